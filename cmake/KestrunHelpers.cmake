@@ -1,0 +1,158 @@
+# Shared CMake helpers: warnings, sanitizers, tests, programs, benchmarks, fuzz targets and the
+# installation layout (bin, targets, packages, samples, html, lib, include, gcc/bin).
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+if(KESTRUN_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(KESTRUN_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(KESTRUN_STAGE_DIR ${CMAKE_BINARY_DIR}/stage CACHE INTERNAL "Installation layout inside the build folder")
+set(KESTRUN_LAYOUT_DIRS bin targets packages samples html lib include gcc/bin)
+set(KESTRUN_TOOL_LINKS cc1 cc1plus as ld ar objcopy)
+
+# Warnings on for our own code.
+function(kestrun_target_defaults target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# kestrun_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+function(kestrun_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  kestrun_target_defaults(${name})
+endfunction()
+
+# kestrun_add_program(name SOURCES ... LIBS ...): a deliverable, built into stage/bin and installed to bin.
+function(kestrun_add_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTRUN_STAGE_DIR}/bin)
+  kestrun_target_defaults(${name})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
+
+# kestrun_add_data(DEST folder FILES ... | DIRECTORY dir): files of the installation layout, copied into
+# stage/ at build time and installed under the same folder.
+function(kestrun_add_data)
+  cmake_parse_arguments(ARG "" "DEST;DIRECTORY" "FILES" ${ARGN})
+  foreach(f ${ARG_FILES})
+    get_filename_component(abs ${f} ABSOLUTE)
+    get_filename_component(fname ${f} NAME)
+    configure_file(${abs} ${KESTRUN_STAGE_DIR}/${ARG_DEST}/${fname} COPYONLY)
+  endforeach()
+  if(ARG_FILES)
+    install(FILES ${ARG_FILES} DESTINATION ${ARG_DEST})
+  endif()
+  if(ARG_DIRECTORY)
+    get_filename_component(abs ${ARG_DIRECTORY} ABSOLUTE)
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${abs} ${abs}/*)
+    foreach(f ${files})
+      configure_file(${abs}/${f} ${KESTRUN_STAGE_DIR}/${ARG_DEST}/${f} COPYONLY)
+    endforeach()
+    install(DIRECTORY ${ARG_DIRECTORY}/ DESTINATION ${ARG_DEST})
+  endif()
+endfunction()
+
+# kestrun_add_test(name SOURCES ... LIBS ...): a GoogleTest executable run through ctest.
+function(kestrun_add_test name)
+  if(NOT KESTRUN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    KESTRUN_STAGE_DIR="${KESTRUN_STAGE_DIR}"
+    KESTRUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KESTRUN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  kestrun_target_defaults(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUN_STAGE_DIR=${KESTRUN_STAGE_DIR}" TIMEOUT 300)
+endfunction()
+
+# kestrun_add_bench(name SOURCES ... LIBS ...): a Google Benchmark program, only with KESTRUN_BENCH.
+function(kestrun_add_bench name)
+  if(NOT KESTRUN_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE KESTRUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  kestrun_target_defaults(${name})
+endfunction()
+
+# kestrun_add_fuzz(name SOURCES ... LIBS ...): a libFuzzer target, only with KESTRUN_FUZZ (clang).
+function(kestrun_add_fuzz name)
+  if(NOT KESTRUN_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
+# Paths of Debian's ARM tools behind the gcc/bin links.
+function(kestrun_find_arm_tools out_var)
+  find_program(ARM_GCC arm-none-eabi-gcc REQUIRED)
+  set(result "")
+  foreach(tool ${KESTRUN_TOOL_LINKS})
+    if(tool STREQUAL "cc1" OR tool STREQUAL "cc1plus")
+      execute_process(COMMAND ${ARM_GCC} -print-prog-name=${tool}
+                      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    else()
+      find_program(ARM_${tool} arm-none-eabi-${tool} REQUIRED)
+      set(path ${ARM_${tool}})
+    endif()
+    if(NOT path OR NOT EXISTS ${path})
+      message(FATAL_ERROR "ARM tool chain: ${tool} not found (${path})")
+    endif()
+    list(APPEND result "${tool}=${path}")
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+function(kestrun_stage_layout)
+  foreach(d ${KESTRUN_LAYOUT_DIRS})
+    file(MAKE_DIRECTORY ${KESTRUN_STAGE_DIR}/${d})
+  endforeach()
+  kestrun_find_arm_tools(tools)
+  foreach(entry ${tools})
+    string(REPLACE "=" ";" pair ${entry})
+    list(GET pair 0 name)
+    list(GET pair 1 target)
+    file(CREATE_LINK ${target} ${KESTRUN_STAGE_DIR}/gcc/bin/${name} SYMBOLIC)
+  endforeach()
+  set(KESTRUN_ARM_TOOLS ${tools} CACHE INTERNAL "")
+endfunction()
+
+function(kestrun_install_layout)
+  foreach(d ${KESTRUN_LAYOUT_DIRS})
+    install(DIRECTORY DESTINATION ${d})
+  endforeach()
+  foreach(entry ${KESTRUN_ARM_TOOLS})
+    string(REPLACE "=" ";" pair ${entry})
+    list(GET pair 0 name)
+    list(GET pair 1 target)
+    install(CODE "file(CREATE_LINK \"${target}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/gcc/bin/${name}\" SYMBOLIC)")
+  endforeach()
+endfunction()

@@ -1,0 +1,218 @@
+// Throughput of the own XML parser and writer on a 20 MB solution-like file, beside xmllint (run as a
+// child process) and the toolkit's DOM on the same bytes, and of the preprocessor expanding a
+// memory-map-like file whose loops make 10,000 registers.
+
+#include "foundation/XMLDocument.h"
+#include "foundation/XMLPP2.h"
+
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+// A solution with projects, configurations, folders and files, about 20 MB.
+const std::string &solutionText()
+{
+    static const std::string text = [] {
+        std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Kestrun_Project_File>\n"
+                        "<solution Name=\"bench\" version=\"1.7\">\n";
+        int project = 0;
+        while (s.size() < 20u * 1000 * 1000) {
+            const std::string p = std::to_string(project++);
+            s += "  <project Name=\"project" + p + "\" file_name=\"project" + p + "/project" + p
+                + ".vzp\" project_type=\"Executable\">\n";
+            for (const char *config : {"Debug", "Release"}) {
+                s += std::string("    <configuration Name=\"") + config
+                    + "\" c_preprocessor_definitions=\"STARTUP_FROM_RESET;NDEBUG;BOARD=" + p
+                    + "\" c_user_include_directories=\"$(TargetsDir)/STM32/include;$(ProjectDir)/inc\" "
+                      "gcc_optimization_level=\"Level 1\" linker_output_format=\"hex\" "
+                      "build_intermediate_directory=\"" + config + "/obj\"/>\n";
+            }
+            for (int folder = 0; folder < 4; ++folder) {
+                s += "    <folder Name=\"Source Files " + std::to_string(folder)
+                    + "\" file_extension=\"c;cpp;cxx;cc;h;s;asm;inc\">\n";
+                for (int file = 0; file < 25; ++file) {
+                    const std::string f = std::to_string(file);
+                    s += "      <file file_name=\"src/module_" + f + "_" + p + ".c\">\n"
+                         "        <configuration Name=\"Debug\" build_exclude_from_build=\"No\" "
+                         "c_additional_options=\"-Wall &amp; -Wextra &lt;x&gt;\"/>\n"
+                         "      </file>\n";
+                }
+                s += "    </folder>\n";
+            }
+            s += "  </project>\n";
+        }
+        s += "</solution>\n";
+        return s;
+    }();
+    return text;
+}
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString solutionFile()
+{
+    static const QString path = [] {
+        const QString p = scratch().path() + "/solution.vzp";
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(solutionText().data(), qint64(solutionText().size()));
+        return p;
+    }();
+    return path;
+}
+
+void BM_OwnParse(benchmark::State &state)
+{
+    const std::string &text = solutionText();
+    for (auto _ : state) {
+        XMLDocument doc(state.range(0) != 0);
+        if (!doc.parse(text.c_str()) || !doc.root)
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc.root);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_OwnParse)->ArgName("keepText")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_OwnLoadFile(benchmark::State &state)
+{
+    const QByteArray path = QFile::encodeName(solutionFile());
+    for (auto _ : state) {
+        XMLDocument doc(false);
+        if (!doc.load(path.constData()))
+            state.SkipWithError("load failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(solutionText().size()));
+}
+BENCHMARK(BM_OwnLoadFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_OwnWrite(benchmark::State &state)
+{
+    XMLDocument doc(false);
+    doc.parse(solutionText().c_str());
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string out = doc.toText(2);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_OwnWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_OwnSaveFile(benchmark::State &state)
+{
+    XMLDocument doc(false);
+    doc.parse(solutionText().c_str());
+    const QByteArray path = QFile::encodeName(scratch().path() + "/saved.vzp");
+    for (auto _ : state) {
+        if (!doc.save(path.constData(), 2))
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(QFile(scratch().path() + "/saved.vzp").size()));
+}
+BENCHMARK(BM_OwnSaveFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_QDomParse(benchmark::State &state)
+{
+    const QByteArray bytes = QByteArray::fromRawData(solutionText().data(), qsizetype(solutionText().size()));
+    for (auto _ : state) {
+        QDomDocument doc;
+        if (!doc.setContent(bytes))
+            state.SkipWithError("setContent failed");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_QDomParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_XmllintNoout(benchmark::State &state)
+{
+    const QString path = solutionFile();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess p;
+        p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0)
+            state.SkipWithError("xmllint failed");
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(solutionText().size()));
+}
+BENCHMARK(BM_XmllintNoout)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+class QuietPP2 : public XMLPP2
+{
+public:
+    void reportError(const QString &message) override { errors += message; }
+    QString errors;
+};
+
+// Ten peripherals of 1,000 registers each, every register with two bit fields.
+QString memoryMapFile()
+{
+    static const QString path = [] {
+        const QString p = scratch().path() + "/map.xml";
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write("<!DOCTYPE Board_Memory_Definition_File>\n"
+                "<Root name=\"Bench\">\n"
+                "  <for index=\"p\" start=\"0\" end=\"10\" incr=\"1\" add=\"0x40000000\" mul=\"0x10000\">\n"
+                "    <RegisterGroup name=\"PERIPH$(p)\" start=\"$(p_ap_hex)\">\n"
+                "      <for index=\"r\" start=\"0\" end=\"1000\" incr=\"1\" add=\"$(p_ap)\" mul=\"4\">\n"
+                "        <Register name=\"PERIPH$(p)_REG$(r)\" start=\"$(r_ap_hex)\" size=\"4\" "
+                "access=\"ReadWrite\" description=\"Register $(r) of peripheral $(p)\">\n"
+                "          <BitField name=\"EN\" start=\"0\" size=\"1\"/>\n"
+                "          <BitField name=\"MODE\" start=\"1\" size=\"3\"/>\n"
+                "        </Register>\n"
+                "      </for>\n"
+                "    </RegisterGroup>\n"
+                "  </for>\n"
+                "</Root>\n");
+        return p;
+    }();
+    return path;
+}
+
+void BM_XMLPP2MemoryMap(benchmark::State &state)
+{
+    const QByteArray path = QFile::encodeName(memoryMapFile());
+    size_t bytes = 0;
+    int registers = 0;
+    for (auto _ : state) {
+        QuietPP2 doc;
+        if (!doc.load(path.constData(), "", false) || !doc.errors.isEmpty())
+            state.SkipWithError("load failed");
+        state.PauseTiming();
+        registers = 0;
+        for (XMLNode *g = doc.root->firstChild; g; g = g->nextSibling)
+            for (XMLNode *r = g->firstChild; r; r = r->nextSibling)
+                ++registers;
+        bytes = doc.toText(2).size();
+        state.ResumeTiming();
+    }
+    if (registers != 10000)
+        state.SkipWithError("expected 10,000 registers");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+    state.counters["registers"] = registers;
+    state.counters["registers/s"] =
+        benchmark::Counter(double(registers), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_XMLPP2MemoryMap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+
+// The DWARF codes of DwarfCodes.def as enumerations, with their names for listings and messages.
+
+enum DwarfTag : std::uint32_t {
+#define DWARF_TAG(name, code) name = code,
+#include "debuginfo/DwarfCodes.def"
+};
+
+enum DwarfAttribute : std::uint32_t {
+#define DWARF_AT(name, code) name = code,
+#include "debuginfo/DwarfCodes.def"
+};
+
+enum DwarfForm : std::uint32_t {
+#define DWARF_FORM(name, code, cls, version) name = code,
+#include "debuginfo/DwarfCodes.def"
+};
+
+enum DwarfOperation : std::uint8_t {
+#define DWARF_OP(name, code, operands) name = code,
+#include "debuginfo/DwarfCodes.def"
+};
+
+enum DwarfCallFrameInstruction : std::uint8_t {
+#define DWARF_CFA(name, code, operands) name = code,
+#include "debuginfo/DwarfCodes.def"
+};
+
+enum DwarfLineStandardOpcode : std::uint8_t {
+#define DWARF_LNS(name, code) name = code,
+#include "debuginfo/DwarfCodes.def"
+};
+
+enum DwarfLineExtendedOpcode : std::uint8_t {
+#define DWARF_LNE(name, code) name = code,
+#include "debuginfo/DwarfCodes.def"
+};
+
+// Class of a decoded attribute value; None for a form outside the table.
+enum class DwarfAttributeClass : std::uint32_t {
+    Constant = 0,
+    SignedConstant = 1,
+    Block = 2,
+    Reference = 3,
+    String = 4,
+    None = 5
+};
+
+struct DwarfFormInfo
+{
+    std::uint32_t code;
+    DwarfAttributeClass cls;
+    int version; // first DWARF version that has the form
+    const char *name;
+};
+
+namespace Dwarf {
+
+// Null or the name for codes the lists do not hold.
+const char *tagName(std::uint32_t tag);
+const char *attributeName(std::uint32_t attribute);
+const char *formName(std::uint32_t form);
+const DwarfFormInfo *formInfo(std::uint32_t form);
+const char *operationName(std::uint8_t op);
+const char *callFrameInstructionName(std::uint8_t code);
+
+// Operand letters of an operation or call-frame instruction (see DwarfCodes.def), null when the code is
+// unknown. The call-frame codes with an operand in their low six bits are looked up by their high two
+// bits.
+const char *operationOperands(std::uint8_t op);
+const char *callFrameOperands(std::uint8_t code);
+
+// Largest depth for walks over specification, origin, type and parent references and for the nesting
+// of entries; deeper chains are taken as damaged (or cyclic) data.
+constexpr int MaxReferenceDepth = 64;
+constexpr int MaxTreeDepth = 256;
+
+} // namespace Dwarf

@@ -1,0 +1,382 @@
+#include "debuginfo/DwarfCompilationUnit.h"
+
+#include "debuginfo/DwarfInformation.h"
+#include "debuginfo/DwarfReader.h"
+#include "foundation/Numbers.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool isAbsoluteName(const char *name)
+{
+    // Names written on Windows hosts count as absolute too ("\dir\file", "C:\dir\file").
+    return name[0] == '/' || name[0] == '\\' || (name[0] && name[1] == ':');
+}
+
+bool nameBefore(const DwarfDebuggingInformationEntry *e, const char *name)
+{
+    return std::strcmp(e->name(), name) < 0;
+}
+
+} // namespace
+
+DwarfCompilationUnit::DwarfCompilationUnit(bool bigEndian, DwarfInformation *owner, std::uint32_t headerOffset)
+    : m_offset(headerOffset), m_owner(owner), m_bigEndian(bigEndian)
+{
+    readHeader();
+}
+
+DwarfCompilationUnit::DwarfCompilationUnit(bool bigEndian) : m_decoded(true), m_bigEndian(bigEndian)
+{
+    m_valid = true;
+}
+
+DwarfCompilationUnit::~DwarfCompilationUnit()
+{
+    // Entries may hold added values outside the pool; their destructors release them.
+    for (DwarfDebuggingInformationEntry *e : m_entries)
+        delete e;
+}
+
+void DwarfCompilationUnit::readHeader()
+{
+    ByteReader info = m_owner->infoSection();
+    ByteReader r = info;
+    r.seek(m_offset);
+    std::uint32_t length = r.u32();
+    if (!r.ok()) {
+        m_truncated = true;
+        m_endOffset = info.size();
+        return;
+    }
+    if (length >= 0xfffffff0u) {
+        // 64-bit DWARF (or a reserved length): its own length tells where the next unit starts.
+        std::uint64_t length64 = length == 0xffffffffu ? r.u64() : 0;
+        m_endOffset = std::uint64_t(m_offset) + 12 + length64;
+        if (!r.ok() || length != 0xffffffffu || m_endOffset > info.size()) {
+            m_truncated = true;
+            m_endOffset = info.size();
+        }
+        std::printf("DWARF unit at offset 0x%x is not 32-bit DWARF, skipped\n", m_offset);
+        return;
+    }
+    m_endOffset = std::uint64_t(m_offset) + 4 + length;
+    if (m_endOffset > info.size() || length < 7) {
+        m_truncated = m_endOffset > info.size();
+        if (m_truncated)
+            m_endOffset = info.size();
+        return;
+    }
+    m_version = r.u16();
+    std::uint32_t abbrevOffset = r.u32();
+    m_addressSize = r.u8();
+    if (m_version < 2 || m_version > 4) {
+        std::printf("DWARF unit at offset 0x%x has version %u, skipped\n", m_offset, m_version);
+        return;
+    }
+    m_bytes = info.sub(m_offset, 4 + length);
+    m_cursor = m_bytes;
+    m_cursor.seek(11);
+    m_valid = true;
+
+    CurrentPoolArena current(&m_arena);
+    const ByteReader &abbrev = m_owner->abbrevSection();
+    if (abbrevOffset < abbrev.size())
+        readAbbreviations(abbrev.sub(abbrevOffset, abbrev.size() - abbrevOffset));
+}
+
+void DwarfCompilationUnit::readAbbreviations(ByteReader r)
+{
+    while (r.ok()) {
+        DwarfAbbreviation a;
+        a.code = readUleb128(r);
+        if (!r.ok() || a.code == 0)
+            break;
+        a.tag = readUleb128(r);
+        a.hasChildren = r.u8() != 0;
+        for (;;) {
+            std::uint32_t attribute = readUleb128(r);
+            std::uint32_t form = readUleb128(r);
+            if (!r.ok() || (attribute == 0 && form == 0))
+                break;
+            if (attribute == 0 || form == 0)
+                continue;
+            a.attributes.emplace_back(attribute, form);
+        }
+        if (!r.ok())
+            break;
+        m_abbreviations.push_back(std::move(a));
+    }
+    std::stable_sort(m_abbreviations.begin(), m_abbreviations.end(),
+                     [](const DwarfAbbreviation &x, const DwarfAbbreviation &y) {
+                         return static_cast<std::int32_t>(x.code) < static_cast<std::int32_t>(y.code);
+                     });
+}
+
+const DwarfAbbreviation *DwarfCompilationUnit::findAbbreviation(std::uint32_t code) const
+{
+    auto it = std::lower_bound(m_abbreviations.begin(), m_abbreviations.end(), code,
+                               [](const DwarfAbbreviation &a, std::uint32_t c) {
+                                   return static_cast<std::int32_t>(a.code) < static_cast<std::int32_t>(c);
+                               });
+    return it != m_abbreviations.end() && it->code == code ? &*it : nullptr;
+}
+
+DwarfDebuggingInformationEntry *DwarfCompilationUnit::makeEntry(const DwarfAbbreviation *abbreviation,
+                                                                ByteReader &cursor, std::uint32_t offset)
+{
+    switch (abbreviation->tag) {
+    case DW_TAG_subprogram:
+        return new DwarfDebuggingInformationSubprogram(m_bigEndian, this, abbreviation, cursor, offset);
+    case DW_TAG_variable:
+        return new DwarfDebuggingInformationVariable(m_bigEndian, this, abbreviation, cursor, offset);
+    default:
+        return new DwarfDebuggingInformationEntry(m_bigEndian, this, abbreviation, cursor, offset);
+    }
+}
+
+DwarfDebuggingInformationEntry *DwarfCompilationUnit::rootEntry()
+{
+    if (!m_valid || !m_owner)
+        return nullptr;
+    if (m_decoded)
+        return m_firstEntry && m_firstEntry->tag() == DW_TAG_compile_unit ? m_firstEntry : nullptr;
+    ByteReader cursor = m_bytes;
+    cursor.seek(11);
+    std::uint32_t offset = static_cast<std::uint32_t>(cursor.offset());
+    const DwarfAbbreviation *a = findAbbreviation(readUleb128(cursor));
+    if (!cursor.ok() || !a || a->tag != DW_TAG_compile_unit)
+        return nullptr;
+    CurrentPoolArena current(&m_arena);
+    DwarfDebuggingInformationEntry *e = makeEntry(a, cursor, offset);
+    if (!cursor.ok())
+        return nullptr;
+    return e;
+}
+
+DwarfDebuggingInformationEntry *DwarfCompilationUnit::entries()
+{
+    if (m_decoded)
+        return m_firstEntry;
+    m_decoded = true;
+    if (!m_valid || !m_owner)
+        return nullptr;
+    CurrentPoolArena current(&m_arena);
+    m_firstEntry = decodeChain(nullptr, 0);
+    sortTables();
+    return m_firstEntry;
+}
+
+DwarfDebuggingInformationEntry *DwarfCompilationUnit::decodeChain(DwarfDebuggingInformationEntry *parent, int depth)
+{
+    DwarfDebuggingInformationEntry *first = nullptr;
+    DwarfDebuggingInformationEntry *previous = nullptr;
+    while (m_cursor.ok() && !m_cursor.atEnd()) {
+        std::uint32_t offset = static_cast<std::uint32_t>(m_cursor.offset());
+        std::uint32_t code = readUleb128(m_cursor);
+        if (!m_cursor.ok() || code == 0)
+            break;
+        const DwarfAbbreviation *a = findAbbreviation(code);
+        if (!a) {
+            const std::uint8_t *at = m_bytes.data() + offset;
+            std::printf("what is happening couldn't find abbrev 0x%x offset 0x%x, %p, %p\n", code, offset,
+                        static_cast<const void *>(at), static_cast<const void *>(m_bytes.data() + m_bytes.size()));
+            std::size_t from = offset >= 10 ? offset - 10 : 0;
+            hexDump(static_cast<int>(std::min<std::size_t>(16, m_bytes.size() - from)), m_bytes.data() + from);
+            m_cursor.seek(offset + 1);
+            continue;
+        }
+        if (depth >= Dwarf::MaxTreeDepth) {
+            std::printf("DWARF entries nested too deeply at offset 0x%x of unit 0x%x\n", offset, m_offset);
+            m_cursor.fail("nesting too deep");
+            break;
+        }
+        DwarfDebuggingInformationEntry *e = makeEntry(a, m_cursor, offset);
+        if (!m_cursor.ok()) {
+            std::printf("damaged DWARF entry at offset 0x%x of unit 0x%x\n", offset, m_offset);
+            delete e;
+            break;
+        }
+        switch (a->tag) {
+        case DW_TAG_subprogram:
+            m_subprograms.push_back(e);
+            break;
+        case DW_TAG_variable:
+            m_variables.push_back(e);
+            break;
+        default:
+            break;
+        }
+        switch (a->tag) {
+        case DW_TAG_class_type:
+        case DW_TAG_structure_type:
+        case DW_TAG_typedef:
+        case DW_TAG_union_type:
+        case DW_TAG_base_type:
+        case DW_TAG_subprogram:
+        case DW_TAG_variable:
+            m_named.push_back(e);
+            break;
+        default:
+            break;
+        }
+        e->setParent(parent);
+        m_entries.push_back(e);
+        if (a->hasChildren)
+            e->setFirstChild(decodeChain(e, depth + 1));
+        if (previous)
+            previous->setNextSibling(e);
+        else
+            first = e;
+        previous = e;
+    }
+    return first;
+}
+
+void DwarfCompilationUnit::sortTables()
+{
+    auto sortByKey = [](std::vector<DwarfDebuggingInformationEntry *> &table, std::vector<std::uint32_t> &keys,
+                        auto key) {
+        std::vector<std::pair<std::uint32_t, DwarfDebuggingInformationEntry *>> keyed;
+        keyed.reserve(table.size());
+        for (DwarfDebuggingInformationEntry *e : table)
+            keyed.emplace_back(key(e), e);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        keys.clear();
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            table[i] = keyed[i].second;
+            keys.push_back(keyed[i].first);
+        }
+    };
+    // Decoding order is offset order already; the keys below may follow references into this unit.
+    sortByKey(m_subprograms, m_subprogramKeys, [](DwarfDebuggingInformationEntry *e) { return e->lowPc(); });
+    sortByKey(m_variables, m_variableKeys, [](DwarfDebuggingInformationEntry *e) { return e->staticAddress(); });
+    for (DwarfDebuggingInformationEntry *e : m_named)
+        e->name();
+    std::stable_sort(m_named.begin(), m_named.end(),
+                     [](const DwarfDebuggingInformationEntry *a, const DwarfDebuggingInformationEntry *b) {
+                         return std::strcmp(a->name(), b->name()) < 0;
+                     });
+}
+
+std::uint32_t DwarfCompilationUnit::addEntry(DwarfDebuggingInformationEntry *entry)
+{
+    std::uint32_t index = static_cast<std::uint32_t>(m_entries.size());
+    entry->setOffset(index);
+    m_entries.push_back(entry);
+    return index;
+}
+
+DwarfDebuggingInformationEntry *DwarfCompilationUnit::entryAtOffset(std::uint32_t offset)
+{
+    entries();
+    auto it = std::lower_bound(m_entries.begin(), m_entries.end(), offset,
+                               [](const DwarfDebuggingInformationEntry *e, std::uint32_t o) { return e->offset() < o; });
+    return it != m_entries.end() && (*it)->offset() == offset ? *it : nullptr;
+}
+
+DwarfDebuggingInformationEntry *DwarfCompilationUnit::variableAtAddress(std::uint32_t address)
+{
+    entries();
+    auto it = std::lower_bound(m_variableKeys.begin(), m_variableKeys.end(), address);
+    if (it == m_variableKeys.end() || *it != address)
+        return nullptr;
+    return m_variables[it - m_variableKeys.begin()];
+}
+
+DwarfDebuggingInformationEntry *DwarfCompilationUnit::subprogramAt(std::uint32_t address)
+{
+    entries();
+    auto it = std::lower_bound(m_subprogramKeys.begin(), m_subprogramKeys.end(), address);
+    std::size_t i = it - m_subprogramKeys.begin();
+    if (it != m_subprogramKeys.end() && *it == address)
+        return m_subprograms[i]->containsAddress(address) ? m_subprograms[i] : nullptr;
+    if (i == 0)
+        return nullptr;
+    DwarfDebuggingInformationEntry *before = m_subprograms[i - 1];
+    return before->containsAddress(address) ? before : nullptr;
+}
+
+DwarfDebuggingInformationEntry *DwarfCompilationUnit::entryNamedAt(const QString &name, const Path &file, int line)
+{
+    entries();
+    QByteArray text = name.toLatin1();
+    auto it = std::lower_bound(m_named.begin(), m_named.end(), text.constData(), nameBefore);
+    for (; it != m_named.end() && std::strcmp((*it)->name(), text.constData()) == 0; ++it) {
+        DwarfAttributeValue v;
+        if (!(*it)->attribute(DW_AT_decl_line, v, false) || static_cast<int>(v.value) != line)
+            continue;
+        if (!(*it)->attribute(DW_AT_decl_file, v, false))
+            continue;
+        if ((*it)->unit()->filePath(v.value) == file)
+            return *it;
+    }
+    return nullptr;
+}
+
+DwarfDebuggingInformationEntry *DwarfCompilationUnit::typeNamed(const char *name)
+{
+    entries();
+    auto it = std::lower_bound(m_named.begin(), m_named.end(), name, nameBefore);
+    for (; it != m_named.end() && std::strcmp((*it)->name(), name) == 0; ++it) {
+        DwarfAttributeValue v;
+        switch ((*it)->tag()) {
+        case DW_TAG_typedef:
+        case DW_TAG_base_type:
+            return *it;
+        case DW_TAG_class_type:
+        case DW_TAG_structure_type:
+        case DW_TAG_union_type:
+            if (!(*it)->attribute(DW_AT_declaration, v, false))
+                return *it;
+            break;
+        default:
+            break;
+        }
+    }
+    return nullptr;
+}
+
+bool DwarfCompilationUnit::hasFile(const Path &file) const
+{
+    for (const File &f : m_files)
+        if (f.path == file)
+            return true;
+    return false;
+}
+
+void DwarfCompilationUnit::addFile(std::uint32_t directoryIndex, std::uint32_t, std::uint32_t, const char *name,
+                                   const char *compilationDirectory)
+{
+    File f;
+    f.name = name;
+    if (!isAbsoluteName(name)) {
+        if (directoryIndex == 0) {
+            if (compilationDirectory)
+                f.directory = QString::fromUtf8(compilationDirectory);
+        } else if (directoryIndex <= m_includeDirectories.size()) {
+            const char *dir = m_includeDirectories[directoryIndex - 1];
+            // A relative include folder is relative to the compilation folder.
+            if (!isAbsoluteName(dir) && compilationDirectory && *compilationDirectory)
+                f.directory = QString::fromUtf8(compilationDirectory) + "/" + QString::fromUtf8(dir);
+            else
+                f.directory = QString::fromUtf8(dir);
+        }
+    }
+    f.path = f.directory.isNull() ? Path(name) : Path(f.directory + "/" + QString::fromUtf8(name));
+    m_files.push_back(std::move(f));
+}
+
+const Path &DwarfCompilationUnit::filePath(std::uint32_t fileNumber) const
+{
+    static const Path empty;
+    if (fileNumber == 0 || fileNumber > m_files.size())
+        return empty;
+    return m_files[fileNumber - 1].path;
+}

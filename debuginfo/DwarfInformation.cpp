@@ -1,0 +1,315 @@
+#include "debuginfo/DwarfInformation.h"
+
+#include "debuginfo/DwarfCompilationUnit.h"
+#include "debuginfo/DwarfReader.h"
+#include "debuginfo/ElfImage.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+DwarfInformation::DwarfInformation(bool bigEndian)
+    : m_callFrames(bigEndian), m_locationLists(bigEndian), m_publicNames(bigEndian), m_addressRanges(bigEndian),
+      m_bigEndian(bigEndian)
+{
+}
+
+DwarfInformation::~DwarfInformation()
+{
+    for (DwarfCompilationUnit *unit : m_units)
+        delete unit;
+}
+
+void DwarfInformation::load(const ElfImage &image)
+{
+    DwarfSections s;
+    auto span = [&](const char *name, ByteReader &out) {
+        ElfSection *section = image.findSection(QString::fromLatin1(name));
+        if (section)
+            out = section->reader();
+        return section != nullptr;
+    };
+    span(".debug_info", s.info);
+    span(".debug_abbrev", s.abbrev);
+    span(".debug_str", s.str);
+    span(".debug_line", s.line);
+    s.hasLoc = span(".debug_loc", s.loc);
+    s.hasFrame = span(".debug_frame", s.frame);
+    s.hasPubnames = span(".debug_pubnames", s.pubnames);
+    s.hasAranges = span(".debug_aranges", s.aranges);
+    s.hasRanges = span(".debug_ranges", s.ranges);
+    span(".comment", s.comment);
+    load(s);
+}
+
+void DwarfInformation::load(const DwarfSections &s)
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    ByteOrder order = m_bigEndian ? ByteOrder::Big : ByteOrder::Little;
+    auto ordered = [order](ByteReader r) {
+        r.setByteOrder(order);
+        return r;
+    };
+    m_abbrev = ordered(s.abbrev);
+    m_info = ordered(s.info);
+    if (s.hasLoc)
+        m_locationLists.setData(ordered(s.loc));
+    m_str = ordered(s.str);
+    if (s.hasPubnames)
+        m_publicNames.read(ordered(s.pubnames));
+    if (s.hasAranges)
+        m_addressRanges.read(dwarfSectionBeginsWith(s.comment, "ARM Linker, RVCT3.1"), ordered(s.aranges));
+    m_line = ordered(s.line);
+    if (s.hasFrame)
+        m_callFrames.setData(ordered(s.frame), dwarfSectionBeginsWith(s.comment, "ARM Linker, ADS1.2"));
+    if (m_info.size() == 0)
+        return;
+
+    std::uint64_t offset = 0;
+    while (offset + 4 <= m_info.size()) {
+        auto *unit = new DwarfCompilationUnit(m_bigEndian, this, static_cast<std::uint32_t>(offset));
+        std::uint64_t next = unit->endOffset();
+        if (!unit->isValid()) {
+            bool truncated = unit->isTruncated();
+            delete unit;
+            if (truncated || next <= offset)
+                break;
+            offset = next;
+            continue;
+        }
+        m_units.push_back(unit);
+        readLineProgram(s.hasAranges, unit);
+        if (!s.hasAranges)
+            addUnitRange(unit);
+        if (!s.hasPubnames)
+            addUnitPublicNames(unit);
+        offset = next;
+    }
+    std::stable_sort(m_units.begin(), m_units.end(),
+                     [](const DwarfCompilationUnit *a, const DwarfCompilationUnit *b) { return a->offset() < b->offset(); });
+    if (!s.hasAranges)
+        m_addressRanges.sort();
+    if (!s.hasPubnames)
+        m_publicNames.sort();
+}
+
+DwarfDebuggingInformationEntry *DwarfInformation::entryAtInfoOffset(std::uint32_t offset) const
+{
+    auto it = std::upper_bound(m_units.begin(), m_units.end(), offset,
+                               [](std::uint32_t o, const DwarfCompilationUnit *u) { return o < u->offset(); });
+    if (it == m_units.begin())
+        return nullptr;
+    DwarfCompilationUnit *unit = *(it - 1);
+    return unit->entryAtOffset(offset - unit->offset());
+}
+
+std::vector<Path> DwarfInformation::sourceFiles() const
+{
+    std::vector<Path> files;
+    std::set<Path> seen;
+    for (DwarfCompilationUnit *unit : m_units) {
+        for (std::uint32_t i = 1; i <= unit->fileCount(); ++i) {
+            const Path &p = unit->filePath(i);
+            if (!p.isEmpty() && seen.insert(p).second)
+                files.push_back(p);
+        }
+    }
+    return files;
+}
+
+void DwarfInformation::readLineProgram(bool hasAddressRanges, DwarfCompilationUnit *unit)
+{
+    DwarfDebuggingInformationEntry *root = unit->rootEntry();
+    if (!root)
+        return;
+    DwarfAttributeValue v;
+    const char *compilationDirectory = nullptr;
+    if (root->attribute(DW_AT_comp_dir, v, false) && v.cls == DwarfAttributeClass::String)
+        compilationDirectory = v.string();
+    if (!root->attribute(DW_AT_stmt_list, v, false))
+        return;
+
+    ByteReader r = m_line;
+    if (!r.seek(v.value))
+        return;
+    std::uint32_t unitLength = r.u32();
+    if (!r.ok() || unitLength > r.remaining())
+        return;
+    ByteReader program = r.take(unitLength);
+    std::uint32_t headerOffset = v.value;
+    unsigned version = program.u16();
+    if (version < 2 || version > 4) {
+        std::printf("DWARF line program at offset 0x%x has version %u, skipped\n", headerOffset, version);
+        return;
+    }
+    std::uint32_t headerLength = program.u32();
+    std::size_t programStart = program.offset() + headerLength;
+    std::uint32_t minimumInstructionLength = program.u8();
+    if (version >= 4)
+        program.u8(); // maximum operations per instruction: 1 on every target here
+    program.u8();     // default_is_stmt
+    std::int32_t lineBase = program.s8();
+    std::uint32_t lineRange = program.u8();
+    std::uint32_t opcodeBase = program.u8();
+    if (!program.ok() || lineRange == 0 || opcodeBase == 0)
+        return;
+    std::vector<std::uint8_t> opcodeLengths(opcodeBase - 1);
+    for (std::uint8_t &n : opcodeLengths)
+        n = program.u8();
+
+    for (;;) {
+        std::string_view dir = program.cstring();
+        if (!program.ok() || dir.empty())
+            break;
+        unit->addIncludeDirectory(dir.data());
+    }
+    for (;;) {
+        std::string_view name = program.cstring();
+        if (!program.ok() || name.empty())
+            break;
+        std::uint32_t dirIndex = readUleb128(program);
+        std::uint32_t time = readUleb128(program);
+        std::uint32_t length = readUleb128(program);
+        if (!program.ok())
+            break;
+        unit->addFile(dirIndex, time, length, name.data(), compilationDirectory);
+    }
+    if (!program.ok())
+        return;
+    // The header length tells where the program starts, past any header fields of later versions.
+    if (programStart >= program.offset() && programStart <= program.size())
+        program.seek(programStart);
+
+    std::uint32_t address = 0, file = 1;
+    std::int32_t line = 1;
+    std::uint32_t unitOffset = unit->offset();
+    auto emitRow = [&]() {
+        if (hasAddressRanges) {
+            const DwarfAddressRange *range = m_addressRanges.find(address);
+            if (!range || range->unitOffset != unitOffset)
+                return;
+        }
+        m_map.addLine(unit->filePath(file), line, address);
+    };
+    auto addLine = [&line](std::int32_t delta) {
+        line = static_cast<std::int32_t>(static_cast<std::uint32_t>(line) + static_cast<std::uint32_t>(delta));
+    };
+
+    while (program.ok() && !program.atEnd()) {
+        std::uint8_t op = program.u8();
+        if (op >= opcodeBase) {
+            std::uint32_t adjusted = op - opcodeBase;
+            address += (adjusted / lineRange) * minimumInstructionLength;
+            addLine(lineBase + static_cast<std::int32_t>(adjusted % lineRange));
+            emitRow();
+            continue;
+        }
+        switch (op) {
+        case DW_LNS_copy:
+            emitRow();
+            break;
+        case DW_LNS_advance_pc:
+            address += readUleb128(program) * minimumInstructionLength;
+            break;
+        case DW_LNS_advance_line:
+            addLine(readSleb128(program));
+            break;
+        case DW_LNS_set_file:
+            file = readUleb128(program);
+            break;
+        case DW_LNS_set_column:
+            readUleb128(program);
+            break;
+        case DW_LNS_negate_stmt:
+        case DW_LNS_set_basic_block:
+            break;
+        case DW_LNS_const_add_pc:
+            address += ((255 - opcodeBase) / lineRange) * minimumInstructionLength;
+            break;
+        case DW_LNS_fixed_advance_pc:
+            address += program.u16();
+            break;
+        case 0: {
+            std::uint32_t length = readUleb128(program);
+            if (!program.ok() || length > program.remaining())
+                return;
+            if (length == 0)
+                break;
+            ByteReader extended = program.take(length);
+            std::uint8_t sub = extended.u8();
+            if (sub == DW_LNE_end_sequence) {
+                address = 0;
+                file = 1;
+                line = 1;
+            } else if (sub == DW_LNE_set_address) {
+                address = extended.u32();
+            } else if (sub == DW_LNE_define_file) {
+                std::string_view name = extended.cstring();
+                std::uint32_t dirIndex = readUleb128(extended);
+                std::uint32_t time = readUleb128(extended);
+                std::uint32_t size = readUleb128(extended);
+                if (extended.ok() && !name.empty())
+                    unit->addFile(dirIndex, time, size, name.data(), compilationDirectory);
+            }
+            break;
+        }
+        default:
+            // Standard opcodes this reader gives no meaning: skipped by their operand count.
+            for (std::uint32_t i = 0; i < opcodeLengths[op - 1]; ++i)
+                readUleb128(program);
+            break;
+        }
+    }
+}
+
+bool DwarfInformation::functionBounds(std::uint32_t address, DwarfDebuggingInformationEntry *&function,
+                                      std::uint32_t &low, std::uint32_t &high) const
+{
+    function = subprogramAt(address);
+    if (!function) {
+        low = high = address;
+        return false;
+    }
+    low = function->lowPc();
+    high = function->highPc();
+    return true;
+}
+
+bool DwarfInformation::functionAt(std::uint32_t address, QString &name, QString &returnTypeName, Path &file,
+                                  int &line, std::uint32_t &start, std::uint32_t &end)
+{
+    DwarfDebuggingInformationEntry *f = nullptr;
+    std::uint32_t low, high;
+    functionBounds(address, f, low, high);
+    if (!m_map.lineRange(address, low, high, file, line, start, end))
+        return false;
+    name = QString();
+    returnTypeName = QString();
+    if (f) {
+        name = QString::fromLatin1(f->name());
+        if (name.isEmpty())
+            name = "unknown";
+        DwarfAttributeValue type;
+        if (f->attribute(DW_AT_type, type, false))
+            if (DwarfDebuggingInformationEntry *t = type.referencedEntry(this))
+                returnTypeName = QString::fromLatin1(t->name());
+        if (returnTypeName.isEmpty())
+            returnTypeName = "void";
+        if (DwarfDebuggingInformationEntry *s = f->enclosingStructure())
+            name = QString::fromLatin1(s->name()) + "::" + name;
+    }
+    return true;
+}
+
+bool DwarfInformation::lineRangeAt(std::uint32_t address, std::uint32_t &start, std::uint32_t &end)
+{
+    DwarfDebuggingInformationEntry *f = nullptr;
+    std::uint32_t low, high;
+    functionBounds(address, f, low, high);
+    Path file;
+    int line = 0;
+    return m_map.lineRange(address, low, high, file, line, start, end);
+}

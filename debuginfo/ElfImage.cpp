@@ -1,0 +1,389 @@
+#include "debuginfo/ElfImage.h"
+
+#include "debuginfo/Demangle.h"
+#include "foundation/HException.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 52;
+constexpr std::size_t kProgramHeaderSize = 32;
+constexpr std::size_t kSectionHeaderSize = 40;
+constexpr std::size_t kSymbolSize = 16;
+
+std::string nativeText(const QString &path)
+{
+    return path.toLocal8Bit().toStdString();
+}
+
+struct TypeName
+{
+    std::uint32_t type;
+    const char *name;
+};
+
+constexpr TypeName kSectionTypeNames[] = {
+    {0, "SHT_NULL"},          {1, "SHT_PROGBITS"},      {2, "SHT_SYMTAB"},        {3, "SHT_STRTAB"},
+    {4, "SHT_RELA"},          {5, "SHT_HASH"},          {6, "SHT_DYNAMIC"},       {7, "SHT_NOTE"},
+    {8, "SHT_NOBITS"},        {9, "SHT_REL"},           {10, "SHT_SHLIB"},        {11, "SHT_DYNSYM"},
+    {0x70000000, "SHT_LOPROC"}, {0x7FFFFFFF, "SHT_HIPROC"}, {0x80000000, "SHT_LOUSER"},
+    {0xFFFFFFFF, "SHT_HIUSER"},
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// ElfSection
+
+ByteReader ElfSection::reader() const
+{
+    return ByteReader(m_data, dataSize(), m_image->byteOrder());
+}
+
+QString ElfSection::name() const
+{
+    const ElfSection *names = m_image->sectionNameTable();
+    return names ? names->stringAt(m_header.sh_name) : QString();
+}
+
+QString ElfSection::stringAt(std::uint32_t offset) const
+{
+    if (m_header.sh_type != SHT_STRTAB)
+        throw HException("not a string section");
+    std::string_view text;
+    if (!reader().cstringAt(offset, text)) {
+        // A string running to the end of the section without terminator keeps its bytes.
+        if (offset >= dataSize())
+            return QString();
+        text = std::string_view(reinterpret_cast<const char *>(m_data) + offset, dataSize() - offset);
+    }
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const char *ElfSection::typeName(std::uint32_t type)
+{
+    for (const TypeName &t : kSectionTypeNames)
+        if (t.type == type)
+            return t.name;
+    return "UNKNOWN section type";
+}
+
+QString ElfSection::typeName() const
+{
+    return QString::fromLatin1(typeName(m_header.sh_type));
+}
+
+void ElfSection::dump() const
+{
+    std::printf("\nsection header\n");
+    std::printf("sh_name     : 0x%X %s\n", m_header.sh_name, name().toLatin1().constData());
+    std::printf("sh_type     : 0x%X %s\n", m_header.sh_type, typeName(m_header.sh_type));
+    std::printf("sh_flags    : 0x%X\n", m_header.sh_flags);
+    std::printf("sh_addr     : 0x%X\n", m_header.sh_addr);
+    std::printf("sh_offset   : 0x%X\n", m_header.sh_offset);
+    std::printf("sh_size     : 0x%X\n", m_header.sh_size);
+    std::printf("sh_link     : 0x%X\n", m_header.sh_link);
+    std::printf("sh_info     : 0x%X\n", m_header.sh_info);
+    std::printf("sh_addralign: 0x%X\n", m_header.sh_addralign);
+    std::printf("sh_entsize  : 0x%X\n", m_header.sh_entsize);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// ElfImage
+
+ElfImage::ElfImage(const QString &fileName)
+{
+    if (!fileName.isEmpty())
+        load(fileName);
+}
+
+ElfImage::~ElfImage() = default;
+
+void ElfImage::clear()
+{
+    m_segments.clear();
+    m_sectionMap.clear();
+    m_byName.clear();
+    m_byAddress.clear();
+    m_symbolStore.clear();
+    m_sections.clear();
+    m_stringTable = nullptr;
+    m_bytes.clear();
+    m_bytes.shrink_to_fit();
+    m_header = Elf32_Ehdr{};
+    m_loaded = false;
+    m_bigEndian = false;
+}
+
+bool ElfImage::isElfFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    char head[kHeaderSize];
+    if (file.read(head, sizeof head) != qint64(sizeof head))
+        return false;
+    return std::memcmp(head, ELFMAG, SELFMAG) == 0;
+}
+
+void ElfImage::load(const QString &fileName)
+{
+    clear();
+    m_fileName = fileName;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw HException("cannot open " + nativeText(fileName));
+    const qint64 size = file.size();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<qint64>(size, 0)));
+    qint64 got = bytes.empty() ? 0 : file.read(reinterpret_cast<char *>(bytes.data()), size);
+    file.close();
+    if (got != size)
+        throw HException("cannot read " + nativeText(fileName));
+    m_bytes = std::move(bytes);
+    parse();
+}
+
+void ElfImage::loadFromBytes(std::vector<std::uint8_t> bytes, const QString &fileName)
+{
+    clear();
+    m_fileName = fileName;
+    m_bytes = std::move(bytes);
+    parse();
+}
+
+void ElfImage::invalid() const
+{
+    throw HException("invalid ELF file: " + nativeText(m_fileName));
+}
+
+void ElfImage::parse()
+{
+    ByteReader file(m_bytes);
+    if (m_bytes.size() < kHeaderSize || std::memcmp(m_bytes.data(), ELFMAG, SELFMAG) != 0)
+        invalid();
+    // Only 32-bit images: the header and table layouts below are those of ELFCLASS32.
+    if (m_bytes[EI_CLASS] != ELFCLASS32)
+        invalid();
+    m_bigEndian = m_bytes[EI_DATA] != ELFDATA2LSB;
+    file.setByteOrder(byteOrder());
+
+    Elf32_Ehdr &h = m_header;
+    file.copy(h.e_ident, EI_NIDENT);
+    h.e_type = file.u16();
+    h.e_machine = file.u16();
+    h.e_version = file.u32();
+    h.e_entry = file.u32();
+    h.e_phoff = file.u32();
+    h.e_shoff = file.u32();
+    h.e_flags = file.u32();
+    h.e_ehsize = file.u16();
+    h.e_phentsize = file.u16();
+    h.e_phnum = file.u16();
+    h.e_shentsize = file.u16();
+    h.e_shnum = file.u16();
+    h.e_shstrndx = file.u16();
+    if (!file)
+        invalid();
+    m_loaded = true;
+
+    // Program headers: the table must lie in the file and each entry hold a whole 32-bit header.
+    if (h.e_phnum > 0) {
+        if (h.e_phentsize < kProgramHeaderSize
+            || !file.rangeOk(h.e_phoff, std::size_t(h.e_phnum) * h.e_phentsize))
+            invalid();
+        for (unsigned i = 0; i < h.e_phnum; ++i) {
+            ByteReader r = file.sub(h.e_phoff + std::size_t(i) * h.e_phentsize, kProgramHeaderSize);
+            Elf32_Phdr p;
+            p.p_type = r.u32();
+            p.p_offset = r.u32();
+            p.p_vaddr = r.u32();
+            p.p_paddr = r.u32();
+            p.p_filesz = r.u32();
+            p.p_memsz = r.u32();
+            p.p_flags = r.u32();
+            p.p_align = r.u32();
+            if (!r || !file.rangeOk(p.p_offset, p.p_filesz))
+                invalid();
+            m_segments.push_back(std::make_unique<ElfProgramSegment>(
+                p, p.p_filesz ? m_bytes.data() + p.p_offset : nullptr));
+        }
+    }
+
+    // Section headers, likewise; every section with file contents must lie in the file.
+    if (h.e_shnum > 0) {
+        if (h.e_shentsize < kSectionHeaderSize
+            || !file.rangeOk(h.e_shoff, std::size_t(h.e_shnum) * h.e_shentsize))
+            invalid();
+        m_sections.reserve(h.e_shnum);
+        for (unsigned i = 0; i < h.e_shnum; ++i) {
+            ByteReader r = file.sub(h.e_shoff + std::size_t(i) * h.e_shentsize, kSectionHeaderSize);
+            Elf32_Shdr s;
+            s.sh_name = r.u32();
+            s.sh_type = r.u32();
+            s.sh_flags = r.u32();
+            s.sh_addr = r.u32();
+            s.sh_offset = r.u32();
+            s.sh_size = r.u32();
+            s.sh_link = r.u32();
+            s.sh_info = r.u32();
+            s.sh_addralign = r.u32();
+            s.sh_entsize = r.u32();
+            if (!r)
+                invalid();
+            const std::uint8_t *data = nullptr;
+            if (s.sh_type != SHT_NOBITS && s.sh_type != SHT_NULL && s.sh_size > 0) {
+                if (!file.rangeOk(s.sh_offset, s.sh_size))
+                    invalid();
+                data = m_bytes.data() + s.sh_offset;
+            }
+            m_sections.push_back(std::make_unique<ElfSection>(this, int(i), s, data));
+        }
+    }
+
+    readSymbols();
+}
+
+ElfSection *ElfImage::sectionNameTable() const
+{
+    return m_loaded ? sectionAt(m_header.e_shstrndx) : nullptr;
+}
+
+void ElfImage::readSymbols()
+{
+    if (sectionNameTable()) {
+        for (const auto &s : m_sections)
+            m_sectionMap[s->name()] = s.get();
+    }
+    m_stringTable = findSection(QStringLiteral(".strtab"));
+    ElfSection *symtab = findSection(QStringLiteral(".symtab"));
+    if (!symtab)
+        return;
+    const Elf32_Shdr &sh = *symtab->header();
+    if (sh.sh_type == SHT_NOBITS || sh.sh_entsize < kSymbolSize || !m_stringTable
+        || m_stringTable->header()->sh_type != SHT_STRTAB)
+        invalid();
+
+    ByteReader table = symtab->reader();
+    const std::size_t count = sh.sh_size / sh.sh_entsize;
+    m_symbolStore.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ByteReader r = table.sub(i * sh.sh_entsize, kSymbolSize);
+        auto sym = std::make_unique<ElfSymbol>();
+        Elf32_Sym &e = sym->entry;
+        e.st_name = r.u32();
+        e.st_value = r.u32();
+        e.st_size = r.u32();
+        e.st_info = r.u8();
+        e.st_other = r.u8();
+        e.st_shndx = r.u16();
+        if (!r)
+            invalid();
+        QString name = demangleSymbol(m_stringTable->stringAt(e.st_name).toLatin1());
+        if (name.isEmpty() || name.startsWith(QLatin1Char('$')))
+            continue;
+        sym->name = name;
+        switch (ELF32_ST_TYPE(e.st_info)) {
+        case STT_FUNC:
+            if (e.st_value & 1) {
+                sym->instructionSet = ElfThumbCode;
+                e.st_value &= ~1u;
+            } else {
+                sym->instructionSet = ElfArmCode;
+            }
+            break;
+        case 13: // STT_ARM_TFUNC
+        case 15: // STT_ARM_16BIT
+            sym->instructionSet = ElfThumbCode;
+            break;
+        default:
+            sym->instructionSet = ElfNoCode;
+            break;
+        }
+        m_byName.push_back(sym.get());
+        if (e.st_shndx < m_sections.size())
+            m_byAddress.push_back(sym.get());
+        m_symbolStore.push_back(std::move(sym));
+    }
+    std::stable_sort(m_byName.begin(), m_byName.end(),
+                     [](const ElfSymbol *a, const ElfSymbol *b) { return a->name < b->name; });
+    std::stable_sort(m_byAddress.begin(), m_byAddress.end(),
+                     [](const ElfSymbol *a, const ElfSymbol *b) { return a->value() < b->value(); });
+}
+
+ElfSection *ElfImage::sectionAt(int index) const
+{
+    if (index < 0 || index >= int(m_sections.size()))
+        return nullptr;
+    return m_sections[index].get();
+}
+
+const Elf32_Shdr *ElfImage::sectionHeader(int index) const
+{
+    ElfSection *s = sectionAt(index);
+    return s ? s->header() : nullptr;
+}
+
+ElfSection *ElfImage::findSection(const QString &name) const
+{
+    auto it = m_sectionMap.find(name);
+    return it == m_sectionMap.end() ? nullptr : it->second;
+}
+
+QString ElfImage::stringAt(std::uint32_t offset) const
+{
+    return m_stringTable ? m_stringTable->stringAt(offset) : QString();
+}
+
+ElfSymbol *ElfImage::findSymbol(const QString &name) const
+{
+    auto it = std::lower_bound(m_byName.begin(), m_byName.end(), name,
+                               [](const ElfSymbol *s, const QString &n) { return s->name < n; });
+    return it != m_byName.end() && (*it)->name == name ? *it : nullptr;
+}
+
+ElfSymbol *ElfImage::findSymbolAt(std::uint32_t address) const
+{
+    if (m_byAddress.empty())
+        return nullptr;
+    auto it = std::lower_bound(m_byAddress.begin(), m_byAddress.end(), address,
+                               [](const ElfSymbol *s, std::uint32_t a) { return s->value() < a; });
+    if (it == m_byAddress.end())
+        return m_byAddress.back();
+    if ((*it)->value() == address)
+        return *it;
+    if (it == m_byAddress.begin())
+        return nullptr;
+    return *(it - 1);
+}
+
+bool ElfImage::symbolsAt(std::uint32_t address, std::vector<ElfSymbol *> &out) const
+{
+    const ElfSymbol *s = findSymbolAt(address);
+    if (!s)
+        return false;
+    const std::uint32_t value = s->value();
+    auto it = std::lower_bound(m_byAddress.begin(), m_byAddress.end(), value,
+                               [](const ElfSymbol *x, std::uint32_t a) { return x->value() < a; });
+    for (; it != m_byAddress.end() && (*it)->value() == value; ++it)
+        out.push_back(*it);
+    return true;
+}
+
+const std::uint8_t *ElfImage::imageDataAt(std::uint32_t address, std::uint32_t *available) const
+{
+    for (const auto &seg : m_segments) {
+        const Elf32_Phdr &p = *seg->header();
+        if (p.p_vaddr <= address && address - p.p_vaddr < p.p_filesz) {
+            if (available)
+                *available = p.p_filesz - (address - p.p_vaddr);
+            return seg->data() + (address - p.p_vaddr);
+        }
+    }
+    if (available)
+        *available = 0;
+    return nullptr;
+}

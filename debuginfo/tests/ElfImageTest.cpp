@@ -1,0 +1,490 @@
+#include "ImageTestSupport.h"
+
+#include "debuginfo/Demangle.h"
+#include "debuginfo/ElfImage.h"
+#include "foundation/HException.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
+using namespace imagetest;
+
+namespace {
+
+const char *const kImages[] = {"cm3.elf", "arm.elf", "thumb_be.elf", "thumb_le.elf", "cpp.elf",
+                               "arm_be.elf", "big.elf", "program.o"};
+
+QStringList tokens(const QByteArray &line)
+{
+    return QString::fromLatin1(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+std::uint32_t number(const QString &text, int base = 16)
+{
+    bool ok = false;
+    std::uint32_t v = text.startsWith(QLatin1String("0x")) ? text.mid(2).toUInt(&ok, 16) : text.toUInt(&ok, base);
+    EXPECT_TRUE(ok) << text.toStdString();
+    return v;
+}
+
+struct ReadelfSection
+{
+    QString name;
+    QString type;
+    std::uint32_t addr, off, size, es, lk, inf, al;
+};
+
+std::vector<ReadelfSection> readelfSections(const QString &file)
+{
+    std::vector<ReadelfSection> out;
+    for (const QByteArray &line : run("arm-none-eabi-readelf", {"-S", "-W", file}).split('\n')) {
+        if (!line.trimmed().startsWith('['))
+            continue;
+        QString text = QString::fromLatin1(line);
+        int close = text.indexOf(QLatin1Char(']'));
+        if (close < 0 || text.mid(close - 2, 2).trimmed().isEmpty() || text.contains(QLatin1String("Nr]")))
+            continue;
+        QStringList t = text.mid(close + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // The address column is the first token of eight hex digits that follows the type.
+        static const QRegularExpression hex8(QStringLiteral("^[0-9a-f]{8}$"));
+        int k = 1;
+        while (k < t.size() && !hex8.match(t[k]).hasMatch())
+            ++k;
+        if (k + 3 >= t.size())
+            continue;
+        ReadelfSection s;
+        s.type = t[k - 1];
+        s.name = k >= 2 ? t[k - 2] : QString();
+        s.addr = number(t[k]);
+        s.off = number(t[k + 1]);
+        s.size = number(t[k + 2]);
+        s.es = number(t[k + 3]);
+        s.al = number(t[t.size() - 1], 10);
+        s.inf = number(t[t.size() - 2], 10);
+        s.lk = number(t[t.size() - 3], 10);
+        out.push_back(s);
+    }
+    return out;
+}
+
+struct ReadelfSymbol
+{
+    std::uint32_t value, size;
+    QString type, bind, ndx, name;
+};
+
+std::vector<ReadelfSymbol> readelfSymbols(const QString &file)
+{
+    std::vector<ReadelfSymbol> out;
+    for (const QByteArray &line : run("arm-none-eabi-readelf", {"-s", "-W", file}).split('\n')) {
+        QStringList t = tokens(line);
+        if (t.size() < 7 || !t[0].endsWith(QLatin1Char(':')) || t[0] == QLatin1String("Num:"))
+            continue;
+        ReadelfSymbol s{number(t[1]), number(t[2], 10), t[3], t[4], t[6], t.size() > 7 ? t[7] : QString()};
+        out.push_back(s);
+    }
+    return out;
+}
+
+} // namespace
+
+class ElfImageFixtures : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(ElfImageFixtures, HeaderSectionsAndSegmentsMatchReadelf)
+{
+    const QString file = fixture(GetParam());
+    ElfImage image(file);
+    ASSERT_NE(image.header(), nullptr);
+
+    const QByteArray header = run("arm-none-eabi-readelf", {"-h", file});
+    EXPECT_EQ(image.isBigEndian(), header.contains("big endian"));
+    QRegularExpression entry(QStringLiteral("Entry point address:\\s+0x([0-9a-f]+)"));
+    auto m = entry.match(QString::fromLatin1(header));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(image.entryPoint(), m.captured(1).toUInt(nullptr, 16));
+
+    const std::vector<ReadelfSection> expected = readelfSections(file);
+    ASSERT_EQ(image.sectionCount(), int(expected.size()));
+    for (int i = 0; i < image.sectionCount(); ++i) {
+        SCOPED_TRACE(i);
+        const ElfSection *s = image.sectionAt(i);
+        const Elf32_Shdr *h = s->header();
+        EXPECT_EQ(s->name(), expected[i].name);
+        EXPECT_EQ(h->sh_addr, expected[i].addr);
+        EXPECT_EQ(h->sh_offset, expected[i].off);
+        EXPECT_EQ(h->sh_size, expected[i].size);
+        EXPECT_EQ(h->sh_entsize, expected[i].es);
+        EXPECT_EQ(h->sh_link, expected[i].lk);
+        EXPECT_EQ(h->sh_info, expected[i].inf);
+        EXPECT_EQ(h->sh_addralign, expected[i].al);
+        if (h->sh_type != SHT_NOBITS && h->sh_size) {
+            EXPECT_EQ(s->data(), image.fileData() + h->sh_offset);
+        }
+        if (!expected[i].name.isEmpty()) {
+            EXPECT_EQ(image.findSection(expected[i].name), s);
+        }
+    }
+    EXPECT_EQ(image.sectionAt(-1), nullptr);
+    EXPECT_EQ(image.sectionAt(image.sectionCount()), nullptr);
+
+    std::vector<QStringList> segments;
+    for (const QByteArray &line : run("arm-none-eabi-readelf", {"-l", "-W", file}).split('\n')) {
+        QStringList t = tokens(line);
+        if (t.size() >= 8 && t[1].startsWith(QLatin1String("0x")) && t[2].startsWith(QLatin1String("0x")))
+            segments.push_back(t);
+    }
+    ASSERT_EQ(image.programSegments().size(), segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const Elf32_Phdr *p = image.programSegments()[i]->header();
+        EXPECT_EQ(p->p_offset, number(segments[i][1]));
+        EXPECT_EQ(p->p_vaddr, number(segments[i][2]));
+        EXPECT_EQ(p->p_paddr, number(segments[i][3]));
+        EXPECT_EQ(p->p_filesz, number(segments[i][4]));
+        EXPECT_EQ(p->p_memsz, number(segments[i][5]));
+        EXPECT_EQ(p->p_align, number(segments[i].last()));
+    }
+}
+
+TEST_P(ElfImageFixtures, SymbolsMatchReadelfAndNm)
+{
+    const QString file = fixture(GetParam());
+    ElfImage image(file);
+
+    // Every listed entry of readelf but the unnamed, section and mapping symbols is found by name with
+    // the same fields; Thumb functions have bit 0 cleared.
+    std::size_t listed = 0;
+    for (const ReadelfSymbol &e : readelfSymbols(file)) {
+        if (e.type == QLatin1String("SECTION") || e.name.isEmpty() || e.name.startsWith(QLatin1Char('$')))
+            continue;
+        ++listed;
+        const QString name = demangleSymbol(e.name.toLatin1());
+        const ElfSymbol *s = image.findSymbol(name);
+        ASSERT_NE(s, nullptr) << name.toStdString();
+        bool found = false;
+        for (const ElfSymbol *x : image.symbolsByName())
+            if (x->name == name && x->size() == e.size
+                && x->value() == (e.type == QLatin1String("FUNC") ? e.value & ~1u : e.value))
+                found = true;
+        EXPECT_TRUE(found) << name.toStdString();
+    }
+    EXPECT_EQ(image.symbolsByName().size(), listed);
+    EXPECT_TRUE(std::is_sorted(image.symbolsByName().begin(), image.symbolsByName().end(),
+                               [](auto *a, auto *b) { return a->name < b->name; }));
+    EXPECT_TRUE(std::is_sorted(image.symbolsByAddress().begin(), image.symbolsByAddress().end(),
+                               [](auto *a, auto *b) { return a->value() < b->value(); }));
+
+    // nm's defined symbols, by mangled name and value (it clears the Thumb bit as well).
+    std::multiset<std::pair<QString, std::uint32_t>> fromNm, ours;
+    for (const QByteArray &line : run("arm-none-eabi-nm", {"--defined-only", file}).split('\n')) {
+        QStringList t = tokens(line);
+        if (t.size() == 3 && !t[2].startsWith(QLatin1Char('$')))
+            fromNm.insert({demangleSymbol(t[2].toLatin1()), number(t[0])});
+    }
+    for (const ElfSymbol *s : image.symbolsByName())
+        if (s->sectionIndex() != SHN_UNDEF && s->type() != STT_FILE)
+            ours.insert({s->name, s->value()});
+    EXPECT_EQ(ours, fromNm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, ElfImageFixtures, ::testing::ValuesIn(kImages));
+
+TEST(ElfImage, BigEndianImageReadsLikeItsLittleEndianTwin)
+{
+    ElfImage big(fixture("thumb_be.elf"));
+    ElfImage little(fixture("thumb_le.elf"));
+    EXPECT_TRUE(big.isBigEndian());
+    EXPECT_FALSE(little.isBigEndian());
+    const Elf32_Ehdr *b = big.header();
+    const Elf32_Ehdr *l = little.header();
+    EXPECT_EQ(b->e_type, l->e_type);
+    EXPECT_EQ(b->e_machine, EM_ARM);
+    EXPECT_EQ(b->e_machine, l->e_machine);
+    EXPECT_EQ(b->e_entry, l->e_entry);
+    EXPECT_EQ(b->e_phnum, l->e_phnum);
+    EXPECT_EQ(b->e_shnum, l->e_shnum);
+    EXPECT_EQ(b->e_shstrndx, l->e_shstrndx);
+    ASSERT_EQ(big.sectionCount(), little.sectionCount());
+    for (int i = 0; i < big.sectionCount(); ++i) {
+        EXPECT_EQ(big.sectionAt(i)->name(), little.sectionAt(i)->name());
+        EXPECT_EQ(big.sectionHeader(i)->sh_type, little.sectionHeader(i)->sh_type);
+        EXPECT_EQ(big.sectionHeader(i)->sh_addr, little.sectionHeader(i)->sh_addr);
+        EXPECT_EQ(big.sectionHeader(i)->sh_flags, little.sectionHeader(i)->sh_flags);
+    }
+    for (const char *name : {"add", "_start", "table", "counter", "greeting", "__RAM_segment_used_end__"}) {
+        const ElfSymbol *sb = big.findSymbol(QLatin1String(name));
+        const ElfSymbol *sl = little.findSymbol(QLatin1String(name));
+        ASSERT_TRUE(sb && sl) << name;
+        EXPECT_EQ(sb->value(), sl->value()) << name;
+        EXPECT_EQ(sb->size(), sl->size()) << name;
+        EXPECT_EQ(sb->entry.st_info, sl->entry.st_info) << name;
+    }
+    // Section contents keep the file's byte order: the first word of .data is the counter, 5.
+    const ElfSection *data = big.findSection(QStringLiteral(".data"));
+    ByteReader r = data->reader();
+    EXPECT_TRUE(r.bigEndian());
+    EXPECT_EQ(r.u32(), 5u);
+}
+
+TEST(ElfImage, ThumbAndArmFunctionsAndCodeKinds)
+{
+    ElfImage thumb(fixture("cm3.elf"));
+    const ElfSymbol *add = thumb.findSymbol(QStringLiteral("add"));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->instructionSet, ElfThumbCode);
+    EXPECT_EQ(add->value() & 1, 0u);
+    EXPECT_EQ(thumb.findSymbolAt(add->value() + 2)->value(), add->value());
+    EXPECT_EQ(thumb.findSymbol(QStringLiteral("table"))->instructionSet, ElfNoCode);
+
+    ElfImage arm(fixture("arm.elf"));
+    EXPECT_EQ(arm.findSymbol(QStringLiteral("add"))->instructionSet, ElfArmCode);
+}
+
+TEST(ElfImage, AddressLookups)
+{
+    ElfImage image(fixture("cm3.elf"));
+    const auto &byAddress = image.symbolsByAddress();
+    ASSERT_FALSE(byAddress.empty());
+    const std::uint32_t first = byAddress.front()->value();
+    if (first > 0) {
+        EXPECT_EQ(image.findSymbolAt(first - 1), nullptr);
+    }
+    EXPECT_EQ(image.findSymbolAt(0xFFFFFFFF), byAddress.back());
+
+    // Between two symbols: the lower one; every symbol at that address is listed.
+    const ElfSymbol *table = image.findSymbol(QStringLiteral("table"));
+    ASSERT_NE(table, nullptr);
+    const ElfSymbol *below = image.findSymbolAt(table->value() + 4);
+    ASSERT_NE(below, nullptr);
+    EXPECT_EQ(below->value(), table->value());
+    std::vector<ElfSymbol *> at;
+    ASSERT_TRUE(image.symbolsAt(table->value() + 4, at));
+    EXPECT_NE(std::find(at.begin(), at.end(), table), at.end());
+    for (const ElfSymbol *s : at)
+        EXPECT_EQ(s->value(), table->value());
+
+    std::vector<ElfSymbol *> none;
+    if (first > 0) {
+        EXPECT_FALSE(image.symbolsAt(first - 1, none));
+    }
+
+    // Flash start holds __FLASH_segment_start__ and the first function.
+    std::vector<ElfSymbol *> flash;
+    ASSERT_TRUE(image.symbolsAt(0x08000000, flash));
+    EXPECT_GE(flash.size(), 2u);
+
+    // Absolute symbols are found by name only; mapping symbols not at all.
+    const ElfSymbol *loadStart = image.findSymbol(QStringLiteral("__data_load_start__"));
+    ASSERT_NE(loadStart, nullptr);
+    EXPECT_EQ(loadStart->sectionIndex(), SHN_ABS);
+    EXPECT_EQ(std::find(byAddress.begin(), byAddress.end(), loadStart), byAddress.end());
+    EXPECT_EQ(image.findSymbol(QStringLiteral("$t")), nullptr);
+    for (const ElfSymbol *s : byAddress)
+        EXPECT_FALSE(s->name.startsWith(QLatin1Char('$')));
+}
+
+TEST(ElfImage, ImageDataComesFromProgramSegments)
+{
+    const QString file = fixture("cm3.elf");
+    ElfImage image(file);
+    const QByteArray bytes = readAll(file);
+    const Elf32_Phdr *text = image.programSegments().front()->header();
+    std::uint32_t available = 0;
+    const std::uint8_t *p = image.imageDataAt(text->p_vaddr + 6, &available);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(available, text->p_filesz - 6);
+    EXPECT_EQ(std::memcmp(p, bytes.constData() + text->p_offset + 6, available), 0);
+    EXPECT_EQ(image.imageDataAt(text->p_vaddr + text->p_filesz + 0x1000000), nullptr);
+    // .data runs in RAM: it is found by its run address.
+    EXPECT_NE(image.imageDataAt(0x20000000), nullptr);
+}
+
+TEST(ElfImage, CppNamesAreDemangledWithoutParameters)
+{
+    ElfImage image(fixture("cpp.elf"));
+    int clamps = 0;
+    for (const ElfSymbol *s : image.symbolsByName())
+        if (s->name == QLatin1String("motor::clamp"))
+            ++clamps;
+    EXPECT_EQ(clamps, 2);
+    EXPECT_NE(image.findSymbol(QStringLiteral("motor::Controller::step")), nullptr);
+    EXPECT_NE(image.findSymbol(QStringLiteral("controller")), nullptr);
+    EXPECT_EQ(demangleSymbol("__ZN5motor5clampEi"), QStringLiteral("motor::clamp"));
+    EXPECT_EQ(demangleSymbol("_Znotmangled"), QStringLiteral("_Znotmangled"));
+    EXPECT_EQ(demangleSymbol("__Zx"), QStringLiteral("_Zx"));
+    EXPECT_EQ(demangleSymbol("plain"), QStringLiteral("plain"));
+}
+
+TEST(ElfImage, SectionTypeNamesAndStrings)
+{
+    EXPECT_STREQ(ElfSection::typeName(SHT_PROGBITS), "SHT_PROGBITS");
+    EXPECT_STREQ(ElfSection::typeName(0x7FFFFFFF), "SHT_HIPROC");
+    EXPECT_STREQ(ElfSection::typeName(0x70000003), "UNKNOWN section type");
+    ElfImage image(fixture("cm3.elf"));
+    const ElfSection *text = image.findSection(QStringLiteral(".text"));
+    EXPECT_EQ(text->typeName(), QStringLiteral("SHT_PROGBITS"));
+    try {
+        text->stringAt(0);
+        FAIL();
+    } catch (const HException &e) {
+        EXPECT_EQ(e.message(), "not a string section");
+    }
+    const ElfSection *strtab = image.findSection(QStringLiteral(".strtab"));
+    EXPECT_EQ(strtab->stringAt(strtab->dataSize() + 10), QString());
+    EXPECT_EQ(image.stringAt(0), QString());
+}
+
+TEST(ElfImage, IsElfFile)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(ElfImage::isElfFile(fixture("cm3.elf")));
+    EXPECT_FALSE(ElfImage::isElfFile(dir.filePath(QStringLiteral("missing.elf"))));
+    QByteArray head = readAll(fixture("cm3.elf"));
+    writeAll(dir.filePath(QStringLiteral("short.elf")), head.left(51));
+    EXPECT_FALSE(ElfImage::isElfFile(dir.filePath(QStringLiteral("short.elf"))));
+    writeAll(dir.filePath(QStringLiteral("exact.elf")), head.left(52));
+    EXPECT_TRUE(ElfImage::isElfFile(dir.filePath(QStringLiteral("exact.elf"))));
+    head[1] = 'X';
+    writeAll(dir.filePath(QStringLiteral("magic.elf")), head);
+    EXPECT_FALSE(ElfImage::isElfFile(dir.filePath(QStringLiteral("magic.elf"))));
+}
+
+namespace {
+
+std::string loadError(std::vector<std::uint8_t> bytes)
+{
+    ElfImage image;
+    try {
+        image.loadFromBytes(std::move(bytes), QStringLiteral("damaged.elf"));
+    } catch (const HException &e) {
+        return e.message();
+    }
+    return std::string();
+}
+
+std::vector<std::uint8_t> fixtureBytes(const char *name)
+{
+    QByteArray b = readAll(fixture(name));
+    return std::vector<std::uint8_t>(b.begin(), b.end());
+}
+
+void put16(std::vector<std::uint8_t> &b, std::size_t at, std::uint16_t v)
+{
+    b[at] = std::uint8_t(v);
+    b[at + 1] = std::uint8_t(v >> 8);
+}
+
+void put32(std::vector<std::uint8_t> &b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+} // namespace
+
+TEST(ElfImage, OpenErrors)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.elf"));
+    try {
+        ElfImage image(missing);
+        FAIL();
+    } catch (const HException &e) {
+        EXPECT_EQ(e.message(), "cannot open " + local(missing));
+    }
+    const QString text = dir.filePath(QStringLiteral("text.elf"));
+    writeAll(text, QByteArray("this is not an ELF file at all, but long enough to hold a header........"));
+    try {
+        ElfImage image(text);
+        FAIL();
+    } catch (const HException &e) {
+        EXPECT_EQ(e.message(), "invalid ELF file: " + local(text));
+    }
+}
+
+TEST(ElfImage, DamagedHeadersAndTablesAreRefused)
+{
+    const std::vector<std::uint8_t> good = fixtureBytes("cm3.elf");
+    ElfImage reference;
+    reference.loadFromBytes(good, QStringLiteral("good.elf"));
+    const std::uint32_t shoff = reference.header()->e_shoff;
+    const int symtab = reference.findSection(QStringLiteral(".symtab"))->index();
+    const int text = reference.findSection(QStringLiteral(".text"))->index();
+    const std::string invalid = "invalid ELF file: damaged.elf";
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(std::vector<std::uint8_t> &)> damage;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"64-bit class", [](auto &b) { b[EI_CLASS] = ELFCLASS64; }, invalid},
+        {"no class", [](auto &b) { b[EI_CLASS] = ELFCLASSNONE; }, invalid},
+        {"program headers beyond the file", [](auto &b) { put32(b, 28, 0xFFFFFFF0); }, invalid},
+        {"program header entry size 0", [](auto &b) { put16(b, 42, 0); }, invalid},
+        {"section headers beyond the file", [](auto &b) { put32(b, 32, 0x7FFFFFF0); }, invalid},
+        {"section header entry size 0", [](auto &b) { put16(b, 46, 0); }, invalid},
+        {"section header count too large", [](auto &b) { put16(b, 48, 0xFFFF); }, invalid},
+        {"section data beyond the file",
+         [&](auto &b) { put32(b, shoff + 40 * text + 16, 0xFFFFFF00); }, invalid},
+        {"section size beyond the file",
+         [&](auto &b) { put32(b, shoff + 40 * text + 20, 0x10000000); }, invalid},
+        {"symbol entry size 0", [&](auto &b) { put32(b, shoff + 40 * symtab + 36, 0); }, invalid},
+        {"symbol entry size too small", [&](auto &b) { put32(b, shoff + 40 * symtab + 36, 8); }, invalid},
+        {"section-name table of the wrong type",
+         [&](auto &b) { put32(b, shoff + 40 * reference.header()->e_shstrndx + 4, SHT_PROGBITS); },
+         "not a string section"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::uint8_t> bytes = good;
+        c.damage(bytes);
+        EXPECT_EQ(loadError(std::move(bytes)), c.error) << c.what;
+    }
+
+    // No section-name table: no names, no map, no symbols, no error.
+    std::vector<std::uint8_t> bytes = good;
+    put16(bytes, 50, 0xFFFF);
+    ElfImage unnamed;
+    unnamed.loadFromBytes(bytes, QStringLiteral("unnamed.elf"));
+    EXPECT_TRUE(unnamed.sectionMap().empty());
+    EXPECT_TRUE(unnamed.symbolsByName().empty());
+    EXPECT_EQ(unnamed.sectionAt(1)->name(), QString());
+}
+
+TEST(ElfImage, TruncatedAndScrambledFilesNeverReadOutside)
+{
+    const std::vector<std::uint8_t> good = fixtureBytes("cpp.elf");
+    // Every cut through the header, the program headers and the section-header table.
+    for (std::size_t n = 0; n < good.size(); n += (n < 256 ? 1 : 97)) {
+        std::vector<std::uint8_t> cut(good.begin(), good.begin() + n);
+        const std::string error = loadError(cut);
+        EXPECT_EQ(error, "invalid ELF file: damaged.elf") << n;
+    }
+    // Random bytes over the headers and tables: an error or an image, never a fault.
+    std::mt19937 random(1234);
+    ElfImage reference;
+    reference.loadFromBytes(good, QStringLiteral("good.elf"));
+    const std::size_t shoff = reference.header()->e_shoff;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::uint8_t> bytes = good;
+        for (int k = 0; k < 4; ++k) {
+            std::size_t at = (round & 1) ? random() % 52 : shoff + random() % (good.size() - shoff);
+            bytes[at] = std::uint8_t(random());
+        }
+        ElfImage image;
+        try {
+            image.loadFromBytes(bytes, QStringLiteral("scrambled.elf"));
+            for (const ElfSymbol *s : image.symbolsByName())
+                image.findSymbolAt(s->value());
+            for (int i = 0; i < image.sectionCount(); ++i)
+                image.sectionAt(i)->name();
+        } catch (const HException &) {
+        }
+    }
+}

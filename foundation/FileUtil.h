@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QObject;
+
+// File, folder and installation-folder utilities. None of them throws; failures are reported by
+// the result. File times are seconds since 1970 UTC. Names are path texts used as given.
+
+// Copies a file; into an existing folder when the destination is one. The copy gets the
+// source's modification time and mode (less the umask). The destination is replaced only when
+// the whole copy succeeded.
+bool copyFile(const QString &source, const QString &destination);
+bool copyFileData(const QString &source, const QString &destination, int bufferSize = 131072);
+// Makes the file owner-writable, then removes it.
+bool removeFile(const QString &name);
+bool setFileWritable(const QString &name, bool writable);
+// Modification time in seconds since 1970 UTC; 0 when the file's status cannot be read.
+int64_t fileModificationTime(const QString &name);
+// Writes the whole file atomically (temporary file renamed over the old one), then gives it the
+// access and modification time and, when readOnly, clears its owner-write bit. False when the
+// file cannot be written in full; the old file then stays as it was.
+bool writeFileWithTime(const QString &name, int64_t length, const char *data, bool readOnly, int64_t time);
+bool changeDir(const QString &folder);
+
+// Creates the folder and every missing parent; true when it exists afterwards as a folder.
+bool makeDirPath(const QString &folder);
+QString executablePath();
+QString executableDir();
+// There is no Windows folder on Linux: the root, and the "drive" before it is the empty text.
+QString windowsDir();
+QString systemDriveDir();
+// TMP, TEMP or TMPDIR (the first that is set and not empty), else "/tmp".
+QString tempDir();
+// Installation folder: levelsUp folders above the program's folder, canonical, case kept, "/"
+// separators, no trailing "/". A program name without a folder (found through PATH) stands for
+// the running executable.
+void initInstallDirs(const char *programFile, int levelsUp);
+QString installDir();
+
+// Questions asked before a file is written. The default asks with message boxes in a widget
+// application and answers yes without one (a console program has nobody to ask).
+enum class ConfirmQuestion { Overwrite, CreateFolder, CannotCreateFolder };
+using ConfirmAsker = std::function<bool(ConfirmQuestion question, const QString &title, const QString &text)>;
+void setConfirmAsker(ConfirmAsker asker);
+
+// For write modes: asks before overwriting an existing file and before creating a missing folder.
+bool confirmFileWrite(const QString &fileName, QIODevice::OpenMode mode);
+
+class ConfirmingFile : public QFile
+{
+    Q_OBJECT
+public:
+    explicit ConfirmingFile(const QString &name);
+    using QFile::open;
+    bool open(QIODevice::OpenMode mode) override;
+};
+
+// "dd/MM/yyyy hh:mm", "(not available)" for an invalid date-time.
+QString dateTimeText(const QDateTime &dateTime);
+bool openUrl(const QString &url);
+bool sendMail(const QString &address, const QString &subject, const QString &body);
+bool isDescendantOf(const QObject *object, const QObject *ancestor);
+void beep();
+int wheelScrollLines();

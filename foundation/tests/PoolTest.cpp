@@ -1,0 +1,102 @@
+#include "foundation/Pool.h"
+#include "foundation/XMLDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+int chunkCount(const PoolArena &arena)
+{
+    int n = 0;
+    for (auto *c = arena.head; c; c = c->next)
+        ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(PoolArena, RoundsRequestsToMultiplesOfEight)
+{
+    PoolArena arena;
+    struct Case { unsigned request; uint32_t usedAfter; };
+    const Case cases[] = {{1, 8}, {8, 16}, {9, 32}, {0, 32}};
+    for (const Case &c : cases) {
+        void *p = arena.allocate(c.request);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 8, 0u);
+        EXPECT_EQ(arena.used, c.usedAfter) << "request " << c.request;
+    }
+    EXPECT_EQ(arena.size, 8192u);
+    arena.clear();
+}
+
+TEST(PoolArena, LargeRequestsGetTheirOwnChunkAndTheRestIsAbandoned)
+{
+    PoolArena arena;
+    arena.allocate(8192);
+    EXPECT_EQ(arena.size, 8192u);
+    EXPECT_EQ(arena.used, 8192u);
+
+    arena.allocate(8193);
+    EXPECT_EQ(arena.size, 8200u);
+    EXPECT_EQ(arena.used, 8200u);
+    EXPECT_EQ(chunkCount(arena), 2);
+
+    arena.allocate(16);   // the 8200-byte chunk is full: a new standard chunk
+    EXPECT_EQ(arena.size, 8192u);
+    EXPECT_EQ(arena.used, 16u);
+    EXPECT_EQ(chunkCount(arena), 3);
+
+    arena.allocate(8180);   // 8184 bytes do not fit beside the 16: a new chunk
+    EXPECT_EQ(chunkCount(arena), 4);
+    arena.allocate(16);     // would fit in the third chunk, which is abandoned
+    EXPECT_EQ(chunkCount(arena), 5);
+    EXPECT_EQ(arena.used, 16u);
+    arena.clear();
+}
+
+TEST(PoolArena, ClearLeavesAnEmptyArenaAndIsHarmlessTwice)
+{
+    PoolArena arena;
+    arena.clear();
+    EXPECT_EQ(arena.head, nullptr);
+    arena.allocate(100);
+    arena.clear();
+    arena.clear();
+    EXPECT_EQ(arena.head, nullptr);
+    EXPECT_EQ(arena.used, 0u);
+    EXPECT_EQ(arena.size, 0u);
+}
+
+TEST(PoolObject, AllocatesFromTheCurrentArenaOrADefaultOne)
+{
+    PoolArena *saved = setCurrentPoolArena(nullptr);
+    auto *a = new XMLElement("a");
+    PoolArena *defaultArena = currentPoolArena();
+    ASSERT_NE(defaultArena, nullptr);
+    auto *b = new XMLElement("b");
+    EXPECT_EQ(currentPoolArena(), defaultArena);
+    EXPECT_NE(a, b);
+
+    Pool pool;
+    {
+        CurrentPoolArena current(pool.arena());
+        const uint32_t before = pool.arena()->used;
+        new XMLElement("c");
+        EXPECT_GT(pool.arena()->used, before);
+        EXPECT_EQ(currentPoolArena(), pool.arena());
+    }
+    EXPECT_EQ(currentPoolArena(), defaultArena);
+    setCurrentPoolArena(saved);
+}
+
+TEST(PoolObject, StringCopyIsTerminatedAndInTheCurrentArena)
+{
+    Pool pool;
+    CurrentPoolArena current(pool.arena());
+    const char *s = poolStringCopy("abcdef", 3);
+    EXPECT_STREQ(s, "abc");
+    EXPECT_EQ(pool.arena()->used, 8u);
+    EXPECT_STREQ(poolStringCopy(""), "");
+}

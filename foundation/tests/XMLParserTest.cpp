@@ -1,0 +1,362 @@
+#include "foundation/XMLDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+std::string dataPath(const char *name)
+{
+    return std::string(KESTRUN_TEST_DATA_DIR) + "/xml/" + name;
+}
+
+std::string readBytes(const std::string &path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing " + path + ">";
+    return f.readAll().toStdString();
+}
+
+void writeBytes(const std::string &path, const std::string &bytes)
+{
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+// xmllint's verdict on a file; empty when it is well-formed.
+std::string xmllint(const std::string &path)
+{
+    QProcess p;
+    p.start("xmllint", {"--noout", QString::fromStdString(path)});
+    if (!p.waitForFinished(30000))
+        return "xmllint did not finish";
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return {};
+    return p.readAllStandardError().toStdString() + "(exit " + std::to_string(p.exitCode()) + ")";
+}
+
+std::string childNames(const XMLNode *n)
+{
+    std::string s;
+    for (const XMLNode *c = n->firstChild; c; c = c->nextSibling) {
+        s += '[';
+        s += toXMLElement(c) ? "E:" : dynamic_cast<const XMLData *>(c) ? "D:" : "O:";
+        s += c->name();
+        s += ']';
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(XMLParser, DecodesReferencesInAttributes)
+{
+    XMLDocument doc;
+    ASSERT_TRUE(doc.parse(R"(<a x="1" y="&lt;&amp;&#65;&#x42;" z="&#xe9;&#233;&#x20AC;"/>)"));
+    ASSERT_NE(doc.root, nullptr);
+    EXPECT_STREQ(doc.root->attribute("x"), "1");
+    EXPECT_STREQ(doc.root->attribute("y"), "<&AB");
+    EXPECT_STREQ(doc.root->attribute("z"), "\xC3\xA9\xC3\xA9\xE2\x82\xAC");   // references above 0x7F as UTF-8
+}
+
+TEST(XMLParser, IncompleteReferencesStayAsWritten)
+{
+    XMLDocument doc(true);
+    ASSERT_TRUE(doc.parse("<a v=\"&#0;&#xZ;&#99999999999;&#xd800;\">&amp more &#65</a>"));
+    EXPECT_STREQ(doc.root->attribute("v"), "&#0;&#xZ;&#99999999999;&#xd800;");
+    EXPECT_STREQ(doc.root->firstChild->name(), "&amp more &#65");
+}
+
+TEST(XMLParser, KeepTextDecidesWhetherDataNodesAreMade)
+{
+    XMLDocument dropped(false);
+    ASSERT_TRUE(dropped.parse("<a><b/>text<!--c--><![CDATA[<x>]]></a>"));
+    EXPECT_EQ(childNames(dropped.root), "[E:b][O:<x>]");   // CDATA is kept either way
+
+    XMLDocument kept(true);
+    ASSERT_TRUE(kept.parse("<a><b/>text<!--c--><![CDATA[<x>]]></a>"));
+    EXPECT_EQ(childNames(kept.root), "[D:][E:b][D:text][O:c][D:][O:<x>][D:]");
+    EXPECT_NE(dynamic_cast<XMLComment *>(kept.root->firstChild->nextSibling->nextSibling->nextSibling), nullptr);
+}
+
+TEST(XMLParser, CarriageReturnsLeaveTextButStayInAttributes)
+{
+    XMLDocument doc(true);
+    ASSERT_TRUE(doc.parse("<a v=\"1\r\n2\">x\r\ny</a>"));
+    EXPECT_STREQ(doc.root->attribute("v"), "1\r\n2");
+    EXPECT_STREQ(doc.root->firstChild->name(), "x\ny");
+}
+
+TEST(XMLParser, AcceptsWhatTheScannerAllows)
+{
+    struct Case { const char *text; const char *root; const char *attributes; };
+    const Case cases[] = {
+        {"<abc></a>", "abc", ""},                 // end tag names a leading part of the open name
+        {"<a b c=\"2\"/>", "a", "c=2;"},          // a name without '=' is dropped
+        {"<a/><b/>", "b", ""},                    // the last completed top-level element wins
+        {"</x><a></>", "a", ""},                  // a stray end tag closes nothing
+        {"<a x=\"1\" x=\"2\"/>", "a", "x=2;"},
+        {"  <?pi stuff?><a/>", "a", ""},
+    };
+    for (const Case &c : cases) {
+        XMLDocument doc;
+        ASSERT_TRUE(doc.parse(c.text)) << c.text << ": " << doc.errorText;
+        ASSERT_NE(doc.root, nullptr) << c.text;
+        EXPECT_STREQ(doc.root->name(), c.root);
+        std::string attrs;
+        for (const XMLAttribute &a : doc.root->attributes())
+            attrs += std::string(a.name) + "=" + a.value + ";";
+        EXPECT_EQ(attrs, c.attributes) << c.text;
+    }
+}
+
+TEST(XMLParser, TruncatedDocumentsParseWithoutRoot)
+{
+    for (const char *text : {"", "no markup", "<a><b>", "<a x=\"1", "<!-- open", "<a><![CDATA[x", "<a>x<"}) {
+        XMLDocument doc;
+        EXPECT_TRUE(doc.parse(text)) << text;
+        EXPECT_EQ(doc.root, nullptr) << text;
+    }
+}
+
+TEST(XMLParser, ReportsErrorsWithTheirLine)
+{
+    struct Case { const char *text; const char *message; int line; };
+    const Case cases[] = {
+        {"<a></ab>", "tagName mismatch", 0},
+        {"<a>\n<b>\n</c>", "tagName mismatch", 2},
+        {"<a b='1'/>", "bad tagName", 0},
+        {"<a\n\n b=1/>", "bad tagName", 2},
+        {"<a-b/>", "bad tagName", 0},
+        {"<x:a/>", "bad tagName", 0},
+        {"<a>1 < 2</a>", "bad tagName", 0},   // an element needs a name
+        {"<a><></a>", "bad tagName", 0},
+        {"<?xml version=\"1.0\" encoding='UTF-8'?>\n<a/>", "bad XML declaration", 0},
+        {"\n<?xml version=\"1.0\">\n<a/>", "bad XML declaration", 1},
+        {"<?xml version=\"1.0\" ==<a/>", "bad XML declaration", 0},
+    };
+    for (const Case &c : cases) {
+        XMLDocument doc;
+        EXPECT_FALSE(doc.parse(c.text)) << c.text;
+        EXPECT_STREQ(doc.errorText, c.message) << c.text;
+        EXPECT_EQ(doc.errorLine, c.line) << c.text;
+        EXPECT_EQ(doc.root, nullptr);
+    }
+}
+
+TEST(XMLParser, RefusesNestingDeeperThanTheLimit)
+{
+    std::string deep;
+    for (int i = 0; i <= XMLDocument::MaxDepth; ++i)
+        deep += "<a>";
+    XMLDocument doc;
+    EXPECT_FALSE(doc.parse(deep.c_str()));
+    EXPECT_STREQ(doc.errorText, "elements nested too deeply");
+
+    std::string ok;
+    for (int i = 0; i < XMLDocument::MaxDepth; ++i)
+        ok += "<a>";
+    for (int i = 0; i < XMLDocument::MaxDepth; ++i)
+        ok += "</a>";
+    XMLDocument fine;
+    ASSERT_TRUE(fine.parse(ok.c_str()));
+    std::string expected;
+    for (int i = 1; i < XMLDocument::MaxDepth; ++i)
+        expected += "<a>";
+    expected += "<a/>";
+    for (int i = 1; i < XMLDocument::MaxDepth; ++i)
+        expected += "</a>";
+    EXPECT_EQ(fine.toText(0), expected);
+}
+
+TEST(XMLParser, ReadsDeclarationAndDoctype)
+{
+    XMLDocument doc;
+    ASSERT_TRUE(doc.parse("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+                          "<!DOCTYPE Board_Memory_Definition_File>\n<a/>"));
+    EXPECT_STREQ(doc.version, "1.0");
+    EXPECT_STREQ(doc.encoding, "ISO-8859-1");
+    EXPECT_STREQ(doc.doctype, "Board_Memory_Definition_File");
+    EXPECT_EQ(doc.toText(0), "<?xml  version=\"1.0\" encoding=\"ISO-8859-1\" ?>\n"
+                             "<!DOCTYPE Board_Memory_Definition_File>\n<a/>");
+
+    XMLDocument external;
+    ASSERT_TRUE(external.parse("<!DOCTYPE x SYSTEM \"x.dtd\"><a/>"));
+    EXPECT_EQ(external.doctype, nullptr);
+    EXPECT_STREQ(external.root->name(), "a");
+}
+
+TEST(XMLWriter, IndentsOneElementPerLine)
+{
+    XMLDocument doc;
+    ASSERT_TRUE(doc.parse("<a><b/></a>"));
+    EXPECT_EQ(doc.toText(2), "<a>\n  <b/>\n</a>\n");
+    EXPECT_EQ(doc.toText(0), "<a><b/></a>");
+}
+
+TEST(XMLWriter, EscapesMarkupAndControlBytes)
+{
+    std::string out;
+    writeEscaped(out, "\"&<>'\n\t\x7f\xC3\xA9 x");
+    EXPECT_EQ(out, "&quot;&amp;&lt;&gt;'&#xa;&#x9;&#x7f;\xC3\xA9 x");
+
+    XMLDocument doc;
+    ASSERT_TRUE(doc.parse("<a v=\"line1&#xa;line2\"/>"));
+    EXPECT_STREQ(doc.root->attribute("v"), "line1\nline2");
+    XMLDocument again;
+    ASSERT_TRUE(again.parse(doc.toText(0).c_str()));
+    EXPECT_STREQ(again.root->attribute("v"), "line1\nline2");
+}
+
+// Golden files: each input parsed with text kept and written with indent 2 and 0.
+TEST(XMLWriter, WritesGoldenFiles)
+{
+    QTemporaryDir tmp;
+    for (const char *name : {"board", "solution"}) {
+        const std::string input = dataPath((std::string("writer/") + name + ".xml").c_str());
+        for (unsigned indent : {0u, 2u}) {
+            XMLDocument doc(indent == 0);
+            ASSERT_TRUE(doc.load(input.c_str())) << doc.errorText;
+            const std::string out = tmp.path().toStdString() + "/" + name + std::to_string(indent) + ".xml";
+            ASSERT_TRUE(doc.save(out.c_str(), indent)) << doc.errorText;
+            const std::string expected =
+                dataPath((std::string("writer/") + name + ".indent" + std::to_string(indent) + ".xml").c_str());
+            if (qEnvironmentVariableIsSet("KESTRUN_UPDATE_GOLDEN"))
+                writeBytes(expected, readBytes(out));
+            EXPECT_EQ(readBytes(out), readBytes(expected)) << name << " indent " << indent;
+            EXPECT_EQ(xmllint(out), "") << out;
+        }
+    }
+}
+
+TEST(XMLWriter, AsciiFilesRoundTripByteForByte)
+{
+    QTemporaryDir tmp;
+    const std::string expected = dataPath("writer/board.indent2.xml");
+    XMLDocument doc;
+    ASSERT_TRUE(doc.load(expected.c_str()));
+    const std::string out = tmp.path().toStdString() + "/again.xml";
+    ASSERT_TRUE(doc.save(out.c_str(), 2));
+    EXPECT_EQ(readBytes(out), readBytes(expected));
+}
+
+TEST(XMLWriter, SaveFailuresAreReportedAndKeepTheOldFile)
+{
+    QTemporaryDir tmp;
+    XMLDocument doc;
+    ASSERT_TRUE(doc.parse("<a/>"));
+    const std::string missing = tmp.path().toStdString() + "/no/such/dir/x.xml";
+    EXPECT_FALSE(doc.save(missing.c_str(), 2));
+    EXPECT_EQ(std::string(doc.errorText), "couldn't write " + missing);
+
+    // A write that fails half-way (the file-size limit) leaves the previous contents in place.
+    const std::string path = tmp.path().toStdString() + "/old.xml";
+    writeBytes(path, "<old/>\n");
+    std::string big = "<a>";
+    for (int i = 0; i < 2000; ++i)
+        big += "<item value=\"0123456789\"/>";
+    big += "</a>";
+    XMLDocument large;
+    ASSERT_TRUE(large.parse(big.c_str()));
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = large.save(path.c_str(), 2);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(std::string(large.errorText), "couldn't write " + path);
+    EXPECT_EQ(readBytes(path), "<old/>\n");
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"old.xml"});
+}
+
+TEST(XMLDocumentLoad, UnreadableFilesKeepTheTree)
+{
+    for (const char *path : {"/nonexistent/file.xml", "/dev/zero", "/tmp"}) {
+        XMLDocument doc;
+        ASSERT_TRUE(doc.parse("<keep/>"));
+        EXPECT_FALSE(doc.load(path));
+        EXPECT_EQ(std::string(doc.errorText), std::string("couldn't read ") + path);
+        EXPECT_EQ(doc.errorLine, 0);
+        EXPECT_STREQ(doc.root->name(), "keep");
+    }
+}
+
+TEST(XMLEncoding, ReadsDeclaredUndeclaredAndMarkedEncodingsAsUtf8)
+{
+    QTemporaryDir tmp;
+    const std::string eAcute = "\xC3\xA9";
+    struct Case { const char *label; std::string bytes; };
+    const Case cases[] = {
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\"/>"},
+        {"undeclared Latin-1", "<a v=\"\xE9\"/>"},
+        {"undeclared UTF-8", "<a v=\"\xC3\xA9\"/>"},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"utf-8\"?><a v=\"\xC3\xA9\"/>"},
+        {"UTF-8 mark", "\xEF\xBB\xBF<a v=\"\xC3\xA9\"/>"},
+        {"UTF-16LE mark", std::string("\xFF\xFE<\0a\0 \0v\0=\0\"\0\xE9\0\"\0/\0>\0", 22)},
+        {"declared windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a v=\"\xE9\"/>"},
+    };
+    for (const Case &c : cases) {
+        const std::string path = tmp.path().toStdString() + "/in.xml";
+        writeBytes(path, c.bytes);
+        XMLDocument doc;
+        ASSERT_TRUE(doc.load(path.c_str())) << c.label << ": " << doc.errorText;
+        ASSERT_NE(doc.root, nullptr) << c.label;
+        EXPECT_EQ(std::string(doc.root->attribute("v")), eAcute) << c.label;
+    }
+}
+
+TEST(XMLEncoding, NonAsciiDocumentsAreWrittenAsUtf8WithADeclarationSayingSo)
+{
+    QTemporaryDir tmp;
+    const std::string in = tmp.path().toStdString() + "/latin1.xml";
+    writeBytes(in, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a v=\"caf\xE9\">na\xEFve</a>\n");
+    XMLDocument doc(true);
+    ASSERT_TRUE(doc.load(in.c_str()));
+    const std::string out = tmp.path().toStdString() + "/utf8.xml";
+    ASSERT_TRUE(doc.save(out.c_str(), 0));
+    EXPECT_EQ(readBytes(out), "<?xml  version=\"1.0\" encoding=\"UTF-8\" ?>\n<a v=\"caf\xC3\xA9\">na\xC3\xAFve</a>");
+    EXPECT_EQ(xmllint(out), "");
+
+    XMLDocument back(true);
+    ASSERT_TRUE(back.load(out.c_str()));
+    EXPECT_STREQ(back.root->attribute("v"), "caf\xC3\xA9");
+    EXPECT_STREQ(back.root->firstChild->name(), "na\xC3\xAFve");
+}
+
+TEST(ReadDoctypeName, FindsTheNameOnlyAsFirstMarkup)
+{
+    QTemporaryDir tmp;
+    struct Case { const char *text; const char *name; };
+    const Case cases[] = {
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE Board_Memory_Definition_File>\n<a/>", "Board_Memory_Definition_File"},
+        {"<!DOCTYPE  Kestrun_Project_File SYSTEM \"x\">", "Kestrun_Project_File"},
+        {"<?xml version=\"1.0\"?>\n<!-- c --><!DOCTYPE x>", nullptr},
+        {"<a/>", nullptr},
+        {"<!DOCTYPE abc", nullptr},   // the name runs to the end of what was read
+        {"", nullptr},
+    };
+    for (const Case &c : cases) {
+        const std::string path = tmp.path().toStdString() + "/d.xml";
+        writeBytes(path, c.text);
+        const char *name = readDoctypeName(path.c_str());
+        if (c.name)
+            EXPECT_STREQ(name, c.name) << c.text;
+        else
+            EXPECT_EQ(name, nullptr) << c.text;
+    }
+    EXPECT_EQ(readDoctypeName("/nonexistent"), nullptr);
+}

@@ -1,0 +1,28 @@
+// Fuzz target of one load-file reader (LOAD_FILE_FORMAT): the input is the file.
+
+#include "FuzzFiles.h"
+
+#include "debuginfo/LoadFileFactory.h"
+#include "debuginfo/LoadFileInterface.h"
+#include "foundation/HException.h"
+
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const std::string path = writeFuzzFile("input", data, size);
+    static LoadFileFactory factory;
+    try {
+        std::unique_ptr<LoadFileInterface> file(factory.create(path.c_str(), LOAD_FILE_FORMAT));
+        LoadFileSections &sections = file->sections();
+        sections.findSection(0x100, 4);
+        (void)sections.totalSize();
+        file->sortSections();
+        file->makeContiguous(0xFF);
+        for (const LoadFileSectionInterface *s : file->sections().main)
+            if (s->size())
+                (void)(s->data()[0] + s->data()[s->size() - 1]);
+    } catch (const HException &) {
+    }
+    return 0;
+}

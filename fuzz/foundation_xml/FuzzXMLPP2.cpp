@@ -1,0 +1,44 @@
+// Runs the preprocessor over arbitrary bytes stored as a file in a scratch folder, beside a second
+// file that it may include (and that may include it back).
+#include "foundation/XMLPP2.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+namespace {
+
+class QuietPP2 : public XMLPP2
+{
+public:
+    QuietPP2() : XMLPP2(false) { loopCopyLimit = 3000; }
+    void reportError(const QString &) override {}
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QString main = dir.path() + "/main.xml";
+    const QString other = dir.path() + "/other.xml";
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    // The second half, when there is a separator, is the include file.
+    const qsizetype split = bytes.indexOf("\n--\n");
+    QFile f(main);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(split >= 0 ? bytes.left(split) : bytes);
+    f.close();
+    QFile g(other);
+    g.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    g.write(split >= 0 ? bytes.mid(split + 4) : QByteArray("<other><include filename=\"main.xml\"/></other>"));
+    g.close();
+    for (bool expand : {false, true}) {
+        QuietPP2 doc;
+        if (doc.load(QFile::encodeName(main).constData(), "A=1;B=$(A)", expand))
+            doc.toText(2);
+    }
+    return 0;
+}

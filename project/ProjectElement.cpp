@@ -1,0 +1,513 @@
+#include "project/ProjectElement.h"
+
+#include "project/ProjectSystem.h"
+#include "project/SolutionText.h"
+
+#include "foundation/Macros.h"
+#include "foundation/XMLDocument.h"
+
+#include <QDir>
+
+namespace {
+
+const char *const kTypeNames[] = {"solution", "configuration", "project", "folder", "file"};
+
+QString expandedFileName(const QString &raw)
+{
+    return expandMacros(raw, globalMacros(true));
+}
+
+} // namespace
+
+ProjectElement::ProjectElement(const QString &typeName)
+    : m_type(typeFromName(typeName))
+{
+}
+
+ProjectElement::ProjectElement(const ProjectElement &other)
+    : m_type(other.m_type)
+    , m_properties(other.m_properties)
+{
+}
+
+ProjectElement::~ProjectElement()
+{
+    ProjectElement *child = m_firstChild;
+    while (child) {
+        ProjectElement *next = child->m_next;
+        delete child;
+        child = next;
+    }
+}
+
+int ProjectElement::typeFromName(const QString &name)
+{
+    for (int i = 0; i < 5; ++i)
+        if (name == QLatin1String(kTypeNames[i]))
+            return i;
+    return -1;
+}
+
+QString ProjectElement::typeName() const
+{
+    if (m_type < 0 || m_type > 4)
+        return QString();
+    return QString::fromLatin1(kTypeNames[m_type]);
+}
+
+QList<ProjectElement *> ProjectElement::children() const
+{
+    QList<ProjectElement *> list;
+    for (ProjectElement *c = m_firstChild; c; c = c->m_next)
+        list.append(c);
+    return list;
+}
+
+void ProjectElement::appendChild(ProjectElement *child)
+{
+    if (!m_firstChild) {
+        m_firstChild = child;
+    } else {
+        ProjectElement *last = m_firstChild;
+        while (last->m_next)
+            last = last->m_next;
+        last->m_next = child;
+    }
+    if (child->m_type == Configuration)
+        m_configurations.insert(child->displayName(), child);
+    child->m_parent = this;
+    child->m_next = nullptr;
+    m_modified = true;
+}
+
+void ProjectElement::appendEditChild(ProjectElement *child)
+{
+    const bool wasModified = m_modified;
+    appendChild(child);
+    m_modified = wasModified;
+    child->m_createdInEdit = true;
+    child->beginEdit();
+}
+
+void ProjectElement::removeChild(ProjectElement *child)
+{
+    if (m_firstChild == child) {
+        m_firstChild = child->m_next;
+    } else {
+        for (ProjectElement *c = m_firstChild; c; c = c->m_next) {
+            if (c->m_next == child) {
+                c->m_next = child->m_next;
+                break;
+            }
+        }
+    }
+    if (child->m_type == Configuration) {
+        auto it = m_configurations.find(child->displayName());
+        if (it != m_configurations.end() && it.value() == child)
+            m_configurations.erase(it);
+    }
+    m_modified = true;
+}
+
+ProjectElement *ProjectElement::configurationElement(const QString &name) const
+{
+    return m_configurations.value(name, nullptr);
+}
+
+ProjectElement *ProjectElement::findProject()
+{
+    ProjectElement *e = this;
+    while (e && e->m_type != Project)
+        e = e->m_parent;
+    return e;
+}
+
+ProjectElement *ProjectElement::findSolution()
+{
+    ProjectElement *e = this;
+    while (e && e->m_type != Solution)
+        e = e->m_parent;
+    return e;
+}
+
+const ProjectElement *ProjectElement::findProject() const
+{
+    return const_cast<ProjectElement *>(this)->findProject();
+}
+
+const ProjectElement *ProjectElement::findSolution() const
+{
+    return const_cast<ProjectElement *>(this)->findSolution();
+}
+
+QString ProjectElement::displayName()
+{
+    if (hasProperty(QStringLiteral("Name"))) {
+        const QString name = getProperty(QStringLiteral("Name"));
+        if (!name.isEmpty())
+            return name;
+    }
+    if (hasProperty(QStringLiteral("file_name")))
+        return fileName();
+    return QStringLiteral("<NULL>");
+}
+
+bool ProjectElement::hasProperty(const QString &name) const
+{
+    if (m_editing) {
+        if (m_pendingRemovals.contains(name))
+            return false;
+        if (m_pendingAdditions.contains(name))
+            return true;
+    }
+    return m_properties.contains(name);
+}
+
+QString ProjectElement::getProperty(const QString &name) const
+{
+    if (m_editing) {
+        if (m_pendingRemovals.contains(name))
+            return QString();
+        auto it = m_pendingAdditions.constFind(name);
+        if (it != m_pendingAdditions.constEnd())
+            return it.value();
+    }
+    return m_properties.value(name);
+}
+
+void ProjectElement::setPropertyDirect(const QString &name, const QString &value, bool generated)
+{
+    m_properties.insert(name, value);
+    m_modified = true;
+    m_changeTimes.insert(name, QDateTime::currentDateTimeUtc());
+    m_generatedMarks.insert(name, generated);
+}
+
+void ProjectElement::setProperty(const QString &name, const QString &value, bool generated)
+{
+    if (m_editing) {
+        m_pendingRemovals.remove(name);
+        m_pendingAdditions.insert(name, value);
+        return;
+    }
+    setPropertyDirect(name, value, generated);
+}
+
+void ProjectElement::removeProperty(const QString &name)
+{
+    if (m_editing) {
+        auto it = m_pendingAdditions.find(name);
+        if (it != m_pendingAdditions.end()) {
+            m_pendingRemovals.insert(name, it.value());
+            m_pendingAdditions.erase(it);
+        } else {
+            m_pendingRemovals.insert(name, m_properties.value(name));
+        }
+        return;
+    }
+    m_properties.remove(name);
+    m_changeTimes.insert(name, QDateTime::currentDateTimeUtc());
+    m_modified = true;
+}
+
+void ProjectElement::setName(const QString &name, bool generated)
+{
+    setProperty(QStringLiteral("Name"), name, generated);
+}
+
+QString ProjectElement::fileNameProperty() const
+{
+    return m_properties.value(QStringLiteral("file_name"));
+}
+
+void ProjectElement::beginEdit()
+{
+    m_pendingAdditions.clear();
+    m_pendingRemovals.clear();
+    m_editing = true;
+    for (ProjectElement *c = m_firstChild; c; c = c->m_next)
+        c->beginEdit();
+}
+
+void ProjectElement::commitEdit()
+{
+    m_editing = false;
+    const QMap<QString, QString> additions = m_pendingAdditions;
+    m_pendingAdditions.clear();
+    for (auto it = additions.constBegin(); it != additions.constEnd(); ++it)
+        setProperty(it.key(), it.value(), false);
+    const QMap<QString, QString> removals = m_pendingRemovals;
+    m_pendingRemovals.clear();
+    for (auto it = removals.constBegin(); it != removals.constEnd(); ++it)
+        removeProperty(it.key());
+    for (ProjectElement *c = m_firstChild; c; c = c->m_next) {
+        if (c->m_createdInEdit) {
+            c->m_createdInEdit = false;
+            m_modified = true;
+        }
+        c->commitEdit();
+    }
+}
+
+void ProjectElement::dropEditChildren()
+{
+    ProjectElement *c = m_firstChild;
+    while (c) {
+        ProjectElement *next = c->m_next;
+        if (c->m_createdInEdit) {
+            const bool wasModified = m_modified;
+            removeChild(c);
+            m_modified = wasModified;
+            delete c;
+        }
+        c = next;
+    }
+}
+
+void ProjectElement::cancelEdit()
+{
+    m_pendingAdditions.clear();
+    m_pendingRemovals.clear();
+    m_editing = false;
+    dropEditChildren();
+    for (ProjectElement *c = m_firstChild; c; c = c->m_next)
+        c->cancelEdit();
+}
+
+void ProjectElement::resolveFileInfo()
+{
+    if (m_resolved)
+        return;
+    setFileInfo(QFileInfo(expandedFileName(fileNameProperty())));
+}
+
+void ProjectElement::setFileInfo(const QFileInfo &info)
+{
+    ProjectElement *project = findProject();
+    if (project) {
+        m_projectDirectory = ProjectSystem::getProjectDirectory(project);
+    } else {
+        // Only solutions lie in no project, and they are resolved when read; fall back to the
+        // enclosing solution's folder so that nothing resolves against an empty directory.
+        ProjectElement *solution = m_parent ? m_parent->findSolution() : nullptr;
+        m_projectDirectory = solution ? solution->dirPath(true) : QDir::currentPath();
+    }
+
+    QString absolute;
+    QString rel;
+    if (info.isRelative()) {
+        m_relativePath = info.filePath();
+        absolute = m_projectDirectory + QLatin1Char('/') + m_relativePath;
+    } else if (relativeDirPath(m_projectDirectory, info.path(), rel)) {
+        m_relativePath = rel.isEmpty() ? info.fileName() : rel + QLatin1Char('/') + info.fileName();
+        absolute = m_projectDirectory + QLatin1Char('/') + m_relativePath;
+    } else {
+        m_relativePath = info.absoluteFilePath();
+        absolute = m_relativePath;
+    }
+    m_path = Path(absolute);
+    m_fileInfo = QFileInfo(absolute);
+    m_resolved = true;
+}
+
+void ProjectElement::setResolvedPath(const QString &absolutePath)
+{
+    m_resolved = true;
+    m_path = Path(absolutePath);
+    m_fileInfo = QFileInfo(absolutePath);
+    m_relativePath = absolutePath;
+}
+
+void ProjectElement::storeFileName(const QString &text, bool generated)
+{
+    m_properties.insert(QStringLiteral("file_name"), text);
+    m_generatedMarks.insert(QStringLiteral("file_name"), generated);
+}
+
+void ProjectElement::setFileName(const QString &path, bool generated)
+{
+    const QFileInfo given(path);
+    setFileInfo(given);
+
+    QString stored = m_relativePath;
+    const QString absolute = m_fileInfo.absoluteFilePath();
+    if (m_relativePath == absolute || m_relativePath.startsWith(QLatin1String(".."))) {
+        QString rel;
+        const QString veskDir = globalMacroValue(QStringLiteral("VeskDir"));
+        if (!veskDir.isEmpty() && relativeDirPath(veskDir, m_fileInfo.absolutePath(), rel)
+            && !rel.startsWith(QLatin1String(".."))) {
+            stored = rel.isEmpty() ? QStringLiteral("$(VeskDir)/") + m_fileInfo.fileName()
+                                   : QStringLiteral("$(VeskDir)/") + rel + QLatin1Char('/')
+                                         + m_fileInfo.fileName();
+        }
+    }
+    storeFileName(stored, generated);
+    setName(m_fileInfo.fileName(), generated);
+}
+
+void ProjectElement::setFileNameRaw(const QString &path, bool generated)
+{
+    storeFileName(path, generated);
+    m_resolved = false;
+    resolveFileInfo();
+    setName(m_fileInfo.fileName(), generated);
+}
+
+QString ProjectElement::resolvedPath()
+{
+    resolveFileInfo();
+    return m_relativePath;
+}
+
+QString ProjectElement::filePath()
+{
+    resolveFileInfo();
+    return m_fileInfo.filePath();
+}
+
+QString ProjectElement::absoluteFilePath()
+{
+    resolveFileInfo();
+    return m_fileInfo.absoluteFilePath();
+}
+
+QString ProjectElement::fileName()
+{
+    resolveFileInfo();
+    return m_fileInfo.fileName();
+}
+
+QDateTime ProjectElement::createdTime()
+{
+    resolveFileInfo();
+    m_fileInfo.refresh();
+    QDateTime t = m_fileInfo.birthTime();
+    if (!t.isValid())
+        t = m_fileInfo.metadataChangeTime();
+    return t;
+}
+
+QDateTime ProjectElement::lastModified()
+{
+    resolveFileInfo();
+    m_fileInfo.refresh();
+    return m_fileInfo.lastModified();
+}
+
+QString ProjectElement::dirPath(bool absolute)
+{
+    resolveFileInfo();
+    return absolute ? m_fileInfo.absolutePath() : m_fileInfo.path();
+}
+
+QString ProjectElement::baseName(bool complete)
+{
+    resolveFileInfo();
+    m_fileInfo.refresh();
+    return complete ? m_fileInfo.completeBaseName() : m_fileInfo.baseName();
+}
+
+bool ProjectElement::isModified(bool includeSolutions) const
+{
+    if (m_modified)
+        return true;
+    for (const ProjectElement *c = m_firstChild; c; c = c->m_next) {
+        if (c->m_type == Solution && !includeSolutions)
+            continue;
+        if (c->isModified(includeSolutions))
+            return true;
+    }
+    return false;
+}
+
+void ProjectElement::clearModified(bool includeSolutions, bool clearTimes)
+{
+    m_modified = false;
+    for (ProjectElement *c = m_firstChild; c; c = c->m_next) {
+        if (c->m_type == Solution && !includeSolutions)
+            continue;
+        c->m_modified = false;
+        if (clearTimes)
+            c->m_changeTimes.clear();
+        c->clearModified(includeSolutions, clearTimes);
+    }
+}
+
+bool ProjectElement::changeTime(const QString &name, QDateTime *time) const
+{
+    auto it = m_changeTimes.constFind(name);
+    if (it == m_changeTimes.constEnd())
+        return false;
+    if (time)
+        *time = it.value();
+    return true;
+}
+
+bool ProjectElement::changedInConfiguration(const QString &configuration, const QString &property,
+                                            const QDateTime &since, bool *newer)
+{
+    ProjectElement *node = configurationElement(configuration);
+    if (!node)
+        return false;
+    auto it = node->m_changeTimes.find(property);
+    if (it == node->m_changeTimes.end())
+        return false;
+    const bool isNewer = it.value() > since;
+    if (newer)
+        *newer = isNewer;
+    if (isNewer)
+        return true;
+    if (node->hasProperty(property))
+        return true;
+    node->m_changeTimes.erase(it);
+    return false;
+}
+
+bool ProjectElement::lookupInConfiguration(const QString &configuration, const QString &property,
+                                           QString &accumulator,
+                                           QList<PropertyInheritanceItem> *trace) const
+{
+    ProjectElement *node = configurationElement(configuration);
+    if (!node || !node->hasProperty(property))
+        return false;
+    const QString value = node->getProperty(property);
+    if (trace)
+        trace->append({value, node->displayName(), const_cast<ProjectElement *>(this)});
+    if (!accumulator.isEmpty())
+        accumulator += QLatin1Char(';') + value;
+    else if (!value.isNull())
+        accumulator = value;
+    else
+        accumulator = QStringLiteral("");   // found, though empty: not the same as absent
+    return true;
+}
+
+void ProjectElement::rebuildInheritanceCache()
+{
+    m_inheritance.clear();
+    for (auto it = m_configurations.constBegin(); it != m_configurations.constEnd(); ++it) {
+        ProjectElement *cfg = it.value();
+        if (!cfg->hasProperty(QStringLiteral("inherited_configurations")))
+            continue;
+        QStringList list;
+        const QStringList parts = cfg->getProperty(QStringLiteral("inherited_configurations"))
+                                      .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // A configuration that names itself would count its own values twice.
+        for (const QString &name : parts)
+            if (name != it.key())
+                list.append(name);
+        m_inheritance.insert(it.key(), list);
+    }
+}
+
+void ProjectElement::copyAttributes(const XMLElement *element)
+{
+    for (const XMLAttribute &a : element->attributes())
+        m_properties.insert(decodeXmlText(a.name), decodeXmlText(a.value));
+}
+
+void ProjectElement::writeAttributes(XMLElement *element) const
+{
+    for (auto it = m_properties.constBegin(); it != m_properties.constEnd(); ++it)
+        element->setAttribute(poolText(it.key()), poolText(it.value()));
+}

@@ -1,0 +1,178 @@
+/* Formatted output on the host: the arguments are copied from the va_list into a packed argument
+   list (the host reads them without the 8-byte alignment the calling convention uses). */
+#include "debugio.h"
+#include "dbgio_internal.h"
+
+#define MAX_COUNTS 8
+#define LIST_BYTES 256
+
+typedef struct {
+  unsigned char *list_pos[MAX_COUNTS]; /* where the host leaves the count of each %n */
+  void *target[MAX_COUNTS];
+  int size[MAX_COUNTS];
+  int n;
+} count_slots;
+
+static int pack(dbgio_args *a, const char *fmt, va_list *ap, count_slots *counts)
+{
+  counts->n = 0;
+  while (*fmt) {
+    if (*fmt++ != '%')
+      continue;
+    while (*fmt == '-' || *fmt == '+' || *fmt == ' ' || *fmt == '#' || *fmt == '0')
+      ++fmt;
+    if (*fmt == '*') {
+      dbgio_put32(a, (uint32_t)va_arg(*ap, int));
+      ++fmt;
+    } else {
+      while (*fmt >= '0' && *fmt <= '9')
+        ++fmt;
+    }
+    if (*fmt == '.') {
+      ++fmt;
+      if (*fmt == '*') {
+        dbgio_put32(a, (uint32_t)va_arg(*ap, int));
+        ++fmt;
+      } else {
+        while (*fmt >= '0' && *fmt <= '9')
+          ++fmt;
+      }
+    }
+    int length = 0; /* 1 h, 2 hh, 3 l, 4 ll */
+    if (*fmt == 'h') {
+      length = 1;
+      if (*++fmt == 'h') {
+        length = 2;
+        ++fmt;
+      }
+    } else if (*fmt == 'l') {
+      length = 3;
+      if (*++fmt == 'l') {
+        length = 4;
+        ++fmt;
+      }
+    }
+    switch (*fmt) {
+    case 0:
+      return 0;
+    case 'd':
+    case 'i':
+    case 'u':
+    case 'o':
+    case 'x':
+    case 'X':
+      if (length == 4)
+        dbgio_put64(a, (uint64_t)va_arg(*ap, long long));
+      else if (length == 3)
+        dbgio_put32(a, (uint32_t)va_arg(*ap, long));
+      else
+        dbgio_put32(a, (uint32_t)va_arg(*ap, int));
+      break;
+    case 'c':
+      dbgio_put32(a, (uint32_t)va_arg(*ap, int));
+      break;
+    case 'p':
+    case 's':
+      dbgio_put32(a, DBGIO_PTR(va_arg(*ap, void *)));
+      break;
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G': {
+      double d = va_arg(*ap, double);
+      uint64_t bits;
+      __builtin_memcpy(&bits, &d, 8);
+      dbgio_put64(a, bits);
+      break;
+    }
+    case 'n': {
+      void *p = va_arg(*ap, void *);
+      if (length == 2)
+        break; /* the host stores nothing for %hhn */
+      if (counts->n < MAX_COUNTS && !dbgio_overflow(a)) {
+        counts->list_pos[counts->n] = a->p;
+        counts->target[counts->n] = p;
+        counts->size[counts->n] = length;
+        ++counts->n;
+      }
+      dbgio_put32(a, 0);
+      break;
+    }
+    default:
+      break; /* %% and unknown conversions take no argument */
+    }
+    ++fmt;
+  }
+  return dbgio_overflow(a) ? -1 : 0;
+}
+
+static void store_counts(const count_slots *counts)
+{
+  for (int i = 0; i < counts->n; ++i) {
+    int32_t v;
+    __builtin_memcpy(&v, counts->list_pos[i], 4);
+    switch (counts->size[i]) {
+    case 1:
+      *(short *)counts->target[i] = (short)v;
+      break;
+    case 3:
+      *(long *)counts->target[i] = v;
+      break;
+    case 4:
+      *(long long *)counts->target[i] = v;
+      break;
+    default:
+      *(int *)counts->target[i] = v;
+      break;
+    }
+  }
+}
+
+static int formatted(uint32_t code, int with_handle, int handle, const char *fmt, va_list ap)
+{
+  unsigned char buf[LIST_BYTES];
+  dbgio_args a = {buf, buf + sizeof buf, 0};
+  count_slots counts;
+  va_list copy;
+  if (with_handle)
+    dbgio_put32(&a, (uint32_t)handle);
+  dbgio_put32(&a, DBGIO_PTR(fmt));
+  va_copy(copy, ap);
+  int ok = pack(&a, fmt, &copy, &counts);
+  va_end(copy);
+  if (ok < 0)
+    return -1;
+  int r = __dbgio_request(code, DBGIO_PTR(buf));
+  store_counts(&counts);
+  return r;
+}
+
+int debug_vfprintf(int handle, const char *format, va_list ap)
+{
+  return formatted(DBGIO_FPRINTF, 1, handle, format, ap);
+}
+
+int debug_vprintf(const char *format, va_list ap)
+{
+  return formatted(DBGIO_PRINTF, 0, 0, format, ap);
+}
+
+int debug_fprintf(int handle, const char *format, ...)
+{
+  va_list ap;
+  va_start(ap, format);
+  int r = debug_vfprintf(handle, format, ap);
+  va_end(ap);
+  return r;
+}
+
+int debug_printf(const char *format, ...)
+{
+  va_list ap;
+  va_start(ap, format);
+  int r = debug_vprintf(format, ap);
+  va_end(ap);
+  return r;
+}

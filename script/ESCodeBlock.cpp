@@ -1,0 +1,122 @@
+#include "script/ESCodeBlock.h"
+
+#include "script/ESNumberText.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+const ESOpcodeInfo esOpcodeTable[OP_COUNT] = {
+#define ES_OPCODE_INFO(name, a, b) {#name, a, b},
+    ES_OPCODES(ES_OPCODE_INFO)
+#undef ES_OPCODE_INFO
+};
+
+bool esOpcodeDefined(unsigned opcode)
+{
+    return opcode < OP_COUNT && opcode != OP_INC && opcode != OP_DEC && opcode != OP_UNUSED96;
+}
+
+ESCodeBlock::ESCodeBlock() = default;
+
+ESCodeBlock::~ESCodeBlock()
+{
+    std::free(code);
+    std::free(lines);
+    for (ESCodeBlock *f : functions)
+        f->deref();
+}
+
+int32_t ESCodeBlock::append(uint8_t byte, uint32_t line)
+{
+    if (length >= capacity) {
+        const int32_t newCapacity = (capacity == 0 ? 100 : capacity) * 2;
+        auto *newCode = static_cast<uint8_t *>(std::realloc(code, size_t(newCapacity)));
+        if (!newCode)
+            throw std::bad_alloc();
+        code = newCode;
+        auto *newLines = static_cast<uint32_t *>(std::realloc(lines, size_t(newCapacity) * sizeof(uint32_t)));
+        if (!newLines)
+            throw std::bad_alloc();
+        lines = newLines;
+        capacity = newCapacity;
+    }
+    code[length] = byte;
+    lines[length] = line;
+    return length++;
+}
+
+static QString atomText(const ESCodeBlock *b, unsigned i)
+{
+    return i < b->atoms.size() ? b->atoms[i]->text : QStringLiteral("(null)");
+}
+
+static QString frameName(const ESCodeBlock *b, unsigned i)
+{
+    return i < b->names.size() && b->names[i].name ? b->names[i].name->text : QStringLiteral("(null)");
+}
+
+int32_t listInstruction(ESObject *global, const ESCodeBlock *b, int32_t address, QString &out)
+{
+    out += QString::asprintf("%04x:  ", unsigned(address));
+    const unsigned op = b->code[address];
+    if (op >= OP_COUNT || op == OP_UNUSED96)
+        return address + 1;
+    const ESOpcodeInfo &info = esOpcodeTable[op];
+    const QString mnemonic = QString::fromLatin1(info.mnemonic);
+    int32_t pc = address + 1;
+    auto operand = [&]() -> unsigned {
+        if (pc + 1 >= b->length)
+            return 0;
+        unsigned v = b->operandAt(pc);
+        pc += 2;
+        return v;
+    };
+    switch (info.first) {
+    case OpNone:
+        out += mnemonic;
+        break;
+    case OpNumber: {
+        unsigned i = operand();
+        out += mnemonic + u'\t' + (i < b->numbers.size() ? esFormatGeneral(b->numbers[i], 6) : QString());
+        break;
+    }
+    case OpAtom:
+        out += mnemonic + u'\t' + atomText(b, operand());
+        break;
+    case OpGlobal: {
+        unsigned slot = operand();
+        QString name = QStringLiteral("(null)");
+        if (global && slot < global->properties.size() && global->properties[slot].name)
+            name = global->properties[slot].name->text;
+        out += QStringLiteral("%1\t%2 [idx=%3]").arg(mnemonic, name).arg(slot);
+        break;
+    }
+    case OpArgument:
+        out += mnemonic + u'\t' + frameName(b, operand());
+        break;
+    case OpLocal:
+        out += mnemonic + u'\t' + frameName(b, unsigned(b->parameterCount) + operand());
+        break;
+    case OpCount:
+    case OpFunction:
+        out += QStringLiteral("%1\t#%2").arg(mnemonic).arg(operand());
+        break;
+    case OpAddress:
+        out += mnemonic + u'\t' + QString::asprintf("%04x", operand());
+        break;
+    }
+    if (info.second == OpCount)
+        out += QStringLiteral(", #%1").arg(operand());
+    return pc;
+}
+
+QString listCode(ESObject *global, const ESCodeBlock *block)
+{
+    QString out;
+    for (int32_t a = 0; a < block->length;) {
+        a = listInstruction(global, block, a, out);
+        out += u'\n';
+    }
+    return out;
+}

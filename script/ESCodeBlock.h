@@ -1,0 +1,117 @@
+#pragma once
+
+#include "script/ESValue.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+// Operand kinds of the instruction table.
+enum ESOperandKind : uint8_t {
+    OpNone,
+    OpNumber,   // index into the block's number table
+    OpAtom,     // index into the block's name table of atoms
+    OpGlobal,   // slot of the global object's property list
+    OpArgument, // frame argument
+    OpLocal,    // frame local
+    OpCount,    // arguments or elements taken from the stack
+    OpFunction, // nested function of the block
+    OpAddress,  // absolute offset in the same block
+};
+
+// mnemonic, first operand, second operand
+#define ES_OPCODES(X)                                                                                  \
+    X(NUM, OpNumber, OpNone) X(NUM_0, OpNone, OpNone) X(NUM_1, OpNone, OpNone) X(NUM_2, OpNone, OpNone) \
+    X(NUM_3, OpNone, OpNone) X(NUM_4, OpNone, OpNone) X(NUM_M1, OpNone, OpNone) X(NULL, OpNone, OpNone) \
+    X(TRUE, OpNone, OpNone) X(FALSE, OpNone, OpNone) X(UNDEFINED, OpNone, OpNone)                      \
+    X(THIS, OpNone, OpNone) X(STR, OpAtom, OpNone) X(NEW, OpNone, OpNone) X(NEWA, OpCount, OpNone)      \
+    X(DROP, OpNone, OpNone) X(DUP, OpNone, OpNone) X(VOID, OpNone, OpNone) X(TYPEOF, OpNone, OpNone)    \
+    X(ENUM, OpNone, OpNone) X(NEXT, OpAddress, OpNone) X(CLOSURE, OpFunction, OpNone)                  \
+    X(MKARRAY, OpCount, OpNone) X(NEWOBJ, OpNone, OpNone) X(WITH, OpNone, OpNone)                      \
+    X(ENDWITH, OpNone, OpNone) X(INITF, OpAtom, OpNone) X(CALLW, OpAtom, OpCount)                      \
+    X(CALLF, OpAtom, OpCount) X(CALLG, OpGlobal, OpCount) X(CALLA, OpArgument, OpCount)                \
+    X(CALLAM, OpArgument, OpCount) X(CALLL, OpLocal, OpCount) X(CALLLM, OpLocal, OpCount)              \
+    X(CALLX, OpCount, OpNone) X(GETW, OpAtom, OpNone) X(GETF, OpAtom, OpNone) X(GETG, OpGlobal, OpNone) \
+    X(GETA, OpArgument, OpNone) X(GETL, OpLocal, OpNone) X(GETAM, OpArgument, OpNone)                  \
+    X(GETLM, OpLocal, OpNone) X(GETX, OpNone, OpNone) X(PUTW, OpAtom, OpNone) X(PUTF, OpAtom, OpNone)   \
+    X(PUTG, OpGlobal, OpNone) X(PUTA, OpArgument, OpNone) X(PUTL, OpLocal, OpNone)                     \
+    X(PUTAM, OpArgument, OpNone) X(PUTLM, OpLocal, OpNone) X(PUTX, OpNone, OpNone)                     \
+    X(ADD, OpNone, OpNone) X(ADDX, OpNone, OpNone) X(SUB, OpNone, OpNone) X(SUBX, OpNone, OpNone)       \
+    X(MUL, OpNone, OpNone) X(MULX, OpNone, OpNone) X(DIV, OpNone, OpNone) X(DIVX, OpNone, OpNone)       \
+    X(MOD, OpNone, OpNone) X(MODX, OpNone, OpNone) X(BITAND, OpNone, OpNone)                           \
+    X(BITANDX, OpNone, OpNone) X(BITOR, OpNone, OpNone) X(BITORX, OpNone, OpNone)                      \
+    X(BITXOR, OpNone, OpNone) X(BITXORX, OpNone, OpNone) X(SHL, OpNone, OpNone) X(SHLX, OpNone, OpNone) \
+    X(SHR, OpNone, OpNone) X(SHRX, OpNone, OpNone) X(USHR, OpNone, OpNone) X(USHRX, OpNone, OpNone)     \
+    X(INC, OpNone, OpNone) X(INCG, OpGlobal, OpNone) X(INCA, OpArgument, OpNone)                       \
+    X(INCL, OpLocal, OpNone) X(INCM, OpArgument, OpNone) X(INCLM, OpLocal, OpNone)                     \
+    X(DEC, OpNone, OpNone) X(DECG, OpGlobal, OpNone) X(DECA, OpArgument, OpNone)                       \
+    X(DECL, OpLocal, OpNone) X(DECAM, OpArgument, OpNone) X(DECLM, OpLocal, OpNone)                    \
+    X(PREINCX, OpNone, OpNone) X(POSTINCX, OpNone, OpNone) X(PREDECX, OpNone, OpNone)                  \
+    X(POSTDECX, OpNone, OpNone) X(DELETEW, OpAtom, OpNone) X(DELETEX, OpNone, OpNone)                  \
+    X(LT, OpNone, OpNone) X(LE, OpNone, OpNone) X(EQ, OpNone, OpNone) X(NE, OpNone, OpNone)             \
+    X(IDENTITY, OpNone, OpNone) X(UNUSED96, OpNone, OpNone) X(LOGNOT, OpNone, OpNone)                  \
+    X(BITNOT, OpNone, OpNone) X(POS, OpNone, OpNone) X(NEG, OpNone, OpNone)                            \
+    X(LOGAND, OpAddress, OpNone) X(LOGOR, OpAddress, OpNone) X(J, OpAddress, OpNone)                   \
+    X(JT, OpAddress, OpNone) X(JF, OpAddress, OpNone) X(JT_DROP, OpAddress, OpNone)                    \
+    X(JLT, OpAddress, OpNone) X(RET, OpNone, OpNone) X(RETU, OpNone, OpNone)                           \
+    /* exception handling, calls of computed callees, element updates */                               \
+    X(THROW, OpNone, OpNone) X(TRY, OpAddress, OpNone) X(ENDTRY, OpNone, OpNone)                       \
+    X(CATCHSCOPE, OpAtom, OpNone) X(CALLV, OpCount, OpNone) X(DUP2, OpNone, OpNone)                    \
+    X(PUTXV, OpNone, OpNone) X(PREINCE, OpNone, OpNone) X(POSTINCE, OpNone, OpNone)                    \
+    X(PREDECE, OpNone, OpNone) X(POSTDECE, OpNone, OpNone) X(ARGUMENTS, OpNone, OpNone)
+
+enum ESOpcode : uint8_t {
+#define ES_OPCODE_ENUM(name, a, b) OP_##name,
+    ES_OPCODES(ES_OPCODE_ENUM)
+#undef ES_OPCODE_ENUM
+        OP_COUNT
+};
+
+struct ESOpcodeInfo
+{
+    const char *mnemonic;
+    ESOperandKind first;
+    ESOperandKind second;
+};
+extern const ESOpcodeInfo esOpcodeTable[OP_COUNT];
+// Opcodes of the table that are never run (listing names and the unused number).
+bool esOpcodeDefined(unsigned opcode);
+
+// Compiled code of one program or function literal. Function blocks are shared by every function
+// object made from the literal and counted, so the last owner releases them.
+class ESCodeBlock
+{
+public:
+    ESCodeBlock();
+    ~ESCodeBlock();
+    ESCodeBlock(const ESCodeBlock &) = delete;
+    ESCodeBlock &operator=(const ESCodeBlock &) = delete;
+
+    int32_t append(uint8_t byte, uint32_t line);
+    void ref() { ++refCount; }
+    void deref()
+    {
+        if (--refCount == 0)
+            delete this;
+    }
+    uint16_t operandAt(int32_t offset) const { return uint16_t(code[offset] << 8 | code[offset + 1]); }
+
+    uint8_t *code = nullptr;
+    int32_t length = 0;
+    int32_t capacity = 0;
+    uint32_t *lines = nullptr;
+    std::vector<double> numbers;
+    int32_t parameterCount = 0;
+    int32_t localCount = 0;
+    uint8_t argumentsFlag = 0;
+    uint8_t needsActivation = 0;
+    std::vector<ESProperty> names;
+    std::vector<ESAtom *> atoms;          // atom operands index this table
+    std::vector<ESCodeBlock *> functions; // CLOSURE operands index this table; counted references
+    int refCount = 1;
+};
+
+// One line of the byte-code listing, without the line end; returns the next address.
+int32_t listInstruction(ESObject *global, const ESCodeBlock *block, int32_t address, QString &out);
+QString listCode(ESObject *global, const ESCodeBlock *block);

@@ -1,0 +1,552 @@
+#include "script/ESContext.h"
+
+#include "script/ESCodeBlock.h"
+#include "script/ESCompiler.h"
+#include "script/ESNatives.h"
+
+// ---------------------------------------------------------------------------------------------
+// Base class operations
+
+ESValue ESClass::get(ESContext *, ESObject *object, ESAtom *atom)
+{
+    for (ESObject *o = object; o; o = o->prototype) {
+        int i = o->find(atom);
+        if (i >= 0)
+            return o->properties[size_t(i)].value;
+    }
+    return ESValue();
+}
+
+void ESClass::put(ESContext *, ESObject *object, ESAtom *atom, const ESValue &value)
+{
+    int i = object->find(atom);
+    if (i >= 0) {
+        ESProperty &p = object->properties[size_t(i)];
+        if (!(p.attributes & ReadOnly))
+            p.value = value;
+        return;
+    }
+    object->append(atom, 0, value);
+}
+
+bool ESClass::canPut(ESContext *, ESObject *, ESAtom *) { return false; }
+bool ESClass::hasProperty(ESContext *, ESObject *, ESAtom *) { return false; }
+bool ESClass::deleteProperty(ESContext *, ESObject *, ESAtom *) { return false; }
+void ESClass::defaultValue(ESContext *, ESObject *, ESHint, ESValue &out) { out = ESValue(); }
+void ESClass::call(ESContext *, ESObject *, ESObject *, int, ESValue *arguments) { arguments[0] = ESValue(); }
+ESObject *ESClass::construct(ESContext *, ESObject *, int, ESValue *) { return nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// Creation and destruction
+
+ESContext::ESContext() = default;
+
+ESContext::~ESContext()
+{
+    for (ESObject *block : m_blocks) {
+        for (int i = 0; i < 4096; ++i)
+            block[i].releaseStorage();
+        delete[] block;
+    }
+    delete[] stack;
+    delete static_cast<ESNativeObject *>(objectClass);
+    delete static_cast<ESNativeBoolean *>(booleanClass);
+    delete static_cast<ESNativeArray *>(arrayClass);
+    delete static_cast<ESNativeGlobal *>(globalClass);
+    delete errorClass;
+    delete rangeErrorClass;
+    delete referenceErrorClass;
+    delete syntaxErrorClass;
+    delete typeErrorClass;
+    delete evalErrorClass;
+    delete static_cast<ESNativeNumber *>(numberClass);
+    delete static_cast<ESNativeMath *>(mathClass);
+    delete static_cast<ESNativeString *>(stringClass);
+    delete static_cast<ESNativeFunction *>(functionClass);
+    delete static_cast<ESNativeDate *>(dateClass);
+    delete static_cast<ESActivation *>(activationClass);
+}
+
+ESContext *ESContext::create(ESObject *global, ESContext *x)
+{
+    if (!x)
+        x = new ESContext;
+    if (!global) {
+        ESAtom::initIntegerCache();
+        ESAtom::length = ESAtom::intern("length");
+        ESAtom::prototype = ESAtom::intern("prototype");
+        ESAtom::null = ESAtom::intern("null");
+        ESAtom::trueAtom = ESAtom::intern("true");
+        ESAtom::falseAtom = ESAtom::intern("false");
+        ESAtom::eval = ESAtom::intern("eval");
+        ESAtom::arguments = ESAtom::intern("arguments");
+        ESAtom::callee = ESAtom::intern("callee");
+        ESAtom::constructor = ESAtom::intern("constructor");
+        ESAtom::indexAtom = ESAtom::intern("index");
+    }
+    auto *objectC = new ESNativeObject;
+    auto *booleanC = new ESNativeBoolean;
+    auto *arrayC = new ESNativeArray;
+    auto *globalC = new ESNativeGlobal;
+    x->objectClass = objectC;
+    x->booleanClass = booleanC;
+    x->arrayClass = arrayC;
+    x->globalClass = globalC;
+    x->errorClass = new ESNativeError;
+    x->rangeErrorClass = new ESNativeRangeError;
+    x->referenceErrorClass = new ESNativeReferenceError;
+    x->syntaxErrorClass = new ESNativeSyntaxError;
+    x->typeErrorClass = new ESNativeTypeError;
+    x->evalErrorClass = new ESNativeEvalError;
+    auto *numberC = new ESNativeNumber;
+    auto *mathC = new ESNativeMath;
+    auto *stringC = new ESNativeString;
+    auto *functionC = new ESNativeFunction;
+    auto *dateC = new ESNativeDate;
+    x->numberClass = numberC;
+    x->mathClass = mathC;
+    x->stringClass = stringC;
+    x->functionClass = functionC;
+    x->dateClass = dateC;
+    x->activationClass = new ESActivation;
+
+    x->stack = new ESValue[StackCapacity];
+    x->stackCapacity = StackCapacity;
+    x->stackPointer = 0;
+    x->scopeChain = nullptr;
+    x->argumentBase = nullptr;
+    x->argumentCount = 0;
+
+    if (!global)
+        global = x->newObject(nullptr, globalC, ESValue("[object global]"));
+    x->globalObject = global;
+    x->thisObject = global;
+
+    x->objectPrototype = x->newObject(nullptr, objectC);
+    x->functionPrototype = x->newObject(x->objectPrototype, functionC);
+    x->arrayPrototype = x->newObject(x->objectPrototype, arrayC);
+    x->stringPrototype = x->newObject(x->objectPrototype, stringC);
+    x->numberPrototype = x->newObject(x->objectPrototype, numberC);
+    x->booleanPrototype = x->newObject(x->objectPrototype, booleanC);
+    x->datePrototype = x->newObject(x->objectPrototype, dateC);
+    global->prototype = x->objectPrototype;
+
+    objectC->initialize(x);
+    booleanC->initialize(x);
+    arrayC->initialize(x);
+    globalC->initialize(x);
+    x->errorClass->initialize(x);
+    x->rangeErrorClass->initialize(x);
+    x->referenceErrorClass->initialize(x);
+    x->syntaxErrorClass->initialize(x);
+    x->typeErrorClass->initialize(x);
+    x->evalErrorClass->initialize(x);
+    numberC->initialize(x);
+    mathC->initialize(x);
+    stringC->initialize(x);
+    functionC->initialize(x);
+    dateC->initialize(x);
+
+    x->functionPrototype->callCode = new ESCode(0);
+    x->functionPrototype->value = ESValue("Function.prototype");
+    functionC->put(x, x->functionPrototype, ESAtom::length, ESValue::fromNumber(0));
+    return x;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Evaluation
+
+namespace {
+struct SavedRegisters
+{
+    ESContext *c;
+    int32_t sp;
+    ESObject *scope;
+    ESObject *thisObj;
+    ESValue *base;
+    int32_t count;
+    ESValue top;
+    explicit SavedRegisters(ESContext *c)
+        : c(c), sp(c->stackPointer), scope(c->scopeChain), thisObj(c->thisObject), base(c->argumentBase),
+          count(c->argumentCount), top(c->resultRegister)
+    {
+    }
+    void restore() const
+    {
+        c->stackPointer = sp;
+        c->scopeChain = scope;
+        c->thisObject = thisObj;
+        c->argumentBase = base;
+        c->argumentCount = count;
+        c->resultRegister = top;
+    }
+};
+} // namespace
+
+ESCompletion ESContext::evaluate(const QString &source)
+{
+    SavedRegisters saved(this);
+    ESCompletion completion;
+    ++evaluationDepth;
+    try {
+        ESCompiler compiler(this);
+        compiler.setSource(source);
+        ESCodeBlock *block = compiler.compileProgram();
+        struct Release
+        {
+            ESCodeBlock *b;
+            ~Release() { b->deref(); }
+        } release{block};
+        completion.value = run(block);
+    } catch (const ESException &e) {
+        saved.restore();
+        completion.type = ESCompletion::Throw;
+        completion.value = e.value;
+    } catch (const ESStopRequest &) {
+        saved.restore();
+        completion.value = ESValue();
+    } catch (...) {
+        // Engine faults and host exceptions go to the caller with the context left usable.
+        saved.restore();
+        --evaluationDepth;
+        throw;
+    }
+    --evaluationDepth;
+    return completion;
+}
+
+ESValue ESContext::run(ESCodeBlock *block)
+{
+    const int32_t before = stackPointer;
+    execute(block);
+    ESValue value = resultRegister;
+    if (stackPointer > before) {
+        resultRegister = stack[before];
+        stackPointer = before;
+    }
+    return value;
+}
+
+void ESContext::stackOverflow() { throw ESFatalError(QStringLiteral("virtual machine stack too small")); }
+
+// ---------------------------------------------------------------------------------------------
+// Scope chain
+
+ESObject *ESContext::lookup(ESAtom *atom, ESValue &out)
+{
+    for (ESObject *node = scopeChain; node; node = node->prototype) {
+        ESObject *scope = node->value.object;
+        if (scope->hasProperty(atom)) {
+            out = scope->klass->get(this, scope, atom);
+            return scope;
+        }
+    }
+    out = globalObject->klass->get(this, globalObject, atom);
+    return globalObject;
+}
+
+void ESContext::assign(ESAtom *atom, const ESValue &value)
+{
+    for (ESObject *node = scopeChain; node; node = node->prototype) {
+        ESObject *scope = node->value.object;
+        if (scope->hasProperty(atom)) {
+            scope->klass->put(this, scope, atom, value);
+            return;
+        }
+    }
+    globalObject->klass->put(this, globalObject, atom, value);
+}
+
+bool ESContext::deleteName(ESAtom *atom)
+{
+    for (ESObject *node = scopeChain; node; node = node->prototype) {
+        ESObject *scope = node->value.object;
+        if (scope->hasOwnProperty(atom))
+            return scope->deleteProperty(atom);
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls
+
+namespace {
+struct FrameGuard
+{
+    ESContext *c;
+    ESObject *thisObj;
+    ESValue *base;
+    int32_t count;
+    ESObject *scope;
+    int32_t sp;
+    ~FrameGuard()
+    {
+        c->thisObject = thisObj;
+        c->argumentBase = base;
+        c->argumentCount = count;
+        c->scopeChain = scope;
+        c->stackPointer = sp;
+    }
+};
+struct StackGuard
+{
+    ESContext *c;
+    int32_t sp;
+    bool active = true;
+    ~StackGuard()
+    {
+        if (active)
+            c->stackPointer = sp;
+    }
+};
+} // namespace
+
+void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
+{
+    if (stackPointer >= stackCapacity)
+        stackOverflow();
+    if (!callee || !callee->callCode) {
+        stackPointer -= n;
+        throwTypeError(QStringLiteral("can only call function objects"));
+    }
+    if (!thisObj)
+        thisObj = globalObject;
+    ESCode *code = callee->callCode;
+    const int32_t spBefore = stackPointer - n;
+    StackGuard stackGuard{this, spBefore};
+    while (n < code->paramCount) {
+        if (stackPointer >= stackCapacity)
+            stackOverflow();
+        stack[stackPointer++] = ESValue();
+        ++n;
+    }
+    if (callee->methodId >= 0) {
+        if (stackPointer >= stackCapacity)
+            stackOverflow();
+        ESValue *args = stack + spBefore;
+        callee->klass->call(this, callee, thisObj, n, args);
+        resultRegister = args[0];
+        return;
+    }
+    ESCodeBlock *block = code->body;
+    if (!block) {
+        resultRegister = ESValue();
+        return;
+    }
+    stackGuard.active = false;
+    FrameGuard frame{this, thisObject, argumentBase, argumentCount, scopeChain, spBefore};
+    argumentCount = n;
+    argumentBase = stack + spBefore;
+    scopeChain = code->scope;
+    if (block->needsActivation) {
+        ESObject *node = allocObject();
+        node->prototype = scopeChain;
+        ESObject *activation = newObject(nullptr, activationClass);
+        const int32_t params = block->parameterCount;
+        const int32_t locals = block->localCount;
+        activation->properties.resize(size_t(n + locals));
+        for (int i = 0; i < n; ++i) {
+            ESProperty &p = activation->properties[size_t(i)];
+            if (i < params && size_t(i) < block->names.size()) {
+                p.name = block->names[size_t(i)].name;
+                p.attributes = block->names[size_t(i)].attributes;
+            } else {
+                p.name = nullptr;
+                p.attributes = DontEnum;
+            }
+            p.value = argumentBase[i];
+        }
+        for (int j = 0; j < locals; ++j) {
+            ESProperty &p = activation->properties[size_t(n + j)];
+            const ESProperty &name = block->names[size_t(params + j)];
+            p.name = name.name;
+            p.attributes = name.attributes;
+            p.value = ESValue();
+        }
+        if (activation->properties.size() > 12) {
+            activation->index = new ESPropertyIndex;
+            activation->index->rebuild(activation->properties);
+        }
+        node->value = ESValue::fromObject(activation);
+        scopeChain = node;
+    } else {
+        const int32_t locals = block->localCount;
+        if (stackPointer + locals > stackCapacity)
+            stackOverflow();
+        for (int j = 0; j < locals; ++j)
+            stack[stackPointer++] = ESValue();
+    }
+    thisObject = thisObj;
+    execute(block);
+}
+
+void ESContext::call(ESObject *callee, ESObject *thisObj, int n, const ESValue *arguments, ESValue &result)
+{
+    if (stackPointer + n + 1 > stackCapacity)
+        stackOverflow();
+    const int32_t before = stackPointer;
+    stack[stackPointer++] = resultRegister;
+    for (int i = 0; i < n; ++i)
+        stack[stackPointer++] = arguments[i];
+    try {
+        callFunction(callee, thisObj, n);
+    } catch (...) {
+        resultRegister = stack[before];
+        stackPointer = before;
+        throw;
+    }
+    result = resultRegister;
+    resultRegister = stack[before];
+    stackPointer = before;
+}
+
+ESObject *ESContext::construct(ESObject *constructor, int n, const ESValue *arguments)
+{
+    ESObject *object;
+    if (constructor->klass && constructor->methodId >= 0) {
+        object = constructor->klass->construct(this, constructor, n, const_cast<ESValue *>(arguments));
+    } else {
+        ESValue p = get(constructor, ESAtom::prototype);
+        ESObject *proto = p.isObject() && p.object ? p.object : objectPrototype;
+        object = newObject(proto, objectClass);
+        ESValue r;
+        call(constructor, object, n, arguments, r);
+        if (r.isObject() && r.object)
+            object = r.object;
+    }
+    if (!object)
+        throwPlainError(toString(constructor->value) + QStringLiteral(" failed to generate an object"));
+    return object;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object store and registration
+
+void ESContext::refillObjects()
+{
+    ESObject *block = new ESObject[4096];
+    m_blocks.push_back(block);
+    for (int i = 0; i < 4096; ++i) {
+        block[i].nextFree = freeObjects;
+        freeObjects = &block[i];
+        block[i].nextObject = allObjects;
+        allObjects = &block[i];
+    }
+}
+
+ESObject *ESContext::allocObject()
+{
+    while (!freeObjects)
+        refillObjects();
+    ESObject *o = freeObjects;
+    freeObjects = o->nextFree;
+    o->nextFree = nullptr;
+    return o;
+}
+
+ESObject *ESContext::newObject(ESObject *prototype, ESClass *klass)
+{
+    ESObject *o = allocObject();
+    o->prototype = prototype;
+    o->klass = klass;
+    return o;
+}
+
+ESObject *ESContext::newObject(ESObject *prototype, ESClass *klass, const ESValue &value)
+{
+    ESObject *o = newObject(prototype, klass);
+    o->value = value;
+    return o;
+}
+
+ESObject *ESContext::newPlainObject() { return newObject(objectPrototype, objectClass); }
+
+void ESContext::putProperty(ESObject *object, uint32_t, ESAtom *atom, const ESValue &value)
+{
+    object->klass->put(this, object, atom, value);
+}
+
+ESValue ESContext::get(ESObject *object, ESAtom *atom) { return object->klass->get(this, object, atom); }
+
+void ESContext::put(ESObject *object, ESAtom *atom, const ESValue &value)
+{
+    object->klass->put(this, object, atom, value);
+}
+
+ESObject *ESContext::defineFunction(ESObject *holder, const ESFunctionDescriptor &d, ESObject *functionPrototype,
+                                    ESClass *klass)
+{
+    ESObject *f = allocObject();
+    f->prototype = functionPrototype;
+    f->klass = klass;
+    f->callCode = new ESCode(d.argumentCount);
+    f->constructCode = nullptr;
+    f->value = ESValue::fromAtom(d.qualifiedName);
+    f->methodId = d.methodId;
+    klass->put(this, f, ESAtom::length, ESValue::fromNumber(d.argumentCount));
+    holder->klass->put(this, holder, d.name, ESValue::fromObject(f));
+    // Methods are not listed by for-in.
+    if (ESProperty *p = holder->findProperty(d.name))
+        p->attributes |= DontEnum;
+    if (ESProperty *p = f->findProperty(ESAtom::length))
+        p->attributes |= DontEnum;
+    return f;
+}
+
+ESObject *ESContext::defineConstructor(const ESFunctionDescriptor &d, ESObject *prototype, ESClass *klass)
+{
+    ESObject *f = defineFunction(globalObject, d, functionPrototype, klass);
+    f->constructCode = f->callCode;
+    f->klass->put(this, f, ESAtom::prototype, ESValue::fromObject(prototype));
+    prototype->klass->put(this, prototype, ESAtom::constructor, ESValue::fromObject(f));
+    if (ESProperty *p = f->findProperty(ESAtom::prototype))
+        p->attributes |= DontEnum;
+    if (ESProperty *p = prototype->findProperty(ESAtom::constructor))
+        p->attributes |= DontEnum;
+    return f;
+}
+
+ESObject *ESContext::newArray(uint32_t count, const ESValue *values)
+{
+    ESObject *a = newObject(arrayPrototype, arrayClass);
+    arrayClass->put(this, a, ESAtom::length, ESValue::fromNumber(count));
+    for (uint32_t i = 0; i < count; ++i)
+        arrayClass->put(this, a, ESAtom::fromUint(i), values[i]);
+    return a;
+}
+
+ESValue ESContext::getIndex(ESObject *object, uint32_t i) { return object->klass->get(this, object, ESAtom::fromUint(i)); }
+
+void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value)
+{
+    object->klass->put(this, object, ESAtom::fromUint(i), value);
+}
+
+bool ESContext::deleteIndex(ESObject *object, uint32_t i) { return object->deleteProperty(ESAtom::fromUint(i)); }
+
+// ---------------------------------------------------------------------------------------------
+// Errors
+
+void ESContext::throwError(ESObject *constructor, const QString &message)
+{
+    ESValue text(QStringLiteral("line %1: %2").arg(currentLine).arg(message));
+    ESObject *object = construct(constructor, 1, &text);
+    throw ESException(ESValue::fromObject(object));
+}
+
+void ESContext::throwTypeError(const QString &m) { throwError(typeErrorClass->constructor, m); }
+void ESContext::throwRangeError(const QString &m) { throwError(rangeErrorClass->constructor, m); }
+void ESContext::throwPlainError(const QString &m) { throwError(errorClass->constructor, m); }
+void ESContext::throwSyntaxError(const QString &m) { throwError(syntaxErrorClass->constructor, m); }
+
+ESObject *ESContext::errorPrototype() const { return errorClass->prototype; }
+
+bool ESContext::isPrototypeOf(ESObject *prototype, const ESValue &value)
+{
+    if (!value.isObject() || !value.object)
+        return false;
+    for (ESObject *o = value.object->prototype; o; o = o->prototype)
+        if (o == prototype)
+            return true;
+    return false;
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include "script/ESClass.h"
+#include "script/ESException.h"
+#include "script/ESValue.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class ESNativeGlobal;
+class ESNativeError;
+
+// Wrapper objects lent to native methods of the built-in classes called on primitives; those
+// methods never keep their this object, so the wrappers are reused instead of piling up.
+struct ESWrapperPool
+{
+    std::vector<ESObject *> objects;
+    size_t used = 0;
+};
+
+struct ESCompletion
+{
+    enum Type : uint32_t { Normal = 0, Throw = 4 };
+    uint32_t type = Normal;
+    ESValue value;
+    QString message;
+};
+
+// One script world: global object, built-ins, VM stack, scope chain and object store.
+class ESContext
+{
+public:
+    static constexpr int StackCapacity = 1024;
+
+    ESContext();
+    virtual ~ESContext();
+    ESContext(const ESContext &) = delete;
+    ESContext &operator=(const ESContext &) = delete;
+
+    // Asked before the first instruction and after every instruction; false stops the script.
+    virtual bool keepRunning() { return true; }
+
+    static ESContext *create(ESObject *global = nullptr, ESContext *context = nullptr);
+
+    ESCompletion evaluate(const QString &source);
+    ESValue run(ESCodeBlock *block);
+    void execute(ESCodeBlock *block);
+
+    // VM stack; the interpreter keeps the top in resultRegister.
+    void push(const ESValue &v)
+    {
+        if (stackPointer >= stackCapacity)
+            stackOverflow();
+        stack[stackPointer++] = resultRegister;
+        resultRegister = v;
+    }
+    void pop() { resultRegister = stack[--stackPointer]; }
+    static ESValue argument(int count, const ESValue *arguments, int i)
+    {
+        return i < count ? arguments[i] : ESValue();
+    }
+    [[noreturn]] void stackOverflow();
+    // Throws the stop request when the host asked the running script to stop; native loops call it.
+    void checkStop()
+    {
+        if (!keepRunning())
+            throw ESStopRequest();
+    }
+
+    // Scope chain.
+    ESObject *lookup(ESAtom *atom, ESValue &out);
+    void assign(ESAtom *atom, const ESValue &value);
+    bool deleteName(ESAtom *atom);
+
+    // Calls.
+    void callFunction(ESObject *callee, ESObject *thisObj, int argumentCount);
+    void call(ESObject *callee, ESObject *thisObj, int argumentCount, const ESValue *arguments, ESValue &result);
+    ESObject *construct(ESObject *constructor, int argumentCount, const ESValue *arguments);
+
+    // Objects and registration.
+    ESObject *allocObject();
+    void refillObjects();
+    ESObject *newObject(ESObject *prototype, ESClass *klass);
+    ESObject *newObject(ESObject *prototype, ESClass *klass, const ESValue &value);
+    ESObject *newPlainObject();
+    void putProperty(ESObject *object, uint32_t attributes, ESAtom *atom, const ESValue &value);
+    ESObject *defineFunction(ESObject *holder, const ESFunctionDescriptor &descriptor,
+                             ESObject *functionPrototype, ESClass *klass);
+    ESObject *defineConstructor(const ESFunctionDescriptor &descriptor, ESObject *prototype, ESClass *klass);
+    ESObject *newArray(uint32_t count, const ESValue *values);
+    ESValue getIndex(ESObject *object, uint32_t i);
+    void putIndex(ESObject *object, uint32_t i, const ESValue &value);
+    bool deleteIndex(ESObject *object, uint32_t i);
+    ESValue get(ESObject *object, ESAtom *atom);
+    void put(ESObject *object, ESAtom *atom, const ESValue &value);
+
+    // Errors.
+    [[noreturn]] void throwError(ESObject *constructor, const QString &message);
+    [[noreturn]] void throwTypeError(const QString &message);
+    [[noreturn]] void throwRangeError(const QString &message);
+    [[noreturn]] void throwPlainError(const QString &message);
+    [[noreturn]] void throwSyntaxError(const QString &message);
+    bool isPrototypeOf(ESObject *prototype, const ESValue &value);
+    ESObject *errorPrototype() const;
+
+    // Conversions.
+    bool toBoolean(const ESValue &v);
+    ESValue logicalNot(const ESValue &v);
+    void convertToNumber(ESValue &v)
+    {
+        if (v.tag != TagNumber)
+            toNumberSlow(v);
+    }
+    double toNumber(const ESValue &v)
+    {
+        if (v.tag == TagNumber)
+            return v.number;
+        ESValue c = v;
+        toNumberSlow(c);
+        return c.number;
+    }
+    double toInteger(const ESValue &v);
+    uint32_t toUint32(const ESValue &v);
+    int32_t toInt32(const ESValue &v) { return int32_t(toUint32(v)); }
+    uint16_t toUint16(const ESValue &v) { return uint16_t(toUint32(v)); }
+    QString toString(const ESValue &v, int radix = 10);
+    ESAtom *toAtom(const ESValue &v);
+    void toPrimitive(ESValue &v, ESHint hint);
+    void defaultValue(ESObject *object, ESHint hint, ESValue &out);
+    void toObject(ESValue &v)
+    {
+        if (v.tag != TagObject)
+            toObjectSlow(v);
+    }
+    ESValue toObjectCopy(const ESValue &v)
+    {
+        ESValue c = v;
+        toObject(c);
+        return c;
+    }
+    void wrapPrimitive(ESValue &v);
+    ESValue wrapPrimitiveCopy(const ESValue &v)
+    {
+        ESValue c = v;
+        wrapPrimitive(c);
+        return c;
+    }
+    ESObject *newObjectFrom(int argumentCount, const ESValue *arguments);
+    ESValue unwrap(const ESValue &v);
+    bool strictEquals(const ESValue &a, const ESValue &b);
+    bool looseEquals(ESValue a, ESValue b);
+    bool isStringObject(ESObject *o) const;
+    bool isNumberObject(ESObject *o) const;
+    bool isBooleanObject(ESObject *o) const;
+    bool isDateObject(ESObject *o) const;
+    bool isArray(ESObject *o) const;
+    bool isArray(const ESValue &v) const { return v.isObject() && isArray(v.object); }
+    uint8_t *toUint8Array(const ESValue &v, uint32_t &count);
+    uint16_t *toUint16Array(const ESValue &v, uint32_t &count);
+    uint32_t *toUint32Array(const ESValue &v, uint32_t &count);
+    ESValue newByteArray(const uint8_t *data, uint32_t count);
+    ESValue newUint16Array(const uint16_t *data, uint32_t count);
+    ESValue newUint32Array(const uint32_t *data, uint32_t count);
+
+    ESNativeGlobal *global() const { return reinterpret_cast<ESNativeGlobal *>(globalClass); }
+
+    // Registers and state.
+    ESValue resultRegister;
+    ESValue scratchRegister;
+    ESValue *stack = nullptr;
+    int32_t stackCapacity = StackCapacity;
+    int32_t stackPointer = 0;
+    ESObject *scopeChain = nullptr;
+    ESObject *objectPrototype = nullptr, *functionPrototype = nullptr, *stringPrototype = nullptr,
+             *numberPrototype = nullptr, *booleanPrototype = nullptr, *arrayPrototype = nullptr,
+             *datePrototype = nullptr;
+    ESObject *globalObject = nullptr;
+    ESObject *thisObject = nullptr;
+    ESValue *argumentBase = nullptr;
+    int32_t argumentCount = 0;
+    ESClass *globalClass = nullptr, *arrayClass = nullptr, *functionClass = nullptr;
+    ESNativeError *errorClass = nullptr, *evalErrorClass = nullptr;
+    ESClass *numberClass = nullptr, *stringClass = nullptr, *booleanClass = nullptr;
+    ESNativeError *referenceErrorClass = nullptr, *rangeErrorClass = nullptr, *syntaxErrorClass = nullptr,
+                  *typeErrorClass = nullptr;
+    ESClass *dateClass = nullptr, *objectClass = nullptr, *mathClass = nullptr, *activationClass = nullptr;
+    ESObject *allObjects = nullptr;
+    ESObject *freeObjects = nullptr;
+    uint32_t currentLine = 0;
+    // Nesting of evaluate calls; the outermost one turns a stop request into a normal completion.
+    int evaluationDepth = 0;
+    ESWrapperPool wrappers;
+
+private:
+    void toNumberSlow(ESValue &v);
+    void toObjectSlow(ESValue &v);
+    std::vector<ESObject *> m_blocks;
+};

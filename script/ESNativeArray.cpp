@@ -1,0 +1,276 @@
+#include "script/ESContext.h"
+#include "script/ESNatives.h"
+
+namespace {
+// The canonical decimal text of an integer from 0 to 2147483646.
+bool arrayIndex(ESAtom *atom, uint32_t &index)
+{
+    const QString &t = atom->text;
+    const qsizetype n = t.size();
+    if (n == 0 || n > 10)
+        return false;
+    if (t[0] == u'0' && n > 1)
+        return false;
+    uint64_t v = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v > 2147483646u)
+        return false;
+    index = uint32_t(v);
+    return true;
+}
+
+void setElement(ESContext *c, ESObject *o, uint32_t i, const ESValue &v)
+{
+    if (v.isUndefined())
+        c->deleteIndex(o, i);
+    else
+        c->putIndex(o, i, v);
+}
+
+inline void pollStop(ESContext *c, uint64_t i)
+{
+    if ((i & 4095) == 4095)
+        c->checkStop();
+}
+} // namespace
+
+void ESNativeArray::initialize(ESContext *c)
+{
+    c->defineConstructor(ESFunctionDescriptor("Array", "Array", 0, 1, 0), c->arrayPrototype, this);
+    c->putProperty(c->arrayPrototype, 0, ESAtom::length, ESValue::fromNumber(0));
+    struct M { const char *name; int count, id; };
+    static const M methods[] = {
+        {"toString", 0, 2}, {"toLocaleString", 0, 3}, {"concat", 0, 4}, {"pop", 0, 5}, {"push", 0, 6},
+        {"reverse", 0, 7}, {"shift", 0, 8}, {"slice", 2, 9}, {"sort", 1, 10},
+    };
+    for (const M &m : methods)
+        c->defineFunction(c->arrayPrototype,
+                          ESFunctionDescriptor(QString::fromLatin1(m.name),
+                                               QStringLiteral("Array.prototype.") + QLatin1String(m.name), m.count, 0,
+                                               m.id),
+                          c->functionPrototype, this);
+}
+
+void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &v)
+{
+    ESClass::put(c, o, atom, v);
+    if (o->callCode)
+        return;
+    if (atom == ESAtom::length) {
+        ESClass::put(c, o, atom, ESValue::fromNumber(c->toUint32(v)));
+        return;
+    }
+    uint32_t i;
+    if (!arrayIndex(atom, i))
+        return;
+    const uint32_t len = c->toUint32(get(c, o, ESAtom::length));
+    if (i >= len)
+        ESClass::put(c, o, ESAtom::length, ESValue::fromNumber(double(i) + 1));
+}
+
+QString ESNativeArray::joinElements(ESContext *c, ESObject *o, const QString &separator)
+{
+    const uint32_t n = c->toUint32(c->get(o, ESAtom::length));
+    QString out;
+    for (uint32_t i = 0; i < n; ++i) {
+        pollStop(c, i);
+        if (i > 0)
+            out += separator;
+        const ESValue v = c->getIndex(o, i);
+        if (!v.isNull())
+            out += c->toString(v);
+    }
+    return out;
+}
+
+static ESValue compareValues(ESContext *c, ESObject *thisObj, ESObject *fn, const ESValue &t, const ESValue &u)
+{
+    if (!fn) {
+        const QString a = c->toString(t);
+        const QString b = c->toString(u);
+        return ESValue::fromNumber(a < b ? -1 : (a > b ? 1 : 0));
+    }
+    ESValue args[2] = {t, u};
+    ESValue r;
+    c->call(fn, thisObj, 2, args, r);
+    if (!r.isNumber())
+        r = ESValue::fromNumber(c->toNumber(r));
+    return r;
+}
+
+static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
+{
+    ESObject *fn = nullptr;
+    if (!compare.isUndefined()) {
+        if (!compare.isObject() || !compare.object->callCode)
+            c->throwPlainError(QStringLiteral("Array.prototype.sort argument is not a function"));
+        fn = compare.object;
+    }
+    const int64_t n = c->toUint32(c->get(o, ESAtom::length));
+    uint64_t steps = 0;
+    for (int64_t gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
+        for (int64_t i = n - gap - 1; i >= 0; --i) {
+            ESValue t = c->getIndex(o, uint32_t(i));
+            int64_t k = i;
+            int64_t last = -1;
+            for (int64_t j = i + gap; j < n; j += gap) {
+                pollStop(c, ++steps);
+                ESValue u = c->getIndex(o, uint32_t(j));
+                if (t.isUndefined()) {
+                    if (u.isUndefined())
+                        break;
+                } else {
+                    if (u.isUndefined())
+                        break;
+                    const double r = compareValues(c, o, fn, t, u).number;
+                    if (!(r > 0) && !isNaNBits(r))
+                        break;
+                }
+                c->putIndex(o, uint32_t(k), u);
+                last = j;
+                k += gap;
+            }
+            if (last >= 0) {
+                if (t.isUndefined())
+                    c->deleteIndex(o, uint32_t(last));
+                else
+                    c->putIndex(o, uint32_t(last), t);
+            }
+        }
+        if (gap == 1)
+            break;
+    }
+}
+
+void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n, ESValue *args)
+{
+    switch (callee->methodId) {
+    case 0: {
+        if (n == 1 && args[0].isNumber()) {
+            const double v = args[0].number;
+            const uint32_t len = c->toUint32(args[0]);
+            if (double(len) != v)
+                c->throwRangeError(QStringLiteral("bad length in array constructor"));
+            ESObject *a = c->newArray(0, nullptr);
+            c->put(a, ESAtom::length, ESValue::fromNumber(len));
+            args[0] = ESValue::fromObject(a);
+        } else {
+            args[0] = ESValue::fromObject(c->newArray(uint32_t(n), args));
+        }
+        return;
+    }
+    case 2:
+    case 3:
+        if (!c->isArray(thisObj))
+            c->throwTypeError(QStringLiteral("Array.prototype.toString requires an array"));
+        args[0] = ESValue(joinElements(c, thisObj, QStringLiteral(",")));
+        return;
+    case 4: {
+        ESObject *r = c->newArray(0, nullptr);
+        uint32_t m = 0;
+        uint64_t steps = 0;
+        for (int item = -1; item < n; ++item) {
+            const ESValue v = item < 0 ? ESValue::fromObject(thisObj) : args[item];
+            if (v.isObject() && c->isArray(v.object)) {
+                const uint32_t len = c->toUint32(c->get(v.object, ESAtom::length));
+                for (uint32_t i = 0; i < len; ++i) {
+                    pollStop(c, ++steps);
+                    const ESValue e = c->getIndex(v.object, i);
+                    if (!e.isUndefined())
+                        c->putIndex(r, m++, e);
+                }
+            } else {
+                c->putIndex(r, m++, v);
+            }
+        }
+        args[0] = ESValue::fromObject(r);
+        return;
+    }
+    case 5: {
+        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        if (len == 0) {
+            c->put(thisObj, ESAtom::length, ESValue::fromNumber(0));
+            args[0] = ESValue();
+            return;
+        }
+        const ESValue v = c->getIndex(thisObj, len - 1);
+        c->deleteIndex(thisObj, len - 1);
+        c->put(thisObj, ESAtom::length, ESValue::fromNumber(len - 1));
+        args[0] = v;
+        return;
+    }
+    case 6: {
+        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        for (int i = 0; i < n; ++i)
+            c->putIndex(thisObj, len + uint32_t(i), args[i]);
+        args[0] = ESValue::fromNumber(double(len) + n);
+        return;
+    }
+    case 7: {
+        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        for (uint32_t i = 0; i < len / 2; ++i) {
+            pollStop(c, i);
+            const ESValue a = c->getIndex(thisObj, i);
+            const ESValue b = c->getIndex(thisObj, len - 1 - i);
+            setElement(c, thisObj, i, b);
+            setElement(c, thisObj, len - 1 - i, a);
+        }
+        args[0] = ESValue::fromObject(thisObj);
+        return;
+    }
+    case 8: {
+        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        if (len == 0) {
+            c->put(thisObj, ESAtom::length, ESValue::fromNumber(0));
+            args[0] = ESValue();
+            return;
+        }
+        const ESValue first = c->getIndex(thisObj, 0);
+        for (uint32_t k = 1; k < len; ++k) {
+            pollStop(c, k);
+            c->putIndex(thisObj, k - 1, c->getIndex(thisObj, k));
+        }
+        c->deleteIndex(thisObj, len - 1);
+        c->put(thisObj, ESAtom::length, ESValue::fromNumber(len - 1));
+        args[0] = first;
+        return;
+    }
+    case 9: {
+        const int64_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        int64_t a = args[0].isUndefined() ? 0 : c->toInt32(args[0]);
+        int64_t b = args[1].isUndefined() ? len : c->toInt32(args[1]);
+        a = a < 0 ? std::max<int64_t>(len + a, 0) : std::min<int64_t>(a, len);
+        b = b < 0 ? std::max<int64_t>(len + b, 0) : std::min<int64_t>(b, len);
+        ESObject *r = c->newArray(0, nullptr);
+        uint32_t m = 0;
+        for (int64_t k = a; k < b; ++k, ++m) {
+            pollStop(c, uint64_t(k));
+            ESAtom *name = ESAtom::fromUint(uint32_t(k));
+            if (thisObj->hasProperty(name))
+                c->putIndex(r, m, c->get(thisObj, name));
+        }
+        args[0] = ESValue::fromObject(r);
+        return;
+    }
+    case 10:
+        sortArray(c, thisObj, args[0]);
+        args[0] = ESValue::fromObject(thisObj);
+        return;
+    default:
+        c->throwPlainError(QStringLiteral("bad signature in builtin call"));
+    }
+}
+
+ESObject *ESNativeArray::construct(ESContext *c, ESObject *callee, int n, ESValue *args)
+{
+    if (callee->methodId != 0)
+        c->throwPlainError(QStringLiteral("bad signature in builtin construct"));
+    ESValue r;
+    c->call(callee, nullptr, n, args, r);
+    return r.isObject() ? r.object : nullptr;
+}

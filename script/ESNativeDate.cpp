@@ -1,0 +1,275 @@
+#include "script/ESContext.h"
+#include "script/ESNatives.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+constexpr double MsPerDay = 86400000.0;
+
+double day(double t) { return std::floor(t / MsPerDay); }
+double timeWithinDay(double t) { return t - day(t) * MsPerDay; }
+double positiveMod(double a, double b)
+{
+    double r = std::fmod(a, b);
+    return r < 0 ? r + b : r;
+}
+double hourFromTime(double t) { return positiveMod(std::floor(t / 3600000.0), 24); }
+double minFromTime(double t) { return positiveMod(std::floor(t / 60000.0), 60); }
+double secFromTime(double t) { return positiveMod(std::floor(t / 1000.0), 60); }
+double msFromTime(double t) { return positiveMod(t, 1000); }
+
+double makeTime(double h, double m, double s, double ms)
+{
+    return std::floor(h) * 3600000.0 + std::floor(m) * 60000.0 + std::floor(s) * 1000.0 + std::floor(ms);
+}
+
+// Without carrying: a day that the month does not have gives NaN.
+double makeDay(double y, double m, double d)
+{
+    if (!std::isfinite(y) || !std::isfinite(m) || !std::isfinite(d))
+        return esNaN();
+    const double yi = std::trunc(y), mi = std::trunc(m), di = std::trunc(d);
+    if (std::fabs(yi) > 1e6 || mi < 0 || mi > 11 || di < 1 || di > 31)
+        return esNaN();
+    const QDate date(int(yi), int(mi) + 1, int(di));
+    if (!date.isValid())
+        return esNaN();
+    return double(date.toJulianDay());
+}
+
+// The constructor's form: months and days carry over as ECMAScript's MakeDay does.
+double makeDayCarrying(double y, double m, double d)
+{
+    if (!std::isfinite(y) || !std::isfinite(m) || !std::isfinite(d))
+        return esNaN();
+    double yi = std::trunc(y), mi = std::trunc(m), di = std::trunc(d);
+    yi += std::floor(mi / 12);
+    mi = positiveMod(mi, 12);
+    if (std::fabs(yi) > 1e6 || std::fabs(di) > 1e9)
+        return esNaN();
+    const QDate first(int(yi), int(mi) + 1, 1);
+    if (!first.isValid())
+        return esNaN();
+    return double(first.toJulianDay()) + di - 1;
+}
+
+double timeClip(double v) { return v > 8.64e15 ? esNaN() : v; }
+
+bool calendar(double t, QDate &date, QTime &time)
+{
+    if (!std::isfinite(t) || std::fabs(t) > 1e18)
+        return false;
+    date = QDate::fromJulianDay(qint64(day(t)));
+    if (!date.isValid())
+        return false;
+    const double ms = timeWithinDay(t);
+    time = QTime::fromMSecsSinceStartOfDay(int(ms));
+    return true;
+}
+
+double timeValue(const QDate &date, const QTime &time)
+{
+    return double(date.toJulianDay()) * MsPerDay + double(time.msecsSinceStartOfDay());
+}
+
+double valueOf(ESObject *o) { return o->value.tag == TagNumber ? o->value.number : (o->value.tag == TagBoolean ? o->value.number : 0.0); }
+
+// The time value through its calendar form (fractions of a millisecond dropped).
+double calendarTime(ESObject *o)
+{
+    const double v = valueOf(o);
+    QDate d;
+    QTime tm;
+    if (!calendar(v, d, tm))
+        return v;
+    return timeValue(d, tm);
+}
+
+const char *const methodNames[] = {
+    "toString", "toDateString", "toTimeString", "toLocaleString", "toLocaleDateString", "toLocaleTimeString",
+    "valueOf", "getTime", "getFullYear", "getUTCFullYear", "getMonth", "getUTCMonth", "getDate", "getUTCDate",
+    "getDay", "getUTCDay", "getHours", "getUTCHours", "getMinutes", "getUTCMinutes", "getSeconds",
+    "getUTCSeconds", "getMilliseconds", "getUTCMilliseconds", "getTimezoneOffset", "setTime", "setMilliseconds",
+    "setUTCMilliseconds", "setSeconds", "setUTCSeconds", "setMinutes", "setUTCMinutes", "setHours", "setUTCHours",
+    "setDate", "setUTCDate", "setMonth", "setUTCMonth", "setFullYear", "setUTCFullYear", "toUTCString",
+};
+const int methodCounts[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                            0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 4, 4, 1, 1, 2, 2, 3, 3, 0};
+} // namespace
+
+void ESNativeDate::initialize(ESContext *c)
+{
+    c->defineConstructor(ESFunctionDescriptor("Date", "Date", 1, 1, 0), c->datePrototype, this);
+    c->putProperty(c->datePrototype, 0, ESAtom::length, ESValue::fromNumber(7));
+    c->datePrototype->value = ESValue::fromNumber(esNaN());
+    for (int i = 0; i < 41; ++i)
+        c->defineFunction(c->datePrototype,
+                          ESFunctionDescriptor(QString::fromLatin1(methodNames[i]),
+                                               QStringLiteral("Date.prototype.") + QLatin1String(methodNames[i]),
+                                               methodCounts[i], 0, i + 1),
+                          c->functionPrototype, this);
+}
+
+ESObject *ESNativeDate::construct(ESContext *c, ESObject *callee, int n, ESValue *args)
+{
+    if (callee->methodId != 0)
+        c->throwPlainError(QStringLiteral("bad signature in builtin construct"));
+    ESObject *o = c->newObject(c->datePrototype, this);
+    double t;
+    if (n == 0) {
+        const QDateTime now = QDateTime::currentDateTime();
+        t = timeValue(now.date(), now.time());
+    } else if (n == 1) {
+        ESValue v = args[0];
+        c->toPrimitive(v, HintNone);
+        if (v.isString()) {
+            const QString text = v.text().trimmed();
+            QDateTime dt = QDateTime::fromString(text, Qt::TextDate);
+            if (!dt.isValid())
+                dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+            t = dt.isValid() ? timeValue(dt.date(), dt.time()) : esNaN();
+        } else {
+            t = timeClip(c->toNumber(v));
+        }
+    } else {
+        double f[7] = {0, 0, 1, 0, 0, 0, 0};
+        for (int i = 0; i < n && i < 7; ++i)
+            f[i] = c->toNumber(args[i]);
+        if (!std::isnan(f[0])) {
+            const double yi = std::trunc(f[0]);
+            if (yi >= 0 && yi <= 99)
+                f[0] = 1900 + yi;
+        }
+        const double d = makeDayCarrying(f[0], f[1], f[2]);
+        const double tm = makeTime(f[3], f[4], f[5], f[6]);
+        t = timeClip(d * MsPerDay + tm);
+    }
+    o->value = ESValue::fromNumber(t);
+    return o;
+}
+
+void ESNativeDate::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n, ESValue *args)
+{
+    const int id = callee->methodId;
+    if (id < 1 || id > 41)
+        c->throwPlainError(QStringLiteral("bad signature in builtin call"));
+    auto requireDate = [&]() {
+        if (!c->isDateObject(thisObj))
+            c->throwTypeError(QStringLiteral("Date object required"));
+    };
+    auto store = [&](double v) {
+        thisObj->value = ESValue::fromNumber(v);
+        args[0] = thisObj->value;
+    };
+    if (id == 25) {
+        args[0] = ESValue::fromNumber(0);
+        return;
+    }
+    if (id == 26) {
+        const double v = timeClip(c->toNumber(args[0]));
+        store(v);
+        return;
+    }
+    if (id >= 27) {
+        if (id == 41) {
+            requireDate();
+        } else {
+            const double first = c->toNumber(args[0]);
+            requireDate();
+            const double t = calendarTime(thisObj);
+            auto opt = [&](int i, double fallback) {
+                return (i < n && !args[i].isUndefined()) ? c->toNumber(args[i]) : fallback;
+            };
+            double v;
+            switch (id) {
+            case 27: case 28:
+                v = day(t) * MsPerDay + makeTime(hourFromTime(t), minFromTime(t), secFromTime(t), first);
+                break;
+            case 29: case 30: {
+                const double ms = opt(1, msFromTime(t));
+                v = day(t) * MsPerDay + makeTime(hourFromTime(t), minFromTime(t), first, ms);
+                break;
+            }
+            case 31: case 32: {
+                const double ms = opt(1, msFromTime(t));
+                const double sec = opt(2, secFromTime(t));
+                v = day(t) * MsPerDay + makeTime(hourFromTime(t), first, sec, ms);
+                break;
+            }
+            case 33: case 34: {
+                const double ms = opt(1, msFromTime(t));
+                const double sec = opt(2, secFromTime(t));
+                const double min = opt(3, minFromTime(t));
+                v = day(t) * MsPerDay + makeTime(first, min, sec, ms);
+                break;
+            }
+            default: {
+                QDate d;
+                QTime tm;
+                if (!calendar(t, d, tm)) {
+                    v = esNaN();
+                    break;
+                }
+                if (id == 35 || id == 36) {
+                    v = makeDay(d.year(), d.month() - 1, first) * MsPerDay + timeWithinDay(t);
+                } else if (id == 37 || id == 38) {
+                    const double date = opt(1, d.day());
+                    v = makeDay(d.year(), first, date) * MsPerDay + timeWithinDay(t);
+                } else {
+                    const double month = opt(1, d.month() - 1);
+                    const double date = opt(2, d.day());
+                    v = makeDay(first, month, date) * MsPerDay + timeWithinDay(t);
+                }
+                break;
+            }
+            }
+            store(timeClip(v));
+            return;
+        }
+    }
+    requireDate();
+    if (id == 7) {
+        args[0] = ESValue::fromNumber(valueOf(thisObj));
+        return;
+    }
+    const double t = calendarTime(thisObj);
+    QDate d;
+    QTime tm;
+    const bool valid = calendar(t, d, tm);
+    switch (id) {
+    case 1: case 4: case 41:
+        args[0] = ESValue(valid ? QDateTime(d, tm).toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
+        return;
+    case 2: case 5:
+        args[0] = ESValue(valid ? d.toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
+        return;
+    case 3: case 6:
+        args[0] = ESValue(valid ? tm.toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
+        return;
+    case 8:
+        args[0] = ESValue::fromNumber(t);
+        return;
+    default:
+        break;
+    }
+    if (!valid) {
+        args[0] = ESValue::fromNumber(esNaN());
+        return;
+    }
+    double r;
+    switch (id) {
+    case 9: case 10: r = d.year(); break;
+    case 11: case 12: r = d.month() - 1; break;
+    case 13: case 14: r = d.day(); break;
+    case 15: case 16: r = d.dayOfWeek() % 7; break;
+    case 17: case 18: r = tm.hour(); break;
+    case 19: case 20: r = tm.minute(); break;
+    case 21: case 22: r = tm.second(); break;
+    default: r = tm.msec(); break;
+    }
+    args[0] = ESValue::fromNumber(r);
+}

@@ -1,0 +1,200 @@
+#include "script/ESValue.h"
+
+#include "script/ESCodeBlock.h"
+#include "script/ESContext.h"
+
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+// Long texts are hashed from a sample of their characters: string building interns every
+// intermediate result, and hashing each one in full would make it quadratic.
+struct TextHash
+{
+    size_t operator()(const QString &s) const
+    {
+        const qsizetype n = s.size();
+        const QChar *d = s.constData();
+        size_t h = 1469598103934665603ULL ^ size_t(n);
+        const qsizetype step = n > 64 ? n / 32 : 1;
+        for (qsizetype i = 0; i < n; i += step)
+            h = (h ^ d[i].unicode()) * 1099511628211ULL;
+        if (n > 0)
+            h = (h ^ d[n - 1].unicode()) * 1099511628211ULL;
+        return h;
+    }
+};
+
+struct AtomTable
+{
+    std::unordered_map<QString, ESAtom *, TextHash> index;
+    std::vector<ESAtom *> list;
+    std::vector<ESAtom *> integers; // atoms of "0", "1", ... filled on demand
+
+    ~AtomTable() { clear(); }
+    void clear()
+    {
+        for (ESAtom *a : list)
+            delete a;
+        list.clear();
+        index.clear();
+        integers.clear();
+    }
+};
+
+AtomTable &table()
+{
+    static AtomTable t;
+    return t;
+}
+
+constexpr uint32_t IntegerCacheLimit = 1u << 20;
+
+} // namespace
+
+ESAtom *ESAtom::length, *ESAtom::prototype, *ESAtom::null, *ESAtom::trueAtom, *ESAtom::falseAtom,
+    *ESAtom::eval, *ESAtom::arguments, *ESAtom::callee, *ESAtom::constructor, *ESAtom::indexAtom;
+
+ESAtom *ESAtom::intern(const QString &text)
+{
+    AtomTable &t = table();
+    auto it = t.index.find(text);
+    if (it != t.index.end())
+        return it->second;
+    ESAtom *a = new ESAtom{uint32_t(t.list.size()), text};
+    t.list.push_back(a);
+    t.index.emplace(a->text, a);
+    return a;
+}
+
+ESAtom *ESAtom::at(uint32_t index) { return table().list[index]; }
+
+size_t ESAtom::count() { return table().list.size(); }
+
+ESAtom *ESAtom::fromUint(uint32_t n)
+{
+    AtomTable &t = table();
+    if (n < t.integers.size() && t.integers[n])
+        return t.integers[n];
+    ESAtom *a = intern(QString::number(n));
+    if (n < IntegerCacheLimit) {
+        if (n >= t.integers.size())
+            t.integers.resize(std::min<size_t>(IntegerCacheLimit, std::max<size_t>(size_t(n) + 1, t.integers.size() * 2)));
+        t.integers[n] = a;
+    }
+    return a;
+}
+
+ESAtom *ESAtom::fromInt(int64_t n)
+{
+    if (n >= 0 && n <= 0xffffffffLL)
+        return fromUint(uint32_t(n));
+    return intern(QString::number(n));
+}
+
+void ESAtom::initIntegerCache()
+{
+    for (uint32_t i = 0; i < 100; ++i)
+        fromUint(i);
+}
+
+void ESAtom::clearTable() { table().clear(); }
+
+double esNaN() { return std::numeric_limits<double>::quiet_NaN(); }
+double esInfinity() { return std::numeric_limits<double>::infinity(); }
+
+// ---------------------------------------------------------------------------------------------
+// Property index: open addressing from atom pointer to position in the property list.
+
+int ESObject::find(ESAtom *atom) const
+{
+    if (index)
+        return index->find(atom);
+    const size_t n = properties.size();
+    const ESProperty *p = properties.data();
+    for (size_t i = 0; i < n; ++i)
+        if (p[i].name == atom)
+            return int(i);
+    return -1;
+}
+
+void ESObject::append(ESAtom *name, uint32_t attributes, const ESValue &v)
+{
+    if (properties.size() == properties.capacity())
+        properties.reserve(std::max<size_t>(4, properties.size() * 2));
+    properties.push_back(ESProperty{name, attributes, v});
+    if (index) {
+        if ((index->used + 1) * 2 > index->table.size())
+            index->rebuild(properties);
+        else if (name)
+            index->insert(name, int32_t(properties.size() - 1), true);
+    } else if (properties.size() > 12) {
+        index = new ESPropertyIndex;
+        index->rebuild(properties);
+    }
+}
+
+bool ESObject::propertyIsEnumerable(ESAtom *atom) const
+{
+    int i = find(atom);
+    return i >= 0 && !(properties[size_t(i)].attributes & DontEnum);
+}
+
+bool ESObject::hasProperty(ESAtom *atom) const
+{
+    for (const ESObject *o = this; o; o = o->prototype)
+        if (o->find(atom) >= 0)
+            return true;
+    return false;
+}
+
+bool ESObject::deleteProperty(ESAtom *atom)
+{
+    int i = find(atom);
+    if (i < 0)
+        return true;
+    ESProperty &p = properties[size_t(i)];
+    if (p.attributes & DontDelete)
+        return false;
+    if (index)
+        index->remove(atom);
+    p.name = nullptr;
+    p.attributes = 0;
+    p.value = ESValue();
+    return true;
+}
+
+void ESObject::reset()
+{
+    prototype = nullptr;
+    value = ESValue();
+    callCode = constructCode = nullptr;
+    klass = nullptr;
+    methodId = -1;
+}
+
+void ESObject::releaseStorage()
+{
+    if (constructCode && constructCode != callCode)
+        delete constructCode;
+    delete callCode;
+    callCode = constructCode = nullptr;
+    delete index;
+    index = nullptr;
+    std::vector<ESProperty>().swap(properties);
+}
+
+ESCode::ESCode(ESCodeBlock *block, ESContext *context)
+    : paramCount(block->parameterCount), varCount(block->localCount), body(block), scope(context->scopeChain)
+{
+    block->ref();
+}
+
+ESCode::ESCode(int argumentCount) : paramCount(argumentCount), varCount(0), body(nullptr), scope(nullptr) {}
+
+ESCode::~ESCode()
+{
+    if (body)
+        body->deref();
+}

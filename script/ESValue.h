@@ -1,0 +1,230 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+class ESObject;
+class ESClass;
+class ESContext;
+class ESCodeBlock;
+
+enum ESValueTag : uint32_t {
+    TagUndefined = 0,
+    TagNull = 1,
+    TagBoolean = 2,
+    TagNumber = 3,
+    TagString = 4,
+    TagObject = 5,
+    TagAtom = 7,
+};
+
+// Conversion hints take the tag numbers of the kinds they ask for; 6 means "no hint".
+enum ESHint : uint32_t { HintNumber = 3, HintString = 4, HintNone = 6 };
+
+enum ESAttribute : uint32_t { ReadOnly = 1, DontEnum = 2, DontDelete = 4, ParameterFlag = 8 };
+
+// An interned text. Atoms are compared by identity and live until the program ends.
+class ESAtom
+{
+public:
+    uint32_t index;
+    QString text;
+
+    static ESAtom *intern(const QString &text);
+    static ESAtom *intern(const char *text) { return intern(QString::fromLatin1(text)); }
+    static ESAtom *at(uint32_t index);
+    static ESAtom *fromInt(int64_t n);
+    static ESAtom *fromUint(uint32_t n);
+    static void initIntegerCache();
+    static void clearTable();
+    static size_t count();
+
+    // Common names, interned by ESContext::create.
+    static ESAtom *length, *prototype, *null, *trueAtom, *falseAtom, *eval, *arguments, *callee,
+        *constructor, *indexAtom;
+};
+
+// The tagged script value. A TagString value refers to an interned text as well; the two string tags
+// differ only in where the value came from, so values stay plain records that copy bitwise.
+struct ESValue
+{
+    uint32_t tag;
+    union {
+        double number;
+        ESObject *object;
+        ESAtom *atomPtr;
+    };
+
+    ESValue() : tag(TagUndefined), number(0) {}
+    ESValue(const QString &text) : tag(TagAtom), atomPtr(ESAtom::intern(text)) {}
+    ESValue(const char *text) : tag(TagAtom), atomPtr(ESAtom::intern(text)) {}
+    explicit ESValue(uint32_t n) : tag(TagNumber), number(double(n)) {}
+
+    static ESValue fromNumber(double d) { ESValue v; v.tag = TagNumber; v.number = d; return v; }
+    static ESValue fromBool(bool b) { ESValue v; v.tag = TagBoolean; v.number = b ? 1.0 : 0.0; return v; }
+    static ESValue fromObject(ESObject *o) { ESValue v; v.tag = TagObject; v.object = o; return v; }
+    static ESValue fromAtom(ESAtom *a) { ESValue v; v.tag = TagAtom; v.atomPtr = a; return v; }
+    static ESValue fromStringText(const QString &t) { ESValue v; v.tag = TagString; v.atomPtr = ESAtom::intern(t); return v; }
+    static ESValue undefined() { return ESValue(); }
+    static ESValue nullValue() { ESValue v; v.tag = TagNull; return v; }
+
+    QString text() const { return atomPtr->text; }
+    ESAtom *atom() const { return atomPtr; }
+    bool isNull() const { return tag == TagNull; }
+    bool isUndefined() const { return tag == TagUndefined; }
+    bool isString() const { return tag == TagString || tag == TagAtom; }
+    bool isObject() const { return tag == TagObject; }
+    bool isNumber() const { return tag == TagNumber; }
+    bool isBoolean() const { return tag == TagBoolean; }
+};
+
+inline bool isNaNBits(double d)
+{
+    uint64_t b;
+    std::memcpy(&b, &d, 8);
+    return ((b >> 52) & 0x7ff) == 0x7ff && (b & 0xfffffffffffffULL) != 0;
+}
+inline bool isFiniteBits(double d)
+{
+    uint64_t b;
+    std::memcpy(&b, &d, 8);
+    return ((b >> 52) & 0x7ff) != 0x7ff;
+}
+inline double copySign(double x, double y)
+{
+    uint64_t bx, by;
+    std::memcpy(&bx, &x, 8);
+    std::memcpy(&by, &y, 8);
+    bx = (bx & ~(1ULL << 63)) | (by & (1ULL << 63));
+    std::memcpy(&x, &bx, 8);
+    return x;
+}
+
+double esNaN();
+double esInfinity();
+
+struct ESProperty
+{
+    ESAtom *name;
+    uint32_t attributes;
+    ESValue value;
+};
+
+// A function's code record: a script function's code block and captured scope, or a native
+// function's declared argument count.
+struct ESCode
+{
+    int32_t paramCount;
+    int32_t varCount;
+    ESCodeBlock *body;
+    ESObject *scope;
+
+    ESCode(ESCodeBlock *block, ESContext *context);
+    explicit ESCode(int argumentCount);
+    ~ESCode();
+    ESCode(const ESCode &) = delete;
+    ESCode &operator=(const ESCode &) = delete;
+};
+
+// Hash index over an object's property list, built once the list is long enough that a linear
+// search would cost more than keeping it. It never changes what a search finds.
+struct ESPropertyIndex
+{
+    struct Slot
+    {
+        ESAtom *key;
+        int32_t position; // -1: free, -2: removed
+    };
+    std::vector<Slot> table;
+    size_t used = 0;
+
+    static size_t hash(ESAtom *a) { return (reinterpret_cast<uintptr_t>(a) >> 4) * 0x9E3779B97F4A7C15ULL; }
+
+    void rebuild(const std::vector<ESProperty> &props)
+    {
+        size_t cap = 16;
+        while (cap < props.size() * 2 + 2)
+            cap *= 2;
+        table.assign(cap, Slot{nullptr, -1});
+        used = 0;
+        for (size_t i = 0; i < props.size(); ++i)
+            if (props[i].name)
+                insert(props[i].name, int32_t(i), false);
+    }
+    int32_t find(ESAtom *a) const
+    {
+        const size_t mask = table.size() - 1;
+        for (size_t i = (hash(a) >> 20) & mask;; i = (i + 1) & mask) {
+            const Slot &s = table[i];
+            if (s.position == -1)
+                return -1;
+            if (s.key == a && s.position >= 0)
+                return s.position;
+        }
+    }
+    // Keeps the first entry of a name, as a linear search would find it.
+    void insert(ESAtom *a, int32_t position, bool keepExisting)
+    {
+        const size_t mask = table.size() - 1;
+        size_t i = (hash(a) >> 20) & mask;
+        for (;; i = (i + 1) & mask) {
+            Slot &s = table[i];
+            if (s.position == -1)
+                break;
+            if (s.key == a && s.position >= 0) {
+                if (!keepExisting)
+                    s.position = position;
+                return;
+            }
+        }
+        table[i] = Slot{a, position};
+        ++used;
+    }
+    void remove(ESAtom *a)
+    {
+        const size_t mask = table.size() - 1;
+        for (size_t i = (hash(a) >> 20) & mask;; i = (i + 1) & mask) {
+            Slot &s = table[i];
+            if (s.position == -1)
+                return;
+            if (s.key == a && s.position >= 0) {
+                s.position = -2;
+                return;
+            }
+        }
+    }
+};
+
+
+class ESObject
+{
+public:
+    ESObject *prototype = nullptr;
+    ESValue value;
+    ESCode *callCode = nullptr;
+    ESCode *constructCode = nullptr;
+    ESClass *klass = nullptr;
+    std::vector<ESProperty> properties;
+    ESPropertyIndex *index = nullptr;
+    int32_t methodId = -1;
+    ESObject *nextFree = nullptr;
+    ESObject *nextObject = nullptr;
+
+    void setValue(const ESValue &v) { value = v; }
+    int find(ESAtom *atom) const;
+    ESProperty *findProperty(ESAtom *atom)
+    {
+        int i = find(atom);
+        return i < 0 ? nullptr : &properties[size_t(i)];
+    }
+    void append(ESAtom *name, uint32_t attributes, const ESValue &v);
+    bool hasOwnProperty(ESAtom *atom) const { return find(atom) >= 0; }
+    bool propertyIsEnumerable(ESAtom *atom) const;
+    bool hasProperty(ESAtom *atom) const;
+    bool deleteProperty(ESAtom *atom);
+    void reset();
+    void releaseStorage();
+};

@@ -1,0 +1,488 @@
+#include "TestHost.h"
+
+#include "script/ESCodeBlock.h"
+#include "script/ESCompiler.h"
+#include "script/ESNumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <clocale>
+#include <cmath>
+
+namespace {
+
+class Engine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        context = ESContext::create();
+        host.registerIn(context);
+    }
+    void TearDown() override { delete context; }
+
+    ESCompletion run(const char *source) { return context->evaluate(QString::fromUtf8(source)); }
+    // The completion value's text, or the shown text of a thrown value.
+    std::string eval(const char *source) { return completionText(context, run(source)).toStdString(); }
+    std::string errorName(const ESCompletion &r)
+    {
+        return context->toString(context->get(r.value.object, ESAtom::intern("name"))).toStdString();
+    }
+
+    ESContext *context = nullptr;
+    TestHost host;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Values, atoms and objects
+
+TEST_F(Engine, AtomsAreInternedOnceAndIntegersComeFromTheCache)
+{
+    ESAtom *a = ESAtom::intern("someName");
+    EXPECT_EQ(a, ESAtom::intern(QStringLiteral("someName")));
+    EXPECT_EQ(a->index, ESAtom::intern("someName")->index);
+    EXPECT_EQ(ESAtom::fromInt(-1), ESAtom::intern("-1"));
+    EXPECT_EQ(ESAtom::fromInt(99), ESAtom::intern("99"));
+    EXPECT_EQ(ESAtom::fromUint(100), ESAtom::intern("100"));
+    EXPECT_EQ(ESAtom::at(a->index), a);
+}
+
+TEST_F(Engine, PropertyRulesOfTheBaseClass)
+{
+    ESObject *proto = context->newPlainObject();
+    ESObject *o = context->newObject(proto, context->objectClass);
+    ESAtom *x = ESAtom::intern("x"), *y = ESAtom::intern("y");
+    EXPECT_TRUE(context->get(o, x).isUndefined());
+    context->put(proto, x, ESValue::fromNumber(1));
+    EXPECT_EQ(context->get(o, x).number, 1);
+    context->put(o, x, ESValue::fromNumber(2)); // own entry, the prototype keeps its value
+    EXPECT_EQ(context->get(proto, x).number, 1);
+    o->append(y, ReadOnly | DontDelete, ESValue::fromNumber(5));
+    context->put(o, y, ESValue::fromNumber(6));
+    EXPECT_EQ(context->get(o, y).number, 5);
+    EXPECT_FALSE(o->deleteProperty(y));
+    EXPECT_TRUE(o->deleteProperty(ESAtom::intern("absent")));
+    EXPECT_TRUE(o->deleteProperty(x));
+    const size_t before = o->properties.size();
+    context->put(o, x, ESValue::fromNumber(3));
+    EXPECT_EQ(o->properties.size(), before + 1); // appended after the deleted entry
+    EXPECT_EQ(context->get(o, x).number, 3);
+}
+
+TEST_F(Engine, ManyPropertiesKeepFirstMatchSemantics)
+{
+    ESObject *o = context->newPlainObject();
+    for (int i = 0; i < 200; ++i)
+        context->put(o, ESAtom::fromUint(uint32_t(i)), ESValue::fromNumber(i));
+    for (int i = 0; i < 200; i += 7)
+        EXPECT_TRUE(o->deleteProperty(ESAtom::fromUint(uint32_t(i))));
+    for (int i = 0; i < 200; ++i) {
+        const ESValue v = context->get(o, ESAtom::fromUint(uint32_t(i)));
+        if (i % 7 == 0)
+            EXPECT_TRUE(v.isUndefined()) << i;
+        else
+            EXPECT_EQ(v.number, i);
+    }
+}
+
+TEST_F(Engine, ObjectStoreRefillsInBlocks)
+{
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_NE(context->newPlainObject(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversions
+
+TEST_F(Engine, ConversionTable)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"!!NaN", "true"}, {"!!0", "false"}, {"!!''", "false"}, {"!!'0'", "true"}, {"!!{}", "true"},
+        {"Number('')", "NaN"}, {"Number('   ')", "NaN"}, {"Number(' 12 ')", "12"}, {"Number('0x1F')", "31"},
+        {"Number('0XffffFFFF')", "4294967295"}, {"Number('-0x10')", "NaN"}, {"Number('1e3')", "1000"},
+        {"Number('abc')", "NaN"}, {"Number(null)", "0"}, {"Number(undefined)", "NaN"}, {"Number(true)", "1"},
+        {"(255).toString(16)", "ff"}, {"(-1).toString(16)", "ffffffffffffffff"}, {"-255", "-255"},
+        {"0.1", "0.1"}, {"1/3", "0.333333"}, {"-0", "0"}, {"-1 >>> 0", "4294967295"}, {"4294967296 | 0", "0"},
+        {"2.9 | 0", "2"}, {"(-2.9 >>> 0)", "4294967294"}, {"NaN | 0", "0"}, {"1 + '2'", "12"}, {"'3' * '4'", "12"},
+        {"5 % -3", "2"}, {"-5 % 3", "-2"}, {"1 << 33", "2"}, {"-1 >> 28", "-1"},
+        {"({valueOf: function () { return undefined; }, toString: function () { return 'ts'; }}) + ''", "ts"},
+        {"1 < NaN", "undefined"}, {"NaN > 1", "undefined"}, {"null == undefined", "true"}, {"null == 0", "false"},
+        {"'1' == 1", "true"}, {"true == 1", "true"}, {"NaN == NaN", "false"}, {"typeof null", "object"},
+        {"typeof print", "function"}, {"typeof Host", "object"}, {"1e21", "1e+21"}, {"1.5e-7", "1.5e-07"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
+TEST_F(Engine, DefaultValueWithoutPrimitiveIsTypeError)
+{
+    ESCompletion r = run("({valueOf: function () { return {}; }, toString: function () { return {}; }}) * 2");
+    ASSERT_EQ(r.type, ESCompletion::Throw);
+    EXPECT_EQ(errorName(r), "TypeError");
+    EXPECT_EQ(completionText(context, r).toStdString(), "line 1: type error: no default value");
+}
+
+TEST_F(Engine, NativeArraysConvertBothWays)
+{
+    ESCompletion r = run("[1, 256 + 2, -1]");
+    uint32_t count = 0;
+    uint8_t *bytes = context->toUint8Array(r.value, count);
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(bytes[0], 1);
+    EXPECT_EQ(bytes[1], 2);
+    EXPECT_EQ(bytes[2], 255);
+    ESValue back = context->newByteArray(bytes, count);
+    delete[] bytes;
+    EXPECT_EQ(context->toString(back).toStdString(), "1,2,255");
+    const uint32_t words[] = {0xFFFFFFFFu};
+    EXPECT_EQ(context->toString(context->newUint32Array(words, 1)).toStdString(), "4294967295");
+    ESValue plain = run("({length: 2})").value;
+    EXPECT_THROW(context->toUint16Array(plain, count), ESException);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors
+
+TEST_F(Engine, EngineErrorsCarryLineAndKind)
+{
+    struct Case { const char *script; const char *kind; const char *message; };
+    const Case cases[] = {
+        {"\n\nvar x = 1;\nx();", "TypeError", "line 4: not a function object"},
+        {"var o;\no.p = 1;", "TypeError", "line 2: can't convert undefined to an object"},
+        {"null.p = 1;", "TypeError", "line 1: can't convert null to an object"},
+        {"new print();", "TypeError", "line 1: new must be given a constructor object"},
+        {"(1).toFixed(-1);", "RangeError", "line 1: fraction digits should 0 through 20"},
+        {"new Array(2.5);", "RangeError", "line 1: bad length in array constructor"},
+        {"var a = 1 +;", "SyntaxError", "line 1: expected an expression, found ;"},
+        {"f(1", "SyntaxError", "line 1: expected ) found end of input"},
+        {"a === b", "SyntaxError", "line 1: expected ; found ==="},
+        {"'abc", "SyntaxError", "line 1: end of file in string constant"},
+        {"x = @", "SyntaxError", "line 1: unknown character '@'"},
+        {"return 1;", "SyntaxError", "line 1: return not in a function"},
+        {"break;", "SyntaxError", "line 1: 'break' not in a 'for' or 'while' loop"},
+        {"l: { continue l; }", "SyntaxError", "line 1: labeled 'continue' doesn't mark a loop"},
+        {"while (1) { break nowhere; }", "SyntaxError", "line 1: can't find label nowhere"},
+        {"for (var a, b in o) ;", "SyntaxError", "line 1: too many variables in for-in expression"},
+        {"try { }", "SyntaxError", "line 1: 'catch' or 'finally' clause expected after 'try'"},
+        {"switch (1) { default: default: }", "SyntaxError", "line 1: default case already defined"},
+        {"var s = '\\x4';", "SyntaxError", "line 1: malformed hex escape sequence"},
+        {"Date();", "Error", "line 1: bad signature in builtin call"},
+        {"var d = new Date(); d.g = Date.prototype.getFullYear; ({g: d.g}).g();", "TypeError", "line 1: Date object required"},
+        {"[].sort(3);", "Error", "line 1: Array.prototype.sort argument is not a function"},
+    };
+    for (const Case &c : cases) {
+        ESCompletion r = run(c.script);
+        ASSERT_EQ(r.type, ESCompletion::Throw) << c.script;
+        EXPECT_TRUE(context->isPrototypeOf(context->errorPrototype(), r.value)) << c.script;
+        EXPECT_EQ(errorName(r), c.kind) << c.script;
+        EXPECT_EQ(completionText(context, r).toStdString(), c.message) << c.script;
+    }
+}
+
+TEST_F(Engine, ErrorObjectsFromScripts)
+{
+    EXPECT_EQ(eval("new TypeError('x').message + new TypeError('x').name"), "xTypeError");
+    EXPECT_EQ(eval("new Error().hasOwnProperty('message')"), "false");
+    EXPECT_EQ(eval("typeof new Error(42).message"), "number");
+    EXPECT_EQ(eval("Error('x').message"), "x");
+    EXPECT_EQ(eval("new RangeError('r') + ''"), "[object Error]");
+    ESCompletion r = run("throw 5;");
+    ASSERT_EQ(r.type, ESCompletion::Throw);
+    EXPECT_EQ(completionText(context, r).toStdString(), "Uncaught exception: 5");
+    ESObject *p = context->newPlainObject();
+    EXPECT_FALSE(context->isPrototypeOf(p, ESValue::fromObject(p)));
+    EXPECT_FALSE(context->isPrototypeOf(p, ESValue::fromNumber(1)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host classes
+
+TEST_F(Engine, HostMethodsDispatchByIdAndPadArguments)
+{
+    EXPECT_EQ(eval("Host.add(2, 3)"), "5");
+    EXPECT_EQ(eval("Host.add()"), "NaN");
+    EXPECT_EQ(eval("Host.add.length"), "2");
+    EXPECT_EQ(eval("Host.toString()"), "[object Object]");
+    ESObject *holder = context->get(context->globalObject, ESAtom::intern("Host")).object;
+    ESObject *count = context->get(holder, ESAtom::intern("count")).object;
+    EXPECT_EQ(context->toString(count->value).toStdString(), "Host.prototype.count");
+    ESValue result;
+    context->call(count, holder, 0, nullptr, result);
+    EXPECT_EQ(result.number, 1);
+    // an id the class does not serve
+    ESObject *odd = context->defineFunction(holder, ESFunctionDescriptor("odd", "Host.prototype.odd", 0, 0, 77),
+                                            context->functionPrototype, &host);
+    (void)odd;
+    EXPECT_EQ(eval("\nHost.odd()"), "line 2: bad signature in TestHost::call");
+}
+
+TEST_F(Engine, HostExceptionLeavesContextUsable)
+{
+    run("var before = 1;");
+    const int32_t sp = context->stackPointer;
+    EXPECT_THROW(run("function f(a, b) { with ({}) { return [a, Host.fail('boom')]; } }\n"
+                     "try { f(1, 2); } finally { before = 2; }"),
+                 HostFailure);
+    EXPECT_EQ(context->stackPointer, sp);
+    EXPECT_EQ(context->scopeChain, nullptr);
+    EXPECT_EQ(context->thisObject, context->globalObject);
+    EXPECT_EQ(eval("before + 40"), "41"); // the host exception is no script exception: finally did not run
+    EXPECT_EQ(eval("[1, 2, 3].toString()"), "1,2,3");
+}
+
+class StoppingContext : public ESContext
+{
+public:
+    bool keepRunning() override { return ++steps < limit; }
+    long steps = 0;
+    long limit = 100000;
+};
+
+TEST(EngineStop, StopRequestEndsEvaluationAndContextStaysUsable)
+{
+    auto *c = new StoppingContext;
+    ESContext::create(nullptr, c);
+    TestHost host;
+    host.registerIn(c);
+    const int32_t sp = c->stackPointer;
+    // a script loop, a native loop over a huge length and a comparison function
+    const char *scripts[] = {
+        "function f() { while (true) { var a = [1]; } } f();",
+        "var a = []; a.length = 4000000000; a.toString();",
+        "var b = [3, 2, 1, 5, 4, 6, 8, 7]; b.sort(function (x, y) { while (true) {} });",
+        "eval('while (true) {}'); print('not reached');",
+    };
+    for (const char *s : scripts) {
+        c->steps = 0;
+        ESCompletion r = c->evaluate(QString::fromLatin1(s));
+        EXPECT_EQ(r.type, ESCompletion::Normal) << s;
+        EXPECT_EQ(c->stackPointer, sp) << s;
+        EXPECT_EQ(c->scopeChain, nullptr) << s;
+    }
+    EXPECT_TRUE(host.output.isEmpty());
+    c->steps = 0;
+    EXPECT_EQ(c->toString(c->evaluate(QStringLiteral("1 + 1")).value).toStdString(), "2");
+    delete c;
+}
+
+TEST_F(Engine, DeepRecursionGivesStackErrorAndContextStaysUsable)
+{
+    const int32_t sp = context->stackPointer;
+    try {
+        run("function f(n) { return f(n + 1) + 1; } f(0);");
+        FAIL() << "no stack error";
+    } catch (const ESFatalError &e) {
+        EXPECT_EQ(e.message.toStdString(), "virtual machine stack too small");
+    }
+    EXPECT_EQ(context->stackPointer, sp);
+    EXPECT_EQ(eval("function g(n) { return n == 0 ? 0 : 1 + g(n - 1); } g(100)"), "100");
+    // through native code (sort comparison and conversions) as well
+    EXPECT_THROW(run("var o = {}; o.valueOf = function () { return o * 2; }; o * 2;"), ESFatalError);
+    EXPECT_EQ(context->stackPointer, sp);
+    EXPECT_EQ(eval("[2, 1].sort().toString()"), "1,2");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compiler and byte code
+
+TEST_F(Engine, CodeBlockGrowsAndPatchesChains)
+{
+    ESCodeBlock block;
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(block.append(uint8_t(i), 7), i);
+    EXPECT_EQ(block.capacity, 200);
+    block.append(0, 8);
+    EXPECT_EQ(block.capacity, 400);
+    EXPECT_EQ(block.lines[5], 7u);
+
+    ESCompiler compiler(context);
+    ESCodeBlock *code = new ESCodeBlock;
+    compiler.currentCode = code;
+    uint32_t chain = 0xFFFF;
+    for (int i = 0; i < 3; ++i) {
+        while (code->length < 9 + 10 * i)
+            code->append(OP_DROP, 1);
+        compiler.emitJump(OP_J, chain, 1);
+    }
+    EXPECT_EQ(chain, 30u);
+    EXPECT_EQ(code->operandAt(10), 0xFFFF);
+    EXPECT_EQ(code->operandAt(20), 10);
+    compiler.patchChain(chain, 50);
+    EXPECT_EQ(code->operandAt(10), 50);
+    EXPECT_EQ(code->operandAt(30), 50);
+    EXPECT_THROW(compiler.patchChain(0x10000, 1), ESFatalError);
+    compiler.patchChain(0xFFFF, 0xFFFF);
+    code->deref();
+}
+
+TEST_F(Engine, ListingOfAFunction)
+{
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("function f(a, b) { var x = 0.5; x = a + b; print(x, b); return x; }"));
+    ESCodeBlock *program = compiler.compileProgram();
+    ASSERT_EQ(program->functions.size(), 1u);
+    const QString listing = listCode(context->globalObject, program->functions[0]);
+    const char *expected = "0000:  NUM\t0.5\n"
+                           "0003:  PUTL\tx\n"
+                           "0006:  GETA\ta\n"
+                           "0009:  GETA\tb\n"
+                           "000c:  ADD\n"
+                           "000d:  PUTL\tx\n"
+                           "0010:  GETL\tx\n"
+                           "0013:  GETA\tb\n"
+                           "0016:  CALLG\tprint [idx=%1], #2\n"
+                           "001b:  DROP\n"
+                           "001c:  GETL\tx\n"
+                           "001f:  RET\n"
+                           "0020:  RETU\n";
+    const int slot = context->globalObject->find(ESAtom::intern("print"));
+    EXPECT_EQ(listing.toStdString(), QString::fromLatin1(expected).arg(slot).toStdString());
+    QString top = listCode(context->globalObject, program);
+    EXPECT_TRUE(top.contains(QStringLiteral("CLOSURE\t#0"))) << top.toStdString();
+    program->deref();
+}
+
+TEST_F(Engine, LexerEdgeCases)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"var a = 6, b = 2; a/=b; a", "3"}, {"0x1F", "31"}, {"017", "15"}, {".5", "0.5"}, {"1.5e3", "1500"},
+        {"'\\x41\\u0042\\q\\101'", "ABqA"}, {"'\\777'.length", "2"}, {"\"it's\"", "it's"}, {"", "undefined"},
+        {"1 /* never closed", "1"}, {"'a' // comment", "a"}, {"0x", "NaN"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+    EXPECT_EQ(eval("019"), "line 1: expected ; found a number");
+    EXPECT_EQ(eval("var s = 'a\nb';"), "line 1: newline in string constant");
+}
+
+TEST_F(Engine, StatementsAndCompletionValues)
+{
+    EXPECT_EQ(eval("var i = 0; while (i < 3) i++; i"), "3");
+    EXPECT_EQ(eval("1; { 2; 3; }"), "3");
+    EXPECT_EQ(eval("var x\n++x"), "NaN");
+    EXPECT_EQ(eval("function r() { return\n 5; } r()"), "undefined");
+    EXPECT_EQ(eval("function two(a, a) { return a; } two(1, 2)"), "2");
+    EXPECT_EQ(eval("var o = {p: 1, q: 2}; o.p += 5; o['q'] <<= 2; o.p++; ++o['q']; o.p + ',' + o.q"), "7,9");
+    EXPECT_EQ(eval("var a = [1, 2]; var i = 0; a[i++] += 10; a[1]--; a + ';' + i"), "11,1;1");
+    EXPECT_EQ(eval("var s = {v: 'x'}; s.v -= 'y'; s.v"), "NaN");
+    EXPECT_EQ(eval("var n = {v: '5'}; n.v++; typeof n.v + n.v"), "number6");
+    EXPECT_EQ(eval("(function () { return 7; })()"), "7");
+    EXPECT_EQ(eval("new Date().getTime() > 0"), "true");
+    EXPECT_EQ(eval("var g = 0; for (var k = 0; k < 3; k++) { with ({w: k}) { if (w == 1) continue; g += w; } } g + typeof w"),
+              "2undefined");
+    ESCompletion r = run("undeclaredVariable");
+    EXPECT_EQ(r.type, ESCompletion::Normal);
+}
+
+TEST_F(Engine, FailedCompileLeavesNothingBehind)
+{
+    // the nested functions of a failed program must not be generated later
+    EXPECT_EQ(eval("function a() { function b() { return 1; } } function c() { x = ; }"),
+              "line 1: expected an expression, found ;");
+    EXPECT_EQ(eval("function d() { return 4; } d()"), "4");
+    EXPECT_EQ(eval("new Function('a', 'return a +')"), "line 1: expected an expression, found end of input");
+    EXPECT_EQ(eval("new Function('a', 'b', 'return a + b').length"), "2");
+}
+
+TEST_F(Engine, DeepNestingIsASyntaxError)
+{
+    std::string deep(5000, '(');
+    deep += "1";
+    deep += std::string(5000, ')');
+    ESCompletion r = run(deep.c_str());
+    EXPECT_EQ(r.type, ESCompletion::Throw);
+    std::string chain = "var x = 1";
+    for (int i = 0; i < 5000; ++i)
+        chain += " + 1";
+    r = run(chain.c_str());
+    EXPECT_EQ(r.type, ESCompletion::Throw);
+    std::string list;
+    for (int i = 0; i < 20000; ++i)
+        list += "x = x + 1;\n";
+    EXPECT_EQ(eval(("var x = 0;\n" + list + "x").c_str()), "20000");
+}
+
+TEST_F(Engine, ManyNamesDoNotWrapOperands)
+{
+    // more distinct names than a 16-bit operand could count across the process
+    for (int i = 0; i < 70000; ++i)
+        ESAtom::intern(QStringLiteral("filler%1").arg(i));
+    EXPECT_EQ(eval("var o = {}; o.late1 = 3; o.late2 = 4; o.late1 * o.late2"), "12");
+}
+
+TEST_F(Engine, UndefinedOpcodeIsAFatalError)
+{
+    ESCodeBlock *block = new ESCodeBlock;
+    block->append(OP_UNUSED96, 1);
+    block->append(OP_RET, 1);
+    const int32_t sp = context->stackPointer;
+    try {
+        context->run(block);
+        ADD_FAILURE() << "ran";
+    } catch (const ESFatalError &e) {
+        EXPECT_EQ(e.message.toStdString(), "undefined opcode: 0000:  ");
+    }
+    context->stackPointer = sp;
+    block->deref();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Built-ins beyond the corpus
+
+TEST_F(Engine, DateFieldsAndSetters)
+{
+    run("var d = new Date(2009, 1, 27, 10, 30, 15, 250);");
+    EXPECT_EQ(eval("[d.getFullYear(), d.getMonth(), d.getDate(), d.getDay(), d.getHours(), d.getMinutes(), "
+                   "d.getSeconds(), d.getMilliseconds(), d.getTimezoneOffset()].toString()"),
+              "2009,1,27,5,10,30,15,250,0");
+    EXPECT_EQ(eval("new Date(2009, 2, 1).getDay()"), "0");
+    EXPECT_EQ(eval("d.setSeconds(5); d.getMilliseconds() + ',' + d.getSeconds()"), "250,5");
+    EXPECT_EQ(eval("d.setHours(8, 500); [d.getHours(), d.getMinutes(), d.getMilliseconds()].toString()"), "8,30,500");
+    EXPECT_EQ(eval("d.setDate(15); d.getMonth() + ',' + d.getDate()"), "1,15");
+    EXPECT_EQ(eval("d.setDate(31)"), "NaN");
+    EXPECT_EQ(eval("var e = new Date(2009, 1, 27); e.setFullYear(2008, 1, 29); e.getDate() + ',' + e.getMonth()"), "29,1");
+    EXPECT_EQ(eval("new Date(1970, 0, 1).getTime()"), "210866803200000");
+    EXPECT_EQ(eval("new Date(0).setTime(9e15)"), "NaN");
+    EXPECT_EQ(eval("new Date(2009, 12, 1).getFullYear()"), "2010");
+}
+
+TEST_F(Engine, LoadSearchesTheLoadPaths)
+{
+    QTemporaryDir first, second;
+    QFile f(second.filePath(QStringLiteral("lib.js")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("undefinedCall();\n");
+    f.close();
+    QFile g(second.filePath(QStringLiteral("ok.js")));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("var loaded = 'yes';\n");
+    g.close();
+    context->global()->addLoadPath(first.path());
+    context->global()->addLoadPath(second.path());
+    EXPECT_EQ(eval("load('lib.js')"), "true");
+    EXPECT_EQ(eval("load('ok.js') + loaded"), "trueyes");
+    EXPECT_EQ(eval("load('missing.js')"), "false");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locale independence
+
+TEST(EngineLocale, NumbersIgnoreACommaDecimalLocale)
+{
+    const char *previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE"))
+        GTEST_SKIP() << "no German locale installed";
+    ESContext *c = ESContext::create();
+    const char *script = "[0.5, 1.25e-7, parseFloat('2.75'), Number('3.5'), (1234.5678).toFixed(2), 1 / 3].toString()";
+    EXPECT_EQ(c->toString(c->evaluate(QString::fromLatin1(script)).value).toStdString(),
+              "0.5,1.25e-07,2.75,3.5,1234.57,0.333333");
+    delete c;
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+} // namespace

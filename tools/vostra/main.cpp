@@ -1,0 +1,50 @@
+// vostra: preprocesses one XML file and writes the result.
+
+#include "foundation/FileUtil.h"
+#include "foundation/Macros.h"
+#include "foundation/XMLPP2.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class MyXMLPP2 : public XMLPP2
+{
+public:
+    void reportError(const QString &message) override
+    {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::exit(1);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    initInstallDirs(argv[0], 1);
+    if (argc < 3) {
+        std::fprintf(stderr, "%s: <infile> <outfile> [macro1=value;macro2=value;..]\n", argv[0]);
+        return 1;
+    }
+
+    MacroMap &macros = globalMacroMap();
+    setMacro(macros, "VeskDir", installDir());
+    setMacro(macros, "PackagesDir", installDir());
+    setMacro(macros, "TargetsDir", installDir() + "/targets");
+    setMacro(macros, "SamplesDir", installDir() + "/samples");
+
+    MyXMLPP2 document;
+    if (!document.load(argv[1], argc > 3 ? argv[3] : nullptr, true)) {
+        std::fprintf(stderr, "load error %s at %d\n", document.errorText, document.errorLine);
+        return 1;
+    }
+    if (argc == 5)
+        document.doctype = argv[4]; // argv outlives the document
+    if (!document.save(argv[2], 2)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], document.errorText);
+        return 1;
+    }
+    return 0;
+}

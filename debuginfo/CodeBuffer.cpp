@@ -1,5 +1,7 @@
 #include "debuginfo/CodeBuffer.h"
 
+#include <QSaveFile>
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,10 +19,53 @@ int addressBytesFor(std::uint64_t value)
 
 } // namespace
 
-CodeBuffer::CodeBuffer(const char *fileName)
-    : m_out(fileName ? fileName : "", std::ios::out | std::ios::trunc)
+CodeBufferOutput::CodeBufferOutput(const char *fileName)
+    : m_file(std::make_unique<QSaveFile>(QString::fromLocal8Bit(fileName ? fileName : "")))
 {
+    m_failed = !fileName || !*fileName || !m_file->open(QIODevice::WriteOnly);
 }
+
+CodeBufferOutput::~CodeBufferOutput() = default;
+
+void CodeBufferOutput::put(char c)
+{
+    m_text.push_back(c);
+    if (c == '\n')
+        flush();
+}
+
+void CodeBufferOutput::write(const char *text, std::size_t n)
+{
+    m_text.append(text, n);
+}
+
+CodeBufferOutput &CodeBufferOutput::operator<<(const char *text)
+{
+    for (; *text; ++text)
+        put(*text);
+    return *this;
+}
+
+void CodeBufferOutput::flush()
+{
+    if (!m_failed && !m_committed && !m_text.empty()
+        && m_file->write(m_text.data(), qint64(m_text.size())) != qint64(m_text.size()))
+        m_failed = true;
+    m_text.clear();
+}
+
+bool CodeBufferOutput::commit()
+{
+    flush();
+    if (m_failed || m_committed)
+        return false;
+    // Nothing more goes to a committed file.
+    m_committed = true;
+    m_failed = !m_file->commit();
+    return !m_failed;
+}
+
+CodeBuffer::CodeBuffer(const char *fileName) : m_out(fileName) {}
 
 CodeBuffer::~CodeBuffer() = default;
 
@@ -56,7 +101,7 @@ void CodeBuffer::finish(std::uint32_t entryPoint)
 {
     flushLine();
     writeEnd(entryPoint);
-    m_out.flush();
+    m_out.commit();
 }
 
 void CodeBuffer::flushLine()

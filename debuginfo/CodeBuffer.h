@@ -1,12 +1,41 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <string>
+
+class QSaveFile;
+
+// The output of a writer: a temporary file beside the target, renamed over it by commit(), so that an
+// unfinished or failed write leaves an existing file as it was.
+class CodeBufferOutput
+{
+public:
+    explicit CodeBufferOutput(const char *fileName);
+    ~CodeBufferOutput();
+    CodeBufferOutput(const CodeBufferOutput &) = delete;
+    CodeBufferOutput &operator=(const CodeBufferOutput &) = delete;
+
+    void put(char c);
+    void write(const char *text, std::size_t n);
+    CodeBufferOutput &operator<<(const char *text);
+    // False when the file could not be created or a write failed.
+    bool good() const { return !m_failed; }
+    bool commit();
+
+private:
+    void flush();
+
+    std::unique_ptr<QSaveFile> m_file;
+    std::string m_text;
+    bool m_failed = false;
+    bool m_committed = false;
+};
 
 // Writes a stream of bytes at target addresses as a text program image, one record per line. Bytes
 // gather in a pending record of up to 16 bytes; a jump of the address or a full record writes it out.
-// A file that cannot be created leaves the stream failed and nothing is written.
+// A file that cannot be created leaves the output failed and nothing is written; the file appears (or
+// replaces an older one) only when finish() completes.
 class CodeBuffer
 {
 public:
@@ -17,7 +46,8 @@ public:
     // Sets the address of the next byte; a different address ends the pending record.
     virtual void setAddress(std::uint32_t address);
     virtual void putByte(std::uint8_t byte);
-    // Writes the pending record and the format's end record. Call once, before destruction.
+    // Writes the pending record and the format's end record and puts the file in place. Call once,
+    // before destruction; a writer destroyed without it leaves no file.
     virtual void finish(std::uint32_t entryPoint);
 
     bool ok() const { return m_out.good(); }
@@ -40,7 +70,7 @@ protected:
     std::uint32_t m_address = 0;
     std::uint32_t m_lineStart = 0;
     std::uint8_t m_pending[kRecordBytes] = {};
-    std::ofstream m_out;
+    CodeBufferOutput m_out;
 };
 
 // Intel hex: data records of at most 16 bytes that never cross a 64 KiB boundary, extended linear

@@ -293,11 +293,14 @@ bool MemoryMap::load(const QString &fileName, const QString &macroDefinitions, b
 {
     m_preprocess = preprocess;
     m_arguments = macroDefinitions;
-    // A name relative to an earlier file of this map is taken from the working folder again.
+    // The map's own name is taken as given, not relative to a file this object loaded before.
+    const QString previousFile = m_fileName;
     m_fileName.clear();
     MemoryMapElement *element = loadFile(fileName);
-    if (!element)
+    if (!element) {
+        m_fileName = previousFile;
         return false;
+    }
     XMLDocument::root = element;
     m_documentType = doctype ? QString::fromUtf8(doctype) : QString();
     m_fileName = fileName;

@@ -58,9 +58,13 @@ public:
     MemoryMapElement *nextSiblingElement() const;
     MemoryMapElement *parentElement() const;
 
-    // The "name" attribute. The tag stays XMLNode::name(); the unused parameter keeps the two apart.
+    // The "name" attribute. The tag stays XMLNode::name() and XMLNode::setName(); the unused parameter
+    // keeps the two getters apart, and hiding the tag accessors here is intended.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
     QString name(int = 0) const;
     void setName(const QString &text);
+#pragma GCC diagnostic pop
 
     QString start() const;
     bool hasStart() const;

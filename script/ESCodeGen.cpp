@@ -41,6 +41,8 @@ void ESCompiler::emitJump(int opcode, uint32_t &chain, uint32_t l)
 
 void ESCompiler::patchChain(uint32_t h, uint32_t target)
 {
+    if (h == 0xFFFF)
+        return;
     if (h >= 0x10000 || target >= 0x10000)
         compilerError(QStringLiteral("patch constant too large"));
     while (h != 0xFFFF) {

@@ -177,3 +177,24 @@ TEST(CodeBuffers, UnwritableFileWritesNothing)
     b.finish(0);
     EXPECT_FALSE(QFile::exists(QString::fromLocal8Bit(path.c_str())));
 }
+
+TEST(CodeBuffers, FileIsReplacedOnlyWhenFinished)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image.lst"));
+    writeAll(path, "old contents\n");
+    {
+        HexBuffer unfinished(local(path).c_str());
+        EXPECT_TRUE(unfinished.ok());
+        putCount(unfinished, 0x100, 40);
+    }
+    EXPECT_EQ(readAll(path), "old contents\n");
+    {
+        HexBuffer finished(local(path).c_str());
+        putCount(finished, 0x100, 2);
+        finished.finish(0);
+        EXPECT_TRUE(finished.ok());
+    }
+    EXPECT_EQ(readAll(path), "00000100 00 01\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("image.lst")});
+}

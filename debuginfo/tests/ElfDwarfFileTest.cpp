@@ -565,8 +565,10 @@ TEST_P(EveryProgram, EntryTreesMatchReadelfInfoDump)
         m = attributeLine.match(line);
         if (m.hasMatch() && !expected.empty()) {
             expected.back().attributes << m.captured(1);
-            if (m.captured(1) == "DW_AT_name")
-                expected.back().name = m.captured(2).section(": ", -1).trimmed();
+            if (m.captured(1) == "DW_AT_name") {
+                static const QRegularExpression form(R"(^(\([^)]*\):?\s*)+)");
+                expected.back().name = m.captured(2).remove(form).trimmed();
+            }
         }
     }
     std::vector<Entry> ours;
@@ -593,9 +595,11 @@ TEST_P(EveryProgram, EntryTreesMatchReadelfInfoDump)
         EXPECT_EQ(ours[i].depth, expected[i].depth);
         EXPECT_EQ(ours[i].tag, expected[i].tag);
         ASSERT_EQ(ours[i].attributes.size(), expected[i].attributes.size());
-        for (int a = 0; a < ours[i].attributes.size(); ++a)
-            if (!ours[i].attributes[a].isEmpty())
+        for (int a = 0; a < ours[i].attributes.size(); ++a) {
+            if (!ours[i].attributes[a].isEmpty()) {
                 EXPECT_EQ(ours[i].attributes[a], expected[i].attributes[a]);
+            }
+        }
         EXPECT_EQ(ours[i].name, expected[i].name);
     }
 }

@@ -339,6 +339,24 @@ TEST(ElfImage, SectionTypeNamesAndStrings)
     EXPECT_EQ(image.stringAt(0), QString());
 }
 
+TEST(ElfImage, SectionDump)
+{
+    ElfImage image(fixture("cm3.elf"));
+    const ElfSection *text = image.findSection(QStringLiteral(".text"));
+    testing::internal::CaptureStdout();
+    text->dump();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const QByteArray expected = QStringLiteral(
+        "\nsection header\nsh_name     : 0x%1 .text\nsh_type     : 0x1 SHT_PROGBITS\nsh_flags    : 0x6\n"
+        "sh_addr     : 0x8000000\nsh_offset   : 0x%2\nsh_size     : 0x%3\nsh_link     : 0x0\nsh_info     : 0x0\n"
+        "sh_addralign: 0x4\nsh_entsize  : 0x0\n")
+        .arg(QString::number(text->header()->sh_name, 16).toUpper(),
+             QString::number(text->header()->sh_offset, 16).toUpper(),
+             QString::number(text->header()->sh_size, 16).toUpper())
+        .toLatin1();
+    EXPECT_EQ(out, expected.toStdString());
+}
+
 TEST(ElfImage, IsElfFile)
 {
     QTemporaryDir dir;

@@ -175,3 +175,12 @@ TEST(XMLPP2, ExpandReplacesOnlyChangedValues)
     EXPECT_EQ(e.attribute("c"), unknown);   // unchanged expansion keeps the value pointer
     EXPECT_STREQ(e.attributes()[1].name, "b");
 }
+
+TEST(XMLPP2, TextBetweenLoopElementsDoesNotEndTheBody)
+{
+    QTemporaryDir tmp;
+    writeFile(tmp.path() + "/t.xml", "<m><for index=\"i\" start=\"0\" end=\"2\" incr=\"1\">\n  <a v=\"$(i)\"/>\n  <b/>\n</for></m>");
+    RecordingPP2 doc(true);
+    ASSERT_TRUE(doc.load(QFile::encodeName(tmp.path() + "/t.xml").constData(), "", false));
+    EXPECT_EQ(doc.toText(0), "<m><a v=\"0\"/><b/><a v=\"1\"/><b/></m>");
+}

@@ -37,6 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     map.isUpToDate();
     map.save(QString::fromStdString(fuzzFolder() + "/saved.xml"));
     MemoryMap again;
-    again.load(fuzzFolder() + "/saved.xml");
+    again.load(QString::fromStdString(fuzzFolder() + "/saved.xml"));
     return 0;
 }

@@ -1,6 +1,7 @@
 # Script mode: derives the C, maths, C++ and printf/scanf archives of one library suffix from
 # Debian's newlib, libstdc++ and libgcc of one multilib.
-# In: EXT, OUT, WORK, AR, OBJCOPY, LIBC, LIBM, LIBSTDCXX, LIBSUPCXX, LIBGCC, EXTRA (list), STAMP.
+# In: EXT, OUT, WORK, AR, OBJCOPY, LIBC, LIBM, LIBSTDCXX, LIBSUPCXX, LIBGCC, EXTRA (list), STAMP,
+# LONG_OBJS (optional: vfprintf, svfprintf, vfscanf and svfscanf compiled without long long).
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -78,6 +79,24 @@ run(${OBJCOPY} --redefine-sym __ssvfiscanf_r=__ssvfscanf_r --localize-symbol=__s
     ${io}/lib_a-svfiscanf.o ${io}/int-svfscanf.o)
 archive(lib_vfprintf_long_long ${io}/int-vfprintf.o ${io}/int-svfprintf.o)
 archive(lib_vfscanf_long_long_cc ${io}/int-vfscanf.o ${io}/int-svfscanf.o)
+
+if(LONG_OBJS)
+  list(GET LONG_OBJS 0 vfp)
+  list(GET LONG_OBJS 1 svfp)
+  list(GET LONG_OBJS 2 vfs)
+  list(GET LONG_OBJS 3 svfs)
+  run(${OBJCOPY} --redefine-sym _vfiprintf_r=_vfprintf_r --redefine-sym vfiprintf=vfprintf
+      --localize-symbol=__sprint_r ${vfp} ${io}/long-vfprintf.o)
+  run(${OBJCOPY} --redefine-sym _svfiprintf_r=_svfprintf_r --localize-symbol=__ssprint_r
+      ${svfp} ${io}/long-svfprintf.o)
+  run(${OBJCOPY} --redefine-sym _vfiscanf_r=_vfscanf_r --redefine-sym vfiscanf=vfscanf
+      --redefine-sym __svfiscanf_r=__svfscanf_r --redefine-sym __svfiscanf=__svfscanf
+      ${vfs} ${io}/long-vfscanf.o)
+  run(${OBJCOPY} --redefine-sym __ssvfiscanf_r=__ssvfscanf_r --localize-symbol=__ssrefill_r
+      --localize-symbol=_sfread_r --localize-symbol=_sungetc_r ${svfs} ${io}/long-svfscanf.o)
+  archive(lib_vfprintf_long ${io}/long-vfprintf.o ${io}/long-svfprintf.o)
+  archive(lib_vfscanf_long_cc ${io}/long-vfscanf.o ${io}/long-svfscanf.o)
+endif()
 
 file(REMOVE_RECURSE ${WORK})
 file(TOUCH ${STAMP})

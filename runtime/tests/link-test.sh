@@ -17,10 +17,12 @@ if [ -n "${RT_KEEP:-}" ]; then echo "work: $work"; else trap 'rm -rf "$work"' EX
 fail() { echo "FAILED: $*"; echo "0 passed, 1 failed"; exit 1; }
 
 # Compile options of one C file (compiler form of the target options, then the preprocessor's).
-compile_c() { # file target-opts... -- defines...
+compile_c() { # file (.c or .cpp)
   local file=$1; shift
   local obj=$work/$(basename "${file%.*}").o asm=$work/$(basename "${file%.*}").asm
-  "$bin/cc1" -fmessage-length=0 $copts -nostdinc "-isystem$stage/include" "-I$tests/data" \
+  local cc1=cc1
+  case $file in *.cpp) cc1="cc1plus -fno-exceptions -fno-rtti" ;; esac
+  "$bin"/$cc1 -fmessage-length=0 $copts -nostdinc "-isystem$stage/include" "-I$tests/data" \
     $defines -D__FERROVANE_ARM -MD "$work/$(basename "${file%.*}").d" -MQ "$obj" -quiet \
     -gdwarf-2 -gstrict-dwarf -Os -fno-builtin -ffunction-sections -fdata-sections "$file" -o "$asm"
   "$bin/as" --traditional-format $aopts "$asm" -o "$obj"
@@ -80,7 +82,7 @@ case $case_name in
     aopts="-mcpu=arm926ej-s -mthumb-interwork -EL -mfpu=vfp -mfloat-abi=softfp"
     endian_ld=-EL
     ;;
-  cortex-m3|qemu-m3|qemu-m3-bkpt)
+  cortex-m3|cortex-m3-cxx|qemu-m3|qemu-m3-bkpt)
     map=$targets/Generic_CortexM3/Generic_CortexM3_MemoryMap.xml
     placement=$targets/Generic_CortexM3/flash_placement.xml
     defines=-D__ARM_ARCH_7M__
@@ -140,6 +142,14 @@ case $case_name in
     grep -q 'Entry point address: *0x' <<<"$hdr" || fail "no entry"
     grep -q 'bkpt.*0x0009' <<<"$dis" || fail "no breakpoint with immediate 9"
     ;;
+  cortex-m3-cxx)
+    compile_c "$tests/data/cxx_hello.cpp"
+    assemble "$src/startup/cortexm3_crt0.s"
+    link _v7m_t_le target long long adiv5 "$elf" || fail "link"
+    syms=$(arm-none-eabi-nm -C "$elf")
+    grep -q ' T main$' <<<"$syms" || fail "no main"
+    grep -q 'operator new' <<<"$syms" || fail "no operator new"
+    ;;
   qemu-m3|qemu-m3-bkpt)
     assemble "$src/startup/cortexm3_crt0.s"
     if [ $case_name = qemu-m3 ]; then
@@ -183,7 +193,9 @@ case $case_name in
     expect "size=00000001"
     expect "count=00000003"
     expect "handle=00000001"
+    expect "text=abc"
     expect "fwrite result=00000003"
+    expect "text=n=123456 [   42] ok"
     ;;
   qemu-arm9)
     compile_c "$tests/data/arm_startup_check.c"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <clocale>
@@ -238,7 +239,7 @@ class StoppingContext : public ESContext
 public:
     bool keepRunning() override { return ++steps < limit; }
     long steps = 0;
-    long limit = 100000;
+    long limit = 2000;
 };
 
 TEST(EngineStop, StopRequestEndsEvaluationAndContextStaysUsable)
@@ -475,14 +476,26 @@ TEST(EngineLocale, NumbersIgnoreACommaDecimalLocale)
 {
     const char *previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE"))
-        GTEST_SKIP() << "no German locale installed";
+    QTemporaryDir localeDir;
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        // build the locale from the system's sources when it is not installed
+        QProcess::execute(QStringLiteral("localedef"),
+                          {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                           localeDir.filePath(QStringLiteral("de_DE.UTF-8"))});
+        qputenv("LOCPATH", localeDir.path().toLocal8Bit());
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            GTEST_SKIP() << "no German locale available";
+    }
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    EXPECT_STREQ(probe, "0,5"); // the locale is really in force
     ESContext *c = ESContext::create();
     const char *script = "[0.5, 1.25e-7, parseFloat('2.75'), Number('3.5'), (1234.5678).toFixed(2), 1 / 3].toString()";
     EXPECT_EQ(c->toString(c->evaluate(QString::fromLatin1(script)).value).toStdString(),
               "0.5,1.25e-07,2.75,3.5,1234.57,0.333333");
     delete c;
     std::setlocale(LC_ALL, saved.c_str());
+    qunsetenv("LOCPATH");
 }
 
 } // namespace

@@ -30,6 +30,10 @@ void _fini(void)
 {
 }
 
+/* The handle that C++ destructors registered with __cxa_atexit belong to; the program is the one
+   module. */
+void *__dso_handle __attribute__((visibility("hidden"))) = 0;
+
 int _getpid(void)
 {
   return 1;

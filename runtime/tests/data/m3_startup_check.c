@@ -6,6 +6,7 @@
    (USE_BKPT) the breakpoint escalates to a hard fault, whose handler serves the request and
    resumes after the breakpoint instruction as the debugger does. */
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "debugio.h"
@@ -114,6 +115,17 @@ static void serve(uint32_t code)
     report("size", word_at(p + 4));
     report("count", word_at(p + 8));
     report("handle", word_at(p + 12));
+    char text[64];
+    uint32_t n = word_at(p + 8);
+    if (n >= sizeof text)
+      n = sizeof text - 1;
+    memcpy(text, (const void *)word_at(p), n);
+    if (n && text[n - 1] == '\n')
+      --n;
+    text[n] = 0;
+    sh_write0("text=");
+    sh_write0(text);
+    sh_write0("\n");
     dbgCommWord = word_at(p + 8);
   }
 }
@@ -191,6 +203,8 @@ int main(int argc, char **argv)
   debug_putchar('Q');
   r = (int)debug_fwrite("abc", 1, 3, DEBUG_STDOUT);
   report("fwrite result", (uint32_t)r);
+  /* The C library's printf (the "long" variant) through the I/O implementation library. */
+  printf("n=%ld [%5d] %s\n", 123456L, 42, "ok");
   sh_exit(ok);
   return 0;
 }

@@ -1,0 +1,79 @@
+#include "build/ARMBuildSystem.h"
+
+#include "foundation/PropertyClass.h"
+
+namespace {
+
+struct ARMPropertyDefinition
+{
+    const char *key;
+    int type;
+    const char *group;
+    const char *display;
+    const char *defaultValue;
+    const char *entries;
+    const char *units;
+    const char *special;
+    bool registered;
+    const char *help;
+};
+
+constexpr ARMPropertyDefinition armDefinitions[] = {
+#define ARM_PROPERTY(id, key, type, group, display, def, entries, units, special, registered, help) \
+    {key, PropertyClass::type, group, display, def, entries, units, special, registered, help},
+#include "build/ARMBuildProperties.def"
+#undef ARM_PROPERTY
+};
+
+PropertyClass *createDefinition(const ARMPropertyDefinition &d)
+{
+    const QString key = QLatin1String(d.key);
+    const QString group = QLatin1String(d.group);
+    const QString display = QLatin1String(d.display);
+    const QString help = QString::fromUtf8(d.help);
+    PropertyClass *cls;
+    if (d.type == PropertyClass::Enumeration)
+        cls = new PropertyClass(key, d.type, QString::fromLatin1(d.entries).split(QLatin1Char(';')),
+                                group, display, help, QLatin1String(d.defaultValue));
+    else if (d.type == PropertyClass::IntegerRange)
+        cls = new PropertyClass(key, d.type, 0, QByteArray(d.entries).toInt(), group, display, help,
+                                QByteArray(d.defaultValue).toInt());
+    else
+        cls = new PropertyClass(key, d.type, group, display, help, QLatin1String(d.defaultValue));
+    if (*d.units)
+        cls->setUnits(QLatin1String(d.units));
+    if (*d.special)
+        cls->setSpecialValueText(QLatin1String(d.special));
+    return cls;
+}
+
+const char keepSymbolsDefault[] = "_vectors";
+const char entryPointDefault[] = "reset_handler";
+
+} // namespace
+
+ARMBuildSystem::ARMBuildSystem(const QStringList &loadFileFormats)
+    : GCCBuildSystem(loadFileFormats, QString(), QStringLiteral("$(VeskDir)/gcc/bin"), true)
+{
+    static_assert(std::size(armDefinitions) == ARMPropertyCount);
+    for (int i = 0; i < ARMPropertyCount; ++i) {
+        m_armProperties[i] = createDefinition(armDefinitions[i]);
+        if (armDefinitions[i].registered)
+            registerProperty(m_armProperties[i]);
+    }
+    property(PropertyGroupsFilePath)->setDefaultValue(QStringLiteral("None"));
+    setCompatibility15(false);
+}
+
+ARMBuildSystem::~ARMBuildSystem()
+{
+    for (PropertyClass *cls : m_armProperties)
+        delete cls;
+}
+
+void ARMBuildSystem::setCompatibility15(bool on)
+{
+    m_compatibility15 = on;
+    property(LinkerKeepSymbols)->setDefaultValue(on ? QString() : QLatin1String(keepSymbolsDefault));
+    entryPoint->setDefaultValue(on ? QStringLiteral("0") : QLatin1String(entryPointDefault));
+}

@@ -1,0 +1,137 @@
+#include "build/BuildSystem.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/Path.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &configuration)
+{
+    MacroMap map = elementBuildMacros(element, configuration);
+    QString intDir = ::expandMacros(
+        theProjectSystem->getPropertyValue(element, buildIntermediateDirectory, configuration), map);
+    if (intDir.isEmpty())
+        intDir = QStringLiteral(".");
+    map.insert(QStringLiteral("IntDir"), intDir);
+    QString outDir = ::expandMacros(
+        theProjectSystem->getPropertyValue(element, buildOutputDirectory, configuration), map);
+    if (outDir.isEmpty())
+        outDir = QStringLiteral(".");
+    map.insert(QStringLiteral("OutDir"), outDir);
+    addBuildMacros(element, configuration, map);
+    return map;
+}
+
+namespace {
+
+QString resolveAgainst(const QString &folder, const QString &name)
+{
+    if (QFileInfo(name).isAbsolute() || folder.isEmpty())
+        return name;
+    return folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+bool BuildSystem::fileTime(const QString &folder, const QString &fileName, QString &path,
+                           QDateTime &time, Builder *builder, bool quiet)
+{
+    path = resolveAgainst(folder, fileName);
+    const QFileInfo info(path);
+    if (info.exists()) {
+        time = QDateTime::fromSecsSinceEpoch(fileModificationTime(path), Qt::UTC);
+        return true;
+    }
+    if (!quiet && builder)
+        builder->info(fileName + QStringLiteral(" does not exist."));
+    return false;
+}
+
+bool BuildSystem::isUpToDate(const QString &folder, const QString &outputName,
+                             const QDateTime &outputTime, const QStringList &inputs,
+                             Builder *builder, bool quiet)
+{
+    const qint64 outputSeconds = outputTime.toSecsSinceEpoch();
+    for (const QString &input : inputs) {
+        const QFileInfo info(resolveAgainst(folder, input));
+        if (!info.exists()) {
+            if (!quiet && builder)
+                builder->info(input + QStringLiteral(" does not exist."));
+            return false;
+        }
+        if (fileModificationTime(info.filePath()) > outputSeconds) {
+            if (!quiet && builder)
+                builder->info(input + QStringLiteral(" is newer than ") + outputName
+                              + QLatin1Char('.'));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString BuildSystem::temporaryFileName(ProjectElement *element, const QString &configuration)
+{
+    ProjectElement *project = element->findProject();
+    const QString folder = (project ? ProjectSystem::getProjectDirectory(project) : QString())
+        + QLatin1Char('/') + expandedPropertyValue(element, buildIntermediateDirectory, configuration);
+    if (m_recordingOnly)
+        return folder + QStringLiteral("/kestrun-recording.tmp");
+    makeDirectory(folder);
+    // Created (exclusively, mode 0600) rather than only named, so no other process can take the
+    // name between here and the tool that writes it.
+    QTemporaryFile file(folder + QStringLiteral("/kestrun-XXXXXX.tmp"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    return file.fileName();
+}
+
+void BuildSystem::makeDirectory(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isRoot() || info.exists() || folder.isEmpty())
+        return;
+    const QString absolute = info.absoluteFilePath();
+    const QString parent = QFileInfo(absolute).absolutePath();
+    if (parent != absolute)
+        makeDirectory(parent);
+    QDir().mkdir(absolute);
+}
+
+void BuildSystem::makeFileDirectory(const QString &filePath)
+{
+    makeDirectory(QFileInfo(filePath).absolutePath());
+}
+
+QString BuildSystem::joinCommandLine(const QStringList &commandLine)
+{
+    QString text;
+    for (int i = 0; i < commandLine.size(); ++i) {
+        QString item = i == 0 ? nativePath(commandLine.at(i)) : commandLine.at(i);
+        if (item.contains(QLatin1Char(' ')))
+            item = QLatin1Char('"') + item + QLatin1Char('"');
+        if (i > 0)
+            text += QLatin1Char(' ');
+        text += item;
+    }
+    return text;
+}
+
+QString BuildSystem::shellQuote(const QString &argument)
+{
+    QString quoted = argument;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString BuildSystem::joinShellCommand(const QStringList &commandLine)
+{
+    QStringList parts;
+    for (const QString &argument : commandLine)
+        parts << shellQuote(argument);
+    return parts.join(QLatin1Char(' '));
+}

@@ -1,0 +1,615 @@
+#include "build/StandardBuildSystem.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/Macros.h"
+#include "foundation/Path.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "project/PropertyValueGroupFile.h"
+#include "ui/base/PrefixedList.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "build/StagePackage.h"
+
+namespace {
+
+// Passes everything on to the real builder (when there is one) and keeps the command lines of
+// the step, with the step's intermediate files named by position so that temporary names do not
+// count as a change.
+class CommandRecorder : public Builder
+{
+public:
+    explicit CommandRecorder(Builder *inner) : m_inner(inner) {}
+
+    void beginElement(ProjectElement *e, const QString &t, bool h) override
+    {
+        if (m_inner)
+            m_inner->beginElement(e, t, h);
+    }
+    void endElement(ProjectElement *e) override
+    {
+        if (m_inner)
+            m_inner->endElement(e);
+    }
+    void clear() override
+    {
+        m_commandLine.clear();
+        m_intermediates.clear();
+        if (m_inner)
+            m_inner->clear();
+    }
+    void setWorkingDirectory(const QString &f) override
+    {
+        m_folder = f;
+        if (m_inner)
+            m_inner->setWorkingDirectory(f);
+    }
+    void setCommandLine(const QStringList &c) override
+    {
+        m_commandLine = c;
+        if (m_inner)
+            m_inner->setCommandLine(c);
+    }
+    void setEnvironment(const QStringList &e) override
+    {
+        if (m_inner)
+            m_inner->setEnvironment(e);
+    }
+    void setOutputFiles(const QStringList &f) override
+    {
+        if (m_inner)
+            m_inner->setOutputFiles(f);
+    }
+    void setIntermediateFiles(const QStringList &f) override
+    {
+        m_intermediates = f;
+        if (m_inner)
+            m_inner->setIntermediateFiles(f);
+    }
+    void execute() override
+    {
+        QStringList line;
+        line << m_folder;
+        for (QString argument : m_commandLine) {
+            for (int i = 0; i < m_intermediates.size(); ++i) {
+                if (!m_intermediates.at(i).isEmpty())
+                    argument.replace(m_intermediates.at(i),
+                                     QStringLiteral("$(Intermediate%1)").arg(i));
+            }
+            line << argument;
+        }
+        m_text += BuildSystem::joinShellCommand(line) + QLatin1Char('\n');
+        if (m_inner)
+            m_inner->execute();
+    }
+    void error(const QString &t) override
+    {
+        if (m_inner)
+            m_inner->error(t);
+    }
+    void note(const QString &t) override
+    {
+        if (m_inner)
+            m_inner->note(t);
+    }
+    void message(const QString &t) override
+    {
+        if (m_inner)
+            m_inner->message(t);
+    }
+    void info(const QString &t) override
+    {
+        if (m_inner)
+            m_inner->info(t);
+    }
+    void processEvents() override
+    {
+        if (m_inner)
+            m_inner->processEvents();
+    }
+
+    const QString &text() const { return m_text; }
+
+private:
+    Builder *m_inner;
+    QString m_folder;
+    QStringList m_commandLine;
+    QStringList m_intermediates;
+    QString m_text;
+};
+
+QString upToDateLine(const QString &name) { return QLatin1Char('\'') + name + QStringLiteral("' is up to date"); }
+
+QString readRecord(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+QString StandardBuildSystem::commandRecordPath(ProjectElement *element, const QString &configuration,
+                                               const QString &outputPath)
+{
+    QString folder = expandedPropertyValue(element, buildIntermediateDirectory, configuration);
+    if (folder.isEmpty())
+        folder = QStringLiteral(".");
+    if (QFileInfo(folder).isRelative())
+        folder = m_projectDirectory + QLatin1Char('/') + folder;
+    return folder + QLatin1Char('/') + QFileInfo(outputPath).fileName() + QStringLiteral(".cmdline");
+}
+
+void StandardBuildSystem::runGeneratedCommands(ProjectElement *element, const QString &configuration,
+                                               int kind, const QString &name, const QString &path,
+                                               const QStringList &inputs, Builder *builder,
+                                               BuildFlags flags)
+{
+    const QString record = commandRecordPath(element, configuration, path);
+    removeFile(record);
+    CommandRecorder recorder(builder);
+    generateCommands(element, configuration, kind, name, path, inputs, &recorder,
+                     (flags & BuildQuiet) != 0, (flags & BuildRemoveOutputs) != 0);
+    if (failed || cancelled || !QFileInfo::exists(path))
+        return;
+    makeFileDirectory(record);
+    QSaveFile file(record);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(recorder.text().toUtf8());
+        file.commit();
+    }
+}
+
+bool StandardBuildSystem::commandsUnchanged(ProjectElement *element, const QString &configuration,
+                                            int kind, const QString &name, const QString &path,
+                                            const QStringList &inputs, Builder *builder, bool quiet)
+{
+    CommandRecorder recorder(nullptr);
+    m_recordingOnly = true;
+    generateCommands(element, configuration, kind, name, path, inputs, &recorder, true, false);
+    m_recordingOnly = false;
+    if (readRecord(commandRecordPath(element, configuration, path)) == recorder.text())
+        return true;
+    if (!quiet && builder)
+        builder->info(QStringLiteral("The command line of ") + name + QStringLiteral(" has changed."));
+    return false;
+}
+
+bool StandardBuildSystem::buildElement(ProjectElement *element, const QString &configuration,
+                                       Builder *builder, BuildFlags flags)
+{
+    ProjectElement *project = element->findProject();
+    m_projectDirectory = project ? ProjectSystem::getProjectDirectory(project) : QString();
+    const QString groups =
+        expandedPropertyValue(element, m_properties[PropertyGroupsFilePath], configuration);
+    if (!groups.isEmpty() && QFileInfo::exists(groups))
+        propertyValueGroupFiles().load(groups);
+    return buildStep(element, configuration, builder, flags);
+}
+
+bool StandardBuildSystem::buildStep(ProjectElement *element, const QString &configuration,
+                                    Builder *builder, BuildFlags flags)
+{
+    if (builder)
+        builder->processEvents();
+    bool rebuild = (flags & BuildForce)
+        || theProjectSystem->getPropertyValue(element, buildAlwaysRebuild, configuration)
+               == QLatin1String("Yes");
+    const int kind = stepKindOf(element, configuration);
+    if (kind != StepPrebuilt && !(flags & BuildThisElementOnly)) {
+        if (failed)
+            return false;
+        for (ProjectElement *child = element->firstChild(); child && !cancelled;
+             child = child->nextSibling()) {
+            if (buildStep(child, configuration, builder, flags))
+                rebuild = true;
+            if (failed)
+                break;
+        }
+    }
+    if (failed || cancelled)
+        return false;
+    switch (kind) {
+    case StepNone:
+    case StepExcluded:
+        return rebuild;
+    case 2: case 3: case 4: case 5: case 6: case 7:
+        return compileStep(element, configuration, builder, flags, kind, rebuild);
+    case StepPrebuilt:
+        return prebuiltStep(element, configuration, builder, flags, rebuild);
+    case StepExecutable:
+        return linkStep(element, configuration, builder, flags, rebuild);
+    case StepLibrary:
+        return archiveStep(element, configuration, builder, flags, rebuild);
+    case StepStaging:
+        if (element->type() == ProjectElement::Project)
+            return stagingProjectStep(element, configuration, builder, flags, rebuild);
+        return stagingFileStep(element, configuration, builder, flags, rebuild);
+    case StepCombining:
+        return combiningStep(element, configuration, builder, flags, rebuild);
+    default:
+        return false;
+    }
+}
+
+void StandardBuildSystem::userCommand(ProjectElement *element, const QString &configuration,
+                                      Builder *builder, StandardProperty command,
+                                      StandardProperty workingDirectory, const QString &heading)
+{
+    const QStringList list =
+        splitCommandLine(expandedPropertyValue(element, m_properties[command], configuration));
+    if (list.isEmpty())
+        return;
+    builder->clear();
+    builder->setWorkingDirectory(
+        expandedPropertyValue(element, m_properties[workingDirectory], configuration));
+    builder->beginElement(element, heading, false);
+    builder->setCommandLine(list);
+    builder->execute();
+    builder->endElement(element);
+}
+
+bool StandardBuildSystem::compileStep(ProjectElement *element, const QString &configuration,
+                                      Builder *builder, BuildFlags flags, int kind, bool rebuild)
+{
+    const bool quiet = flags & BuildQuiet;
+    const QString name = stepOutputPath(kind, element, configuration, false);
+    const QString source = element->resolvedPath();
+    QString path;
+    QDateTime time;
+    QStringList deps;
+    bool upToDate = fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild;
+    if (upToDate) {
+        deps = m_dependencyCache.value(path);
+        if (deps.isEmpty())
+            deps = readDependencies(m_projectDirectory, source, path);
+        if (deps.isEmpty())
+            deps << element->path().key();
+        upToDate = isUpToDate(m_projectDirectory, name, time, deps, builder, quiet)
+            && optionsUnchanged(element, configuration, time, kind, builder, quiet)
+            && commandsUnchanged(element, configuration, kind, name, path, {source}, builder, quiet);
+    }
+    if (upToDate) {
+        m_dependencyCache.insert(path, deps);
+        if (!quiet && builder)
+            builder->message(upToDateLine(name));
+        return false;
+    }
+    if (path.isEmpty())
+        path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
+    m_dependencyCache.remove(path);
+    if (flags & BuildRemoveOutputs)
+        removeOutputFile(path, quiet, builder);
+    if (!(flags & BuildNoCommands) && builder) {
+        userCommand(element, configuration, builder, CompilePreBuildCommand,
+                    CompilePreBuildCommandWd, QStringLiteral("Pre-compile command "));
+        runGeneratedCommands(element, configuration, kind, name, path, {source}, builder, flags);
+        if (!failed && !cancelled)
+            userCommand(element, configuration, builder, CompilePostBuildCommand,
+                        CompilePostBuildCommandWd, QStringLiteral("Post-compile command "));
+    }
+    return true;
+}
+
+bool StandardBuildSystem::linkStep(ProjectElement *element, const QString &configuration,
+                                   Builder *builder, BuildFlags flags, bool rebuild)
+{
+    const bool quiet = flags & BuildQuiet;
+    ProjectSystem *system = theProjectSystem;
+    const QString name = stepOutputPath(StepExecutable, element, configuration, false);
+    QStringList objects;
+    collectOutputFiles(element->firstChild(), configuration, objects, false);
+    for (ProjectElement *dependency : system->getProjectDependencies(element, configuration)) {
+        if (system->getPropertyValue(dependency, buildExcludeFromBuild, configuration)
+            != QLatin1String("No"))
+            continue;
+        const QString type = system->getProjectType(dependency);
+        if (type == QLatin1String("Library"))
+            objects << stepOutputPath(StepLibrary, dependency, configuration, true);
+        else if (type == QLatin1String("Object file"))
+            collectOutputFiles(dependency->firstChild(), configuration, objects, true);
+        bool built = false;
+        if (findBuildRecord(dependency, configuration, &built) && built)
+            rebuild = true;
+    }
+    appendSplitWithPrefix(objects, QString(),
+                          expandedPropertyValue(element, m_properties[LinkerAdditionalFiles],
+                                                configuration));
+    QString path;
+    QDateTime time;
+    bool upToDate = fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild;
+    if (upToDate) {
+        QStringList inputs = objects;
+        QString file;
+        if (getLinkerScriptFile(element, configuration, file)) {
+            inputs << file;
+        } else {
+            if (getMemoryMapFile(element, configuration, file))
+                inputs << file;
+            if (getSectionPlacementFile(element, configuration, file))
+                inputs << file;
+        }
+        upToDate = isUpToDate(m_projectDirectory, name, time, inputs, builder, quiet)
+            && optionsUnchanged(element, configuration, time, StepExecutable, builder, quiet)
+            && checkAdditionalOutputFile(element, configuration, path, builder, quiet)
+            && checkMapFile(element, configuration, path, builder, quiet)
+            && commandsUnchanged(element, configuration, StepExecutable, name, path, objects,
+                                 builder, quiet);
+    }
+    if (upToDate) {
+        if (!quiet && builder)
+            builder->message(upToDateLine(name));
+        return false;
+    }
+    if (path.isEmpty())
+        path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
+    if (flags & BuildRemoveOutputs)
+        removeOutputFile(path, quiet, builder);
+    if (!(flags & BuildNoCommands) && builder) {
+        userCommand(element, configuration, builder, LinkerPreBuildCommand, LinkerPreBuildCommandWd,
+                    QStringLiteral("Pre-link command "));
+        runGeneratedCommands(element, configuration, StepExecutable, name, path, objects, builder,
+                             flags);
+        if (!failed && !cancelled)
+            userCommand(element, configuration, builder, LinkerPostBuildCommand,
+                        LinkerPostBuildCommandWd, QStringLiteral("Post-link command "));
+    }
+    return true;
+}
+
+bool StandardBuildSystem::archiveStep(ProjectElement *element, const QString &configuration,
+                                      Builder *builder, BuildFlags flags, bool rebuild)
+{
+    const bool quiet = flags & BuildQuiet;
+    const QString name = stepOutputPath(StepLibrary, element, configuration, false);
+    QStringList inputs;
+    collectOutputFiles(element->firstChild(), configuration, inputs, false);
+    QString path;
+    QDateTime time;
+    if (fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild
+        && isUpToDate(m_projectDirectory, name, time, inputs, builder, quiet)
+        && optionsUnchanged(element, configuration, time, StepLibrary, builder, quiet)
+        && commandsUnchanged(element, configuration, StepLibrary, name, path, inputs, builder,
+                             quiet)) {
+        if (!quiet && builder)
+            builder->message(upToDateLine(name));
+        return false;
+    }
+    if (path.isEmpty())
+        path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
+    if (flags & BuildRemoveOutputs)
+        removeOutputFile(path, quiet, builder);
+    if (!(flags & BuildNoCommands) && builder)
+        runGeneratedCommands(element, configuration, StepLibrary, name, path, inputs, builder, flags);
+    return true;
+}
+
+bool StandardBuildSystem::prebuiltStep(ProjectElement *element, const QString &configuration,
+                                       Builder *builder, BuildFlags flags, bool rebuild)
+{
+    if (element->type() != ProjectElement::Project || !builder)
+        return rebuild;
+    builder->clear();
+    builder->setWorkingDirectory(ProjectSystem::getProjectDirectory(element));
+    const QString clean =
+        expandedPropertyValue(element, m_properties[ExternalCleanCommand], configuration);
+    if ((flags & BuildRemoveOutputs) && !clean.isEmpty()) {
+        builder->beginElement(element, QStringLiteral("Running Clean command ") + element->displayName(),
+                              false);
+        builder->setCommandLine(splitCommandLine(clean));
+        builder->execute();
+        builder->endElement(element);
+    }
+    const QString command =
+        expandedPropertyValue(element, m_properties[ExternalBuildCommand], configuration);
+    if (!failed && !cancelled && !(flags & BuildNoCommands) && !command.isEmpty()) {
+        builder->beginElement(element, QStringLiteral("Running Build command ") + element->displayName(),
+                              false);
+        builder->setCommandLine(splitCommandLine(command));
+        builder->setOutputFiles({stepOutputPath(StepPrebuilt, element, configuration, true)});
+        builder->execute();
+        builder->endElement(element);
+    }
+    return rebuild;
+}
+
+bool StandardBuildSystem::stagingProjectStep(ProjectElement *element, const QString &configuration,
+                                             Builder *builder, BuildFlags flags, bool rebuild)
+{
+    const QString post = expandedPropertyValue(element, stagePostBuildCommand, configuration);
+    if (post.isEmpty() || !rebuild)
+        return false;
+    if (!(flags & BuildNoCommands) && builder) {
+        builder->beginElement(element, QStringLiteral("Post-stage command "), false);
+        builder->clear();
+        builder->setWorkingDirectory(
+            expandedPropertyValue(element, stagePostBuildCommandWd, configuration));
+        builder->setCommandLine(splitCommandLine(post));
+        builder->execute();
+        builder->endElement(element);
+    }
+    return true;
+}
+
+bool StandardBuildSystem::stagingFileStep(ProjectElement *element, const QString &configuration,
+                                          Builder *builder, BuildFlags flags, bool rebuild)
+{
+    const bool quiet = flags & BuildQuiet;
+    const QString name = stepOutputPath(StepStaging, element, configuration, false);
+    QString input = element->resolvedPath();
+    if (QFileInfo(input).isRelative())
+        input = ProjectSystem::getProjectDirectory(element->findProject()) + QLatin1Char('/') + input;
+    QString path;
+    QDateTime time;
+    const bool exists = fileTime(m_projectDirectory, name, path, time, builder, quiet);
+    if (path.isEmpty())
+        path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
+    MacroMap stepMacros;
+    stepMacros.insert(QStringLiteral("StageOutputFilePath"), path);
+    stepMacros.insert(QStringLiteral("StageVeskDirRelativeOutputFilePath"),
+                      relativeOrAbsolutePath(::expandMacros(QStringLiteral("$(VeskDir)"),
+                                                            globalMacros(true)),
+                                             path));
+    const QString package = expandedPropertyValue(element, stagePackageFilepath, configuration);
+    const QString member = ::expandMacros(
+        expandedPropertyValue(element, stagePackageMemberName, configuration), stepMacros);
+    if (exists && !rebuild && isUpToDate(m_projectDirectory, name, time, {input}, builder, quiet)
+        && optionsUnchanged(element, configuration, time, StepStaging, builder, quiet)) {
+        if (!quiet && builder)
+            builder->message(upToDateLine(name) + QLatin1Char('.'));
+        if (!package.isEmpty() && !member.isEmpty() && builder)
+            stagePackageMember(builder, package, member, path, quiet, false);
+        return false;
+    }
+    if (flags & BuildRemoveOutputs)
+        removeOutputFile(path, quiet, builder);
+    if (!(flags & BuildNoCommands) && builder) {
+        const QStringList command = splitCommandLine(::expandMacros(
+            expandedPropertyValue(element, stageCommand, configuration), stepMacros));
+        builder->beginElement(element, QStringLiteral("Copying ") + element->displayName(), false);
+        builder->clear();
+        builder->setWorkingDirectory(expandedPropertyValue(element, stageCommandWd, configuration));
+        builder->setCommandLine(command);
+        builder->setOutputFiles({path});
+        builder->execute();
+        if (failed || cancelled) {
+            builder->endElement(element);
+            return false;
+        }
+        const bool readOnly = theProjectSystem->getPropertyValue(element, stageSetReadonly,
+                                                                 configuration)
+            == QLatin1String("Yes");
+        builder->setCommandLine({QStringLiteral("chmod"),
+                                 readOnly ? QStringLiteral("-w") : QStringLiteral("+w"), path});
+        builder->execute();
+        if (!package.isEmpty() && !member.isEmpty())
+            stagePackageMember(builder, package, member, path, quiet, true);
+        builder->endElement(element);
+    }
+    return true;
+}
+
+bool StandardBuildSystem::combiningStep(ProjectElement *element, const QString &configuration,
+                                        Builder *builder, BuildFlags flags, bool rebuild)
+{
+    const bool quiet = flags & BuildQuiet;
+    const QString name = stepOutputPath(StepCombining, element, configuration, false);
+    QStringList inputs;
+    collectSourceFiles(element->firstChild(), configuration, inputs);
+    QString path;
+    QDateTime time;
+    if (fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild
+        && isUpToDate(m_projectDirectory, name, time, inputs, builder, quiet)
+        && optionsUnchanged(element, configuration, time, StepCombining, builder, quiet)) {
+        if (!quiet && builder)
+            builder->message(upToDateLine(name));
+        return false;
+    }
+    if (path.isEmpty())
+        path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
+    if (flags & BuildRemoveOutputs)
+        removeOutputFile(path, quiet, builder);
+    if (!(flags & BuildNoCommands) && builder) {
+        // Each combined path is quoted so that one with a blank stays one argument.
+        QStringList quoted;
+        for (const QString &input : inputs)
+            quoted << QLatin1Char('"') + input + QLatin1Char('"');
+        MacroMap stepMacros;
+        stepMacros.insert(QStringLiteral("CombiningOutputFilePath"), path);
+        stepMacros.insert(QStringLiteral("CombiningRelInputPaths"), quoted.join(QLatin1Char(' ')));
+        const QStringList command = splitCommandLine(::expandMacros(
+            expandedPropertyValue(element, combineCommand, configuration), stepMacros));
+        builder->beginElement(element, QStringLiteral("Combining ") + element->displayName(), false);
+        builder->clear();
+        builder->setWorkingDirectory(expandedPropertyValue(element, combineCommandWd, configuration));
+        builder->setCommandLine(command);
+        builder->setOutputFiles({path});
+        builder->execute();
+        if (failed || cancelled) {
+            builder->endElement(element);
+            return false;
+        }
+        const bool readOnly = theProjectSystem->getPropertyValue(element, combineSetReadonly,
+                                                                 configuration)
+            == QLatin1String("Yes");
+        builder->setCommandLine({QStringLiteral("chmod"),
+                                 readOnly ? QStringLiteral("-w") : QStringLiteral("+w"), path});
+        builder->execute();
+        builder->endElement(element);
+    }
+    return true;
+}
+
+void StandardBuildSystem::removeOutputFile(const QString &path, bool quiet, Builder *builder)
+{
+    const bool existed = QFileInfo::exists(path);
+    const bool removed = removeFile(path);
+    if (quiet || !existed || !builder)
+        return;
+    QString native = path;
+    native.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (removed)
+        builder->note(QStringLiteral("Remove ") + native);
+    else
+        builder->error(QStringLiteral("Cannot remove ") + native);
+}
+
+QStringList StandardBuildSystem::splitCommandLine(const QString &text)
+{
+    QStringList result;
+    QString current;
+    bool inQuotes = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            inQuotes = !inQuotes;
+        } else if (c == QLatin1Char(' ') && !inQuotes) {
+            if (!current.isEmpty())
+                result << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.isEmpty())
+        result << current;
+    return result;
+}
+
+bool StandardBuildSystem::checkAdditionalOutputFile(ProjectElement *element,
+                                                    const QString &configuration,
+                                                    const QString &outputPath, Builder *builder,
+                                                    bool quiet)
+{
+    const QString format =
+        theProjectSystem->getPropertyValue(element, m_properties[LinkerOutputFormat], configuration);
+    if (format == QLatin1String("None") || format.isEmpty())
+        return true;
+    const QFileInfo info(outputPath);
+    const QString file = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+        + QLatin1Char('.') + format;
+    if (QFileInfo::exists(file))
+        return true;
+    if (!quiet && builder)
+        builder->info(file + QStringLiteral(" does not exist."));
+    return false;
+}
+
+bool StandardBuildSystem::checkMapFile(ProjectElement *element, const QString &configuration,
+                                       const QString &outputPath, Builder *builder, bool quiet)
+{
+    if (theProjectSystem->getPropertyValue(element, m_properties[LinkerMapFile], configuration)
+        != QLatin1String("Yes"))
+        return true;
+    const QFileInfo info(outputPath);
+    const QString file = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+        + QStringLiteral(".map");
+    if (QFileInfo::exists(file))
+        return true;
+    if (!quiet && builder)
+        builder->info(file + QStringLiteral(" does not exist."));
+    return false;
+}

@@ -1,0 +1,294 @@
+#include "build/GCCBuildSystem.h"
+
+#include "foundation/Macros.h"
+#include "foundation/PropertyClass.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "ui/base/PrefixedList.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const char toolChainKey[] = "Environment/Build/Tool Chain Root Directory";
+
+} // namespace
+
+GCCBuildSystem::GCCBuildSystem(const QStringList &loadFileFormats, const QString &toolPrefix,
+                               const QString &toolChainDirectory, bool startGroup)
+    : StandardBuildSystem(loadFileFormats),
+      m_toolPrefix(toolPrefix),
+      m_toolChainDirectory(toolChainDirectory),
+      m_startGroup(startGroup)
+{
+    optimizationLevel = new PropertyClass(
+        QStringLiteral("gcc_optimization_level"), PropertyClass::Enumeration,
+        QStringList{QStringLiteral("None"), QStringLiteral("Level 1"), QStringLiteral("Level 2"),
+                    QStringLiteral("Level 3"), QStringLiteral("Optimize For Size")},
+        QStringLiteral("Compiler Options"), QStringLiteral("Optimization Level"),
+        QStringLiteral("Specifies the optimization level to use."), QStringLiteral("None"));
+    registerProperty(optimizationLevel);
+    omitFramePointer = new PropertyClass(
+        QStringLiteral("gcc_omit_frame_pointer"), PropertyClass::Boolean,
+        QStringLiteral("Compiler Options"), QStringLiteral("Omit Frame Pointer"),
+        QStringLiteral("Specifies whether a frame pointer register is omitted if not required."),
+        QStringLiteral("No"));
+    entryPoint = new PropertyClass(QStringLiteral("gcc_entry_point"), PropertyClass::String,
+                                   QStringLiteral("Linker Options"), QStringLiteral("Entry Point"),
+                                   QStringLiteral("Specifies the entry point of the program."),
+                                   QStringLiteral("0x00000000"));
+    registerProperty(entryPoint);
+
+    PropertyClass *format = property(LinkerOutputFormat);
+    format->setEnumerates({QStringLiteral("None"), QStringLiteral("bin"), QStringLiteral("srec"),
+                           QStringLiteral("hex")});
+    format->setDefaultValue(QStringLiteral("None"));
+
+    if (environmentSettings) {
+        if (EnvironmentPropertyValue *v = environmentSettings->findValue(QLatin1String(toolChainKey)))
+            const_cast<PropertyClass *>(v->propertyClass())->setDefaultValue(toolChainDirectory);
+    }
+}
+
+GCCBuildSystem::~GCCBuildSystem()
+{
+    delete optimizationLevel;
+    delete omitFramePointer;
+    delete entryPoint;
+}
+
+QString GCCBuildSystem::environmentSetting(const QString &key, const QString &fallback)
+{
+    if (environmentSettings) {
+        if (EnvironmentPropertyValue *v = environmentSettings->findValue(key))
+            return v->valueText();
+    }
+    return fallback;
+}
+
+QString GCCBuildSystem::toolDirectory() const
+{
+    return ::expandMacros(environmentSetting(QLatin1String(toolChainKey), m_toolChainDirectory),
+                          globalMacros(true));
+}
+
+QString GCCBuildSystem::toolPath(const QString &name) const
+{
+    return toolDirectory() + QLatin1Char('/') + m_toolPrefix + name;
+}
+
+QString GCCBuildSystem::value(ProjectElement *element, const PropertyClass *cls,
+                              const QString &configuration)
+{
+    return theProjectSystem->getPropertyValue(element, cls, configuration);
+}
+
+QString GCCBuildSystem::beginCommands(ProjectElement *element, Builder *builder)
+{
+    ProjectElement *project = element->findProject();
+    const QString folder = project ? ProjectSystem::getProjectDirectory(project) : QString();
+    builder->clear();
+    builder->setWorkingDirectory(folder);
+    return folder;
+}
+
+QString GCCBuildSystem::preprocessFile(ProjectElement *, const QString &, Builder *)
+{
+    return QString();
+}
+
+void GCCBuildSystem::addCompilerOptions(ProjectElement *element, const QString &configuration,
+                                        const QString &dependencyTarget, QStringList &arguments)
+{
+    const auto yes = [&](const PropertyClass *cls) {
+        return value(element, cls, configuration) == QLatin1String("Yes");
+    };
+    if (value(element, property(CIgnoreIncludes), configuration) == QLatin1String("No"))
+        appendSplitWithPrefix(arguments, QStringLiteral("-I"),
+                              expandedPropertyValue(element, property(CUserIncludeDirectories),
+                                                    configuration));
+    if (yes(property(CUndefineAll)))
+        arguments << QStringLiteral("-undef");
+    appendSplitWithPrefix(arguments, QStringLiteral("-D"),
+                          value(element, property(CPreprocessorDefinitions), configuration));
+    appendSplitWithPrefix(arguments, QStringLiteral("-U"),
+                          value(element, property(CPreprocessorUndefinitions), configuration));
+    arguments << QStringLiteral("-MD") << QStringLiteral("-MQ") << dependencyTarget;
+    if (yes(buildTreatWarningsAsErrors))
+        arguments << QStringLiteral("-Werror");
+    if (value(element, buildQuietly, configuration) != QLatin1String("Yes"))
+        arguments << QStringLiteral("-v");
+    const QString additional = value(element, property(CAdditionalOptions), configuration);
+    if (!additional.isEmpty())
+        arguments << splitList(additional);
+}
+
+void GCCBuildSystem::generateCommands(ProjectElement *element, const QString &configuration,
+                                      int kind, const QString &outputName,
+                                      const QString &outputPath, const QStringList &inputs,
+                                      Builder *builder, bool, bool)
+{
+    if (kind != StepC && kind != StepCpp && kind != StepAssembly && kind != StepExecutable
+        && kind != StepLibrary)
+        return;
+    const QString folder = beginCommands(element, builder);
+    const auto yes = [&](const PropertyClass *cls) {
+        return value(element, cls, configuration) == QLatin1String("Yes");
+    };
+    QStringList arguments;
+    if (kind == StepC || kind == StepCpp || kind == StepAssembly) {
+        QString source = inputs.value(0);
+        if (QFileInfo(source).isRelative())
+            source = folder + QLatin1Char('/') + source;
+        if (kind == StepCpp) {
+            arguments << toolPath(QStringLiteral("g++")) << QStringLiteral("-c");
+            if (value(element, property(CppEnableExceptions), configuration) == QLatin1String("No"))
+                arguments << QStringLiteral("-fno-exceptions");
+            if (value(element, property(CppEnableRtti), configuration) == QLatin1String("No"))
+                arguments << QStringLiteral("-fno-rtti");
+        } else {
+            arguments << toolPath(QStringLiteral("gcc")) << QStringLiteral("-c");
+        }
+        arguments << QStringLiteral("-fmessage-length=0");
+        addCompilerOptions(element, configuration, outputName, arguments);
+        if (yes(buildDebugInformation))
+            arguments << QStringLiteral("-g");
+        if (yes(property(CEnforceAnsiChecking)))
+            arguments << QStringLiteral("-std=c99");
+        const QString level = value(element, optimizationLevel, configuration);
+        if (level == QLatin1String("Level 1"))
+            arguments << QStringLiteral("-O1");
+        else if (level == QLatin1String("Level 2"))
+            arguments << QStringLiteral("-O2");
+        else if (level == QLatin1String("Level 3"))
+            arguments << QStringLiteral("-O3");
+        else if (level != QLatin1String("None"))
+            arguments << QStringLiteral("-Os");
+        if (yes(omitFramePointer))
+            arguments << QStringLiteral("-fomit-frame-pointer");
+        arguments << source << QStringLiteral("-o") << outputName;
+        builder->beginElement(element, QStringLiteral("Compiling ") + element->displayName(), false);
+        builder->setOutputFiles({outputPath});
+        builder->setCommandLine(arguments);
+        builder->execute();
+        builder->endElement(element);
+        return;
+    }
+    const QString outputFileName = QFileInfo(outputPath).fileName();
+    if (kind == StepExecutable) {
+        arguments << toolPath(QStringLiteral("g++"));
+        if (value(element, buildQuietly, configuration) != QLatin1String("Yes"))
+            arguments << QStringLiteral("-v");
+        if (yes(buildDebugInformation))
+            arguments << QStringLiteral("-g");
+        if (yes(buildTreatWarningsAsErrors))
+            arguments << QStringLiteral("--fatal-warnings");
+        const QString options =
+            expandedPropertyValue(element, property(LinkerAdditionalOptions), configuration);
+        if (!options.isEmpty())
+            arguments << splitList(options);
+        if (m_startGroup)
+            arguments << QStringLiteral("-Wl,--start-group");
+        arguments << inputs << QStringLiteral("-o") << outputName;
+        builder->beginElement(element, QStringLiteral("Linking ") + outputFileName, false);
+        builder->setCommandLine(arguments);
+        builder->setOutputFiles({outputPath});
+        builder->execute();
+        const QString format = value(element, property(LinkerOutputFormat), configuration);
+        if (!format.isEmpty() && format != QLatin1String("None") && !failed && !cancelled) {
+            const QFileInfo info(outputPath);
+            const QString converted = info.completeBaseName() + QLatin1Char('.') + format;
+            arguments.clear();
+            arguments << toolPath(QStringLiteral("objcopy")) << outputName
+                      << info.path() + QLatin1Char('/') + converted;
+            if (format == QLatin1String("bin"))
+                arguments << QStringLiteral("-Obinary");
+            else if (format == QLatin1String("hex"))
+                arguments << QStringLiteral("-Oihex");
+            else
+                arguments << QStringLiteral("-O") + format;
+            builder->setCommandLine(arguments);
+            builder->setOutputFiles({info.absolutePath() + QLatin1Char('/') + converted});
+            builder->execute();
+        }
+        builder->endElement(element);
+        return;
+    }
+    // Library
+    arguments << toolPath(QStringLiteral("ar")) << QStringLiteral("-rcs") << outputName << inputs;
+    builder->beginElement(element, QStringLiteral("Archiving ") + outputFileName, false);
+    builder->setCommandLine(arguments);
+    builder->setOutputFiles({outputPath});
+    builder->execute();
+    if (!failed && !cancelled) {
+        builder->setCommandLine({toolPath(QStringLiteral("ranlib")), outputName});
+        builder->execute();
+    }
+    builder->endElement(element);
+}
+
+bool GCCBuildSystem::optionsUnchanged(ProjectElement *element, const QString &configuration,
+                                      const QDateTime &outputTime, int kind, Builder *builder,
+                                      bool quiet)
+{
+    if (!StandardBuildSystem::optionsUnchanged(element, configuration, outputTime, kind, builder,
+                                               quiet))
+        return false;
+    QList<const PropertyClass *> tested;
+    if (kind == StepC || kind == StepCpp || kind == StepAssembly)
+        tested = {optimizationLevel, omitFramePointer};
+    else if (kind == StepExecutable)
+        tested = {entryPoint};
+    for (const PropertyClass *cls : tested) {
+        if (!theProjectSystem->isPropertyUnchanged(element, cls, configuration, outputTime, builder,
+                                                   quiet))
+            return false;
+    }
+    return true;
+}
+
+QStringList GCCBuildSystem::readDependencies(const QString &projectDirectory, const QString &,
+                                             const QString &objectFile)
+{
+    const QFileInfo object(objectFile);
+    const QString baseName = object.fileName().section(QLatin1Char('.'), 0, 0);
+    QFile file(object.absolutePath() + QLatin1Char('/') + baseName + QStringLiteral(".d"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return parseDependencies(projectDirectory, QString::fromUtf8(file.readAll()));
+}
+
+QStringList GCCBuildSystem::parseDependencies(const QString &projectDirectory, const QString &text)
+{
+    QStringList result;
+    const int colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return result;
+    QString name;
+    const auto finish = [&]() {
+        if (name.isEmpty())
+            return;
+        result << (QFileInfo(name).isRelative() ? projectDirectory + QLatin1Char('/') + name : name);
+        name.clear();
+    };
+    for (int i = colon + 1; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char(' ')) {
+            name += QLatin1Char(' ');
+            ++i;
+        } else if (c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            ++i;
+        } else if (c == QLatin1Char('\n')) {
+            continue;
+        } else if (c == QLatin1Char(' ')) {
+            finish();
+        } else {
+            name += c;
+        }
+    }
+    finish();
+    return result;
+}

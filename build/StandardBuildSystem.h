@@ -1,0 +1,136 @@
+#pragma once
+
+#include "build/BuildSystem.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+
+#include <array>
+
+// Step kinds: how an element is built.
+enum StepKind : int {
+    StepNone = 0,
+    StepExcluded = 1,
+    StepC = 2,
+    StepCpp = 3,
+    StepForth = 5,
+    StepBasic = 6,
+    StepAssembly = 7,
+    StepPrebuilt = 8,
+    StepExecutable = 10,
+    StepLibrary = 11,
+    StepStaging = 12,
+    StepCombining = 13,
+};
+
+// The build system of the standard project and file kinds: their properties, the step kind of each
+// element, the element queries and the build step of an element. Command lines come from the
+// derived systems (generateCommands).
+class StandardBuildSystem : public BuildSystem
+{
+public:
+    enum StandardProperty : int {
+#define STD_PROPERTY(id, key, type, group, display, def, help) id,
+#include "build/StandardBuildProperties.def"
+#undef STD_PROPERTY
+        StandardPropertyCount
+    };
+
+    explicit StandardBuildSystem(const QStringList &loadFileFormats);
+    ~StandardBuildSystem() override;
+
+    PropertyClass *property(StandardProperty which) const { return m_properties[which]; }
+
+    QString findIncludeFile(const QString &fileName, ProjectElement *element,
+                            const QString &configuration) override;
+    QString outputFile(ProjectElement *element, const QString &configuration, bool absolute) override;
+    void inputFiles(ProjectElement *element, const QString &configuration, QStringList &list) override;
+    bool isExecutableProject(ProjectElement *project, const QString &configuration) override;
+    bool canCompile(ProjectElement *element, const QString &configuration) override;
+    bool compilesInBuild(ProjectElement *element, const QString &configuration) override;
+    bool buildElement(ProjectElement *element, const QString &configuration, Builder *builder,
+                      BuildFlags flags) override;
+
+    // Emits the commands of one compile, link or archive step to the builder.
+    virtual void generateCommands(ProjectElement *element, const QString &configuration, int kind,
+                                  const QString &outputName, const QString &outputPath,
+                                  const QStringList &inputs, Builder *builder, bool quiet,
+                                  bool removeOutputs) = 0;
+    // True while no property the step depends on changed after the output was made.
+    virtual bool optionsUnchanged(ProjectElement *element, const QString &configuration,
+                                  const QDateTime &outputTime, int kind, Builder *builder,
+                                  bool quiet);
+    virtual QStringList readDependencies(const QString &projectDirectory, const QString &sourceFile,
+                                         const QString &objectFile) = 0;
+
+    int stepKindOf(ProjectElement *element, const QString &configuration);
+    QString stepOutputPath(int kind, ProjectElement *element, const QString &configuration,
+                           bool absolute);
+    void collectOutputFiles(ProjectElement *first, const QString &configuration, QStringList &list,
+                            bool absolute);
+    void collectSourceFiles(ProjectElement *first, const QString &configuration, QStringList &list);
+    ProjectElement *findFileOfType(ProjectElement *element, const QString &configuration,
+                                   const QString &fileType);
+    bool getMemoryMapFile(ProjectElement *element, const QString &configuration, QString &out);
+    bool getSectionPlacementFile(ProjectElement *element, const QString &configuration,
+                                 QString &out);
+    bool getLinkerScriptFile(ProjectElement *element, const QString &configuration, QString &out);
+    static QString searchIncludePath(const QString &projectDirectory, const QString &fileDirectory,
+                                     const QString &fileName, const QStringList &directories);
+
+    // The build step walk.
+    bool buildStep(ProjectElement *element, const QString &configuration, Builder *builder,
+                   BuildFlags flags);
+    static void removeOutputFile(const QString &path, bool quiet, Builder *builder);
+    // Splits at blanks outside double quotes; the quotes are dropped.
+    static QStringList splitCommandLine(const QString &text);
+    bool checkAdditionalOutputFile(ProjectElement *element, const QString &configuration,
+                                   const QString &outputPath, Builder *builder, bool quiet);
+    bool checkMapFile(ProjectElement *element, const QString &configuration,
+                      const QString &outputPath, Builder *builder, bool quiet);
+
+    // True while generateCommands is asked only for the command lines it would give (to compare
+    // them with those that made an output): it should then write no files of its own.
+    bool recordingCommandsOnly() const { return m_recordingOnly; }
+
+    const QString &projectDirectory() const { return m_projectDirectory; }
+    QHash<QString, QStringList> &dependencyCache() { return m_dependencyCache; }
+
+private:
+    bool compileStep(ProjectElement *element, const QString &configuration, Builder *builder,
+                     BuildFlags flags, int kind, bool rebuild);
+    bool linkStep(ProjectElement *element, const QString &configuration, Builder *builder,
+                  BuildFlags flags, bool rebuild);
+    bool archiveStep(ProjectElement *element, const QString &configuration, Builder *builder,
+                     BuildFlags flags, bool rebuild);
+    bool prebuiltStep(ProjectElement *element, const QString &configuration, Builder *builder,
+                      BuildFlags flags, bool rebuild);
+    bool stagingProjectStep(ProjectElement *element, const QString &configuration,
+                            Builder *builder, BuildFlags flags, bool rebuild);
+    bool stagingFileStep(ProjectElement *element, const QString &configuration, Builder *builder,
+                         BuildFlags flags, bool rebuild);
+    bool combiningStep(ProjectElement *element, const QString &configuration, Builder *builder,
+                       BuildFlags flags, bool rebuild);
+    void userCommand(ProjectElement *element, const QString &configuration, Builder *builder,
+                     StandardProperty command, StandardProperty workingDirectory,
+                     const QString &heading);
+    // Runs generateCommands through a recorder and keeps the command lines that made the output.
+    void runGeneratedCommands(ProjectElement *element, const QString &configuration, int kind,
+                              const QString &name, const QString &path, const QStringList &inputs,
+                              Builder *builder, BuildFlags flags);
+    // The command lines would be the same as those that made the output.
+    bool commandsUnchanged(ProjectElement *element, const QString &configuration, int kind,
+                           const QString &name, const QString &path, const QStringList &inputs,
+                           Builder *builder, bool quiet);
+    QString commandRecordPath(ProjectElement *element, const QString &configuration,
+                              const QString &outputPath);
+    bool lookupFile(ProjectElement *element, const QString &configuration, const QString &fileType,
+                    PropertyClass *property, bool keyForm, QString &out);
+
+    std::array<PropertyClass *, StandardPropertyCount> m_properties{};
+    QHash<QString, QStringList> m_dependencyCache;
+    QString m_projectDirectory;
+};
+
+extern StandardBuildSystem *theStandardBuildSystem;

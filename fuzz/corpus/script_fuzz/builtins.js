@@ -1,0 +1,23 @@
+// compare: duk node
+print(Math.max(), Math.min(), Math.max(1, 5, 3), Math.min(4, -2), Math.abs(-3), Math.floor(2.7), Math.ceil(2.1));
+print(Math.round(2.5), Math.round(-2.5), Math.round(-0.2), Math.pow(2, 10), Math.sqrt(16), Math.atan2(1, 0) * 2 == Math.PI);
+print("abcdef".slice(-2), "abcdef".slice(2, -1), "abcdef".substring(4, 1), "abc".substring(-3, 2));
+print("abcb".indexOf("b"), "abcb".indexOf("b", 2), "abcb".lastIndexOf("b"), "abcb".lastIndexOf("b", 2), "abc".indexOf("", 2));
+print("abc".charAt(1), "abc".charAt(5) == "", "abc".charCodeAt(0), String.fromCharCode(72, 105), "Ab".toUpperCase(), "Ab".toLowerCase());
+print("a,b,,c".split(","), "abc".split(""), "a b c".split(" ", 2), "abc".split().length, "".split(",").length);
+print("x".concat("y", 1), String(null), new String("abc").length);
+print([1, 2, 3].toString(), [1, [2, 3]].toString(), [null, 1].toString(), [].toString() == "");
+var arr = [5, 1, 4]; print(arr.push(2, 3), arr.toString(), arr.pop(), arr.shift(), arr.toString());
+print([1, 2, 3, 4, 5].slice(-2), [1, 2, 3].slice(1, 1).length, [1, 2, 3].reverse(), [1, 2].concat([3, 4], 5));
+print([10, 9, 1].sort(), [10, 9, 1].sort(function (a, b) { return a - b; }), ["b", "a", "c"].sort());
+var big = new Array(3); print(big.length, new Array(1, 2).length, new Array("3").length);
+var l = [1, 2, 3]; l.length = 1; print(l.toString(), l.length);
+print(parseInt("42px"), parseInt("0x1F"), parseInt("ff", 16), parseInt("  -12"), parseInt("abc"), parseInt("08"), parseInt("101", 2));
+print(parseFloat("3.25e2x"), parseFloat(".5"), parseFloat("-Infinity"), parseFloat("x"));
+print(isNaN("abc"), isNaN("12"), isFinite(1 / 0), isFinite("0x10"));
+print((255).toString(16), (255).toString(2), (1234.5678).toFixed(2), (5).toFixed());
+print(Number("  7  "), Number("0x1F"), Number("1e3"), Number(null), Number(true), Number("abc"));
+print(new Boolean(false) ? "obj true" : "obj false", Boolean(""), Boolean("0"), new Number(3).valueOf());
+var o = {a: 1}; print(o.hasOwnProperty("a"), o.hasOwnProperty("toString"), Object.prototype.isPrototypeOf(o));
+print(eval("1 + 2"), eval(5));
+print(Object(5).valueOf(), typeof Object(null), Object(o) == o);

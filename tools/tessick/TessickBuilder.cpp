@@ -1,0 +1,72 @@
+#include "tools/tessick/TessickBuilder.h"
+
+#include "build/BuildSystem.h"
+#include "foundation/Process.h"
+
+#include <cstdio>
+#include <string>
+
+void TessickBuilder::beginElement(ProjectElement *, const QString &text, bool)
+{
+    m_indent += 2;
+    printLine(text);
+}
+
+void TessickBuilder::endElement(ProjectElement *)
+{
+    m_indent -= 2;
+}
+
+void TessickBuilder::clear()
+{
+    m_workingDirectory.clear();
+    m_commandLine.clear();
+}
+
+void TessickBuilder::setOutputFiles(const QStringList &files)
+{
+    for (const QString &file : files)
+        BuildSystem::makeFileDirectory(file);
+}
+
+void TessickBuilder::execute()
+{
+    if (m_echo)
+        printLine(m_commandLine.join(' '));
+    if (m_show || m_commandLine.isEmpty())
+        return;
+
+    QString message;
+    if (BuildSystem::runInternalCommand(m_workingDirectory, m_commandLine, message)) {
+        if (!message.isEmpty()) {
+            printLine(message);
+            m_failed = true;
+            if (theBuildSystem)
+                theBuildSystem->cancelled = true;
+        }
+        return;
+    }
+
+    // The child shares the console: what we printed must come first.
+    std::fflush(stdout);
+    const int result = runProcess(m_commandLine, true, m_workingDirectory, false, nullptr, nullptr);
+    if (result == 0)
+        return;
+    if (result == kProcessFailed)
+        printLine("can't execute command \"" + m_commandLine.first() + "\"");
+    m_failed = true;
+    if (theBuildSystem)
+        theBuildSystem->cancelled = true;
+}
+
+void TessickBuilder::printLine(const QString &text) const
+{
+    std::string line(size_t(m_indent > 0 ? m_indent : 0), ' ');
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u >= 0x20 && u <= 0x7E)
+            line += char(u);
+    }
+    line += '\n';
+    std::fputs(line.c_str(), stdout);
+}

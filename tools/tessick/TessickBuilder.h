@@ -1,0 +1,42 @@
+#pragma once
+
+#include "project/Builder.h"
+
+#include <QString>
+#include <QStringList>
+
+// The console builder: prints the build's messages with indentation and runs each command as a child
+// process that shares the console.
+class TessickBuilder : public Builder
+{
+public:
+    TessickBuilder(bool echo, bool show) : m_echo(echo), m_show(show) {}
+
+    void beginElement(ProjectElement *element, const QString &text, bool heading) override;
+    void endElement(ProjectElement *element) override;
+    void clear() override;
+    void setWorkingDirectory(const QString &folder) override { m_workingDirectory = folder; }
+    void setCommandLine(const QStringList &commandLine) override { m_commandLine = commandLine; }
+    void setEnvironment(const QStringList &) override {}
+    void setOutputFiles(const QStringList &files) override;
+    void setIntermediateFiles(const QStringList &files) override { setOutputFiles(files); }
+    void execute() override;
+    void error(const QString &text) override { printLine(text); }
+    void note(const QString &text) override { printLine(text); }
+    void message(const QString &text) override { printLine(text); }
+    void info(const QString &text) override { printLine(text); }
+
+    // A command failed or could not start: the program ends with exit status 1.
+    bool failed() const { return m_failed; }
+
+    // Writes the indentation and the printable ASCII characters of the text.
+    void printLine(const QString &text) const;
+
+private:
+    bool m_echo;
+    bool m_show;
+    QString m_workingDirectory;
+    QStringList m_commandLine;
+    int m_indent = 0;
+    bool m_failed = false;
+};

@@ -1,0 +1,249 @@
+// tessick: builds a solution, one of its projects or one of its imported solutions from the command line.
+
+#include "build/ARMBuildSystem.h"
+#include "foundation/FileUtil.h"
+#include "foundation/HException.h"
+#include "foundation/Macros.h"
+#include "foundation/PropertyValue.h"
+#include "project/ARMProjectSystem.h"
+#include "project/ProjectElement.h"
+#include "project/SolutionErrors.h"
+#include "tools/common/ArgParse.h"
+#include "tools/tessick/TessickBuilder.h"
+#include "ui/base/ProductIdentity.h"
+#include "ui/settings/ARMKestrunEnvironmentSettings.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+struct Exit
+{
+    int code;
+};
+
+// Macros given with -D: they hold for this run only and lie over the user's stored global macros.
+MacroMap runMacros;
+QStringList runMacroRemovals;
+
+void printUsage()
+{
+    std::fprintf(stderr,
+                 "%s tessick   Release %s\n"
+                 "Copyright (c) %s\n"
+                 "\n"
+                 "\n"
+                 "Usage: tessick [option] <project>.vzp\n"
+                 "\n"
+                 "  -batch              batch build\n"
+                 "  -config 'name'      build in 'name' configuration\n"
+                 "  -clean              remove output files as build occurs\n"
+                 "  -D macro=value      set the value of a macro\n"
+                 "  -echo               show command lines as they are executed\n"
+                 "  -packagesdir 'name' set $(PackagesDir) to 'name'\n"
+                 "  -project 'name'     build/batch build 'name' project\n"
+                 "  -rebuild            always do the build step\n"
+                 "  -show               show command lines but don't execute them\n"
+                 "  -veskdir 'name'   set $(VeskDir) to 'name'\n"
+                 "  -solution 'name'    build/batch build 'name' solution\n"
+                 "  -verbose            show build information\n",
+                 productName(), productVersion(), companyName());
+    throw Exit{0};
+}
+
+class TessickArgParse : public ArgParse
+{
+public:
+    TessickArgParse()
+    {
+        addFlagOption("-batch", &batch);
+        addFlagOption("-clean", &clean);
+        addArgumentOption("-config", &TessickArgParse::setText);
+        addArgumentOption("-D", &TessickArgParse::defineMacro);
+        addFlagOption("-echo", &echo);
+        addOption("-help", &TessickArgParse::help);
+        addArgumentOption("-packagesdir", &TessickArgParse::setText);
+        addArgumentOption("-project", &TessickArgParse::setText);
+        addFlagOption("-rebuild", &rebuild);
+        addFlagOption("-show", &show);
+        addArgumentOption("-solution", &TessickArgParse::setText);
+        addArgumentOption("-VeskDir", &TessickArgParse::setText);
+        addArgumentOption("-veskdir", &TessickArgParse::setText);
+        addFlagOption("-verbose", &verbose);
+    }
+
+    void argument(const char *text) override { solutionFile = QString::fromLocal8Bit(text); }
+
+    void parse(int argc, char **argv)
+    {
+        if (argc < 2)
+            printUsage();
+        veskDir = installDir();
+        parseOptions(argc - 1, argv + 1);
+        if (reporter()->errorCount() != 0)
+            throw Exit{1};
+        const char *problem = nullptr;
+        if (!solutionName.isEmpty() && !projectName.isEmpty())
+            problem = "-solution and -project are exclusive.";
+        else if (solutionFile.isEmpty())
+            problem = ".vzp file must be specified.";
+        else if (configuration.isEmpty())
+            problem = "-config must be specified.";
+        if (problem) {
+            error() << problem << std::endl;
+            throw Exit{1};
+        }
+    }
+
+    QString configuration;
+    QString solutionFile;
+    QString projectName;
+    QString solutionName;
+    QString veskDir;
+    QString packagesDir;
+    bool batch = false;
+    bool clean = false;
+    bool echo = false;
+    bool show = false;
+    bool rebuild = false;
+    bool verbose = false;
+
+private:
+    void setText(const char *option, const char *argument)
+    {
+        const QString value = QString::fromLocal8Bit(argument);
+        const QString name = QString::fromLatin1(option);
+        if (name == "-config")
+            configuration = value;
+        else if (name == "-packagesdir")
+            packagesDir = value;
+        else if (name == "-project")
+            projectName = value;
+        else if (name == "-solution")
+            solutionName = value;
+        else
+            veskDir = value;
+    }
+
+    void defineMacro(const char *, const char *argument)
+    {
+        const QString text = QString::fromLocal8Bit(argument);
+        const int eq = text.indexOf('=');
+        const QString name = eq < 0 ? text : text.left(eq);
+        const QString value = eq < 0 ? QString() : text.mid(eq + 1);
+        runMacroRemovals.removeAll(name);
+        if (value.isEmpty()) {
+            runMacros.remove(name);
+            runMacroRemovals.append(name);
+        } else {
+            runMacros[name] = value;
+        }
+    }
+
+    void help(const char *, const char *) { printUsage(); }
+};
+
+void printChoices(const char *what, const QString &name, const QStringList &names)
+{
+    std::printf("can't find %s '%s' supported %ss:\n", what, name.toLocal8Bit().constData(), what);
+    for (const QString &n : names)
+        std::printf("%s\n", n.toLocal8Bit().constData());
+    throw Exit{1};
+}
+
+int run(int argc, char **argv)
+{
+    initInstallDirs(argv[0], 1);
+    ErrorReporter reporter(argv[0], std::cerr);
+    TessickArgParse parser;
+
+    ARMKestrunEnvironmentSettings settings;
+    environmentSettings = &settings;
+    settings.defineProperties();
+    EnvironmentPropertyValue *storedMacros = settings.value(EnvironmentSetting::MacrosGlobalMacros);
+    setGlobalMacroListProvider([storedMacros]() {
+        MacroMap map = macrosFromList(storedMacros->stringListValue());
+        for (const QString &name : std::as_const(runMacroRemovals))
+            map.remove(name);
+        for (auto it = runMacros.cbegin(); it != runMacros.cend(); ++it)
+            map[it.key()] = it.value();
+        return macrosToList(map);
+    });
+
+    ARMProjectSystem projectSystem;
+    ARMBuildSystem buildSystem{QStringList()};
+    setMacro(globalMacroMap(), "Platform", "arm");
+
+    parser.parse(argc, argv);
+
+    MacroMap &macros = globalMacroMap();
+    setMacro(macros, "VeskDir", parser.veskDir);
+    const QString packagesDir = parser.packagesDir.isEmpty() ? parser.veskDir : parser.packagesDir;
+    setMacro(macros, "PackagesDir", packagesDir);
+    setMacro(macros, "TargetsDir", packagesDir + "/targets");
+    setMacro(macros, "SamplesDir", packagesDir + "/samples");
+
+    struct SolutionCloser
+    {
+        ARMProjectSystem &system;
+        ~SolutionCloser() { system.closeSolution(); }
+    } closer{projectSystem};
+    projectSystem.openSolution(parser.solutionFile);
+
+    BuildFlags flags = 0;
+    if (parser.clean)
+        flags = BuildRemoveOutputs | BuildForce | BuildNoCommands;
+    if (parser.rebuild)
+        flags |= BuildForce;
+    if (!parser.verbose)
+        flags |= BuildQuiet;
+    const bool echo = parser.echo || parser.show;
+
+    ProjectElement *element = projectSystem.root();
+    if (!parser.projectName.isEmpty()) {
+        element = projectSystem.findProjectByName(element, parser.projectName);
+        if (!element)
+            printChoices("project", parser.projectName, projectSystem.projectNames());
+    }
+    if (!parser.solutionName.isEmpty()) {
+        const auto &solutions = projectSystem.solutionMap();
+        auto it = solutions.find(parser.solutionName);
+        if (it == solutions.end())
+            printChoices("solution", parser.solutionName, solutions.keys());
+        element = it.value();
+    }
+    const QStringList configurations =
+        projectSystem.getConfigurationNames(element, ProjectSystem::IncludeVisible);
+    if (!configurations.contains(parser.configuration))
+        printChoices("configuration", parser.configuration, configurations);
+
+    TessickBuilder builder(echo, parser.show);
+    buildSystem.build(element, parser.configuration, &builder, flags, true, parser.batch);
+    std::fflush(stdout);
+    return builder.failed() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    try {
+        return run(argc, argv);
+    } catch (const Exit &e) {
+        std::fflush(stdout);
+        return e.code;
+    } catch (const SolutionLoadError &e) {
+        if (e.kind == 1)
+            std::fprintf(stderr, "load error: bad XML file - %s\n", e.message().toLocal8Bit().constData());
+        else
+            std::fprintf(stderr, "load error: %s%s\n", e.fileName.toLocal8Bit().constData(),
+                         e.reason.toLocal8Bit().constData());
+    } catch (const HException &e) {
+        std::fprintf(stderr, "error: %s\n", e.message().c_str());
+    } catch (...) {
+        std::fprintf(stderr, "Internal error detected\n");
+    }
+    return 1;
+}

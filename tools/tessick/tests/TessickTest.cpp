@@ -1,0 +1,103 @@
+#include "tools/testsupport/RunTool.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TessickTest : ::testing::Test
+{
+    QTemporaryDir dir;
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void write(const QString &name, const QByteArray &text)
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    ToolRun tessick(const QStringList &args)
+    {
+        return runTool(stagedProgram("tessick"), args, dir.path(), {"XDG_CONFIG_HOME=" + dir.filePath("config")});
+    }
+    void writeSolution()
+    {
+        write("s.vzp", "<!DOCTYPE Kestrun_Project_File>\n"
+                       "<solution Name=\"S\" version=\"1\">\n"
+                       "  <configuration Name=\"Debug\"/>\n"
+                       "  <configuration Name=\"Base\" hidden=\"Yes\"/>\n"
+                       "  <project Name=\"App\">\n"
+                       "    <configuration Name=\"Common\" project_type=\"Executable\"/>\n"
+                       "  </project>\n"
+                       "</solution>\n");
+    }
+};
+
+TEST_F(TessickTest, UsageOnNoArgumentsAndOnHelp)
+{
+    for (const QStringList &args : {QStringList{}, QStringList{"-bad", "-help"}}) {
+        const ToolRun run = tessick(args);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.err.contains("Usage: tessick [option] <project>.vzp\n")) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("  -verbose            show build information\n"));
+    }
+}
+
+TEST_F(TessickTest, ArgumentChecks)
+{
+    const QString prefix = stagedProgram("tessick") + ": ";
+    struct Case
+    {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{"-config", "Debug"}, ".vzp file must be specified."},
+        {{"s.vzp"}, "-config must be specified."},
+        {{"s.vzp", "-config", "Debug", "-solution", "A", "-project", "B"}, "-solution and -project are exclusive."},
+        {{"s.vzp", "-Config", "Debug"}, "unrecognised option -Config"},
+        {{"s.vzp", "-config"}, "expected argument for option -config"},
+    };
+    for (const Case &c : cases) {
+        const ToolRun run = tessick(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(prefix + c.message + "\n")) << run.err.toStdString();
+    }
+}
+
+TEST_F(TessickTest, MissingSolutionProjectAndConfiguration)
+{
+    ToolRun run = tessick({"none.vzp", "-config", "Debug"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith("load error: ")) << run.err.toStdString();
+
+    writeSolution();
+    run = tessick({"s.vzp", "-config", "Release"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "can't find configuration 'Release' supported configurations:\nDebug\n");
+
+    run = tessick({"s.vzp", "-config", "Base"});
+    EXPECT_EQ(run.exitCode, 1);
+
+    run = tessick({"s.vzp", "-config", "Debug", "-project", "Other"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "can't find project 'Other' supported projects:\nApp\n");
+
+    run = tessick({"s.vzp", "-config", "Debug", "-solution", "Other"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.startsWith("can't find solution 'Other' supported solutions:\n"));
+}
+
+TEST_F(TessickTest, MacroDefinitionsAreNotStored)
+{
+    writeSolution();
+    const ToolRun run = tessick({"s.vzp", "-config", "Debug", "-D", "X=1", "-show"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile store(dir.filePath("config/Tellwyn Associates Limited/Kestrun for ARM.ini"));
+    if (store.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(store.readAll().contains("X=1"));
+    }
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "build/ARMBuildSystem.h"
 
 #include "foundation/PropertyClass.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
 
 namespace {
 
@@ -76,4 +78,46 @@ void ARMBuildSystem::setCompatibility15(bool on)
     m_compatibility15 = on;
     property(LinkerKeepSymbols)->setDefaultValue(on ? QString() : QLatin1String(keepSymbolsDefault));
     entryPoint->setDefaultValue(on ? QStringLiteral("0") : QLatin1String(entryPointDefault));
+}
+
+MacroMap ARMBuildSystem::getBuildMacros(ProjectElement *element, const QString &configuration)
+{
+    MacroMap map = BuildSystem::getBuildMacros(element, configuration);
+    if (!element || element->type() != ProjectElement::Project)
+        return map;
+    const auto get = [&](PropertyClass *cls) { return value(element, cls, configuration); };
+    const auto is = [](const QString &text, const char *what) { return text == QLatin1String(what); };
+
+    QString ext = QStringLiteral("_");
+    const QString architecture = get(m_armProperties[Architecture]);
+    if (is(architecture, "ARM4T") || is(architecture, "v4T") || is(architecture, "v5T"))
+        ext += is(get(m_armProperties[Interwork]), "Yes") ? QStringLiteral("v4t") : QStringLiteral("v4");
+    else if (is(architecture, "v5TE"))
+        ext += QStringLiteral("v5te");
+    else if (is(architecture, "v7M"))
+        ext += QStringLiteral("v7m");
+    if (is(get(m_armProperties[FpAbi]), "SoftFP"))
+        ext += QStringLiteral("_vfp");
+    const bool executable = theProjectSystem->getProjectType(element) == QLatin1String("Executable");
+    const QString instructionSet =
+        get(m_armProperties[executable ? LibraryInstructionSet : InstructionSet]);
+    const bool arm = is(instructionSet, "ARM");
+    ext += arm ? QStringLiteral("_a") : QStringLiteral("_t");
+    if (m_compatibility15 && arm)
+        ext += is(get(m_armProperties[Interwork]), "Yes") ? QStringLiteral("_i") : QStringLiteral("_ni");
+    ext += is(get(m_armProperties[Endian]), "Little") ? QStringLiteral("_le") : QStringLiteral("_be");
+    if (is(get(property(LinkUseMultiThreadedLibraries)), "Yes"))
+        ext += QStringLiteral("_mt");
+    map.insert(QStringLiteral("LibExt"), ext);
+
+    const QString loader = get(m_armProperties[LoaderType]);
+    QString loaderType;
+    if (is(loader, "Comms Channel Loader") || is(loader, "Fast Comms Channel Loader"))
+        loaderType = QStringLiteral("dcc");
+    else if (is(loader, "RAM Loader"))
+        loaderType = QStringLiteral("ram");
+    else if (is(loader, "DORRAT RPC Loader"))
+        loaderType = QStringLiteral("rpc");
+    map.insert(QStringLiteral("LoaderType"), loaderType);
+    return map;
 }

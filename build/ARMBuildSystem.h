@@ -21,6 +21,9 @@ public:
 
     PropertyClass *armProperty(ARMProperty which) const { return m_armProperties[which]; }
 
+    // Adds LibExt (the run-time library suffix) and LoaderType for projects.
+    MacroMap getBuildMacros(ProjectElement *element, const QString &configuration) override;
+
     // The release 1.5 command-line compatibility mode; switches the keep-symbols and entry-point
     // defaults with it.
     void setCompatibility15(bool on);

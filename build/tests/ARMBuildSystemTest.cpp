@@ -51,3 +51,41 @@ TEST(ARMBuildSystem, CompatibilityModeSwitchesDefaultsBack)
 }
 
 } // namespace
+
+#include "project/GCCProjectSystem.h"
+#include "project/ProjectElement.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(ARMBuildSystem, LibraryExtensionAndLoaderTypeMacros)
+{
+    QTemporaryDir dir;
+    GCCProjectSystem ps(QStringLiteral(".elf"));
+    ARMBuildSystem arm({});
+    ProjectElement *solution = ps.newSolution(QStringLiteral("S"), dir.path());
+    ProjectElement *app = ps.newProject(solution, QStringLiteral("app"), dir.filePath("app"), QStringLiteral("Executable"));
+    ProjectElement *lib = ps.newProject(solution, QStringLiteral("lib"), dir.filePath("lib"), QStringLiteral("Library"));
+    const QString common = QStringLiteral("Common");
+    const QString debug = QStringLiteral("Debug");
+    EXPECT_EQ(arm.getBuildMacros(app, debug).value(QStringLiteral("LibExt")), QStringLiteral("_v4t_a_le"));
+    EXPECT_EQ(arm.getBuildMacros(app, debug).value(QStringLiteral("LoaderType")), QStringLiteral("dcc"));
+
+    ps.setPropertyValue(lib, QStringLiteral("arm_architecture"), common, QStringLiteral("v7M"));
+    ps.setPropertyValue(lib, QStringLiteral("arm_instruction_set"), common, QStringLiteral("Thumb"));
+    ps.setPropertyValue(lib, QStringLiteral("arm_endian"), common, QStringLiteral("Big"));
+    ps.setPropertyValue(lib, QStringLiteral("link_use_multi_threaded_libraries"), common, QStringLiteral("Yes"));
+    ps.setPropertyValue(lib, QStringLiteral("arm_target_flash_loader_type"), common, QStringLiteral("RAM Loader"));
+    EXPECT_EQ(arm.getBuildMacros(lib, debug).value(QStringLiteral("LibExt")), QStringLiteral("_v7m_t_be_mt"));
+    EXPECT_EQ(arm.getBuildMacros(lib, debug).value(QStringLiteral("LoaderType")), QStringLiteral("ram"));
+
+    // An executable takes the library instruction set; compatibility mode marks interworking.
+    ps.setPropertyValue(app, QStringLiteral("arm_instruction_set"), common, QStringLiteral("Thumb"));
+    ps.setPropertyValue(app, QStringLiteral("arm_fp_abi"), common, QStringLiteral("SoftFP"));
+    arm.setCompatibility15(true);
+    EXPECT_EQ(arm.getBuildMacros(app, debug).value(QStringLiteral("LibExt")), QStringLiteral("_v4t_vfp_a_i_le"));
+    delete solution;
+}
+
+} // namespace

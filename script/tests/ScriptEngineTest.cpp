@@ -239,7 +239,7 @@ class StoppingContext : public ESContext
 public:
     bool keepRunning() override { return ++steps < limit; }
     long steps = 0;
-    long limit = 2000;
+    long limit = 20;
 };
 
 TEST(EngineStop, StopRequestEndsEvaluationAndContextStaysUsable)

@@ -468,28 +468,41 @@ bool StandardBuildSystem::stagingFileStep(ProjectElement *element, const QString
     if (flags & BuildRemoveOutputs)
         removeOutputFile(path, quiet, builder);
     if (!(flags & BuildNoCommands) && builder) {
-        const QStringList command = splitCommandLine(::expandMacros(
-            expandedPropertyValue(element, stageCommand, configuration), stepMacros));
-        builder->beginElement(element, QStringLiteral("Copying ") + element->displayName(), false);
-        builder->clear();
-        builder->setWorkingDirectory(expandedPropertyValue(element, stageCommandWd, configuration));
-        builder->setCommandLine(command);
-        builder->setOutputFiles({path});
-        builder->execute();
-        if (failed || cancelled) {
-            builder->endElement(element);
+        if (!runOutputCommand(element, configuration, builder, QStringLiteral("Copying "), stageCommand,
+                              stageCommandWd, stageSetReadonly, stepMacros, path))
             return false;
-        }
-        const bool readOnly = theProjectSystem->getPropertyValue(element, stageSetReadonly,
-                                                                 configuration)
-            == QLatin1String("Yes");
-        builder->setCommandLine({QStringLiteral("chmod"),
-                                 readOnly ? QStringLiteral("-w") : QStringLiteral("+w"), path});
-        builder->execute();
         if (!package.isEmpty() && !member.isEmpty())
             stagePackageMember(builder, package, member, path, quiet, true);
         builder->endElement(element);
     }
+    return true;
+}
+
+// Opens the element's heading and runs its user command for the output, then sets the output's
+// write permission from the read-only property. False, with the heading closed, when the command
+// failed or the build was cancelled; otherwise the heading stays open for the caller.
+bool StandardBuildSystem::runOutputCommand(ProjectElement *element, const QString &configuration,
+                                           Builder *builder, const QString &heading,
+                                           PropertyClass *command, PropertyClass *workingDirectory,
+                                           PropertyClass *setReadonly, const MacroMap &stepMacros,
+                                           const QString &path)
+{
+    const QStringList commandLine = splitCommandLine(::expandMacros(
+        expandedPropertyValue(element, command, configuration), stepMacros));
+    builder->beginElement(element, heading + element->displayName(), false);
+    builder->clear();
+    builder->setWorkingDirectory(expandedPropertyValue(element, workingDirectory, configuration));
+    builder->setCommandLine(commandLine);
+    builder->setOutputFiles({path});
+    builder->execute();
+    if (failed || cancelled) {
+        builder->endElement(element);
+        return false;
+    }
+    const bool readOnly =
+        theProjectSystem->getPropertyValue(element, setReadonly, configuration) == QLatin1String("Yes");
+    builder->setCommandLine({QStringLiteral("chmod"), readOnly ? QStringLiteral("-w") : QStringLiteral("+w"), path});
+    builder->execute();
     return true;
 }
 
@@ -521,24 +534,9 @@ bool StandardBuildSystem::combiningStep(ProjectElement *element, const QString &
         MacroMap stepMacros;
         stepMacros.insert(QStringLiteral("CombiningOutputFilePath"), path);
         stepMacros.insert(QStringLiteral("CombiningRelInputPaths"), quoted.join(QLatin1Char(' ')));
-        const QStringList command = splitCommandLine(::expandMacros(
-            expandedPropertyValue(element, combineCommand, configuration), stepMacros));
-        builder->beginElement(element, QStringLiteral("Combining ") + element->displayName(), false);
-        builder->clear();
-        builder->setWorkingDirectory(expandedPropertyValue(element, combineCommandWd, configuration));
-        builder->setCommandLine(command);
-        builder->setOutputFiles({path});
-        builder->execute();
-        if (failed || cancelled) {
-            builder->endElement(element);
+        if (!runOutputCommand(element, configuration, builder, QStringLiteral("Combining "), combineCommand,
+                              combineCommandWd, combineSetReadonly, stepMacros, path))
             return false;
-        }
-        const bool readOnly = theProjectSystem->getPropertyValue(element, combineSetReadonly,
-                                                                 configuration)
-            == QLatin1String("Yes");
-        builder->setCommandLine({QStringLiteral("chmod"),
-                                 readOnly ? QStringLiteral("-w") : QStringLiteral("+w"), path});
-        builder->execute();
         builder->endElement(element);
     }
     return true;

@@ -112,6 +112,9 @@ private:
                          BuildFlags flags, bool rebuild);
     bool combiningStep(ProjectElement *element, const QString &configuration, Builder *builder,
                        BuildFlags flags, bool rebuild);
+    bool runOutputCommand(ProjectElement *element, const QString &configuration, Builder *builder,
+                          const QString &heading, PropertyClass *command, PropertyClass *workingDirectory,
+                          PropertyClass *setReadonly, const MacroMap &stepMacros, const QString &path);
     void userCommand(ProjectElement *element, const QString &configuration, Builder *builder,
                      StandardProperty command, StandardProperty workingDirectory,
                      const QString &heading);

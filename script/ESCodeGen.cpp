@@ -603,7 +603,19 @@ void ESCompiler::generateStatement(SyntaxNode *node, bool valueWanted)
 // ---------------------------------------------------------------------------------------------
 // Expressions
 
-void ESCompiler::generateLoad(SyntaxNode *n)
+// The opcodes of one direction of access to a name, a member or an element.
+struct AccessOps
+{
+    int global, arg, argActivation, local, localActivation, with, field, index;
+};
+
+namespace {
+constexpr AccessOps loadOps{OP_GETG, OP_GETA, OP_GETAM, OP_GETL, OP_GETLM, OP_GETW, OP_GETF, OP_GETX};
+constexpr AccessOps storeOps{OP_PUTG, OP_PUTA, OP_PUTAM, OP_PUTL, OP_PUTLM, OP_PUTW, OP_PUTF, OP_PUTX};
+} // namespace
+
+// Emits the access for a name, member or element node; false for any other kind of node.
+bool ESCompiler::generateAccess(SyntaxNode *n, const AccessOps &ops)
 {
     const uint32_t l = n->line;
     switch (n->kind) {
@@ -611,53 +623,37 @@ void ESCompiler::generateLoad(SyntaxNode *n)
         Reference r = resolveName(n->atom);
         const bool m = currentCode->needsActivation;
         switch (r.kind) {
-        case 0: emitOpU16(OP_GETG, r.index, l); break;
-        case 1: emitOpU16(m ? OP_GETAM : OP_GETA, r.index, l); break;
-        case 2: emitOpU16(m ? OP_GETLM : OP_GETL, r.index, l); break;
-        default: emitOpU16(OP_GETW, atomOperand(n->atom), l); break;
+        case 0: emitOpU16(ops.global, r.index, l); break;
+        case 1: emitOpU16(m ? ops.argActivation : ops.arg, r.index, l); break;
+        case 2: emitOpU16(m ? ops.localActivation : ops.local, r.index, l); break;
+        default: emitOpU16(ops.with, atomOperand(n->atom), l); break;
         }
-        break;
+        return true;
     }
     case '.':
         generateExpression(n->child[0], true);
-        emitOpU16(OP_GETF, atomOperand(n->child[1]->atom), l);
-        break;
+        emitOpU16(ops.field, atomOperand(n->child[1]->atom), l);
+        return true;
     case '[':
         generateExpression(n->child[0], true);
         generateExpression(n->child[1], true);
-        emitOp(OP_GETX, l);
-        break;
+        emitOp(ops.index, l);
+        return true;
     default:
-        generateExpression(n, true);
+        return false;
     }
+}
+
+void ESCompiler::generateLoad(SyntaxNode *n)
+{
+    if (!generateAccess(n, loadOps))
+        generateExpression(n, true);
 }
 
 void ESCompiler::generateStore(SyntaxNode *n)
 {
-    const uint32_t l = n->line;
-    switch (n->kind) {
-    case TOK_IDENT: {
-        Reference r = resolveName(n->atom);
-        const bool m = currentCode->needsActivation;
-        switch (r.kind) {
-        case 0: emitOpU16(OP_PUTG, r.index, l); break;
-        case 1: emitOpU16(m ? OP_PUTAM : OP_PUTA, r.index, l); break;
-        case 2: emitOpU16(m ? OP_PUTLM : OP_PUTL, r.index, l); break;
-        default: emitOpU16(OP_PUTW, atomOperand(n->atom), l); break;
-        }
-        break;
-    }
-    case '.':
-        generateExpression(n->child[0], true);
-        emitOpU16(OP_PUTF, atomOperand(n->child[1]->atom), l);
-        break;
-    case '[':
-        generateExpression(n->child[0], true);
-        generateExpression(n->child[1], true);
-        emitOp(OP_PUTX, l);
-        break;
-    default:
-        line = int32_t(l);
+    if (!generateAccess(n, storeOps)) {
+        line = int32_t(n->line);
         syntaxError(QStringLiteral("invalid assignment target"));
     }
 }

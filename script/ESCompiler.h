@@ -47,6 +47,8 @@ struct SyntaxNode
     int tryRegion = 0;
 };
 
+struct AccessOps;
+
 // Compiles script text to byte code: lexer, parser and code generator. Nodes belong to the
 // compiler and go with it, so a failed compilation leaves nothing behind that refers to them.
 class ESCompiler
@@ -112,6 +114,7 @@ public:
     void generateCaseBodies(SyntaxNode *last);
     void generateLoad(SyntaxNode *node);
     void generateStore(SyntaxNode *node);
+    bool generateAccess(SyntaxNode *node, const AccessOps &ops);
     void generateIncDec(int opcode, SyntaxNode *node, bool valueWanted);
     void generateCompoundAssignment(SyntaxNode *node, bool valueWanted);
     void generateDelete(SyntaxNode *node, bool valueWanted);

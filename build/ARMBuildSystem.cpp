@@ -4,6 +4,8 @@
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 
+#include <QDateTime>
+
 namespace {
 
 struct ARMPropertyDefinition
@@ -73,6 +75,15 @@ ARMBuildSystem::~ARMBuildSystem()
         delete cls;
 }
 
+PropertyClass *ARMBuildSystem::findBuildProperty(const QString &key, bool libraryVariant) const
+{
+    for (ARMProperty member : {KeepAssembly, ModuleCallVias}) {
+        if (key == m_armProperties[member]->name())
+            return m_armProperties[member];
+    }
+    return GCCBuildSystem::findBuildProperty(key, libraryVariant);
+}
+
 void ARMBuildSystem::setCompatibility15(bool on)
 {
     m_compatibility15 = on;
@@ -120,4 +131,92 @@ MacroMap ARMBuildSystem::getBuildMacros(ProjectElement *element, const QString &
         loaderType = QStringLiteral("rpc");
     map.insert(QStringLiteral("LoaderType"), loaderType);
     return map;
+}
+
+QString ARMBuildSystem::get(ProjectElement *element, ARMProperty which, const QString &configuration)
+{
+    return value(element, m_armProperties[which], configuration);
+}
+
+bool ARMBuildSystem::yes(ProjectElement *element, const PropertyClass *cls,
+                         const QString &configuration)
+{
+    return value(element, cls, configuration) == QLatin1String("Yes");
+}
+
+QString ARMBuildSystem::thumbOnlyMessage()
+{
+    return QStringLiteral("The Cortex-M3 runs Thumb code only: set the instruction set to Thumb.");
+}
+
+bool ARMBuildSystem::armCodeForThumbOnlyCore(ProjectElement *element, const QString &configuration)
+{
+    const QString set = get(element, InstructionSet, configuration);
+    if (set == QLatin1String("Thumb") || set == QLatin1String("THUMB"))
+        return false;
+    // The same choice of core or architecture that the target options make.
+    const QString core = get(element, CoreType, configuration).toLower();
+    if (core == QLatin1String("none") || m_compatibility15)
+        return get(element, Architecture, configuration) == QLatin1String("v7M");
+    return core == QLatin1String("cortex-m3");
+}
+
+void ARMBuildSystem::failStep(Builder *builder, const QString &message)
+{
+    if (recordingCommandsOnly())
+        return;
+    if (builder)
+        builder->error(message);
+    failed = true;
+}
+
+void ARMBuildSystem::generateCommands(ProjectElement *element, const QString &configuration,
+                                      int kind, const QString &outputName,
+                                      const QString &outputPath, const QStringList &inputs,
+                                      Builder *builder, bool, bool removeOutputs)
+{
+    if (kind != StepC && kind != StepCpp && kind != StepAssembly && kind != StepExecutable
+        && kind != StepLibrary)
+        return;
+    const QString folder = beginCommands(element, builder);
+    if (kind == StepExecutable) {
+        linkCommands(element, configuration, outputName, outputPath, inputs, builder,
+                     removeOutputs);
+        return;
+    }
+    if (kind == StepLibrary) {
+        archiveCommands(element, outputName, outputPath, inputs, builder);
+        return;
+    }
+    const QString source = absolutePath(folder, inputs.value(0));
+    if (kind == StepAssembly)
+        assembleCommands(element, configuration, outputName, outputPath, source, builder);
+    else
+        compileCommands(element, configuration, kind, outputName, outputPath, source, builder);
+}
+
+bool ARMBuildSystem::optionsUnchanged(ProjectElement *element, const QString &configuration,
+                                      const QDateTime &outputTime, int kind, Builder *builder,
+                                      bool quiet)
+{
+    if (!GCCBuildSystem::optionsUnchanged(element, configuration, outputTime, kind, builder, quiet))
+        return false;
+    const auto &a = m_armProperties;
+    QList<const PropertyClass *> tested;
+    if (kind == StepC || kind == StepCpp || kind == StepAssembly) {
+        tested = {a[InstructionSet], a[Architecture], a[CoreType], a[FpuType], a[FpAbi],
+                  a[Endian], a[LongCalls], a[Interwork], a[KeepAssembly], a[ModuleCallVias],
+                  property(BuildRemoveUnusedSymbols)};
+    } else if (kind == StepExecutable) {
+        tested = {a[LibraryInstructionSet], a[CheckSegmentOverflow],
+                  property(BuildRemoveUnusedSymbols), a[UseGccLibraries], a[StackSize],
+                  a[IrqStackSize], a[FiqStackSize], a[SvcStackSize], a[AbtStackSize],
+                  a[UndStackSize], a[HeapSize], a[LinkerWarningsAsErrors]};
+    }
+    for (const PropertyClass *cls : tested) {
+        if (!theProjectSystem->isPropertyUnchanged(element, cls, configuration, outputTime, builder,
+                                                   quiet))
+            return false;
+    }
+    return true;
 }

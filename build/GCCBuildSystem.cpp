@@ -250,6 +250,13 @@ bool GCCBuildSystem::optionsUnchanged(ProjectElement *element, const QString &co
     return true;
 }
 
+PropertyClass *GCCBuildSystem::findBuildProperty(const QString &key, bool libraryVariant) const
+{
+    if (key == omitFramePointer->name())
+        return omitFramePointer;
+    return StandardBuildSystem::findBuildProperty(key, libraryVariant);
+}
+
 QStringList GCCBuildSystem::readDependencies(const QString &projectDirectory, const QString &,
                                              const QString &objectFile)
 {

@@ -24,6 +24,8 @@ public:
     bool optionsUnchanged(ProjectElement *element, const QString &configuration,
                           const QDateTime &outputTime, int kind, Builder *builder,
                           bool quiet) override;
+    // Also finds gcc_omit_frame_pointer, which is not registered by name.
+    PropertyClass *findBuildProperty(const QString &key, bool libraryVariant = false) const override;
     QStringList readDependencies(const QString &projectDirectory, const QString &sourceFile,
                                  const QString &objectFile) override;
 

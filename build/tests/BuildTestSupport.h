@@ -13,18 +13,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "foundation/tests/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 // Records what the build log is told; tool lines go through the GCC parser as the real log does.
 struct RecordingBuildLog : BuildLogInterface

@@ -11,17 +11,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "foundation/tests/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 // The smallest concrete project system: no build properties, no file kinds.
 class TestProjectSystem : public ProjectSystem

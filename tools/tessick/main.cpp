@@ -174,6 +174,7 @@ int run(int argc, char **argv)
 
     ARMProjectSystem projectSystem;
     ARMBuildSystem buildSystem{QStringList()};
+    buildSystem.setCompatibility15(settings.value(EnvironmentSetting::ARMBuildGenerate15CommandLine)->boolValue());
     setMacro(globalMacroMap(), "Platform", "arm");
 
     parser.parse(argc, argv);
@@ -222,7 +223,7 @@ int run(int argc, char **argv)
     TessickBuilder builder(echo, parser.show);
     buildSystem.build(element, parser.configuration, &builder, flags, true, parser.batch);
     std::fflush(stdout);
-    return builder.failed() ? 1 : 0;
+    return builder.failed() || buildSystem.failed ? 1 : 0;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
@@ -12,9 +13,7 @@
 
 #include <ostream>
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "foundation/tests/QtPrinters.h"
 
 // A builder that only records what it is told.
 struct RecordingBuilder : Builder
@@ -31,6 +30,53 @@ struct RecordingBuilder : Builder
     void execute() override {}
     void error(const QString &text) override { errors << text; }
     void info(const QString &text) override { infos << text; }
+};
+
+// A builder that keeps each executed command with the files it was told about.
+struct CommandRecordingBuilder : Builder
+{
+    struct Command
+    {
+        QStringList arguments, outputs, intermediates;
+    };
+    QList<Command> commands;
+    QStringList headings, errors, infos;
+    int ended = 0;
+    Command current;
+
+    void beginElement(ProjectElement *, const QString &text, bool) override { headings << text; }
+    void endElement(ProjectElement *) override { ++ended; }
+    void clear() override { current = {}; }
+    void setWorkingDirectory(const QString &) override {}
+    void setCommandLine(const QStringList &c) override { current.arguments = c; }
+    void setEnvironment(const QStringList &) override {}
+    void setOutputFiles(const QStringList &f) override
+    {
+        current.outputs = f;
+        reported << f;
+    }
+    void setIntermediateFiles(const QStringList &f) override { current.intermediates = f; }
+    void execute() override
+    {
+        commands << current;
+        if (failOnCommand == commands.size() && failed)
+            *failed = true;
+    }
+    // Makes the n-th command (from 1) fail the way a failing tool does.
+    int failOnCommand = 0;
+    bool *failed = nullptr;
+    void error(const QString &text) override { errors << text; }
+    void info(const QString &text) override { infos << text; }
+
+    QList<QStringList> argumentLists() const
+    {
+        QList<QStringList> out;
+        for (const Command &c : commands)
+            out << c.arguments;
+        return out;
+    }
+    // Every file reported as an output, in order.
+    QStringList reported;
 };
 
 inline void writeFile(const QString &path, const QByteArray &text)

@@ -1,6 +1,7 @@
 #include "tools/testsupport/RunTool.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,13 +92,46 @@ TEST_F(TessickTest, MissingSolutionProjectAndConfiguration)
 
 TEST_F(TessickTest, MacroDefinitionsAreNotStored)
 {
-    writeSolution();
+    write("s.vzp", "<!DOCTYPE Kestrun_Project_File>\n"
+                   "<solution Name=\"S\" version=\"1\">\n"
+                   "  <configuration Name=\"Debug\"/>\n"
+                   "  <project Name=\"Lib\">\n"
+                   "    <configuration Name=\"Common\" project_type=\"Library\" build_output_directory=\"out$(X)\"/>\n"
+                   "  </project>\n"
+                   "</solution>\n");
     const ToolRun run = tessick({"s.vzp", "-config", "Debug", "-D", "X=1", "-show"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("ar -rcs out1/Lib.a\n")) << run.out.toStdString();
     QFile store(dir.filePath("config/Tellwyn Associates Limited/Kestrun for ARM.ini"));
     if (store.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(store.readAll().contains("X=1"));
     }
+}
+
+TEST_F(TessickTest, StoredCompatibilitySettingShapesTheCommands)
+{
+    write("a.c", "int a;\n");
+    write("s.vzp", "<!DOCTYPE Kestrun_Project_File>\n"
+                   "<solution Name=\"S\" version=\"1\">\n"
+                   "  <configuration Name=\"Debug\"/>\n"
+                   "  <project Name=\"Lib\">\n"
+                   "    <configuration Name=\"Common\" project_type=\"Library\" arm_core_type=\"ARM7TDMI\"/>\n"
+                   "    <file file_name=\"a.c\"/>\n"
+                   "  </project>\n"
+                   "</solution>\n");
+    ToolRun run = tessick({"s.vzp", "-config", "Debug", "-show"});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(" -mcpu=arm7tdmi ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(" -mfpu=vfp "));
+
+    {
+        QSettings store(dir.filePath("config/Tellwyn Associates Limited/Kestrun for ARM.ini"), QSettings::IniFormat);
+        store.setValue("/Tellwyn Associates Limited/Kestrun for ARM/ARM/Build/Generate 1 5 Command Line", "Yes");
+    }
+    run = tessick({"s.vzp", "-config", "Debug", "-show", "-rebuild"});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(" -march=armv4t ")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("-mfpu"));
 }
 
 } // namespace

@@ -31,9 +31,12 @@ const char mainC[] =
     "char table[64] = {1, 2, 3};\n"
     "int main(void)\n{\n  printf(\"%d %d\\n\", twice(counter), table[1]);\n  return 0;\n}\n";
 const char utilCpp[] =
-    "struct Scale { int factor; Scale() : factor(2) {} };\n"
+    "#include \"scale.h\"\n"
+    "struct Scale { int factor; Scale() : factor(SCALE_FACTOR) {} };\n"
     "static Scale scale;\n"
     "extern \"C\" int twice(int x) { return scale.factor * x; }\n";
+
+const char scaleH[] = "#define SCALE_FACTOR 2\n";
 
 struct Configuration
 {
@@ -66,6 +69,11 @@ const Configuration configurations[] = {
       {"arm_linker_fiq_stack_size", "0"}, {"arm_linker_heap_size", "0"}},
      {"cortexm3_crt0.s", "startup.s"}},
     {"M3 ARM", {{"arm_architecture", "v7M"}}, {"crt0.s", "startup.s"}},
+    {"Thumb Veneers",
+     {{"arm_core_type", "ARM7TDMI"}, {"arm_instruction_set", "Thumb"},
+      {"arm_library_instruction_set", "Thumb"}, {"arm_long_calls", "Yes"},
+      {"arm_module_call_vias", "Yes"}, {"default_const_section", ".rodata_app"}},
+     {"cortexm3_crt0.s", "startup.s"}},
 };
 
 struct ARMSession
@@ -116,10 +124,17 @@ protected:
         const QString source = QStringLiteral(KESTRUN_SOURCE_DIR);
         writeText(s_project + "/main.c", mainC);
         writeText(s_project + "/util.cpp", utilCpp);
+        writeText(s_project + "/inc dir/scale.h", scaleH);
         writeText(s_project + "/board.xml", boardMap);
         writeText(s_project + "/tiny.xml", tinyMap);
-        QFile::copy(source + "/runtime/targets/Generic_ARM7TDMI/flash_placement.xml",
-                    s_project + "/placement.xml");
+        // The bundled placement with one more section, for the renamed constants.
+        QFile placement(source + "/runtime/targets/Generic_ARM7TDMI/flash_placement.xml");
+        ASSERT_TRUE(placement.open(QIODevice::ReadOnly));
+        QByteArray text = placement.readAll();
+        const QByteArray rodata = "    <ProgramSection name=\".rodata\"";
+        ASSERT_TRUE(text.contains(rodata));
+        text.replace(rodata, "    <ProgramSection name=\".rodata_app\" load=\"Yes\" alignment=\"4\"/>\n" + rodata);
+        writeText(s_project + "/placement.xml", text);
         QFile::copy(source + "/runtime/startup/crt0.s", s_project + "/crt0.s");
         QFile::copy(source + "/runtime/startup/cortexm3_crt0.s", s_project + "/cortexm3_crt0.s");
         QFile::copy(source + "/build/tests/arm/startup.s", s_project + "/startup.s");
@@ -146,6 +161,7 @@ protected:
             files[QLatin1String(f)] = ps.addFile(app, s_project + QLatin1Char('/') + QLatin1String(f), false);
         ps.setPropertyValue(app, QStringLiteral("c_system_include_directories"), common,
                             QStringLiteral("$(VeskDir)/include"));
+        ps.setPropertyValue(app, QStringLiteral("c_user_include_directories"), common, QStringLiteral("inc dir"));
         ps.setPropertyValue(app, QStringLiteral("linker_memory_map_file"), common, QStringLiteral("board.xml"));
         ps.setPropertyValue(app, QStringLiteral("linker_section_placement_file"), common,
                             QStringLiteral("placement.xml"));
@@ -276,10 +292,61 @@ TEST_F(ARMToolChainBuild, LittleEndianImagesLinkTheRunTimeLibrariesWithPrintf)
         EXPECT_TRUE(printf) << c;
         EXPECT_TRUE(symbols.contains(QStringLiteral(" reset_handler"))) << c;
     }
-    // The converted image sits beside the ELF file.
-    QFile hex(s_project + QStringLiteral("/Thumb Release/app.hex"));
-    ASSERT_TRUE(hex.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(hex.readAll().startsWith(':'));
+    // The converted image sits beside the ELF file and holds what the ELF file loads: compared
+    // with srecord's own conversion of a raw binary of the image.
+    const QString hex = s_project + QStringLiteral("/Thumb Release/app.hex");
+    ASSERT_TRUE(QFileInfo::exists(hex));
+    const QString bin = s_dir->path() + QStringLiteral("/thumb.bin");
+    const QString reference = s_dir->path() + QStringLiteral("/thumb.hex");
+    run(QStringLiteral("arm-none-eabi-objcopy"), {"-O", "binary", elf("Thumb Release"), bin});
+    run(QStringLiteral("srec_cat"), {bin, "-binary", "-o", reference, "-intel"});
+    ASSERT_TRUE(QFileInfo::exists(reference));
+    QProcess compare;
+    // The raw binary has zeros in the alignment gaps between sections.
+    compare.start(QStringLiteral("srec_cmp"), {hex, "-intel", "-fill", "0", "-over", hex, "-intel", reference, "-intel"});
+    ASSERT_TRUE(compare.waitForFinished());
+    EXPECT_EQ(compare.exitCode(), 0) << compare.readAllStandardError().toStdString();
+}
+
+TEST_F(ARMToolChainBuild, LongThumbCallsLinkAndDefaultSectionsAreRenamed)
+{
+    const QString c = QStringLiteral("Thumb Veneers");
+    const Outcome &o = outcome(c);
+    ASSERT_EQ(o.result, BuildResultBuilt) << o.errors.join('\n').toStdString() << o.output.join('\n').toStdString();
+    // This compiler makes long Thumb calls through its own local stubs, never through
+    // _call_via_rX, so the veneer step finds nothing to add and the module must still link.
+    const QString code = run(QStringLiteral("arm-none-eabi-objdump"), {"-d", s_project + "/" + c + "/main.o"});
+    EXPECT_FALSE(code.contains(QStringLiteral("<_call_via_r"))) << code.toStdString();
+    // The compiler's constants went into the section the project names instead of .rodata.
+    const QString sections = readelf({"-SW", s_project + "/" + c + "/main.o"});
+    EXPECT_TRUE(sections.contains(QStringLiteral(".rodata_app"))) << sections.toStdString();
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("\\.rodata\\s")).match(sections).hasMatch());
+    EXPECT_EQ(functionValue(c, QStringLiteral("twice")) & 1, 1);
+}
+
+TEST_F(ARMToolChainBuild, TouchingAHeaderInAFolderWithABlankRebuildsItsDependantsOnly)
+{
+    const QString c = QStringLiteral("M3 Debug");
+    ASSERT_EQ(outcome(c).result, BuildResultBuilt);
+    for (const char *f : {"main.o", "util.o", "cortexm3_crt0.o"})
+        setModified(s_project + QLatin1Char('/') + c + QLatin1Char('/') + QLatin1String(f), 5);
+    setModified(elf(c), 10);
+    EXPECT_TRUE(buildOnce(c).processes.isEmpty());
+
+    setModified(s_project + QStringLiteral("/inc dir/scale.h"), 60);
+    const Outcome again = buildOnce(c);
+    ASSERT_EQ(again.result, BuildResultBuilt);
+    QStringList tools;
+    for (const QStringList &p : again.processes)
+        tools << QFileInfo(p.first()).fileName() + QLatin1Char(' ') + QFileInfo(p.last()).fileName();
+    // util.cpp through the compiler proper and the assembler, then the link.
+    ASSERT_EQ(again.processes.size(), 3) << tools.join(QLatin1String(", ")).toStdString();
+    EXPECT_EQ(QFileInfo(again.processes[0].first()).fileName(), QStringLiteral("cc1plus"));
+    EXPECT_TRUE(again.processes[0].contains(s_project + QStringLiteral("/util.cpp")));
+    EXPECT_EQ(QFileInfo(again.processes[1].first()).fileName(), QStringLiteral("as"));
+    EXPECT_EQ(QFileInfo(again.processes[2].first()).fileName(), QStringLiteral("ld"));
+    // Leave the header older than every configuration's objects for the other tests.
+    setModified(s_project + QStringLiteral("/inc dir/scale.h"), -3600);
 }
 
 TEST_F(ARMToolChainBuild, DebugBuildsCarryDwarfVersion2)

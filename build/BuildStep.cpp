@@ -186,8 +186,9 @@ bool StandardBuildSystem::buildElement(ProjectElement *element, const QString &c
     m_projectDirectory = project ? ProjectSystem::getProjectDirectory(project) : QString();
     const QString groups =
         expandedPropertyValue(element, m_properties[PropertyGroupsFilePath], configuration);
-    if (!groups.isEmpty() && QFileInfo::exists(groups))
-        propertyValueGroupFiles().load(groups);
+    // No file, "None" and a file that cannot be read all leave no current file, so that no
+    // project builds with the groups of the one before.
+    propertyValueGroupFiles().load(groups.isEmpty() ? QStringLiteral("None") : groups);
     return buildStep(element, configuration, builder, flags);
 }
 

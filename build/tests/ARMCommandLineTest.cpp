@@ -163,6 +163,33 @@ TEST_F(ARMCommands, PreprocessorOptions)
               (QStringList{"-MD", "./main.d", "-MQ", "main.o", "-Werror", "-quiet"}));
 }
 
+TEST_F(ARMCommands, PropertyGroupDefinesComeFromTheBuiltProjectsOwnFile)
+{
+    writeFile(appDir + QStringLiteral("/groups.xml"),
+              "<!DOCTYPE PropertyGroups>\n<propertyGroups>\n"
+              "  <group name=\"Placement\" group=\"Linker Options\" short=\"P\" long=\"P\" default=\"Flash\">\n"
+              "    <groupEntry name=\"Flash\"><cdefine name=\"__FLASH_BUILD\" value=\"1\"/></groupEntry>\n"
+              "    <groupEntry name=\"RAM\"><cdefine name=\"__RAM_BUILD\" value=\"1\"/></groupEntry>\n"
+              "  </group>\n</propertyGroups>\n");
+    writeFile(appDir + QStringLiteral("/main.c"), "int main(void) { return 0; }\n");
+    writeFile(dir.filePath("lib/lib.c"), "int f;\n");
+    ProjectElement *libFile = ps.addFile(lib, dir.filePath("lib/lib.c"), false);
+    set(app, {{"property_groups_file_path", appDir + QStringLiteral("/groups.xml")}});
+
+    const auto compileLine = [&](ProjectElement *file) {
+        CommandRecordingBuilder b;
+        arm.build(file, cfg, &b, BuildForce | BuildQuiet, true, false);
+        return b.commands.isEmpty() ? QStringList() : b.commands.first().arguments;
+    };
+    EXPECT_TRUE(compileLine(cFile).contains(QStringLiteral("-D__FLASH_BUILD=1")));
+    ps.setPropertyValue(app, QStringLiteral("Placement"), common, QStringLiteral("RAM"));
+    EXPECT_TRUE(compileLine(cFile).contains(QStringLiteral("-D__RAM_BUILD=1")));
+    // The library has no group file ("None"): nothing of the application's file is left over.
+    const QStringList libLine = compileLine(libFile);
+    ASSERT_FALSE(libLine.isEmpty());
+    EXPECT_FALSE(libLine.join(QLatin1Char(' ')).contains(QStringLiteral("_BUILD=1")));
+}
+
 TEST_F(ARMCommands, CompileRunsCompilerProperAssemblerAndRemovesTheAssembly)
 {
     const auto b = generate(cFile, StepC, QStringLiteral("Debug/main.o"), {QStringLiteral("main.c")});

@@ -160,31 +160,38 @@ namespace {
 struct SavedRegisters
 {
     ESContext *c;
+    ESSavedFrame frame;
     int32_t sp;
-    ESObject *scope;
-    ESObject *thisObj;
     ESValue *base;
     int32_t count;
-    ESValue top;
     explicit SavedRegisters(ESContext *c)
-        : c(c), sp(c->stackPointer), scope(c->scopeChain), thisObj(c->thisObject), base(c->argumentBase),
-          count(c->argumentCount), top(c->resultRegister)
+        : c(c), frame{c->savedFrames, nullptr, c->thisObject, c->scopeChain, c->resultRegister},
+          sp(c->stackPointer), base(c->argumentBase), count(c->argumentCount)
     {
+        c->savedFrames = &frame;
+        ++c->runDepth;
+    }
+    ~SavedRegisters()
+    {
+        --c->runDepth;
+        c->savedFrames = frame.outer;
     }
     void restore() const
     {
         c->stackPointer = sp;
-        c->scopeChain = scope;
-        c->thisObject = thisObj;
+        c->scopeChain = frame.scope;
+        c->thisObject = frame.thisObject;
         c->argumentBase = base;
         c->argumentCount = count;
-        c->resultRegister = top;
+        c->resultRegister = frame.top;
     }
 };
 } // namespace
 
 ESCompletion ESContext::evaluate(const QString &source)
 {
+    // Re-entry from native code while a script runs: that code may hold values the collector cannot see.
+    NoCollect nested(this, runDepth > 0);
     SavedRegisters saved(this);
     ESCompletion completion;
     ++evaluationDepth;
@@ -274,18 +281,24 @@ namespace {
 struct FrameGuard
 {
     ESContext *c;
-    ESObject *thisObj;
+    ESSavedFrame frame;
     ESValue *base;
     int32_t count;
-    ESObject *scope;
     int32_t sp;
+    FrameGuard(ESContext *c, ESObject *callee, int32_t sp)
+        : c(c), frame{c->savedFrames, callee, c->thisObject, c->scopeChain, ESValue()}, base(c->argumentBase),
+          count(c->argumentCount), sp(sp)
+    {
+        c->savedFrames = &frame;
+    }
     ~FrameGuard()
     {
-        c->thisObject = thisObj;
+        c->thisObject = frame.thisObject;
         c->argumentBase = base;
         c->argumentCount = count;
-        c->scopeChain = scope;
+        c->scopeChain = frame.scope;
         c->stackPointer = sp;
+        c->savedFrames = frame.outer;
     }
 };
 struct StackGuard
@@ -324,6 +337,12 @@ void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
         if (stackPointer >= stackCapacity)
             stackOverflow();
         ESValue *args = stack + spBefore;
+        if (callee->hostMethod) {
+            keepValue(ESValue::fromObject(thisObj));
+            for (int i = 0; i < n; ++i)
+                keepValue(args[i]);
+        }
+        NoCollect noCollect(this);
         callee->klass->call(this, callee, thisObj, n, args);
         resultRegister = args[0];
         return;
@@ -334,7 +353,7 @@ void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
         return;
     }
     stackGuard.active = false;
-    FrameGuard frame{this, thisObject, argumentBase, argumentCount, scopeChain, spBefore};
+    FrameGuard frame(this, callee, spBefore);
     argumentCount = n;
     argumentBase = stack + spBefore;
     scopeChain = code->scope;
@@ -382,6 +401,12 @@ void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
 
 void ESContext::call(ESObject *callee, ESObject *thisObj, int n, const ESValue *arguments, ESValue &result)
 {
+    NoCollect nested(this, runDepth > 0);
+    callInternal(callee, thisObj, n, arguments, result);
+}
+
+void ESContext::callInternal(ESObject *callee, ESObject *thisObj, int n, const ESValue *arguments, ESValue &result)
+{
     if (stackPointer + n + 1 > stackCapacity)
         stackOverflow();
     const int32_t before = stackPointer;
@@ -404,13 +429,18 @@ ESObject *ESContext::construct(ESObject *constructor, int n, const ESValue *argu
 {
     ESObject *object;
     if (constructor->klass && constructor->methodId >= 0) {
+        if (constructor->hostMethod)
+            for (int i = 0; i < n; ++i)
+                keepValue(arguments[i]);
+        NoCollect noCollect(this);
         object = constructor->klass->construct(this, constructor, n, const_cast<ESValue *>(arguments));
     } else {
         ESValue p = get(constructor, ESAtom::prototype);
         ESObject *proto = p.isObject() && p.object ? p.object : objectPrototype;
         object = newObject(proto, objectClass);
         ESValue r;
-        call(constructor, object, n, arguments, r);
+        // The new object is the constructor's this, where the collector finds it.
+        callInternal(constructor, object, n, arguments, r);
         if (r.isObject() && r.object)
             object = r.object;
     }
@@ -441,6 +471,10 @@ ESObject *ESContext::allocObject()
     ESObject *o = freeObjects;
     freeObjects = o->nextFree;
     o->nextFree = nullptr;
+    // What the host makes outside any script stays: nothing in the script world refers to it yet.
+    o->gcState = runDepth > 0 ? GcInUse : GcKept;
+    ++m_liveObjects;
+    ++m_allocatedSinceCollect;
     return o;
 }
 
@@ -483,6 +517,7 @@ ESObject *ESContext::defineFunction(ESObject *holder, const ESFunctionDescriptor
     f->constructCode = nullptr;
     f->value = ESValue::fromAtom(d.qualifiedName);
     f->methodId = d.methodId;
+    f->hostMethod = !isEngineClass(klass);
     klass->put(this, f, ESAtom::length, ESValue::fromNumber(d.argumentCount));
     holder->klass->put(this, holder, d.name, ESValue::fromObject(f));
     // Methods are not listed by for-in.

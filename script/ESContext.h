@@ -20,6 +20,25 @@ struct ESWrapperPool
     size_t used = 0;
 };
 
+// Registers that a suspended C++ frame saved (a call, an evaluation); the collector reads them as roots.
+struct ESSavedFrame
+{
+    ESSavedFrame *outer;
+    ESObject *callee;
+    ESObject *thisObject;
+    ESObject *scope;
+    ESValue top;
+};
+
+// A try block open in some running code: where to resume and the registers to resume with.
+struct ESTryHandler
+{
+    int32_t pc;
+    int32_t sp;
+    ESObject *scope;
+    ESValue top;
+};
+
 struct ESCompletion
 {
     enum Type : uint32_t { Normal = 0, Throw = 4 };
@@ -85,6 +104,41 @@ public:
     ESObject *newObject(ESObject *prototype, ESClass *klass);
     ESObject *newObject(ESObject *prototype, ESClass *klass, const ESValue &value);
     ESObject *newPlainObject();
+
+    // Collector. Objects no script can reach any more are reclaimed between instructions, never
+    // while a native or host method runs. Kept whatever the scripts do: objects made while no script
+    // runs, objects of host classes (and what they refer to), objects handed to host methods as
+    // arguments, and objects protected here. Anything else a host keeps past the end of a call or
+    // evaluation must be protected.
+    void protect(ESObject *object);
+    void unprotect(ESObject *object);
+    // Collects now unless a native or host method is running; returns whether it did.
+    bool collectGarbage();
+    size_t liveObjectCount() const { return m_liveObjects; }
+    size_t collectionCount() const { return m_collections; }
+    // Collect after every so many allocations; 0 restores the default, which grows with the objects alive.
+    void setCollectionInterval(size_t allocations);
+    static constexpr size_t DefaultInterval = 8192;
+    // Between instructions: collect once enough has been allocated since the last collection.
+    void collectIfDue()
+    {
+        if (m_allocatedSinceCollect + (ESObject::grownEntries - m_entriesAtCollect) / EntriesPerRecord >=
+                m_collectThreshold &&
+            m_noCollect == 0)
+            collect();
+    }
+    // Property entries that weigh as much as one object record.
+    static constexpr size_t EntriesPerRecord = 4;
+    // Counts native code running that may hold values the collector cannot see.
+    struct NoCollect
+    {
+        ESContext *c;
+        int count;
+        explicit NoCollect(ESContext *c, bool active = true) : c(c), count(active) { c->m_noCollect += count; }
+        ~NoCollect() { c->m_noCollect -= count; }
+        NoCollect(const NoCollect &) = delete;
+        NoCollect &operator=(const NoCollect &) = delete;
+    };
     void putProperty(ESObject *object, uint32_t attributes, ESAtom *atom, const ESValue &value);
     ESObject *defineFunction(ESObject *holder, const ESFunctionDescriptor &descriptor,
                              ESObject *functionPrototype, ESClass *klass);
@@ -192,9 +246,45 @@ public:
     // Nesting of evaluate calls; the outermost one turns a stop request into a normal completion.
     int evaluationDepth = 0;
     ESWrapperPool wrappers;
+    // Suspended frames, innermost first, and the open try blocks of all running code.
+    ESSavedFrame *savedFrames = nullptr;
+    std::vector<ESTryHandler> tryHandlers;
+    // Levels of execute and evaluate running.
+    int runDepth = 0;
 
 private:
     void toNumberSlow(ESValue &v);
     void toObjectSlow(ESValue &v);
+    void callInternal(ESObject *callee, ESObject *thisObj, int argumentCount, const ESValue *arguments,
+                      ESValue &result);
+    void collect();
+    void markRoots();
+    void markObject(ESObject *o)
+    {
+        if (o && !o->gcMarked) {
+            o->gcMarked = 1;
+            m_markStack.push_back(o);
+        }
+    }
+    void markValue(const ESValue &v)
+    {
+        if (v.tag == TagObject)
+            markObject(v.object);
+    }
+    void keepValue(const ESValue &v);
+    bool isEngineClass(const ESClass *klass) const;
+    void sweep();
+
     std::vector<ESObject *> m_blocks;
+    std::vector<ESObject *> m_markStack;
+    std::vector<std::pair<ESObject *, int>> m_protected;
+    int m_noCollect = 0;
+    size_t m_liveObjects = 0;
+    size_t m_allocatedSinceCollect = 0;
+    size_t m_entriesAtCollect = ESObject::grownEntries;
+    size_t m_liveEntries = 0;
+    size_t m_collectInterval = DefaultInterval;
+    size_t m_collectThreshold = DefaultInterval;
+    bool m_fixedInterval = false;
+    size_t m_collections = 0;
 };

@@ -7,12 +7,17 @@
 
 namespace {
 
-struct Handler
+// The try blocks and run level of one execute, given back however it ends.
+struct RunLevel
 {
-    int32_t pc;
-    int32_t sp;
-    ESObject *scope;
-    ESValue top;
+    ESContext *c;
+    size_t handlerBase;
+    explicit RunLevel(ESContext *c) : c(c), handlerBase(c->tryHandlers.size()) { ++c->runDepth; }
+    ~RunLevel()
+    {
+        --c->runDepth;
+        c->tryHandlers.resize(handlerBase);
+    }
 };
 
 inline int32_t toInt32Fast(ESContext *c, const ESValue &v)
@@ -221,7 +226,8 @@ void ESContext::execute(ESCodeBlock *block)
 {
     if (!keepRunning())
         throw ESStopRequest();
-    std::vector<Handler> handlers;
+    RunLevel level(this);
+    std::vector<ESTryHandler> &handlers = tryHandlers;
     const uint8_t *code = block->code;
     ESAtom *const *atoms = block->atoms.data();
     int32_t pc = 0;
@@ -598,10 +604,10 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_THROW:
                     throw ESException(resultRegister);
                 case OP_TRY:
-                    handlers.push_back(Handler{int32_t(U16()), stackPointer, scopeChain, resultRegister});
+                    handlers.push_back(ESTryHandler{int32_t(U16()), stackPointer, scopeChain, resultRegister});
                     break;
                 case OP_ENDTRY:
-                    if (!handlers.empty())
+                    if (handlers.size() > level.handlerBase)
                         handlers.pop_back();
                     break;
                 case OP_CATCHSCOPE: {
@@ -641,11 +647,12 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 if (!keepRunning())
                     throw ESStopRequest();
+                collectIfDue();
             }
         } catch (const ESException &e) {
-            if (handlers.empty())
+            if (handlers.size() == level.handlerBase)
                 throw;
-            const Handler h = handlers.back();
+            const ESTryHandler h = handlers.back();
             handlers.pop_back();
             stackPointer = h.sp;
             scopeChain = h.scope;

@@ -2,25 +2,31 @@
 #include "script/ESNatives.h"
 
 namespace {
-// The canonical decimal text of an integer from 0 to 2147483646.
-bool arrayIndex(ESAtom *atom, uint32_t &index)
+// The canonical decimal text of an integer from 0 to 2147483646, or -1.
+int64_t parseArrayIndex(const QString &t)
 {
-    const QString &t = atom->text;
     const qsizetype n = t.size();
     if (n == 0 || n > 10)
-        return false;
+        return -1;
     if (t[0] == u'0' && n > 1)
-        return false;
+        return -1;
     uint64_t v = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t[i].unicode();
         if (c < '0' || c > '9')
-            return false;
+            return -1;
         v = v * 10 + (c - '0');
     }
-    if (v > 2147483646u)
+    return v > 2147483646u ? -1 : int64_t(v);
+}
+
+bool arrayIndex(ESAtom *atom, uint32_t &index)
+{
+    if (atom->arrayIndex == -2)
+        atom->arrayIndex = parseArrayIndex(atom->text);
+    if (atom->arrayIndex < 0)
         return false;
-    index = uint32_t(v);
+    index = uint32_t(atom->arrayIndex);
     return true;
 }
 

@@ -121,8 +121,11 @@ int ESObject::find(ESAtom *atom) const
 
 void ESObject::append(ESAtom *name, uint32_t attributes, const ESValue &v)
 {
-    if (properties.size() == properties.capacity())
-        properties.reserve(std::max<size_t>(4, properties.size() * 2));
+    if (properties.size() == properties.capacity()) {
+        const size_t capacity = std::max<size_t>(4, properties.size() * 2);
+        grownEntries += capacity - properties.size();
+        properties.reserve(capacity);
+    }
     properties.push_back(ESProperty{name, attributes, v});
     if (index) {
         if ((index->used + 1) * 2 > index->table.size())
@@ -183,6 +186,21 @@ void ESObject::releaseStorage()
     delete index;
     index = nullptr;
     std::vector<ESProperty>().swap(properties);
+}
+
+void ESObject::recycle()
+{
+    if (constructCode && constructCode != callCode)
+        delete constructCode;
+    delete callCode;
+    delete index;
+    index = nullptr;
+    if (properties.capacity() > 16)
+        std::vector<ESProperty>().swap(properties);
+    else
+        properties.clear();
+    reset();
+    hostMethod = 0;
 }
 
 ESCode::ESCode(ESCodeBlock *block, ESContext *context)

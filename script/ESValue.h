@@ -32,6 +32,8 @@ class ESAtom
 public:
     uint32_t index;
     QString text;
+    // Array index that the text spells, worked out on first use: -2 not yet known, -1 none.
+    int64_t arrayIndex = -2;
 
     static ESAtom *intern(const QString &text);
     static ESAtom *intern(const char *text) { return intern(QString::fromLatin1(text)); }
@@ -199,6 +201,13 @@ struct ESPropertyIndex
 };
 
 
+// Collector state of an object record.
+enum ESGcState : uint8_t {
+    GcFree = 0,  // on the free list
+    GcInUse = 1, // kept while something reaches it
+    GcKept = 2,  // kept whatever the scripts do
+};
+
 class ESObject
 {
 public:
@@ -210,6 +219,11 @@ public:
     std::vector<ESProperty> properties;
     ESPropertyIndex *index = nullptr;
     int32_t methodId = -1;
+    // Collector state (ESGcState), the mark of the current collection, and whether the object is a
+    // host class's method (whose arguments are kept).
+    uint8_t gcState = GcFree;
+    uint8_t gcMarked = 0;
+    uint8_t hostMethod = 0;
     ESObject *nextFree = nullptr;
     ESObject *nextObject = nullptr;
 
@@ -227,4 +241,9 @@ public:
     bool deleteProperty(ESAtom *atom);
     void reset();
     void releaseStorage();
+    // Back to the fresh state for reuse; small property arrays keep their room.
+    void recycle();
+    // Property entries ever given to growing property arrays, by all contexts: with the records
+    // allocated, this tells the collector when enough has been allocated.
+    static inline size_t grownEntries = 0;
 };

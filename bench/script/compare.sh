@@ -1,16 +1,20 @@
 #!/bin/sh
-# Times the engine (script_run) and duk on every benchmark script, best of 5 runs each, with the
-# start-up time of an empty script taken off both, and prints ours/duk ratios (below 1: faster).
-# usage: compare.sh path/to/script_run
+# Times the engine (script_run) and duk on every benchmark script, best of 5 runs each by the CPU
+# time they use (user + system, steadier than wall time on a busy machine), with the time of an
+# empty script taken off both, and prints ours/duk ratios (below 1: faster).
+# usage: compare.sh path/to/script_run [runs]
 set -e
 ours=$1
+runs=${2:-5}
 here=$(dirname "$0")
 empty=$(mktemp)
 best() {
     b=""
-    for i in 1 2 3 4 5; do
-        t=$( { /usr/bin/time -f %e "$@" >/dev/null; } 2>&1 )
+    i=0
+    while [ "$i" -lt "$runs" ]; do
+        t=$( { /usr/bin/time -f '%U %S' "$@" >/dev/null; } 2>&1 | tail -1 | awk '{ print $1 + $2 }')
         if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
+        i=$((i + 1))
     done
     echo "$b"
 }

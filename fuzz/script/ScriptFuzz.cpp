@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     auto *c = new BudgetContext;
     ESContext::create(nullptr, c);
+    // collect often, so that objects freed while still reachable show up within the budget
+    c->setCollectionInterval(64);
     try {
         c->evaluate(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
     } catch (const ESFatalError &) {

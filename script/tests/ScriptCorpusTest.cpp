@@ -21,9 +21,11 @@ QString readText(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-QString runOurs(const QString &source)
+QString runOurs(const QString &source, size_t collectionInterval = 0)
 {
     ESContext *c = ESContext::create();
+    if (collectionInterval)
+        c->setCollectionInterval(collectionInterval);
     TestHost host;
     host.registerIn(c);
     ESCompletion r = c->evaluate(source);
@@ -79,6 +81,16 @@ TEST_P(ScriptCorpus, PrintsExpectedOutput)
         f.close();
         EXPECT_EQ(runEngine(node, {shimmed}).toStdString(), expected.toStdString()) << "node disagrees";
     }
+}
+
+// Collecting after every allocating instruction must not change what any script prints; under the
+// sanitizers this also finds any object freed while something can still reach it.
+TEST_P(ScriptCorpus, PrintsTheSameWhenCollectingConstantly)
+{
+    const QString base = QStringLiteral(KESTRUN_TEST_DATA_DIR "/") + GetParam();
+    const QString source = readText(base);
+    const QString expected = readText(base.left(base.size() - 3) + QStringLiteral(".out"));
+    EXPECT_EQ(runOurs(source, 1).toStdString(), expected.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ScriptCorpus, ::testing::ValuesIn([] { const QStringList l = corpusFiles(); return std::vector<QString>(l.begin(), l.end()); }()),

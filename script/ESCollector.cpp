@@ -1,0 +1,148 @@
+// Mark-and-sweep reclamation of the context's object records.
+#include "script/ESContext.h"
+
+#include "script/ESNatives.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int BlockSize = 4096;
+} // namespace
+
+void ESContext::protect(ESObject *object)
+{
+    if (!object)
+        return;
+    for (auto &p : m_protected)
+        if (p.first == object) {
+            ++p.second;
+            return;
+        }
+    m_protected.emplace_back(object, 1);
+}
+
+void ESContext::unprotect(ESObject *object)
+{
+    for (auto it = m_protected.begin(); it != m_protected.end(); ++it)
+        if (it->first == object) {
+            if (--it->second == 0)
+                m_protected.erase(it);
+            return;
+        }
+}
+
+bool ESContext::collectGarbage()
+{
+    if (m_noCollect != 0)
+        return false;
+    collect();
+    return true;
+}
+
+void ESContext::setCollectionInterval(size_t allocations)
+{
+    m_fixedInterval = allocations > 0;
+    m_collectInterval = allocations > 0 ? allocations : DefaultInterval;
+    m_collectThreshold = m_collectInterval;
+}
+
+void ESContext::keepValue(const ESValue &v)
+{
+    if (v.tag == TagObject && v.object && v.object->gcState == GcInUse)
+        v.object->gcState = GcKept;
+}
+
+bool ESContext::isEngineClass(const ESClass *k) const
+{
+    if (!k || k == objectClass || k == functionClass || k == activationClass || k == arrayClass)
+        return true;
+    const ESClass *const engine[] = {globalClass, booleanClass, numberClass, mathClass, stringClass, dateClass,
+                                     errorClass, evalErrorClass, referenceErrorClass, rangeErrorClass,
+                                     syntaxErrorClass, typeErrorClass};
+    return std::find(std::begin(engine), std::end(engine), k) != std::end(engine);
+}
+
+void ESContext::collect()
+{
+    m_liveEntries = 0;
+    markRoots();
+    while (!m_markStack.empty()) {
+        ESObject *o = m_markStack.back();
+        m_markStack.pop_back();
+        markObject(o->prototype);
+        markValue(o->value);
+        if (o->callCode)
+            markObject(o->callCode->scope);
+        if (o->constructCode)
+            markObject(o->constructCode->scope);
+        for (const ESProperty &p : o->properties)
+            markValue(p.value);
+        m_liveEntries += o->properties.size();
+    }
+    sweep();
+    ++m_collections;
+    m_allocatedSinceCollect = 0;
+    m_entriesAtCollect = ESObject::grownEntries;
+    // The next collection comes after half as much again as stays alive: collecting costs a fixed share
+    // of what is allocated, and the store stays within one and a half times what is alive.
+    const size_t live = m_liveObjects + m_liveEntries / EntriesPerRecord;
+    m_collectThreshold = m_fixedInterval ? m_collectInterval : std::max(m_collectInterval, live / 2);
+}
+
+void ESContext::markRoots()
+{
+    markValue(resultRegister);
+    markValue(scratchRegister);
+    for (int32_t i = 0; i < stackPointer; ++i)
+        markValue(stack[i]);
+    markObject(scopeChain);
+    markObject(thisObject);
+    markObject(globalObject);
+    for (ESObject *o : {objectPrototype, functionPrototype, stringPrototype, numberPrototype, booleanPrototype,
+                        arrayPrototype, datePrototype})
+        markObject(o);
+    for (const ESSavedFrame *f = savedFrames; f; f = f->outer) {
+        markObject(f->callee);
+        markObject(f->thisObject);
+        markObject(f->scope);
+        markValue(f->top);
+    }
+    for (const ESTryHandler &h : tryHandlers) {
+        markObject(h.scope);
+        markValue(h.top);
+    }
+    for (ESObject *o : wrappers.objects)
+        markObject(o);
+    for (const auto &p : m_protected)
+        markObject(p.first);
+    // Kept records and host objects: the host may hold them without the script world knowing.
+    for (ESObject *block : m_blocks)
+        for (int i = 0; i < BlockSize; ++i) {
+            ESObject *o = &block[i];
+            if (o->gcState == GcKept || (o->gcState == GcInUse && !isEngineClass(o->klass)))
+                markObject(o);
+        }
+}
+
+void ESContext::sweep()
+{
+    size_t live = 0;
+    for (ESObject *block : m_blocks)
+        for (int i = 0; i < BlockSize; ++i) {
+            ESObject *o = &block[i];
+            if (o->gcState == GcFree) {
+                o->gcMarked = 0;
+                continue;
+            }
+            if (o->gcMarked) {
+                o->gcMarked = 0;
+                ++live;
+                continue;
+            }
+            o->recycle();
+            o->gcState = GcFree;
+            o->nextFree = freeObjects;
+            freeObjects = o;
+        }
+    m_liveObjects = live;
+}

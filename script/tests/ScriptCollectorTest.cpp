@@ -1,0 +1,177 @@
+// Reclaiming unreachable script objects: what must stay, and that memory stays bounded.
+#include "TestHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A host class that holds script objects on the C++ side the way the system's host classes do:
+// make() returns a new object of its own class, keep(o) remembers an argument, collect() asks for a
+// collection from inside a native call.
+class Keeper : public ESClass
+{
+public:
+    enum Method { Make = 1, Keep = 2, Collect = 3 };
+    Keeper() : ESClass("Keeper") {}
+
+    void registerIn(ESContext *c)
+    {
+        ESObject *holder = c->newPlainObject();
+        c->putProperty(c->globalObject, 0, ESAtom::intern("Keeper"), ESValue::fromObject(holder));
+        c->defineFunction(holder, ESFunctionDescriptor("make", "Keeper.prototype.make", 0, 0, Make),
+                          c->functionPrototype, this);
+        c->defineFunction(holder, ESFunctionDescriptor("keep", "Keeper.prototype.keep", 1, 0, Keep),
+                          c->functionPrototype, this);
+        c->defineFunction(holder, ESFunctionDescriptor("collect", "Keeper.prototype.collect", 0, 0, Collect),
+                          c->functionPrototype, this);
+    }
+    void call(ESContext *c, ESObject *callee, ESObject *, int, ESValue *args) override
+    {
+        if (callee->methodId == Make) {
+            made = c->newObject(c->objectPrototype, this);
+            c->put(made, ESAtom::intern("tag"), ESValue("made"));
+            args[0] = ESValue::fromObject(made);
+        } else if (callee->methodId == Keep) {
+            kept = args[0].object;
+            args[0] = ESValue();
+        } else {
+            args[0] = ESValue::fromBool(c->collectGarbage());
+        }
+    }
+
+    ESObject *made = nullptr;
+    ESObject *kept = nullptr;
+};
+
+// Allocates enough garbage for several collections, from script code.
+const char *const churn = "function churn() { for (var i = 0; i < 300; i++) { var g = {a: [i, i]}; } }\n";
+
+class Collector : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        context = ESContext::create();
+        host.registerIn(context);
+        keeper.registerIn(context);
+        context->setCollectionInterval(50);
+        run(churn);
+    }
+    void TearDown() override { delete context; }
+
+    ESCompletion run(const char *source) { return context->evaluate(QString::fromUtf8(source)); }
+    std::string eval(const char *source) { return completionText(context, run(source)).toStdString(); }
+
+    ESContext *context = nullptr;
+    TestHost host;
+    Keeper keeper;
+};
+
+TEST_F(Collector, MemoryStaysBoundedOverALoopMakingClosures)
+{
+    context->setCollectionInterval(0);
+    EXPECT_EQ(eval("function counter() { var n = 0; return function () { n = n + 1; return n; }; }\n"
+                   "var t = 0;\n"
+                   "for (var i = 0; i < 100000; i++) { var c = counter(); c(); t += c(); }\n"
+                   "t"),
+              "200000");
+    // every round made at least four records: 400000 in all
+    EXPECT_GT(context->collectionCount(), 10u);
+    EXPECT_LT(context->liveObjectCount(), 3 * ESContext::DefaultInterval);
+
+    // few records but long property arrays count as well
+    const size_t before = context->collectionCount();
+    EXPECT_EQ(eval("var n = 0; for (var r = 0; r < 20; r++) { var a = []; for (var j = 0; j < 5000; j++) a.push(j);"
+                   " n += a.length; } n"),
+              "100000");
+    EXPECT_GT(context->collectionCount(), before);
+}
+
+TEST_F(Collector, ScriptReachableObjectsSurvive)
+{
+    struct Case { const char *script; const char *result; };
+    const Case cases[] = {
+        // captured by a closure's scope only
+        {"function mk() { var o = {v: 7}; return function () { return o.v; }; }\n"
+         "var f = mk(); churn(); f()", "7"},
+        // held in a frame's local and argument slots on the VM stack
+        {"function deep(n, o) { var l = {v: n}; if (n > 0) deep(n - 1, {v: n}); else churn();"
+         " return o.v + l.v; }\n deep(5, {v: 1})", "6"},
+        // only the receiver of a running method
+        {"({v: 5, m: function () { churn(); return this.v; }}).m()", "5"},
+        // a running function made by the Function constructor that dropped every reference to itself
+        {"var o = {f: new Function('o.f = null; churn(); return 3;')}; o.f()", "3"},
+        // an activation object only the running function's scope chain holds
+        {"function outer() { var a = {v: 9}; function inner() { return a.v; } churn(); return inner(); }\n"
+         "outer()", "9"},
+        // a with object only the suspended scope chain holds
+        {"var r; with ({w: 6}) { churn(); r = w; } r", "6"},
+        // a constructor's new object while the constructor runs
+        {"function P() { this.v = 4; churn(); } new P().v", "4"},
+        // a thrown object on its way to the handler
+        {"var r; try { (function () { var e = {v: 8}; churn(); throw e; })(); } catch (x) { churn(); r = x.v; } r",
+         "8"},
+        // with scopes and wrappers for methods of primitives
+        {"var s = 0; with ({w: 2}) { for (var i = 0; i < 200; i++) { s += 'ab'.charCodeAt(1) - 96 + w; "
+         "var g = [i]; } } s", "800"},
+        // sort's comparator allocates while the native holds the elements
+        {"var a = []; for (var i = 0; i < 50; i++) a.push({k: (i * 7) % 50});\n"
+         "a.sort(function (x, y) { var g = {x: x}; return x.k - y.k; });\n"
+         "var ok = true; for (var i = 0; i < 50; i++) if (a[i].k != i) ok = false; ok", "true"},
+    };
+    for (const Case &c : cases) {
+        const size_t before = context->collectionCount();
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+        EXPECT_GT(context->collectionCount(), before) << c.script;
+    }
+}
+
+TEST_F(Collector, HostHeldObjectsSurvive)
+{
+    // made by the host outside any script
+    ESObject *outside = context->newPlainObject();
+    context->put(outside, ESAtom::intern("v"), ESValue::fromNumber(1));
+    // a script's result that the host protects
+    ESCompletion r = run("({v: 2})");
+    ASSERT_TRUE(r.value.isObject());
+    ESObject *result = r.value.object;
+    context->protect(result);
+    // an object of the host's class, and an object handed to a host method
+    EXPECT_EQ(eval("Keeper.make(); Keeper.keep({v: 3}); churn(); 0"), "0");
+    ASSERT_TRUE(keeper.made && keeper.kept);
+    EXPECT_TRUE(context->collectGarbage());
+
+    ESAtom *v = ESAtom::intern("v");
+    EXPECT_EQ(context->get(outside, v).number, 1);
+    EXPECT_EQ(context->get(result, v).number, 2);
+    EXPECT_EQ(context->toString(context->get(keeper.made, ESAtom::intern("tag"))).toStdString(), "made");
+    EXPECT_EQ(context->get(keeper.kept, v).number, 3);
+
+    // once unprotected, the result goes with the next collection
+    const size_t live = context->liveObjectCount();
+    context->unprotect(result);
+    EXPECT_TRUE(context->collectGarbage());
+    EXPECT_EQ(context->liveObjectCount(), live - 1);
+}
+
+TEST_F(Collector, UnreachableObjectsAreReclaimedAndReused)
+{
+    run("var big = []; for (var i = 0; i < 5000; i++) big.push({i: i});");
+    ASSERT_TRUE(context->collectGarbage());
+    const size_t withBig = context->liveObjectCount();
+    run("big = null;");
+    ASSERT_TRUE(context->collectGarbage());
+    EXPECT_LE(context->liveObjectCount() + 5000, withBig);
+    // the freed records serve the next objects and the script sees fresh ones
+    EXPECT_EQ(eval("var o = {}; var n = 0; for (var k in o) n++; n + (typeof o.i == 'undefined' ? 0 : 1)"), "0");
+}
+
+TEST_F(Collector, NoCollectionWhileNativeCodeRuns)
+{
+    // native code may hold values the collector cannot see, also when it calls back into script
+    EXPECT_EQ(eval("Keeper.collect()"), "false");
+    EXPECT_EQ(eval("[2, 1].sort(function (x, y) { return Keeper.collect() ? 0 : x - y; }).toString()"), "1,2");
+    EXPECT_TRUE(context->collectGarbage());
+}
+
+} // namespace

@@ -42,17 +42,6 @@ uint8_t *bytesOf(void *buffer, size_t offset)
     return static_cast<uint8_t *>(buffer) + offset;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Shift of a bit field inside its container, or -1 when the field does not fit in it.
 int fieldShift(int size, int bitOffset, int width, bool lsbNumbering)
 {
@@ -177,7 +166,7 @@ int hexToBytes(const char *text, uint8_t *out, int length, int maxBytes)
     bool pending = false;
     uint8_t current = 0;
     for (int i = 0; i < length; ++i) {
-        const int v = hexValue(text[i]);
+        const int v = hexDigitValue(text[i]);
         if (v >= 0) {
             if (pending) {
                 current = static_cast<uint8_t>(current * 16 + v);

@@ -22,6 +22,18 @@ std::string formatInteger(int64_t value, int radix);
 // in the C locale.
 std::string formatDouble(double value, const char *format);
 
+// Value of one hexadecimal digit (either case), -1 for any other character.
+inline int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Hex digits to bytes; other characters end a pending half byte. length -1: up to the NUL.
 // Stops after maxBytes bytes unless maxBytes is -1. out may be null to count only.
 int hexToBytes(const char *text, uint8_t *out, int length, int maxBytes);

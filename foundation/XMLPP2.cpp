@@ -1,5 +1,6 @@
 #include "foundation/XMLPP2.h"
 
+#include "foundation/DepthGuard.h"
 #include "foundation/Path.h"
 
 #include <QDir>
@@ -69,16 +70,6 @@ QStringList splitComma(const char *list)
 {
     return text(list).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
-
-class DepthGuard
-{
-public:
-    explicit DepthGuard(int &depth) : m_depth(depth) { ++m_depth; }
-    ~DepthGuard() { --m_depth; }
-
-private:
-    int &m_depth;
-};
 
 } // namespace
 

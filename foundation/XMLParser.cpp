@@ -3,6 +3,8 @@
 
 #include "foundation/XMLDocument.h"
 
+#include "foundation/Numbers.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -74,17 +76,6 @@ inline bool putCodePoint(char *&out, uint32_t v)
     return true;
 }
 
-inline int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Decodes the reference at q (which points at '&') when the whole of it lies before end; advances q
 // past it and writes its value. A reference never decodes to more bytes than it occupies.
 bool decodeReference(const char *&q, const char *end, char *&out)
@@ -113,7 +104,7 @@ bool decodeReference(const char *&q, const char *end, char *&out)
     uint32_t value = 0;
     const char *digits = r;
     for (; r < end; ++r) {
-        const int d = hex ? hexValue(*r) : (*r >= '0' && *r <= '9' ? *r - '0' : -1);
+        const int d = hex ? hexDigitValue(*r) : (*r >= '0' && *r <= '9' ? *r - '0' : -1);
         if (d < 0)
             break;
         if (value <= 0x10FFFF)

@@ -1,5 +1,6 @@
 #include "foundation/XmlPP.h"
 
+#include "foundation/DepthGuard.h"
 #include "foundation/XMLDocument.h"
 #include "ui/base/ProductIdentity.h"
 
@@ -8,16 +9,6 @@
 #include <QtGlobal>
 
 namespace {
-
-class DepthGuard
-{
-public:
-    explicit DepthGuard(int &depth) : m_depth(depth) { ++m_depth; }
-    ~DepthGuard() { --m_depth; }
-
-private:
-    int &m_depth;
-};
 
 // The file's text: a declared encoding is honoured, else valid UTF-8 is UTF-8 and anything else
 // Latin-1.

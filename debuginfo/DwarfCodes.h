@@ -73,8 +73,8 @@ const char *callFrameInstructionName(std::uint8_t code);
 const char *operationOperands(std::uint8_t op);
 const char *callFrameOperands(std::uint8_t code);
 
-// Largest depth for walks over specification, origin, type and parent references and for the nesting
-// of entries; deeper chains are taken as damaged (or cyclic) data.
+// Largest depth for walks over DW_AT_specification, DW_AT_abstract_origin, type and parent
+// references and for the nesting of entries; deeper chains are taken as damaged (or cyclic) data.
 constexpr int MaxReferenceDepth = 64;
 constexpr int MaxTreeDepth = 256;
 

@@ -74,8 +74,8 @@ public:
     void addAttribute(const DwarfAttributeValue &value);
     const std::vector<DwarfAttributeValue> *addedAttributes() const { return m_added; }
     bool ownAttribute(std::uint32_t attribute, DwarfAttributeValue &out) const;
-    // Own attribute, else that of the specification (or, without one, the abstract origin), else with
-    // `throughParents` that of the parents.
+    // Own attribute, else that of the DW_AT_specification entry (or, without one, the abstract
+    // origin), else with `throughParents` that of the parents.
     bool attribute(std::uint32_t attribute, DwarfAttributeValue &out, bool throughParents) const;
 
     DwarfDebuggingInformationEntry *specification() const;

@@ -658,6 +658,15 @@ void ESCompiler::generateStore(SyntaxNode *n)
     }
 }
 
+void ESCompiler::generateObjectAndKey(SyntaxNode *t, uint32_t l)
+{
+    generateExpression(t->child[0], true);
+    if (t->kind == '.')
+        emitOpU16(OP_STR, atomOperand(t->child[1]->atom), l);
+    else
+        generateExpression(t->child[1], true);
+}
+
 void ESCompiler::generateIncDec(int opcode, SyntaxNode *node, bool valueWanted)
 {
     SyntaxNode *t = node->child[0];
@@ -695,12 +704,8 @@ void ESCompiler::generateIncDec(int opcode, SyntaxNode *node, bool valueWanted)
         return;
     }
     case '.':
-        generateExpression(t->child[0], true);
-        emitOpU16(OP_STR, atomOperand(t->child[1]->atom), l);
-        break;
     case '[':
-        generateExpression(t->child[0], true);
-        generateExpression(t->child[1], true);
+        generateObjectAndKey(t, l);
         break;
     default:
         line = int32_t(l);
@@ -747,12 +752,8 @@ void ESCompiler::generateCompoundAssignment(SyntaxNode *node, bool valueWanted)
         generateStore(t);
         return;
     case '.':
-        generateExpression(t->child[0], true);
-        emitOpU16(OP_STR, atomOperand(t->child[1]->atom), l);
-        break;
     case '[':
-        generateExpression(t->child[0], true);
-        generateExpression(t->child[1], true);
+        generateObjectAndKey(t, l);
         break;
     default:
         line = int32_t(l);
@@ -785,13 +786,8 @@ void ESCompiler::generateDelete(SyntaxNode *node, bool valueWanted)
         return;
     }
     case '.':
-        generateExpression(t->child[0], true);
-        emitOpU16(OP_STR, atomOperand(t->child[1]->atom), l);
-        emitOp(OP_DELETEX, l);
-        break;
     case '[':
-        generateExpression(t->child[0], true);
-        generateExpression(t->child[1], true);
+        generateObjectAndKey(t, l);
         emitOp(OP_DELETEX, l);
         break;
     default:

@@ -115,6 +115,8 @@ public:
     void generateLoad(SyntaxNode *node);
     void generateStore(SyntaxNode *node);
     bool generateAccess(SyntaxNode *node, const AccessOps &ops);
+    // Pushes the object and the key of a member ('.') or index ('[') expression.
+    void generateObjectAndKey(SyntaxNode *node, uint32_t line);
     void generateIncDec(int opcode, SyntaxNode *node, bool valueWanted);
     void generateCompoundAssignment(SyntaxNode *node, bool valueWanted);
     void generateDelete(SyntaxNode *node, bool valueWanted);

@@ -1,16 +1,15 @@
 #include "foundation/FileUtil.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSaveFile>
 #include <QUrl>
-#include <QWidget>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,36 +51,28 @@ bool mayReplace(const QString &name)
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && access(n.constData(), W_OK) == 0;
 }
 
-QApplication *widgetApplication()
+// A console program has nobody to ask: it writes, and reports a folder it cannot create itself.
+bool answerForConsole(ConfirmQuestion question, const QString &, const QString &)
 {
-    return qobject_cast<QApplication *>(QCoreApplication::instance());
-}
-
-bool askWithMessageBox(ConfirmQuestion question, const QString &title, const QString &text)
-{
-    if (!widgetApplication())
-        return true;
-    QWidget *parent = QApplication::activeWindow();
-    if (parent)
-        parent = parent->window();
-    switch (question) {
-    case ConfirmQuestion::Overwrite:
-        return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-               QMessageBox::Yes;
-    case ConfirmQuestion::CreateFolder:
-        return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-               QMessageBox::Yes;
-    case ConfirmQuestion::CannotCreateFolder:
-        QMessageBox::critical(parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
-        return false;
-    }
-    return false;
+    return question != ConfirmQuestion::CannotCreateFolder;
 }
 
 ConfirmAsker &asker()
 {
-    static ConfirmAsker a = askWithMessageBox;
+    static ConfirmAsker a = answerForConsole;
     return a;
+}
+
+void ringTerminalBell()
+{
+    std::fputs("\a", stderr);
+    std::fflush(stderr);
+}
+
+DesktopHooks &desktopHooks()
+{
+    static DesktopHooks hooks;
+    return hooks;
 }
 
 } // namespace
@@ -272,7 +263,7 @@ QString installDir()
 
 void setConfirmAsker(ConfirmAsker a)
 {
-    asker() = a ? std::move(a) : ConfirmAsker(askWithMessageBox);
+    asker() = a ? std::move(a) : ConfirmAsker(answerForConsole);
 }
 
 bool confirmFileWrite(const QString &fileName, QIODevice::OpenMode mode)
@@ -345,15 +336,25 @@ bool isDescendantOf(const QObject *object, const QObject *ancestor)
     return false;
 }
 
+void setDesktopHooks(DesktopHooks hooks)
+{
+    desktopHooks() = std::move(hooks);
+}
+
 void beep()
 {
-    if (widgetApplication())
-        QApplication::beep();
+    if (desktopHooks().beep)
+        desktopHooks().beep();
+    else
+        ringTerminalBell();
 }
 
 int wheelScrollLines()
 {
-    if (widgetApplication())
-        return QApplication::wheelScrollLines();
+    if (desktopHooks().wheelScrollLines) {
+        const int lines = desktopHooks().wheelScrollLines();
+        if (lines > 0)
+            return lines;
+    }
     return 3;
 }

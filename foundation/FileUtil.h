@@ -43,8 +43,9 @@ QString tempDir();
 void initInstallDirs(const char *programFile, int levelsUp);
 QString installDir();
 
-// Questions asked before a file is written. The default asks with message boxes in a widget
-// application and answers yes without one (a console program has nobody to ask).
+// Questions asked before a file is written. The IDE installs its message-box asker at start-up;
+// the default answers as a console program must, with nobody to ask: yes to overwriting and to
+// creating a folder (a folder that cannot be created still fails the write).
 enum class ConfirmQuestion { Overwrite, CreateFolder, CannotCreateFolder };
 using ConfirmAsker = std::function<bool(ConfirmQuestion question, const QString &title, const QString &text)>;
 void setConfirmAsker(ConfirmAsker asker);
@@ -66,5 +67,15 @@ QString dateTimeText(const QDateTime &dateTime);
 bool openUrl(const QString &url);
 bool sendMail(const QString &address, const QString &subject, const QString &body);
 bool isDescendantOf(const QObject *object, const QObject *ancestor);
+
+// What only the IDE's widget application can do, installed by the IDE at start-up. Without a hook
+// `beep` rings the terminal bell and `wheelScrollLines` is 3; a hook's answer below 1 counts as
+// unreadable and gives 3 as well.
+struct DesktopHooks
+{
+    std::function<void()> beep;
+    std::function<int()> wheelScrollLines;
+};
+void setDesktopHooks(DesktopHooks hooks);
 void beep();
 int wheelScrollLines();

@@ -269,3 +269,32 @@ TEST(FileUtilText, DateTimeTextAndObjects)
 }
 
 } // namespace
+
+namespace {
+
+// Without the IDE's hooks a console program answers for itself: writes go ahead, the bell is the
+// terminal's, and the wheel scrolls 3 lines.
+TEST_F(FileUtil, ConsoleDefaultsAndInstalledDesktopHooks)
+{
+    write("exists.txt", "x");
+    EXPECT_TRUE(confirmFileWrite(file("exists.txt"), QIODevice::WriteOnly));
+    EXPECT_TRUE(confirmFileWrite(file("new/folder/a.txt"), QIODevice::WriteOnly));
+    EXPECT_TRUE(QFileInfo(file("new/folder")).isDir());
+    EXPECT_FALSE(confirmFileWrite(file("exists.txt/below/a.txt"), QIODevice::WriteOnly));
+
+    testing::internal::CaptureStderr();
+    beep();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\a");
+    EXPECT_EQ(wheelScrollLines(), 3);
+
+    int beeps = 0;
+    setDesktopHooks({[&] { ++beeps; }, [] { return 5; }});
+    beep();
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(wheelScrollLines(), 5);
+    setDesktopHooks({nullptr, [] { return 0; }}); // an unreadable setting
+    EXPECT_EQ(wheelScrollLines(), 3);
+    setDesktopHooks({});
+}
+
+} // namespace

@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QStringList>
 
-class QProcess;
+#include <memory>
+
+class ChildProcess;
 
 // A job run outside any build.
 struct QJob
@@ -40,19 +42,16 @@ public slots:
     void clear();
     void kill();
     void setShowCommandLines(bool show);
+    // The running job's process ended: reports it and starts the next job.
     void processExited();
-    void readyReadStdout();
-    void readyReadStderr();
 
 signals:
     void jobDone(int status);
     void allJobsDone();
 
 private:
-    void readLines(int channel);
-
     QList<QJob> m_jobs;
-    QProcess *m_process = nullptr;
+    std::unique_ptr<ChildProcess> m_process;
     TextLogOutput *m_output;
     bool m_showCommandLines;
 };

@@ -6,38 +6,20 @@
 
 #include "foundation/FileUtil.h"
 
+#include "foundation/ChildProcess.h"
+
 #include <QCoreApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 
 namespace {
 
-QProcess *g_runningProcess = nullptr;
-bool g_cancelRequest = false;
+// The child the builder waits for, so that the main window's cancel command can end it.
+ChildProcess *g_runningProcess = nullptr;
 
 bool showCommandLines()
 {
     return GCCBuildSystem::environmentSetting(QStringLiteral("Environment/Build/Show Command Lines"),
                                               QStringLiteral("No"))
         == QLatin1String("Yes");
-}
-
-// Takes one whole line waiting on the channel; at the end of the output also a last line
-// without its line feed.
-bool takeLine(QProcess &process, QProcess::ProcessChannel channel, bool finished, QString &line)
-{
-    process.setReadChannel(channel);
-    QByteArray bytes;
-    if (process.canReadLine())
-        bytes = process.readLine();
-    else if (finished && process.bytesAvailable() > 0)
-        bytes = process.readAll();
-    else
-        return false;
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    line = QString::fromUtf8(bytes);
-    return true;
 }
 
 void passLine(const QString &line)
@@ -48,15 +30,14 @@ void passLine(const QString &line)
 
 } // namespace
 
-QProcess *runningBuildProcess() { return g_runningProcess; }
+ChildProcess *runningBuildProcess() { return g_runningProcess; }
 
 void cancelBuild()
 {
     if (g_runningProcess)
-        g_runningProcess->kill();
+        g_runningProcess->cancel();
     if (theBuildSystem)
         theBuildSystem->cancelled = true;
-    g_cancelRequest = true;
 }
 
 VeskWindowBuilder::VeskWindowBuilder() = default;
@@ -140,54 +121,28 @@ void VeskWindowBuilder::execute()
         return;
     }
 
-    QProcess process;
-    g_runningProcess = &process;
+    ChildProcess process;
+    process.setCommand(m_commandLine);
     process.setWorkingDirectory(m_workingDirectory);
-    if (!m_environment.isEmpty()) {
-        QProcessEnvironment environment;
-        for (const QString &entry : m_environment) {
-            const int eq = entry.indexOf(QLatin1Char('='));
-            environment.insert(entry.left(eq), eq < 0 ? QString() : entry.mid(eq + 1));
-        }
-        process.setProcessEnvironment(environment);
-    }
-    g_cancelRequest = false;
-    process.start(m_commandLine.first(), m_commandLine.mid(1));
-    if (!process.waitForStarted(-1)) {
-        g_runningProcess = nullptr;
+    process.setEnvironment(m_environment);
+    process.setStdoutHandler(passLine);
+    process.setStderrHandler(passLine);
+    if (log)
+        log->setWorkingDirectory(m_workingDirectory);
+    g_runningProcess = &process;
+    // The window stays responsive while the tool runs; the cancel command arrives here.
+    const ProcessResult result = process.run([this] { processEvents(); });
+    g_runningProcess = nullptr;
+    if (!result.started) {
         if (log)
             log->addError(QStringLiteral("Can't start process ") + m_commandLine.first());
         if (system)
             system->failed = true;
         return;
     }
-    if (log)
-        log->setWorkingDirectory(m_workingDirectory);
-
-    QString line;
-    while (process.state() != QProcess::NotRunning) {
-        if (takeLine(process, QProcess::StandardError, false, line))
-            passLine(line);
-        if (takeLine(process, QProcess::StandardOutput, false, line))
-            passLine(line);
-        QCoreApplication::processEvents();
-        if (process.state() != QProcess::NotRunning && !process.canReadLine())
-            process.waitForReadyRead(10);
-    }
-    while (!g_cancelRequest) {
-        if (takeLine(process, QProcess::StandardError, true, line)
-            || takeLine(process, QProcess::StandardOutput, true, line))
-            passLine(line);
-        else
-            break;
-        QCoreApplication::processEvents();
-    }
-    g_runningProcess = nullptr;
     // A tool that crashed or was killed may have left part of its output behind, which would then
     // count as up to date: it fails like any other.
-    const bool killed = process.exitStatus() != QProcess::NormalExit || g_cancelRequest
-        || (system && system->cancelled);
-    if (killed || process.exitCode() != 0) {
+    if (!result.succeeded() || (system && system->cancelled)) {
         removeFiles();
         if (system)
             system->failed = true;

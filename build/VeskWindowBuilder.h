@@ -6,7 +6,7 @@
 #include <QStringList>
 
 class BuildSystem;
-class QProcess;
+class ChildProcess;
 
 // The IDE's builder: runs each command as a child process under the event loop, shows headings,
 // messages and tool output in the build log and tells the project window each element's outputs.
@@ -46,4 +46,4 @@ private:
 // of the active build system cancelled.
 void cancelBuild();
 // The child process the builder is waiting for, or null.
-QProcess *runningBuildProcess();
+ChildProcess *runningBuildProcess();

@@ -1,9 +1,11 @@
 #include "foundation/Process.h"
 
+#include "foundation/ChildProcess.h"
+
 #include <QFile>
-#include <QProcess>
 
 #include <chrono>
+#include <cstdio>
 #include <dlfcn.h>
 #include <thread>
 
@@ -23,64 +25,41 @@ void noteDlError()
 
 } // namespace
 
-int runProcess(const QStringList &arguments, bool wait, const QString &workingDir, bool /*detached*/,
-               QStringList *stdoutLines, QStringList *stderrLines)
+int runProcess(const QStringList &arguments, const RunOptions &options)
 {
     if (arguments.isEmpty() || arguments.first().isEmpty())
         return kProcessFailed;
-    QString folder = workingDir;
-    if (!folder.isNull() && folder.endsWith(QLatin1Char(':')))
-        folder += QLatin1Char('/');
-    const QString program = arguments.first();
-    const QStringList rest = arguments.mid(1);
+    if (!options.wait)
+        return ChildProcess::startDetached(arguments, options.workingDirectory, nullptr) ? 0 : kProcessFailed;
 
-    const bool capture = stdoutLines && stderrLines;
-    if (!capture && !wait) {
-        // The child outlives this call; QProcess would kill a child it still owns.
-        return QProcess::startDetached(program, rest, folder) ? 0 : kProcessFailed;
+    ChildProcess process;
+    process.setCommand(arguments);
+    process.setWorkingDirectory(options.workingDirectory);
+    process.setInput(ChildProcess::Input::Inherited);
+    if (options.stdoutLines || options.stderrLines) {
+        // A stream without a list still goes to the caller's stream.
+        if (options.stdoutLines)
+            process.setStdoutHandler([&](const QString &line) { options.stdoutLines->append(line); });
+        else
+            process.setStdoutHandler([](const QString &line) { std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData()); });
+        if (options.stderrLines)
+            process.setStderrHandler([&](const QString &line) { options.stderrLines->append(line); });
+        else
+            process.setStderrHandler([](const QString &line) { std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData()); });
+    } else {
+        process.setForwardOutput(true);
     }
-
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(rest);
-    if (!folder.isNull())
-        process.setWorkingDirectory(folder);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    if (!capture)
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start();
-    if (!process.waitForStarted(-1))
+    const ProcessResult result = process.run();
+    if (!result.started || result.crashed)
         return kProcessFailed;
-    // waitForFinished drains both pipes while it waits, so a child with much output never blocks.
-    process.waitForFinished(-1);
-    if (capture) {
-        linesFromBytes(process.readAllStandardOutput(), *stdoutLines);
-        linesFromBytes(process.readAllStandardError(), *stderrLines);
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.error() == QProcess::Crashed)
-        return kProcessFailed;
-    return process.exitCode();
+    return result.exitCode;
 }
 
 void linesFromBytes(const QByteArray &bytes, QStringList &lines)
 {
-    const qsizetype n = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes.at(i);
-        if (c != '\n' && c != '\r')
-            continue;
-        if (i == start)
-            lines << QString();
-        else
-            lines << QString::fromLocal8Bit(bytes.constData() + start, i - start);
-        // "\r\n" is one break; a lone "\r" ends its line and keeps the next byte.
-        if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << QString::fromLocal8Bit(bytes.constData() + start, n - start);
+    LineSplitter splitter([&lines](const QString &line) { lines.append(line); });
+    splitter.feed(bytes);
+    splitter.finish();
 }
 
 ModuleHandle loadLibrary(const QString &fileName)

@@ -9,14 +9,22 @@
 // Result of runProcess when the program cannot be started, or crashed.
 constexpr int kProcessFailed = -1;
 
-// Runs arguments[0] with the rest as its arguments (no shell). workingDir: the child's current
-// folder, a null string for the caller's. With both line lists given the two streams are captured
-// (drained while the child runs, so it never blocks on a full pipe), split into lines and appended
-// separately; the call then always waits. Otherwise the child writes to the caller's streams; with
-// wait the call returns the exit code, without it the child runs on (detached) and 0 is returned.
-// Start failures and crashes give kProcessFailed (lines captured until then are kept).
-int runProcess(const QStringList &arguments, bool wait, const QString &workingDir, bool detached,
-               QStringList *stdoutLines, QStringList *stderrLines);
+// How runProcess runs its child (see ChildProcess for everything else).
+struct RunOptions
+{
+    // Without wait the child runs on, untracked, and the result is 0; line lists then stay empty.
+    bool wait = true;
+    // Null or empty: the caller's current folder.
+    QString workingDirectory;
+    // Where the child's output lines go; a stream without a list writes to the caller's stream.
+    QStringList *stdoutLines = nullptr;
+    QStringList *stderrLines = nullptr;
+};
+
+// Runs arguments[0] with the rest as its arguments (no shell), with the caller's standard input.
+// The exit code, or kProcessFailed when it cannot start or crashed (lines captured until then
+// are kept).
+int runProcess(const QStringList &arguments, const RunOptions &options = {});
 
 // Splits bytes into lines at "\n", "\r" or "\r\n" and appends them; an empty line is appended as
 // a null string, a last line without a break only when it is not empty.

@@ -293,3 +293,37 @@ TEST(JobQueueRun, RunsJobsInOrderAndReportsEach)
 }
 
 } // namespace
+
+namespace {
+
+TEST(JobQueueRun, KillEndsTheRunningJobAndEmptiesTheQueue)
+{
+    TextLog log;
+    JobQueue queue(nullptr, &log, false);
+    QList<int> done;
+    int all = 0;
+    QObject::connect(&queue, &JobQueue::jobDone, [&](int s) { done << s; });
+    QObject::connect(&queue, &JobQueue::allJobsDone, [&] { ++all; });
+    queue.addJob({QStringLiteral("long "), QDir::tempPath(),
+                  {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo begun >&2; exec sleep 30")}, {}});
+    queue.addJob({QStringLiteral("never "), QDir::tempPath(), {QStringLiteral("/bin/true")}, {}});
+    queue.start();
+    EXPECT_TRUE(queue.isRunning());
+    for (int i = 0; i < 1000 && !log.text.contains(QStringLiteral("begun")); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    queue.kill();
+    for (int i = 0; i < 1000 && all == 0; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(all, 1);
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_NE(done.value(0), 0);
+    EXPECT_TRUE(log.text.contains(QStringLiteral("long begun\n"))) << log.text.toStdString();
+    EXPECT_FALSE(log.text.contains(QStringLiteral("never")));
+    EXPECT_FALSE(queue.isRunning());
+}
+
+} // namespace

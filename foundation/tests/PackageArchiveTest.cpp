@@ -67,7 +67,7 @@ protected:
     static QByteArray python(const QString &script, const QStringList &args)
     {
         QStringList out, err;
-        const int code = runProcess(QStringList{"python3", "-c", script} + args, true, QString(), false, &out, &err);
+        const int code = runProcess(QStringList{"python3", "-c", script} + args, {true, QString(), &out, &err});
         EXPECT_EQ(code, 0) << err.join("\n").toStdString();
         return out.join("\n").toUtf8();
     }

@@ -19,8 +19,7 @@ QStringList sh(const QString &script, const QStringList &args = {})
 TEST(Process, CapturesBothStreamsSeparately)
 {
     QStringList out, err;
-    const int code = runProcess(sh("echo out1; echo err1 >&2; printf 'a\\r\\nb\\nd'; printf 'e\\n\\nf\\n' >&2; exit 3"),
-                                true, QString(), false, &out, &err);
+    const int code = runProcess(sh("echo out1; echo err1 >&2; printf 'a\\r\\nb\\nd'; printf 'e\\n\\nf\\n' >&2; exit 3"), {true, QString(), &out, &err});
     EXPECT_EQ(code, 3);
     EXPECT_EQ(out, QStringList({"out1", "a", "b", "d"}));
     EXPECT_EQ(err, QStringList({"err1", "e", "", "f"}));
@@ -31,7 +30,7 @@ TEST(Process, ArgumentsPassUnchangedWithoutAShell)
 {
     QStringList out, err;
     const QStringList args{"file with blank.c", "two \"words\"", "", "$HOME;rm -rf x", "back\\slash"};
-    EXPECT_EQ(runProcess(sh("for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done", args), true, QString(), false, &out, &err), 0);
+    EXPECT_EQ(runProcess(sh("for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done", args), {true, QString(), &out, &err}), 0);
     QStringList expected;
     for (const QString &a : args)
         expected << "[" + a + "]";
@@ -46,8 +45,7 @@ TEST(Process, OutputBeyondAPipeBufferDoesNotBlock)
     const int code = runProcess(sh("i=0; while [ $i -lt 4000 ]; do "
                                    "echo 'oooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooooo'; "
                                    "echo 'eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee' >&2; "
-                                   "i=$((i+1)); done"),
-                                true, QString(), false, &out, &err);
+                                   "i=$((i+1)); done"), {true, QString(), &out, &err});
     EXPECT_EQ(code, 0);
     EXPECT_EQ(out.size(), 4000);
     EXPECT_EQ(err.size(), 4000);
@@ -57,16 +55,16 @@ TEST(Process, OutputBeyondAPipeBufferDoesNotBlock)
 TEST(Process, CrashAndStartFailureAreFailures)
 {
     QStringList out, err;
-    EXPECT_EQ(runProcess(sh("echo before; kill -SEGV $$"), true, QString(), false, &out, &err), kProcessFailed);
+    EXPECT_EQ(runProcess(sh("echo before; kill -SEGV $$"), {true, QString(), &out, &err}), kProcessFailed);
     EXPECT_EQ(out, QStringList({"before"}));
 
     out.clear();
     err.clear();
-    EXPECT_EQ(runProcess({"/nonexistent/program"}, true, QString(), false, &out, &err), kProcessFailed);
+    EXPECT_EQ(runProcess({"/nonexistent/program"}, {true, QString(), &out, &err}), kProcessFailed);
     EXPECT_TRUE(out.isEmpty());
-    EXPECT_EQ(runProcess({"/nonexistent/program"}, true, QString(), false, nullptr, nullptr), kProcessFailed);
-    EXPECT_EQ(runProcess({"/nonexistent/program"}, false, QString(), true, nullptr, nullptr), kProcessFailed);
-    EXPECT_EQ(runProcess({}, true, QString(), false, &out, &err), kProcessFailed);
+    EXPECT_EQ(runProcess({"/nonexistent/program"}, {true, QString()}), kProcessFailed);
+    EXPECT_EQ(runProcess({"/nonexistent/program"}, {false, QString()}), kProcessFailed);
+    EXPECT_EQ(runProcess({}, {true, QString(), &out, &err}), kProcessFailed);
 }
 
 TEST(Process, WorkingFolderAndForwardedStreams)
@@ -74,13 +72,13 @@ TEST(Process, WorkingFolderAndForwardedStreams)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QStringList out, err;
-    EXPECT_EQ(runProcess({"/bin/pwd"}, true, dir.path(), false, &out, &err), 0);
+    EXPECT_EQ(runProcess({"/bin/pwd"}, {true, dir.path(), &out, &err}), 0);
     EXPECT_EQ(out, QStringList({QFileInfo(dir.path()).canonicalFilePath()}));
 
     // Without line lists the child writes to our own standard output.
     std::fflush(stdout);
     testing::internal::CaptureStdout();
-    const int code = runProcess(sh("echo forwarded; exit 5"), true, QString(), false, nullptr, nullptr);
+    const int code = runProcess(sh("echo forwarded; exit 5"), {true, QString()});
     const std::string text = testing::internal::GetCapturedStdout();
     EXPECT_EQ(code, 5);
     EXPECT_EQ(text, "forwarded\n");
@@ -91,7 +89,7 @@ TEST(Process, WithoutWaitingTheChildRunsOn)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString marker = dir.path() + "/done";
-    EXPECT_EQ(runProcess(sh("sleep 1; echo x > done"), false, dir.path(), true, nullptr, nullptr), 0);
+    EXPECT_EQ(runProcess(sh("sleep 1; echo x > done"), {false, dir.path()}), 0);
     EXPECT_FALSE(QFileInfo::exists(marker));
     for (int i = 0; i < 200 && !QFileInfo::exists(marker); ++i)
         sleepMs(50);

@@ -1,7 +1,7 @@
 #include "tools/tessick/TessickBuilder.h"
 
 #include "build/BuildSystem.h"
-#include "foundation/Process.h"
+#include "foundation/ChildProcess.h"
 
 #include <cstdio>
 #include <string>
@@ -49,10 +49,15 @@ void TessickBuilder::execute()
 
     // The child shares the console: what we printed must come first.
     std::fflush(stdout);
-    const int result = runProcess(m_commandLine, true, m_workingDirectory, false, nullptr, nullptr);
-    if (result == 0)
+    ChildProcess process;
+    process.setCommand(m_commandLine);
+    process.setWorkingDirectory(m_workingDirectory);
+    process.setInput(ChildProcess::Input::Inherited);
+    process.setForwardOutput(true);
+    const ProcessResult result = process.run();
+    if (result.succeeded())
         return;
-    if (result == kProcessFailed)
+    if (!result.started)
         printLine("can't execute command \"" + m_commandLine.first() + "\"");
     m_failed = true;
     if (theBuildSystem)

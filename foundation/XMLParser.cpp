@@ -4,6 +4,7 @@
 #include "foundation/XMLDocument.h"
 
 #include "foundation/Numbers.h"
+#include "foundation/Utf8Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +41,9 @@ inline bool isSpace(char c) { return charTable.bits[uint8_t(c)] & SpaceChar; }
 // Bytes of 0x80 and above belong to names so that UTF-8 names read back.
 inline bool isNameStart(char c) { return charTable.bits[uint8_t(c)] & NameStart; }
 
-enum ErrorCode { NoError = 0, BadTagName = 1, TagNameMismatch = 2, BadDeclaration = 3, TooDeep = 4 };
+enum ErrorCode {
+    NoError = 0, BadTagName = 1, TagNameMismatch = 2, BadDeclaration = 3, TooDeep = 4, CutShort = 5, NoRoot = 6
+};
 
 const char *errorMessage(int code)
 {
@@ -49,6 +52,8 @@ const char *errorMessage(int code)
     case TagNameMismatch: return "tagName mismatch";
     case BadDeclaration: return "bad XML declaration";
     case TooDeep: return "elements nested too deeply";
+    case CutShort: return "unexpected end of document";
+    case NoRoot: return "no root element";
     default: return "";
     }
 }
@@ -203,6 +208,7 @@ private:
     bool m_keepText;
     std::vector<Open> m_stack;
     XMLElement *m_result = nullptr;
+    bool m_cutShort = false;   // a tag, comment, CDATA section or declaration ran into the end
 };
 
 char *Parser::decode(const char *s, const char *e, bool text)
@@ -256,7 +262,10 @@ int Parser::run()
             return code;
         text();
     }
-    return NoError;
+    // A document cut short is damaged, not a smaller document.
+    if (m_cutShort || !m_stack.empty())
+        return CutShort;
+    return m_result ? NoError : NoRoot;
 }
 
 int Parser::declaration()
@@ -293,6 +302,8 @@ int Parser::declaration()
     }
     if (m_p[0] == '?' && m_p[1] == '>')
         m_p += 2;
+    else
+        m_cutShort = true;
     return NoError;
 }
 
@@ -304,8 +315,11 @@ void Parser::markup()
             return;
         ++m_p;
         const char *close = find("-->", 3);
-        if (!close)
+        if (!close) {
+            m_cutShort = true;
+            m_p = m_end;
             return;
+        }
         if (m_keepText && !m_stack.empty())
             append(new XMLComment(copy(m_p, close)));
         m_p = close + 3;
@@ -319,8 +333,11 @@ void Parser::markup()
         if (*m_p)
             ++m_p;
         const char *close = find("]]>", 3);
-        if (!close)
+        if (!close) {
+            m_cutShort = true;
+            m_p = m_end;
             return;
+        }
         if (!m_stack.empty())
             append(new XMLCDATASection(copy(m_p, close)));
         m_p = close + 3;
@@ -340,6 +357,7 @@ int Parser::startTag()
     scanName();
     if (m_tokenStart == m_tokenEnd) {
         // An element without a name could not be written back; a '<' at the very end is truncation.
+        m_cutShort = !*m_p;
         return *m_p ? BadTagName : NoError;
     }
     const char *name = copy(m_tokenStart, m_tokenEnd);
@@ -383,13 +401,19 @@ int Parser::endTag()
     ++m_p;
     if (*m_p != '>') {
         scanName();
+        if (m_tokenStart == m_tokenEnd && !*m_p) {
+            m_cutShort = true;
+            return NoError;
+        }
         if (!m_stack.empty()) {
             const size_t n = size_t(m_tokenEnd - m_tokenStart);
             if (std::strncmp(m_tokenStart, m_stack.back().name, n) != 0)
                 return TagNameMismatch;
         }
-        if (*m_p != '>')
+        if (*m_p != '>') {
+            m_cutShort = m_cutShort || !*m_p;
             return NoError;
+        }
     }
     if (!m_stack.empty()) {
         XMLElement *done = m_stack.back().element;
@@ -413,49 +437,6 @@ void Parser::text()
 }
 
 // ---- encodings
-
-bool isValidUtf8(const unsigned char *s, size_t n)
-{
-    size_t i = 0;
-    while (i < n) {
-        if (i + 8 <= n) {
-            uint64_t w;
-            std::memcpy(&w, s + i, 8);
-            if (!(w & 0x8080808080808080ull)) {
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len;
-        uint32_t min;
-        uint32_t v;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2, min = 0x80, v = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3, min = 0x800, v = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4, min = 0x10000, v = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n)
-            return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
-                return false;
-            v = (v << 6) | (s[i + k] & 0x3F);
-        }
-        if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
 
 std::string latin1ToUtf8(const char *data, size_t size)
 {
@@ -522,7 +503,17 @@ std::string decodeWith(QStringDecoder &decoder, const char *data, size_t size)
     return std::string(utf8.constData(), size_t(utf8.size()));
 }
 
-enum class Conversion { None, Latin1, Decoder };
+// One warning per file, however many bytes were replaced.
+void warnNotUtf8(const char *path)
+{
+    if (path)
+        qWarning("%s", QStringLiteral("%1: bytes that are not UTF-8 were read as Latin-1 characters")
+                           .arg(QFile::decodeName(path)).toLocal8Bit().constData());
+    else
+        qWarning("XML text declared UTF-8 holds bytes that are not UTF-8; they were read as Latin-1 characters");
+}
+
+enum class Conversion { None, Latin1, Decoder, RepairUtf8 };
 
 // What it takes to turn the bytes into UTF-8; skip is the length of a byte-order mark to drop.
 Conversion conversionFor(const char *data, size_t size, size_t &skip, QStringDecoder &decoder)
@@ -548,7 +539,7 @@ Conversion conversionFor(const char *data, size_t size, size_t &skip, QStringDec
     }
     const std::string declared = declaredEncoding(data, size);
     if (declared == "utf-8" || declared == "utf8")
-        return Conversion::None;
+        return isValidUtf8(data, size) ? Conversion::None : Conversion::RepairUtf8;
     if (declared == "iso-8859-1" || declared == "latin1" || declared == "latin-1" || declared == "iso_8859-1"
         || declared == "l1" || declared == "iso-ir-100" || declared == "cp819" || declared == "ibm819")
         return Conversion::Latin1;
@@ -559,7 +550,7 @@ Conversion conversionFor(const char *data, size_t size, size_t &skip, QStringDec
             return Conversion::Decoder;
         }
     }
-    return isValidUtf8(u, size) ? Conversion::None : Conversion::Latin1;
+    return isValidUtf8(data, size) ? Conversion::None : Conversion::Latin1;
 }
 
 } // namespace
@@ -572,6 +563,9 @@ std::string xmlBytesToUtf8(const char *data, size_t size)
     case Conversion::None: return std::string(data + skip, size - skip);
     case Conversion::Latin1: return latin1ToUtf8(data + skip, size - skip);
     case Conversion::Decoder: return decodeWith(decoder, data + skip, size - skip);
+    case Conversion::RepairUtf8:
+        warnNotUtf8(nullptr);
+        return utf8WithLatin1Fallback(data + skip, size - skip);
     }
     return {};
 }
@@ -611,6 +605,9 @@ bool XMLDocument::load(const char *path)
         return parse(latin1ToUtf8(bytes.constData(), size_t(bytes.size())).c_str());
     case Conversion::Decoder:
         return parse(decodeWith(decoder, bytes.constData() + skip, size_t(bytes.size()) - skip).c_str());
+    case Conversion::RepairUtf8:
+        warnNotUtf8(path);
+        return parse(utf8WithLatin1Fallback(bytes.constData() + skip, size_t(bytes.size()) - skip).c_str());
     }
     return false;
 }

@@ -1,6 +1,7 @@
 // Writing the document model back as text.
 
 #include "foundation/XMLDocument.h"
+#include "foundation/Utf8Text.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -191,6 +192,8 @@ std::string XMLDocument::toText(unsigned indentPerLevel)
     std::string out;
     writePrologue(out, hasNonAscii(body.data(), body.size()) || hasNonAscii(doctype));
     out += body;
+    if (!isValidUtf8(out.data(), out.size()))
+        out = utf8WithLatin1Fallback(out.data(), out.size());
     return out;
 }
 
@@ -203,6 +206,11 @@ bool XMLDocument::save(const char *path, unsigned indentPerLevel)
         writeNode(body, root, 0);
     std::string prologue;
     writePrologue(prologue, hasNonAscii(body.data(), body.size()) || hasNonAscii(doctype));
+    // Texts set from raw bytes may hold stray bytes; what is written is always valid UTF-8.
+    if (!isValidUtf8(prologue.data(), prologue.size()))
+        prologue = utf8WithLatin1Fallback(prologue.data(), prologue.size());
+    if (!isValidUtf8(body.data(), body.size()))
+        body = utf8WithLatin1Fallback(body.data(), body.size());
 
     QSaveFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::WriteOnly)

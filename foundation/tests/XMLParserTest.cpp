@@ -1,4 +1,5 @@
 #include "foundation/XMLDocument.h"
+#include "foundation/tests/WarningCapture.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,12 +121,31 @@ TEST(XMLParser, AcceptsWhatTheScannerAllows)
     }
 }
 
-TEST(XMLParser, TruncatedDocumentsParseWithoutRoot)
+// A document cut short is damaged: an error with its line, never a smaller document.
+TEST(XMLParser, CutShortDocumentsAreErrors)
 {
-    for (const char *text : {"", "no markup", "<a><b>", "<a x=\"1", "<!-- open", "<a><![CDATA[x", "<a>x<"}) {
+    struct Case { const char *text; const char *message; int line; };
+    const Case cases[] = {
+        {"", "no root element", 0},
+        {"no markup", "no root element", 0},
+        {"<?xml version=\"1.0\"?>\n<!-- only a comment -->\n", "no root element", 2},
+        {"<a><b>", "unexpected end of document", 0},
+        {"<a>\n<b/>\n", "unexpected end of document", 2},
+        {"<a x=\"1", "unexpected end of document", 0},
+        {"<!-- open", "unexpected end of document", 0},
+        {"<a/>\n<!-- open <b/>", "unexpected end of document", 1},
+        {"<a><![CDATA[x", "unexpected end of document", 0},
+        {"<a>x<", "unexpected end of document", 0},
+        {"<a></a", "unexpected end of document", 0},
+        {"<a/></", "unexpected end of document", 0},
+        {"<?xml version=\"1.0\"", "unexpected end of document", 0},
+    };
+    for (const Case &c : cases) {
         XMLDocument doc;
-        EXPECT_TRUE(doc.parse(text)) << text;
-        EXPECT_EQ(doc.root, nullptr) << text;
+        EXPECT_FALSE(doc.parse(c.text)) << c.text;
+        EXPECT_STREQ(doc.errorText, c.message) << c.text;
+        EXPECT_EQ(doc.errorLine, c.line) << c.text;
+        EXPECT_EQ(doc.root, nullptr) << c.text;
     }
 }
 
@@ -317,6 +337,44 @@ TEST(XMLEncoding, ReadsDeclaredUndeclaredAndMarkedEncodingsAsUtf8)
         ASSERT_NE(doc.root, nullptr) << c.label;
         EXPECT_EQ(std::string(doc.root->attribute("v")), eAcute) << c.label;
     }
+}
+
+TEST(XMLEncoding, StrayBytesInADeclaredUtf8FileAreReadAsLatin1WithOneWarning)
+{
+    QTemporaryDir tmp;
+    const std::string path = tmp.path().toStdString() + "/stray.xml";
+    writeBytes(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<a v=\"caf\xE9 \xC3\xA9\" w=\"\xFF\xC3\">\xE0 \xE2\x82\xAC</a>\n");
+    XMLDocument doc(true);
+    WarningCapture warnings;
+    ASSERT_TRUE(doc.load(path.c_str())) << doc.errorText;
+    EXPECT_EQ(warnings.messages.size(), 1) << warnings.messages.join('|').toStdString();
+    EXPECT_TRUE(warnings.messages.value(0).contains(QString::fromStdString(path)));
+    EXPECT_EQ(std::string(doc.root->attribute("v")), "caf\xC3\xA9 \xC3\xA9");
+    EXPECT_EQ(std::string(doc.root->attribute("w")), "\xC3\xBF\xC3\x83");
+    EXPECT_EQ(std::string(doc.root->firstChild->name()), "\xC3\xA0 \xE2\x82\xAC");
+
+    // A valid file gives no warning.
+    writeBytes(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a v=\"\xC3\xA9\"/>\n");
+    XMLDocument valid;
+    ASSERT_TRUE(valid.load(path.c_str()));
+    EXPECT_EQ(warnings.messages.size(), 1);
+}
+
+TEST(XMLEncoding, NothingIsWrittenAsInvalidUtf8)
+{
+    QTemporaryDir tmp;
+    XMLDocument doc(true);
+    // parse takes the bytes as they are, so the tree holds stray bytes in every kind of text.
+    ASSERT_TRUE(doc.parse("<a\xE9 v\xFF=\"x\xE9\"><!--\xE9--><![CDATA[\xE9]]>t\xE9</a\xE9>"));
+    const std::string text = doc.toText(0);
+    EXPECT_TRUE(QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8() == QByteArray::fromStdString(text))
+        << text;
+    EXPECT_NE(text.find("x\xC3\xA9"), std::string::npos) << text;
+    const std::string out = tmp.path().toStdString() + "/out.xml";
+    ASSERT_TRUE(doc.save(out.c_str(), 0));
+    EXPECT_EQ(readBytes(out), text);
+    EXPECT_EQ(xmllint(out), "");
 }
 
 TEST(XMLEncoding, NonAsciiDocumentsAreWrittenAsUtf8WithADeclarationSayingSo)

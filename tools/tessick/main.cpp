@@ -9,6 +9,7 @@
 #include "project/ProjectElement.h"
 #include "project/SolutionErrors.h"
 #include "tools/common/ArgParse.h"
+#include "tools/common/ToolIdentity.h"
 #include "tools/tessick/TessickBuilder.h"
 #include "ui/base/ProductIdentity.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
@@ -24,9 +25,21 @@ struct Exit
     int code;
 };
 
-// Macros given with -D: they hold for this run only and lie over the user's stored global macros.
-MacroMap runMacros;
-QStringList runMacroRemovals;
+// A -D definition goes into the user's global macros at once, so it stays for later builds and
+// for the IDE; an empty value removes the name.
+void setGlobalMacro(const QString &name, const QString &value)
+{
+    EnvironmentPropertyValue *stored =
+        environmentSettings ? environmentSettings->value(EnvironmentSetting::MacrosGlobalMacros) : nullptr;
+    if (!stored)
+        return;
+    MacroMap map = macrosFromList(stored->stringListValue());
+    if (value.isEmpty())
+        map.remove(name);
+    else
+        map[name] = value;
+    stored->setValue(macrosToList(map));
+}
 
 void printUsage()
 {
@@ -49,7 +62,7 @@ void printUsage()
                  "  -veskdir 'name'   set $(VeskDir) to 'name'\n"
                  "  -solution 'name'    build/batch build 'name' solution\n"
                  "  -verbose            show build information\n",
-                 productName(), productVersion(), companyName());
+                 kToolsProductName, productVersion(), companyName());
     throw Exit{0};
 }
 
@@ -133,13 +146,7 @@ private:
         const int eq = text.indexOf('=');
         const QString name = eq < 0 ? text : text.left(eq);
         const QString value = eq < 0 ? QString() : text.mid(eq + 1);
-        runMacroRemovals.removeAll(name);
-        if (value.isEmpty()) {
-            runMacros.remove(name);
-            runMacroRemovals.append(name);
-        } else {
-            runMacros[name] = value;
-        }
+        setGlobalMacro(name, value);
     }
 
     void help(const char *, const char *) { printUsage(); }
@@ -162,14 +169,10 @@ int run(int argc, char **argv)
     ARMKestrunEnvironmentSettings settings;
     environmentSettings = &settings;
     settings.defineProperties();
-    EnvironmentPropertyValue *storedMacros = settings.value(EnvironmentSetting::MacrosGlobalMacros);
-    setGlobalMacroListProvider([storedMacros]() {
-        MacroMap map = macrosFromList(storedMacros->stringListValue());
-        for (const QString &name : std::as_const(runMacroRemovals))
-            map.remove(name);
-        for (auto it = runMacros.cbegin(); it != runMacros.cend(); ++it)
-            map[it.key()] = it.value();
-        return macrosToList(map);
+    bool settingsFailed = false;
+    QObject::connect(&settings, &EnvironmentSettings::writeFailed, [&](const QString &message) {
+        std::cerr << argv[0] << ": " << message.toLocal8Bit().constData() << std::endl;
+        settingsFailed = true;
     });
 
     ARMProjectSystem projectSystem;
@@ -223,7 +226,7 @@ int run(int argc, char **argv)
     TessickBuilder builder(echo, parser.show);
     buildSystem.build(element, parser.configuration, &builder, flags, true, parser.batch);
     std::fflush(stdout);
-    return builder.failed() || buildSystem.failed ? 1 : 0;
+    return builder.failed() || buildSystem.failed || settingsFailed ? 1 : 0;
 }
 
 } // namespace
@@ -237,14 +240,14 @@ int main(int argc, char **argv)
         return e.code;
     } catch (const SolutionLoadError &e) {
         if (e.kind == 1)
-            std::fprintf(stderr, "load error: bad XML file - %s\n", e.message().toLocal8Bit().constData());
+            std::fprintf(stderr, "%s: load error: bad XML file - %s\n", argv[0], e.message().toLocal8Bit().constData());
         else
-            std::fprintf(stderr, "load error: %s%s\n", e.fileName.toLocal8Bit().constData(),
+            std::fprintf(stderr, "%s: load error: %s%s\n", argv[0], e.fileName.toLocal8Bit().constData(),
                          e.reason.toLocal8Bit().constData());
     } catch (const HException &e) {
-        std::fprintf(stderr, "error: %s\n", e.message().c_str());
+        std::fprintf(stderr, "%s: error: %s\n", argv[0], e.message().c_str());
     } catch (...) {
-        std::fprintf(stderr, "Internal error detected\n");
+        std::fprintf(stderr, "%s: Internal error detected\n", argv[0]);
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "ui/base/ProductIdentity.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 
+#include <QMetaMethod>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
@@ -58,12 +59,30 @@ QString EnvironmentSettings::storeFileName()
         + QStringLiteral(".ini");
 }
 
-void EnvironmentSettings::writeEntry(const PropertyClass *propertyClass, const QString &text)
+bool EnvironmentSettings::writeEntry(const PropertyClass *propertyClass, const QString &text)
 {
     m_store->setValue(keyPrefix() + propertyClass->name(), text);
     // Other programs read the same file; a failed write leaves the cached value in use.
-    m_store->sync();
+    const bool written = syncStore();
     emit settingChanged(propertyClass->name());
+    return written;
+}
+
+bool EnvironmentSettings::syncStore()
+{
+    m_store->sync();
+    if (m_store->status() == QSettings::NoError)
+        return true;
+    const QString message = QStringLiteral("The settings could not be saved to \"%1\": %2.")
+                                .arg(m_store->fileName(),
+                                     m_store->status() == QSettings::AccessError
+                                         ? QStringLiteral("the file or its folder cannot be written")
+                                         : QStringLiteral("the file is not in the settings format"));
+    if (isSignalConnected(QMetaMethod::fromSignal(&EnvironmentSettings::writeFailed)))
+        emit writeFailed(message);
+    else
+        qWarning("%s", message.toLocal8Bit().constData());
+    return false;
 }
 
 QString EnvironmentSettings::readEntry(const PropertyClass *propertyClass) const
@@ -77,10 +96,10 @@ QString EnvironmentSettings::readEntry(const PropertyClass *propertyClass) const
     return stored.toString();
 }
 
-void EnvironmentSettings::removeEntry(const PropertyClass *propertyClass)
+bool EnvironmentSettings::removeEntry(const PropertyClass *propertyClass)
 {
     m_store->remove(keyPrefix() + propertyClass->name());
-    m_store->sync();
+    return syncStore();
 }
 
 void EnvironmentSettings::defineProperties()

@@ -39,9 +39,11 @@ public:
     // The INI file behind the store.
     static QString storeFileName();
 
-    void writeEntry(const PropertyClass *propertyClass, const QString &text);
+    // False when the store could not be written (a full disk, a folder that may not be written):
+    // the failure goes to writeFailed, or to the warning output when nothing is connected.
+    bool writeEntry(const PropertyClass *propertyClass, const QString &text);
     QString readEntry(const PropertyClass *propertyClass) const;
-    void removeEntry(const PropertyClass *propertyClass);
+    bool removeEntry(const PropertyClass *propertyClass);
 
     // The value of a table setting; null when this class's level does not define it.
     EnvironmentPropertyValue *value(EnvironmentSetting setting) const;
@@ -75,12 +77,16 @@ public:
 
 signals:
     void settingChanged(const QString &key);
+    // A write of the store failed; the message names the file and the reason.
+    void writeFailed(const QString &message);
 
 protected:
     // Defines every row of the given level, in table order, and registers the non-internal ones.
     void defineLevel(EnvironmentSettingLevel level);
 
 private:
+    bool syncStore();
+
     std::unique_ptr<QSettings> m_store;
     std::vector<std::unique_ptr<PropertyClass>> m_classes;
     std::vector<std::unique_ptr<EnvironmentPropertyValue>> m_values;

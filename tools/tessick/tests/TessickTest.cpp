@@ -1,5 +1,6 @@
 #include "tools/testsupport/RunTool.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -71,7 +72,7 @@ TEST_F(TessickTest, MissingSolutionProjectAndConfiguration)
 {
     ToolRun run = tessick({"none.vzp", "-config", "Debug"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.startsWith("load error: ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(stagedProgram("tessick") + ": load error: ")) << run.err.toStdString();
 
     writeSolution();
     run = tessick({"s.vzp", "-config", "Release"});
@@ -90,7 +91,7 @@ TEST_F(TessickTest, MissingSolutionProjectAndConfiguration)
     EXPECT_TRUE(run.out.startsWith("can't find solution 'Other' supported solutions:\n"));
 }
 
-TEST_F(TessickTest, MacroDefinitionsAreNotStored)
+TEST_F(TessickTest, MacroDefinitionsAreStoredInTheGlobalMacros)
 {
     write("s.vzp", "<!DOCTYPE Kestrun_Project_File>\n"
                    "<solution Name=\"S\" version=\"1\">\n"
@@ -99,13 +100,53 @@ TEST_F(TessickTest, MacroDefinitionsAreNotStored)
                    "    <configuration Name=\"Common\" project_type=\"Library\" build_output_directory=\"out$(X)\"/>\n"
                    "  </project>\n"
                    "</solution>\n");
-    const ToolRun run = tessick({"s.vzp", "-config", "Debug", "-D", "X=1", "-show"});
+    const QString storeFile = dir.filePath("config/Tellwyn Associates Limited/Kestrun for ARM.ini");
+    auto storedMacros = [&] {
+        QSettings store(storeFile, QSettings::IniFormat);
+        return store.value("/Tellwyn Associates Limited/Kestrun for ARM/Environment/Macros/Global Macros").toString();
+    };
+    ToolRun run = tessick({"s.vzp", "-config", "Debug", "-D", "X=1", "-D", "Y=a=b", "-show"});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains("ar -rcs out1/Lib.a\n")) << run.out.toStdString();
-    QFile store(dir.filePath("config/Tellwyn Associates Limited/Kestrun for ARM.ini"));
-    if (store.open(QIODevice::ReadOnly)) {
-        EXPECT_FALSE(store.readAll().contains("X=1"));
+    EXPECT_TRUE(storedMacros().contains("X=1")) << storedMacros().toStdString();
+    EXPECT_TRUE(storedMacros().contains("Y=a=b")) << storedMacros().toStdString();
+
+    // A later build (and the IDE) sees the stored definition; "-D X" and "-D X=" remove it.
+    run = tessick({"s.vzp", "-config", "Debug", "-show", "-rebuild"});
+    EXPECT_TRUE(run.out.contains("ar -rcs out1/Lib.a\n")) << run.out.toStdString();
+    for (const char *removal : {"X", "X="}) {
+        tessick({"s.vzp", "-config", "Debug", "-D", "X=2", "-show"});
+        run = tessick({"s.vzp", "-config", "Debug", "-D", removal, "-show", "-rebuild"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_FALSE(storedMacros().contains("X=")) << removal << " " << storedMacros().toStdString();
+        EXPECT_TRUE(storedMacros().contains("Y=a=b"));
     }
+
+    // A store that cannot be written is reported, and the run fails.
+    ASSERT_TRUE(QFile::remove(storeFile));
+    ASSERT_TRUE(QDir().mkpath(storeFile));
+    run = tessick({"s.vzp", "-config", "Debug", "-D", "Z=1", "-show"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith(stagedProgram("tessick") + ": The settings could not be saved")) << run.err.toStdString();
+}
+
+TEST_F(TessickTest, CutShortSolutionIsABadXmlFile)
+{
+    for (const QByteArray &text : {QByteArray("<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"S\">\n  <configuration Name=\"Debug\"/>\n"),
+                                   QByteArray(""),
+                                   QByteArray("<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"S")}) {
+        write("s.vzp", text);
+        const ToolRun run = tessick({"s.vzp", "-config", "Debug"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains("load error: bad XML file - ")) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("not a solution file")) << run.err.toStdString();
+    }
+}
+
+TEST_F(TessickTest, BannerNamesTheConsoleTools)
+{
+    const ToolRun run = tessick({});
+    EXPECT_TRUE(run.err.startsWith("Ferrovane for ARM tessick   Release 1.7\n")) << run.err.toStdString();
 }
 
 TEST_F(TessickTest, StoredCompatibilitySettingShapesTheCommands)

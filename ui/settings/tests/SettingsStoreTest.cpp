@@ -352,3 +352,47 @@ TEST_F(SettingsStore, DockWindowSettings)
     for (const PropertyValueList *list : environmentPropertyCategories())
         EXPECT_FALSE(list->contains(settings->dockVisibilities(1).value(&window)));
 }
+
+// The store file replaced by a folder stands for any store that cannot be written (a full disk, a
+// read-only configuration folder): the write is reported, the old contents stay, the value is kept.
+TEST_F(SettingsStore, FailedWriteIsReportedAndKeepsTheOldStore)
+{
+    auto *settings = makeSettings();
+    EnvironmentPropertyValue *max = setting("Environment/Max Recent Files");
+    max->setValue(6);
+    ASSERT_EQ(storedValue("Environment/Max Recent Files").toString(), "6");
+
+    const QString store = EnvironmentSettings::storeFileName();
+    const QString moved = store + ".kept";
+    ASSERT_TRUE(QFile::rename(store, moved));
+    ASSERT_TRUE(QDir().mkpath(store));
+
+    QStringList reported;
+    QObject::connect(settings, &EnvironmentSettings::writeFailed, [&](const QString &m) { reported << m; });
+    max->setValue(9);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains(store)) << reported[0].toStdString();
+    EXPECT_EQ(max->intValue(), 9);
+
+    // Without a receiver the failure goes to the warning output.
+    QObject::disconnect(settings, &EnvironmentSettings::writeFailed, nullptr, nullptr);
+    WarningCapture warnings;
+    EXPECT_FALSE(settings->writeEntry(max->propertyClass(), "3"));
+    EXPECT_EQ(warnings.messages.size(), 1);
+
+    // The file on disk, not the store's in-process cache.
+    ASSERT_TRUE(QDir(store).removeRecursively());
+    ASSERT_TRUE(QFile::rename(moved, store));
+    QFile file(store);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("Max%20Recent%20Files=6")) << bytes.constData();
+}
+
+TEST_F(SettingsStore, OlderReleaseFolderDefaultsToALinuxLocation)
+{
+    makeSettings<ARMKestrunEnvironmentSettings>();
+    const QString folder = setting("ARM/Build/1 5 Install Directory")->valueText();
+    EXPECT_TRUE(folder.startsWith("/")) << folder.toStdString();
+    EXPECT_FALSE(folder.contains(":")) << folder.toStdString();
+}

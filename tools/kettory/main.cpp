@@ -3,10 +3,13 @@
 #include "foundation/FileUtil.h"
 #include "foundation/PackageArchive.h"
 #include "tools/common/ArgParse.h"
+#include "tools/common/ToolIdentity.h"
 #include "ui/base/ProductIdentity.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <cstdio>
 #include <ctime>
@@ -31,7 +34,7 @@ struct Exit
 
 void printProgramLines(FILE *out)
 {
-    std::fprintf(out, "%s Package Maintainer Release %s\n", productName(), productVersion());
+    std::fprintf(out, "%s Package Maintainer Release %s\n", kToolsProductName, productVersion());
     std::fprintf(out, "Copyright (c) %s\n\n", companyName());
 }
 
@@ -107,7 +110,9 @@ public:
         const int slash = word.lastIndexOf('/');
         const QString folder = slash < 0 ? QStringLiteral(".") : word.left(slash);
         const QString name = word.mid(slash + 1);
-        if (info.exists()) {
+        // A plain name that is not on disk still names a package member (-d of a file that is
+        // gone) or fails to open later (-c, -r); only wildcard patterns are looked up.
+        if (info.exists() || !name.contains(QRegularExpression(QStringLiteral("[*?\\[]")))) {
             fileNames.append(folder + "/" + name);
             return;
         }
@@ -135,6 +140,11 @@ private:
     }
     void version(const char *, const char *) { printVersion(); }
 };
+
+QString packageFolder()
+{
+    return QFileInfo(packageName).absolutePath();
+}
 
 std::ostream &report()
 {
@@ -167,8 +177,9 @@ void extractPackage(PackageArchive &archive)
 {
     for (int i = 0; i < archive.entryCount(); ++i) {
         if (!archive.extractEntry(i, QStringLiteral("tmp"))) {
-            const QString reason = PackageArchive::checkMemberName(archive.entry(i).name);
-            if (!reason.isEmpty())
+            // A refused member (a name or a link that leads outside) says why.
+            const QString reason = archive.message();
+            if (reason.startsWith(QLatin1String("The package member")))
                 report() << local(reason).constData() << std::endl;
             else
                 report() << "can't open tmp/" << archive.entry(i).name.constData() << " for writing" << std::endl;
@@ -180,7 +191,7 @@ void extractPackage(PackageArchive &archive)
 int findEntry(const PackageArchive &archive, const std::vector<bool> &deleted, const QString &name)
 {
     for (int i = 0; i < archive.entryCount(); ++i) {
-        if (!deleted[size_t(i)] && QString::fromLocal8Bit(archive.entry(i).name).compare(name, Qt::CaseInsensitive) == 0)
+        if (!deleted[size_t(i)] && QString::fromLocal8Bit(archive.entry(i).name) == name)
             return i;
     }
     return -1;
@@ -226,8 +237,16 @@ void updatePackage(PackageArchive &input)
         return;
     }
 
-    // The old package goes only once the complete new one has replaced it.
-    const QString archiveName = QStringLiteral("tmp");
+    // The old package goes only once the complete new one has replaced it. The plain archive is a
+    // temporary of our own beside the package, so no file of the user's is touched.
+    QTemporaryFile work(packageFolder() + QStringLiteral("/.kettory-XXXXXX"));
+    if (!work.open()) {
+        report() << "can't create a work file in " << local(packageFolder()).constData() << std::endl;
+        output.close();
+        return;
+    }
+    work.close();
+    const QString archiveName = work.fileName();
     if (output.write(archiveName) != PackageArchive::Ok) {
         report() << "can't write " << local(archiveName).constData() << ": " << local(output.message()).constData()
                  << std::endl;
@@ -253,10 +272,19 @@ int run(int argc, char **argv)
     if (packageName.isEmpty())
         return failed ? 1 : 0;
 
-    const QString program = QString::fromLocal8Bit(argv[0]);
+    if ((mode == List || mode == Extract) && !QFileInfo(packageName).isFile()) {
+        report() << "can't open " << local(packageName).constData() << " for reading" << std::endl;
+        return 1;
+    }
     const bool decompressed = isPackageFile(packageName);
+    QTemporaryFile inflated(packageFolder() + QStringLiteral("/.kettory-XXXXXX"));
     if (decompressed) {
-        workName = packageName + ".decompressed";
+        if (!inflated.open()) {
+            report() << "can't create a work file in " << local(packageFolder()).constData() << std::endl;
+            return 1;
+        }
+        inflated.close();
+        workName = inflated.fileName();
         if (!uncompressPackageFile(packageName, workName)) {
             std::cerr << argv[0] << ": fatal: bad compressed data in package " << local(packageName).constData()
                       << std::endl;
@@ -272,7 +300,7 @@ int run(int argc, char **argv)
     if (result != PackageArchive::Ok) {
         std::cerr << argv[0] << ": fatal: "
                   << (result == PackageArchive::BadHeader ? "bad header in package " : "bad table of contents in package ")
-                  << local(workName).constData() << std::endl;
+                  << local(packageName).constData() << std::endl;
         input.close();
         if (decompressed)
             removeFile(workName);

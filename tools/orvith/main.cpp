@@ -5,6 +5,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Macros.h"
 #include "tools/common/ArgParse.h"
+#include "tools/common/ToolIdentity.h"
 #include "ui/base/ProductIdentity.h"
 #include "ui/settings/EnvironmentSettings.h"
 
@@ -71,13 +72,15 @@ private:
                      "  <macros>         macro definitions\n"
                      "  -regbaseoffs     include register offsets\n"
                      "  -nobitfields     no bitfields\n",
-                     productName(), productVersion(), companyName());
+                     kToolsProductName, productVersion(), companyName());
     }
 };
 
 class MyMemoryMap : public MemoryMap
 {
 };
+
+const char *programName();
 
 class HeaderWriter
 {
@@ -126,7 +129,7 @@ private:
     {
         const QString key = QString::fromStdString(symbol);
         if (seen.contains(key))
-            std::fprintf(stderr, "warning: multiply defined symbol %s\n", symbol.c_str());
+            std::fprintf(stderr, "%s: warning: multiply defined symbol %s\n", programName(), symbol.c_str());
         else
             seen.insert(key);
     }
@@ -190,6 +193,11 @@ private:
     QSet<QString> m_bitFieldSymbols;
 };
 
+const char *programName()
+{
+    return ErrorReporter::instance()->programName().c_str();
+}
+
 std::string headerGuard(const std::string &outputFile)
 {
     const QString fileName = QFileInfo(QString::fromStdString(outputFile)).fileName();
@@ -223,7 +231,11 @@ int main(int argc, char **argv)
 
     MyMemoryMap map;
     if (!map.load(files[0].c_str(), macroText, true)) {
-        std::fprintf(stderr, "load error %s at %d\n", map.errorText, map.errorLine);
+        // A well-formed file whose root is no memory-map element leaves no parser text.
+        if (map.errorText[0])
+            std::fprintf(stderr, "%s: load error %s at %d\n", argv[0], map.errorText, map.errorLine);
+        else
+            std::fprintf(stderr, "%s: load error %s is not a memory map file\n", argv[0], files[0].c_str());
         return 1;
     }
 
@@ -251,7 +263,7 @@ int main(int argc, char **argv)
     QSaveFile header(QString::fromStdString(files[1]));
     if (!header.open(QIODevice::WriteOnly) || header.write(out.data(), qint64(out.size())) != qint64(out.size()) ||
         !header.commit()) {
-        std::fprintf(stderr, "orvith can't create %s\n", files[1].c_str());
+        std::fprintf(stderr, "%s: can't create %s\n", argv[0], files[1].c_str());
         return 1;
     }
     return 0;

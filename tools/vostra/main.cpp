@@ -9,12 +9,14 @@
 
 namespace {
 
+const char *programWord = "vostra";
+
 class MyXMLPP2 : public XMLPP2
 {
 public:
     void reportError(const QString &message) override
     {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %s\n", programWord, message.toLocal8Bit().constData());
         std::exit(1);
     }
 };
@@ -24,6 +26,7 @@ public:
 int main(int argc, char **argv)
 {
     initInstallDirs(argv[0], 1);
+    programWord = argv[0];
     if (argc < 3) {
         std::fprintf(stderr, "%s: <infile> <outfile> [macro1=value;macro2=value;..]\n", argv[0]);
         return 1;
@@ -37,7 +40,7 @@ int main(int argc, char **argv)
 
     MyXMLPP2 document;
     if (!document.load(argv[1], argc > 3 ? argv[3] : nullptr, true)) {
-        std::fprintf(stderr, "load error %s at %d\n", document.errorText, document.errorLine);
+        std::fprintf(stderr, "%s: load error %s at %d\n", argv[0], document.errorText, document.errorLine);
         return 1;
     }
     if (argc == 5)

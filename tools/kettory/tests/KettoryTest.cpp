@@ -76,13 +76,11 @@ TEST_F(KettoryTest, CreateListReplaceDeleteAndExtract)
     EXPECT_EQ(lines[3], "3 Files, 14 Bytes");
 
     write("a.txt", "ALPHA!");
-    ASSERT_EQ(kettory({"-r", "p.vzq", "A.TXT"}).exitCode, 0); // no such file on disk: a pattern with no match
-    EXPECT_EQ(members("p.vzq").size(), 3);
     ASSERT_EQ(kettory({"-r", "p.vzq", "a.txt"}).exitCode, 0);
     EXPECT_EQ(members("p.vzq"), (QStringList{"src/b.c beta", "src/sub/c.h gamma", "./a.txt ALPHA!"}));
 
-    write("SRC/B.C", "other"); // members are looked up without regard to case
-    ASSERT_EQ(kettory({"-d", "p.vzq", "SRC/B.C"}).exitCode, 0);
+    QFile::remove(path("src/b.c")); // a member whose file is gone can still be deleted
+    ASSERT_EQ(kettory({"-d", "p.vzq", "src/b.c"}).exitCode, 0);
     EXPECT_EQ(members("p.vzq"), (QStringList{"src/sub/c.h gamma", "./a.txt ALPHA!"}));
 
     ASSERT_EQ(kettory({"-x", "p.vzq"}).exitCode, 0);
@@ -133,6 +131,96 @@ TEST_F(KettoryTest, MemberNamesThatLeaveTheDestinationAreRefused)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_FALSE(QFile::exists(path("escaped.txt")));
     EXPECT_FALSE(run.err.isEmpty());
+}
+
+// Member names keep letter case: two files that differ only in case are two members.
+TEST_F(KettoryTest, MemberNamesKeepLetterCase)
+{
+    write("src/upper.txt", "lower case");
+    write("src/UPPER.TXT", "upper case");
+    ASSERT_EQ(kettory({"-c", "p.vzq", "src/upper.txt"}).exitCode, 0);
+    ASSERT_EQ(kettory({"-r", "p.vzq", "src/UPPER.TXT"}).exitCode, 0);
+    EXPECT_EQ(members("p.vzq"), (QStringList{"src/upper.txt lower case", "src/UPPER.TXT upper case"}));
+    write("src/UPPER.TXT", "changed");
+    ASSERT_EQ(kettory({"-r", "p.vzq", "src/UPPER.TXT"}).exitCode, 0);
+    EXPECT_EQ(members("p.vzq"), (QStringList{"src/upper.txt lower case", "src/UPPER.TXT changed"}));
+
+    const QByteArray before = read("p.vzq");
+    const ToolRun run = kettory({"-d", "p.vzq", "SRC/upper.txt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(": warning: SRC/upper.txt not in archive.")) << run.err.toStdString();
+    EXPECT_EQ(read("p.vzq"), before);
+}
+
+// Each of these is a failure with a message, and leaves nothing behind.
+TEST_F(KettoryTest, MissingFilesMembersAndPackagesFail)
+{
+    write("a.txt", "alpha");
+    ASSERT_EQ(kettory({"-c", "p.vzq", "a.txt"}).exitCode, 0);
+    const QByteArray before = read("p.vzq");
+    const QString program = stagedProgram("kettory");
+    struct Case
+    {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{"-c", "new.vzq", "nosuchfile"}, ": can't open ./nosuchfile for reading\n"},
+        {{"-r", "p.vzq", "nosuchfile"}, ": can't open ./nosuchfile for reading\n"},
+        {{"-d", "p.vzq", "nosuchfile"}, ": warning: ./nosuchfile not in archive.\n"},
+        {{"-t", "none.vzq"}, ": can't open none.vzq for reading\n"},
+        {{"-x", "none.vzq"}, ": can't open none.vzq for reading\n"},
+        {{"none.vzq"}, ": can't open none.vzq for reading\n"},
+    };
+    for (const Case &c : cases) {
+        const ToolRun run = kettory(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run.err, program + c.message) << c.args.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("new.vzq")));
+    EXPECT_FALSE(QFile::exists(path("tmp")));
+    EXPECT_EQ(read("p.vzq"), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "p.vzq"}));
+}
+
+// The work files are temporaries of the tool's own: a file or folder "tmp" of the user's stays.
+TEST_F(KettoryTest, WorkFilesNeverTouchTheUsersFiles)
+{
+    write("a.txt", "alpha");
+    for (bool folder : {false, true}) {
+        QFile::remove(path("tmp"));
+        QDir(path("tmp")).removeRecursively();
+        if (folder)
+            write("tmp/keep.txt", "mine");
+        else
+            write("tmp", "mine");
+        QFile::remove(path("p.vzq"));
+        ASSERT_EQ(kettory({"-c", "p.vzq", "a.txt"}).exitCode, 0);
+        ASSERT_EQ(kettory({"-r", "p.vzq", "a.txt"}).exitCode, 0);
+        EXPECT_EQ(members("p.vzq"), QStringList{"./a.txt alpha"});
+        EXPECT_EQ(read(folder ? "tmp/keep.txt" : "tmp"), "mine");
+        const QStringList left = QDir(dir.path()).entryList({".kettory-*", "*.decompressed"}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    }
+}
+
+TEST_F(KettoryTest, ExtractionThroughALinkThatLeadsOutsideSaysSo)
+{
+    write("a.txt", "alpha");
+    write("sub/b.txt", "beta");
+    ASSERT_EQ(kettory({"-c", "p.vzq", "sub/b.txt"}).exitCode, 0);
+    QDir(dir.path()).mkpath("tmp");
+    QDir(dir.path()).mkpath("outside");
+    ASSERT_TRUE(QFile::link(path("outside"), path("tmp/sub")));
+    const ToolRun run = kettory({"-x", "p.vzq"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("leaves the destination folder")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("for writing")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("outside/b.txt")));
+}
+
+TEST_F(KettoryTest, BannerNamesTheConsoleTools)
+{
+    EXPECT_TRUE(kettory({}).err.startsWith("Ferrovane for ARM Package Maintainer Release 1.7\n"));
 }
 
 } // namespace

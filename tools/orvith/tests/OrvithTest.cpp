@@ -44,7 +44,7 @@ TEST_F(OrvithTest, HeaderLinesForRegistersAndBitFields)
 {
     const ToolRun run = orvith({board, "regs.h", "LPC2106"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.err, "warning: multiply defined symbol T0IR\n");
+    EXPECT_EQ(run.err, stagedProgram("orvith") + ": warning: multiply defined symbol T0IR\n");
     const QByteArray h = read("regs.h");
     EXPECT_TRUE(h.startsWith("// LPC2106 register and bit definitions.\n//\n"));
     EXPECT_TRUE(h.contains("#ifndef regs_h\n#define regs_h\n\n"));
@@ -102,12 +102,43 @@ TEST_F(OrvithTest, BrokenMapOrUnwritableHeaderFailAndKeepTheOldHeader)
 
     ToolRun run = orvith({path("bad.xml"), "regs.h"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "load error tagName mismatch at 1\n");
+    EXPECT_EQ(run.err, stagedProgram("orvith") + ": load error tagName mismatch at 1\n");
     EXPECT_EQ(read("regs.h"), "old");
 
     run = orvith({board, path("missing/dir/regs.h")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains("orvith can't create ")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(stagedProgram("orvith") + ": can't create " + path("missing/dir/regs.h") + "\n"))
+        << run.err.toStdString();
+}
+
+// A map cut short, an empty file or a file that is no memory map: a message with a reason, never an
+// empty "load error  at 0".
+TEST_F(OrvithTest, DamagedMapsGiveTheParsersMessage)
+{
+    struct Case
+    {
+        QByteArray text;
+        QString message;
+    } cases[] = {
+        {"<Root>\n<RegisterGroup name=\"T\">\n", ": load error unexpected end of document at 2\n"},
+        {"<Root>\n<Register name=\"A\" start=\"0x1", ": load error unexpected end of document at 1\n"},
+        {"", ": load error no root element at 0\n"},
+    };
+    for (const Case &c : cases) {
+        QFile f(path("cut.xml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
+        const ToolRun run = orvith({path("cut.xml"), "regs.h"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, stagedProgram("orvith") + c.message) << c.text.constData();
+        EXPECT_FALSE(QFile::exists(path("regs.h")));
+    }
+}
+
+TEST_F(OrvithTest, BannerNamesTheConsoleTools)
+{
+    EXPECT_TRUE(orvith({}).err.startsWith("Ferrovane for ARM orvith   Release 1.7\n"));
 }
 
 } // namespace

@@ -67,12 +67,12 @@ TEST_F(VostraTest, LoadErrorsKeepTheOutputUntouched)
     write("out.xml", "old");
     const ToolRun run = vostra({"bad.xml", "out.xml"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "load error tagName mismatch at 1\n");
+    EXPECT_EQ(run.err, stagedProgram("vostra") + ": load error tagName mismatch at 1\n");
     EXPECT_EQ(read("out.xml"), "old");
 
     const ToolRun missing = vostra({"missing.xml", "out.xml"});
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_EQ(missing.err, "load error couldn't read missing.xml at 0\n");
+    EXPECT_EQ(missing.err, stagedProgram("vostra") + ": load error couldn't read missing.xml at 0\n");
 }
 
 TEST_F(VostraTest, PreprocessorErrorEndsTheRun)
@@ -80,8 +80,47 @@ TEST_F(VostraTest, PreprocessorErrorEndsTheRun)
     write("inc.xml", "<a><include/></a>\n");
     const ToolRun run = vostra({"inc.xml", "out.xml"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_TRUE(run.err.startsWith(stagedProgram("vostra") + ": ")) << run.err.toStdString();
+    EXPECT_GT(run.err.size(), stagedProgram("vostra").size() + 3);
     EXPECT_FALSE(QFile::exists(path("out.xml")));
+}
+
+// A document cut short is a load error with the parser's line, never an empty output and exit 0.
+TEST_F(VostraTest, CutShortInputIsALoadError)
+{
+    struct Case
+    {
+        QByteArray text;
+        QString message;
+    } cases[] = {
+        {"<a>\n<b/>\n", ": load error unexpected end of document at 2\n"},
+        {"<?xml version=\"1.0\"?>\n", ": load error no root element at 1\n"},
+        {"", ": load error no root element at 0\n"},
+        {"<a/>\n<!-- open", ": load error unexpected end of document at 1\n"},
+        {"<a><b x=\"1", ": load error unexpected end of document at 0\n"},
+    };
+    for (const Case &c : cases) {
+        write("cut.xml", c.text);
+        QFile::remove(path("out.xml"));
+        const ToolRun run = vostra({"cut.xml", "out.xml"});
+        EXPECT_EQ(run.exitCode, 1) << c.text.constData();
+        EXPECT_EQ(run.err, stagedProgram("vostra") + c.message) << c.text.constData();
+        EXPECT_FALSE(QFile::exists(path("out.xml")));
+    }
+}
+
+// Bytes that are not UTF-8 in a file declared UTF-8 are read as Latin-1, with one warning, and the
+// output is valid UTF-8.
+TEST_F(VostraTest, StrayBytesInAUtf8FileAreReadAsLatin1)
+{
+    write("in.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a n=\"caf\xe9 \xc3\xa9\" m=\"\xff\"/>\n");
+    const ToolRun run = vostra({"in.xml", "out.xml"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Latin-1")) << run.err.toStdString();
+    const QByteArray out = read("out.xml");
+    EXPECT_TRUE(out.contains("n=\"caf\xc3\xa9 \xc3\xa9\"")) << out.toStdString();
+    EXPECT_TRUE(out.contains("m=\"\xc3\xbf\"")) << out.toStdString();
 }
 
 TEST_F(VostraTest, UnwritableOutputFails)

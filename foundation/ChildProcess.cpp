@@ -164,9 +164,19 @@ bool ChildProcess::write(const QByteArray &bytes)
 {
     if (!isRunning() || m_input != Input::Piped)
         return false;
-    if (m_process->write(bytes) != bytes.size())
+    // Buffered: the bytes go out from the event loop or during any of the waits.
+    return m_process->write(bytes) == bytes.size();
+}
+
+bool ChildProcess::flushInput(int ms)
+{
+    if (!isRunning())
         return false;
-    return m_process->waitForBytesWritten(-1) || bytes.isEmpty();
+    while (m_process->bytesToWrite() > 0) {
+        if (!m_process->waitForBytesWritten(ms))
+            return false;
+    }
+    return true;
 }
 
 void ChildProcess::closeInput()
@@ -179,15 +189,20 @@ bool ChildProcess::waitForOutput(int ms)
 {
     if (!isRunning())
         return false;
+    const quint64 before = m_received;
     QElapsedTimer clock;
     clock.start();
-    const qint64 before = m_process->bytesAvailable();
     m_process->setReadChannel(QProcess::StandardOutput);
-    // waitForReadyRead watches the read channel only; error output arrives through the signal.
-    const bool got = m_process->waitForReadyRead(ms);
-    if (!got && m_process->state() == QProcess::NotRunning)
+    // The wait reads both channels; error output arrives through its signal.
+    while (m_received == before && m_process->state() != QProcess::NotRunning) {
+        const qint64 left = ms < 0 ? 100 : qMin<qint64>(100, ms - clock.elapsed());
+        if (left <= 0)
+            break;
+        m_process->waitForReadyRead(int(left));
+    }
+    if (m_process->state() == QProcess::NotRunning)
         onFinished();
-    return got || m_process->bytesAvailable() > before;
+    return m_received != before;
 }
 
 bool ChildProcess::waitForFinished(int ms)
@@ -222,14 +237,20 @@ void ChildProcess::stop(int graceMs)
 
 void ChildProcess::drainStdout()
 {
-    if (m_process)
-        m_stdout.feed(m_process->readAllStandardOutput());
+    if (!m_process)
+        return;
+    const QByteArray bytes = m_process->readAllStandardOutput();
+    m_received += quint64(bytes.size());
+    m_stdout.feed(bytes);
 }
 
 void ChildProcess::drainStderr()
 {
-    if (m_process)
-        m_stderr.feed(m_process->readAllStandardError());
+    if (!m_process)
+        return;
+    const QByteArray bytes = m_process->readAllStandardError();
+    m_received += quint64(bytes.size());
+    m_stderr.feed(bytes);
 }
 
 void ChildProcess::onErrorOccurred()

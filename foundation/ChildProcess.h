@@ -80,11 +80,14 @@ public:
     bool start();
     bool isRunning() const;
     qint64 processId() const;
-    // Writes to a piped standard input; false when the child does not run.
+    // Queues bytes for a piped standard input (they go out from the event loop or during any
+    // wait); false when the child does not run or its input is not piped.
     bool write(const QByteArray &bytes);
+    // Waits until everything written has reached the child; false after ms milliseconds.
+    bool flushInput(int ms = 30000);
     void closeInput();
-    // Waits until the child wrote something or ended, handing complete lines to the callbacks.
-    // False when nothing came within ms milliseconds.
+    // Waits until the child wrote something on either channel or ended, handing complete lines
+    // to the callbacks. False when nothing came within ms milliseconds (ms < 0: no limit).
     bool waitForOutput(int ms);
     // Waits for the end (ms < 0: without limit); true when the child has ended.
     bool waitForFinished(int ms = -1);
@@ -118,5 +121,6 @@ private:
     LineSplitter m_stdout;
     LineSplitter m_stderr;
     ProcessResult m_result;
+    quint64 m_received = 0; // bytes read from both channels, for waitForOutput
     bool m_finishedHandled = false;
 };

@@ -102,9 +102,10 @@ TEST(ChildProcess, CancelFromTheWaitingCallbackEndsTheRunAtOnce)
 TEST(ChildProcess, LongRunningServerIsWrittenToReadAndStopped)
 {
     ChildProcess server;
-    server.setCommand(sh("echo ready; while read l; do echo \"got $l\"; done"));
-    QStringList lines;
+    server.setCommand(sh("echo ready; while read l; do echo \"got $l\"; echo \"seen $l\" >&2; done"));
+    QStringList lines, errors;
     server.setStdoutHandler([&](const QString &l) { lines << l; });
+    server.setStderrHandler([&](const QString &l) { errors << l; });
     ASSERT_TRUE(server.start());
     EXPECT_TRUE(server.isRunning());
     auto waitForLines = [&](int n) {
@@ -116,11 +117,31 @@ TEST(ChildProcess, LongRunningServerIsWrittenToReadAndStopped)
     waitForLines(1);
     EXPECT_TRUE(server.write("one\n"));
     EXPECT_TRUE(server.write("two\n"));
+    EXPECT_TRUE(server.flushInput());
     waitForLines(3);
     EXPECT_EQ(lines, QStringList({"ready", "got one", "got two"}));
+    for (int i = 0; i < 100 && errors.size() < 2; ++i)
+        server.waitForOutput(100);
+    EXPECT_EQ(errors, QStringList({"seen one", "seen two"}));
     server.stop(2000);
     EXPECT_FALSE(server.isRunning());
     EXPECT_TRUE(server.result().crashed); // ended by its signal
+}
+
+TEST(ChildProcess, ErrorOutputAloneEndsTheWaitForOutput)
+{
+    ChildProcess p;
+    p.setCommand(sh("sleep 0.2; echo only >&2; exec sleep 30"));
+    QStringList errors;
+    p.setStderrHandler([&](const QString &l) { errors << l; });
+    ASSERT_TRUE(p.start());
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(p.waitForOutput(20000));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(errors, QStringList{"only"});
+    EXPECT_FALSE(p.waitForOutput(100));
+    p.stop(100);
 }
 
 TEST(ChildProcess, EventDrivenRunSignalsItsEndAfterTheLastLine)

@@ -3,6 +3,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/PackageArchive.h"
 #include "tools/common/ArgParse.h"
+#include "tools/common/ToolMessages.h"
 #include "tools/common/ToolIdentity.h"
 #include "ui/base/ProductIdentity.h"
 
@@ -323,6 +324,7 @@ int run(int argc, char **argv)
 int main(int argc, char **argv)
 {
     ErrorReporter reporter(argv[0], std::cerr);
+    prefixToolkitMessages(argv[0]);
     try {
         return run(argc, argv);
     } catch (const Exit &e) {

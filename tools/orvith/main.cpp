@@ -5,6 +5,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Macros.h"
 #include "tools/common/ArgParse.h"
+#include "tools/common/ToolMessages.h"
 #include "tools/common/ToolIdentity.h"
 #include "ui/base/ProductIdentity.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -210,6 +211,7 @@ int main(int argc, char **argv)
 {
     initInstallDirs(argv[0], 1);
     ErrorReporter reporter(argv[0], std::cerr);
+    prefixToolkitMessages(argv[0]);
 
     MyArgParse parser;
     int exitCode = 0;

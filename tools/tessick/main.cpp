@@ -9,6 +9,7 @@
 #include "project/ProjectElement.h"
 #include "project/SolutionErrors.h"
 #include "tools/common/ArgParse.h"
+#include "tools/common/ToolMessages.h"
 #include "tools/common/ToolIdentity.h"
 #include "tools/tessick/TessickBuilder.h"
 #include "ui/base/ProductIdentity.h"
@@ -164,6 +165,7 @@ int run(int argc, char **argv)
 {
     initInstallDirs(argv[0], 1);
     ErrorReporter reporter(argv[0], std::cerr);
+    prefixToolkitMessages(argv[0]);
     TessickArgParse parser;
 
     ARMKestrunEnvironmentSettings settings;

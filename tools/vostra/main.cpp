@@ -3,6 +3,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Macros.h"
 #include "foundation/XMLPP2.h"
+#include "tools/common/ToolMessages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@ int main(int argc, char **argv)
 {
     initInstallDirs(argv[0], 1);
     programWord = argv[0];
+    prefixToolkitMessages(argv[0]);
     if (argc < 3) {
         std::fprintf(stderr, "%s: <infile> <outfile> [macro1=value;macro2=value;..]\n", argv[0]);
         return 1;

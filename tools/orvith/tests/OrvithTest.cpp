@@ -136,6 +136,18 @@ TEST_F(OrvithTest, DamagedMapsGiveTheParsersMessage)
     }
 }
 
+TEST_F(OrvithTest, PreprocessorMessagesStartWithTheProgramName)
+{
+    QFile f(path("map.xml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<ifdef name=\"NOPE\"><Root/></ifdef>\n");
+    f.close();
+    const ToolRun run = orvith({path("map.xml"), "regs.h"});
+    EXPECT_FALSE(run.err.isEmpty());
+    for (const QString &line : run.err.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith(stagedProgram("orvith") + ": ")) << line.toStdString();
+}
+
 TEST_F(OrvithTest, BannerNamesTheConsoleTools)
 {
     EXPECT_TRUE(orvith({}).err.startsWith("Ferrovane for ARM orvith   Release 1.7\n"));

@@ -118,6 +118,7 @@ TEST_F(VostraTest, StrayBytesInAUtf8FileAreReadAsLatin1)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("Latin-1")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(stagedProgram("vostra") + ": ")) << run.err.toStdString();
     const QByteArray out = read("out.xml");
     EXPECT_TRUE(out.contains("n=\"caf\xc3\xa9 \xc3\xa9\"")) << out.toStdString();
     EXPECT_TRUE(out.contains("m=\"\xc3\xbf\"")) << out.toStdString();

@@ -12,9 +12,6 @@
 
 namespace {
 
-// The child the builder waits for, so that the main window's cancel command can end it.
-ChildProcess *g_runningProcess = nullptr;
-
 bool showCommandLines()
 {
     return GCCBuildSystem::environmentSetting(QStringLiteral("Environment/Build/Show Command Lines"),
@@ -30,12 +27,8 @@ void passLine(const QString &line)
 
 } // namespace
 
-ChildProcess *runningBuildProcess() { return g_runningProcess; }
-
 void cancelBuild()
 {
-    if (g_runningProcess)
-        g_runningProcess->cancel();
     if (theBuildSystem)
         theBuildSystem->cancelled = true;
 }
@@ -129,10 +122,13 @@ void VeskWindowBuilder::execute()
     process.setStderrHandler(passLine);
     if (log)
         log->setWorkingDirectory(m_workingDirectory);
-    g_runningProcess = &process;
-    // The window stays responsive while the tool runs; the cancel command arrives here.
-    const ProcessResult result = process.run([this] { processEvents(); });
-    g_runningProcess = nullptr;
+    // The window stays responsive while the tool runs; the cancel command arrives here and ends
+    // the tool through the build's cancelled flag.
+    const ProcessResult result = process.run([this, system, &process] {
+        processEvents();
+        if (system && system->cancelled)
+            process.cancel();
+    });
     if (!result.started) {
         if (log)
             log->addError(QStringLiteral("Can't start process ") + m_commandLine.first());

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 class BuildSystem;
-class ChildProcess;
 
 // The IDE's builder: runs each command as a child process under the event loop, shows headings,
 // messages and tool output in the build log and tells the project window each element's outputs.
@@ -42,8 +41,6 @@ private:
     QStringList m_outputFiles;
 };
 
-// The main window's cancel command: kills the running build process, if any, and marks the build
-// of the active build system cancelled.
+// The main window's cancel command: marks the build of the active build system cancelled; the
+// builder waiting for a tool then kills it.
 void cancelBuild();
-// The child process the builder is waiting for, or null.
-ChildProcess *runningBuildProcess();

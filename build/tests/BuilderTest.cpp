@@ -53,7 +53,6 @@ TEST_F(BuilderFaults, CrashAndCancelRemoveHalfWrittenOutputs)
     EXPECT_TRUE(s.build->cancelled);
     EXPECT_TRUE(s.build->failed);
     EXPECT_FALSE(QFileInfo::exists(out));
-    EXPECT_EQ(runningBuildProcess(), nullptr);
 }
 
 TEST_F(BuilderFaults, ToolOutputReachesLogAndFailureRemovesOutputs)

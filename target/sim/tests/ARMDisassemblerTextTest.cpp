@@ -167,7 +167,7 @@ const TextCase singleInstructions[] = {
     {Set::Thumb, 0, {0xF7F0, 0xA000}, "undefined opcode"},
 };
 
-TEST(ARMDisassemblerText, SingleInstructionsPrintAsSpecified)
+TEST(ARMDisassemblerText, SingleInstructionsPrintTheirTexts)
 {
     for (const TextCase &c : singleInstructions) {
         ARMInstructionSetDisassembler d;

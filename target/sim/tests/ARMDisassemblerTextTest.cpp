@@ -263,3 +263,43 @@ TEST(ARMDisassemblerText, FirstHalfGivesEmptyTextAndAsksForTheSecond)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ARMDisassemblerText, TruncatedThumb2AtTheEndOfABufferIsReported)
+{
+    ARMInstructionSetDisassembler d;
+    const std::uint8_t bytes[] = {0x08, 0x44, 0x00, 0xF0};   // add r0, r1; first half of a bl
+    ByteReader code(bytes, sizeof bytes);
+    ARMDisassembledInstruction ins;
+    ASSERT_TRUE(d.disassembleNext(code, 0x8000, true, ins));
+    EXPECT_EQ(ins.text, "add r0, r1");
+    ASSERT_TRUE(d.disassembleNext(code, 0x8000, true, ins));
+    EXPECT_TRUE(ins.truncated);
+    EXPECT_EQ(ins.size, 2u);
+    EXPECT_EQ(ins.address, 0x8002u);
+    EXPECT_EQ(ins.text, "undefined opcode");
+    EXPECT_FALSE(d.disassembleNext(code, 0x8000, true, ins));
+    EXPECT_TRUE(code.ok()) << "nothing read past the buffer";
+
+    // The held half does not leak into the next buffer.
+    const std::uint8_t next[] = {0x01, 0x20};
+    ByteReader more(next, sizeof next);
+    ASSERT_TRUE(d.disassembleNext(more, 0x9000, true, ins));
+    EXPECT_EQ(ins.text, "movs r0, #0x01");
+    EXPECT_FALSE(ins.truncated);
+}
+
+TEST(ARMDisassemblerText, ShortARMBufferEndsTheWalk)
+{
+    ARMInstructionSetDisassembler d;
+    const std::uint8_t bytes[] = {0x01, 0x00, 0xA0, 0xE1, 0x1E, 0xFF, 0x2F};
+    ByteReader code(bytes, sizeof bytes);
+    ARMDisassembledInstruction ins;
+    ASSERT_TRUE(d.disassembleNext(code, 0, false, ins));
+    EXPECT_EQ(ins.text, "mov r0, r1");
+    EXPECT_FALSE(d.disassembleNext(code, 0, false, ins));
+    EXPECT_EQ(code.remaining(), 3u);
+}
+
+} // namespace

@@ -14,8 +14,12 @@ enum class ARMHandler : std::uint8_t {
 enum class ARMInstructionSet : std::uint8_t { ARM, Thumb, Thumb2 };
 
 // One classified instruction: which handler it goes to and the fields cut out for it, in the handler's
-// parameter order. Users read it through ARMInstructionSetDecoder::decoded() inside a handler, or fill it
-// with the classify functions without calling any handler.
+// parameter order (ARMDecoderHandlers.def names them). Users read it through
+// ARMInstructionSetDecoder::decoded() inside a handler, or fill it with the classify functions without
+// calling any handler; a record classified once can be dispatched again and again (a simulator's
+// decode cache). The next-address calculation finds here what it needs beside the handler arguments:
+// the size (the fall-through address), the instruction set (the PC offset: ARM + 8, Thumb + 4) and the
+// raw encoding; the branch handlers get their offsets, the exchange and load forms their registers.
 struct ARMDecodedInstruction
 {
     static constexpr int maxFields = 12;

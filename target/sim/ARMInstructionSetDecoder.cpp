@@ -37,17 +37,22 @@ struct Flags
     bool v5t, v5te, v6, v7, v7m;
 };
 
+// Feature flags by architecture number; numbers outside the table set none.
+constexpr Flags architectureFlags[] = {
+    {true, true, true, true, true},      // 0: everything (disassembler, next-address calculation)
+    {false, false, false, false, false}, // 1: v4T
+    {true, false, false, false, false},  // 2: v5T
+    {true, true, false, false, false},   // 3: v5TE
+    {true, true, true, false, false},    // 4
+    {true, true, true, true, false},     // 5
+    {true, false, true, true, true},     // 6: v7M
+};
+
 Flags flagsOf(unsigned architecture)
 {
-    switch (architecture) {
-    case 0: return {true, true, true, true, true};
-    case 2: return {true, false, false, false, false};
-    case 3: return {true, true, false, false, false};
-    case 4: return {true, true, true, false, false};
-    case 5: return {true, true, true, true, false};
-    case 6: return {true, false, true, true, true};
-    default: return {false, false, false, false, false};
-    }
+    if (architecture < sizeof(architectureFlags) / sizeof(architectureFlags[0]))
+        return architectureFlags[architecture];
+    return {false, false, false, false, false};
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -300,6 +303,48 @@ TEST(ARMDisassemblerText, ShortARMBufferEndsTheWalk)
     EXPECT_EQ(ins.text, "mov r0, r1");
     EXPECT_FALSE(d.disassembleNext(code, 0, false, ins));
     EXPECT_EQ(code.remaining(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// Every 16-bit pattern, every first half with sampled second halves and sampled ARM words print
+// without a crash and within the buffer; undefined ones print the undefined text.
+TEST(ARMDisassemblerText, EveryPatternPrintsWithinTheBuffer)
+{
+    ARMInstructionSetDisassembler d;
+    char text[ARMInstructionSetDisassembler::textBufferSize];
+    bool isBranch = false, more = false;
+    std::uint32_t target = 0;
+    std::size_t longest = 0;
+    auto check = [&] {
+        std::size_t n = std::strlen(text);
+        longest = std::max(longest, n);
+        if (d.decoded().isUndefined()) {
+            ASSERT_STREQ(text, "undefined opcode");
+        }
+    };
+    for (std::uint32_t h = 0; h < 0x10000; ++h) {
+        d.resetIfThenState();
+        d.disassemble(false, 0x8000, h, text, &isBranch, &target, &more);
+        if (more) {
+            for (std::uint32_t second : {0x0000u, 0x8000u, 0xF7FFu, (h * 2654435761u) >> 16}) {
+                d.disassemble(false, 0x8002, second, text, &isBranch, &target, &more);
+                ASSERT_FALSE(more);
+                check();
+                d.disassemble(false, 0x8000, h, text, &isBranch, &target, &more);
+            }
+            d.disassemble(false, 0x8002, 0xFFFF, text, &isBranch, &target, &more);
+        }
+        check();
+    }
+    for (std::uint32_t i = 0; i < 0x40000; ++i) {
+        std::uint32_t w = i * 2654435761u ^ (i << 7);
+        d.disassemble(true, 0x1000, w, text, &isBranch, &target, &more);
+        check();
+    }
+    EXPECT_LT(longest, 200u);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -59,11 +60,8 @@ struct Totals
     std::ostringstream report;
 };
 
-void compareFile(const std::string &path, Totals &totals)
+void compareFile(const std::string &path, const std::vector<ObjdumpInstruction> &list, Totals &totals)
 {
-    std::string error;
-    std::vector<ObjdumpInstruction> list = objdumpInstructions(path, &error);
-    ASSERT_TRUE(error.empty()) << error;
     ASSERT_FALSE(list.empty()) << path;
     std::string section;
     std::unique_ptr<ARMInstructionSetDisassembler> d;
@@ -108,13 +106,19 @@ TEST(ARMObjdumpComparison, LengthBranchAndTargetMatchForEveryInstruction)
     QDir corpus(TARGETSIM_CORPUS_DIR);
     QStringList configurations = corpus.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     ASSERT_EQ(configurations.size(), 6) << "one folder per processor configuration";
-    Totals totals;
+    std::vector<std::string> files;
     for (const QString &config : configurations) {
         QStringList objects = QDir(corpus.filePath(config)).entryList({"*.o"}, QDir::Files, QDir::Name);
         EXPECT_GE(objects.size(), 4) << config.toStdString();
         for (const QString &o : objects)
-            compareFile(QDir(corpus.filePath(config)).filePath(o).toStdString(), totals);
+            files.push_back(QDir(corpus.filePath(config)).filePath(o).toStdString());
     }
+    std::string error;
+    std::vector<std::vector<ObjdumpInstruction>> listings = objdumpInstructions(files, &error);
+    ASSERT_TRUE(error.empty()) << error;
+    Totals totals;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        compareFile(files[i], listings[i], totals);
     EXPECT_EQ(totals.mismatches, 0u) << totals.report.str();
     // The corpus must be big enough to matter.
     EXPECT_GT(totals.instructions, 20000u);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <memory>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -34,14 +35,11 @@ const QRegularExpression &branchMnemonic()
 
 } // namespace
 
-std::vector<ObjdumpInstruction> objdumpInstructions(const std::string &file, std::string *error)
+namespace {
+
+std::vector<ObjdumpInstruction> parseListing(const QByteArray &out)
 {
     std::vector<ObjdumpInstruction> result;
-    QByteArray out, err;
-    if (!run(TARGETSIM_ARM_OBJDUMP, {"-d", QString::fromStdString(file)}, &out, &err)) {
-        *error = "objdump failed: " + err.toStdString();
-        return result;
-    }
     static const QRegularExpression line("^\\s*([0-9a-f]+):\\t([0-9a-f ]+?)\\s*\\t([^\\s]+)\\s*(.*)$");
     static const QRegularExpression section("^Disassembly of section (.*):$");
     static const QRegularExpression hexTarget("^([0-9a-f]+)( <.*>)?$");
@@ -81,6 +79,38 @@ std::vector<ObjdumpInstruction> objdumpInstructions(const std::string &file, std
             }
         }
         result.push_back(ins);
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<ObjdumpInstruction> objdumpInstructions(const std::string &file, std::string *error)
+{
+    return objdumpInstructions(std::vector<std::string>{file}, error).at(0);
+}
+
+std::vector<std::vector<ObjdumpInstruction>> objdumpInstructions(const std::vector<std::string> &files,
+                                                                 std::string *error)
+{
+    constexpr std::size_t parallel = 4;
+    std::vector<std::vector<ObjdumpInstruction>> result(files.size());
+    for (std::size_t first = 0; first < files.size(); first += parallel) {
+        std::vector<std::unique_ptr<QProcess>> running;
+        for (std::size_t i = first; i < std::min(files.size(), first + parallel); ++i) {
+            running.push_back(std::make_unique<QProcess>());
+            running.back()->start(TARGETSIM_ARM_OBJDUMP, {"-d", QString::fromStdString(files[i])});
+        }
+        for (std::size_t k = 0; k < running.size(); ++k) {
+            QProcess &p = *running[k];
+            bool ok = p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            QByteArray out = p.readAllStandardOutput();
+            if (!ok) {
+                *error = "objdump failed on " + files[first + k] + ": " + p.readAllStandardError().toStdString();
+                continue;
+            }
+            result[first + k] = parseListing(out);
+        }
     }
     return result;
 }

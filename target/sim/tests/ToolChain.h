@@ -22,6 +22,9 @@ struct ObjdumpInstruction
 
 // Every instruction objdump -d lists for the file (data directives left out).
 std::vector<ObjdumpInstruction> objdumpInstructions(const std::string &file, std::string *error);
+// The same for several files, with a few objdump processes running at once.
+std::vector<std::vector<ObjdumpInstruction>> objdumpInstructions(const std::vector<std::string> &files,
+                                                                 std::string *error);
 
 // Assembles one instruction per slot of `slotSize` bytes (".org" apart) and returns the bytes of
 // .text; lines the assembler refuses are left empty, their slot numbers go to `refused` with the message.

@@ -135,16 +135,24 @@ void ARMInstructionSetDecoder::decodeThumb(std::uint32_t halfword)
     bool passed = conditionPassed(currentCondition);
     if (pendingFirstHalf) {
         pendingFirstHalf = false;
-        if (passed) {
-            classifyThumb32(firstHalf, halfword, m_decoded);
-            dispatch(m_decoded);
-        }
+        if (passed)
+            decodeThumb32(firstHalf, halfword);
         return;
     }
-    if (passed) {
-        classifyThumb16(halfword, m_decoded);
-        dispatch(m_decoded);
-    }
+    if (passed)
+        decodeThumb16(halfword);
+}
+
+void ARMInstructionSetDecoder::decodeThumb16(std::uint32_t halfword)
+{
+    classifyThumb16(halfword, m_decoded);
+    dispatch(m_decoded);
+}
+
+void ARMInstructionSetDecoder::decodeThumb32(std::uint32_t first, std::uint32_t second)
+{
+    classifyThumb32(first, second, m_decoded);
+    dispatch(m_decoded);
 }
 
 std::uint32_t ARMInstructionSetDecoder::thumbExpandImmediate(std::uint32_t imm12, bool *carrySet, bool *carryOut)

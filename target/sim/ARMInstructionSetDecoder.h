@@ -59,6 +59,10 @@ public:
     virtual unsigned thumbCondition() = 0;
 
 protected:
+    // The steps of decodeThumb after the condition passed: one halfword, or a 32-bit pair.
+    void decodeThumb16(std::uint32_t halfword);
+    void decodeThumb32(std::uint32_t first, std::uint32_t second);
+
     bool pendingFirstHalf = false;
     std::uint32_t firstHalf = 0;
     bool hasV5T = false;

@@ -576,7 +576,7 @@ bool ESContext::deleteIndex(ESObject *object, uint32_t i) { return object->delet
 
 void ESContext::throwError(ESObject *constructor, const QString &message)
 {
-    ESValue text(QStringLiteral("line %1: %2").arg(currentLine).arg(message));
+    ESValue text = newString(QStringLiteral("line %1: %2").arg(currentLine).arg(message));
     ESObject *object = construct(constructor, 1, &text);
     throw ESException(ESValue::fromObject(object));
 }

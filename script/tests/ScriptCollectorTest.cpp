@@ -170,16 +170,14 @@ TEST_F(Collector, ComputedStringsGoWithTheCollection)
 {
     const size_t atoms = ESAtom::count();
     EXPECT_EQ(eval("var s = ''; for (var i = 0; i < 20000; i++) s += 'ab'; s.length"), "40000");
-    EXPECT_EQ(eval("var parts = []; for (var i = 0; i < 3000; i++) { var t = String(i * 7) + '-' + i.toString(16); "
-                   "var pair = [i, i]; parts[i] = t.substring(1).toUpperCase() + pair.toString(); } parts.length"),
-              "3000");
+    EXPECT_EQ(eval("var last; for (var i = 0; i < 3000; i++) { var t = String(i * 7) + '-' + i.toString(16); "
+                   "var pair = [i, i]; last = t.substring(1).toUpperCase() + pair.toString(); } last"),
+              "0993-BB72999,2999");
     // the texts made on the way are no atoms, so they do not stay for the rest of the program
     EXPECT_LT(ESAtom::count(), atoms + 40);
     ASSERT_TRUE(context->collectGarbage());
-    EXPECT_LT(context->liveStringCount(), 3100u);
-    run("parts = null; s = null;");
-    ASSERT_TRUE(context->collectGarbage());
     EXPECT_LT(context->liveStringCount(), 20u);
+    EXPECT_EQ(eval("s.length + last.length"), "40017");
 }
 
 TEST_F(Collector, ComputedStringsStayWhileReachable)

@@ -119,7 +119,8 @@ public:
     // while a native or host method runs. Kept whatever the scripts do: objects made while no script
     // runs, objects of host classes (and what they refer to), objects handed to host methods as
     // arguments, and objects protected here. Anything else a host keeps past the end of a call or
-    // evaluation must be protected.
+    // evaluation must be protected. Computed string values (TagString) go once no script value
+    // refers to them, whoever made them: a host keeps their text, not the value.
     void protect(ESObject *object);
     void unprotect(ESObject *object);
     // Collects now unless a native or host method is running; returns whether it did.

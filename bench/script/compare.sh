@@ -2,7 +2,7 @@
 # Times the engine (script_run) and duk on every benchmark script, best of 5 runs each by the CPU
 # time they use (user + system, steadier than wall time on a busy machine), with the time of an
 # empty script taken off both, and prints ours/duk ratios (below 1: faster), and the peak memory
-# (resident set, KB) of each beside its ratio.
+# (resident set, KB) each needs beyond an empty script, with its ratio.
 # usage: compare.sh path/to/script_run [runs]
 set -e
 ours=$1
@@ -24,14 +24,17 @@ best() {
     done
     echo "$b $m"
 }
-ours0=$(best "$ours" "$empty" | cut -d' ' -f1)
-duk0=$(best duk "$empty" | cut -d' ' -f1)
+set -- $(best "$ours" "$empty") $(best duk "$empty")
+ours0=$1 oursm0=$2 duk0=$3 dukm0=$4
 printf '%-16s %8s %8s %8s %10s %10s %8s\n' script ours duk ratio "ours KB" "duk KB" ratio
 for f in "$here"/scripts/*.js; do
     set -- $(best "$ours" "$f") $(best duk "$f")
     oo=$(echo "$1 - $ours0" | bc -l)
     dd=$(echo "$3 - $duk0" | bc -l)
+    om=$(($2 - oursm0))
+    dm=$(($4 - dukm0))
+    [ "$dm" -gt 0 ] || dm=1
     printf '%-16s %8.3f %8.3f %8.2f %10d %10d %8.2f\n' "$(basename "$f")" "$oo" "$dd" "$(echo "$oo / $dd" | bc -l)" \
-        "$2" "$4" "$(echo "$2 / $4" | bc -l)"
+        "$om" "$dm" "$(echo "$om / $dm" | bc -l)"
 done
 rm -f "$empty"

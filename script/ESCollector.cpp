@@ -7,7 +7,51 @@
 
 namespace {
 constexpr int BlockSize = 4096;
+// A string's weight for the collector's schedule: its record, and its text in units of object records.
+constexpr size_t StringUnitBytes = sizeof(ESObject);
+size_t stringUnits(qsizetype chars) { return 1 + size_t(chars) * sizeof(QChar) / StringUnitBytes; }
 } // namespace
+
+ESValue ESContext::newString(const QString &text)
+{
+    if (text.size() <= 1)
+        return ESValue::fromAtom(ESAtom::intern(text));
+    if (text.size() > m_maxStringLength)
+        throwRangeError(QStringLiteral("string too long"));
+    return adoptString(std::make_shared<QString>(text), text.size(), text.size());
+}
+
+ESValue ESContext::adoptString(std::shared_ptr<QString> buffer, qsizetype length, qsizetype newChars)
+{
+    auto cell = std::make_unique<ESString>(std::move(buffer), length);
+    cell->next = m_strings;
+    m_strings = cell.release();
+    m_allocatedSinceCollect += stringUnits(newChars);
+    return ESValue::fromString(m_strings);
+}
+
+ESValue ESContext::concatenate(const ESValue &left, const ESValue &right)
+{
+    const qsizetype ln = left.textSize(), rn = right.textSize();
+    if (rn == 0)
+        return left;
+    if (ln == 0)
+        return right;
+    if (ln + rn > m_maxStringLength)
+        throwRangeError(QStringLiteral("string too long"));
+    const QString tail = right.text();
+    if (left.tag == TagString && left.stringPtr->endsBuffer()) {
+        // The left string stays a prefix of the grown buffer.
+        std::shared_ptr<QString> buffer = left.stringPtr->buffer();
+        buffer->append(tail);
+        return adoptString(std::move(buffer), ln + rn, rn);
+    }
+    auto buffer = std::make_shared<QString>();
+    buffer->reserve(ln + rn);
+    buffer->append(left.text());
+    buffer->append(tail);
+    return adoptString(std::move(buffer), ln + rn, ln + rn);
+}
 
 void ESContext::protect(ESObject *object)
 {
@@ -80,12 +124,13 @@ void ESContext::collect()
         m_liveEntries += o->properties.size();
     }
     sweep();
+    sweepStrings();
     ++m_collections;
     m_allocatedSinceCollect = 0;
     m_entriesAtCollect = ESObject::grownEntries;
     // The next collection comes after half as much again as stays alive: collecting costs a fixed share
     // of what is allocated, and the store stays within one and a half times what is alive.
-    const size_t live = m_liveObjects + m_liveEntries / EntriesPerRecord;
+    const size_t live = m_liveObjects + m_liveEntries / EntriesPerRecord + m_liveStringUnits;
     m_collectThreshold = m_fixedInterval ? m_collectInterval : std::max(m_collectInterval, live / 2);
 }
 
@@ -145,4 +190,23 @@ void ESContext::sweep()
             freeObjects = o;
         }
     m_liveObjects = live;
+}
+
+void ESContext::sweepStrings()
+{
+    size_t live = 0, units = 0;
+    for (ESString **link = &m_strings; *link;) {
+        ESString *cell = *link;
+        if (cell->marked) {
+            cell->marked = 0;
+            ++live;
+            units += stringUnits(cell->size());
+            link = &cell->next;
+        } else {
+            *link = cell->next;
+            delete cell;
+        }
+    }
+    m_liveStrings = live;
+    m_liveStringUnits = units;
 }

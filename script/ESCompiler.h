@@ -42,6 +42,9 @@ struct SyntaxNode
     ESCodeBlock *codeBlock = nullptr;
     uint32_t line = 0;
     uint32_t depth = 1;
+    // functions: made inside a with statement or catch block (of any enclosing code), so names it
+    // does not declare are looked up along the scope chain
+    bool inDynamicScope = false;
     // try statements: where the code being generated lies (body, catch block, finally on the
     // normal path, finally on the exception path)
     int tryRegion = 0;
@@ -167,6 +170,8 @@ public:
     std::vector<SyntaxNode *> statementStack;
     int32_t functionDepth = 0;
     int32_t withDepth = 0;
+    // with statements and catch blocks open around the code being parsed, in the current function
+    int32_t dynamicScopes = 0;
     int32_t pass = 1;
     int32_t nesting = 0;
     std::vector<SyntaxNode *> pendingFunctions;

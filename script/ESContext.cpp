@@ -4,6 +4,8 @@
 #include "script/ESCompiler.h"
 #include "script/ESNatives.h"
 
+#include <new>
+
 // ---------------------------------------------------------------------------------------------
 // Base class operations
 
@@ -49,6 +51,11 @@ ESContext::~ESContext()
         delete[] block;
     }
     delete[] stack;
+    while (m_strings) {
+        ESString *next = m_strings->next;
+        delete m_strings;
+        m_strings = next;
+    }
     delete static_cast<ESNativeObject *>(objectClass);
     delete static_cast<ESNativeBoolean *>(booleanClass);
     delete static_cast<ESNativeArray *>(arrayClass);
@@ -212,6 +219,11 @@ ESCompletion ESContext::evaluate(const QString &source)
     } catch (const ESStopRequest &) {
         saved.restore();
         completion.value = ESValue();
+    } catch (const std::bad_alloc &) {
+        // out of memory outside any running code (compiling, say): the evaluation fails
+        saved.restore();
+        completion.type = ESCompletion::Throw;
+        completion.value = ESValue("out of memory");
     } catch (...) {
         // Engine faults and host exceptions go to the caller with the context left usable.
         saved.restore();
@@ -564,7 +576,7 @@ bool ESContext::deleteIndex(ESObject *object, uint32_t i) { return object->delet
 
 void ESContext::throwError(ESObject *constructor, const QString &message)
 {
-    ESValue text(QStringLiteral("line %1: %2").arg(currentLine).arg(message));
+    ESValue text = newString(QStringLiteral("line %1: %2").arg(currentLine).arg(message));
     ESObject *object = construct(constructor, 1, &text);
     throw ESException(ESValue::fromObject(object));
 }

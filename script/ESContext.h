@@ -105,11 +105,22 @@ public:
     ESObject *newObject(ESObject *prototype, ESClass *klass, const ESValue &value);
     ESObject *newPlainObject();
 
+    // Strings computed at run time: reclaimed by the collector once nothing refers to them. Texts
+    // of one character or none are atoms (there are few of them).
+    ESValue newString(const QString &text);
+    // left + right for two string values; appends in place where the left string ends its buffer.
+    ESValue concatenate(const ESValue &left, const ESValue &right);
+    // Longest string a script can make (in UTF-16 units); longer ones are a RangeError.
+    static constexpr qsizetype DefaultMaxStringLength = qsizetype(1) << 27;
+    void setMaxStringLength(qsizetype length) { m_maxStringLength = length; }
+    size_t liveStringCount() const { return m_liveStrings; }
+
     // Collector. Objects no script can reach any more are reclaimed between instructions, never
     // while a native or host method runs. Kept whatever the scripts do: objects made while no script
     // runs, objects of host classes (and what they refer to), objects handed to host methods as
     // arguments, and objects protected here. Anything else a host keeps past the end of a call or
-    // evaluation must be protected.
+    // evaluation must be protected. Computed string values (TagString) go once no script value
+    // refers to them, whoever made them: a host keeps their text, not the value.
     void protect(ESObject *object);
     void unprotect(ESObject *object);
     // Collects now unless a native or host method is running; returns whether it did.
@@ -255,6 +266,7 @@ public:
 private:
     void toNumberSlow(ESValue &v);
     void toObjectSlow(ESValue &v);
+    void resumeAtHandler(std::vector<ESTryHandler> &handlers, int32_t &pc, const ESValue &thrown);
     void callInternal(ESObject *callee, ESObject *thisObj, int argumentCount, const ESValue *arguments,
                       ESValue &result);
     void collect();
@@ -270,10 +282,14 @@ private:
     {
         if (v.tag == TagObject)
             markObject(v.object);
+        else if (v.tag == TagString)
+            v.stringPtr->marked = 1;
     }
     void keepValue(const ESValue &v);
     bool isEngineClass(const ESClass *klass) const;
     void sweep();
+    void sweepStrings();
+    ESValue adoptString(std::shared_ptr<QString> buffer, qsizetype length, qsizetype newChars);
 
     std::vector<ESObject *> m_blocks;
     std::vector<ESObject *> m_markStack;
@@ -287,4 +303,8 @@ private:
     size_t m_collectThreshold = DefaultInterval;
     bool m_fixedInterval = false;
     size_t m_collections = 0;
+    qsizetype m_maxStringLength = DefaultMaxStringLength;
+    ESString *m_strings = nullptr;
+    size_t m_liveStrings = 0;
+    size_t m_liveStringUnits = 0;
 };

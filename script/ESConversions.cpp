@@ -15,7 +15,7 @@ bool ESContext::toBoolean(const ESValue &v)
         return v.number != 0.0 || isNaNBits(v.number);
     case TagString:
     case TagAtom:
-        return !v.atomPtr->text.isEmpty();
+        return v.textSize() != 0;
     case TagObject:
         return true;
     default:
@@ -74,7 +74,7 @@ void ESContext::toNumberSlow(ESValue &v)
         return;
     case TagString:
     case TagAtom:
-        v = ESValue::fromNumber(esStringToNumber(v.atomPtr->text));
+        v = ESValue::fromNumber(esStringToNumber(v.text()));
         return;
     case TagObject:
         toPrimitive(v, HintNumber);
@@ -121,7 +121,7 @@ QString ESContext::toString(const ESValue &v, int radix)
         return esNumberToString(v.number, radix);
     case TagString:
     case TagAtom:
-        return v.atomPtr->text;
+        return v.text();
     case TagObject: {
         ESValue p = v;
         toPrimitive(p, HintString);
@@ -136,8 +136,9 @@ ESAtom *ESContext::toAtom(const ESValue &v)
 {
     switch (v.tag) {
     case TagAtom:
-    case TagString:
         return v.atomPtr;
+    case TagString:
+        return v.stringPtr->atom();
     case TagNumber:
         if (v.number >= 0 && v.number < 1048576.0 && v.number == double(uint32_t(v.number)))
             return ESAtom::fromUint(uint32_t(v.number));
@@ -152,7 +153,7 @@ void ESContext::toPrimitive(ESValue &v, ESHint hint)
     if (v.tag != TagObject)
         return;
     if (v.object == globalObject) {
-        v = ESValue::fromStringText(QStringLiteral("[object global]"));
+        v = newString(QStringLiteral("[object global]"));
         return;
     }
     ESValue out;
@@ -200,7 +201,7 @@ void ESContext::toObjectSlow(ESValue &v)
         return;
     case TagString:
     case TagAtom:
-        v = ESValue::fromObject(newObject(stringPrototype, stringClass, ESValue::fromAtom(v.atomPtr)));
+        v = ESValue::fromObject(newObject(stringPrototype, stringClass, v));
         return;
     case TagObject:
         return;
@@ -261,7 +262,9 @@ bool ESContext::strictEquals(const ESValue &a, const ESValue &b)
         return a.number == b.number;
     case TagString:
     case TagAtom:
-        return a.atomPtr == b.atomPtr || a.atomPtr->text == b.atomPtr->text;
+        if (a.tag == TagAtom && b.tag == TagAtom)
+            return a.atomPtr == b.atomPtr; // interned: one atom per text
+        return a.textSize() == b.textSize() && a.text() == b.text();
     case TagObject:
         return a.object == b.object;
     default:

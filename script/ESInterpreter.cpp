@@ -3,6 +3,7 @@
 #include "script/ESNatives.h"
 
 #include <cmath>
+#include <new>
 #include <unordered_set>
 
 namespace {
@@ -60,7 +61,7 @@ static inline ESValue getProperty(ESContext *c, ESValue &base, ESAtom *atom)
         return ESValue();
     }
     if (atom == ESAtom::length && base.isString())
-        return ESValue::fromNumber(double(base.atomPtr->text.size()));
+        return ESValue::fromNumber(double(base.textSize()));
     return proto->klass->ESClass::get(c, proto, atom);
 }
 
@@ -124,9 +125,11 @@ static void addSlow(ESContext *c, const ESValue &left, ESValue &right)
     c->toPrimitive(right, HintNone);
     c->toPrimitive(l, HintNone);
     if (l.isString() || right.isString()) {
-        QString s = c->toString(l);
-        s += c->toString(right);
-        right = ESValue::fromAtom(ESAtom::intern(s));
+        if (!l.isString())
+            l = c->newString(c->toString(l));
+        if (!right.isString())
+            right = c->newString(c->toString(right));
+        right = c->concatenate(l, right);
         return;
     }
     const double b = c->toNumber(right);
@@ -145,7 +148,7 @@ static int lessThan(ESContext *c, ESValue l, ESValue r, bool orEqual)
     c->toPrimitive(r, HintNumber);
     c->toPrimitive(l, HintNumber);
     if (l.isString() && r.isString()) {
-        const int cmp = QString::compare(l.atomPtr->text, r.atomPtr->text);
+        const int cmp = QString::compare(l.text(), r.text());
         return orEqual ? cmp <= 0 : cmp < 0;
     }
     const double b = c->toNumber(r);
@@ -220,6 +223,18 @@ static ESObject *enumerationObject(ESContext *c, ESObject *o)
     e->append(ESAtom::indexAtom, 0, ESValue::fromNumber(0));
     e->append(ESAtom::length, 0, ESValue::fromNumber(double(names.size())));
     return e;
+}
+
+// Continues at the innermost open try block with the thrown value on the stack.
+void ESContext::resumeAtHandler(std::vector<ESTryHandler> &handlers, int32_t &pc, const ESValue &thrown)
+{
+    const ESTryHandler h = handlers.back();
+    handlers.pop_back();
+    stackPointer = h.sp;
+    scopeChain = h.scope;
+    resultRegister = h.top;
+    push(thrown);
+    pc = h.pc;
 }
 
 void ESContext::execute(ESCodeBlock *block)
@@ -652,13 +667,18 @@ void ESContext::execute(ESCodeBlock *block)
         } catch (const ESException &e) {
             if (handlers.size() == level.handlerBase)
                 throw;
-            const ESTryHandler h = handlers.back();
-            handlers.pop_back();
-            stackPointer = h.sp;
-            scopeChain = h.scope;
-            resultRegister = h.top;
-            PUSH(e.value);
-            pc = h.pc;
+            resumeAtHandler(handlers, pc, e.value);
+        } catch (const std::bad_alloc &) {
+            // Running out of memory is a script error; what the failed step would have made is gone.
+            ESValue error;
+            try {
+                throwRangeError(QStringLiteral("out of memory"));
+            } catch (const ESException &e) {
+                error = e.value;
+            }
+            if (handlers.size() == level.handlerBase)
+                throw ESException(error);
+            resumeAtHandler(handlers, pc, error);
         }
     }
 #undef U16

@@ -174,7 +174,7 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
     case 3:
         if (!c->isArray(thisObj))
             c->throwTypeError(QStringLiteral("Array.prototype.toString requires an array"));
-        args[0] = ESValue(joinElements(c, thisObj, QStringLiteral(",")));
+        args[0] = c->newString(joinElements(c, thisObj, QStringLiteral(",")));
         return;
     case 4: {
         ESObject *r = c->newArray(0, nullptr);

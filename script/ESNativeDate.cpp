@@ -242,13 +242,13 @@ void ESNativeDate::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n
     const bool valid = calendar(t, d, tm);
     switch (id) {
     case 1: case 4: case 41:
-        args[0] = ESValue(valid ? QDateTime(d, tm).toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
+        args[0] = c->newString(valid ? QDateTime(d, tm).toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
         return;
     case 2: case 5:
-        args[0] = ESValue(valid ? d.toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
+        args[0] = c->newString(valid ? d.toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
         return;
     case 3: case 6:
-        args[0] = ESValue(valid ? tm.toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
+        args[0] = c->newString(valid ? tm.toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
         return;
     case 8:
         args[0] = ESValue::fromNumber(t);

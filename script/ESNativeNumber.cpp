@@ -38,7 +38,7 @@ void ESNativeNumber::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
             radix = 10;
         if (radix < 2 || radix > 36)
             c->throwRangeError(QStringLiteral("radix must be 2 through 36"));
-        args[0] = ESValue(c->toString(thisObj->value, int(radix)));
+        args[0] = c->newString(c->toString(thisObj->value, int(radix)));
         return;
     }
     case 3: {
@@ -47,7 +47,7 @@ void ESNativeNumber::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
             c->throwRangeError(QStringLiteral("fraction digits should 0 through 20"));
         const double value = c->toNumber(thisObj->value);
         const int precision = isNaNBits(digits) ? 0 : int(digits);
-        args[0] = ESValue(esFormatFixed(value, precision).trimmed());
+        args[0] = c->newString(esFormatFixed(value, precision).trimmed());
         return;
     }
     case 4:

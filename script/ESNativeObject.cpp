@@ -134,7 +134,7 @@ void ESNativeBoolean::call(ESContext *c, ESObject *callee, ESObject *thisObj, in
     case 1:
         if (!c->isBooleanObject(thisObj))
             c->throwTypeError(QStringLiteral("Boolean.prototype.toString called on non-Boolean object"));
-        args[0] = ESValue(c->toString(thisObj->value));
+        args[0] = c->newString(c->toString(thisObj->value));
         return;
     case 2:
         if (!c->isBooleanObject(thisObj))

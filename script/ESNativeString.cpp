@@ -29,7 +29,7 @@ void ESNativeString::initialize(ESContext *c)
 ESValue ESNativeString::get(ESContext *c, ESObject *o, ESAtom *atom)
 {
     if (atom == ESAtom::length && !o->callCode && o->value.isString())
-        return ESValue::fromNumber(double(o->value.atomPtr->text.size()));
+        return ESValue::fromNumber(double(o->value.textSize()));
     return ESClass::get(c, o, atom);
 }
 
@@ -52,7 +52,7 @@ static int32_t saturate(ESContext *c, double x)
 static QString thisText(ESContext *c, ESObject *thisObj)
 {
     if (c->isStringObject(thisObj) && thisObj->value.isString())
-        return thisObj->value.atomPtr->text;
+        return thisObj->value.text();
     return c->toString(ESValue::fromObject(thisObj));
 }
 
@@ -63,21 +63,21 @@ static ESValue splitText(ESContext *c, const QString &s, const ESValue &separato
     if (lim == 0)
         return ESValue::fromObject(a);
     if (separator.isUndefined()) {
-        c->putIndex(a, 0, ESValue(s));
+        c->putIndex(a, 0, c->newString(s));
         return ESValue::fromObject(a);
     }
     const QString sep = c->toString(separator);
     uint32_t count = 0;
     if (s.isEmpty()) {
         if (!sep.isEmpty())
-            c->putIndex(a, 0, ESValue(s));
+            c->putIndex(a, 0, c->newString(s));
         return ESValue::fromObject(a);
     }
     if (sep.isEmpty()) {
         for (qsizetype i = 0; i < s.size() && count < lim; ++i) {
             if ((i & 4095) == 4095)
                 c->checkStop();
-            c->putIndex(a, count++, ESValue(QString(s[i])));
+            c->putIndex(a, count++, c->newString(QString(s[i])));
         }
         return ESValue::fromObject(a);
     }
@@ -88,12 +88,12 @@ static ESValue splitText(ESContext *c, const QString &s, const ESValue &separato
         const qsizetype at = s.indexOf(sep, start);
         if (at < 0)
             break;
-        c->putIndex(a, count++, ESValue(s.mid(start, at - start)));
+        c->putIndex(a, count++, c->newString(s.mid(start, at - start)));
         if (count >= lim)
             return ESValue::fromObject(a);
         start = at + sep.size();
     }
-    c->putIndex(a, count, ESValue(s.mid(start)));
+    c->putIndex(a, count, c->newString(s.mid(start)));
     return ESValue::fromObject(a);
 }
 
@@ -102,14 +102,14 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
     const int id = callee->methodId;
     switch (id) {
     case 0:
-        args[0] = ESValue(c->toString(args[0]));
+        args[0] = c->newString(c->toString(args[0]));
         return;
     case 1: {
         QString s;
         s.reserve(n);
         for (int i = 0; i < n; ++i)
             s += QChar(c->toUint16(args[i]));
-        args[0] = ESValue(s);
+        args[0] = c->newString(s);
         return;
     }
     case 2:
@@ -126,7 +126,7 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
         if (p < 0 || p >= double(s.size()))
             args[0] = id == 4 ? ESValue("") : ESValue::fromNumber(esNaN());
         else if (id == 4)
-            args[0] = ESValue(QString(s[qsizetype(p)]));
+            args[0] = c->newString(QString(s[qsizetype(p)]));
         else
             args[0] = ESValue::fromNumber(s[qsizetype(p)].unicode());
         return;
@@ -135,7 +135,7 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
         QString s = thisText(c, thisObj);
         for (int i = 0; i < n; ++i)
             s += c->toString(args[i]);
-        args[0] = ESValue(s);
+        args[0] = c->newString(s);
         return;
     }
     case 7: {
@@ -184,13 +184,13 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
         if (id == 13) {
             from = a < 0 ? std::max<int64_t>(len + a, 0) : std::min<int64_t>(a, len);
             to = b < 0 ? std::max<int64_t>(len + b, 0) : std::min<int64_t>(b, len);
-            args[0] = ESValue(s.mid(from, std::max<int64_t>(to - from, 0)));
+            args[0] = c->newString(s.mid(from, std::max<int64_t>(to - from, 0)));
         } else {
             from = std::min<int64_t>(std::max<int64_t>(a, 0), len);
             to = std::min<int64_t>(std::max<int64_t>(b, 0), len);
             if (from > to)
                 std::swap(from, to);
-            args[0] = ESValue(s.mid(from, to - from));
+            args[0] = c->newString(s.mid(from, to - from));
         }
         return;
     }
@@ -201,11 +201,11 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
     }
     case 16:
     case 17:
-        args[0] = ESValue(thisText(c, thisObj).toLower());
+        args[0] = c->newString(thisText(c, thisObj).toLower());
         return;
     case 18:
     case 19:
-        args[0] = ESValue(thisText(c, thisObj).toUpper());
+        args[0] = c->newString(thisText(c, thisObj).toUpper());
         return;
     default:
         c->throwPlainError(QStringLiteral("bad signature in builtin call"));

@@ -153,6 +153,9 @@ ESCompiler::Reference ESCompiler::resolveName(ESAtom *atom)
                     markActivationNeeded();
                     return {3, atom->index};
                 }
+        // a caught value or a with object may hold the name
+        if (currentFunction->inDynamicScope)
+            return {3, atom->index};
     }
     ESObject *g = context->globalObject;
     int slot = g->find(atom);
@@ -324,7 +327,10 @@ SyntaxNode *ESCompiler::parseStatement()
         expect('(');
         SyntaxNode *object = parseExpression();
         expect(')');
-        return newNode(TOK_WITH, object, parseStatement(), nullptr, l);
+        ++dynamicScopes;
+        SyntaxNode *body = parseStatement();
+        --dynamicScopes;
+        return newNode(TOK_WITH, object, body, nullptr, l);
     }
     case TOK_RETURN: {
         nextToken();
@@ -398,7 +404,9 @@ SyntaxNode *ESCompiler::parseStatement()
             expect(TOK_IDENT);
             name = reinterpret_cast<ESAtom *>(tokenValue);
             expect(')');
+            ++dynamicScopes;
             catchBlock = parseBlock();
+            --dynamicScopes;
         }
         if (peekToken() == TOK_FINALLY) {
             nextToken();
@@ -456,6 +464,7 @@ SyntaxNode *ESCompiler::parseFunction(bool isExpression)
         compilerError(QStringLiteral("too many functions"));
     SyntaxNode *fn = newNode(TOK_FUNCTION, name, l);
     fn->enclosing = currentFunction;
+    fn->inDynamicScope = dynamicScopes > 0 || (currentFunction && currentFunction->inDynamicScope);
     fn->codeBlock = block;
     fn->functionIndex = uint32_t(enclosingCode->functions.size() - 1);
     currentCode = block;
@@ -472,10 +481,13 @@ SyntaxNode *ESCompiler::parseFunction(bool isExpression)
     expect(')');
     ++functionDepth;
     const int savedWith = withDepth;
+    const int savedScopes = dynamicScopes;
+    dynamicScopes = 0;
     expect('{');
     SyntaxNode *body = parseStatementList('}');
     expect('}');
     withDepth = savedWith;
+    dynamicScopes = savedScopes;
     --functionDepth;
     fn->child[0] = body;
     currentFunction = functionStack.back().first;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 class ESObject;
@@ -26,7 +27,8 @@ enum ESHint : uint32_t { HintNumber = 3, HintString = 4, HintNone = 6 };
 
 enum ESAttribute : uint32_t { ReadOnly = 1, DontEnum = 2, DontDelete = 4, ParameterFlag = 8 };
 
-// An interned text. Atoms are compared by identity and live until the program ends.
+// An interned text: property names, identifiers and literals. Atoms are compared by identity and
+// live until the program ends.
 class ESAtom
 {
 public:
@@ -49,8 +51,46 @@ public:
         *constructor, *indexAtom;
 };
 
-// The tagged script value. A TagString value refers to an interned text as well; the two string tags
-// differ only in where the value came from, so values stay plain records that copy bitwise.
+// A string value computed while a script runs. It belongs to its context's store and goes with
+// the collection after nothing refers to it any more. Strings made by appending to a string share
+// its buffer: each is a prefix of the buffer, so building a text piece by piece copies each piece
+// once instead of the whole text every time.
+class ESString
+{
+public:
+    ESString(std::shared_ptr<QString> buffer, qsizetype length) : m_buffer(std::move(buffer)), m_length(length) {}
+
+    qsizetype size() const { return m_length; }
+    // The text; a prefix of a longer buffer gets a buffer of its own first, so asking again is cheap.
+    QString text() const
+    {
+        if (m_length != m_buffer->size())
+            m_buffer = std::make_shared<QString>(m_buffer->left(m_length));
+        return *m_buffer;
+    }
+    // The interned atom of the text (for property names), found once.
+    ESAtom *atom()
+    {
+        if (!m_atom)
+            m_atom = ESAtom::intern(text());
+        return m_atom;
+    }
+    // Whether the text can grow in place: nothing has been appended to the buffer after it.
+    bool endsBuffer() const { return m_length == m_buffer->size(); }
+    const std::shared_ptr<QString> &buffer() const { return m_buffer; }
+
+    ESString *next = nullptr; // all strings of the context
+    uint8_t marked = 0;
+
+private:
+    mutable std::shared_ptr<QString> m_buffer;
+    qsizetype m_length;
+    ESAtom *m_atom = nullptr;
+};
+
+// The tagged script value. A TagAtom value refers to an interned text, a TagString value to a
+// computed string of the context's store (ESContext::newString); values stay plain records that
+// copy bitwise.
 struct ESValue
 {
     uint32_t tag;
@@ -58,6 +98,7 @@ struct ESValue
         double number;
         ESObject *object;
         ESAtom *atomPtr;
+        ESString *stringPtr;
     };
 
     ESValue() : tag(TagUndefined), number(0) {}
@@ -69,12 +110,15 @@ struct ESValue
     static ESValue fromBool(bool b) { ESValue v; v.tag = TagBoolean; v.number = b ? 1.0 : 0.0; return v; }
     static ESValue fromObject(ESObject *o) { ESValue v; v.tag = TagObject; v.object = o; return v; }
     static ESValue fromAtom(ESAtom *a) { ESValue v; v.tag = TagAtom; v.atomPtr = a; return v; }
-    static ESValue fromStringText(const QString &t) { ESValue v; v.tag = TagString; v.atomPtr = ESAtom::intern(t); return v; }
+    static ESValue fromString(ESString *s) { ESValue v; v.tag = TagString; v.stringPtr = s; return v; }
     static ESValue undefined() { return ESValue(); }
     static ESValue nullValue() { ESValue v; v.tag = TagNull; return v; }
 
-    QString text() const { return atomPtr->text; }
-    ESAtom *atom() const { return atomPtr; }
+    // Text and length of a string value (either tag).
+    QString text() const { return tag == TagString ? stringPtr->text() : atomPtr->text; }
+    qsizetype textSize() const { return tag == TagString ? stringPtr->size() : atomPtr->text.size(); }
+    // The interned atom of a string value; for other tags the payload taken as an atom pointer.
+    ESAtom *atom() const { return tag == TagString ? stringPtr->atom() : atomPtr; }
     bool isNull() const { return tag == TagNull; }
     bool isUndefined() const { return tag == TagUndefined; }
     bool isString() const { return tag == TagString || tag == TagAtom; }

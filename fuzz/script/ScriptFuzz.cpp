@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ESContext::create(nullptr, c);
     // collect often, so that objects freed while still reachable show up within the budget
     c->setCollectionInterval(64);
+    // doubling a string within the budget stays small enough for the fuzzer's memory limit
+    c->setMaxStringLength(1 << 20);
     try {
         c->evaluate(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
     } catch (const ESFatalError &) {

@@ -82,7 +82,7 @@ case $case_name in
     aopts="-mcpu=arm926ej-s -mthumb-interwork -EL -mfpu=vfp -mfloat-abi=softfp"
     endian_ld=-EL
     ;;
-  cortex-m3|cortex-m3-cxx|qemu-m3|qemu-m3-bkpt)
+  cortex-m3|cortex-m3-cxx|qemu-m3|qemu-m3-bkpt|qemu-m3-stack-debug|qemu-m3-stack-target|qemu-m3-open)
     map=$targets/Generic_CortexM3/Generic_CortexM3_MemoryMap.xml
     placement=$targets/Generic_CortexM3/flash_placement.xml
     defines=-D__ARM_ARCH_7M__
@@ -196,6 +196,95 @@ case $case_name in
     expect "text=abc"
     expect "fwrite result=00000003"
     expect "text=n=123456 [   42] ok"
+    ;;
+  qemu-m3-stack-debug|qemu-m3-stack-target)
+    # The bundled default stack and heap of 1 KB each; the debug-I/O library with its breakpoint
+    # transport served by the stand-in, or the target-I/O library with semihosting console hooks.
+    assemble "$src/startup/cortexm3_crt0.s"
+    if [ $case_name = qemu-m3-stack-debug ]; then io=debug; else io=target; defines="$defines -DTARGET_IO"; fi
+    compile_c "$tests/data/m3_stack_check.c"
+    link _v7m_t_le $io long long adiv5 "$elf" || fail "link"
+    seq 1 200 | tr -d '\n' > "$work/input.txt"
+    head -c 300 "$work/input.txt" > "$work/input.cut" && mv "$work/input.cut" "$work/input.txt"
+    out=$(cd "$work" && timeout 30 qemu-system-arm -M lm3s6965evb -nographic -monitor none -serial none \
+            -semihosting-config enable=on,target=native -kernel "$elf" 2>&1) || fail "qemu: $out"
+    echo "$out"
+    expect() { grep -qxF -- "$1" <<<"$out" || fail "missing line: $1"; }
+    expect "n=123456 [   42] ok beef"
+    expect "second line 7"
+    expect "scanf=2 n=42 word=word"
+    if [ $io = debug ]; then
+      sum=$(od -An -v -tu1 "$work/input.txt" | tr -s ' ' '\n' | awk '{s+=$1} END {printf "%08x", s}')
+      len=$(printf '%08x' "$(stat -c %s "$work/input.txt")")
+      expect "fread result=$len"
+      expect "sum=$sum"
+      # a buffered stream: a request per buffer, not per byte
+      reads=$(sed -n 's/^fread requests=//p' <<<"$out")
+      [ -n "$reads" ] && [ $((16#$reads)) -le 8 ] || fail "fread took $reads requests"
+    fi
+    expect "stack and heap intact"
+    ;;
+  qemu-m3-open)
+    # Every combination of open() flags against host files: name, what the program says, and the
+    # file afterwards ("-" for no file).
+    assemble "$src/startup/cortexm3_crt0.s"
+    compile_c "$tests/data/m3_open_flags.c"
+    link _v7m_t_le debug long long adiv5 "$elf" || fail "link"
+    cases=(
+      "e-r read=01 0123456789"
+      "e-r-creat read=01 0123456789"
+      "e-w wrote ab23456789"
+      "e-w-creat wrote ab23456789"
+      "e-w-trunc wrote ab"
+      "e-w-creat-trunc wrote ab"
+      "e-w-creat-excl EEXIST 0123456789"
+      "e-w-append wrote 0123456789ab"
+      "e-w-append-creat wrote 0123456789ab"
+      "e-w-append-trunc wrote ab"
+      "e-rw wrote ab23456789"
+      "e-rw-creat wrote ab23456789"
+      "e-rw-trunc wrote ab"
+      "e-rw-creat-trunc wrote ab"
+      "e-rw-append wrote 0123456789ab"
+      "e-rw-append-creat-trunc wrote ab"
+      "m-r ENOENT -"
+      "m-r-creat read= "
+      "m-w ENOENT -"
+      "m-w-creat wrote ab"
+      "m-w-trunc ENOENT -"
+      "m-w-creat-trunc wrote ab"
+      "m-w-creat-excl wrote ab"
+      "m-w-append ENOENT -"
+      "m-w-append-creat wrote ab"
+      "m-w-append-trunc ENOENT -"
+      "m-rw ENOENT -"
+      "m-rw-creat wrote ab"
+      "m-rw-trunc ENOENT -"
+      "m-rw-append ENOENT -"
+      "m-rw-append-creat wrote ab"
+    )
+    for c in "${cases[@]}"; do
+      name=${c%% *}
+      case $name in e-*) printf 0123456789 > "$work/$name" ;; esac
+    done
+    out=$(cd "$work" && timeout 30 qemu-system-arm -M lm3s6965evb -nographic -monitor none -serial none \
+            -semihosting-config enable=on,target=native -kernel "$elf" 2>&1) || fail "qemu: $out"
+    echo "$out"
+    grep -qxF "all cases run" <<<"$out" || fail "the program did not finish"
+    bad=0
+    for c in "${cases[@]}"; do
+      read -r name said content <<<"$c"
+      grep -qxF -- "$name $said" <<<"$out" || { echo "$name: expected '$said'"; bad=1; }
+      if [ "$content" = - ]; then
+        [ ! -e "$work/$name" ] || { echo "$name: file made"; bad=1; }
+      elif [ ! -e "$work/$name" ]; then
+        echo "$name: no file"; bad=1
+      else
+        got=$(cat "$work/$name")
+        [ "$got" = "$content" ] || { echo "$name: holds '$got', expected '$content'"; bad=1; }
+      fi
+    done
+    [ $bad = 0 ] || fail "open flags"
     ;;
   qemu-arm9)
     compile_c "$tests/data/arm_startup_check.c"

@@ -166,6 +166,57 @@ TEST_F(Collector, UnreachableObjectsAreReclaimedAndReused)
     EXPECT_EQ(eval("var o = {}; var n = 0; for (var k in o) n++; n + (typeof o.i == 'undefined' ? 0 : 1)"), "0");
 }
 
+TEST_F(Collector, ComputedStringsGoWithTheCollection)
+{
+    const size_t atoms = ESAtom::count();
+    EXPECT_EQ(eval("var s = ''; for (var i = 0; i < 20000; i++) s += 'ab'; s.length"), "40000");
+    EXPECT_EQ(eval("var last; for (var i = 0; i < 3000; i++) { var t = String(i * 7) + '-' + i.toString(16); "
+                   "var pair = [i, i]; last = t.substring(1).toUpperCase() + pair.toString(); } last"),
+              "0993-BB72999,2999");
+    // the texts made on the way are no atoms, so they do not stay for the rest of the program
+    EXPECT_LT(ESAtom::count(), atoms + 40);
+    ASSERT_TRUE(context->collectGarbage());
+    EXPECT_LT(context->liveStringCount(), 20u);
+    EXPECT_EQ(eval("s.length + last.length"), "40017");
+}
+
+TEST_F(Collector, ComputedStringsStayWhileReachable)
+{
+    struct Case { const char *script; const char *result; };
+    const Case cases[] = {
+        // strings grown from one another keep their own texts
+        {"var s = 'ab'; s += 'cd'; var t = s; s += 'ef'; churn(); var u = t + 'gh'; s += s; s + ' ' + t + ' ' + u",
+         "abcdefabcdef abcd abcdgh"},
+        {"var o = {}; for (var i = 0; i < 100; i++) o['k' + i] = 'v' + i; churn(); o.k42 + o['k' + 99]", "v42v99"},
+        {"var a = []; for (var i = 0; i < 200; i++) a[i] = 'x' + i + 'y'; churn(); a[7] + a[199] + a.length",
+         "x7yx199y200"},
+        {"function mk(p) { var q = p + '!'; return function () { return q; }; } var f = mk('hi' + 'there'); churn(); f()",
+         "hithere!"},
+        {"var k = 'a' + 'b'; churn(); var r = (k == 'ab') + ','; switch (k) { case 'ab': r += 'case'; } r", "true,case"},
+        {"var r; try { throw 'e' + 1; } catch (x) { churn(); r = x; } r", "e1"},
+        {"var w = new String('ab' + 'cd'); churn(); w.length + w.charAt(3) + (w + 'x')", "4dabcdx"},
+        {"var p = 'b' + 1, q = 'a' + 2; churn(); (p > q) + ',' + ('x' + 1 < 'x' + 2) + ',' + !!('' + p)", "true,true,true"},
+    };
+    for (const Case &c : cases) {
+        const size_t before = context->collectionCount();
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+        EXPECT_GT(context->collectionCount(), before) << c.script;
+    }
+}
+
+TEST_F(Collector, RunningOutOfMemoryIsAScriptError)
+{
+    context->setMaxStringLength(1 << 20);
+    EXPECT_EQ(eval("var s = 'x'; var r; try { for (;;) s += s; } catch (e) { r = e.name + ': ' + e.message + ' at ' + "
+                   "s.length; } r"),
+              "RangeError: line 1: string too long at 1048576");
+    EXPECT_EQ(eval("try { s.substring(1) + s; } catch (e) { r = e.message; } r"), "line 1: string too long");
+    EXPECT_EQ(eval("var r; try { Host.exhaust(); r = 'went on'; } catch (e) { r = e.name + ': ' + e.message; } r"),
+              "RangeError: line 1: out of memory");
+    EXPECT_EQ(eval("Host.exhaust()"), "line 1: out of memory");
+    EXPECT_EQ(eval("'still ' + 'usable'"), "still usable");
+}
+
 TEST_F(Collector, NoCollectionWhileNativeCodeRuns)
 {
     // native code may hold values the collector cannot see, also when it calls back into script

@@ -379,6 +379,27 @@ TEST_F(Engine, StatementsAndCompletionValues)
     EXPECT_EQ(r.type, ESCompletion::Normal);
 }
 
+TEST_F(Engine, FunctionsMadeInCatchBlocksAndWithStatementsSeeTheirNames)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"function f() { try { throw 1; } catch (x) { return function () { return x; }; } } f()()", "1"},
+        {"var g; try { throw 2; } catch (e) { g = function () { return e; }; } g()", "2"},
+        {"function f() { try { throw 3; } catch (x) { return function () { return function () { return x; }; }; } } "
+         "f()()()", "3"},
+        {"function m(o) { with (o) { return function () { return w; }; } } m({w: 4})()", "4"},
+        // the caught value hides a local of the same name
+        {"function f() { var x = 5; try { throw 6; } catch (x) { return function () { return x; }; } } f()()", "6"},
+        {"function f() { try { throw 1; } catch (x) { (function (v) { x = v; })(9); return x; } } f()", "9"},
+        // names not caught still reach locals and globals
+        {"var q = 7; function h() { var l = 8; try { throw 0; } catch (x) { return function () { return q + l + x; }; } } "
+         "h()()", "15"},
+        {"function h() { try { } catch (x) { } return function () { return typeof x; }; } h()()", "undefined"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 TEST_F(Engine, FailedCompileLeavesNothingBehind)
 {
     // the nested functions of a failed program must not be generated later

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-// A host class of the tests' own: "Host" with print, fail (raises a C++ exception) and a counter,
+#include <new>
+
+// A host class of the tests' own: "Host" with print, fail (raises a C++ exception), exhaust (runs
+// out of memory) and a counter,
 // registered the way the system's host classes register theirs.
 struct HostFailure
 {
@@ -16,7 +19,7 @@ struct HostFailure
 class TestHost : public ESClass
 {
 public:
-    enum Method { Print = 1, Fail = 2, Add = 3, Count = 4 };
+    enum Method { Print = 1, Fail = 2, Add = 3, Count = 4, Exhaust = 5 };
 
     TestHost() : ESClass("TestHost") {}
 
@@ -28,6 +31,7 @@ public:
         define(c, holder, "fail", 1, Fail);
         define(c, holder, "add", 2, Add);
         define(c, holder, "count", 0, Count);
+        define(c, holder, "exhaust", 0, Exhaust);
         // print is also a global function, as the system's script hosts provide one
         c->defineFunction(c->globalObject, ESFunctionDescriptor("print", "Host.prototype.print", 1, 0, Print),
                           c->functionPrototype, this);
@@ -52,6 +56,8 @@ public:
         case Count:
             args[0] = ESValue::fromNumber(++calls);
             return;
+        case Exhaust:
+            throw std::bad_alloc();
         default:
             c->throwPlainError(QStringLiteral("bad signature in TestHost::call"));
         }

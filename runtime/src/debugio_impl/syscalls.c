@@ -66,23 +66,79 @@ int _read(int fd, void *buf, size_t len)
   return r;
 }
 
-static const char *open_mode(int flags)
+/* open() as fopen requests. The host's modes r and r+ keep a file and never create one, w and w+
+   truncate and create, a and a+ keep, create and append; the other POSIX combinations take a
+   probe of the file first, or create it when the open finds none. */
+enum {
+  OPEN_KEEPS = 0,
+  OPEN_CREATES = 1,
+};
+
+static const struct {
+  const char *mode;
+  unsigned char creates;
+} open_modes[3][2][2] = {
+  /* [access][append][truncate] */
+  {{{"rb", OPEN_KEEPS}, {"rb", OPEN_KEEPS}}, {{"rb", OPEN_KEEPS}, {"rb", OPEN_KEEPS}}},
+  {{{"r+b", OPEN_KEEPS}, {"wb", OPEN_CREATES}}, {{"ab", OPEN_CREATES}, {"ab", OPEN_CREATES}}},
+  {{{"r+b", OPEN_KEEPS}, {"w+b", OPEN_CREATES}}, {{"a+b", OPEN_CREATES}, {"a+b", OPEN_CREATES}}},
+};
+
+static int32_t host_open(const char *name, const char *mode)
 {
-  int acc = flags & O_ACCMODE;
-  if (acc == O_RDONLY)
-    return "rb";
-  if (flags & O_APPEND)
-    return acc == O_RDWR ? "a+b" : "ab";
-  if (acc == O_RDWR)
-    return (flags & O_TRUNC) || (flags & O_CREAT) ? "w+b" : "r+b";
-  return "wb";
+  uint32_t w[2] = {DBGIO_PTR(name), DBGIO_PTR(mode)};
+  return list_request(DBGIO_FOPEN, w, 2);
+}
+
+static int host_exists(const char *name)
+{
+  int32_t fd = host_open(name, "rb");
+  if (fd < 0)
+    return 0;
+  __dbgio_request(DBGIO_FCLOSE, (uint32_t)fd);
+  return 1;
+}
+
+/* Opens and closes at once: "ab" creates a missing file and keeps one, "wb" empties it. */
+static int host_touch(const char *name, const char *mode)
+{
+  int32_t fd = host_open(name, mode);
+  if (fd < 0)
+    return 0;
+  __dbgio_request(DBGIO_FCLOSE, (uint32_t)fd);
+  return 1;
 }
 
 int _open(const char *name, int flags, int mode)
 {
   (void)mode;
-  uint32_t w[2] = {DBGIO_PTR(name), DBGIO_PTR(open_mode(flags))};
-  int32_t r = list_request(DBGIO_FOPEN, w, 2);
+  int access = flags & O_ACCMODE;
+  if (access > O_RDWR) {
+    errno = EINVAL;
+    return -1;
+  }
+  int create = (flags & O_CREAT) != 0;
+  int truncate = (flags & O_TRUNC) != 0 && access != O_RDONLY;
+  int append = (flags & O_APPEND) != 0 && access != O_RDONLY;
+  const char *host_mode = open_modes[access][append][truncate].mode;
+  int creates = open_modes[access][append][truncate].creates == OPEN_CREATES;
+  if (create && (flags & O_EXCL)) {
+    if (host_exists(name)) {
+      errno = EEXIST;
+      return -1;
+    }
+  } else if (!create && (creates || truncate) && !host_exists(name)) {
+    errno = ENOENT;
+    return -1;
+  }
+  /* Appending after truncating: empty the file, then open it to append. */
+  if (append && truncate && !host_touch(name, "wb")) {
+    errno = ENOENT;
+    return -1;
+  }
+  int32_t r = host_open(name, host_mode);
+  if (r < 0 && create && !creates && host_touch(name, "ab"))
+    r = host_open(name, host_mode);
   if (r < 0) {
     errno = ENOENT;
     return -1;

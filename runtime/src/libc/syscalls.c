@@ -1,24 +1,8 @@
-/* System calls that do not depend on the I/O library: the heap between the linker script's
-   __heap_start__ and __heap_end__, and a single process. */
+/* System calls that do not depend on the I/O library: a single process and the start and end
+   hooks. The heap is in sbrk.c. */
 #include <errno.h>
 #include <stddef.h>
 #include <sys/types.h>
-
-extern char __heap_start__[], __heap_end__[];
-
-void *_sbrk(ptrdiff_t increment)
-{
-  static char *brk;
-  if (!brk)
-    brk = __heap_start__;
-  if (increment > __heap_end__ - brk || increment < __heap_start__ - brk) {
-    errno = ENOMEM;
-    return (void *)-1;
-  }
-  char *old = brk;
-  brk += increment;
-  return old;
-}
 
 /* Start and end hooks of the C library's init and fini arrays; constructors and destructors are
    in those arrays, so there is nothing more to run. */

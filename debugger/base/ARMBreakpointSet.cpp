@@ -71,6 +71,12 @@ void ARMBreakpointSet::removeAll(bool internalOnly)
         std::rethrow_exception(failure);
 }
 
+void ARMBreakpointSet::discardAll()
+{
+    m_hits.clear();
+    m_all.clear();
+}
+
 bool ARMBreakpointSet::containsAddress(std::uint32_t pc) const
 {
     return std::any_of(m_all.begin(), m_all.end(), [&](const auto &b) { return b->isAt(pc); });

@@ -30,6 +30,8 @@ public:
     // Takes out of the target and deletes every breakpoint (with internalOnly, the internal ones).
     // A failure to take one out is thrown after all of them are deleted.
     void removeAll(bool internalOnly);
+    // Deletes every breakpoint without taking it out of the target (the target is going away).
+    void discardAll();
 
     void clearHits() { m_hits.clear(); }
     bool containsAddress(std::uint32_t pc) const;

@@ -182,8 +182,9 @@ void ARMTargetInterface::loadLoader()
             QString last = projectProperty(QStringLiteral("arm_target_loader_last_program_section"), false);
             if (last.isEmpty())
                 last = first;
-            channel->setProtectedRange(loaderSectionBoundary(image, first, QStringLiteral("start")),
-                                       loaderSectionBoundary(image, last, QStringLiteral("end")));
+            const std::uint32_t start = loaderSectionBoundary(image, first, QStringLiteral("start"));
+            const std::uint32_t end = loaderSectionBoundary(image, last, QStringLiteral("end"));
+            channel->setProtectedRange(start, end);
         }
         download(&image, file, false);
         if (!verify(&image, file))

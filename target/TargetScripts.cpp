@@ -71,7 +71,7 @@ QString TargetInterface::loadTargetScript()
         file = system->findFileOfType(project(), configuration(), QStringLiteral("Reset Script"));
     if (!file)
         return QString();
-    const Path path(file->resolvedPath());
+    const Path path(file->absoluteFilePath());
     emit message(QStringLiteral("Loading target script file ") + path.path());
     return ScriptFileCache::targetScripts().text(path, QString());
 }

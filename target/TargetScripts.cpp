@@ -59,6 +59,17 @@ ESValue number(std::uint32_t n)
     return ESValue::fromNumber(double(n));
 }
 
+// A script asks for arrays of target memory; a count beyond what a target holds is refused rather
+// than allocated.
+constexpr std::uint32_t MaximumPeekUnits = 16u * 1024u * 1024u;
+
+std::uint32_t checkedCount(std::uint32_t count)
+{
+    if (count > MaximumPeekUnits)
+        throw HException("Memory read operation failed: " + std::to_string(count) + " units requested");
+    return count;
+}
+
 } // namespace
 
 QString TargetInterface::loadTargetScript()
@@ -194,7 +205,7 @@ bool TargetInterface::callScriptMethod(ESContext *c, int method, int argumentCou
         result = number(memory->readUint32(u32(0)));
         break;
     case ScriptPeekBytes: {
-        const std::uint32_t address = u32(0), length = u32(1);
+        const std::uint32_t address = u32(0), length = checkedCount(u32(1));
         std::vector<std::uint8_t> bytes(length);
         if (length)
             memory->readBytes(address, length, bytes.data());
@@ -210,7 +221,7 @@ bool TargetInterface::callScriptMethod(ESContext *c, int method, int argumentCou
         break;
     }
     case ScriptPeekMultUint16: {
-        const std::uint32_t address = u32(0), count = u32(1);
+        const std::uint32_t address = u32(0), count = checkedCount(u32(1));
         std::vector<std::uint16_t> values(count);
         if (count)
             memory->readUint16s(address, count, values.data());
@@ -226,7 +237,7 @@ bool TargetInterface::callScriptMethod(ESContext *c, int method, int argumentCou
         break;
     }
     case ScriptPeekMultUint32: {
-        const std::uint32_t address = u32(0), count = u32(1);
+        const std::uint32_t address = u32(0), count = checkedCount(u32(1));
         std::vector<std::uint32_t> values(count);
         if (count)
             memory->readUint32s(address, count, values.data());

@@ -9,6 +9,7 @@
 // How every ARMRegisters record is read: true for ARM7/ARM9/XScale cores, false for Cortex-M. Set by
 // the ARM target when it learns its debug interface type; all records follow the last one set.
 extern bool notCortexM;
+inline bool isARMCore() { return notCortexM; }
 
 // Register numbers of the record (indices into its words).
 namespace ARMRegisterNumber {

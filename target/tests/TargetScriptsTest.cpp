@@ -98,8 +98,10 @@ TEST_F(TargetScripts, ErrorLogsTheTextAndEndsTheScript)
 TEST_F(TargetScripts, TargetFailuresReachTheScriptAsItsOwnExceptions)
 {
     EXPECT_TRUE(run("try { TargetInterface.peekByte(0x70000000); } catch (e) { TargetInterface.message('caught ' + e.message); }\n"
-                    "try { TargetInterface.pokeBytes(0x20000000, 5); } catch (e) { TargetInterface.message(e.message); }\n"));
-    EXPECT_EQ(log.messages, (QStringList{"caught line 1: Memory read operation failed", "line 2: array argument expected"}));
+                    "try { TargetInterface.pokeBytes(0x20000000, 5); } catch (e) { TargetInterface.message(e.message); }\n"
+                    "try { TargetInterface.peekMultUint32(0x20000000, 0xFFFFFFFF); } catch (e) { TargetInterface.message(e.message); }\n"));
+    EXPECT_EQ(log.messages, (QStringList{"caught line 1: Memory read operation failed", "line 2: array argument expected",
+                                         "line 3: Memory read operation failed: 4294967295 units requested"}));
     EXPECT_FALSE(run("TargetInterface.peekUint32(0x70000000);"));
     EXPECT_EQ(host.errors, QStringList{"Script Runtime Error: line 1: Memory read operation failed"});
     EXPECT_FALSE(run("throw 5;"));

@@ -22,23 +22,42 @@ constexpr TokenRow StandardTokens[] = {
 
 } // namespace
 
+namespace {
+
+// The ASCII characters a match of the pattern can begin with, so that scanning tries only the
+// patterns that may match there.
+std::bitset<128> firstCharacters(const QRegularExpression &pattern)
+{
+    std::bitset<128> set;
+    for (int c = 1; c < 128; ++c) {
+        QRegularExpressionMatch m = pattern.match(QString(QChar(c)), 0, QRegularExpression::PartialPreferFirstMatch,
+                                                  QRegularExpression::AnchorAtOffsetMatchOption);
+        if (m.hasMatch() || m.hasPartialMatch())
+            set.set(c);
+    }
+    return set;
+}
+
+} // namespace
+
 void ExpressionTokenizer::addToken(const char *pattern, int kind, int precedence)
 {
-    TokenPattern p{QRegularExpression(QString::fromLatin1(pattern)), kind, precedence, {}};
-    // The characters a match can begin with, so that scanning tries only the patterns that may match.
-    for (int c = 1; c < 128; ++c) {
-        QRegularExpressionMatch m = p.pattern.match(QString(QChar(c)), 0, QRegularExpression::PartialPreferFirstMatch,
-                                                    QRegularExpression::AnchorAtOffsetMatchOption);
-        if (m.hasMatch() || m.hasPartialMatch())
-            p.firstCharacters.set(c);
-    }
-    m_patterns.push_back(std::move(p));
+    QRegularExpression re(QString::fromLatin1(pattern));
+    m_patterns.push_back({re, kind, precedence, firstCharacters(re)});
 }
 
 void ExpressionTokenizer::addStandardTokens()
 {
+    // The standard table is the same for every tokenizer of the process: its sets are worked out once.
+    static const std::vector<std::bitset<128>> sets = [] {
+        std::vector<std::bitset<128>> v;
+        for (const TokenRow &row : StandardTokens)
+            v.push_back(firstCharacters(QRegularExpression(QString::fromLatin1(row.pattern))));
+        return v;
+    }();
+    std::size_t i = 0;
     for (const TokenRow &row : StandardTokens)
-        addToken(row.pattern, row.kind, row.precedence);
+        m_patterns.push_back({QRegularExpression(QString::fromLatin1(row.pattern)), row.kind, row.precedence, sets[i++]});
 }
 
 void ExpressionTokenizer::setText(const QString &text)

@@ -542,8 +542,12 @@ MarkerType *DwarfExpressionEvaluator::lookupScopedIdentifier(const QStringList &
     const QString joined = names.join(QStringLiteral("::"));
     if (!m_dwarf || names.isEmpty())
         throw ParserException(notFound(joined));
-    if (DwarfDebuggingInformationEntry *e = m_dwarf->entryForName(names))
+    if (DwarfDebuggingInformationEntry *e = m_dwarf->entryForName(names)) {
+        if (!passesTest(e))
+            if (DwarfDebuggingInformationEntry *definition = definitionOf(e))
+                e = definition;
         return variableForEntry(e);
+    }
     // The path starts at a type; namespaces before it are passed over.
     DwarfDebuggingInformationEntry *e = nullptr;
     int i = 0;

@@ -27,10 +27,11 @@ public:
     int pointerCount = 1;
     int maxArrayCount = 1000;
 
+    // Only the first pointer is expanded, so that linked lists end.
     int pointerExpansion(const QString &, const QString &, std::uint32_t, int &count) override
     {
         count = pointerCount;
-        return pointerAnswer;
+        return m_pointerAsked++ == 0 ? pointerAnswer : 0;
     }
     int arrayExpansion(const QString &, const QString &, int &count) override
     {
@@ -88,4 +89,5 @@ private:
         lines.push_back(std::move(l));
     }
     int m_depth = 0;
+    int m_pointerAsked = 0;
 };

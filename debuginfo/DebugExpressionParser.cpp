@@ -4,6 +4,7 @@
 #include "debuginfo/VarInfo.h"
 #include "foundation/Numbers.h"
 
+#include <algorithm>
 #include <cstring>
 
 DebugExpressionParser::DebugExpressionParser(ExpressionTokenizer *tokenizer, bool bigEndian, int addressSize)
@@ -98,10 +99,8 @@ void DebugExpressionParser::pushMemoryBlock(const DebugMarkerType &variable, boo
         }
         break;
     case DebugMarkerType::Register: {
-        // Register contents beyond a sane object size are not asked for.
-        std::uint64_t total = std::uint64_t(variable.size) + variable.offset;
-        if (total > LargestCopiedBlock)
-            throw ParserException("register object too large");
+        // Registers hold small objects: what lies beyond the largest copied block reads as zeros.
+        std::uint64_t total = std::min<std::uint64_t>(std::uint64_t(variable.size) + variable.offset, LargestCopiedBlock);
         auto copy = std::make_unique<MemoryBlock>(static_cast<std::uint32_t>(total), variable.offset, m_bigEndian);
         int reg = static_cast<int>(variable.location);
         std::uint32_t chunk = static_cast<std::uint32_t>(registerSize(reg));
@@ -123,7 +122,9 @@ void DebugExpressionParser::pushMemoryBlock(const DebugMarkerType &variable, boo
         break;
     }
     case DebugMarkerType::Constant: {
-        auto copy = std::make_unique<MemoryBlock>(variable.size, 0, m_bigEndian);
+        // A constant has at most 8 bytes of value; a larger object reads zeros beyond the block.
+        auto copy = std::make_unique<MemoryBlock>(std::min(variable.size, LargestCopiedBlock), 0, m_bigEndian);
+        std::memset(copy->data(), 0, copy->size());
         if (variable.size >= 1 && variable.size <= 8)
             putUInt(copy->data(), 0, variable.location, static_cast<int>(variable.size), m_bigEndian);
         else if (variable.size > 8)

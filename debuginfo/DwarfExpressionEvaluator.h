@@ -91,8 +91,9 @@ public:
 
     // Deepest nesting of types and of reported aggregates that is followed.
     static constexpr int MaxTypeDepth = 64;
-    // Longest text read for a string line.
+    // Longest text read for a string line, and most elements reported for one array or pointer.
     static constexpr std::uint32_t MaxStringBytes = 65536;
+    static constexpr int MaxReportedElements = 65536;
 
 protected:
     void setEvaluatorByteOrder(bool bigEndian);

@@ -197,7 +197,7 @@ void DwarfExpressionEvaluator::reportArray(const QString &name, const QString &e
     std::vector<std::uint32_t> dimensions;
     int count = static_cast<int>(arrayDimensions(type->firstChild(), text, dimensions));
     int answer = m_builder->arrayExpansion(expression, text, count);
-    count = std::max(count, 0);
+    count = std::clamp(count, 0, MaxReportedElements);
     const std::uint32_t elementSize = byteSize(element);
     const std::uint32_t total = elementSize * static_cast<std::uint32_t>(count);
     MemoryBlockInterface *block = currentMemoryBlock();
@@ -338,7 +338,7 @@ void DwarfExpressionEvaluator::reportPointer(const QString &name, const QString 
         break;
     }
     case 2: {
-        count = std::max(count, 0);
+        count = std::clamp(count, 0, MaxReportedElements);
         const std::uint32_t elementSize = byteSize(target);
         const std::uint32_t total = elementSize * static_cast<std::uint32_t>(count);
         VarInfo *object = newRecord(DebugMarkerType::Memory3, pointer, target, total);

@@ -6,9 +6,26 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 class ExpressionTokenizer;
+
+// Three 32-bit fields of the disassembly listing's address ranges: the smaller of two addresses, the
+// larger one and a third value.
+struct OrderedRange
+{
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+    std::uint32_t extra = 0;
+};
+
+inline void setOrderedRange(OrderedRange &range, std::uint32_t a, std::uint32_t b, std::uint32_t extra)
+{
+    range.a = a < b ? a : b;
+    range.b = a < b ? b : a;
+    range.extra = extra;
+}
 
 // Recursive-descent parser of the debug expression language. The trees it builds call back into it
 // for everything that needs debug information or a target.

@@ -302,4 +302,15 @@ TEST_F(ExpressionParsing, CompoundAssignmentTreeFreesItsSharedTargetOnce)
     }
 }
 
+TEST(OrderedRange, KeepsTheSmallerAddressFirst)
+{
+    OrderedRange r;
+    setOrderedRange(r, 0x2000, 0x1000, 7);
+    EXPECT_EQ(r.a, 0x1000u);
+    EXPECT_EQ(r.b, 0x2000u);
+    EXPECT_EQ(r.extra, 7u);
+    setOrderedRange(r, 0x80000000u, 0x10, 1); // compared unsigned
+    EXPECT_EQ(r.a, 0x10u);
+}
+
 } // namespace

@@ -244,6 +244,24 @@ TEST_F(Evaluator, GlobalsOfOtherUnitsAndElfSymbols)
     }
 }
 
+TEST_F(Evaluator, HugeObjectsAreReadOnlyAsFarAsShown)
+{
+    // A 400 MB array at an address is read lazily; the builder shows a thousand elements.
+    RecordingBuilder big = report("(int[100000000])0x20000000", 1, 2, 0);
+    EXPECT_EQ(big.lines.size(), 1002u);
+    EXPECT_EQ(big.lines[0].type, "int[100000000]");
+    // A huge constant or register object reads zeros beyond its value, without a huge block.
+    RecordingBuilder constant = report("(char[2000000000])(char)5", 1, 2, 0);
+    ASSERT_EQ(constant.lines.size(), 1002u);
+    EXPECT_EQ(constant.lines[1].value, "5");
+    EXPECT_EQ(constant.lines[2].value, "0");
+    RecordingBuilder registers = report("(unsigned char[100000])@r0", 1, 2, 0);
+    EXPECT_EQ(registers.lines.size(), 1002u);
+    RecordingBuilder text = report("(char[100000000])0x20000000", 1, 3, 0);
+    ASSERT_EQ(text.lines.size(), 1u);
+    EXPECT_EQ(error("(char[100000000])0x1fffff00"), "can't read memory at 0x1fffff00");
+}
+
 TEST_F(Evaluator, RecordsBelongToTheRequestThatMadeThem)
 {
     for (int i = 0; i < 50; ++i)

@@ -98,6 +98,14 @@ void expectSameValue(const QString &expression, const Evaluated &ours, const QSt
 class GdbComparison : public ::testing::TestWithParam<Program>
 {
 };
+// gdb lists locals only where it can unwind the frame (not through the big-endian stub).
+class GdbLocals : public ::testing::TestWithParam<Program>
+{
+};
+// The C programs, with their struct record.
+class GdbStructure : public ::testing::TestWithParam<Program>
+{
+};
 
 TEST_P(GdbComparison, ValuesAndTypeTextsAgreeWithGdb)
 {
@@ -139,11 +147,9 @@ TEST_P(GdbComparison, ValuesAndTypeTextsAgreeWithGdb)
     EXPECT_GT(compared, 8);
 }
 
-TEST_P(GdbComparison, LocalsAgreeWithGdbInfoLocals)
+TEST_P(GdbLocals, LocalsAgreeWithGdbInfoLocals)
 {
     const Program &p = GetParam();
-    if (p.bigEndian)
-        GTEST_SKIP() << "gdb lists no locals through the big-endian stub; the frame values are compared above";
     Session s(p);
     QStringList gdbNames;
     QMap<QString, QString> gdbLocals;
@@ -182,12 +188,11 @@ TEST_P(GdbComparison, LocalsAgreeWithGdbInfoLocals)
     }
 }
 
-TEST_P(GdbComparison, StructureExpansionMatchesPtypeAndGdbsMemberValues)
+TEST_P(GdbStructure, StructureExpansionMatchesPtypeAndGdbsMemberValues)
 {
     const Program &p = GetParam();
     Session s(p);
-    if (!s.answers.blocks.value("ptype").value(0).startsWith("type = struct record"))
-        GTEST_SKIP() << p.name << " has no struct record";
+    ASSERT_TRUE(s.answers.blocks.value("ptype").value(0).startsWith("type = struct record"));
     QStringList gdbMembers;
     static const QRegularExpression member(R"(([A-Za-z_][A-Za-z_0-9]*)\s*(\[[^;]*\])?\s*(:\s*\d+)?;$)");
     for (const QString &line : s.answers.blocks.value("ptype").mid(1)) {
@@ -223,7 +228,13 @@ TEST_P(GdbComparison, StructureExpansionMatchesPtypeAndGdbsMemberValues)
     EXPECT_GE(compared, 6) << builder.text().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, GdbComparison, ::testing::ValuesIn(Programs),
-                         [](const ::testing::TestParamInfo<Program> &info) { return std::string(info.param.name); });
+std::string programName(const ::testing::TestParamInfo<Program> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, GdbComparison, ::testing::ValuesIn(Programs), programName);
+INSTANTIATE_TEST_SUITE_P(Programs, GdbLocals, ::testing::Values(Programs[0], Programs[2]), programName);
+INSTANTIATE_TEST_SUITE_P(Programs, GdbStructure, ::testing::Values(Programs[0], Programs[1]), programName);
 
 } // namespace

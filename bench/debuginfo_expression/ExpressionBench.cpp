@@ -34,26 +34,34 @@ public:
     {
         texts += value.toString(10).size();
         kept.push_back(std::move(variable));
-        ++lines;
+        line();
     }
     int beginStruct(const QString &, const QString &, const ExpressionType &, const QString &,
                     std::unique_ptr<VarInfo> variable, std::uint32_t) override
     {
         kept.push_back(std::move(variable));
-        return ++lines;
+        line();
+        return depth++;
     }
-    void endStruct(int) override {}
+    void endStruct(int) override { --depth; }
     int beginArray(const QString &, const QString &, const ExpressionType &, const QString &,
                    std::unique_ptr<VarInfo> variable, std::uint32_t) override
     {
         kept.push_back(std::move(variable));
-        return ++lines;
+        line();
+        return depth++;
     }
-    void endArray(int) override {}
-    void clear() override { kept.clear(); lines = 0; }
+    void endArray(int) override { --depth; }
+    void clear() override { kept.clear(); lines = variables = depth = 0; }
+    void line()
+    {
+        ++lines;
+        if (depth == 0)
+            ++variables;
+    }
 
     std::vector<std::unique_ptr<VarInfo>> kept;
-    int lines = 0;
+    int lines = 0, variables = 0, depth = 0;
     std::size_t texts = 0;
 };
 
@@ -85,21 +93,24 @@ struct Fixture
         (void)filled;
         return &t;
     }
-    // Evaluates and reports one refresh; returns the number of variables shown at top level.
-    int refresh(WindowBuilder &builder, int watches)
+    // Evaluates and reports one refresh of `total` variables (parameters and locals first, then watch
+    // lines); returns how many watch lines it took.
+    int refresh(WindowBuilder &builder, int total)
     {
         builder.clear();
         evaluator.setRequest(&registers, &file);
         evaluator.variables(0, &builder);
         evaluator.variables(1, &builder);
-        int shown = builder.lines;
-        for (int i = 0; shown < watches; ++i, ++shown) {
-            const QString &e = globals[i % globals.size()];
+        int watches = 0;
+        for (; builder.variables < total; ++watches) {
+            const QString &e = globals[watches % globals.size()];
             ExpressionType v = evaluator.evaluate(e);
             if (auto *record = dynamic_cast<VarInfo *>(v.marker()))
                 evaluator.report(e, e, record, &builder);
+            else
+                builder.addValue(e, e, v, v.typeName(false), nullptr);
         }
-        return shown;
+        return watches;
     }
 
     ElfDwarfFile file;
@@ -137,10 +148,11 @@ void LocalsAndWatchesRefresh200(benchmark::State &state)
 {
     Fixture f;
     WindowBuilder builder;
-    int shown = 0;
+    int watches = 0;
     for (auto _ : state)
-        shown = f.refresh(builder, 200);
-    state.counters["variables"] = shown;
+        watches = f.refresh(builder, 200);
+    state.counters["variables"] = builder.variables;
+    state.counters["watches"] = watches;
     state.counters["lines"] = builder.lines;
     // The same refresh timed once more by hand, for the ratio beside gdb.
     QElapsedTimer timer;
@@ -149,7 +161,6 @@ void LocalsAndWatchesRefresh200(benchmark::State &state)
         f.refresh(builder, 200);
     const double ours = timer.nsecsElapsed() / 1e9 / 20;
     // gdb prints only the watch expressions (it has no frame without a target).
-    const int watches = 200 - f.refresh(builder, 0);
     const double gdb = gdbSecondsPerRefresh(f.globals, watches);
     state.counters["ours_ms"] = ours * 1e3;
     state.counters["gdb_ms"] = gdb * 1e3;

@@ -68,8 +68,9 @@ TEST(ExpressionValue, ConstructionDefaultsAndReadings)
         EXPECT_EQ(c.v.toSigned(), c.s);
         EXPECT_EQ(c.v.toUnsigned(), c.u);
         EXPECT_DOUBLE_EQ(c.v.toDouble(), c.d);
-        if (c.v.kind() != ExpressionType::Float)
+        if (c.v.kind() != ExpressionType::Float) {
             EXPECT_EQ(c.v.toBool(), c.b);
+        }
     }
 }
 

@@ -85,7 +85,8 @@ VarInfo::VarInfo(const VarInfo &other, std::int32_t offsetDelta) : VarInfo(other
 
 ExpressionType VarInfo::value()
 {
-    return owner ? owner->value(this) : ExpressionType();
+    // Through valueOf, so that a class member named alone is read as the member of *this.
+    return owner ? owner->valueOf(this) : ExpressionType();
 }
 
 void VarInfo::setRegisterName(const QString &text)

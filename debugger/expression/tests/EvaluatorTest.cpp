@@ -208,6 +208,51 @@ TEST_F(Evaluator, PointersExpandAsTheBuilderAsks)
     EXPECT_EQ(plain.lines[0].raw.toUnsigned(), value("&nodes[0]").toUnsigned());
 }
 
+TEST_F(Evaluator, ANullStringPointerIsStillReadThroughTheTarget)
+{
+    const std::uint64_t reads = s.snapshot.readCount();
+    RecordingBuilder b = report("(char *)0", 1, 2, 3);
+    ASSERT_EQ(b.lines.size(), 1u);
+    EXPECT_EQ(b.lines[0].type, "char *");
+    EXPECT_GT(s.snapshot.readCount(), reads); // 256 bytes at address 0, the vector table here
+}
+
+TEST(EvaluatorCpp, BaseClassMembersAndImplicitThis)
+{
+    Session s(Programs[2]);
+    s.evaluator.setRequest(&s.registers, &s.file);
+    ExpressionType gc = s.evaluator.evaluate("gc");
+    RecordingBuilder b;
+    b.structAnswer = 1;
+    s.evaluator.report("gc", "gc", static_cast<VarInfo *>(gc.marker()), &b);
+    ASSERT_NE(b.find("gc.Shape::id"), nullptr) << b.text().join('\n').toStdString();
+    EXPECT_EQ(b.find("gc.Shape::id")->value, "7");
+    EXPECT_EQ(b.find("gc.Shape::kind")->value, "2");
+    EXPECT_EQ(b.find("gc.radius")->value, "5");
+
+    // A member name inside a member function is the member of *this.
+    s.evaluator.setRequest(&s.registers, &s.file);
+    ExpressionType radius = s.evaluator.evaluate("radius");
+    RecordingBuilder r;
+    s.evaluator.report("radius", "radius", static_cast<VarInfo *>(radius.marker()), &r);
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0].expression, "this->radius");
+    EXPECT_EQ(r.lines[0].value, "5");
+    s.evaluator.setRequest(&s.registers, &s.file);
+    ExpressionType id = s.evaluator.evaluate("id + geo::Circle::count");
+    id.resolve();
+    EXPECT_EQ(id.toSigned(), 9);
+    // Without a frame there is no this.
+    s.evaluator.setRequest(nullptr, &s.file);
+    try {
+        ExpressionType v = s.evaluator.evaluate("geo::Circle::radius");
+        v.resolve();
+        ADD_FAILURE() << "a member was read without an object";
+    } catch (const ParserException &e) {
+        EXPECT_EQ(e.message(), "this symbol not found");
+    }
+}
+
 TEST_F(Evaluator, CastsAndAddresses)
 {
     EXPECT_EQ(value("(unsigned char)sh").toUnsigned(), 0x2eu);

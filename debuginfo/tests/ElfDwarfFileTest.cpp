@@ -516,7 +516,7 @@ TEST(ElfDwarfFile, TruncatedAndDamagedDebugSectionsNeverFault)
                     for (int flips = 0; flips < 4; ++flips)
                         bytes[random() % size] ^= static_cast<std::uint8_t>(1u << (random() % 8));
                 }
-                captureStdout([&] {
+                captureMessages([&] {
                     DwarfInformation dwarf(false);
                     dwarf.load(damaged.sections());
                     exercise(dwarf, addresses);

@@ -63,8 +63,9 @@ void DwarfInformation::load(const DwarfSections &s)
         m_callFrames.setData(ordered(s.frame), dwarfSectionBeginsWith(s.comment, "ARM Linker, ADS1.2"));
     if (m_info.size() == 0)
         return;
-    // Every row takes at least one byte of a line program.
-    m_map.reserveRows(m_map.rows().size() + m_line.size());
+    // A row takes about eight bytes of a line program, rarely fewer than four: room for that many
+    // keeps the row table from being copied as it grows (only the part in use is touched).
+    m_map.reserveRows(m_map.rows().size() + m_line.size() / 4);
 
     std::uint64_t offset = 0;
     while (offset + 4 <= m_info.size()) {

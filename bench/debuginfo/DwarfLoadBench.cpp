@@ -166,16 +166,21 @@ void FunctionAtEveryRow(benchmark::State &state)
 }
 BENCHMARK(FunctionAtEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Breakpoint lookups: the addresses of every line of every file.
+// Breakpoint lookups: the addresses of every line of every file that has rows.
 void AddressesOfEveryLine(benchmark::State &state)
 {
     ElfDwarfFile file(Path(kProgram), true);
     const SourceAddressMap &map = file.sourceAddressMap();
     for (auto _ : state) {
         std::vector<std::uint32_t> out;
-        for (const SourceFileLines *f : map.files())
-            for (const SourceLine *l : f->lines())
-                map.addressesForLine(f->path(), l->line, out);
+        for (const SourceFileLines *f : map.files()) {
+            const SourceLine *previous = nullptr;
+            for (const SourceLine *l : f->lines()) {
+                if (!previous || previous->line != l->line)
+                    map.addressesForLine(f->path(), l->line, out);
+                previous = l;
+            }
+        }
         benchmark::DoNotOptimize(out.size());
     }
 }

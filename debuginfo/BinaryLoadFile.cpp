@@ -34,7 +34,7 @@ void BinaryLoadFile::setLoadAddress(std::uint32_t address)
 
 bool BinaryLoadFile::readSections()
 {
-    m_sections.addSection(new StandardLoadFileSection(
+    m_sections.addSection(std::make_unique<StandardLoadFileSection>(
         "data", m_loadAddress, static_cast<std::uint32_t>(m_bytes.size()), m_bytes.data()));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "debuginfo/DwarfCompilationUnit.h"
 
+#include "debuginfo/DebugInfoMessages.h"
 #include "debuginfo/DwarfInformation.h"
 #include "debuginfo/DwarfReader.h"
 #include "foundation/Numbers.h"
@@ -7,8 +8,8 @@
 #include <QByteArray>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -36,12 +37,8 @@ DwarfCompilationUnit::DwarfCompilationUnit(bool bigEndian) : m_decoded(true), m_
     m_valid = true;
 }
 
-DwarfCompilationUnit::~DwarfCompilationUnit()
-{
-    // Entries may hold added values outside the pool; their destructors release them.
-    for (DwarfDebuggingInformationEntry *e : m_entries)
-        delete e;
-}
+// Entries may hold added values outside the pool: the owning members release them before the pool goes.
+DwarfCompilationUnit::~DwarfCompilationUnit() = default;
 
 void DwarfCompilationUnit::readHeader()
 {
@@ -62,7 +59,7 @@ void DwarfCompilationUnit::readHeader()
             m_truncated = true;
             m_endOffset = info.size();
         }
-        std::printf("DWARF unit at offset 0x%x is not 32-bit DWARF, skipped\n", m_offset);
+        debugInfoMessage("DWARF unit at offset 0x%x is not 32-bit DWARF, skipped\n", m_offset);
         return;
     }
     m_endOffset = std::uint64_t(m_offset) + 4 + length;
@@ -76,7 +73,7 @@ void DwarfCompilationUnit::readHeader()
     std::uint32_t abbrevOffset = r.u32();
     m_addressSize = r.u8();
     if (m_version < 2 || m_version > 4) {
-        std::printf("DWARF unit at offset 0x%x has version %u, skipped\n", m_offset, m_version);
+        debugInfoMessage("DWARF unit at offset 0x%x has version %u, skipped\n", m_offset, m_version);
         return;
     }
     m_bytes = info.sub(m_offset, 4 + length);
@@ -127,16 +124,16 @@ const DwarfAbbreviation *DwarfCompilationUnit::findAbbreviation(std::uint32_t co
     return it != m_abbreviations.end() && it->code == code ? &*it : nullptr;
 }
 
-DwarfDebuggingInformationEntry *DwarfCompilationUnit::makeEntry(const DwarfAbbreviation *abbreviation,
-                                                                ByteReader &cursor, std::uint32_t offset)
+DwarfCompilationUnit::OwnedEntry DwarfCompilationUnit::makeEntry(const DwarfAbbreviation *abbreviation,
+                                                                 ByteReader &cursor, std::uint32_t offset)
 {
     switch (abbreviation->tag) {
     case DW_TAG_subprogram:
-        return new DwarfDebuggingInformationSubprogram(m_bigEndian, this, abbreviation, cursor, offset);
+        return std::make_unique<DwarfDebuggingInformationSubprogram>(m_bigEndian, this, abbreviation, cursor, offset);
     case DW_TAG_variable:
-        return new DwarfDebuggingInformationVariable(m_bigEndian, this, abbreviation, cursor, offset);
+        return std::make_unique<DwarfDebuggingInformationVariable>(m_bigEndian, this, abbreviation, cursor, offset);
     default:
-        return new DwarfDebuggingInformationEntry(m_bigEndian, this, abbreviation, cursor, offset);
+        return std::make_unique<DwarfDebuggingInformationEntry>(m_bigEndian, this, abbreviation, cursor, offset);
     }
 }
 
@@ -146,6 +143,8 @@ DwarfDebuggingInformationEntry *DwarfCompilationUnit::rootEntry()
         return nullptr;
     if (m_decoded)
         return m_firstEntry && m_firstEntry->tag() == DW_TAG_compile_unit ? m_firstEntry : nullptr;
+    if (m_rootEntry)
+        return m_rootEntry.get();
     ByteReader cursor = m_bytes;
     cursor.seek(11);
     std::uint32_t offset = static_cast<std::uint32_t>(cursor.offset());
@@ -153,10 +152,11 @@ DwarfDebuggingInformationEntry *DwarfCompilationUnit::rootEntry()
     if (!cursor.ok() || !a || a->tag != DW_TAG_compile_unit)
         return nullptr;
     CurrentPoolArena current(&m_arena);
-    DwarfDebuggingInformationEntry *e = makeEntry(a, cursor, offset);
+    OwnedEntry e = makeEntry(a, cursor, offset);
     if (!cursor.ok())
         return nullptr;
-    return e;
+    m_rootEntry = std::move(e);
+    return m_rootEntry.get();
 }
 
 DwarfDebuggingInformationEntry *DwarfCompilationUnit::entries()
@@ -184,24 +184,26 @@ DwarfDebuggingInformationEntry *DwarfCompilationUnit::decodeChain(DwarfDebugging
         const DwarfAbbreviation *a = findAbbreviation(code);
         if (!a) {
             const std::uint8_t *at = m_bytes.data() + offset;
-            std::printf("what is happening couldn't find abbrev 0x%x offset 0x%x, %p, %p\n", code, offset,
+            debugInfoMessage("what is happening couldn't find abbrev 0x%x offset 0x%x, %p, %p\n", code, offset,
                         static_cast<const void *>(at), static_cast<const void *>(m_bytes.data() + m_bytes.size()));
             std::size_t from = offset >= 10 ? offset - 10 : 0;
-            hexDump(static_cast<int>(std::min<std::size_t>(16, m_bytes.size() - from)), m_bytes.data() + from);
+            debugInfoMessageText(
+                hexDumpText(static_cast<int>(std::min<std::size_t>(16, m_bytes.size() - from)), m_bytes.data() + from));
             m_cursor.seek(offset + 1);
             continue;
         }
         if (depth >= Dwarf::MaxTreeDepth) {
-            std::printf("DWARF entries nested too deeply at offset 0x%x of unit 0x%x\n", offset, m_offset);
+            debugInfoMessage("DWARF entries nested too deeply at offset 0x%x of unit 0x%x\n", offset, m_offset);
             m_cursor.fail("nesting too deep");
             break;
         }
-        DwarfDebuggingInformationEntry *e = makeEntry(a, m_cursor, offset);
+        OwnedEntry owned = makeEntry(a, m_cursor, offset);
         if (!m_cursor.ok()) {
-            std::printf("damaged DWARF entry at offset 0x%x of unit 0x%x\n", offset, m_offset);
-            delete e;
+            debugInfoMessage("damaged DWARF entry at offset 0x%x of unit 0x%x\n", offset, m_offset);
             break;
         }
+        DwarfDebuggingInformationEntry *e = owned.get();
+        m_ownedEntries.push_back(std::move(owned));
         switch (a->tag) {
         case DW_TAG_subprogram:
             m_subprograms.push_back(e);
@@ -238,6 +240,161 @@ DwarfDebuggingInformationEntry *DwarfCompilationUnit::decodeChain(DwarfDebugging
     return first;
 }
 
+bool DwarfCompilationUnit::PublicEntry::operator==(const PublicEntry &o) const
+{
+    return offset == o.offset && std::strcmp(name, o.name) == 0;
+}
+
+bool DwarfCompilationUnit::scanPublicEntries(std::vector<PublicEntry> &out)
+{
+    if (m_decoded || !m_valid || !m_owner)
+        return false;
+
+    // An entry read in place: its offset, where its attributes start, their declaration.
+    struct Scanned
+    {
+        std::uint32_t offset;
+        std::uint32_t attributes;
+        const DwarfAbbreviation *abbreviation;
+    };
+    std::vector<Scanned> all; // offset order, as the entry table
+    all.reserve(m_bytes.size() / 8);
+    std::vector<std::size_t> subprograms, variables;
+
+    // The walk of decodeChain, quiet: whatever it would report sends the unit to the full decoding.
+    ByteReader cursor = m_bytes;
+    cursor.seek(11);
+    int depth = 0;
+    while (cursor.ok() && !cursor.atEnd()) {
+        const std::uint32_t offset = static_cast<std::uint32_t>(cursor.offset());
+        const std::uint32_t code = readUleb128(cursor);
+        if (!cursor.ok())
+            break;
+        if (code == 0) {
+            if (depth == 0)
+                break;
+            --depth;
+            continue;
+        }
+        const DwarfAbbreviation *a = findAbbreviation(code);
+        if (!a || depth >= Dwarf::MaxTreeDepth)
+            return false;
+        const std::uint32_t attributes = static_cast<std::uint32_t>(cursor.offset());
+        for (const auto &pair : a->attributes) {
+            DwarfDebuggingInformationEntry::decodeValue(this, pair.first, pair.second, cursor, true);
+            if (!cursor.ok())
+                return false;
+        }
+        if (a->tag == DW_TAG_subprogram)
+            subprograms.push_back(all.size());
+        else if (a->tag == DW_TAG_variable)
+            variables.push_back(all.size());
+        all.push_back(Scanned{offset, attributes, a});
+        if (a->hasChildren)
+            ++depth;
+    }
+
+    // The attribute lookups of the entries (without the parent chain), over the scanned records.
+    bool needTree = false;
+    auto own = [&](const Scanned &e, std::uint32_t attribute, DwarfAttributeValue &out) {
+        ByteReader r = m_bytes;
+        r.seek(e.attributes);
+        for (const auto &pair : e.abbreviation->attributes) {
+            DwarfAttributeValue v = DwarfDebuggingInformationEntry::decodeValue(this, pair.first, pair.second, r, true);
+            if (!r.ok())
+                return false;
+            if (pair.first == attribute) {
+                out = v;
+                return true;
+            }
+        }
+        return false;
+    };
+    auto referenced = [&](const Scanned &e, std::uint32_t attribute) -> const Scanned * {
+        DwarfAttributeValue v;
+        if (!own(e, attribute, v) || v.cls != DwarfAttributeClass::Reference)
+            return nullptr;
+        switch (v.form) {
+        case DW_FORM_ref1:
+        case DW_FORM_ref2:
+        case DW_FORM_ref4:
+        case DW_FORM_ref_udata: {
+            auto it = std::lower_bound(all.begin(), all.end(), v.value,
+                                       [](const Scanned &s, std::uint32_t o) { return s.offset < o; });
+            return it != all.end() && it->offset == v.value ? &*it : nullptr;
+        }
+        case DW_FORM_ref_addr:
+            needTree = true; // resolved through the other units
+            return nullptr;
+        default:
+            return nullptr;
+        }
+    };
+    std::function<bool(const Scanned &, std::uint32_t, DwarfAttributeValue &, int)> attribute =
+        [&](const Scanned &e, std::uint32_t a, DwarfAttributeValue &out, int level) {
+            if (level > Dwarf::MaxReferenceDepth)
+                return false;
+            if (own(e, a, out))
+                return true;
+            if (const Scanned *spec = referenced(e, DW_AT_specification)) {
+                if (attribute(*spec, a, out, level + 1))
+                    return true;
+            } else if (const Scanned *origin = referenced(e, DW_AT_abstract_origin)) {
+                if (attribute(*origin, a, out, level + 1))
+                    return true;
+            }
+            return false;
+        };
+    auto sortByKey = [&](std::vector<std::size_t> &table, auto key) {
+        std::vector<std::pair<std::uint32_t, std::size_t>> keyed;
+        keyed.reserve(table.size());
+        for (std::size_t i : table)
+            keyed.emplace_back(key(all[i]), i);
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            table[i] = keyed[i].second;
+    };
+    sortByKey(subprograms, [&](const Scanned &e) {
+        DwarfAttributeValue v;
+        return attribute(e, DW_AT_low_pc, v, 0) ? v.value : 0u;
+    });
+    sortByKey(variables, [&](const Scanned &e) {
+        DwarfAttributeValue v;
+        if (!attribute(e, DW_AT_location, v, 0) || v.cls != DwarfAttributeClass::Block || v.value != 5 || !v.data
+            || v.data[0] != DW_OP_addr)
+            return 0u;
+        ByteReader operand(v.data + 1, 4, m_bigEndian ? ByteOrder::Big : ByteOrder::Little);
+        return operand.u32();
+    });
+
+    std::vector<PublicEntry> found;
+    auto addPublic = [&](const Scanned &e) {
+        DwarfAttributeValue flag;
+        bool external = own(e, DW_AT_external, flag);
+        if (!external) {
+            const Scanned *other = referenced(e, DW_AT_specification);
+            if (!other)
+                other = referenced(e, DW_AT_abstract_origin);
+            external = other && attribute(*other, DW_AT_external, flag, 0);
+        }
+        if (external && flag.value != 0) {
+            DwarfAttributeValue name;
+            const char *text = attribute(e, DW_AT_name, name, 0) && name.cls == DwarfAttributeClass::String && name.data
+                                   ? name.string()
+                                   : "";
+            found.push_back(PublicEntry{text, e.offset});
+        }
+    };
+    for (std::size_t i : subprograms)
+        addPublic(all[i]);
+    for (std::size_t i : variables)
+        addPublic(all[i]);
+    if (needTree)
+        return false;
+    out.insert(out.end(), found.begin(), found.end());
+    return true;
+}
+
 void DwarfCompilationUnit::sortTables()
 {
     auto sortByKey = [](std::vector<DwarfDebuggingInformationEntry *> &table, std::vector<std::uint32_t> &keys,
@@ -267,8 +424,10 @@ void DwarfCompilationUnit::sortTables()
 
 std::uint32_t DwarfCompilationUnit::addEntry(DwarfDebuggingInformationEntry *entry)
 {
+    OwnedEntry owned(entry);
     std::uint32_t index = static_cast<std::uint32_t>(m_entries.size());
     entry->setOffset(index);
+    m_ownedEntries.push_back(std::move(owned));
     m_entries.push_back(entry);
     return index;
 }

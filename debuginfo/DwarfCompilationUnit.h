@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DwarfInformation;
@@ -41,6 +42,20 @@ public:
 
     DwarfDebuggingInformationEntry *rootEntry();
     DwarfDebuggingInformationEntry *entries();
+    bool isDecoded() const { return m_decoded; }
+
+    // The public subprograms and variables (DW_AT_external of their own or through DW_AT_specification or
+    // DW_AT_abstract_origin), in the order of the subprogram table and then of the variable table, read
+    // from the bytes without building the tree. False, with `out` unchanged, when the unit needs the
+    // tree: decoded already, damaged bytes, or references into other units.
+    struct PublicEntry
+    {
+        const char *name;
+        std::uint32_t offset;
+        bool operator==(const PublicEntry &o) const;
+    };
+    bool scanPublicEntries(std::vector<PublicEntry> &out);
+    // Appends a synthetic entry, which the unit then owns; returns its index.
     std::uint32_t addEntry(DwarfDebuggingInformationEntry *entry);
 
     const DwarfAbbreviation *findAbbreviation(std::uint32_t code) const;
@@ -76,8 +91,9 @@ private:
 
     void readHeader();
     void readAbbreviations(ByteReader abbreviations);
-    DwarfDebuggingInformationEntry *makeEntry(const DwarfAbbreviation *abbreviation, ByteReader &cursor,
-                                              std::uint32_t offset);
+    // Entries live in the unit's pool; their owner runs their destructors (PoolObject gives no memory back).
+    using OwnedEntry = std::unique_ptr<DwarfDebuggingInformationEntry>;
+    OwnedEntry makeEntry(const DwarfAbbreviation *abbreviation, ByteReader &cursor, std::uint32_t offset);
     DwarfDebuggingInformationEntry *decodeChain(DwarfDebuggingInformationEntry *parent, int depth);
     void sortTables();
 
@@ -95,6 +111,8 @@ private:
     bool m_bigEndian = false;
 
     std::vector<DwarfAbbreviation> m_abbreviations;
+    std::vector<OwnedEntry> m_ownedEntries; // every entry of the tables, in any order
+    OwnedEntry m_rootEntry;                 // the compile-unit entry read before the tree
     std::vector<DwarfDebuggingInformationEntry *> m_entries;
     std::vector<DwarfDebuggingInformationEntry *> m_subprograms;
     std::vector<std::uint32_t> m_subprogramKeys;

@@ -1,10 +1,10 @@
 #include "debuginfo/DwarfDebuggingInformationEntry.h"
 
+#include "debuginfo/DebugInfoMessages.h"
 #include "debuginfo/DwarfCompilationUnit.h"
 #include "debuginfo/DwarfInformation.h"
 #include "debuginfo/DwarfReader.h"
 
-#include <cstdio>
 #include <string_view>
 
 DwarfDebuggingInformationEntry *DwarfAttributeValue::referencedEntry(DwarfInformation *owner) const
@@ -48,18 +48,21 @@ DwarfDebuggingInformationEntry::DwarfDebuggingInformationEntry(const DwarfDebugg
       m_firstChild(other.m_firstChild), m_parent(other.m_parent), m_unit(other.m_unit),
       m_bigEndian(other.m_bigEndian), m_abbreviation(other.m_abbreviation),
       m_attributeOffset(other.m_attributeOffset),
-      m_added(other.m_added ? new std::vector<DwarfAttributeValue>(*other.m_added) : nullptr),
+      m_added(other.m_added ? std::make_unique<std::vector<DwarfAttributeValue>>(*other.m_added) : nullptr),
       m_name(other.m_name)
 {
 }
 
-DwarfDebuggingInformationEntry::~DwarfDebuggingInformationEntry()
-{
-    delete m_added;
-}
+DwarfDebuggingInformationEntry::~DwarfDebuggingInformationEntry() = default;
 
 DwarfAttributeValue DwarfDebuggingInformationEntry::decodeAttribute(std::uint32_t attribute, std::uint32_t form,
                                                                     ByteReader &cursor) const
+{
+    return decodeValue(m_unit, attribute, form, cursor, false);
+}
+
+DwarfAttributeValue DwarfDebuggingInformationEntry::decodeValue(DwarfCompilationUnit *unit, std::uint32_t attribute,
+                                                                std::uint32_t form, ByteReader &cursor, bool quiet)
 {
     DwarfAttributeValue v;
     v.attribute = attribute;
@@ -69,7 +72,8 @@ DwarfAttributeValue DwarfDebuggingInformationEntry::decodeAttribute(std::uint32_
     v.form = form;
     const DwarfFormInfo *info = Dwarf::formInfo(form);
     if (!info || form == DW_FORM_indirect) {
-        std::printf("%d unknown form", static_cast<int>(form));
+        if (!quiet)
+            debugInfoMessage("%d unknown form", static_cast<int>(form));
         cursor.fail("unknown form");
         return v;
     }
@@ -131,7 +135,7 @@ DwarfAttributeValue DwarfDebuggingInformationEntry::decodeAttribute(std::uint32_
     case DW_FORM_strp: {
         std::uint32_t offset = cursor.u32();
         std::string_view s;
-        DwarfInformation *owner = m_unit ? m_unit->owner() : nullptr;
+        DwarfInformation *owner = unit ? unit->owner() : nullptr;
         if (cursor.ok() && owner && owner->strSection().cstringAt(offset, s)) {
             v.data = reinterpret_cast<const std::uint8_t *>(s.data());
             v.value = static_cast<std::uint32_t>(s.size());
@@ -143,19 +147,19 @@ DwarfAttributeValue DwarfDebuggingInformationEntry::decodeAttribute(std::uint32_
         break;
     case DW_FORM_ref1:
         v.value = cursor.u8();
-        v.unit = m_unit;
+        v.unit = unit;
         break;
     case DW_FORM_ref2:
         v.value = cursor.u16();
-        v.unit = m_unit;
+        v.unit = unit;
         break;
     case DW_FORM_ref4:
         v.value = cursor.u32();
-        v.unit = m_unit;
+        v.unit = unit;
         break;
     case DW_FORM_ref_udata:
         v.value = readUleb128(cursor);
-        v.unit = m_unit;
+        v.unit = unit;
         break;
     default:
         break;
@@ -170,7 +174,7 @@ DwarfAttributeValue DwarfDebuggingInformationEntry::decodeAttribute(std::uint32_
 void DwarfDebuggingInformationEntry::addAttribute(const DwarfAttributeValue &value)
 {
     if (!m_added)
-        m_added = new std::vector<DwarfAttributeValue>;
+        m_added = std::make_unique<std::vector<DwarfAttributeValue>>();
     m_added->push_back(value);
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/Pool.h"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -70,9 +71,13 @@ public:
     // Decodes one attribute of `form` at the cursor. A form outside the table prints "%d unknown form",
     // gives class None and fails the cursor, since the rest of the entry cannot be found.
     DwarfAttributeValue decodeAttribute(std::uint32_t attribute, std::uint32_t form, ByteReader &cursor) const;
+    // The same for an attribute of `unit` read without an entry; with `quiet` a form outside the table
+    // fails the cursor without the message.
+    static DwarfAttributeValue decodeValue(DwarfCompilationUnit *unit, std::uint32_t attribute, std::uint32_t form,
+                                           ByteReader &cursor, bool quiet);
 
     void addAttribute(const DwarfAttributeValue &value);
-    const std::vector<DwarfAttributeValue> *addedAttributes() const { return m_added; }
+    const std::vector<DwarfAttributeValue> *addedAttributes() const { return m_added.get(); }
     bool ownAttribute(std::uint32_t attribute, DwarfAttributeValue &out) const;
     // Own attribute, else that of the DW_AT_specification entry (or, without one, the abstract
     // origin), else with `throughParents` that of the parents.
@@ -106,7 +111,7 @@ private:
     const DwarfAbbreviation *m_abbreviation = nullptr;
     std::uint32_t m_attributeOffset = 0; // offset of the attribute bytes in the unit's span
     // Heap list so that entries whose destructor never runs (pool release) hold nothing else.
-    std::vector<DwarfAttributeValue> *m_added = nullptr;
+    std::unique_ptr<std::vector<DwarfAttributeValue>> m_added;
     mutable const char *m_name = nullptr;
 };
 

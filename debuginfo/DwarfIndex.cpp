@@ -209,6 +209,16 @@ void DwarfInformation::addUnitRange(DwarfCompilationUnit *unit)
 
 void DwarfInformation::addUnitPublicNames(DwarfCompilationUnit *unit)
 {
+    for (const DwarfCompilationUnit::PublicEntry &e : unitPublicNames(unit))
+        m_publicNames.add(e.name, unit->offset(), 0, e.offset);
+}
+
+std::vector<DwarfCompilationUnit::PublicEntry> DwarfInformation::unitPublicNames(DwarfCompilationUnit *unit) const
+{
+    // A unit not decoded yet is scanned in place: loading then builds no entry tree.
+    std::vector<DwarfCompilationUnit::PublicEntry> names;
+    if (unit->scanPublicEntries(names))
+        return names;
     auto addPublic = [&](DwarfDebuggingInformationEntry *e) {
         DwarfAttributeValue flag;
         bool found = e->ownAttribute(DW_AT_external, flag);
@@ -219,12 +229,13 @@ void DwarfInformation::addUnitPublicNames(DwarfCompilationUnit *unit)
             found = other && other->attribute(DW_AT_external, flag, false);
         }
         if (found && flag.value != 0)
-            m_publicNames.add(e->name(), unit->offset(), 0, e->offset());
+            names.push_back(DwarfCompilationUnit::PublicEntry{e->name(), e->offset()});
     };
     for (DwarfDebuggingInformationEntry *e : unit->subprograms())
         addPublic(e);
     for (DwarfDebuggingInformationEntry *e : unit->variables())
         addPublic(e);
+    return names;
 }
 
 // ---- scopes ----

@@ -1,11 +1,11 @@
 #include "debuginfo/DwarfInformation.h"
 
+#include "debuginfo/DebugInfoMessages.h"
 #include "debuginfo/DwarfCompilationUnit.h"
 #include "debuginfo/DwarfReader.h"
 #include "debuginfo/ElfImage.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -15,11 +15,7 @@ DwarfInformation::DwarfInformation(bool bigEndian)
 {
 }
 
-DwarfInformation::~DwarfInformation()
-{
-    for (DwarfCompilationUnit *unit : m_units)
-        delete unit;
-}
+DwarfInformation::~DwarfInformation() = default;
 
 void DwarfInformation::load(const ElfImage &image)
 {
@@ -67,19 +63,22 @@ void DwarfInformation::load(const DwarfSections &s)
         m_callFrames.setData(ordered(s.frame), dwarfSectionBeginsWith(s.comment, "ARM Linker, ADS1.2"));
     if (m_info.size() == 0)
         return;
+    // A row takes about eight bytes of a line program, rarely fewer than four: room for that many
+    // keeps the row table from being copied as it grows (only the part in use is touched).
+    m_map.reserveRows(m_map.rows().size() + m_line.size() / 4);
 
     std::uint64_t offset = 0;
     while (offset + 4 <= m_info.size()) {
-        auto *unit = new DwarfCompilationUnit(m_bigEndian, this, static_cast<std::uint32_t>(offset));
-        std::uint64_t next = unit->endOffset();
-        if (!unit->isValid()) {
-            bool truncated = unit->isTruncated();
-            delete unit;
-            if (truncated || next <= offset)
+        auto owned = std::make_unique<DwarfCompilationUnit>(m_bigEndian, this, static_cast<std::uint32_t>(offset));
+        std::uint64_t next = owned->endOffset();
+        if (!owned->isValid()) {
+            if (owned->isTruncated() || next <= offset)
                 break;
             offset = next;
             continue;
         }
+        DwarfCompilationUnit *unit = owned.get();
+        m_ownedUnits.push_back(std::move(owned));
         m_units.push_back(unit);
         readLineProgram(s.hasAranges, unit);
         if (!s.hasAranges)
@@ -142,7 +141,7 @@ void DwarfInformation::readLineProgram(bool hasAddressRanges, DwarfCompilationUn
     std::uint32_t headerOffset = v.value;
     unsigned version = program.u16();
     if (version < 2 || version > 4) {
-        std::printf("DWARF line program at offset 0x%x has version %u, skipped\n", headerOffset, version);
+        debugInfoMessage("DWARF line program at offset 0x%x has version %u, skipped\n", headerOffset, version);
         return;
     }
     std::uint32_t headerLength = program.u32();
@@ -186,13 +185,26 @@ void DwarfInformation::readLineProgram(bool hasAddressRanges, DwarfCompilationUn
     std::uint32_t address = 0, file = 1;
     std::int32_t line = 1;
     std::uint32_t unitOffset = unit->offset();
+    // The map's record of each file number, looked up by path once per unit.
+    std::vector<SourceFileLines *> fileRecords;
+    std::vector<bool> fileLooked;
     auto emitRow = [&]() {
         if (hasAddressRanges) {
             const DwarfAddressRange *range = m_addressRanges.find(address);
             if (!range || range->unitOffset != unitOffset)
                 return;
         }
-        m_map.addLine(unit->filePath(file), line, address);
+        if (file >= fileLooked.size()) {
+            if (file > unit->fileCount())
+                return; // no such file: an empty path, no row
+            fileLooked.resize(unit->fileCount() + 1, false);
+            fileRecords.resize(unit->fileCount() + 1, nullptr);
+        }
+        if (!fileLooked[file]) {
+            fileRecords[file] = m_map.fileLines(unit->filePath(file));
+            fileLooked[file] = true;
+        }
+        m_map.addLine(fileRecords[file], line, address);
     };
     auto addLine = [&line](std::int32_t delta) {
         line = static_cast<std::int32_t>(static_cast<std::uint32_t>(line) + static_cast<std::uint32_t>(delta));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debuginfo/DwarfCallFrameInfo.h"
+#include "debuginfo/DwarfCompilationUnit.h"
 #include "debuginfo/DwarfIndex.h"
 #include "debuginfo/DwarfLocationExpressionEvaluator.h"
 #include "debuginfo/SourceAddressMap.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DwarfCompilationUnit;
@@ -73,6 +75,8 @@ public:
     DwarfDebuggingInformationEntry *typeNamed(const char *name) const;
     void addUnitRange(DwarfCompilationUnit *unit);
     void addUnitPublicNames(DwarfCompilationUnit *unit);
+    // The public names that addUnitPublicNames takes from the unit.
+    std::vector<DwarfCompilationUnit::PublicEntry> unitPublicNames(DwarfCompilationUnit *unit) const;
 
 private:
     bool functionBounds(std::uint32_t address, DwarfDebuggingInformationEntry *&function, std::uint32_t &low,
@@ -81,7 +85,8 @@ private:
 
     SourceAddressMap m_map;
     ByteReader m_str, m_abbrev, m_info, m_line;
-    std::vector<DwarfCompilationUnit *> m_units;
+    std::vector<std::unique_ptr<DwarfCompilationUnit>> m_ownedUnits;
+    std::vector<DwarfCompilationUnit *> m_units; // the same, sorted by header offset
     DwarfCallFrameInfo m_callFrames;
     DwarfLocationLists m_locationLists;
     DwarfPublicNameTable m_publicNames;

@@ -1,12 +1,12 @@
 #include "debuginfo/DwarfLocationExpressionEvaluator.h"
 
+#include "debuginfo/DebugInfoMessages.h"
 #include "debuginfo/DwarfCodes.h"
 #include "debuginfo/DwarfCompilationUnit.h"
 #include "debuginfo/DwarfDebuggingInformationEntry.h"
 #include "debuginfo/DwarfInformation.h"
 #include "debuginfo/DwarfReader.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 const std::uint8_t *DwarfLocationLists::find(std::uint32_t offset, std::uint32_t address, std::uint32_t &length,
@@ -47,7 +47,7 @@ std::uint32_t DwarfLocationExpressionEvaluator::readRegister(std::uint32_t) { re
 std::uint32_t DwarfLocationExpressionEvaluator::pop()
 {
     if (m_stack.empty()) {
-        std::printf("stack underflow\n");
+        debugInfoMessage("stack underflow\n");
         return 0;
     }
     std::uint32_t v = m_stack.back();
@@ -58,7 +58,7 @@ std::uint32_t DwarfLocationExpressionEvaluator::pop()
 std::uint32_t DwarfLocationExpressionEvaluator::top()
 {
     if (m_stack.empty()) {
-        std::printf("stack empty\n");
+        debugInfoMessage("stack empty\n");
         return 0;
     }
     return m_stack.back();
@@ -67,7 +67,7 @@ std::uint32_t DwarfLocationExpressionEvaluator::top()
 std::uint32_t DwarfLocationExpressionEvaluator::pick(std::uint32_t n)
 {
     if (m_stack.size() <= n) {
-        std::printf("index bigger than number of stack entries\n");
+        debugInfoMessage("index bigger than number of stack entries\n");
         return 0;
     }
     return m_stack[m_stack.size() - 1 - n];
@@ -75,7 +75,7 @@ std::uint32_t DwarfLocationExpressionEvaluator::pick(std::uint32_t n)
 
 void DwarfLocationExpressionEvaluator::unsupported(const char *message)
 {
-    std::printf("%s\n", message);
+    debugInfoMessage("%s\n", message);
     m_failed = true;
 }
 
@@ -372,7 +372,7 @@ void DwarfLocationExpressionEvaluator::step()
         break;
     default:
         // Codes without a meaning in DWARF 2: their operands are unknown, so the rest cannot be read.
-        std::printf("unsupported opcode 0x%02x\n", op);
+        debugInfoMessage("unsupported opcode 0x%02x\n", op);
         m_failed = true;
         break;
     }

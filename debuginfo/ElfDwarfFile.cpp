@@ -30,7 +30,7 @@ bool ElfDwarfFile::readSections()
         const Elf32_Phdr *h = segment->header();
         if (h->p_filesz == 0)
             continue;
-        m_sections.addSection(new StandardLoadFileSection("", h->p_paddr, h->p_filesz, segment->data()));
+        m_sections.addSection(std::make_unique<StandardLoadFileSection>("", h->p_paddr, h->p_filesz, segment->data()));
     }
     return true;
 }

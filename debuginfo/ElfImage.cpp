@@ -1,12 +1,12 @@
 #include "debuginfo/ElfImage.h"
 
+#include "debuginfo/DebugInfoMessages.h"
 #include "debuginfo/Demangle.h"
 #include "foundation/HException.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -79,17 +79,17 @@ QString ElfSection::typeName() const
 
 void ElfSection::dump() const
 {
-    std::printf("\nsection header\n");
-    std::printf("sh_name     : 0x%X %s\n", m_header.sh_name, name().toLatin1().constData());
-    std::printf("sh_type     : 0x%X %s\n", m_header.sh_type, typeName(m_header.sh_type));
-    std::printf("sh_flags    : 0x%X\n", m_header.sh_flags);
-    std::printf("sh_addr     : 0x%X\n", m_header.sh_addr);
-    std::printf("sh_offset   : 0x%X\n", m_header.sh_offset);
-    std::printf("sh_size     : 0x%X\n", m_header.sh_size);
-    std::printf("sh_link     : 0x%X\n", m_header.sh_link);
-    std::printf("sh_info     : 0x%X\n", m_header.sh_info);
-    std::printf("sh_addralign: 0x%X\n", m_header.sh_addralign);
-    std::printf("sh_entsize  : 0x%X\n", m_header.sh_entsize);
+    debugInfoMessage("\nsection header\n");
+    debugInfoMessage("sh_name     : 0x%X %s\n", m_header.sh_name, name().toLatin1().constData());
+    debugInfoMessage("sh_type     : 0x%X %s\n", m_header.sh_type, typeName(m_header.sh_type));
+    debugInfoMessage("sh_flags    : 0x%X\n", m_header.sh_flags);
+    debugInfoMessage("sh_addr     : 0x%X\n", m_header.sh_addr);
+    debugInfoMessage("sh_offset   : 0x%X\n", m_header.sh_offset);
+    debugInfoMessage("sh_size     : 0x%X\n", m_header.sh_size);
+    debugInfoMessage("sh_link     : 0x%X\n", m_header.sh_link);
+    debugInfoMessage("sh_info     : 0x%X\n", m_header.sh_info);
+    debugInfoMessage("sh_addralign: 0x%X\n", m_header.sh_addralign);
+    debugInfoMessage("sh_entsize  : 0x%X\n", m_header.sh_entsize);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -112,8 +112,10 @@ void ElfImage::clear()
     m_symbolStore.clear();
     m_sections.clear();
     m_stringTable = nullptr;
-    m_bytes.clear();
-    m_bytes.shrink_to_fit();
+    m_fileBytes.reset();
+    std::vector<std::uint8_t>().swap(m_givenBytes);
+    m_data = nullptr;
+    m_size = 0;
     m_header = Elf32_Ehdr{};
     m_loaded = false;
     m_bigEndian = false;
@@ -137,13 +139,15 @@ void ElfImage::load(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw HException("cannot open " + nativeText(fileName));
-    const qint64 size = file.size();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<qint64>(size, 0)));
-    qint64 got = bytes.empty() ? 0 : file.read(reinterpret_cast<char *>(bytes.data()), size);
+    const qint64 size = std::max<qint64>(file.size(), 0);
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[static_cast<std::size_t>(size) + 1]);
+    qint64 got = size == 0 ? 0 : file.read(reinterpret_cast<char *>(bytes.get()), size);
     file.close();
     if (got != size)
         throw HException("cannot read " + nativeText(fileName));
-    m_bytes = std::move(bytes);
+    m_fileBytes = std::move(bytes);
+    m_data = m_fileBytes.get();
+    m_size = static_cast<std::size_t>(size);
     parse();
 }
 
@@ -151,7 +155,9 @@ void ElfImage::loadFromBytes(std::vector<std::uint8_t> bytes, const QString &fil
 {
     clear();
     m_fileName = fileName;
-    m_bytes = std::move(bytes);
+    m_givenBytes = std::move(bytes);
+    m_data = m_givenBytes.data();
+    m_size = m_givenBytes.size();
     parse();
 }
 
@@ -162,13 +168,13 @@ void ElfImage::invalid() const
 
 void ElfImage::parse()
 {
-    ByteReader file(m_bytes);
-    if (m_bytes.size() < kHeaderSize || std::memcmp(m_bytes.data(), ELFMAG, SELFMAG) != 0)
+    ByteReader file(m_data, m_size);
+    if (m_size < kHeaderSize || std::memcmp(m_data, ELFMAG, SELFMAG) != 0)
         invalid();
     // Only 32-bit images: the header and table layouts below are those of ELFCLASS32.
-    if (m_bytes[EI_CLASS] != ELFCLASS32)
+    if (m_data[EI_CLASS] != ELFCLASS32)
         invalid();
-    m_bigEndian = m_bytes[EI_DATA] != ELFDATA2LSB;
+    m_bigEndian = m_data[EI_DATA] != ELFDATA2LSB;
     file.setByteOrder(byteOrder());
 
     Elf32_Ehdr &h = m_header;
@@ -209,7 +215,7 @@ void ElfImage::parse()
             if (!r || !file.rangeOk(p.p_offset, p.p_filesz))
                 invalid();
             m_segments.push_back(std::make_unique<ElfProgramSegment>(
-                p, p.p_filesz ? m_bytes.data() + p.p_offset : nullptr));
+                p, p.p_filesz ? m_data + p.p_offset : nullptr));
         }
     }
 
@@ -238,7 +244,7 @@ void ElfImage::parse()
             if (s.sh_type != SHT_NOBITS && s.sh_type != SHT_NULL && s.sh_size > 0) {
                 if (!file.rangeOk(s.sh_offset, s.sh_size))
                     invalid();
-                data = m_bytes.data() + s.sh_offset;
+                data = m_data + s.sh_offset;
             }
             m_sections.push_back(std::make_unique<ElfSection>(this, int(i), s, data));
         }
@@ -282,6 +288,11 @@ void ElfImage::readSymbols()
         e.st_shndx = r.u16();
         if (!r)
             invalid();
+        // Mapping symbols ("$a", "$t", "$d") are most of an ARM table and are dropped: skip them
+        // before any text is made of them.
+        std::string_view raw;
+        if (m_stringTable->reader().cstringAt(e.st_name, raw) && (raw.empty() || raw[0] == '$'))
+            continue;
         QString name = demangleSymbol(m_stringTable->stringAt(e.st_name).toLatin1());
         if (name.isEmpty() || name.startsWith(QLatin1Char('$')))
             continue;

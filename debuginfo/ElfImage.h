@@ -138,8 +138,8 @@ public:
     // When `available` is given it receives how many bytes follow in that segment.
     const std::uint8_t *imageDataAt(std::uint32_t address, std::uint32_t *available = nullptr) const;
 
-    const std::uint8_t *fileData() const { return m_bytes.data(); }
-    std::size_t fileSize() const { return m_bytes.size(); }
+    const std::uint8_t *fileData() const { return m_data; }
+    std::size_t fileSize() const { return m_size; }
 
 private:
     void parse();
@@ -147,7 +147,11 @@ private:
     [[noreturn]] void invalid() const;
 
     QString m_fileName;
-    std::vector<std::uint8_t> m_bytes;
+    // The file's bytes: read into a buffer of their own (not zero-filled first), or handed over.
+    std::unique_ptr<std::uint8_t[]> m_fileBytes;
+    std::vector<std::uint8_t> m_givenBytes;
+    const std::uint8_t *m_data = nullptr;
+    std::size_t m_size = 0;
     bool m_loaded = false;
     bool m_bigEndian = false;
     Elf32_Ehdr m_header{};

@@ -13,17 +13,19 @@ class ElfDwarfFile;
 class LoadFileSections
 {
 public:
+    using Section = std::unique_ptr<LoadFileSectionInterface>;
+
     LoadFileSections() = default;
     LoadFileSections(const LoadFileSections &) = delete;
     LoadFileSections &operator=(const LoadFileSections &) = delete;
     virtual ~LoadFileSections();
 
-    std::vector<LoadFileSectionInterface *> main;
-    std::vector<LoadFileSectionInterface *> second;
+    std::vector<Section> main;
+    std::vector<Section> second;
 
-    // Appends to the main list, which takes ownership.
-    void addSection(LoadFileSectionInterface *section) { main.push_back(section); }
-    void addSecondarySection(LoadFileSectionInterface *section) { second.push_back(section); }
+    // Appends to the main list (or the second one); returns the section, which the list owns.
+    LoadFileSectionInterface *addSection(Section section);
+    LoadFileSectionInterface *addSecondarySection(Section section);
     std::uint32_t totalSize() const;
     std::uint32_t secondaryTotalSize() const;
     // First section of the main list that holds all of [address, address + length); null when none.

@@ -1,6 +1,7 @@
 #include "debuginfo/SourceAddressMap.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 SourceAddressMap::~SourceAddressMap()
@@ -18,17 +19,17 @@ void SourceAddressMap::clear()
     m_arena.clear();
 }
 
+// Room for one more element, growing as push_back does, so that the insertion after it cannot fail.
+template <typename T>
+static void roomForOne(std::vector<T> &v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(v.capacity() ? 2 * v.capacity() : 8);
+}
+
 static bool fileBefore(const SourceFileLines *f, const Path &path)
 {
     return f->path() < path;
-}
-
-SourceFileLines *SourceAddressMap::findFile(const Path &file) const
-{
-    auto it = std::lower_bound(m_files.begin(), m_files.end(), file, fileBefore);
-    if (it != m_files.end() && (*it)->path() == file)
-        return *it;
-    return nullptr;
 }
 
 static bool rowBefore(const SourceLine *row, std::uint32_t address)
@@ -41,37 +42,103 @@ static bool lineBefore(const SourceLine *row, std::int32_t line)
     return row->line < line;
 }
 
-SourceLine *SourceAddressMap::addLine(const Path &file, int line, std::uint32_t address)
+void SourceFileLines::settle() const
+{
+    // The rows added last go first among equal lines: reversed, then a stable sort and a merge that
+    // prefers the new rows on ties.
+    auto tail = m_lines.begin() + static_cast<std::ptrdiff_t>(m_sorted);
+    std::reverse(tail, m_lines.end());
+    auto byLine = [](const SourceLine *a, const SourceLine *b) { return a->line < b->line; };
+    std::stable_sort(tail, m_lines.end(), byLine);
+    if (m_sorted != 0) {
+        std::vector<SourceLine *> merged;
+        merged.reserve(m_lines.size());
+        std::merge(tail, m_lines.end(), m_lines.begin(), tail, std::back_inserter(merged), byLine);
+        m_lines.swap(merged);
+    }
+    m_sorted = m_lines.size();
+}
+
+void SourceFileLines::remove(SourceLine *row)
+{
+    // A replaced row is nearly always the one added just before.
+    auto sortedEnd = m_lines.begin() + static_cast<std::ptrdiff_t>(m_sorted);
+    for (auto it = m_lines.end(); it != sortedEnd;) {
+        --it;
+        if (*it == row) {
+            m_lines.erase(it);
+            return;
+        }
+    }
+    auto it = std::lower_bound(m_lines.begin(), sortedEnd, row->line, lineBefore);
+    for (; it != sortedEnd && (*it)->line == row->line; ++it) {
+        if (*it == row) {
+            m_lines.erase(it);
+            --m_sorted;
+            return;
+        }
+    }
+}
+
+SourceFileLines *SourceAddressMap::findFile(const Path &file) const
+{
+    auto it = std::lower_bound(m_files.begin(), m_files.end(), file, fileBefore);
+    if (it != m_files.end() && (*it)->path() == file)
+        return *it;
+    return nullptr;
+}
+
+SourceFileLines *SourceAddressMap::fileLines(const Path &file)
 {
     if (file.isEmpty())
         return nullptr;
+    auto it = std::lower_bound(m_files.begin(), m_files.end(), file, fileBefore);
+    if (it != m_files.end() && (*it)->path() == file)
+        return *it;
+    const std::ptrdiff_t at = it - m_files.begin();
+    roomForOne(m_files);
+    auto *lines = new (m_arena.allocate(sizeof(SourceFileLines))) SourceFileLines(file);
+    m_files.insert(m_files.begin() + at, lines);
+    return lines;
+}
 
-    auto fileIt = std::lower_bound(m_files.begin(), m_files.end(), file, fileBefore);
-    SourceFileLines *lines = nullptr;
-    if (fileIt != m_files.end() && (*fileIt)->path() == file) {
-        lines = *fileIt;
-    } else {
-        lines = new (m_arena.allocate(sizeof(SourceFileLines))) SourceFileLines(file);
-        m_files.insert(fileIt, lines);
-    }
+SourceLine *SourceAddressMap::addLine(const Path &file, int line, std::uint32_t address)
+{
+    return addLine(fileLines(file), line, address);
+}
 
-    auto rowIt = std::lower_bound(m_rows.begin(), m_rows.end(), address, rowBefore);
-    if (rowIt != m_rows.end() && (*rowIt)->address == address) {
-        SourceLine *old = *rowIt;
+SourceLine *SourceAddressMap::addLine(SourceFileLines *lines, int line, std::uint32_t address)
+{
+    if (!lines)
+        return nullptr;
+
+    // Line programs run in address order mostly: a row past the last one is appended.
+    const std::size_t at =
+        m_rows.empty() || m_rows.back()->address < address
+            ? m_rows.size()
+            : std::lower_bound(m_rows.begin(), m_rows.end(), address, rowBefore) - m_rows.begin();
+    SourceLine *old = nullptr;
+    if (at < m_rows.size() && m_rows[at]->address == address) {
+        old = m_rows[at];
         if (old->file != lines || old->line >= line)
             return old;
-        std::vector<SourceLine *> &oldLines = old->file->m_lines;
-        oldLines.erase(std::remove(oldLines.begin(), oldLines.end(), old), oldLines.end());
-        rowIt = m_rows.erase(rowIt);
     }
 
+    // Room first, so that nothing changes when memory runs out.
+    roomForOne(lines->m_lines);
+    if (!old)
+        roomForOne(m_rows);
     auto *row = static_cast<SourceLine *>(m_arena.allocate(sizeof(SourceLine)));
     row->address = address;
     row->line = line;
     row->file = lines;
-    m_rows.insert(rowIt, row);
-    auto lineIt = std::lower_bound(lines->m_lines.begin(), lines->m_lines.end(), line, lineBefore);
-    lines->m_lines.insert(lineIt, row);
+    if (old) {
+        old->file->remove(old);
+        m_rows[at] = row;
+    } else {
+        m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), row);
+    }
+    lines->m_lines.push_back(row);
     return row;
 }
 
@@ -81,8 +148,9 @@ bool SourceAddressMap::addressesForLine(const Path &file, int line, std::vector<
     if (!lines)
         return false;
     bool found = false;
-    auto it = std::lower_bound(lines->m_lines.begin(), lines->m_lines.end(), line, lineBefore);
-    for (; it != lines->m_lines.end() && (*it)->line == line; ++it) {
+    const std::vector<SourceLine *> &rows = lines->lines();
+    auto it = std::lower_bound(rows.begin(), rows.end(), line, lineBefore);
+    for (; it != rows.end() && (*it)->line == line; ++it) {
         out.push_back((*it)->address);
         found = true;
     }

@@ -3,6 +3,7 @@
 #include "foundation/Path.h"
 #include "foundation/Pool.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,18 +18,29 @@ struct SourceLine
 };
 
 // The rows of one source file, sorted by line (a newer row before older rows of the same line).
+// Rows added since the last look are kept in the order of adding and sorted in when the rows are
+// next read, so that filling a map costs no insertion in the middle of a long list.
 class SourceFileLines
 {
 public:
     explicit SourceFileLines(const Path &path) : m_path(path) {}
 
     const Path &path() const { return m_path; }
-    const std::vector<SourceLine *> &lines() const { return m_lines; }
+    const std::vector<SourceLine *> &lines() const
+    {
+        if (m_sorted != m_lines.size())
+            settle();
+        return m_lines;
+    }
 
 private:
     friend class SourceAddressMap;
+    void settle() const;
+    void remove(SourceLine *row);
+
     Path m_path;
-    std::vector<SourceLine *> m_lines;
+    mutable std::vector<SourceLine *> m_lines;
+    mutable std::size_t m_sorted = 0; // m_lines[0, m_sorted) is in order, the rest in order of adding
 };
 
 // Map from code addresses to source rows and back: at most one row per address (the first file seen
@@ -42,9 +54,16 @@ public:
     SourceAddressMap &operator=(const SourceAddressMap &) = delete;
 
     void clear();
+    // Room for that many rows, so that filling the table does not copy it as it grows. Only the part
+    // in use is ever touched.
+    void reserveRows(std::size_t rows) { m_rows.reserve(rows); }
     // The row that now stands for the address; null for an empty path.
     SourceLine *addLine(const Path &file, int line, std::uint32_t address);
+    // The same for a file record of this map (from fileLines), without looking the path up.
+    SourceLine *addLine(SourceFileLines *file, int line, std::uint32_t address);
     SourceFileLines *findFile(const Path &file) const;
+    // The file's record, made when there is none yet; null for an empty path.
+    SourceFileLines *fileLines(const Path &file);
     // Appends the address of every row of that file and line; true when one was appended.
     bool addressesForLine(const Path &file, int line, std::vector<std::uint32_t> &out) const;
     // The row holding the address within [low, high], with the range of addresses it covers.

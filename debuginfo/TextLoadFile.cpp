@@ -107,8 +107,9 @@ void TextLoadFile::addBytes(std::uint32_t address, const std::uint8_t *bytes, st
     if (count == 0)
         return;
     if (!m_current || std::uint64_t(m_current->address()) + m_current->size() != address) {
-        m_current = new ExpandingLoadFileSection("", address);
-        m_sections.addSection(m_current);
+        auto section = std::make_unique<ExpandingLoadFileSection>("", address);
+        m_current = section.get();
+        m_sections.addSection(std::move(section));
     }
     std::uint8_t *out = m_current->append(count);
     std::memcpy(out, bytes, count);

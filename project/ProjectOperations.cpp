@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -38,20 +39,21 @@ ProjectElement *walkFrom(ProjectElement *start, const std::function<bool(Project
 ProjectElement *ProjectSystem::newSolution(const QString &name, const QString &directory)
 {
     const QString path = directory + QLatin1Char('/') + name + QStringLiteral(".vzp");
-    auto *root = new ProjectElement(QStringLiteral("solution"));
+    auto root = std::make_unique<ProjectElement>(QStringLiteral("solution"));
     root->setProperty(QStringLiteral("Name"), name, false);
     root->setProperty(QStringLiteral("version"), QStringLiteral("1"), false);
     root->setResolvedPath(path);
     QDir().mkpath(QFileInfo(root->absoluteFilePath()).absolutePath());
-    return root;
+    return root.release();
 }
 
 ProjectElement *ProjectSystem::newProject(ProjectElement *solution, const QString &name,
                                           const QString &directory, const QString &type)
 {
-    auto *project = new ProjectElement(QStringLiteral("project"));
-    project->setName(name, false);
-    solution->appendChild(project);
+    auto owned = std::make_unique<ProjectElement>(QStringLiteral("project"));
+    owned->setName(name, false);
+    solution->appendChild(owned.get());
+    ProjectElement *project = owned.release();
     reindex();
     ProjectElement *common = newConfiguration(project, kCommon, false);
     QString d;
@@ -68,10 +70,11 @@ ProjectElement *ProjectSystem::newFolder(ProjectElement *parent, const QString &
 {
     if (ProjectElement *existing = findFolderChild(parent, name))
         return existing;
-    auto *folder = new ProjectElement(QStringLiteral("folder"));
-    folder->setName(name, generated);
-    folder->setGenerated(generated);
-    parent->appendChild(folder);
+    auto owned = std::make_unique<ProjectElement>(QStringLiteral("folder"));
+    owned->setName(name, generated);
+    owned->setGenerated(generated);
+    parent->appendChild(owned.get());
+    ProjectElement *folder = owned.release();
     if (!filter.isEmpty()) {
         ProjectElement *common = newConfiguration(folder, kCommon, false);
         common->setProperty(QStringLiteral("filter"), filter, generated);
@@ -82,17 +85,17 @@ ProjectElement *ProjectSystem::newFolder(ProjectElement *parent, const QString &
 ProjectElement *ProjectSystem::newConfiguration(ProjectElement *parent, const QString &name,
                                                 bool generated)
 {
-    auto *configuration = new ProjectElement(QStringLiteral("configuration"));
+    auto configuration = std::make_unique<ProjectElement>(QStringLiteral("configuration"));
     configuration->setGenerated(generated);
     configuration->setName(name, generated);
-    parent->appendChild(configuration);
-    return configuration;
+    parent->appendChild(configuration.get());
+    return configuration.release();
 }
 
 ProjectElement *ProjectSystem::addFile(ProjectElement *parent, const QString &path, bool generated)
 {
-    auto *file = new ProjectElement(QStringLiteral("file"));
-    file->setGenerated(generated);
+    auto owned = std::make_unique<ProjectElement>(QStringLiteral("file"));
+    owned->setGenerated(generated);
 
     ProjectElement *target = parent;
     if (parent->type() != ProjectElement::Folder) {
@@ -113,7 +116,8 @@ ProjectElement *ProjectSystem::addFile(ProjectElement *parent, const QString &pa
             }
         }
     }
-    target->appendChild(file);
+    target->appendChild(owned.get());
+    ProjectElement *file = owned.release();
     if (path.contains(QLatin1Char('$')))
         file->setFileNameRaw(path, generated);
     else
@@ -124,10 +128,19 @@ ProjectElement *ProjectSystem::addFile(ProjectElement *parent, const QString &pa
 void ProjectSystem::removeElement(ProjectElement *element, bool destroy)
 {
     const int type = element->type();
+    // Taken out of the tree (or out of the system, for the root), then owned here when it is to go.
+    std::unique_ptr<ProjectElement> removed;
+    if (element == m_root.get()) {
+        ProjectElement *root = m_root.release();
+        forgetSolution();
+        if (destroy)
+            removed.reset(root);
+        return;
+    }
     if (ProjectElement *parent = element->parent())
         parent->removeChild(element);
     if (destroy)
-        delete element;
+        removed.reset(element);
     if (type == ProjectElement::Project || type == ProjectElement::Solution)
         reindex();
 }
@@ -146,7 +159,7 @@ void ProjectSystem::removeConfiguration(ProjectElement *element, const QString &
         ProjectElement *next = c->nextSibling();
         if (c->type() == ProjectElement::Configuration && c->displayName() == name) {
             element->removeChild(c);
-            delete c;
+            std::unique_ptr<ProjectElement> removed(c);
         } else {
             removeConfiguration(c, name);
         }
@@ -156,10 +169,13 @@ void ProjectSystem::removeConfiguration(ProjectElement *element, const QString &
 
 ProjectElement *ProjectSystem::copyElement(ProjectElement *element)
 {
-    auto *copy = new ProjectElement(*element);
-    for (ProjectElement *c = element->firstChild(); c; c = c->nextSibling())
-        copy->appendChild(copyElement(c));
-    return copy;
+    auto copy = std::make_unique<ProjectElement>(*element);
+    for (ProjectElement *c = element->firstChild(); c; c = c->nextSibling()) {
+        std::unique_ptr<ProjectElement> child(copyElement(c));
+        copy->appendChild(child.get());
+        child.release();
+    }
+    return copy.release();
 }
 
 void ProjectSystem::beginEdit()
@@ -289,8 +305,8 @@ void ProjectSystem::reindex()
         return;
     }
     m_root->projectMap().clear();
-    indexTree(m_root->projectMap(), QString(), m_root);
-    m_solutionMap.insert(m_root->displayName(), m_root);
+    indexTree(m_root->projectMap(), QString(), m_root.get());
+    m_solutionMap.insert(m_root->displayName(), m_root.get());
     m_root->rebuildInheritanceCache();
     m_projectNames = m_root->projectMap().keys();
     m_solutionNames = m_solutionMap.keys();

@@ -300,7 +300,7 @@ QStringList ProjectSystem::getConfigurationNames(ProjectElement *element, int fl
     QStringList list;
     if (flags & IncludeCommon)
         list.append(kCommon);
-    ProjectElement *start = element ? element->findSolution() : m_root;
+    ProjectElement *start = element ? element->findSolution() : m_root.get();
     for (ProjectElement *node = start; node; node = node->parent()) {
         const QMap<QString, ProjectElement *> &configs = node->configurationMap();
         for (auto it = configs.constBegin(); it != configs.constEnd(); ++it) {

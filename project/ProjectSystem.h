@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 
 class Builder;
 class PropertyClass;
@@ -168,7 +169,7 @@ public:
     QString solutionDirectory() const;
     QString solutionFilePath() const;
     bool hasSolution() const { return m_root != nullptr; }
-    ProjectElement *root() const { return m_root; }
+    ProjectElement *root() const { return m_root.get(); }
 
     // Solution file
     void openSolution(const QString &path, ProjectFileNotFoundErrorHandler *handler = nullptr);
@@ -199,7 +200,12 @@ signals:
     void fileSaved(const Path &path);
 
 protected:
-    void setRoot(ProjectElement *root) { m_root = root; }
+    // The system takes the tree; a different tree held before is destroyed.
+    void setRoot(ProjectElement *root)
+    {
+        if (root != m_root.get())
+            m_root.reset(root);
+    }
 
 private:
     void forgetSolution();
@@ -211,7 +217,7 @@ private:
     void collectWarnings();
 
     std::array<PropertyClass *, NodePropertyCount> m_properties{};
-    ProjectElement *m_root = nullptr;
+    std::unique_ptr<ProjectElement> m_root;
     QStringList m_projectNames;
     QStringList m_solutionNames;
     QMap<QString, ProjectElement *> m_solutionMap;

@@ -130,7 +130,9 @@ ProjectElement *ProjectSystem::readElement(const QString &baseDirectory, const X
             const XMLElement *childElement = toXMLElement(child);
             if (!childElement)
                 continue;
-            node->appendChild(readElement(baseDirectory, childElement, handler));
+            std::unique_ptr<ProjectElement> read(readElement(baseDirectory, childElement, handler));
+            node->appendChild(read.get());
+            read.release();
         }
         if (element->hasAttribute("template_name"))
             m_pendingTemplates.append(node.get());
@@ -147,8 +149,7 @@ void ProjectSystem::forgetSolution()
     m_solutionNames.clear();
     m_solutionMap.clear();
     m_loadingList.clear();
-    delete m_root;
-    m_root = nullptr;
+    m_root.reset();
     m_pendingTemplates.clear();
     m_pendingDirectoryFolders.clear();
 }
@@ -158,7 +159,7 @@ void ProjectSystem::openSolution(const QString &path, ProjectFileNotFoundErrorHa
     forgetSolution();
     m_warnings.clear();
     try {
-        m_root = readSolution(QString(), path, handler);
+        m_root.reset(readSolution(QString(), path, handler));
     } catch (...) {
         // Nodes of a failed read were destroyed with it; their pending entries must go too.
         m_pendingTemplates.clear();
@@ -175,7 +176,7 @@ void ProjectSystem::openSolution(const QString &path, ProjectFileNotFoundErrorHa
             forgetSolution();
             throw;
         }
-        clearChildren(m_root);
+        clearChildren(m_root.get());
     }
 
     reindex();
@@ -185,7 +186,7 @@ void ProjectSystem::openSolution(const QString &path, ProjectFileNotFoundErrorHa
         m_pendingDirectoryFolders.clear();
         for (ProjectElement *folder : folders)
             fillDirectoryFolder(folder);
-        clearChildren(m_root);
+        clearChildren(m_root.get());
     }
 
     collectWarnings();
@@ -218,10 +219,10 @@ void ProjectSystem::fillDirectoryFolder(ProjectElement *folder)
 void ProjectSystem::collectWarnings()
 {
     QSet<QString> seen;
-    for (const QString &configuration : getConfigurationNames(m_root, IncludeCommon | IncludeHidden
+    for (const QString &configuration : getConfigurationNames(m_root.get(), IncludeCommon | IncludeHidden
                                                                           | IncludeVisible)) {
         QString cycle;
-        getBuildOrder(m_root, configuration, &cycle);
+        getBuildOrder(m_root.get(), configuration, &cycle);
         if (!cycle.isEmpty() && !seen.contains(cycle)) {
             seen.insert(cycle);
             m_warnings.append(cycle);
@@ -254,13 +255,14 @@ ProjectElement *ProjectSystem::linkSolution(ProjectElement *parent, const QStrin
             m_loadingList.append(e->absoluteFilePath());
     const QString d = parent->dirPath(true);
     const QString reference = relativeOrAbsolutePath(d, path);
-    ProjectElement *node = readSolution(d, reference, handler);
+    std::unique_ptr<ProjectElement> node(readSolution(d, reference, handler));
     node->setProperty(QStringLiteral("file_name"), reference, false);
     node->setImported(true);
     node->setModified(false);
-    parent->appendChild(node);
+    parent->appendChild(node.get());
+    ProjectElement *linked = node.release();
     reindex();
-    return node;
+    return linked;
 }
 
 void ProjectSystem::closeSolution()

@@ -1,22 +1,130 @@
-// Loading a large DWARF 2 program, beside the tool chain's own readers of the same file.
+// Loading a large DWARF 2 program, beside the tool chain's own readers of the same file: time and peak
+// memory of each as a process of its own, and the ratios; then the in-process figures of the load and
+// the lookups.
 
 #include "debuginfo/DwarfCompilationUnit.h"
 #include "debuginfo/ElfDwarfFile.h"
 
-#include <QProcess>
-
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char **environ;
 
 namespace {
+
+const char *const kProgram = DEBUGINFO_BENCH_PROGRAM;
+
+// What one run of a process cost: wall time, processor time (user and system) and peak resident memory.
+struct Run
+{
+    bool ok = false;
+    double seconds = 0;
+    double cpuSeconds = 0;
+    double peakMiB = 0;
+};
+
+Run runProcess(const std::vector<std::string> &command)
+{
+    Run run;
+    std::vector<char *> argv;
+    for (const std::string &a : command)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    struct rusage usage;
+    std::memset(&usage, 0, sizeof usage);
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto toSeconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    run.cpuSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+    run.peakMiB = usage.ru_maxrss / 1024.0; // kilobytes on Linux
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// The best times and the largest peak of a few runs.
+Run measure(const std::vector<std::string> &command, int runs)
+{
+    Run best;
+    for (int i = 0; i < runs; ++i) {
+        Run r = runProcess(command);
+        if (!r.ok)
+            return r;
+        best.seconds = best.ok ? std::min(best.seconds, r.seconds) : r.seconds;
+        best.cpuSeconds = best.ok ? std::min(best.cpuSeconds, r.cpuSeconds) : r.cpuSeconds;
+        best.peakMiB = std::max(best.peakMiB, r.peakMiB);
+        best.ok = true;
+    }
+    return best;
+}
+
+std::string selfPath()
+{
+    std::vector<char> buffer(4096);
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
+}
+
+void compareWithPeers()
+{
+    struct stat st;
+    const double fileMiB = stat(kProgram, &st) == 0 ? st.st_size / 1048576.0 : 0;
+    std::printf("program: %s (%.1f MiB)\n", kProgram, fileMiB);
+    const int runs = 5;
+    const Run ours = measure({selfPath(), "--load-only", kProgram}, runs);
+    const Run readelf = measure({DEBUGINFO_BENCH_READELF, "--debug-dump=decodedline", kProgram}, runs);
+    Run gdb;
+    if (*DEBUGINFO_BENCH_GDB)
+        gdb = measure({DEBUGINFO_BENCH_GDB, "-nx", "-batch", "-readnow", kProgram}, 1);
+    auto show = [](const char *name, const Run &r) {
+        if (r.ok)
+            std::printf("%-40s %7.0f ms wall %7.0f ms cpu %7.1f MiB peak\n", name, r.seconds * 1000,
+                        r.cpuSeconds * 1000, r.peakMiB);
+        else
+            std::printf("%-44s failed or not installed\n", name);
+    };
+    show("symbols and line map (ElfDwarfFile)", ours);
+    show("readelf --debug-dump=decodedline", readelf);
+    show("gdb-multiarch -batch -readnow", gdb);
+    if (ours.ok && readelf.ok)
+        std::printf("ratio to readelf: wall %.2fx, cpu %.2fx, memory %.2fx\n", ours.seconds / readelf.seconds,
+                    ours.cpuSeconds / readelf.cpuSeconds, ours.peakMiB / readelf.peakMiB);
+    if (ours.ok && gdb.ok)
+        std::printf("ratio to gdb:     wall %.2fx, cpu %.2fx, memory %.2fx\n", ours.seconds / gdb.seconds,
+                    ours.cpuSeconds / gdb.cpuSeconds, ours.peakMiB / gdb.peakMiB);
+    std::fflush(stdout);
+}
 
 // Symbols, units, line map and indexes, as the debugger opens a program.
 void LoadSymbolsAndLineMap(benchmark::State &state)
 {
     std::size_t rows = 0;
     for (auto _ : state) {
-        ElfDwarfFile file(Path(DEBUGINFO_BENCH_PROGRAM), true);
+        ElfDwarfFile file(Path(kProgram), true);
         rows = file.sourceAddressMap().rows().size();
         benchmark::DoNotOptimize(file.elfImage().symbolsByName().size());
     }
@@ -29,7 +137,7 @@ void LoadAndDecodeEveryEntry(benchmark::State &state)
 {
     std::size_t entries = 0;
     for (auto _ : state) {
-        ElfDwarfFile file(Path(DEBUGINFO_BENCH_PROGRAM), true);
+        ElfDwarfFile file(Path(kProgram), true);
         entries = 0;
         for (DwarfCompilationUnit *unit : file.dwarfInformation().units())
             entries += unit->entryTable().size();
@@ -41,7 +149,7 @@ BENCHMARK(LoadAndDecodeEveryEntry)->Unit(benchmark::kMillisecond)->UseRealTime()
 // Address lookups of the debugger on the loaded program: function and row of every row start.
 void FunctionAtEveryRow(benchmark::State &state)
 {
-    ElfDwarfFile file(Path(DEBUGINFO_BENCH_PROGRAM), true);
+    ElfDwarfFile file(Path(kProgram), true);
     std::vector<std::uint32_t> addresses;
     for (const SourceLine *l : file.sourceAddressMap().rows())
         addresses.push_back(l->address);
@@ -58,35 +166,39 @@ void FunctionAtEveryRow(benchmark::State &state)
 }
 BENCHMARK(FunctionAtEveryRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void runTool(benchmark::State &state, const QString &program, const QStringList &arguments)
+// Breakpoint lookups: the addresses of every line of every file that has rows.
+void AddressesOfEveryLine(benchmark::State &state)
 {
-    if (program.isEmpty()) {
-        state.SkipWithError("tool not installed");
-        return;
-    }
+    ElfDwarfFile file(Path(kProgram), true);
+    const SourceAddressMap &map = file.sourceAddressMap();
     for (auto _ : state) {
-        QProcess p;
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.start(program, arguments);
-        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-            state.SkipWithError("tool failed");
-            return;
+        std::vector<std::uint32_t> out;
+        for (const SourceFileLines *f : map.files()) {
+            const SourceLine *previous = nullptr;
+            for (const SourceLine *l : f->lines()) {
+                if (!previous || previous->line != l->line)
+                    map.addressesForLine(f->path(), l->line, out);
+                previous = l;
+            }
         }
+        benchmark::DoNotOptimize(out.size());
     }
 }
-
-void GdbReadNow(benchmark::State &state)
-{
-    runTool(state, DEBUGINFO_BENCH_GDB, {"-nx", "-batch", "-readnow", DEBUGINFO_BENCH_PROGRAM});
-}
-BENCHMARK(GdbReadNow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-void ReadelfDecodedLine(benchmark::State &state)
-{
-    runTool(state, DEBUGINFO_BENCH_READELF, {"--debug-dump=decodedline", DEBUGINFO_BENCH_PROGRAM});
-}
-BENCHMARK(ReadelfDecodedLine)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(AddressesOfEveryLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The child that the comparison measures: one load, as the debugger does it.
+    if (argc == 3 && std::strcmp(argv[1], "--load-only") == 0) {
+        ElfDwarfFile file(Path(argv[2]), true);
+        std::printf("%zu rows\n", file.sourceAddressMap().rows().size());
+        return file.sourceAddressMap().rows().empty() ? 1 : 0;
+    }
+    compareWithPeers();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -34,7 +34,7 @@ struct Result
 Result run(TestMachine &m, const Bytes &code, DwarfDebuggingInformationEntry *scope = nullptr)
 {
     Result r{};
-    r.printed = captureStdout(
+    r.printed = captureMessages(
         [&] { r.ok = m.evaluate(code.data().data(), static_cast<std::uint32_t>(code.size()), scope, r.isRegister, r.value); });
     return r;
 }

@@ -147,7 +147,7 @@ TEST(DwarfReader, MissingAbbreviationIsReportedAndDecodingResynchronises)
     });
     image.abbrev.u8(0);
     std::unique_ptr<DwarfInformation> dwarf;
-    std::string out = captureStdout([&] { dwarf = image.load(); });
+    std::string out = captureMessages([&] { dwarf = image.load(); });
     EXPECT_NE(out.find("what is happening couldn't find abbrev 0x55 offset 0x"), std::string::npos) << out;
     const auto &vars = dwarf->units()[0]->variables();
     ASSERT_EQ(vars.size(), 2u);
@@ -195,7 +195,7 @@ TEST(DwarfReader, UnitsOfOtherVersionsAreSkippedByLengthWithOneWarning)
         unit.end();
     }
     std::unique_ptr<DwarfInformation> dwarf;
-    std::string out = captureStdout([&] { dwarf = image.load(); });
+    std::string out = captureMessages([&] { dwarf = image.load(); });
     EXPECT_EQ(out, "DWARF unit at offset 0x0 has version 5, skipped\n");
     ASSERT_EQ(dwarf->units().size(), 3u);
     EXPECT_EQ(dwarf->units()[2]->version(), 4u);
@@ -227,7 +227,7 @@ TEST(DwarfReader, ReferenceCyclesAndDeepTreesEndAtTheirCaps)
     });
     image.abbrev.u8(0);
     std::unique_ptr<DwarfInformation> dwarf;
-    std::string out = captureStdout([&] { dwarf = image.load(); });
+    std::string out = captureMessages([&] { dwarf = image.load(); });
     DwarfCompilationUnit *unit = dwarf->units().at(0);
     EXPECT_NE(out.find("DWARF entries nested too deeply"), std::string::npos);
     DwarfDebuggingInformationEntry *a = unit->subprograms().at(0);
@@ -248,10 +248,44 @@ TEST(DwarfReader, UnknownFormIsReportedAndEndsTheUnit)
     });
     image.abbrev.u8(0);
     std::unique_ptr<DwarfInformation> dwarf;
-    std::string out = captureStdout([&] { dwarf = image.load(); });
+    std::string out = captureMessages([&] { dwarf = image.load(); });
     EXPECT_NE(out.find("80 unknown form"), std::string::npos) << out;
     ASSERT_EQ(dwarf->units()[0]->variables().size(), 1u);
     EXPECT_STREQ(dwarf->units()[0]->variables()[0]->name(), "good");
+}
+
+// The units own their entries, the compile-unit entry read before the tree included (it is read once):
+// values added to it go with the unit, and a sink that gives up at the first damaged record (as a
+// cancelled window may) throws through the decoding, with nothing left for the leak checker.
+TEST(DwarfReader, EntriesAreOwnedThroughAThrowingMessageSink)
+{
+    Image image;
+    compileUnit(image, "/cu", [&](Bytes &b) {
+        abbreviation(image.abbrev, 2, DW_TAG_variable, false, {{DW_AT_name, DW_FORM_string}});
+        abbreviation(image.abbrev, 3, DW_TAG_variable, false, {{DW_AT_name, 0x50}});
+        b.uleb(2).str("good").uleb(3).u8(1);
+    });
+    image.abbrev.u8(0);
+    // With both index sections the load decodes no tree.
+    image.withPubnames = image.withAranges = true;
+    std::unique_ptr<DwarfInformation> dwarf = image.load();
+    DwarfCompilationUnit *unit = dwarf->units()[0];
+    DwarfDebuggingInformationEntry *root = unit->rootEntry();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(unit->rootEntry(), root);
+    DwarfAttributeValue size;
+    size.attribute = DW_AT_byte_size;
+    size.cls = DwarfAttributeClass::Constant;
+    size.value = 4;
+    root->addAttribute(size);
+
+    struct GiveUp
+    {
+    };
+    DebugInfoMessageScope scope([](std::string_view) { throw GiveUp(); });
+    EXPECT_THROW(unit->entries(), GiveUp);
+    image.withPubnames = image.withAranges = false;
+    EXPECT_THROW(image.load(), GiveUp);
 }
 
 TEST(DwarfReader, SubprogramAndVariableLookupsByAddress)
@@ -299,7 +333,7 @@ TEST(DwarfReader, TruncatedOrDamagedDebugInfoEndsTheWalk)
         std::vector<std::uint8_t> bytes(image.info.data().begin(), image.info.data().begin() + n);
         cut.info = Bytes();
         cut.info.raw(bytes);
-        std::string out = captureStdout([&] {
+        std::string out = captureMessages([&] {
             auto d = cut.load();
             EXPECT_TRUE(d->units().empty());
         });

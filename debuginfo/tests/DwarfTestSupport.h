@@ -1,5 +1,6 @@
 #pragma once
 
+#include "debuginfo/DebugInfoMessages.h"
 #include "debuginfo/DwarfCodes.h"
 #include "debuginfo/DwarfInformation.h"
 
@@ -113,15 +114,21 @@ inline QString programPath(const char *name)
     return QString(DWARF_PROGRAM_DIR) + "/" + name + ".elf";
 }
 
-// Standard output of a call, for the reader's printed diagnostics.
+// The messages the readers sent during a call, read through the message sink. Nothing may reach
+// standard output meanwhile.
 template <typename F>
-std::string captureStdout(F &&f)
+std::string captureMessages(F &&f)
 {
+    std::string messages;
     std::fflush(stdout);
     testing::internal::CaptureStdout();
-    f();
+    {
+        DebugInfoMessageScope scope([&messages](std::string_view text) { messages += text; });
+        f();
+    }
     std::fflush(stdout);
-    return testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    return messages;
 }
 
 } // namespace dwarftest

@@ -202,6 +202,30 @@ TEST_P(EveryProgram, SourceFilesJoinRelativeIncludeFolderToCompilationFolder)
     EXPECT_EQ(unique.size(), files.size());
 }
 
+// Loading builds no entry tree: the public names of a unit come from a scan of its bytes, and they are
+// those the decoded tree gives, in the same order.
+TEST_P(EveryProgram, PublicNamesFromTheScanMatchThoseOfTheTree)
+{
+    auto file = openProgram(GetParam());
+    DwarfInformation &dwarf = file->dwarfInformation();
+    std::size_t names = 0;
+    for (DwarfCompilationUnit *unit : dwarf.units()) {
+        SCOPED_TRACE(testing::Message() << "unit 0x" << std::hex << unit->offset());
+        ASSERT_FALSE(unit->isDecoded());
+        std::vector<DwarfCompilationUnit::PublicEntry> scanned = dwarf.unitPublicNames(unit);
+        ASSERT_NE(unit->entries(), nullptr);
+        std::vector<DwarfCompilationUnit::PublicEntry> decoded = dwarf.unitPublicNames(unit);
+        ASSERT_EQ(scanned.size(), decoded.size());
+        for (std::size_t i = 0; i < scanned.size(); ++i) {
+            EXPECT_STREQ(scanned[i].name, decoded[i].name);
+            EXPECT_EQ(scanned[i].offset, decoded[i].offset);
+        }
+        names += scanned.size();
+    }
+    EXPECT_GT(names, 3u);
+    EXPECT_NE(dwarf.entryForName({"main"}), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, EveryProgram, testing::ValuesIn(allPrograms));
 
 class UnoptimisedProgram : public testing::TestWithParam<const char *>
@@ -516,7 +540,7 @@ TEST(ElfDwarfFile, TruncatedAndDamagedDebugSectionsNeverFault)
                     for (int flips = 0; flips < 4; ++flips)
                         bytes[random() % size] ^= static_cast<std::uint8_t>(1u << (random() % 8));
                 }
-                captureStdout([&] {
+                captureMessages([&] {
                     DwarfInformation dwarf(false);
                     dwarf.load(damaged.sections());
                     exercise(dwarf, addresses);

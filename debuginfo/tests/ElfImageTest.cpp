@@ -1,5 +1,6 @@
 #include "ImageTestSupport.h"
 
+#include "debuginfo/DebugInfoMessages.h"
 #include "debuginfo/Demangle.h"
 #include "debuginfo/ElfImage.h"
 #include "foundation/HException.h"
@@ -339,12 +340,23 @@ TEST(ElfImage, SectionTypeNamesAndStrings)
     EXPECT_EQ(image.stringAt(0), QString());
 }
 
-TEST(ElfImage, SectionDump)
+// The dump goes through the library's message sink; without one installed it reaches standard output.
+TEST(ElfImage, SectionDumpGoesToTheMessageSinkAndByDefaultToStandardOutput)
 {
     ElfImage image(fixture("cm3.elf"));
     const ElfSection *text = image.findSection(QStringLiteral(".text"));
+    std::string sent;
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    {
+        DebugInfoMessageScope scope([&sent](std::string_view message) { sent += message; });
+        text->dump();
+    }
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     testing::internal::CaptureStdout();
     text->dump();
+    std::fflush(stdout);
     const std::string out = testing::internal::GetCapturedStdout();
     const QByteArray expected = QStringLiteral(
         "\nsection header\nsh_name     : 0x%1 .text\nsh_type     : 0x1 SHT_PROGBITS\nsh_flags    : 0x6\n"
@@ -355,6 +367,7 @@ TEST(ElfImage, SectionDump)
              QString::number(text->header()->sh_size, 16).toUpper())
         .toLatin1();
     EXPECT_EQ(out, expected.toStdString());
+    EXPECT_EQ(sent, expected.toStdString());
 }
 
 TEST(ElfImage, IsElfFile)

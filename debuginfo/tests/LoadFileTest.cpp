@@ -27,8 +27,8 @@ public:
         if (failReads-- > 0)
             return false;
         for (auto &s : pending)
-            m_sections.addSection(new StandardLoadFileSection("", s.first, std::uint32_t(s.second.size()),
-                                                              s.second.data()));
+            m_sections.addSection(std::make_unique<StandardLoadFileSection>(
+                "", s.first, std::uint32_t(s.second.size()), s.second.data()));
         return true;
     }
     void add(std::uint32_t address, std::vector<std::uint8_t> bytes) { pending.emplace_back(address, std::move(bytes)); }
@@ -38,7 +38,7 @@ public:
     std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> pending;
 };
 
-std::vector<std::uint8_t> bytesOf(const LoadFileSectionInterface *s)
+std::vector<std::uint8_t> bytesOf(const LoadFileSections::Section &s)
 {
     return std::vector<std::uint8_t>(s->data(), s->data() + s->size());
 }
@@ -131,7 +131,7 @@ TEST(LoadFileSections, FindSectionTotalsAndSorting)
     EXPECT_EQ(s.totalSize(), 24u);
     EXPECT_EQ(s.secondaryTotalSize(), 0u);
     EXPECT_EQ(s.findSection(0x10E, 4), nullptr);
-    EXPECT_EQ(s.findSection(0x10C, 4), s.main[1]);
+    EXPECT_EQ(s.findSection(0x10C, 4), s.main[1].get());
     EXPECT_EQ(s.findSection(0xFFFFFFFE, 4), nullptr);
     file.sortSections();
     EXPECT_EQ(s.main[0]->address(), 0x100u);
@@ -170,7 +170,7 @@ TEST(BinaryLoadFile, OneSectionAtTheLoadAddress)
     EXPECT_FALSE(file.hasEntryPoint());
     EXPECT_EQ(file.debugFile(), nullptr);
     ASSERT_EQ(file.sections().main.size(), 1u);
-    const LoadFileSectionInterface *s = file.sections().main[0];
+    const LoadFileSectionInterface *s = file.sections().main[0].get();
     EXPECT_STREQ(s->name(), "data");
     EXPECT_EQ(s->address(), 0u);
     EXPECT_EQ(s->size(), 1000u);

@@ -4,6 +4,10 @@
 
 #include "debuginfo/DwarfCompilationUnit.h"
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 using namespace dwarftest;
 
 TEST(SourceAddressMap, OneRowPerAddressFirstFileWinsGreatestLineWithinIt)
@@ -59,6 +63,69 @@ TEST(SourceAddressMap, AddressesOfALineNewestFirstAndNoSearchNearby)
     map.clear();
     EXPECT_TRUE(map.rows().empty());
     EXPECT_EQ(map.findFile(Path("/src/a.c")), nullptr);
+}
+
+// Many rows in random order, with lookups between the additions, against a plain model of the rules:
+// one row per address (first file wins, then the greatest line), a file's rows by line with the
+// newest first among equal lines.
+TEST(SourceAddressMap, RandomRowsAndLookupsMatchAPlainModel)
+{
+    struct ModelRow
+    {
+        int file, line;
+        std::uint32_t address;
+        int serial;
+    };
+    const char *const names[] = {"/src/a.c", "/src/b.c", "/inc/c.h", "\\src\\a.c"};
+    auto fileOf = [](int f) { return f == 3 ? 0 : f; }; // the last name is the first file
+    std::map<std::uint32_t, ModelRow> model;
+    std::mt19937 random(7);
+    SourceAddressMap map;
+    int serial = 0;
+    auto check = [&](int step) {
+        SCOPED_TRACE(testing::Message() << "after " << step << " rows");
+        ASSERT_EQ(map.rows().size(), model.size());
+        auto it = model.begin();
+        for (const SourceLine *row : map.rows()) {
+            ASSERT_EQ(row->address, it->first);
+            ASSERT_EQ(row->line, it->second.line);
+            ASSERT_EQ(row->file, map.findFile(Path(names[it->second.file])));
+            ++it;
+        }
+        for (int f = 0; f < 3; ++f) {
+            for (int line = 0; line < 40; ++line) {
+                std::vector<ModelRow> rows;
+                for (const auto &m : model)
+                    if (m.second.file == f && m.second.line == line)
+                        rows.push_back(m.second);
+                std::sort(rows.begin(), rows.end(), [](const ModelRow &a, const ModelRow &b) { return a.serial > b.serial; });
+                std::vector<std::uint32_t> expected, out;
+                for (const ModelRow &r : rows)
+                    expected.push_back(r.address);
+                EXPECT_EQ(map.addressesForLine(Path(names[f]), line, out), !expected.empty());
+                ASSERT_EQ(out, expected) << names[f] << ":" << line;
+            }
+        }
+    };
+    for (int step = 1; step <= 3000; ++step) {
+        const int name = static_cast<int>(random() % 4);
+        const int line = static_cast<int>(random() % 40);
+        // Mostly rising addresses as line programs give them, some going back.
+        const std::uint32_t address = random() % 4 == 0 ? static_cast<std::uint32_t>(random() % 600)
+                                                       : static_cast<std::uint32_t>(step / 5);
+        map.addLine(Path(names[name]), line, address);
+        const int file = fileOf(name);
+        auto it = model.find(address);
+        if (it == model.end())
+            model.emplace(address, ModelRow{file, line, address, serial++});
+        else if (it->second.file == file && it->second.line < line)
+            it->second = ModelRow{file, line, address, serial++};
+        if (step % 500 == 0 || step == 7)
+            check(step);
+    }
+    for (const SourceFileLines *f : map.files())
+        EXPECT_TRUE(std::is_sorted(f->lines().begin(), f->lines().end(),
+                                   [](const SourceLine *a, const SourceLine *b) { return a->line < b->line; }));
 }
 
 TEST(SourceAddressMap, LineRangeWithinFunctionBounds)
@@ -174,7 +241,7 @@ TEST(LineProgram, OtherVersionsAreSkippedWithAWarningAndVersionFourIsRead)
         SCOPED_TRACE(version);
         Image image;
         std::unique_ptr<DwarfInformation> dwarf;
-        std::string out = captureStdout([&] {
+        std::string out = captureMessages([&] {
             dwarf = loadProgram(image, {}, {{"a.c", 0}}, [](Bytes &b) {
                 setAddress(b, 0x40);
                 b.u8(DW_LNS_copy);
@@ -217,7 +284,7 @@ TEST(LineProgram, DamagedProgramsNeverFault)
                 bytes[n] ^= 0xff;
             cut.line = Bytes();
             cut.line.raw(bytes);
-            captureStdout([&] {
+            captureMessages([&] {
                 auto d = cut.load();
                 EXPECT_LE(d->sourceAddressMap().rows().size(), 64u);
             });

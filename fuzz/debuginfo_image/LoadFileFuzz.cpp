@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (void)sections.totalSize();
         file->sortSections();
         file->makeContiguous(0xFF);
-        for (const LoadFileSectionInterface *s : file->sections().main)
+        for (const auto &s : file->sections().main)
             if (s->size())
                 (void)(s->data()[0] + s->data()[s->size() - 1]);
     } catch (const HException &) {

@@ -87,6 +87,25 @@ TEST_F(Operations, RenamingReindexesAndCopyingIsDeep)
     EXPECT_TRUE(system.projectNames().isEmpty());
 }
 
+// The solution's root is owned by the system: removing it leaves no solution behind, and closing
+// afterwards frees nothing a second time.
+TEST_F(Operations, RemovingTheRootLeavesNoSolution)
+{
+    project("app");
+    system.removeElement(S, true);
+    EXPECT_FALSE(system.hasSolution());
+    EXPECT_TRUE(system.projectNames().isEmpty());
+    system.closeSolution();
+
+    ProjectElement *kept = system.newSolution(QStringLiteral("T"), dir());
+    system.setRoot(kept);
+    system.setRoot(kept);
+    system.removeElement(kept, false);
+    EXPECT_FALSE(system.hasSolution());
+    std::unique_ptr<ProjectElement> owned(kept);
+    EXPECT_EQ(owned->displayName(), QStringLiteral("T"));
+}
+
 TEST_F(Operations, BuildOrderPutsDependenciesFirst)
 {
     ProjectElement *app = project("App");

@@ -39,7 +39,7 @@ QString quotedFileName(const QString &filePath)
     return leftDoubleQuote() + QFileInfo(filePath).fileName() + rightDoubleQuote();
 }
 
-const std::vector<LoadFileSectionInterface *> &sectionsOf(LoadFileInterface *loadFile, int pass)
+const std::vector<LoadFileSections::Section> &sectionsOf(LoadFileInterface *loadFile, int pass)
 {
     LoadFileSections &sections = loadFile->sections();
     return pass == 0 ? sections.main : sections.second;
@@ -89,7 +89,8 @@ void TargetInterface::checkLoadSectionFits(LoadFileInterface *loadFile)
         const MemoryRangeList &ranges = memory->memoryRanges();
         if (ranges.empty())
             continue;
-        for (const LoadFileSectionInterface *section : sectionsOf(loadFile, pass)) {
+        for (const LoadFileSections::Section &owned : sectionsOf(loadFile, pass)) {
+            const LoadFileSectionInterface *section = owned.get();
             const std::uint32_t first = section->address();
             const std::uint64_t last64 = std::uint64_t(first) + section->size() - (section->size() ? 1 : 0);
             const std::uint32_t last = std::uint32_t(last64);
@@ -108,7 +109,7 @@ void TargetInterface::downloadPass(int pass, LoadFileInterface *loadFile)
     TargetMemoryInterface *memory = pass == 0 ? loaderMemoryInterface() : secondaryMemoryInterface();
     if (!memory)
         return;
-    const std::vector<LoadFileSectionInterface *> &sections = sectionsOf(loadFile, pass);
+    const std::vector<LoadFileSections::Section> &sections = sectionsOf(loadFile, pass);
     const std::uint32_t total = totalOf(loadFile, pass);
 
     if (memory->isErasable() && total != 0) {
@@ -117,7 +118,8 @@ void TargetInterface::downloadPass(int pass, LoadFileInterface *loadFile)
             memory->beginErase();
             MemoryRangeList erased;
             std::uint32_t done = 0;
-            for (const LoadFileSectionInterface *section : sections) {
+            for (const LoadFileSections::Section &owned : sections) {
+                const LoadFileSectionInterface *section = owned.get();
                 emit message(sectionLine(this, "Erasing %1 of addresses %2 %3 %4",
                                          "Erasing %1 of %2 addresses %3 %4 %5", section));
                 std::uint32_t address = section->address();
@@ -151,7 +153,8 @@ void TargetInterface::downloadPass(int pass, LoadFileInterface *loadFile)
     std::uint32_t done = 0;
     if (total != 0)
         emit progress(0, int(total), "Programming", "bytes");
-    for (const LoadFileSectionInterface *section : sections) {
+    for (const LoadFileSections::Section &owned : sections) {
+        const LoadFileSectionInterface *section = owned.get();
         emit message(sectionLine(this, "Programming %1 of addresses %2 %3 %4",
                                  "Programming %1 of %2 addresses %3 %4 %5", section));
         std::uint32_t address = section->address();
@@ -205,7 +208,8 @@ bool TargetInterface::verifyPass(int pass, LoadFileInterface *loadFile, bool res
     std::uint32_t done = 0;
     if (total != 0)
         emit progress(0, int(total), "Verifying", "bytes");
-    for (const LoadFileSectionInterface *section : sectionsOf(loadFile, pass)) {
+    for (const LoadFileSections::Section &owned : sectionsOf(loadFile, pass)) {
+        const LoadFileSectionInterface *section = owned.get();
         if (!result)
             break;
         emit message(sectionLine(this, "Verifying %1 of addresses %3 %4 %5",
@@ -267,7 +271,8 @@ void TargetInterface::uploadPass(int pass, LoadFileInterface *loadFile, LoadFile
     std::uint32_t done = 0;
     if (total != 0)
         emit progress(0, int(total), "Uploading", "bytes");
-    for (const LoadFileSectionInterface *section : sectionsOf(loadFile, pass)) {
+    for (const LoadFileSections::Section &owned : sectionsOf(loadFile, pass)) {
+        const LoadFileSectionInterface *section = owned.get();
         emit message(QStringLiteral("uploading section ") + QString::fromUtf8(section->name())
                      + QStringLiteral(": size 0x") + QString::number(section->size(), 16)
                      + QStringLiteral(", addr 0x") + QString::number(section->address(), 16));
@@ -285,9 +290,9 @@ void TargetInterface::uploadPass(int pass, LoadFileInterface *loadFile, LoadFile
             emit progress(int(done), -1, nullptr, nullptr);
         }
         if (pass == 0)
-            output.addSection(copy.release());
+            output.addSection(std::move(copy));
         else
-            output.addSecondarySection(copy.release());
+            output.addSecondarySection(std::move(copy));
     }
 }
 

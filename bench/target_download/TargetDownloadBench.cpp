@@ -29,7 +29,7 @@ public:
         std::mt19937 random(1215);
         for (auto &b : bytes)
             b = std::uint8_t(random());
-        m_sections.addSection(new StandardLoadFileSection(".text", FlashBase, ImageSize, bytes.data()));
+        m_sections.addSection(std::make_unique<StandardLoadFileSection>(".text", FlashBase, ImageSize, bytes.data()));
         m_sectionsRead = true;
     }
     bool hasEntryPoint() const override { return false; }

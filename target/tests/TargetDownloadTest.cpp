@@ -36,11 +36,11 @@ public:
                 m_buffers.back()[i] = std::uint8_t(pattern + i);
             data = m_buffers.back().data();
         }
-        auto *s = new StandardLoadFileSection(name, address, size, data);
+        auto s = std::make_unique<StandardLoadFileSection>(name, address, size, data);
         if (second)
-            m_sections.addSecondarySection(s);
+            m_sections.addSecondarySection(std::move(s));
         else
-            m_sections.addSection(s);
+            m_sections.addSection(std::move(s));
     }
 
 private:
@@ -111,7 +111,8 @@ TEST(Download, RealImagesDownloadVerifyAndUploadByteForByteAsTheToolChainWritesT
         t.upload(&request, path, uploaded);
         ASSERT_EQ(int(uploaded.main.size()), loaded);
         QTemporaryDir dir;
-        for (const LoadFileSectionInterface *s : uploaded.main) {
+        for (const auto &owned : uploaded.main) {
+            const LoadFileSectionInterface *s = owned.get();
             SCOPED_TRACE(s->name());
             const QString out = dir.filePath(QString::fromLatin1(s->name()).mid(1) + QStringLiteral(".bin"));
             runTool(QStringLiteral(TARGET_TEST_ARM_OBJCOPY), {"-O", "binary", "-j", QString::fromLatin1(s->name()), path, out});

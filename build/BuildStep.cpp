@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "build/FileStatusCache.h"
 #include "build/StagePackage.h"
 
 namespace {
@@ -154,7 +155,7 @@ void StandardBuildSystem::runGeneratedCommands(ProjectElement *element, const QS
     CommandRecorder recorder(builder);
     generateCommands(element, configuration, kind, name, path, inputs, &recorder,
                      (flags & BuildQuiet) != 0, (flags & BuildRemoveOutputs) != 0);
-    if (failed || cancelled || !QFileInfo::exists(path))
+    if (failed || cancelled || !FileStatusCache::exists(path))
         return;
     makeFileDirectory(record);
     QSaveFile file(record);
@@ -261,7 +262,7 @@ bool StandardBuildSystem::compileStep(ProjectElement *element, const QString &co
     const QString name = stepOutputPath(kind, element, configuration, false);
     const QString source = element->resolvedPath();
     QString path;
-    QDateTime time;
+    FileTime time;
     QStringList deps;
     bool upToDate = fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild;
     if (upToDate) {
@@ -271,7 +272,7 @@ bool StandardBuildSystem::compileStep(ProjectElement *element, const QString &co
         if (deps.isEmpty())
             deps << element->path().key();
         upToDate = isUpToDate(m_projectDirectory, name, time, deps, builder, quiet)
-            && optionsUnchanged(element, configuration, time, kind, builder, quiet)
+            && optionsUnchanged(element, configuration, time.dateTime(), kind, builder, quiet)
             && commandsUnchanged(element, configuration, kind, name, path, {source}, builder, quiet);
     }
     if (upToDate) {
@@ -284,7 +285,7 @@ bool StandardBuildSystem::compileStep(ProjectElement *element, const QString &co
         path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
     m_dependencyCache.remove(path);
     if (flags & BuildRemoveOutputs)
-        removeOutputFile(path, quiet, builder);
+        removeStepOutputs(element, configuration, kind, name, path, quiet, builder);
     if (!(flags & BuildNoCommands) && builder) {
         userCommand(element, configuration, builder, CompilePreBuildCommand,
                     CompilePreBuildCommandWd, QStringLiteral("Pre-compile command "));
@@ -321,7 +322,7 @@ bool StandardBuildSystem::linkStep(ProjectElement *element, const QString &confi
                           expandedPropertyValue(element, m_properties[LinkerAdditionalFiles],
                                                 configuration));
     QString path;
-    QDateTime time;
+    FileTime time;
     bool upToDate = fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild;
     if (upToDate) {
         QStringList inputs = objects;
@@ -335,7 +336,7 @@ bool StandardBuildSystem::linkStep(ProjectElement *element, const QString &confi
                 inputs << file;
         }
         upToDate = isUpToDate(m_projectDirectory, name, time, inputs, builder, quiet)
-            && optionsUnchanged(element, configuration, time, StepExecutable, builder, quiet)
+            && optionsUnchanged(element, configuration, time.dateTime(), StepExecutable, builder, quiet)
             && checkAdditionalOutputFile(element, configuration, path, builder, quiet)
             && checkMapFile(element, configuration, path, builder, quiet)
             && commandsUnchanged(element, configuration, StepExecutable, name, path, objects,
@@ -349,7 +350,7 @@ bool StandardBuildSystem::linkStep(ProjectElement *element, const QString &confi
     if (path.isEmpty())
         path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
     if (flags & BuildRemoveOutputs)
-        removeOutputFile(path, quiet, builder);
+        removeStepOutputs(element, configuration, StepExecutable, name, path, quiet, builder);
     if (!(flags & BuildNoCommands) && builder) {
         userCommand(element, configuration, builder, LinkerPreBuildCommand, LinkerPreBuildCommandWd,
                     QStringLiteral("Pre-link command "));
@@ -370,10 +371,10 @@ bool StandardBuildSystem::archiveStep(ProjectElement *element, const QString &co
     QStringList inputs;
     collectOutputFiles(element->firstChild(), configuration, inputs, false);
     QString path;
-    QDateTime time;
+    FileTime time;
     if (fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild
         && isUpToDate(m_projectDirectory, name, time, inputs, builder, quiet)
-        && optionsUnchanged(element, configuration, time, StepLibrary, builder, quiet)
+        && optionsUnchanged(element, configuration, time.dateTime(), StepLibrary, builder, quiet)
         && commandsUnchanged(element, configuration, StepLibrary, name, path, inputs, builder,
                              quiet)) {
         if (!quiet && builder)
@@ -383,7 +384,7 @@ bool StandardBuildSystem::archiveStep(ProjectElement *element, const QString &co
     if (path.isEmpty())
         path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
     if (flags & BuildRemoveOutputs)
-        removeOutputFile(path, quiet, builder);
+        removeStepOutputs(element, configuration, StepLibrary, name, path, quiet, builder);
     if (!(flags & BuildNoCommands) && builder)
         runGeneratedCommands(element, configuration, StepLibrary, name, path, inputs, builder, flags);
     return true;
@@ -445,7 +446,7 @@ bool StandardBuildSystem::stagingFileStep(ProjectElement *element, const QString
     if (QFileInfo(input).isRelative())
         input = ProjectSystem::getProjectDirectory(element->findProject()) + QLatin1Char('/') + input;
     QString path;
-    QDateTime time;
+    FileTime time;
     const bool exists = fileTime(m_projectDirectory, name, path, time, builder, quiet);
     if (path.isEmpty())
         path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
@@ -459,7 +460,7 @@ bool StandardBuildSystem::stagingFileStep(ProjectElement *element, const QString
     const QString member = ::expandMacros(
         expandedPropertyValue(element, stagePackageMemberName, configuration), stepMacros);
     if (exists && !rebuild && isUpToDate(m_projectDirectory, name, time, {input}, builder, quiet)
-        && optionsUnchanged(element, configuration, time, StepStaging, builder, quiet)) {
+        && optionsUnchanged(element, configuration, time.dateTime(), StepStaging, builder, quiet)) {
         if (!quiet && builder)
             builder->message(upToDateLine(name) + QLatin1Char('.'));
         if (!package.isEmpty() && !member.isEmpty() && builder)
@@ -515,10 +516,10 @@ bool StandardBuildSystem::combiningStep(ProjectElement *element, const QString &
     QStringList inputs;
     collectSourceFiles(element->firstChild(), configuration, inputs);
     QString path;
-    QDateTime time;
+    FileTime time;
     if (fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild
         && isUpToDate(m_projectDirectory, name, time, inputs, builder, quiet)
-        && optionsUnchanged(element, configuration, time, StepCombining, builder, quiet)) {
+        && optionsUnchanged(element, configuration, time.dateTime(), StepCombining, builder, quiet)) {
         if (!quiet && builder)
             builder->message(upToDateLine(name));
         return false;
@@ -545,8 +546,9 @@ bool StandardBuildSystem::combiningStep(ProjectElement *element, const QString &
 
 void StandardBuildSystem::removeOutputFile(const QString &path, bool quiet, Builder *builder)
 {
-    const bool existed = QFileInfo::exists(path);
+    const bool existed = FileStatusCache::exists(path);
     const bool removed = removeFile(path);
+    FileStatusCache::forgetAll();
     if (quiet || !existed || !builder)
         return;
     QString native = path;
@@ -555,6 +557,35 @@ void StandardBuildSystem::removeOutputFile(const QString &path, bool quiet, Buil
         builder->note(QStringLiteral("Remove ") + native);
     else
         builder->error(QStringLiteral("Cannot remove ") + native);
+}
+
+void StandardBuildSystem::removeStepOutputs(ProjectElement *element, const QString &configuration,
+                                            int kind, const QString &name, const QString &path,
+                                            bool quiet, Builder *builder)
+{
+    removeOutputFile(path, quiet, builder);
+    for (const QString &file : stepByproducts(element, configuration, kind, name, path))
+        removeOutputFile(file, quiet, builder);
+}
+
+QStringList StandardBuildSystem::stepByproducts(ProjectElement *element,
+                                                const QString &configuration, int kind,
+                                                const QString &, const QString &outputPath)
+{
+    QStringList files{commandRecordPath(element, configuration, outputPath)};
+    if (kind != StepExecutable)
+        return files;
+    // The same names the up-to-date test looks for.
+    const QFileInfo info(outputPath);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    const QString format =
+        theProjectSystem->getPropertyValue(element, m_properties[LinkerOutputFormat], configuration);
+    if (!format.isEmpty() && format != QLatin1String("None"))
+        files << stem + QLatin1Char('.') + format;
+    if (theProjectSystem->getPropertyValue(element, m_properties[LinkerMapFile], configuration)
+        == QLatin1String("Yes"))
+        files << stem + QStringLiteral(".map");
+    return files;
 }
 
 QStringList StandardBuildSystem::splitCommandLine(const QString &text)
@@ -590,7 +621,7 @@ bool StandardBuildSystem::checkAdditionalOutputFile(ProjectElement *element,
     const QFileInfo info(outputPath);
     const QString file = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
         + QLatin1Char('.') + format;
-    if (QFileInfo::exists(file))
+    if (FileStatusCache::exists(file))
         return true;
     if (!quiet && builder)
         builder->info(file + QStringLiteral(" does not exist."));
@@ -606,7 +637,7 @@ bool StandardBuildSystem::checkMapFile(ProjectElement *element, const QString &c
     const QFileInfo info(outputPath);
     const QString file = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
         + QStringLiteral(".map");
-    if (QFileInfo::exists(file))
+    if (FileStatusCache::exists(file))
         return true;
     if (!quiet && builder)
         builder->info(file + QStringLiteral(" does not exist."));

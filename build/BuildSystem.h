@@ -1,6 +1,7 @@
 #pragma once
 
 #include "build/Builder.h"
+#include "build/FileStatusCache.h"
 
 #include "foundation/Macros.h"
 #include "project/BuildProperties.h"
@@ -121,11 +122,12 @@ public:
     // use the virtual getBuildMacros.
     using BuildProperties::expandMacros;
     using BuildProperties::expandedPropertyValue;
+    // File times are compared at the file system's full resolution; during a build each file's
+    // status is read once (FileStatusCache).
     static bool fileTime(const QString &folder, const QString &fileName, QString &path,
-                         QDateTime &time, Builder *builder, bool quiet);
-    static bool isUpToDate(const QString &folder, const QString &outputName,
-                           const QDateTime &outputTime, const QStringList &inputs, Builder *builder,
-                           bool quiet);
+                         FileTime &time, Builder *builder, bool quiet);
+    static bool isUpToDate(const QString &folder, const QString &outputName, FileTime outputTime,
+                           const QStringList &inputs, Builder *builder, bool quiet);
     // Creates a new, empty file with a unique name in the element's intermediate folder (created
     // when missing) and gives its path; empty when no file could be made.
     QString temporaryFileName(ProjectElement *element, const QString &configuration);

@@ -260,12 +260,28 @@ PropertyClass *GCCBuildSystem::findBuildProperty(const QString &key, bool librar
 QStringList GCCBuildSystem::readDependencies(const QString &projectDirectory, const QString &,
                                              const QString &objectFile)
 {
-    const QFileInfo object(objectFile);
-    const QString baseName = object.fileName().section(QLatin1Char('.'), 0, 0);
-    QFile file(object.absolutePath() + QLatin1Char('/') + baseName + QStringLiteral(".d"));
+    QFile file(dependencyFile(objectFile));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     return parseDependencies(projectDirectory, QString::fromUtf8(file.readAll()));
+}
+
+QString GCCBuildSystem::dependencyFile(const QString &objectFile)
+{
+    const QFileInfo object(objectFile);
+    return object.absolutePath() + QLatin1Char('/')
+        + object.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".d");
+}
+
+QStringList GCCBuildSystem::stepByproducts(ProjectElement *element, const QString &configuration,
+                                           int kind, const QString &outputName,
+                                           const QString &outputPath)
+{
+    QStringList files =
+        StandardBuildSystem::stepByproducts(element, configuration, kind, outputName, outputPath);
+    if (kind >= StepC && kind <= StepAssembly)
+        files << dependencyFile(outputPath);
+    return files;
 }
 
 QStringList GCCBuildSystem::parseDependencies(const QString &projectDirectory, const QString &text)

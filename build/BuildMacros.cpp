@@ -11,6 +11,15 @@
 
 MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &configuration)
 {
+    if (m_buildDepth > 0) {
+        for (qsizetype i = 0; i < m_macroCache.size(); ++i) {
+            if (m_macroCache.at(i).element == element && m_macroCache.at(i).configuration == configuration) {
+                if (i > 0)
+                    m_macroCache.move(i, 0);
+                return m_macroCache.first().macros;
+            }
+        }
+    }
     MacroMap map = elementBuildMacros(element, configuration);
     QString intDir = ::expandMacros(
         theProjectSystem->getPropertyValue(element, buildIntermediateDirectory, configuration), map);
@@ -23,6 +32,12 @@ MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &con
         outDir = QStringLiteral(".");
     map.insert(QStringLiteral("OutDir"), outDir);
     addBuildMacros(element, configuration, map);
+    if (m_buildDepth > 0) {
+        constexpr qsizetype kept = 4;
+        if (m_macroCache.size() == kept)
+            m_macroCache.removeLast();
+        m_macroCache.prepend({element, configuration, map});
+    }
     return map;
 }
 

@@ -23,7 +23,9 @@ namespace {
 class CommandRecorder : public Builder
 {
 public:
-    explicit CommandRecorder(Builder *inner) : m_inner(inner) {}
+    // The lines go into text, which the caller may keep from one step to the next, so that its
+    // buffer is reused.
+    CommandRecorder(Builder *inner, QString &text) : m_inner(inner), m_text(text) { m_text.resize(0); }
 
     void beginElement(ProjectElement *e, const QString &t, bool h) override
     {
@@ -67,22 +69,34 @@ public:
     void setIntermediateFiles(const QStringList &f) override
     {
         m_intermediates = f;
+        m_placeholders.clear();
+        for (int i = 0; i < f.size(); ++i)
+            m_placeholders << QStringLiteral("$(Intermediate%1)").arg(i);
         if (m_inner)
             m_inner->setIntermediateFiles(f);
     }
     void execute() override
     {
-        QStringList line;
-        line << m_folder;
-        for (QString argument : m_commandLine) {
+        // One line per command, as BuildSystem::joinShellCommand would make it; built in place,
+        // since every up-to-date test of a step makes it again.
+        appendQuoted(m_folder);
+        for (const QString &argument : std::as_const(m_commandLine)) {
+            m_text += QLatin1Char(' ');
+            bool named = false;
+            for (const QString &intermediate : std::as_const(m_intermediates))
+                named = named || (!intermediate.isEmpty() && argument.contains(intermediate));
+            if (!named) {
+                appendQuoted(argument);
+                continue;
+            }
+            QString replaced = argument;
             for (int i = 0; i < m_intermediates.size(); ++i) {
                 if (!m_intermediates.at(i).isEmpty())
-                    argument.replace(m_intermediates.at(i),
-                                     QStringLiteral("$(Intermediate%1)").arg(i));
+                    replaced.replace(m_intermediates.at(i), m_placeholders.at(i));
             }
-            line << argument;
+            appendQuoted(replaced);
         }
-        m_text += BuildSystem::joinShellCommand(line) + QLatin1Char('\n');
+        m_text += QLatin1Char('\n');
         if (m_inner)
             m_inner->execute();
     }
@@ -115,22 +129,25 @@ public:
     const QString &text() const { return m_text; }
 
 private:
+    void appendQuoted(const QString &argument)
+    {
+        m_text += QLatin1Char('\'');
+        if (argument.contains(QLatin1Char('\'')))
+            m_text += QString(argument).replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+        else
+            m_text += argument;
+        m_text += QLatin1Char('\'');
+    }
+
     Builder *m_inner;
     QString m_folder;
     QStringList m_commandLine;
     QStringList m_intermediates;
-    QString m_text;
+    QStringList m_placeholders;
+    QString &m_text;
 };
 
 QString upToDateLine(const QString &name) { return QLatin1Char('\'') + name + QStringLiteral("' is up to date"); }
-
-QString readRecord(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 } // namespace
 
@@ -152,7 +169,8 @@ void StandardBuildSystem::runGeneratedCommands(ProjectElement *element, const QS
 {
     const QString record = commandRecordPath(element, configuration, path);
     removeFile(record);
-    CommandRecorder recorder(builder);
+    QString text;
+    CommandRecorder recorder(builder, text);
     generateCommands(element, configuration, kind, name, path, inputs, &recorder,
                      (flags & BuildQuiet) != 0, (flags & BuildRemoveOutputs) != 0);
     if (failed || cancelled || !FileStatusCache::exists(path))
@@ -169,11 +187,12 @@ bool StandardBuildSystem::commandsUnchanged(ProjectElement *element, const QStri
                                             int kind, const QString &name, const QString &path,
                                             const QStringList &inputs, Builder *builder, bool quiet)
 {
-    CommandRecorder recorder(nullptr);
+    CommandRecorder recorder(nullptr, m_commandText);
     m_recordingOnly = true;
     generateCommands(element, configuration, kind, name, path, inputs, &recorder, true, false);
     m_recordingOnly = false;
-    if (readRecord(commandRecordPath(element, configuration, path)) == recorder.text())
+    const QByteArray record = readBuildFile(commandRecordPath(element, configuration, path));
+    if (QAnyStringView::equal(QUtf8StringView(record), recorder.text()))
         return true;
     if (!quiet && builder)
         builder->info(QStringLiteral("The command line of ") + name + QStringLiteral(" has changed."));
@@ -267,8 +286,17 @@ bool StandardBuildSystem::compileStep(ProjectElement *element, const QString &co
     bool upToDate = fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild;
     if (upToDate) {
         deps = m_dependencyCache.value(path);
-        if (deps.isEmpty())
+        if (deps.isEmpty()) {
             deps = readDependencies(m_projectDirectory, source, path);
+            // Most objects share their headers: the cache keeps one copy of each name.
+            for (QString &dependency : deps) {
+                auto known = m_dependencyNames.constFind(dependency);
+                if (known != m_dependencyNames.constEnd())
+                    dependency = *known;
+                else
+                    m_dependencyNames.insert(dependency);
+            }
+        }
         if (deps.isEmpty())
             deps << element->path().key();
         upToDate = isUpToDate(m_projectDirectory, name, time, deps, builder, quiet)

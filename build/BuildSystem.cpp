@@ -186,8 +186,19 @@ BuildResult BuildSystem::build(ProjectElement *element, const QString &configura
                                Builder *callerBuilder, BuildFlags flags, bool withDependencies,
                                bool batch)
 {
-    // Each file is asked about once per build, however many steps depend on it.
+    // Each file is asked about once per build, however many steps depend on it; each element's
+    // macros are made once.
     const FileStatusCache::Scope statuses;
+    struct MacroScope
+    {
+        BuildSystem &system;
+        explicit MacroScope(BuildSystem &s) : system(s) { ++system.m_buildDepth; }
+        ~MacroScope()
+        {
+            if (--system.m_buildDepth == 0)
+                system.m_macroCache.clear();
+        }
+    } macroScope(*this);
     StatusForgettingBuilder forgetting(callerBuilder);
     Builder *builder = callerBuilder ? &forgetting : nullptr;
     cancelled = false;

@@ -154,6 +154,16 @@ private:
 
     QMap<QString, PropertyClass *> m_propertiesByName;
     QList<PropertyClass *> m_owned;
+    // While a build runs the properties do not change: the macros of the last few elements asked
+    // about are kept, since a step expands many texts of one element and of its project.
+    struct CachedMacros
+    {
+        ProjectElement *element = nullptr;
+        QString configuration;
+        MacroMap macros;
+    };
+    int m_buildDepth = 0;
+    QList<CachedMacros> m_macroCache;
 };
 
 // The program's active build system; set by the first one constructed and cleared when it goes.

@@ -3,7 +3,9 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,4 +62,28 @@ FileStatusCache::Scope::~Scope()
         return;
     g_active = false;
     g_statuses.clear();
+}
+
+QByteArray readBuildFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray bytes;
+    struct stat st;
+    qint64 size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+    if (size >= 0 && size < (qint64(1) << 30)) {
+        // The size from the status saves the read that would only find the end.
+        bytes.resize(size);
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(size - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return bytes;
 }

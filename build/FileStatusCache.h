@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -55,3 +56,7 @@ public:
 private:
     static Status read(const QString &path);
 };
+
+// The whole of a small file the build reads back (dependency file, command record) in one read;
+// empty when it cannot be read.
+QByteArray readBuildFile(const QString &path);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -142,6 +143,9 @@ private:
 
     std::array<PropertyClass *, StandardPropertyCount> m_properties{};
     QHash<QString, QStringList> m_dependencyCache;
+    QSet<QString> m_dependencyNames;
+    // The command lines of the step being tested; kept so that its buffer is reused.
+    QString m_commandText;
     QString m_projectDirectory;
 };
 

@@ -194,7 +194,6 @@ void ARMBuildSystem::compileCommands(ProjectElement *element, const QString &con
     }
     const auto on = [&](const PropertyClass *cls) { return yes(element, cls, configuration); };
     QStringList arguments;
-    arguments.reserve(64);
     if (kind == StepCpp) {
         arguments << toolPath(QStringLiteral("cc1plus"));
         if (is(value(element, property(CppEnableExceptions), configuration), "No"))

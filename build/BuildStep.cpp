@@ -191,8 +191,8 @@ bool StandardBuildSystem::commandsUnchanged(ProjectElement *element, const QStri
     m_recordingOnly = true;
     generateCommands(element, configuration, kind, name, path, inputs, &recorder, true, false);
     m_recordingOnly = false;
-    const QByteArray record = readBuildFile(commandRecordPath(element, configuration, path));
-    if (QAnyStringView::equal(QUtf8StringView(record), recorder.text()))
+    readBuildFile(commandRecordPath(element, configuration, path), m_recordBytes);
+    if (QAnyStringView::equal(QUtf8StringView(m_recordBytes), recorder.text()))
         return true;
     if (!quiet && builder)
         builder->info(QStringLiteral("The command line of ") + name + QStringLiteral(" has changed."));

@@ -66,12 +66,19 @@ FileStatusCache::Scope::~Scope()
 
 QByteArray readBuildFile(const QString &path)
 {
+    QByteArray bytes;
+    readBuildFile(path, bytes);
+    return bytes;
+}
+
+void readBuildFile(const QString &path, QByteArray &bytes)
+{
+    bytes.resize(0);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return QByteArray();
-    QByteArray bytes;
+        return;
     struct stat st;
-    qint64 size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+    const qint64 size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
     if (size >= 0 && size < (qint64(1) << 30)) {
         // The size from the status saves the read that would only find the end.
         bytes.resize(size);
@@ -85,5 +92,4 @@ QByteArray readBuildFile(const QString &path)
         bytes.resize(done);
     }
     ::close(fd);
-    return bytes;
 }

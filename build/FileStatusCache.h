@@ -58,5 +58,6 @@ private:
 };
 
 // The whole of a small file the build reads back (dependency file, command record) in one read;
-// empty when it cannot be read.
+// empty when it cannot be read. The second form reads into bytes, reusing its buffer.
 QByteArray readBuildFile(const QString &path);
+void readBuildFile(const QString &path, QByteArray &bytes);

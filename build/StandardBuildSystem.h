@@ -144,8 +144,10 @@ private:
     std::array<PropertyClass *, StandardPropertyCount> m_properties{};
     QHash<QString, QStringList> m_dependencyCache;
     QSet<QString> m_dependencyNames;
-    // The command lines of the step being tested; kept so that its buffer is reused.
+    // The command lines of the step being tested and those recorded; kept so that their buffers
+    // are reused.
     QString m_commandText;
+    QByteArray m_recordBytes;
     QString m_projectDirectory;
 };
 

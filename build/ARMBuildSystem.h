@@ -40,6 +40,9 @@ public:
     bool optionsUnchanged(ProjectElement *element, const QString &configuration,
                           const QDateTime &outputTime, int kind, Builder *builder,
                           bool quiet) override;
+    // Adds the kept assembly of a compile and the generated linker script of a link.
+    QStringList stepByproducts(ProjectElement *element, const QString &configuration, int kind,
+                               const QString &outputName, const QString &outputPath) override;
 
     // The release 1.5 command-line compatibility mode; switches the keep-symbols and entry-point
     // defaults with it.
@@ -94,6 +97,13 @@ private:
                          const QString &outputPath, const QStringList &inputs, Builder *builder);
     // Finds, reuses or writes the linker script of an executable. False when the link cannot go
     // on (already reported); generated tells whether the script is ours (an output of the step).
+    // False, with the configuration and the remedy reported, when a big-endian link names a
+    // run-time library that does not exist.
+    bool librariesInstalled(ProjectElement *element, const QString &configuration,
+                            const QStringList &libraries, Builder *builder);
+    // Where the link of an executable writes the linker script it generates.
+    QString generatedScriptPath(ProjectElement *element, const QString &configuration,
+                                const QString &outputName);
     bool chooseLinkerScript(ProjectElement *element, const QString &configuration,
                             const QString &outputName, bool removeOutputs, Builder *builder,
                             QString &script, bool &generated);

@@ -92,6 +92,52 @@ QStringList ARMBuildSystem::standardLibraries(ProjectElement *element, const QSt
     return libraries;
 }
 
+bool ARMBuildSystem::librariesInstalled(ProjectElement *element, const QString &configuration,
+                                        const QStringList &libraries, Builder *builder)
+{
+    // Only the little-endian run-time libraries can be made from the tool chain's multilibs.
+    if (is(get(element, Endian, configuration), "Little"))
+        return true;
+    for (const QString &library : libraries) {
+        if (FileStatusCache::exists(library))
+            continue;
+        const QChar open(0x201C), close(0x201D);
+        failStep(builder, QStringLiteral("Configuration ") + open + configuration + close
+                     + QStringLiteral(" links the big-endian run-time libraries, which are not "
+                                      "installed (") + QFileInfo(library).fileName()
+                     + QStringLiteral(" is missing): set ") + open + QStringLiteral("Byte Order")
+                     + close + QStringLiteral(" to Little, or set ") + open
+                     + QStringLiteral("Include Standard Libraries") + close
+                     + QStringLiteral(" to No and link libraries of your own."));
+        return false;
+    }
+    return true;
+}
+
+QString ARMBuildSystem::generatedScriptPath(ProjectElement *element, const QString &configuration,
+                                           const QString &outputName)
+{
+    ProjectElement *project = element->findProject();
+    return (project ? ProjectSystem::getProjectDirectory(project) : QString()) + QLatin1Char('/')
+        + expandedPropertyValue(element, buildIntermediateDirectory, configuration)
+        + QLatin1Char('/') + QFileInfo(outputName).completeBaseName() + QStringLiteral(".ld");
+}
+
+QStringList ARMBuildSystem::stepByproducts(ProjectElement *element, const QString &configuration,
+                                           int kind, const QString &outputName,
+                                           const QString &outputPath)
+{
+    QStringList files =
+        GCCBuildSystem::stepByproducts(element, configuration, kind, outputName, outputPath);
+    QString script;
+    if (kind == StepExecutable && !getLinkerScriptFile(element, configuration, script))
+        files << generatedScriptPath(element, configuration, outputName);
+    if ((kind == StepC || kind == StepCpp) && yes(element, m_armProperties[KeepAssembly], configuration))
+        files << QFileInfo(outputPath).absolutePath() + QLatin1Char('/')
+                + QFileInfo(outputName).completeBaseName() + QStringLiteral(".asm");
+    return files;
+}
+
 bool ARMBuildSystem::chooseLinkerScript(ProjectElement *element, const QString &configuration,
                                         const QString &outputName, bool removeOutputs,
                                         Builder *builder, QString &script, bool &generated)
@@ -118,10 +164,7 @@ bool ARMBuildSystem::chooseLinkerScript(ProjectElement *element, const QString &
         return false;
     }
 
-    ProjectElement *project = element->findProject();
-    script = (project ? ProjectSystem::getProjectDirectory(project) : QString()) + QLatin1Char('/')
-        + expandedPropertyValue(element, buildIntermediateDirectory, configuration)
-        + QLatin1Char('/') + QFileInfo(outputName).completeBaseName() + QStringLiteral(".ld");
+    script = generatedScriptPath(element, configuration, outputName);
     generated = true;
     if (recordingCommandsOnly())
         return true;
@@ -160,7 +203,9 @@ bool ARMBuildSystem::chooseLinkerScript(ProjectElement *element, const QString &
     if (reuse)
         return true;
     makeFileDirectory(script);
-    if (!LinkerScriptGenerator::generate(options, builder)) {
+    const bool written = LinkerScriptGenerator::generate(options, builder);
+    FileStatusCache::forgetAll();
+    if (!written) {
         // The generator has told the builder why.
         failed = true;
         return false;
@@ -179,7 +224,10 @@ void ARMBuildSystem::linkCommands(ProjectElement *element, const QString &config
         arguments << QStringLiteral("-nostdlib");
     arguments << QStringLiteral("-e") + value(element, entryPoint, configuration)
               << QStringLiteral("--omagic");
-    const QStringList group = inputs + standardLibraries(element, configuration);
+    const QStringList libraries = standardLibraries(element, configuration);
+    if (!recordingCommandsOnly() && !librariesInstalled(element, configuration, libraries, builder))
+        return;
+    const QStringList group = inputs + libraries;
     if (!on(buildQuietly))
         arguments << QStringLiteral("-v");
     if (on(buildTreatWarningsAsErrors) || on(m_armProperties[LinkerWarningsAsErrors]))

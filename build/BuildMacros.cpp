@@ -11,6 +11,15 @@
 
 MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &configuration)
 {
+    if (m_buildDepth > 0) {
+        for (qsizetype i = 0; i < m_macroCache.size(); ++i) {
+            if (m_macroCache.at(i).element == element && m_macroCache.at(i).configuration == configuration) {
+                if (i > 0)
+                    m_macroCache.move(i, 0);
+                return m_macroCache.first().macros;
+            }
+        }
+    }
     MacroMap map = elementBuildMacros(element, configuration);
     QString intDir = ::expandMacros(
         theProjectSystem->getPropertyValue(element, buildIntermediateDirectory, configuration), map);
@@ -23,6 +32,12 @@ MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &con
         outDir = QStringLiteral(".");
     map.insert(QStringLiteral("OutDir"), outDir);
     addBuildMacros(element, configuration, map);
+    if (m_buildDepth > 0) {
+        constexpr qsizetype kept = 4;
+        if (m_macroCache.size() == kept)
+            m_macroCache.removeLast();
+        m_macroCache.prepend({element, configuration, map});
+    }
     return map;
 }
 
@@ -30,7 +45,7 @@ namespace {
 
 QString resolveAgainst(const QString &folder, const QString &name)
 {
-    if (QFileInfo(name).isAbsolute() || folder.isEmpty())
+    if (name.startsWith(QLatin1Char('/')) || folder.isEmpty())
         return name;
     return folder + QLatin1Char('/') + name;
 }
@@ -38,12 +53,12 @@ QString resolveAgainst(const QString &folder, const QString &name)
 } // namespace
 
 bool BuildSystem::fileTime(const QString &folder, const QString &fileName, QString &path,
-                           QDateTime &time, Builder *builder, bool quiet)
+                           FileTime &time, Builder *builder, bool quiet)
 {
     path = resolveAgainst(folder, fileName);
-    const QFileInfo info(path);
-    if (info.exists()) {
-        time = QDateTime::fromSecsSinceEpoch(fileModificationTime(path), Qt::UTC);
+    const FileStatusCache::Status status = FileStatusCache::status(path);
+    if (status.exists) {
+        time = status.time;
         return true;
     }
     if (!quiet && builder)
@@ -52,18 +67,17 @@ bool BuildSystem::fileTime(const QString &folder, const QString &fileName, QStri
 }
 
 bool BuildSystem::isUpToDate(const QString &folder, const QString &outputName,
-                             const QDateTime &outputTime, const QStringList &inputs,
-                             Builder *builder, bool quiet)
+                             FileTime outputTime, const QStringList &inputs, Builder *builder,
+                             bool quiet)
 {
-    const qint64 outputSeconds = outputTime.toSecsSinceEpoch();
     for (const QString &input : inputs) {
-        const QFileInfo info(resolveAgainst(folder, input));
-        if (!info.exists()) {
+        const FileStatusCache::Status status = FileStatusCache::status(resolveAgainst(folder, input));
+        if (!status.exists) {
             if (!quiet && builder)
                 builder->info(input + QStringLiteral(" does not exist."));
             return false;
         }
-        if (fileModificationTime(info.filePath()) > outputSeconds) {
+        if (status.time > outputTime) {
             if (!quiet && builder)
                 builder->info(input + QStringLiteral(" is newer than ") + outputName
                               + QLatin1Char('.'));

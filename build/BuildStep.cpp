@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "build/FileStatusCache.h"
 #include "build/StagePackage.h"
 
 namespace {
@@ -22,7 +23,9 @@ namespace {
 class CommandRecorder : public Builder
 {
 public:
-    explicit CommandRecorder(Builder *inner) : m_inner(inner) {}
+    // The lines go into text, which the caller may keep from one step to the next, so that its
+    // buffer is reused.
+    CommandRecorder(Builder *inner, QString &text) : m_inner(inner), m_text(text) { m_text.resize(0); }
 
     void beginElement(ProjectElement *e, const QString &t, bool h) override
     {
@@ -66,22 +69,34 @@ public:
     void setIntermediateFiles(const QStringList &f) override
     {
         m_intermediates = f;
+        m_placeholders.clear();
+        for (int i = 0; i < f.size(); ++i)
+            m_placeholders << QStringLiteral("$(Intermediate%1)").arg(i);
         if (m_inner)
             m_inner->setIntermediateFiles(f);
     }
     void execute() override
     {
-        QStringList line;
-        line << m_folder;
-        for (QString argument : m_commandLine) {
+        // One line per command, as BuildSystem::joinShellCommand would make it; built in place,
+        // since every up-to-date test of a step makes it again.
+        appendQuoted(m_folder);
+        for (const QString &argument : std::as_const(m_commandLine)) {
+            m_text += QLatin1Char(' ');
+            bool named = false;
+            for (const QString &intermediate : std::as_const(m_intermediates))
+                named = named || (!intermediate.isEmpty() && argument.contains(intermediate));
+            if (!named) {
+                appendQuoted(argument);
+                continue;
+            }
+            QString replaced = argument;
             for (int i = 0; i < m_intermediates.size(); ++i) {
                 if (!m_intermediates.at(i).isEmpty())
-                    argument.replace(m_intermediates.at(i),
-                                     QStringLiteral("$(Intermediate%1)").arg(i));
+                    replaced.replace(m_intermediates.at(i), m_placeholders.at(i));
             }
-            line << argument;
+            appendQuoted(replaced);
         }
-        m_text += BuildSystem::joinShellCommand(line) + QLatin1Char('\n');
+        m_text += QLatin1Char('\n');
         if (m_inner)
             m_inner->execute();
     }
@@ -114,22 +129,25 @@ public:
     const QString &text() const { return m_text; }
 
 private:
+    void appendQuoted(const QString &argument)
+    {
+        m_text += QLatin1Char('\'');
+        if (argument.contains(QLatin1Char('\'')))
+            m_text += QString(argument).replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+        else
+            m_text += argument;
+        m_text += QLatin1Char('\'');
+    }
+
     Builder *m_inner;
     QString m_folder;
     QStringList m_commandLine;
     QStringList m_intermediates;
-    QString m_text;
+    QStringList m_placeholders;
+    QString &m_text;
 };
 
 QString upToDateLine(const QString &name) { return QLatin1Char('\'') + name + QStringLiteral("' is up to date"); }
-
-QString readRecord(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
 
 } // namespace
 
@@ -151,10 +169,11 @@ void StandardBuildSystem::runGeneratedCommands(ProjectElement *element, const QS
 {
     const QString record = commandRecordPath(element, configuration, path);
     removeFile(record);
-    CommandRecorder recorder(builder);
+    QString text;
+    CommandRecorder recorder(builder, text);
     generateCommands(element, configuration, kind, name, path, inputs, &recorder,
                      (flags & BuildQuiet) != 0, (flags & BuildRemoveOutputs) != 0);
-    if (failed || cancelled || !QFileInfo::exists(path))
+    if (failed || cancelled || !FileStatusCache::exists(path))
         return;
     makeFileDirectory(record);
     QSaveFile file(record);
@@ -168,11 +187,12 @@ bool StandardBuildSystem::commandsUnchanged(ProjectElement *element, const QStri
                                             int kind, const QString &name, const QString &path,
                                             const QStringList &inputs, Builder *builder, bool quiet)
 {
-    CommandRecorder recorder(nullptr);
+    CommandRecorder recorder(nullptr, m_commandText);
     m_recordingOnly = true;
     generateCommands(element, configuration, kind, name, path, inputs, &recorder, true, false);
     m_recordingOnly = false;
-    if (readRecord(commandRecordPath(element, configuration, path)) == recorder.text())
+    readBuildFile(commandRecordPath(element, configuration, path), m_recordBytes);
+    if (QAnyStringView::equal(QUtf8StringView(m_recordBytes), recorder.text()))
         return true;
     if (!quiet && builder)
         builder->info(QStringLiteral("The command line of ") + name + QStringLiteral(" has changed."));
@@ -261,17 +281,26 @@ bool StandardBuildSystem::compileStep(ProjectElement *element, const QString &co
     const QString name = stepOutputPath(kind, element, configuration, false);
     const QString source = element->resolvedPath();
     QString path;
-    QDateTime time;
+    FileTime time;
     QStringList deps;
     bool upToDate = fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild;
     if (upToDate) {
         deps = m_dependencyCache.value(path);
-        if (deps.isEmpty())
+        if (deps.isEmpty()) {
             deps = readDependencies(m_projectDirectory, source, path);
+            // Most objects share their headers: the cache keeps one copy of each name.
+            for (QString &dependency : deps) {
+                auto known = m_dependencyNames.constFind(dependency);
+                if (known != m_dependencyNames.constEnd())
+                    dependency = *known;
+                else
+                    m_dependencyNames.insert(dependency);
+            }
+        }
         if (deps.isEmpty())
             deps << element->path().key();
         upToDate = isUpToDate(m_projectDirectory, name, time, deps, builder, quiet)
-            && optionsUnchanged(element, configuration, time, kind, builder, quiet)
+            && optionsUnchanged(element, configuration, time.dateTime(), kind, builder, quiet)
             && commandsUnchanged(element, configuration, kind, name, path, {source}, builder, quiet);
     }
     if (upToDate) {
@@ -284,7 +313,7 @@ bool StandardBuildSystem::compileStep(ProjectElement *element, const QString &co
         path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
     m_dependencyCache.remove(path);
     if (flags & BuildRemoveOutputs)
-        removeOutputFile(path, quiet, builder);
+        removeStepOutputs(element, configuration, kind, name, path, quiet, builder);
     if (!(flags & BuildNoCommands) && builder) {
         userCommand(element, configuration, builder, CompilePreBuildCommand,
                     CompilePreBuildCommandWd, QStringLiteral("Pre-compile command "));
@@ -321,7 +350,7 @@ bool StandardBuildSystem::linkStep(ProjectElement *element, const QString &confi
                           expandedPropertyValue(element, m_properties[LinkerAdditionalFiles],
                                                 configuration));
     QString path;
-    QDateTime time;
+    FileTime time;
     bool upToDate = fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild;
     if (upToDate) {
         QStringList inputs = objects;
@@ -335,7 +364,7 @@ bool StandardBuildSystem::linkStep(ProjectElement *element, const QString &confi
                 inputs << file;
         }
         upToDate = isUpToDate(m_projectDirectory, name, time, inputs, builder, quiet)
-            && optionsUnchanged(element, configuration, time, StepExecutable, builder, quiet)
+            && optionsUnchanged(element, configuration, time.dateTime(), StepExecutable, builder, quiet)
             && checkAdditionalOutputFile(element, configuration, path, builder, quiet)
             && checkMapFile(element, configuration, path, builder, quiet)
             && commandsUnchanged(element, configuration, StepExecutable, name, path, objects,
@@ -349,7 +378,7 @@ bool StandardBuildSystem::linkStep(ProjectElement *element, const QString &confi
     if (path.isEmpty())
         path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
     if (flags & BuildRemoveOutputs)
-        removeOutputFile(path, quiet, builder);
+        removeStepOutputs(element, configuration, StepExecutable, name, path, quiet, builder);
     if (!(flags & BuildNoCommands) && builder) {
         userCommand(element, configuration, builder, LinkerPreBuildCommand, LinkerPreBuildCommandWd,
                     QStringLiteral("Pre-link command "));
@@ -370,10 +399,10 @@ bool StandardBuildSystem::archiveStep(ProjectElement *element, const QString &co
     QStringList inputs;
     collectOutputFiles(element->firstChild(), configuration, inputs, false);
     QString path;
-    QDateTime time;
+    FileTime time;
     if (fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild
         && isUpToDate(m_projectDirectory, name, time, inputs, builder, quiet)
-        && optionsUnchanged(element, configuration, time, StepLibrary, builder, quiet)
+        && optionsUnchanged(element, configuration, time.dateTime(), StepLibrary, builder, quiet)
         && commandsUnchanged(element, configuration, StepLibrary, name, path, inputs, builder,
                              quiet)) {
         if (!quiet && builder)
@@ -383,7 +412,7 @@ bool StandardBuildSystem::archiveStep(ProjectElement *element, const QString &co
     if (path.isEmpty())
         path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
     if (flags & BuildRemoveOutputs)
-        removeOutputFile(path, quiet, builder);
+        removeStepOutputs(element, configuration, StepLibrary, name, path, quiet, builder);
     if (!(flags & BuildNoCommands) && builder)
         runGeneratedCommands(element, configuration, StepLibrary, name, path, inputs, builder, flags);
     return true;
@@ -445,7 +474,7 @@ bool StandardBuildSystem::stagingFileStep(ProjectElement *element, const QString
     if (QFileInfo(input).isRelative())
         input = ProjectSystem::getProjectDirectory(element->findProject()) + QLatin1Char('/') + input;
     QString path;
-    QDateTime time;
+    FileTime time;
     const bool exists = fileTime(m_projectDirectory, name, path, time, builder, quiet);
     if (path.isEmpty())
         path = QFileInfo(name).isRelative() ? m_projectDirectory + QLatin1Char('/') + name : name;
@@ -459,7 +488,7 @@ bool StandardBuildSystem::stagingFileStep(ProjectElement *element, const QString
     const QString member = ::expandMacros(
         expandedPropertyValue(element, stagePackageMemberName, configuration), stepMacros);
     if (exists && !rebuild && isUpToDate(m_projectDirectory, name, time, {input}, builder, quiet)
-        && optionsUnchanged(element, configuration, time, StepStaging, builder, quiet)) {
+        && optionsUnchanged(element, configuration, time.dateTime(), StepStaging, builder, quiet)) {
         if (!quiet && builder)
             builder->message(upToDateLine(name) + QLatin1Char('.'));
         if (!package.isEmpty() && !member.isEmpty() && builder)
@@ -515,10 +544,10 @@ bool StandardBuildSystem::combiningStep(ProjectElement *element, const QString &
     QStringList inputs;
     collectSourceFiles(element->firstChild(), configuration, inputs);
     QString path;
-    QDateTime time;
+    FileTime time;
     if (fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild
         && isUpToDate(m_projectDirectory, name, time, inputs, builder, quiet)
-        && optionsUnchanged(element, configuration, time, StepCombining, builder, quiet)) {
+        && optionsUnchanged(element, configuration, time.dateTime(), StepCombining, builder, quiet)) {
         if (!quiet && builder)
             builder->message(upToDateLine(name));
         return false;
@@ -545,8 +574,9 @@ bool StandardBuildSystem::combiningStep(ProjectElement *element, const QString &
 
 void StandardBuildSystem::removeOutputFile(const QString &path, bool quiet, Builder *builder)
 {
-    const bool existed = QFileInfo::exists(path);
+    const bool existed = FileStatusCache::exists(path);
     const bool removed = removeFile(path);
+    FileStatusCache::forgetAll();
     if (quiet || !existed || !builder)
         return;
     QString native = path;
@@ -555,6 +585,35 @@ void StandardBuildSystem::removeOutputFile(const QString &path, bool quiet, Buil
         builder->note(QStringLiteral("Remove ") + native);
     else
         builder->error(QStringLiteral("Cannot remove ") + native);
+}
+
+void StandardBuildSystem::removeStepOutputs(ProjectElement *element, const QString &configuration,
+                                            int kind, const QString &name, const QString &path,
+                                            bool quiet, Builder *builder)
+{
+    removeOutputFile(path, quiet, builder);
+    for (const QString &file : stepByproducts(element, configuration, kind, name, path))
+        removeOutputFile(file, quiet, builder);
+}
+
+QStringList StandardBuildSystem::stepByproducts(ProjectElement *element,
+                                                const QString &configuration, int kind,
+                                                const QString &, const QString &outputPath)
+{
+    QStringList files{commandRecordPath(element, configuration, outputPath)};
+    if (kind != StepExecutable)
+        return files;
+    // The same names the up-to-date test looks for.
+    const QFileInfo info(outputPath);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    const QString format =
+        theProjectSystem->getPropertyValue(element, m_properties[LinkerOutputFormat], configuration);
+    if (!format.isEmpty() && format != QLatin1String("None"))
+        files << stem + QLatin1Char('.') + format;
+    if (theProjectSystem->getPropertyValue(element, m_properties[LinkerMapFile], configuration)
+        == QLatin1String("Yes"))
+        files << stem + QStringLiteral(".map");
+    return files;
 }
 
 QStringList StandardBuildSystem::splitCommandLine(const QString &text)
@@ -590,7 +649,7 @@ bool StandardBuildSystem::checkAdditionalOutputFile(ProjectElement *element,
     const QFileInfo info(outputPath);
     const QString file = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
         + QLatin1Char('.') + format;
-    if (QFileInfo::exists(file))
+    if (FileStatusCache::exists(file))
         return true;
     if (!quiet && builder)
         builder->info(file + QStringLiteral(" does not exist."));
@@ -606,7 +665,7 @@ bool StandardBuildSystem::checkMapFile(ProjectElement *element, const QString &c
     const QFileInfo info(outputPath);
     const QString file = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
         + QStringLiteral(".map");
-    if (QFileInfo::exists(file))
+    if (FileStatusCache::exists(file))
         return true;
     if (!quiet && builder)
         builder->info(file + QStringLiteral(" does not exist."));

@@ -1,5 +1,6 @@
 #include "build/BuildSystem.h"
 
+#include "build/FileStatusCache.h"
 #include "foundation/PropertyClass.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
@@ -18,6 +19,36 @@ struct ActiveProject
     QString configuration;
 };
 QList<ActiveProject> g_activeProjects;
+
+// Hands everything to the caller's builder; after each command the file statuses the build has
+// read are forgotten, since the command may have written any file.
+class StatusForgettingBuilder : public Builder
+{
+public:
+    explicit StatusForgettingBuilder(Builder *inner) : m_inner(inner) {}
+
+    void beginElement(ProjectElement *e, const QString &t, bool h) override { m_inner->beginElement(e, t, h); }
+    void endElement(ProjectElement *e) override { m_inner->endElement(e); }
+    void clear() override { m_inner->clear(); }
+    void setWorkingDirectory(const QString &f) override { m_inner->setWorkingDirectory(f); }
+    void setCommandLine(const QStringList &c) override { m_inner->setCommandLine(c); }
+    void setEnvironment(const QStringList &e) override { m_inner->setEnvironment(e); }
+    void setOutputFiles(const QStringList &f) override { m_inner->setOutputFiles(f); }
+    void setIntermediateFiles(const QStringList &f) override { m_inner->setIntermediateFiles(f); }
+    void execute() override
+    {
+        m_inner->execute();
+        FileStatusCache::forgetAll();
+    }
+    void error(const QString &t) override { m_inner->error(t); }
+    void note(const QString &t) override { m_inner->note(t); }
+    void message(const QString &t) override { m_inner->message(t); }
+    void info(const QString &t) override { m_inner->info(t); }
+    void processEvents() override { m_inner->processEvents(); }
+
+private:
+    Builder *m_inner;
+};
 
 } // namespace
 
@@ -152,8 +183,24 @@ bool BuildSystem::findBuildRecord(ProjectElement *element, const QString &config
 }
 
 BuildResult BuildSystem::build(ProjectElement *element, const QString &configuration,
-                               Builder *builder, BuildFlags flags, bool withDependencies, bool batch)
+                               Builder *callerBuilder, BuildFlags flags, bool withDependencies,
+                               bool batch)
 {
+    // Each file is asked about once per build, however many steps depend on it; each element's
+    // macros are made once.
+    const FileStatusCache::Scope statuses;
+    struct MacroScope
+    {
+        BuildSystem &system;
+        explicit MacroScope(BuildSystem &s) : system(s) { ++system.m_buildDepth; }
+        ~MacroScope()
+        {
+            if (--system.m_buildDepth == 0)
+                system.m_macroCache.clear();
+        }
+    } macroScope(*this);
+    StatusForgettingBuilder forgetting(callerBuilder);
+    Builder *builder = callerBuilder ? &forgetting : nullptr;
     cancelled = false;
     failed = false;
     buildRecords.clear();

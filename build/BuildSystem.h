@@ -1,6 +1,7 @@
 #pragma once
 
 #include "build/Builder.h"
+#include "build/FileStatusCache.h"
 
 #include "foundation/Macros.h"
 #include "project/BuildProperties.h"
@@ -121,11 +122,12 @@ public:
     // use the virtual getBuildMacros.
     using BuildProperties::expandMacros;
     using BuildProperties::expandedPropertyValue;
+    // File times are compared at the file system's full resolution; during a build each file's
+    // status is read once (FileStatusCache).
     static bool fileTime(const QString &folder, const QString &fileName, QString &path,
-                         QDateTime &time, Builder *builder, bool quiet);
-    static bool isUpToDate(const QString &folder, const QString &outputName,
-                           const QDateTime &outputTime, const QStringList &inputs, Builder *builder,
-                           bool quiet);
+                         FileTime &time, Builder *builder, bool quiet);
+    static bool isUpToDate(const QString &folder, const QString &outputName, FileTime outputTime,
+                           const QStringList &inputs, Builder *builder, bool quiet);
     // Creates a new, empty file with a unique name in the element's intermediate folder (created
     // when missing) and gives its path; empty when no file could be made.
     QString temporaryFileName(ProjectElement *element, const QString &configuration);
@@ -152,6 +154,16 @@ private:
 
     QMap<QString, PropertyClass *> m_propertiesByName;
     QList<PropertyClass *> m_owned;
+    // While a build runs the properties do not change: the macros of the last few elements asked
+    // about are kept, since a step expands many texts of one element and of its project.
+    struct CachedMacros
+    {
+        ProjectElement *element = nullptr;
+        QString configuration;
+        MacroMap macros;
+    };
+    int m_buildDepth = 0;
+    QList<CachedMacros> m_macroCache;
 };
 
 // The program's active build system; set by the first one constructed and cleared when it goes.

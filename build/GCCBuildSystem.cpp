@@ -260,41 +260,74 @@ PropertyClass *GCCBuildSystem::findBuildProperty(const QString &key, bool librar
 QStringList GCCBuildSystem::readDependencies(const QString &projectDirectory, const QString &,
                                              const QString &objectFile)
 {
+    QByteArray bytes = readBuildFile(dependencyFile(objectFile));
+    if (bytes.contains('\r'))
+        bytes.replace("\r\n", "\n");
+    return parseDependencies(projectDirectory, QString::fromUtf8(bytes));
+}
+
+QString GCCBuildSystem::dependencyFile(const QString &objectFile)
+{
     const QFileInfo object(objectFile);
-    const QString baseName = object.fileName().section(QLatin1Char('.'), 0, 0);
-    QFile file(object.absolutePath() + QLatin1Char('/') + baseName + QStringLiteral(".d"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return parseDependencies(projectDirectory, QString::fromUtf8(file.readAll()));
+    return object.absolutePath() + QLatin1Char('/')
+        + object.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".d");
+}
+
+QStringList GCCBuildSystem::stepByproducts(ProjectElement *element, const QString &configuration,
+                                           int kind, const QString &outputName,
+                                           const QString &outputPath)
+{
+    QStringList files =
+        StandardBuildSystem::stepByproducts(element, configuration, kind, outputName, outputPath);
+    if (kind >= StepC && kind <= StepAssembly)
+        files << dependencyFile(outputPath);
+    return files;
 }
 
 QStringList GCCBuildSystem::parseDependencies(const QString &projectDirectory, const QString &text)
 {
     QStringList result;
-    const int colon = text.indexOf(QLatin1Char(':'));
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return result;
+    const QString prefix = projectDirectory + QLatin1Char('/');
+    result.reserve(text.count(QLatin1Char(' ')) + 1);
     QString name;
     const auto finish = [&]() {
         if (name.isEmpty())
             return;
-        result << (QFileInfo(name).isRelative() ? projectDirectory + QLatin1Char('/') + name : name);
+        result << (name.startsWith(QLatin1Char('/')) ? name : prefix + name);
         name.clear();
     };
-    for (int i = colon + 1; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char(' ')) {
+    const QChar *d = text.constData();
+    const qsizetype n = text.size();
+    const auto special = [](QChar c) {
+        return c == QLatin1Char('\\') || c == QLatin1Char('\n') || c == QLatin1Char(' ');
+    };
+    qsizetype i = colon + 1;
+    while (i < n) {
+        // Ordinary characters go over as a run.
+        qsizetype j = i;
+        while (j < n && !special(d[j]))
+            ++j;
+        if (j > i)
+            name.append(d + i, j - i);
+        if (j >= n)
+            break;
+        const QChar c = d[j];
+        const QChar next = j + 1 < n ? d[j + 1] : QChar();
+        i = j + 1;
+        if (c == QLatin1Char('\\') && next == QLatin1Char(' ')) {
             name += QLatin1Char(' ');
             ++i;
-        } else if (c == QLatin1Char('\\') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+        } else if (c == QLatin1Char('\\') && next == QLatin1Char('\n')) {
             ++i;
-        } else if (c == QLatin1Char('\n')) {
-            continue;
+        } else if (c == QLatin1Char('\\')) {
+            name += c;
         } else if (c == QLatin1Char(' ')) {
             finish();
-        } else {
-            name += c;
         }
+        // A line feed on its own is skipped without ending the name.
     }
     finish();
     return result;

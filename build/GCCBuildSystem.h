@@ -28,6 +28,11 @@ public:
     PropertyClass *findBuildProperty(const QString &key, bool libraryVariant = false) const override;
     QStringList readDependencies(const QString &projectDirectory, const QString &sourceFile,
                                  const QString &objectFile) override;
+    // Adds the compiler's dependency file.
+    QStringList stepByproducts(ProjectElement *element, const QString &configuration, int kind,
+                               const QString &outputName, const QString &outputPath) override;
+    // The dependency file the compiler writes for an object file.
+    static QString dependencyFile(const QString &objectFile);
 
     // Parses the text of a make-style dependency file.
     static QStringList parseDependencies(const QString &projectDirectory, const QString &text);

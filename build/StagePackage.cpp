@@ -1,6 +1,7 @@
 #include "build/StagePackage.h"
 
 #include "build/Builder.h"
+#include "build/FileStatusCache.h"
 
 #include "foundation/FileUtil.h"
 #include "foundation/PackageArchive.h"
@@ -78,4 +79,5 @@ void stagePackageMember(Builder *builder, const QString &packagePath, const QStr
     old.discard();
     compressPackageFile(temporary, packagePath);
     removeFile(temporary);
+    FileStatusCache::forgetAll();
 }

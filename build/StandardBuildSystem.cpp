@@ -264,12 +264,12 @@ bool StandardBuildSystem::lookupFile(ProjectElement *element, const QString &con
     out = expandMacros(element, out, configuration);
     // A relative name belongs to the project, never to whatever folder the program runs in.
     if (QFileInfo(out).isAbsolute())
-        return QFileInfo::exists(out);
+        return FileStatusCache::exists(out);
     ProjectElement *project = element->findProject();
     if (!project)
         return false;
     out = ProjectSystem::getProjectDirectory(project) + QLatin1Char('/') + out;
-    return QFileInfo::exists(out);
+    return FileStatusCache::exists(out);
 }
 
 bool StandardBuildSystem::getMemoryMapFile(ProjectElement *element, const QString &configuration,

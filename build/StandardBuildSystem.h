@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -63,6 +64,12 @@ public:
                                   bool quiet);
     virtual QStringList readDependencies(const QString &projectDirectory, const QString &sourceFile,
                                          const QString &objectFile) = 0;
+    // The files a compile, link or archive step writes beside its output (saved command lines,
+    // dependency file, map file, converted image, generated linker script): removing the outputs
+    // removes these too.
+    virtual QStringList stepByproducts(ProjectElement *element, const QString &configuration,
+                                       int kind, const QString &outputName,
+                                       const QString &outputPath);
 
     int stepKindOf(ProjectElement *element, const QString &configuration);
     QString stepOutputPath(int kind, ProjectElement *element, const QString &configuration,
@@ -83,6 +90,9 @@ public:
     bool buildStep(ProjectElement *element, const QString &configuration, Builder *builder,
                    BuildFlags flags);
     static void removeOutputFile(const QString &path, bool quiet, Builder *builder);
+    // The step's output and its byproducts.
+    void removeStepOutputs(ProjectElement *element, const QString &configuration, int kind,
+                           const QString &name, const QString &path, bool quiet, Builder *builder);
     // Splits at blanks outside double quotes; the quotes are dropped.
     static QStringList splitCommandLine(const QString &text);
     bool checkAdditionalOutputFile(ProjectElement *element, const QString &configuration,
@@ -133,6 +143,11 @@ private:
 
     std::array<PropertyClass *, StandardPropertyCount> m_properties{};
     QHash<QString, QStringList> m_dependencyCache;
+    QSet<QString> m_dependencyNames;
+    // The command lines of the step being tested and those recorded; kept so that their buffers
+    // are reused.
+    QString m_commandText;
+    QByteArray m_recordBytes;
     QString m_projectDirectory;
 };
 

@@ -1,23 +1,37 @@
-// No-op build of a generated solution of 2,000 C files (20 headers each, 3 folder levels, two
-// inherited configurations) beside make -q and ninja -n over the same files and dependency files.
-#include "build/GCCBuildSystem.h"
+// No-op builds beside ninja -n and make -q over the same files and dependency files: a generated
+// library project of 2,000 C files (20 headers each, 3 folder levels, two inherited
+// configurations), built in-process and by tessick, and one of 8 files, where tessick's start-up
+// counts. The figures end with their ratios to ninja and make.
+#include "build/ARMBuildSystem.h"
 
-#include "project/GCCProjectSystem.h"
+#include "foundation/Macros.h"
+#include "project/ARMProjectSystem.h"
 #include "project/ProjectElement.h"
+#include "ui/settings/ARMKestrunEnvironmentSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
 namespace {
 
-constexpr int fileCount = 2000;
-constexpr int headerCount = 200;
 const QString cfg = QStringLiteral("Debug");
+const QString stage = QStringLiteral(KESTRUN_STAGE_DIR);
 
 void write(const QString &path, const QByteArray &text)
 {
@@ -27,122 +41,258 @@ void write(const QString &path, const QByteArray &text)
     f.write(text);
 }
 
-// Stands in for the tools: every command "writes" its outputs.
+// Stands in for the tools: every command "writes" its outputs, "rm" removes.
 struct TouchBuilder : Builder
 {
     QStringList outputs;
+    QStringList commandLine;
     int executed = 0;
     void beginElement(ProjectElement *, const QString &, bool) override {}
     void endElement(ProjectElement *) override {}
     void clear() override { outputs.clear(); }
     void setWorkingDirectory(const QString &) override {}
-    void setCommandLine(const QStringList &) override {}
+    void setCommandLine(const QStringList &c) override { commandLine = c; }
     void setEnvironment(const QStringList &) override {}
     void setOutputFiles(const QStringList &f) override { outputs = f; }
     void setIntermediateFiles(const QStringList &) override {}
     void execute() override
     {
         ++executed;
+        if (commandLine.value(0) == QLatin1String("rm")) {
+            QFile::remove(commandLine.value(1));
+            return;
+        }
         for (const QString &o : outputs)
-            if (!QFile::exists(o))
-                write(o, "");
+            write(o, "");
     }
     void error(const QString &) override {}
 };
 
+// A library project of generated C files, built once through the stand-in tools so that every
+// output and command record exists, and the build.ninja and Makefile of the same graph, with
+// ninja's log made by one real ninja run.
 struct Generated
 {
     QTemporaryDir dir;
     QString project;
     QString solutionPath;
-    Generated()
+    QString config;
+    QDateTime libraryTime;
+
+    Generated(int fileCount, int headerCount, int headersPerFile)
     {
-        project = dir.path() + QStringLiteral("/app");
+        // BENCH_KEEP=1 keeps the generated files for a look afterwards.
+        if (qEnvironmentVariableIsSet("BENCH_KEEP")) {
+            dir.setAutoRemove(false);
+            std::fprintf(stderr, "generated in %s\n", qPrintable(dir.path()));
+        }
+        config = dir.path() + QStringLiteral("/config");
+        project = dir.path() + QStringLiteral("/lib");
+        // The directory macros as tessick sets them.
+        const QString veskDir = QDir(stage).canonicalPath();
+        setMacro(globalMacroMap(), QStringLiteral("VeskDir"), veskDir);
+        setMacro(globalMacroMap(), QStringLiteral("PackagesDir"), veskDir);
+        setMacro(globalMacroMap(), QStringLiteral("TargetsDir"), veskDir + QStringLiteral("/targets"));
+        setMacro(globalMacroMap(), QStringLiteral("SamplesDir"), veskDir + QStringLiteral("/samples"));
+        // The settings tessick reads, so that the commands recorded here are the ones it makes.
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        ARMKestrunEnvironmentSettings settings;
+        environmentSettings = &settings;
+        settings.defineProperties();
         for (int h = 0; h < headerCount; ++h)
             write(project + QStringLiteral("/inc/h%1.h").arg(h), "int x;\n");
-        GCCProjectSystem ps(QStringLiteral(".elf"));
-        GCCBuildSystem bs({}, QString(), QStringLiteral("/usr/bin"), false);
-        ProjectElement *s = ps.newSolution(QStringLiteral("S"), dir.path());
-        ProjectElement *p = ps.newProject(s, QStringLiteral("app"), project, QStringLiteral("Executable"));
-        ps.newConfiguration(s, QStringLiteral("Base"), false);
-        ps.newConfiguration(s, cfg, false);
-        ps.setInheritedConfigurations(s, cfg, {QStringLiteral("Base")});
-        ps.setPropertyValue(p, QStringLiteral("linker_map_file"), QStringLiteral("Base"), QStringLiteral("No"));
-        QByteArray makefile = "all: Debug/app.elf\n";
-        QByteArray ninja = "rule cc\n  command = true\n  depfile = $out.d\nrule ld\n  command = true\n";
+        QByteArray makefile = "all: Debug/lib.a\n";
+        QByteArray ninja = "rule cc\n  command = touch $out\n  depfile = $out.d\n"
+                           "rule ar\n  command = touch $out\n";
         QByteArray objects;
+        QStringList sources;
         for (int i = 0; i < fileCount; ++i) {
             const QString rel = QStringLiteral("l%1/m%2/n%3/f%4.c").arg(i % 4).arg(i % 5).arg(i % 7).arg(i);
             write(project + QLatin1Char('/') + rel, "int f(void) { return 0; }\n");
-            ps.addFile(p, project + QLatin1Char('/') + rel, false);
+            sources << rel;
             const QByteArray obj = QStringLiteral("Debug/f%1.o").arg(i).toUtf8();
             QByteArray deps = obj + ": " + rel.toUtf8();
-            for (int h = 0; h < 20; ++h)
+            for (int h = 0; h < headersPerFile; ++h)
                 deps += " \\\n inc/h" + QByteArray::number((i + h * 7) % headerCount) + ".h";
             write(project + QStringLiteral("/Debug/f%1.d").arg(i), deps + "\n");
             write(project + QStringLiteral("/Debug/f%1.o.d").arg(i), deps + "\n");
-            makefile += obj + ": " + rel.toUtf8() + "\n\ttrue\n";
+            makefile += obj + ": " + rel.toUtf8() + "\n\ttouch $@\n";
             ninja += "build " + obj + ": cc " + rel.toUtf8() + "\n";
             objects += ' ' + obj;
         }
-        makefile += "Debug/app.elf:" + objects + "\n\ttrue\n-include Debug/*.o.d\n";
-        ninja += "build Debug/app.elf: ld" + objects + "\n";
+        makefile += "Debug/lib.a:" + objects + "\n\ttouch $@\n-include Debug/*.o.d\n";
+        ninja += "build Debug/lib.a: ar" + objects + "\n";
         write(project + QStringLiteral("/Makefile"), makefile);
         write(project + QStringLiteral("/build.ninja"), ninja);
-        ps.writeSolution(s);
-        solutionPath = s->absoluteFilePath();
-        delete s;
-        // One build through the stand-in tools leaves every output and its command record.
-        GCCProjectSystem ps2(QStringLiteral(".elf"));
-        GCCBuildSystem bs2({}, QString(), QStringLiteral("/usr/bin"), false);
-        ps2.openSolution(solutionPath);
-        TouchBuilder touch;
-        bs2.build(ps2.root(), cfg, &touch, 0, true, false);
+
+        {
+            ARMProjectSystem ps;
+            ARMBuildSystem bs{QStringList()};
+            ProjectElement *s = ps.newSolution(QStringLiteral("S"), dir.path());
+            ProjectElement *p = ps.newProject(s, QStringLiteral("lib"), project, QStringLiteral("Library"));
+            ps.newConfiguration(s, QStringLiteral("Base"), false);
+            ps.newConfiguration(s, cfg, false);
+            ps.setInheritedConfigurations(s, cfg, {QStringLiteral("Base")});
+            ps.setPropertyValue(p, QStringLiteral("arm_core_type"), QStringLiteral("Base"), QStringLiteral("ARM7TDMI"));
+            for (const QString &rel : sources)
+                ps.addFile(p, project + QLatin1Char('/') + rel, false);
+            ps.writeSolution(s);
+            solutionPath = s->absoluteFilePath();
+            delete s;
+        }
+        {
+            // One build through the stand-in tools leaves every output and its command record.
+            ARMProjectSystem ps;
+            ARMBuildSystem bs{QStringList()};
+            ps.openSolution(solutionPath);
+            TouchBuilder touch;
+            bs.build(ps.root(), cfg, &touch, BuildQuiet, true, false);
+            ps.closeSolution();
+        }
+        QProcess::execute(QStringLiteral("ninja"), {QStringLiteral("-C"), project, QStringLiteral("-j3")});
         QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-            QStringLiteral("cd '%1' && touch -d '+1 minute' Debug/*.o && touch -d '+2 minutes' Debug/app.elf").arg(project)});
-        ps2.closeSolution();
+            QStringLiteral("cd '%1' && touch -d '+1 minute' Debug/*.o && touch -d '+2 minutes' Debug/lib.a").arg(project)});
+        libraryTime = QFileInfo(project + QStringLiteral("/Debug/lib.a")).lastModified();
+        environmentSettings = nullptr;
     }
 };
 
-Generated &generated()
+Generated &large()
 {
-    static Generated g;
+    static Generated g(2000, 200, 20);
     return g;
 }
 
-void BM_NoOpBuild(benchmark::State &state)
+Generated &small()
 {
-    Generated &g = generated();
-    GCCProjectSystem ps(QStringLiteral(".elf"));
-    GCCBuildSystem bs({}, QString(), QStringLiteral("/usr/bin"), false);
+    static Generated g(8, 8, 4);
+    return g;
+}
+
+// Best wall-clock and CPU (user + system) time of each case, in milliseconds. The machine may be
+// shared, so the CPU times are shown as well: they do not count time spent waiting for a core.
+std::map<std::string, double> g_best;
+std::map<std::string, double> g_bestCpu;
+
+void keep(const std::string &name, double ms, double cpuMs)
+{
+    auto it = g_best.find(name);
+    if (it == g_best.end() || ms < it->second)
+        g_best[name] = ms;
+    auto c = g_bestCpu.find(name);
+    if (c == g_bestCpu.end() || cpuMs < c->second)
+        g_bestCpu[name] = cpuMs;
+}
+
+double processCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double childrenCpuMs()
+{
+    rusage u;
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3
+        + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+void BM_NoOpBuildInProcess(benchmark::State &state)
+{
+    Generated &g = large();
+    ARMKestrunEnvironmentSettings settings;
+    environmentSettings = &settings;
+    settings.defineProperties();
+    ARMProjectSystem ps;
+    ARMBuildSystem bs{QStringList()};
     ps.openSolution(g.solutionPath);
     for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = processCpuMs();
         TouchBuilder builder;
         const BuildResult r = bs.build(ps.root(), cfg, &builder, BuildQuiet, true, false);
+        keep("2000 in-process", timer.nsecsElapsed() / 1e6, processCpuMs() - cpu);
         state.counters["commands"] = builder.executed;
         state.counters["result"] = r;
     }
     ps.closeSolution();
+    environmentSettings = nullptr;
 }
-BENCHMARK(BM_NoOpBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NoOpBuildInProcess)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void runTool(benchmark::State &state, const QString &program, const QStringList &args)
+void runProgram(benchmark::State &state, Generated &g, const std::string &name, const QString &program,
+                const QStringList &args)
 {
-    Generated &g = generated();
     for (auto _ : state) {
         QProcess p;
         p.setWorkingDirectory(g.project);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), g.config);
+        p.setProcessEnvironment(env);
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = childrenCpuMs();
         p.start(program, args);
         p.waitForFinished(-1);
+        keep(name, timer.nsecsElapsed() / 1e6, childrenCpuMs() - cpu);
+        const QByteArray out = p.readAllStandardOutput();
+        if (QFileInfo(g.project + QStringLiteral("/Debug/lib.a")).lastModified() != g.libraryTime) {
+            std::fprintf(stderr, "%s", out.constData());
+            state.SkipWithError("the no-op build built something");
+            break;
+        }
         state.counters["exit"] = p.exitCode();
+        // A no-op says nothing (tessick, make -q) or that there is no work (ninja).
+        state.counters["output_lines"] = out.count('\n');
     }
 }
 
-void BM_MakeQ(benchmark::State &state) { runTool(state, QStringLiteral("make"), {QStringLiteral("-q")}); }
-BENCHMARK(BM_MakeQ)->Unit(benchmark::kMillisecond)->Iterations(3);
+void tessick(benchmark::State &state, Generated &g, const std::string &name)
+{
+    runProgram(state, g, name, stage + QStringLiteral("/bin/tessick"),
+               {g.solutionPath, QStringLiteral("-config"), cfg});
+}
 
-void BM_NinjaN(benchmark::State &state) { runTool(state, QStringLiteral("ninja"), {QStringLiteral("-n")}); }
-BENCHMARK(BM_NinjaN)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_TessickNoOp2000(benchmark::State &s) { tessick(s, large(), "2000 tessick"); }
+void BM_NinjaN2000(benchmark::State &s) { runProgram(s, large(), "2000 ninja", "ninja", {"-n"}); }
+void BM_MakeQ2000(benchmark::State &s) { runProgram(s, large(), "2000 make", "make", {"-q"}); }
+void BM_TessickNoOp8(benchmark::State &s) { tessick(s, small(), "8 tessick"); }
+void BM_NinjaN8(benchmark::State &s) { runProgram(s, small(), "8 ninja", "ninja", {"-n"}); }
+void BM_MakeQ8(benchmark::State &s) { runProgram(s, small(), "8 make", "make", {"-q"}); }
+BENCHMARK(BM_TessickNoOp2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_NinjaN2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_MakeQ2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_TessickNoOp8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_NinjaN8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_MakeQ8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void printRatios()
+{
+    const auto best = [](const std::map<std::string, double> &table, const std::string &name) {
+        auto it = table.find(name);
+        return it == table.end() ? 0.0 : it->second;
+    };
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("\nno-op builds, best of the runs: wall-clock ms (CPU ms) and ratios to ninja -n and make -q\n");
+    for (const char *files : {"2000", "8"}) {
+        const std::string f(files);
+        const double ninja = best(g_best, f + " ninja"), ninjaCpu = best(g_bestCpu, f + " ninja");
+        const double make = best(g_best, f + " make"), makeCpu = best(g_bestCpu, f + " make");
+        std::printf("  %s files: ninja -n %.1f (%.1f), make -q %.1f (%.1f)\n", files, ninja,
+                    ninjaCpu, make, makeCpu);
+        for (const char *ours : {"in-process", "tessick"}) {
+            const double t = best(g_best, f + " " + ours), cpu = best(g_bestCpu, f + " " + ours);
+            if (t <= 0)
+                continue;
+            std::printf("    %-10s %7.1f (%6.1f)   %.2fx (%.2fx) ninja   %.2fx (%.2fx) make\n", ours,
+                        t, cpu, ratio(t, ninja), ratio(cpu, ninjaCpu), ratio(t, make),
+                        ratio(cpu, makeCpu));
+        }
+    }
+}
 
 } // namespace
 
@@ -152,5 +302,6 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printRatios();
     return 0;
 }

@@ -46,7 +46,8 @@ struct Configuration
 };
 
 // ARM7TDMI in ARM and Thumb, Cortex-M3 and a big-endian ARM build without run-time libraries
-// (there are none for big endian), in Debug and Release forms; then two that must fail.
+// (there are none for big endian), in Debug and Release forms; then three that must fail, and
+// one to clean.
 const Configuration configurations[] = {
     {"ARM Debug", {{"arm_core_type", "ARM7TDMI"}, {"build_debug_information", "Yes"}},
      {"cortexm3_crt0.s", "startup.s"}},
@@ -69,6 +70,11 @@ const Configuration configurations[] = {
       {"arm_linker_fiq_stack_size", "0"}, {"arm_linker_heap_size", "0"}},
      {"cortexm3_crt0.s", "startup.s"}},
     {"M3 ARM", {{"arm_architecture", "v7M"}}, {"crt0.s", "startup.s"}},
+    {"BE Libraries", {{"arm_core_type", "ARM7TDMI"}, {"arm_endian", "Big"}},
+     {"cortexm3_crt0.s", "startup.s", "util.cpp"}},
+    {"Clean Me",
+     {{"arm_core_type", "ARM7TDMI"}, {"linker_output_format", "bin"}, {"arm_keep_assembly", "Yes"}},
+     {"cortexm3_crt0.s", "startup.s"}},
     {"Thumb Veneers",
      {{"arm_core_type", "ARM7TDMI"}, {"arm_instruction_set", "Thumb"},
       {"arm_library_instruction_set", "Thumb"}, {"arm_long_calls", "Yes"},
@@ -398,6 +404,45 @@ TEST_F(ARMToolChainBuild, RamTooSmallForDataFailsTheLink)
     EXPECT_TRUE(o.output.join('\n').contains(QStringLiteral("too large to fit in SRAM memory segment")))
         << o.output.join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(elf(QStringLiteral("Tiny RAM"))));
+}
+
+TEST_F(ARMToolChainBuild, BigEndianWithoutItsLibrariesStopsBeforeTheLink)
+{
+    const Outcome &o = outcome(QStringLiteral("BE Libraries"));
+    EXPECT_EQ(o.result, BuildResultFailed);
+    ASSERT_EQ(o.errors.size(), 1) << o.errors.join('\n').toStdString() << o.output.join('\n').toStdString();
+    EXPECT_TRUE(o.errors[0].startsWith(QStringLiteral("Configuration \u201CBE Libraries\u201D links the big-endian run-time libraries")))
+        << o.errors[0].toStdString();
+    EXPECT_TRUE(o.errors[0].contains(QStringLiteral("_be.a is missing")));
+    EXPECT_TRUE(o.errors[0].contains(QStringLiteral("\u201CByte Order\u201D to Little")));
+    for (const QStringList &p : o.processes)
+        EXPECT_NE(QFileInfo(p.first()).fileName(), QStringLiteral("ld")) << p.join(' ').toStdString();
+    EXPECT_FALSE(o.output.join('\n').contains(QStringLiteral("cannot find")));
+}
+
+TEST_F(ARMToolChainBuild, CleanRemovesEverythingTheBuildWrote)
+{
+    const QString c = QStringLiteral("Clean Me");
+    ASSERT_EQ(outcome(c).result, BuildResultBuilt) << outcome(c).errors.join('\n').toStdString();
+    const QDir folder(s_project + QLatin1Char('/') + c);
+    const QStringList written = folder.entryList(QDir::Files);
+    for (const char *f : {"app.elf", "app.bin", "app.map", "app.ld", "app.elf.cmdline", "main.o",
+                          "main.d", "main.o.cmdline", "main.asm", "crt0.o", "crt0.d"})
+        EXPECT_TRUE(written.contains(QLatin1String(f))) << f << " " << written.join(' ').toStdString();
+
+    ARMSession s;
+    s.system.openSolution(s_solution);
+    CountingBuilder builder;
+    EXPECT_EQ(s.build.build(s.system.root(), c, &builder,
+                            BuildRemoveOutputs | BuildForce | BuildNoCommands, true, false),
+              BuildResultBuilt);
+    EXPECT_TRUE(builder.commands.isEmpty());
+    EXPECT_EQ(folder.entryList(QDir::Files), QStringList()) << s.log.notes.join('\n').toStdString();
+    EXPECT_TRUE(s.log.notes.contains(QStringLiteral("Remove ") + folder.filePath("app.ld").replace('/', '\\')))
+        << s.log.notes.join('\n').toStdString();
+    // Files of the project itself stay.
+    EXPECT_TRUE(QFileInfo::exists(s_project + QStringLiteral("/board.xml")));
+    EXPECT_TRUE(QFileInfo::exists(s_project + QStringLiteral("/main.c")));
 }
 
 TEST_F(ARMToolChainBuild, CortexM3SetToArmFailsWithAClearError)

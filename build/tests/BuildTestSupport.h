@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+
 #include <memory>
 #include <ostream>
 
@@ -123,4 +126,12 @@ inline void setModified(const QString &path, qint64 secondsFromNow)
     f.open(QIODevice::ReadWrite);
     f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(secondsFromNow),
                   QFileDevice::FileModificationTime);
+}
+
+// Sets a file's modification time to the nanosecond.
+inline void setModifiedAt(const QString &path, qint64 seconds, long nanoseconds)
+{
+    const timespec times[2] = {{time_t(seconds), nanoseconds}, {time_t(seconds), nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0)
+        << path.toStdString();
 }

@@ -122,6 +122,63 @@ TEST_P(GCCBuild, BuildsThenStaysUpToDateAndRebuildsOnlyDependants)
     EXPECT_TRUE(third.last().contains(QStringLiteral("-o")));
 }
 
+TEST_P(GCCBuild, EditWithinTheSecondOfTheBuildIsCompiled)
+{
+    buildOnce();
+    // Everything inside one second: sources and headers first, then the objects, then the image.
+    const qint64 second = QDateTime::currentSecsSinceEpoch() + 5;
+    for (const char *f : {"main.c", "other.c", "start.c", "inc dir/a.h", "inc dir/b.h"})
+        setModifiedAt(projectDir + QLatin1Char('/') + QLatin1String(f), second, 100000000);
+    for (const char *f : {"Debug/main.o", "Debug/other.o", "Debug/start.o"})
+        setModifiedAt(projectDir + QLatin1Char('/') + QLatin1String(f), second, 200000000);
+    setModifiedAt(projectDir + QStringLiteral("/Debug/app.elf"), second, 300000000);
+    BuildResult result;
+    EXPECT_TRUE(buildOnce(&result).isEmpty());
+    EXPECT_EQ(result, BuildResultUpToDate);
+
+    // Saved after its object was written, in the same second; a header likewise.
+    setModifiedAt(projectDir + QStringLiteral("/other.c"), second, 250000000);
+    setModifiedAt(projectDir + QStringLiteral("/inc dir/a.h"), second, 200000001);
+    const auto rebuilt = buildOnce(&result);
+    EXPECT_EQ(result, BuildResultBuilt);
+    EXPECT_EQ(compiledSources(rebuilt), (QStringList{QStringLiteral("main.c"), QStringLiteral("other.c")}));
+}
+
+TEST_P(GCCBuild, FileWrittenByACommandIsSeenLaterInTheSameBuild)
+{
+    {
+        // late.c includes the header that the pre-compile command of other.c rewrites.
+        writeText(projectDir + QStringLiteral("/late.c"),
+                  "#include \"a.h\"\nint value_late(void) { return A_VALUE; }\n");
+        BuildSession s;
+        s.system->openSolution(solutionPath);
+        ProjectElement *p = s.system->findProjectByName(s.system->root(), QStringLiteral("app"));
+        ASSERT_NE(p, nullptr);
+        s.system->addFile(p, projectDir + QStringLiteral("/late.c"), false);
+        ProjectElement *other = nullptr;
+        for (ProjectElement *e = p->firstChild(); e; e = e->nextSibling())
+            if (e->displayName() == QLatin1String("other.c"))
+                other = e;
+        ASSERT_NE(other, nullptr);
+        s.system->setPropertyValue(other, QStringLiteral("compile_pre_build_command"),
+                                   QStringLiteral("Common"),
+                                   QStringLiteral("touch -d \"+1 hour\" \"inc dir/a.h\""));
+        ASSERT_TRUE(s.system->writeSolution(s.system->root()));
+    }
+    buildOnce();
+    for (const char *f : {"Debug/main.o", "Debug/other.o", "Debug/start.o", "Debug/late.o"})
+        setModified(projectDir + QLatin1Char('/') + QLatin1String(f), 5);
+    setModified(projectDir + QStringLiteral("/Debug/app.elf"), 10);
+    setModified(projectDir + QStringLiteral("/inc dir/a.h"), -60);
+    EXPECT_TRUE(buildOnce().isEmpty());
+
+    // main.c reads the header's time before other.c's command changes it; late.c must see the
+    // new time.
+    setModified(projectDir + QStringLiteral("/other.c"), 60);
+    const auto commands = buildOnce();
+    EXPECT_EQ(compiledSources(commands), (QStringList{QStringLiteral("late.c"), QStringLiteral("other.c")}));
+}
+
 TEST_P(GCCBuild, OptionChangedBetweenRunsRebuilds)
 {
     buildOnce();

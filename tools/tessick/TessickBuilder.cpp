@@ -29,10 +29,40 @@ void TessickBuilder::setOutputFiles(const QStringList &files)
         BuildSystem::makeFileDirectory(file);
 }
 
+namespace {
+
+bool plainShellWord(const QString &argument)
+{
+    if (argument.isEmpty())
+        return false;
+    for (const QChar c : argument) {
+        const ushort u = c.unicode();
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+            || QStringLiteral("_@%+=:,./-").contains(c);
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString TessickBuilder::shellLine(const QStringList &commandLine)
+{
+    QStringList words;
+    for (const QString &argument : commandLine)
+        words << (plainShellWord(argument) ? argument : BuildSystem::shellQuote(argument));
+    return words.join(QLatin1Char(' '));
+}
+
 void TessickBuilder::execute()
 {
-    if (m_echo)
-        printLine(m_commandLine.join(' '));
+    // Printed whole (not through printLine), so that the line can be pasted into a shell.
+    if (m_echo) {
+        const QByteArray line = QByteArray(m_indent > 0 ? m_indent : 0, ' ')
+            + shellLine(m_commandLine).toUtf8() + '\n';
+        std::fputs(line.constData(), stdout);
+    }
     if (m_show || m_commandLine.isEmpty())
         return;
 

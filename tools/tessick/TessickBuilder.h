@@ -31,6 +31,9 @@ public:
 
     // Writes the indentation and the printable ASCII characters of the text.
     void printLine(const QString &text) const;
+    // The command as a line for a POSIX shell: arguments with characters the shell would read
+    // are single-quoted, the others stay as they are.
+    static QString shellLine(const QStringList &commandLine);
 
 private:
     bool m_echo;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -173,6 +174,60 @@ TEST_F(TessickTest, StoredCompatibilitySettingShapesTheCommands)
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(" -march=armv4t ")) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains("-mfpu"));
+}
+
+TEST_F(TessickTest, EchoedCommandsPasteIntoAShell)
+{
+    write("a b.c", "int a;\n");
+    write("s.vzp", "<!DOCTYPE Kestrun_Project_File>\n"
+                   "<solution Name=\"S\" version=\"1\">\n"
+                   "  <configuration Name=\"Debug\"/>\n"
+                   "  <project Name=\"Lib\">\n"
+                   "    <configuration Name=\"Common\" project_type=\"Library\" build_output_directory=\"it's out\"/>\n"
+                   "    <file file_name=\"a b.c\"/>\n"
+                   "  </project>\n"
+                   "</solution>\n");
+    const ToolRun run = tessick({"s.vzp", "-config", "Debug", "-show"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QString archive;
+    for (const QString &line : run.out.split('\n'))
+        if (line.contains("/ar "))
+            archive = line.trimmed();
+    ASSERT_FALSE(archive.isEmpty()) << run.out.toStdString();
+    // The shell reads back the very arguments of the command.
+    QProcess sh;
+    sh.start("/bin/sh", {"-c", "for a in " + archive + "; do printf '%s\\n' \"$a\"; done"});
+    ASSERT_TRUE(sh.waitForFinished());
+    const QStringList words = QString::fromUtf8(sh.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(words.size(), 4) << archive.toStdString();
+    EXPECT_TRUE(words[0].endsWith("/gcc/bin/ar"));
+    EXPECT_EQ(words[1], "-rcs");
+    EXPECT_EQ(words[2], "it's out/Lib.a");
+    EXPECT_EQ(words[3], "Debug/a b.o");
+}
+
+TEST_F(TessickTest, CleanRemovesWhatTheBuildWrote)
+{
+    write("a.c", "int a(void) { return 1; }\n");
+    write("s.vzp", "<!DOCTYPE Kestrun_Project_File>\n"
+                   "<solution Name=\"S\" version=\"1\">\n"
+                   "  <configuration Name=\"Debug\"/>\n"
+                   "  <project Name=\"Lib\">\n"
+                   "    <configuration Name=\"Common\" project_type=\"Library\" arm_core_type=\"ARM7TDMI\"/>\n"
+                   "    <file file_name=\"a.c\"/>\n"
+                   "  </project>\n"
+                   "</solution>\n");
+    ToolRun run = tessick({"s.vzp", "-config", "Debug"});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    const QDir debug(path("Debug"));
+    EXPECT_EQ(debug.entryList(QDir::Files).join(' '), "a.d a.o a.o.cmdline Lib.a Lib.a.cmdline");
+
+    run = tessick({"s.vzp", "-config", "Debug", "-clean", "-verbose"});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(debug.entryList(QDir::Files).join(' '), "") << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("Remove " + QString(debug.filePath("a.d")).replace('/', '\\')))
+        << run.out.toStdString();
+    EXPECT_TRUE(QFile::exists(path("a.c")));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ui/base/DisplayText.h"
 
-#include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -68,22 +68,34 @@ QString shortenPath(const QString &path, int maxLen)
 {
     if (path.length() <= maxLen)
         return path;
-    const QString name = QFileInfo(QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
+    // Paths are shortened at either separator; the marker uses the path's own.
+    auto isSeparator = [](QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); };
+    auto firstSeparator = [&](const QString &text, int from) {
+        for (int k = from; k < text.length(); ++k)
+            if (isSeparator(text.at(k)))
+                return k;
+        return -1;
+    };
+    const int last = int(std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))));
+    const QString name = path.mid(last + 1);
     if (name.length() > maxLen)
         return name;
-    int i = 2;
-    if (path.startsWith(QLatin1String("\\\\")))
-        i = path.indexOf(QLatin1Char('\\'), 2);
+    int i = 2;   // a drive: letter, colon and separator
+    if (path.length() >= 2 && isSeparator(path.at(0)) && isSeparator(path.at(1)))
+        i = firstSeparator(path, 2);   // a network path: the server
+    else if (path.startsWith(QLatin1Char('/')))
+        i = 0;   // a Linux absolute path: the root
     const QString head = path.left(i + 1);
     QString rest = path.mid(i + 1);
-    const QString dots = QStringLiteral("...\\");
+    const QChar separator = path.contains(QLatin1Char('\\')) ? QLatin1Char('\\') : QLatin1Char('/');
+    const QString dots = QStringLiteral("...") + separator;
     if ((head + dots + name).length() > maxLen)
         return name;
     for (;;) {
         const QString candidate = head + dots + rest;
         if (candidate.length() <= maxLen)
             return candidate;
-        const int slash = rest.indexOf(QLatin1Char('\\'));
+        const int slash = firstSeparator(rest, 0);
         if (slash < 0)
             return candidate;
         rest = rest.mid(slash + 1);

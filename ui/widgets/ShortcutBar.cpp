@@ -112,8 +112,11 @@ void QTqShortcutActionContainer::resizeEvent(QResizeEvent *event)
 
 void QTqShortcutActionContainer::childEvent(QChildEvent *event)
 {
-    if (event->type() == QEvent::ChildRemoved)
-        m_items.removeAll(static_cast<QWidget *>(event->child()));
+    if (event->type() == QEvent::ChildRemoved) {
+        // A deleted item is no longer a widget here: compare addresses only.
+        QObject *child = event->child();
+        m_items.removeIf([child](const QPointer<QWidget> &w) { return !w || static_cast<QObject *>(w.data()) == child; });
+    }
     QFrame::childEvent(event);
     if (m_upButton && m_downButton)
         layoutItems(contentsRect().width());

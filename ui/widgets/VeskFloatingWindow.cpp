@@ -67,15 +67,21 @@ void VeskFloatingWindow::close()
 bool VeskFloatingWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_content) {
-        if (event->type() == QEvent::Show) {
+        // Showing or hiding the content shows or hides the frame; while the frame is hidden the
+        // content only gets the to-parent events.
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::ShowToParent:
             m_header->show();
             show();
-            return true;
-        }
-        if (event->type() == QEvent::Hide) {
+            return event->type() == QEvent::Show;
+        case QEvent::Hide:
+        case QEvent::HideToParent:
             m_header->hide();
             hide();
-            return true;
+            return event->type() == QEvent::Hide;
+        default:
+            break;
         }
     }
     return QFrame::eventFilter(watched, event);

@@ -360,16 +360,18 @@ bool VeskTabGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_stack) {
         if (event->type() == QEvent::ChildRemoved) {
-            auto *child = static_cast<QChildEvent *>(event)->child();
-            if (child->isWidgetType()) {
-                auto *page = static_cast<QWidget *>(child);
-                if (pageId(page) >= 0) {
-                    emit childClosed();
-                    removePage(page);
-                    if (m_bar->visibleCount() == 0)
-                        emit lastTabHidden();
-                    return true;
-                }
+            // A page being deleted is no longer a widget here: find it by address.
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            QWidget *page = nullptr;
+            for (auto it = m_ids.cbegin(); it != m_ids.cend() && !page; ++it)
+                if (static_cast<QObject *>(it.key()) == child)
+                    page = it.key();
+            if (page) {
+                emit childClosed();
+                removePage(page);
+                if (m_bar->visibleCount() == 0)
+                    emit lastTabHidden();
+                return true;
             }
         } else if (event->type() == QEvent::ShowToParent) {
             setUpLayout();

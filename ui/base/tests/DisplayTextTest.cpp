@@ -67,6 +67,9 @@ TEST(DisplayText, ShortenPathKeepsHeadAndWholeFolders)
         {"C:\\alpha\\beta\\gamma\\file.c", 10, "file.c"},
         {"C:\\alpha\\averyveryverylongname.c", 10, "averyveryverylongname.c"},
         {"\\\\server\\share\\dir\\sub\\file.c", 28, "\\\\server\\...\\dir\\sub\\file.c"},
+        {"\\\\serveronly-and-a-long-name.c", 20, "serveronly-and-a-long-name.c"},
+        {"/home/user/projects/blinky/src/main.c", 24, "/.../blinky/src/main.c"},
+        {"/home/user/projects/blinky/src/main.c", 13, "/.../main.c"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(shortenPath(c.path, c.max), c.result) << c.path << " " << c.max;

@@ -112,7 +112,9 @@ QSize VeskStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
         w += 20;
     else if (mi->menuItemType == QStyleOptionMenuItem::SubMenu)
         w += 12;
+    // The icon column belongs to the item; this toolkit's menu leaves it out of the contents size.
     const int m = mi->maxIconWidth;
+    w += m;
     if (checkable)
         w += std::max(0, 20 - m) + 2;
     else if (m > 0)

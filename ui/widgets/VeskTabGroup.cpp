@@ -121,7 +121,7 @@ void VeskTabGroup::setCloseButton(bool on)
 {
     if (on && !m_closeButton) {
         m_closeButton = new QToolButton(this);
-        m_closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, this));
+        m_closeButton->setIcon(style()->standardIcon(QStyle::SP_DockWidgetCloseButton, nullptr, this));
         m_closeButton->setIconSize(QSize(8, 8));
         m_closeButton->setFixedSize(14, 14);
         m_closeButton->setAutoRaise(true);

@@ -174,17 +174,27 @@ TEST(Screens, ComposedMainWindow)
 
     for (const char *c : {"main.c", "board.h", "startup.s"})
         main->documents->addTab(textPage(c, QStringLiteral("#include \"board.h\"\n\nint main(void)\n{\n    return 0;\n}\n")));
-    main->addToolWindow(0, "Project Explorer");
-    main->addToolWindow(0, "Symbol Browser");
-    main->addToolWindow(3, "Build Log");
-    main->addToolWindow(3, "Find Results");
-    main->addToolWindow(4, "Registers");
-    main->addToolWindow(4, "Memory");
-    main->sites[0]->setActive(true);
+    auto *project = new QTreeWidget;
+    project->setHeaderHidden(true);
+    auto *solution = new QTreeWidgetItem(project, {"Solution 'Blinky'"});
+    auto *blinky = new QTreeWidgetItem(solution, {"Blinky"});
+    for (const char *f : {"main.c", "board.h", "startup.s"})
+        new QTreeWidgetItem(blinky, {f});
+    project->expandAll();
+    main->addToolWindow(0, "Symbol Browser", textPage("Symbol Browser", "main\nSystemInit"));
+    main->addToolWindow(4, "Project Explorer", project);
+    main->addToolWindow(3, "Find Results", textPage("Find Results", "main.c(3): int main(void)"));
+    main->addToolWindow(3, "Build Log", textPage("Build Log", "Compiling main.c\nmain.c:12: error: expected ';' before 'return'\nBuild failed"));
+    main->addToolWindow(0, "Memory", textPage("Memory", "20000000  00 00 00 00 2a 00 00 00"));
+    main->addToolWindow(0, "Registers", textPage("Registers", "r0   0x00000000\nr1   0x0000002a\npc   0x00000100"));
+    main->sites[4]->setActive(true);
 
     frame.resize(900, 640);
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    project->expandAll();
+    project->viewport()->update();
+    QApplication::processEvents();
 
     auto *floatingContent = textPage("Watch", "counter = 42\nstate = RUNNING");
     VeskFloatingWindow floating(floatingContent, main);

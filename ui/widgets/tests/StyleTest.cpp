@@ -105,8 +105,9 @@ TEST(VeskStyle, MenuItemSizes)
     const Case cases[] = {
         {QStyleOptionMenuItem::Normal, "Open", false, 0, QSize(40 + 20, textHeight)},
         {QStyleOptionMenuItem::Normal, "Open", true, 0, QSize(40 + 42, textHeight)},
-        {QStyleOptionMenuItem::Normal, "Open", true, 20, QSize(40 + 2 + 20, textHeight)},
-        {QStyleOptionMenuItem::Normal, "Open", false, 20, QSize(40 + 22, textHeight)},
+        {QStyleOptionMenuItem::Normal, "Open", true, 20, QSize(40 + 20 + 2 + 20, textHeight)},
+        {QStyleOptionMenuItem::Normal, "Open", false, 20, QSize(40 + 20 + 22, textHeight)},
+        {QStyleOptionMenuItem::Normal, "Open", true, 30, QSize(40 + 30 + 2 + 20, textHeight)},
         {QStyleOptionMenuItem::Normal, "Open\tCtrl+O", false, 0, QSize(40 + 40, textHeight)},
         {QStyleOptionMenuItem::SubMenu, "Recent", false, 0, QSize(40 + 32, textHeight)},
         {QStyleOptionMenuItem::Separator, "", false, 0, QSize(30, 3)},

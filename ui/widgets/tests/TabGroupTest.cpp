@@ -91,6 +91,11 @@ TEST_F(TabGroupTest, CloseButtonSitsAtTheEndOfTheStrip)
     // The frame is a plain rectangle in the mid colour.
     const QImage image = grabImage(&group);
     EXPECT_EQ(rgbAt(image, 0, 100), rgbOf(group.palette().color(QPalette::Mid)));
+    int ink = 0;
+    for (int x = button.left(); x <= button.right(); ++x)
+        for (int y = button.top(); y <= button.bottom(); ++y)
+            ink += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(ink, 4);   // the cross shows
     // Close deletes the current page, and its tab goes with it.
     QSignalSpy closed(&group, &VeskTabGroup::childClosed);
     group.closeButton()->click();

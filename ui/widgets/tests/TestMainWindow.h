@@ -43,9 +43,10 @@ public:
     ~TestMainWindow() override { setWindowHost(nullptr); }
 
     // A tool window shown in a site.
-    QWidget *addToolWindow(int site, const QString &caption)
+    QWidget *addToolWindow(int site, const QString &caption, QWidget *window = nullptr)
     {
-        auto *window = new QWidget;
+        if (!window)
+            window = new QWidget;
         window->setWindowTitle(caption);
         sites[site]->insertTab(window, -1, true);
         showWindow(window, true);

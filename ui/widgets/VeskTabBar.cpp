@@ -40,6 +40,17 @@ QPixmap VeskTab::icon() const
     return icon.pixmap(sizes.isEmpty() ? QSize(16, 16) : sizes.first());
 }
 
+int VeskTab::labelWidth(const QFontMetrics &metrics, bool bold) const
+{
+    const QString label = text();
+    const int k = bold ? 1 : 0;
+    if (m_measuredWidth[k] < 0 || m_measured[k] != label) {
+        m_measured[k] = label;
+        m_measuredWidth[k] = metrics.horizontalAdvance(label);
+    }
+    return m_measuredWidth[k];
+}
+
 VeskTabBar::VeskTabBar(QWidget *parent, const char *name)
     : QWidget(parent), m_normalMetrics(font()), m_boldMetrics(boldFont(font()))
 {
@@ -254,8 +265,9 @@ QSize VeskTabBar::tabSize(const VeskTab *t) const
     if (!t->isVisible())
         return QSize(-1, -1);
     const bool current = !m_stack.isEmpty() && m_stack.last() == t;
+    const bool bold = current && m_bold;
     const QFontMetrics &fm = metricsFor(t, current);
-    int tw = fm.horizontalAdvance(t->text());
+    int tw = t->labelWidth(fm, bold);   // the bar's metrics never change, so the width can be kept
     int iw = 0;
     int ih = 16;
     const QPixmap icon = m_showIcons ? t->icon() : QPixmap();

@@ -31,6 +31,8 @@ public:
     void setIdentifier(int id) { m_id = id; }
     VeskTabBar *bar() const { return m_bar; }
     void setBar(VeskTabBar *bar) { m_bar = bar; }
+    // Width of the label in the given metrics, kept while the label stays the same.
+    int labelWidth(const QFontMetrics &metrics, bool bold) const;
 
 private:
     QRect m_rect;
@@ -39,6 +41,8 @@ private:
     int m_id = 0;
     VeskTabBar *m_bar = nullptr;
     QPointer<QWidget> m_page;
+    mutable QString m_measured[2];
+    mutable int m_measuredWidth[2] = {-1, -1};
 };
 
 // The tab strip of a tab group. Keeps a stacking order (last = current) and a visual order, fits

@@ -271,7 +271,9 @@ QSize VeskTabGroup::minimumSizeHint() const
 {
     if (!m_layoutPending)
         setUpLayout(true);
-    const QSize s = m_stack->minimumSizeHint();
+    if (!m_stackMinimum.isValid())
+        m_stackMinimum = m_stack->minimumSizeHint();
+    const QSize s = m_stackMinimum;
     const QSize b = m_bar->minimumSizeHint();
     return QSize(std::max(s.width(), b.width()), s.height() + b.height());
 }
@@ -359,6 +361,9 @@ void VeskTabGroup::closePage()
 bool VeskTabGroup::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_stack) {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::ChildAdded
+            || event->type() == QEvent::ChildRemoved || event->type() == QEvent::StyleChange)
+            m_stackMinimum = QSize();
         if (event->type() == QEvent::ChildRemoved) {
             // A page being deleted is no longer a widget here: find it by address.
             QObject *child = static_cast<QChildEvent *>(event)->child();

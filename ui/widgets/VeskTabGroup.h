@@ -99,4 +99,7 @@ private:
     TabHideMode m_hideMode = HideWhenSingle;
     // Page identity: pointers are compared only, never followed, so a page being deleted is safe.
     QHash<QWidget *, int> m_ids;
+    // The stack's minimum size, asked for by splitters at every layout; dropped when a page
+    // asks for a new layout or pages come and go.
+    mutable QSize m_stackMinimum;
 };

@@ -200,6 +200,7 @@ void WindowSelector::keyPressEvent(QKeyEvent *event)
 
 void WindowSelector::keyReleaseEvent(QKeyEvent *event)
 {
+    // modifiers() is the state after the event, also for the release of a modifier key itself.
     if (event->modifiers() & Qt::ControlModifier)
         return;
     hide();

@@ -197,3 +197,21 @@ TEST_F(TabGroupTest, LayoutWaitsWhileHidden)
     EXPECT_EQ(hidden.stack()->geometry().top(), hidden.contentsRect().top() + hidden.tabBar()->height());
     EXPECT_GT(hidden.tabBar()->height(), 0);
 }
+
+TEST_F(TabGroupTest, MinimumSizeFollowsThePages)
+{
+    QWidget *a = captioned("A");
+    group.addTab(a);
+    const QSize before = group.minimumSizeHint();
+    a->setMinimumSize(300, 250);
+    QApplication::processEvents();
+    EXPECT_GE(group.minimumSizeHint().width(), 300);
+    EXPECT_GE(group.minimumSizeHint().height(), 250);
+    EXPECT_NE(group.minimumSizeHint(), before);
+    QWidget *b = captioned("B");
+    b->setMinimumSize(400, 10);
+    group.addTab(b);
+    EXPECT_GE(group.minimumSizeHint().width(), 400);
+    delete b;
+    EXPECT_LT(group.minimumSizeHint().width(), 400);
+}

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Keys as the keyboard sends them: QTest's clicks press and release the modifiers too.
+// Keys as the keyboard sends them (QTest's clicks press and release the modifiers too). The state
+// passed with a modifier key is the one before the event, as the platform reports it.
 void key(QWidget *w, QEvent::Type type, int k, Qt::KeyboardModifiers modifiers)
 {
     QKeyEvent event(type, k, modifiers);
@@ -105,9 +106,9 @@ TEST_F(WindowSelectorTest, ReleasingControlFocusesTheSelection)
     WindowSelector selector(&main, "selector", +1);
     QTimer::singleShot(0, &selector, [&] {
         tab(&selector);
-        key(&selector, QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier);   // Ctrl still held
+        key(&selector, QEvent::KeyRelease, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);   // Ctrl still held
         EXPECT_TRUE(selector.isVisible());
-        key(&selector, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        key(&selector, QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
     });
     selector.exec();
     EXPECT_FALSE(selector.isVisible());

@@ -412,3 +412,51 @@ TEST(VeskIconFactory, OnlyDisabledOffVariantsAndNoNesting)
     EXPECT_FALSE(engine->nested);
     EXPECT_FALSE(VeskIconFactory::isMakingDisabledPixmap());
 }
+
+TEST(VeskStyle, HeaderSectionsAndScrollBarButtons)
+{
+    const QPalette pal = QApplication::palette();
+    auto control = [&](QStyle::ControlElement ce, QStyle::State state) {
+        return renderInto(QSize(40, 20), [&](QPainter &p) {
+            QStyleOptionSlider opt;   // serves headers too: only rect, state and palette are read
+            opt.rect = QRect(0, 0, 40, 20);
+            opt.palette = pal;
+            opt.state = state;
+            style()->drawControl(ce, &opt, &p, nullptr);
+        }, Qt::black);   // the Dense4 patterns leave the background between their dots
+    };
+    const QImage plain = control(QStyle::CE_HeaderSection, QStyle::State_Enabled);
+    EXPECT_EQ(rgbAt(plain, 20, 10), rgbOf(pal.color(QPalette::Button)));
+    EXPECT_EQ(rgbAt(plain, 0, 10), rgbOf(pal.color(QPalette::Light)));    // raised shading
+    const QImage on = control(QStyle::CE_HeaderSection, QStyle::State_Enabled | QStyle::State_On);
+    EXPECT_NE(rgbAt(on, 20, 10), rgbAt(on, 21, 10));                       // Dense4 pattern
+    EXPECT_EQ(rgbAt(on, 0, 10), rgbOf(pal.color(QPalette::Dark)));        // sunken shading
+
+    const QImage raised = control(QStyle::CE_ScrollBarAddLine, QStyle::State_Enabled);
+    EXPECT_EQ(rgbAt(raised, 39, 19), rgbOf(pal.color(QPalette::Shadow)));
+    const QImage pressed = control(QStyle::CE_ScrollBarAddLine, QStyle::State_Enabled | QStyle::State_Sunken);
+    EXPECT_EQ(rgbAt(pressed, 0, 0), rgbOf(pal.color(QPalette::Dark)));    // a flat box
+    EXPECT_EQ(rgbAt(pressed, 39, 19), rgbOf(pal.color(QPalette::Dark)));
+    const QImage slider = control(QStyle::CE_ScrollBarSlider, QStyle::State_None);
+    EXPECT_NE(rgbAt(slider, 10, 10), rgbAt(slider, 11, 10));              // disabled: Dense4 of Light
+}
+
+TEST(VeskStyle, FocusedFlatComboBoxHighlightsItsField)
+{
+    QToolBar bar;
+    auto *combo = new QComboBox(&bar);
+    combo->addItems({"Debug", "Release"});
+    combo->resize(100, 20);
+    bar.resize(200, 30);
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QApplication::setActiveWindow(&bar);
+    combo->setFocus();
+    ASSERT_TRUE(combo->hasFocus());
+    const QImage image = grabImage(combo);
+    const QPalette pal = combo->palette();
+    EXPECT_EQ(rgbAt(image, 3, 3), rgbOf(pal.color(QPalette::Highlight)));
+    // The arrow part is a Button-filled box with a Dark outline.
+    EXPECT_EQ(rgbAt(image, 88, 0), rgbOf(pal.color(QPalette::Dark)));
+    EXPECT_EQ(rgbAt(image, 89, 2), rgbOf(pal.color(QPalette::Button)));
+}

@@ -110,3 +110,35 @@ void ARMInstructionSetSimulatorWithRegisters::unsupportedInstruction(const char 
 {
     halt();
 }
+
+void ARMInstructionSetSimulatorWithRegisters::executeThumbHalfword(std::uint16_t halfword)
+{
+    if (pendingFirstHalf)
+        currentAddress -= 2;
+    decodeThumb(halfword);
+    if (!pendingFirstHalf) {
+        ++instructionCount;
+        recordInstruction(currentAddress + 1);
+    }
+}
+
+void ARMInstructionSetSimulatorWithRegisters::executeARMWord(std::uint32_t word)
+{
+    decodeARM(word);
+    ++instructionCount;
+    recordInstruction(currentAddress);
+}
+
+void ARMInstructionSetSimulatorWithRegisters::recordInstruction(std::uint32_t key)
+{
+    if (traceEnabled) {
+        if (trace.size() >= traceCapacity) {
+            if (!traceWrap || trace.empty())
+                return;
+            trace.erase(trace.begin());
+        }
+        trace.push_back(key);
+    }
+    if (countingEnabled)
+        ++executionCounts[key];
+}

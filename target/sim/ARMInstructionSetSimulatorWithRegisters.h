@@ -40,6 +40,16 @@ public:
     std::uint32_t nextInstructionAddress() override;
     std::uint32_t currentInstructionAddress() override { return currentAddress; }
 
+    // Execute-only entries for a caller that fetched the instruction and set currentAddress and r15
+    // itself (the step simulator): decoded, counted and recorded; no fetch, nothing caught. A Thumb-2
+    // pair takes two calls; the address is moved back to the first half before the second.
+    void executeThumbHalfword(std::uint16_t halfword);
+    void executeARMWord(std::uint32_t word);
+    // Trace and execution count of an executed instruction (key: address, plus 1 for Thumb).
+    void recordInstruction(std::uint32_t key);
+    // True while the first half of a 32-bit Thumb-2 instruction waits for its second.
+    bool holdsFirstHalf() const { return pendingFirstHalf; }
+
     // Halts: the run stops with the PC past the instruction.
     void unsupportedInstruction(const char *mnemonic) override;
     // The CPSR bits the core implements.

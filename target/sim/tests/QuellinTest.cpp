@@ -1,7 +1,7 @@
 // The ARM7/ARM9 core around the handlers: reset, exception entry, interrupts, aborts, vector catch,
 // the halt word, the debug channel and the trace.
 
-#include "target/sim/Quellin.h"
+#include "SimulatorTestMemories.h"
 
 #include <gtest/gtest.h>
 
@@ -9,78 +9,6 @@
 
 namespace {
 
-// 64 KiB of RAM at 0; everything else refuses.
-class RamQuellin : public Quellin
-{
-public:
-    explicit RamQuellin(unsigned architecture = 1, unsigned core = 3) : Quellin(&record, architecture, core)
-    {
-        notCortexM = true;
-        reset();
-        running = true;
-    }
-
-    void put32(std::uint32_t a, std::uint32_t v)
-    {
-        for (unsigned i = 0; i < 4; ++i)
-            ram[a + i] = std::uint8_t(v >> (8 * i));
-    }
-    void put16(std::uint32_t a, std::uint32_t v)
-    {
-        ram[a] = std::uint8_t(v);
-        ram[a + 1] = std::uint8_t(v >> 8);
-    }
-
-    std::uint8_t &at(std::uint32_t a, bool write)
-    {
-        if (a >= ram.size())
-            throw MemoryError{a, write};
-        return ram[a];
-    }
-    void write8(std::uint32_t a, std::uint32_t v) override { at(a, true) = std::uint8_t(v); }
-    void write16(std::uint32_t a, std::uint32_t v) override
-    {
-        at(a + 1, true);
-        put16(a, v);
-    }
-    void write32(std::uint32_t a, std::uint32_t v) override
-    {
-        at((a & ~3u) + 3, true);
-        put32(a & ~3u, v);
-    }
-    std::uint32_t read8(std::uint32_t a) override { return at(a, false); }
-    std::uint32_t read16(std::uint32_t a) override { return at(a, false) | (std::uint32_t(at(a + 1, false)) << 8); }
-    std::uint32_t read32(std::uint32_t a) override
-    {
-        a &= ~3u;
-        at(a + 3, false);
-        return ram[a] | (ram[a + 1] << 8) | (ram[a + 2] << 16) | (std::uint32_t(ram[a + 3]) << 24);
-    }
-    bool fetchWord(std::uint32_t a, std::uint32_t &w) override
-    {
-        if (a + 3 >= ram.size())
-            return false;
-        w = read32(a);
-        return true;
-    }
-    bool fetchHalfword(std::uint32_t a, std::uint16_t &h) override
-    {
-        if (a + 1 >= ram.size())
-            return false;
-        h = std::uint16_t(read16(a));
-        return true;
-    }
-    std::uint32_t queryInterrupt(std::uint32_t) override
-    {
-        std::uint32_t v = interrupt;
-        interrupt = 0;
-        return v;
-    }
-
-    ARMRegisters record;
-    std::vector<std::uint8_t> ram = std::vector<std::uint8_t>(0x10000);
-    std::uint32_t interrupt = 0;
-};
 
 TEST(Quellin, ResetState)
 {

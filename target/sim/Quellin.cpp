@@ -112,21 +112,24 @@ void Quellin::enterException(std::uint32_t offset, bool throwAfter)
 
 void Quellin::step()
 {
-    const std::uint32_t answer = queryInterrupt(instructionCount);
-    if (answer == 1)
-        irqRequest = !(readCPSR() & bitI);
-    else if (answer == 2)
-        fiqRequest = !(readCPSR() & bitF);
     caughtVector = 0;
-    if (fiqRequest) {
-        fiqRequest = false;
-        enterException(FIQVector, false);
-    } else if (irqRequest) {
-        irqRequest = false;
-        enterException(IRQVector, false);
+    // Interrupts wait while the first half of a 32-bit Thumb instruction is held.
+    if (!pendingFirstHalf) {
+        const std::uint32_t answer = queryInterrupt(instructionCount);
+        if (answer == 1)
+            irqRequest = !(readCPSR() & bitI);
+        else if (answer == 2)
+            fiqRequest = !(readCPSR() & bitF);
+        if (fiqRequest) {
+            fiqRequest = false;
+            enterException(FIQVector, false);
+        } else if (irqRequest) {
+            irqRequest = false;
+            enterException(IRQVector, false);
+        }
+        if (caughtVector)
+            return;
     }
-    if (caughtVector)
-        return;
     const std::uint32_t pc = registers->words[ARMRegisterNumber::PC];
     currentAddress = pc;
     try {
@@ -134,6 +137,7 @@ void Quellin::step()
         if (isThumb()) {
             registers->words[ARMRegisterNumber::PC] = pc + 2;
             if (!fetch(false, pc, instruction)) {
+                pendingFirstHalf = false;
                 enterException(PrefetchAbortVector, false);
                 return;
             }

@@ -165,6 +165,21 @@ TEST(Quellin, ThumbPairRecordsFirstHalf)
     EXPECT_EQ(q.record.words[14], 0x1005u);
     EXPECT_EQ(q.trace, (std::vector<std::uint32_t>{0x1001}));
     EXPECT_EQ(q.instructionCount, 1u);
+
+    // An IRQ raised between the halves waits for the instruction to complete.
+    RamQuellin i(3, 5);
+    i.record.words[15] = 0x1000;
+    i.record.words[16] = 0x3F;
+    i.put16(0x1000, 0xF000);
+    i.put16(0x1002, 0xF880);
+    i.step();
+    i.interrupt = 1;
+    i.step();
+    EXPECT_EQ(i.record.words[14], 0x1005u);
+    EXPECT_EQ(i.record.words[15], 0x1104u);
+    i.interrupt = 1;
+    i.step();
+    EXPECT_EQ(i.record.words[32], 0x1108u);   // r14_irq = next + 4
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "target/sim/ARMInstructionSetDecoder.h"
+#include "target/sim/InstructionSetSimulatorCoprocessorInterface.h"
+#include "target/sim/InstructionSetSimulatorExceptionInterface.h"
+#include "target/sim/InstructionSetSimulatorMemoryInterface.h"
+#include "target/sim/InstructionSetSimulatorRegisterInterface.h"
+
+#include <cstdint>
+
+// Executes ARM, Thumb and Thumb-2 instructions: a decoder whose handlers carry the instruction out
+// through the register, memory, exception and coprocessor interfaces. The core that runs a step sets
+// currentInstructionAddress and r15 (the next sequential address) before feeding the decoder; a handler
+// reading r15 gets the address + 8 (ARM) or + 4 (Thumb), writing r15 branches.
+//
+// The handlers are grouped by operand shape; each group funnels into one execute helper
+// (executeDataProcessing, executeThumb2DataProcessing, singleTransfer, loadStoreMultiple ...), so the
+// condition checks, flag rules and PC writes exist once.
+class ARMInstructionSetSimulator : public InstructionSetSimulatorRegisterInterface,
+                                   public InstructionSetSimulatorMemoryInterface,
+                                   public InstructionSetSimulatorExceptionInterface,
+                                   public InstructionSetSimulatorCoprocessorInterface,
+                                   public ARMInstructionSetDecoder
+{
+public:
+    ARMInstructionSetSimulator(unsigned architecture, unsigned core);
+
+    // An instruction the core recognises but does not execute (lower-case mnemonic).
+    virtual void unsupportedInstruction(const char *mnemonic) = 0;
+    // SDIV/UDIV with a divisor of 0 (Rd is left alone).
+    virtual void divisionByZero() {}
+
+#define ARM_HANDLER(slot, name, parameters) void name parameters override;
+#include "target/sim/ARMDecoderHandlers.def"
+#undef ARM_HANDLER
+    bool conditionPassed(unsigned cond) override;
+    unsigned thumbCondition() override;
+
+    // Shared arithmetic.
+    void setAddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t result);
+    void setSubtractFlags(std::uint32_t a, std::uint32_t b, std::uint32_t result);
+    static bool saturatingAdd(std::int32_t a, std::int32_t b, std::int32_t &result);
+    static bool saturatingSubtract(std::int32_t x, std::int32_t y, std::int32_t &result);
+    void immediateShiftOperand(std::uint32_t amount, std::uint32_t type, std::uint32_t Rm, std::uint32_t &value,
+                               bool &carry);
+    // A shift by a register-held amount (bits 7-0 of amount are used).
+    void registerShiftOperand(std::uint32_t v, std::uint32_t amount, std::uint32_t type, std::uint32_t &value,
+                              bool &carry);
+
+    void executeDataProcessing(std::uint32_t opcode, bool S, std::uint32_t Rn, std::uint32_t Rd,
+                               std::uint32_t operand, bool shifterCarry);
+    void executeThumb2DataProcessing(std::uint32_t op, bool S, std::uint32_t Rn, std::uint32_t Rd,
+                                     std::uint32_t operand, bool carry);
+    // MSR: field bits 1 control, 2 extension, 4 status, 8 flags.
+    void writeStatusRegister(std::uint32_t value, std::uint8_t fieldMask, bool spsr);
+
+    std::uint32_t readRotatedWord(std::uint32_t address);
+    std::uint32_t returnStateAddress(bool P, bool U, bool W, std::uint32_t n, bool currentMode);
+
+protected:
+    std::uint32_t reg(unsigned n) { return readRegister(n, true); }
+    void setReg(unsigned n, std::uint32_t value) { writeRegister(n, value, true); }
+    // ARM word and byte transfer once the offset is known.
+    void singleTransfer(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd, std::uint32_t offset);
+    // Thumb-2 single item: size 0 byte, 1 halfword, 2 word.
+    void transferItem(bool S, unsigned size, bool L, unsigned Rt, std::uint32_t address);
+    // A loaded PC with interworking (v5T and later) or without.
+    void loadPC(std::uint32_t value);
+    // Before v6 the media encodings are undefined: takes the exception and answers true.
+    bool mediaUndefined();
+
+    bool inITBlock = false;
+};

@@ -1,0 +1,144 @@
+#include "target/sim/ARMInstructionSetSimulatorWithRegisters.h"
+
+namespace {
+constexpr std::uint32_t flagBitN = 0x80000000u;
+constexpr std::uint32_t flagBitZ = 0x40000000u;
+constexpr std::uint32_t flagBitC = 0x20000000u;
+constexpr std::uint32_t flagBitV = 0x10000000u;
+constexpr std::uint32_t flagBitQ = 0x08000000u;
+} // namespace
+
+ARMInstructionSetSimulatorWithRegisters::ARMInstructionSetSimulatorWithRegisters(ARMRegisters *registers,
+                                                                                 unsigned architecture,
+                                                                                 unsigned core)
+    : ARMInstructionSetSimulator(architecture, core), registers(registers)
+{
+}
+
+std::uint32_t ARMInstructionSetSimulatorWithRegisters::thumbBit() const
+{
+    return notCortexM ? 0x20u : 0x01000000u;
+}
+
+std::uint32_t ARMInstructionSetSimulatorWithRegisters::readRegister(std::uint32_t n, bool currentMode)
+{
+    if (n == 15)
+        return currentAddress + (isThumb() ? 4 : 8);
+    if (currentMode)
+        return registers->currentRegister(int(n));
+    return registers->words[n];
+}
+
+void ARMInstructionSetSimulatorWithRegisters::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)
+{
+    if (currentMode)
+        registers->setCurrentRegister(int(n), value);
+    else
+        registers->words[n] = value;
+}
+
+std::uint32_t ARMInstructionSetSimulatorWithRegisters::readCPSR()
+{
+    return registers->words[ARMRegisterNumber::CPSR] & psrMask();
+}
+
+void ARMInstructionSetSimulatorWithRegisters::writeCPSR(std::uint32_t value)
+{
+    registers->words[ARMRegisterNumber::CPSR] = value & psrMask();
+}
+
+void ARMInstructionSetSimulatorWithRegisters::restoreCPSR()
+{
+    writeCPSR(readSPSR(mode()));
+}
+
+void ARMInstructionSetSimulatorWithRegisters::alignPC()
+{
+    registers->words[ARMRegisterNumber::PC] &= isThumb() ? ~1u : ~3u;
+}
+
+std::uint32_t ARMInstructionSetSimulatorWithRegisters::mode()
+{
+    return notCortexM ? (readCPSR() & 0x1F) : ARMMode::User;
+}
+
+std::uint32_t ARMInstructionSetSimulatorWithRegisters::readSPSR(std::uint32_t mode)
+{
+    return registers->spsr(mode);
+}
+
+void ARMInstructionSetSimulatorWithRegisters::writeSPSR(std::uint32_t mode, std::uint32_t value)
+{
+    registers->setSpsr(mode, value);
+}
+
+bool ARMInstructionSetSimulatorWithRegisters::flagN() { return readCPSR() & flagBitN; }
+bool ARMInstructionSetSimulatorWithRegisters::flagZ() { return readCPSR() & flagBitZ; }
+bool ARMInstructionSetSimulatorWithRegisters::flagC() { return readCPSR() & flagBitC; }
+bool ARMInstructionSetSimulatorWithRegisters::flagV() { return readCPSR() & flagBitV; }
+bool ARMInstructionSetSimulatorWithRegisters::isThumb() { return readCPSR() & thumbBit(); }
+bool ARMInstructionSetSimulatorWithRegisters::flagQ() { return readCPSR() & flagBitQ; }
+
+void ARMInstructionSetSimulatorWithRegisters::setNZ(std::uint32_t result)
+{
+    std::uint32_t psr = readCPSR() & ~(flagBitN | flagBitZ);
+    psr |= result & flagBitN;
+    if (result == 0)
+        psr |= flagBitZ;
+    writeCPSR(psr);
+}
+
+void ARMInstructionSetSimulatorWithRegisters::setBit(std::uint32_t bit, std::uint32_t condition)
+{
+    std::uint32_t psr = readCPSR();
+    writeCPSR(condition ? (psr | bit) : (psr & ~bit));
+}
+
+void ARMInstructionSetSimulatorWithRegisters::setN(std::uint32_t c) { setBit(flagBitN, c); }
+void ARMInstructionSetSimulatorWithRegisters::setZ(std::uint32_t c) { setBit(flagBitZ, c); }
+void ARMInstructionSetSimulatorWithRegisters::setC(std::uint32_t c) { setBit(flagBitC, c); }
+void ARMInstructionSetSimulatorWithRegisters::setV(std::uint32_t c) { setBit(flagBitV, c); }
+void ARMInstructionSetSimulatorWithRegisters::setThumb(std::uint32_t c) { setBit(thumbBit(), c); }
+void ARMInstructionSetSimulatorWithRegisters::setQ(std::uint32_t c) { setBit(flagBitQ, c); }
+
+std::uint32_t ARMInstructionSetSimulatorWithRegisters::nextInstructionAddress()
+{
+    return registers->words[ARMRegisterNumber::PC];
+}
+
+void ARMInstructionSetSimulatorWithRegisters::unsupportedInstruction(const char *)
+{
+    halt();
+}
+
+void ARMInstructionSetSimulatorWithRegisters::executeThumbHalfword(std::uint16_t halfword)
+{
+    if (pendingFirstHalf)
+        currentAddress -= 2;
+    decodeThumb(halfword);
+    if (!pendingFirstHalf) {
+        ++instructionCount;
+        recordInstruction(currentAddress + 1);
+    }
+}
+
+void ARMInstructionSetSimulatorWithRegisters::executeARMWord(std::uint32_t word)
+{
+    decodeARM(word);
+    ++instructionCount;
+    recordInstruction(currentAddress);
+}
+
+void ARMInstructionSetSimulatorWithRegisters::recordInstruction(std::uint32_t key)
+{
+    if (traceEnabled) {
+        if (trace.size() >= traceCapacity) {
+            if (!traceWrap || trace.empty())
+                return;
+            trace.erase(trace.begin());
+        }
+        trace.push_back(key);
+    }
+    if (countingEnabled)
+        ++executionCounts[key];
+}

@@ -1,0 +1,28 @@
+#include "target/sim/ARMPrefetchSimulator.h"
+
+bool ARMPrefetchSimulator::fetchOne(bool arm, std::uint32_t address, std::uint32_t &instruction)
+{
+    if (arm)
+        return fetchWord(address, instruction);
+    std::uint16_t h = 0;
+    bool ok = fetchHalfword(address, h);
+    instruction = h;
+    return ok;
+}
+
+bool ARMPrefetchSimulator::fetch(bool arm, std::uint32_t address, std::uint32_t &instruction)
+{
+    std::uint32_t step = arm ? 4 : 2;
+    if (address != expectedAddress) {
+        for (unsigned i = 0; i < 3; ++i)
+            valid[i] = fetchOne(arm, address + step * i, entries[i]);
+        index = 0;
+        expectedAddress = address;
+    }
+    instruction = entries[index];
+    bool ok = valid[index];
+    index = (index + 1) % 3;
+    expectedAddress = address + step;
+    valid[index] = fetchOne(arm, expectedAddress, entries[index]);
+    return ok;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+// The cores' three-entry instruction queue: sequential fetches read each instruction once more right
+// after its predecessor was delivered; any other address refills the queue.
+class ARMPrefetchSimulator
+{
+public:
+    virtual ~ARMPrefetchSimulator() = default;
+
+    // False: the memory refused the fetch.
+    virtual bool fetchWord(std::uint32_t address, std::uint32_t &word) = 0;
+    virtual bool fetchHalfword(std::uint32_t address, std::uint16_t &halfword) = 0;
+
+    // The word (arm) or the zero-extended halfword at address, and whether its fetch succeeded.
+    bool fetch(bool arm, std::uint32_t address, std::uint32_t &instruction);
+
+    std::uint32_t entries[3] = {};
+    bool valid[3] = {};
+    std::uint32_t index = 0;
+    std::uint32_t expectedAddress = 0xFFFFFFFFu;
+
+private:
+    bool fetchOne(bool arm, std::uint32_t address, std::uint32_t &instruction);
+};

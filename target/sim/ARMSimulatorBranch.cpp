@@ -1,0 +1,187 @@
+// Branches, breakpoints, software interrupts, undefined encodings, CPS, hints and coprocessors.
+
+#include "target/sim/ARMInstructionSetSimulator.h"
+#include "target/sim/ARMSimulatorBits.h"
+
+using namespace armsim;
+
+void ARMInstructionSetSimulator::branch(bool L, unsigned offset24)
+{
+    const std::uint32_t a = currentInstructionAddress();
+    if (L)
+        setReg(14, a + 4);
+    setReg(15, a + 8 + signExtend(offset24, 24) * 4);
+}
+
+void ARMInstructionSetSimulator::branchExchange(unsigned kind, unsigned Rm)
+{
+    if (kind == 0)
+        return;
+    const std::uint32_t t = reg(Rm);
+    setThumb(t & 1);
+    if (kind == 3)
+        setReg(14, nextInstructionAddress());
+    setReg(15, t & ~1u);
+}
+
+void ARMInstructionSetSimulator::branchLinkExchangeImmediate(bool H, unsigned offset24)
+{
+    const std::uint32_t a = currentInstructionAddress();
+    setReg(14, nextInstructionAddress());
+    setReg(15, a + 8 + signExtend(offset24, 24) * 4 + (H ? 2 : 0));
+    setThumb(1);
+}
+
+void ARMInstructionSetSimulator::thumbBranchExchange(bool L, unsigned Rm)
+{
+    const std::uint32_t t = reg(Rm);
+    if (L && hasV5T)
+        setReg(14, nextInstructionAddress() | 1);
+    setThumb(t & 1);
+    setReg(15, t & ~1u);
+}
+
+void ARMInstructionSetSimulator::thumbConditionalBranch(unsigned cond, unsigned imm8)
+{
+    if (conditionPassed(cond))
+        setReg(15, currentInstructionAddress() + 4 + signExtend(imm8, 8) * 2);
+}
+
+void ARMInstructionSetSimulator::thumbBranch(unsigned imm11)
+{
+    setReg(15, currentInstructionAddress() + 4 + signExtend(imm11, 11) * 2);
+}
+
+void ARMInstructionSetSimulator::thumbCompareBranchZero(bool nonZero, unsigned offset, unsigned Rn)
+{
+    if ((reg(Rn) != 0) == nonZero)
+        setReg(15, currentInstructionAddress() + 4 + offset);
+}
+
+void ARMInstructionSetSimulator::thumbBranchLinkPrefix(unsigned imm11)
+{
+    setReg(14, currentInstructionAddress() + 4 + (signExtend(imm11, 11) << 12));
+}
+
+void ARMInstructionSetSimulator::thumbBranchLinkSuffix(unsigned imm11)
+{
+    const std::uint32_t n = nextInstructionAddress();
+    setReg(15, reg(14) + imm11 * 2);
+    setReg(14, n | 1);
+}
+
+void ARMInstructionSetSimulator::thumbBranchLinkExchangeSuffix(unsigned imm11)
+{
+    const std::uint32_t n = nextInstructionAddress();
+    setReg(15, (reg(14) + imm11 * 2) & ~3u);
+    setReg(14, n | 1);
+    setThumb(0);
+}
+
+void ARMInstructionSetSimulator::breakpoint(unsigned, unsigned)
+{
+    setReg(15, currentInstructionAddress());
+    halt();
+}
+
+void ARMInstructionSetSimulator::thumbBreakpoint(unsigned)
+{
+    setReg(15, currentInstructionAddress());
+    halt();
+}
+
+void ARMInstructionSetSimulator::softwareInterrupt(unsigned)
+{
+    softwareInterruptException();
+}
+
+void ARMInstructionSetSimulator::thumbSoftwareInterrupt(unsigned)
+{
+    softwareInterruptException();
+}
+
+void ARMInstructionSetSimulator::undefinedARM()
+{
+    undefinedInstructionException();
+}
+
+void ARMInstructionSetSimulator::undefinedThumb()
+{
+    undefinedInstructionException();
+}
+
+void ARMInstructionSetSimulator::undefinedThumb2()
+{
+    undefinedInstructionException();
+}
+
+void ARMInstructionSetSimulator::changeProcessorState(unsigned imod, bool M, bool A, bool I, bool F, unsigned mode)
+{
+    if (this->mode() == 0x10)
+        return;
+    std::uint32_t psr = readCPSR();
+    if (imod & 2) {
+        const std::uint32_t bits = (A ? 0x100u : 0) | (I ? 0x80u : 0) | (F ? 0x40u : 0);
+        psr = (imod & 1) ? (psr | bits) : (psr & ~bits);
+    }
+    if (M)
+        psr = (psr & ~0x1Fu) | (mode & 0x1F);
+    writeCPSR(psr);
+}
+
+// The ARM7/ARM9 form; the Cortex-M3 core replaces it (PRIMASK and FAULTMASK).
+void ARMInstructionSetSimulator::thumbChangeProcessorState(bool disable, bool A, bool I, bool F)
+{
+    changeProcessorState(disable ? 3 : 2, false, A, I, F, 0);
+}
+
+void ARMInstructionSetSimulator::setEndianness(bool) { unsupportedInstruction("setend"); }
+void ARMInstructionSetSimulator::thumbSetEndianness(bool) { unsupportedInstruction("setend"); }
+void ARMInstructionSetSimulator::preloadData(bool, bool, unsigned, unsigned) { unsupportedInstruction("pld"); }
+void ARMInstructionSetSimulator::thumbNop() {}
+void ARMInstructionSetSimulator::thumbSendEvent() { unsupportedInstruction("sev"); }
+void ARMInstructionSetSimulator::thumbWaitForEvent() { unsupportedInstruction("wfe"); }
+void ARMInstructionSetSimulator::thumbWaitForInterrupt() { unsupportedInstruction("wfi"); }
+void ARMInstructionSetSimulator::thumbYield() { unsupportedInstruction("yield"); }
+
+void ARMInstructionSetSimulator::coprocessorLoadStore(bool, bool P, bool U, bool, bool W, bool, unsigned Rn, unsigned,
+                                                      unsigned, unsigned imm8)
+{
+    if (W) {
+        const std::uint32_t base = reg(Rn);
+        (void)P;
+        setReg(Rn, U ? base + imm8 * 4 : base - imm8 * 4);
+    }
+    undefinedInstructionException();
+}
+
+void ARMInstructionSetSimulator::coprocessorDoubleRegisterTransfer(bool, bool L, unsigned, unsigned, unsigned,
+                                                                   unsigned, unsigned)
+{
+    unsupportedInstruction(L ? "mrrc" : "mcrr");
+}
+
+void ARMInstructionSetSimulator::coprocessorDataOperation(bool, unsigned, unsigned, unsigned, unsigned, unsigned,
+                                                          unsigned)
+{
+    dataOperation(0);
+}
+
+void ARMInstructionSetSimulator::coprocessorRegisterTransfer(bool, unsigned opcode1, bool L, unsigned CRn,
+                                                             unsigned Rd, unsigned coprocessor, unsigned opcode2,
+                                                             unsigned CRm)
+{
+    if (!L) {
+        moveToCoprocessor(opcode1, CRn, coprocessor, opcode2, CRm, reg(Rd));
+        return;
+    }
+    const std::uint32_t v = moveFromCoprocessor(opcode1, CRn, coprocessor, opcode2, CRm);
+    if (Rd == 15) {
+        setN(v & 0x80000000u);
+        setZ(v & 0x40000000u);
+        setC(v & 0x20000000u);
+        setV(v & 0x10000000u);
+    } else {
+        setReg(Rd, v);
+    }
+}

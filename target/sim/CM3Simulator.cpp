@@ -1,0 +1,276 @@
+#include "target/sim/CM3Simulator.h"
+
+namespace {
+
+constexpr std::uint32_t primaskBit = 0x1, basepriMask = 0xFF00, faultmaskBit = 0x10000;
+constexpr std::uint32_t spselBit = 0x2000000;
+constexpr std::uint32_t pendSVSet = 1u << 28, pendSTSet = 1u << 26;
+constexpr std::uint32_t scratch = 0xFEFEFEFEu;
+
+// Fault entries: the SHCSR active and enable bits and the vector catch bit.
+struct Fault
+{
+    std::uint32_t number;
+    std::uint32_t active;
+    std::uint32_t enable;
+    unsigned catchBit;
+};
+
+constexpr Fault faults[] = {
+    {4, 1u << 0, 1u << 16, 4},
+    {5, 1u << 1, 1u << 17, 8},
+    {6, 1u << 3, 1u << 18, 6},
+};
+
+} // namespace
+
+CM3Simulator::CM3Simulator(ARMRegisters *registers) : ARMInstructionSetSimulatorWithRegisters(registers, 6, 8) {}
+
+std::uint32_t &CM3Simulator::cfbp()
+{
+    return registers->words[ARMRegisterNumber::Cfbp];
+}
+
+bool CM3Simulator::spsel()
+{
+    return cfbp() & spselBit;
+}
+
+void CM3Simulator::reset()
+{
+    pendingException = 0;
+    traceEnabled = true;
+    traceWrap = true;
+    traceCapacity = 256;
+    trace.clear();
+    executionCounts.clear();
+    countingEnabled = true;
+    instructionCount = 0;
+    running = false;
+    vectorCatchMask = 0;
+    caughtVector = 0;
+    std::uint32_t *w = registers->words;
+    for (int i = 0; i < 13; ++i)
+        w[i] = 0;
+    w[ARMRegisterNumber::SP] = read32(0);
+    // MSP too, so that an exception in the first instruction stacks on the reset stack.
+    w[ARMRegisterNumber::SpMain] = w[ARMRegisterNumber::SP];
+    w[ARMRegisterNumber::LR] = 0xFFFFFFFFu;
+    w[ARMRegisterNumber::PC] = read32(4) & ~1u;
+    w[ARMRegisterNumber::CPSR] = 0x01000000u;
+    cfbp() = 0;
+    handlerMode = false;
+    pendingFirstHalf = false;
+    expectedAddress = 0xFFFFFFFFu;
+}
+
+std::uint32_t CM3Simulator::priority(std::uint32_t number)
+{
+    try {
+        if (number >= 4 && number < 16)
+            return read8(SHPR1 + number - 4);
+        if (number >= 16)
+            return read8(NVIC_IPR + number - 16);
+    } catch (const MemoryError &) {
+    }
+    return 0;
+}
+
+bool CM3Simulator::masked(std::uint32_t number)
+{
+    if (number <= 2)
+        return false;   // reset and NMI
+    const std::uint32_t masks = cfbp();
+    if (masks & faultmaskBit)
+        return true;
+    if (number == 3)
+        return false;
+    if (masks & primaskBit)
+        return true;
+    const std::uint32_t basepri = (masks & basepriMask) >> 8;
+    return basepri != 0 && priority(number) >= basepri;
+}
+
+void CM3Simulator::enterException(std::uint32_t number)
+{
+    if (number == 1) {
+        reset();
+        return;
+    }
+    std::uint32_t *w = registers->words;
+    std::uint32_t shcsr = read32(SHCSR);
+    std::uint32_t vector = number;
+    unsigned catchBit = 0;
+    bool fromCurrent = number == 3 || number == 12;
+    for (const Fault &f : faults)
+        if (f.number == number) {
+            shcsr |= f.active;
+            if (!(shcsr & f.enable))
+                vector = 3;
+            catchBit = f.catchBit;
+            fromCurrent = true;
+        }
+    if (number == 3)
+        catchBit = 10;
+    if (number == 14 || number == 15)
+        write32(ICSR, read32(ICSR) & ~(number == 14 ? pendSVSet : pendSTSet));
+    write32(SHCSR, shcsr);
+    const std::uint32_t returnAddress = fromCurrent ? currentAddress : w[ARMRegisterNumber::PC];
+    const bool processStack = spsel() && !handlerMode;
+    std::uint32_t &stack = w[processStack ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain];
+    const std::uint32_t frame = stack - 0x20;
+    stack = frame;
+    const std::uint32_t values[8] = {w[0], w[1], w[2], w[3], w[12], w[14], returnAddress, w[16]};
+    for (unsigned i = 0; i < 8; ++i)
+        write32(frame + 4 * i, values[i]);
+    w[0] = w[1] = w[2] = w[12] = scratch;
+    const std::uint32_t excReturn = handlerMode ? 0xFFFFFFF1u : spsel() ? 0xFFFFFFFDu : 0xFFFFFFF9u;
+    w[ARMRegisterNumber::SP] = w[ARMRegisterNumber::SpMain];
+    w[ARMRegisterNumber::LR] = excReturn;
+    w[ARMRegisterNumber::PC] = read32(read32(VTOR) + 4 * vector) & ~1u;
+    w[16] = (w[16] & ~0x1FFu) | (vector & 0x1FF);
+    cfbp() &= ~spselBit;
+    handlerMode = true;
+    if (vectorCatchMask & (1u << catchBit)) {
+        running = false;
+        caughtVector = 1u << catchBit;
+    }
+}
+
+void CM3Simulator::exceptionReturn(std::uint32_t excReturn)
+{
+    std::uint32_t *w = registers->words;
+    const bool process = (excReturn & 0xF) == 13;
+    std::uint32_t &stack = w[process ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain];
+    const std::uint32_t frame = stack;
+    stack = frame + 0x20;
+    handlerMode = (excReturn & 0xF) == 1;
+    if (process)
+        cfbp() |= spselBit;
+    else
+        cfbp() &= ~spselBit;
+    w[ARMRegisterNumber::SP] = frame + 0x20;
+    static constexpr int loaded[7] = {0, 1, 2, 3, 12, 14, 15};
+    for (unsigned i = 0; i < 7; ++i)
+        w[loaded[i]] = read32(frame + 4 * i);
+    w[ARMRegisterNumber::PC] &= ~1u;
+    writeCPSR(read32(frame + 0x1C));
+}
+
+void CM3Simulator::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)
+{
+    if (n == 15 && handlerMode && (value & 0xFFFFFFF0u) == 0xFFFFFFF0u) {
+        exceptionReturn(value);
+        return;
+    }
+    ARMInstructionSetSimulatorWithRegisters::writeRegister(n, value, currentMode);
+}
+
+void CM3Simulator::raiseUsageFault(std::uint32_t cfsrBit)
+{
+    write32(CFSR, read32(CFSR) | cfsrBit);
+    enterException(6);
+    throw ExceptionRaised{};
+}
+
+void CM3Simulator::undefinedInstructionException()
+{
+    raiseUsageFault(1u << 16);
+}
+
+void CM3Simulator::softwareInterruptException()
+{
+    enterException(11);
+    throw ExceptionRaised{};
+}
+
+void CM3Simulator::divisionByZero()
+{
+    if (read32(CCR) & 0x10)
+        raiseUsageFault(1u << 25);
+}
+
+void CM3Simulator::step()
+{
+    if (!pendingFirstHalf) {
+        if (std::uint32_t n = queryInterrupt(instructionCount))
+            pendingException = n;
+        if (pendingException && !masked(pendingException)) {
+            const std::uint32_t n = pendingException;
+            pendingException = 0;
+            enterException(n);
+        }
+    }
+    std::uint32_t *w = registers->words;
+    const std::uint32_t pc = w[ARMRegisterNumber::PC] & ~1u;
+    currentAddress = pc;
+    try {
+        std::uint32_t halfword = 0;
+        w[ARMRegisterNumber::PC] = pc + 2;
+        if (!fetch(false, pc, halfword))
+            throw MemoryError{pc, false};
+        executeThumbHalfword(std::uint16_t(halfword));
+    } catch (const MemoryError &) {
+        pendingFirstHalf = false;
+        enterException(5);
+    } catch (const ExceptionRaised &) {
+    }
+    if (!pendingFirstHalf) {
+        const std::uint32_t icsr = read32(ICSR);
+        if ((icsr & pendSVSet) && !masked(14))
+            enterException(14);
+        else if ((icsr & pendSTSet) && !masked(15))
+            enterException(15);
+    }
+    w[spsel() && !handlerMode ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain] = w[ARMRegisterNumber::SP];
+}
+
+void CM3Simulator::thumbChangeProcessorState(bool disable, bool, bool I, bool F)
+{
+    if (I)
+        cfbp() = (cfbp() & ~primaskBit) | (disable ? primaskBit : 0);
+    if (F)
+        cfbp() = (cfbp() & ~faultmaskBit) | (disable ? faultmaskBit : 0);
+}
+
+void CM3Simulator::thumb2MoveToSpecialRegister(bool, unsigned Rn, unsigned, unsigned SYSm)
+{
+    std::uint32_t *w = registers->words;
+    const std::uint32_t v = readRegister(Rn, true);
+    switch (SYSm) {
+    case 0: case 1: case 2: case 3:
+        w[16] = (w[16] & ~0xF1000000u) | (v & 0xF1000000u);
+        break;
+    case 8: w[ARMRegisterNumber::SpMain] = v; break;
+    case 9: w[ARMRegisterNumber::SpProcess] = v; break;
+    case 16: cfbp() = (cfbp() & ~0xFFu) | (v & 1); break;
+    case 17: case 18: cfbp() = (cfbp() & ~0xFF00u) | ((v & 0xFF) << 8); break;
+    case 19: cfbp() = (cfbp() & ~0xFF0000u) | ((v & 1) << 16); break;
+    case 20:
+        cfbp() = (cfbp() & ~0xFF000000u) | ((v & 0xFF) << 24);
+        w[ARMRegisterNumber::SP] = w[spsel() && !handlerMode ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain];
+        break;
+    default: break;
+    }
+}
+
+void CM3Simulator::thumb2MoveFromSpecialRegister(bool, unsigned Rd, unsigned SYSm)
+{
+    std::uint32_t *w = registers->words;
+    std::uint32_t v = 0;
+    if (SYSm < 8)
+        v = (w[16] & 0xF1000000u) | ((SYSm & 1) ? (w[16] & 0xFF) : 0);
+    else if (SYSm == 8)
+        v = w[ARMRegisterNumber::SpMain];
+    else if (SYSm == 9)
+        v = w[ARMRegisterNumber::SpProcess];
+    else if (SYSm == 16)
+        v = cfbp() & 0xFF;
+    else if (SYSm == 17 || SYSm == 18)
+        v = (cfbp() >> 8) & 0xFF;
+    else if (SYSm == 19)
+        v = (cfbp() >> 16) & 0xFF;
+    else if (SYSm == 20)
+        v = cfbp() >> 24;
+    ARMInstructionSetSimulatorWithRegisters::writeRegister(Rd, v, true);
+}

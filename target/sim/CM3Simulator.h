@@ -1,0 +1,64 @@
+#pragma once
+
+#include "target/sim/ARMInstructionSetSimulatorWithRegisters.h"
+#include "target/sim/ARMPrefetchSimulator.h"
+
+#include <cstdint>
+
+// The Cortex-M3 simulator core (v7-M, Thumb only): reset from the vector table, exception entry with
+// the eight-word frame and EXC_RETURN, main and process stacks, the special registers, fault escalation
+// and the divide-by-zero trap. The system control block registers live in simulated memory and are
+// read and written through the memory interface. PRIMASK, FAULTMASK and BASEPRI hold off the
+// asynchronous exceptions (raised interrupts, PendSV, SysTick), which then stay pending.
+class CM3Simulator : public ARMInstructionSetSimulatorWithRegisters, public ARMPrefetchSimulator
+{
+public:
+    static constexpr std::uint32_t ICSR = 0xE000ED04u;
+    static constexpr std::uint32_t VTOR = 0xE000ED08u;
+    static constexpr std::uint32_t CCR = 0xE000ED14u;
+    static constexpr std::uint32_t SHPR1 = 0xE000ED18u;
+    static constexpr std::uint32_t SHCSR = 0xE000ED24u;
+    static constexpr std::uint32_t CFSR = 0xE000ED28u;
+    static constexpr std::uint32_t NVIC_IPR = 0xE000E400u;
+
+    explicit CM3Simulator(ARMRegisters *registers);
+
+    // May throw MemoryError (the vector-table reads).
+    void reset();
+    // May throw MemoryError from accesses made outside an instruction (pending entries, ICSR).
+    void step();
+    void enterException(std::uint32_t number);
+    void setRegisters(ARMRegisters *record) { registers = record; }
+
+    std::uint32_t psrMask() override { return 0xFF00FDFFu; }
+    void halt() override { running = false; }
+    void undefinedInstructionException() override;
+    void softwareInterruptException() override;
+    void divisionByZero() override;
+
+    void writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode) override;
+    bool isThumb() override { return true; }
+    void setThumb(std::uint32_t) override {}
+    void restoreCPSR() override {}
+    void alignPC() override {}
+
+    void thumbChangeProcessorState(bool disable, bool A, bool I, bool F) override;
+    void thumb2MoveToSpecialRegister(bool R, unsigned Rn, unsigned mask, unsigned SYSm) override;
+    void thumb2MoveFromSpecialRegister(bool R, unsigned Rd, unsigned SYSm) override;
+
+    // Whether PRIMASK, FAULTMASK or BASEPRI hold off asynchronous exception `number` now.
+    bool masked(std::uint32_t number);
+
+    bool running = false;
+    std::uint32_t pendingException = 0;
+    std::uint32_t vectorCatchMask = 0;
+    std::uint32_t caughtVector = 0;
+    bool handlerMode = false;
+
+private:
+    void exceptionReturn(std::uint32_t excReturn);
+    std::uint32_t &cfbp();
+    bool spsel();
+    std::uint32_t priority(std::uint32_t number);
+    void raiseUsageFault(std::uint32_t cfsrBit);
+};

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "target/sim/ARMInstructionSetSimulatorWithRegisters.h"
+#include "target/sim/ARMPrefetchSimulator.h"
+
+#include <cstdint>
+
+// The ARM7/ARM9 simulator core (v4T, v5T, v5TE): reset, exception entry with banked registers and
+// vector catch, IRQ and FIQ inputs, prefetch and data aborts, the debug channel on CP14, a CP15
+// register file and the halt word 0xDFFFDFFF. Memory and fetches are the deriving class's.
+class Quellin : public ARMInstructionSetSimulatorWithRegisters, public ARMPrefetchSimulator
+{
+public:
+    // Vector offsets of the exceptions.
+    enum Vector : std::uint32_t {
+        ResetVector = 0x00,
+        UndefinedVector = 0x04,
+        SoftwareInterruptVector = 0x08,
+        PrefetchAbortVector = 0x0C,
+        DataAbortVector = 0x10,
+        IRQVector = 0x18,
+        FIQVector = 0x1C,
+    };
+    static constexpr std::uint32_t haltWord = 0xDFFFDFFFu;
+
+    Quellin(ARMRegisters *registers, unsigned architecture, unsigned core);
+
+    void reset();
+    void step();
+    // Makes the entry; with throwAfter it ends the current instruction with ExceptionRaised.
+    void enterException(std::uint32_t offset, bool throwAfter);
+    void setRegisters(ARMRegisters *record) { registers = record; }
+
+    std::uint32_t psrMask() override { return 0xF80000FFu; }
+    void halt() override { running = false; }
+    void undefinedInstructionException() override { enterException(UndefinedVector, true); }
+    void softwareInterruptException() override { enterException(SoftwareInterruptVector, true); }
+
+    void undefinedARM() override { enterException(UndefinedVector, true); }
+    void softwareInterrupt(unsigned) override { enterException(SoftwareInterruptVector, true); }
+
+    void dataOperation(std::uint32_t) override { undefinedInstructionException(); }
+    bool loadCoprocessor(std::uint32_t, std::uint32_t) override;
+    bool storeCoprocessor(std::uint32_t, std::uint32_t) override;
+    void moveToCoprocessor(std::uint32_t opcode1, std::uint32_t CRn, std::uint32_t coprocessor,
+                           std::uint32_t opcode2, std::uint32_t CRm, std::uint32_t value) override;
+    std::uint32_t moveFromCoprocessor(std::uint32_t opcode1, std::uint32_t CRn, std::uint32_t coprocessor,
+                                      std::uint32_t opcode2, std::uint32_t CRm) override;
+    // Runs after every debug-channel access.
+    virtual void channelNotification() {}
+
+    bool running = false;
+    bool toHostFull = false;
+    bool toTargetFull = false;
+    std::uint32_t toHostWord = 0;
+    std::uint32_t toTargetWord = 0;
+    std::uint8_t vectorCatchMask = 0;
+    std::uint8_t caughtVector = 0;
+    bool interruptsEnabled = false;
+    std::uint32_t vectorBase = 0;
+    bool irqRequest = false;
+    bool fiqRequest = false;
+    std::uint32_t cp15[64] = {};
+
+private:
+    bool cp15Refused(std::uint32_t CRn) const;
+};

@@ -1,0 +1,102 @@
+#include "target/sim/StepSimulator.h"
+
+#include <memory>
+
+StepSimulator::StepSimulator(unsigned architecture)
+    : ARMInstructionSetSimulatorWithRegisters(nullptr, architecture, 0)
+{
+}
+
+bool StepSimulator::simulateStep(StepSimulatorMemory *memory, ARMRegisters *registers, unsigned architecture)
+{
+    static std::unique_ptr<StepSimulator> instances[8];
+    std::unique_ptr<StepSimulator> &instance = instances[architecture < 8 ? architecture : 0];
+    if (!instance)
+        instance = std::make_unique<StepSimulator>(architecture < 8 ? architecture : 0);
+    return instance->step(memory, registers);
+}
+
+bool StepSimulator::step(StepSimulatorMemory *target, ARMRegisters *record)
+{
+    memory = target;
+    registers = record;
+    simulated = true;
+    pendingFirstHalf = false;
+    std::uint32_t *w = registers->words;
+    const std::uint32_t pc = w[ARMRegisterNumber::PC];
+    currentAddress = pc;
+    if (!isThumb()) {
+        w[ARMRegisterNumber::PC] = pc + 4;
+        executeARMWord(read32(pc));
+    } else {
+        w[ARMRegisterNumber::PC] = pc + 2;
+        executeThumbHalfword(std::uint16_t(read16(pc)));
+        if (holdsFirstHalf()) {
+            currentAddress = pc + 2;
+            w[ARMRegisterNumber::PC] = pc + 4;
+            executeThumbHalfword(std::uint16_t(read16(pc + 2)));
+        }
+    }
+    if (!simulated)
+        w[ARMRegisterNumber::PC] = pc;
+    return simulated;
+}
+
+void StepSimulator::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)
+{
+    // A Cortex-M exception return is the hardware's.
+    if (n == 15 && !notCortexM && (value & 0xF0000000u) == 0xF0000000u) {
+        simulated = false;
+        return;
+    }
+    ARMInstructionSetSimulatorWithRegisters::writeRegister(n, value, currentMode);
+}
+
+// Cortex-M accesses unaligned words and halfwords at their exact address; ARM cores align words.
+void StepSimulator::write8(std::uint32_t a, std::uint32_t v)
+{
+    memory->writeByte(a, std::uint8_t(v));
+}
+
+void StepSimulator::write16(std::uint32_t a, std::uint32_t v)
+{
+    if (!notCortexM && (a & 1)) {
+        memory->writeByte(a, std::uint8_t(v));
+        memory->writeByte(a + 1, std::uint8_t(v >> 8));
+        return;
+    }
+    memory->writeHalfword(a, std::uint16_t(v));
+}
+
+void StepSimulator::write32(std::uint32_t a, std::uint32_t v)
+{
+    if (!notCortexM && (a & 3)) {
+        for (unsigned i = 0; i < 4; ++i)
+            memory->writeByte(a + i, std::uint8_t(v >> (8 * i)));
+        return;
+    }
+    memory->writeWord(a & ~3u, v);
+}
+
+std::uint32_t StepSimulator::read8(std::uint32_t a)
+{
+    return memory->readByte(a);
+}
+
+std::uint32_t StepSimulator::read16(std::uint32_t a)
+{
+    if (!notCortexM && (a & 1))
+        return memory->readByte(a) | (std::uint32_t(memory->readByte(a + 1)) << 8);
+    return memory->readHalfword(a);
+}
+
+std::uint32_t StepSimulator::read32(std::uint32_t a)
+{
+    if (!notCortexM && (a & 3)) {
+        std::uint32_t v = 0;
+        for (unsigned i = 0; i < 4; ++i)
+            v |= std::uint32_t(memory->readByte(a + i)) << (8 * i);
+        return v;
+    }
+    return memory->readWord(a & ~3u);
+}

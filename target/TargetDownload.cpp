@@ -6,7 +6,7 @@
 
 #include "debuginfo/LoadFileInterface.h"
 #include "foundation/HException.h"
-#include "ui/base/SizeText.h"
+#include "ui/base/DisplayText.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "foundation/PropertyClass.h"

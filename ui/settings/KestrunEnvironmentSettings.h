@@ -28,6 +28,8 @@ public:
     {
         return value(EnvironmentSetting::TargetEnableProcessorCheck);
     }
+    // Whether the target I/O server runs host commands for the program ("system").
+    EnvironmentPropertyValue *allowSystemCommand() const { return value(EnvironmentSetting::TargetAllowSystemCommand); }
 };
 
 // The target settings object; start-up points it at the same object as environmentSettings.

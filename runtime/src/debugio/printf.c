@@ -3,19 +3,10 @@
 #include "debugio.h"
 #include "dbgio_internal.h"
 
-#define MAX_COUNTS 8
 #define LIST_BYTES 256
 
-typedef struct {
-  unsigned char *list_pos[MAX_COUNTS]; /* where the host leaves the count of each %n */
-  void *target[MAX_COUNTS];
-  int size[MAX_COUNTS];
-  int n;
-} count_slots;
-
-static int pack(dbgio_args *a, const char *fmt, va_list *ap, count_slots *counts)
+static int pack(dbgio_args *a, const char *fmt, va_list *ap)
 {
-  counts->n = 0;
   while (*fmt) {
     if (*fmt++ != '%')
       continue;
@@ -87,19 +78,10 @@ static int pack(dbgio_args *a, const char *fmt, va_list *ap, count_slots *counts
       dbgio_put64(a, bits);
       break;
     }
-    case 'n': {
-      void *p = va_arg(*ap, void *);
-      if (length == 2)
-        break; /* the host stores nothing for %hhn */
-      if (counts->n < MAX_COUNTS && !dbgio_overflow(a)) {
-        counts->list_pos[counts->n] = a->p;
-        counts->target[counts->n] = p;
-        counts->size[counts->n] = length;
-        ++counts->n;
-      }
-      dbgio_put32(a, 0);
+    case 'n':
+      /* The host stores the count through the pointer at the width of the length. */
+      dbgio_put32(a, DBGIO_PTR(va_arg(*ap, void *)));
       break;
-    }
     default:
       break; /* %% and unknown conversions take no argument */
     }
@@ -108,45 +90,20 @@ static int pack(dbgio_args *a, const char *fmt, va_list *ap, count_slots *counts
   return dbgio_overflow(a) ? -1 : 0;
 }
 
-static void store_counts(const count_slots *counts)
-{
-  for (int i = 0; i < counts->n; ++i) {
-    int32_t v;
-    __builtin_memcpy(&v, counts->list_pos[i], 4);
-    switch (counts->size[i]) {
-    case 1:
-      *(short *)counts->target[i] = (short)v;
-      break;
-    case 3:
-      *(long *)counts->target[i] = v;
-      break;
-    case 4:
-      *(long long *)counts->target[i] = v;
-      break;
-    default:
-      *(int *)counts->target[i] = v;
-      break;
-    }
-  }
-}
-
 static int formatted(uint32_t code, int with_handle, int handle, const char *fmt, va_list ap)
 {
   unsigned char buf[LIST_BYTES];
   dbgio_args a = {buf, buf + sizeof buf, 0};
-  count_slots counts;
   va_list copy;
   if (with_handle)
     dbgio_put32(&a, (uint32_t)handle);
   dbgio_put32(&a, DBGIO_PTR(fmt));
   va_copy(copy, ap);
-  int ok = pack(&a, fmt, &copy, &counts);
+  int ok = pack(&a, fmt, &copy);
   va_end(copy);
   if (ok < 0)
     return -1;
-  int r = __dbgio_request(code, DBGIO_PTR(buf));
-  store_counts(&counts);
-  return r;
+  return __dbgio_request(code, DBGIO_PTR(buf));
 }
 
 int debug_vfprintf(int handle, const char *format, va_list ap)

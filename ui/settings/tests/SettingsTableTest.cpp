@@ -159,15 +159,18 @@ TEST_F(SettingsTable, SubclassesAddTheirSettingsAfterTheBaseOnesInOrder)
     ASSERT_EQ(added.size(), 11);
     for (const ExpectedSetting &e : added)
         checkSetting(e);
-    EXPECT_EQ(environmentPropertyCategories().value("Debugging")->size(), 26 + 6);
+    // The six target options and "Target/Allow System Command".
+    EXPECT_EQ(environmentPropertyCategories().value("Debugging")->size(), 26 + 7);
     EXPECT_EQ(environmentPropertyCategories().value("Building")->size(), 12 + 5);
 }
 
 TEST_F(SettingsTable, TargetClassAddsOnlyTargetSettings)
 {
     auto *settings = makeSettings<KestrunEnvironmentSettings>();
-    EXPECT_EQ(environmentPropertyCategories().value("Debugging")->size(), 32);
+    EXPECT_EQ(environmentPropertyCategories().value("Debugging")->size(), 33);
     EXPECT_EQ(environmentPropertyCategories().value("Building")->size(), 12);
+    EXPECT_EQ(settings->allowSystemCommand()->valueText(), "No");
+    EXPECT_FALSE(settings->allowSystemCommand()->boolValue());
     EXPECT_EQ(settings->enableLoadAvoidance()->valueText(), "No");
     EXPECT_FALSE(settings->enableLoadAvoidance()->boolValue());
     EXPECT_EQ(settings->enableLoadVerification()->valueText(), "Yes");

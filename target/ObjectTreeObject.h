@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class PropertyClass;
+class PropertyValue;
+
+// How the property grid shows one Qt property of an object: its group, title, description, a value
+// and the units text.
+struct ObjectPropertyInfo
+{
+    QString group;
+    QString title;
+    QString description;
+    QString value;
+    QString units;
+};
+
+// A node of the targets window's object tree, without any widget: the icon is named, the tree
+// window maps the name to a picture.
+class ObjectTreeObject : public QObject
+{
+    Q_OBJECT
+
+public:
+    ObjectTreeObject(QObject *parent, const QString &name);
+    ~ObjectTreeObject() override;
+
+    // Name of the node's icon ("chip", "target-connected", ...).
+    virtual QString pixmap() const;
+    // Shown emphasised in the tree.
+    virtual bool isActive() const;
+    // The description registered for a Qt property; false when none was registered.
+    virtual bool propertyInfo(const QString &property, ObjectPropertyInfo &out) const;
+    virtual bool isPropertyVisible(const PropertyClass *definition) const;
+    // The property-grid value of a definition shown under this node; null when there is none.
+    virtual PropertyValue *findChild(const PropertyClass *definition) const;
+
+    void setPropertyInfo(const QString &property, const ObjectPropertyInfo &info);
+
+private:
+    QHash<QString, ObjectPropertyInfo> m_propertyInfo;
+};

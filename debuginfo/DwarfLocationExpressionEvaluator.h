@@ -75,6 +75,7 @@ public:
     DwarfDebuggingInformationEntry *scope() const { return m_scope; }
     void setScope(DwarfDebuggingInformationEntry *scope) { m_scope = scope; }
     bool isBigEndian() const { return m_bigEndian; }
+    void setBigEndian(bool bigEndian) { m_bigEndian = bigEndian; }
     const std::vector<DwarfLocationPiece> &pieces() const { return m_pieces; }
 
     // Operations one run may execute; a longer run (a loop of DW_OP_skip) is stopped.

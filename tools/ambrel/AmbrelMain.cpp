@@ -1,0 +1,82 @@
+#include "tools/ambrel/LoaderArgParse.h"
+
+#include "build/ARMBuildSystem.h"
+#include "foundation/FileUtil.h"
+#include "foundation/HException.h"
+#include "foundation/Macros.h"
+#include "project/ARMProjectSystem.h"
+#include "project/SolutionErrors.h"
+#include "tools/ambrel/TextProgressBar.h"
+#include "tools/common/ErrorReporter.h"
+#include "tools/common/ToolMessages.h"
+#include "ui/settings/EnvironmentSettings.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void setStartMacros()
+{
+    const QString dir = installDir();
+    MacroMap &macros = globalMacroMap();
+    setMacro(macros, QStringLiteral("Platform"), QStringLiteral("arm"));
+    setMacro(macros, QStringLiteral("VeskDir"), dir);
+    setMacro(macros, QStringLiteral("PackagesDir"), dir);
+    setMacro(macros, QStringLiteral("TargetsDir"), dir + QStringLiteral("/targets"));
+    setMacro(macros, QStringLiteral("SamplesDir"), dir + QStringLiteral("/samples"));
+}
+
+void reportError(const char *program, const std::string &text)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s", program, text.c_str());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+int ambrelMain(int argc, char **argv)
+{
+    initInstallDirs(argv[0], 1);
+    QCoreApplication application(argc, argv);
+    const char *program = argv[0];
+    ErrorReporter reporter(program, std::cerr);
+    prefixToolkitMessages(program);
+    int exitCode = 1;
+    EnvironmentSettings settings;
+    environmentSettings = &settings;
+    try {
+        settings.defineProperties();
+        setStartMacros();
+        ARMProjectSystem projectSystem;
+        ARMBuildSystem buildSystem{QStringList()};
+        setMacro(globalMacroMap(), QStringLiteral("Platform"), QStringLiteral("arm"));
+        std::vector<const char *> words(argv, argv + argc);
+        exitCode = LoaderArgParse::instance().run(int(words.size()), words.data());
+        // A bad option was reported as it was met; the run went on but does not count as a success.
+        if (exitCode == 0 && reporter.errorCount() != 0)
+            exitCode = 1;
+        std::fflush(stdout);
+    } catch (const SolutionLoadError &e) {
+        const std::string text = e.kind == 1
+            ? "load error: bad XML file - " + e.reason.toStdString() + "\n\n"
+            : "load error: " + e.fileName.toStdString() + e.reason.toStdString() + "\n\n";
+        reportError(program, text);
+        exitCode = 1;
+    } catch (const HException &e) {
+        QString text = QString::fromStdString(e.message());
+        richTextToConsole(text);
+        reportError(program, "error: " + text.toStdString() + "\n\n");
+        exitCode = 1;
+    } catch (...) {
+        reportError(program, "error: abnormal program termination\n");
+        exitCode = 1;
+    }
+    environmentSettings = nullptr;
+    return exitCode;
+}

@@ -1,0 +1,339 @@
+#include "tools/ambrel/LoaderArgParse.h"
+
+#include "build/BuildSystem.h"
+#include "debuginfo/LoadFileInterface.h"
+#include "foundation/FileUtil.h"
+#include "foundation/HException.h"
+#include "foundation/Macros.h"
+#include "ide/base/ARMTargetInterfaceFactory.h"
+#include "project/ProjectSystem.h"
+#include "target/TargetInterface.h"
+#include "tools/ambrel/LoaderListings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void fail(const QString &text)
+{
+    throw HException(text.toStdString());
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString indentedLines(const QStringList &items)
+{
+    QString text;
+    for (const QString &item : items)
+        text += QStringLiteral("\n  ") + item;
+    return text;
+}
+
+void setLocationMacros(const QString &veskDir)
+{
+    MacroMap &macros = globalMacroMap();
+    setMacro(macros, QStringLiteral("VeskDir"), veskDir);
+    setMacro(macros, QStringLiteral("PackagesDir"), veskDir);
+    setMacro(macros, QStringLiteral("TargetsDir"), veskDir + QStringLiteral("/targets"));
+    setMacro(macros, QStringLiteral("SamplesDir"), veskDir + QStringLiteral("/samples"));
+    setMacro(macros, QStringLiteral("Platform"), QStringLiteral("arm"));
+}
+
+} // namespace
+
+std::uint32_t parseLoadAddress(const char *text)
+{
+    return std::uint32_t(std::strtoul(text, nullptr, 0));
+}
+
+LoaderArgParse::LoaderArgParse(std::FILE *out) : console(out), loader(out), m_out(out)
+{
+    addArgumentOption("-target", &LoaderArgParse::setTargetOption);
+    addOption("-listtargets", &LoaderArgParse::listTargets);
+    addArgumentOption("-setprop", &LoaderArgParse::setPropertyOption);
+    addOption("-listprops", &LoaderArgParse::listProperties);
+    addOption("-nodownload", &LoaderArgParse::clearFlag);
+    addOption("-noverify", &LoaderArgParse::clearFlag);
+    addOption("-nodisconnect", &LoaderArgParse::clearFlag);
+    addFlagOption("-sequentialload", &sequentialLoad);
+    addFlagOption("-serve", &serve);
+    addFlagOption("-quiet", &quiet);
+    addFlagOption("-verbose", &verbose);
+    addFlagOption("-help", &help);
+    addArgumentOption("-solution", &LoaderArgParse::setText);
+    addArgumentOption("-project", &LoaderArgParse::setText);
+    addArgumentOption("-config", &LoaderArgParse::setText);
+    addArgumentOption("-filetype", &LoaderArgParse::setFileType);
+    addArgumentOption("-loadaddress", &LoaderArgParse::setLoadAddress);
+    addOption("-listfiletypes", &LoaderArgParse::listFileTypes);
+    addArgumentOption("-VeskDir", &LoaderArgParse::setText);
+    setTargetScriptHost(&scriptSystem);
+    loader.defineScriptObject(scriptSystem.context());
+    console.defineScriptObject(scriptSystem.context());
+}
+
+LoaderArgParse::~LoaderArgParse()
+{
+    if (targetScriptHost() == &scriptSystem)
+        setTargetScriptHost(nullptr);
+}
+
+LoaderArgParse &LoaderArgParse::instance()
+{
+    static LoaderArgParse *frontEnd = new LoaderArgParse;
+    return *frontEnd;
+}
+
+void LoaderArgParse::argument(const char *text)
+{
+    (serve ? serveArguments : loadFiles) << QString::fromLocal8Bit(text);
+}
+
+void LoaderArgParse::clearFlag(const char *option, const char *)
+{
+    const QLatin1String name(option);
+    if (name == QLatin1String("-nodownload"))
+        doDownload = false;
+    else if (name == QLatin1String("-noverify"))
+        doVerify = false;
+    else
+        doDisconnect = false;
+}
+
+void LoaderArgParse::setTargetOption(const char *, const char *argument)
+{
+    targetName = QString::fromLocal8Bit(argument);
+    loader.setTarget(targetName);
+}
+
+void LoaderArgParse::listTargets(const char *, const char *)
+{
+    LoaderListings::listTargets(m_out);
+}
+
+void LoaderArgParse::setPropertyOption(const char *, const char *argument)
+{
+    LoaderListings::setProperty(loader, QString::fromLocal8Bit(argument));
+}
+
+void LoaderArgParse::listProperties(const char *, const char *)
+{
+    LoaderListings::listProperties(m_out, loader, targetName);
+}
+
+void LoaderArgParse::setText(const char *option, const char *argument)
+{
+    const QString value = QString::fromLocal8Bit(argument);
+    const QLatin1String name(option);
+    if (name == QLatin1String("-solution"))
+        solutionFile = value;
+    else if (name == QLatin1String("-project"))
+        projectName = value;
+    else if (name == QLatin1String("-config"))
+        configurationName = value;
+    else
+        veskDir = value;
+}
+
+void LoaderArgParse::setFileType(const char *, const char *argument)
+{
+    loader.setFileType(LoaderListings::findFileType(QString::fromLocal8Bit(argument)));
+}
+
+void LoaderArgParse::setLoadAddress(const char *, const char *argument)
+{
+    loader.setLoadAddress(parseLoadAddress(argument));
+}
+
+void LoaderArgParse::listFileTypes(const char *, const char *)
+{
+    LoaderListings::listFileTypes(m_out);
+}
+
+void LoaderArgParse::printUsage()
+{
+    const auto &entries = ARMTargetInterfaceFactory::instance().entries();
+    auto shown = [](const TargetInterfaceFactory::Entry &e) {
+        return QByteArray(e.identifier && *e.identifier ? e.identifier : e.className);
+    };
+    const QByteArray first = entries.empty() ? QByteArray("'target'") : shown(entries.front());
+    QByteArray second;
+    for (const TargetInterfaceFactory::Entry &e : entries)
+        if (!e.flag) {
+            second = shown(e);
+            break;
+        }
+    std::fputs("Ferrovane for ARM Loader - Release 1.7\n"
+               "Downloads, verifies and runs programs on ARM targets\n"
+               "\n"
+               "Usage: ambrel [options] [files...]\n"
+               "\n"
+               "       ambrel [options] [files...] -serve [arguments...]\n"
+               "\n"
+               "Options:\n"
+               "  -target 'target'        The target interface to use\n"
+               "  -listtargets            List all the supported target interfaces\n"
+               "  -solution 'file'        Use Kestrun solution file 'file'\n"
+               "  -project 'name'         Use project 'name' contained within solution file\n"
+               "  -config 'config'        Use build configuration 'config'\n"
+               "  -filetype 'type'        Specify the load file type\n"
+               "  -listfiletypes          List all the supported file types\n"
+               "  -setprop 'prop'='val'   Set a target property 'prop' to 'val'\n"
+               "  -listprops              List target properties of selected target\n"
+               "  -loadaddress 'address'  Specify the address at which to load the load file\n"
+               "  -noverify               Do not carry out verification of download\n"
+               "  -nodownload             Do not carry out download\n"
+               "  -nodisconnect           Do not disconnect target interface when finished\n"
+               "  -serve                  Serve Kestrun debug I/O operations\n"
+               "  -help                   Print options help\n"
+               "  -verbose                Produce verbose output\n"
+               "  -quiet                  Do not output any progress messages\n"
+               "  -VeskDir 'directory'  Set $(VeskDir) to be 'directory'\n"
+               "\n"
+               "Examples\n"
+               "--------\n"
+               "\n",
+               m_out);
+    std::fprintf(m_out, "  Download a Kestrun project using target interface \"%s\":\n\n", first.constData());
+    std::fprintf(m_out, "    ambrel -target %s -solution MySolution.vzp -project MyProject -config Debug\n\n",
+                 first.constData());
+    std::fputs("  Download MyApp.s19 using the target settings from a Kestrun project:\n\n", m_out);
+    std::fprintf(m_out,
+                 "    ambrel -target %s -solution MySolution.vzp -project MyProject -config Release MyApp.s19\n\n",
+                 first.constData());
+    if (!second.isEmpty()) {
+        std::fprintf(m_out, "  Download MyApp.hex using target interface \"%s\":\n\n", second.constData());
+        std::fprintf(m_out, "    ambrel -target %s MyApp.hex\n\n", second.constData());
+    }
+    std::fflush(m_out);
+}
+
+void LoaderArgParse::loadSolutionProject()
+{
+    ProjectSystem *system = theProjectSystem;
+    if (!system)
+        fail(QStringLiteral("no solution specified (use -solution)"));
+    system->openSolution(solutionFile);
+    const QStringList table = system->projectNames();
+    const QString projectList = QStringLiteral("\n\nProjects in ") + quoted(QFileInfo(solutionFile).fileName()) +
+                                QStringLiteral(":\n") + indentedLines(table);
+    if (projectName.isEmpty())
+        fail(QStringLiteral("no project specified (use -project)") + projectList);
+    if (!system->hasSolution())
+        fail(QStringLiteral("no solution specified (use -solution)"));
+    QString wanted = projectName;
+    for (const QString &entry : table)
+        if (entry.simplified() == projectName)
+            wanted = entry;
+    project = system->findProjectByName(system->root(), wanted);
+    if (!project)
+        fail(QStringLiteral("invalid project ") + quoted(projectName) + projectList);
+    const QStringList configurations = system->getConfigurationNames(project, ProjectSystem::IncludeVisible);
+    const QString configurationList = QStringLiteral("\n\nBuild configurations for ") + quoted(projectName) +
+                                      QStringLiteral(":\n") + indentedLines(configurations);
+    if (configurationName.isEmpty())
+        fail(QStringLiteral("no build configuration specified (use -config)") + configurationList);
+    if (!configurations.contains(configurationName))
+        fail(QStringLiteral("invalid build configuration ") + quoted(configurationName) + configurationList);
+}
+
+void LoaderArgParse::loadOne(const QString &file, bool remember, std::uint32_t &entry)
+{
+    loader.setLoadFile(file);
+    if (remember)
+        entry = loader.loadFile()->entryPoint();
+    if (doDownload)
+        loader.download();
+    if (doVerify && !loader.verify())
+        fail(QStringLiteral("Verification of ") + file + QStringLiteral(" has failed"));
+}
+
+int LoaderArgParse::run(int count, const char *const *words)
+{
+    exitCode = 0;
+    veskDir = installDir();
+    parseOptions(count - 1, words + 1);
+    if (count < 2 || help) {
+        printUsage();
+        return exitCode;
+    }
+    setLocationMacros(veskDir);
+    if (!scriptFile.isEmpty()) {
+        QFile file(scriptFile);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(QStringLiteral("cannot open script file ") + quoted(scriptFile));
+        const QString text = QString::fromLocal8Bit(file.readAll()) + QLatin1Char('\n');
+        loader.setArguments(loadFiles);
+        loader.setQuiet(quiet);
+        loader.setVerbose(verbose);
+        scriptSystem.runScript(text);
+        return exitCode;
+    }
+    if (!loader.hasTarget())
+        fail(QStringLiteral("no target interface specified (use -target)"));
+    loader.setQuiet(quiet);
+    loader.setVerbose(verbose);
+    loader.progressBar().setDrawBar(isatty(fileno(m_out)) != 0);
+    TargetInterface *target = loader.target();
+    target->defineScriptMethods(scriptSystem.context());
+
+    if (!solutionFile.isEmpty()) {
+        loadSolutionProject();
+    } else {
+        const TargetInterfaceFactory::Entry *entry =
+            ARMTargetInterfaceFactory::instance().findEntry(target->metaObject()->className());
+        if (entry && entry->flag)
+            fail(QStringLiteral("no solution specified (use -solution)"));
+    }
+    if (project && loadFiles.isEmpty() && theBuildSystem)
+        loadFiles << theBuildSystem->outputFile(project, configurationName, true);
+    if (loadFiles.isEmpty())
+        return exitCode;
+
+    loader.setProject(project, configurationName);
+    loader.connectTarget();
+    if (sequentialLoad) {
+        for (const QString &file : loadFiles) {
+            target->reset(true, true);
+            target->loadLoader();
+            std::uint32_t entry = 0;
+            loadOne(file, true, entry);
+            target->unloadLoader();
+            runOrServe(entry);
+        }
+    } else {
+        target->reset(true, true);
+        target->loadLoader();
+        std::uint32_t entry = 0;
+        bool first = true;
+        for (const QString &file : loadFiles) {
+            loadOne(file, first, entry);
+            first = false;
+        }
+        target->unloadLoader();
+        runOrServe(entry);
+    }
+    if (doDisconnect)
+        loader.disconnectTarget();
+    return exitCode;
+}
+
+void LoaderArgParse::runOrServe(std::uint32_t entryAddress)
+{
+    TargetInterface *target = loader.target();
+    if (!serve) {
+        target->goFrom(entryAddress);
+        return;
+    }
+    if (!m_server)
+        fail(QStringLiteral("serving debug I/O is not available with this target"));
+    exitCode = m_server->serve(*this, loader.loadFile(), loader.loadFile()->entryPoint(), serveArguments);
+}

@@ -1,0 +1,88 @@
+#include "tools/ambrel/TextProgressBar.h"
+
+#include <QRegularExpression>
+
+#include <string>
+
+TextProgressBar::TextProgressBar(int width, std::FILE *out) : m_width(width), m_out(out)
+{
+}
+
+void TextProgressBar::draw()
+{
+    if (m_description.isEmpty() || !m_drawBar)
+        return;
+    std::string line = "\r" + m_description.toStdString() + " [";
+    int filled = 0;
+    int percent = 0;
+    if (m_current != 0 && m_total > 0) {
+        filled = int(double(m_current) / m_total * m_barWidth);
+        percent = int(double(m_current) / m_total * 100);
+    }
+    if (filled > m_barWidth)
+        filled = m_barWidth;
+    for (int i = 0; i < m_barWidth; ++i)
+        line += i < filled ? '*' : '.';
+    line += "] ";
+    std::fputs(line.c_str(), m_out);
+    std::fprintf(m_out, "%3d%% ", percent);
+}
+
+void TextProgressBar::clearLine()
+{
+    if (!m_drawBar)
+        return;
+    std::fputc('\r', m_out);
+    for (int i = 0; i < m_width - 1; ++i)
+        std::fputc(' ', m_out);
+    std::fputc('\r', m_out);
+}
+
+void TextProgressBar::progress(int step, int steps, const char *description, const char *units)
+{
+    if (description) {
+        m_description = QString::fromLocal8Bit(description);
+        m_barWidth = m_width - int(m_description.length()) - 10;
+        if (m_barWidth < 0)
+            m_barWidth = 0;
+        m_timer.start();
+    }
+    if (units)
+        m_units = QString::fromLocal8Bit(units);
+    if (steps != -1)
+        m_total = steps;
+    if (step != -1)
+        m_current = step;
+    draw();
+    if (step == m_total && !m_description.isEmpty()) {
+        clearLine();
+        const qint64 ms = m_timer.isValid() ? m_timer.elapsed() : 0;
+        const QByteArray description = m_description.toLocal8Bit();
+        if (ms > 1000)
+            std::fprintf(m_out, "%s completed in %0.1f seconds", description.constData(), ms * 0.001);
+        else
+            std::fprintf(m_out, "%s completed in %0.1f milliseconds", description.constData(), double(ms));
+        if (!m_units.isEmpty())
+            std::fprintf(m_out, " (%0.1f %s/sec)", step / (double(ms ? ms : 1) * 0.001),
+                         m_units.toLocal8Bit().constData());
+        std::fputc('\n', m_out);
+        m_units = QString();
+        m_description = QString();
+    }
+    std::fflush(m_out);
+}
+
+void TextProgressBar::message(const QString &text)
+{
+    clearLine();
+    std::fprintf(m_out, "%s\n", text.toLocal8Bit().constData());
+    draw();
+    std::fflush(m_out);
+}
+
+void richTextToConsole(QString &text)
+{
+    text.replace(QStringLiteral("<p>"), QStringLiteral("\n"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    text.remove(tag);
+}

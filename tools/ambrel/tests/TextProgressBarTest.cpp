@@ -1,0 +1,92 @@
+// The loader's progress bar and the console form of rich message texts.
+
+#include "tools/ambrel/TextProgressBar.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Captured
+{
+    std::FILE *file = std::tmpfile();
+    ~Captured() { std::fclose(file); }
+    std::string text()
+    {
+        std::fflush(file);
+        std::rewind(file);
+        std::string all;
+        int c;
+        while ((c = std::fgetc(file)) != EOF)
+            all += char(c);
+        return all;
+    }
+};
+
+} // namespace
+
+TEST(TextProgressBar, ABarOfAHundredStepsFillsWhatTheDescriptionLeaves)
+{
+    Captured out;
+    TextProgressBar bar(80, out.file);
+    bar.progress(0, 100, "Download", nullptr);
+    EXPECT_EQ(bar.barWidth(), 62);
+    bar.progress(50, -1, nullptr, nullptr);
+    const std::string text = out.text();
+    const std::string empty = "\rDownload [" + std::string(62, '.') + "]   0% ";
+    const std::string half = "\rDownload [" + std::string(31, '*') + std::string(31, '.') + "]  50% ";
+    EXPECT_EQ(text, empty + half);
+}
+
+TEST(TextProgressBar, TheLastStepReplacesTheBarByTheCompletionLine)
+{
+    Captured out;
+    TextProgressBar bar(80, out.file);
+    bar.progress(0, 100, "Download", "bytes");
+    bar.progress(100, -1, nullptr, nullptr);
+    const std::string text = out.text();
+    const std::string clear = "\r" + std::string(79, ' ') + "\r";
+    const size_t at = text.rfind(clear);
+    ASSERT_NE(at, std::string::npos);
+    const std::string line = text.substr(at + clear.size());
+    EXPECT_EQ(line.rfind("Download completed in ", 0), 0u) << line;
+    EXPECT_NE(line.find(" milliseconds ("), std::string::npos) << line;
+    EXPECT_NE(line.find(" bytes/sec)\n"), std::string::npos) << line;
+    // The task is over: a further step draws nothing.
+    bar.progress(5, -1, nullptr, nullptr);
+    EXPECT_EQ(out.text(), text);
+}
+
+TEST(TextProgressBar, AMessageGoesOnItsOwnLineAndTheBarComesBack)
+{
+    Captured out;
+    TextProgressBar bar(40, out.file);
+    bar.progress(0, 10, "Verify", nullptr);
+    const std::string drawn = out.text();
+    bar.message("Executing reset script");
+    const std::string clear = "\r" + std::string(39, ' ') + "\r";
+    EXPECT_EQ(out.text(), drawn + clear + "Executing reset script\n" + drawn);
+}
+
+TEST(TextProgressBar, WithoutABarOnlyTheCompletionLineAndMessagesAreWritten)
+{
+    Captured out;
+    TextProgressBar bar(80, out.file);
+    bar.setDrawBar(false);
+    bar.progress(0, 4, "Download", nullptr);
+    bar.progress(2, -1, nullptr, nullptr);
+    bar.message("note");
+    bar.progress(4, -1, nullptr, nullptr);
+    const std::string text = out.text();
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("note\nDownload completed in ", 0), 0u) << text;
+}
+
+TEST(RichTextToConsole, ParagraphsBecomeNewlinesAndOtherTagsGo)
+{
+    QString text = "first<p>second <b>third</b> <P>x &amp;";
+    richTextToConsole(text);
+    EXPECT_EQ(text.toStdString(), "first\nsecond third x &amp;");
+}

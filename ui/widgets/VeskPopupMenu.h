@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QFrame>
+#include <QMenu>
+
+// The IDE's popup menu: a lighter item background and a two-pixel frame that joins the menu-bar
+// item it drops from. Its class name tells the style to leave its frame alone.
+class VeskPopupMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    explicit VeskPopupMenu(QWidget *parent = nullptr, const char *name = nullptr);
+    ~VeskPopupMenu() override;
+
+    // Appends a separator and returns it.
+    QAction *insertSeparator();
+    // Removes the shortcut of every entry, so the menu shows none.
+    void clearAccelerators();
+
+    // Frame style in QFrame terms; Box | Plain (the default) gives the joined two-pixel frame,
+    // anything else the raised Windows shading.
+    void setFrameStyle(int style);
+    int frameStyle() const { return m_frameStyle; }
+    int lineWidth() const { return 2; }
+
+    // Draws the frame over the menu's rectangle; called at the end of every paint event.
+    void drawFrame(QPainter *painter);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_frameStyle = QFrame::Box | QFrame::Plain;
+};
+
+// Raised Windows shading of a rectangle (button, shadow, light, dark); nothing below 2 × 2.
+void drawWindowsShading(QPainter *painter, const QRect &rect, const QPalette &palette);

@@ -1,0 +1,196 @@
+#include "ui/widgets/VeskStyle.h"
+
+#include "ui/widgets/VeskIconFactory.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+#include <algorithm>
+
+int menuBarJoinWidth = 0;
+
+VeskStyle::VeskStyle()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows")))
+{
+}
+
+VeskStyle::~VeskStyle() = default;
+
+bool VeskStyle::wantedFor(const QString &programPath)
+{
+    return !programPath.contains(QLatin1String("nostyle"), Qt::CaseSensitive);
+}
+
+bool VeskStyle::isFlatComboBox(const QWidget *widget)
+{
+    if (!widget || !widget->inherits("QComboBox"))
+        return false;
+    return !widget->parentWidget() || widget->parentWidget()->inherits("QToolBar")
+           || widget->objectName().startsWith(QLatin1Char('<'));
+}
+
+int VeskStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    switch (metric) {
+    case PM_ButtonShiftHorizontal:
+    case PM_ButtonShiftVertical:
+        if (widget && widget->inherits("QToolButton"))
+            return 0;
+        break;
+    case PM_SplitterWidth: return 4;
+    case PM_ToolBarSeparatorExtent: return 5;
+    case PM_ToolBarHandleExtent: return 8;
+    case PM_MenuButtonIndicator:
+        return widget && widget->objectName() == QLatin1String("clipboard-ring") ? 15 : 10;
+    case PM_MenuPanelWidth:
+        return widget && widget->inherits("VeskPopupMenu") ? 2 : 1;
+    case PM_MenuHMargin:
+    case PM_MenuVMargin:
+        return 0;
+    default:
+        break;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+QRect VeskStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                                const QWidget *widget) const
+{
+    if (control != CC_ComboBox || !isFlatComboBox(widget) || sub == SC_ComboBoxListBoxPopup)
+        return QProxyStyle::subControlRect(control, option, sub, widget);
+    const int w = widget->width();
+    const int h = widget->height();
+    const int a = widget->parentWidget() && widget->parentWidget()->inherits("QToolBar") ? 12 : 16;
+    const bool named = widget->objectName().startsWith(QLatin1Char('<'));
+    switch (sub) {
+    case SC_ComboBoxFrame: return widget->rect();
+    case SC_ComboBoxEditField: {
+        const QRect r(0, 0, w - a, h);
+        return named ? r.adjusted(1, 1, 0, -1) : r;
+    }
+    case SC_ComboBoxArrow: {
+        const QRect r(w - a, 0, a, h);
+        return named ? r.adjusted(0, 1, -1, -1) : r;
+    }
+    default: return QRect();
+    }
+}
+
+QSize VeskStyle::sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                                  const QWidget *widget) const
+{
+    if (type == CT_HeaderSection) {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        s.setHeight(s.height() - 2);
+        return s;
+    }
+    if (type != CT_MenuItem)
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (!widget || !widget->inherits("QMenu"))
+        return size;
+    const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    if (!mi)
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    const bool checkable = mi->menuHasCheckableItems;
+    int w = size.width();
+    int h = size.height();
+    if (mi->menuItemType == QStyleOptionMenuItem::Separator) {
+        w = 10;
+        h = 3;
+    } else {
+        if (!mi->text.isNull())
+            h = std::max(h, widget->fontMetrics().height() + 8);
+        if (!mi->icon.isNull())
+            h = std::max(h, pixelMetric(PM_SmallIconSize, option, widget) + 4);
+        h = std::max(h, 22);
+    }
+    if (mi->text.contains(QLatin1Char('\t')))
+        w += 20;
+    else if (mi->menuItemType == QStyleOptionMenuItem::SubMenu)
+        w += 12;
+    // The icon column belongs to the item; this toolkit's menu leaves it out of the contents size.
+    const int m = mi->maxIconWidth;
+    w += m;
+    if (checkable)
+        w += std::max(0, 20 - m) + 2;
+    else if (m > 0)
+        w += 2;
+    w += 20;
+    return QSize(w, h);
+}
+
+QPixmap VeskStyle::messageBoxPixmap(StandardPixmap kind)
+{
+    const QSize size = kind == SP_MessageBoxWarning ? QSize(31, 32) : QSize(32, 32);
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(20);
+    p.setFont(font);
+    if (kind == SP_MessageBoxWarning) {
+        QPainterPath triangle;
+        triangle.moveTo(15.5, 2);
+        triangle.lineTo(29.5, 29);
+        triangle.lineTo(1.5, 29);
+        triangle.closeSubpath();
+        p.setPen(QPen(QColor(120, 90, 0), 1.5));
+        p.setBrush(QColor(255, 214, 0));
+        p.drawPath(triangle);
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, 7, 31, 22), Qt::AlignCenter, QStringLiteral("!"));
+    } else if (kind == SP_MessageBoxCritical) {
+        p.setPen(QPen(QColor(110, 0, 0), 1.5));
+        p.setBrush(QColor(210, 20, 20));
+        p.drawEllipse(QRectF(2, 2, 28, 28));
+        p.setPen(QPen(Qt::white, 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(11, 11), QPointF(21, 21));
+        p.drawLine(QPointF(21, 11), QPointF(11, 21));
+    } else {
+        p.setPen(QPen(QColor(0, 40, 120), 1.5));
+        p.setBrush(QColor(40, 110, 220));
+        p.drawEllipse(QRectF(2, 2, 28, 28));
+        p.setPen(Qt::white);
+        font.setFamily(QStringLiteral("DejaVu Serif"));
+        p.setFont(font);
+        p.drawText(QRect(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("i"));
+    }
+    return QPixmap::fromImage(image);
+}
+
+QPixmap VeskStyle::standardPixmap(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const
+{
+    switch (pixmap) {
+    case SP_MessageBoxInformation:
+    case SP_MessageBoxWarning:
+    case SP_MessageBoxCritical:
+        return messageBoxPixmap(pixmap);
+    default:
+        return QProxyStyle::standardPixmap(pixmap, option, widget);
+    }
+}
+
+QIcon VeskStyle::standardIcon(StandardPixmap pixmap, const QStyleOption *option, const QWidget *widget) const
+{
+    switch (pixmap) {
+    case SP_MessageBoxInformation:
+    case SP_MessageBoxWarning:
+    case SP_MessageBoxCritical:
+        return QIcon(messageBoxPixmap(pixmap));
+    default:
+        return QProxyStyle::standardIcon(pixmap, option, widget);
+    }
+}
+
+QPixmap VeskStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const
+{
+    if (mode == QIcon::Disabled && VeskIconFactory::defaultFactory() && !VeskIconFactory::isMakingDisabledPixmap())
+        return VeskIconFactory::makeDisabledPixmap(pixmap, VeskIconFactory::mainPalette());
+    return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+}

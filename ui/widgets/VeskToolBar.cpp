@@ -1,0 +1,66 @@
+#include "ui/widgets/VeskToolBar.h"
+
+#include "foundation/PropertyClass.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/WindowHost.h"
+
+#include <QLayout>
+#include <QMainWindow>
+
+VeskToolBar::VeskToolBar(QMainWindow *mainWindow, const char *name)
+    : QToolBar(mainWindow)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    connect(this, &QToolBar::visibilityChanged, this, &VeskToolBar::toolbarVisibilityChanged);
+    if (layout()) {
+        layout()->setContentsMargins(1, 1, 1, 1);
+        layout()->setSpacing(0);
+    }
+    setCursor(Qt::ArrowCursor);
+}
+
+void VeskToolBar::setWorkspaceVisibility(const QString &workspaces)
+{
+    setWindowIconText(windowTitle());
+    bool editing = false, debug = false, fullScreen = false;
+    const QStringList parts = workspaces.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part == QLatin1String("edit"))
+            editing = true;
+        else if (part == QLatin1String("debug"))
+            debug = true;
+        else if (part == QLatin1String("fullscreen"))
+            fullScreen = true;
+        else
+            qWarning("VeskToolBar::setWorkspaceVisibility: bad workspace name %s", qPrintable(part));
+    }
+    defineWorkspaceVisibility(QStringLiteral("Editing"), 1, editing);
+    defineWorkspaceVisibility(QStringLiteral("Debug"), 2, debug);
+    defineWorkspaceVisibility(QStringLiteral("Full Screen"), 4, fullScreen);
+}
+
+void VeskToolBar::defineWorkspaceVisibility(const QString &workspace, int workspaceCode, bool show)
+{
+    if (!environmentSettings)
+        return;
+    const QString caption = windowTitle();
+    auto *propertyClass = new PropertyClass(
+        QStringLiteral("Environment/Workspace/") + workspace + QStringLiteral("/Toolbars/") + caption,
+        QStringLiteral("Edit Workspace Settings"), caption + QStringLiteral(" Toolbar"),
+        QStringLiteral("Show or hide the ") + caption + QStringLiteral(" toolbar when the ") + workspace
+            + QStringLiteral(" workspace is active."),
+        show ? 1 : 0, {QStringLiteral("Hide"), QStringLiteral("Show")});
+    environmentSettings->dockVisibilities(workspaceCode)
+        .insert(this, environmentSettings->defineSetting(propertyClass));
+}
+
+void VeskToolBar::toolbarVisibilityChanged(bool visible)
+{
+    if (windowHost()->wasHidden() || !environmentSettings)
+        return;
+    EnvironmentSettings::DockMap &map = environmentSettings->dockVisibilities(windowHost()->workspaceMode());
+    if (PropertyValue *value = map.value(this, nullptr))
+        value->setValue(visible);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QToolBar>
+
+class QMainWindow;
+
+// The main window's tool bar. For each workspace ("Editing", "Debug", "Full Screen") a setting
+// says whether it is shown there; showing or hiding it stores the choice for the current workspace.
+class VeskToolBar : public QToolBar
+{
+    Q_OBJECT
+
+public:
+    VeskToolBar(QMainWindow *mainWindow, const char *name);
+
+    // The "workspaces" attribute of the tool bar's definition: "edit", "debug", "fullscreen".
+    void setWorkspaceVisibility(const QString &workspaces);
+    void defineWorkspaceVisibility(const QString &workspace, int workspaceCode, bool show);
+
+public slots:
+    void toolbarVisibilityChanged(bool visible);
+};

@@ -1,0 +1,174 @@
+#include "ui/widgets/StyleColors.h"
+#include "ui/widgets/VeskFrame.h"
+#include "ui/widgets/VeskMenuSeparator.h"
+#include "ui/widgets/VeskPopupMenu.h"
+
+#include "WidgetTestSupport.h"
+
+#include <QMenuBar>
+
+using namespace StyleColors;
+
+namespace {
+
+QPalette paletteWithBase(const QColor &base)
+{
+    QPalette pal = QApplication::palette();
+    pal.setColor(QPalette::Base, base);
+    return pal;
+}
+
+} // namespace
+
+TEST(VeskPopupMenu, ItemBackgroundIsALighterBase)
+{
+    const QPalette saved = QApplication::palette();
+    QApplication::setPalette(paletteWithBase(Qt::white));
+    VeskPopupMenu white;
+    EXPECT_EQ(white.palette().color(QPalette::Base), QColor("#f7f7f7"));
+    QApplication::setPalette(paletteWithBase(QColor("#808080")));
+    VeskPopupMenu grey;
+    EXPECT_EQ(grey.palette().color(QPalette::Base), QColor("#7c7c7c"));
+    EXPECT_EQ(grey.palette().color(QPalette::Inactive, QPalette::Base), QColor("#7c7c7c"));
+    QApplication::setPalette(saved);
+    EXPECT_TRUE(white.inherits("VeskPopupMenu"));
+}
+
+TEST(VeskPopupMenu, ClearAcceleratorsEmptiesEveryEntry)
+{
+    VeskPopupMenu empty;
+    empty.clearAccelerators();
+    EXPECT_TRUE(empty.actions().isEmpty());
+    VeskPopupMenu menu;
+    menu.addAction("Cut")->setShortcut(QKeySequence("Ctrl+X"));
+    QAction *sep = menu.insertSeparator();
+    menu.addAction("Paste")->setShortcut(QKeySequence("Ctrl+V"));
+    EXPECT_TRUE(sep->isSeparator());
+    EXPECT_EQ(menu.actions().last()->text(), "Paste");
+    menu.clearAccelerators();
+    for (QAction *a : menu.actions())
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+}
+
+TEST(VeskPopupMenu, FrameJoinsTheMenuBarItemOnce)
+{
+    QMenuBar bar;
+    auto *menu = new VeskPopupMenu(&bar);
+    menu->addAction("Open");
+    menu->addAction("Save");
+    menu->adjustSize();
+    const QPalette pal = menu->palette();
+    menuBarJoinWidth = 30;
+    const QImage joined = grabImage(menu);
+    EXPECT_EQ(menuBarJoinWidth, 0);
+    EXPECT_EQ(rgbAt(joined, 0, 0), rgbOf(pal.color(QPalette::Dark)));
+    EXPECT_EQ(rgbAt(joined, 1, 0), rgbOf(pal.color(QPalette::Midlight)));
+    EXPECT_EQ(rgbAt(joined, 28, 0), rgbOf(pal.color(QPalette::Midlight)));
+    EXPECT_EQ(rgbAt(joined, 29, 0), rgbOf(pal.color(QPalette::Dark)));
+    const QImage full = grabImage(menu);
+    EXPECT_EQ(rgbAt(full, 10, 0), rgbOf(pal.color(QPalette::Dark)));
+    // Inner left column takes the gutter colour, the rest of the inner ring the base colour.
+    EXPECT_EQ(rgbAt(full, 1, 5), rgbOf(pal.color(QPalette::Button)));
+    EXPECT_EQ(rgbAt(full, 10, 1), rgbOf(pal.color(QPalette::Base)));
+
+    // Not under a menu bar: never joins.
+    VeskPopupMenu context;
+    context.addAction("Open");
+    context.adjustSize();
+    menuBarJoinWidth = 30;
+    const QImage image = grabImage(&context);
+    EXPECT_EQ(rgbAt(image, 10, 0), rgbOf(pal.color(QPalette::Dark)));
+    EXPECT_EQ(menuBarJoinWidth, 0);
+}
+
+TEST(VeskPopupMenu, OtherFrameStylesGetWindowsShading)
+{
+    VeskPopupMenu menu;
+    menu.addAction("Open");
+    menu.setFrameStyle(QFrame::Panel | QFrame::Raised);
+    menu.adjustSize();
+    const QImage image = grabImage(&menu);
+    const QPalette pal = menu.palette();
+    const int w = image.width(), h = image.height();
+    EXPECT_EQ(rgbAt(image, 0, 0), rgbOf(pal.color(QPalette::Button)));
+    EXPECT_EQ(rgbAt(image, w - 1, h - 1), rgbOf(pal.color(QPalette::Shadow)));
+    EXPECT_EQ(rgbAt(image, 1, 1), rgbOf(pal.color(QPalette::Light)));
+    EXPECT_EQ(rgbAt(image, w - 2, h - 2), rgbOf(pal.color(QPalette::Dark)));
+    // Too small for a frame: nothing.
+    const QImage tiny = renderInto(QSize(4, 4), [&](QPainter &p) { drawWindowsShading(&p, QRect(0, 0, 1, 4), pal); });
+    EXPECT_EQ(rgbAt(tiny, 0, 0), 0xffffffu);
+}
+
+TEST(VeskPopupMenu, ItemsDrawGutterCheckBoxAndHighlight)
+{
+    VeskPopupMenu menu;
+    QAction *plain = menu.addAction("Plain");
+    QAction *checked = menu.addAction("Checked");
+    checked->setCheckable(true);
+    checked->setChecked(true);
+    menu.addSeparator();
+    QAction *hovered = menu.addAction("Hovered");
+    QAction *disabled = menu.addAction("Disabled");
+    disabled->setEnabled(false);
+    menu.adjustSize();
+    menu.setActiveAction(hovered);
+    const QImage image = grabImage(&menu);
+    saveScreen(image, "menu-items");
+    const QPalette pal = menu.palette();
+    const QRect p = menu.actionGeometry(plain);
+    const int mid = p.top() + p.height() / 2;
+    EXPECT_EQ(p.left(), 2);
+    EXPECT_EQ(rgbAt(image, p.left() + 22, mid), rgbOf(pal.color(QPalette::Button)));   // 23-pixel gutter
+    EXPECT_EQ(rgbAt(image, p.left() + 23, mid), rgbOf(pal.color(QPalette::Base)));
+    const QRect c = menu.actionGeometry(checked);
+    EXPECT_EQ(rgbAt(image, c.left() + 10, c.top() + 3), rgbOf(checkedFillColor()));
+    EXPECT_EQ(rgbAt(image, c.left() + 1, c.top() + 1), rgbOf(highlightBorderColor()));
+    const QRect h = menu.actionGeometry(hovered);
+    EXPECT_EQ(rgbAt(image, h.left() + 60, h.top() + 2), rgbOf(hoverFillColor()));
+    EXPECT_EQ(rgbAt(image, h.left(), h.top() + 2), rgbOf(highlightBorderColor()));
+    EXPECT_GE(h.height(), 22);
+    // The separator line starts at x = 29 in the middle row, after its own gutter.
+    const QRect s = menu.actionGeometry(menu.actions().at(2));
+    EXPECT_EQ(s.height(), 3);
+    EXPECT_EQ(rgbAt(image, 30, s.top() + 1), rgbOf(pal.color(QPalette::Button)));
+    EXPECT_EQ(rgbAt(image, 26, s.top() + 1), rgbOf(pal.color(QPalette::Base)));
+
+    // A disabled highlighted item lies on Base with the outline.
+    menu.setActiveAction(disabled);
+    const QImage dis = grabImage(&menu);
+    const QRect d = menu.actionGeometry(disabled);
+    EXPECT_EQ(rgbAt(dis, d.left() + 5, d.top() + 2), rgbOf(pal.color(QPalette::Base)));
+    EXPECT_EQ(rgbAt(dis, d.left(), d.top() + 2), rgbOf(highlightBorderColor()));
+}
+
+TEST(VeskMenuSeparator, SizesAndLines)
+{
+    VeskMenuSeparator horizontal(nullptr, 0);
+    VeskMenuSeparator vertical(nullptr, 1);
+    EXPECT_EQ(horizontal.sizeHint(), QSize(0, 3));
+    EXPECT_EQ(vertical.sizeHint(), QSize(3, 0));
+    EXPECT_EQ(vertical.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(horizontal.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+    horizontal.resize(80, 3);
+    const QImage image = grabImage(&horizontal);
+    const QPalette pal = horizontal.palette();
+    EXPECT_EQ(rgbAt(image, 10, 0), rgbOf(pal.color(QPalette::Button)));
+    EXPECT_EQ(rgbAt(image, 26, 0), rgbOf(pal.color(QPalette::Base)));
+    EXPECT_EQ(rgbAt(image, 30, 1), rgbOf(pal.color(QPalette::Button)));
+    vertical.resize(3, 20);
+    const QImage v = grabImage(&vertical);
+    EXPECT_EQ(rgbAt(v, 1, 5), rgbOf(pal.color(QPalette::Button)));
+    EXPECT_EQ(rgbAt(v, 0, 5), rgbOf(pal.color(QPalette::Base)));
+}
+
+TEST(VeskFrame, OnePixelFrameInItsColour)
+{
+    VeskFrame frame;
+    frame.resize(30, 20);
+    EXPECT_EQ(frame.frameColor(), frame.palette().color(QPalette::Mid));
+    frame.setFrameColor(highlightBorderColor());
+    const QImage image = grabImage(&frame);
+    EXPECT_EQ(rgbAt(image, 0, 10), rgbOf(highlightBorderColor()));
+    EXPECT_EQ(rgbAt(image, 29, 19), rgbOf(highlightBorderColor()));
+    EXPECT_NE(rgbAt(image, 1, 10), rgbOf(highlightBorderColor()));
+}

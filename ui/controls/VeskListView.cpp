@@ -5,9 +5,9 @@
 #include "ui/controls/VeskListViewItem.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontInfo>
 #include <QHeaderView>
-#include <QEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -164,6 +164,13 @@ VeskListView::VeskListView(QWidget *parent, const QString &name) : QTreeWidget(p
     setFocusPolicy(Qt::ClickFocus);
     setItemDelegate(new VeskListViewDelegate(this));
     applySorting(m_sortColumn, m_ascending);
+    // A click on a heading sorts by that column and becomes the remembered sorting.
+    connect(header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+        if (m_suspendCount == 0 && isSortingEnabled()) {
+            m_sortColumn = column;
+            m_ascending = order == Qt::AscendingOrder;
+        }
+    });
 }
 
 void VeskListView::applySorting(int column, bool ascending)

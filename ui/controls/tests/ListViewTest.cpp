@@ -100,6 +100,30 @@ TEST(VeskListViewTest, SuspendedSortingAppliesTheRememberedSortingOnTheLastResum
     EXPECT_FALSE(f.view.rememberedAscending());
 }
 
+TEST(VeskListViewTest, ClickingAHeadingSortsAndIsRemembered)
+{
+    Fixture f;
+    f.add("a", "3");
+    f.add("b", "1");
+    f.add("c", "2");
+    f.view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.view));
+    QHeaderView *header = f.view.header();
+    const QPoint valueHeading(header->sectionPosition(1) + 10, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, valueHeading);
+    EXPECT_EQ(columnTexts(f.view), QStringList({"b", "c", "a"}));
+    EXPECT_EQ(f.view.rememberedSortColumn(), 1);
+    EXPECT_TRUE(f.view.rememberedAscending());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, valueHeading);
+    EXPECT_EQ(columnTexts(f.view), QStringList({"a", "c", "b"}));
+    EXPECT_FALSE(f.view.rememberedAscending());
+    // Suspending and resuming brings back the clicked sorting.
+    f.view.suspendSorting();
+    f.add("d", "0");
+    f.view.resumeSorting();
+    EXPECT_EQ(columnTexts(f.view), QStringList({"a", "c", "b", "d"}));
+}
+
 TEST(VeskListViewTest, ItemFontShowsFlagsInColumnZeroAndOnFixedPitchRows)
 {
     VeskListView view;

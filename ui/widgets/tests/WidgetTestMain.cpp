@@ -1,4 +1,4 @@
-// Widget tests run with the IDE's style installed, on the offscreen platform, with a fixed font.
+// Tests of the widgets run with the IDE's style installed, on the offscreen platform, with a fixed font.
 
 #include "ui/widgets/VeskIconFactory.h"
 #include "ui/widgets/VeskStyle.h"

@@ -1,4 +1,5 @@
-// Builders and the job queue run their processes under the event loop.
+// Tests whose code runs processes, timers or signals under the event loop get a core application and
+// a settings folder of their own. Listed among a test program's sources.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -13,7 +14,7 @@ public:
     {
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         static int argc = 1;
-        static char name[] = "idebase_tests";
+        static char name[] = "tests";
         static char *argv[] = {name, nullptr};
         m_app = new QCoreApplication(argc, argv);
     }

@@ -31,6 +31,72 @@ bool overlaps(const MemoryRange &r, std::uint32_t low, std::uint32_t high)
     return rangeContains(r, low, low) || rangeContains(r, high, high) || (low <= r.low && r.high <= high);
 }
 
+// Arrays of 16- or 32-bit units go through a piece buffer in the target's byte order.
+template <typename T>
+void putUnit(std::uint8_t *buffer, std::uint32_t index, T value, bool bigEndian)
+{
+    if constexpr (sizeof(T) == 2)
+        putU16(buffer, 2 * index, value, bigEndian);
+    else
+        putU32(buffer, 4 * index, value, bigEndian);
+}
+
+template <typename T>
+T getUnit(const std::uint8_t *buffer, std::uint32_t index, bool bigEndian)
+{
+    if constexpr (sizeof(T) == 2)
+        return getU16(buffer, 2 * index, bigEndian);
+    else
+        return getU32(buffer, 4 * index, bigEndian);
+}
+
+template <typename T>
+void writeUnits(TargetMemoryInterface &memory, std::uint32_t address, std::uint32_t count, const T *values, bool bigEndian)
+{
+    std::uint8_t buffer[ArrayPiece];
+    constexpr std::uint32_t perPiece = ArrayPiece / sizeof(T);
+    while (count > 0) {
+        const std::uint32_t n = std::min(count, perPiece);
+        for (std::uint32_t i = 0; i < n; ++i)
+            putUnit(buffer, i, values[i], bigEndian);
+        memory.writeBytes(address, std::uint32_t(sizeof(T)) * n, buffer);
+        address += std::uint32_t(sizeof(T)) * n;
+        values += n;
+        count -= n;
+    }
+}
+
+template <typename T>
+void readUnits(TargetMemoryInterface &memory, std::uint32_t address, std::uint32_t count, T *values, bool bigEndian)
+{
+    std::uint8_t buffer[ArrayPiece];
+    constexpr std::uint32_t perPiece = ArrayPiece / sizeof(T);
+    while (count > 0) {
+        const std::uint32_t n = std::min(count, perPiece);
+        memory.readBytes(address, std::uint32_t(sizeof(T)) * n, buffer);
+        for (std::uint32_t i = 0; i < n; ++i)
+            values[i] = getUnit<T>(buffer, i, bigEndian);
+        address += std::uint32_t(sizeof(T)) * n;
+        values += n;
+        count -= n;
+    }
+}
+
+template <typename T>
+void fillUnits(TargetMemoryInterface &memory, std::uint32_t address, std::uint32_t count, T value, bool bigEndian)
+{
+    std::uint8_t buffer[ArrayPiece];
+    for (std::uint32_t i = 0; i < ArrayPiece / sizeof(T); ++i)
+        putUnit(buffer, i, value, bigEndian);
+    std::uint64_t total = std::uint64_t(count) * sizeof(T);
+    while (total > 0) {
+        const std::uint32_t piece = std::uint32_t(std::min<std::uint64_t>(total, ArrayPiece));
+        memory.writeBytes(address, piece, buffer);
+        address += piece;
+        total -= piece;
+    }
+}
+
 } // namespace
 
 void addRange(MemoryRangeList &list, std::uint32_t low, std::uint32_t high, std::uint32_t kind, bool merge)
@@ -194,90 +260,32 @@ bool TargetMemoryInterface::isErasable() const
 
 void TargetMemoryInterface::writeUint16s(std::uint32_t address, std::uint32_t count, const std::uint16_t *values)
 {
-    std::uint8_t buffer[ArrayPiece];
-    constexpr std::uint32_t perPiece = ArrayPiece / 2;
-    while (count > 0) {
-        const std::uint32_t n = std::min(count, perPiece);
-        for (std::uint32_t i = 0; i < n; ++i)
-            putU16(buffer, 2 * i, values[i], m_bigEndian);
-        writeBytes(address, 2 * n, buffer);
-        address += 2 * n;
-        values += n;
-        count -= n;
-    }
+    writeUnits(*this, address, count, values, m_bigEndian);
 }
 
 void TargetMemoryInterface::readUint16s(std::uint32_t address, std::uint32_t count, std::uint16_t *values)
 {
-    std::uint8_t buffer[ArrayPiece];
-    constexpr std::uint32_t perPiece = ArrayPiece / 2;
-    while (count > 0) {
-        const std::uint32_t n = std::min(count, perPiece);
-        readBytes(address, 2 * n, buffer);
-        for (std::uint32_t i = 0; i < n; ++i)
-            values[i] = getU16(buffer, 2 * i, m_bigEndian);
-        address += 2 * n;
-        values += n;
-        count -= n;
-    }
+    readUnits(*this, address, count, values, m_bigEndian);
 }
 
 void TargetMemoryInterface::fillUint16s(std::uint32_t address, std::uint32_t count, std::uint16_t value)
 {
-    std::uint8_t buffer[ArrayPiece];
-    for (std::uint32_t i = 0; i < ArrayPiece / 2; ++i)
-        putU16(buffer, 2 * i, value, m_bigEndian);
-    std::uint64_t total = std::uint64_t(count) * 2;
-    while (total > 0) {
-        const std::uint32_t piece = std::uint32_t(std::min<std::uint64_t>(total, ArrayPiece));
-        writeBytes(address, piece, buffer);
-        address += piece;
-        total -= piece;
-    }
+    fillUnits(*this, address, count, value, m_bigEndian);
 }
 
 void TargetMemoryInterface::writeUint32s(std::uint32_t address, std::uint32_t count, const std::uint32_t *values)
 {
-    std::uint8_t buffer[ArrayPiece];
-    constexpr std::uint32_t perPiece = ArrayPiece / 4;
-    while (count > 0) {
-        const std::uint32_t n = std::min(count, perPiece);
-        for (std::uint32_t i = 0; i < n; ++i)
-            putU32(buffer, 4 * i, values[i], m_bigEndian);
-        writeBytes(address, 4 * n, buffer);
-        address += 4 * n;
-        values += n;
-        count -= n;
-    }
+    writeUnits(*this, address, count, values, m_bigEndian);
 }
 
 void TargetMemoryInterface::readUint32s(std::uint32_t address, std::uint32_t count, std::uint32_t *values)
 {
-    std::uint8_t buffer[ArrayPiece];
-    constexpr std::uint32_t perPiece = ArrayPiece / 4;
-    while (count > 0) {
-        const std::uint32_t n = std::min(count, perPiece);
-        readBytes(address, 4 * n, buffer);
-        for (std::uint32_t i = 0; i < n; ++i)
-            values[i] = getU32(buffer, 4 * i, m_bigEndian);
-        address += 4 * n;
-        values += n;
-        count -= n;
-    }
+    readUnits(*this, address, count, values, m_bigEndian);
 }
 
 void TargetMemoryInterface::fillUint32s(std::uint32_t address, std::uint32_t count, std::uint32_t value)
 {
-    std::uint8_t buffer[ArrayPiece];
-    for (std::uint32_t i = 0; i < ArrayPiece / 4; ++i)
-        putU32(buffer, 4 * i, value, m_bigEndian);
-    std::uint64_t total = std::uint64_t(count) * 4;
-    while (total > 0) {
-        const std::uint32_t piece = std::uint32_t(std::min<std::uint64_t>(total, ArrayPiece));
-        writeBytes(address, piece, buffer);
-        address += piece;
-        total -= piece;
-    }
+    fillUnits(*this, address, count, value, m_bigEndian);
 }
 
 void TargetMemoryInterface::writeByte(std::uint32_t address, std::uint8_t value)

@@ -336,8 +336,8 @@ bool DwarfCompilationUnit::scanPublicEntries(std::vector<PublicEntry> &out)
                 return false;
             if (own(e, a, out))
                 return true;
-            if (const Scanned *spec = referenced(e, DW_AT_specification)) {
-                if (attribute(*spec, a, out, level + 1))
+            if (const Scanned *declared = referenced(e, DW_AT_specification)) {
+                if (attribute(*declared, a, out, level + 1))
                     return true;
             } else if (const Scanned *origin = referenced(e, DW_AT_abstract_origin)) {
                 if (attribute(*origin, a, out, level + 1))

@@ -44,8 +44,8 @@ public:
     DwarfDebuggingInformationEntry *entries();
     bool isDecoded() const { return m_decoded; }
 
-    // The public subprograms and variables (DW_AT_external of their own or through DW_AT_specification or
-    // DW_AT_abstract_origin), in the order of the subprogram table and then of the variable table, read
+    // The public subprograms and variables (DW_AT_external of their own or through their declaration entry or
+    // abstract origin), in the order of the subprogram table and then of the variable table, read
     // from the bytes without building the tree. False, with `out` unchanged, when the unit needs the
     // tree: decoded already, damaged bytes, or references into other units.
     struct PublicEntry

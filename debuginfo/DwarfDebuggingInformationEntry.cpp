@@ -212,7 +212,7 @@ DwarfDebuggingInformationEntry *DwarfDebuggingInformationEntry::referencedBy(std
     return v.referencedEntry(m_unit ? m_unit->owner() : nullptr);
 }
 
-DwarfDebuggingInformationEntry *DwarfDebuggingInformationEntry::specification() const
+DwarfDebuggingInformationEntry *DwarfDebuggingInformationEntry::declarationEntry() const
 {
     return referencedBy(DW_AT_specification);
 }
@@ -236,8 +236,8 @@ bool DwarfDebuggingInformationEntry::attributeAt(std::uint32_t attribute, DwarfA
         return false;
     if (ownAttribute(attribute, out))
         return true;
-    if (DwarfDebuggingInformationEntry *spec = specification()) {
-        if (spec->attributeAt(attribute, out, throughParents, depth + 1))
+    if (DwarfDebuggingInformationEntry *declared = declarationEntry()) {
+        if (declared->attributeAt(attribute, out, throughParents, depth + 1))
             return true;
     } else if (DwarfDebuggingInformationEntry *origin = abstractOrigin()) {
         if (origin->attributeAt(attribute, out, throughParents, depth + 1))
@@ -302,8 +302,8 @@ DwarfDebuggingInformationEntry *DwarfDebuggingInformationEntry::enclosingStructu
         return nullptr;
     if (m_parent && m_parent->tag() == DW_TAG_structure_type)
         return m_parent;
-    if (DwarfDebuggingInformationEntry *spec = specification())
-        if (DwarfDebuggingInformationEntry *s = spec->enclosingStructureAt(depth + 1))
+    if (DwarfDebuggingInformationEntry *declared = declarationEntry())
+        if (DwarfDebuggingInformationEntry *s = declared->enclosingStructureAt(depth + 1))
             return s;
     if (DwarfDebuggingInformationEntry *origin = abstractOrigin())
         return origin->enclosingStructureAt(depth + 1);

@@ -79,14 +79,14 @@ public:
     void addAttribute(const DwarfAttributeValue &value);
     const std::vector<DwarfAttributeValue> *addedAttributes() const { return m_added.get(); }
     bool ownAttribute(std::uint32_t attribute, DwarfAttributeValue &out) const;
-    // Own attribute, else that of the DW_AT_specification entry (or, without one, the abstract
+    // Own attribute, else that of the declaration entry (or, without one, the abstract
     // origin), else with `throughParents` that of the parents.
     bool attribute(std::uint32_t attribute, DwarfAttributeValue &out, bool throughParents) const;
 
-    DwarfDebuggingInformationEntry *specification() const;
+    DwarfDebuggingInformationEntry *declarationEntry() const;
     DwarfDebuggingInformationEntry *abstractOrigin() const;
 
-    // DW_AT_name through specification and origin; never null, "" without a name.
+    // DW_AT_name through the declaration entry and origin; never null, "" without a name.
     const char *name() const;
     std::uint32_t lowPc() const;
     // DW_AT_high_pc; an offset form of a version 4 unit is added to DW_AT_low_pc.

@@ -295,13 +295,13 @@ DwarfDebuggingInformationEntry *DwarfExpressionEvaluator::stripQualifiers(DwarfD
 QString DwarfExpressionEvaluator::qualifiedName(DwarfDebuggingInformationEntry *entry)
 {
     QString name = QString::fromLatin1(entry->name());
-    DwarfDebuggingInformationEntry *spec = entry->specification();
-    DwarfDebuggingInformationEntry *scope = spec ? spec->parent() : entry->parent();
+    DwarfDebuggingInformationEntry *declared = entry->declarationEntry();
+    DwarfDebuggingInformationEntry *scope = declared ? declared->parent() : entry->parent();
     for (int depth = 0; scope && depth < MaxTypeDepth
                         && (scope->tag() == DW_TAG_namespace || scope->tag() == DW_TAG_structure_type);
          ++depth) {
         name = QString::fromLatin1(scope->name()) + QStringLiteral("::") + name;
-        DwarfDebuggingInformationEntry *s = scope->specification();
+        DwarfDebuggingInformationEntry *s = scope->declarationEntry();
         scope = s ? s->parent() : scope->parent();
     }
     return name;
@@ -479,7 +479,7 @@ MarkerType *DwarfExpressionEvaluator::lookupIdentifier(const char *name)
             if (!candidate) {
                 // A member of the function's class.
                 DwarfDebuggingInformationEntry *cls = nullptr;
-                for (DwarfDebuggingInformationEntry *f : {function, function->abstractOrigin(), function->specification()}) {
+                for (DwarfDebuggingInformationEntry *f : {function, function->abstractOrigin(), function->declarationEntry()}) {
                     if (f && f->parent() && (f->parent()->tag() == DW_TAG_class_type
                                              || f->parent()->tag() == DW_TAG_structure_type)) {
                         cls = f->parent();
@@ -516,7 +516,7 @@ MarkerType *DwarfExpressionEvaluator::lookupIdentifier(const char *name)
 DwarfDebuggingInformationEntry *DwarfExpressionEvaluator::definitionOf(DwarfDebuggingInformationEntry *declaration) const
 {
     // The public names may list a unit's declaration ("extern int x;") rather than the unit that
-    // defines it: the definition is the entry of the same name whose DW_AT_specification is the
+    // defines it: the definition is the entry of the same name whose declaration entry is the
     // declaration, or, for a plain extern, an external variable of that name with a location.
     const char *name = declaration->name();
     for (DwarfCompilationUnit *unit : m_dwarf->units()) {
@@ -530,7 +530,7 @@ DwarfDebuggingInformationEntry *DwarfExpressionEvaluator::definitionOf(DwarfDebu
                 continue;
             if (!passesTest(e))
                 continue;
-            if (e->specification() == declaration || (has(e, DW_AT_external) && !e->specification()))
+            if (e->declarationEntry() == declaration || (has(e, DW_AT_external) && !e->declarationEntry()))
                 return e;
         }
     }

@@ -159,8 +159,8 @@ DwarfDebuggingInformationEntry *DwarfInformation::entryForName(const QStringList
         QString qualified = QString::fromLatin1(last);
         DwarfDebuggingInformationEntry *d = e;
         for (int depth = 0; d && depth < Dwarf::MaxTreeDepth + Dwarf::MaxReferenceDepth; ++depth) {
-            DwarfDebuggingInformationEntry *spec = d->specification();
-            d = spec ? spec->parent() : d->parent();
+            DwarfDebuggingInformationEntry *declared = d->declarationEntry();
+            d = declared ? declared->parent() : d->parent();
             if (d && d->tag() == DW_TAG_namespace)
                 qualified = QString::fromLatin1(d->name()) + "::" + qualified;
         }
@@ -223,7 +223,7 @@ std::vector<DwarfCompilationUnit::PublicEntry> DwarfInformation::unitPublicNames
         DwarfAttributeValue flag;
         bool found = e->ownAttribute(DW_AT_external, flag);
         if (!found) {
-            DwarfDebuggingInformationEntry *other = e->specification();
+            DwarfDebuggingInformationEntry *other = e->declarationEntry();
             if (!other)
                 other = e->abstractOrigin();
             found = other && other->attribute(DW_AT_external, flag, false);

@@ -94,7 +94,7 @@ TEST(DwarfReader, NameComesThroughSpecificationElseEmpty)
     const auto &entries = unit->entryTable();
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_STREQ(entries[2]->name(), "declared");
-    EXPECT_EQ(entries[2]->specification(), entries[1]);
+    EXPECT_EQ(entries[2]->declarationEntry(), entries[1]);
     EXPECT_STREQ(entries[3]->name(), "");
     EXPECT_STREQ(entries[4]->name(), ""); // DW_FORM_strp beyond .debug_str
     DwarfAttributeValue v;

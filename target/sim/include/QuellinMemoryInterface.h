@@ -1,0 +1,54 @@
+// The memory of a simulated board, as a shared library supplies it to the ARM simulator.
+//
+// A memory-simulation library implements QuellinMemoryInterface and exports, with C linkage,
+//
+//     extern "C" QuellinMemoryInterface *AllocateQuellinMemoryInterface();
+//     extern "C" void ReleaseQuellinMemoryInterface(QuellinMemoryInterface *memory);
+//
+// The simulator finds both by name, allocates one object per connection and gives it back when it
+// connects again. The order of the virtual operations below is the binary interface between the
+// simulator and the library: add nothing before them and reorder nothing.
+//
+// Reads and writes return false for an access the board does not answer; the core turns that into a
+// data abort (ARM7/ARM9) or a bus fault (Cortex-M3). Word accesses arrive with their two low address
+// bits cleared; halfword and byte accesses at the address the program used.
+#ifndef QUELLIN_MEMORY_INTERFACE_H
+#define QUELLIN_MEMORY_INTERFACE_H
+
+#include <stdint.h>
+
+class QuellinMemoryInterface
+{
+public:
+    // Called once after allocation: the byte order of the board and the project's parameter texts
+    // (the "Memory Simulation Parameter" split at ';'). Returns false to refuse the parameters.
+    virtual bool init(bool littleEndian, int count, const char *const *parameters) = 0;
+    // The board's reset: peripherals to their reset state; memory contents may stay.
+    virtual void reset() = 0;
+    // Erase [address, address + size): flash becomes 0xFF, RAM is left as the library sees fit.
+    virtual void erase(uint32_t address, uint32_t size) = 0;
+    virtual void eraseAll() = 0;
+    virtual bool write8(uint32_t address, uint32_t value) = 0;
+    virtual bool write16(uint32_t address, uint32_t value) = 0;
+    virtual bool write32(uint32_t address, uint32_t value) = 0;
+    virtual bool read8(uint32_t address, uint8_t *value) = 0;
+    virtual bool read16(uint32_t address, uint16_t *value) = 0;
+    virtual bool read32(uint32_t address, uint32_t *value) = 0;
+    // Debugger access to a block of memory, bypassing the core (downloads, memory windows).
+    virtual void writeBytes(uint32_t address, uint32_t count, const uint8_t *bytes) = 0;
+    virtual void readBytes(uint32_t address, uint32_t count, uint8_t *bytes) = 0;
+    // Asked by the ARM7/ARM9 core before every step with the number of instructions executed so far:
+    // 0 no request, 1 IRQ, 2 FIQ. The Cortex-M3 core does not ask.
+    virtual uint32_t queryInterrupt(uint32_t executedInstructions) = 0;
+
+protected:
+    // Deleted only through ReleaseQuellinMemoryInterface, by the library that made it.
+    ~QuellinMemoryInterface() = default;
+};
+
+extern "C" {
+typedef QuellinMemoryInterface *(*AllocateQuellinMemoryInterfaceFunction)();
+typedef void (*ReleaseQuellinMemoryInterfaceFunction)(QuellinMemoryInterface *memory);
+}
+
+#endif

@@ -64,6 +64,9 @@ const char *tagName(std::uint32_t tag);
 const char *attributeName(std::uint32_t attribute);
 const char *formName(std::uint32_t form);
 const DwarfFormInfo *formInfo(std::uint32_t form);
+// The bytes a value of the form takes in a 32-bit unit with 4-byte addresses, as the readers decode
+// it; -1 for forms whose length is in the data (blocks, strings, LEB128) or unknown forms.
+int formFixedSize(std::uint32_t form);
 const char *operationName(std::uint8_t op);
 const char *callFrameInstructionName(std::uint8_t code);
 

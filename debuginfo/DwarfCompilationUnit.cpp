@@ -107,6 +107,18 @@ void DwarfCompilationUnit::readAbbreviations(ByteReader r)
         }
         if (!r.ok())
             break;
+        std::uint32_t fixed = 0;
+        for (const auto &pair : a.attributes) {
+            const int size = Dwarf::formFixedSize(pair.second);
+            if (size < 0) {
+                a.skipPlan.push_back({fixed, pair.second});
+                fixed = 0;
+            } else {
+                fixed += static_cast<std::uint32_t>(size);
+            }
+        }
+        a.trailingFixed = fixed;
+        a.fixedSize = a.skipPlan.empty() ? static_cast<int>(fixed) : -1;
         m_abbreviations.push_back(std::move(a));
     }
     std::stable_sort(m_abbreviations.begin(), m_abbreviations.end(),
@@ -280,11 +292,9 @@ bool DwarfCompilationUnit::scanPublicEntries(std::vector<PublicEntry> &out)
         if (!a || depth >= Dwarf::MaxTreeDepth)
             return false;
         const std::uint32_t attributes = static_cast<std::uint32_t>(cursor.offset());
-        for (const auto &pair : a->attributes) {
-            DwarfDebuggingInformationEntry::decodeValue(this, pair.first, pair.second, cursor, true);
-            if (!cursor.ok())
-                return false;
-        }
+        DwarfDebuggingInformationEntry::skipAttributes(this, a, cursor, true);
+        if (!cursor.ok())
+            return false;
         if (a->tag == DW_TAG_subprogram)
             subprograms.push_back(all.size());
         else if (a->tag == DW_TAG_variable)
@@ -300,13 +310,14 @@ bool DwarfCompilationUnit::scanPublicEntries(std::vector<PublicEntry> &out)
         ByteReader r = m_bytes;
         r.seek(e.attributes);
         for (const auto &pair : e.abbreviation->attributes) {
-            DwarfAttributeValue v = DwarfDebuggingInformationEntry::decodeValue(this, pair.first, pair.second, r, true);
-            if (!r.ok())
-                return false;
-            if (pair.first == attribute) {
-                out = v;
-                return true;
+            if (pair.first != attribute) {
+                DwarfDebuggingInformationEntry::skipValue(this, pair.second, r, true);
+                if (!r.ok())
+                    return false;
+                continue;
             }
+            out = DwarfDebuggingInformationEntry::decodeValue(this, pair.first, pair.second, r, true);
+            return r.ok();
         }
         return false;
     };

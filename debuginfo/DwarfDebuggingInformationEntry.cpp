@@ -30,11 +30,7 @@ DwarfDebuggingInformationEntry::DwarfDebuggingInformationEntry(bool bigEndian, D
     : m_tag(abbreviation->tag), m_offset(offset), m_unit(unit), m_bigEndian(bigEndian),
       m_abbreviation(abbreviation), m_attributeOffset(static_cast<std::uint32_t>(cursor.offset()))
 {
-    for (const auto &pair : abbreviation->attributes) {
-        decodeAttribute(pair.first, pair.second, cursor);
-        if (!cursor.ok())
-            break;
-    }
+    skipAttributes(unit, abbreviation, cursor, false);
 }
 
 DwarfDebuggingInformationEntry::DwarfDebuggingInformationEntry(bool bigEndian, DwarfCompilationUnit *unit,
@@ -171,6 +167,54 @@ DwarfAttributeValue DwarfDebuggingInformationEntry::decodeValue(DwarfCompilation
     return v;
 }
 
+void DwarfDebuggingInformationEntry::skipValue(DwarfCompilationUnit *unit, std::uint32_t form, ByteReader &cursor,
+                                               bool quiet)
+{
+    const int size = Dwarf::formFixedSize(form);
+    if (size >= 0) {
+        cursor.skip(static_cast<std::size_t>(size));
+        return;
+    }
+    switch (form) {
+    case DW_FORM_udata:
+    case DW_FORM_sdata:
+    case DW_FORM_ref_udata:
+        readUleb128(cursor); // a signed LEB128 has the same length
+        break;
+    case DW_FORM_string:
+        cursor.cstring();
+        break;
+    case DW_FORM_block1:
+        cursor.skip(cursor.u8());
+        break;
+    case DW_FORM_block2:
+        cursor.skip(cursor.u16());
+        break;
+    case DW_FORM_block4:
+        cursor.skip(cursor.u32());
+        break;
+    case DW_FORM_block:
+    case DW_FORM_exprloc:
+        cursor.skip(readUleb128(cursor));
+        break;
+    default: // indirect and unknown forms, with their messages
+        decodeValue(unit, 0, form, cursor, quiet);
+        break;
+    }
+}
+
+void DwarfDebuggingInformationEntry::skipAttributes(DwarfCompilationUnit *unit, const DwarfAbbreviation *abbreviation,
+                                                    ByteReader &cursor, bool quiet)
+{
+    for (const DwarfAbbreviation::Skip &step : abbreviation->skipPlan) {
+        cursor.skip(step.fixedBefore);
+        skipValue(unit, step.form, cursor, quiet);
+        if (!cursor.ok())
+            return;
+    }
+    cursor.skip(abbreviation->trailingFixed);
+}
+
 void DwarfDebuggingInformationEntry::addAttribute(const DwarfAttributeValue &value)
 {
     if (!m_added)
@@ -193,13 +237,17 @@ bool DwarfDebuggingInformationEntry::ownAttribute(std::uint32_t attribute, Dwarf
     ByteReader cursor = m_unit->bytes();
     cursor.seek(m_attributeOffset);
     for (const auto &pair : m_abbreviation->attributes) {
+        if (pair.first != attribute) {
+            skipValue(m_unit, pair.second, cursor, false);
+            if (!cursor.ok())
+                return false;
+            continue;
+        }
         DwarfAttributeValue v = decodeAttribute(pair.first, pair.second, cursor);
         if (!cursor.ok())
             return false;
-        if (pair.first == attribute) {
-            out = v;
-            return true;
-        }
+        out = v;
+        return true;
     }
     return false;
 }

@@ -37,6 +37,16 @@ struct DwarfAbbreviation
     std::uint32_t tag = 0;
     bool hasChildren = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> attributes; // (DW_AT, DW_FORM) as written
+    int fixedSize = -1; // bytes of all attributes when every form has a fixed size, else -1
+    // How to step over the attributes without decoding them: before each form whose length is in the
+    // data, the bytes of the fixed-size forms in front of it; then trailingFixed bytes.
+    struct Skip
+    {
+        std::uint32_t fixedBefore;
+        std::uint32_t form;
+    };
+    std::vector<Skip> skipPlan;
+    std::uint32_t trailingFixed = 0;
 };
 
 // One debugging information entry of a unit's tree. Entries live in their unit's pool; attribute values
@@ -75,6 +85,11 @@ public:
     // fails the cursor without the message.
     static DwarfAttributeValue decodeValue(DwarfCompilationUnit *unit, std::uint32_t attribute, std::uint32_t form,
                                            ByteReader &cursor, bool quiet);
+    // Moves the cursor past one value of `form` (or all attributes of `abbreviation`) without decoding
+    // it; fails the cursor exactly where decodeValue would.
+    static void skipValue(DwarfCompilationUnit *unit, std::uint32_t form, ByteReader &cursor, bool quiet);
+    static void skipAttributes(DwarfCompilationUnit *unit, const DwarfAbbreviation *abbreviation, ByteReader &cursor,
+                               bool quiet);
 
     void addAttribute(const DwarfAttributeValue &value);
     const std::vector<DwarfAttributeValue> *addedAttributes() const { return m_added.get(); }

@@ -188,10 +188,12 @@ void DwarfInformation::readLineProgram(bool hasAddressRanges, DwarfCompilationUn
     // The map's record of each file number, looked up by path once per unit.
     std::vector<SourceFileLines *> fileRecords;
     std::vector<bool> fileLooked;
+    const DwarfAddressRange *lastRange = nullptr; // rows run through one range after another
     auto emitRow = [&]() {
         if (hasAddressRanges) {
-            const DwarfAddressRange *range = m_addressRanges.find(address);
-            if (!range || range->unitOffset != unitOffset)
+            if (!lastRange || address - lastRange->start >= lastRange->length)
+                lastRange = m_addressRanges.find(address);
+            if (!lastRange || lastRange->unitOffset != unitOffset)
                 return;
         }
         if (file >= fileLooked.size()) {

@@ -113,6 +113,7 @@ void ElfImage::clear()
     m_sections.clear();
     m_stringTable = nullptr;
     m_fileBytes.reset();
+    m_mappedFile.reset();
     std::vector<std::uint8_t>().swap(m_givenBytes);
     m_data = nullptr;
     m_size = 0;
@@ -136,13 +137,23 @@ void ElfImage::load(const QString &fileName)
 {
     clear();
     m_fileName = fileName;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    auto file = std::make_unique<QFile>(fileName);
+    if (!file->open(QIODevice::ReadOnly))
         throw HException("cannot open " + nativeText(fileName));
-    const qint64 size = std::max<qint64>(file.size(), 0);
+    const qint64 size = std::max<qint64>(file->size(), 0);
+    // Mapped, not copied: the pages of sections nobody reads (code, location lists) are never loaded.
+    if (size > 0) {
+        if (uchar *mapped = file->map(0, size)) {
+            m_mappedFile = std::move(file);
+            m_data = mapped;
+            m_size = static_cast<std::size_t>(size);
+            parse();
+            return;
+        }
+    }
     std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[static_cast<std::size_t>(size) + 1]);
-    qint64 got = size == 0 ? 0 : file.read(reinterpret_cast<char *>(bytes.get()), size);
-    file.close();
+    qint64 got = size == 0 ? 0 : file->read(reinterpret_cast<char *>(bytes.get()), size);
+    file->close();
     if (got != size)
         throw HException("cannot read " + nativeText(fileName));
     m_fileBytes = std::move(bytes);

@@ -2,6 +2,7 @@
 
 #include "foundation/ByteReader.h"
 
+#include <QFile>
 #include <QString>
 
 #include <elf.h>
@@ -149,6 +150,7 @@ private:
     QString m_fileName;
     // The file's bytes: read into a buffer of their own (not zero-filled first), or handed over.
     std::unique_ptr<std::uint8_t[]> m_fileBytes;
+    std::unique_ptr<QFile> m_mappedFile; // holds the mapping m_data points into, when mapped
     std::vector<std::uint8_t> m_givenBytes;
     const std::uint8_t *m_data = nullptr;
     std::size_t m_size = 0;

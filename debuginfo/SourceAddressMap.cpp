@@ -112,11 +112,17 @@ SourceLine *SourceAddressMap::addLine(SourceFileLines *lines, int line, std::uin
     if (!lines)
         return nullptr;
 
-    // Line programs run in address order mostly: a row past the last one is appended.
-    const std::size_t at =
-        m_rows.empty() || m_rows.back()->address < address
-            ? m_rows.size()
-            : std::lower_bound(m_rows.begin(), m_rows.end(), address, rowBefore) - m_rows.begin();
+    // Line programs run in address order mostly: a row past the last one is appended, a row at the
+    // last one's address replaces it or not, and only the rest is searched for.
+    std::size_t at = m_rows.size();
+    if (!m_rows.empty()) {
+        const std::uint32_t last = m_rows.back()->address;
+        if (last == address)
+            at = m_rows.size() - 1;
+        else if (last > address)
+            at = static_cast<std::size_t>(std::lower_bound(m_rows.begin(), m_rows.end(), address, rowBefore)
+                                          - m_rows.begin());
+    }
     SourceLine *old = nullptr;
     if (at < m_rows.size() && m_rows[at]->address == address) {
         old = m_rows[at];

@@ -91,9 +91,9 @@ void ARMBuildSystem::setCompatibility15(bool on)
     entryPoint->setDefaultValue(on ? QStringLiteral("0") : QLatin1String(entryPointDefault));
 }
 
-MacroMap ARMBuildSystem::getBuildMacros(ProjectElement *element, const QString &configuration)
+MacroMap ARMBuildSystem::makeBuildMacros(ProjectElement *element, const QString &configuration)
 {
-    MacroMap map = BuildSystem::getBuildMacros(element, configuration);
+    MacroMap map = BuildSystem::makeBuildMacros(element, configuration);
     if (!element || element->type() != ProjectElement::Project)
         return map;
     const auto get = [&](PropertyClass *cls) { return value(element, cls, configuration); };

@@ -28,7 +28,7 @@ public:
     // Also finds arm_keep_assembly and arm_module_call_vias, which are not registered by name.
     PropertyClass *findBuildProperty(const QString &key, bool libraryVariant = false) const override;
     // Adds LibExt (the run-time library suffix) and LoaderType for projects.
-    MacroMap getBuildMacros(ProjectElement *element, const QString &configuration) override;
+    MacroMap makeBuildMacros(ProjectElement *element, const QString &configuration) override;
     // Runs the preprocessor alone over a file and gives the path of its output (main.c gives
     // main_PP.c beside it).
     QString preprocessFile(ProjectElement *element, const QString &configuration,

@@ -11,6 +11,7 @@
 
 MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &configuration)
 {
+    // During a build the same element's macros are asked for many times per file: keep the last few.
     if (m_buildDepth > 0) {
         for (qsizetype i = 0; i < m_macroCache.size(); ++i) {
             if (m_macroCache.at(i).element == element && m_macroCache.at(i).configuration == configuration) {
@@ -20,6 +21,18 @@ MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &con
             }
         }
     }
+    MacroMap map = makeBuildMacros(element, configuration);
+    if (m_buildDepth > 0) {
+        constexpr qsizetype kept = 4;
+        if (m_macroCache.size() == kept)
+            m_macroCache.removeLast();
+        m_macroCache.prepend({element, configuration, map});
+    }
+    return map;
+}
+
+MacroMap BuildSystem::makeBuildMacros(ProjectElement *element, const QString &configuration)
+{
     MacroMap map = elementBuildMacros(element, configuration);
     QString intDir = ::expandMacros(
         theProjectSystem->getPropertyValue(element, buildIntermediateDirectory, configuration), map);
@@ -32,12 +45,6 @@ MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &con
         outDir = QStringLiteral(".");
     map.insert(QStringLiteral("OutDir"), outDir);
     addBuildMacros(element, configuration, map);
-    if (m_buildDepth > 0) {
-        constexpr qsizetype kept = 4;
-        if (m_macroCache.size() == kept)
-            m_macroCache.removeLast();
-        m_macroCache.prepend({element, configuration, map});
-    }
     return map;
 }
 

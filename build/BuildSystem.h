@@ -89,7 +89,10 @@ public:
                                bool absolute) = 0;
     virtual void inputFiles(ProjectElement *element, const QString &configuration,
                             QStringList &list) = 0;
-    MacroMap getBuildMacros(ProjectElement *element, const QString &configuration) override;
+    // The macros of an element; during a build the last few are kept. Derived systems add theirs in
+    // makeBuildMacros.
+    MacroMap getBuildMacros(ProjectElement *element, const QString &configuration) final;
+    virtual MacroMap makeBuildMacros(ProjectElement *element, const QString &configuration);
     virtual bool isExecutableProject(ProjectElement *project, const QString &configuration) = 0;
     virtual bool canCompile(ProjectElement *element, const QString &configuration) = 0;
     virtual bool compilesInBuild(ProjectElement *element, const QString &configuration) = 0;

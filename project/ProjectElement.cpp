@@ -22,22 +22,39 @@ QString expandedFileName(const QString &raw)
 ProjectElement::ProjectElement(const QString &typeName)
     : m_type(typeFromName(typeName))
 {
+    touchModel();
 }
 
 ProjectElement::ProjectElement(const ProjectElement &other)
     : m_type(other.m_type)
     , m_properties(other.m_properties)
 {
+    touchModel();
 }
 
 ProjectElement::~ProjectElement()
 {
+    touchModel();
+    s_changeTimeRecords -= static_cast<quint64>(m_changeTimes.size());
     ProjectElement *child = m_firstChild;
     while (child) {
         ProjectElement *next = child->m_next;
         delete child;
         child = next;
     }
+}
+
+void ProjectElement::noteChangeTime(const QString &name)
+{
+    if (!m_changeTimes.contains(name))
+        ++s_changeTimeRecords;
+    m_changeTimes.insert(name, QDateTime::currentDateTimeUtc());
+}
+
+void ProjectElement::clearChangeTimes()
+{
+    s_changeTimeRecords -= static_cast<quint64>(m_changeTimes.size());
+    m_changeTimes.clear();
 }
 
 int ProjectElement::typeFromName(const QString &name)
@@ -65,6 +82,7 @@ QList<ProjectElement *> ProjectElement::children() const
 
 void ProjectElement::appendChild(ProjectElement *child)
 {
+    touchModel();
     if (!m_firstChild) {
         m_firstChild = child;
     } else {
@@ -91,6 +109,7 @@ void ProjectElement::appendEditChild(ProjectElement *child)
 
 void ProjectElement::removeChild(ProjectElement *child)
 {
+    touchModel();
     if (m_firstChild == child) {
         m_firstChild = child->m_next;
     } else {
@@ -177,14 +196,16 @@ QString ProjectElement::getProperty(const QString &name) const
 
 void ProjectElement::setPropertyDirect(const QString &name, const QString &value, bool generated)
 {
+    touchModel();
     m_properties.insert(name, value);
     m_modified = true;
-    m_changeTimes.insert(name, QDateTime::currentDateTimeUtc());
+    noteChangeTime(name);
     m_generatedMarks.insert(name, generated);
 }
 
 void ProjectElement::setProperty(const QString &name, const QString &value, bool generated)
 {
+    touchModel();
     if (m_editing) {
         m_pendingRemovals.remove(name);
         m_pendingAdditions.insert(name, value);
@@ -195,6 +216,7 @@ void ProjectElement::setProperty(const QString &name, const QString &value, bool
 
 void ProjectElement::removeProperty(const QString &name)
 {
+    touchModel();
     if (m_editing) {
         auto it = m_pendingAdditions.find(name);
         if (it != m_pendingAdditions.end()) {
@@ -206,7 +228,7 @@ void ProjectElement::removeProperty(const QString &name)
         return;
     }
     m_properties.remove(name);
-    m_changeTimes.insert(name, QDateTime::currentDateTimeUtc());
+    noteChangeTime(name);
     m_modified = true;
 }
 
@@ -222,6 +244,7 @@ QString ProjectElement::fileNameProperty() const
 
 void ProjectElement::beginEdit()
 {
+    touchModel();
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
     m_editing = true;
@@ -231,6 +254,7 @@ void ProjectElement::beginEdit()
 
 void ProjectElement::commitEdit()
 {
+    touchModel();
     m_editing = false;
     const QMap<QString, QString> additions = m_pendingAdditions;
     m_pendingAdditions.clear();
@@ -266,6 +290,7 @@ void ProjectElement::dropEditChildren()
 
 void ProjectElement::cancelEdit()
 {
+    touchModel();
     m_pendingAdditions.clear();
     m_pendingRemovals.clear();
     m_editing = false;
@@ -320,6 +345,7 @@ void ProjectElement::setResolvedPath(const QString &absolutePath)
 
 void ProjectElement::storeFileName(const QString &text, bool generated)
 {
+    touchModel();
     m_properties.insert(QStringLiteral("file_name"), text);
     m_generatedMarks.insert(QStringLiteral("file_name"), generated);
 }
@@ -428,7 +454,7 @@ void ProjectElement::clearModified(bool includeSolutions, bool clearTimes)
             continue;
         c->m_modified = false;
         if (clearTimes)
-            c->m_changeTimes.clear();
+            c->clearChangeTimes();
         c->clearModified(includeSolutions, clearTimes);
     }
 }
@@ -460,6 +486,7 @@ bool ProjectElement::changedInConfiguration(const QString &configuration, const 
     if (node->hasProperty(property))
         return true;
     node->m_changeTimes.erase(it);
+    --s_changeTimeRecords;
     return false;
 }
 
@@ -484,6 +511,7 @@ bool ProjectElement::lookupInConfiguration(const QString &configuration, const Q
 
 void ProjectElement::rebuildInheritanceCache()
 {
+    touchModel();
     m_inheritance.clear();
     for (auto it = m_configurations.constBegin(); it != m_configurations.constEnd(); ++it) {
         ProjectElement *cfg = it.value();
@@ -502,6 +530,7 @@ void ProjectElement::rebuildInheritanceCache()
 
 void ProjectElement::copyAttributes(const XMLElement *element)
 {
+    touchModel();
     for (const XMLAttribute &a : element->attributes())
         m_properties.insert(decodeXmlText(a.name), decodeXmlText(a.value));
 }

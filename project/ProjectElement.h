@@ -94,7 +94,9 @@ public:
     bool isModified(bool includeSolutions) const;
     void setModified(bool modified) { m_modified = modified; }
     void clearModified(bool includeSolutions, bool clearTimes);
-    void clearChangeTimes() { m_changeTimes.clear(); }
+    void clearChangeTimes();
+    // False when no element holds a change time: nothing has changed since the model was read.
+    static bool anyChangeTimes() { return s_changeTimeRecords != 0; }
     bool changeTime(const QString &name, QDateTime *time = nullptr) const;
     bool changedInConfiguration(const QString &configuration, const QString &property,
                                 const QDateTime &since, bool *newer);
@@ -106,6 +108,10 @@ public:
 
     void copyAttributes(const XMLElement *element);
     void writeAttributes(XMLElement *element) const;
+
+    // Counts every change of any element's properties, edit state, children or configurations (and
+    // every element made or destroyed), so that lookups can keep results while it stays the same.
+    static quint64 modelGeneration() { return s_generation; }
 
     QString fileType() const { return m_fileType; }
     void setFileType(const QString &type) { m_fileType = type; }
@@ -121,6 +127,11 @@ public:
     void setFileTime(const QDateTime &time) { m_fileTime = time; }
 
 private:
+    static void touchModel() { ++s_generation; }
+    static inline quint64 s_generation = 0;
+    static inline quint64 s_changeTimeRecords = 0; // change-time entries of all elements
+    void noteChangeTime(const QString &name);
+
     void setPropertyDirect(const QString &name, const QString &value, bool generated);
     void storeFileName(const QString &text, bool generated);
     void dropEditChildren();

@@ -167,16 +167,13 @@ QStringList ProjectSystem::inheritedFor(ProjectElement *element,
     return inherited;
 }
 
-QString ProjectSystem::getPropertyValue(ProjectElement *element, const PropertyClass *cls,
-                                        const QString &configuration,
-                                        QList<PropertyInheritanceItem> *trace) const
+QString ProjectSystem::walkPropertyValue(ProjectElement *start, const QString &name, bool list,
+                                         const QString &configuration,
+                                         QList<PropertyInheritanceItem> *trace) const
 {
     QString accumulator;
-    const QString &name = cls->name();
-    const bool list = cls->type() == PropertyClass::StringList;
     const bool common = configuration == kCommon;
-
-    for (ProjectElement *node = element; node; node = node->parent()) {
+    for (ProjectElement *node = start; node; node = node->parent()) {
         if (node->configurationMap().isEmpty())
             continue;
         if (node->lookupInConfiguration(configuration, name, accumulator, trace) && !list)
@@ -189,8 +186,42 @@ QString ProjectSystem::getPropertyValue(ProjectElement *element, const PropertyC
         if (node->lookupInConfiguration(kCommon, name, accumulator, nullptr) && !list)
             return accumulator;
     }
+    return accumulator;
+}
+
+QString ProjectSystem::getPropertyValue(ProjectElement *element, const PropertyClass *cls,
+                                        const QString &configuration,
+                                        QList<PropertyInheritanceItem> *trace) const
+{
+    const QString &name = cls->name();
+    const bool list = cls->type() == PropertyClass::StringList;
+    // Elements without configurations add nothing: the walk starts at the first one with some.
+    ProjectElement *start = element;
+    while (start && start->configurationMap().isEmpty())
+        start = start->parent();
+
+    QString accumulator;
+    if (start && !trace) {
+        // A build asks the same values for every file below a project: answer them from the last walk
+        // while nothing in the model has changed.
+        if (m_lookupGeneration != ProjectElement::modelGeneration()) {
+            m_lookups.clear();
+            m_lookupGeneration = ProjectElement::modelGeneration();
+        }
+        const LookupKey key{start, name, configuration, list};
+        auto it = m_lookups.constFind(key);
+        if (it == m_lookups.constEnd()) {
+            if (m_lookups.size() >= 200000)
+                m_lookups.clear();
+            it = m_lookups.insert(key, walkPropertyValue(start, name, list, configuration, nullptr));
+        }
+        accumulator = *it;
+    } else if (start) {
+        accumulator = walkPropertyValue(start, name, list, configuration, trace);
+    }
     if (!accumulator.isNull())
         return accumulator;
+    // Not found: the default as it is now (a property class's default can change).
     if (trace)
         trace->append({cls->defaultValue(), QString(), nullptr});
     return cls->defaultValue();
@@ -373,6 +404,8 @@ void ProjectSystem::setBatchBuildConfigurations(ProjectElement *element,
 bool ProjectSystem::isUnchangedSince(ProjectElement *element, const PropertyClass *cls,
                                      const QString &configuration, const QDateTime &since) const
 {
+    if (!ProjectElement::anyChangeTimes())
+        return true; // no element records a change: the walk below would find none
     const QString &name = cls->name();
     const bool list = cls->type() == PropertyClass::StringList;
     const bool common = configuration == kCommon;

@@ -5,6 +5,7 @@
 #include "project/SolutionErrors.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -212,9 +213,32 @@ private:
     ProjectElement *configurationForSet(ProjectElement *element, const QString &configuration,
                                         bool generated);
     QStringList inheritedFor(ProjectElement *element, const QString &configuration) const;
+    // The uncached lookup from an element with configurations upwards; a null text when not found.
+    QString walkPropertyValue(ProjectElement *start, const QString &name, bool list,
+                              const QString &configuration, QList<PropertyInheritanceItem> *trace) const;
     void fillDirectoryFolder(ProjectElement *folder);
     void clearTreeModified();
     void collectWarnings();
+
+    // Values found from an element with configurations upwards, valid while the model's generation
+    // stays the same; the elements below it without configurations add nothing.
+    struct LookupKey
+    {
+        const ProjectElement *start;
+        QString property;
+        QString configuration;
+        bool list;
+        bool operator==(const LookupKey &o) const
+        {
+            return start == o.start && list == o.list && property == o.property && configuration == o.configuration;
+        }
+    };
+    friend size_t qHash(const LookupKey &k, size_t seed) noexcept
+    {
+        return qHashMulti(seed, k.start, k.property, k.configuration, k.list);
+    }
+    mutable QHash<LookupKey, QString> m_lookups;
+    mutable quint64 m_lookupGeneration = ~quint64(0);
 
     std::array<PropertyClass *, NodePropertyCount> m_properties{};
     std::unique_ptr<ProjectElement> m_root;

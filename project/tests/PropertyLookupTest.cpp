@@ -253,3 +253,42 @@ TEST_F(PropertyLookup, ChangedPropertiesAreReportedToTheBuilder)
 }
 
 } // namespace
+
+// Values are kept between lookups; every kind of change to the model must show in the next one.
+TEST_F(PropertyLookup, KeptValuesFollowEveryChangeOfTheModel)
+{
+    EXPECT_EQ(value(Y, opt, "Release"), QStringLiteral("p-common"));
+    set(P, "Common", "opt", "p-changed");
+    EXPECT_EQ(value(Y, opt, "Release"), QStringLiteral("p-changed"));
+
+    // A configuration given to the file itself now comes first.
+    set(Y, "Release", "opt", "y-release");
+    EXPECT_EQ(value(Y, opt, "Release"), QStringLiteral("y-release"));
+    Y->configurationElement(QStringLiteral("Release"))->removeProperty(QStringLiteral("opt"));
+    EXPECT_EQ(value(Y, opt, "Release"), QStringLiteral("p-changed"));
+
+    // Inheritance changes are model changes too.
+    EXPECT_EQ(value(Y, opt, "Alpha Beta"), QStringLiteral("p-beta"));
+    system.setInheritedConfigurations(S, QStringLiteral("Alpha Beta"), {QStringLiteral("Alpha")});
+    EXPECT_EQ(value(Y, opt, "Alpha Beta"), QStringLiteral("p-changed"));
+
+    // Pending edits are seen while editing and dropped on cancel.
+    P->beginEdit();
+    P->configurationElement(QStringLiteral("Common"))->setProperty(QStringLiteral("opt"), QStringLiteral("edited"));
+    EXPECT_EQ(value(Y, opt, "Release"), QStringLiteral("edited"));
+    P->cancelEdit();
+    EXPECT_EQ(value(Y, opt, "Release"), QStringLiteral("p-changed"));
+
+    // A default that changes is read as it is now.
+    P->configurationElement(QStringLiteral("Common"))->removeProperty(QStringLiteral("opt"));
+    S->configurationElement(QStringLiteral("Common"))->removeProperty(QStringLiteral("opt"));
+    EXPECT_EQ(value(Y, opt, "Release"), QStringLiteral("dflt"));
+    opt.setDefaultValue(QStringLiteral("new default"));
+    EXPECT_EQ(value(Y, opt, "Release"), QStringLiteral("new default"));
+
+    // An element made where a removed one was is looked up afresh.
+    F->removeChild(Y);
+    delete Y;
+    Y = system.addFile(F, file(QStringLiteral("y2.c")), false);
+    EXPECT_EQ(value(Y, opt, "Debug"), QStringLiteral("f-debug"));
+}

@@ -127,8 +127,8 @@ void ARM_DORRAT_RPC_MemoryInterface::init(std::uint32_t entryPoint, bool hasPara
         m_stackAddress = target().registers()->currentRegister(13);
         m_returnAddress = target().registers()->currentRegister(14);
     }
-    // computed in 64 bits: an end below the start is a buffer too small, not a huge one
-    if (std::uint64_t(w[1]) < std::uint64_t(w[0]) + 8)
+    // the buffer [w0, w1] must hold 8 bytes; in 64 bits an end below the start is too small, not huge
+    if (std::uint64_t(w[1]) + 1 < std::uint64_t(w[0]) + 8)
         throw HException("Loader communication buffer too small");
     m_bufferAddress = w[0];
     m_bufferSize = w[1] - w[0] + 1;

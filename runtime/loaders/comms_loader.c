@@ -29,19 +29,22 @@ static void dcc_put(uint32_t value)
     __asm__ volatile("mcr p14, 0, %0, c1, c0, 0" : : "r"(value));
 }
 
+/* The data words of a write; whole aligned words are stored as they arrive. */
 static void receive_write(uint32_t address, uint32_t count)
 {
-    uint8_t chunk[256];
     int status = LOADER_OK;
     while (count) {
-        const uint32_t step = count < sizeof chunk ? count : sizeof chunk;
-        for (uint32_t i = 0; i < step; i += 4) {
-            const uint32_t word = dcc_get();
-            for (uint32_t lane = 0; lane < 4 && i + lane < step; ++lane)
-                chunk[i + lane] = (uint8_t)(word >> (8 * lane));
+        const uint32_t word = dcc_get();
+        const uint32_t step = count < 4 ? count : 4;
+        if (status == LOADER_OK) {
+            if (step == 4 && (address & 3) == 0) {
+                status = memory_write_word(address, word);
+            } else {
+                const uint8_t bytes[4] = {(uint8_t)word, (uint8_t)(word >> 8), (uint8_t)(word >> 16),
+                                          (uint8_t)(word >> 24)};
+                status = memory_write(address, bytes, step);
+            }
         }
-        if (status == LOADER_OK)
-            status = memory_write(address, chunk, step);
         address += step;
         count -= step;
     }
@@ -51,10 +54,14 @@ static void receive_write(uint32_t address, uint32_t count)
 static void send_read(uint32_t address, uint32_t count)
 {
     while (count) {
-        uint8_t bytes[4] = {0, 0, 0, 0};
         const uint32_t step = count < 4 ? count : 4;
-        memory_read(address, bytes, step);
-        dcc_put(bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24);
+        if (step == 4 && (address & 3) == 0) {
+            dcc_put(*(volatile const uint32_t *)address);
+        } else {
+            uint8_t bytes[4] = {0, 0, 0, 0};
+            memory_read(address, bytes, step);
+            dcc_put(bytes[0] | (uint32_t)bytes[1] << 8 | (uint32_t)bytes[2] << 16 | (uint32_t)bytes[3] << 24);
+        }
         address += step;
         count -= step;
     }

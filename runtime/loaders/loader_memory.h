@@ -15,6 +15,8 @@
 
 void memory_init(void);
 int memory_write(uint32_t address, const uint8_t *data, uint32_t count);
+/* One whole word at a word-aligned address, its first byte in bits 0-7. */
+int memory_write_word(uint32_t address, uint32_t word);
 void memory_read(uint32_t address, uint8_t *data, uint32_t count);
 int memory_fill(uint32_t address, uint8_t value, uint32_t count);
 /* Erases the flash pages that hold [address, address + count) and tells which area it erased:

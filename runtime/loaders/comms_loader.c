@@ -6,14 +6,14 @@
 enum { OP_WRITE = 0, OP_READ = 1, OP_FILL = 2, OP_ERASE = 3, OP_ERASE_ALL = 4, OP_TERMINATE = 5,
        OP_SET_PARAMETER = 7, OP_CRC32 = 8, OP_CALL = 9, OP_RELEASE = 10 };
 
-static inline uint32_t dcc_control(void)
+static inline __attribute__((always_inline)) uint32_t dcc_control(void)
 {
     uint32_t value;
     __asm__ volatile("mrc p14, 0, %0, c0, c0, 0" : "=r"(value));
     return value;
 }
 
-static uint32_t dcc_get(void)
+static inline __attribute__((always_inline)) uint32_t dcc_get(void)
 {
     while (!(dcc_control() & 1))
         ;
@@ -33,18 +33,16 @@ static void dcc_put(uint32_t value)
 static void receive_write(uint32_t address, uint32_t count)
 {
     int status = LOADER_OK;
+    if ((address & 3) == 0) {
+        for (; count >= 4; count -= 4, address += 4)
+            memory_write_word(address, dcc_get());
+    }
     while (count) {
         const uint32_t word = dcc_get();
         const uint32_t step = count < 4 ? count : 4;
-        if (status == LOADER_OK) {
-            if (step == 4 && (address & 3) == 0) {
-                status = memory_write_word(address, word);
-            } else {
-                const uint8_t bytes[4] = {(uint8_t)word, (uint8_t)(word >> 8), (uint8_t)(word >> 16),
-                                          (uint8_t)(word >> 24)};
-                status = memory_write(address, bytes, step);
-            }
-        }
+        const uint8_t bytes[4] = {(uint8_t)word, (uint8_t)(word >> 8), (uint8_t)(word >> 16), (uint8_t)(word >> 24)};
+        if (status == LOADER_OK)
+            status = memory_write(address, bytes, step);
         address += step;
         count -= step;
     }
@@ -75,8 +73,9 @@ void loader_main(void);
 void loader_main(void)
 {
     memory_init();
-    /* ready: on the simulator the host's start returns here and it drives the core from now on */
-    LOADER_STOP();
+    /* ready: the simulator halts on this word and its host drives the core from here on by stepping;
+       a breakpoint would stop every step, and on hardware the word does nothing */
+    LOADER_HALT_WORD();
     for (;;) {
         const uint32_t command = dcc_get();
         const uint32_t count = command >> 4;
@@ -109,7 +108,7 @@ void loader_main(void)
             break;
         case OP_TERMINATE:
             dcc_put(LOADER_OK);
-            LOADER_STOP();
+            LOADER_HALT_WORD();
             for (;;)
                 ;
         case OP_SET_PARAMETER: {

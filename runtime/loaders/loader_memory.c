@@ -70,18 +70,6 @@ int memory_write(uint32_t address, const uint8_t *data, uint32_t count)
     return LOADER_OK;
 }
 
-int memory_write_word(uint32_t address, uint32_t word)
-{
-#ifdef FLASH_CONTROLLER
-    if (in_flash(address)) {
-        flash_program(address, word);
-        return LOADER_OK;
-    }
-#endif
-    *(volatile uint32_t *)address = word;
-    return LOADER_OK;
-}
-
 void memory_read(uint32_t address, uint8_t *data, uint32_t count)
 {
     while (count--)

@@ -15,8 +15,31 @@
 
 void memory_init(void);
 int memory_write(uint32_t address, const uint8_t *data, uint32_t count);
-/* One whole word at a word-aligned address, its first byte in bits 0-7. */
-int memory_write_word(uint32_t address, uint32_t word);
+/* One whole word at a word-aligned address, its first byte in bits 0-7. Inline: the comms-channel
+   loader stores each word as it arrives. */
+#ifdef FLASH_CONTROLLER
+#define LOADER_FMA (*(volatile uint32_t *)(FLASH_CONTROLLER + 0x0))
+#define LOADER_FMD (*(volatile uint32_t *)(FLASH_CONTROLLER + 0x4))
+#define LOADER_FMC (*(volatile uint32_t *)(FLASH_CONTROLLER + 0x8))
+#define LOADER_FMC_KEY 0xA4420000u
+#define LOADER_FMC_WRITE 0x1u
+#endif
+
+static inline __attribute__((always_inline)) int memory_write_word(uint32_t address, uint32_t word)
+{
+#ifdef FLASH_CONTROLLER
+    if (address < FLASH_SIZE) {
+        LOADER_FMD = word;
+        LOADER_FMA = address;
+        LOADER_FMC = LOADER_FMC_KEY | LOADER_FMC_WRITE;
+        while (LOADER_FMC & LOADER_FMC_WRITE)
+            ;
+        return LOADER_OK;
+    }
+#endif
+    *(volatile uint32_t *)address = word;
+    return LOADER_OK;
+}
 void memory_read(uint32_t address, uint8_t *data, uint32_t count);
 int memory_fill(uint32_t address, uint8_t value, uint32_t count);
 /* Erases the flash pages that hold [address, address + count) and tells which area it erased:

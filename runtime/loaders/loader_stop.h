@@ -6,13 +6,16 @@
 #ifndef LOADER_STOP_H
 #define LOADER_STOP_H
 
+/* The simulator's halt word in ARM state, made harmless for a core that executes it. */
+#define LOADER_HALT_WORD() \
+    __asm__ volatile("movs r12, #1\n\tcmp r12, #0\n\t.word 0xDFFFDFFF\n\tnop\n\tnop" ::: "r12", "cc", "memory")
+
 #if defined(LOADER_STOP_BKPT) && defined(__thumb__)
 #define LOADER_STOP() __asm__ volatile("bkpt #0\n\tnop\n\tnop\n\tnop" ::: "memory")
 #elif defined(LOADER_STOP_BKPT)
 #define LOADER_STOP() __asm__ volatile("bkpt #0\n\tnop\n\tnop" ::: "memory")
 #else
-#define LOADER_STOP() \
-    __asm__ volatile("movs r12, #1\n\tcmp r12, #0\n\t.word 0xDFFFDFFF\n\tnop\n\tnop" ::: "r12", "cc", "memory")
+#define LOADER_STOP() LOADER_HALT_WORD()
 #endif
 
 #endif

@@ -153,6 +153,18 @@ TEST(CommsChannelLoader, EraseAdvancesByTheEndOfEachErasedSectorMinusTheAddress)
     EXPECT_EQ(size, 0x1400u);
 }
 
+TEST(CommsChannelLoader, AnErasedAreaThatEndsBelowTheAddressStillAdvancesTheErase)
+{
+    DCCTarget t;
+    t.model.statusOf[3] = 1; // extended reply of status 1 with an empty area at 0
+    ARMCommsChannelMemoryInterface channel(t, false);
+    std::uint32_t start = 1, size = 1;
+    channel.eraseBytes(0x500, 0x100, &start, &size);
+    EXPECT_EQ(t.model.commands, (std::vector<std::uint32_t>{0x100 << 4 | 3}));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(size, 0u);
+}
+
 TEST(CommsChannelLoader, DecliningEraseAllSendsNothing)
 {
     DCCTarget t;

@@ -27,6 +27,7 @@ struct Board
 
 constexpr Board ARM7 = {"Generic_ARM7TDMI", "v4T", "ARM7TDMI", "ARM7TDI", "arm7"};
 constexpr Board CortexM3 = {"Generic_CortexM3", "v7M", "Cortex-M3", "ADIv5", "cm3"};
+constexpr Board ARM9 = {"Generic_ARM9", "v5TE", "ARM926EJ-S", "ARM9TDI", "arm9"};
 
 struct LoaderCase
 {
@@ -166,10 +167,14 @@ INSTANTIATE_TEST_SUITE_P(Boards, LoaderProgram, ::testing::ValuesIn(loaderCases)
 
 // A user section that begins where the loader's memory ends, and runs into it from below: the part
 // inside waits in the protected copy until the loader has stopped, and flushing that copy leaves
-// the section's bytes above the range as the loader wrote them.
+// the section's bytes above the range as the loader wrote them. Every loader of every board.
 TEST(LoaderPrograms, AProtectedRangeJustBelowAUserSectionLeavesTheSectionsFirstByteIntact)
 {
-    for (const LoaderCase &c : {loaderCases[2], loaderCases[4]}) {
+    const LoaderCase cases[] = {loaderCases[0], loaderCases[2], loaderCases[4], loaderCases[5],
+                                {&ARM9, "Comms Channel Loader", "CommsChannelLoader.elf"},
+                                {&ARM9, "RAM Loader", "RAMLoader.elf"},
+                                {&ARM9, "DORRAT RPC Loader", "RPCLoader.elf"}};
+    for (const LoaderCase &c : cases) {
         SCOPED_TRACE(std::string(c.board->name) + " " + c.type);
         Simulator s(c);
         s.project.set("arm_target_loader_first_program_section", QStringLiteral("loader"));
@@ -181,6 +186,9 @@ TEST(LoaderPrograms, AProtectedRangeJustBelowAUserSectionLeavesTheSectionsFirstB
             high[i] = std::uint8_t(0xA0 + i);
         s.target.writeBytes(end, 16, std::vector<std::uint8_t>(16, 0).data());
 
+        hosttarget::TargetLog log;
+        log.attach(&s.target);
+        try {
         s.target.loadLoader();
         ARMChannelMemoryInterface *channel = s.target.loaderChannel();
         ASSERT_NE(channel, nullptr);
@@ -192,6 +200,9 @@ TEST(LoaderPrograms, AProtectedRangeJustBelowAUserSectionLeavesTheSectionsFirstB
 
         EXPECT_EQ(s.read(end - 16, 16), QByteArray(16, char(0x3C)));
         EXPECT_EQ(s.read(end, 16), QByteArray(reinterpret_cast<const char *>(high.data()), 16));
+        } catch (const HException &e) {
+            ADD_FAILURE() << e.message() << "\n" << log.lines.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 

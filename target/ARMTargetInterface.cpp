@@ -1,6 +1,9 @@
 #include "target/ARMTargetInterface.h"
 
 #include "target/ARMChannelMemoryInterface.h"
+#include "target/ARMCommsChannelMemoryInterface.h"
+#include "target/ARMRAMChannelMemoryInterface.h"
+#include "target/ARM_DORRAT_RPC_MemoryInterface.h"
 
 #include "build/ARMBuildSystem.h"
 #include "debuginfo/ElfDwarfFile.h"
@@ -32,9 +35,30 @@ constexpr ScriptMethodRow armMethods[] = {
     {"runToAddress", 2, ARMTargetInterface::ScriptRunToAddress},
 };
 
+// The loader kinds every ARM target knows; a target class may register others or replace these.
+QHash<QString, ARMTargetInterface::LoaderChannelMaker> standardLoaderChannels()
+{
+    QHash<QString, ARMTargetInterface::LoaderChannelMaker> makers;
+    makers.insert(QStringLiteral("Comms Channel Loader"), [](ARMTargetInterface &target, ElfDwarfFile &, bool fast) {
+        return std::unique_ptr<ARMChannelMemoryInterface>(
+            std::make_unique<ARMCommsChannelMemoryInterface>(target, fast));
+    });
+    makers.insert(QStringLiteral("RAM Loader"), [](ARMTargetInterface &target, ElfDwarfFile &image, bool) {
+        const std::uint32_t start =
+            ARMTargetInterface::loaderSymbolAddress(image, QStringLiteral("__comm_buffer_start__"));
+        const std::uint32_t end = ARMTargetInterface::loaderSymbolAddress(image, QStringLiteral("__comm_buffer_end__"));
+        return std::unique_ptr<ARMChannelMemoryInterface>(ARMRAMChannelMemoryInterface::fromBounds(start, end, target));
+    });
+    makers.insert(QStringLiteral("DORRAT RPC Loader"), [](ARMTargetInterface &target, ElfDwarfFile &image, bool) {
+        return std::unique_ptr<ARMChannelMemoryInterface>(
+            std::make_unique<ARM_DORRAT_RPC_MemoryInterface>(image, target));
+    });
+    return makers;
+}
+
 QHash<QString, ARMTargetInterface::LoaderChannelMaker> &loaderChannelMakers()
 {
-    static QHash<QString, ARMTargetInterface::LoaderChannelMaker> makers;
+    static QHash<QString, ARMTargetInterface::LoaderChannelMaker> makers = standardLoaderChannels();
     return makers;
 }
 
@@ -245,6 +269,12 @@ void ARMTargetInterface::removeBreakpoint(ARMBreakpoint *breakpoint)
         throw;
     }
     endDebugAccess(0);
+}
+
+bool ARMTargetInterface::setWatchpointUnit(int, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                           std::uint32_t, std::uint32_t)
+{
+    return false;
 }
 
 bool ARMTargetInterface::needsHardwareBreakpoint(std::uint32_t address, bool checkMemory)

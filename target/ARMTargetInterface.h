@@ -79,6 +79,11 @@ public:
     virtual void writeDCCBytes(std::uint32_t count, const std::uint8_t *bytes, int timeout, bool noHandshake);
     virtual void readDCCBytes(std::uint32_t count, std::uint8_t *bytes, int timeout);
     virtual bool dccDataAvailable() = 0;
+    // Programs watchpoint unit `unit` of the core's EmbeddedICE; false when the target's debug port
+    // has none, as on every target but the ARM7/ARM9 hardware targets.
+    virtual bool setWatchpointUnit(int unit, std::uint32_t addressValue, std::uint32_t addressMask,
+                                   std::uint32_t dataValue, std::uint32_t dataMask, std::uint32_t controlValue,
+                                   std::uint32_t controlMask);
     virtual void removeAllBreakpoints();
     // Stops the target for host access; nests.
     virtual TargetState beginDebugAccess() = 0;

@@ -1,5 +1,6 @@
 #include "ide/base/ARMTargetInterfaceFactory.h"
 
+#include "target/SerialLoaderTargetInterface.h"
 #include "target/sim/QuellinTargetInterface.h"
 
 #include <cstring>
@@ -20,7 +21,8 @@ constexpr TargetRow targetRows[] = {
     {"Macraigor Wiggler (20 Pin)", "wiggler20", "ARM20PinWigglerTargetInterface", true, nullptr},
     {"Macraigor Wiggler (14 Pin)", "wiggler14", "ARM14PinWigglerTargetInterface", true, nullptr},
     {"ARM Simulator", "sim", "QuellinTargetInterface", true, &ARMTargetInterfaceFactory::make<QuellinTargetInterface>},
-    {"Serial Loader", "serial", "SerialLoaderTargetInterface", false, nullptr},
+    {"Serial Loader", "serial", "SerialLoaderTargetInterface", false,
+     &ARMTargetInterfaceFactory::make<SerialLoaderTargetInterface>},
     {"USB Linvor for ARM", "usb", "ARMUSBLinvorTargetInterface", true, nullptr},
     {"Olimex ARM-USB-OCD", "olimex_arm_usb_ocd", "OlimexARMUSBOCDTargetInterface", true, nullptr},
     {"Olimex ARM-USB-TINY", "olimex_arm_usb_tiny", "OlimexARMUSBTinyTargetInterface", true, nullptr},

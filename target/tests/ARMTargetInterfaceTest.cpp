@@ -405,7 +405,8 @@ TEST_F(LoaderTest, LoaderFailuresLeaveNoLoaderBehind)
         t.loadLoader();
         ADD_FAILURE() << "no exception";
     } catch (const HException &e) {
-        EXPECT_EQ(e.message(), "Loader type RAM Loader is not supported");
+        // the standard RAM loader channel needs the mailbox symbols this loader lacks
+        EXPECT_EQ(e.message(), "Cannot find __comm_buffer_start__ symbol in loader.");
     }
 }
 

@@ -233,8 +233,32 @@ class SectorChannel : public ARMChannelMemoryInterface
 {
 public:
     SectorChannel(HostMemoryTarget &target, std::uint32_t sectorSize)
-        : ARMChannelMemoryInterface(false), target(target), sectorSize(sectorSize)
+        : ARMChannelMemoryInterface(target), target(target), sectorSize(sectorSize)
     {
+    }
+    void setParameter(std::uint32_t, std::uint32_t) override {}
+    void erase(std::uint32_t address, std::uint32_t count, std::uint32_t &start, std::uint32_t &erased) override
+    {
+        eraseBytes(address, count, &start, &erased);
+    }
+    void write(std::uint32_t address, std::uint32_t count, const std::uint8_t *data) override
+    {
+        target.memory.write(address, count, data);
+    }
+    void read(std::uint32_t address, std::uint32_t count, std::uint8_t *data) override
+    {
+        target.memory.read(address, count, data);
+    }
+    void fill(std::uint32_t address, std::uint32_t count, std::uint8_t value) override
+    {
+        std::vector<std::uint8_t> bytes(count, value);
+        target.memory.write(address, count, bytes.data());
+    }
+    bool crc32(std::uint32_t address, std::uint32_t count, const std::uint8_t *data) override
+    {
+        std::vector<std::uint8_t> bytes(count);
+        target.memory.read(address, count, bytes.data());
+        return std::equal(bytes.begin(), bytes.end(), data);
     }
     void init(std::uint32_t entry, bool hasParameter, std::uint32_t parameter) override
     {

@@ -46,6 +46,12 @@ TEST(ARMTargetInterfaceFactory, CreatesOnlyExactClassNamesWhoseClassIsBuilt)
     EXPECT_STREQ(simulator->metaObject()->className(), "QuellinTargetInterface");
     EXPECT_STREQ(simulator->metaObject()->superClass()->className(), "ARMTargetInterface");
 
+    std::unique_ptr<TargetInterface> serial(factory.create("SerialLoaderTargetInterface", nullptr));
+    ASSERT_NE(serial, nullptr);
+    EXPECT_STREQ(serial->metaObject()->className(), "SerialLoaderTargetInterface");
+    EXPECT_EQ(serial->objectName(), QStringLiteral("Serial Loader Target Interface"));
+    EXPECT_EQ(serial->capabilities(), TargetCapability::LoaderTarget);
+
     EXPECT_EQ(factory.create("SeggerJLINKTargetInterface", nullptr), nullptr); // not built yet
     EXPECT_FALSE(factory.registerCreator("NoSuchTargetInterface", &ARMTargetInterfaceFactory::make<Simulated>));
     ASSERT_TRUE(factory.registerCreator("SeggerJLINKTargetInterface", &ARMTargetInterfaceFactory::make<Simulated>));

@@ -1,0 +1,209 @@
+// The boards' loader programs on the simulator target with the boards' memory libraries: download,
+// verify and upload through each loader, flash erased in the loader's 1 KiB sectors, and the
+// loader's protected range.
+#include "TargetTestSupport.h"
+
+#include "target/ARMChannelMemoryInterface.h"
+#include "target/sim/QuellinTargetInterface.h"
+
+#include "debuginfo/ElfDwarfFile.h"
+#include "debuginfo/ElfImage.h"
+
+#include <cctype>
+
+using hosttarget::ProjectFixture;
+using hosttarget::runTool;
+
+namespace {
+
+struct Board
+{
+    const char *name;
+    const char *architecture;
+    const char *core;
+    const char *debugInterface;
+    const char *user; // user program images: loader_user_<user>[_old].elf
+};
+
+constexpr Board ARM7 = {"Generic_ARM7TDMI", "v4T", "ARM7TDMI", "ARM7TDI", "arm7"};
+constexpr Board CortexM3 = {"Generic_CortexM3", "v7M", "Cortex-M3", "ADIv5", "cm3"};
+constexpr Board ARM9 = {"Generic_ARM9", "v5TE", "ARM926EJ-S", "ARM9TDI", "arm9"};
+
+struct LoaderCase
+{
+    const Board *board;
+    const char *type;
+    const char *file;
+};
+
+const LoaderCase loaderCases[] = {
+    {&ARM7, "Comms Channel Loader", "CommsChannelLoader.elf"},
+    {&ARM7, "Fast Comms Channel Loader", "CommsChannelLoader.elf"},
+    {&ARM7, "RAM Loader", "RAMLoader.elf"},
+    {&ARM7, "DORRAT RPC Loader", "RPCLoader.elf"},
+    {&CortexM3, "RAM Loader", "RAMLoader.elf"},
+    {&CortexM3, "DORRAT RPC Loader", "RPCLoader.elf"},
+};
+
+QString boardFile(const Board &board, const QString &file)
+{
+    return QStringLiteral(KESTRUN_STAGE_DIR "/targets/") + QLatin1String(board.name) + QLatin1Char('/') + file;
+}
+
+QString userImage(const Board &board, bool old)
+{
+    return QStringLiteral(LOADER_TEST_IMAGES "/loader_user_") + QLatin1String(board.user)
+           + (old ? QStringLiteral("_old.elf") : QStringLiteral(".elf"));
+}
+
+QByteArray binaryOf(const QString &image, const QTemporaryDir &dir)
+{
+    const QString out = dir.filePath(QFileInfo(image).completeBaseName() + QStringLiteral(".bin"));
+    runTool(QStringLiteral(TARGET_TEST_ARM_OBJCOPY), {"-O", "binary", image, out});
+    QFile f(out);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+struct Simulator
+{
+    Simulator(const LoaderCase &c)
+    {
+        const Board &board = *c.board;
+        project.set("arm_simulator_memory_simulation_filename",
+                    boardFile(board, QLatin1String(board.name) + QStringLiteral("_MemorySimulation.so")));
+        project.set("arm_architecture", QLatin1String(board.architecture));
+        project.set("arm_core_type", QLatin1String(board.core));
+        project.set("arm_endian", QStringLiteral("Little"));
+        project.set("arm_target_debug_interface_type", QLatin1String(board.debugInterface));
+        project.set("arm_simulator_run_target_loader", QStringLiteral("Yes"));
+        project.set("arm_target_flash_loader_type", QLatin1String(c.type));
+        project.set("arm_target_flash_loader_file_path", boardFile(board, QLatin1String(c.file)));
+        project.bind(target);
+        target.connect();
+    }
+    ~Simulator()
+    {
+        if (target.isConnected())
+            target.disconnect();
+    }
+    void download(const QString &path)
+    {
+        ElfDwarfFile file(Path(path), false);
+        target.download(&file, path, false);
+    }
+    bool verify(const QString &path)
+    {
+        ElfDwarfFile file(Path(path), false);
+        return target.verify(&file, path);
+    }
+    QByteArray read(std::uint32_t address, std::uint32_t count)
+    {
+        QByteArray bytes(int(count), 0);
+        target.readBytes(address, count, reinterpret_cast<std::uint8_t *>(bytes.data()));
+        return bytes;
+    }
+
+    ProjectFixture project;
+    QuellinTargetInterface target;
+};
+
+class LoaderProgram : public ::testing::TestWithParam<LoaderCase>
+{
+};
+
+TEST_P(LoaderProgram, DownloadVerifyAndUploadGiveTheToolChainsFlashImageErasedBySectors)
+{
+    QTemporaryDir dir;
+    const LoaderCase &c = GetParam();
+    Simulator s(c);
+    hosttarget::TargetLog log;
+    log.attach(&s.target);
+    try {
+        const QString old = userImage(*c.board, true), user = userImage(*c.board, false);
+        const QByteArray oldBinary = binaryOf(old, dir), binary = binaryOf(user, dir);
+        ASSERT_GT(oldBinary.size(), binary.size() + 2048);
+
+        s.download(old);
+        ASSERT_TRUE(s.verify(old));
+        s.download(user);
+        EXPECT_TRUE(s.verify(user));
+        EXPECT_EQ(s.target.loaderNesting(), 0);
+        EXPECT_EQ(s.target.loaderChannel(), nullptr);
+
+        // flash holds objcopy's image; the rest of its last 1 KiB sector is erased, the next
+        // sector still holds the old program
+        const std::uint32_t size = std::uint32_t(binary.size());
+        const std::uint32_t sectorEnd = (size + 1023) / 1024 * 1024;
+        const std::uint32_t oldSize = std::uint32_t(oldBinary.size());
+        EXPECT_EQ(s.read(0, size), binary);
+        EXPECT_EQ(s.read(size, sectorEnd - size), QByteArray(int(sectorEnd - size), char(0xFF)));
+        EXPECT_EQ(s.read(sectorEnd, oldSize - sectorEnd), oldBinary.mid(int(sectorEnd)));
+
+        // upload through the loader reads the same bytes, and a changed byte is found
+        s.target.loadLoader();
+        ASSERT_NE(s.target.loaderChannel(), nullptr);
+        QByteArray uploaded(int(size), 0);
+        s.target.loaderMemoryInterface()->readBlock(0, size, reinterpret_cast<std::uint8_t *>(uploaded.data()));
+        EXPECT_EQ(uploaded, binary);
+        QByteArray changed = binary;
+        changed[100] = char(changed[100] ^ 0x40);
+        EXPECT_FALSE(s.target.loaderMemoryInterface()->verifyBytes(
+            0, size, reinterpret_cast<const std::uint8_t *>(changed.constData())));
+        s.target.unloadLoader();
+    } catch (const HException &e) {
+        ADD_FAILURE() << e.message() << "\n" << log.lines.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, LoaderProgram, ::testing::ValuesIn(loaderCases),
+                         [](const ::testing::TestParamInfo<LoaderCase> &info) {
+                             std::string name = std::string(info.param.board->user) + "_" + info.param.type;
+                             for (char &ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// A user section that begins where the loader's memory ends, and runs into it from below: the part
+// inside waits in the protected copy until the loader has stopped, and flushing that copy leaves
+// the section's bytes above the range as the loader wrote them. Every loader of every board.
+TEST(LoaderPrograms, AProtectedRangeJustBelowAUserSectionLeavesTheSectionsFirstByteIntact)
+{
+    const LoaderCase cases[] = {loaderCases[0], loaderCases[2], loaderCases[4], loaderCases[5],
+                                {&ARM9, "Comms Channel Loader", "CommsChannelLoader.elf"},
+                                {&ARM9, "RAM Loader", "RAMLoader.elf"},
+                                {&ARM9, "DORRAT RPC Loader", "RPCLoader.elf"}};
+    for (const LoaderCase &c : cases) {
+        SCOPED_TRACE(std::string(c.board->name) + " " + c.type);
+        Simulator s(c);
+        s.project.set("arm_target_loader_first_program_section", QStringLiteral("loader"));
+        ElfImage loader(boardFile(*c.board, QLatin1String(c.file)));
+        const std::uint32_t end = loader.findSymbol(QStringLiteral("__loader_end__"))->value();
+
+        std::vector<std::uint8_t> low(16, 0x3C), high(16);
+        for (int i = 0; i < 16; ++i)
+            high[i] = std::uint8_t(0xA0 + i);
+        s.target.writeBytes(end, 16, std::vector<std::uint8_t>(16, 0).data());
+
+        hosttarget::TargetLog log;
+        log.attach(&s.target);
+        try {
+        s.target.loadLoader();
+        ARMChannelMemoryInterface *channel = s.target.loaderChannel();
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(channel->protectedEnd(), end);
+        channel->writeBytes(end - 16, 16, low.data());
+        channel->writeBytes(end, 16, high.data());
+        EXPECT_TRUE(channel->protectedDirty());
+        s.target.unloadLoader();
+
+        EXPECT_EQ(s.read(end - 16, 16), QByteArray(16, char(0x3C)));
+        EXPECT_EQ(s.read(end, 16), QByteArray(reinterpret_cast<const char *>(high.data()), 16));
+        } catch (const HException &e) {
+            ADD_FAILURE() << e.message() << "\n" << log.lines.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+} // namespace

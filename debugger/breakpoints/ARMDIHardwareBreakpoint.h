@@ -1,7 +1,7 @@
 #pragma once
 
 #include "debugger/base/DebuggerBreakpoint.h"
-#include "debugger/breakpoints/HardwareBreakpointUnits.h"
+#include "debugger/breakpoints/HardwareUnit.h"
 
 #include <cstdint>
 

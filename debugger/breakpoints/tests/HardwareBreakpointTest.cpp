@@ -3,7 +3,7 @@
 #include "debugger/breakpoints/ARMDISoftwareBreakpoint.h"
 #include "debugger/breakpoints/ARMSoftwareBreakpoint.h"
 #include "debugger/breakpoints/ARMXScaleBreakpoint.h"
-#include "debugger/breakpoints/HardwareBreakpointUnits.h"
+#include "debugger/breakpoints/HardwareUnit.h"
 #include "debugger/breakpoints/JTAGBreakpointFactory.h"
 
 #include "debugger/base/ARMBreakpointSet.h"

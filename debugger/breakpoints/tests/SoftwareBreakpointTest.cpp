@@ -2,7 +2,7 @@
 #include "debugger/breakpoints/ARMDIHardwareBreakpoint.h"
 #include "debugger/breakpoints/ARMDISoftwareBreakpoint.h"
 #include "debugger/breakpoints/ARMSoftwareBreakpoint.h"
-#include "debugger/breakpoints/HardwareBreakpointUnits.h"
+#include "debugger/breakpoints/HardwareUnit.h"
 
 #include "debugger/base/ARMBreakpointSet.h"
 #include "ide/base/MainWindowServices.h"

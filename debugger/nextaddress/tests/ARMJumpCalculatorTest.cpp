@@ -313,12 +313,12 @@ bool isSupervisorCall(std::uint32_t instruction, bool thumb)
 // Each step's prediction (evaluating, following calls) against where the core really went, up to the
 // program's final loop. SWI/SVC predicts its return point, which the core must reach again later in
 // the same mode.
-void compareWithTrace(const QString &program, bool armCore, const std::vector<Step> &steps)
+void compareWithTrace(const QString &program, bool armCore, const std::vector<Step> &steps, int leastTransfers)
 {
     CoreKind kind(armCore);
     ByteMemory memory;
     memory.image = readImage(program);
-    ASSERT_GT(steps.size(), 20u) << program.toStdString();
+    ASSERT_GT(steps.size(), 20u) << program.toStdString() << ": " << steps.size() << " steps";
     std::uint32_t spsrSVC = 0;
     int transfers = 0;
     bool reachedEnd = false;
@@ -371,18 +371,21 @@ void compareWithTrace(const QString &program, bool armCore, const std::vector<St
             ++transfers;
     }
     EXPECT_TRUE(reachedEnd) << program.toStdString() << ": the trace ended before the final loop";
-    EXPECT_GE(transfers, 20) << program.toStdString();
+    EXPECT_GE(transfers, leastTransfers) << program.toStdString();
 }
 
 TEST(ARMJumpCalculatorTest, PredictsEveryStepOfARMThumbAndThumb2ProgramsUnderQemu)
 {
-    Trace arm, cm3;
+    Trace arm, cm3, v7a;
     startTrace(arm, QStringLiteral("arm"), QStringLiteral("-M versatilepb"), "cpsr", 120);
     startTrace(cm3, QStringLiteral("cm3"), QStringLiteral("-M lm3s6965evb"), "xpsr", 120);
+    startTrace(v7a, QStringLiteral("v7a"), QStringLiteral("-M realview-pb-a8"), "cpsr", 40);
     const std::vector<Step> armSteps = finishTrace(arm);
     const std::vector<Step> cm3Steps = finishTrace(cm3);
-    compareWithTrace(QStringLiteral("arm"), true, armSteps);
-    compareWithTrace(QStringLiteral("cm3"), false, cm3Steps);
+    const std::vector<Step> v7aSteps = finishTrace(v7a);
+    compareWithTrace(QStringLiteral("arm"), true, armSteps, 20);
+    compareWithTrace(QStringLiteral("cm3"), false, cm3Steps, 20);
+    compareWithTrace(QStringLiteral("v7a"), true, v7aSteps, 8);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "debugger/breakpoints/HardwareBreakpointUnits.h"
+#include "debugger/breakpoints/HardwareUnit.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 @ SysTick fixture of the simulator target tests (Cortex-M3, linked at 0): counts ten SysTick
-@ interrupts, sums the counter values it sees, stores the results in RAM and stops at a breakpoint.
+@ interrupts, stores the results in RAM and stops at a breakpoint.
     .syntax unified
     .cpu cortex-m3
     .thumb
@@ -46,15 +46,25 @@ done:
     bkpt 0
     b done
 
+    @ The handler counts ten interrupts and then stops the timer itself, ignoring one that was
+    @ already pending: an emulator whose timer follows host time may fire several at once.
     .thumb_func
 systick:
     ldr r0, =RESULTS
     ldr r1, [r0]
+    cmp r1, #10
+    bge 1f
     adds r1, r1, #1
     str r1, [r0]
-    ldr r1, [r0, #4]
-    adds r1, r1, #3
-    str r1, [r0, #4]
+    ldr r2, [r0, #4]
+    adds r2, r2, #3
+    str r2, [r0, #4]
+    cmp r1, #10
+    blt 1f
+    ldr r2, =SYST_CSR
+    movs r3, #0
+    str r3, [r2]
+1:
     bx lr
 
     .thumb_func

@@ -1,5 +1,7 @@
 #include "target/sim/ARMInstructionSetSimulatorWithRegisters.h"
 
+#include <cstdio>
+
 namespace {
 constexpr std::uint32_t flagBitN = 0x80000000u;
 constexpr std::uint32_t flagBitZ = 0x40000000u;
@@ -106,8 +108,11 @@ std::uint32_t ARMInstructionSetSimulatorWithRegisters::nextInstructionAddress()
     return registers->words[ARMRegisterNumber::PC];
 }
 
-void ARMInstructionSetSimulatorWithRegisters::unsupportedInstruction(const char *)
+void ARMInstructionSetSimulatorWithRegisters::unsupportedInstruction(const char *mnemonic)
 {
+    char address[16];
+    std::snprintf(address, sizeof address, "0x%08X", unsigned(currentAddress));
+    unsupportedMessage = std::string("Unsupported instruction \"") + mnemonic + "\" at " + address;
     halt();
 }
 

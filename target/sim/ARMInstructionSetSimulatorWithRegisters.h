@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 // The simulator over a banked register record, with the bookkeeping the cores share. The record
@@ -50,7 +51,8 @@ public:
     // True while the first half of a 32-bit Thumb-2 instruction waits for its second.
     bool holdsFirstHalf() const { return pendingFirstHalf; }
 
-    // Halts: the run stops with the PC past the instruction.
+    // Halts: the run stops with the PC past the instruction; unsupportedMessage names the instruction
+    // and its address for the user.
     void unsupportedInstruction(const char *mnemonic) override;
     // The CPSR bits the core implements.
     virtual std::uint32_t psrMask() = 0;
@@ -64,6 +66,8 @@ public:
     std::vector<std::uint32_t> trace;
     bool countingEnabled = false;
     std::map<std::uint32_t, std::uint32_t> executionCounts;
+    // Why the last run stopped at an instruction the core does not execute; empty otherwise.
+    std::string unsupportedMessage;
 
 private:
     void setBit(std::uint32_t bit, std::uint32_t condition);

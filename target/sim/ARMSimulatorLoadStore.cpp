@@ -157,8 +157,12 @@ void ARMInstructionSetSimulator::loadStoreMultiple(bool P, bool U, bool S, bool 
     const bool pcInList = registerList & 0x8000u;
     std::uint32_t address = U ? (P ? base + 4 : base) : (P ? base - 4 * count : base - 4 * count + 4);
     checkAligned(address, 4);
+    const std::uint32_t moved = U ? base + 4 * count : base - 4 * count;
+    // A loaded base wins over the write-back; a stored base is written back after the first store,
+    // so the base as the lowest register stores its old value.
     if (W && !baseInList)
-        setReg(Rn, U ? base + 4 * count : base - 4 * count);
+        setReg(Rn, moved);
+    bool writeBackPending = W && baseInList && !L;
     for (unsigned i = 0; i < 16; ++i) {
         if (!(registerList & (1u << i)))
             continue;
@@ -181,6 +185,10 @@ void ARMInstructionSetSimulator::loadStoreMultiple(bool P, bool U, bool S, bool 
             write32(address, reg(i));
         } else {
             write32(address, i < 15 ? readRegister(i, false) : currentInstructionAddress() + (isThumb() ? 4 : 12));
+        }
+        if (writeBackPending) {
+            setReg(Rn, moved);
+            writeBackPending = false;
         }
         address += 4;
     }

@@ -311,6 +311,34 @@ TEST(SimulatorFaults, StepSimulatorLeavesCoprocessorTransfersAndTrapsToTheHardwa
     }
 }
 
+TEST(SimulatorFaults, StoreMultipleWithTheBaseInTheListWritesBack)
+{
+    // stmdb sp!, {sp, lr} (libgcc's 64-bit division); stmia r0!, {r0, r1}; ldmia r2!, {r1, r2}
+    RamQuellin q(1, 3);
+    q.put32(0, 0xE92D6000);
+    q.put32(4, 0xE8A00003);
+    q.put32(8, 0xE8B20006);
+    q.record.words[16] = 0x1F;
+    q.record.words[13] = 0x8000;
+    q.record.words[14] = 0x1234;
+    q.record.words[0] = 0x100;
+    q.record.words[1] = 0x77;
+    q.record.words[2] = 0x200;
+    q.put32(0x200, 0xAA);
+    q.put32(0x204, 0xBB);
+    q.step();
+    EXPECT_EQ(q.record.words[13], 0x7FF8u);
+    EXPECT_EQ(q.read32(0x7FF8), 0x8000u);   // the base as it was
+    EXPECT_EQ(q.read32(0x7FFC), 0x1234u);
+    q.step();
+    EXPECT_EQ(q.record.words[0], 0x108u);
+    EXPECT_EQ(q.read32(0x100), 0x100u);
+    EXPECT_EQ(q.read32(0x104), 0x77u);
+    q.step();
+    EXPECT_EQ(q.record.words[1], 0xAAu);
+    EXPECT_EQ(q.record.words[2], 0xBBu);   // the loaded value, not the write-back
+}
+
 TEST(SimulatorFaults, UnsupportedInstructionStopsWithItsNameAndAddress)
 {
     RamQuellin q(3, 7);

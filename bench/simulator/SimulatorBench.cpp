@@ -115,7 +115,7 @@ int main(int argc, char **argv)
         {"Thumb (ARM7TDMI)", &boards[1]},
         {"Thumb-2 (Cortex-M3)", &boards[4]},
     };
-    const int oursIterations = 400, jitIterations = 20000, stepIterations = 1000;
+    const int oursIterations = 400, jitIterations = 8000, stepIterations = 300;
     const QStringList single = oneInstructionMode();
     std::printf("%-22s %12s %12s %12s %10s %10s %12s\n", "program", "ours MIPS", "qemu JIT", "qemu 1/blk",
                 "ours/JIT", "ours/1blk", "host/insn");

@@ -161,7 +161,7 @@ BoardMemory::BoardMemory(bool cortexM)
     }
 }
 
-std::uint8_t *BoardMemory::at(std::uint32_t address, std::uint32_t size)
+std::uint8_t *BoardMemory::lookup(std::uint32_t address, std::uint32_t size)
 {
     for (Region &r : regions)
         if (address >= r.base && address - r.base + size <= r.bytes.size())

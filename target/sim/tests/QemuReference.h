@@ -64,7 +64,14 @@ class BoardMemory
 {
 public:
     explicit BoardMemory(bool cortexM);
-    std::uint8_t *at(std::uint32_t address, std::uint32_t size);
+    std::uint8_t *at(std::uint32_t address, std::uint32_t size)
+    {
+        const Region &r = regions.front();
+        const std::uint32_t offset = address - r.base;
+        if (offset < r.bytes.size() && r.bytes.size() - offset >= size)
+            return const_cast<std::uint8_t *>(r.bytes.data()) + offset;
+        return lookup(address, size);
+    }
     void load(const ProgramImage &image);
     QByteArray read(std::uint32_t address, std::uint32_t size);
 
@@ -74,6 +81,9 @@ public:
         std::vector<std::uint8_t> bytes;
     };
     std::vector<Region> regions;
+
+private:
+    std::uint8_t *lookup(std::uint32_t address, std::uint32_t size);
 };
 
 class BoardQuellin : public Quellin

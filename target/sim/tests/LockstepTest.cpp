@@ -84,9 +84,10 @@ TEST(Lockstep, RegistersAgreeAfterEveryInstruction)
         QString error;
         ASSERT_TRUE(buildReferenceProgram(board, {source}, dir.path(), {"-O2"}, &p.image, &error))
             << error.toStdString();
-        QStringList c = {ReferenceSession::stateCommand(board.cortexM)};
-        for (int i = 0; i < steps; ++i)
-            c << "stepi" << ReferenceSession::stateCommand(board.cortexM);
+        // Steps until the stop symbol or the step limit.
+        const QStringList c = {ReferenceSession::stateCommand(board.cortexM), "set $steps = 0",
+                               QString("while $pc != 0x%1 && $steps < %2").arg(p.image.symbol("done"), 0, 16).arg(steps),
+                               "stepi", ReferenceSession::stateCommand(board.cortexM), "set $steps = $steps + 1", "end"};
         p.session = std::make_unique<ReferenceSession>(board, p.image, c, dir.path(),
                                                        QString(board.name).replace(' ', '_') + "_lockstep");
         programs.push_back(std::move(p));
@@ -96,7 +97,7 @@ TEST(Lockstep, RegistersAgreeAfterEveryInstruction)
         QString error;
         ASSERT_TRUE(p.session->finish(60000, &error)) << error.toStdString();
         const std::vector<CoreState> theirs = referenceStates(p.session->output);
-        ASSERT_GT(theirs.size(), std::size_t(steps / 2)) << p.session->output.toStdString();
+        ASSERT_GT(theirs.size(), std::size_t(100)) << p.session->output.toStdString();
         const std::uint32_t done = p.image.symbol("done");
         std::string divergence;
         int compared = 0;

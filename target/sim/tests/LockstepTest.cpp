@@ -123,3 +123,45 @@ TEST(Lockstep, RegistersAgreeAfterEveryInstruction)
 }
 
 } // namespace
+
+namespace {
+
+// The comparison itself: a reference that differs in one register at one step is reported there,
+// with the instruction's address and text.
+TEST(Lockstep, ReportsTheFirstDivergenceWithTheInstruction)
+{
+    QTemporaryDir dir;
+    const ReferenceBoard &board = referenceBoards()[4];
+    ProgramImage image;
+    QString error;
+    ASSERT_TRUE(buildReferenceProgram(board, {"lockstep.c"}, dir.path(), {"-O2"}, &image, &error))
+        << error.toStdString();
+    std::vector<CoreState> states;
+    std::vector<std::uint32_t> addresses;
+    {
+        BoardCM3 core(image);
+        states.push_back(core.state());
+        for (int i = 0; i < 20; ++i) {
+            addresses.push_back(core.state().r[15]);
+            core.stepInstruction();
+            states.push_back(core.state());
+        }
+    }
+    int compared = 0;
+    {
+        BoardCM3 core(image);
+        EXPECT_EQ(compareSteps(core, states, true, image.symbol("done"), &compared), "");
+        EXPECT_EQ(compared, 20);
+    }
+    states[7].r[5] ^= 0x100;
+    BoardCM3 core(image);
+    const std::string report = compareSteps(core, states, true, image.symbol("done"), &compared);
+    EXPECT_EQ(compared, 6);
+    std::ostringstream where;
+    where << "step 7 at 0x" << std::hex << addresses[6] << " \"" << disassembleAt(core.memory, addresses[6], true)
+          << "\": ours / emulator's: r5 ";
+    EXPECT_EQ(report.substr(0, where.str().size()), where.str()) << report;
+    EXPECT_NE(disassembleAt(core.memory, addresses[6], true), "");
+}
+
+} // namespace

@@ -4,6 +4,8 @@ SECTIONS
 {
     . = 0x10000;
     .text : { KEEP(*(.vectors)) *(.text*) *(.rodata*) }
+    /* Data on pages of its own, so that stores never touch translated code. */
+    . = ALIGN(0x10000);
     .data : { *(.data*) }
     .bss : { *(.bss*) *(COMMON) }
     end = .;

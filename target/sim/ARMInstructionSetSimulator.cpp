@@ -6,7 +6,7 @@
 using namespace armsim;
 
 ARMInstructionSetSimulator::ARMInstructionSetSimulator(unsigned architecture, unsigned core)
-    : ARMInstructionSetDecoder(architecture, core)
+    : ARMInstructionSetDecoder(architecture, core), v7MAccesses(architecture == 6)
 {
 }
 

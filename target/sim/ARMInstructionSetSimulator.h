@@ -29,6 +29,10 @@ public:
     virtual void unsupportedInstruction(const char *mnemonic) = 0;
     // SDIV/UDIV with a divisor of 0 (Rd is left alone).
     virtual void divisionByZero() {}
+    // A v7-M data access at an address not aligned to its size, before it is made. strict: LDM, STM,
+    // LDRD, STRD and the exclusives, which always fault; the others may go ahead at the exact address.
+    // A core that faults throws ExceptionRaised.
+    virtual void unalignedAccess(std::uint32_t address, bool strict) { (void)address, (void)strict; }
 
 #define ARM_HANDLER(slot, name, parameters) void name parameters override;
 #include "target/sim/ARMDecoderHandlers.def"
@@ -64,10 +68,24 @@ protected:
     void singleTransfer(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd, std::uint32_t offset);
     // Thumb-2 single item: size 0 byte, 1 halfword, 2 word.
     void transferItem(bool S, unsigned size, bool L, unsigned Rt, std::uint32_t address);
+    // Data accesses of word and halfword size: on v7-M an unaligned one is announced through
+    // unalignedAccess and made byte by byte at the exact address (the memory sees aligned words only).
+    std::uint32_t loadWord(std::uint32_t address, bool strict = false);
+    std::uint32_t loadHalfword(std::uint32_t address, bool strict = false);
+    void storeWord(std::uint32_t address, std::uint32_t value, bool strict = false);
+    void storeHalfword(std::uint32_t address, std::uint32_t value, bool strict = false);
+    // The strict check alone, for the first address of a multiple or dual transfer.
+    void checkAligned(std::uint32_t address, std::uint32_t size)
+    {
+        if (v7MAccesses && (address & (size - 1)))
+            unalignedAccess(address, true);
+    }
     // A loaded PC with interworking (v5T and later) or without.
     void loadPC(std::uint32_t value);
     // Before v6 the media encodings are undefined: takes the exception and answers true.
     bool mediaUndefined();
 
     bool inITBlock = false;
+    // The v7-M data access rules (architecture 6 only, not the all-features decoder).
+    bool v7MAccesses = false;
 };

@@ -1,5 +1,7 @@
 #include "target/sim/ARMInstructionSetSimulatorWithRegisters.h"
 
+#include <cstdio>
+
 namespace {
 constexpr std::uint32_t flagBitN = 0x80000000u;
 constexpr std::uint32_t flagBitZ = 0x40000000u;
@@ -11,8 +13,52 @@ constexpr std::uint32_t flagBitQ = 0x08000000u;
 ARMInstructionSetSimulatorWithRegisters::ARMInstructionSetSimulatorWithRegisters(ARMRegisters *registers,
                                                                                  unsigned architecture,
                                                                                  unsigned core)
-    : ARMInstructionSetSimulator(architecture, core), registers(registers)
+    : ARMInstructionSetSimulator(architecture, core), registers(registers), decodeCache(2048)
 {
+}
+
+const ARMDecodedInstruction &ARMInstructionSetSimulatorWithRegisters::classified(std::uint8_t kind,
+                                                                                 std::uint32_t encoding)
+{
+    const std::uint32_t slot = ((encoding * 0x9E3779B1u) >> 21) ^ kind;
+    CachedInstruction &c = decodeCache[slot & (decodeCache.size() - 1)];
+    if (c.kind != kind || c.encoding != encoding) {
+        c.kind = kind;
+        c.encoding = encoding;
+        if (kind == 1)
+            classifyARM(encoding, c.record);
+        else if (kind == 2)
+            classifyThumb16(encoding, c.record);
+        else
+            classifyThumb32(encoding >> 16, encoding & 0xFFFF, c.record);
+    }
+    return c.record;
+}
+
+bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
+{
+    if (cond == 14)
+        return true;
+    const std::uint32_t psr = readCPSR();
+    const bool n = psr & flagBitN, z = psr & flagBitZ, c = psr & flagBitC, v = psr & flagBitV;
+    switch (cond) {
+    case 0: return z;
+    case 1: return !z;
+    case 2: return c;
+    case 3: return !c;
+    case 4: return n;
+    case 5: return !n;
+    case 6: return v;
+    case 7: return !v;
+    case 8: return c && !z;
+    case 9: return !c || z;
+    case 10: return n == v;
+    case 11: return n != v;
+    case 12: return !z && n == v;
+    case 13: return z || n != v;
+    case 14: return true;
+    default: return hasV5T;
+    }
 }
 
 std::uint32_t ARMInstructionSetSimulatorWithRegisters::thumbBit() const
@@ -22,6 +68,8 @@ std::uint32_t ARMInstructionSetSimulatorWithRegisters::thumbBit() const
 
 std::uint32_t ARMInstructionSetSimulatorWithRegisters::readRegister(std::uint32_t n, bool currentMode)
 {
+    if (n < 8)
+        return registers->words[n];   // never banked
     if (n == 15)
         return currentAddress + (isThumb() ? 4 : 8);
     if (currentMode)
@@ -31,7 +79,7 @@ std::uint32_t ARMInstructionSetSimulatorWithRegisters::readRegister(std::uint32_
 
 void ARMInstructionSetSimulatorWithRegisters::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)
 {
-    if (currentMode)
+    if (currentMode && n >= 8)
         registers->setCurrentRegister(int(n), value);
     else
         registers->words[n] = value;
@@ -106,25 +154,46 @@ std::uint32_t ARMInstructionSetSimulatorWithRegisters::nextInstructionAddress()
     return registers->words[ARMRegisterNumber::PC];
 }
 
-void ARMInstructionSetSimulatorWithRegisters::unsupportedInstruction(const char *)
+void ARMInstructionSetSimulatorWithRegisters::unsupportedInstruction(const char *mnemonic)
 {
+    char address[16];
+    std::snprintf(address, sizeof address, "0x%08X", unsigned(currentAddress));
+    unsupportedMessage = std::string("Unsupported instruction \"") + mnemonic + "\" at " + address;
     halt();
 }
 
+// As the decoder's decodeThumb and decodeARM, with the classification from the cache.
 void ARMInstructionSetSimulatorWithRegisters::executeThumbHalfword(std::uint16_t halfword)
 {
-    if (pendingFirstHalf)
+    if (pendingFirstHalf) {
         currentAddress -= 2;
-    decodeThumb(halfword);
-    if (!pendingFirstHalf) {
-        ++instructionCount;
-        recordInstruction(currentAddress + 1);
+        pendingFirstHalf = false;
+        currentCondition = thumbCondition();
+        if (conditionPassed(currentCondition))
+            dispatch(classified(3, (firstHalf << 16) | halfword));
+    } else if (isThumb32FirstHalf(halfword)) {
+        firstHalf = halfword;
+        pendingFirstHalf = true;
+        return;
+    } else {
+        currentCondition = thumbCondition();
+        if (conditionPassed(currentCondition))
+            dispatch(classified(2, halfword));
     }
+    ++instructionCount;
+    recordInstruction(currentAddress + 1);
 }
 
 void ARMInstructionSetSimulatorWithRegisters::executeARMWord(std::uint32_t word)
 {
-    decodeARM(word);
+    currentCondition = word >> 28;
+    const ARMDecodedInstruction &d = classified(1, word);
+    if (d.unconditionalSpace) {
+        currentCondition = 14;
+        dispatch(d);
+    } else if (conditionPassed(currentCondition)) {
+        dispatch(d);
+    }
     ++instructionCount;
     recordInstruction(currentAddress);
 }
@@ -135,10 +204,10 @@ void ARMInstructionSetSimulatorWithRegisters::recordInstruction(std::uint32_t ke
         if (trace.size() >= traceCapacity) {
             if (!traceWrap || trace.empty())
                 return;
-            trace.erase(trace.begin());
+            trace.pop_front();
         }
         trace.push_back(key);
     }
     if (countingEnabled)
-        ++executionCounts[key];
+        executionCounts.increment(key);
 }

@@ -5,8 +5,187 @@
 #include "debugger/base/ARMRegisters.h"
 
 #include <cstdint>
+#include <algorithm>
+#include <cstddef>
 #include <map>
+#include <string>
 #include <vector>
+
+// The last executed instructions' keys, oldest first, used like a std::vector (contiguous, compared
+// with and converted to one); dropping the oldest entry costs no shifting of the others.
+class InstructionTrace
+{
+public:
+    using value_type = std::uint32_t;
+    using size_type = std::size_t;
+    using iterator = std::uint32_t *;
+    using const_iterator = const std::uint32_t *;
+    using reference = std::uint32_t &;
+    using const_reference = const std::uint32_t &;
+
+    InstructionTrace() = default;
+    InstructionTrace(const std::vector<std::uint32_t> &v) : buffer(v) {}
+    InstructionTrace &operator=(const std::vector<std::uint32_t> &v)
+    {
+        buffer = v;
+        first = 0;
+        return *this;
+    }
+    operator std::vector<std::uint32_t>() const { return std::vector<std::uint32_t>(begin(), end()); }
+
+    std::size_t size() const { return buffer.size() - first; }
+    bool empty() const { return size() == 0; }
+    void clear()
+    {
+        buffer.clear();
+        first = 0;
+    }
+    void reserve(std::size_t n) { buffer.reserve(n); }
+    std::uint32_t *data() { return buffer.data() + first; }
+    const std::uint32_t *data() const { return buffer.data() + first; }
+    iterator begin() { return data(); }
+    iterator end() { return buffer.data() + buffer.size(); }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return buffer.data() + buffer.size(); }
+    const_iterator cbegin() const { return begin(); }
+    const_iterator cend() const { return end(); }
+    std::uint32_t &operator[](std::size_t i) { return buffer[first + i]; }
+    std::uint32_t operator[](std::size_t i) const { return buffer[first + i]; }
+    std::uint32_t &front() { return buffer[first]; }
+    std::uint32_t &back() { return buffer.back(); }
+    std::uint32_t front() const { return buffer[first]; }
+    std::uint32_t back() const { return buffer.back(); }
+    void push_back(std::uint32_t v)
+    {
+        // The dropped entries are given back once they are half the buffer.
+        if (first >= 64 && first * 2 >= buffer.size()) {
+            buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(first));
+            first = 0;
+        }
+        buffer.push_back(v);
+    }
+    void pop_front()
+    {
+        if (++first == buffer.size())
+            clear();
+    }
+    iterator erase(const_iterator position)
+    {
+        const std::size_t i = std::size_t(position - begin());
+        if (i == 0) {
+            pop_front();
+            return begin();
+        }
+        buffer.erase(buffer.begin() + std::ptrdiff_t(first + i));
+        return begin() + i;
+    }
+    friend bool operator==(const InstructionTrace &a, const std::vector<std::uint32_t> &b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator==(const std::vector<std::uint32_t> &b, const InstructionTrace &a) { return a == b; }
+    friend bool operator==(const InstructionTrace &a, const InstructionTrace &b)
+    {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+    }
+    friend bool operator!=(const InstructionTrace &a, const std::vector<std::uint32_t> &b) { return !(a == b); }
+
+private:
+    std::vector<std::uint32_t> buffer;
+    std::size_t first = 0;
+};
+
+// Execution counts by instruction key in key order, used like the std::map it holds (and converts
+// to); counting an instruction finds its entry through a small direct-mapped index.
+class ExecutionCounts
+{
+public:
+    using map_type = std::map<std::uint32_t, std::uint32_t>;
+    using key_type = std::uint32_t;
+    using mapped_type = std::uint32_t;
+    using value_type = map_type::value_type;
+    using size_type = std::size_t;
+    using iterator = map_type::iterator;
+    using const_iterator = map_type::const_iterator;
+
+    ExecutionCounts() = default;
+    ExecutionCounts(const ExecutionCounts &o) : counts(o.counts) {}
+    ExecutionCounts(const map_type &m) : counts(m) {}
+    ExecutionCounts &operator=(const ExecutionCounts &o)
+    {
+        counts = o.counts;
+        forget();
+        return *this;
+    }
+    ExecutionCounts &operator=(const map_type &m)
+    {
+        counts = m;
+        forget();
+        return *this;
+    }
+    operator const map_type &() const { return counts; }
+    const map_type &map() const { return counts; }
+
+    void increment(std::uint32_t key)
+    {
+        Slot &s = cacheSlots[(key ^ (key >> 11)) & (cacheSlotCount - 1)];
+        if (s.value && s.key == key) {
+            ++*s.value;
+            return;
+        }
+        std::uint32_t &v = counts[key];
+        ++v;
+        s.key = key;
+        s.value = &v;
+    }
+    std::uint32_t &operator[](std::uint32_t key) { return counts[key]; }
+    std::uint32_t &at(std::uint32_t key) { return counts.at(key); }
+    std::uint32_t at(std::uint32_t key) const { return counts.at(key); }
+    std::size_t size() const { return counts.size(); }
+    bool empty() const { return counts.empty(); }
+    std::size_t count(std::uint32_t key) const { return counts.count(key); }
+    iterator find(std::uint32_t key) { return counts.find(key); }
+    const_iterator find(std::uint32_t key) const { return counts.find(key); }
+    iterator begin() { return counts.begin(); }
+    iterator end() { return counts.end(); }
+    const_iterator begin() const { return counts.begin(); }
+    const_iterator end() const { return counts.end(); }
+    const_iterator cbegin() const { return counts.cbegin(); }
+    const_iterator cend() const { return counts.cend(); }
+    void clear()
+    {
+        counts.clear();
+        forget();
+    }
+    std::size_t erase(std::uint32_t key)
+    {
+        forget();
+        return counts.erase(key);
+    }
+    iterator erase(const_iterator position)
+    {
+        forget();
+        return counts.erase(position);
+    }
+    friend bool operator==(const ExecutionCounts &a, const map_type &b) { return a.counts == b; }
+    friend bool operator==(const map_type &b, const ExecutionCounts &a) { return a.counts == b; }
+    friend bool operator==(const ExecutionCounts &a, const ExecutionCounts &b) { return a.counts == b.counts; }
+
+private:
+    struct Slot
+    {
+        std::uint32_t key = 0;
+        std::uint32_t *value = nullptr;
+    };
+    static constexpr std::size_t cacheSlotCount = 1024;
+    void forget()
+    {
+        for (Slot &s : cacheSlots)
+            s.value = nullptr;
+    }
+    map_type counts;
+    Slot cacheSlots[cacheSlotCount];
+};
 
 // The simulator over a banked register record, with the bookkeeping the cores share. The record
 // is not owned; the cores replace it with setRegisters.
@@ -30,6 +209,8 @@ public:
     bool flagV() override;
     bool isThumb() override;
     bool flagQ() override;
+    // The flags read once from the record (the flag reads above stay for the handlers).
+    bool conditionPassed(unsigned cond) override;
     void setNZ(std::uint32_t result) override;
     void setN(std::uint32_t condition) override;
     void setZ(std::uint32_t condition) override;
@@ -50,7 +231,8 @@ public:
     // True while the first half of a 32-bit Thumb-2 instruction waits for its second.
     bool holdsFirstHalf() const { return pendingFirstHalf; }
 
-    // Halts: the run stops with the PC past the instruction.
+    // Halts: the run stops with the PC past the instruction; unsupportedMessage names the instruction
+    // and its address for the user.
     void unsupportedInstruction(const char *mnemonic) override;
     // The CPSR bits the core implements.
     virtual std::uint32_t psrMask() = 0;
@@ -61,11 +243,24 @@ public:
     bool traceEnabled = false;
     bool traceWrap = false;
     std::uint32_t traceCapacity = 0;
-    std::vector<std::uint32_t> trace;
+    InstructionTrace trace;
     bool countingEnabled = false;
-    std::map<std::uint32_t, std::uint32_t> executionCounts;
+    ExecutionCounts executionCounts;
+    // Why the last run stopped at an instruction the core does not execute; empty otherwise.
+    std::string unsupportedMessage;
 
 private:
+    // Classified instructions by encoding (a record depends only on the encoding and the decoder's
+    // architecture), so that code run again is not classified again.
+    struct CachedInstruction
+    {
+        std::uint32_t encoding = 0;
+        std::uint8_t kind = 0;   // 0 empty, 1 ARM, 2 16-bit Thumb, 3 32-bit Thumb-2
+        ARMDecodedInstruction record;
+    };
+    const ARMDecodedInstruction &classified(std::uint8_t kind, std::uint32_t encoding);
+    std::vector<CachedInstruction> decodeCache;
+
     void setBit(std::uint32_t bit, std::uint32_t condition);
     std::uint32_t thumbBit() const;
 };

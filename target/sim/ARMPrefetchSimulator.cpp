@@ -12,17 +12,22 @@ bool ARMPrefetchSimulator::fetchOne(bool arm, std::uint32_t address, std::uint32
 
 bool ARMPrefetchSimulator::fetch(bool arm, std::uint32_t address, std::uint32_t &instruction)
 {
-    std::uint32_t step = arm ? 4 : 2;
+    const std::uint32_t step = arm ? 4 : 2;
     if (address != expectedAddress) {
         for (unsigned i = 0; i < 3; ++i)
             valid[i] = fetchOne(arm, address + step * i, entries[i]);
         index = 0;
-        expectedAddress = address;
     }
     instruction = entries[index];
-    bool ok = valid[index];
-    index = (index + 1) % 3;
+    const bool ok = valid[index];
+    index = index == 2 ? 0 : index + 1;
     expectedAddress = address + step;
-    valid[index] = fetchOne(arm, expectedAddress, entries[index]);
+    if (arm) {
+        valid[index] = fetchWord(expectedAddress, entries[index]);
+    } else {
+        std::uint16_t h = 0;
+        valid[index] = fetchHalfword(expectedAddress, h);
+        entries[index] = h;
+    }
     return ok;
 }

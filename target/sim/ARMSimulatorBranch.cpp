@@ -144,14 +144,10 @@ void ARMInstructionSetSimulator::thumbWaitForEvent() { unsupportedInstruction("w
 void ARMInstructionSetSimulator::thumbWaitForInterrupt() { unsupportedInstruction("wfi"); }
 void ARMInstructionSetSimulator::thumbYield() { unsupportedInstruction("yield"); }
 
-void ARMInstructionSetSimulator::coprocessorLoadStore(bool, bool P, bool U, bool, bool W, bool, unsigned Rn, unsigned,
-                                                      unsigned, unsigned imm8)
+// No coprocessor answers: the undefined-instruction exception leaves the base register as it was.
+void ARMInstructionSetSimulator::coprocessorLoadStore(bool, bool, bool, bool, bool, bool, unsigned, unsigned,
+                                                      unsigned, unsigned)
 {
-    if (W) {
-        const std::uint32_t base = reg(Rn);
-        (void)P;
-        setReg(Rn, U ? base + imm8 * 4 : base - imm8 * 4);
-    }
     undefinedInstructionException();
 }
 

@@ -10,6 +10,44 @@ std::uint32_t ARMInstructionSetSimulator::readRotatedWord(std::uint32_t address)
     return rotateRight(read32(address), 8 * (address & 3));
 }
 
+std::uint32_t ARMInstructionSetSimulator::loadWord(std::uint32_t a, bool strict)
+{
+    if (!v7MAccesses || !(a & 3))
+        return read32(a);
+    unalignedAccess(a, strict);
+    return read8(a) | (read8(a + 1) << 8) | (read8(a + 2) << 16) | (read8(a + 3) << 24);
+}
+
+std::uint32_t ARMInstructionSetSimulator::loadHalfword(std::uint32_t a, bool strict)
+{
+    if (!v7MAccesses || !(a & 1))
+        return read16(a);
+    unalignedAccess(a, strict);
+    return read8(a) | (read8(a + 1) << 8);
+}
+
+void ARMInstructionSetSimulator::storeWord(std::uint32_t a, std::uint32_t v, bool strict)
+{
+    if (!v7MAccesses || !(a & 3)) {
+        write32(a, v);
+        return;
+    }
+    unalignedAccess(a, strict);
+    for (unsigned i = 0; i < 4; ++i)
+        write8(a + i, (v >> (8 * i)) & 0xFF);
+}
+
+void ARMInstructionSetSimulator::storeHalfword(std::uint32_t a, std::uint32_t v, bool strict)
+{
+    if (!v7MAccesses || !(a & 1)) {
+        write16(a, v);
+        return;
+    }
+    unalignedAccess(a, strict);
+    write8(a, v & 0xFF);
+    write8(a + 1, (v >> 8) & 0xFF);
+}
+
 void ARMInstructionSetSimulator::loadPC(std::uint32_t value)
 {
     if (hasV5T) {
@@ -118,8 +156,13 @@ void ARMInstructionSetSimulator::loadStoreMultiple(bool P, bool U, bool S, bool 
     const bool baseInList = registerList & (1u << Rn);
     const bool pcInList = registerList & 0x8000u;
     std::uint32_t address = U ? (P ? base + 4 : base) : (P ? base - 4 * count : base - 4 * count + 4);
+    checkAligned(address, 4);
+    const std::uint32_t moved = U ? base + 4 * count : base - 4 * count;
+    // A loaded base wins over the write-back; a stored base is written back after the first store,
+    // so the base as the lowest register stores its old value.
     if (W && !baseInList)
-        setReg(Rn, U ? base + 4 * count : base - 4 * count);
+        setReg(Rn, moved);
+    bool writeBackPending = W && baseInList && !L;
     for (unsigned i = 0; i < 16; ++i) {
         if (!(registerList & (1u << i)))
             continue;
@@ -142,6 +185,10 @@ void ARMInstructionSetSimulator::loadStoreMultiple(bool P, bool U, bool S, bool 
             write32(address, reg(i));
         } else {
             write32(address, i < 15 ? readRegister(i, false) : currentInstructionAddress() + (isThumb() ? 4 : 12));
+        }
+        if (writeBackPending) {
+            setReg(Rn, moved);
+            writeBackPending = false;
         }
         address += 4;
     }
@@ -198,14 +245,14 @@ void ARMInstructionSetSimulator::thumbLoadStoreRegister(unsigned op, unsigned Rm
 {
     const std::uint32_t address = reg(Rn) + reg(Rm);
     switch (op) {
-    case 0: write32(address, reg(Rd)); break;
-    case 1: write16(address, reg(Rd) & 0xFFFF); break;
+    case 0: storeWord(address, reg(Rd)); break;
+    case 1: storeHalfword(address, reg(Rd) & 0xFFFF); break;
     case 2: write8(address, reg(Rd) & 0xFF); break;
     case 3: setReg(Rd, signExtend(read8(address), 8)); break;
-    case 4: setReg(Rd, read32(address)); break;
-    case 5: setReg(Rd, read16(address)); break;
+    case 4: setReg(Rd, loadWord(address)); break;
+    case 5: setReg(Rd, loadHalfword(address)); break;
     case 6: setReg(Rd, read8(address)); break;
-    default: setReg(Rd, signExtend(read16(address), 16)); break;
+    default: setReg(Rd, signExtend(loadHalfword(address), 16)); break;
     }
 }
 
@@ -218,9 +265,9 @@ void ARMInstructionSetSimulator::thumbLoadStoreImmediate(bool B, bool L, unsigne
         else
             write8(address, reg(Rd) & 0xFF);
     } else if (L) {
-        setReg(Rd, read32(address));
+        setReg(Rd, loadWord(address));
     } else {
-        write32(address, reg(Rd));
+        storeWord(address, reg(Rd));
     }
 }
 
@@ -228,18 +275,18 @@ void ARMInstructionSetSimulator::thumbLoadStoreHalfword(bool L, unsigned imm5, u
 {
     const std::uint32_t address = reg(Rn) + imm5 * 2;
     if (L)
-        setReg(Rd, read16(address));
+        setReg(Rd, loadHalfword(address));
     else
-        write16(address, reg(Rd) & 0xFFFF);
+        storeHalfword(address, reg(Rd) & 0xFFFF);
 }
 
 void ARMInstructionSetSimulator::thumbLoadStoreStack(bool L, unsigned Rd, unsigned imm8)
 {
     const std::uint32_t address = reg(13) + imm8 * 4;
     if (L)
-        setReg(Rd, read32(address));
+        setReg(Rd, loadWord(address));
     else
-        write32(address, reg(Rd));
+        storeWord(address, reg(Rd));
 }
 
 void ARMInstructionSetSimulator::thumbPushPop(bool L, bool R, unsigned registerList)

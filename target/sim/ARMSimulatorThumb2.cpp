@@ -223,8 +223,8 @@ void ARMInstructionSetSimulator::transferItem(bool S, unsigned size, bool L, uns
         std::uint32_t v = 0;
         switch (size) {
         case 0: v = read8(address); break;
-        case 1: v = read16(address); break;
-        default: v = read32(address); break;
+        case 1: v = loadHalfword(address); break;
+        default: v = loadWord(address); break;
         }
         if (S && size < 2)
             v = signExtend(v, size == 0 ? 8 : 16);
@@ -237,8 +237,8 @@ void ARMInstructionSetSimulator::transferItem(bool S, unsigned size, bool L, uns
     const std::uint32_t v = reg(Rt);
     switch (size) {
     case 0: write8(address, v & 0xFF); break;
-    case 1: write16(address, v & 0xFFFF); break;
-    default: write32(address, v); break;
+    case 1: storeHalfword(address, v & 0xFFFF); break;
+    default: storeWord(address, v); break;
     }
 }
 
@@ -300,6 +300,7 @@ void ARMInstructionSetSimulator::thumb2LoadStoreDual(bool P, bool U, bool W, boo
     const std::uint32_t base = reg(Rn);
     const std::uint32_t moved = U ? base + imm8 * 4 : base - imm8 * 4;
     const std::uint32_t address = P ? moved : base;
+    checkAligned(address, 4);
     if (!P || W)
         setReg(Rn, moved);
     if (L) {
@@ -315,6 +316,7 @@ void ARMInstructionSetSimulator::thumb2LoadStoreExclusive(bool L, unsigned Rn, u
                                                           unsigned imm8)
 {
     const std::uint32_t address = reg(Rn) + imm8 * 4;
+    checkAligned(address, 4);
     if (L) {
         setReg(Rt, read32(address));
     } else {
@@ -328,7 +330,7 @@ void ARMInstructionSetSimulator::thumb2ExclusiveTableBranch(bool L, unsigned Rn,
 {
     if (op == 0 || op == 1) {
         const std::uint32_t n = reg(Rn), m = reg(Rm);
-        const std::uint32_t v = op == 0 ? read8(n + m) : read16(n + m * 2);
+        const std::uint32_t v = op == 0 ? read8(n + m) : loadHalfword(n + m * 2);
         setReg(15, reg(15) + 2 * v);
         return;
     }
@@ -339,6 +341,8 @@ void ARMInstructionSetSimulator::thumb2ExclusiveTableBranch(bool L, unsigned Rn,
     if (op != 4 && op != 5)
         return;
     const std::uint32_t address = reg(Rn);
+    if (op == 5)
+        checkAligned(address, 2);
     if (L) {
         setReg(Rt, op == 4 ? read8(address) : read16(address));
         return;

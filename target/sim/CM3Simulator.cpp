@@ -1,5 +1,7 @@
 #include "target/sim/CM3Simulator.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::uint32_t primaskBit = 0x1, basepriMask = 0xFF00, faultmaskBit = 0x10000;
@@ -60,6 +62,8 @@ void CM3Simulator::reset()
     w[ARMRegisterNumber::CPSR] = 0x01000000u;
     cfbp() = 0;
     handlerMode = false;
+    activeExceptions.clear();
+    unsupportedMessage.clear();
     pendingFirstHalf = false;
     expectedAddress = 0xFFFFFFFFu;
 }
@@ -76,19 +80,31 @@ std::uint32_t CM3Simulator::priority(std::uint32_t number)
     return 0;
 }
 
-bool CM3Simulator::masked(std::uint32_t number)
+int CM3Simulator::exceptionPriority(std::uint32_t number)
 {
-    if (number <= 2)
-        return false;   // reset and NMI
+    if (number <= 3)
+        return int(number) - 4;
+    return int(priority(number));
+}
+
+int CM3Simulator::executionPriority()
+{
+    int level = 256;
+    for (std::uint32_t n : activeExceptions)
+        level = std::min(level, exceptionPriority(n));
     const std::uint32_t masks = cfbp();
     if (masks & faultmaskBit)
-        return true;
-    if (number == 3)
-        return false;
+        return std::min(level, -1);
     if (masks & primaskBit)
-        return true;
-    const std::uint32_t basepri = (masks & basepriMask) >> 8;
-    return basepri != 0 && priority(number) >= basepri;
+        return std::min(level, 0);
+    if (const std::uint32_t basepri = (masks & basepriMask) >> 8)
+        level = std::min(level, int(basepri));
+    return level;
+}
+
+bool CM3Simulator::masked(std::uint32_t number)
+{
+    return exceptionPriority(number) >= executionPriority();
 }
 
 void CM3Simulator::enterException(std::uint32_t number)
@@ -102,14 +118,19 @@ void CM3Simulator::enterException(std::uint32_t number)
     std::uint32_t vector = number;
     unsigned catchBit = 0;
     bool fromCurrent = number == 3 || number == 12;
+    // A synchronous fault or SVC that is disabled or cannot preempt becomes a HardFault.
+    const bool synchronous = number == 11 || (number >= 4 && number <= 6);
+    const bool blocked = synchronous && masked(number);
     for (const Fault &f : faults)
         if (f.number == number) {
             shcsr |= f.active;
-            if (!(shcsr & f.enable))
+            if (!(shcsr & f.enable) || blocked)
                 vector = 3;
             catchBit = f.catchBit;
             fromCurrent = true;
         }
+    if (number == 11 && blocked)
+        vector = 3;
     if (number == 3)
         catchBit = 10;
     if (number == 14 || number == 15)
@@ -131,6 +152,7 @@ void CM3Simulator::enterException(std::uint32_t number)
     w[16] = (w[16] & ~0x1FFu) | (vector & 0x1FF);
     cfbp() &= ~spselBit;
     handlerMode = true;
+    activeExceptions.push_back(vector);
     if (vectorCatchMask & (1u << catchBit)) {
         running = false;
         caughtVector = 1u << catchBit;
@@ -140,6 +162,8 @@ void CM3Simulator::enterException(std::uint32_t number)
 void CM3Simulator::exceptionReturn(std::uint32_t excReturn)
 {
     std::uint32_t *w = registers->words;
+    if (!activeExceptions.empty())
+        activeExceptions.pop_back();
     const bool process = (excReturn & 0xF) == 13;
     std::uint32_t &stack = w[process ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain];
     const std::uint32_t frame = stack;
@@ -182,6 +206,12 @@ void CM3Simulator::softwareInterruptException()
 {
     enterException(11);
     throw ExceptionRaised{};
+}
+
+void CM3Simulator::unalignedAccess(std::uint32_t, bool strict)
+{
+    if (strict || (read32(CCR) & 0x8))
+        raiseUsageFault(1u << 24);
 }
 
 void CM3Simulator::divisionByZero()

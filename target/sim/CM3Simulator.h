@@ -4,12 +4,14 @@
 #include "target/sim/ARMPrefetchSimulator.h"
 
 #include <cstdint>
+#include <vector>
 
 // The Cortex-M3 simulator core (v7-M, Thumb only): reset from the vector table, exception entry with
 // the eight-word frame and EXC_RETURN, main and process stacks, the special registers, fault escalation
 // and the divide-by-zero trap. The system control block registers live in simulated memory and are
-// read and written through the memory interface. PRIMASK, FAULTMASK and BASEPRI hold off the
-// asynchronous exceptions (raised interrupts, PendSV, SysTick), which then stay pending.
+// read and written through the memory interface. An exception preempts only with a priority higher
+// than the execution priority (active exceptions, PRIMASK, FAULTMASK, BASEPRI); a held-off one stays
+// pending, a held-off SVC or fault escalates to HardFault.
 class CM3Simulator : public ARMInstructionSetSimulatorWithRegisters, public ARMPrefetchSimulator
 {
 public:
@@ -35,6 +37,9 @@ public:
     void undefinedInstructionException() override;
     void softwareInterruptException() override;
     void divisionByZero() override;
+    // Unaligned LDM, STM, LDRD, STRD and exclusives fault always, the other word and halfword accesses
+    // only with CCR.UNALIGN_TRP (UsageFault, CFSR.UNALIGNED).
+    void unalignedAccess(std::uint32_t address, bool strict) override;
 
     void writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode) override;
     bool isThumb() override { return true; }
@@ -46,14 +51,21 @@ public:
     void thumb2MoveToSpecialRegister(bool R, unsigned Rn, unsigned mask, unsigned SYSm) override;
     void thumb2MoveFromSpecialRegister(bool R, unsigned Rd, unsigned SYSm) override;
 
-    // Whether PRIMASK, FAULTMASK or BASEPRI hold off asynchronous exception `number` now.
+    // Whether exception `number` cannot preempt now: its priority is not higher than the execution
+    // priority (the active exceptions, PRIMASK, FAULTMASK and BASEPRI).
     bool masked(std::uint32_t number);
+    // Priority of exception `number`: -3 reset, -2 NMI, -1 HardFault, else its priority register.
+    int exceptionPriority(std::uint32_t number);
+    // The priority the core runs at (256 in thread mode with nothing masked).
+    int executionPriority();
 
     bool running = false;
     std::uint32_t pendingException = 0;
     std::uint32_t vectorCatchMask = 0;
     std::uint32_t caughtVector = 0;
     bool handlerMode = false;
+    // Exceptions entered and not yet returned from, innermost last.
+    std::vector<std::uint32_t> activeExceptions;
 
 private:
     void exceptionReturn(std::uint32_t excReturn);

@@ -55,6 +55,7 @@ void Quellin::reset()
     trace.clear();
     countingEnabled = true;
     executionCounts.clear();
+    unsupportedMessage.clear();
     instructionCount = 0;
     running = toHostFull = toTargetFull = interruptsEnabled = irqRequest = fiqRequest = false;
     vectorCatchMask = caughtVector = 0;

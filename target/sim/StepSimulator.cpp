@@ -25,17 +25,21 @@ bool StepSimulator::step(StepSimulatorMemory *target, ARMRegisters *record)
     std::uint32_t *w = registers->words;
     const std::uint32_t pc = w[ARMRegisterNumber::PC];
     currentAddress = pc;
-    if (!isThumb()) {
-        w[ARMRegisterNumber::PC] = pc + 4;
-        executeARMWord(read32(pc));
-    } else {
-        w[ARMRegisterNumber::PC] = pc + 2;
-        executeThumbHalfword(std::uint16_t(read16(pc)));
-        if (holdsFirstHalf()) {
-            currentAddress = pc + 2;
+    try {
+        if (!isThumb()) {
             w[ARMRegisterNumber::PC] = pc + 4;
-            executeThumbHalfword(std::uint16_t(read16(pc + 2)));
+            executeARMWord(read32(pc));
+        } else {
+            w[ARMRegisterNumber::PC] = pc + 2;
+            executeThumbHalfword(std::uint16_t(read16(pc)));
+            if (holdsFirstHalf()) {
+                currentAddress = pc + 2;
+                w[ARMRegisterNumber::PC] = pc + 4;
+                executeThumbHalfword(std::uint16_t(read16(pc + 2)));
+            }
         }
+    } catch (const ExceptionRaised &) {
+        simulated = false;
     }
     if (!simulated)
         w[ARMRegisterNumber::PC] = pc;
@@ -50,6 +54,15 @@ void StepSimulator::writeRegister(std::uint32_t n, std::uint32_t value, bool cur
         return;
     }
     ARMInstructionSetSimulatorWithRegisters::writeRegister(n, value, currentMode);
+}
+
+void StepSimulator::unalignedAccess(std::uint32_t, bool strict)
+{
+    constexpr std::uint32_t ccr = 0xE000ED14u, unalignTrap = 0x8;
+    if (strict || (memory->readWord(ccr) & unalignTrap)) {
+        simulated = false;
+        throw ExceptionRaised{};
+    }
 }
 
 // Cortex-M accesses unaligned words and halfwords at their exact address; ARM cores align words.

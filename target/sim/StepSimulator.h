@@ -51,6 +51,14 @@ public:
         simulated = false;
         return 0;
     }
+    // LDC and STC go to the hardware untouched (no base write-back here).
+    void coprocessorLoadStore(bool, bool, bool, bool, bool, bool, unsigned, unsigned, unsigned, unsigned) override
+    {
+        simulated = false;
+    }
+    // Cortex-M: an access that faults on the core (any strict one, the others with CCR.UNALIGN_TRP) is
+    // left to the hardware, which takes the UsageFault.
+    void unalignedAccess(std::uint32_t address, bool strict) override;
     bool loadCoprocessor(std::uint32_t, std::uint32_t) override { return simulated = false; }
     bool storeCoprocessor(std::uint32_t, std::uint32_t) override { return simulated = false; }
 

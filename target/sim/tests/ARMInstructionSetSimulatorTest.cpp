@@ -102,7 +102,7 @@ const std::vector<Case> &cases()
         {"undefined", K::ARM7TDMI, false, ".inst 0xe7f000f0", {}, {}, {}, {}, 1, 0x1000, "u"},
         {"media space undefined before v6", K::ARM946, false, ".inst 0xe6500f91", {}, {}, {{0, 0}}, {}, 1, 0x1000, "u"},
         {"MRC to pc sets flags", K::ARM7TDMI, false, "mrc p15, 0, r15, c0, c0, 0", {{F, N | V}, {CP, 0x60000000}}, {}, {{F, Z | C}, {15, 0x1004}}, {}},
-        {"LDC write-back then undefined", K::ARM7TDMI, false, "ldc p1, c0, [r0], #-8", {{0, 0x3000}}, {}, {{0, 0x2FF8}}, {}, 1, 0x1000, "u"},
+        {"LDC: undefined, base left alone", K::ARM7TDMI, false, "ldc p1, c0, [r0], #-8", {{0, 0x3000}}, {}, {{0, 0x3000}}, {}, 1, 0x1000, "u"},
         {"MCRR unsupported", K::ARM946, false, "mcrr p1, 0, r0, r1, c0", {}, {}, {{15, 0x1004}}, {}, 1, 0x1000, "h"},
         // 16-bit Thumb.
         {"MOVS keeps C", K::ARM7TDMI, true, "movs r0, r1", {{1, 0}, {F, C}}, {}, {{0, 0}, {F, Z | C}}, {}},

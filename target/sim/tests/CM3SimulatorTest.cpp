@@ -68,6 +68,7 @@ TEST(CM3Simulator, HandlerModeNestingUsesMainStack)
     m.put16(0x100, 0xBF00);
     m.put16(0x2100, 0xBF00);   // external interrupt 0 handler
     m.put16(0x2102, 0xBF00);
+    m.write8(CM3Simulator::NVIC_IPR, 0x80);   // below SysTick's priority 0, which preempts
     m.pendingException = 16;
     m.step();
     EXPECT_EQ(m.record.words[16] & 0x1FF, 16u);

@@ -279,8 +279,10 @@ void ARMDebugger::serveCommsChannelRequest(ARMTargetInterface *t)
     std::uint32_t words[2] = {};
     t->readDCC(2, words, 1000);
     DebugChannelMemory channel(*t);
+    // A program that exits serves no more memory over the channel: its exit code is read directly.
+    TargetMemoryInterface *memory = words[0] == ExitRequestCode ? t->memoryInterface() : &channel;
     if (TargetIOServer *server = host()->targetIOServer())
-        server->handleRequest(&channel, &channel, words[0], words[1]);
+        server->handleRequest(memory, memory, words[0], words[1]);
     if (words[0] == BreakRequestCode) {
         m_stepKind = NoStep;
         channel.release();

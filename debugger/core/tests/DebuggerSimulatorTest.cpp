@@ -1,0 +1,74 @@
+// The debugger on the simulator target with programs built by the cross tool chain: the debug I/O
+// transport chosen from the program's symbols, served requests, breakpoints and backtraces.
+#include "DebuggerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace debuggertest;
+
+TEST(SimulatorDebugIO, TransportFollowsTheProgramsSymbols)
+{
+    const struct
+    {
+        const char *program;
+        int mode;
+        const char *controlWord;
+    } cases[] = {
+        {"m3_bkpt", ARMDebugger::BreakpointIO, "dbgCntrlWord"},
+        {"m3_mempoll", ARMDebugger::PolledIO, "dbgCntrlWord_mempoll"},
+        {"m3_both", ARMDebugger::BreakpointIO, "dbgCntrlWord"},
+        {"arm9_bkpt", ARMDebugger::BreakpointIO, "dbgCntrlWord"},
+        {"arm7_dcc", ARMDebugger::CommsChannelIO, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        Session s(c.program);
+        EXPECT_EQ(s.debugger.debugIOMode(), c.mode);
+        if (c.controlWord) {
+            EXPECT_EQ(s.debugger.controlWordAddress(), s.symbol(c.controlWord));
+            EXPECT_EQ(s.debugger.parameterBlockAddress(), s.symbol("dbgCommWord"));
+        }
+    }
+}
+
+TEST(SimulatorDebugIO, PrintfOfTheProgramReachesTheTerminalInEveryTransport)
+{
+    const QByteArray only = qgetenv("DEBUGGER_TEST_PROGRAM");
+    for (const char *program : {"m3_bkpt", "m3_mempoll", "arm9_bkpt", "arm9_thumb", "arm7_dcc"}) {
+        if (!only.isEmpty() && only != program)
+            continue;
+        SCOPED_TRACE(program);
+        Session s(program);
+        s.debugger.startAt(s.file->entryPoint(), false);
+        // The program ends with the exit request, which the host answers by stopping the target.
+        EXPECT_TRUE(s.spinUntil([&] { return s.exitCode >= 0; }));
+        EXPECT_EQ(s.terminal.output, QStringLiteral("hello 42\ndone 31\n"));
+        EXPECT_EQ(s.exitCode, 0);
+    }
+}
+
+TEST(SimulatorBreakpoints, AUserBreakpointStopsOnItsLineWithTheCallersBelow)
+{
+    for (const char *program : {"m3_bkpt", "arm9_bkpt", "arm9_thumb"}) {
+        SCOPED_TRACE(program);
+        Session s(program);
+        s.breakAt("LEAF_BODY");
+        s.debugger.startAt(s.file->entryPoint(), false);
+        ASSERT_TRUE(s.waitForStop());
+        EXPECT_EQ(s.line(), markedLine("LEAF_BODY"));
+        EXPECT_EQ(s.terminal.output, QStringLiteral("hello 42\n"));
+        ASSERT_GE(s.debugger.numberOfFrames(), 3);
+        QStringList functions;
+        for (int i = 0; i < s.debugger.numberOfFrames(); ++i) {
+            SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::SourceMode;
+            QString p, d, function;
+            int line = 0;
+            std::uint32_t pc = 0;
+            s.debugger.disassembleAtFrame(mode, s.debugger.frame(i), p, d, function, line, pc);
+            functions << function;
+        }
+        EXPECT_EQ(functions.mid(0, 3),
+                  (QStringList{QStringLiteral("int leaf"), QStringLiteral("int middle"), QStringLiteral("int main")}));
+    }
+}
+

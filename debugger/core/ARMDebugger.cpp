@@ -160,7 +160,7 @@ void ARMDebugger::handleStop()
         }
     }
     t->clearBreakpoints();
-    if (m_stepKind != NoStep && m_stepStart <= pc && pc <= m_stepEnd) {
+    if (m_stepKind != NoStep && ((m_stepStart <= pc && pc <= m_stepEnd) || continuesStepLine(pc))) {
         try {
             go();
             return;

@@ -132,6 +132,8 @@ private:
     // Resumes the target; with the step range, plants the step's breakpoints first.
     void resume(bool useRange);
     void startStep(int kind);
+    // A stop outside the step range in another row of the step's line: the range becomes that row.
+    bool continuesStepLine(std::uint32_t pc);
     void plantStep(ARMTargetInterface *target, const ARMRegisters &registers, std::uint32_t pc,
                    const std::uint8_t *code, std::uint32_t codeSize, bool bigEndian, bool stepInto);
     void placeTemporaryBreakpoint(ARMTargetInterface *target, std::uint32_t address, bool thumb);
@@ -169,6 +171,11 @@ private:
     int m_stepKind = NoStep;
     std::uint32_t m_stepStart = 0;
     std::uint32_t m_stepEnd = 0;
+    // The source line a source step started on, and the stack pointer of its frame: a stop in another
+    // row of the same line in the same frame goes on stepping.
+    Path m_stepFile;
+    int m_stepLine = 0;
+    std::uint32_t m_stepSp = 0;
     QMap<QString, QStringList> m_mixedListings;
     int m_ioMode = NoDebugIO;
     std::uint32_t m_controlWord = 0;

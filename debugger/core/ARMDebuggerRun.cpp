@@ -9,10 +9,7 @@
 #include "foundation/HException.h"
 #include "target/ARMTargetInterface.h"
 
-#if __has_include("debugger/base/ARMJumpCalculator.h")
-#include "debugger/base/ARMJumpCalculator.h"
-#define KESTRUN_HAS_JUMP_CALCULATOR 1
-#endif
+#include "debugger/nextaddress/ARMJumpCalculator.h"
 
 #include <vector>
 
@@ -39,29 +36,18 @@ struct JumpAnswer
     bool secondHalfNeeded = false;
 };
 
-JumpAnswer calculateJump(const ARMRegisters &registers, std::uint32_t address, std::uint32_t instruction,
-                         bool evaluate, bool followCalls, bool secondHalf)
+JumpAnswer calculateJump(TargetMemoryInterface *memory, const ARMRegisters &registers, std::uint32_t address,
+                         std::uint32_t instruction, bool evaluate, bool followCalls, bool secondHalf)
 {
     JumpAnswer answer;
-#ifdef KESTRUN_HAS_JUMP_CALCULATOR
-    unsigned char taken = 0;
-    unsigned char second = secondHalf ? 1 : 0;
-    std::uint32_t destination = 0;
-    int instructionSet = 1;
-    answer.transfer = ARMJumpCalculator::calculateJump(registers, address, instruction, evaluate, followCalls,
-                                                       taken, destination, instructionSet, second);
-    answer.known = taken != 0;
-    answer.destination = destination;
-    answer.destinationThumb = instructionSet == 2;
-    answer.secondHalfNeeded = second != 0;
-#else
-    // Without the next-address calculation every instruction may transfer control: the step goes
-    // one instruction at a time.
-    (void)registers, (void)address, (void)evaluate, (void)followCalls;
-    const bool thumb = registers.isThumb();
-    answer.secondHalfNeeded = thumb && !secondHalf && (instruction & 0xF800u) >= 0xE800u;
-    answer.transfer = !answer.secondHalfNeeded;
-#endif
+    bool taken = false;
+    bool second = secondHalf;
+    int instructionSet = ARMJumpCalculator::ARMSet;
+    answer.transfer = ARMJumpCalculator::calculateJump(memory, registers, address, instruction, evaluate, followCalls,
+                                                       taken, answer.destination, instructionSet, second);
+    answer.known = taken;
+    answer.destinationThumb = instructionSet == ARMJumpCalculator::ThumbSet;
+    answer.secondHalfNeeded = second;
     return answer;
 }
 
@@ -106,6 +92,7 @@ void ARMDebugger::startStep(int kind)
         return;
     const std::uint32_t pc = top->registers->currentRegister(ARMRegisterNumber::PC);
     m_stepStart = m_stepEnd = pc;
+    m_stepLine = 0;
     if (m_lastMode == SourceMode && m_program) {
         QString name, returnType;
         Path file;
@@ -114,10 +101,32 @@ void ARMDebugger::startStep(int kind)
         if (m_program->dwarfInformation().functionAt(pc, name, returnType, file, line, start, end)) {
             m_stepStart = start;
             m_stepEnd = end;
+            m_stepFile = file;
+            m_stepLine = line;
+            m_stepSp = top->registers->currentRegister(ARMRegisterNumber::SP);
         }
     }
     m_stepKind = kind;
     go();
+}
+
+bool ARMDebugger::continuesStepLine(std::uint32_t pc)
+{
+    ARMTargetInterface *t = target();
+    if (m_stepLine <= 0 || !m_program || !t)
+        return false;
+    QString name, returnType;
+    Path file;
+    int line = 0;
+    std::uint32_t start = 0, end = 0;
+    if (!m_program->dwarfInformation().functionAt(pc, name, returnType, file, line, start, end))
+        return false;
+    if (line != m_stepLine || file != m_stepFile || start != pc ||
+        t->registers()->currentRegister(ARMRegisterNumber::SP) != m_stepSp)
+        return false;
+    m_stepStart = start;
+    m_stepEnd = end;
+    return true;
 }
 
 bool ARMDebugger::stepOut(debugMode)
@@ -220,14 +229,14 @@ void ARMDebugger::plantStep(ARMTargetInterface *t, const ARMRegisters &registers
         reader.seek(offset);
         std::uint32_t instruction = thumb ? reader.u16() : reader.u32();
         unsigned size = unit;
-        JumpAnswer answer = calculateJump(registers, address, instruction, address == pc, stepInto, false);
+        JumpAnswer answer = calculateJump(t->memoryInterface(), registers, address, instruction, address == pc, stepInto, false);
         if (answer.secondHalfNeeded) {
             if (offset + 4 > codeSize) {
                 placeTemporaryBreakpoint(t, address, thumb);
                 return;
             }
             const std::uint32_t second = reader.u16();
-            answer = calculateJump(registers, address, second, address == pc, stepInto, true);
+            answer = calculateJump(t->memoryInterface(), registers, address, second, address == pc, stepInto, true);
             size = 4;
         }
         if (answer.transfer && (!afterMoveLink || stepInto)) {

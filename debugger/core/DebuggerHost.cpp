@@ -1,5 +1,6 @@
 #include "debugger/core/DebuggerHost.h"
 
+#include "ide/base/MainWindowServices.h"
 #include "target/TargetIOServer.h"
 #include "target/TargetInterface.h"
 
@@ -26,7 +27,9 @@ void setDebuggerHost(DebuggerHost *host)
 
 TargetInterface *DebuggerHost::currentTargetInterface() const
 {
-    return m_target;
+    // One current target for the whole program: the one the main window's services hold, unless
+    // this host was given its own.
+    return m_target ? m_target.data() : mainWindowServices()->currentTargetInterface();
 }
 
 TargetIOServer *DebuggerHost::targetIOServer() const

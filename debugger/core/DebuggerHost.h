@@ -21,7 +21,8 @@ public:
 
     virtual ~DebuggerHost() = default;
 
-    // Taken anew at every use; null when no target is selected.
+    // Taken anew at every use; null when no target is selected. The default: the target set here,
+    // else the main window services' current target.
     virtual TargetInterface *currentTargetInterface() const;
     virtual int runState() const { return m_runState; }
     virtual TargetIOServer *targetIOServer() const;

@@ -72,3 +72,103 @@ TEST(SimulatorBreakpoints, AUserBreakpointStopsOnItsLineWithTheCallersBelow)
     }
 }
 
+
+namespace {
+
+QString frameFunction(Session &s, int index)
+{
+    SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::SourceMode;
+    QString p, d, function;
+    int line = 0;
+    std::uint32_t pc = 0;
+    s.debugger.disassembleAtFrame(mode, s.debugger.frame(index), p, d, function, line, pc);
+    return function;
+}
+
+// Runs to the marked line and leaves the debugger's last location mode at source.
+void runTo(Session &s, const char *marker)
+{
+    s.breakAt(marker);
+    s.debugger.startAt(s.file->entryPoint(), false);
+    ASSERT_TRUE(s.waitForStop());
+    s.target.breakpointSet().removeAll(false);
+    ASSERT_EQ(s.line(), markedLine(marker));
+}
+
+const char *const steppingPrograms[] = {"m3_bkpt", "arm9_bkpt", "arm9_thumb"};
+
+} // namespace
+
+TEST(SimulatorStepping, StepOverRunsToTheNextLineOverCalls)
+{
+    for (const char *program : steppingPrograms) {
+        SCOPED_TRACE(program);
+        Session s(program);
+        runTo(s, "MAIN_FIRST");
+        const struct
+        {
+            const char *to;
+        } steps[] = {{"MAIN_CALL"}, {"MAIN_RECURSE"}, {"MAIN_SVC"}, {"MAIN_DONE"}};
+        for (const auto &step : steps) {
+            SCOPED_TRACE(step.to);
+            ASSERT_TRUE(s.debugger.stepOver(SymbolicDebuggerInterface::SourceMode));
+            ASSERT_TRUE(s.waitForStop());
+            EXPECT_EQ(s.line(), markedLine(step.to));
+            EXPECT_EQ(frameFunction(s, 0), QStringLiteral("int main"));
+        }
+        // The calls ran: leaf added 6 and then 1.
+        EXPECT_EQ(s.target.readUint32(s.symbol("counter")), 7u);
+        EXPECT_EQ(s.terminal.output, QStringLiteral("hello 42\n"));
+    }
+}
+
+TEST(SimulatorStepping, StepIntoEntersTheCalleeAndStepOutReturnsToTheCaller)
+{
+    for (const char *program : steppingPrograms) {
+        SCOPED_TRACE(program);
+        Session s(program);
+        runTo(s, "MAIN_CALL");
+        ASSERT_TRUE(s.debugger.stepInto(SymbolicDebuggerInterface::SourceMode));
+        ASSERT_TRUE(s.waitForStop());
+        EXPECT_EQ(frameFunction(s, 0), QStringLiteral("int middle"));
+        EXPECT_EQ(s.pc(), s.symbol("middle"));
+        ASSERT_GE(s.debugger.numberOfFrames(), 2);
+        EXPECT_EQ(frameFunction(s, 1), QStringLiteral("int main"));
+        // Into middle's body and on into leaf.
+        ASSERT_TRUE(s.debugger.stepOver(SymbolicDebuggerInterface::SourceMode));
+        ASSERT_TRUE(s.waitForStop());
+        EXPECT_EQ(s.line(), markedLine("MIDDLE_CALL"));
+        ASSERT_TRUE(s.debugger.stepInto(SymbolicDebuggerInterface::SourceMode));
+        ASSERT_TRUE(s.waitForStop());
+        EXPECT_EQ(frameFunction(s, 0), QStringLiteral("int leaf"));
+        ASSERT_TRUE(s.debugger.stepOut(SymbolicDebuggerInterface::SourceMode));
+        ASSERT_TRUE(s.waitForStop());
+        EXPECT_EQ(frameFunction(s, 0), QStringLiteral("int middle"));
+        EXPECT_EQ(s.line(), markedLine("MIDDLE_CALL"));
+        EXPECT_EQ(s.target.readUint32(s.symbol("counter")), 6u);
+        ASSERT_TRUE(s.debugger.stepOut(SymbolicDebuggerInterface::SourceMode));
+        ASSERT_TRUE(s.waitForStop());
+        EXPECT_EQ(frameFunction(s, 0), QStringLiteral("int main"));
+        EXPECT_EQ(s.line(), markedLine("MAIN_CALL"));
+    }
+}
+
+TEST(SimulatorStepping, InDisassemblyAStepIsOneInstruction)
+{
+    Session s("m3_bkpt");
+    runTo(s, "MAIN_FIRST");
+    SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::DisassemblyMode;
+    QString program, document, function;
+    int line = 0;
+    std::uint32_t pc = s.pc();
+    s.debugger.disassembleRange(mode, pc, program, document, function, line);
+    ASSERT_EQ(mode, SymbolicDebuggerInterface::DisassemblyMode);
+    for (int i = 0; i < 3; ++i) {
+        const std::uint16_t h = s.target.readUint16(pc);
+        const std::uint32_t size = (h & 0xF800u) >= 0xE800u ? 4 : 2;
+        ASSERT_TRUE(s.debugger.stepInto(SymbolicDebuggerInterface::DisassemblyMode));
+        ASSERT_TRUE(s.waitForStop());
+        EXPECT_EQ(s.pc(), pc + size);
+        pc = s.pc();
+    }
+}

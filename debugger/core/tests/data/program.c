@@ -30,6 +30,7 @@ int main(void)
     int a = global_value;            /* MAIN_FIRST */
     a = middle(a);                   /* MAIN_CALL */
     a += recurse(3);                 /* MAIN_RECURSE */
+    __asm__ volatile("svc #1");      /* MAIN_SVC */
     debug_printf("done %d\n", a);    /* MAIN_DONE */
     debug_exit(0);
 }

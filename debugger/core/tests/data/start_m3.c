@@ -20,8 +20,12 @@ void default_handler(void)
         ;
 }
 
+void svc_handler(void)
+{
+}
+
 __attribute__((section(".vectors"), used)) static void *const vectors[16] = {
     &_estack,        reset_handler,   default_handler, default_handler, default_handler, default_handler,
-    default_handler, default_handler, default_handler, default_handler, default_handler, default_handler,
+    default_handler, default_handler, default_handler, default_handler, default_handler, svc_handler,
     default_handler, default_handler, default_handler, default_handler,
 };

@@ -2,6 +2,11 @@
 // transport chosen from the program's symbols, served requests, breakpoints and backtraces.
 #include "DebuggerTestSupport.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
 #include <gtest/gtest.h>
 
 using namespace debuggertest;
@@ -170,5 +175,107 @@ TEST(SimulatorStepping, InDisassemblyAStepIsOneInstruction)
         ASSERT_TRUE(s.waitForStop());
         EXPECT_EQ(s.pc(), pc + size);
         pc = s.pc();
+    }
+}
+
+namespace {
+
+struct GdbFrame
+{
+    std::uint32_t pc = 0;
+    std::uint32_t sp = 0;
+    QString function;
+};
+
+// The backtrace gdb gives at the first stop on a source line of the program under qemu.
+std::vector<GdbFrame> gdbBacktrace(const QString &elf, const QString &machine, int line, QString *log)
+{
+    QTemporaryDir dir;
+    QFile script(dir.filePath(QStringLiteral("commands.gdb")));
+    script.open(QIODevice::WriteOnly);
+    QTextStream out(&script);
+    out << "set pagination off\nset confirm off\nset debuginfod enabled off\n";
+    out << "target remote | exec timeout 60 " DEBUGGER_QEMU " " << machine
+        << " -nographic -monitor none -serial none -S -gdb stdio -kernel " << elf << "\n";
+    out << "hbreak program.c:" << line << "\ncontinue\n";
+    for (int i = 0; i < 8; ++i)
+        out << "frame " << i << "\necho @@@frame\\n\np/x $pc\np/x $sp\ninfo symbol $pc\n";
+    out << "echo @@@end\\n\nkill\nquit\n";
+    script.close();
+    QProcess gdb;
+    gdb.start(QStringLiteral(DEBUGGER_GDB), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-x"),
+                                             script.fileName(), elf});
+    gdb.waitForFinished(60000);
+    const QString text = QString::fromLocal8Bit(gdb.readAllStandardOutput());
+    *log = text + QString::fromLocal8Bit(gdb.readAllStandardError());
+    std::vector<GdbFrame> frames;
+    const QStringList blocks = text.split(QStringLiteral("@@@frame\n"));
+    static const QRegularExpression value(QStringLiteral("^\\$\\d+ = 0x([0-9a-f]+)$"),
+                                          QRegularExpression::MultilineOption);
+    for (int i = 1; i < blocks.size(); ++i) {
+        QRegularExpressionMatchIterator it = value.globalMatch(blocks[i]);
+        if (!it.hasNext())
+            break;
+        GdbFrame f;
+        f.pc = it.next().captured(1).toUInt(nullptr, 16);
+        if (!it.hasNext())
+            break;
+        f.sp = it.next().captured(1).toUInt(nullptr, 16);
+        const QStringList lines = blocks[i].split(QLatin1Char('\n'));
+        for (const QString &l : lines)
+            if (l.contains(QStringLiteral(" in section ")))
+                f.function = l.section(QLatin1Char(' '), 0, 0);
+        // "frame N" on a level that does not exist leaves the last frame selected.
+        if (!frames.empty() && frames.back().pc == f.pc && frames.back().sp == f.sp)
+            break;
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+} // namespace
+
+TEST(SimulatorFrames, BacktraceEqualsGdbsOnTheEmulatedBoard)
+{
+    const struct
+    {
+        const char *program;
+        const char *machine;
+    } cases[] = {
+        {"m3_noio", "-M lm3s6965evb"},
+        {"arm9_noio", "-M versatilepb -cpu arm926"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        QString log;
+        const std::vector<GdbFrame> expected =
+            gdbBacktrace(programPath(c.program), QLatin1String(c.machine), markedLine("RECURSE_BOTTOM"), &log);
+        ASSERT_GE(expected.size(), 5u) << log.toStdString();
+        Session s(c.program);
+        s.breakAt("RECURSE_BOTTOM");
+        s.debugger.startAt(s.file->entryPoint(), false);
+        ASSERT_TRUE(s.waitForStop());
+        QString ours, theirs;
+        for (int i = 0; i < s.debugger.numberOfFrames(); ++i)
+            ours += QStringLiteral(" %1/%2").arg(s.debugger.frame(i)->registers->currentRegister(15), 0, 16)
+                        .arg(s.debugger.frame(i)->registers->currentRegister(13), 0, 16);
+        for (const GdbFrame &f : expected)
+            theirs += QStringLiteral(" %1/%2 %3").arg(f.pc, 0, 16).arg(f.sp, 0, 16).arg(f.function);
+        // gdb ends its backtrace at main; ours goes on to the start-up code when that has frame
+        // information (the C start-up of the Cortex-M3 program).
+        ASSERT_EQ(std::size_t(s.debugger.numberOfFrames()), expected.size() + (s.cortexM3 ? 1 : 0))
+            << ours.toStdString() << "\n" << theirs.toStdString();
+        EXPECT_EQ(expected.back().function, QStringLiteral("main"));
+        for (int i = 0; i < int(expected.size()); ++i) {
+            SCOPED_TRACE(i);
+            const ARMRegisters &r = *s.debugger.frame(i)->registers;
+            // A caller's PC lies inside its call instruction, gdb shows the return address.
+            const std::uint32_t pc = r.currentRegister(15) + (i == 0 ? 0 : r.isThumb() ? 2 : 4);
+            EXPECT_EQ(pc, expected[std::size_t(i)].pc);
+            EXPECT_EQ(r.currentRegister(13), expected[std::size_t(i)].sp);
+            const ElfSymbol *symbol = s.file->elfImage().findSymbolAt(r.currentRegister(15));
+            ASSERT_TRUE(symbol);
+            EXPECT_EQ(symbol->name, expected[std::size_t(i)].function);
+        }
     }
 }

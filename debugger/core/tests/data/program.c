@@ -2,6 +2,12 @@
    recursion for backtraces. Lines the tests find are marked with a comment naming them. */
 #include "debugio.h"
 
+#ifdef NO_DEBUG_IO
+/* For runs without a debugger that serves requests. */
+#define debug_printf(...) ((void)0)
+#define debug_exit(code) for (;;)
+#endif
+
 volatile int counter;
 int global_value = 5;
 

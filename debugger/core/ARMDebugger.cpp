@@ -25,6 +25,7 @@ ARMDebugger::ARMDebugger()
 {
     m_tokenizer->addStandardTokens();
     m_evaluator = std::make_unique<ARMDwarfExpressionEvaluator>(m_tokenizer.get());
+    m_evaluator->setTarget(&m_targetMemory);
     m_pollTimer.setParent(this);
     m_pollTimer.setObjectName(QStringLiteral("debugger-poll-timer"));
     m_pollTimer.setInterval(0);
@@ -50,6 +51,32 @@ ARMDebugger::~ARMDebugger()
     // The timer is a member with the debugger as parent: take it out of the child list first.
     m_pollTimer.stop();
     m_pollTimer.setParent(nullptr);
+}
+
+bool ARMDebugger::TargetMemory::readMemory(std::uint32_t address, std::uint32_t count, std::uint8_t *destination)
+{
+    ARMTargetInterface *t = m_debugger.target();
+    if (!t)
+        return false;
+    try {
+        t->memoryInterface()->readBlock(address, count, destination);
+    } catch (const HException &) {
+        return false;
+    }
+    return true;
+}
+
+bool ARMDebugger::TargetMemory::writeMemory(std::uint32_t address, std::uint32_t count, const std::uint8_t *source)
+{
+    ARMTargetInterface *t = m_debugger.target();
+    if (!t)
+        return false;
+    try {
+        t->memoryInterface()->writeBlock(address, count, source);
+    } catch (const HException &) {
+        return false;
+    }
+    return true;
 }
 
 DebuggerHost *ARMDebugger::host() const

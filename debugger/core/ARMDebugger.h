@@ -3,6 +3,7 @@
 #include "debugger/core/Frames.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
 
+#include "debugger/expression/ExpressionTargetInterface.h"
 #include "debuginfo/SourceAddressMap.h"
 #include "foundation/Path.h"
 #include "target/TargetInterface.h"
@@ -161,7 +162,20 @@ private:
     void addStatusRegister(const QString &name, const QString &expression, std::uint32_t value, int number,
                            VariableListBuilder *builder);
 
+    // The evaluator's view of the current target's memory.
+    class TargetMemory : public ExpressionTargetInterface
+    {
+    public:
+        explicit TargetMemory(ARMDebugger &debugger) : m_debugger(debugger) {}
+        bool readMemory(std::uint32_t address, std::uint32_t count, std::uint8_t *destination) override;
+        bool writeMemory(std::uint32_t address, std::uint32_t count, const std::uint8_t *source) override;
+
+    private:
+        ARMDebugger &m_debugger;
+    };
+
     DebuggerHost *m_host = nullptr;
+    TargetMemory m_targetMemory{*this};
     Frames m_frames;
     int m_instructionSet = 1;
     std::vector<std::unique_ptr<DisassemblyBlock>> m_blocks;

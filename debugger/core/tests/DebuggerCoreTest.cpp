@@ -7,6 +7,7 @@
 #include "debugger/core/DebuggerHost.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
 
+#include "debugger/expression/ARMDwarfExpressionEvaluator.h"
 #include "debuginfo/ElfDwarfFile.h"
 #include "debuginfo/ExpressionType.h"
 #include "foundation/HException.h"
@@ -559,4 +560,24 @@ TEST(Frames, SetCurrentAddressMakesOneUserFrameInTheAddressesInstructionSet)
     ASSERT_EQ(f.debugger.numberOfFrames(), 1);
     EXPECT_EQ(f.debugger.frame(0)->registers->pc(), 0x400u);
     EXPECT_EQ(f.debugger.frame(1), nullptr);
+}
+
+TEST(Expressions, TheEvaluatorReadsTargetMemoryInTheProgramsByteOrder)
+{
+    for (const char *program : {"arm9_bkpt", "arm9_be"}) {
+        SCOPED_TRACE(program);
+        Fixture f;
+        f.target.memory.addRegion(0x100000, 0x10000, 0);
+        const QString path = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/") + QLatin1String(program) + ".elf";
+        ElfDwarfFile file(Path(path), true);
+        f.debugger.setUpDebugComms(Path(path), &file);
+        const bool big = file.elfImage().isBigEndian();
+        EXPECT_EQ(big, QByteArray(program).endsWith("_be"));
+        const std::uint32_t address = file.elfImage().findSymbol(QStringLiteral("global_value"))->value();
+        const std::uint8_t bytes[4] = {0x11, 0x22, 0x33, 0x44};
+        f.target.writeBytes(address, 4, bytes);
+        f.debugger.evaluator()->setRequest(nullptr, &file);
+        const ExpressionType value = f.debugger.evaluator()->evaluate(QStringLiteral("global_value + 0"));
+        EXPECT_EQ(value.toUnsigned(), big ? 0x11223344u : 0x44332211u);
+    }
 }

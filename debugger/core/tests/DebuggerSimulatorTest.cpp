@@ -279,3 +279,68 @@ TEST(SimulatorFrames, BacktraceEqualsGdbsOnTheEmulatedBoard)
         }
     }
 }
+
+TEST(SimulatorStepping, StepOutOfAnExceptionHandlerStopsAtItsReturnAddress)
+{
+    for (const char *program : {"m3_bkpt", "arm9_bkpt"}) {
+        SCOPED_TRACE(program);
+        Session s(program);
+        const char *handler = s.cortexM3 ? "svc_handler" : "swi_handler";
+        auto bp = s.target.createBreakpoint(s.symbol(handler), 1, 0, 0xFFFFFFFFu, 0, BreakpointFlag::Execute, false);
+        s.target.addBreakpoint(bp.release());
+        s.debugger.startAt(s.file->entryPoint(), false);
+        ASSERT_TRUE(s.waitForStop());
+        ASSERT_EQ(s.pc(), s.symbol(handler));
+        s.target.breakpointSet().removeAll(false);
+        ASSERT_GE(s.debugger.numberOfFrames(), 2);
+        Frame *caller = s.debugger.frame(1);
+        EXPECT_EQ(frameFunction(s, 1), QStringLiteral("int main"));
+        ASSERT_TRUE(caller->hasReturnAddress);
+        // The instruction after the SVC in main.
+        std::uint32_t svcLine = 0;
+        ASSERT_TRUE(s.debugger.firstAddressOfLine(SymbolicDebuggerInterface::SourceMode, sourcePath(),
+                                                  markedLine("MAIN_SVC"), svcLine));
+        const std::uint32_t returnAddress = caller->returnAddress;
+        EXPECT_GT(returnAddress, svcLine);
+        ASSERT_TRUE(s.debugger.stepOut(SymbolicDebuggerInterface::SourceMode));
+        ASSERT_TRUE(s.waitForStop());
+        EXPECT_EQ(s.pc(), returnAddress);
+        EXPECT_EQ(frameFunction(s, 0), QStringLiteral("int main"));
+    }
+}
+
+TEST(SimulatorListing, MixedListingHoldsWholeSourceLinesWithTheirInstructions)
+{
+    Session s("m3_bkpt");
+    runTo(s, "MAIN_CALL");
+    SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::MixedMode;
+    QString program, document, function;
+    int line = 0;
+    ASSERT_TRUE(s.debugger.disassembleRange(mode, s.pc(), program, document, function, line));
+    ASSERT_EQ(mode, SymbolicDebuggerInterface::MixedMode);
+    QStringList text;
+    ASSERT_TRUE(s.debugger.disassemble(SymbolicDebuggerInterface::MixedMode, 0, document, text));
+    QFile source(sourcePath());
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QStringList sourceLines = QString::fromLatin1(source.readAll()).split(QLatin1Char('\n'));
+    const QString longLine = sourceLines[markedLine("LONG_LINE") - 1];
+    ASSERT_GT(longLine.size(), 700);
+    EXPECT_TRUE(text.contains(longLine));
+    // Source lines and instruction lines, nothing else: every source line appears once, in order.
+    int next = 0;
+    for (const QString &l : text) {
+        if (l.startsWith(QChar(0xA0)))
+            continue;
+        ASSERT_LT(next, sourceLines.size());
+        EXPECT_EQ(l, sourceLines[next]);
+        ++next;
+    }
+    // The stop's line in the listing is an instruction line at the PC under the MAIN_CALL line.
+    ASSERT_GT(line, 0);
+    EXPECT_TRUE(text[line - 1].startsWith(QChar(0xA0)));
+    int above = line - 1;
+    while (above > 0 && text[above - 1].startsWith(QChar(0xA0)))
+        --above;
+    EXPECT_TRUE(text[above - 1].contains(QStringLiteral("/* MAIN_CALL */")));
+    EXPECT_EQ(s.debugger.addressOfLine(SymbolicDebuggerInterface::MixedMode, 0, document, line), s.pc());
+}

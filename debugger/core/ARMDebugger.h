@@ -1,6 +1,8 @@
 #pragma once
 
+#include "debugger/core/EvaluationContext.h"
 #include "debugger/core/Frames.h"
+#include "debugger/expression/ARMRegisterSet.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
 
 #include "debugger/expression/ExpressionTargetInterface.h"
@@ -21,6 +23,9 @@ class ARMTargetInterface;
 struct DisassemblyBlock;
 class DebuggerHost;
 class ElfDwarfFile;
+class ExpressionType;
+class ARMBreakpoint;
+class DebuggerBreakpoint;
 class ExpressionTokenizer;
 class TargetMemoryInterface;
 
@@ -88,6 +93,37 @@ public:
     bool stepInto(debugMode mode) override;
     bool stepOver(debugMode mode) override;
     bool stepOut(debugMode mode) override;
+
+    // Expressions and variables
+    bool evaluate(const EvaluationContext &context, const QString &name, const QString &expression,
+                  VariableListBuilder *builder) override;
+    bool evaluateAddress(const EvaluationContext &context, const QString &expression, ExpressionType &out) override;
+    void assignValue(const EvaluationContext &context, const QString &expression, const ExpressionType &value) override;
+    void globals(Frame *frame, VariableListBuilder *builder) override;
+    void locals(Frame *frame, VariableListBuilder *builder) override;
+    void parameters(Frame *frame, VariableListBuilder *builder) override;
+    // The evaluator bound to the context's frame and scope; true when a source position gave the scope.
+    bool setEvaluationContext(const EvaluationContext &context);
+    // An integer, or a variable in memory: its address, and its size when size is 0.
+    static bool valueAddressAndSize(const ExpressionType &value, std::uint64_t &address, std::uint32_t &size);
+
+    // Breakpoints
+    std::unique_ptr<ARMBreakpoint> createTargetBreakpoint(bool autoDetect, int accessType, std::uint32_t address,
+                                                          std::uint32_t length, std::uint32_t dataValue,
+                                                          std::uint32_t dataMask, bool internal, std::uint32_t count,
+                                                          bool forceHardware);
+    DebuggerBreakpoint *setLineBreakpoint(debugMode mode, const QString &text, const QString &path, int line,
+                                          bool internal, bool forceHardware, int argument,
+                                          std::uint32_t count) override;
+    DebuggerBreakpoint *setExpressionBreakpoint(const EvaluationContext &scope, const QString &expression,
+                                                std::uint32_t &length, int argument, bool autoDetect, int accessType,
+                                                int other, std::uint32_t count, bool forceHardware,
+                                                bool internal) override;
+    DebuggerBreakpoint *setDataBreakpoint(const EvaluationContext &scope, const QString &expression,
+                                          std::uint32_t &length, std::uint64_t dataMask, std::uint64_t dataValue,
+                                          bool autoDetect, int accessType, int argument, int comparison,
+                                          std::uint32_t count) override;
+    void removeAllBreakpoints() override;
 
     // Registers
     QStringList registerGroupNames() override;
@@ -159,6 +195,10 @@ private:
     QString instructionText(std::uint32_t address, const std::uint8_t *code, std::uint32_t available,
                             bool bigEndian, bool thumb, unsigned &size, bool &known, std::uint32_t &destination);
 
+    void writeBackFrameRegisters();
+    void reportVariables(int which, Frame *frame, VariableListBuilder *builder);
+    ARMBreakpoint *addToTarget(std::unique_ptr<ARMBreakpoint> breakpoint);
+
     void addStatusRegister(const QString &name, const QString &expression, std::uint32_t value, int number,
                            VariableListBuilder *builder);
 
@@ -202,4 +242,6 @@ private:
     ExceptionList m_armExceptions;
     ExceptionList m_cortexExceptions;
     bool m_stopRequested = false;
+    Frame *m_contextFrame = nullptr;
+    ARMRegisterSet m_frameRegisters;
 };

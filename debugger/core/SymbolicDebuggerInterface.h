@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+class DebuggerBreakpoint;
+class ExpressionType;
 class Frame;
+struct EvaluationContext;
 class LoadFileInterface;
 class Path;
 class ProjectElement;
@@ -88,6 +91,30 @@ public:
     virtual bool stepInto(debugMode mode) = 0;
     virtual bool stepOver(debugMode mode) = 0;
     virtual bool stepOut(debugMode mode) = 0;
+
+    // Expressions and variables.
+    virtual bool evaluate(const EvaluationContext &context, const QString &name, const QString &expression,
+                          VariableListBuilder *builder) = 0;
+    virtual bool evaluateAddress(const EvaluationContext &context, const QString &expression, ExpressionType &out) = 0;
+    virtual void assignValue(const EvaluationContext &context, const QString &expression,
+                             const ExpressionType &value) = 0;
+    virtual void globals(Frame *frame, VariableListBuilder *builder) = 0;
+    virtual void locals(Frame *frame, VariableListBuilder *builder) = 0;
+    virtual void parameters(Frame *frame, VariableListBuilder *builder) = 0;
+
+    // Breakpoints; failures are DebuggerBreakpointFailure.
+    virtual DebuggerBreakpoint *setLineBreakpoint(debugMode mode, const QString &text, const QString &path, int line,
+                                                  bool internal, bool forceHardware, int argument,
+                                                  std::uint32_t count) = 0;
+    virtual DebuggerBreakpoint *setExpressionBreakpoint(const EvaluationContext &scope, const QString &expression,
+                                                        std::uint32_t &length, int argument, bool autoDetect,
+                                                        int accessType, int other, std::uint32_t count,
+                                                        bool forceHardware, bool internal) = 0;
+    virtual DebuggerBreakpoint *setDataBreakpoint(const EvaluationContext &scope, const QString &expression,
+                                                  std::uint32_t &length, std::uint64_t dataMask,
+                                                  std::uint64_t dataValue, bool autoDetect, int accessType,
+                                                  int argument, int comparison, std::uint32_t count) = 0;
+    virtual void removeAllBreakpoints() = 0;
 
     // Registers.
     virtual QStringList registerGroupNames() = 0;

@@ -2,6 +2,11 @@
 // transport chosen from the program's symbols, served requests, breakpoints and backtraces.
 #include "DebuggerTestSupport.h"
 
+#include "debugger/core/EvaluationContext.h"
+#include "debuginfo/ExpressionType.h"
+#include "debuginfo/VarInfo.h"
+#include "ide/windows/base/VariableListBuilder.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -343,4 +348,123 @@ TEST(SimulatorListing, MixedListingHoldsWholeSourceLinesWithTheirInstructions)
         --above;
     EXPECT_TRUE(text[above - 1].contains(QStringLiteral("/* MAIN_CALL */")));
     EXPECT_EQ(s.debugger.addressOfLine(SymbolicDebuggerInterface::MixedMode, 0, document, line), s.pc());
+}
+
+namespace {
+
+// "name = value" per reported line, members indented.
+class ValueBuilder : public VariableListBuilder
+{
+public:
+    void addValue(const QString &name, const QString &, const ExpressionType &value, const QString &type,
+                  std::unique_ptr<VarInfo>) override
+    {
+        lines << QString(depth * 2, QLatin1Char(' ')) + name + QStringLiteral(" = ") + text(value) +
+                     QStringLiteral(" : ") + type;
+    }
+    int beginStruct(const QString &name, const QString &, const ExpressionType &, const QString &,
+                    std::unique_ptr<VarInfo>, std::uint32_t) override
+    {
+        lines << QString(depth++ * 2, QLatin1Char(' ')) + name + QStringLiteral(" {");
+        return 0;
+    }
+    void endStruct(int) override { --depth; }
+    int beginArray(const QString &name, const QString &e, const ExpressionType &v, const QString &t,
+                   std::unique_ptr<VarInfo> i, std::uint32_t s) override
+    {
+        return beginStruct(name, e, v, t, std::move(i), s);
+    }
+    void endArray(int) override { --depth; }
+    static QString text(const ExpressionType &value)
+    {
+        return value.kind() == ExpressionType::String ? value.text() : QString::number(value.toUnsigned());
+    }
+    QStringList lines;
+    int depth = 0;
+};
+
+} // namespace
+
+TEST(SimulatorExpressions, ValuesOfEachFrameAndOfASourcePosition)
+{
+    for (const char *program : {"m3_bkpt", "arm9_bkpt"}) {
+        SCOPED_TRACE(program);
+        Session s(program);
+        runTo(s, "RECURSE_BOTTOM");
+        // n in each recursion frame: 0, 1, 2, 3.
+        for (int i = 0; i < 4; ++i) {
+            ValueBuilder b;
+            EvaluationContext context;
+            context.frame = s.debugger.frame(i);
+            ASSERT_TRUE(s.debugger.evaluate(context, QStringLiteral("n"), QStringLiteral("n"), &b));
+            EXPECT_EQ(b.lines, QStringList{QStringLiteral("n = %1 : int").arg(i)});
+        }
+        ValueBuilder sum;
+        EvaluationContext top;
+        top.frame = s.debugger.frame(0);
+        ASSERT_TRUE(s.debugger.evaluate(top, QStringLiteral("sum"), QStringLiteral("global_value + 2"), &sum));
+        ASSERT_EQ(sum.lines.size(), 1);
+        EXPECT_TRUE(sum.lines[0].startsWith(QStringLiteral("sum = 7 : "))) << sum.lines[0].toStdString();
+        EXPECT_FALSE(s.debugger.evaluate(top, QStringLiteral("empty"), QString(), &sum));
+        // Parameters of frame 1 and the address of a global.
+        ValueBuilder parameters;
+        s.debugger.parameters(s.debugger.frame(1), &parameters);
+        EXPECT_EQ(parameters.lines, QStringList{QStringLiteral("n = 1 : int")});
+        ExpressionType address;
+        ASSERT_TRUE(s.debugger.evaluateAddress(top, QStringLiteral("counter"), address));
+        EXPECT_EQ(address.toUnsigned(), s.symbol("counter"));
+        // An assignment through a frame reaches target memory.
+        s.debugger.assignValue(top, QStringLiteral("global_value"), ExpressionType(std::int64_t(11), 4));
+        EXPECT_EQ(s.target.readUint32(s.symbol("global_value")), 11u);
+    }
+}
+
+TEST(SimulatorBreakpoints, LineExpressionAndDataBreakpointsOfTheDebugger)
+{
+    Session s("m3_bkpt");
+    // A line breakpoint through the debugger, then a data breakpoint on counter that fires on its write.
+    DebuggerBreakpoint *line = s.debugger.setLineBreakpoint(SymbolicDebuggerInterface::SourceMode, QString(),
+                                                           sourcePath(), markedLine("MIDDLE_CALL"), false, false, 0, 0);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(s.target.breakpointSet().count(), 1);
+    EXPECT_THROW(s.debugger.setLineBreakpoint(SymbolicDebuggerInterface::SourceMode, QString(), sourcePath(), 1,
+                                              false, false, 0, 0),
+                 DebuggerBreakpointFailure);
+    s.debugger.startAt(s.file->entryPoint(), false);
+    ASSERT_TRUE(s.waitForStop());
+    EXPECT_EQ(s.line(), markedLine("MIDDLE_CALL"));
+
+    EvaluationContext scope;
+    scope.frame = s.debugger.frame(0);
+    std::uint32_t length = 0;
+    DebuggerBreakpoint *data = s.debugger.setExpressionBreakpoint(scope, QStringLiteral("counter"), length, 0, true,
+                                                                   0, 0, 0, false, false);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(length, 4u);
+    auto *ranged = dynamic_cast<ARMRangedBreakpoint *>(data);
+    ASSERT_TRUE(ranged);
+    EXPECT_EQ(ranged->start(), s.symbol("counter"));
+    EXPECT_EQ(ranged->flags & (BreakpointFlag::DataWrite | BreakpointFlag::Execute), BreakpointFlag::DataWrite);
+    // A register expression names no location; an unequal comparison is refused before parsing.
+    EXPECT_EQ(s.debugger.setExpressionBreakpoint(scope, QStringLiteral("@r0"), length, 0, true, 0, 0, 0, false, false),
+              nullptr);
+    EXPECT_THROW(s.debugger.setDataBreakpoint(scope, QStringLiteral("%%%"), length, 0xFFFFFFFF, 0, false, 1, 0, 2, 0),
+                 DebuggerBreakpointFailure);
+    // main is code: with auto-detect an execute breakpoint of length 1.
+    length = 0;
+    auto *onMain = dynamic_cast<ARMRangedBreakpoint *>(s.debugger.setExpressionBreakpoint(
+        scope, QStringLiteral("main"), length, 0, true, 1, 0, 0, false, false));
+    ASSERT_TRUE(onMain);
+    EXPECT_EQ(onMain->length(), 1u);
+    EXPECT_TRUE(onMain->flags & BreakpointFlag::Execute);
+
+    s.debugger.go();
+    ASSERT_TRUE(s.waitForStop());
+    EXPECT_EQ(frameFunction(s, 0), QStringLiteral("int leaf"));
+    EXPECT_EQ(s.target.readUint32(s.symbol("counter")), 6u);
+
+    s.debugger.removeAllBreakpoints();
+    EXPECT_EQ(s.target.breakpointSet().count(), 0);
+    EXPECT_EQ(s.debugger.programFile(), nullptr);
+    EXPECT_EQ(s.debugger.numberOfFrames(), 0);
 }

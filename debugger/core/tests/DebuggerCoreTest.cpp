@@ -121,16 +121,18 @@ class LineBuilder : public VariableListBuilder
 {
 public:
     void addValue(const QString &name, const QString &expression, const ExpressionType &value, const QString &,
-                  std::unique_ptr<VarInfo>) override
+                  std::unique_ptr<VarInfo> variable) override
     {
         lines << indent() + name + " = " + show(value);
         expressions << expression;
+        locations << (variable ? int(variable->location) : -1);
     }
     int beginStruct(const QString &name, const QString &expression, const ExpressionType &value, const QString &,
                     std::unique_ptr<VarInfo>, std::uint32_t) override
     {
         lines << indent() + name + " {" + show(value);
         expressions << expression;
+        locations << -1;
         ++depth;
         return int(lines.size());
     }
@@ -156,6 +158,7 @@ public:
         return n;
     }
     QStringList lines, expressions;
+    QList<int> locations;
     int depth = 0;
 };
 
@@ -403,6 +406,10 @@ TEST(Registers, CurrentModeGroupShowsTheBankOfTheModeAndItsSpsr)
     EXPECT_TRUE(b.lines.contains(QStringLiteral("  Mode = FIQ")));
     EXPECT_TRUE(b.lines.contains(QStringLiteral("spsr_fiq {0x1018")));
     EXPECT_EQ(b.expressions[8], QStringLiteral("@r8_fiq"));
+    // The value record names the banked register shown, so an edit through it reaches that bank.
+    EXPECT_EQ(b.locations[8], 17);
+    EXPECT_EQ(b.locations[int(b.lines.indexOf(QStringLiteral("sp(r13_fiq) = 0x1016")))], 22);
+    EXPECT_EQ(b.locations[3], 3);
     const int z = int(b.lines.indexOf(QStringLiteral("  Z = 0x1")));
     ASSERT_GE(z, 0);
     EXPECT_EQ(b.expressions[z], QStringLiteral("((register 4 M 0 5 T 5 1 F 6 1 I 7 1 Q 27 1 V 28 1 C 29 1 Z 30 1 "

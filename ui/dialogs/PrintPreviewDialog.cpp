@@ -74,6 +74,8 @@ void PreviewWidget::paintEvent(QPaintEvent *)
         return;
     if (!painter->isActive())
         painter->begin(this);
+    // Ink on paper, as on a printer: the widget's own foreground contrasts with its dark background.
+    painter->setPen(Qt::black);
     painter->setFont(m_printFont);
     painter->setClipRect(QRect(sheet.left() + 1, sheet.top() + 1, sw - 4, sh - 4));
     painter->translate(sheet.left() + 1, sheet.top() + 1);

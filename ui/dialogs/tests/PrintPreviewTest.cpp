@@ -39,10 +39,18 @@ public:
     void printPage(int page) override
     {
         printed << page;
+        if (drawText) {
+            const int first = page * linesPerPage;
+            for (int i = 0; i < linesPerPage && first + i < lineCount; ++i)
+                kept.painter->drawText(0, (i + 1) * spacing, QStringLiteral("%1: int value = %1;").arg(first + i + 1));
+            return;
+        }
         // A filled block over the whole printable area and far beyond it.
         kept.painter->fillRect(QRect(-5000, -5000, 20000, 20000), Qt::red);
     }
     int minimumPrintableHeight() const override { return spacing; }
+
+    bool drawText = false;
 
     int lineCount;
     int spacing = 0;
@@ -163,6 +171,28 @@ TEST_F(PrintPreviewTest, WhatThePageDrawsIsClippedToTheSheet)
     EXPECT_NE(rgbAt(image, sheet.left() - 3, sheet.center().y()), 0xff0000u);
     EXPECT_NE(rgbAt(image, sheet.center().x(), sheet.bottom() + 3), 0xff0000u);
     saveScreen(&dialog, "print-preview");
+}
+
+TEST_F(PrintPreviewTest, PictureOfLinesOnTheSecondPage)
+{
+    LinesDouble view(linesForPages(2) - 3);
+    view.drawText = true;
+    PrintPreviewDialog dialog(&view);
+    dialog.resize(520, 640);
+    dialog.nextPage();
+    dialog.show();
+    QApplication::processEvents();
+    saveScreen(&dialog, "print-preview-lines");
+    EXPECT_EQ(message(dialog), "Page 2 of 2");
+    // The lines are drawn in black on the white sheet.
+    const QImage shot = grabImage(dialog.previewWidget());
+    const QRect sheet = dialog.previewWidget()->sheetRect();
+    int dark = 0;
+    for (int y = sheet.top() + 2; y < sheet.bottom() - 2; ++y)
+        for (int x = sheet.left() + 2; x < sheet.right() - 2; ++x)
+            if (qGray(shot.pixel(x, y)) < 100)
+                ++dark;
+    EXPECT_GT(dark, 50);
 }
 
 TEST_F(PrintPreviewTest, LandscapeSheetIsWiderThanTall)

@@ -445,8 +445,28 @@ void FontDialog::setFont(const QFont &f)
     delete d->familyList->takeItem(d->familyList->count() - 1);
 
     const QString styleName = QFontDatabase::styleString(f);
-    if (!styleName.isEmpty() && d->styleList->count())
-        selectText(d->styleList, styleName);
+    if (!styleName.isEmpty() && d->styleList->count() && !selectText(d->styleList, styleName)) {
+        // The database may name the font's style differently ("Normal" for a family's "Book"):
+        // take the family's style of the same weight and slant, a plain one ("Book", "Regular")
+        // before a condensed or expanded one.
+        static const QStringList plainNames = {QStringLiteral("Regular"), QStringLiteral("Book"),
+                                               QStringLiteral("Normal"), QStringLiteral("Roman"),
+                                               QStringLiteral("Medium"), QStringLiteral("Plain")};
+        int best = -1, bestDistance = 0;
+        for (int i = 0; i < d->styleList->count(); ++i) {
+            const QString candidate = d->styleList->item(i)->text();
+            const QFont candidateFont = QFontDatabase::font(d->family, candidate, 12);
+            if (QFontDatabase::weight(d->family, candidate) != f.weight() || candidateFont.style() != f.style())
+                continue;
+            const int distance = plainNames.contains(candidate, Qt::CaseInsensitive) ? 0 : 1;
+            if (best < 0 || distance < bestDistance) {
+                best = i;
+                bestDistance = distance;
+            }
+        }
+        if (best >= 0)
+            d->styleList->setCurrentRow(best);
+    }
     if (d->sizeList->count()) {
         const int size = QFontInfo(f).pointSize();
         selectSize(d->sizeList, size);

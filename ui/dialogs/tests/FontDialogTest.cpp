@@ -62,6 +62,8 @@ TEST(FontDialogTest, AcceptedGivesTheSelection)
     EXPECT_TRUE(ok);
     EXPECT_EQ(f.family(), "DejaVu Sans");
     EXPECT_EQ(f.pointSize(), 14);
+    EXPECT_FALSE(f.italic());
+    EXPECT_EQ(f.weight(), QFont::Normal);
     EXPECT_TRUE(f.underline());
 }
 

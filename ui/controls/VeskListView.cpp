@@ -1,6 +1,7 @@
 #include "ui/controls/VeskListView.h"
 
 #include "ui/base/DisplayPixmap.h"
+#include "ui/controls/FolderListViewItem.h"
 #include "ui/controls/FrameDrawing.h"
 #include "ui/controls/VeskListViewItem.h"
 
@@ -31,6 +32,12 @@ private:
 
     VeskListView *m_view;
 };
+
+// The list's icon size; a list that set none shows its icons at 16 × 16.
+QSize iconExtent(const VeskListView *view)
+{
+    return view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+}
 
 QFont fontFor(const VeskListView *view, const VeskListViewItem *row, int column)
 {
@@ -64,7 +71,7 @@ void VeskListViewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const int h = heading ? H - 10 : H;
     const QIcon icon = row->icon(column);
     if (!icon.isNull()) {
-        const QPixmap pixmap = icon.pixmap(m_view->iconSize());
+        const QPixmap pixmap = icon.pixmap(iconExtent(m_view));
         const QSize size = pixmap.deviceIndependentSize().toSize();
         const int y = heading ? h - size.height() : (h - size.height()) / 2;
         painter->drawPixmap(x - 2, y, pixmap);
@@ -120,7 +127,7 @@ void VeskListViewDelegate::paintFocus(QPainter *painter, const QStyleOptionViewI
         font = fontFor(m_view, row, 0);
     const QIcon icon = row->icon(0);
     if (!icon.isNull())
-        r.setLeft(r.left() + m_view->iconSize().width() + 7);
+        r.setLeft(r.left() + iconExtent(m_view).width() + 7);
     const QFontMetrics metrics(font);
     const QString text = elideText(row->text(0), metrics, r.width() - 2);
     const QRect box = metrics.boundingRect(QRect(r.left(), r.top(), r.width(), option.rect.height()),
@@ -145,7 +152,7 @@ QSize VeskListViewDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
     const QFontMetrics plain(option.font);
     int width = plain.horizontalAdvance(text) + 15;
     if (!row->icon(column).isNull())
-        width += m_view->iconSize().width() + 3;
+        width += iconExtent(m_view).width() + 3;
     if (column != 0 && row->hasFontFlags())
         width += QFontMetrics(fontFor(m_view, row, column)).horizontalAdvance(text) - plain.horizontalAdvance(text) + 10;
     size.setWidth(width);
@@ -164,6 +171,13 @@ VeskListView::VeskListView(QWidget *parent, const QString &name) : QTreeWidget(p
     setFocusPolicy(Qt::ClickFocus);
     setItemDelegate(new VeskListViewDelegate(this));
     applySorting(m_sortColumn, m_ascending);
+    // Folder rows show an open folder while expanded.
+    const auto folderChanged = [](QTreeWidgetItem *item) {
+        if (auto *folder = dynamic_cast<FolderListViewItem *>(item))
+            folder->updateFolderIcon();
+    };
+    connect(this, &QTreeWidget::itemExpanded, this, folderChanged);
+    connect(this, &QTreeWidget::itemCollapsed, this, folderChanged);
     // A click on a heading sorts by that column and becomes the remembered sorting.
     connect(header(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
         if (m_suspendCount == 0 && isSortingEnabled()) {

@@ -1,0 +1,85 @@
+#include "ui/controls/FolderListViewItem.h"
+#include "ui/controls/ListViewIcons.h"
+#include "ui/controls/TreeDialogListView.h"
+#include "ui/widgets/tests/WidgetTestSupport.h"
+
+namespace {
+
+QImage iconImage(const QTreeWidgetItem *item)
+{
+    return item->icon(0).pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage image(const QPixmap &pixmap)
+{
+    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+TEST(TreeDialogListViewTest, PathsWalkOrCreateOneRowPerPart)
+{
+    TreeDialogListView view;
+    view.setHeaderLabels({QStringLiteral("Templates")});
+    QTreeWidgetItem *b = view.ensurePath("a//b/");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(0), "b");
+    ASSERT_EQ(view.topLevelItemCount(), 1);
+    EXPECT_EQ(b->parent(), view.topLevelItem(0));
+    EXPECT_EQ(TreeDialogListView::itemPath(b), "a/b");
+    EXPECT_EQ(view.ensurePath("a/b"), b);
+    EXPECT_EQ(view.ensurePath("a/c")->parent(), view.topLevelItem(0));
+    EXPECT_EQ(view.topLevelItem(0)->child(1)->text(0), "c");
+    EXPECT_EQ(view.ensurePath("//"), nullptr);
+
+    // Matching is exact, the path of a row is trimmed.
+    auto *spaced = new VeskListViewItem(&view, QStringList(" x "));
+    QTreeWidgetItem *x = view.ensurePath("x");
+    EXPECT_EQ(view.topLevelItemCount(), 3);
+    EXPECT_EQ(TreeDialogListView::itemPath(spaced), "x");
+    EXPECT_NE(x, spaced);
+}
+
+TEST(TreeDialogListViewTest, IconsFollowSelectionAndOpening)
+{
+    TreeDialogListView view;
+    view.resize(200, 200);
+    QTreeWidgetItem *b = view.ensurePath("a/b");
+    QTreeWidgetItem *c = view.ensurePath("a/c");
+    QTreeWidgetItem *a = view.topLevelItem(0);
+    EXPECT_EQ(iconImage(a), image(iconFolderClosed()));
+    EXPECT_EQ(iconImage(b), image(iconRadioUnchecked()));
+    view.ensurePathVisible("a/c");
+    EXPECT_TRUE(c->isSelected());
+    EXPECT_EQ(view.currentItem(), c);
+    EXPECT_EQ(iconImage(c), image(iconRadioChecked()));
+    EXPECT_EQ(iconImage(b), image(iconRadioUnchecked()));
+    a->setExpanded(true);
+    EXPECT_EQ(iconImage(a), image(iconFolderOpen()));
+    view.show();
+    QApplication::processEvents();
+    // The folder is drawn in front of the row's text.
+    const QImage shot = grabImage(view.viewport());
+    const QRect row = view.visualItemRect(a);
+    int yellow = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x < row.left() + 24; ++x)
+            if (rgbAt(shot, x, y) == 0xfad65au)
+                ++yellow;
+    EXPECT_GT(yellow, 10);
+    saveScreen(&view, "tree-dialog-list-view");
+}
+
+TEST(TreeDialogListViewTest, FolderRowShowsItsState)
+{
+    VeskListView view;
+    auto *folder = new FolderListViewItem(&view, "src");
+    new VeskListViewItem(folder, QStringList("main.c"));
+    EXPECT_EQ(iconImage(folder), image(iconFolderClosed()));
+    folder->setOpen(true);
+    EXPECT_EQ(iconImage(folder), image(iconFolderOpen()));
+    view.collapseItem(folder);
+    EXPECT_EQ(iconImage(folder), image(iconFolderClosed()));
+    view.expandItem(folder);
+    EXPECT_EQ(iconImage(folder), image(iconFolderOpen()));
+}

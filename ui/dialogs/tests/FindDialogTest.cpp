@@ -1,0 +1,128 @@
+#include "foundation/SearchText.h"
+#include "ui/dialogs/FindComboBox.h"
+#include "ui/dialogs/FindDialog.h"
+#include "ui/dialogs/FindInterface.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/settings/widgets/PropertyCheckBox.h"
+
+#include "DialogTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// A text searched from a position, as the text log does.
+class TextTarget : public FindInterface
+{
+public:
+    bool find(const QRegularExpression &re, bool backwards, bool wholeWords) override
+    {
+        lastBackwards = backwards;
+        QString matched;
+        const int start = backwards ? position - 1 : position;
+        const int at = findText(re, text, start, !backwards, wholeWords, matched);
+        if (at < 0)
+            return false;
+        found = matched;
+        position = backwards ? at : at + int(matched.size());
+        return true;
+    }
+    QString text = QStringLiteral("abc a.c Abc");
+    int position = 0;
+    QString found;
+    bool lastBackwards = false;
+};
+
+class FindDialogTest : public DialogFixture
+{
+protected:
+    TextTarget target;
+};
+
+} // namespace
+
+TEST_F(FindDialogTest, FindNextFollowsTheText)
+{
+    FindDialog dialog(&target, nullptr);
+    EXPECT_EQ(dialog.windowTitle(), "Find");
+    EXPECT_FALSE(dialog.findNextButton()->isEnabled());
+    QTest::keyClicks(dialog.findBox()->lineEdit(), "a");
+    EXPECT_TRUE(dialog.findNextButton()->isEnabled());
+    QTest::keyClick(dialog.findBox()->lineEdit(), Qt::Key_Backspace);
+    EXPECT_FALSE(dialog.findNextButton()->isEnabled());
+    EXPECT_EQ(dialog.option(0)->text(), "Match &case");
+    EXPECT_EQ(dialog.option(3)->text(), "Search &up");
+    dialog.show();
+    saveScreen(&dialog, "find-dialog");
+}
+
+TEST_F(FindDialogTest, RegularExpressionModeDecidesWhatADotMeans)
+{
+    FindDialog dialog(&target, nullptr);
+    dialog.findBox()->setEditText("a.c");
+    dialog.findClicked();
+    EXPECT_EQ(target.found, "a.c");
+    EXPECT_EQ(target.position, 7);
+
+    target.position = 0;
+    dialog.option(2)->click();
+    EXPECT_TRUE(setting("Text Editor/Find/Use RegExp")->boolValue());
+    dialog.findClicked();
+    EXPECT_EQ(target.found, "abc");
+    EXPECT_EQ(dialog.findBox()->history(), QStringList({"a.c"}));
+}
+
+TEST_F(FindDialogTest, SearchUpIsTheSharedSetting)
+{
+    FindDialog dialog(&target, nullptr);
+    dialog.option(3)->click();
+    EXPECT_TRUE(setting("Text Editor/Find/Search Up")->boolValue());
+    // A change made by the editor shows here as well.
+    setting("Text Editor/Find/Match Case")->setValue(true);
+    EXPECT_TRUE(dialog.option(0)->isChecked());
+    target.position = int(target.text.size());
+    dialog.findBox()->setEditText("abc");
+    dialog.findClicked();
+    EXPECT_TRUE(target.lastBackwards);
+    EXPECT_EQ(target.position, 0);  // "Abc" does not match with case
+}
+
+TEST_F(FindDialogTest, FailedSearchSaysSoAndKeepsTheHistory)
+{
+    FindDialog dialog(&target, nullptr);
+    dialog.findBox()->setEditText("abc");
+    dialog.findClicked();
+    ASSERT_EQ(dialog.findBox()->history(), QStringList({"abc"}));
+    dialog.findBox()->setEditText("zzz");
+    QString shown;
+    whenModal<VeskMessageBox>([&](VeskMessageBox *box) {
+        shown = box->windowTitle() + "|" + box->text();
+        EXPECT_EQ(box->buttonCount(), 1);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    dialog.findClicked();
+    EXPECT_EQ(shown, "Find|Cannot find the string \"zzz\"");
+    EXPECT_EQ(dialog.findBox()->history(), QStringList({"abc"}));
+
+    target.position = 0;
+    dialog.findBox()->setEditText("a.c");
+    dialog.findClicked();
+    EXPECT_EQ(dialog.findBox()->history(), QStringList({"a.c", "abc"}));
+    dialog.findBox()->setEditText("abc");
+    target.position = 0;
+    dialog.findClicked();
+    EXPECT_EQ(dialog.findBox()->history(), QStringList({"abc", "a.c"}));
+}
+
+TEST_F(FindDialogTest, CancelClosesTheDialog)
+{
+    FindDialog dialog(&target, nullptr);
+    whenModal<FindDialog>([](FindDialog *d) {
+        auto *cancel = d->findChildren<QPushButton *>().last();
+        EXPECT_EQ(cancel->text(), "&Cancel");
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    dialog.exec();
+    EXPECT_FALSE(dialog.isVisible());
+}

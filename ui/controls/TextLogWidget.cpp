@@ -112,13 +112,19 @@ void TextLogWidget::extendLastLine(QStringView text, int &flags)
         text = text.mid(cls + clearScreen.size());
     }
     const int last = m_lines.count() - 1;
-    if (text.isEmpty() && cls < 0)
-        return;
-    // The width is taken over the whole line: a tab or a sequence may continue what came before.
-    QString line = m_lines.text(last);
-    line += text;
-    const int width = displayWidth(line, m_tabWidth);
-    m_lines.extendLast(text, width);
+    int width = m_lines.width(last);
+    if (!text.isEmpty()) {
+        const QStringView current = m_lines.view(last);
+        if (current.isEmpty()) {
+            width = displayWidth(text, m_tabWidth);
+        } else {
+            // Over the whole line: a tab or a sequence may continue what came before.
+            QString line = current.toString();
+            line += text;
+            width = displayWidth(line, m_tabWidth);
+        }
+        m_lines.extendLast(text, width);
+    }
     if (width + 1 > m_longestWidth) {
         m_longestWidth = width + 1;
         flags |= UpdateLayout;
@@ -545,6 +551,13 @@ void TextLogWidget::changeEvent(QEvent *event)
         m_lineHeight = std::max(1, metrics.lineSpacing());
         m_charWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char(' ')));
         m_ascent = metrics.ascent();
+        for (int i = 0; i < 4; ++i) {
+            QFont f = font();
+            f.setWeight(i & 1 ? QFont::Bold : QFont::Normal);
+            f.setUnderline((i & 2) != 0);
+            m_paintFonts[size_t(i)] = f;
+        }
+        m_backBufferValid = false;
         if (m_hBar) {
             beginUpdate();
             endUpdate(UpdateLayout);
@@ -626,7 +639,7 @@ void TextLogWidget::drawContents(QPainter *painter)
     }
     if (!m_backBufferValid) {
         QPainter bp(&m_backBuffer);
-        bp.setFont(font());
+        m_paintFontIndex = -1;
         const bool selectionEnabled = showsSelection();
         bool inSelection = selectionEnabled && isSelected({m_topLine, 0});
         m_currentAttribute = m_lines.attribute(m_topLine);
@@ -648,7 +661,7 @@ void TextLogWidget::drawContents(QPainter *painter)
     }
 }
 
-void TextLogWidget::applyColors(QPainter *painter, bool selected) const
+void TextLogWidget::applyColors(QPainter *painter, bool selected)
 {
     const quint8 a = m_currentAttribute;
     QColor pen = m_colors[size_t(foreground(a) + (bold(a) ? 8 : 0))];
@@ -665,12 +678,15 @@ void TextLogWidget::applyColors(QPainter *painter, bool selected) const
             pen = QColor(255 - pen.red(), 255 - pen.green(), 255 - pen.blue());
         }
     }
-    painter->setPen(pen);
-    painter->setBrush(back);
-    QFont f = painter->font();
-    f.setWeight(bold(a) ? QFont::Bold : QFont::Normal);
-    f.setUnderline(underline(a));
-    painter->setFont(f);
+    if (painter->pen().color() != pen)
+        painter->setPen(pen);
+    if (painter->brush().color() != back)
+        painter->setBrush(back);
+    const int fontIndex = (bold(a) ? 1 : 0) | (underline(a) ? 2 : 0);
+    if (fontIndex != m_paintFontIndex) {
+        m_paintFontIndex = fontIndex;
+        painter->setFont(m_paintFonts[size_t(fontIndex)]);
+    }
 }
 
 void TextLogWidget::flushRun(QPainter *painter, QString &run, int &start, int &x, int y)

@@ -208,7 +208,7 @@ private:
 
     // Painting.
     struct PaintState;
-    void applyColors(QPainter *painter, bool selected) const;
+    void applyColors(QPainter *painter, bool selected);
     void drawLine(QPainter *painter, QStringView text, int y, int line, bool selectionEnabled, bool &inSelection);
     void flushRun(QPainter *painter, QString &run, int &start, int &x, int y);
     void paintCaret(QPainter *painter, int x0, int y0);
@@ -250,4 +250,7 @@ private:
     bool m_atBottom = true;
     bool m_canPaste = false;
     std::array<QColor, 16> m_colors;
+    // The font in its four weights and underlines, made once per font change for painting.
+    std::array<QFont, 4> m_paintFonts;
+    int m_paintFontIndex = -1;
 };

@@ -71,6 +71,7 @@ TEST(ConsoleWidgetTest, ThePromptAndTheTypedLineShareTheLastLine)
     c.console.append(QStringLiteral("42"));
     c.console.startInput(QStringLiteral("> "));
     EXPECT_EQ(logLines(c.console), (QStringList{"JavaScript console", "> print(x)", "42", "> "}));
+    sendFocus(&c.console, true);
     saveScreen(&c.console, QStringLiteral("console-widget"));
 }
 

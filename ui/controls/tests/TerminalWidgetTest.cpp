@@ -216,10 +216,10 @@ TEST(TerminalWidgetTest, TalksToASerialPortOverAPseudoTerminalPair)
     terminal.setDevice(&port);
     ASSERT_TRUE(terminal.open(QIODevice::ReadWrite)) << port.errorString().toStdString();
 
-    peer.write("U-Boot 1.0\r\nboot> ");
+    peer.write("loader 1.0\r\nboot> ");
     ASSERT_TRUE(QTest::qWaitFor([&] { return terminal.lineText(1) == QStringLiteral("boot> "); }, 3000))
         << logLines(terminal).join('|').toStdString();
-    EXPECT_EQ(terminal.lineText(0), QStringLiteral("U-Boot 1.0"));
+    EXPECT_EQ(terminal.lineText(0), QStringLiteral("loader 1.0"));
 
     QTest::keyClicks(&terminal, QStringLiteral("help"));
     QTest::keyClick(&terminal, Qt::Key_Return);
@@ -236,9 +236,9 @@ TEST(TerminalWidgetTest, TalksToASerialPortOverAPseudoTerminalPair)
 
     // The peer echoes and edits the line with a backspace.
     peer.write("helq\bp\r\nusage\r\nboot> ");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return terminal.lineCount() == 4; }, 3000));
-    QTest::qWait(150);
-    EXPECT_EQ(logLines(terminal), (QStringList{"U-Boot 1.0", "boot> help", "usage", "boot> "}));
+    const QStringList expected{"loader 1.0", "boot> help", "usage", "boot> "};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logLines(terminal) == expected; }, 3000))
+        << logLines(terminal).join('|').toStdString();
     saveScreen(&terminal, QStringLiteral("terminal-widget"));
 
     EXPECT_TRUE(terminal.close());

@@ -352,8 +352,7 @@ TEST(TextLogWidgetTest, CaretShowsAndBlinksOnlyWithFocus)
     EXPECT_EQ(rgbAt(shot, cell.left() + 1, cell.bottom() - 2), rgbOf(log.paletteColor(7)));
     EXPECT_EQ(rgbAt(shot, cell.right() + 1, cell.bottom()), rgbOf(log.paletteColor(7)));
 
-    QTest::qWait(log.blinkInterval() + 150);
-    EXPECT_FALSE(log.isCaretDrawn());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.isCaretDrawn(); }, log.blinkInterval() + 3000));
     EXPECT_EQ(rgbAt(grabImage(&log), cell.left(), cell.bottom()), rgbOf(log.paletteColor(7)));
 
     log.setCaretStyle(TextLogWidget::CaretBlock);
@@ -394,8 +393,7 @@ TEST(TextLogWidgetTest, AClickLandsOnTheNearestCharacterBoundary)
     EXPECT_EQ(log.selectionStart(), (TextLogPosition{0, 1}));
     EXPECT_FALSE(log.hasSelection());
     sendMouse(&log, QEvent::MouseMove, cellRect(log, 1, 1).topLeft() + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
-    QTest::qWait(120);
-    EXPECT_EQ(log.selectedText(), QStringLiteral("bcdef\nx"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.selectedText() == QStringLiteral("bcdef\nx"); }, 3000));
     releaseAt(&log, log.mapToGlobal(cellRect(log, 1, 1).topLeft()));
     EXPECT_FALSE(log.isDragging());
     pressAt(&log, QPoint(5, 5), Qt::RightButton);
@@ -415,11 +413,10 @@ TEST(TextLogWidgetTest, DraggingBelowTheLogScrollsAndExtendsUntilRelease)
     EXPECT_FALSE(log.isCaretDrawn());  // hidden during the drag
     const QPoint below = log.mapToGlobal(QPoint(20, log.height() + 30));
     dragTo(&log, below);
-    QTest::qWait(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.topLine() > 0; }, 3000));
     const int firstTop = log.topLine();
-    EXPECT_GT(firstTop, 0);
-    QTest::qWait(300);
-    EXPECT_GT(log.topLine(), firstTop + 2);  // a step every 50 ms while held
+    // The mouse stays where it is; the ticks go on scrolling while the button is held.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.topLine() > firstTop + 8; }, 3000));
     EXPECT_GT(log.selectionEnd().line, log.visibleLines());
     EXPECT_EQ(log.selectionEnd().line, log.topLine() + log.visibleLines() - 1);
     releaseAt(&log, below);

@@ -1,6 +1,7 @@
 // A million lines of build output, plain and in compiler colours, appended to the text log one
 // line at a time with the event loop turning, then scrolled through from top to bottom; beside a
 // QPlainTextEdit with a maximum block count doing the same (colours as HTML spans), as ratios.
+// Each scroll step repaints the whole widget, scroll bars included, on both sides.
 
 #include "ui/controls/TextLogWidget.h"
 
@@ -128,7 +129,7 @@ Figures runPeer(bool coloured)
             else
                 edit.appendPlainText(plainLine(i));
         },
-        [&](int line) { edit.verticalScrollBar()->setValue(line); }, [&] { edit.viewport()->repaint(); });
+        [&](int line) { edit.verticalScrollBar()->setValue(line); }, [&] { edit.repaint(); });
 }
 
 void report(benchmark::State &state, const Figures &ours, const Figures &peer)

@@ -1,7 +1,7 @@
 #include "foundation/SearchText.h"
 #include "ui/dialogs/FindComboBox.h"
 #include "ui/dialogs/FindDialog.h"
-#include "ui/dialogs/FindInterface.h"
+#include "ui/controls/FindInterface.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/settings/widgets/PropertyCheckBox.h"
 

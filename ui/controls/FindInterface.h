@@ -2,11 +2,11 @@
 
 #include <QRegularExpression>
 
-// The one operation of a searchable text view: find the next match from the current position,
-// select it and answer whether there was one.
+// A read-only text view that the find dialog can search.
 class FindInterface
 {
 public:
     virtual ~FindInterface() = default;
+    // Selects and shows the next match; false when there is none.
     virtual bool find(const QRegularExpression &expression, bool backwards, bool wholeWords) = 0;
 };

@@ -1,5 +1,7 @@
 #include "tools/ambrel/TextTargetIOServerTerminal.h"
 
+#include "target/TargetIOServer.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -23,10 +25,14 @@ TextTargetIOServerTerminal::TextTargetIOServerTerminal(const QStringList &argume
         fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
     m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TextTargetIOServerTerminal::poll);
+    m_server = std::make_unique<TargetIOServer>(nullptr, this);
+    m_server->closeAllFiles(m_arguments);
+    connect(m_server.get(), &TargetIOServer::exitOccurred, this, &TextTargetIOServerTerminal::exitOccured);
 }
 
 TextTargetIOServerTerminal::~TextTargetIOServerTerminal()
 {
+    m_server.reset();
     m_notifier.reset();
     const int flags = fcntl(m_fd, F_GETFL);
     if (flags >= 0)

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-#include <sched.h>
-
 namespace {
 constexpr std::uint32_t registerLimit = 36;
 // Blocks move through the library in pieces of this size, so a request's length never sizes a buffer.
@@ -72,8 +70,6 @@ int QuellinServer::serve()
             if (waiting == 0) {
                 for (int i = 0; i < stepsPerPeek && m_sim.isRunning(); ++i)
                     runStep();
-                // lets other processes in while the simulator runs flat out
-                sched_yield();
                 continue;
             }
         }

@@ -19,8 +19,9 @@ public:
 
     // Steps a debug comms transfer may wait for the target before the rest of it is given up.
     static constexpr std::uint32_t debugCommsStepLimit = 20000000;
-    // Steps run between two looks at the pipe while running.
-    static constexpr int stepsPerPeek = 101;
+    // Steps run between two looks at the pipe while running: a request waits some 0.1 ms at most,
+    // and the look costs the run little.
+    static constexpr int stepsPerPeek = 1000;
 
     struct Command
     {

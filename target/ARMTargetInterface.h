@@ -139,6 +139,9 @@ public:
     static void registerLoaderChannel(const QString &kind, LoaderChannelMaker maker);
 
 protected:
+    // For a subclass that runs its own loader step in place of loadLoader and unloadLoader.
+    int &loaderNestingCount() { return m_loaderNesting; }
+
     bool connected = false;
     TargetState state = Initial;
 

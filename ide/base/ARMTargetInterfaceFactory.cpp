@@ -1,5 +1,7 @@
 #include "ide/base/ARMTargetInterfaceFactory.h"
 
+#include "target/sim/QuellinTargetInterface.h"
+
 #include <cstring>
 
 namespace {
@@ -17,7 +19,7 @@ struct TargetRow
 constexpr TargetRow targetRows[] = {
     {"Macraigor Wiggler (20 Pin)", "wiggler20", "ARM20PinWigglerTargetInterface", true, nullptr},
     {"Macraigor Wiggler (14 Pin)", "wiggler14", "ARM14PinWigglerTargetInterface", true, nullptr},
-    {"ARM Simulator", "sim", "QuellinTargetInterface", true, nullptr},
+    {"ARM Simulator", "sim", "QuellinTargetInterface", true, &ARMTargetInterfaceFactory::make<QuellinTargetInterface>},
     {"Serial Loader", "serial", "SerialLoaderTargetInterface", false, nullptr},
     {"USB Linvor for ARM", "usb", "ARMUSBLinvorTargetInterface", true, nullptr},
     {"Olimex ARM-USB-OCD", "olimex_arm_usb_ocd", "OlimexARMUSBOCDTargetInterface", true, nullptr},

@@ -1,5 +1,6 @@
 // The ARM target factory: the targets window's list and creation by exact class name.
 #include "ide/base/ARMTargetInterfaceFactory.h"
+#include "target/sim/QuellinTargetInterface.h"
 
 #include "target/tests/HostMemoryTarget.h"
 
@@ -37,19 +38,26 @@ public:
 TEST(ARMTargetInterfaceFactory, CreatesOnlyExactClassNamesWhoseClassIsBuilt)
 {
     ARMTargetInterfaceFactory &factory = ARMTargetInterfaceFactory::instance();
-    EXPECT_EQ(factory.create("QuellinTargetInterface", nullptr), nullptr); // not built yet
-    EXPECT_FALSE(factory.registerCreator("NoSuchTargetInterface", &ARMTargetInterfaceFactory::make<Simulated>));
-    ASSERT_TRUE(factory.registerCreator("QuellinTargetInterface", &ARMTargetInterfaceFactory::make<Simulated>));
     QObject parent;
-    TargetInterface *made = factory.create("QuellinTargetInterface", &parent);
+    TargetInterface *simulator = factory.create("QuellinTargetInterface", &parent);
+    ASSERT_NE(simulator, nullptr);
+    EXPECT_NE(dynamic_cast<QuellinTargetInterface *>(simulator), nullptr);
+    EXPECT_EQ(simulator->objectName(), QStringLiteral("ARM Simulator"));
+    EXPECT_STREQ(simulator->metaObject()->className(), "QuellinTargetInterface");
+    EXPECT_STREQ(simulator->metaObject()->superClass()->className(), "ARMTargetInterface");
+
+    EXPECT_EQ(factory.create("SeggerJLINKTargetInterface", nullptr), nullptr); // not built yet
+    EXPECT_FALSE(factory.registerCreator("NoSuchTargetInterface", &ARMTargetInterfaceFactory::make<Simulated>));
+    ASSERT_TRUE(factory.registerCreator("SeggerJLINKTargetInterface", &ARMTargetInterfaceFactory::make<Simulated>));
+    TargetInterface *made = factory.create("SeggerJLINKTargetInterface", &parent);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->parent(), &parent);
     EXPECT_EQ(made->objectName(), QStringLiteral("sim"));
     EXPECT_EQ(factory.create("quellintargetinterface", &parent), nullptr);
     EXPECT_EQ(factory.create("QuellinTarget", &parent), nullptr);
     EXPECT_EQ(factory.create(nullptr, &parent), nullptr);
+    factory.registerCreator("SeggerJLINKTargetInterface", nullptr);
     EXPECT_EQ(factory.create("SeggerJLINKTargetInterface", &parent), nullptr);
-    factory.registerCreator("QuellinTargetInterface", nullptr);
 }
 
 } // namespace

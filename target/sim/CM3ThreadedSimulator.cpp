@@ -1,0 +1,14 @@
+#include "target/sim/CM3ThreadedSimulator.h"
+
+CM3ThreadedSimulator::CM3ThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory,
+                                           ARMRegisters *registers)
+    : ThreadedSimulator(breakpoints, memory), CM3Simulator(registers)
+{
+    m_exactUnaligned = true;
+}
+
+void CM3ThreadedSimulator::unsupportedInstruction(const char *mnemonic)
+{
+    noteUnsupported(mnemonic, currentAddress, true);
+    CM3Simulator::unsupportedInstruction(mnemonic);
+}

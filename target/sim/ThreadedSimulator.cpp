@@ -1,0 +1,126 @@
+#include "target/sim/ThreadedSimulator.h"
+
+#include "target/sim/include/QuellinMemoryInterface.h"
+
+#include "debugger/base/ARMBreakpointSet.h"
+
+ThreadedSimulator::ThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory)
+    : m_breakpoints(breakpoints), m_memory(memory)
+{
+}
+
+void ThreadedSimulator::write8(std::uint32_t address, std::uint32_t value)
+{
+    if (!m_memory.write8(address, value & 0xFF))
+        throw MemoryError{address, true};
+    m_breakpoints.recordDataAccessHits(address, value & 0xFF, 1, false);
+}
+
+bool ThreadedSimulator::writeBytesOf(std::uint32_t address, std::uint32_t value, unsigned size)
+{
+    for (unsigned i = 0; i < size; ++i)
+        if (!m_memory.write8(address + i, (value >> (8 * i)) & 0xFF))
+            return false;
+    return true;
+}
+
+bool ThreadedSimulator::readBytesOf(std::uint32_t address, std::uint32_t &value, unsigned size)
+{
+    value = 0;
+    for (unsigned i = 0; i < size; ++i) {
+        std::uint8_t byte = 0;
+        if (!m_memory.read8(address + i, &byte))
+            return false;
+        value |= std::uint32_t(byte) << (8 * i);
+    }
+    return true;
+}
+
+void ThreadedSimulator::write16(std::uint32_t address, std::uint32_t value)
+{
+    if (m_exactUnaligned && (address & 1)) {
+        if (!writeBytesOf(address, value & 0xFFFF, 2))
+            throw MemoryError{address, true};
+    } else if (!m_memory.write16(address, value & 0xFFFF))
+        throw MemoryError{address, true};
+    m_breakpoints.recordDataAccessHits(address, value & 0xFFFF, 2, false);
+}
+
+void ThreadedSimulator::write32(std::uint32_t address, std::uint32_t value)
+{
+    if (m_exactUnaligned && (address & 3)) {
+        if (!writeBytesOf(address, value, 4))
+            throw MemoryError{address, true};
+        m_breakpoints.recordDataAccessHits(address, value, 4, false);
+        return;
+    }
+    address &= ~3u;
+    if (!m_memory.write32(address, value))
+        throw MemoryError{address, true};
+    m_breakpoints.recordDataAccessHits(address, value, 4, false);
+}
+
+std::uint32_t ThreadedSimulator::read8(std::uint32_t address)
+{
+    std::uint8_t value = 0;
+    if (!m_memory.read8(address, &value))
+        throw MemoryError{address, false};
+    m_breakpoints.recordDataAccessHits(address, value, 1, true);
+    return value;
+}
+
+std::uint32_t ThreadedSimulator::read16(std::uint32_t address)
+{
+    std::uint16_t value = 0;
+    if (m_exactUnaligned && (address & 1)) {
+        std::uint32_t composed = 0;
+        if (!readBytesOf(address, composed, 2))
+            throw MemoryError{address, false};
+        value = std::uint16_t(composed);
+    } else if (!m_memory.read16(address, &value)) {
+        throw MemoryError{address, false};
+    }
+    m_breakpoints.recordDataAccessHits(address, value, 2, true);
+    return value;
+}
+
+std::uint32_t ThreadedSimulator::read32(std::uint32_t address)
+{
+    std::uint32_t value = 0;
+    if (m_exactUnaligned && (address & 3)) {
+        if (!readBytesOf(address, value, 4))
+            throw MemoryError{address, false};
+        m_breakpoints.recordDataAccessHits(address, value, 4, true);
+        return value;
+    }
+    address &= ~3u;
+    if (!m_memory.read32(address, &value))
+        throw MemoryError{address, false};
+    m_breakpoints.recordDataAccessHits(address, value, 4, true);
+    return value;
+}
+
+bool ThreadedSimulator::fetchWordFromLibrary(std::uint32_t address, std::uint32_t &word)
+{
+    return m_memory.read32(address & ~3u, &word);
+}
+
+bool ThreadedSimulator::fetchHalfwordFromLibrary(std::uint32_t address, std::uint16_t &halfword)
+{
+    return m_memory.read16(address & ~1u, &halfword);
+}
+
+void ThreadedSimulator::noteUnsupported(const char *mnemonic, std::uint32_t address, bool thumb)
+{
+    m_stopText = QStringLiteral("The simulator does not simulate the %1 instruction at 0x%2%3")
+                     .arg(QString::fromLatin1(mnemonic))
+                     .arg(address, 8, 16, QLatin1Char('0'))
+                     .arg(thumb ? QStringLiteral(" (Thumb)") : QString());
+}
+
+QString ThreadedSimulator::takeStopText()
+{
+    QString text;
+    text.swap(m_stopText);
+    return text;
+}

@@ -1,0 +1,157 @@
+// The board libraries through their public interface, loaded as the simulator loads them.
+#include "target/sim/boards/FlashController.h"
+#include "target/sim/include/QuellinMemoryInterface.h"
+
+#include "foundation/Process.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Board
+{
+    explicit Board(const char *name, std::vector<const char *> parameters = {})
+    {
+        const QString path = QStringLiteral(SIMTARGET_BOARDS "/") + QLatin1String(name) + QLatin1Char('/')
+                             + QLatin1String(name) + QStringLiteral("_MemorySimulation.so");
+        module = loadLibrary(path);
+        EXPECT_TRUE(module) << libraryError().toStdString();
+        auto allocate = reinterpret_cast<AllocateQuellinMemoryInterfaceFunction>(
+            resolveSymbol(module, QStringLiteral("AllocateQuellinMemoryInterface")));
+        release = reinterpret_cast<ReleaseQuellinMemoryInterfaceFunction>(
+            resolveSymbol(module, QStringLiteral("ReleaseQuellinMemoryInterface")));
+        memory = allocate();
+        accepted = memory->init(true, int(parameters.size()), parameters.data());
+    }
+    ~Board() { release(memory); }
+    std::uint32_t word(std::uint32_t address)
+    {
+        std::uint32_t v = 0xDEADBEEF;
+        EXPECT_TRUE(memory->read32(address, &v)) << std::hex << address;
+        return v;
+    }
+    QuellinMemoryInterface *operator->() { return memory; }
+
+    ModuleHandle module = nullptr;
+    ReleaseQuellinMemoryInterfaceFunction release = nullptr;
+    QuellinMemoryInterface *memory = nullptr;
+    bool accepted = false;
+};
+
+void program(QuellinMemoryInterface *m, std::uint32_t base, std::uint32_t address, std::uint32_t data,
+             std::uint32_t command)
+{
+    m->write32(base + FLASH_FMA, address);
+    m->write32(base + FLASH_FMD, data);
+    m->write32(base + FLASH_FMC, FLASH_FMC_KEY | command);
+}
+
+} // namespace
+
+TEST(BoardMemory, FlashIsErasedBeforeItIsProgrammedAndRefusesProgramStores)
+{
+    const struct
+    {
+        const char *name;
+        std::uint32_t controller;
+    } boards[] = {{"Generic_ARM7TDMI", FLASH_CONTROLLER_BASE_ARM7TDMI}, {"Generic_CortexM3", FLASH_CONTROLLER_BASE_CORTEXM3}};
+    for (const auto &b : boards) {
+        SCOPED_TRACE(b.name);
+        Board board(b.name);
+        ASSERT_TRUE(board.accepted);
+        EXPECT_EQ(board.word(0x100), 0xFFFFFFFFu);
+        const std::uint8_t first[4] = {0x0F, 0xF0, 0x55, 0xAA};
+        board->writeBytes(0x100, 4, first);
+        EXPECT_EQ(board.word(0x100), 0xAA55F00Fu);
+        const std::uint8_t second[4] = {0xF0, 0xFF, 0xFF, 0xFF};
+        board->writeBytes(0x100, 4, second); // bits only clear
+        EXPECT_EQ(board.word(0x100), 0xAA55F000u);
+        board->erase(0x101, 2);
+        EXPECT_EQ(board.word(0x100), 0xAAFFFF00u);
+        EXPECT_FALSE(board->write32(0x100, 0));
+        EXPECT_FALSE(board->write8(0x103, 0));
+        board->eraseAll();
+        EXPECT_EQ(board.word(0x100), 0xFFFFFFFFu);
+
+        // the flash controller: WRITE, ERASE of a 1 KiB page, MERASE; FMC reads back 0 at once
+        program(board.memory, b.controller, 0x404, 0x12345678, FLASH_FMC_WRITE);
+        program(board.memory, b.controller, 0x804, 0x0000FFFF, FLASH_FMC_WRITE);
+        EXPECT_EQ(board.word(0x404), 0x12345678u);
+        EXPECT_EQ(board.word(b.controller + FLASH_FMC), 0u);
+        EXPECT_EQ(board.word(b.controller + FLASH_FCRIS) & FLASH_FCRIS_DONE, FLASH_FCRIS_DONE);
+        program(board.memory, b.controller, 0x404, 0xFFFF0000, FLASH_FMC_WRITE); // AND into the cells
+        EXPECT_EQ(board.word(0x404), 0x12340000u);
+        program(board.memory, b.controller, 0x7FC, 0, FLASH_FMC_ERASE);
+        EXPECT_EQ(board.word(0x404), 0xFFFFFFFFu);
+        EXPECT_EQ(board.word(0x804), 0x0000FFFFu); // the next page is left alone
+        board->write32(b.controller + FLASH_FMA, 0x804);
+        board->write32(b.controller + FLASH_FMC, FLASH_FMC_ERASE); // no key: ignored
+        EXPECT_EQ(board.word(0x804), 0x0000FFFFu);
+        program(board.memory, b.controller, 0, 0, FLASH_FMC_MERASE);
+        EXPECT_EQ(board.word(0x804), 0xFFFFFFFFu);
+    }
+}
+
+TEST(BoardMemory, UnknownParametersAreRefusedAndTheUARTWritesToTheNamedFile)
+{
+    EXPECT_FALSE(Board("Generic_ARM9", {"speed=3"}).accepted);
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath(QStringLiteral("uart.txt")).toLocal8Bit();
+    const QByteArray parameter = "uart=" + path;
+    {
+        Board arm9("Generic_ARM9", {parameter.constData()});
+        ASSERT_TRUE(arm9.accepted);
+        std::uint8_t lsr = 0;
+        EXPECT_TRUE(arm9->read8(0xE000C014, &lsr));
+        EXPECT_EQ(lsr & 0x20, 0x20);
+        for (char c : QByteArray("ok\n"))
+            arm9->write8(0xE000C000, std::uint8_t(c));
+        EXPECT_TRUE(arm9->write32(0x07FFFFFC, 1)); // SDRAM to its end
+        EXPECT_FALSE(arm9->write32(0x08000000, 1));
+    }
+    QFile f(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("ok\n"));
+}
+
+TEST(BoardMemory, CortexM3SysTickCountsICSRReadsAndDHCSRNeedsTheKey)
+{
+    Board m3("Generic_CortexM3");
+    ASSERT_TRUE(m3.accepted);
+    EXPECT_EQ(m3.word(0xE000ED00), 0x411FC231u); // CPUID
+    EXPECT_EQ(m3.word(0xE000EE00), 0u);          // reserved
+    m3->write32(0xE000E014, 2);                  // LOAD
+    m3->write32(0xE000E018, 0);                  // VAL
+    m3->write32(0xE000E010, 3);                  // ENABLE | TICKINT
+    std::vector<std::uint32_t> pending;
+    for (int i = 0; i < 4; ++i)
+        pending.push_back(m3.word(0xE000ED04) & (1u << 26));
+    // reload, 2 -> 1, 1 -> 0 (pending), still pending
+    EXPECT_EQ(pending, (std::vector<std::uint32_t>{0, 0, 1u << 26, 1u << 26}));
+    EXPECT_EQ(m3.word(0xE000E010) & 0x10000, 0x10000u); // COUNTFLAG, cleared by the read
+    EXPECT_EQ(m3.word(0xE000E010) & 0x10000, 0u);
+    m3->write32(0xE000ED04, 1u << 25);                  // PENDSTCLR
+    EXPECT_EQ(m3.word(0xE000ED04) & (1u << 26), 0u);
+
+    EXPECT_EQ(m3.word(0xE000EDF0) & 1, 0u);
+    m3->write32(0xE000EDF0, 0x00000001);
+    EXPECT_EQ(m3.word(0xE000EDF0) & 1, 0u);
+    m3->write32(0xE000EDF0, 0xA05F0001);
+    EXPECT_EQ(m3.word(0xE000EDF0) & 1, 1u);
+    m3->reset();
+    EXPECT_EQ(m3.word(0xE000EDF0) & 1, 0u);
+
+    std::uint32_t fr = 0;
+    EXPECT_TRUE(m3->read32(0x4000C018, &fr));
+    EXPECT_EQ(fr & 0x80, 0x80u);
+    m3->write32(0xE000E100, 0x5);                       // ISER
+    m3->write32(0xE000E180, 0x1);                       // ICER
+    EXPECT_EQ(m3.word(0xE000E100), 0x4u);
+    EXPECT_TRUE(m3->write8(0xE000E401, 0x80));          // IPR byte
+    EXPECT_EQ(m3.word(0xE000E400), 0x8000u);
+}

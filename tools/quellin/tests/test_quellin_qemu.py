@@ -1,5 +1,5 @@
 """A stepped program gives the same register sequence on the simulator server as on the emulator
-(qemu-system-arm with a v4T core, stepped by gdb-multiarch)."""
+(qemu-system-arm with a v4T core, stepped by gdb-multiarch) and on the in-process simulator target."""
 import os
 import subprocess
 import sys
@@ -40,28 +40,51 @@ def emulator_sequence(elf, end):
     return rows
 
 
+def target_sequence(elf, end, initial):
+    """The registers before every instruction up to end, from the in-process simulator target."""
+    out = subprocess.run([os.environ["QUELLIN_TARGET_STEPS"], MEMORY, elf, "%x" % end] + ["%x" % v for v in initial],
+                         capture_output=True, text=True, timeout=60, check=True).stdout
+    return [[int(v, 16) for v in line.split()] for line in out.splitlines()]
+
+
+def server_sequence(elf, end, initial, limit):
+    q = Quellin(SERVER, MEMORY)
+    try:
+        q.load(elf)
+        for n, value in enumerate(initial):
+            q.write_register(current_register_number(n, initial[16]), value)
+        got = [q.current_registers()]
+        while got[-1][15] != end and len(got) < limit:
+            q.step()
+            got.append(q.current_registers())
+    finally:
+        if q.close() != 0:
+            raise AssertionError("the server did not end cleanly: " + q.stderr)
+    return got
+
+
 class SteppedLikeTheEmulator(unittest.TestCase):
+    def compare(self, expected, got, names):
+        for i, (e, g) in enumerate(zip(expected, got)):
+            if e != g:
+                diff = ", ".join("%s %08x/%08x" % (NAMES[n], e[n], g[n]) for n in range(len(e)) if e[n] != g[n])
+                self.fail("step %d at 0x%08x differs (%s): %s" % (i, expected[i - 1][15] if i else 0, names, diff))
+        self.assertEqual(len(got), len(expected))
+
     def test_register_sequence(self):
         end = symbols(STEPS_ELF)["arm_again"] + 16
         expected = emulator_sequence(STEPS_ELF, end)
         self.assertGreater(len(expected), 100)
-        q = Quellin(SERVER, MEMORY)
-        try:
-            q.load(STEPS_ELF)
-            for n, value in enumerate(expected[0]):
-                q.write_register(current_register_number(n, expected[0][16]), value)
-            got = [q.current_registers()]
-            while got[-1][15] != end and len(got) < len(expected) + 5:
-                q.step()
-                got.append(q.current_registers())
-        finally:
-            self.assertEqual(q.close(), 0)
-        for i, (e, g) in enumerate(zip(expected, got)):
-            if e != g:
-                diff = ", ".join("%s %08x/%08x" % (NAMES[n], e[n], g[n]) for n in range(len(e)) if e[n] != g[n])
-                self.fail("step %d at 0x%08x differs (emulator/server): %s" % (i, expected[i - 1][15] if i else 0,
-                                                                               diff))
-        self.assertEqual(len(got), len(expected))
+        got = server_sequence(STEPS_ELF, end, expected[0], len(expected) + 5)
+        self.compare(expected, got, "emulator/server")
+
+    def test_register_sequence_of_the_simulator_target(self):
+        end = symbols(STEPS_ELF)["arm_again"] + 16
+        initial = [0] * 13 + [0, 0, 0x1000, 0x400000D3]
+        expected = target_sequence(STEPS_ELF, end, initial)
+        self.assertGreater(len(expected), 100)
+        got = server_sequence(STEPS_ELF, end, expected[0], len(expected) + 5)
+        self.compare(expected, got, "in-process target/server")
 
 
 if __name__ == "__main__":

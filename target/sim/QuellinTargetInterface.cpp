@@ -198,11 +198,19 @@ void QuellinTargetInterface::go()
     if (!core.isRunning())
         return;
     state = Running;
+    QElapsedTimer clock;
+    clock.start();
+    bool limitReached = false;
     guarded("Cannot run", [&](ThreadedSimulator &) {
         unsigned passes = 0;
         while (core.isRunning()) {
-            if (++passes % eventPassInterval == 0)
+            if (++passes % eventPassInterval == 0) {
                 processEvents();
+                if (m_runLimit >= 0 && clock.elapsed() > m_runLimit) {
+                    limitReached = true;
+                    break;
+                }
+            }
             // An event handler may have disconnected or reconnected the target.
             if (m_core.get() != &core || !core.isRunning())
                 break;
@@ -217,7 +225,8 @@ void QuellinTargetInterface::go()
                 core.setRunning(false);
         }
     });
-    state = Stopped;
+    if (!limitReached)
+        state = Stopped;
 }
 
 void QuellinTargetInterface::goFrom(std::uint32_t address)
@@ -583,6 +592,43 @@ bool QuellinTargetInterface::executeMRC(int coprocessor, int, int opcode2, int c
     if (coprocessor != 15 || crn < 0 || crn >= 16 || !m_core)
         return false;
     return m_core->readCP15(std::uint32_t(crn), std::uint32_t(opcode2), value);
+}
+
+namespace {
+
+// Sets the run limit for one call and stops what still runs when the call ends.
+class RunLimit
+{
+public:
+    RunLimit(int &limit, ThreadedSimulator *core, int timeout) : m_limit(limit), m_core(core)
+    {
+        m_limit = timeout;
+    }
+    ~RunLimit()
+    {
+        m_limit = -1;
+        if (m_core)
+            m_core->setRunning(false);
+    }
+
+private:
+    int &m_limit;
+    ThreadedSimulator *m_core;
+};
+
+} // namespace
+
+std::uint32_t QuellinTargetInterface::executeFunction(std::uint32_t address, std::uint32_t r0, std::uint32_t r1,
+                                                      std::uint32_t r2, std::uint32_t r3, std::uint32_t sp, int timeout)
+{
+    RunLimit limit(m_runLimit, m_core.get(), timeout);
+    return ARMTargetInterface::executeFunction(address, r0, r1, r2, r3, sp, timeout);
+}
+
+bool QuellinTargetInterface::runToAddress(std::uint32_t address, int timeout)
+{
+    RunLimit limit(m_runLimit, m_core.get(), timeout);
+    return ARMTargetInterface::runToAddress(address, timeout);
 }
 
 // Trace -------------------------------------------------------------------------------------------------

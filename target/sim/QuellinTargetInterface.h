@@ -78,6 +78,11 @@ public:
     std::uint32_t caughtException() override;
     void selectRegisterSet(int index) override;
     bool executeMRC(int coprocessor, int opcode1, int opcode2, int crn, int crm, std::uint32_t &value) override;
+    // The run inside go gives up after timeout ms (the core stays marked running for waitForStop);
+    // whatever still runs afterwards is stopped.
+    std::uint32_t executeFunction(std::uint32_t address, std::uint32_t r0, std::uint32_t r1, std::uint32_t r2,
+                                  std::uint32_t r3, std::uint32_t sp, int timeout) override;
+    bool runToAddress(std::uint32_t address, int timeout) override;
 
     // ARMTargetTraceInterface
     const ExecutionCounts &executionCounts() override;
@@ -112,4 +117,6 @@ private:
     bool m_ownLoaderStep = false;
     ExecutionCounts m_executionCounts;
     std::uint32_t m_debugAccessCount = 0;
+    // Milliseconds a run inside go may take; negative: no limit.
+    int m_runLimit = -1;
 };

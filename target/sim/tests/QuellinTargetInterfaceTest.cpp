@@ -359,3 +359,51 @@ TEST(SimulatorFaults, AnInstructionTheCoreDoesNotSimulateStopsTheRunWithItsNameA
     EXPECT_NE(text.find("0x00000102"), std::string::npos) << text;
     EXPECT_FALSE(s.target.core()->isRunning());
 }
+
+TEST(SimulatorRun, ExecuteFunctionReturnsItsResultAndHonoursItsTimeout)
+{
+    Simulator s(board("Generic_ARM7TDMI"));
+    s.target.connect();
+    s.download("arm7");
+    s.target.reset(true, false);
+    ElfDwarfFile file(Path(image("arm7")), false);
+    const ElfSymbol *add = file.elfImage().findSymbol(QStringLiteral("add_function"));
+    const ElfSymbol *spin = file.elfImage().findSymbol(QStringLiteral("spin_function"));
+    ASSERT_TRUE(add && spin);
+    EXPECT_EQ(s.target.executeFunction(add->value(), 40, 2, 0, 0, 0x40008000, 1000), 42u);
+    EXPECT_EQ(failureOf([&] { s.target.executeFunction(spin->value(), 0, 0, 0, 0, 0x40008000, 50); }),
+              "cannot execute function: the function did not return within 50 ms");
+    EXPECT_FALSE(s.target.core()->isRunning());
+    EXPECT_TRUE(s.target.runToAddress(0x10, 1000));
+    EXPECT_EQ(s.target.registers()->pc(), 0x10u);
+    s.target.registers()->setPc(0x18);
+    EXPECT_FALSE(s.target.runToAddress(0x1000, 50)); // the program waits in dcc_echo for ever
+    EXPECT_FALSE(s.target.core()->isRunning());
+    EXPECT_EQ(s.target.breakpointSet().count(), 0);
+}
+
+TEST(SimulatorLoader, TheOwnLoaderStepDownloadsTheLoaderOnceAndResetsAfterwards)
+{
+    Simulator s(board("Generic_ARM7TDMI"));
+    QString loader = image("arm7");
+    loader.replace(QStringLiteral(".elf"), QStringLiteral(".exe")); // no such file: the .elf is taken
+    s.project.set("arm_target_flash_loader_file_path", loader);
+    s.project.set("arm_target_flash_loader_type", QStringLiteral("DORRAT RPC Loader"));
+    s.project.set("arm_target_loader_reset_after_download", QStringLiteral("Yes"));
+    s.target.connect();
+    s.target.loadLoader();
+    s.target.loadLoader(); // nested: nothing more
+    EXPECT_EQ(s.target.loaderNesting(), 2);
+    EXPECT_EQ(s.target.readWord(0), 0xE3A00001u);
+    s.target.registers()->setPc(0x10);
+    s.target.unloadLoader();
+    EXPECT_EQ(s.target.registers()->pc(), 0x10u);
+    s.target.unloadLoader(); // the outermost one resets the core
+    EXPECT_EQ(s.target.loaderNesting(), 0);
+    EXPECT_EQ(s.target.registers()->pc(), 0u);
+    EXPECT_EQ(s.target.loaderMemoryInterface(), static_cast<TargetMemoryInterface *>(&s.target));
+
+    s.project.set("arm_target_flash_loader_file_path", QStringLiteral("/nonexistent/loader.elf"));
+    EXPECT_THROW(s.target.loadLoader(), HException);
+    EXPECT_EQ(s.target.loaderNesting(), 0);
+}

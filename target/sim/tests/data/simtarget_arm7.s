@@ -23,4 +23,12 @@ dcc_wait:
     bne dcc_wait
     mcr p14, 0, r5, c1, c0
     b dcc_echo
+@ Functions for executeFunction: one returns r0 + r1, one never returns.
+    .global add_function
+add_function:
+    add r0, r0, r1
+    bx lr
+    .global spin_function
+spin_function:
+    b spin_function
     .pool

@@ -1,0 +1,46 @@
+#include "debugger/breakpoints/JTAGBreakpointFactory.h"
+
+#include "debugger/breakpoints/ADIv5Breakpoint.h"
+#include "debugger/breakpoints/ARMDIHardwareBreakpoint.h"
+#include "debugger/breakpoints/ARMDISoftwareBreakpoint.h"
+#include "debugger/breakpoints/ARMXScaleBreakpoint.h"
+#include "target/jtag/ADIv5DebugInterface.h"
+#include "target/jtag/ARMDIDebugInterface.h"
+#include "target/jtag/ARMXScaleDebugInterface.h"
+
+namespace {
+
+// The FPB compares code addresses below this only; code above it gets a BKPT.
+constexpr std::uint32_t cortexMRAMStart = 0x20000000;
+
+} // namespace
+
+std::unique_ptr<ARMBreakpoint> createJTAGBreakpoint(int type, ARMDebugInterface *debugInterface, std::uint32_t start,
+                                                    std::uint32_t length, std::uint32_t dataValue,
+                                                    std::uint32_t dataMask, std::uint32_t count, std::uint32_t flags,
+                                                    bool hardware, TargetMemoryInterface *memory)
+{
+    const bool execute = (flags & BreakpointFlag::Execute) != 0;
+    if (type <= 2) {
+        auto *embeddedICE = static_cast<ARMDIDebugInterface *>(debugInterface);
+        if (hardware)
+            return std::make_unique<ARMDIHardwareBreakpoint>(embeddedICE, start, length, dataValue, dataMask, count,
+                                                             flags);
+        return std::make_unique<ARMDISoftwareBreakpoint>(embeddedICE, start, length, dataValue, dataMask, count,
+                                                         flags, memory);
+    }
+    if (hardware && (type == 3 || type == 4)) {
+        auto *xscale = static_cast<ARMXScaleDebugInterface *>(debugInterface);
+        if (execute)
+            return std::make_unique<ARMXScaleInstructionBreakpoint>(xscale, start, count, flags);
+        return std::make_unique<ARMXScaleDataBreakpoint>(xscale, start, count, flags);
+    }
+    if (hardware && type == 5) {
+        auto *adiv5 = static_cast<ADIv5DebugInterface *>(debugInterface);
+        if (!execute)
+            return std::make_unique<ADIv5DataBreakpoint>(adiv5, start, length, count, flags);
+        if (start < cortexMRAMStart)
+            return std::make_unique<ADIv5InstructionBreakpoint>(adiv5, start, count, flags);
+    }
+    return std::make_unique<ARMArch5SoftwareBreakpoint>(start, length, dataValue, dataMask, count, flags, memory);
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include "debugger/core/Frames.h"
+#include "debugger/core/SymbolicDebuggerInterface.h"
+
+#include "debuginfo/SourceAddressMap.h"
+#include "foundation/Path.h"
+#include "target/TargetInterface.h"
+
+#include <QMap>
+#include <QTimer>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ARMDwarfExpressionEvaluator;
+class ARMInstructionSetDisassembler;
+class ARMTargetInterface;
+struct DisassemblyBlock;
+class DebuggerHost;
+class ElfDwarfFile;
+class ExpressionTokenizer;
+class TargetMemoryInterface;
+
+// The debugger for ARM, Thumb and Cortex-M3 targets. It keeps no target of its own: every operation
+// takes the host's current target, and works only when that is an ARM target. While the target runs
+// a zero-interval timer polls it; the target's state changes drive the stop handling.
+class ARMDebugger : public SymbolicDebuggerInterface
+{
+    Q_OBJECT
+
+public:
+    // Debug I/O transports of the program under debug.
+    enum DebugIOMode { NoDebugIO = 0, BreakpointIO = 1, PolledIO = 2, CommsChannelIO = 3 };
+    enum StepKind { NoStep = 0, StepIntoKind = 1, StepOverKind = 2 };
+    // States that targets send with stateChanged beside TargetInterface's own.
+    static constexpr TargetInterface::TargetState Connected = 0;
+    static constexpr TargetInterface::TargetState Disconnected = 1;
+    // Request codes of the program that the debugger itself acts on.
+    static constexpr std::uint32_t BreakRequestCode = 42;
+    static constexpr std::uint32_t ExitRequestCode = 46;
+
+    ARMDebugger();
+    ~ARMDebugger() override;
+
+    // The host the debugger asks; null (the default) means the installed one.
+    void setHost(DebuggerHost *host) { m_host = host; }
+    DebuggerHost *host() const;
+    // The current target as an ARM target; null when there is none.
+    ARMTargetInterface *target() const;
+
+    // Frames
+    int numberOfFrames() override { return m_frames.count(); }
+    Frame *frame(int index) override { return m_frames.at(index); }
+    void refreshFrames() override;
+    void setCurrentRegisters(const std::uint32_t *values) override;
+    void setCurrentAddress(std::uint32_t address) override;
+
+    // Locations and listings
+    QStringList instructionSetNames() override;
+    void clearDisassemblyCache() override;
+    bool disassemble(debugMode mode, int argument, const QString &document, QStringList &lines) override;
+    bool disassembleRange(debugMode &mode, std::uint32_t address, QString &program, QString &document,
+                          QString &function, int &line) override;
+    bool disassembleAtFrame(debugMode &mode, Frame *frame, QString &program, QString &document, QString &function,
+                            int &line, std::uint32_t &pc) override;
+    bool setNextStatement(debugMode mode, int argument, const QString &path, int line) override;
+    QStringList programFiles() override;
+    QStringList sourceFiles() override;
+    QString addressText(std::uint32_t address) override;
+    std::uint32_t addressOfLine(debugMode mode, int argument, const QString &document, int line) override;
+    int lineOfAddress(debugMode mode, std::uint32_t address, QString &program, QString &document) override;
+    bool addressesForLine(debugMode mode, const QString &document, int line, std::vector<std::uint32_t> &out);
+    bool firstAddressOfLine(debugMode mode, const QString &document, int line, std::uint32_t &address);
+    int instructionSetAt(std::uint32_t address);
+    // Locates an address in a document of the mode (falling back to disassembly).
+    bool locate(debugMode &mode, std::uint32_t address, bool &thumb, QString &program, QString &document,
+                QString &function, int &line);
+
+    // Run control
+    bool setProjectOptions(ProjectElement *project, const QString &configuration) override;
+    void startAt(std::uint32_t entryPoint, bool stopAtEntry) override;
+    void startPolling() override;
+    void go() override;
+    void stop() override;
+    bool stepInto(debugMode mode) override;
+    bool stepOver(debugMode mode) override;
+    bool stepOut(debugMode mode) override;
+
+    // Registers
+    QStringList registerGroupNames() override;
+    void registerGroup(Frame *frame, const QString &group, VariableListBuilder *builder) override;
+    int registerNumberOfName(const QString &name) override;
+    bool readRegister(Frame *frame, std::uint32_t number, int accessSize, bool isRegister,
+                      std::uint64_t &value) override;
+    bool writeRegister(Frame *frame, std::uint32_t number, int accessSize, std::uint64_t value,
+                       bool isRegister) override;
+
+    // Debug I/O and exceptions
+    void setUpDebugComms(const Path &program, LoadFileInterface *image) override;
+    QStringList exceptionSetNames() override;
+    ExceptionList exceptionSet(int index) override;
+    bool exceptionSetAvailable(int index) override;
+    void setExceptionBreak(const QString &name, bool enable) override;
+    QString stoppedExceptionName() override;
+
+    // State, for the host and tests.
+    int debugIOMode() const { return m_ioMode; }
+    std::uint32_t controlWordAddress() const { return m_controlWord; }
+    std::uint32_t parameterBlockAddress() const { return m_parameterBlock; }
+    int stepKind() const { return m_stepKind; }
+    std::uint32_t stepRangeStart() const { return m_stepStart; }
+    std::uint32_t stepRangeEnd() const { return m_stepEnd; }
+    debugMode lastLocationMode() const { return m_lastMode; }
+    int currentInstructionSet() const { return m_instructionSet; }
+    ElfDwarfFile *programFile() const { return m_program; }
+    ARMDwarfExpressionEvaluator *evaluator() const { return m_evaluator.get(); }
+    QTimer *pollTimer() { return &m_pollTimer; }
+    bool stopRequested() const { return m_stopRequested; }
+
+public slots:
+    void targetStateChanged(const TargetInterface::TargetState &state);
+    void targetCommRXReady() override;
+    void handleDebugIO(unsigned long code);
+    void poll();
+
+private:
+    enum class IORequest { None, Break, Exit, Served };
+
+    void handleStop();
+    // Resumes the target; with the step range, plants the step's breakpoints first.
+    void resume(bool useRange);
+    void startStep(int kind);
+    // A stop outside the step range in another row of the step's line: the range becomes that row.
+    bool continuesStepLine(std::uint32_t pc);
+    void plantStep(ARMTargetInterface *target, const ARMRegisters &registers, std::uint32_t pc,
+                   const std::uint8_t *code, std::uint32_t codeSize, bool bigEndian, bool stepInto);
+    void placeTemporaryBreakpoint(ARMTargetInterface *target, std::uint32_t address, bool thumb);
+
+    IORequest checkBreakpointRequest(ARMTargetInterface *target);
+    void servicePolledControlWord(ARMTargetInterface *target);
+    void serveCommsChannelRequest(ARMTargetInterface *target);
+    int availableExceptionSet();
+
+    void unwind();
+    std::unique_ptr<Frame> frameInformationStep(const Frame &frame);
+    std::unique_ptr<Frame> exceptionHandlerStep(const Frame &frame);
+    std::unique_ptr<Frame> cortexMExceptionStep(const Frame &frame, std::uint32_t stack);
+    static void returnThroughLinkRegister(Frame &frame);
+
+    DisassemblyBlock *findBlock(std::uint32_t address, int instructionSet);
+    DisassemblyBlock *buildBlock(const QString &document);
+    bool buildMixedText(const QString &file, QStringList &text);
+    void listing(std::uint32_t start, std::uint32_t end, const std::uint8_t *code, int &instructionSet,
+                 bool bigEndian, const QString &document, QStringList &text, SourceAddressMap *map,
+                 bool showLabels, bool showAddress, bool showSource);
+    QString instructionText(std::uint32_t address, const std::uint8_t *code, std::uint32_t available,
+                            bool bigEndian, bool thumb, unsigned &size, bool &known, std::uint32_t &destination);
+
+    void addStatusRegister(const QString &name, const QString &expression, std::uint32_t value, int number,
+                           VariableListBuilder *builder);
+
+    DebuggerHost *m_host = nullptr;
+    Frames m_frames;
+    int m_instructionSet = 1;
+    std::vector<std::unique_ptr<DisassemblyBlock>> m_blocks;
+    debugMode m_lastMode = SourceMode;
+    std::unique_ptr<ExpressionTokenizer> m_tokenizer;
+    std::unique_ptr<ARMDwarfExpressionEvaluator> m_evaluator;
+    int m_stepKind = NoStep;
+    std::uint32_t m_stepStart = 0;
+    std::uint32_t m_stepEnd = 0;
+    // The source line a source step started on, and the stack pointer of its frame: a stop in another
+    // row of the same line in the same frame goes on stepping.
+    Path m_stepFile;
+    int m_stepLine = 0;
+    std::uint32_t m_stepSp = 0;
+    QMap<QString, QStringList> m_mixedListings;
+    int m_ioMode = NoDebugIO;
+    std::uint32_t m_controlWord = 0;
+    std::uint32_t m_parameterBlock = 0;
+    ElfDwarfFile *m_program = nullptr;
+    Path m_programPath;
+    SourceAddressMap m_mixedMap;
+    QTimer m_pollTimer;
+    std::unique_ptr<ARMInstructionSetDisassembler> m_disassembler;
+    ExceptionList m_armExceptions;
+    ExceptionList m_cortexExceptions;
+    bool m_stopRequested = false;
+};

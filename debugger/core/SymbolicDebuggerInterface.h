@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class Frame;
+class LoadFileInterface;
+class Path;
+class ProjectElement;
+class VariableListBuilder;
+
+// A processor exception that the target can stop on, with whether it is on by default.
+using ExceptionEntry = QPair<QString, bool>;
+using ExceptionList = QList<ExceptionEntry>;
+
+// The debugger as the main window, the debugger windows and scripts see it: run control, stepping,
+// call-stack frames, source and disassembly locations, registers, debug I/O and exception catching.
+class SymbolicDebuggerInterface : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The kind of document a location is shown in.
+    enum debugMode { SourceMode = 0, MixedMode = 1, DisassemblyMode = 2 };
+
+    SymbolicDebuggerInterface() = default;
+    ~SymbolicDebuggerInterface() override = default;
+
+    // Call-stack frames of the last stop; frame 0 is the stopped core.
+    virtual int numberOfFrames() = 0;
+    virtual Frame *frame(int index) = 0;
+
+    // Locations and listings.
+    virtual QStringList instructionSetNames() { return QStringList(); }
+    // "0x1000-0x11ff ARM": lower-case hexadecimal, the name after one blank when it is not null.
+    virtual QString disassemblyRangeName(std::uint32_t start, std::uint32_t end, const QString &instructionSet);
+    // Reads start and end back; the text after the first blank, a null string without one.
+    virtual QString parseDisassemblyRangeName(const QString &name, std::uint32_t &start, std::uint32_t &end);
+    virtual bool canLocateAddress(std::uint32_t) { return true; }
+    virtual std::uint32_t subtractAddress(std::uint32_t a, std::uint32_t b) { return b > a ? 0 : a - b; }
+    virtual std::uint32_t addAddress(std::uint32_t a, std::uint32_t b)
+    {
+        return a + b < a ? 0xFFFFFFFFu : a + b;
+    }
+    virtual void clearDisassemblyCache() = 0;
+    virtual bool disassemble(debugMode mode, int argument, const QString &document, QStringList &lines) = 0;
+    virtual void setCurrentAddress(std::uint32_t address) = 0;
+    virtual void setCurrentRegisters(const std::uint32_t *values) = 0;
+    virtual void refreshFrames() = 0;
+    virtual bool disassembleRange(debugMode &mode, std::uint32_t address, QString &program, QString &document,
+                                  QString &function, int &line) = 0;
+    virtual bool disassembleAtFrame(debugMode &mode, Frame *frame, QString &program, QString &document,
+                                    QString &function, int &line, std::uint32_t &pc) = 0;
+    virtual bool setNextStatement(debugMode mode, int argument, const QString &path, int line) = 0;
+    virtual QStringList programFiles() = 0;
+    virtual QStringList sourceFiles() = 0;
+    virtual QString addressText(std::uint32_t address) = 0;
+    virtual std::uint32_t addressOfLine(debugMode mode, int argument, const QString &document, int line) = 0;
+    virtual int lineOfAddress(debugMode mode, std::uint32_t address, QString &program, QString &document) = 0;
+    virtual QString stoppedExceptionName() = 0;
+
+    // Trace and execution counts: none unless a debugger has them.
+    virtual bool hasExecutionCounts() { return false; }
+    virtual void beginExecutionCounts() {}
+    virtual bool nextExecutionCount(std::uint32_t &, std::uint32_t &, std::uint32_t &, QString &) { return false; }
+    virtual bool hasTrace() { return false; }
+    virtual void resetTrace() {}
+    virtual void setTraceEnabled(bool) {}
+    virtual bool traceEnabled() { return false; }
+    virtual void setTraceWrap(bool) {}
+    virtual bool traceWrap() { return false; }
+    virtual void setTraceType(int) {}
+    virtual bool traceTypesAvailable() { return false; }
+    virtual void beginTrace() {}
+    virtual bool nextTraceEntry(std::uint32_t &, std::uint32_t &, QString &) { return false; }
+
+    // Starting, running and stepping.
+    virtual bool setProjectOptions(ProjectElement *, const QString &) { return false; }
+    virtual void startAt(std::uint32_t entryPoint, bool stopAtEntry) = 0;
+    virtual void startPolling() {}
+    virtual void go() = 0;
+    virtual void stop() = 0;
+    virtual bool stepInto(debugMode mode) = 0;
+    virtual bool stepOver(debugMode mode) = 0;
+    virtual bool stepOut(debugMode mode) = 0;
+
+    // Registers.
+    virtual QStringList registerGroupNames() = 0;
+    virtual void registerGroup(Frame *frame, const QString &group, VariableListBuilder *builder) = 0;
+    virtual int registerNumberOfName(const QString &name) = 0;
+    // isRegister false: number is the address of a memory-mapped register of accessSize bytes.
+    virtual bool readRegister(Frame *frame, std::uint32_t number, int accessSize, bool isRegister,
+                              std::uint64_t &value) = 0;
+    virtual bool writeRegister(Frame *frame, std::uint32_t number, int accessSize, std::uint64_t value,
+                               bool isRegister) = 0;
+
+    // Debug I/O and exception catching.
+    virtual void setUpDebugComms(const Path &program, LoadFileInterface *image) = 0;
+    virtual QStringList exceptionSetNames() = 0;
+    virtual ExceptionList exceptionSet(int index) = 0;
+    virtual bool exceptionSetAvailable(int index) = 0;
+    virtual void setExceptionBreak(const QString &name, bool enable) = 0;
+
+public slots:
+    virtual void targetCommRXReady() {}
+
+signals:
+    void packageloaded(const char *name);
+    void packagedeleted(const char *name);
+    void onBreakpoint();
+    void onThrow(const char *type, const char *text, bool &handled);
+    void debugMessage(const char *text);
+    void onConnect();
+    void onDisconnect();
+    void onExit();
+};

@@ -1,0 +1,562 @@
+// The debugger against a small fake ARM target whose registers, memory, states and answers the test
+// chooses: the stop handling, debug I/O transports, exception catching, register groups and access,
+// and the disassembly blocks.
+#include "HostMemoryTarget.h"
+
+#include "debugger/core/ARMDebugger.h"
+#include "debugger/core/DebuggerHost.h"
+#include "debugger/core/SymbolicDebuggerInterface.h"
+
+#include "debuginfo/ElfDwarfFile.h"
+#include "debuginfo/ExpressionType.h"
+#include "foundation/HException.h"
+#include "debuginfo/VarInfo.h"
+#include "ide/windows/base/VariableListBuilder.h"
+#include "target/TargetIOServer.h"
+#include "target/TargetIOServerTerminalInterface.h"
+
+#include <gtest/gtest.h>
+
+using hosttarget::HostMemoryTarget;
+
+namespace {
+
+class RecordingHost : public DebuggerHost
+{
+public:
+    void displayError(const QString &message) override { errors << message; }
+    void warning(const QString &caption, const QString &text) override { warnings << caption + ": " + text; }
+    QStringList errors, warnings;
+};
+
+class NullTerminal : public TargetIOServerTerminalInterface
+{
+public:
+    void outputText(const QString &text) override { output += text; }
+    void readLine(QString &text) override { text = QString(); }
+    int lineAvailable() override { return 0; }
+    void readChar(QChar &c) override { c = QChar(); }
+    bool inputAvailable() override { return false; }
+    QString output;
+};
+
+// The fake target with the answers the debugger asks of an ARM target.
+class FakeTarget : public HostMemoryTarget
+{
+public:
+    FakeTarget()
+    {
+        memory.addRegion(0, 0x4000, 0);
+        memory.addRegion(0x20000000, 0x1000, 0);
+        connected = true;
+        state = Stopped;
+    }
+    bool stop(bool notify) override
+    {
+        ++stopCalls;
+        return refuseStop ? false : HostMemoryTarget::stop(notify);
+    }
+    void poll() override
+    {
+        ++polls;
+        if (onPoll)
+            onPoll();
+    }
+    std::uint32_t vectorCatch() override { return catchMask; }
+    void setVectorCatch(std::uint32_t mask) override { catchMask = mask; }
+    std::uint32_t caughtException() override { return caught; }
+    const MemoryRangeList &memoryRanges() override { return ranges; }
+    bool executeMRC(int coprocessor, int opcode1, int opcode2, int crn, int crm, std::uint32_t &value) override
+    {
+        mrc = QStringLiteral("%1 %2 %3 %4 %5").arg(coprocessor).arg(opcode1).arg(opcode2).arg(crn).arg(crm);
+        value = 0x41069265;
+        return true;
+    }
+
+    bool refuseStop = false;
+    int stopCalls = 0;
+    int polls = 0;
+    std::function<void()> onPoll;
+    std::uint32_t catchMask = 0;
+    std::uint32_t caught = 0;
+    MemoryRangeList ranges;
+    QString mrc;
+};
+
+struct Fixture
+{
+    Fixture() : server(nullptr, &terminal)
+    {
+        notCortexM = true;
+        host.setCurrentTargetInterface(&target);
+        host.setTargetIOServer(&server);
+        debugger.setHost(&host);
+        QObject::connect(&debugger, &SymbolicDebuggerInterface::onBreakpoint, [this] { ++breakpoints; });
+        QObject::connect(&debugger, &SymbolicDebuggerInterface::onConnect, [this] { ++connects; });
+        QObject::connect(&debugger, &SymbolicDebuggerInterface::onDisconnect, [this] { ++disconnects; });
+    }
+    ~Fixture()
+    {
+        target.breakpointSet().discardAll();
+        notCortexM = true;
+    }
+    void stopAt(std::uint32_t pc)
+    {
+        target.stopAt(pc);
+        debugger.targetStateChanged(TargetInterface::Stopped);
+    }
+    int goes() const { return int(target.trace.count(QStringLiteral("go"))); }
+
+    FakeTarget target;
+    NullTerminal terminal;
+    TargetIOServer server;
+    RecordingHost host;
+    ARMDebugger debugger;
+    int breakpoints = 0, connects = 0, disconnects = 0;
+};
+
+// Leaf and structure lines as "name = value" with indentation for members.
+class LineBuilder : public VariableListBuilder
+{
+public:
+    void addValue(const QString &name, const QString &expression, const ExpressionType &value, const QString &,
+                  std::unique_ptr<VarInfo>) override
+    {
+        lines << indent() + name + " = " + show(value);
+        expressions << expression;
+    }
+    int beginStruct(const QString &name, const QString &expression, const ExpressionType &value, const QString &,
+                    std::unique_ptr<VarInfo>, std::uint32_t) override
+    {
+        lines << indent() + name + " {" + show(value);
+        expressions << expression;
+        ++depth;
+        return int(lines.size());
+    }
+    void endStruct(int) override { --depth; }
+    int beginArray(const QString &, const QString &, const ExpressionType &, const QString &,
+                   std::unique_ptr<VarInfo>, std::uint32_t) override
+    {
+        return 0;
+    }
+    void endArray(int) override {}
+    static QString show(const ExpressionType &value)
+    {
+        if (value.kind() == ExpressionType::String)
+            return value.text();
+        return QStringLiteral("0x") + QString::number(value.toUnsigned(), 16);
+    }
+    QString indent() const { return QString(depth * 2, QLatin1Char(' ')); }
+    int topLevel() const
+    {
+        int n = 0;
+        for (const QString &l : lines)
+            n += !l.startsWith(QLatin1Char(' '));
+        return n;
+    }
+    QStringList lines, expressions;
+    int depth = 0;
+};
+
+} // namespace
+
+TEST(DebuggerStates, ConnectAndDisconnectAreReportedAndAStopOutsideRunningOrStoppedIsIgnored)
+{
+    Fixture f;
+    f.debugger.targetStateChanged(ARMDebugger::Connected);
+    f.debugger.targetStateChanged(ARMDebugger::Disconnected);
+    EXPECT_EQ(f.connects, 1);
+    EXPECT_EQ(f.disconnects, 1);
+    for (int runState : {DebuggerHost::Idle, DebuggerHost::Building}) {
+        f.host.setRunState(runState);
+        f.debugger.pollTimer()->start(0);
+        f.stopAt(0x100);
+        EXPECT_EQ(f.breakpoints, 0);
+        EXPECT_TRUE(f.debugger.pollTimer()->isActive()) << runState;
+        EXPECT_EQ(f.debugger.numberOfFrames(), 0);
+    }
+    f.host.setRunState(DebuggerHost::Stopped);
+    f.stopAt(0x100);
+    EXPECT_EQ(f.breakpoints, 1);
+    EXPECT_FALSE(f.debugger.pollTimer()->isActive());
+    ASSERT_EQ(f.debugger.numberOfFrames(), 1);
+    EXPECT_EQ(f.debugger.frame(0)->registers, f.target.registers());
+}
+
+TEST(DebuggerStates, PollTimerIsNamedAndANestedPollDoesNothing)
+{
+    Fixture f;
+    EXPECT_EQ(f.debugger.findChild<QTimer *>(QStringLiteral("debugger-poll-timer")), f.debugger.pollTimer());
+    EXPECT_EQ(f.debugger.pollTimer()->interval(), 0);
+    f.target.onPoll = [&] { f.debugger.poll(); };
+    f.debugger.poll();
+    EXPECT_EQ(f.target.polls, 1);
+    // A target failure inside the poll is swallowed and the guard is released.
+    f.target.onPoll = [] { throw HException("gone"); };
+    f.debugger.poll();
+    f.target.onPoll = nullptr;
+    f.debugger.poll();
+    EXPECT_EQ(f.target.polls, 3);
+}
+
+TEST(DebuggerStates, StartAtWithABreakpointAtTheEntryStopsWithoutRunning)
+{
+    Fixture f;
+    f.target.addBreakpoint(f.target.createBreakpoint(0x200, 1, 0, 0xFFFFFFFF, 0, BreakpointFlag::Execute, false)
+                               .release());
+    f.debugger.startAt(0x200, false);
+    EXPECT_EQ(f.goes(), 0);
+    EXPECT_EQ(f.breakpoints, 1);
+    EXPECT_EQ(f.target.registers()->pc(), 0x200u);
+
+    // No breakpoint there: it runs; with stop at entry it does not.
+    f.debugger.startAt(0x300, false);
+    EXPECT_EQ(f.goes(), 1);
+    EXPECT_TRUE(f.debugger.pollTimer()->isActive());
+    f.debugger.startAt(0x301, true);
+    EXPECT_EQ(f.goes(), 1);
+    EXPECT_EQ(f.breakpoints, 2);
+    EXPECT_EQ(f.target.registers()->pc(), 0x300u);
+    EXPECT_TRUE(f.target.registers()->isThumb());
+}
+
+TEST(DebuggerStates, AStopInsideTheStepRangeContinuesAndOnePastItsEndIsFinal)
+{
+    Fixture f;
+    // nops at 0x100-0x10f, the range in disassembly mode is the single PC: a step of one instruction.
+    for (std::uint32_t a = 0x100; a < 0x120; a += 4)
+        f.target.writeUint32(a, 0xE1A00000u);
+    f.target.registers()->setMode(ARMMode::System);
+    f.stopAt(0x100);
+    ASSERT_EQ(f.breakpoints, 1);
+    QString program, document, function;
+    int line = 0;
+    SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::DisassemblyMode;
+    f.debugger.disassembleRange(mode, 0x100, program, document, function, line);
+    ASSERT_TRUE(f.debugger.stepOver(SymbolicDebuggerInterface::DisassemblyMode));
+    EXPECT_EQ(f.debugger.stepRangeStart(), 0x100u);
+    EXPECT_EQ(f.debugger.stepRangeEnd(), 0x100u);
+    EXPECT_EQ(f.goes(), 1);
+    // The step planted internal breakpoints; a stop still inside the range goes on.
+    EXPECT_GT(f.target.breakpointSet().count(), 0);
+    f.stopAt(0x100);
+    EXPECT_EQ(f.goes(), 2);
+    EXPECT_EQ(f.breakpoints, 1);
+    f.stopAt(0x104);
+    EXPECT_EQ(f.goes(), 2);
+    EXPECT_EQ(f.breakpoints, 2);
+    EXPECT_EQ(f.debugger.stepKind(), ARMDebugger::NoStep);
+    // The stop took the temporary breakpoints out again.
+    EXPECT_EQ(f.target.breakpointSet().count(), 0);
+}
+
+TEST(DebuggerStates, AStopTheTargetRefusesIsAWarningAndARequestedStopClearsTheStep)
+{
+    Fixture f;
+    f.target.refuseStop = true;
+    f.debugger.stop();
+    EXPECT_EQ(f.host.warnings, QStringList{QStringLiteral("Stop failed: Cannot stop CPU")});
+    EXPECT_TRUE(f.debugger.stopRequested());
+    f.target.refuseStop = false;
+    f.debugger.go();
+    EXPECT_FALSE(f.debugger.stopRequested());
+}
+
+TEST(DebugIO, PolledControlWordIsAnsweredExceptForTheExitRequest)
+{
+    Fixture f;
+    const QString path = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/m3_mempoll.elf");
+    ElfDwarfFile file(Path(path), false);
+    f.debugger.setUpDebugComms(Path(path), &file);
+    ASSERT_EQ(f.debugger.debugIOMode(), ARMDebugger::PolledIO);
+    const std::uint32_t word = f.debugger.controlWordAddress();
+    const std::uint32_t parameter = f.debugger.parameterBlockAddress();
+    EXPECT_EQ(word, file.elfImage().findSymbol(QStringLiteral("dbgCntrlWord_mempoll"))->value());
+    EXPECT_EQ(parameter, file.elfImage().findSymbol(QStringLiteral("dbgCommWord"))->value());
+    struct Case
+    {
+        std::uint32_t code;
+        std::uint32_t wordAfter;
+        const char *output;
+    } cases[] = {{0, 0, ""}, {0x17, 0, "A"}, {42, 0, "A"}, {46, 46, "A"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        f.target.writeUint32(parameter, 'A');
+        f.target.writeUint32(word, c.code);
+        f.debugger.poll();
+        EXPECT_EQ(f.target.readUint32(word), c.wordAfter);
+        EXPECT_EQ(f.terminal.output, QLatin1String(c.output));
+    }
+    // Without a program the transport is off.
+    f.debugger.setUpDebugComms(Path(), nullptr);
+    EXPECT_EQ(f.debugger.debugIOMode(), ARMDebugger::NoDebugIO);
+    EXPECT_EQ(f.debugger.programFile(), nullptr);
+}
+
+TEST(DebugIO, BreakpointRequestIsServedOnlyAtAnUnrequestedStopOnTheBreakpointInstruction)
+{
+    Fixture f;
+    notCortexM = false;
+    const QString path = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/m3_bkpt.elf");
+    ElfDwarfFile file(Path(path), false);
+    f.debugger.setUpDebugComms(Path(path), &file);
+    ASSERT_EQ(f.debugger.debugIOMode(), ARMDebugger::BreakpointIO);
+    const std::uint32_t word = f.debugger.controlWordAddress();
+    f.target.writeUint32(f.debugger.parameterBlockAddress(), 'B');
+    f.target.writeUint32(word, 0x17);
+    f.target.writeUint16(0x300, 0xBE09);
+    f.target.writeUint16(0x310, 0xBE08);
+    f.target.registers()->setThumb(true);
+
+    // A stop the user asked for is an ordinary stop, even on the instruction.
+    f.debugger.stop();
+    f.stopAt(0x300);
+    EXPECT_EQ(f.breakpoints, 1);
+    EXPECT_EQ(f.terminal.output, QString());
+    // Another halfword: an ordinary stop.
+    f.debugger.go();
+    f.stopAt(0x310);
+    EXPECT_EQ(f.breakpoints, 2);
+    // The request: served, the PC past the instruction and the target resumed without a report.
+    const int goes = f.goes();
+    f.stopAt(0x300);
+    EXPECT_EQ(f.terminal.output, QStringLiteral("B"));
+    EXPECT_EQ(f.target.registers()->pc(), 0x302u);
+    EXPECT_EQ(f.goes(), goes + 1);
+    EXPECT_EQ(f.breakpoints, 2);
+    // A break request is reported as a stop; the exit request leaves the target stopped unreported.
+    f.target.writeUint32(word, 42);
+    f.stopAt(0x300);
+    EXPECT_EQ(f.breakpoints, 3);
+    f.target.writeUint32(word, 46);
+    f.stopAt(0x300);
+    EXPECT_EQ(f.breakpoints, 3);
+    EXPECT_EQ(f.goes(), goes + 1);
+}
+
+TEST(DebugIO, ErrorsOfTheServerAreShownAndTheRequestCountsAsAnswered)
+{
+    Fixture f;
+    const QString path = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/m3_mempoll.elf");
+    ElfDwarfFile file(Path(path), false);
+    f.debugger.setUpDebugComms(Path(path), &file);
+    // puts with a text pointer into memory the target does not have
+    f.target.writeUint32(f.debugger.parameterBlockAddress(), 0x90000000u);
+    f.target.writeUint32(f.debugger.controlWordAddress(), 0x18);
+    f.debugger.poll();
+    EXPECT_EQ(f.host.errors.size(), 1);
+    EXPECT_EQ(f.target.readUint32(f.debugger.controlWordAddress()), 0u);
+}
+
+TEST(Exceptions, SetsNamesAndBitsFollowTheTargetKind)
+{
+    Fixture f;
+    EXPECT_EQ(f.debugger.exceptionSetNames(),
+              (QStringList{QStringLiteral("ARM Exceptions"), QStringLiteral("Cortex-M3 Exceptions")}));
+    EXPECT_EQ(f.debugger.exceptionSet(0).size(), 7);
+    EXPECT_EQ(f.debugger.exceptionSet(1).size(), 8);
+    EXPECT_EQ(f.debugger.exceptionSet(1).at(7), ExceptionEntry(QStringLiteral("HardFault"), true));
+
+    f.target.setDebugInterfaceType(ARMTargetInterface::ARM7TDI);
+    EXPECT_FALSE(f.debugger.exceptionSetAvailable(0));
+    EXPECT_FALSE(f.debugger.exceptionSetAvailable(1));
+    f.target.caught = 0x10;
+    EXPECT_TRUE(f.debugger.stoppedExceptionName().isNull());
+
+    f.target.setDebugInterfaceType(ARMTargetInterface::ARM9TDI);
+    EXPECT_TRUE(f.debugger.exceptionSetAvailable(0));
+    EXPECT_FALSE(f.debugger.exceptionSetAvailable(1));
+    f.target.catchMask = 0x3;
+    f.debugger.setExceptionBreak(QStringLiteral("IRQ"), true);
+    EXPECT_EQ(f.target.catchMask, 0x43u);
+    f.debugger.setExceptionBreak(QStringLiteral("Reset"), false);
+    EXPECT_EQ(f.target.catchMask, 0x42u);
+    f.target.caught = 0x50;
+    EXPECT_EQ(f.debugger.stoppedExceptionName(), QStringLiteral("D_Abort"));
+    f.target.caught = 0x20;
+    EXPECT_TRUE(f.debugger.stoppedExceptionName().isNull());
+
+    f.target.setDebugInterfaceType(ARMTargetInterface::ADIv5);
+    EXPECT_TRUE(f.debugger.exceptionSetAvailable(1));
+    f.target.caught = 0x500;
+    EXPECT_EQ(f.debugger.stoppedExceptionName(), QStringLiteral("BusFault"));
+    f.target.catchMask = 0;
+    f.debugger.setExceptionBreak(QStringLiteral("HardFault"), true);
+    EXPECT_EQ(f.target.catchMask, 0x400u);
+}
+
+TEST(Registers, CurrentModeGroupShowsTheBankOfTheModeAndItsSpsr)
+{
+    Fixture f;
+    ARMRegisters &r = *f.target.registers();
+    for (int n = 0; n < 37; ++n)
+        r.words[n] = 0x1000 + n;
+    r.words[16] = 0x600000D1; // FIQ, Z and C
+    f.stopAt(0x100);
+    LineBuilder b;
+    f.debugger.registerGroup(f.debugger.frame(0), QStringLiteral("CPU - Current Mode"), &b);
+    EXPECT_EQ(b.topLevel(), 18);
+    EXPECT_EQ(b.lines[8], QStringLiteral("r8_fiq = 0x1011"));
+    EXPECT_TRUE(b.lines.contains(QStringLiteral("sp(r13_fiq) = 0x1016")));
+    EXPECT_TRUE(b.lines.contains(QStringLiteral("lr(r14_fiq) = 0x1017")));
+    EXPECT_TRUE(b.lines.contains(QStringLiteral("  Mode = FIQ")));
+    EXPECT_TRUE(b.lines.contains(QStringLiteral("spsr_fiq {0x1018")));
+    EXPECT_EQ(b.expressions[8], QStringLiteral("@r8_fiq"));
+    const int z = int(b.lines.indexOf(QStringLiteral("  Z = 0x1")));
+    ASSERT_GE(z, 0);
+    EXPECT_EQ(b.expressions[z], QStringLiteral("((register 4 M 0 5 T 5 1 F 6 1 I 7 1 Q 27 1 V 28 1 C 29 1 Z 30 1 "
+                                               "N 31 1;)(@cpsr)).Z"));
+
+    LineBuilder all;
+    f.debugger.registerGroup(f.debugger.frame(0), QStringLiteral("CPU - All"), &all);
+    EXPECT_EQ(all.topLevel(), 37);
+    EXPECT_EQ(all.lines.size(), 37 + 6 * 9);
+    f.debugger.registerGroup(nullptr, QStringLiteral("CPU - All"), &all);
+    EXPECT_EQ(all.topLevel(), 37);
+}
+
+TEST(Registers, CortexMGroupsHaveTheStatusAndSpecialPurposeStructures)
+{
+    Fixture f;
+    notCortexM = false;
+    ARMRegisters &r = *f.target.registers();
+    r.words[16] = 0x0100000F; // Thumb, SysTick
+    r.words[19] = 0x02000301; // PRIMASK, BASEPRI 3, process stack
+    f.stopAt(0x100);
+    LineBuilder current;
+    f.debugger.registerGroup(f.debugger.frame(0), QStringLiteral("CPU - Current Mode"), &current);
+    EXPECT_EQ(current.topLevel(), 17);
+    EXPECT_TRUE(current.lines.contains(QStringLiteral("sp(r13) = 0x0")));
+    EXPECT_TRUE(current.lines.contains(QStringLiteral("  Mode = SysTick")));
+    LineBuilder all;
+    f.debugger.registerGroup(f.debugger.frame(0), QStringLiteral("CPU - All"), &all);
+    EXPECT_EQ(all.topLevel(), 20);
+    EXPECT_EQ(all.lines.size(), 20 + 7 + 5);
+    EXPECT_TRUE(all.lines.contains(QStringLiteral("  basepri = 0x3")));
+    EXPECT_TRUE(all.lines.contains(QStringLiteral("  current stack = sp_process")));
+    EXPECT_TRUE(all.lines.contains(QStringLiteral("  thread mode = privileged")));
+}
+
+TEST(Registers, ReadsAndWritesByNumberReachTheBankAndRefuseWhatTheRecordCannotTake)
+{
+    Fixture f;
+    ARMRegisters &r = *f.target.registers();
+    r.setMode(ARMMode::SVC);
+    r.words[25] = 0x2000F000; // r13_svc
+    f.stopAt(0x100);
+    Frame *frame = f.debugger.frame(0);
+    std::uint64_t v = 0;
+    ASSERT_TRUE(f.debugger.readRegister(frame, 113, 4, true, v));
+    EXPECT_EQ(v, 0x2000F000u);
+    // MRC p15, 0, rX, c15, c0, 0
+    ASSERT_TRUE(f.debugger.readRegister(frame, 0xEE1F0F10u, 4, true, v));
+    EXPECT_EQ(f.target.mrc, QStringLiteral("15 0 0 15 0"));
+    EXPECT_EQ(v, 0x41069265u);
+    f.target.writeUint32(0x20000010, 0xAABBCCDD);
+    EXPECT_TRUE(f.debugger.readRegister(nullptr, 0x20000010, 2, false, v));
+    EXPECT_EQ(v, 0xCCDDu);
+    EXPECT_FALSE(f.debugger.readRegister(nullptr, 0x20000010, 3, false, v));
+    EXPECT_FALSE(f.debugger.readRegister(nullptr, 13, 4, true, v));
+    EXPECT_FALSE(f.debugger.readRegister(frame, 40, 4, true, v));
+
+    // The SPSR of a mode that has one is written; User mode has none, and nothing beyond the record.
+    EXPECT_TRUE(f.debugger.writeRegister(frame, 117, 4, 0x1F, true));
+    EXPECT_EQ(r.spsr(ARMMode::SVC), 0x1Fu);
+    EXPECT_TRUE(f.debugger.writeRegister(frame, 113, 4, 0x12345678, true));
+    EXPECT_EQ(r.words[25], 0x12345678u);
+    EXPECT_FALSE(f.debugger.writeRegister(frame, 40, 4, 1, true));
+    EXPECT_FALSE(f.debugger.writeRegister(frame, 120, 4, 1, true));
+    r.setMode(ARMMode::User);
+    EXPECT_FALSE(f.debugger.writeRegister(frame, 117, 4, 1, true));
+    EXPECT_FALSE(f.debugger.writeRegister(nullptr, 0x20000010, 3, 1, false));
+    EXPECT_TRUE(f.debugger.writeRegister(nullptr, 0x20000010, 1, 0x1FF, false));
+    EXPECT_EQ(f.target.readUint32(0x20000010), 0xAABBCCFFu);
+    EXPECT_EQ(f.debugger.registerNumberOfName(QStringLiteral("cpsr")), 16);
+    EXPECT_EQ(f.debugger.registerNumberOfName(QStringLiteral("nothing")), 37);
+}
+
+TEST(Listing, TextsOfAddressesAndRangeNames)
+{
+    Fixture f;
+    EXPECT_EQ(f.debugger.addressText(0x1235), QStringLiteral("0x00001234"));
+    EXPECT_EQ(f.debugger.disassemblyRangeName(0x1000, 0x11ff, QStringLiteral("ARM")), QStringLiteral("0x1000-0x11ff ARM"));
+    EXPECT_EQ(f.debugger.disassemblyRangeName(0x1000, 0x11ff, QString()), QStringLiteral("0x1000-0x11ff"));
+    std::uint32_t s = 0, e = 0;
+    EXPECT_EQ(f.debugger.parseDisassemblyRangeName(QStringLiteral("0xf00-0x10ff THUMB"), s, e), QStringLiteral("THUMB"));
+    EXPECT_EQ(s, 0xf00u);
+    EXPECT_EQ(e, 0x10ffu);
+    EXPECT_TRUE(f.debugger.parseDisassemblyRangeName(QStringLiteral("0x1-0x2"), s, e).isNull());
+    EXPECT_EQ(f.debugger.subtractAddress(4, 8), 0u);
+    EXPECT_EQ(f.debugger.addAddress(0xFFFFFFF0u, 0x20), 0xFFFFFFFFu);
+    EXPECT_EQ(f.debugger.addressOfLine(SymbolicDebuggerInterface::SourceMode, 0, QStringLiteral("x.c"), 3),
+              0xFFFFFFFFu);
+}
+
+TEST(Listing, BlocksAreBuiltAroundTheAddressWithinItsMemoryRange)
+{
+    Fixture f;
+    struct Case
+    {
+        std::uint32_t address;
+        const char *document;
+        MemoryRangeList ranges;
+    } cases[] = {
+        {0x80, "0x0-0x1ff ARM", {}},
+        {0x1000, "0xf00-0x10ff ARM", {}},
+        {0x201, "0x101-0x300 ARM", {}},
+        {0x2010, "0x2000-0x20ff ARM", {{0x2000, 0x20FF, MemoryRange::ReadWrite}}},
+        {0x30FE, "0x3000-0x30ff ARM", {{0x3000, 0x30FF, MemoryRange::ReadWrite}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.document);
+        f.target.ranges = c.ranges;
+        f.debugger.clearDisassemblyCache();
+        SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::SourceMode;
+        QString program, document, function;
+        int line = 0;
+        EXPECT_TRUE(f.debugger.disassembleRange(mode, c.address, program, document, function, line));
+        EXPECT_EQ(mode, SymbolicDebuggerInterface::DisassemblyMode);
+        EXPECT_EQ(document, QLatin1String(c.document));
+        QStringList lines;
+        ASSERT_TRUE(f.debugger.disassemble(SymbolicDebuggerInterface::DisassemblyMode, 0, document, lines));
+        ASSERT_GT(line, 0);
+        EXPECT_TRUE(lines[line - 1].contains(QStringLiteral("00000000   ")));
+        // The line's instruction holds the address.
+        const std::uint32_t first = f.debugger.addressOfLine(SymbolicDebuggerInterface::DisassemblyMode, 0,
+                                                             document, line);
+        EXPECT_LE(first, c.address);
+        EXPECT_GT(first + 4, c.address);
+    }
+}
+
+TEST(Listing, ThumbInstructionsShowTheirSizes)
+{
+    Fixture f;
+    // movs r0, #1 ; bl (32-bit) ; nop
+    const std::uint16_t code[] = {0x2001, 0xF000, 0xF802, 0xBF00, 0xBF00, 0xBF00};
+    for (int i = 0; i < 6; ++i)
+        f.target.writeUint16(0x400 + 2 * i, code[i]);
+    QStringList lines;
+    ASSERT_TRUE(f.debugger.disassemble(SymbolicDebuggerInterface::DisassemblyMode, 0,
+                                       QStringLiteral("0x400-0x40b THUMB"), lines));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith(QString(QChar(0xA0)) + QStringLiteral("  \t2001       "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QString(QChar(0xA0)) + QStringLiteral("  \tF000F802   "))) << lines[1].toStdString();
+    EXPECT_EQ(f.debugger.currentInstructionSet(), 2);
+}
+
+TEST(Frames, SetCurrentAddressMakesOneUserFrameInTheAddressesInstructionSet)
+{
+    Fixture f;
+    f.debugger.setCurrentAddress(0x101);
+    ASSERT_EQ(f.debugger.numberOfFrames(), 1);
+    const ARMRegisters &r = *f.debugger.frame(0)->registers;
+    EXPECT_EQ(r.pc(), 0x100u);
+    EXPECT_TRUE(r.isThumb());
+    EXPECT_EQ(r.mode(), ARMMode::User);
+    const std::uint32_t values[17] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0x2000, 0x1235, 0x400, 0x1F};
+    f.debugger.setCurrentRegisters(values);
+    ASSERT_EQ(f.debugger.numberOfFrames(), 1);
+    EXPECT_EQ(f.debugger.frame(0)->registers->pc(), 0x400u);
+    EXPECT_EQ(f.debugger.frame(1), nullptr);
+}

@@ -44,8 +44,11 @@ TextTargetIOServerTerminal::~TextTargetIOServerTerminal()
 void TextTargetIOServerTerminal::writeText(const QString &text)
 {
     const QByteArray bytes = text.toLatin1();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
-    std::fflush(m_out);
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out) == size_t(bytes.size());
+    if ((std::fflush(m_out) != 0 || !written) && !m_outputClosed) {
+        m_outputClosed = true;
+        emit outputClosed();
+    }
 }
 
 QString TextTargetIOServerTerminal::readLine()
@@ -125,8 +128,10 @@ void TextTargetIOServerTerminal::poll()
         if (n < 0 && errno == EINTR)
             continue;
         // The end of a pipe or file: nothing more will come, so stop watching it.
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             m_notifier->setEnabled(false);
+            m_atEnd = !m_interactive;
+        }
         return;
     }
 }

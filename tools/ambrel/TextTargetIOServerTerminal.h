@@ -45,6 +45,8 @@ public:
     // 0 when nothing is typed.
     QChar readChar();
     bool hasInput() const { return m_lines.size() > 1 || !m_lines.first().isEmpty(); }
+    // True once a pipe or file input has ended: nothing more will be typed.
+    bool atEndOfInput() const { return m_atEnd; }
 
     // The same, as the I/O server asks.
     void outputText(const QString &text) override { writeText(text); }
@@ -55,6 +57,10 @@ public:
 
     void handleChar(int code);
     void addInput(const QString &text);
+
+signals:
+    // The program's output could not be written (the reader of a pipe has gone).
+    void outputClosed();
 
 public slots:
     // Reads what the input holds now.
@@ -73,6 +79,8 @@ private:
     std::FILE *m_out;
     bool m_interactive;
     bool m_rawMode = false;
+    bool m_atEnd = false;
+    bool m_outputClosed = false;
     termios m_savedMode{};
     // 0 outside an escape sequence; 1 after ESC; 2 inside "ESC [" or "ESC O" until its final byte.
     int m_escape = 0;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
 #include <string>
 
@@ -113,6 +114,7 @@ TEST(TextTargetIOServerTerminal, PipedInputBecomesLinesWithoutEcho)
         EXPECT_TRUE(terminal.readLine().isNull());
         EXPECT_EQ(terminal.readChar(), QChar('l'));
         EXPECT_TRUE(contents(out).empty());
+        EXPECT_TRUE(terminal.atEndOfInput());
     }
     std::fclose(out);
     close(fds[0]);
@@ -151,6 +153,28 @@ TEST(TextTargetIOServerTerminal, TheProgramsExitEndsTheEventLoopWithItsCode)
     EXPECT_EQ(*terminal.exitCode(), 3);
     close(fds[0]);
     close(fds[1]);
+}
+
+TEST(TextTargetIOServerTerminal, OutputToAReaderThatHasGoneIsReportedOnce)
+{
+    int fds[2], input[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(pipe(input), 0);
+    close(fds[0]);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::FILE *out = fdopen(fds[1], "w");
+    {
+        TextTargetIOServerTerminal terminal({""}, input[0], out);
+        int reports = 0;
+        QObject::connect(&terminal, &TextTargetIOServerTerminal::outputClosed, [&] { ++reports; });
+        terminal.writeText(QStringLiteral("lost\n"));
+        terminal.writeText(QStringLiteral("lost too\n"));
+        EXPECT_EQ(reports, 1);
+        EXPECT_FALSE(terminal.atEndOfInput());
+    }
+    std::fclose(out);
+    close(input[0]);
+    close(input[1]);
 }
 
 TEST(TextTargetIOServerTerminal, ServesAsTheIOServersTerminal)

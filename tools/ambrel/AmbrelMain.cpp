@@ -1,6 +1,9 @@
 #include "tools/ambrel/LoaderArgParse.h"
 
+#include "tools/ambrel/DebugIOProgramServer.h"
+
 #include "build/ARMBuildSystem.h"
+#include "debugger/core/ARMDebugger.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
@@ -56,8 +59,25 @@ int ambrelMain(int argc, char **argv)
         ARMProjectSystem projectSystem;
         ARMBuildSystem buildSystem{QStringList()};
         setMacro(globalMacroMap(), QStringLiteral("Platform"), QStringLiteral("arm"));
+        LoaderArgParse &frontEnd = LoaderArgParse::instance();
+        // The debugger that serves "-serve": the Loader's target and the served program's I/O server.
+        ARMDebugger debugger;
+        AmbrelDebuggerHost host(frontEnd.loader);
+        debugger.setHost(&host);
+        setDebuggerHost(&host);
+        DebugIOProgramServer programServer(debugger, host);
+        frontEnd.setProgramServer(&programServer);
+        struct Unpublish
+        {
+            LoaderArgParse &frontEnd;
+            ~Unpublish()
+            {
+                frontEnd.setProgramServer(nullptr);
+                setDebuggerHost(nullptr);
+            }
+        } unpublish{frontEnd};
         std::vector<const char *> words(argv, argv + argc);
-        exitCode = LoaderArgParse::instance().run(int(words.size()), words.data());
+        exitCode = frontEnd.run(int(words.size()), words.data());
         // A bad option was reported as it was met; the run went on but does not count as a success.
         if (exitCode == 0 && reporter.errorCount() != 0)
             exitCode = 1;

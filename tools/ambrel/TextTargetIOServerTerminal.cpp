@@ -1,5 +1,7 @@
 #include "tools/ambrel/TextTargetIOServerTerminal.h"
 
+#include "target/TargetIOServer.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -23,10 +25,14 @@ TextTargetIOServerTerminal::TextTargetIOServerTerminal(const QStringList &argume
         fcntl(m_fd, F_SETFL, flags | O_NONBLOCK);
     m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &TextTargetIOServerTerminal::poll);
+    m_server = std::make_unique<TargetIOServer>(nullptr, this);
+    m_server->closeAllFiles(m_arguments);
+    connect(m_server.get(), &TargetIOServer::exitOccurred, this, &TextTargetIOServerTerminal::exitOccured);
 }
 
 TextTargetIOServerTerminal::~TextTargetIOServerTerminal()
 {
+    m_server.reset();
     m_notifier.reset();
     const int flags = fcntl(m_fd, F_GETFL);
     if (flags >= 0)
@@ -38,8 +44,11 @@ TextTargetIOServerTerminal::~TextTargetIOServerTerminal()
 void TextTargetIOServerTerminal::writeText(const QString &text)
 {
     const QByteArray bytes = text.toLatin1();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
-    std::fflush(m_out);
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out) == size_t(bytes.size());
+    if ((std::fflush(m_out) != 0 || !written) && !m_outputClosed) {
+        m_outputClosed = true;
+        emit outputClosed();
+    }
 }
 
 QString TextTargetIOServerTerminal::readLine()
@@ -119,8 +128,10 @@ void TextTargetIOServerTerminal::poll()
         if (n < 0 && errno == EINTR)
             continue;
         // The end of a pipe or file: nothing more will come, so stop watching it.
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             m_notifier->setEnabled(false);
+            m_atEnd = !m_interactive;
+        }
         return;
     }
 }

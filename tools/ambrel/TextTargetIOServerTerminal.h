@@ -1,5 +1,7 @@
 #pragma once
 
+#include "target/TargetIOServerTerminalInterface.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,15 +11,18 @@
 
 #include <termios.h>
 
-class QSocketNotifier;
-
 #include <optional>
+
+class QSocketNotifier;
+class TargetIOServer;
 
 // The console side of a served program's standard input and output. Typed input is kept as lines
 // (completed lines first, the line being typed last). A console is put into raw mode for the time
 // the terminal lives, so keys arrive one by one and are echoed here; a pipe or file is read as it
 // comes. Input is read when the descriptor is readable, so an idle program costs no processor time.
-class TextTargetIOServerTerminal : public QObject
+// The terminal makes the program's I/O server, hands it the argument vector and ends the event loop
+// when the server reports the program's exit.
+class TextTargetIOServerTerminal : public QObject, public TargetIOServerTerminalInterface
 {
     Q_OBJECT
 
@@ -28,16 +33,34 @@ public:
 
     const QStringList &arguments() const { return m_arguments; }
     bool isInteractive() const { return m_interactive; }
+    // The served program's I/O server, owned by the terminal.
+    TargetIOServer *server() const { return m_server.get(); }
 
-    // What the I/O server asks of its terminal.
+    // Writes the program's output as 8-bit text, flushed.
     void writeText(const QString &text);
+    // The oldest completed line (empty, never null, for an empty line); null when none is complete.
     QString readLine();
     int lineCount() const { return int(m_lines.size()) - 1; }
+    // The next typed character, the partly typed line's included; a newline ends a completed line;
+    // 0 when nothing is typed.
     QChar readChar();
-    bool inputAvailable() const { return m_lines.size() > 1 || !m_lines.first().isEmpty(); }
+    bool hasInput() const { return m_lines.size() > 1 || !m_lines.first().isEmpty(); }
+    // True once a pipe or file input has ended: nothing more will be typed.
+    bool atEndOfInput() const { return m_atEnd; }
+
+    // The same, as the I/O server asks.
+    void outputText(const QString &text) override { writeText(text); }
+    void readLine(QString &text) override { text = readLine(); }
+    int lineAvailable() override { return lineCount(); }
+    void readChar(QChar &c) override { c = readChar(); }
+    bool inputAvailable() override { return hasInput(); }
 
     void handleChar(int code);
     void addInput(const QString &text);
+
+signals:
+    // The program's output could not be written (the reader of a pipe has gone).
+    void outputClosed();
 
 public slots:
     // Reads what the input holds now.
@@ -56,9 +79,12 @@ private:
     std::FILE *m_out;
     bool m_interactive;
     bool m_rawMode = false;
+    bool m_atEnd = false;
+    bool m_outputClosed = false;
     termios m_savedMode{};
     // 0 outside an escape sequence; 1 after ESC; 2 inside "ESC [" or "ESC O" until its final byte.
     int m_escape = 0;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<TargetIOServer> m_server;
     std::optional<int> m_exitCode;
 };

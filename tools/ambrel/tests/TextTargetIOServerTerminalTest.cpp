@@ -2,6 +2,8 @@
 
 #include "tools/ambrel/TextTargetIOServerTerminal.h"
 
+#include "target/TargetIOServer.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
 #include <string>
 
@@ -111,6 +114,7 @@ TEST(TextTargetIOServerTerminal, PipedInputBecomesLinesWithoutEcho)
         EXPECT_TRUE(terminal.readLine().isNull());
         EXPECT_EQ(terminal.readChar(), QChar('l'));
         EXPECT_TRUE(contents(out).empty());
+        EXPECT_TRUE(terminal.atEndOfInput());
     }
     std::fclose(out);
     close(fds[0]);
@@ -147,6 +151,57 @@ TEST(TextTargetIOServerTerminal, TheProgramsExitEndsTheEventLoopWithItsCode)
     QCoreApplication::exec();
     ASSERT_TRUE(terminal.exitCode().has_value());
     EXPECT_EQ(*terminal.exitCode(), 3);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(TextTargetIOServerTerminal, OutputToAReaderThatHasGoneIsReportedOnce)
+{
+    int fds[2], input[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(pipe(input), 0);
+    close(fds[0]);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::FILE *out = fdopen(fds[1], "w");
+    {
+        TextTargetIOServerTerminal terminal({""}, input[0], out);
+        int reports = 0;
+        QObject::connect(&terminal, &TextTargetIOServerTerminal::outputClosed, [&] { ++reports; });
+        terminal.writeText(QStringLiteral("lost\n"));
+        terminal.writeText(QStringLiteral("lost too\n"));
+        EXPECT_EQ(reports, 1);
+        EXPECT_FALSE(terminal.atEndOfInput());
+    }
+    std::fclose(out);
+    close(input[0]);
+    close(input[1]);
+}
+
+TEST(TextTargetIOServerTerminal, ServesAsTheIOServersTerminal)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], "in\n", 3), 3);
+    std::FILE *out = std::tmpfile();
+    {
+        TextTargetIOServerTerminal terminal({"", "a"}, fds[0], out);
+        TargetIOServerTerminalInterface &asServed = terminal;
+        ASSERT_NE(terminal.server(), nullptr);
+        runUntil([&] { return asServed.lineAvailable() == 1; });
+        QString line;
+        asServed.readLine(line);
+        EXPECT_EQ(line, "in");
+        asServed.readLine(line);
+        EXPECT_TRUE(line.isNull());
+        EXPECT_FALSE(asServed.inputAvailable());
+        asServed.outputText(QStringLiteral("out\n"));
+        EXPECT_EQ(contents(out), "out\n");
+        // The server's report of the program's exit ends the loop with the program's code.
+        QTimer::singleShot(0, [&] { emit terminal.server()->exitOccurred(7); });
+        QCoreApplication::exec();
+        EXPECT_EQ(terminal.exitCode().value_or(-1), 7);
+    }
+    std::fclose(out);
     close(fds[0]);
     close(fds[1]);
 }

@@ -1,0 +1,160 @@
+#include "tools/ambrel/DebugIOProgramServer.h"
+
+#include "tools/ambrel/TextTargetIOServerTerminal.h"
+#include "tools/common/ErrorReporter.h"
+
+#include "debugger/core/ARMDebugger.h"
+#include "foundation/HException.h"
+#include "target/ARMTargetInterface.h"
+#include "target/TargetIOServer.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray programName()
+{
+    if (const ErrorReporter *reporter = ErrorReporter::instance())
+        return QByteArray::fromStdString(reporter->programName());
+    return QCoreApplication::applicationName().toLocal8Bit();
+}
+
+void complain(const char *text)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", programName().constData(), text);
+    std::fflush(stderr);
+}
+
+// The signals that end a served program, carried from the handler into the event loop.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int number)
+{
+    const unsigned char byte = static_cast<unsigned char>(number);
+    if (write(signalPipe[1], &byte, 1) < 0) {
+        // nothing more can be done inside a handler
+    }
+}
+
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+class SignalWatch
+{
+public:
+    SignalWatch()
+    {
+        if (signalPipe[0] < 0 && pipe(signalPipe) == 0) {
+            fcntl(signalPipe[0], F_SETFD, FD_CLOEXEC);
+            fcntl(signalPipe[1], F_SETFD, FD_CLOEXEC);
+            fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+        }
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+            sigaction(endingSignals[i], &action, &m_saved[i]);
+        notifier = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    }
+    ~SignalWatch()
+    {
+        notifier.reset();
+        for (std::size_t i = 0; i < std::size(endingSignals); ++i)
+            sigaction(endingSignals[i], &m_saved[i], nullptr);
+    }
+    int take()
+    {
+        unsigned char byte = 0;
+        return read(signalPipe[0], &byte, 1) == 1 ? byte : 0;
+    }
+    std::unique_ptr<QSocketNotifier> notifier;
+
+private:
+    struct sigaction m_saved[std::size(endingSignals)] {};
+};
+
+} // namespace
+
+TargetInterface *AmbrelDebuggerHost::currentTargetInterface() const
+{
+    return m_loader.hasTarget() ? m_loader.target() : nullptr;
+}
+
+void AmbrelDebuggerHost::displayError(const QString &message)
+{
+    complain(message.toLocal8Bit().constData());
+}
+
+void AmbrelDebuggerHost::warning(const QString &caption, const QString &text)
+{
+    displayError(caption + QStringLiteral(": ") + text);
+}
+
+int DebugIOProgramServer::serve(LoaderArgParse &frontEnd, LoadFileInterface *program, std::uint32_t entryPoint,
+                                const QStringList &arguments)
+{
+    TargetInterface *target = frontEnd.loader.target();
+    TextTargetIOServerTerminal terminal(arguments);
+    m_host.setServer(terminal.server());
+    struct Reset
+    {
+        AmbrelDebuggerHost &host;
+        ~Reset() { host.setServer(nullptr); }
+    } reset{m_host};
+
+    m_debugger.setUpDebugComms(frontEnd.loader.loadFilePath(), program);
+    if (auto *arm = qobject_cast<ARMTargetInterface *>(target)) {
+        if (arm->debugInterfaceType() == ARMTargetInterface::ADIv5) {
+            const std::uint32_t value = dhcsrDebugEnable;
+            arm->writeUint32s(dhcsrAddress, 1, &value);
+        }
+    }
+
+    int code = 0;
+    bool ended = false;
+    // Ends the run: the simulator runs inside the debugger's calls, so the target is stopped as well
+    // as the event loop.
+    auto end = [&](int exitCode, const char *why) {
+        if (ended)
+            return;
+        ended = true;
+        code = exitCode;
+        if (why)
+            complain(why);
+        if (auto *arm = qobject_cast<ARMTargetInterface *>(target))
+            arm->stop(false);
+        QCoreApplication::quit();
+    };
+    SignalWatch endings;
+    QObject::connect(endings.notifier.get(), &QSocketNotifier::activated, &terminal, [&] {
+        if (const int number = endings.take())
+            end(128 + number, "the program was interrupted");
+    });
+    QObject::connect(terminal.server(), &TargetIOServer::exitOccurred, &terminal,
+                     [&](int exitCode) { end(exitCode, nullptr); });
+    QObject::connect(terminal.server(), &TargetIOServer::inputRequested, &terminal, [&] {
+        if (terminal.atEndOfInput() && terminal.lineCount() == 0)
+            end(1, "the input ended while the program waits for more");
+    });
+    QObject::connect(&terminal, &TextTargetIOServerTerminal::outputClosed, &terminal, [&] { end(1, nullptr); });
+    // a reader of the output that has gone ends the program through outputClosed
+    std::signal(SIGPIPE, SIG_IGN);
+    const QMetaObject::Connection states = QObject::connect(target, &TargetInterface::stateChanged, &m_debugger,
+                                                            &ARMDebugger::targetStateChanged);
+    const QMetaObject::Connection channel =
+        QObject::connect(target, &TargetInterface::commRXReady, &m_debugger, &ARMDebugger::targetCommRXReady);
+    m_debugger.startAt(entryPoint, false);
+    if (!ended)
+        QCoreApplication::exec();
+    QObject::disconnect(states);
+    QObject::disconnect(channel);
+    m_debugger.pollTimer()->stop();
+    return code;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tools/ambrel/LoaderArgParse.h"
+
+#include "debugger/core/DebuggerHost.h"
+
+#include <QObject>
+
+class ARMDebugger;
+
+// What ambrel's debugger asks of the program around it: the Loader's target, the served program's
+// I/O server, and errors on standard error.
+class AmbrelDebuggerHost : public DebuggerHost
+{
+public:
+    explicit AmbrelDebuggerHost(Loader &loader) : m_loader(loader) {}
+
+    TargetInterface *currentTargetInterface() const override;
+    TargetIOServer *targetIOServer() const override { return m_server; }
+    void displayError(const QString &message) override;
+    void warning(const QString &caption, const QString &text) override;
+
+    void setServer(TargetIOServer *server) { m_server = server; }
+
+private:
+    Loader &m_loader;
+    TargetIOServer *m_server = nullptr;
+};
+
+// "-serve": runs the loaded program under the debugger and serves its debug input and output on
+// the console until it exits. Ctrl-C (or a hang-up or termination request) ends the program with
+// 128 + the signal's number, as does the end of piped input while the program waits for more
+// (exit code 1).
+class DebugIOProgramServer : public QObject, public ProgramServer
+{
+    Q_OBJECT
+
+public:
+    DebugIOProgramServer(ARMDebugger &debugger, AmbrelDebuggerHost &host) : m_debugger(debugger), m_host(host) {}
+
+    int serve(LoaderArgParse &frontEnd, LoadFileInterface *program, std::uint32_t entryPoint,
+              const QStringList &arguments) override;
+
+    // The debug-halting key and C_DEBUGEN, written to DHCSR as a probe does on connecting.
+    static constexpr std::uint32_t dhcsrAddress = 0xE000EDF0;
+    static constexpr std::uint32_t dhcsrDebugEnable = 0xA05F0001;
+
+private:
+    ARMDebugger &m_debugger;
+    AmbrelDebuggerHost &m_host;
+};

@@ -1,0 +1,126 @@
+"""ambrel from the staged installation serving programs on the simulator target: arguments, piped
+input, host files and exit codes, the load-file formats, interruption and the failures' messages."""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+STAGE = os.environ["KESTRUN_STAGE_DIR"]
+ECHO = os.environ["AMBREL_ECHO_SOLUTION"]
+AMBREL = os.path.join(STAGE, "bin", "ambrel")
+TESSICK = os.path.join(STAGE, "bin", "tessick")
+OBJCOPY = os.environ.get("ARM_OBJCOPY", "arm-none-eabi-objcopy")
+
+
+def build(solution_dir, solution, config, work, env):
+    target = os.path.join(work, os.path.basename(solution_dir))
+    if not os.path.isdir(target):
+        shutil.copytree(solution_dir, target)
+    r = subprocess.run([TESSICK, solution, "-config", config], cwd=target, env=env, capture_output=True,
+                       text=True, timeout=300)
+    if r.returncode != 0:
+        raise AssertionError("tessick failed:\n" + r.stdout + r.stderr)
+    return target
+
+
+class Served(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp()
+        cls.env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(cls.work, "config"))
+        cls.echo = build(ECHO, "Echo.vzp", "ARM7TDMI Debug", cls.work, cls.env)
+        build(ECHO, "Echo.vzp", "Cortex-M3 Debug", cls.work, cls.env)
+        cls.hello = build(os.path.join(STAGE, "samples", "Hello"), "Hello.vzp", "ARM7TDMI Release", cls.work,
+                          cls.env)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def ambrel(self, args, cwd, input_text="", timeout=60):
+        return subprocess.run([AMBREL] + args, cwd=cwd, env=self.env, input=input_text, capture_output=True,
+                              text=True, timeout=timeout)
+
+    def test_echo_serves_arguments_input_files_and_the_exit_code(self):
+        for config in ("ARM7TDMI Debug", "Cortex-M3 Debug"):
+            with self.subTest(config=config):
+                written = os.path.join(self.echo, "a")
+                if os.path.exists(written):
+                    os.remove(written)
+                r = self.ambrel(["-target", "sim", "-solution", "Echo.vzp", "-project", "Echo", "-config", config,
+                                 "-quiet", "-serve", "a", "b"], self.echo, "one\ntwo\nthree\n")
+                self.assertEqual(r.stdout, "3 arguments\nargument 0: []\nargument 1: [a]\nargument 2: [b]\n"
+                                 "input: one\ninput: two\ndone\n", r.stderr)
+                self.assertEqual(r.returncode, 3, r.stderr)
+                with open(written) as f:
+                    self.assertEqual(f.read(), "written by the program\n")
+
+    def test_the_end_of_piped_input_ends_a_waiting_program(self):
+        r = self.ambrel(["-target", "sim", "-solution", "Echo.vzp", "-project", "Echo", "-config", "ARM7TDMI Debug",
+                         "-quiet", "-serve", "a"], self.echo, "only one line\n")
+        self.assertIn("input: only one line\n", r.stdout)
+        self.assertNotIn("done", r.stdout)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn("ambrel: the input ended while the program waits for more", r.stderr)
+
+    def uart_lines(self, load_args):
+        """Serves the Hello release image (UART output, endless exit loop) until its last line, then
+        interrupts it as Ctrl-C does: the output and the exit code."""
+        p = subprocess.Popen([AMBREL, "-target", "sim", "-solution", "Hello.vzp", "-project", "Hello", "-config",
+                              "ARM7TDMI Release", "-quiet"] + load_args + ["-serve"], cwd=self.hello, env=self.env,
+                             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        lines = []
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline:
+            line = p.stdout.readline()
+            if not line:
+                break
+            lines.append(line)
+            if "lines reported" in line:
+                break
+        p.send_signal(signal.SIGINT)
+        out, err = p.communicate(timeout=30)
+        return "".join(lines) + out, p.returncode, err
+
+    def test_every_load_file_format_runs_the_same(self):
+        elf = os.path.join(self.hello, "ARM7TDMI Release", "Hello.elf")
+        expected, code, err = self.uart_lines([])
+        self.assertIn("lines reported", expected, err)
+        self.assertEqual(code, 130)
+        self.assertIn("ambrel: the program was interrupted", err)
+        for fmt, extra in (("ihex", []), ("srec", []), ("binary", ["-loadaddress", "0"])):
+            with self.subTest(format=fmt):
+                image = os.path.join(self.work, "Hello." + {"ihex": "hex", "srec": "srec", "binary": "bin"}[fmt])
+                subprocess.run([OBJCOPY, "-O", fmt, elf, image], check=True)
+                out, code, err = self.uart_lines(extra + [image])
+                self.assertEqual(out, expected, err)
+                self.assertEqual(code, 130)
+
+    def test_failures_give_their_message_and_exit_status_1(self):
+        elf = os.path.join(self.echo, "ARM7TDMI Debug", "Echo.elf")
+        project = ["-solution", "Echo.vzp", "-project", "Echo", "-config", "ARM7TDMI Debug"]
+        cases = [
+            (["-target", "nosuch", elf], 'ambrel: error: unknown target "nosuch"'),
+            (["-target", "sim"] + project + ["missing.elf"], 'ambrel: error: The file "missing.elf" does not exist'),
+            (["-target", "sim"] + project + ["-nodownload", elf],
+             "ambrel: error: Verification of %s has failed" % elf),
+            (["-bogus", "-listfiletypes"], "ambrel: unrecognised option -bogus"),
+            (["-target", "sim", elf], "ambrel: error: no solution specified (use -solution)"),
+            ([elf], "ambrel: error: no target interface specified (use -target)"),
+            (["-target", "sim"] + project + [os.path.join(self.work, "Hello.bin")],
+             "ambrel: error: no load address specified (-loadaddress option)"),
+        ]
+        open(os.path.join(self.work, "Hello.bin"), "wb").write(b"\0" * 16)
+        for args, message in cases:
+            with self.subTest(args=args):
+                r = self.ambrel(args, self.echo, "", timeout=60)
+                self.assertEqual(r.returncode, 1, r.stdout + r.stderr)
+                self.assertIn(message, r.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()

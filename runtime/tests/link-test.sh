@@ -111,11 +111,12 @@ case $case_name in
     assemble "$src/startup/crt0.s"
     link _v4t_t_le debug long_nwp long_cc armdi "$elf" || fail "link"
     syms=$(arm-none-eabi-nm "$elf"); dis=$(arm-none-eabi-objdump -d "$elf"); hdr=$(arm-none-eabi-readelf -h "$elf")
-    for s in dbgCntrlWord dbgCommWord _write __get_program_args; do
+    for s in libarm_run_dcc_port_server _write __get_program_args; do
       grep -q " $s\$" <<<"$syms" || fail "symbol $s missing"
     done
-    # The breakpoint request in Thumb code.
-    grep -q 'bkpt.*0x0009' <<<"$dis" || fail "no breakpoint with immediate 9"
+    # An ARMv4T core has no breakpoint instruction: its requests go over the comms channel.
+    ! grep -q ' dbgCntrlWord$' <<<"$syms" || fail "breakpoint transport on a core without bkpt"
+    ! grep -q 'bkpt' <<<"$dis" || fail "a breakpoint instruction in ARMv4T code"
     ;;
   arm7-arm-be)
     compile_c "$tests/data/hello.c"

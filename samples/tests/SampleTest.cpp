@@ -138,7 +138,10 @@ TEST_F(SampleTest, EveryConfigurationBuildsImagesForItsBoardAndRebuildsNothing)
         EXPECT_EQ(entry.captured(1).toULongLong(nullptr, 16), symbolValue(symbols, "reset_handler"));
         EXPECT_EQ(symbolValue(symbols, "reset_handler") & 1, c.thumb ? 1u : 0u);
         EXPECT_EQ(symbolValue(symbols, "checksum") & 1, c.thumb ? 1u : 0u);
-        EXPECT_EQ(symbolValue(symbols, "dbgCntrlWord") != ~0ull, c.debugIO) << "I/O library";
+        // Debug I/O: breakpoint requests on the Cortex-M3, the comms channel on the ARM7TDMI, which
+        // has no breakpoint instruction.
+        const char *debugIOSymbol = c.thumb ? "dbgCntrlWord" : "libarm_run_dcc_port_server";
+        EXPECT_EQ(symbolValue(symbols, debugIOSymbol) != ~0ull, c.debugIO) << "I/O library";
 
         // Vectors at the start of flash, data and the stack in the board's RAM.
         const QString sections = binutil("readelf", {"-SW", elf}).out;

@@ -271,8 +271,17 @@ void CM3Simulator::thumb2MoveToSpecialRegister(bool, unsigned Rn, unsigned, unsi
     case 0: case 1: case 2: case 3:
         w[16] = (w[16] & ~0xF1000000u) | (v & 0xF1000000u);
         break;
-    case 8: w[ARMRegisterNumber::SpMain] = v; break;
-    case 9: w[ARMRegisterNumber::SpProcess] = v; break;
+    // The stack pointer in use is r13 itself (the banked copy is refreshed from it after the step).
+    case 8:
+        w[ARMRegisterNumber::SpMain] = v & ~3u;
+        if (!spsel() || handlerMode)
+            w[ARMRegisterNumber::SP] = v & ~3u;
+        break;
+    case 9:
+        w[ARMRegisterNumber::SpProcess] = v & ~3u;
+        if (spsel() && !handlerMode)
+            w[ARMRegisterNumber::SP] = v & ~3u;
+        break;
     case 16: cfbp() = (cfbp() & ~0xFFu) | (v & 1); break;
     case 17: case 18: cfbp() = (cfbp() & ~0xFF00u) | ((v & 0xFF) << 8); break;
     case 19: cfbp() = (cfbp() & ~0xFF0000u) | ((v & 1) << 16); break;

@@ -672,5 +672,5 @@ bool QuellinTargetInterface::traceWrap()
 
 std::vector<std::uint32_t> QuellinTargetInterface::trace()
 {
-    return m_core ? m_core->core().trace : std::vector<std::uint32_t>{};
+    return m_core ? std::vector<std::uint32_t>(m_core->core().trace) : std::vector<std::uint32_t>{};
 }

@@ -4,6 +4,7 @@
 
 #include "build/ARMBuildSystem.h"
 #include "debugger/core/ARMDebugger.h"
+#include "debuginfo/DebugInfoMessages.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
@@ -50,6 +51,11 @@ int ambrelMain(int argc, char **argv)
     const char *program = argv[0];
     ErrorReporter reporter(program, std::cerr);
     prefixToolkitMessages(program);
+    // The readers' notes on what they skip go with the diagnostics: standard output belongs to the
+    // served program.
+    const DebugInfoMessageScope readerMessages([](std::string_view text) {
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    });
     int exitCode = 1;
     EnvironmentSettings settings;
     environmentSettings = &settings;

@@ -134,4 +134,22 @@ TEST(CM3Simulator, SpecialRegistersAndDivideTrap)
     EXPECT_EQ(m.record.words[18], 0x4000u - 0x20);
 }
 
+TEST(CM3Simulator, WritingTheStackPointerInUseMovesSp)
+{
+    RamCM3 m;
+    // msr msp, r0; push {r1}: the start-up code of a program started away from its vector table
+    const std::uint16_t code[] = {0xF380, 0x8808, 0xB402};
+    for (unsigned i = 0; i < sizeof code / 2; ++i)
+        m.put16(0x100 + 2 * i, code[i]);
+    m.record.words[0] = 0x3000;
+    m.record.words[1] = 0x1234;
+    m.record.words[13] = 0xFFFFFFFC;
+    m.stepInstruction();
+    EXPECT_EQ(m.record.words[13], 0x3000u);
+    EXPECT_EQ(m.record.words[17], 0x3000u);
+    m.stepInstruction();
+    EXPECT_EQ(m.record.words[13], 0x2FFCu);
+    EXPECT_EQ(m.read32(0x2FFC), 0x1234u);
+}
+
 } // namespace

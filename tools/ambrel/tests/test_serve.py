@@ -114,7 +114,8 @@ class Served(unittest.TestCase):
             (["-target", "sim"] + project + [os.path.join(self.work, "Hello.bin")],
              "ambrel: error: no load address specified (-loadaddress option)"),
         ]
-        open(os.path.join(self.work, "Hello.bin"), "wb").write(b"\0" * 16)
+        with open(os.path.join(self.work, "Hello.bin"), "wb") as f:
+            f.write(b"\0" * 16)
         for args, message in cases:
             with self.subTest(args=args):
                 r = self.ambrel(args, self.echo, "", timeout=60)

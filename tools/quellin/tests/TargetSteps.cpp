@@ -36,8 +36,10 @@ int main(int argc, char **argv)
         system.setPropertyValue(project, QString::fromLatin1(name), QStringLiteral("Common"), value);
     };
     set("arm_simulator_memory_simulation_filename", QString::fromLocal8Bit(argv[1]));
-    set("arm_architecture", QStringLiteral("v4T"));
-    set("arm_core_type", QStringLiteral("ARM7TDMI"));
+    // QUELLIN_STEPS_CORE=v7M:Cortex-M3 steps another core.
+    const QStringList core = qEnvironmentVariable("QUELLIN_STEPS_CORE", QStringLiteral("v4T:ARM7TDMI")).split(u':');
+    set("arm_architecture", core.value(0));
+    set("arm_core_type", core.value(1));
     set("arm_endian", QStringLiteral("Little"));
     const std::uint32_t end = std::uint32_t(std::strtoul(argv[3], nullptr, 16));
     int code = 0;

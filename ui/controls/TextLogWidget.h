@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 class QMenu;
 class QScrollBar;
@@ -142,6 +143,11 @@ public:
 
     virtual void addContextMenuItems(QMenu *menu);
     bool find(const QRegularExpression &expression, bool backwards, bool wholeWords) override;
+
+    // Runs the find dialog over a searchable view (the dialog library installs it; without it the
+    // find command does nothing).
+    using FindDialogRunner = std::function<void(QWidget *parent, FindInterface *target)>;
+    static void setFindDialogRunner(FindDialogRunner runner);
 
 public slots:
     virtual void find();

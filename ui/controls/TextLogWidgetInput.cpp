@@ -125,9 +125,24 @@ void TextLogWidget::paste()
 
 void TextLogWidget::userInput(const QString &) {}
 
+namespace {
+TextLogWidget::FindDialogRunner &findDialogRunner()
+{
+    static TextLogWidget::FindDialogRunner runner;
+    return runner;
+}
+} // namespace
+
+void TextLogWidget::setFindDialogRunner(FindDialogRunner runner)
+{
+    findDialogRunner() = std::move(runner);
+}
+
 void TextLogWidget::find()
 {
-    // The find dialog searches through FindInterface::find below.
+    // The dialog searches through FindInterface::find below.
+    if (findDialogRunner())
+        findDialogRunner()(this, this);
 }
 
 void TextLogWidget::addContextMenuItems(QMenu *menu)

@@ -1,6 +1,8 @@
 #include "ui/dialogs/DialogAskers.h"
 
 #include "foundation/FileUtil.h"
+#include "ui/controls/TextLogWidget.h"
+#include "ui/dialogs/FindDialog.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
 #include <QApplication>
@@ -16,5 +18,13 @@ void installDialogConfirmAsker()
         }
         return VeskMessageBox::warning(parent, title, text, VeskMessageBox::Yes | VeskMessageBox::Default,
                                        VeskMessageBox::No | VeskMessageBox::Escape) == VeskMessageBox::Yes;
+    });
+}
+
+void installFindDialogRunner()
+{
+    TextLogWidget::setFindDialogRunner([](QWidget *parent, FindInterface *target) {
+        FindDialog dialog(target, parent);
+        dialog.exec();
     });
 }

@@ -4,3 +4,6 @@
 // message boxes over the active window. The IDE calls it at start-up; console programs keep the
 // foundation's answers.
 void installDialogConfirmAsker();
+
+// Makes the find command of the text logs open the find dialog. The IDE calls it at start-up.
+void installFindDialogRunner();

@@ -1,5 +1,7 @@
 #include "foundation/SearchText.h"
 #include "ui/dialogs/FindComboBox.h"
+#include "ui/controls/TextLogWidget.h"
+#include "ui/dialogs/DialogAskers.h"
 #include "ui/dialogs/FindDialog.h"
 #include "ui/controls/FindInterface.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -125,4 +127,21 @@ TEST_F(FindDialogTest, CancelClosesTheDialog)
     });
     dialog.exec();
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(FindDialogTest, TheTextLogsFindCommandOpensTheDialogOverTheLog)
+{
+    installFindDialogRunner();
+    TextLogWidget log;
+    log.appendLines({QStringLiteral("first line"), QStringLiteral("second match")});
+    log.show();
+    bool shown = false;
+    whenModal<FindDialog>([&](FindDialog *dialog) {
+        shown = true;
+        EXPECT_EQ(dialog->parentWidget(), &log);
+        dialog->reject();
+    });
+    log.find();
+    EXPECT_TRUE(shown);
+    TextLogWidget::setFindDialogRunner(nullptr);
 }

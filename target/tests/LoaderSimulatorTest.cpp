@@ -156,6 +156,26 @@ TEST_P(LoaderProgram, DownloadVerifyAndUploadGiveTheToolChainsFlashImageErasedBy
     }
 }
 
+// Without "Run Target Loader" the simulator runs the loader program once to set the board up and
+// then downloads straight into the simulated memory: the same flash image results.
+TEST_P(LoaderProgram, TheSimulatorsOwnLoaderStepRunsTheLoaderOnceAndDownloadsDirectly)
+{
+    QTemporaryDir dir;
+    const LoaderCase &c = GetParam();
+    Simulator s(c);
+    s.project.set("arm_simulator_run_target_loader", QStringLiteral("No"));
+    try {
+        const QString user = userImage(*c.board, false);
+        const QByteArray binary = binaryOf(user, dir);
+        s.download(user);
+        EXPECT_TRUE(s.verify(user));
+        EXPECT_EQ(s.target.loaderNesting(), 0);
+        EXPECT_EQ(s.read(0, std::uint32_t(binary.size())), binary);
+    } catch (const HException &e) {
+        ADD_FAILURE() << e.message();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Boards, LoaderProgram, ::testing::ValuesIn(loaderCases),
                          [](const ::testing::TestParamInfo<LoaderCase> &info) {
                              std::string name = std::string(info.param.board->user) + "_" + info.param.type;

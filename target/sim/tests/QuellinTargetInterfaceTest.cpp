@@ -259,6 +259,36 @@ TEST(SimulatorInterrupts, TablesOfBothCores)
     }
 }
 
+// Vectors and a loop that unmasks IRQ and FIQ, in the board's flash: a raised interrupt enters its
+// vector in its own mode.
+TEST(SimulatorInterrupts, RaisedIRQAndFIQEnterTheirVectorsOnceUnmasked)
+{
+    struct Case
+    {
+        int number;
+        std::uint32_t vector;
+        std::uint32_t mode;
+    } cases[] = {{0, 0x18, 0x12}, {1, 0x1C, 0x11}};
+    for (const Case &c : cases) {
+        Simulator s(board("Generic_ARM7TDMI"));
+        s.target.connect();
+        s.target.eraseBytes(0, 0x400, nullptr, nullptr);
+        const std::uint32_t vectors[8] = {0xEA00000E, 0, 0, 0, 0, 0, 0xEAFFFFFE, 0xEAFFFFFE}; // b 0x40; b .; b .
+        const std::uint32_t code[4] = {0xE10F0000, 0xE3C000C0, 0xE121F000, 0xEAFFFFFE}; // mrs; bic #0xC0; msr; b .
+        s.target.writeBytes(0, sizeof vectors, reinterpret_cast<const std::uint8_t *>(vectors));
+        s.target.writeBytes(0x40, sizeof code, reinterpret_cast<const std::uint8_t *>(code));
+        s.target.reset(true, false);
+        for (int i = 0; i < 5; ++i)
+            s.target.step();
+        ASSERT_EQ(s.target.registers()->pc(), 0x4Cu) << c.number;
+        s.target.raiseInterrupt(c.number);
+        s.target.step();
+        s.target.step();
+        EXPECT_EQ(s.target.registers()->pc(), c.vector) << c.number;
+        EXPECT_EQ(s.target.registers()->mode(), c.mode) << c.number;
+    }
+}
+
 TEST(SimulatorDebugAccess, BeginOnAStoppedCoreDoesNotCount)
 {
     Simulator s(board("Generic_ARM7TDMI"));

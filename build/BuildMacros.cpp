@@ -13,6 +13,7 @@ MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &con
 {
     // During a build the same element's macros are asked for many times per file: keep the last few.
     if (m_buildDepth > 0) {
+        checkBuildCaches();
         for (qsizetype i = 0; i < m_macroCache.size(); ++i) {
             if (m_macroCache.at(i).element == element && m_macroCache.at(i).configuration == configuration) {
                 if (i > 0)
@@ -31,9 +32,23 @@ MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &con
     return map;
 }
 
+void BuildSystem::clearBuildCaches()
+{
+    m_macroCache.clear();
+    m_elementMacros.clear();
+}
+
+void BuildSystem::checkBuildCaches()
+{
+    if (m_cacheGeneration == ProjectElement::modelGeneration())
+        return;
+    clearBuildCaches();
+    m_cacheGeneration = ProjectElement::modelGeneration();
+}
+
 MacroMap BuildSystem::makeBuildMacros(ProjectElement *element, const QString &configuration)
 {
-    MacroMap map = elementBuildMacros(element, configuration);
+    MacroMap map = elementBuildMacros(element, configuration, m_buildDepth > 0 ? &m_elementMacros : nullptr);
     QString intDir = ::expandMacros(
         theProjectSystem->getPropertyValue(element, buildIntermediateDirectory, configuration), map);
     if (intDir.isEmpty())

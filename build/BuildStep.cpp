@@ -25,7 +25,7 @@ class CommandRecorder : public Builder
 public:
     // The lines go into text, which the caller may keep from one step to the next, so that its
     // buffer is reused.
-    CommandRecorder(Builder *inner, QString &text) : m_inner(inner), m_text(text) { m_text.resize(0); }
+    CommandRecorder(Builder *inner, std::u16string &text) : m_inner(inner), m_text(text) { m_text.clear(); }
 
     void beginElement(ProjectElement *e, const QString &t, bool h) override
     {
@@ -69,9 +69,11 @@ public:
     void setIntermediateFiles(const QStringList &f) override
     {
         m_intermediates = f;
-        m_placeholders.clear();
-        for (int i = 0; i < f.size(); ++i)
-            m_placeholders << QStringLiteral("$(Intermediate%1)").arg(i);
+        // The same names for every step: made once per thread.
+        thread_local QStringList placeholders;
+        while (placeholders.size() < f.size())
+            placeholders << QStringLiteral("$(Intermediate%1)").arg(placeholders.size());
+        m_placeholders = placeholders;
         if (m_inner)
             m_inner->setIntermediateFiles(f);
     }
@@ -81,7 +83,7 @@ public:
         // since every up-to-date test of a step makes it again.
         appendQuoted(m_folder);
         for (const QString &argument : std::as_const(m_commandLine)) {
-            m_text += QLatin1Char(' ');
+            m_text += u' ';
             bool named = false;
             for (const QString &intermediate : std::as_const(m_intermediates))
                 named = named || (!intermediate.isEmpty() && argument.contains(intermediate));
@@ -96,7 +98,7 @@ public:
             }
             appendQuoted(replaced);
         }
-        m_text += QLatin1Char('\n');
+        m_text += u'\n';
         if (m_inner)
             m_inner->execute();
     }
@@ -126,17 +128,23 @@ public:
             m_inner->processEvents();
     }
 
-    const QString &text() const { return m_text; }
+    QStringView text() const { return QStringView(m_text.data(), qsizetype(m_text.size())); }
 
 private:
     void appendQuoted(const QString &argument)
     {
-        m_text += QLatin1Char('\'');
-        if (argument.contains(QLatin1Char('\'')))
-            m_text += QString(argument).replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-        else
-            m_text += argument;
-        m_text += QLatin1Char('\'');
+        m_text += u'\'';
+        const char16_t *d = reinterpret_cast<const char16_t *>(argument.constData());
+        const qsizetype n = argument.size();
+        qsizetype from = 0;
+        for (qsizetype quote = argument.indexOf(QLatin1Char('\'')); quote >= 0;
+             quote = argument.indexOf(QLatin1Char('\''), from)) {
+            m_text.append(d + from, size_t(quote - from));
+            m_text += u"'\\''";
+            from = quote + 1;
+        }
+        m_text.append(d + from, size_t(n - from));
+        m_text += u'\'';
     }
 
     Builder *m_inner;
@@ -144,7 +152,7 @@ private:
     QStringList m_commandLine;
     QStringList m_intermediates;
     QStringList m_placeholders;
-    QString &m_text;
+    std::u16string &m_text;
 };
 
 QString upToDateLine(const QString &name) { return QLatin1Char('\'') + name + QStringLiteral("' is up to date"); }
@@ -169,7 +177,7 @@ void StandardBuildSystem::runGeneratedCommands(ProjectElement *element, const QS
 {
     const QString record = commandRecordPath(element, configuration, path);
     removeFile(record);
-    QString text;
+    std::u16string text;
     CommandRecorder recorder(builder, text);
     generateCommands(element, configuration, kind, name, path, inputs, &recorder,
                      (flags & BuildQuiet) != 0, (flags & BuildRemoveOutputs) != 0);

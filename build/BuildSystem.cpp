@@ -196,7 +196,7 @@ BuildResult BuildSystem::build(ProjectElement *element, const QString &configura
         ~MacroScope()
         {
             if (--system.m_buildDepth == 0)
-                system.m_macroCache.clear();
+                system.clearBuildCaches();
         }
     } macroScope(*this);
     StatusForgettingBuilder forgetting(callerBuilder);

@@ -150,6 +150,12 @@ public:
 protected:
     // Set while commands are generated only to be compared, never run.
     bool m_recordingOnly = false;
+    // True while a build runs. What derived systems keep for the length of a build goes when the
+    // outermost build ends (clearBuildCaches) and whenever the project model changes.
+    bool building() const { return m_buildDepth > 0; }
+    virtual void clearBuildCaches();
+    // Clears the build's caches when the project model changed since they were filled.
+    void checkBuildCaches();
 
 private:
     PropertyClass *define(const char *key, int type, const char *group, const char *display,
@@ -166,7 +172,9 @@ private:
         MacroMap macros;
     };
     int m_buildDepth = 0;
+    quint64 m_cacheGeneration = 0;
     QList<CachedMacros> m_macroCache;
+    ElementMacroCache m_elementMacros;
 };
 
 // The program's active build system; set by the first one constructed and cleared when it goes.

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const char toolChainKey[] = "Environment/Build/Tool Chain Root Directory";
@@ -71,8 +73,20 @@ QString GCCBuildSystem::environmentSetting(const QString &key, const QString &fa
 
 QString GCCBuildSystem::toolDirectory() const
 {
-    return ::expandMacros(environmentSetting(QLatin1String(toolChainKey), m_toolChainDirectory),
-                          globalMacros(true));
+    if (building() && !m_buildToolDirectory.isNull())
+        return m_buildToolDirectory;
+    const QString folder = environmentSetting(QLatin1String(toolChainKey), m_toolChainDirectory);
+    QString expanded = folder.contains(QLatin1String("$(")) ? ::expandMacros(folder, globalMacros(true))
+                                                            : folder;
+    if (building())
+        m_buildToolDirectory = expanded.isNull() ? QStringLiteral("") : expanded;
+    return expanded;
+}
+
+void GCCBuildSystem::clearBuildCaches()
+{
+    StandardBuildSystem::clearBuildCaches();
+    m_buildToolDirectory = QString();
 }
 
 QString GCCBuildSystem::toolPath(const QString &name) const
@@ -292,15 +306,36 @@ QStringList GCCBuildSystem::parseDependencies(const QString &projectDirectory, c
         return result;
     const QString prefix = projectDirectory + QLatin1Char('/');
     result.reserve(text.count(QLatin1Char(' ')) + 1);
-    QString name;
-    const auto finish = [&]() {
-        if (name.isEmpty())
-            return;
-        result << (name.startsWith(QLatin1Char('/')) ? name : prefix + name);
-        name.clear();
-    };
     const QChar *d = text.constData();
     const qsizetype n = text.size();
+    // A name that is one run of the text is kept as a view of it; name holds it only once escapes
+    // or continuations join pieces.
+    QString name;
+    qsizetype runStart = -1;
+    qsizetype runLength = 0;
+    const auto materialize = [&]() {
+        if (runStart >= 0)
+            name.append(d + runStart, runLength);
+        runStart = -1;
+    };
+    const auto finish = [&]() {
+        const QStringView held = runStart >= 0 ? QStringView(d + runStart, runLength) : QStringView(name);
+        if (!held.isEmpty()) {
+            if (held.startsWith(QLatin1Char('/'))) {
+                result << held.toString();
+            } else {
+                // One allocation for the joined name.
+                QString joined(prefix.size() + held.size(), Qt::Uninitialized);
+                QChar *out = joined.data();
+                std::copy(prefix.constBegin(), prefix.constEnd(), out);
+                std::copy(held.begin(), held.end(), out + prefix.size());
+                result << std::move(joined);
+            }
+        }
+        runStart = -1;
+        if (!name.isEmpty())
+            name.resize(0);
+    };
     const auto special = [](QChar c) {
         return c == QLatin1Char('\\') || c == QLatin1Char('\n') || c == QLatin1Char(' ');
     };
@@ -310,19 +345,28 @@ QStringList GCCBuildSystem::parseDependencies(const QString &projectDirectory, c
         qsizetype j = i;
         while (j < n && !special(d[j]))
             ++j;
-        if (j > i)
-            name.append(d + i, j - i);
+        if (j > i) {
+            if (runStart < 0 && name.isEmpty()) {
+                runStart = i;
+                runLength = j - i;
+            } else {
+                materialize();
+                name.append(d + i, j - i);
+            }
+        }
         if (j >= n)
             break;
         const QChar c = d[j];
         const QChar next = j + 1 < n ? d[j + 1] : QChar();
         i = j + 1;
         if (c == QLatin1Char('\\') && next == QLatin1Char(' ')) {
+            materialize();
             name += QLatin1Char(' ');
             ++i;
         } else if (c == QLatin1Char('\\') && next == QLatin1Char('\n')) {
             ++i;
         } else if (c == QLatin1Char('\\')) {
+            materialize();
             name += c;
         } else if (c == QLatin1Char(' ')) {
             finish();

@@ -54,8 +54,11 @@ protected:
     // Working directory of the element's project, given to the builder after clear().
     QString beginCommands(ProjectElement *element, Builder *builder);
     QString value(ProjectElement *element, const PropertyClass *cls, const QString &configuration);
+    void clearBuildCaches() override;
 
 private:
+    // The tool folder, worked out once per build.
+    mutable QString m_buildToolDirectory;
     QString m_toolPrefix;
     QString m_toolChainDirectory;
     bool m_startGroup;

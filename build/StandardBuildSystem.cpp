@@ -74,7 +74,26 @@ StandardBuildSystem::~StandardBuildSystem()
         delete cls;
 }
 
+void StandardBuildSystem::clearBuildCaches()
+{
+    BuildSystem::clearBuildCaches();
+    m_stepOutputs.clear();
+    m_stepKinds.clear();
+}
+
 int StandardBuildSystem::stepKindOf(ProjectElement *element, const QString &configuration)
+{
+    if (!building())
+        return makeStepKind(element, configuration);
+    checkBuildCaches();
+    const StepKey key{element, 0, false, configuration};
+    auto it = m_stepKinds.constFind(key);
+    if (it == m_stepKinds.constEnd())
+        it = m_stepKinds.insert(key, makeStepKind(element, configuration));
+    return *it;
+}
+
+int StandardBuildSystem::makeStepKind(ProjectElement *element, const QString &configuration)
 {
     ProjectSystem *system = theProjectSystem;
     if (element->type() == ProjectElement::Project) {
@@ -123,6 +142,19 @@ int StandardBuildSystem::stepKindOf(ProjectElement *element, const QString &conf
 
 QString StandardBuildSystem::stepOutputPath(int kind, ProjectElement *element,
                                             const QString &configuration, bool absolute)
+{
+    if (!building())
+        return makeStepOutputPath(kind, element, configuration, absolute);
+    checkBuildCaches();
+    const StepKey key{element, kind, absolute, configuration};
+    auto it = m_stepOutputs.constFind(key);
+    if (it == m_stepOutputs.constEnd())
+        it = m_stepOutputs.insert(key, makeStepOutputPath(kind, element, configuration, absolute));
+    return *it;
+}
+
+QString StandardBuildSystem::makeStepOutputPath(int kind, ProjectElement *element,
+                                                const QString &configuration, bool absolute)
 {
     QString path;
     const bool isProject = element->type() == ProjectElement::Project;

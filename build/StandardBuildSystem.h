@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <string>
 
 // Step kinds: how an element is built.
 enum StepKind : int {
@@ -105,6 +106,10 @@ public:
     bool recordingCommandsOnly() const { return m_recordingOnly; }
 
     const QString &projectDirectory() const { return m_projectDirectory; }
+
+protected:
+    void clearBuildCaches() override;
+
     QHash<QString, QStringList> &dependencyCache() { return m_dependencyCache; }
 
 private:
@@ -141,12 +146,37 @@ private:
     bool lookupFile(ProjectElement *element, const QString &configuration, const QString &fileType,
                     PropertyClass *property, bool keyForm, QString &out);
 
+    int makeStepKind(ProjectElement *element, const QString &configuration);
+    QString makeStepOutputPath(int kind, ProjectElement *element, const QString &configuration,
+                               bool absolute);
+
+    // During a build each element's step kind and output names are worked out once: the compile
+    // step and the archive or link step that collects the objects ask for the same ones.
+    struct StepKey
+    {
+        ProjectElement *element;
+        int kind;
+        bool absolute;
+        QString configuration;
+        bool operator==(const StepKey &o) const
+        {
+            return element == o.element && kind == o.kind && absolute == o.absolute
+                && configuration == o.configuration;
+        }
+        friend size_t qHash(const StepKey &k, size_t seed) noexcept
+        {
+            return qHashMulti(seed, k.element, k.kind, k.absolute, k.configuration);
+        }
+    };
+    QHash<StepKey, QString> m_stepOutputs;
+    QHash<StepKey, int> m_stepKinds;
+
     std::array<PropertyClass *, StandardPropertyCount> m_properties{};
     QHash<QString, QStringList> m_dependencyCache;
     QSet<QString> m_dependencyNames;
     // The command lines of the step being tested and those recorded; kept so that their buffers
     // are reused.
-    QString m_commandText;
+    std::u16string m_commandText;
     QByteArray m_recordBytes;
     QString m_projectDirectory;
 };

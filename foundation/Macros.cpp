@@ -21,25 +21,26 @@ QString unresolvedMessage(const QString &text)
     return QStringLiteral("The macro references in \"%1\" cannot be resolved (recursive reference).").arg(text);
 }
 
-// One pass over input; returns whether a reference held a "$".
+// One pass over input; returns whether a reference held a "$". Plain text goes over in runs.
 bool expandOnce(const QString &input, const MacroMap &map, QString &result)
 {
     bool nestedSeen = false;
-    const qsizetype len = input.size();
+    const QStringView text(input);
+    const qsizetype len = text.size();
+    result.reserve(len);
     qsizetype p = 0;
     while (p < len) {
-        const QChar c = input.at(p);
-        if (c != QLatin1Char('$') || p + 1 >= len || input.at(p + 1) != QLatin1Char('(')) {
-            result += c;
-            ++p;
-            continue;
+        qsizetype start = text.indexOf(QLatin1String("$("), p);
+        if (start < 0) {
+            result += text.mid(p);
+            break;
         }
-        QString ref;
+        result += text.mid(p, start - p);
         int depth = 1;
         bool closed = false;
-        qsizetype q = p + 2;
+        qsizetype q = start + 2;
         for (; q < len; ++q) {
-            const QChar r = input.at(q);
+            const QChar r = text.at(q);
             if (r == QLatin1Char(')')) {
                 if (depth == 1) {
                     closed = true;
@@ -51,15 +52,18 @@ bool expandOnce(const QString &input, const MacroMap &map, QString &result)
             } else if (r == QLatin1Char('$')) {
                 nestedSeen = true;
             }
-            ref += r;
         }
         if (!closed) {
             // Unterminated: the "$" is dropped and the rest is plain text.
-            ++p;
+            p = start + 1;
             continue;
         }
+        const QStringView ref = text.mid(start + 2, q - start - 2);
         const qsizetype colon = ref.indexOf(QLatin1Char(':'));
-        const QString name = colon < 0 ? ref : ref.left(colon);
+        // The name is looked up in place: no copy of it is made.
+        const QStringView nameView = colon < 0 ? ref : ref.left(colon);
+        QString name;
+        name.setRawData(nameView.data(), nameView.size());
         const auto it = map.constFind(name);
         if (it != map.constEnd()) {
             QString computed;
@@ -70,7 +74,7 @@ bool expandOnce(const QString &input, const MacroMap &map, QString &result)
         } else if (colon >= 0) {
             result += ref.mid(colon + 1);
         } else {
-            result += QLatin1String("$(") + ref + QLatin1Char(')');
+            result += text.mid(start, q + 1 - start);
         }
         p = q + 1;
     }
@@ -143,6 +147,9 @@ QString expandMacros(const QString &text, const MacroMap &map, QString *error)
 {
     if (error)
         error->clear();
+    // Most texts hold no reference at all: they come back as they are, unshared work avoided.
+    if (!text.contains(QLatin1String("$(")))
+        return text;
     QString input = text;
     for (int pass = 1;; ++pass) {
         if (input.isEmpty())

@@ -34,6 +34,9 @@ void splitName(const QString &fileName, QString &name, QString &extension)
 QString BuildProperties::expandMacros(ProjectElement *element, const QString &text,
                                       const QString &configuration)
 {
+    // Without a reference the macros are not needed, and making them is the costly part.
+    if (!text.contains(QLatin1String("$(")))
+        return text;
     return ::expandMacros(text, getBuildMacros(element, configuration));
 }
 
@@ -53,24 +56,24 @@ QString BuildProperties::expandedPropertyValue(ProjectElement *element, const QS
     return expandedPropertyValue(element, &plain, configuration);
 }
 
-MacroMap elementBuildMacros(ProjectElement *element, const QString &configuration)
+namespace {
+
+// What does not depend on the element itself, only on its project, solution and configuration and
+// on the text of its macros property.
+MacroMap sharedBuildMacros(ProjectElement *element, const QString &configuration,
+                           const QString &ownMacros, ProjectElement *project,
+                           ProjectElement *solution)
 {
     ProjectSystem *system = theProjectSystem;
-    MacroMap map = globalMacros(true);
-    const QString own = system->getPropertyValue(
-        element, system->nodeProperty(ProjectSystem::MacrosProp), configuration);
-    map = mergeMacros(map, macrosFromList(splitList(own)));
-
-    map.insert(QStringLiteral("ProjectNodeName"), element->displayName());
-    if (ProjectElement *project = element->findProject()) {
+    MacroMap map = mergeMacros(globalMacros(true), macrosFromList(splitList(ownMacros)));
+    if (project) {
         map.insert(QStringLiteral("ProjectDir"), ProjectSystem::getProjectDirectory(project));
         map.insert(QStringLiteral("ProjectName"), project->displayName());
     }
     map.insert(QStringLiteral("Configuration"), configuration);
     map.insert(QStringLiteral("Platform"), system->platformName(element).toLower());
-
-    QString name, extension;
-    if (ProjectElement *solution = element->findSolution()) {
+    if (solution) {
+        QString name, extension;
         const QFileInfo info(solution->absoluteFilePath());
         splitName(info.fileName(), name, extension);
         map.insert(QStringLiteral("SolutionDir"), solution->dirPath(true));
@@ -79,7 +82,49 @@ MacroMap elementBuildMacros(ProjectElement *element, const QString &configuratio
         map.insert(QStringLiteral("SolutionPath"), info.absoluteFilePath());
         map.insert(QStringLiteral("SolutionExt"), extension);
     }
+    map.insert(QStringLiteral("OBJ"), system->objectFileExtension());
+    map.insert(QStringLiteral("EXE"), system->executableFileExtension());
+    map.insert(QStringLiteral("LIB"), system->libraryFileExtension());
+    map.insert(QStringLiteral("PackageExt"), QStringLiteral("vzq"));
+    return map;
+}
+
+} // namespace
+
+MacroMap elementBuildMacros(ProjectElement *element, const QString &configuration,
+                            ElementMacroCache *cache)
+{
+    ProjectSystem *system = theProjectSystem;
+    const QString own = system->getPropertyValue(
+        element, system->nodeProperty(ProjectSystem::MacrosProp), configuration);
+    ProjectElement *project = element->findProject();
+    ProjectElement *solution = element->findSolution();
+    MacroMap map;
+    if (cache) {
+        const ElementMacroCache::Entry *found = nullptr;
+        for (const ElementMacroCache::Entry &entry : std::as_const(cache->m_entries)) {
+            if (entry.project == project && entry.solution == solution
+                && entry.configuration == configuration && entry.ownMacros == own) {
+                found = &entry;
+                break;
+            }
+        }
+        if (found) {
+            map = found->macros;
+        } else {
+            map = sharedBuildMacros(element, configuration, own, project, solution);
+            constexpr qsizetype kept = 16;
+            if (cache->m_entries.size() == kept)
+                cache->m_entries.removeFirst();
+            cache->m_entries.append({project, solution, configuration, own, map});
+        }
+    } else {
+        map = sharedBuildMacros(element, configuration, own, project, solution);
+    }
+
+    map.insert(QStringLiteral("ProjectNodeName"), element->displayName());
     if (element->type() == ProjectElement::File) {
+        QString name, extension;
         splitName(element->fileName(), name, extension);
         map.insert(QStringLiteral("InputDir"), element->dirPath(false));
         map.insert(QStringLiteral("InputName"), name);
@@ -88,10 +133,6 @@ MacroMap elementBuildMacros(ProjectElement *element, const QString &configuratio
         map.insert(QStringLiteral("InputPath"), element->absoluteFilePath());
         map.insert(QStringLiteral("RelInputPath"), element->resolvedPath());
     }
-    map.insert(QStringLiteral("OBJ"), system->objectFileExtension());
-    map.insert(QStringLiteral("EXE"), system->executableFileExtension());
-    map.insert(QStringLiteral("LIB"), system->libraryFileExtension());
-    map.insert(QStringLiteral("PackageExt"), QStringLiteral("vzq"));
     return map;
 }
 

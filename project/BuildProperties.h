@@ -2,6 +2,7 @@
 
 #include "foundation/Macros.h"
 
+#include <QList>
 #include <QString>
 
 class ProjectElement;
@@ -27,10 +28,32 @@ public:
                                   const QString &configuration);
 };
 
+// The macros that the elements of one project share in one configuration, kept by a build while
+// nothing changes, so that each file adds only its own names to a copy.
+class ElementMacroCache
+{
+public:
+    void clear() { m_entries.clear(); }
+
+private:
+    friend MacroMap elementBuildMacros(ProjectElement *, const QString &, ElementMacroCache *);
+    struct Entry
+    {
+        ProjectElement *project = nullptr;
+        ProjectElement *solution = nullptr;
+        QString configuration;
+        QString ownMacros;
+        MacroMap macros;
+    };
+    QList<Entry> m_entries;
+};
+
 // The macros every element has before any build system is involved: the global and user macros, the
 // element's macros property, and the names of the element, its project, configuration, solution and
-// file. Build systems start their own map from it.
-MacroMap elementBuildMacros(ProjectElement *element, const QString &configuration);
+// file. Build systems start their own map from it. With a cache the shared part is made once per
+// project, configuration and macros property text.
+MacroMap elementBuildMacros(ProjectElement *element, const QString &configuration,
+                            ElementMacroCache *cache = nullptr);
 
 // The active build system's side, or a stand-in without build property definitions.
 BuildProperties &activeBuildProperties();

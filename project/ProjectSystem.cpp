@@ -206,16 +206,26 @@ QString ProjectSystem::getPropertyValue(ProjectElement *element, const PropertyC
         // while nothing in the model has changed.
         if (m_lookupGeneration != ProjectElement::modelGeneration()) {
             m_lookups.clear();
+            for (RecentLookup &recent : m_recentLookups)
+                recent = RecentLookup();
             m_lookupGeneration = ProjectElement::modelGeneration();
         }
-        const LookupKey key{start, name, configuration, list};
-        auto it = m_lookups.constFind(key);
-        if (it == m_lookups.constEnd()) {
-            if (m_lookups.size() >= 200000)
-                m_lookups.clear();
-            it = m_lookups.insert(key, walkPropertyValue(start, name, list, configuration, nullptr));
+        const size_t slot = ((quintptr(start) >> 4) * 31 + (quintptr(cls) >> 4)) % m_recentLookups.size();
+        RecentLookup &recent = m_recentLookups[slot];
+        if (recent.start == start && recent.cls == cls && recent.list == list
+            && recent.property == name && recent.configuration == configuration) {
+            accumulator = recent.value;
+        } else {
+            const LookupKey key{start, name, configuration, list};
+            auto it = m_lookups.constFind(key);
+            if (it == m_lookups.constEnd()) {
+                if (m_lookups.size() >= 200000)
+                    m_lookups.clear();
+                it = m_lookups.insert(key, walkPropertyValue(start, name, list, configuration, nullptr));
+            }
+            accumulator = *it;
+            recent = {start, cls, name, configuration, list, accumulator};
         }
-        accumulator = *it;
     } else if (start) {
         accumulator = walkPropertyValue(start, name, list, configuration, trace);
     }

@@ -239,6 +239,18 @@ private:
     }
     mutable QHash<LookupKey, QString> m_lookups;
     mutable quint64 m_lookupGeneration = ~quint64(0);
+    // The latest answers by element and definition, looked at before the table: a build asks the
+    // same few definitions for every file, and this spares hashing their names.
+    struct RecentLookup
+    {
+        const ProjectElement *start = nullptr;
+        const PropertyClass *cls = nullptr;
+        QString property;
+        QString configuration;
+        bool list = false;
+        QString value;
+    };
+    mutable std::array<RecentLookup, 64> m_recentLookups;
 
     std::array<PropertyClass *, NodePropertyCount> m_properties{};
     std::unique_ptr<ProjectElement> m_root;

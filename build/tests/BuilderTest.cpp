@@ -185,6 +185,12 @@ TEST(CommandLines, SplitJoinAndDependencies)
                   QStringLiteral("x.o: main.c inc\\ dir/a.h \\\n /abs/b.h\n")),
               (QStringList{QStringLiteral("/p/main.c"), QStringLiteral("/p/inc dir/a.h"), QStringLiteral("/abs/b.h")}));
     EXPECT_TRUE(GCCBuildSystem::parseDependencies(QStringLiteral("/p"), QStringLiteral("no colon")).isEmpty());
+    // A continuation or a lone line feed inside a name joins its pieces; a backslash before
+    // anything else stays; blanks in a row make no empty names.
+    EXPECT_EQ(GCCBuildSystem::parseDependencies(QStringLiteral("/p"),
+                  QStringLiteral("x.o:  a\\\nb.h c\nd.h e\\f.h \\ g.h\\  h.h   /abs/i\\ j.h")),
+              (QStringList{QStringLiteral("/p/ab.h"), QStringLiteral("/p/cd.h"), QStringLiteral("/p/e\\f.h"),
+                           QStringLiteral("/p/ g.h "), QStringLiteral("/p/h.h"), QStringLiteral("/abs/i j.h")}));
 }
 
 TEST(ExportBuilderScript, FoldersBuiltinsAndUnexportable)

@@ -100,6 +100,51 @@ TEST_F(Flow, MacrosOfProjectsAndFiles)
     EXPECT_EQ(s.build->outputFile(f, QStringLiteral("Debug"), false), QStringLiteral("./main.o"));
 }
 
+// Notes the command lines a build asks for, without running them.
+struct CommandsBuilder : LinesBuilder
+{
+    QStringList commands;
+    void setCommandLine(const QStringList &c) override { commands << c.join(QLatin1Char(' ')); }
+};
+
+// Within a build the shared macros are made once per project: each file still gets its own names
+// and its own macros property, the link step names the objects the compile steps made, and the
+// next build sees a changed property.
+TEST_F(Flow, FileMacrosDuringABuildAndAfterAnEdit)
+{
+    ProjectElement *p = s.system->newProject(solution, QStringLiteral("app"), dir.path(), QStringLiteral("Executable"));
+    ProjectElement *files[3];
+    int i = 0;
+    for (const char *name : {"a.c", "b.c", "c.c"}) {
+        writeText(dir.path() + QLatin1Char('/') + QLatin1String(name), "");
+        files[i++] = s.system->addFile(p, dir.path() + QLatin1Char('/') + QLatin1String(name), false);
+    }
+    const QString common = QStringLiteral("Common");
+    s.system->setPropertyValue(p, QStringLiteral("macros"), common, QStringLiteral("Tag=p"));
+    s.system->setPropertyValue(p, QStringLiteral("build_object_file_name"), common,
+                               QStringLiteral("$(IntDir)/$(InputName)_$(Tag)$(Own:x)$(OBJ)"));
+    s.system->setPropertyValue(files[1], QStringLiteral("macros"), common, QStringLiteral("Own=f"));
+
+    const auto build = [&]() {
+        CommandsBuilder builder;
+        s.build->build(p, QStringLiteral("Debug"), &builder, BuildForce | BuildQuiet, true, false);
+        return builder.commands;
+    };
+    QStringList commands = build();
+    ASSERT_EQ(commands.size(), 4) << commands.join(QLatin1Char('\n')).toStdString();
+    for (const char *object : {"Debug/a_px.o", "Debug/b_pf.o", "Debug/c_px.o"})
+        EXPECT_EQ(commands.filter(QLatin1String(object)).size(), 2) << object;
+    EXPECT_EQ(commands.filter(QStringLiteral("/b.c -o Debug/b_pf.o")).size(), 1);
+
+    s.system->setPropertyValue(files[1], QStringLiteral("macros"), common, QStringLiteral("Own=g"));
+    s.system->setPropertyValue(files[2], QStringLiteral("macros"), common, QStringLiteral("Own=g"));
+    commands = build();
+    ASSERT_EQ(commands.size(), 4);
+    for (const char *object : {"Debug/a_px.o", "Debug/b_pg.o", "Debug/c_pg.o"})
+        EXPECT_EQ(commands.filter(QLatin1String(object)).size(), 2) << object;
+    EXPECT_TRUE(commands.filter(QStringLiteral("b_pf.o")).isEmpty());
+}
+
 TEST_F(Flow, HeadingsOutOfDateCheckAndExcludedProjects)
 {
     ProjectElement *p = s.system->newProject(solution, QStringLiteral("app"), dir.path(), QStringLiteral("Executable"));

@@ -44,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(Macros, ExpandTable,
                                            ExpandCase{"$(abc", "(abc"}, ExpandCase{"$(A)", "$(B)"},
                                            ExpandCase{"$(Missing:$(B))", "b"}, ExpandCase{"", ""},
                                            ExpandCase{"$(Other:a:b)", "a:b"},
-                                           ExpandCase{"$(Name)$(Name:$(B))", "appapp"}));
+                                           ExpandCase{"$(Name)$(Name:$(B))", "appapp"},
+                                           ExpandCase{"$$(Name)", "$app"}, ExpandCase{"a$(Name", "a(Name"},
+                                           ExpandCase{"$(Name)-$(abc", "app-(abc"},
+                                           ExpandCase{"$(Other)$(Name)", "$(Other)app"},
+                                           ExpandCase{"plain (text) only", "plain (text) only"},
+                                           ExpandCase{"$(abc$(Name)", "(abcapp"}));
 
 TEST(Macros, EmptyNameFromAnEmptyLine)
 {

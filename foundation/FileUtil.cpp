@@ -1,9 +1,8 @@
 #include "foundation/FileUtil.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QSaveFile>
 #include <QUrl>
@@ -310,21 +309,6 @@ QString dateTimeText(const QDateTime &dateTime)
     const QDate d = dateTime.date();
     const QTime t = dateTime.time();
     return QString::asprintf("%02d/%02d/%02d %02d:%02d", d.day(), d.month(), d.year(), t.hour(), t.minute());
-}
-
-bool openUrl(const QString &url)
-{
-    const QUrl u(url);
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QDesktopServices::openUrl(u);
-    // Without a GUI application the desktop's opener is started directly (no shell).
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {u.toString()});
-}
-
-bool sendMail(const QString &address, const QString &subject, const QString &body)
-{
-    return openUrl(QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + subject +
-                   QStringLiteral("&body=") + body);
 }
 
 bool isDescendantOf(const QObject *object, const QObject *ancestor)

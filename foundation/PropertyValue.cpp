@@ -2,7 +2,6 @@
 
 #include "foundation/Macros.h"
 #include "foundation/PropertyClass.h"
-#include "ui/base/ColorText.h"
 
 #include <QtGlobal>
 
@@ -113,16 +112,6 @@ void PropertyValue::setValue(const QRect &rect)
                      .arg(rect.height()));
 }
 
-void PropertyValue::setValue(const QColor &color)
-{
-    setValueText(colorToString(color));
-}
-
-void PropertyValue::setValue(const QFont &font)
-{
-    setValueText(font.toString());
-}
-
 QStringList PropertyValue::stringListValue(bool keepEmpty) const
 {
     return splitList(effectiveText(), keepEmpty);
@@ -153,22 +142,6 @@ bool PropertyValue::boolValue() const
     }
     const QString lower = text.toLower();
     return lower == QLatin1String("true") || lower == QLatin1String("yes") || lower == QLatin1String("1");
-}
-
-QColor PropertyValue::colorValue() const
-{
-    return colorFromString(effectiveText());
-}
-
-QFont PropertyValue::fontValue(const QFont &fallback) const
-{
-    const QString text = effectiveText();
-    if (text.isEmpty())
-        return fallback;
-    QFont font;
-    if (!font.fromString(text))
-        return fallback;
-    return font;
 }
 
 QRect PropertyValue::rectValue() const

@@ -230,4 +230,16 @@ TEST_F(TessickTest, CleanRemovesWhatTheBuildWrote)
     EXPECT_TRUE(QFile::exists(path("a.c")));
 }
 
+// A console build loads Qt's core and XML libraries only: no GUI library and nothing it pulls in.
+TEST_F(TessickTest, LoadsNoGuiLibrary)
+{
+    QProcess readelf;
+    readelf.start("readelf", {"-d", stagedProgram("tessick")});
+    ASSERT_TRUE(readelf.waitForFinished(10000));
+    const QString text = QString::fromUtf8(readelf.readAllStandardOutput());
+    ASSERT_TRUE(text.contains("libQt6Core.so")) << text.toStdString();
+    for (const char *library : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libEGL", "libX11", "libfontconfig"})
+        EXPECT_FALSE(text.contains(library)) << library;
+}
+
 } // namespace

@@ -1,7 +1,8 @@
 // No-op builds beside ninja -n and make -q over the same files and dependency files: a generated
 // library project of 2,000 C files (20 headers each, 3 folder levels, two inherited
 // configurations), built in-process and by tessick, and one of 8 files, where tessick's start-up
-// counts. The figures end with their ratios to ninja and make.
+// counts. The figures end with their ratios to ninja and make, and with the number of shared
+// libraries each program loads before it looks at the first file.
 #include "build/ARMBuildSystem.h"
 
 #include "foundation/Macros.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -269,6 +271,31 @@ BENCHMARK(BM_TessickNoOp8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRe
 BENCHMARK(BM_NinjaN8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 BENCHMARK(BM_MakeQ8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
+// The shared libraries the dynamic loader maps for a program (as ldd lists them, the loader itself
+// included), counted before it runs.
+int librariesLoaded(const QString &program)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    if (!p.waitForFinished(10000))
+        return -1;
+    int count = 0;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+        if (line.contains(".so") && !line.contains("linux-vdso"))
+            ++count;
+    }
+    return count;
+}
+
+QString programPath(const QString &name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? name : found;
+}
+
 void printRatios()
 {
     const auto best = [](const std::map<std::string, double> &table, const std::string &name) {
@@ -292,6 +319,12 @@ void printRatios()
                         ratio(cpu, makeCpu));
         }
     }
+    // Start-up: what the loader maps before the first file is looked at.
+    const int ours = librariesLoaded(stage + QStringLiteral("/bin/tessick"));
+    const int ninjaLibraries = librariesLoaded(programPath(QStringLiteral("ninja")));
+    const int makeLibraries = librariesLoaded(programPath(QStringLiteral("make")));
+    std::printf("  shared libraries loaded: tessick %d, ninja %d, make %d   %.2fx ninja   %.2fx make\n",
+                ours, ninjaLibraries, makeLibraries, ratio(ours, ninjaLibraries), ratio(ours, makeLibraries));
 }
 
 } // namespace

@@ -385,3 +385,29 @@ TEST(SimulatorTrace, ExecutionCountsAndTraceOfARunMatchTheProgramsInstructions)
         EXPECT_FALSE(s.debugger.traceEnabled());
     }
 }
+
+TEST(SimulatorBreakpointQueries, TheHitBreakpointIsFoundByItsLineAndRemovedThroughTheDebugger)
+{
+    Session s("arm9_bkpt");
+    s.breakAt("MIDDLE_CALL");
+    s.debugger.startAt(s.file->entryPoint(), false);
+    ASSERT_TRUE(s.waitForStop());
+    DebuggerBreakpoint *hit = s.debugger.hitBreakpoint();
+    ASSERT_NE(hit, nullptr);
+    DebuggerBreakpoint *found = nullptr;
+    const auto mode = SymbolicDebuggerInterface::SourceMode;
+    EXPECT_TRUE(s.debugger.findBreakpoint(mode, 0, sourcePath(), markedLine("MIDDLE_CALL"), found));
+    EXPECT_EQ(found, hit);
+    // A line with code but no breakpoint, and a line without code.
+    EXPECT_TRUE(s.debugger.findBreakpoint(mode, 0, sourcePath(), markedLine("LEAF_BODY"), found));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_FALSE(s.debugger.findBreakpoint(mode, 0, sourcePath(), 1, found));
+    s.debugger.removeBreakpoint(hit);
+    EXPECT_EQ(s.target.breakpointSet().count(), 0);
+
+    EXPECT_TRUE(s.debugger.canControlInterrupts());
+    s.debugger.setInterruptsEnabled(false);
+    EXPECT_FALSE(s.debugger.interruptsEnabled());
+    s.debugger.setInterruptsEnabled(true);
+    EXPECT_TRUE(s.debugger.interruptsEnabled());
+}

@@ -20,6 +20,7 @@
 class ARMDwarfExpressionEvaluator;
 class ARMInstructionSetDisassembler;
 class ARMTargetInterface;
+class ARMTargetTraceInterface;
 struct DisassemblyBlock;
 class DebuggerHost;
 class ElfDwarfFile;
@@ -84,6 +85,36 @@ public:
     bool locate(debugMode &mode, std::uint32_t address, bool &thumb, QString &program, QString &document,
                 QString &function, int &line);
 
+    // Target memory, interrupts, trace and execution counts
+    QStringList addressSpaces() override;
+    std::uint32_t addressSpaceLimit(const QString &space, std::uint32_t address) override;
+    void readMemory(const QString &space, std::uint32_t address, std::uint32_t length, int unitSize, bool byUnit,
+                    MemoryDump *receiver) override;
+    int writeMemory(const QString &space, std::uint32_t address, std::uint32_t length,
+                    const std::uint8_t *bytes) override;
+    int readMemoryBlock(const QString &space, std::uint32_t address, std::uint32_t length,
+                        std::uint8_t *buffer) override;
+    bool writeMemoryValue(const QString &space, std::uint32_t address, std::uint32_t value, int unitSize) override;
+    bool canControlInterrupts() override;
+    void setInterruptsEnabled(bool enabled) override;
+    bool interruptsEnabled() override;
+    bool hasTrace() override;
+    bool traceTypesAvailable() override;
+    void resetTrace() override;
+    void setTraceEnabled(bool enabled) override;
+    bool traceEnabled() override;
+    void setTraceWrap(bool wrap) override;
+    bool traceWrap() override;
+    void setTraceType(int) override {}
+    void beginTrace() override;
+    bool nextTraceEntry(std::uint32_t &address, std::uint32_t &value, QString &text) override;
+    bool hasExecutionCounts() override { return true; }
+    void beginExecutionCounts() override;
+    bool nextExecutionCount(std::uint32_t &address, std::uint32_t &count, std::uint32_t &value,
+                            QString &text) override;
+    // The current target's trace, or null.
+    ARMTargetTraceInterface *traceInterface() const;
+
     // Run control
     bool setProjectOptions(ProjectElement *project, const QString &configuration) override;
     void startAt(std::uint32_t entryPoint, bool stopAtEntry) override;
@@ -93,6 +124,8 @@ public:
     bool stepInto(debugMode mode) override;
     bool stepOver(debugMode mode) override;
     bool stepOut(debugMode mode) override;
+    bool runToAddress(std::uint32_t address) override;
+    bool hasRunControl() override;
 
     // Expressions and variables
     bool evaluate(const EvaluationContext &context, const QString &name, const QString &expression,
@@ -124,8 +157,15 @@ public:
                                           bool autoDetect, int accessType, int argument, int comparison,
                                           std::uint32_t count) override;
     void removeAllBreakpoints() override;
+    void removeBreakpoint(DebuggerBreakpoint *breakpoint) override;
+    void chainBreakpoint(DebuggerBreakpoint *breakpoint, DebuggerBreakpoint *other) override;
+    bool findBreakpoint(debugMode mode, int argument, const QString &document, int line,
+                        DebuggerBreakpoint *&out) override;
+    DebuggerBreakpoint *hitBreakpoint() override;
 
     // Registers
+    int registerByteSize() override { return 4; }
+    QStringList registerNames() override;
     QStringList registerGroupNames() override;
     void registerGroup(Frame *frame, const QString &group, VariableListBuilder *builder) override;
     int registerNumberOfName(const QString &name) override;
@@ -194,6 +234,10 @@ private:
                  bool showLabels, bool showAddress, bool showSource);
     QString instructionText(std::uint32_t address, const std::uint8_t *code, std::uint32_t available,
                             bool bigEndian, bool thumb, unsigned &size, bool &known, std::uint32_t &destination);
+
+    // The instruction text of a trace or execution-count address (bit 0: Thumb) from the program's
+    // sections; false when no section holds it.
+    bool tracedInstructionText(std::uint32_t address, QString &text);
 
     void writeBackFrameRegisters();
     void reportVariables(int which, Frame *frame, VariableListBuilder *builder);

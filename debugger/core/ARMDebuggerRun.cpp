@@ -153,6 +153,32 @@ bool ARMDebugger::stepOut(debugMode)
     return true;
 }
 
+bool ARMDebugger::runToAddress(std::uint32_t address)
+{
+    ARMTargetInterface *t = target();
+    if (!t)
+        return false;
+    m_stepKind = NoStep;
+    // Bit 0 marks Thumb code, as in the trace; otherwise the program's symbols say.
+    const bool thumb = (address & 1) || instructionSetAt(address & ~1u) == 2;
+    address &= ~1u;
+    std::unique_ptr<ARMBreakpoint> breakpoint =
+        t->createBreakpoint(address, 1, 0, 0xFFFFFFFFu, 0,
+                            BreakpointFlag::Internal | BreakpointFlag::Execute | (thumb ? 0 : BreakpointFlag::ARMCode),
+                            t->needsHardwareBreakpoint(address, true));
+    if (!breakpoint)
+        return false;
+    t->addBreakpoint(breakpoint.release());
+    go();
+    return true;
+}
+
+bool ARMDebugger::hasRunControl()
+{
+    ARMTargetInterface *t = target();
+    return t && t->isConnected();
+}
+
 void ARMDebugger::resume(bool useRange)
 {
     ARMTargetInterface *t = target();

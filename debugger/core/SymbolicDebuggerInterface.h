@@ -13,6 +13,7 @@ class ExpressionType;
 class Frame;
 struct EvaluationContext;
 class LoadFileInterface;
+class MemoryDump;
 class Path;
 class ProjectElement;
 class VariableListBuilder;
@@ -82,6 +83,22 @@ public:
     virtual void beginTrace() {}
     virtual bool nextTraceEntry(std::uint32_t &, std::uint32_t &, QString &) { return false; }
 
+    // Target memory. There is one address space: the space argument is accepted and not used.
+    virtual QStringList addressSpaces() { return QStringList(); }
+    virtual std::uint32_t addressSpaceLimit(const QString &, std::uint32_t address) { return ~address; }
+    // length / unitSize units to the receiver; by unit: one unit-wise read from the aligned address,
+    // else the bytes read as a block and assembled in the target's byte order.
+    virtual void readMemory(const QString &, std::uint32_t, std::uint32_t, int, bool, MemoryDump *) {}
+    virtual int writeMemory(const QString &, std::uint32_t, std::uint32_t, const std::uint8_t *) { return 0; }
+    virtual int readMemoryBlock(const QString &, std::uint32_t, std::uint32_t, std::uint8_t *) { return 0; }
+    // Unit size 1, 2 or 4; false when nothing was written.
+    virtual bool writeMemoryValue(const QString &, std::uint32_t, std::uint32_t, int) { return false; }
+
+    // Interrupt processing of the target while it runs.
+    virtual bool canControlInterrupts() { return false; }
+    virtual void setInterruptsEnabled(bool) {}
+    virtual bool interruptsEnabled() { return false; }
+
     // Starting, running and stepping.
     virtual bool setProjectOptions(ProjectElement *, const QString &) { return false; }
     virtual void startAt(std::uint32_t entryPoint, bool stopAtEntry) = 0;
@@ -91,6 +108,10 @@ public:
     virtual bool stepInto(debugMode mode) = 0;
     virtual bool stepOver(debugMode mode) = 0;
     virtual bool stepOut(debugMode mode) = 0;
+    // Runs until the address is reached (or another stop comes first); false without a target.
+    virtual bool runToAddress(std::uint32_t) { return false; }
+    // Whether go, stop, the steps and runToAddress have a target to drive.
+    virtual bool hasRunControl() { return false; }
 
     // Expressions and variables.
     virtual bool evaluate(const EvaluationContext &context, const QString &name, const QString &expression,
@@ -115,8 +136,17 @@ public:
                                                   std::uint64_t dataValue, bool autoDetect, int accessType,
                                                   int argument, int comparison, std::uint32_t count) = 0;
     virtual void removeAllBreakpoints() = 0;
+    // Takes a breakpoint of the target's set out and deletes it.
+    virtual void removeBreakpoint(DebuggerBreakpoint *) {}
+    virtual void chainBreakpoint(DebuggerBreakpoint *, DebuggerBreakpoint *) {}
+    // False when the line has no code; else the user breakpoint at its first address, or null.
+    virtual bool findBreakpoint(debugMode, int, const QString &, int, DebuggerBreakpoint *&) { return false; }
+    // The first breakpoint hit at the last stop; null when none.
+    virtual DebuggerBreakpoint *hitBreakpoint() { return nullptr; }
 
     // Registers.
+    virtual int registerByteSize() { return 4; }
+    virtual QStringList registerNames() { return QStringList(); }
     virtual QStringList registerGroupNames() = 0;
     virtual void registerGroup(Frame *frame, const QString &group, VariableListBuilder *builder) = 0;
     virtual int registerNumberOfName(const QString &name) = 0;

@@ -2,6 +2,7 @@
 // chooses: the stop handling, debug I/O transports, exception catching, register groups and access,
 // and the disassembly blocks.
 #include "HostMemoryTarget.h"
+#include "RecordingTerminal.h"
 
 #include "debugger/core/ARMDebugger.h"
 #include "debugger/core/DebuggerHost.h"
@@ -14,7 +15,6 @@
 #include "debuginfo/VarInfo.h"
 #include "ide/windows/base/VariableListBuilder.h"
 #include "target/TargetIOServer.h"
-#include "target/TargetIOServerTerminalInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +28,6 @@ public:
     void displayError(const QString &message) override { errors << message; }
     void warning(const QString &caption, const QString &text) override { warnings << caption + ": " + text; }
     QStringList errors, warnings;
-};
-
-class NullTerminal : public TargetIOServerTerminalInterface
-{
-public:
-    void outputText(const QString &text) override { output += text; }
-    void readLine(QString &text) override { text = QString(); }
-    int lineAvailable() override { return 0; }
-    void readChar(QChar &c) override { c = QChar(); }
-    bool inputAvailable() override { return false; }
-    QString output;
 };
 
 // The fake target with the answers the debugger asks of an ARM target.
@@ -109,7 +98,7 @@ struct Fixture
     int goes() const { return int(target.trace.count(QStringLiteral("go"))); }
 
     FakeTarget target;
-    NullTerminal terminal;
+    debuggertest::RecordingTerminal terminal;
     TargetIOServer server;
     RecordingHost host;
     ARMDebugger debugger;

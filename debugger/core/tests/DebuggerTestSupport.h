@@ -2,6 +2,7 @@
 // A debugging session on the simulator target over one of the test programs, with a recording I/O
 // terminal, and helpers that find the marked lines of the program's source.
 
+#include "RecordingTerminal.h"
 #include "TargetTestSupport.h"
 
 #include "debugger/core/ARMDebugger.h"
@@ -9,7 +10,6 @@
 
 #include "debuginfo/ElfDwarfFile.h"
 #include "target/TargetIOServer.h"
-#include "target/TargetIOServerTerminalInterface.h"
 #include "target/sim/QuellinTargetInterface.h"
 
 #include <QCoreApplication>
@@ -19,17 +19,6 @@
 #include <memory>
 
 namespace debuggertest {
-
-class RecordingTerminal : public TargetIOServerTerminalInterface
-{
-public:
-    void outputText(const QString &text) override { output += text; }
-    void readLine(QString &text) override { text = QString(); }
-    int lineAvailable() override { return 0; }
-    void readChar(QChar &c) override { c = QChar(); }
-    bool inputAvailable() override { return false; }
-    QString output;
-};
 
 inline QString programPath(const char *name)
 {

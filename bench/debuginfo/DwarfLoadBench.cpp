@@ -186,10 +186,68 @@ void AddressesOfEveryLine(benchmark::State &state)
 }
 BENCHMARK(AddressesOfEveryLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A digest of everything the load gives (rows, per-file order, public names, unit ranges, symbols), to
+// check that a faster loader reads the same.
+void printDigest(const char *path)
+{
+    ElfDwarfFile file(Path(path), true);
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void *data, std::size_t n) {
+        const auto *p = static_cast<const unsigned char *>(data);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    auto number = [&mix](std::uint64_t v) { mix(&v, sizeof v); };
+    auto text = [&mix](const QString &t) {
+        const QByteArray b = t.toUtf8();
+        mix(b.constData(), static_cast<std::size_t>(b.size()) + 1);
+    };
+    const SourceAddressMap &map = file.sourceAddressMap();
+    for (const SourceLine *l : map.rows()) {
+        number(l->address);
+        number(static_cast<std::uint32_t>(l->line));
+        text(l->file->path().path());
+    }
+    for (const SourceFileLines *f : map.files()) {
+        text(f->path().path());
+        for (const SourceLine *l : f->lines())
+            number(l->address);
+    }
+    std::printf("rows %zu files %zu ", map.rows().size(), map.files().size());
+    DwarfInformation &dwarf = file.dwarfInformation();
+    for (const DwarfPublicName *n : dwarf.publicNames().names()) {
+        mix(n->name, std::strlen(n->name) + 1);
+        number(n->unitOffset);
+        number(n->entryOffset);
+    }
+    for (const DwarfAddressRange *r : dwarf.addressRanges().ranges()) {
+        number(r->unitOffset);
+        number(r->start);
+        number(r->length);
+    }
+    for (const Path &p : dwarf.sourceFiles())
+        text(p.path());
+    std::printf("names %zu ranges %zu ", dwarf.publicNames().names().size(), dwarf.addressRanges().ranges().size());
+    for (const ElfSymbol *s : file.elfImage().symbolsByName()) {
+        text(s->name);
+        number(s->value());
+        number(s->size());
+        number(static_cast<std::uint64_t>(s->instructionSet));
+    }
+    for (const ElfSymbol *s : file.elfImage().symbolsByAddress())
+        text(s->name);
+    std::printf("symbols %zu digest %016llx\n", file.elfImage().symbolsByName().size(),
+                static_cast<unsigned long long>(h));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--digest") == 0) {
+        printDigest(argv[2]);
+        return 0;
+    }
     // The child that the comparison measures: one load, as the debugger does it.
     if (argc == 3 && std::strcmp(argv[1], "--load-only") == 0) {
         ElfDwarfFile file(Path(argv[2]), true);

@@ -1,8 +1,46 @@
 #include "debuginfo/SourceAddressMap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <new>
+
+namespace {
+
+constexpr std::size_t kRowRegionSize = std::size_t(2) << 20;
+
+// A table of a few hundred thousand rows filled page by page would take thousands of page faults,
+// each far dearer than the rows written; in regions of 2 MiB with large pages, where the system
+// gives them, it takes a few. Null when no region can be mapped.
+void *mapLargePageRegion()
+{
+    // Twice the size, so that an aligned region lies inside; the rest goes back at once.
+    const std::size_t size = kRowRegionSize;
+    void *mapped = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (begin + size - 1) & ~std::uintptr_t(size - 1);
+    if (start > begin)
+        munmap(mapped, start - begin);
+    if (begin + 2 * size > start + size)
+        munmap(reinterpret_cast<void *>(start + size), begin + 2 * size - (start + size));
+    void *region = reinterpret_cast<void *>(start);
+    madvise(region, size, MADV_HUGEPAGE); // a hint: without large pages the region works as well
+    return region;
+}
+
+} // namespace
+
+// Room for one more element, growing as push_back does, so that the insertion after it cannot fail.
+template <typename T>
+static void roomForOne(std::vector<T> &v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(v.capacity() ? 2 * v.capacity() : 8);
+}
 
 SourceAddressMap::~SourceAddressMap()
 {
@@ -16,15 +54,35 @@ void SourceAddressMap::clear()
         f->~SourceFileLines();
     std::vector<SourceFileLines *>().swap(m_files);
     std::vector<SourceLine *>().swap(m_rows);
+    m_nextRow = nullptr;
+    m_freeRows = 0;
+    for (void *region : m_rowRegions)
+        munmap(region, kRowRegionSize);
+    std::vector<void *>().swap(m_rowRegions);
     m_arena.clear();
 }
 
-// Room for one more element, growing as push_back does, so that the insertion after it cannot fail.
-template <typename T>
-static void roomForOne(std::vector<T> &v)
+SourceLine *SourceAddressMap::newRow()
 {
-    if (v.size() == v.capacity())
-        v.reserve(v.capacity() ? 2 * v.capacity() : 8);
+    if (m_freeRows == 0) {
+        void *region = nullptr;
+        if (m_rows.capacity() >= kRowRegionSize / sizeof(SourceLine)) {
+            roomForOne(m_rowRegions);
+            region = mapLargePageRegion();
+            if (region)
+                m_rowRegions.push_back(region);
+        }
+        if (region) {
+            m_nextRow = static_cast<SourceLine *>(region);
+            m_freeRows = kRowRegionSize / sizeof(SourceLine);
+        } else {
+            constexpr std::size_t rowsPerBlock = 2048;
+            m_nextRow = static_cast<SourceLine *>(m_arena.allocate(rowsPerBlock * sizeof(SourceLine)));
+            m_freeRows = rowsPerBlock;
+        }
+    }
+    --m_freeRows;
+    return m_nextRow++;
 }
 
 static bool fileBefore(const SourceFileLines *f, const Path &path)
@@ -107,7 +165,7 @@ SourceLine *SourceAddressMap::addLine(const Path &file, int line, std::uint32_t 
     return addLine(fileLines(file), line, address);
 }
 
-SourceLine *SourceAddressMap::addLine(SourceFileLines *lines, int line, std::uint32_t address)
+SourceLine *SourceAddressMap::insertLine(SourceFileLines *lines, int line, std::uint32_t address)
 {
     if (!lines)
         return nullptr;
@@ -134,13 +192,15 @@ SourceLine *SourceAddressMap::addLine(SourceFileLines *lines, int line, std::uin
     roomForOne(lines->m_lines);
     if (!old)
         roomForOne(m_rows);
-    auto *row = static_cast<SourceLine *>(m_arena.allocate(sizeof(SourceLine)));
+    SourceLine *row = newRow();
     row->address = address;
     row->line = line;
     row->file = lines;
     if (old) {
         old->file->remove(old);
         m_rows[at] = row;
+    } else if (at == m_rows.size()) {
+        m_rows.push_back(row);
     } else {
         m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), row);
     }

@@ -60,7 +60,23 @@ public:
     // The row that now stands for the address; null for an empty path.
     SourceLine *addLine(const Path &file, int line, std::uint32_t address);
     // The same for a file record of this map (from fileLines), without looking the path up.
-    SourceLine *addLine(SourceFileLines *file, int line, std::uint32_t address);
+    SourceLine *addLine(SourceFileLines *file, int line, std::uint32_t address)
+    {
+        // Line programs run in address order mostly: a row past the last one, with room for it
+        // everywhere, is appended here; insertLine does the rest.
+        if (file && !m_rows.empty() && m_rows.back()->address < address && m_freeRows != 0
+            && m_rows.size() < m_rows.capacity() && file->m_lines.size() < file->m_lines.capacity()) {
+            SourceLine *row = m_nextRow++;
+            --m_freeRows;
+            row->address = address;
+            row->line = line;
+            row->file = file;
+            m_rows.push_back(row);
+            file->m_lines.push_back(row);
+            return row;
+        }
+        return insertLine(file, line, address);
+    }
     SourceFileLines *findFile(const Path &file) const;
     // The file's record, made when there is none yet; null for an empty path.
     SourceFileLines *fileLines(const Path &file);
@@ -74,6 +90,14 @@ public:
     const std::vector<SourceLine *> &rows() const { return m_rows; }
 
 private:
+    SourceLine *insertLine(SourceFileLines *file, int line, std::uint32_t address);
+    SourceLine *newRow();
+
     std::vector<SourceFileLines *> m_files;
     std::vector<SourceLine *> m_rows;
+    // Rows are cut from blocks: the next free one and how many the block still has. A map reserved for
+    // many rows takes whole regions of large pages (rowRegions), a smaller one blocks of the pool.
+    SourceLine *m_nextRow = nullptr;
+    std::size_t m_freeRows = 0;
+    std::vector<void *> m_rowRegions;
 };

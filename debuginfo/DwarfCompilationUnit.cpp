@@ -113,8 +113,8 @@ void DwarfCompilationUnit::readHeader()
 std::shared_ptr<DwarfAbbreviationTable> DwarfAbbreviationTable::read(ByteReader r)
 {
     auto table = std::make_shared<DwarfAbbreviationTable>();
-    std::vector<DwarfAbbreviation> &m_abbreviations = table->abbreviations;
-    std::vector<std::uint32_t> &m_abbreviationIndex = table->index;
+    std::vector<DwarfAbbreviation> &list = table->abbreviations;
+    std::vector<std::uint32_t> &index = table->index;
     // Each declaration's lists are gathered here first, so that they take one exact allocation each.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> attributes;
     std::vector<DwarfAbbreviation::Skip> plan;
@@ -153,25 +153,25 @@ std::shared_ptr<DwarfAbbreviationTable> DwarfAbbreviationTable::read(ByteReader 
             a.skipPlan.assign(plan.begin(), plan.end());
         a.trailingFixed = fixed;
         a.fixedSize = a.skipPlan.empty() ? static_cast<int>(fixed) : -1;
-        m_abbreviations.push_back(std::move(a));
+        list.push_back(std::move(a));
     }
     // Producers write the declarations in code order, mostly: then there is nothing to sort.
     auto codeBefore = [](const DwarfAbbreviation &x, const DwarfAbbreviation &y) {
         return static_cast<std::int32_t>(x.code) < static_cast<std::int32_t>(y.code);
     };
-    if (!std::is_sorted(m_abbreviations.begin(), m_abbreviations.end(), codeBefore))
-        std::stable_sort(m_abbreviations.begin(), m_abbreviations.end(), codeBefore);
+    if (!std::is_sorted(list.begin(), list.end(), codeBefore))
+        std::stable_sort(list.begin(), list.end(), codeBefore);
     // Producers number their declarations from 1 up: such codes index a table. The first declaration
     // of a code in sorted order is the one the search finds.
-    const std::size_t limit = 4 * m_abbreviations.size() + 64;
-    for (std::size_t i = 0; i < m_abbreviations.size(); ++i) {
-        const std::uint32_t code = m_abbreviations[i].code;
+    const std::size_t limit = 4 * list.size() + 64;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::uint32_t code = list[i].code;
         if (code >= limit)
             continue;
-        if (code >= m_abbreviationIndex.size())
-            m_abbreviationIndex.resize(code + 1, 0);
-        if (m_abbreviationIndex[code] == 0)
-            m_abbreviationIndex[code] = static_cast<std::uint32_t>(i + 1);
+        if (code >= index.size())
+            index.resize(code + 1, 0);
+        if (index[code] == 0)
+            index[code] = static_cast<std::uint32_t>(i + 1);
     }
     return table;
 }

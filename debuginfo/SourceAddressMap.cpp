@@ -9,34 +9,52 @@
 
 namespace {
 
-constexpr std::size_t kRowRegionSize = std::size_t(2) << 20;
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kRowRegionSize = kLargePage;
 
-// A table of a few hundred thousand rows filled page by page would take thousands of page faults,
-// each far dearer than the rows written; in regions of 2 MiB with large pages, where the system
-// gives them, it takes a few. Null when no region can be mapped.
-void *mapLargePageRegion()
+std::size_t largePageRounded(std::size_t bytes)
 {
-    // Twice the size, so that an aligned region lies inside; the rest goes back at once.
-    const std::size_t size = kRowRegionSize;
-    void *mapped = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+
+
+} // namespace
+
+void *largePageAllocate(std::size_t bytes)
+{
+    if (bytes < kLargePage)
+        return ::operator new(bytes);
+    // A large page more than asked, so that an aligned region lies inside; the rest goes back at once.
+    const std::size_t size = largePageRounded(bytes);
+    if (size < bytes || size + kLargePage < size)
+        throw std::bad_alloc();
+    void *mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
-        return nullptr;
+        throw std::bad_alloc();
     const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t start = (begin + size - 1) & ~std::uintptr_t(size - 1);
+    const std::uintptr_t start = (begin + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
     if (start > begin)
         munmap(mapped, start - begin);
-    if (begin + 2 * size > start + size)
-        munmap(reinterpret_cast<void *>(start + size), begin + 2 * size - (start + size));
+    if (begin + size + kLargePage > start + size)
+        munmap(reinterpret_cast<void *>(start + size), begin + size + kLargePage - (start + size));
     void *region = reinterpret_cast<void *>(start);
     madvise(region, size, MADV_HUGEPAGE); // a hint: without large pages the region works as well
     return region;
 }
 
-} // namespace
+void largePageFree(void *memory, std::size_t bytes)
+{
+    if (!memory)
+        return;
+    if (bytes < kLargePage)
+        ::operator delete(memory);
+    else
+        munmap(memory, largePageRounded(bytes));
+}
 
 // Room for one more element, growing as push_back does, so that the insertion after it cannot fail.
-template <typename T>
-static void roomForOne(std::vector<T> &v)
+template <typename V>
+static void roomForOne(V &v)
 {
     if (v.size() == v.capacity())
         v.reserve(v.capacity() ? 2 * v.capacity() : 8);
@@ -53,11 +71,11 @@ void SourceAddressMap::clear()
     for (SourceFileLines *f : m_files)
         f->~SourceFileLines();
     std::vector<SourceFileLines *>().swap(m_files);
-    std::vector<SourceLine *>().swap(m_rows);
+    Rows().swap(m_rows);
     m_nextRow = nullptr;
     m_freeRows = 0;
     for (void *region : m_rowRegions)
-        munmap(region, kRowRegionSize);
+        largePageFree(region, kRowRegionSize);
     std::vector<void *>().swap(m_rowRegions);
     m_arena.clear();
 }
@@ -68,9 +86,8 @@ SourceLine *SourceAddressMap::newRow()
         void *region = nullptr;
         if (m_rows.capacity() >= kRowRegionSize / sizeof(SourceLine)) {
             roomForOne(m_rowRegions);
-            region = mapLargePageRegion();
-            if (region)
-                m_rowRegions.push_back(region);
+            region = largePageAllocate(kRowRegionSize);
+            m_rowRegions.push_back(region);
         }
         if (region) {
             m_nextRow = static_cast<SourceLine *>(region);

@@ -66,19 +66,30 @@ Run runProcess(const std::vector<std::string> &command)
     return run;
 }
 
-// The best times and the largest peak of a few runs.
-Run measure(const std::vector<std::string> &command, int runs)
+// Keeps the best times and the largest peak of the runs so far.
+bool keepBest(Run &best, const Run &r)
 {
-    Run best;
-    for (int i = 0; i < runs; ++i) {
-        Run r = runProcess(command);
-        if (!r.ok)
-            return r;
-        best.seconds = best.ok ? std::min(best.seconds, r.seconds) : r.seconds;
-        best.cpuSeconds = best.ok ? std::min(best.cpuSeconds, r.cpuSeconds) : r.cpuSeconds;
-        best.peakMiB = std::max(best.peakMiB, r.peakMiB);
-        best.ok = true;
+    if (!r.ok) {
+        best = r;
+        return false;
     }
+    best.seconds = best.ok ? std::min(best.seconds, r.seconds) : r.seconds;
+    best.cpuSeconds = best.ok ? std::min(best.cpuSeconds, r.cpuSeconds) : r.cpuSeconds;
+    best.peakMiB = std::max(best.peakMiB, r.peakMiB);
+    best.ok = true;
+    return true;
+}
+
+// The best times and the largest peak of a few runs of each command, taken in turns so that the
+// load of a shared machine falls on all of them alike.
+std::vector<Run> measureInTurns(const std::vector<std::vector<std::string>> &commands, int runs)
+{
+    std::vector<Run> best(commands.size());
+    std::vector<bool> failed(commands.size(), false);
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t c = 0; c < commands.size(); ++c)
+            if (!failed[c] && !keepBest(best[c], runProcess(commands[c])))
+                failed[c] = true;
     return best;
 }
 
@@ -94,12 +105,15 @@ void compareWithPeers()
     struct stat st;
     const double fileMiB = stat(kProgram, &st) == 0 ? st.st_size / 1048576.0 : 0;
     std::printf("program: %s (%.1f MiB)\n", kProgram, fileMiB);
-    const int runs = 5;
-    const Run ours = measure({selfPath(), "--load-only", kProgram}, runs);
-    const Run readelf = measure({DEBUGINFO_BENCH_READELF, "--debug-dump=decodedline", kProgram}, runs);
+    const int runs = 7;
+    const std::vector<Run> measured = measureInTurns(
+        {{selfPath(), "--load-only", kProgram}, {DEBUGINFO_BENCH_READELF, "--debug-dump=decodedline", kProgram}}, runs);
+    std::printf("best times and largest peak of %d runs each, taken in turns\n", runs);
+    const Run &ours = measured[0];
+    const Run &readelf = measured[1];
     Run gdb;
     if (*DEBUGINFO_BENCH_GDB)
-        gdb = measure({DEBUGINFO_BENCH_GDB, "-nx", "-batch", "-readnow", kProgram}, 1);
+        gdb = measureInTurns({{DEBUGINFO_BENCH_GDB, "-nx", "-batch", "-readnow", kProgram}}, 1)[0];
     auto show = [](const char *name, const Run &r) {
         if (r.ok)
             std::printf("%-40s %7.0f ms wall %7.0f ms cpu %7.1f MiB peak\n", name, r.seconds * 1000,

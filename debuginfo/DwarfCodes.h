@@ -66,7 +66,33 @@ const char *formName(std::uint32_t form);
 const DwarfFormInfo *formInfo(std::uint32_t form);
 // The bytes a value of the form takes in a 32-bit unit with 4-byte addresses, as the readers decode
 // it; -1 for forms whose length is in the data (blocks, strings, LEB128) or unknown forms.
-int formFixedSize(std::uint32_t form);
+inline int formFixedSize(std::uint32_t form)
+{
+    switch (form) {
+    case DW_FORM_flag_present:
+        return 0;
+    case DW_FORM_data1:
+    case DW_FORM_ref1:
+    case DW_FORM_flag:
+        return 1;
+    case DW_FORM_data2:
+    case DW_FORM_ref2:
+        return 2;
+    case DW_FORM_addr:
+    case DW_FORM_data4:
+    case DW_FORM_ref4:
+    case DW_FORM_strp:
+    case DW_FORM_sec_offset:
+    case DW_FORM_ref_addr:
+        return 4;
+    case DW_FORM_data8:
+    case DW_FORM_ref8:
+    case DW_FORM_ref_sig8:
+        return 8;
+    default:
+        return -1;
+    }
+}
 const char *operationName(std::uint8_t op);
 const char *callFrameInstructionName(std::uint8_t code);
 

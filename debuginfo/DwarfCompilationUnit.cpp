@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -22,6 +21,32 @@ bool isAbsoluteName(const char *name)
 bool nameBefore(const DwarfDebuggingInformationEntry *e, const char *name)
 {
     return std::strcmp(e->name(), name) < 0;
+}
+
+// The attributes that decide a public name and its order, read in one pass over a subprogram or variable.
+constexpr std::uint32_t kPublicAttributes[] = {DW_AT_low_pc, DW_AT_location, DW_AT_external,
+                                               DW_AT_name, DW_AT_specification, DW_AT_abstract_origin};
+constexpr int kPublicAttributeCount = DwarfCompilationUnit::PublicScan::AttributeCount;
+static_assert(sizeof kPublicAttributes / sizeof kPublicAttributes[0] == kPublicAttributeCount);
+
+// Slot of each small attribute code in kPublicAttributes, -1 for the others.
+constexpr std::uint32_t kSlotCodes = 0x80;
+struct PublicSlots
+{
+    std::int8_t slot[kSlotCodes] = {};
+    constexpr PublicSlots()
+    {
+        for (std::uint32_t c = 0; c < kSlotCodes; ++c)
+            slot[c] = -1;
+        for (int i = 0; i < kPublicAttributeCount; ++i)
+            slot[kPublicAttributes[i]] = static_cast<std::int8_t>(i);
+    }
+};
+constexpr PublicSlots kPublicSlots;
+
+int publicAttributeSlot(std::uint32_t attribute)
+{
+    return attribute < kSlotCodes ? kPublicSlots.slot[attribute] : -1;
 }
 
 } // namespace
@@ -81,14 +106,18 @@ void DwarfCompilationUnit::readHeader()
     m_cursor.seek(11);
     m_valid = true;
 
-    CurrentPoolArena current(&m_arena);
-    const ByteReader &abbrev = m_owner->abbrevSection();
-    if (abbrevOffset < abbrev.size())
-        readAbbreviations(abbrev.sub(abbrevOffset, abbrev.size() - abbrevOffset));
+    if (abbrevOffset < m_owner->abbrevSection().size())
+        m_abbreviations = m_owner->abbreviationTable(abbrevOffset);
 }
 
-void DwarfCompilationUnit::readAbbreviations(ByteReader r)
+std::shared_ptr<DwarfAbbreviationTable> DwarfAbbreviationTable::read(ByteReader r)
 {
+    auto table = std::make_shared<DwarfAbbreviationTable>();
+    std::vector<DwarfAbbreviation> &list = table->abbreviations;
+    std::vector<std::uint32_t> &index = table->index;
+    // Each declaration's lists are gathered here first, so that they take one exact allocation each.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> attributes;
+    std::vector<DwarfAbbreviation::Skip> plan;
     while (r.ok()) {
         DwarfAbbreviation a;
         a.code = readUleb128(r);
@@ -96,6 +125,7 @@ void DwarfCompilationUnit::readAbbreviations(ByteReader r)
             break;
         a.tag = readUleb128(r);
         a.hasChildren = r.u8() != 0;
+        attributes.clear();
         for (;;) {
             std::uint32_t attribute = readUleb128(r);
             std::uint32_t form = readUleb128(r);
@@ -103,37 +133,93 @@ void DwarfCompilationUnit::readAbbreviations(ByteReader r)
                 break;
             if (attribute == 0 || form == 0)
                 continue;
-            a.attributes.emplace_back(attribute, form);
+            attributes.emplace_back(attribute, form);
         }
         if (!r.ok())
             break;
         std::uint32_t fixed = 0;
-        for (const auto &pair : a.attributes) {
+        plan.clear();
+        for (const auto &pair : attributes) {
             const int size = Dwarf::formFixedSize(pair.second);
             if (size < 0) {
-                a.skipPlan.push_back({fixed, pair.second});
+                plan.push_back({fixed, pair.second});
                 fixed = 0;
             } else {
                 fixed += static_cast<std::uint32_t>(size);
             }
         }
+        a.attributes.assign(attributes.begin(), attributes.end());
+        if (!plan.empty())
+            a.skipPlan.assign(plan.begin(), plan.end());
         a.trailingFixed = fixed;
         a.fixedSize = a.skipPlan.empty() ? static_cast<int>(fixed) : -1;
-        m_abbreviations.push_back(std::move(a));
+        list.push_back(std::move(a));
     }
-    std::stable_sort(m_abbreviations.begin(), m_abbreviations.end(),
-                     [](const DwarfAbbreviation &x, const DwarfAbbreviation &y) {
-                         return static_cast<std::int32_t>(x.code) < static_cast<std::int32_t>(y.code);
-                     });
+    // Producers write the declarations in code order, mostly: then there is nothing to sort.
+    auto codeBefore = [](const DwarfAbbreviation &x, const DwarfAbbreviation &y) {
+        return static_cast<std::int32_t>(x.code) < static_cast<std::int32_t>(y.code);
+    };
+    if (!std::is_sorted(list.begin(), list.end(), codeBefore))
+        std::stable_sort(list.begin(), list.end(), codeBefore);
+    // Producers number their declarations from 1 up: such codes index a table. The first declaration
+    // of a code in sorted order is the one the search finds.
+    const std::size_t limit = 4 * list.size() + 64;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::uint32_t code = list[i].code;
+        if (code >= limit)
+            continue;
+        if (code >= index.size())
+            index.resize(code + 1, 0);
+        if (index[code] == 0)
+            index[code] = static_cast<std::uint32_t>(i + 1);
+    }
+    return table;
+}
+
+const DwarfAbbreviation *DwarfAbbreviationTable::find(std::uint32_t code) const
+{
+    if (code < index.size()) {
+        const std::uint32_t i = index[code];
+        return i ? &abbreviations[i - 1] : nullptr;
+    }
+    auto it = std::lower_bound(abbreviations.begin(), abbreviations.end(), code,
+                               [](const DwarfAbbreviation &a, std::uint32_t c) {
+                                   return static_cast<std::int32_t>(a.code) < static_cast<std::int32_t>(c);
+                               });
+    return it != abbreviations.end() && it->code == code ? &*it : nullptr;
+}
+
+bool DwarfAbbreviationTable::extent(ByteReader r, std::size_t &length)
+{
+    while (r.ok()) {
+        const std::uint32_t code = readUleb128(r);
+        if (!r.ok())
+            return false;
+        if (code == 0) {
+            length = r.offset();
+            return true;
+        }
+        readUleb128(r);
+        r.u8();
+        for (;;) {
+            const std::uint32_t attribute = readUleb128(r);
+            const std::uint32_t form = readUleb128(r);
+            if (!r.ok() || (attribute == 0 && form == 0))
+                break;
+        }
+    }
+    return false;
 }
 
 const DwarfAbbreviation *DwarfCompilationUnit::findAbbreviation(std::uint32_t code) const
 {
-    auto it = std::lower_bound(m_abbreviations.begin(), m_abbreviations.end(), code,
-                               [](const DwarfAbbreviation &a, std::uint32_t c) {
-                                   return static_cast<std::int32_t>(a.code) < static_cast<std::int32_t>(c);
-                               });
-    return it != m_abbreviations.end() && it->code == code ? &*it : nullptr;
+    return m_abbreviations ? m_abbreviations->find(code) : nullptr;
+}
+
+const std::vector<DwarfAbbreviation> &DwarfCompilationUnit::abbreviations() const
+{
+    static const std::vector<DwarfAbbreviation> none;
+    return m_abbreviations ? m_abbreviations->abbreviations : none;
 }
 
 DwarfCompilationUnit::OwnedEntry DwarfCompilationUnit::makeEntry(const DwarfAbbreviation *abbreviation,
@@ -163,7 +249,9 @@ DwarfDebuggingInformationEntry *DwarfCompilationUnit::rootEntry()
     const DwarfAbbreviation *a = findAbbreviation(readUleb128(cursor));
     if (!cursor.ok() || !a || a->tag != DW_TAG_compile_unit)
         return nullptr;
-    CurrentPoolArena current(&m_arena);
+    // The root entries of all units share one arena: a chunk of the unit's own for one entry would
+    // stay nearly empty until the tree is decoded.
+    CurrentPoolArena current(m_owner->rootEntryArena());
     OwnedEntry e = makeEntry(a, cursor, offset);
     if (!cursor.ok())
         return nullptr;
@@ -257,21 +345,24 @@ bool DwarfCompilationUnit::PublicEntry::operator==(const PublicEntry &o) const
     return offset == o.offset && std::strcmp(name, o.name) == 0;
 }
 
-bool DwarfCompilationUnit::scanPublicEntries(std::vector<PublicEntry> &out)
+bool DwarfCompilationUnit::scanPublicEntries(std::vector<PublicEntry> &out, PublicScan *scan)
 {
     if (m_decoded || !m_valid || !m_owner)
         return false;
 
-    // An entry read in place: its offset, where its attributes start, their declaration.
-    struct Scanned
-    {
-        std::uint32_t offset;
-        std::uint32_t attributes;
-        const DwarfAbbreviation *abbreviation;
-    };
-    std::vector<Scanned> all; // offset order, as the entry table
+    PublicScan own;
+    PublicScan &t = scan ? *scan : own;
+    using Scanned = PublicScan::Scanned;
+    using Captured = PublicScan::Captured;
+    std::vector<Scanned> &all = t.all;
+    std::vector<Captured> &captured = t.captured;
+    std::vector<std::size_t> &subprograms = t.subprograms, &variables = t.variables;
+    all.clear();
+    captured.clear();
+    subprograms.clear();
+    variables.clear();
+    t.found.clear();
     all.reserve(m_bytes.size() / 8);
-    std::vector<std::size_t> subprograms, variables;
 
     // The walk of decodeChain, quiet: whatever it would report sends the unit to the full decoding.
     ByteReader cursor = m_bytes;
@@ -292,21 +383,66 @@ bool DwarfCompilationUnit::scanPublicEntries(std::vector<PublicEntry> &out)
         if (!a || depth >= Dwarf::MaxTreeDepth)
             return false;
         const std::uint32_t attributes = static_cast<std::uint32_t>(cursor.offset());
-        DwarfDebuggingInformationEntry::skipAttributes(this, a, cursor, true);
-        if (!cursor.ok())
-            return false;
-        if (a->tag == DW_TAG_subprogram)
-            subprograms.push_back(all.size());
-        else if (a->tag == DW_TAG_variable)
-            variables.push_back(all.size());
-        all.push_back(Scanned{offset, attributes, a});
+        std::int32_t slot = -1;
+        if (a->tag == DW_TAG_subprogram || a->tag == DW_TAG_variable) {
+            // The first value of each attribute counts, as a lookup finds it.
+            Captured c;
+            for (const auto &pair : a->attributes) {
+                const int s = publicAttributeSlot(pair.first);
+                if (s >= 0 && !(c.found & (1u << s))) {
+                    const DwarfAttributeValue v =
+                        DwarfDebuggingInformationEntry::decodeValue(this, pair.first, pair.second, cursor, true);
+                    c.values[s] = Captured::Value{v.data, v.value, v.form, v.cls};
+                    c.found |= 1u << s;
+                } else {
+                    DwarfDebuggingInformationEntry::skipValue(this, pair.second, cursor, true);
+                }
+                if (!cursor.ok())
+                    return false;
+            }
+            slot = static_cast<std::int32_t>(captured.size());
+            captured.push_back(c);
+            (a->tag == DW_TAG_subprogram ? subprograms : variables).push_back(all.size());
+        } else {
+            DwarfDebuggingInformationEntry::skipAttributes(this, a, cursor, true);
+            if (!cursor.ok())
+                return false;
+        }
+        all.push_back(Scanned{offset, attributes, a, slot});
         if (a->hasChildren)
             ++depth;
     }
 
     // The attribute lookups of the entries (without the parent chain), over the scanned records.
     bool needTree = false;
-    auto own = [&](const Scanned &e, std::uint32_t attribute, DwarfAttributeValue &out) {
+    auto ownValue = [&](const Scanned &e, std::uint32_t attribute, DwarfAttributeValue &out) {
+        if (e.captured >= 0) {
+            const int s = publicAttributeSlot(attribute);
+            if (s >= 0) {
+                const Captured &c = captured[static_cast<std::size_t>(e.captured)];
+                if (!(c.found & (1u << s)))
+                    return false;
+                // The value as decodeValue gave it: unit-relative references name this unit.
+                const Captured::Value &v = c.values[s];
+                out = DwarfAttributeValue();
+                out.attribute = attribute;
+                out.form = v.form;
+                out.cls = v.cls;
+                out.value = v.value;
+                out.data = v.data;
+                switch (v.form) {
+                case DW_FORM_ref1:
+                case DW_FORM_ref2:
+                case DW_FORM_ref4:
+                case DW_FORM_ref_udata:
+                    out.unit = this;
+                    break;
+                default:
+                    break;
+                }
+                return true;
+            }
+        }
         ByteReader r = m_bytes;
         r.seek(e.attributes);
         for (const auto &pair : e.abbreviation->attributes) {
@@ -323,7 +459,7 @@ bool DwarfCompilationUnit::scanPublicEntries(std::vector<PublicEntry> &out)
     };
     auto referenced = [&](const Scanned &e, std::uint32_t attribute) -> const Scanned * {
         DwarfAttributeValue v;
-        if (!own(e, attribute, v) || v.cls != DwarfAttributeClass::Reference)
+        if (!ownValue(e, attribute, v) || v.cls != DwarfAttributeClass::Reference)
             return nullptr;
         switch (v.form) {
         case DW_FORM_ref1:
@@ -341,23 +477,26 @@ bool DwarfCompilationUnit::scanPublicEntries(std::vector<PublicEntry> &out)
             return nullptr;
         }
     };
-    std::function<bool(const Scanned &, std::uint32_t, DwarfAttributeValue &, int)> attribute =
-        [&](const Scanned &e, std::uint32_t a, DwarfAttributeValue &out, int level) {
-            if (level > Dwarf::MaxReferenceDepth)
-                return false;
-            if (own(e, a, out))
-                return true;
-            if (const Scanned *declared = referenced(e, DW_AT_specification)) {
-                if (attribute(*declared, a, out, level + 1))
-                    return true;
-            } else if (const Scanned *origin = referenced(e, DW_AT_abstract_origin)) {
-                if (attribute(*origin, a, out, level + 1))
-                    return true;
-            }
+    auto through = [&](auto &self, const Scanned &e, std::uint32_t a, DwarfAttributeValue &out, int level) -> bool {
+        if (level > Dwarf::MaxReferenceDepth)
             return false;
-        };
+        if (ownValue(e, a, out))
+            return true;
+        if (const Scanned *declared = referenced(e, DW_AT_specification)) {
+            if (self(self, *declared, a, out, level + 1))
+                return true;
+        } else if (const Scanned *origin = referenced(e, DW_AT_abstract_origin)) {
+            if (self(self, *origin, a, out, level + 1))
+                return true;
+        }
+        return false;
+    };
+    auto attribute = [&](const Scanned &e, std::uint32_t a, DwarfAttributeValue &out, int level) {
+        return through(through, e, a, out, level);
+    };
     auto sortByKey = [&](std::vector<std::size_t> &table, auto key) {
-        std::vector<std::pair<std::uint32_t, std::size_t>> keyed;
+        std::vector<std::pair<std::uint32_t, std::size_t>> &keyed = t.keyed;
+        keyed.clear();
         keyed.reserve(table.size());
         for (std::size_t i : table)
             keyed.emplace_back(key(all[i]), i);
@@ -378,10 +517,10 @@ bool DwarfCompilationUnit::scanPublicEntries(std::vector<PublicEntry> &out)
         return operand.u32();
     });
 
-    std::vector<PublicEntry> found;
+    std::vector<PublicEntry> &found = t.found;
     auto addPublic = [&](const Scanned &e) {
         DwarfAttributeValue flag;
-        bool external = own(e, DW_AT_external, flag);
+        bool external = ownValue(e, DW_AT_external, flag);
         if (!external) {
             const Scanned *other = referenced(e, DW_AT_specification);
             if (!other)

@@ -13,6 +13,21 @@
 
 class DwarfInformation;
 
+// The declarations of one abbreviation table, sorted by code, with small codes indexed directly.
+// Units whose tables have the same bytes share one.
+struct DwarfAbbreviationTable
+{
+    std::vector<DwarfAbbreviation> abbreviations;
+    std::vector<std::uint32_t> index; // by code: index + 1 into abbreviations, 0 for none
+
+    // Reads the table at the start of the span, up to its zero code (or the first damaged field).
+    static std::shared_ptr<DwarfAbbreviationTable> read(ByteReader span);
+    // The bytes of the table at the start of the span, with its zero code; false when it is damaged
+    // or unterminated.
+    static bool extent(ByteReader span, std::size_t &length);
+    const DwarfAbbreviation *find(std::uint32_t code) const;
+};
+
 // One compilation unit of .debug_info: its header, abbreviations and (on first use) its entry tree with
 // the sorted tables for lookups by offset, address and name. Entries live in the unit's pool.
 // Versions 2 to 4 of the unit header are read; a unit of another version is not valid and is skipped by
@@ -54,12 +69,44 @@ public:
         std::uint32_t offset;
         bool operator==(const PublicEntry &o) const;
     };
-    bool scanPublicEntries(std::vector<PublicEntry> &out);
+    // The working tables of the scan; a caller that scans many units keeps one, so that their memory
+    // is taken once and not again for every unit.
+    struct PublicScan
+    {
+        static constexpr int AttributeCount = 6; // the attributes that decide a public name and its order
+        // An entry read in place: its offset, where its attributes start, their declaration, and for a
+        // subprogram or variable the index of its values in `captured` (else -1).
+        struct Scanned
+        {
+            std::uint32_t offset;
+            std::uint32_t attributes;
+            const DwarfAbbreviation *abbreviation;
+            std::int32_t captured;
+        };
+        struct Captured
+        {
+            struct Value
+            {
+                const std::uint8_t *data;
+                std::uint32_t value;
+                std::uint32_t form;
+                DwarfAttributeClass cls;
+            };
+            std::uint32_t found = 0; // a bit per attribute; the values of the others are not set
+            Value values[AttributeCount];
+        };
+        std::vector<Scanned> all; // offset order, as the entry table
+        std::vector<Captured> captured;
+        std::vector<std::size_t> subprograms, variables;
+        std::vector<std::pair<std::uint32_t, std::size_t>> keyed;
+        std::vector<PublicEntry> found;
+    };
+    bool scanPublicEntries(std::vector<PublicEntry> &out, PublicScan *scan = nullptr);
     // Appends a synthetic entry, which the unit then owns; returns its index.
     std::uint32_t addEntry(DwarfDebuggingInformationEntry *entry);
 
     const DwarfAbbreviation *findAbbreviation(std::uint32_t code) const;
-    const std::vector<DwarfAbbreviation> &abbreviations() const { return m_abbreviations; }
+    const std::vector<DwarfAbbreviation> &abbreviations() const;
 
     const std::vector<DwarfDebuggingInformationEntry *> &entryTable() { entries(); return m_entries; }
     const std::vector<DwarfDebuggingInformationEntry *> &subprograms() { entries(); return m_subprograms; }
@@ -90,7 +137,6 @@ private:
     };
 
     void readHeader();
-    void readAbbreviations(ByteReader abbreviations);
     // Entries live in the unit's pool; their owner runs their destructors (PoolObject gives no memory back).
     using OwnedEntry = std::unique_ptr<DwarfDebuggingInformationEntry>;
     OwnedEntry makeEntry(const DwarfAbbreviation *abbreviation, ByteReader &cursor, std::uint32_t offset);
@@ -110,7 +156,7 @@ private:
     DwarfInformation *m_owner = nullptr;
     bool m_bigEndian = false;
 
-    std::vector<DwarfAbbreviation> m_abbreviations;
+    std::shared_ptr<const DwarfAbbreviationTable> m_abbreviations; // null without a table
     std::vector<OwnedEntry> m_ownedEntries; // every entry of the tables, in any order
     OwnedEntry m_rootEntry;                 // the compile-unit entry read before the tree
     std::vector<DwarfDebuggingInformationEntry *> m_entries;

@@ -217,7 +217,7 @@ std::vector<DwarfCompilationUnit::PublicEntry> DwarfInformation::unitPublicNames
 {
     // A unit not decoded yet is scanned in place: loading then builds no entry tree.
     std::vector<DwarfCompilationUnit::PublicEntry> names;
-    if (unit->scanPublicEntries(names))
+    if (unit->scanPublicEntries(names, &m_publicScan))
         return names;
     auto addPublic = [&](DwarfDebuggingInformationEntry *e) {
         DwarfAttributeValue flag;

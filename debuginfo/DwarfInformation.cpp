@@ -9,6 +9,48 @@
 #include <set>
 #include <vector>
 
+namespace {
+
+// LEB128 numbers over raw bytes as ByteReader reads them: at most ten bytes, kept to 32 bits. False
+// when the number is too long or runs past the end.
+inline bool rawUleb128(const std::uint8_t *&p, const std::uint8_t *end, std::uint32_t &out)
+{
+    std::uint64_t value = 0;
+    unsigned shift = 0;
+    for (int i = 0; i < 10 && p < end; ++i) {
+        const std::uint8_t b = *p++;
+        if (shift < 64)
+            value |= std::uint64_t(b & 0x7f) << shift;
+        shift += 7;
+        if (!(b & 0x80)) {
+            out = static_cast<std::uint32_t>(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+inline bool rawSleb128(const std::uint8_t *&p, const std::uint8_t *end, std::uint32_t &out)
+{
+    std::uint64_t value = 0;
+    unsigned shift = 0;
+    for (int i = 0; i < 10 && p < end; ++i) {
+        const std::uint8_t b = *p++;
+        if (shift < 64)
+            value |= std::uint64_t(b & 0x7f) << shift;
+        shift += 7;
+        if (!(b & 0x80)) {
+            if (shift < 64 && (b & 0x40))
+                value |= ~std::uint64_t(0) << shift;
+            out = static_cast<std::uint32_t>(value);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 DwarfInformation::DwarfInformation(bool bigEndian)
     : m_callFrames(bigEndian), m_locationLists(bigEndian), m_publicNames(bigEndian), m_addressRanges(bigEndian),
       m_bigEndian(bigEndian)
@@ -93,6 +135,21 @@ void DwarfInformation::load(const DwarfSections &s)
         m_addressRanges.sort();
     if (!s.hasPubnames)
         m_publicNames.sort();
+}
+
+std::shared_ptr<const DwarfAbbreviationTable> DwarfInformation::abbreviationTable(std::uint32_t offset)
+{
+    const ByteReader span = m_abbrev.sub(offset, m_abbrev.size() - offset);
+    std::size_t length = 0;
+    if (!DwarfAbbreviationTable::extent(span, length))
+        return DwarfAbbreviationTable::read(span); // damaged: read as far as it goes, not shared
+    const std::string_view bytes(reinterpret_cast<const char *>(span.data()), length);
+    auto it = m_abbreviationTables.find(bytes);
+    if (it != m_abbreviationTables.end())
+        return it->second;
+    std::shared_ptr<const DwarfAbbreviationTable> table = DwarfAbbreviationTable::read(span);
+    m_abbreviationTables.emplace(bytes, table);
+    return table;
 }
 
 DwarfDebuggingInformationEntry *DwarfInformation::entryAtInfoOffset(std::uint32_t offset) const
@@ -187,7 +244,11 @@ void DwarfInformation::readLineProgram(bool hasAddressRanges, DwarfCompilationUn
     std::uint32_t unitOffset = unit->offset();
     // The map's record of each file number, looked up by path once per unit.
     std::vector<SourceFileLines *> fileRecords;
-    std::vector<bool> fileLooked;
+    std::vector<std::uint8_t> fileLooked;
+    // Rows come in runs of one file: the record of the last file number is kept at hand.
+    std::uint32_t currentFile = 0;
+    SourceFileLines *currentRecord = nullptr;
+    bool haveCurrent = false;
     const DwarfAddressRange *lastRange = nullptr; // rows run through one range after another
     auto emitRow = [&]() {
         if (hasAddressRanges) {
@@ -196,24 +257,36 @@ void DwarfInformation::readLineProgram(bool hasAddressRanges, DwarfCompilationUn
             if (!lastRange || lastRange->unitOffset != unitOffset)
                 return;
         }
-        if (file >= fileLooked.size()) {
-            if (file > unit->fileCount())
-                return; // no such file: an empty path, no row
-            fileLooked.resize(unit->fileCount() + 1, false);
-            fileRecords.resize(unit->fileCount() + 1, nullptr);
+        if (!haveCurrent || file != currentFile) {
+            if (file >= fileLooked.size()) {
+                if (file > unit->fileCount())
+                    return; // no such file: an empty path, no row
+                fileLooked.resize(unit->fileCount() + 1, 0);
+                fileRecords.resize(unit->fileCount() + 1, nullptr);
+            }
+            if (!fileLooked[file]) {
+                fileRecords[file] = m_map.fileLines(unit->filePath(file));
+                fileLooked[file] = 1;
+            }
+            currentFile = file;
+            currentRecord = fileRecords[file];
+            haveCurrent = true;
         }
-        if (!fileLooked[file]) {
-            fileRecords[file] = m_map.fileLines(unit->filePath(file));
-            fileLooked[file] = true;
-        }
-        m_map.addLine(fileRecords[file], line, address);
+        if (currentRecord)
+            m_map.addLine(currentRecord, line, address);
     };
     auto addLine = [&line](std::int32_t delta) {
         line = static_cast<std::int32_t>(static_cast<std::uint32_t>(line) + static_cast<std::uint32_t>(delta));
     };
 
-    while (program.ok() && !program.atEnd()) {
-        std::uint8_t op = program.u8();
+    // The opcodes are read straight from the bytes: a damaged operand ends the program, as a failed
+    // read of the reader would.
+    const std::uint8_t *p = program.data() + program.offset();
+    const std::uint8_t *const end = program.data() + program.size();
+    const bool bigEndian = program.bigEndian();
+    std::uint32_t value = 0;
+    while (p < end) {
+        const std::uint8_t op = *p++;
         if (op >= opcodeBase) {
             std::uint32_t adjusted = op - opcodeBase;
             address += (adjusted / lineRange) * minimumInstructionLength;
@@ -226,16 +299,23 @@ void DwarfInformation::readLineProgram(bool hasAddressRanges, DwarfCompilationUn
             emitRow();
             break;
         case DW_LNS_advance_pc:
-            address += readUleb128(program) * minimumInstructionLength;
+            if (!rawUleb128(p, end, value))
+                return;
+            address += value * minimumInstructionLength;
             break;
         case DW_LNS_advance_line:
-            addLine(readSleb128(program));
+            if (!rawSleb128(p, end, value))
+                return;
+            addLine(static_cast<std::int32_t>(value));
             break;
         case DW_LNS_set_file:
-            file = readUleb128(program);
+            if (!rawUleb128(p, end, value))
+                return;
+            file = value;
             break;
         case DW_LNS_set_column:
-            readUleb128(program);
+            if (!rawUleb128(p, end, value))
+                return;
             break;
         case DW_LNS_negate_stmt:
         case DW_LNS_set_basic_block:
@@ -244,15 +324,19 @@ void DwarfInformation::readLineProgram(bool hasAddressRanges, DwarfCompilationUn
             address += ((255 - opcodeBase) / lineRange) * minimumInstructionLength;
             break;
         case DW_LNS_fixed_advance_pc:
-            address += program.u16();
+            if (end - p < 2)
+                return;
+            address += bigEndian ? (std::uint32_t(p[0]) << 8 | p[1]) : (std::uint32_t(p[1]) << 8 | p[0]);
+            p += 2;
             break;
         case 0: {
-            std::uint32_t length = readUleb128(program);
-            if (!program.ok() || length > program.remaining())
+            std::uint32_t length = 0;
+            if (!rawUleb128(p, end, length) || length > static_cast<std::size_t>(end - p))
                 return;
             if (length == 0)
                 break;
-            ByteReader extended = program.take(length);
+            ByteReader extended(p, length, program.byteOrder());
+            p += length;
             std::uint8_t sub = extended.u8();
             if (sub == DW_LNE_end_sequence) {
                 address = 0;
@@ -273,7 +357,8 @@ void DwarfInformation::readLineProgram(bool hasAddressRanges, DwarfCompilationUn
         default:
             // Standard opcodes this reader gives no meaning: skipped by their operand count.
             for (std::uint32_t i = 0; i < opcodeLengths[op - 1]; ++i)
-                readUleb128(program);
+                if (!rawUleb128(p, end, value))
+                    return;
             break;
         }
     }

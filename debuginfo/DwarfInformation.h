@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class DwarfCompilationUnit;
@@ -50,6 +52,11 @@ public:
     const ByteReader &abbrevSection() const { return m_abbrev; }
     const ByteReader &strSection() const { return m_str; }
     const ByteReader &lineSection() const { return m_line; }
+    // The abbreviation table at that offset of .debug_abbrev, shared by the units whose tables have
+    // the same bytes.
+    std::shared_ptr<const DwarfAbbreviationTable> abbreviationTable(std::uint32_t offset);
+    // Where the units keep the root entries they read before decoding their trees.
+    PoolArena *rootEntryArena() { return m_rootEntries.arena(); }
 
     const std::vector<DwarfCompilationUnit *> &units() const { return m_units; }
     DwarfCallFrameInfo &callFrameInfo() { return m_callFrames; }
@@ -85,6 +92,10 @@ private:
 
     SourceAddressMap m_map;
     ByteReader m_str, m_abbrev, m_info, m_line;
+    Pool m_rootEntries; // before the units, which own the entries in it
+    // Tables read so far, by their bytes (which stay in the section).
+    std::unordered_map<std::string_view, std::shared_ptr<const DwarfAbbreviationTable>> m_abbreviationTables;
+    mutable DwarfCompilationUnit::PublicScan m_publicScan; // kept for the scans of all units
     std::vector<std::unique_ptr<DwarfCompilationUnit>> m_ownedUnits;
     std::vector<DwarfCompilationUnit *> m_units; // the same, sorted by header offset
     DwarfCallFrameInfo m_callFrames;

@@ -7,6 +7,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -285,12 +287,17 @@ void ElfImage::readSymbols()
         invalid();
 
     ByteReader table = symtab->reader();
+    const ByteReader strings = m_stringTable->reader();
     const std::size_t count = sh.sh_size / sh.sh_entsize;
+    // Records in one block, reserved for every entry so that it never moves.
     m_symbolStore.reserve(count);
+    // Names are Latin-1, so their bytes sort as the texts do: the sorts compare bytes.
+    std::vector<std::pair<std::string_view, ElfSymbol *>> byName;
+    std::vector<QByteArray> demangledBytes; // the bytes of names the file does not hold
+    byName.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         ByteReader r = table.sub(i * sh.sh_entsize, kSymbolSize);
-        auto sym = std::make_unique<ElfSymbol>();
-        Elf32_Sym &e = sym->entry;
+        Elf32_Sym e;
         e.st_name = r.u32();
         e.st_value = r.u32();
         e.st_size = r.u32();
@@ -302,17 +309,23 @@ void ElfImage::readSymbols()
         // Mapping symbols ("$a", "$t", "$d") are most of an ARM table and are dropped: skip them
         // before any text is made of them.
         std::string_view raw;
-        if (m_stringTable->reader().cstringAt(e.st_name, raw) && (raw.empty() || raw[0] == '$'))
+        const bool terminated = strings.cstringAt(e.st_name, raw);
+        if (terminated && (raw.empty() || raw[0] == '$'))
             continue;
-        QString name = demangleSymbol(m_stringTable->stringAt(e.st_name).toLatin1());
+        const bool mangled = !terminated || raw.substr(0, 2) == "_Z" || raw.substr(0, 3) == "__Z";
+        QString name = mangled ? demangleSymbol(m_stringTable->stringAt(e.st_name).toLatin1())
+                               : QString::fromLatin1(raw.data(), static_cast<qsizetype>(raw.size()));
         if (name.isEmpty() || name.startsWith(QLatin1Char('$')))
             continue;
-        sym->name = name;
+        m_symbolStore.emplace_back();
+        ElfSymbol *sym = &m_symbolStore.back();
+        sym->entry = e;
+        sym->name = std::move(name);
         switch (ELF32_ST_TYPE(e.st_info)) {
         case STT_FUNC:
             if (e.st_value & 1) {
                 sym->instructionSet = ElfThumbCode;
-                e.st_value &= ~1u;
+                sym->entry.st_value &= ~1u;
             } else {
                 sym->instructionSet = ElfArmCode;
             }
@@ -325,13 +338,20 @@ void ElfImage::readSymbols()
             sym->instructionSet = ElfNoCode;
             break;
         }
-        m_byName.push_back(sym.get());
+        if (mangled) {
+            demangledBytes.push_back(sym->name.toLatin1());
+            raw = std::string_view(demangledBytes.back().constData(),
+                                   static_cast<std::size_t>(demangledBytes.back().size()));
+        }
+        byName.emplace_back(raw, sym);
         if (e.st_shndx < m_sections.size())
-            m_byAddress.push_back(sym.get());
-        m_symbolStore.push_back(std::move(sym));
+            m_byAddress.push_back(sym);
     }
-    std::stable_sort(m_byName.begin(), m_byName.end(),
-                     [](const ElfSymbol *a, const ElfSymbol *b) { return a->name < b->name; });
+    std::stable_sort(byName.begin(), byName.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    m_byName.reserve(byName.size());
+    for (const auto &entry : byName)
+        m_byName.push_back(entry.second);
     std::stable_sort(m_byAddress.begin(), m_byAddress.end(),
                      [](const ElfSymbol *a, const ElfSymbol *b) { return a->value() < b->value(); });
 }

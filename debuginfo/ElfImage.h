@@ -160,7 +160,7 @@ private:
     std::vector<std::unique_ptr<ElfProgramSegment>> m_segments;
     std::vector<std::unique_ptr<ElfSection>> m_sections;
     std::map<QString, ElfSection *> m_sectionMap;
-    std::vector<std::unique_ptr<ElfSymbol>> m_symbolStore;
+    std::vector<ElfSymbol> m_symbolStore; // reserved for the whole table, so records never move
     std::vector<ElfSymbol *> m_byName;
     std::vector<ElfSymbol *> m_byAddress;
     ElfSection *m_stringTable = nullptr;

@@ -1,8 +1,64 @@
 #include "debuginfo/SourceAddressMap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <new>
+
+namespace {
+
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kRowRegionSize = kLargePage;
+
+std::size_t largePageRounded(std::size_t bytes)
+{
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+
+
+} // namespace
+
+void *largePageAllocate(std::size_t bytes)
+{
+    if (bytes < kLargePage)
+        return ::operator new(bytes);
+    // A large page more than asked, so that an aligned region lies inside; the rest goes back at once.
+    const std::size_t size = largePageRounded(bytes);
+    if (size < bytes || size + kLargePage < size)
+        throw std::bad_alloc();
+    void *mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (begin + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
+    if (start > begin)
+        munmap(mapped, start - begin);
+    if (begin + size + kLargePage > start + size)
+        munmap(reinterpret_cast<void *>(start + size), begin + size + kLargePage - (start + size));
+    void *region = reinterpret_cast<void *>(start);
+    madvise(region, size, MADV_HUGEPAGE); // a hint: without large pages the region works as well
+    return region;
+}
+
+void largePageFree(void *memory, std::size_t bytes)
+{
+    if (!memory)
+        return;
+    if (bytes < kLargePage)
+        ::operator delete(memory);
+    else
+        munmap(memory, largePageRounded(bytes));
+}
+
+// Room for one more element, growing as push_back does, so that the insertion after it cannot fail.
+template <typename V>
+static void roomForOne(V &v)
+{
+    if (v.size() == v.capacity())
+        v.reserve(v.capacity() ? 2 * v.capacity() : 8);
+}
 
 SourceAddressMap::~SourceAddressMap()
 {
@@ -15,16 +71,35 @@ void SourceAddressMap::clear()
     for (SourceFileLines *f : m_files)
         f->~SourceFileLines();
     std::vector<SourceFileLines *>().swap(m_files);
-    std::vector<SourceLine *>().swap(m_rows);
+    Rows().swap(m_rows);
+    m_nextRow = nullptr;
+    m_freeRows = 0;
+    for (void *region : m_rowRegions)
+        largePageFree(region, kRowRegionSize);
+    std::vector<void *>().swap(m_rowRegions);
     m_arena.clear();
 }
 
-// Room for one more element, growing as push_back does, so that the insertion after it cannot fail.
-template <typename T>
-static void roomForOne(std::vector<T> &v)
+SourceLine *SourceAddressMap::newRow()
 {
-    if (v.size() == v.capacity())
-        v.reserve(v.capacity() ? 2 * v.capacity() : 8);
+    if (m_freeRows == 0) {
+        void *region = nullptr;
+        if (m_rows.capacity() >= kRowRegionSize / sizeof(SourceLine)) {
+            roomForOne(m_rowRegions);
+            region = largePageAllocate(kRowRegionSize);
+            m_rowRegions.push_back(region);
+        }
+        if (region) {
+            m_nextRow = static_cast<SourceLine *>(region);
+            m_freeRows = kRowRegionSize / sizeof(SourceLine);
+        } else {
+            constexpr std::size_t rowsPerBlock = 2048;
+            m_nextRow = static_cast<SourceLine *>(m_arena.allocate(rowsPerBlock * sizeof(SourceLine)));
+            m_freeRows = rowsPerBlock;
+        }
+    }
+    --m_freeRows;
+    return m_nextRow++;
 }
 
 static bool fileBefore(const SourceFileLines *f, const Path &path)
@@ -107,7 +182,7 @@ SourceLine *SourceAddressMap::addLine(const Path &file, int line, std::uint32_t 
     return addLine(fileLines(file), line, address);
 }
 
-SourceLine *SourceAddressMap::addLine(SourceFileLines *lines, int line, std::uint32_t address)
+SourceLine *SourceAddressMap::insertLine(SourceFileLines *lines, int line, std::uint32_t address)
 {
     if (!lines)
         return nullptr;
@@ -134,13 +209,15 @@ SourceLine *SourceAddressMap::addLine(SourceFileLines *lines, int line, std::uin
     roomForOne(lines->m_lines);
     if (!old)
         roomForOne(m_rows);
-    auto *row = static_cast<SourceLine *>(m_arena.allocate(sizeof(SourceLine)));
+    SourceLine *row = newRow();
     row->address = address;
     row->line = line;
     row->file = lines;
     if (old) {
         old->file->remove(old);
         m_rows[at] = row;
+    } else if (at == m_rows.size()) {
+        m_rows.push_back(row);
     } else {
         m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), row);
     }

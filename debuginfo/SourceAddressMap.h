@@ -9,6 +9,25 @@
 
 class SourceFileLines;
 
+// Memory for big tables: from 2 MiB on in regions of whole large pages where the system gives them
+// (a table filled page by page costs a page fault per 4 KiB, each far dearer than what is written
+// there), smaller blocks from the heap. Throws std::bad_alloc.
+void *largePageAllocate(std::size_t bytes);
+void largePageFree(void *memory, std::size_t bytes);
+
+template <typename T>
+struct LargePageAllocator
+{
+    using value_type = T;
+    LargePageAllocator() = default;
+    template <typename U>
+    LargePageAllocator(const LargePageAllocator<U> &) {}
+    T *allocate(std::size_t n) { return static_cast<T *>(largePageAllocate(n * sizeof(T))); }
+    void deallocate(T *p, std::size_t n) { largePageFree(p, n * sizeof(T)); }
+    bool operator==(const LargePageAllocator &) const { return true; }
+    bool operator!=(const LargePageAllocator &) const { return false; }
+};
+
 // One row of the map: the code at `address` belongs to `line` of the owning file.
 struct SourceLine
 {
@@ -60,7 +79,23 @@ public:
     // The row that now stands for the address; null for an empty path.
     SourceLine *addLine(const Path &file, int line, std::uint32_t address);
     // The same for a file record of this map (from fileLines), without looking the path up.
-    SourceLine *addLine(SourceFileLines *file, int line, std::uint32_t address);
+    SourceLine *addLine(SourceFileLines *file, int line, std::uint32_t address)
+    {
+        // Line programs run in address order mostly: a row past the last one, with room for it
+        // everywhere, is appended here; insertLine does the rest.
+        if (file && !m_rows.empty() && m_rows.back()->address < address && m_freeRows != 0
+            && m_rows.size() < m_rows.capacity() && file->m_lines.size() < file->m_lines.capacity()) {
+            SourceLine *row = m_nextRow++;
+            --m_freeRows;
+            row->address = address;
+            row->line = line;
+            row->file = file;
+            m_rows.push_back(row);
+            file->m_lines.push_back(row);
+            return row;
+        }
+        return insertLine(file, line, address);
+    }
     SourceFileLines *findFile(const Path &file) const;
     // The file's record, made when there is none yet; null for an empty path.
     SourceFileLines *fileLines(const Path &file);
@@ -71,9 +106,19 @@ public:
                    std::uint32_t &start, std::uint32_t &end) const;
 
     const std::vector<SourceFileLines *> &files() const { return m_files; }
-    const std::vector<SourceLine *> &rows() const { return m_rows; }
+    using Rows = std::vector<SourceLine *, LargePageAllocator<SourceLine *>>;
+    // Every row, by address.
+    const Rows &rows() const { return m_rows; }
 
 private:
+    SourceLine *insertLine(SourceFileLines *file, int line, std::uint32_t address);
+    SourceLine *newRow();
+
     std::vector<SourceFileLines *> m_files;
-    std::vector<SourceLine *> m_rows;
+    Rows m_rows;
+    // Rows are cut from blocks: the next free one and how many the block still has. A map reserved for
+    // many rows takes whole regions of large pages (rowRegions), a smaller one blocks of the pool.
+    SourceLine *m_nextRow = nullptr;
+    std::size_t m_freeRows = 0;
+    std::vector<void *> m_rowRegions;
 };

@@ -66,19 +66,30 @@ Run runProcess(const std::vector<std::string> &command)
     return run;
 }
 
-// The best times and the largest peak of a few runs.
-Run measure(const std::vector<std::string> &command, int runs)
+// Keeps the best times and the largest peak of the runs so far.
+bool keepBest(Run &best, const Run &r)
 {
-    Run best;
-    for (int i = 0; i < runs; ++i) {
-        Run r = runProcess(command);
-        if (!r.ok)
-            return r;
-        best.seconds = best.ok ? std::min(best.seconds, r.seconds) : r.seconds;
-        best.cpuSeconds = best.ok ? std::min(best.cpuSeconds, r.cpuSeconds) : r.cpuSeconds;
-        best.peakMiB = std::max(best.peakMiB, r.peakMiB);
-        best.ok = true;
+    if (!r.ok) {
+        best = r;
+        return false;
     }
+    best.seconds = best.ok ? std::min(best.seconds, r.seconds) : r.seconds;
+    best.cpuSeconds = best.ok ? std::min(best.cpuSeconds, r.cpuSeconds) : r.cpuSeconds;
+    best.peakMiB = std::max(best.peakMiB, r.peakMiB);
+    best.ok = true;
+    return true;
+}
+
+// The best times and the largest peak of a few runs of each command, taken in turns so that the
+// load of a shared machine falls on all of them alike.
+std::vector<Run> measureInTurns(const std::vector<std::vector<std::string>> &commands, int runs)
+{
+    std::vector<Run> best(commands.size());
+    std::vector<bool> failed(commands.size(), false);
+    for (int i = 0; i < runs; ++i)
+        for (std::size_t c = 0; c < commands.size(); ++c)
+            if (!failed[c] && !keepBest(best[c], runProcess(commands[c])))
+                failed[c] = true;
     return best;
 }
 
@@ -94,12 +105,15 @@ void compareWithPeers()
     struct stat st;
     const double fileMiB = stat(kProgram, &st) == 0 ? st.st_size / 1048576.0 : 0;
     std::printf("program: %s (%.1f MiB)\n", kProgram, fileMiB);
-    const int runs = 5;
-    const Run ours = measure({selfPath(), "--load-only", kProgram}, runs);
-    const Run readelf = measure({DEBUGINFO_BENCH_READELF, "--debug-dump=decodedline", kProgram}, runs);
+    const int runs = 7;
+    const std::vector<Run> measured = measureInTurns(
+        {{selfPath(), "--load-only", kProgram}, {DEBUGINFO_BENCH_READELF, "--debug-dump=decodedline", kProgram}}, runs);
+    std::printf("best times and largest peak of %d runs each, taken in turns\n", runs);
+    const Run &ours = measured[0];
+    const Run &readelf = measured[1];
     Run gdb;
     if (*DEBUGINFO_BENCH_GDB)
-        gdb = measure({DEBUGINFO_BENCH_GDB, "-nx", "-batch", "-readnow", kProgram}, 1);
+        gdb = measureInTurns({{DEBUGINFO_BENCH_GDB, "-nx", "-batch", "-readnow", kProgram}}, 1)[0];
     auto show = [](const char *name, const Run &r) {
         if (r.ok)
             std::printf("%-40s %7.0f ms wall %7.0f ms cpu %7.1f MiB peak\n", name, r.seconds * 1000,
@@ -186,10 +200,68 @@ void AddressesOfEveryLine(benchmark::State &state)
 }
 BENCHMARK(AddressesOfEveryLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A digest of everything the load gives (rows, per-file order, public names, unit ranges, symbols), to
+// check that a faster loader reads the same.
+void printDigest(const char *path)
+{
+    ElfDwarfFile file(Path(path), true);
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void *data, std::size_t n) {
+        const auto *p = static_cast<const unsigned char *>(data);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    auto number = [&mix](std::uint64_t v) { mix(&v, sizeof v); };
+    auto text = [&mix](const QString &t) {
+        const QByteArray b = t.toUtf8();
+        mix(b.constData(), static_cast<std::size_t>(b.size()) + 1);
+    };
+    const SourceAddressMap &map = file.sourceAddressMap();
+    for (const SourceLine *l : map.rows()) {
+        number(l->address);
+        number(static_cast<std::uint32_t>(l->line));
+        text(l->file->path().path());
+    }
+    for (const SourceFileLines *f : map.files()) {
+        text(f->path().path());
+        for (const SourceLine *l : f->lines())
+            number(l->address);
+    }
+    std::printf("rows %zu files %zu ", map.rows().size(), map.files().size());
+    DwarfInformation &dwarf = file.dwarfInformation();
+    for (const DwarfPublicName *n : dwarf.publicNames().names()) {
+        mix(n->name, std::strlen(n->name) + 1);
+        number(n->unitOffset);
+        number(n->entryOffset);
+    }
+    for (const DwarfAddressRange *r : dwarf.addressRanges().ranges()) {
+        number(r->unitOffset);
+        number(r->start);
+        number(r->length);
+    }
+    for (const Path &p : dwarf.sourceFiles())
+        text(p.path());
+    std::printf("names %zu ranges %zu ", dwarf.publicNames().names().size(), dwarf.addressRanges().ranges().size());
+    for (const ElfSymbol *s : file.elfImage().symbolsByName()) {
+        text(s->name);
+        number(s->value());
+        number(s->size());
+        number(static_cast<std::uint64_t>(s->instructionSet));
+    }
+    for (const ElfSymbol *s : file.elfImage().symbolsByAddress())
+        text(s->name);
+    std::printf("symbols %zu digest %016llx\n", file.elfImage().symbolsByName().size(),
+                static_cast<unsigned long long>(h));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--digest") == 0) {
+        printDigest(argv[2]);
+        return 0;
+    }
     // The child that the comparison measures: one load, as the debugger does it.
     if (argc == 3 && std::strcmp(argv[1], "--load-only") == 0) {
         ElfDwarfFile file(Path(argv[2]), true);

@@ -362,3 +362,55 @@ TEST(DwarfReader, SyntheticUnitsKeepAddedEntriesAndValues)
     DwarfDebuggingInformationEntry copy(*e);
     EXPECT_TRUE(copy.ownAttribute(DW_AT_byte_size, v));
 }
+
+TEST(DwarfReader, UnitsWithTheSameAbbreviationBytesShareOneTable)
+{
+    // Tables at four offsets: two alike, one that differs in a form, one without its zero code at the
+    // end of the section. Each unit holds one variable entry named after its table.
+    Image image;
+    auto table = [&](std::uint32_t nameForm) {
+        const auto offset = static_cast<std::uint32_t>(image.abbrev.size());
+        abbreviation(image.abbrev, 1, DW_TAG_compile_unit, true, {{DW_AT_name, DW_FORM_string}});
+        abbreviation(image.abbrev, 2, DW_TAG_variable, false, {{DW_AT_name, nameForm}, {DW_AT_decl_line, DW_FORM_data1}});
+        return offset;
+    };
+    const std::uint32_t first = table(DW_FORM_string);
+    image.abbrev.u8(0);
+    const std::uint32_t same = table(DW_FORM_string);
+    image.abbrev.u8(0);
+    const std::uint32_t other = table(DW_FORM_strp);
+    image.abbrev.u8(0);
+    const std::uint32_t unterminated = table(DW_FORM_string);
+    image.str.str("from the string section");
+    auto unit = [&](std::uint32_t abbrevOffset, bool strp, const char *name) {
+        UnitWriter writer(image.info, abbrevOffset);
+        image.info.uleb(1).str("unit.c").uleb(2);
+        if (strp)
+            image.info.u32(0);
+        else
+            image.info.str(name);
+        image.info.u8(9).u8(0);
+        writer.end();
+    };
+    unit(first, false, "first");
+    unit(same, false, "same");
+    unit(other, true, "");
+    unit(unterminated, false, "unterminated");
+    auto dwarf = image.load();
+    const auto &units = dwarf->units();
+    ASSERT_EQ(units.size(), 4u);
+    EXPECT_EQ(units[0]->abbreviations().data(), units[1]->abbreviations().data());
+    EXPECT_NE(units[0]->abbreviations().data(), units[2]->abbreviations().data());
+    EXPECT_NE(units[0]->abbreviations().data(), units[3]->abbreviations().data());
+    const char *const names[] = {"first", "same", "from the string section", "unterminated"};
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(units[i]->abbreviations().size(), 2u);
+        const auto &vars = units[i]->variables();
+        ASSERT_EQ(vars.size(), 1u);
+        EXPECT_STREQ(vars[0]->name(), names[i]);
+        DwarfAttributeValue v;
+        ASSERT_TRUE(vars[0]->attribute(DW_AT_decl_line, v, false));
+        EXPECT_EQ(v.value, 9u);
+    }
+}

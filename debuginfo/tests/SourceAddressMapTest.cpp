@@ -128,6 +128,51 @@ TEST(SourceAddressMap, RandomRowsAndLookupsMatchAPlainModel)
                                    [](const SourceLine *a, const SourceLine *b) { return a->line < b->line; }));
 }
 
+TEST(SourceAddressMap, AMapReservedForManyRowsGivesWhatASmallOneGives)
+{
+    // Past 2 MiB of rows the rows and the row table live in regions of large pages: the same rows,
+    // in the same order, as in a map that grew from nothing, across several regions and after clear.
+    SourceAddressMap small, big;
+    big.reserveRows(400000);
+    const Path files[] = {Path("/src/a.c"), Path("/src/b.c"), Path("/inc/c.h")};
+    SourceFileLines *smallFiles[3], *bigFiles[3];
+    for (int f = 0; f < 3; ++f) {
+        smallFiles[f] = small.fileLines(files[f]);
+        bigFiles[f] = big.fileLines(files[f]);
+    }
+    std::mt19937 random(11);
+    for (std::uint32_t step = 0; step < 300000; ++step) {
+        const int f = static_cast<int>(random() % 3);
+        const int line = static_cast<int>(random() % 500);
+        // Rising addresses with repeats, and now and then one further back.
+        const std::uint32_t address = random() % 2000 == 0 ? static_cast<std::uint32_t>(random() % (step + 1))
+                                                          : step - step % 2;
+        small.addLine(smallFiles[f], line, address);
+        big.addLine(bigFiles[f], line, address);
+    }
+    ASSERT_EQ(big.rows().size(), small.rows().size());
+    EXPECT_GT(big.rows().size(), (std::size_t(2) << 20) / sizeof(SourceLine)); // more than one region
+    for (std::size_t i = 0; i < small.rows().size(); ++i) {
+        const SourceLine *a = small.rows()[i], *b = big.rows()[i];
+        ASSERT_EQ(b->address, a->address) << i;
+        ASSERT_EQ(b->line, a->line) << i;
+        ASSERT_EQ(b->file->path(), a->file->path()) << i;
+    }
+    for (int f = 0; f < 3; ++f) {
+        const auto &a = small.findFile(files[f])->lines();
+        const auto &b = big.findFile(files[f])->lines();
+        ASSERT_EQ(b.size(), a.size());
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ(b[i]->address, a[i]->address) << files[f].path().toStdString() << " " << i;
+    }
+    big.clear();
+    EXPECT_TRUE(big.rows().empty());
+    big.reserveRows(300000);
+    ASSERT_NE(big.addLine(Path("/src/a.c"), 3, 0x40), nullptr);
+    ASSERT_EQ(big.rows().size(), 1u);
+    EXPECT_EQ(big.rows()[0]->line, 3);
+}
+
 TEST(SourceAddressMap, LineRangeWithinFunctionBounds)
 {
     SourceAddressMap map;

@@ -67,6 +67,38 @@ class Served(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn("ambrel: the input ended while the program waits for more", r.stderr)
 
+    def test_a_program_waiting_for_piped_input_costs_no_processor_time(self):
+        def cpu_seconds(pid):
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+        for config in ("ARM7TDMI Debug", "Cortex-M3 Debug"):
+            with self.subTest(config=config):
+                read_end, write_end = os.pipe()
+                p = subprocess.Popen([AMBREL, "-target", "sim", "-solution", "Echo.vzp", "-project", "Echo",
+                                      "-config", config, "-quiet", "-serve", "a"], cwd=self.echo, env=self.env,
+                                     stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                os.close(read_end)
+                try:
+                    seen = ""
+                    while "argument 1: [a]\n" not in seen:
+                        line = p.stdout.readline()
+                        self.assertTrue(line, seen)
+                        seen += line
+                    time.sleep(0.3)
+                    before, start = cpu_seconds(p.pid), time.monotonic()
+                    time.sleep(1.5)
+                    share = (cpu_seconds(p.pid) - before) / (time.monotonic() - start)
+                    self.assertLess(share, 0.2)
+                    os.write(write_end, b"late line\n")
+                finally:
+                    os.close(write_end)
+                out, err = p.communicate(timeout=60)
+                self.assertEqual(out, "input: late line\n", err)
+                self.assertEqual(p.returncode, 1)
+                self.assertIn("the input ended while the program waits for more", err)
+
     def uart_lines(self, load_args):
         """Serves the Hello release image (UART output, endless exit loop) until its last line, then
         interrupts it as Ctrl-C does: the output and the exit code."""

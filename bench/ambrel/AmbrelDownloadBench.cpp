@@ -149,7 +149,8 @@ int main()
     const std::string qemu = "target remote | exec qemu-system-arm -M versatilepb -m 128M -nographic "
                              "-monitor none -serial none -S -gdb stdio";
     const std::vector<std::string> gdbEnvironment = {"QEMU_AUDIO_DRV=none"};
-    const std::vector<std::string> gdbLoad = {"gdb-multiarch", "-batch", "-nx", "-ex", qemu, "-ex", "load",
+    const std::vector<std::string> gdbLoad = {"gdb-multiarch", "-batch", "-nx", "-ex", "set remotetimeout 30",
+                                              "-ex", qemu, "-ex", "load",
                                               "-ex", "compare-sections", "-ex", "kill", elf};
     std::vector<std::string> gdbSmall = gdbLoad;
     gdbSmall.back() = SMALL_ELF;

@@ -46,6 +46,9 @@ void onSignal(int number)
 
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// Longest sleep while the served program waits for input; it asks again after each.
+constexpr int inputWaitMs = 100;
+
 class SignalWatch
 {
 public:
@@ -69,6 +72,7 @@ public:
         for (std::size_t i = 0; i < std::size(endingSignals); ++i)
             sigaction(endingSignals[i], &m_saved[i], nullptr);
     }
+    int fd() const { return signalPipe[0]; }
     int take()
     {
         unsigned char byte = 0;
@@ -140,8 +144,14 @@ int DebugIOProgramServer::serve(LoaderArgParse &frontEnd, LoadFileInterface *pro
     QObject::connect(terminal.server(), &TargetIOServer::exitOccurred, &terminal,
                      [&](int exitCode) { end(exitCode, nullptr); });
     QObject::connect(terminal.server(), &TargetIOServer::inputRequested, &terminal, [&] {
-        if (terminal.atEndOfInput() && terminal.lineCount() == 0)
+        if (terminal.atEndOfInput() && terminal.lineCount() == 0) {
             end(1, "the input ended while the program waits for more");
+            return;
+        }
+        // The program asks again as soon as it is told there is no input: wait for some here rather
+        // than let the simulator spin through the retries. A signal ends the wait at once.
+        if (!ended)
+            terminal.waitForInput(inputWaitMs, endings.fd());
     });
     QObject::connect(&terminal, &TextTargetIOServerTerminal::outputClosed, &terminal, [&] { end(1, nullptr); });
     // a reader of the output that has gone ends the program through outputClosed

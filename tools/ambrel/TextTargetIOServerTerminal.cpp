@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 TextTargetIOServerTerminal::TextTargetIOServerTerminal(const QStringList &arguments, int inputFd, std::FILE *out)
@@ -134,6 +135,15 @@ void TextTargetIOServerTerminal::poll()
         }
         return;
     }
+}
+
+void TextTargetIOServerTerminal::waitForInput(int timeoutMs, int wakeFd)
+{
+    if (!m_notifier->isEnabled())
+        return;
+    pollfd fds[2] = {{m_fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    if (::poll(fds, wakeFd >= 0 ? 2 : 1, timeoutMs) > 0 && fds[0].revents != 0)
+        poll();
 }
 
 void TextTargetIOServerTerminal::exitOccured(int code)

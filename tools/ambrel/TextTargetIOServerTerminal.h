@@ -47,6 +47,9 @@ public:
     bool hasInput() const { return m_lines.size() > 1 || !m_lines.first().isEmpty(); }
     // True once a pipe or file input has ended: nothing more will be typed.
     bool atEndOfInput() const { return m_atEnd; }
+    // Sleeps until the input has something to read, wakeFd (when not -1) is readable or timeoutMs
+    // have passed, then takes what the input holds. Returns at once once the input has ended.
+    void waitForInput(int timeoutMs, int wakeFd = -1);
 
     // The same, as the I/O server asks.
     void outputText(const QString &text) override { writeText(text); }

@@ -199,7 +199,7 @@ std::vector<GdbFrame> gdbBacktrace(const QString &elf, const QString &machine, i
     QFile script(dir.filePath(QStringLiteral("commands.gdb")));
     script.open(QIODevice::WriteOnly);
     QTextStream out(&script);
-    out << "set pagination off\nset confirm off\nset debuginfod enabled off\n";
+    out << "set pagination off\nset confirm off\nset debuginfod enabled off\nset remotetimeout 30\n";
     out << "target remote | exec timeout 60 " DEBUGGER_QEMU " " << machine
         << " -nographic -monitor none -serial none -S -gdb stdio -kernel " << elf << "\n";
     out << "hbreak program.c:" << line << "\ncontinue\n";

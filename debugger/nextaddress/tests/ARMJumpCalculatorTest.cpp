@@ -239,7 +239,7 @@ constexpr int stackWordCount = 16;
 // The gdb commands that print one line per instruction ("S" r0..r15 psr and 16 words at sp) and step.
 QByteArray traceCommands(const QString &qemuMachine, const QString &elf, const char *psrName, int steps)
 {
-    QByteArray s = "set pagination off\nset confirm off\n";
+    QByteArray s = "set pagination off\nset confirm off\nset remotetimeout 30\n";
     s += "target remote | " NEXTADDRESS_QEMU " " + qemuMachine.toUtf8()
         + " -display none -serial none -monitor none -kernel " + elf.toUtf8() + " -S -gdb stdio\n";
     s += "set $i = 0\nwhile $i < " + QByteArray::number(steps) + "\n  printf \"S";

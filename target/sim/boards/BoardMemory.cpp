@@ -9,7 +9,10 @@
 #include "QuellinMemoryInterface.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -112,10 +115,37 @@ const ScsRegister *findScsRegister(uint32_t offset)
     return nullptr;
 }
 
+// A region's storage. RAM comes zeroed from the allocator, so pages that are never used are never
+// touched (the ARM9 board's 128 MiB would otherwise be written in full at every start).
+class RegionBytes
+{
+public:
+    RegionBytes(uint32_t size, uint8_t fill)
+        : m_bytes(static_cast<uint8_t *>(std::calloc(size ? size : 1, 1))), m_size(size)
+    {
+        if (!m_bytes)
+            throw std::bad_alloc();
+        if (fill != 0)
+            std::memset(m_bytes.get(), fill, size);
+    }
+    uint8_t &operator[](uint32_t offset) { return m_bytes.get()[offset]; }
+    const uint8_t &operator[](uint32_t offset) const { return m_bytes.get()[offset]; }
+    uint8_t *data() { return m_bytes.get(); }
+    uint32_t size() const { return m_size; }
+
+private:
+    struct Free
+    {
+        void operator()(uint8_t *p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> m_bytes;
+    uint32_t m_size;
+};
+
 struct Region
 {
     RegionLayout layout;
-    std::vector<uint8_t> bytes;
+    RegionBytes bytes;
 
     bool holds(uint32_t address, uint32_t size) const
     {
@@ -130,8 +160,8 @@ public:
     {
         for (int i = 0; i < board.regionCount; ++i)
             m_regions.push_back({board.regions[i],
-                                 std::vector<uint8_t>(board.regions[i].size,
-                                                      board.regions[i].kind == RegionKind::Flash ? 0xFF : 0x00)});
+                                 RegionBytes(board.regions[i].size,
+                                             board.regions[i].kind == RegionKind::Flash ? 0xFF : 0x00)});
         resetPeripherals();
     }
 

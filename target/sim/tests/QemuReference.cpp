@@ -317,7 +317,8 @@ ReferenceSession::ReferenceSession(const ReferenceBoard &board, const ProgramIma
     const QString file = dir + "/" + name + ".gdb";
     QFile f(file);
     if (f.open(QIODevice::WriteOnly)) {
-        QStringList lines = {"set pagination off", "set confirm off", "set height 0",
+        // a slow emulator start (a loaded machine) must not time out the first packet
+        QStringList lines = {"set pagination off", "set confirm off", "set height 0", "set remotetimeout 30",
                              "target remote | qemu-system-arm " + board.machine.join(' ')
                                  + " -accel tcg,thread=single -display none -serial none -monitor none -S -gdb stdio"
                                    " -kernel " + image.elf};

@@ -322,7 +322,7 @@ TEST(SimulatorRun, CortexM3SysTickResultsEqualTheEmulatedBoards)
         GTEST_SKIP() << "qemu-system-arm or gdb-multiarch is not installed";
     QProcess run;
     run.setProgram(gdb);
-    run.setArguments({"-nx", "-batch", image("cm3"),
+    run.setArguments({"-nx", "-batch", image("cm3"), "-ex", "set remotetimeout 30",
                       "-ex", "target remote | " + qemu
                                  + " -M lm3s6965evb -display none -monitor none -serial null -S -gdb stdio -kernel "
                                  + image("cm3"),

@@ -2,6 +2,7 @@
 
 #include "tools/testsupport/RunTool.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -108,4 +109,64 @@ TEST(AmbrelTool, BadOptionIsReportedAndFailsTheRun)
     EXPECT_TRUE(run.err.contains("ambrel: ")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("-bogus")) << run.err.toStdString();
     EXPECT_EQ(run.exitCode, 1);
+}
+
+TEST(AmbrelTool, OnAPipeTheProgressIsTheCompletionLinesOnlyAndQuietSaysNothing)
+{
+    const QStringList load = {"-target", "sim", "-solution", KESTRUN_TEST_DATA_DIR "/Stop/Stop.vzp", "-project",
+                              "Stop", "-config", "ARM9"};
+    const QString image = QStringLiteral(AMBREL_TEST_IMAGES "/stop.elf");
+    const ToolRun run = ambrel(load + QStringList{image});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QRegularExpression line("^(Erasing|Programming|Verifying) completed in [0-9]+\\.[0-9] "
+                                  "(milli)?seconds \\([0-9]+\\.[0-9] bytes/sec\\)$");
+    const QStringList lines = run.out.split('\n');
+    ASSERT_GE(lines.size(), 3) << run.out.toStdString();
+    EXPECT_TRUE(lines.last().isEmpty()) << run.out.toStdString();
+    for (const QString &l : lines.mid(0, lines.size() - 1))
+        EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
+    EXPECT_TRUE(run.out.contains("\nProgramming completed in ")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("\nVerifying completed in ")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains('\r'));
+
+    const ToolRun quiet = ambrel(load + QStringList{"-quiet", image});
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
+    EXPECT_EQ(quiet.out.toStdString(), "");
+    EXPECT_EQ(quiet.err.toStdString(), "");
+}
+
+TEST(AmbrelTool, TheSimulatorsPropertiesAreListedAndSetFromTheCommandLine)
+{
+    const ToolRun run = ambrel({"-target", "sim", "-listprops", "-setprop", "Erase All=yes", "-setprop",
+                                "Erase All Timeout=0x10", "-listprops"});
+    const std::string before = "\"sim\" Properties:\n"
+                               "\n"
+                               "  Name:        Erase All\n"
+                               "  Description: Erase all erasable memory rather than individual segments when "
+                               "downloading.\n"
+                               "  Value      : No\n"
+                               "\n"
+                               "  Name:        Debug Interface Type\n"
+                               "  Description: The type of debug interface the target has.\n"
+                               "  Value      : ARM7TDI\n"
+                               "\n"
+                               "  Name:        Erase All Timeout\n"
+                               "  Description: The timeout period for an erase all operation in milliseconds.\n"
+                               "  Value      : 60000\n"
+                               "\n";
+    std::string after = before;
+    after.replace(after.find("Value      : No"), 15, "Value      : Yes");
+    after.replace(after.find("60000"), 5, "0");
+    EXPECT_EQ(run.out.toStdString(), before + after);
+    // the simulator needs a solution to go any further
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.endsWith("ambrel: error: no solution specified (use -solution)\n\n")) << run.err.toStdString();
+
+    const ToolRun bad = ambrel({"-target", "sim", "-setprop", "Debug Interface Type=JTAG", "-listprops"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_EQ(bad.out.toStdString(), "");
+    EXPECT_TRUE(bad.err.contains("ambrel: error: invalid value \"JTAG\"\n\nThe only valid values for "
+                                 "\"Debug Interface Type\" are \""))
+        << bad.err.toStdString();
 }

@@ -67,9 +67,55 @@ class Served(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertIn("ambrel: the input ended while the program waits for more", r.stderr)
 
-    def uart_lines(self, load_args):
+    def test_a_program_waiting_for_piped_input_costs_no_processor_time(self):
+        def cpu_seconds(pid):
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+        for config in ("ARM7TDMI Debug", "Cortex-M3 Debug"):
+            with self.subTest(config=config):
+                read_end, write_end = os.pipe()
+                p = subprocess.Popen([AMBREL, "-target", "sim", "-solution", "Echo.vzp", "-project", "Echo",
+                                      "-config", config, "-quiet", "-serve", "a"], cwd=self.echo, env=self.env,
+                                     stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                os.close(read_end)
+                try:
+                    seen = ""
+                    while "argument 1: [a]\n" not in seen:
+                        line = p.stdout.readline()
+                        self.assertTrue(line, seen)
+                        seen += line
+                    time.sleep(0.3)
+                    before, start = cpu_seconds(p.pid), time.monotonic()
+                    time.sleep(1.5)
+                    share = (cpu_seconds(p.pid) - before) / (time.monotonic() - start)
+                    self.assertLess(share, 0.2)
+                    os.write(write_end, b"late line\n")
+                finally:
+                    os.close(write_end)
+                out, err = p.communicate(timeout=60)
+                self.assertEqual(out, "input: late line\n", err)
+                self.assertEqual(p.returncode, 1)
+                self.assertIn("the input ended while the program waits for more", err)
+
+    def test_a_reader_of_the_output_that_has_gone_ends_the_program(self):
+        read_end, write_end = os.pipe()
+        p = subprocess.Popen([AMBREL, "-target", "sim", "-solution", "Echo.vzp", "-project", "Echo", "-config",
+                              "ARM7TDMI Debug", "-quiet", "-serve", "a"], cwd=self.echo, env=self.env,
+                             stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        os.close(read_end)
+        p.stdout.close()
+        try:
+            _, err = p.communicate(timeout=60)
+        finally:
+            os.close(write_end)
+        self.assertEqual(p.returncode, 1, err)
+        self.assertNotIn(b"Sanitizer", err)
+
+    def uart_lines(self, load_args, ending=signal.SIGINT):
         """Serves the Hello release image (UART output, endless exit loop) until its last line, then
-        interrupts it as Ctrl-C does: the output and the exit code."""
+        interrupts it as Ctrl-C does (or with another signal): the output and the exit code."""
         p = subprocess.Popen([AMBREL, "-target", "sim", "-solution", "Hello.vzp", "-project", "Hello", "-config",
                               "ARM7TDMI Release", "-quiet"] + load_args + ["-serve"], cwd=self.hello, env=self.env,
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -82,7 +128,7 @@ class Served(unittest.TestCase):
             lines.append(line)
             if "lines reported" in line:
                 break
-        p.send_signal(signal.SIGINT)
+        p.send_signal(ending)
         out, err = p.communicate(timeout=30)
         return "".join(lines) + out, p.returncode, err
 
@@ -92,6 +138,8 @@ class Served(unittest.TestCase):
         self.assertIn("lines reported", expected, err)
         self.assertEqual(code, 130)
         self.assertIn("ambrel: the program was interrupted", err)
+        out, code, err = self.uart_lines([], signal.SIGTERM)
+        self.assertEqual((out, code), (expected, 128 + signal.SIGTERM), err)
         for fmt, extra in (("ihex", []), ("srec", []), ("binary", ["-loadaddress", "0"])):
             with self.subTest(format=fmt):
                 image = os.path.join(self.work, "Hello." + {"ihex": "hex", "srec": "srec", "binary": "bin"}[fmt])

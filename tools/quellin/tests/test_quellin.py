@@ -1,6 +1,7 @@
 """The simulator server driven over its pipes: handshake, memory, registers, runs, breakpoints,
 statistics, the debug channel, interrupts and bad input."""
 import os
+import signal
 import struct
 import subprocess
 import sys
@@ -361,6 +362,22 @@ class BadInput(ServerCase):
         os.close(q.to_server_w)
         self.assertEqual(q.process.wait(timeout=5), 1)
         q.close(expect_quit=False)
+
+    def test_an_interrupt_ends_a_server_whose_program_never_exits(self):
+        for number in (signal.SIGINT, signal.SIGTERM):
+            with self.subTest(signal=number):
+                if self.q.process.poll() is not None:
+                    self.q = Quellin(SERVER, MEMORY)
+                q = self.q
+                q.load(RUN_ELF)
+                q.go()
+                time.sleep(0.1)
+                self.assertIsNone(q.process.poll())
+                start = time.monotonic()
+                q.process.send_signal(number)
+                self.assertNotEqual(q.process.wait(timeout=5), 0)
+                self.assertLess(time.monotonic() - start, 2)
+                q.close(expect_quit=False)
 
     def test_a_reader_that_has_gone_does_not_kill_the_server(self):
         q = self.q

@@ -21,7 +21,7 @@ def emulator_sequence(elf, end):
         fmt = " ".join(["%08x"] * len(NAMES))
         values = ", ".join("$" + n for n in NAMES)
         with open(script, "w") as f:
-            f.write("set pagination off\nset confirm off\n")
+            f.write("set pagination off\nset confirm off\nset remotetimeout 30\n")
             f.write("target remote | exec timeout 60 qemu-system-arm -M none -cpu ti925t -m 1M -nographic "
                     "-monitor none -serial none -S -gdb stdio -device loader,file=%s,cpu-num=0\n" % elf)
             f.write("while $pc != 0x%x\n" % end)

@@ -226,7 +226,8 @@ std::unique_ptr<Frame> ARMDebugger::cortexMExceptionStep(const Frame &frame, std
     r.setCurrentRegister(ARMRegisterNumber::LR, words[5]);
     r.setCurrentRegister(ARMRegisterNumber::PC, words[6] & ~1u);
     r.words[ARMRegisterNumber::CPSR] = words[7];
-    r.setCurrentRegister(ARMRegisterNumber::SP, stack + 32);
+    // xPSR bit 9: the frame was stored one word lower to align it on a doubleword.
+    r.setCurrentRegister(ARMRegisterNumber::SP, stack + 32 + ((words[7] & (1u << 9)) ? 4 : 0));
     caller->hasReturnAddress = true;
     caller->returnAddress = words[6] & ~1u;
     return caller;

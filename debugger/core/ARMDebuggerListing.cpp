@@ -83,8 +83,31 @@ bool ARMDebugger::addressesForLine(debugMode mode, const QString &document, int 
                                    std::vector<std::uint32_t> &out)
 {
     switch (mode) {
-    case SourceMode:
-        return m_program && m_program->sourceAddressMap().addressesForLine(Path(document), line, out);
+    case SourceMode: {
+        std::vector<std::uint32_t> rows;
+        if (!m_program || !m_program->sourceAddressMap().addressesForLine(Path(document), line, rows))
+            return false;
+        // A row that goes on straight from a row of the same line is no code address of its own: a
+        // statement the compiler split into several rows is entered once.
+        DwarfInformation &dwarf = m_program->dwarfInformation();
+        const std::size_t before = out.size();
+        for (std::uint32_t address : rows) {
+            QString name, returnType;
+            Path file, previousFile;
+            int rowLine = 0, previousLine = 0;
+            std::uint32_t start = 0, end = 0, previousStart = 0, previousEnd = 0;
+            if (address != 0 && dwarf.functionAt(address, name, returnType, file, rowLine, start, end) &&
+                start == address &&
+                dwarf.functionAt(address - 1, name, returnType, previousFile, previousLine, previousStart,
+                                 previousEnd) &&
+                previousEnd + 1 == address && previousLine == rowLine && previousFile == file)
+                continue;
+            out.push_back(address);
+        }
+        if (out.size() == before)
+            out.insert(out.end(), rows.begin(), rows.end());
+        return true;
+    }
     case MixedMode:
         return m_mixedMap.addressesForLine(Path(document), line, out);
     case DisassemblyMode: {

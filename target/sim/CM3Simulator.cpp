@@ -8,6 +8,7 @@ constexpr std::uint32_t primaskBit = 0x1, basepriMask = 0xFF00, faultmaskBit = 0
 constexpr std::uint32_t spselBit = 0x2000000;
 constexpr std::uint32_t pendSVSet = 1u << 28, pendSTSet = 1u << 26;
 constexpr std::uint32_t scratch = 0xFEFEFEFEu;
+constexpr std::uint32_t stackAlignBit = 1u << 9, stackPaddingBit = 1u << 9;
 
 // Fault entries: the SHCSR active and enable bits and the vector catch bit.
 struct Fault
@@ -116,7 +117,8 @@ void CM3Simulator::enterException(std::uint32_t number)
     std::uint32_t *w = registers->words;
     std::uint32_t shcsr = read32(SHCSR);
     std::uint32_t vector = number;
-    unsigned catchBit = 0;
+    // Exceptions without a vector-catch bit (SVC, PendSV, SysTick, interrupts) are never caught.
+    int catchBit = -1;
     bool fromCurrent = number == 3 || number == 12;
     // A synchronous fault or SVC that is disabled or cannot preempt becomes a HardFault.
     const bool synchronous = number == 11 || (number >= 4 && number <= 6);
@@ -126,7 +128,7 @@ void CM3Simulator::enterException(std::uint32_t number)
             shcsr |= f.active;
             if (!(shcsr & f.enable) || blocked)
                 vector = 3;
-            catchBit = f.catchBit;
+            catchBit = int(f.catchBit);
             fromCurrent = true;
         }
     if (number == 11 && blocked)
@@ -139,9 +141,15 @@ void CM3Simulator::enterException(std::uint32_t number)
     const std::uint32_t returnAddress = fromCurrent ? currentAddress : w[ARMRegisterNumber::PC];
     const bool processStack = spsel() && !handlerMode;
     std::uint32_t &stack = w[processStack ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain];
-    const std::uint32_t frame = stack - 0x20;
+    // With CCR.STKALIGN the frame starts on a doubleword; xPSR bit 9 records the padding word.
+    std::uint32_t stackedPsr = w[16] & ~stackPaddingBit;
+    std::uint32_t frame = stack - 0x20;
+    if ((frame & 4) && (read32(CCR) & stackAlignBit)) {
+        frame -= 4;
+        stackedPsr |= stackPaddingBit;
+    }
     stack = frame;
-    const std::uint32_t values[8] = {w[0], w[1], w[2], w[3], w[12], w[14], returnAddress, w[16]};
+    const std::uint32_t values[8] = {w[0], w[1], w[2], w[3], w[12], w[14], returnAddress, stackedPsr};
     for (unsigned i = 0; i < 8; ++i)
         write32(frame + 4 * i, values[i]);
     w[0] = w[1] = w[2] = w[12] = scratch;
@@ -153,7 +161,10 @@ void CM3Simulator::enterException(std::uint32_t number)
     cfbp() &= ~spselBit;
     handlerMode = true;
     activeExceptions.push_back(vector);
-    if (vectorCatchMask & (1u << catchBit)) {
+    // A fault taken as a HardFault (escalated) is caught by its own bit or by the HardFault bit.
+    if (vector == 3 && catchBit != 10 && !(catchBit >= 0 && (vectorCatchMask & (1u << catchBit))))
+        catchBit = 10;
+    if (catchBit >= 0 && (vectorCatchMask & (1u << catchBit))) {
         running = false;
         caughtVector = 1u << catchBit;
     }
@@ -165,20 +176,25 @@ void CM3Simulator::exceptionReturn(std::uint32_t excReturn)
     if (!activeExceptions.empty())
         activeExceptions.pop_back();
     const bool process = (excReturn & 0xF) == 13;
+    // In handler mode r13 is the main stack; its banked copy is refreshed only after the step, so a
+    // return by a load (pop {..., pc}) would find it before the load's write-back.
+    w[ARMRegisterNumber::SpMain] = w[ARMRegisterNumber::SP];
     std::uint32_t &stack = w[process ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain];
     const std::uint32_t frame = stack;
-    stack = frame + 0x20;
+    const std::uint32_t stackedPsr = read32(frame + 0x1C);
+    const std::uint32_t after = frame + 0x20 + ((stackedPsr & stackPaddingBit) ? 4 : 0);
+    stack = after;
     handlerMode = (excReturn & 0xF) == 1;
     if (process)
         cfbp() |= spselBit;
     else
         cfbp() &= ~spselBit;
-    w[ARMRegisterNumber::SP] = frame + 0x20;
+    w[ARMRegisterNumber::SP] = after;
     static constexpr int loaded[7] = {0, 1, 2, 3, 12, 14, 15};
     for (unsigned i = 0; i < 7; ++i)
         w[loaded[i]] = read32(frame + 4 * i);
     w[ARMRegisterNumber::PC] &= ~1u;
-    writeCPSR(read32(frame + 0x1C));
+    writeCPSR(stackedPsr & ~stackPaddingBit);
 }
 
 void CM3Simulator::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)

@@ -98,7 +98,8 @@ void Quellin::enterException(std::uint32_t offset, bool throwAfter)
         registers->setCurrentRegister(14, link);
         registers->setSpsr(e->mode, psr);
         w[ARMRegisterNumber::CPSR] = savedPsr;
-        newPsr = e->psr | (e->keepF ? (psr & bitF) : 0);
+        // The condition flags (N, Z, C, V, Q) stay as they were; mode, state and masks are the entry's.
+        newPsr = (psr & 0xF8000000u) | e->psr | (e->keepF ? (psr & bitF) : 0);
         catchBit = e->catchBit;
     }
     if (vectorCatchMask & (1u << catchBit)) {

@@ -372,9 +372,22 @@ QuellinMemoryInterface &boardMemory(QuellinMemoryInterface *memory)
 
 } // namespace
 
+namespace {
+
+// After the debugger wrote memory the core fetches anew: its instruction queue may hold the words
+// that were there before.
+void refetch(ThreadedSimulator *core)
+{
+    if (auto *queue = dynamic_cast<ARMPrefetchSimulator *>(core))
+        queue->expectedAddress = 0xFFFFFFFFu;
+}
+
+} // namespace
+
 void QuellinTargetInterface::writeBytes(std::uint32_t address, std::uint32_t count, const std::uint8_t *data)
 {
     boardMemory(m_memory).writeBytes(address, count, data);
+    refetch(m_core.get());
 }
 
 void QuellinTargetInterface::readBytes(std::uint32_t address, std::uint32_t count, std::uint8_t *data)
@@ -417,6 +430,7 @@ void QuellinTargetInterface::writeUint16s(std::uint32_t address, std::uint32_t c
     QuellinMemoryInterface &memory = boardMemory(m_memory);
     for (std::uint32_t i = 0; i < count; ++i, address += 2)
         memory.write16(address, values[i]);
+    refetch(m_core.get());
 }
 
 void QuellinTargetInterface::readUint16s(std::uint32_t address, std::uint32_t count, std::uint16_t *values)
@@ -445,6 +459,7 @@ void QuellinTargetInterface::readUint32s(std::uint32_t address, std::uint32_t co
 void QuellinTargetInterface::writeWord(std::uint32_t address, std::uint64_t value)
 {
     boardMemory(m_memory).write32(address, std::uint32_t(value));
+    refetch(m_core.get());
 }
 
 std::uint64_t QuellinTargetInterface::readWord(std::uint32_t address)

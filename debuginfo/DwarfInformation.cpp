@@ -11,42 +11,23 @@
 
 namespace {
 
-// LEB128 numbers over raw bytes as ByteReader reads them: at most ten bytes, kept to 32 bits. False
-// when the number is too long or runs past the end.
+// LEB128 numbers over raw bytes, kept to 32 bits; false when too long or running past the end.
 inline bool rawUleb128(const std::uint8_t *&p, const std::uint8_t *end, std::uint32_t &out)
 {
     std::uint64_t value = 0;
-    unsigned shift = 0;
-    for (int i = 0; i < 10 && p < end; ++i) {
-        const std::uint8_t b = *p++;
-        if (shift < 64)
-            value |= std::uint64_t(b & 0x7f) << shift;
-        shift += 7;
-        if (!(b & 0x80)) {
-            out = static_cast<std::uint32_t>(value);
-            return true;
-        }
-    }
-    return false;
+    if (decodeUleb128(p, end, value) != Leb128Result::Read)
+        return false;
+    out = static_cast<std::uint32_t>(value);
+    return true;
 }
 
 inline bool rawSleb128(const std::uint8_t *&p, const std::uint8_t *end, std::uint32_t &out)
 {
     std::uint64_t value = 0;
-    unsigned shift = 0;
-    for (int i = 0; i < 10 && p < end; ++i) {
-        const std::uint8_t b = *p++;
-        if (shift < 64)
-            value |= std::uint64_t(b & 0x7f) << shift;
-        shift += 7;
-        if (!(b & 0x80)) {
-            if (shift < 64 && (b & 0x40))
-                value |= ~std::uint64_t(0) << shift;
-            out = static_cast<std::uint32_t>(value);
-            return true;
-        }
-    }
-    return false;
+    if (decodeSleb128(p, end, value) != Leb128Result::Read)
+        return false;
+    out = static_cast<std::uint32_t>(value);
+    return true;
 }
 
 } // namespace

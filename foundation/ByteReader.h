@@ -10,6 +10,49 @@
 // Byte order of a binary format.
 enum class ByteOrder { Little, Big };
 
+// LEB128 numbers over raw bytes: at most ten bytes, advancing p past what was read.
+enum class Leb128Result { Read, Truncated, TooLong };
+
+inline Leb128Result decodeUleb128(const std::uint8_t *&p, const std::uint8_t *end, std::uint64_t &out)
+{
+    std::uint64_t value = 0;
+    unsigned shift = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (p >= end)
+            return Leb128Result::Truncated;
+        const std::uint8_t b = *p++;
+        if (shift < 64)
+            value |= std::uint64_t(b & 0x7f) << shift;
+        shift += 7;
+        if (!(b & 0x80)) {
+            out = value;
+            return Leb128Result::Read;
+        }
+    }
+    return Leb128Result::TooLong;
+}
+
+inline Leb128Result decodeSleb128(const std::uint8_t *&p, const std::uint8_t *end, std::uint64_t &out)
+{
+    std::uint64_t value = 0;
+    unsigned shift = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (p >= end)
+            return Leb128Result::Truncated;
+        const std::uint8_t b = *p++;
+        if (shift < 64)
+            value |= std::uint64_t(b & 0x7f) << shift;
+        shift += 7;
+        if (!(b & 0x80)) {
+            if (shift < 64 && (b & 0x40))
+                value |= ~std::uint64_t(0) << shift;
+            out = value;
+            return Leb128Result::Read;
+        }
+    }
+    return Leb128Result::TooLong;
+}
+
 // A bounded reader over bytes that come from outside (files, targets, packets). It knows its span and
 // its byte order; every read checks the remaining length. A read past the end, a bad seek or a bad
 // encoding sets a sticky failure: later reads return zero (or empty) and do not move, so a caller reads
@@ -153,43 +196,8 @@ public:
 
     // --- Variable-length reads ---
     // LEB128 numbers; an encoding longer than 10 bytes or running off the end fails.
-    std::uint64_t uleb128()
-    {
-        std::uint64_t value = 0;
-        unsigned shift = 0;
-        for (int i = 0; i < 10; ++i) {
-            std::uint8_t b = u8();
-            if (m_failed)
-                return 0;
-            if (shift < 64)
-                value |= std::uint64_t(b & 0x7f) << shift;
-            shift += 7;
-            if (!(b & 0x80))
-                return value;
-        }
-        setFailed("LEB128 number too long");
-        return 0;
-    }
-    std::int64_t sleb128()
-    {
-        std::uint64_t value = 0;
-        unsigned shift = 0;
-        for (int i = 0; i < 10; ++i) {
-            std::uint8_t b = u8();
-            if (m_failed)
-                return 0;
-            if (shift < 64)
-                value |= std::uint64_t(b & 0x7f) << shift;
-            shift += 7;
-            if (!(b & 0x80)) {
-                if (shift < 64 && (b & 0x40))
-                    value |= ~std::uint64_t(0) << shift;
-                return static_cast<std::int64_t>(value);
-            }
-        }
-        setFailed("LEB128 number too long");
-        return 0;
-    }
+    std::uint64_t uleb128() { return leb128(decodeUleb128); }
+    std::int64_t sleb128() { return static_cast<std::int64_t>(leb128(decodeSleb128)); }
 
     // A zero-terminated string; the terminator is consumed. No terminator before the end fails.
     std::string_view cstring()
@@ -249,6 +257,22 @@ public:
     }
 
 private:
+    std::uint64_t leb128(Leb128Result (*decode)(const std::uint8_t *&, const std::uint8_t *, std::uint64_t &))
+    {
+        if (m_failed)
+            return 0;
+        const std::uint8_t *p = m_data + m_offset;
+        std::uint64_t value = 0;
+        const Leb128Result result = decode(p, m_data + m_size, value);
+        m_offset = static_cast<std::size_t>(p - m_data);
+        if (result == Leb128Result::Read)
+            return value;
+        if (result == Leb128Result::Truncated)
+            need(1);
+        else
+            setFailed("LEB128 number too long");
+        return 0;
+    }
     bool need(std::size_t n)
     {
         if (m_failed)

@@ -40,14 +40,7 @@ public:
 
 int line(const char *marker)
 {
-    QFile f(QStringLiteral(DEBUGGER_TEST_SOURCES "/deep.c"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(QByteArray("/* ") + marker + " */"))
-            return i + 1;
-    return -1;
+    return debuggertest::markedLineIn(QStringLiteral(DEBUGGER_TEST_SOURCES "/deep.c"), marker);
 }
 
 // What the windows ask after a stop: every frame's function and location, its parameters and

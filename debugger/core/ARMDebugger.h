@@ -211,6 +211,8 @@ private:
     void startStep(int kind);
     // A stop outside the step range in another row of the step's line: the range becomes that row.
     bool continuesStepLine(std::uint32_t pc);
+    bool addInternalBreakpoint(ARMTargetInterface *target, std::uint32_t address, bool thumb);
+    bool runToInternalBreakpoint(ARMTargetInterface *target, std::uint32_t address, bool thumb);
     void plantStep(ARMTargetInterface *target, const ARMRegisters &registers, std::uint32_t pc,
                    const std::uint8_t *code, std::uint32_t codeSize, bool bigEndian, bool stepInto);
     void placeTemporaryBreakpoint(ARMTargetInterface *target, std::uint32_t address, bool thumb);

@@ -129,6 +129,15 @@ bool ARMDebugger::continuesStepLine(std::uint32_t pc)
     return true;
 }
 
+// Runs until an internal breakpoint at the address, which the stop removes again.
+bool ARMDebugger::runToInternalBreakpoint(ARMTargetInterface *t, std::uint32_t address, bool thumb)
+{
+    if (!addInternalBreakpoint(t, address, thumb))
+        return false;
+    go();
+    return true;
+}
+
 bool ARMDebugger::stepOut(debugMode)
 {
     Frame *caller = m_frames.at(1);
@@ -142,15 +151,7 @@ bool ARMDebugger::stepOut(debugMode)
                                       (caller->registers->isThumb() ? 2 : 4);
     address &= ~1u;
     const bool thumb = instructionSetAt(address) == 2;
-    std::unique_ptr<ARMBreakpoint> breakpoint =
-        t->createBreakpoint(address, 1, 0, 0xFFFFFFFFu, 0,
-                            BreakpointFlag::Internal | BreakpointFlag::Execute | (thumb ? 0 : BreakpointFlag::ARMCode),
-                            t->needsHardwareBreakpoint(address, true));
-    if (!breakpoint)
-        return false;
-    t->addBreakpoint(breakpoint.release());
-    go();
-    return true;
+    return runToInternalBreakpoint(t, address, thumb);
 }
 
 bool ARMDebugger::runToAddress(std::uint32_t address)
@@ -162,15 +163,7 @@ bool ARMDebugger::runToAddress(std::uint32_t address)
     // Bit 0 marks Thumb code, as in the trace; otherwise the program's symbols say.
     const bool thumb = (address & 1) || instructionSetAt(address & ~1u) == 2;
     address &= ~1u;
-    std::unique_ptr<ARMBreakpoint> breakpoint =
-        t->createBreakpoint(address, 1, 0, 0xFFFFFFFFu, 0,
-                            BreakpointFlag::Internal | BreakpointFlag::Execute | (thumb ? 0 : BreakpointFlag::ARMCode),
-                            t->needsHardwareBreakpoint(address, true));
-    if (!breakpoint)
-        return false;
-    t->addBreakpoint(breakpoint.release());
-    go();
-    return true;
+    return runToInternalBreakpoint(t, address, thumb);
 }
 
 bool ARMDebugger::hasRunControl()
@@ -219,15 +212,22 @@ void ARMDebugger::resume(bool useRange)
     t->go();
 }
 
+bool ARMDebugger::addInternalBreakpoint(ARMTargetInterface *t, std::uint32_t address, bool thumb)
+{
+    const std::uint32_t flags =
+        BreakpointFlag::Internal | BreakpointFlag::Execute | (thumb ? 0 : BreakpointFlag::ARMCode);
+    std::unique_ptr<ARMBreakpoint> breakpoint =
+        t->createBreakpoint(address, 1, 0, 0xFFFFFFFFu, 0, flags, t->needsHardwareBreakpoint(address, true));
+    if (!breakpoint)
+        return false;
+    t->addBreakpoint(breakpoint.release());
+    return true;
+}
+
 void ARMDebugger::placeTemporaryBreakpoint(ARMTargetInterface *t, std::uint32_t address, bool thumb)
 {
     try {
-        const std::uint32_t flags =
-            BreakpointFlag::Internal | BreakpointFlag::Execute | (thumb ? 0 : BreakpointFlag::ARMCode);
-        std::unique_ptr<ARMBreakpoint> breakpoint =
-            t->createBreakpoint(address, 1, 0, 0xFFFFFFFFu, 0, flags, t->needsHardwareBreakpoint(address, true));
-        if (breakpoint)
-            t->addBreakpoint(breakpoint.release());
+        addInternalBreakpoint(t, address, thumb);
     } catch (const DebuggerBreakpointFailure &failure) {
         throw DebuggerBreakpointFailure(QStringLiteral("Cannot single step: ") + failure.message());
     }

@@ -30,10 +30,10 @@ inline QString sourcePath()
     return QStringLiteral(DEBUGGER_TEST_SOURCES "/program.c");
 }
 
-// The line of program.c that carries the marker comment.
-inline int markedLine(const char *marker)
+// The line of a source file that carries the marker comment ("/* MARKER */"), -1 when none does.
+inline int markedLineIn(const QString &path, const char *marker)
 {
-    QFile f(sourcePath());
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> lines = f.readAll().split('\n');
@@ -41,6 +41,11 @@ inline int markedLine(const char *marker)
         if (lines[i].contains(QByteArray("/* ") + marker + " */"))
             return i + 1;
     return -1;
+}
+
+inline int markedLine(const char *marker)
+{
+    return markedLineIn(sourcePath(), marker);
 }
 
 inline QString board(const char *name)

@@ -29,14 +29,7 @@ inline QString sourcePath()
 
 inline int markedLine(const char *marker)
 {
-    QFile f(sourcePath());
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].contains(QByteArray("/* ") + marker + " */"))
-            return i + 1;
-    return -1;
+    return debuggertest::markedLineIn(sourcePath(), marker);
 }
 
 struct FrameState

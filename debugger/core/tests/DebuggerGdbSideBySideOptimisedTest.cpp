@@ -30,8 +30,6 @@ QString describe(const StopState &s)
     return text;
 }
 
-// A variable gdb calls optimised out ("?") may have no value here, or any: only values both
-// sides know are compared.
 // In the Thumb build the rows of middle's lines 16 and 19 share the address of its call: for the
 // caller frame the debugger names the greatest line there, gdb the row written last.
 bool sharedRowLine(const FrameState &ours, const FrameState &theirs)
@@ -40,6 +38,8 @@ bool sharedRowLine(const FrameState &ours, const FrameState &theirs)
            theirs.line == markedLine("MIDDLE_CALL");
 }
 
+// A variable gdb calls optimised out ("?") may have no value here, or any: only values both
+// sides know are compared.
 void expectSameFrame(const FrameState &ours, const FrameState &theirs, bool thumbCaller)
 {
     EXPECT_EQ(ours.function.toStdString(), theirs.function.toStdString());

@@ -121,8 +121,12 @@ bool ARMDebugger::continuesStepLine(std::uint32_t pc)
     std::uint32_t start = 0, end = 0;
     if (!m_program->dwarfInformation().functionAt(pc, name, returnType, file, line, start, end))
         return false;
-    if (line != m_stepLine || file != m_stepFile || start != pc ||
-        t->registers()->currentRegister(ARMRegisterNumber::SP) != m_stepSp)
+    // Optimised code may push inside the line: a lower SP is still the same frame unless the row is
+    // a function's entry, the only way into a deeper one.
+    const std::uint32_t sp = t->registers()->currentRegister(ARMRegisterNumber::SP);
+    const ElfSymbol *entry = m_program->elfImage().findSymbolAt(pc);
+    const bool pushedInLine = sp < m_stepSp && !(entry && (entry->value() & ~1u) == pc);
+    if (line != m_stepLine || file != m_stepFile || start != pc || (sp != m_stepSp && !pushedInLine))
         return false;
     m_stepStart = start;
     m_stepEnd = end;

@@ -4,6 +4,8 @@
 // frames with their functions, PCs, SPs, lines and variables) so that the two can be compared.
 #include "DebuggerTestSupport.h"
 
+#include "debuginfo/DwarfDebuggingInformationEntry.h"
+#include "debuginfo/DwarfInformation.h"
 #include "debuginfo/ExpressionType.h"
 #include "debuginfo/VarInfo.h"
 #include "ide/windows/base/VariableListBuilder.h"
@@ -22,9 +24,12 @@ namespace sidebyside {
 
 using debuggertest::RecordingTerminal;
 
+// The program's source, under the test data; its lines are found by their markers.
+inline QString sourceName = QStringLiteral("sidebyside.c");
+
 inline QString sourcePath()
 {
-    return QStringLiteral(DEBUGGER_TEST_SOURCES "/sidebyside.c");
+    return QStringLiteral(DEBUGGER_TEST_SOURCES "/") + sourceName;
 }
 
 inline int markedLine(const char *marker)
@@ -48,8 +53,9 @@ struct StopState
     std::vector<FrameState> frames;       // up to main
 };
 
-// An action: "break FILE:LINE", "break *ADDRESS", "delete", or a run: "continue", "next", "step",
-// "finish". Every run records one stop.
+// An action: "break FILE:LINE", "break *ADDRESS", "break FUNCTION" (here a line breakpoint on the
+// line marked FUNCTION_FIRST, the function's first line after its prologue), "delete", or a run:
+// "continue", "next", "step", "finish". Every run records one stop.
 using Scenario = QStringList;
 
 inline bool isRun(const QString &action)
@@ -133,16 +139,17 @@ for action in ACTIONS:
         print("@@@" + json.dumps({"action": action, "error": str(e)}))
 )PY";
 
-// gdb's stops for the scenario, the program run by qemu with the machine options.
+// gdb's stops for the scenario, the program run by qemu with the machine options; both are ended
+// after timeoutSeconds, so that a run that never stops fails the test soon.
 inline std::vector<StopState> gdbStops(const QString &elf, const QString &machine, const Scenario &scenario,
-                                       QString *log)
+                                       QString *log, int timeoutSeconds = 60)
 {
     QTemporaryDir dir;
     QFile script(dir.filePath(QStringLiteral("commands.gdb")));
     script.open(QIODevice::WriteOnly);
     QTextStream out(&script);
     out << "set pagination off\nset confirm off\nset debuginfod enabled off\nset print frame-arguments none\n";
-    out << "target remote | exec timeout 60 " DEBUGGER_QEMU " " << machine
+    out << "target remote | exec timeout " << timeoutSeconds << " " DEBUGGER_QEMU " " << machine
         << " -nographic -monitor none -serial none -S -gdb stdio -kernel " << elf << "\n";
     out << "python\nLOOP = " << markedLine("MAIN_LOOP") << "\nACTIONS = " << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(scenario)).toJson(
                                         QJsonDocument::Compact))
@@ -152,7 +159,10 @@ inline std::vector<StopState> gdbStops(const QString &elf, const QString &machin
     QProcess gdb;
     gdb.start(QStringLiteral(DEBUGGER_GDB),
               {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-x"), script.fileName(), elf});
-    gdb.waitForFinished(60000);
+    if (!gdb.waitForFinished(timeoutSeconds * 1000 + 5000)) {
+        gdb.kill();
+        gdb.waitForFinished(2000);
+    }
     const QString text = QString::fromLocal8Bit(gdb.readAllStandardOutput());
     *log = text + QString::fromLocal8Bit(gdb.readAllStandardError());
     std::vector<StopState> stops;
@@ -292,6 +302,24 @@ struct SideSession
         return file->dwarfInformation().functionAt(pc, name, returnType, path, line, start, end) && start == pc;
     }
 
+    // Whether the function at its entry address stands on its opening: the line of its
+    // declaration, or the brace on the line after it.
+    bool atOpeningLine(std::uint32_t pc)
+    {
+        DwarfDebuggingInformationEntry *f = file->dwarfInformation().subprogramAt(pc);
+        DwarfAttributeValue declared;
+        if (!f || !f->attribute(DW_AT_decl_line, declared, false))
+            return true;
+        const int line = lineOf(debugger.frame(0));
+        if (line == int(declared.value))
+            return true;
+        QFile source(sourcePath());
+        if (line != int(declared.value) + 1 || !source.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> lines = source.readAll().split('\n');
+        return line <= lines.size() && lines[line - 1].trimmed() == "{";
+    }
+
     // The stop as gdb would record it.
     StopState record(const QString &action)
     {
@@ -345,6 +373,10 @@ struct SideSession
                     auto bp = target.createBreakpoint(where.mid(1).toUInt(nullptr, 0), 1, 0, 0xFFFFFFFFu, 0,
                                                       BreakpointFlag::Execute, false);
                     target.addBreakpoint(bp.release());
+                } else if (!where.contains(QLatin1Char(':'))) {
+                    const QByteArray marker = where.toUpper().toLatin1() + "_FIRST";
+                    debugger.setLineBreakpoint(SymbolicDebuggerInterface::SourceMode, QString(), sourcePath(),
+                                               markedLine(marker.constData()), false, false, 0, 0);
                 } else {
                     debugger.setLineBreakpoint(SymbolicDebuggerInterface::SourceMode, QString(), sourcePath(),
                                                where.section(QLatin1Char(':'), -1).toInt(), false, false, 0, 0);
@@ -385,10 +417,11 @@ struct SideSession
                 debugger.stepInto(SymbolicDebuggerInterface::SourceMode);
                 if (!waitForStop())
                     break;
-                // At a function's entry: on past the opening line.
+                // At a function's entry on its opening line: on past it. Optimised code often
+                // has no prologue line, its entry's row is the body's first line already.
                 const std::uint32_t pc = debugger.frame(0)->registers->currentRegister(15);
                 const ElfSymbol *s = file->elfImage().findSymbolAt(pc);
-                if (!s || (s->value() & ~1u) != pc) {
+                if (!s || (s->value() & ~1u) != pc || !atOpeningLine(pc)) {
                     result.push_back(record(action));
                     continue;
                 }

@@ -12,24 +12,6 @@ using namespace sidebyside;
 
 namespace {
 
-QString hex(std::uint32_t v)
-{
-    return QStringLiteral("0x") + QString::number(v, 16);
-}
-
-std::string text(std::uint32_t v)
-{
-    return hex(v).toStdString();
-}
-
-QString describe(const StopState &s)
-{
-    QString text = s.action + QLatin1Char(':');
-    for (const FrameState &f : s.frames)
-        text += QStringLiteral(" %1@%2/%3:%4").arg(f.function, hex(f.pc), hex(f.sp)).arg(f.line);
-    return text;
-}
-
 // In the Thumb build the rows of middle's lines 16 and 19 share the address of its call: for the
 // caller frame the debugger names the greatest line there, gdb the row written last.
 bool sharedRowLine(const FrameState &ours, const FrameState &theirs)

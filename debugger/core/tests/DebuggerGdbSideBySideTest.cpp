@@ -12,24 +12,6 @@ using namespace sidebyside;
 
 namespace {
 
-QString hex(std::uint32_t v)
-{
-    return QStringLiteral("0x") + QString::number(v, 16);
-}
-
-std::string text(std::uint32_t v)
-{
-    return hex(v).toStdString();
-}
-
-QString describe(const StopState &s)
-{
-    QString text = s.action + QLatin1Char(':');
-    for (const FrameState &f : s.frames)
-        text += QStringLiteral(" %1@%2/%3:%4").arg(f.function, hex(f.pc), hex(f.sp)).arg(f.line);
-    return text;
-}
-
 // Frame against frame: where both know a variable's value, it is the same.
 void expectSameFrame(const FrameState &ours, const FrameState &theirs)
 {

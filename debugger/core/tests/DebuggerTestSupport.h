@@ -30,6 +30,17 @@ inline QString sourcePath()
     return QStringLiteral(DEBUGGER_TEST_SOURCES "/program.c");
 }
 
+// Turns the event loop until the counter moves (true) or the time is up.
+inline bool waitForChange(const int &counter, int timeoutMs)
+{
+    const int before = counter;
+    QElapsedTimer timer;
+    timer.start();
+    while (counter == before && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return counter != before;
+}
+
 // The line of a source file that carries the marker comment ("/* MARKER */"), -1 when none does.
 inline int markedLineIn(const QString &path, const char *marker)
 {
@@ -105,15 +116,7 @@ struct Session
     }
 
     // Turns the event loop until the debugger reports a stop (true) or the time is up.
-    bool waitForStop(int timeoutMs = 5000)
-    {
-        const int before = stops;
-        QElapsedTimer timer;
-        timer.start();
-        while (stops == before && timer.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return stops != before;
-    }
+    bool waitForStop(int timeoutMs = 5000) { return waitForChange(stops, timeoutMs); }
     // Turns the event loop for a while (the program is expected to keep running or waiting).
     void spin(int ms)
     {

@@ -58,6 +58,24 @@ struct StopState
 // "continue", "next", "step", "finish". Every run records one stop.
 using Scenario = QStringList;
 
+inline QString hex(std::uint32_t v)
+{
+    return QStringLiteral("0x") + QString::number(v, 16);
+}
+
+inline std::string text(std::uint32_t v)
+{
+    return hex(v).toStdString();
+}
+
+inline QString describe(const StopState &s)
+{
+    QString text = s.action + QLatin1Char(':');
+    for (const FrameState &f : s.frames)
+        text += QStringLiteral(" %1@%2/%3:%4").arg(f.function, hex(f.pc), hex(f.sp)).arg(f.line);
+    return text;
+}
+
 inline bool isRun(const QString &action)
 {
     return action == QLatin1String("continue") || action == QLatin1String("next") ||
@@ -262,15 +280,7 @@ struct SideSession
         setDebuggerHost(nullptr);
     }
 
-    bool waitForStop(int timeoutMs = 5000)
-    {
-        const int before = stops;
-        QElapsedTimer timer;
-        timer.start();
-        while (stops == before && timer.elapsed() < timeoutMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return stops != before;
-    }
+    bool waitForStop(int timeoutMs = 5000) { return debuggertest::waitForChange(stops, timeoutMs); }
     std::uint32_t symbol(const char *name)
     {
         const ElfSymbol *s = file->elfImage().findSymbol(QLatin1String(name));

@@ -207,6 +207,16 @@ std::uint32_t get(const std::uint8_t *p, unsigned n)
     return v;
 }
 
+// An instruction fetch straight from the board's bytes; false where there is no memory.
+template <typename Unit>
+bool fetchFrom(BoardMemory &memory, std::uint32_t a, Unit &out)
+{
+    const std::uint8_t *p = memory.at(a, sizeof(Unit));
+    if (p)
+        out = Unit(get(p, sizeof(Unit)));
+    return p;
+}
+
 } // namespace
 
 BoardQuellin::BoardQuellin(const ReferenceBoard &board, const ProgramImage &image)
@@ -225,21 +235,8 @@ std::uint32_t BoardQuellin::read8(std::uint32_t a) { return get(bytesAt(*this, a
 std::uint32_t BoardQuellin::read16(std::uint32_t a) { return get(bytesAt(*this, a & ~1u, 2, false), 2); }
 std::uint32_t BoardQuellin::read32(std::uint32_t a) { return get(bytesAt(*this, a & ~3u, 4, false), 4); }
 
-bool BoardQuellin::fetchWord(std::uint32_t a, std::uint32_t &w)
-{
-    const std::uint8_t *p = memory.at(a, 4);
-    if (p)
-        w = get(p, 4);
-    return p;
-}
-
-bool BoardQuellin::fetchHalfword(std::uint32_t a, std::uint16_t &h)
-{
-    const std::uint8_t *p = memory.at(a, 2);
-    if (p)
-        h = std::uint16_t(get(p, 2));
-    return p;
-}
+bool BoardQuellin::fetchWord(std::uint32_t a, std::uint32_t &w) { return fetchFrom(memory, a, w); }
+bool BoardQuellin::fetchHalfword(std::uint32_t a, std::uint16_t &h) { return fetchFrom(memory, a, h); }
 
 CoreState BoardQuellin::state()
 {
@@ -271,21 +268,8 @@ std::uint32_t BoardCM3::read8(std::uint32_t a) { return get(bytesAt(*this, a, 1,
 std::uint32_t BoardCM3::read16(std::uint32_t a) { return get(bytesAt(*this, a, 2, false), 2); }
 std::uint32_t BoardCM3::read32(std::uint32_t a) { return get(bytesAt(*this, a & ~3u, 4, false), 4); }
 
-bool BoardCM3::fetchWord(std::uint32_t a, std::uint32_t &w)
-{
-    const std::uint8_t *p = memory.at(a, 4);
-    if (p)
-        w = get(p, 4);
-    return p;
-}
-
-bool BoardCM3::fetchHalfword(std::uint32_t a, std::uint16_t &h)
-{
-    const std::uint8_t *p = memory.at(a, 2);
-    if (p)
-        h = std::uint16_t(get(p, 2));
-    return p;
-}
+bool BoardCM3::fetchWord(std::uint32_t a, std::uint32_t &w) { return fetchFrom(memory, a, w); }
+bool BoardCM3::fetchHalfword(std::uint32_t a, std::uint16_t &h) { return fetchFrom(memory, a, h); }
 
 CoreState BoardCM3::state()
 {

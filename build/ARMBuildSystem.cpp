@@ -91,9 +91,9 @@ void ARMBuildSystem::setCompatibility15(bool on)
     entryPoint->setDefaultValue(on ? QStringLiteral("0") : QLatin1String(entryPointDefault));
 }
 
-MacroMap ARMBuildSystem::makeBuildMacros(ProjectElement *element, const QString &configuration)
+LayeredMacros ARMBuildSystem::makeBuildMacros(ProjectElement *element, const QString &configuration)
 {
-    MacroMap map = BuildSystem::makeBuildMacros(element, configuration);
+    LayeredMacros map = BuildSystem::makeBuildMacros(element, configuration);
     if (!element || element->type() != ProjectElement::Project)
         return map;
     const auto get = [&](PropertyClass *cls) { return value(element, cls, configuration); };
@@ -155,10 +155,10 @@ bool ARMBuildSystem::armCodeForThumbOnlyCore(ProjectElement *element, const QStr
     if (set == QLatin1String("Thumb") || set == QLatin1String("THUMB"))
         return false;
     // The same choice of core or architecture that the target options make.
-    const QString core = get(element, CoreType, configuration).toLower();
-    if (core == QLatin1String("none") || m_compatibility15)
+    const QString core = get(element, CoreType, configuration);
+    if (core.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0 || m_compatibility15)
         return get(element, Architecture, configuration) == QLatin1String("v7M");
-    return core == QLatin1String("cortex-m3");
+    return core.compare(QLatin1String("cortex-m3"), Qt::CaseInsensitive) == 0;
 }
 
 void ARMBuildSystem::failStep(Builder *builder, const QString &message)

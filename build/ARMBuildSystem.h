@@ -28,7 +28,7 @@ public:
     // Also finds arm_keep_assembly and arm_module_call_vias, which are not registered by name.
     PropertyClass *findBuildProperty(const QString &key, bool libraryVariant = false) const override;
     // Adds LibExt (the run-time library suffix) and LoaderType for projects.
-    MacroMap makeBuildMacros(ProjectElement *element, const QString &configuration) override;
+    LayeredMacros makeBuildMacros(ProjectElement *element, const QString &configuration) override;
     // Runs the preprocessor alone over a file and gives the path of its output (main.c gives
     // main_PP.c beside it).
     QString preprocessFile(ProjectElement *element, const QString &configuration,
@@ -83,6 +83,11 @@ private:
     // Reports a failure of the step: to the builder, and into the failed flag unless the commands
     // are only being recorded.
     void failStep(Builder *builder, const QString &message);
+    // The switches of the settings for the FPU and float ABI options, read once per build.
+    bool generateOption(const char *key, int &kept);
+    void clearBuildCaches() override;
+    int m_generateFpuOption = -1;
+    int m_generateFloatAbiOption = -1;
 
     void compileCommands(ProjectElement *element, const QString &configuration, int kind,
                          const QString &outputName, const QString &outputPath,

@@ -18,21 +18,45 @@ namespace {
 const char fpuOptionKey[] = "ARM/Build/GenerateFPUOption";
 const char floatAbiOptionKey[] = "ARM/Build/GenerateFloatABIOption";
 
-// The settings' own default for both switches is on.
-bool settingOn(const char *key)
-{
-    return GCCBuildSystem::environmentSetting(QLatin1String(key), QStringLiteral("Yes"))
-        == QLatin1String("Yes");
-}
-
 bool is(const QString &text, const char *what) { return text == QLatin1String(what); }
 
+// The core names are given in any case; the option wants them in lower case. Every file asks
+// with the same few names.
+QString lowerCaseName(const QString &name)
+{
+    thread_local QString lastName, lastLower;
+    if (name != lastName) {
+        lastLower = name.toLower();
+        lastName = name;
+    }
+    return lastLower;
+}
+
 } // namespace
+
+bool ARMBuildSystem::generateOption(const char *key, int &kept)
+{
+    if (building() && kept >= 0)
+        return kept == 1;
+    // The settings' own default for both switches is on.
+    const bool on = GCCBuildSystem::environmentSetting(QLatin1String(key), QStringLiteral("Yes"))
+        == QLatin1String("Yes");
+    if (building())
+        kept = on ? 1 : 0;
+    return on;
+}
+
+void ARMBuildSystem::clearBuildCaches()
+{
+    GCCBuildSystem::clearBuildCaches();
+    m_generateFpuOption = -1;
+    m_generateFloatAbiOption = -1;
+}
 
 void ARMBuildSystem::addTargetOptions(ProjectElement *element, const QString &configuration,
                                       QStringList &arguments, bool assemblerForm)
 {
-    const QString core = get(element, CoreType, configuration).toLower();
+    const QString core = lowerCaseName(get(element, CoreType, configuration));
     if (core == QLatin1String("none") || m_compatibility15) {
         const QString architecture = get(element, Architecture, configuration);
         if (is(architecture, "ARM4T") || is(architecture, "v4T"))
@@ -57,9 +81,9 @@ void ARMBuildSystem::addTargetOptions(ProjectElement *element, const QString &co
         arguments << (assemblerForm ? QStringLiteral("-EB") : QStringLiteral("-mbig-endian"));
     if (m_compatibility15)
         return;
-    if (settingOn(fpuOptionKey))
+    if (generateOption(fpuOptionKey, m_generateFpuOption))
         arguments << QStringLiteral("-mfpu=vfp");
-    if (settingOn(floatAbiOptionKey)) {
+    if (generateOption(floatAbiOptionKey, m_generateFloatAbiOption)) {
         const QString abi = get(element, FpAbi, configuration);
         if (is(abi, "Soft"))
             arguments << QStringLiteral("-mfloat-abi=soft");
@@ -119,11 +143,19 @@ void ARMBuildSystem::addPreprocessorOptions(ProjectElement *element, const QStri
                           expandedPropertyValue(element, property(CPreprocessorUndefinitions),
                                                 configuration));
     if (!dependencyTarget.isEmpty()) {
-        const QFileInfo target(dependencyTarget);
-        arguments << QStringLiteral("-MD")
-                  << target.path() + QLatin1Char('/') + target.fileName().section(QLatin1Char('.'), 0, 0)
-                + QStringLiteral(".d")
-                  << QStringLiteral("-MQ") << dependencyTarget;
+        // The target's folder as QFileInfo gives it ("." without one) and its name up to the
+        // first dot.
+        const qsizetype slash = dependencyTarget.lastIndexOf(QLatin1Char('/'));
+        const QStringView name = QStringView(dependencyTarget).mid(slash + 1);
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        QString dependencyFile = slash < 0 ? QStringLiteral(".")
+            : slash == 0                   ? QStringLiteral("/")
+                                           : dependencyTarget.left(slash);
+        dependencyFile += QLatin1Char('/');
+        dependencyFile += dot < 0 ? name : name.left(dot);
+        dependencyFile += QLatin1String(".d");
+        arguments << QStringLiteral("-MD") << dependencyFile << QStringLiteral("-MQ")
+                  << dependencyTarget;
         if (yes(element, buildTreatWarningsAsErrors, configuration))
             arguments << QStringLiteral("-Werror");
         arguments << (yes(element, buildQuietly, configuration) ? QStringLiteral("-quiet")

@@ -11,6 +11,11 @@
 
 MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &configuration)
 {
+    return buildMacroLayers(element, configuration).flattened();
+}
+
+LayeredMacros BuildSystem::buildMacroLayers(ProjectElement *element, const QString &configuration)
+{
     // During a build the same element's macros are asked for many times per file: keep the last few.
     if (m_buildDepth > 0) {
         checkBuildCaches();
@@ -22,7 +27,7 @@ MacroMap BuildSystem::getBuildMacros(ProjectElement *element, const QString &con
             }
         }
     }
-    MacroMap map = makeBuildMacros(element, configuration);
+    LayeredMacros map = makeBuildMacros(element, configuration);
     if (m_buildDepth > 0) {
         constexpr qsizetype kept = 4;
         if (m_macroCache.size() == kept)
@@ -46,9 +51,9 @@ void BuildSystem::checkBuildCaches()
     m_cacheGeneration = ProjectElement::modelGeneration();
 }
 
-MacroMap BuildSystem::makeBuildMacros(ProjectElement *element, const QString &configuration)
+LayeredMacros BuildSystem::makeBuildMacros(ProjectElement *element, const QString &configuration)
 {
-    MacroMap map = elementBuildMacros(element, configuration, m_buildDepth > 0 ? &m_elementMacros : nullptr);
+    LayeredMacros map = elementBuildMacros(element, configuration, m_buildDepth > 0 ? &m_elementMacros : nullptr);
     QString intDir = ::expandMacros(
         theProjectSystem->getPropertyValue(element, buildIntermediateDirectory, configuration), map);
     if (intDir.isEmpty())
@@ -111,11 +116,12 @@ bool BuildSystem::isUpToDate(const QString &folder, const QString &outputName,
 
 QString BuildSystem::temporaryFileName(ProjectElement *element, const QString &configuration)
 {
+    // Recorded command lines name their temporary files by position, so any name serves.
+    if (m_recordingOnly)
+        return QStringLiteral("kestrun-recording.tmp");
     ProjectElement *project = element->findProject();
     const QString folder = (project ? ProjectSystem::getProjectDirectory(project) : QString())
         + QLatin1Char('/') + expandedPropertyValue(element, buildIntermediateDirectory, configuration);
-    if (m_recordingOnly)
-        return folder + QStringLiteral("/kestrun-recording.tmp");
     makeDirectory(folder);
     // Created (exclusively, mode 0600) rather than only named, so no other process can take the
     // name between here and the tool that writes it.

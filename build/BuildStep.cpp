@@ -84,9 +84,14 @@ public:
         appendQuoted(m_folder);
         for (const QString &argument : std::as_const(m_commandLine)) {
             m_text += u' ';
+            // Arguments are short: a plain search beats the skip tables of QString's.
+            const std::u16string_view text = view(argument);
             bool named = false;
-            for (const QString &intermediate : std::as_const(m_intermediates))
-                named = named || (!intermediate.isEmpty() && argument.contains(intermediate));
+            for (const QString &intermediate : std::as_const(m_intermediates)) {
+                named = !intermediate.isEmpty() && text.find(view(intermediate)) != text.npos;
+                if (named)
+                    break;
+            }
             if (!named) {
                 appendQuoted(argument);
                 continue;
@@ -131,19 +136,22 @@ public:
     QStringView text() const { return QStringView(m_text.data(), qsizetype(m_text.size())); }
 
 private:
+    static std::u16string_view view(const QString &text)
+    {
+        return {reinterpret_cast<const char16_t *>(text.constData()), size_t(text.size())};
+    }
+
     void appendQuoted(const QString &argument)
     {
         m_text += u'\'';
-        const char16_t *d = reinterpret_cast<const char16_t *>(argument.constData());
-        const qsizetype n = argument.size();
-        qsizetype from = 0;
-        for (qsizetype quote = argument.indexOf(QLatin1Char('\'')); quote >= 0;
-             quote = argument.indexOf(QLatin1Char('\''), from)) {
-            m_text.append(d + from, size_t(quote - from));
+        const std::u16string_view text = view(argument);
+        size_t from = 0;
+        for (size_t quote = text.find(u'\''); quote != text.npos; quote = text.find(u'\'', from)) {
+            m_text.append(text.substr(from, quote - from));
             m_text += u"'\\''";
             from = quote + 1;
         }
-        m_text.append(d + from, size_t(n - from));
+        m_text.append(text.substr(from));
         m_text += u'\'';
     }
 
@@ -165,9 +173,19 @@ QString StandardBuildSystem::commandRecordPath(ProjectElement *element, const QS
     QString folder = expandedPropertyValue(element, buildIntermediateDirectory, configuration);
     if (folder.isEmpty())
         folder = QStringLiteral(".");
-    if (QFileInfo(folder).isRelative())
-        folder = m_projectDirectory + QLatin1Char('/') + folder;
-    return folder + QLatin1Char('/') + QFileInfo(outputPath).fileName() + QStringLiteral(".cmdline");
+    const QStringView fileName = QStringView(outputPath).mid(outputPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const bool relative = !folder.startsWith(QLatin1Char('/'));
+    QString path;
+    path.reserve((relative ? m_projectDirectory.size() + 1 : 0) + folder.size() + fileName.size() + 9);
+    if (relative) {
+        path += m_projectDirectory;
+        path += QLatin1Char('/');
+    }
+    path += folder;
+    path += QLatin1Char('/');
+    path += fileName;
+    path += QLatin1String(".cmdline");
+    return path;
 }
 
 void StandardBuildSystem::runGeneratedCommands(ProjectElement *element, const QString &configuration,
@@ -294,17 +312,8 @@ bool StandardBuildSystem::compileStep(ProjectElement *element, const QString &co
     bool upToDate = fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild;
     if (upToDate) {
         deps = m_dependencyCache.value(path);
-        if (deps.isEmpty()) {
+        if (deps.isEmpty())
             deps = readDependencies(m_projectDirectory, source, path);
-            // Most objects share their headers: the cache keeps one copy of each name.
-            for (QString &dependency : deps) {
-                auto known = m_dependencyNames.constFind(dependency);
-                if (known != m_dependencyNames.constEnd())
-                    dependency = *known;
-                else
-                    m_dependencyNames.insert(dependency);
-            }
-        }
         if (deps.isEmpty())
             deps << element->path().key();
         upToDate = isUpToDate(m_projectDirectory, name, time, deps, builder, quiet)

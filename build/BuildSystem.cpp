@@ -148,7 +148,7 @@ BuildSystem::~BuildSystem()
     qDeleteAll(m_owned);
 }
 
-void BuildSystem::addBuildMacros(ProjectElement *, const QString &, MacroMap &) {}
+void BuildSystem::addBuildMacros(ProjectElement *, const QString &, LayeredMacros &) {}
 
 void BuildSystem::registerProperty(PropertyClass *definition)
 {

@@ -92,7 +92,8 @@ public:
     // The macros of an element; during a build the last few are kept. Derived systems add theirs in
     // makeBuildMacros.
     MacroMap getBuildMacros(ProjectElement *element, const QString &configuration) final;
-    virtual MacroMap makeBuildMacros(ProjectElement *element, const QString &configuration);
+    LayeredMacros buildMacroLayers(ProjectElement *element, const QString &configuration) final;
+    virtual LayeredMacros makeBuildMacros(ProjectElement *element, const QString &configuration);
     virtual bool isExecutableProject(ProjectElement *project, const QString &configuration) = 0;
     virtual bool canCompile(ProjectElement *element, const QString &configuration) = 0;
     virtual bool compilesInBuild(ProjectElement *element, const QString &configuration) = 0;
@@ -101,7 +102,7 @@ public:
     virtual bool buildElement(ProjectElement *element, const QString &configuration,
                               Builder *builder, BuildFlags flags) = 0;
     virtual void addBuildMacros(ProjectElement *element, const QString &configuration,
-                                MacroMap &map);
+                                LayeredMacros &macros);
 
     // Build flow
     BuildResult build(ProjectElement *element, const QString &configuration, Builder *builder,
@@ -169,7 +170,7 @@ private:
     {
         ProjectElement *element = nullptr;
         QString configuration;
-        MacroMap macros;
+        LayeredMacros macros;
     };
     int m_buildDepth = 0;
     quint64 m_cacheGeneration = 0;

@@ -277,14 +277,34 @@ QStringList GCCBuildSystem::readDependencies(const QString &projectDirectory, co
     QByteArray bytes = readBuildFile(dependencyFile(objectFile));
     if (bytes.contains('\r'))
         bytes.replace("\r\n", "\n");
-    return parseDependencies(projectDirectory, QString::fromUtf8(bytes));
+    return parseDependencies(projectDirectory, QString::fromUtf8(bytes), &dependencyNames());
 }
 
 QString GCCBuildSystem::dependencyFile(const QString &objectFile)
 {
-    const QFileInfo object(objectFile);
-    return object.absolutePath() + QLatin1Char('/')
-        + object.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".d");
+    // The object's folder, made absolute and clean, and its name up to the first dot. A build
+    // asks with absolute clean paths, which need no file system engine.
+    const qsizetype slash = objectFile.lastIndexOf(QLatin1Char('/'));
+    bool clean = slash > 0 && objectFile.startsWith(QLatin1Char('/'));
+    for (qsizetype at = 0; clean && at >= 0; at = objectFile.indexOf(u'/', at + 1)) {
+        // No "//" and no component that starts with a dot.
+        clean = (at == 0 || objectFile.at(at - 1) != u'/')
+            && (at + 1 >= objectFile.size() || objectFile.at(at + 1) != u'.');
+    }
+    if (!clean) {
+        const QFileInfo object(objectFile);
+        return object.absolutePath() + QLatin1Char('/')
+            + object.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".d");
+    }
+    const QStringView name = QStringView(objectFile).mid(slash + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    const QStringView stem = dot < 0 ? name : name.left(dot);
+    QString path;
+    path.reserve(slash + 1 + stem.size() + 2);
+    path.append(objectFile.constData(), slash + 1);
+    path += stem;
+    path += QLatin1String(".d");
+    return path;
 }
 
 QStringList GCCBuildSystem::stepByproducts(ProjectElement *element, const QString &configuration,
@@ -298,14 +318,17 @@ QStringList GCCBuildSystem::stepByproducts(ProjectElement *element, const QStrin
     return files;
 }
 
-QStringList GCCBuildSystem::parseDependencies(const QString &projectDirectory, const QString &text)
+QStringList GCCBuildSystem::parseDependencies(const QString &projectDirectory, const QString &text,
+                                              QSet<QString> *names)
 {
     QStringList result;
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return result;
     const QString prefix = projectDirectory + QLatin1Char('/');
-    result.reserve(text.count(QLatin1Char(' ')) + 1);
+    // Names mostly stand one to a continued line, " \\\n name", two spaces each: the lists are kept
+    // for the whole session, so the estimate must not be far above the count.
+    result.reserve(std::count(text.cbegin(), text.cend(), QLatin1Char(' ')) / 2 + 1);
     const QChar *d = text.constData();
     const qsizetype n = text.size();
     // A name that is one run of the text is kept as a view of it; name holds it only once escapes
@@ -318,18 +341,26 @@ QStringList GCCBuildSystem::parseDependencies(const QString &projectDirectory, c
             name.append(d + runStart, runLength);
         runStart = -1;
     };
+    // The joined name is made in a buffer of its own, which a known name leaves unused.
+    QString joined;
     const auto finish = [&]() {
         const QStringView held = runStart >= 0 ? QStringView(d + runStart, runLength) : QStringView(name);
         if (!held.isEmpty()) {
-            if (held.startsWith(QLatin1Char('/'))) {
-                result << held.toString();
+            joined.resize(0);
+            if (!held.startsWith(QLatin1Char('/')))
+                joined += prefix;
+            joined += held;
+            if (!names) {
+                result << QString(joined.constData(), joined.size());
             } else {
-                // One allocation for the joined name.
-                QString joined(prefix.size() + held.size(), Qt::Uninitialized);
-                QChar *out = joined.data();
-                std::copy(prefix.constBegin(), prefix.constEnd(), out);
-                std::copy(held.begin(), held.end(), out + prefix.size());
-                result << std::move(joined);
+                const auto known = names->constFind(joined);
+                if (known != names->constEnd()) {
+                    result << *known;
+                } else {
+                    const QString copy(joined.constData(), joined.size());
+                    names->insert(copy);
+                    result << copy;
+                }
             }
         }
         runStart = -1;

@@ -34,8 +34,10 @@ public:
     // The dependency file the compiler writes for an object file.
     static QString dependencyFile(const QString &objectFile);
 
-    // Parses the text of a make-style dependency file.
-    static QStringList parseDependencies(const QString &projectDirectory, const QString &text);
+    // Parses the text of a make-style dependency file. With names, each name comes from that set,
+    // added to it when new.
+    static QStringList parseDependencies(const QString &projectDirectory, const QString &text,
+                                         QSet<QString> *names = nullptr);
 
     // The include, define, dependency and warning options shared by the compile commands.
     void addCompilerOptions(ProjectElement *element, const QString &configuration,

@@ -111,6 +111,9 @@ protected:
     void clearBuildCaches() override;
 
     QHash<QString, QStringList> &dependencyCache() { return m_dependencyCache; }
+    // One copy of each dependency name for all the lists read, since most objects share their
+    // headers; readDependencies keeps its names in it.
+    QSet<QString> &dependencyNames() { return m_dependencyNames; }
 
 private:
     bool compileStep(ProjectElement *element, const QString &configuration, Builder *builder,

@@ -21,8 +21,20 @@ QString unresolvedMessage(const QString &text)
     return QStringLiteral("The macro references in \"%1\" cannot be resolved (recursive reference).").arg(text);
 }
 
-// One pass over input; returns whether a reference held a "$". Plain text goes over in runs.
-bool expandOnce(const QString &input, const MacroMap &map, QString &result)
+// Where the next "$(" starts, or -1. A search for one character is the fast one.
+qsizetype findReference(QStringView text, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(u'$', from); at >= 0; at = text.indexOf(u'$', at + 1)) {
+        if (at + 1 < text.size() && text.at(at + 1) == u'(')
+            return at;
+    }
+    return -1;
+}
+
+// One pass over input; returns whether a reference held a "$". Plain text goes over in runs. find
+// gives a name's value, or null.
+template <class Find>
+bool expandOnce(const QString &input, const Find &find, QString &result)
 {
     bool nestedSeen = false;
     const QStringView text(input);
@@ -30,7 +42,7 @@ bool expandOnce(const QString &input, const MacroMap &map, QString &result)
     result.reserve(len);
     qsizetype p = 0;
     while (p < len) {
-        qsizetype start = text.indexOf(QLatin1String("$("), p);
+        qsizetype start = findReference(text, p);
         if (start < 0) {
             result += text.mid(p);
             break;
@@ -64,13 +76,12 @@ bool expandOnce(const QString &input, const MacroMap &map, QString &result)
         const QStringView nameView = colon < 0 ? ref : ref.left(colon);
         QString name;
         name.setRawData(nameView.data(), nameView.size());
-        const auto it = map.constFind(name);
-        if (it != map.constEnd()) {
+        if (const QString *found = find(name)) {
             QString computed;
             if (systemMacroValue(name, computed))
                 result += computed;
             else
-                result += it.value();
+                result += *found;
         } else if (colon >= 0) {
             result += ref.mid(colon + 1);
         } else {
@@ -143,19 +154,27 @@ QString globalMacroValue(const QString &name)
     return globalMacros(true).value(name);
 }
 
-QString expandMacros(const QString &text, const MacroMap &map, QString *error)
+bool hasMacroReference(QStringView text)
+{
+    return findReference(text, 0) >= 0;
+}
+
+namespace {
+
+template <class Find>
+QString expandWith(const QString &text, const Find &find, QString *error)
 {
     if (error)
         error->clear();
     // Most texts hold no reference at all: they come back as they are, unshared work avoided.
-    if (!text.contains(QLatin1String("$(")))
+    if (!hasMacroReference(text))
         return text;
     QString input = text;
     for (int pass = 1;; ++pass) {
         if (input.isEmpty())
             return input;
         QString result;
-        const bool nestedSeen = expandOnce(input, map, result);
+        const bool nestedSeen = expandOnce(input, find, result);
         if (!nestedSeen)
             return result;
         // A pass that changes nothing would repeat for ever ($($(X))); a text that keeps growing
@@ -167,6 +186,128 @@ QString expandMacros(const QString &text, const MacroMap &map, QString *error)
         }
         input = result;
     }
+}
+
+} // namespace
+
+QString expandMacros(const QString &text, const MacroMap &map, QString *error)
+{
+    return expandWith(text, [&map](const QString &name) -> const QString * {
+        const auto it = map.constFind(name);
+        return it == map.constEnd() ? nullptr : &it.value();
+    }, error);
+}
+
+namespace {
+
+// Expansions that used the lower map only, by text: valid for another layered map when it shares
+// that lower map and its top layer holds none of the names.
+struct SharedExpansion
+{
+    MacroMap below;
+    QStringList names;
+    QString result;
+};
+
+QHash<QString, QList<SharedExpansion>> &sharedExpansions()
+{
+    thread_local QHash<QString, QList<SharedExpansion>> table;
+    return table;
+}
+
+} // namespace
+
+QString expandMacros(const QString &text, const LayeredMacros &macros, QString *error)
+{
+    if (!hasMacroReference(text)) {
+        if (error)
+            error->clear();
+        return text;
+    }
+    auto &table = sharedExpansions();
+    const auto known = table.constFind(text);
+    if (known != table.constEnd()) {
+        for (const SharedExpansion &shared : *known) {
+            if (!shared.below.isSharedWith(macros.below()))
+                continue;
+            bool hidden = false;
+            for (const QString &name : shared.names)
+                hidden = hidden || macros.topHas(name);
+            if (!hidden) {
+                if (error)
+                    error->clear();
+                return shared.result;
+            }
+        }
+    }
+    bool fromTop = false;
+    QStringList names;
+    const QString result = expandWith(text, [&](const QString &name) {
+        if (!fromTop) {
+            QString computed;
+            fromTop = macros.topHas(name) || systemMacroValue(name, computed);
+            // The name is a view of the text being expanded: kept as a copy of its own.
+            if (!fromTop)
+                names.append(QString(name.constData(), name.size()));
+        }
+        return macros.find(name);
+    }, error);
+    if (!fromTop && (!error || error->isEmpty())) {
+        // Bounded: texts, and lower maps per text (each build makes its own).
+        constexpr qsizetype keptTexts = 512;
+        constexpr qsizetype keptMaps = 4;
+        if (table.size() >= keptTexts)
+            table.clear();
+        QList<SharedExpansion> &variants = table[text];
+        if (variants.size() >= keptMaps)
+            variants.removeFirst();
+        variants.append({macros.below(), names, result});
+    }
+    return result;
+}
+
+void LayeredMacros::insert(const QString &name, const QString &value)
+{
+    for (auto &entry : m_top) {
+        if (entry.first == name) {
+            entry.second = value;
+            return;
+        }
+    }
+    m_top.append({name, value});
+}
+
+bool LayeredMacros::topHas(const QString &name) const
+{
+    for (const auto &entry : m_top) {
+        if (entry.first == name)
+            return true;
+    }
+    return false;
+}
+
+const QString *LayeredMacros::find(const QString &name) const
+{
+    for (const auto &entry : m_top) {
+        if (entry.first == name)
+            return &entry.second;
+    }
+    const auto it = m_below.constFind(name);
+    return it == m_below.constEnd() ? nullptr : &it.value();
+}
+
+QString LayeredMacros::value(const QString &name) const
+{
+    const QString *found = find(name);
+    return found ? *found : QString();
+}
+
+MacroMap LayeredMacros::flattened() const
+{
+    MacroMap map = m_below;
+    for (const auto &entry : m_top)
+        map.insert(entry.first, entry.second);
+    return map;
 }
 
 bool systemMacroValue(const QString &name, QString &value)

@@ -4,10 +4,40 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <functional>
+#include <utility>
 
 // Macro name to value; names are compared exactly.
 using MacroMap = QMap<QString, QString>;
+
+// A small map of names laid over a shared one, as one file's names over its project's: a name in
+// the top layer hides the same name below. Copies share both layers until one is changed, so a
+// map per file costs only its own names.
+class LayeredMacros
+{
+public:
+    LayeredMacros() = default;
+    explicit LayeredMacros(MacroMap below) : m_below(std::move(below)) {}
+
+    // Sets name in the top layer.
+    void insert(const QString &name, const QString &value);
+    void reserveTop(qsizetype count) { m_top.reserve(count); }
+    // The value of name, or null when neither layer has it.
+    const QString *find(const QString &name) const;
+    QString value(const QString &name) const;
+    bool contains(const QString &name) const { return find(name) != nullptr; }
+    // Both layers in one map, the top layer winning.
+    MacroMap flattened() const;
+
+    const MacroMap &below() const { return m_below; }
+    bool topHas(const QString &name) const;
+
+private:
+    MacroMap m_below;
+    QList<std::pair<QString, QString>> m_top;
+};
 
 // The program-wide table: "Date" and "Time" from the start, then the directory macros
 // (VeskDir, TargetsDir, SamplesDir, PackagesDir) and Platform written by the start-up code.
@@ -32,8 +62,14 @@ QString globalMacroValue(const QString &name);
 // Replaces $(name) and $(name:default). Unknown names without a default stay as written. A second
 // pass runs only when a reference held a "$" (defaults that hold references). References that can
 // never be resolved, such as $($(X)), end the passes: the text as it stands is returned and, when
-// error is given, it receives a message; otherwise error is left empty.
+// error is given, it receives a message; otherwise error is left empty. With layers, a text whose
+// names all come from the lower map is expanded once per lower map: the files of a project share
+// those expansions.
 QString expandMacros(const QString &text, const MacroMap &map, QString *error = nullptr);
+QString expandMacros(const QString &text, const LayeredMacros &macros, QString *error = nullptr);
+
+// Whether text holds "$(", the start of a reference.
+bool hasMacroReference(QStringView text);
 
 // "Date" ("d MMMM yyyy") and "Time" ("hh:mm:ss"); false for any other name.
 bool systemMacroValue(const QString &name, QString &value);

@@ -15,7 +15,7 @@ public:
     PropertyClass *findBuildProperty(const QString &, bool) const override { return nullptr; }
     MacroMap getBuildMacros(ProjectElement *element, const QString &configuration) override
     {
-        return elementBuildMacros(element, configuration);
+        return elementBuildMacros(element, configuration).flattened();
     }
 };
 
@@ -35,9 +35,9 @@ QString BuildProperties::expandMacros(ProjectElement *element, const QString &te
                                       const QString &configuration)
 {
     // Without a reference the macros are not needed, and making them is the costly part.
-    if (!text.contains(QLatin1String("$(")))
+    if (!hasMacroReference(text))
         return text;
-    return ::expandMacros(text, getBuildMacros(element, configuration));
+    return ::expandMacros(text, buildMacroLayers(element, configuration));
 }
 
 QString BuildProperties::expandedPropertyValue(ProjectElement *element, const PropertyClass *cls,
@@ -91,15 +91,15 @@ MacroMap sharedBuildMacros(ProjectElement *element, const QString &configuration
 
 } // namespace
 
-MacroMap elementBuildMacros(ProjectElement *element, const QString &configuration,
-                            ElementMacroCache *cache)
+LayeredMacros elementBuildMacros(ProjectElement *element, const QString &configuration,
+                                 ElementMacroCache *cache)
 {
     ProjectSystem *system = theProjectSystem;
     const QString own = system->getPropertyValue(
         element, system->nodeProperty(ProjectSystem::MacrosProp), configuration);
     ProjectElement *project = element->findProject();
     ProjectElement *solution = element->findSolution();
-    MacroMap map;
+    MacroMap shared;
     if (cache) {
         const ElementMacroCache::Entry *found = nullptr;
         for (const ElementMacroCache::Entry &entry : std::as_const(cache->m_entries)) {
@@ -110,17 +110,20 @@ MacroMap elementBuildMacros(ProjectElement *element, const QString &configuratio
             }
         }
         if (found) {
-            map = found->macros;
+            shared = found->macros;
         } else {
-            map = sharedBuildMacros(element, configuration, own, project, solution);
+            shared = sharedBuildMacros(element, configuration, own, project, solution);
             constexpr qsizetype kept = 16;
             if (cache->m_entries.size() == kept)
                 cache->m_entries.removeFirst();
-            cache->m_entries.append({project, solution, configuration, own, map});
+            cache->m_entries.append({project, solution, configuration, own, shared});
         }
     } else {
-        map = sharedBuildMacros(element, configuration, own, project, solution);
+        shared = sharedBuildMacros(element, configuration, own, project, solution);
     }
+    LayeredMacros map(std::move(shared));
+    // The element's own names, and those the build systems add.
+    map.reserveTop(12);
 
     map.insert(QStringLiteral("ProjectNodeName"), element->displayName());
     if (element->type() == ProjectElement::File) {

@@ -20,6 +20,12 @@ public:
     // variants of build_output_file_name are told apart by libraryVariant.
     virtual PropertyClass *findBuildProperty(const QString &key, bool libraryVariant = false) const = 0;
     virtual MacroMap getBuildMacros(ProjectElement *element, const QString &configuration) = 0;
+    // The same macros with the element's own names over those it shares with its project, for
+    // expanding texts; by default the flat map.
+    virtual LayeredMacros buildMacroLayers(ProjectElement *element, const QString &configuration)
+    {
+        return LayeredMacros(getBuildMacros(element, configuration));
+    }
     QString expandMacros(ProjectElement *element, const QString &text, const QString &configuration);
     QString expandedPropertyValue(ProjectElement *element, const PropertyClass *cls,
                                   const QString &configuration);
@@ -29,14 +35,14 @@ public:
 };
 
 // The macros that the elements of one project share in one configuration, kept by a build while
-// nothing changes, so that each file adds only its own names to a copy.
+// nothing changes, so that each file lays only its own names over them.
 class ElementMacroCache
 {
 public:
     void clear() { m_entries.clear(); }
 
 private:
-    friend MacroMap elementBuildMacros(ProjectElement *, const QString &, ElementMacroCache *);
+    friend LayeredMacros elementBuildMacros(ProjectElement *, const QString &, ElementMacroCache *);
     struct Entry
     {
         ProjectElement *project = nullptr;
@@ -50,9 +56,9 @@ private:
 
 // The macros every element has before any build system is involved: the global and user macros, the
 // element's macros property, and the names of the element, its project, configuration, solution and
-// file. Build systems start their own map from it. With a cache the shared part is made once per
-// project, configuration and macros property text.
-MacroMap elementBuildMacros(ProjectElement *element, const QString &configuration,
+// file, the element's own names in the top layer. Build systems start their own macros from it. With
+// a cache the shared part is made once per project, configuration and macros property text.
+LayeredMacros elementBuildMacros(ProjectElement *element, const QString &configuration,
                             ElementMacroCache *cache = nullptr);
 
 // The active build system's side, or a stand-in without build property definitions.

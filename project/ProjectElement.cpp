@@ -17,6 +17,43 @@ QString expandedFileName(const QString &raw)
     return expandMacros(raw, globalMacros(true));
 }
 
+// As QFileInfo takes them: the text after the last "/", and the text before it ("." without one,
+// "/" for the root).
+QString fileNameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString folderOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+// An absolute path without "." or ".." components and without "//": QFileInfo gives it back as
+// its absolute path unchanged.
+bool isCleanAbsolute(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return false;
+    qsizetype start = 1;
+    const qsizetype n = path.size();
+    while (start <= n) {
+        qsizetype end = path.indexOf(QLatin1Char('/'), start);
+        if (end < 0)
+            end = n;
+        const QStringView part = QStringView(path).mid(start, end - start);
+        if ((part.isEmpty() && end < n) || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 ProjectElement::ProjectElement(const QString &typeName)
@@ -83,14 +120,11 @@ QList<ProjectElement *> ProjectElement::children() const
 void ProjectElement::appendChild(ProjectElement *child)
 {
     touchModel();
-    if (!m_firstChild) {
+    if (!m_firstChild)
         m_firstChild = child;
-    } else {
-        ProjectElement *last = m_firstChild;
-        while (last->m_next)
-            last = last->m_next;
-        last->m_next = child;
-    }
+    else
+        m_lastChild->m_next = child;
+    m_lastChild = child;
     if (child->m_type == Configuration)
         m_configurations.insert(child->displayName(), child);
     child->m_parent = this;
@@ -110,16 +144,20 @@ void ProjectElement::appendEditChild(ProjectElement *child)
 void ProjectElement::removeChild(ProjectElement *child)
 {
     touchModel();
+    ProjectElement *before = nullptr;
     if (m_firstChild == child) {
         m_firstChild = child->m_next;
     } else {
         for (ProjectElement *c = m_firstChild; c; c = c->m_next) {
             if (c->m_next == child) {
                 c->m_next = child->m_next;
+                before = c;
                 break;
             }
         }
     }
+    if (m_lastChild == child)
+        m_lastChild = before;
     if (child->m_type == Configuration) {
         auto it = m_configurations.find(child->displayName());
         if (it != m_configurations.end() && it.value() == child)
@@ -299,6 +337,13 @@ void ProjectElement::cancelEdit()
         c->cancelEdit();
 }
 
+void ProjectElement::setPaths(const QString &path)
+{
+    m_path = Path(path);
+    m_filePath = path;
+    m_absoluteFilePath = isCleanAbsolute(path) ? path : QFileInfo(path).absoluteFilePath();
+}
+
 void ProjectElement::resolveFileInfo()
 {
     if (m_resolved)
@@ -330,16 +375,16 @@ void ProjectElement::setFileInfo(const QFileInfo &info)
         m_relativePath = info.absoluteFilePath();
         absolute = m_relativePath;
     }
-    m_path = Path(absolute);
-    m_fileInfo = QFileInfo(absolute);
+    setPaths(absolute);
     m_resolved = true;
 }
 
 void ProjectElement::setResolvedPath(const QString &absolutePath)
 {
+    // A solution's path decides where its projects lie.
+    touchModel();
     m_resolved = true;
-    m_path = Path(absolutePath);
-    m_fileInfo = QFileInfo(absolutePath);
+    setPaths(absolutePath);
     m_relativePath = absolutePath;
 }
 
@@ -356,19 +401,19 @@ void ProjectElement::setFileName(const QString &path, bool generated)
     setFileInfo(given);
 
     QString stored = m_relativePath;
-    const QString absolute = m_fileInfo.absoluteFilePath();
+    const QString absolute = m_absoluteFilePath;
     if (m_relativePath == absolute || m_relativePath.startsWith(QLatin1String(".."))) {
         QString rel;
         const QString veskDir = globalMacroValue(QStringLiteral("VeskDir"));
-        if (!veskDir.isEmpty() && relativeDirPath(veskDir, m_fileInfo.absolutePath(), rel)
+        if (!veskDir.isEmpty() && relativeDirPath(veskDir, folderOf(m_absoluteFilePath), rel)
             && !rel.startsWith(QLatin1String(".."))) {
-            stored = rel.isEmpty() ? QStringLiteral("$(VeskDir)/") + m_fileInfo.fileName()
+            stored = rel.isEmpty() ? QStringLiteral("$(VeskDir)/") + fileNameOf(m_filePath)
                                    : QStringLiteral("$(VeskDir)/") + rel + QLatin1Char('/')
-                                         + m_fileInfo.fileName();
+                                         + fileNameOf(m_filePath);
         }
     }
     storeFileName(stored, generated);
-    setName(m_fileInfo.fileName(), generated);
+    setName(fileNameOf(m_filePath), generated);
 }
 
 void ProjectElement::setFileNameRaw(const QString &path, bool generated)
@@ -376,7 +421,7 @@ void ProjectElement::setFileNameRaw(const QString &path, bool generated)
     storeFileName(path, generated);
     m_resolved = false;
     resolveFileInfo();
-    setName(m_fileInfo.fileName(), generated);
+    setName(fileNameOf(m_filePath), generated);
 }
 
 QString ProjectElement::resolvedPath()
@@ -388,49 +433,48 @@ QString ProjectElement::resolvedPath()
 QString ProjectElement::filePath()
 {
     resolveFileInfo();
-    return m_fileInfo.filePath();
+    return m_filePath;
 }
 
 QString ProjectElement::absoluteFilePath()
 {
     resolveFileInfo();
-    return m_fileInfo.absoluteFilePath();
+    return m_absoluteFilePath;
 }
 
 QString ProjectElement::fileName()
 {
     resolveFileInfo();
-    return m_fileInfo.fileName();
+    return fileNameOf(m_filePath);
 }
 
 QDateTime ProjectElement::createdTime()
 {
     resolveFileInfo();
-    m_fileInfo.refresh();
-    QDateTime t = m_fileInfo.birthTime();
+    const QFileInfo info(m_filePath);
+    QDateTime t = info.birthTime();
     if (!t.isValid())
-        t = m_fileInfo.metadataChangeTime();
+        t = info.metadataChangeTime();
     return t;
 }
 
 QDateTime ProjectElement::lastModified()
 {
     resolveFileInfo();
-    m_fileInfo.refresh();
-    return m_fileInfo.lastModified();
+    return QFileInfo(m_filePath).lastModified();
 }
 
 QString ProjectElement::dirPath(bool absolute)
 {
     resolveFileInfo();
-    return absolute ? m_fileInfo.absolutePath() : m_fileInfo.path();
+    return folderOf(absolute ? m_absoluteFilePath : m_filePath);
 }
 
 QString ProjectElement::baseName(bool complete)
 {
     resolveFileInfo();
-    m_fileInfo.refresh();
-    return complete ? m_fileInfo.completeBaseName() : m_fileInfo.baseName();
+    const QFileInfo info(m_filePath);
+    return complete ? info.completeBaseName() : info.baseName();
 }
 
 bool ProjectElement::isModified(bool includeSolutions) const

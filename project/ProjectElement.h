@@ -127,6 +127,8 @@ public:
     void setFileTime(const QDateTime &time) { m_fileTime = time; }
 
 private:
+    // Sets the resolved path and the forms derived from it.
+    void setPaths(const QString &path);
     static void touchModel() { ++s_generation; }
     static inline quint64 s_generation = 0;
     static inline quint64 s_changeTimeRecords = 0; // change-time entries of all elements
@@ -139,6 +141,8 @@ private:
     ProjectElement *m_parent = nullptr;
     ProjectElement *m_next = nullptr;
     ProjectElement *m_firstChild = nullptr;
+    // Appending is constant time: big projects have thousands of files in one list.
+    ProjectElement *m_lastChild = nullptr;
     QMap<QString, ProjectElement *> m_configurations;
     int m_type = -1;
     QMap<QString, QString> m_properties;
@@ -149,7 +153,10 @@ private:
     bool m_editing = false;
     bool m_resolved = false;
     Path m_path;
-    QFileInfo m_fileInfo;
+    // The resolved path as built (absolute) and its cleaned form; the file system is asked only
+    // for times, through a QFileInfo made then, so that thousands of files cost no file infos.
+    QString m_filePath;
+    QString m_absoluteFilePath;
     QString m_projectDirectory;
     QString m_relativePath;
     QString m_fileType;

@@ -210,7 +210,11 @@ QString ProjectSystem::getPropertyValue(ProjectElement *element, const PropertyC
                 recent = RecentLookup();
             m_lookupGeneration = ProjectElement::modelGeneration();
         }
-        const size_t slot = ((quintptr(start) >> 4) * 31 + (quintptr(cls) >> 4)) % m_recentLookups.size();
+        // Definitions lie at a fixed stride in memory: the pointers are mixed before the high bits
+        // choose the slot, or most of them would share a few.
+        const quint64 mixed = quint64(quintptr(start)) * 0x9E3779B97F4A7C15ull
+            ^ quint64(quintptr(cls)) * 0xC2B2AE3D27D4EB4Full;
+        const size_t slot = size_t(mixed >> 56) % m_recentLookups.size();
         RecentLookup &recent = m_recentLookups[slot];
         if (recent.start == start && recent.cls == cls && recent.list == list
             && recent.property == name && recent.configuration == configuration) {
@@ -283,12 +287,24 @@ QString ProjectSystem::getFileCodec(ProjectElement *element) const
 
 QString ProjectSystem::getProjectDirectory(ProjectElement *project)
 {
+    // Every file of a project asks while it is resolved and built: the last answer holds while
+    // nothing in the model changes. Without a solution the answer depends on the current folder.
+    thread_local const ProjectElement *lastProject = nullptr;
+    thread_local quint64 lastGeneration = 0;
+    thread_local QString lastDirectory;
+    if (project == lastProject && lastGeneration == ProjectElement::modelGeneration())
+        return lastDirectory;
     QString d;
     project->lookupInConfiguration(kCommon, QStringLiteral("project_directory"), d, nullptr);
+    ProjectElement *solution = project->findSolution();
     if (QDir::isRelativePath(d)) {
-        ProjectElement *solution = project->findSolution();
         const QString base = solution ? solution->dirPath(true) : QDir::currentPath();
-        return QDir::cleanPath(base + QLatin1Char('/') + d);
+        d = QDir::cleanPath(base + QLatin1Char('/') + d);
+    }
+    if (solution) {
+        lastProject = project;
+        lastGeneration = ProjectElement::modelGeneration();
+        lastDirectory = d;
     }
     return d;
 }

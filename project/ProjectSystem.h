@@ -250,7 +250,7 @@ private:
         bool list = false;
         QString value;
     };
-    mutable std::array<RecentLookup, 64> m_recentLookups;
+    mutable std::array<RecentLookup, 256> m_recentLookups;
 
     std::array<PropertyClass *, NodePropertyCount> m_properties{};
     std::unique_ptr<ProjectElement> m_root;

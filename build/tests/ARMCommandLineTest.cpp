@@ -135,7 +135,37 @@ TEST_F(ARMCommands, FpuAndFloatAbiOptionsFollowTheEnvironmentSettings)
               (QStringList{"-march=armv4t", "-mthumb-interwork", "-mlittle-endian", "-mfloat-abi=soft"}));
     settings.findValue(QStringLiteral("ARM/Build/GenerateFloatABIOption"))->setValueText(QStringLiteral("No"));
     EXPECT_EQ(targetOptions(false), (QStringList{"-march=armv4t", "-mthumb-interwork", "-mlittle-endian"}));
+
+    // A build reads them once; the next build reads them again.
+    writeFile(appDir + QStringLiteral("/main.c"), "int main(void) { return 0; }\n");
+    const auto compileLine = [&] {
+        CommandRecordingBuilder b;
+        arm.build(cFile, cfg, &b, BuildForce | BuildQuiet, true, false);
+        return b.commands.isEmpty() ? QStringList() : b.commands.first().arguments;
+    };
+    EXPECT_FALSE(compileLine().contains(QStringLiteral("-mfpu=vfp")));
+    settings.findValue(QStringLiteral("ARM/Build/GenerateFPUOption"))->setValueText(QStringLiteral("Yes"));
+    EXPECT_TRUE(compileLine().contains(QStringLiteral("-mfpu=vfp")));
     environmentSettings = nullptr;
+}
+
+TEST_F(ARMCommands, ProjectOptionsNamingFileMacrosDifferPerFileInOneBuild)
+{
+    set(app, {{"c_user_include_directories", "$(InputName)_inc;$(ProjectName)_inc"}});
+    writeFile(appDir + QStringLiteral("/main.c"), "int main(void) { return 0; }\n");
+    writeFile(appDir + QStringLiteral("/util.cpp"), "int util;\n");
+    CommandRecordingBuilder b;
+    arm.build(app, cfg, &b, BuildForce | BuildQuiet, true, false);
+    QStringList includes;
+    for (const auto &command : b.commands) {
+        if (!command.arguments.value(0).contains(QLatin1String("/cc1")))
+            continue;
+        for (const QString &argument : command.arguments)
+            if (argument.startsWith(QLatin1String("-I")))
+                includes << argument;
+    }
+    EXPECT_EQ(includes, (QStringList{"-Imain_inc", "-Iapp_inc", "-Iutil_inc", "-Iapp_inc", "-Istart_inc",
+                                     "-Iapp_inc"}));
 }
 
 TEST_F(ARMCommands, PreprocessorOptions)

@@ -193,6 +193,41 @@ TEST(CommandLines, SplitJoinAndDependencies)
                            QStringLiteral("/p/ g.h "), QStringLiteral("/p/h.h"), QStringLiteral("/abs/i j.h")}));
 }
 
+TEST(CommandLines, DependencyNamesAreSharedAndFilesLieBesideTheirObjects)
+{
+    // With a name set each name is kept once, whichever file names it.
+    QSet<QString> names;
+    const QString first = QStringLiteral("a.o: a.c inc/h.h \\\n /abs/g.h\n");
+    const QStringList a = GCCBuildSystem::parseDependencies(QStringLiteral("/p"), first, &names);
+    const QStringList b = GCCBuildSystem::parseDependencies(QStringLiteral("/p"),
+                                                            QStringLiteral("b.o: b.c inc/h.h /abs/g.h\n"), &names);
+    EXPECT_EQ(a, GCCBuildSystem::parseDependencies(QStringLiteral("/p"), first));
+    EXPECT_EQ(b, (QStringList{QStringLiteral("/p/b.c"), QStringLiteral("/p/inc/h.h"), QStringLiteral("/abs/g.h")}));
+    EXPECT_EQ(a.at(1).constData(), b.at(1).constData());
+    EXPECT_EQ(a.at(2).constData(), b.at(2).constData());
+    EXPECT_EQ(names.size(), 4);
+
+    // The dependency file as the object's folder, absolute and clean, gives it.
+    const QString here = QDir::currentPath();
+    const struct
+    {
+        QString object;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("/p/Debug/f.o"), QStringLiteral("/p/Debug/f.d")},
+        {QStringLiteral("/p/Debug/f.x.o"), QStringLiteral("/p/Debug/f.d")},
+        {QStringLiteral("/p/./Debug/f.o"), QStringLiteral("/p/Debug/f.d")},
+        {QStringLiteral("/p//Debug/f.o"), QStringLiteral("/p/Debug/f.d")},
+        {QStringLiteral("/p/Debug/../obj/f.o"), QStringLiteral("/p/obj/f.d")},
+        {QStringLiteral("/p/.obj/f.o"), QStringLiteral("/p/.obj/f.d")},
+        {QStringLiteral("/f.o"), QStringLiteral("//f.d")},
+        {QStringLiteral("Debug/f.o"), here + QStringLiteral("/Debug/f.d")},
+        {QStringLiteral("f.o"), here + QStringLiteral("/f.d")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(GCCBuildSystem::dependencyFile(c.object), c.expected) << c.object.toStdString();
+}
+
 TEST(ExportBuilderScript, FoldersBuiltinsAndUnexportable)
 {
     ExportBuilder e;

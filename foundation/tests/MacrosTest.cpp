@@ -31,9 +31,52 @@ TEST_P(ExpandTable, ExpandsAsWritten)
     setMacro(map, "B", "b");
     setMacro(map, "a(b)x", "paren");
     QString error;
-    EXPECT_EQ(expandMacros(QString::fromUtf8(GetParam().text), map, &error).toStdString(), GetParam().expected)
-        << "text " << GetParam().text;
+    const QString text = QString::fromUtf8(GetParam().text);
+    EXPECT_EQ(expandMacros(text, map, &error).toStdString(), GetParam().expected) << "text " << GetParam().text;
     EXPECT_TRUE(error.isEmpty());
+
+    // The same through layers, every name below or every name on top, twice each: the second
+    // expansion of a text with lower names only is the shared one.
+    LayeredMacros top;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        top.insert(it.key(), it.value());
+    for (const LayeredMacros &layers : {LayeredMacros(map), top, LayeredMacros(map), top}) {
+        EXPECT_EQ(expandMacros(text, layers, &error).toStdString(), GetParam().expected)
+            << "text " << GetParam().text;
+        EXPECT_TRUE(error.isEmpty());
+    }
+}
+
+TEST(Macros, LayersHideLowerNamesAndShareOnlyWhatTheyMayShare)
+{
+    MacroMap below;
+    setMacro(below, "Dir", "/p");
+    setMacro(below, "Name", "lib");
+    LayeredMacros a(below);
+    a.insert("Input", "a.c");
+    LayeredMacros b(below);
+    b.insert("Input", "b.c");
+    b.insert("Name", "own");
+    EXPECT_EQ(expandMacros("$(Dir)/$(Name)", a), QStringLiteral("/p/lib"));
+    EXPECT_EQ(expandMacros("$(Dir)/$(Name)", b), QStringLiteral("/p/own"));
+    EXPECT_EQ(expandMacros("$(Dir)/$(Input)", a), QStringLiteral("/p/a.c"));
+    EXPECT_EQ(expandMacros("$(Dir)/$(Input)", b), QStringLiteral("/p/b.c"));
+
+    // Another lower map with other values is not the one shared before.
+    MacroMap moved = below;
+    setMacro(moved, "Dir", "/q");
+    EXPECT_EQ(expandMacros("$(Dir)/$(Name)", LayeredMacros(moved)), QStringLiteral("/q/lib"));
+
+    // A name unknown when first expanded, then set on top.
+    LayeredMacros c(below);
+    EXPECT_EQ(expandMacros("$(Dir)/$(Later:none)", c), QStringLiteral("/p/none"));
+    c.insert("Later", "set");
+    EXPECT_EQ(expandMacros("$(Dir)/$(Later:none)", c), QStringLiteral("/p/set"));
+
+    EXPECT_EQ(b.value("Name"), QStringLiteral("own"));
+    EXPECT_EQ(b.value("Dir"), QStringLiteral("/p"));
+    EXPECT_FALSE(b.contains("Other"));
+    EXPECT_EQ(macrosToList(b.flattened()), QStringList({"Dir=/p", "Input=b.c", "Name=own"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Macros, ExpandTable,
@@ -74,6 +117,13 @@ TEST(Macros, UnresolvableNestedReferenceEndsWithAnError)
 
     // Without an error receiver it still ends.
     EXPECT_EQ(expandMacros("$($(X))", MacroMap()), QStringLiteral("$($(X))"));
+
+    // Through layers the error is given every time, never taken from an earlier expansion.
+    for (int i = 0; i < 2; ++i) {
+        error.clear();
+        EXPECT_EQ(expandMacros("pre $($(X)) post", LayeredMacros(map), &error), QStringLiteral("pre $($(X)) post"));
+        EXPECT_FALSE(error.isEmpty());
+    }
 }
 
 TEST(Macros, DateAndTimeOnlyThroughTablesThatHoldThem)

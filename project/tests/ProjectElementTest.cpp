@@ -154,6 +154,68 @@ TEST_F(ProjectElementFiles, ReadingFileNameOfNodeWithoutOneAddsNoProperty)
     EXPECT_EQ(folder->properties().size(), before);
 }
 
+TEST(ProjectElement, PathFormsAreThoseOfFileInfo)
+{
+    for (const char *path : {"/tmp/x/util.c", "/tmp/x/../y/util.c", "/tmp//x/util.c", "/tmp/x/./util.c",
+                             "/tmp/x/", "/", "/tmp/.hidden/a.c", "/tmp/x/util..c", "/tmp/x/..", "/tmp/x/."}) {
+        E element(QStringLiteral("file"));
+        element.setResolvedPath(QString::fromUtf8(path));
+        const QFileInfo info(QString::fromUtf8(path));
+        EXPECT_EQ(element.filePath(), info.filePath()) << path;
+        EXPECT_EQ(element.absoluteFilePath(), info.absoluteFilePath()) << path;
+        EXPECT_EQ(element.fileName(), info.fileName()) << path;
+        EXPECT_EQ(element.dirPath(false), info.path()) << path;
+        EXPECT_EQ(element.dirPath(true), info.absolutePath()) << path;
+    }
+}
+
+TEST(ProjectElement, ChildrenKeepTheirOrderWhateverIsRemoved)
+{
+    E parent(QStringLiteral("folder"));
+    const auto child = [&](const char *name) {
+        E *c = new E(QStringLiteral("file"));
+        c->setProperty(QStringLiteral("Name"), QString::fromUtf8(name));
+        parent.appendChild(c);
+        return c;
+    };
+    const auto names = [&] {
+        QStringList list;
+        for (E *c = parent.firstChild(); c; c = c->nextSibling())
+            list << c->displayName();
+        return list;
+    };
+    E *a = child("a");
+    child("b");
+    E *c = child("c");
+    parent.removeChild(c);
+    delete c;
+    child("d");
+    EXPECT_EQ(names(), QStringList({"a", "b", "d"}));
+    parent.removeChild(a);
+    delete a;
+    child("e");
+    EXPECT_EQ(names(), QStringList({"b", "d", "e"}));
+    while (E *first = parent.firstChild()) {
+        parent.removeChild(first);
+        delete first;
+    }
+    child("f");
+    EXPECT_EQ(names(), QStringList({"f"}));
+}
+
+TEST_F(ProjectElementFiles, ProjectFolderFollowsTheSolutionAndItsProperty)
+{
+    ProjectElement *f = system.addFile(project, file(QStringLiteral("proj/main.c")), false);
+    EXPECT_EQ(ProjectSystem::getProjectDirectory(project), file(QStringLiteral("proj")));
+    // Saved elsewhere: a relative project folder lies beside the solution's new place.
+    system.setPropertyValue(project, QStringLiteral("project_directory"), QStringLiteral("Common"),
+                            QStringLiteral("rel"));
+    EXPECT_EQ(ProjectSystem::getProjectDirectory(project), file(QStringLiteral("rel")));
+    solution->setResolvedPath(file(QStringLiteral("moved/s.vzp")));
+    EXPECT_EQ(ProjectSystem::getProjectDirectory(project), file(QStringLiteral("moved/rel")));
+    EXPECT_EQ(f->fileNameProperty(), QStringLiteral("main.c"));
+}
+
 TEST_F(ProjectElementFiles, DirPathAndBaseName)
 {
     ProjectElement *f = system.addFile(project, file(QStringLiteral("proj/src/main.tar.gz")), false);

@@ -27,7 +27,7 @@ public:
     }
     MacroMap getBuildMacros(ProjectElement *element, const QString &configuration) override
     {
-        return elementBuildMacros(element, configuration);
+        return elementBuildMacros(element, configuration).flattened();
     }
 
 private:

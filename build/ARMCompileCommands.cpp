@@ -143,19 +143,8 @@ void ARMBuildSystem::addPreprocessorOptions(ProjectElement *element, const QStri
                           expandedPropertyValue(element, property(CPreprocessorUndefinitions),
                                                 configuration));
     if (!dependencyTarget.isEmpty()) {
-        // The target's folder as QFileInfo gives it ("." without one) and its name up to the
-        // first dot.
-        const qsizetype slash = dependencyTarget.lastIndexOf(QLatin1Char('/'));
-        const QStringView name = QStringView(dependencyTarget).mid(slash + 1);
-        const qsizetype dot = name.indexOf(QLatin1Char('.'));
-        QString dependencyFile = slash < 0 ? QStringLiteral(".")
-            : slash == 0                   ? QStringLiteral("/")
-                                           : dependencyTarget.left(slash);
-        dependencyFile += QLatin1Char('/');
-        dependencyFile += dot < 0 ? name : name.left(dot);
-        dependencyFile += QLatin1String(".d");
-        arguments << QStringLiteral("-MD") << dependencyFile << QStringLiteral("-MQ")
-                  << dependencyTarget;
+        arguments << QStringLiteral("-MD") << dependencyFileBeside(dependencyTarget)
+                  << QStringLiteral("-MQ") << dependencyTarget;
         if (yes(element, buildTreatWarningsAsErrors, configuration))
             arguments << QStringLiteral("-Werror");
         arguments << (yes(element, buildQuietly, configuration) ? QStringLiteral("-quiet")

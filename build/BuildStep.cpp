@@ -173,7 +173,7 @@ QString StandardBuildSystem::commandRecordPath(ProjectElement *element, const QS
     QString folder = expandedPropertyValue(element, buildIntermediateDirectory, configuration);
     if (folder.isEmpty())
         folder = QStringLiteral(".");
-    const QStringView fileName = QStringView(outputPath).mid(outputPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const QStringView fileName = pathFileName(outputPath);
     const bool relative = !folder.startsWith(QLatin1Char('/'));
     QString path;
     path.reserve((relative ? m_projectDirectory.size() + 1 : 0) + folder.size() + fileName.size() + 9);

@@ -1,6 +1,7 @@
 #include "build/GCCBuildSystem.h"
 
 #include "foundation/Macros.h"
+#include "foundation/Path.h"
 #include "foundation/PropertyClass.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
@@ -282,27 +283,22 @@ QStringList GCCBuildSystem::readDependencies(const QString &projectDirectory, co
 
 QString GCCBuildSystem::dependencyFile(const QString &objectFile)
 {
-    // The object's folder, made absolute and clean, and its name up to the first dot. A build
-    // asks with absolute clean paths, which need no file system engine.
-    const qsizetype slash = objectFile.lastIndexOf(QLatin1Char('/'));
-    bool clean = slash > 0 && objectFile.startsWith(QLatin1Char('/'));
-    for (qsizetype at = 0; clean && at >= 0; at = objectFile.indexOf(u'/', at + 1)) {
-        // No "//" and no component that starts with a dot.
-        clean = (at == 0 || objectFile.at(at - 1) != u'/')
-            && (at + 1 >= objectFile.size() || objectFile.at(at + 1) != u'.');
-    }
-    if (!clean) {
-        const QFileInfo object(objectFile);
-        return object.absolutePath() + QLatin1Char('/')
-            + object.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".d");
-    }
-    const QStringView name = QStringView(objectFile).mid(slash + 1);
+    // The object's folder, made absolute and clean. A build asks with absolute clean paths, which
+    // need no file system engine.
+    if (isCleanAbsolutePath(objectFile))
+        return dependencyFileBeside(objectFile);
+    const QFileInfo object(objectFile);
+    return object.absolutePath() + QLatin1Char('/')
+        + object.fileName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".d");
+}
+
+QString GCCBuildSystem::dependencyFileBeside(const QString &object)
+{
+    const QStringView name = pathFileName(object);
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    const QStringView stem = dot < 0 ? name : name.left(dot);
-    QString path;
-    path.reserve(slash + 1 + stem.size() + 2);
-    path.append(objectFile.constData(), slash + 1);
-    path += stem;
+    QString path = pathFolder(object);
+    path += QLatin1Char('/');
+    path += dot < 0 ? name : name.left(dot);
     path += QLatin1String(".d");
     return path;
 }

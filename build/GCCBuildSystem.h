@@ -33,6 +33,9 @@ public:
                                const QString &outputName, const QString &outputPath) override;
     // The dependency file the compiler writes for an object file.
     static QString dependencyFile(const QString &objectFile);
+    // The same beside the object as its name gives the folder ("." without one), as the compiler
+    // is told to write it.
+    static QString dependencyFileBeside(const QString &object);
 
     // Parses the text of a make-style dependency file. With names, each name comes from that set,
     // added to it when new.

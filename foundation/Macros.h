@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
-#include <QList>
 
 #include <functional>
 #include <utility>

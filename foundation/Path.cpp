@@ -346,3 +346,36 @@ QString relativeOrAbsolutePath(const QString &baseDir, const QString &file)
         return rel;
     return QFileInfo(nativePath(file)).absoluteFilePath();
 }
+
+QStringView pathFileName(QStringView path)
+{
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString pathFolder(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+bool isCleanAbsolutePath(QStringView path)
+{
+    if (!path.startsWith(u'/'))
+        return false;
+    qsizetype start = 1;
+    const qsizetype n = path.size();
+    while (start <= n) {
+        qsizetype end = path.indexOf(u'/', start);
+        if (end < 0)
+            end = n;
+        const QStringView part = path.mid(start, end - start);
+        if ((part.isEmpty() && end < n) || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}

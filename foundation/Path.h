@@ -87,3 +87,11 @@ QString normalizedFilePath(const QString &name, bool absolute);
 bool relativeDirPath(const QString &fromDir, const QString &toDir, QString &out);
 bool relativeFilePath(const QString &baseDir, const QString &file, QString &out);
 QString relativeOrAbsolutePath(const QString &baseDir, const QString &file);
+
+// A path's parts as QFileInfo takes them, from the text alone: the text after the last "/", and
+// the text before it ("." without one, "/" for the root).
+QStringView pathFileName(QStringView path);
+QString pathFolder(const QString &path);
+// An absolute path without "." or ".." components and without "//": QFileInfo gives it back as
+// its absolute path unchanged.
+bool isCleanAbsolutePath(QStringView path);

@@ -17,43 +17,6 @@ QString expandedFileName(const QString &raw)
     return expandMacros(raw, globalMacros(true));
 }
 
-// As QFileInfo takes them: the text after the last "/", and the text before it ("." without one,
-// "/" for the root).
-QString fileNameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString folderOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return QStringLiteral(".");
-    if (slash == 0)
-        return QStringLiteral("/");
-    return path.left(slash);
-}
-
-// An absolute path without "." or ".." components and without "//": QFileInfo gives it back as
-// its absolute path unchanged.
-bool isCleanAbsolute(const QString &path)
-{
-    if (!path.startsWith(QLatin1Char('/')))
-        return false;
-    qsizetype start = 1;
-    const qsizetype n = path.size();
-    while (start <= n) {
-        qsizetype end = path.indexOf(QLatin1Char('/'), start);
-        if (end < 0)
-            end = n;
-        const QStringView part = QStringView(path).mid(start, end - start);
-        if ((part.isEmpty() && end < n) || part == QLatin1String(".") || part == QLatin1String(".."))
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 ProjectElement::ProjectElement(const QString &typeName)
@@ -341,7 +304,7 @@ void ProjectElement::setPaths(const QString &path)
 {
     m_path = Path(path);
     m_filePath = path;
-    m_absoluteFilePath = isCleanAbsolute(path) ? path : QFileInfo(path).absoluteFilePath();
+    m_absoluteFilePath = isCleanAbsolutePath(path) ? path : QFileInfo(path).absoluteFilePath();
 }
 
 void ProjectElement::resolveFileInfo()
@@ -405,15 +368,15 @@ void ProjectElement::setFileName(const QString &path, bool generated)
     if (m_relativePath == absolute || m_relativePath.startsWith(QLatin1String(".."))) {
         QString rel;
         const QString veskDir = globalMacroValue(QStringLiteral("VeskDir"));
-        if (!veskDir.isEmpty() && relativeDirPath(veskDir, folderOf(m_absoluteFilePath), rel)
+        if (!veskDir.isEmpty() && relativeDirPath(veskDir, pathFolder(m_absoluteFilePath), rel)
             && !rel.startsWith(QLatin1String(".."))) {
-            stored = rel.isEmpty() ? QStringLiteral("$(VeskDir)/") + fileNameOf(m_filePath)
+            stored = rel.isEmpty() ? QStringLiteral("$(VeskDir)/") + pathFileName(m_filePath).toString()
                                    : QStringLiteral("$(VeskDir)/") + rel + QLatin1Char('/')
-                                         + fileNameOf(m_filePath);
+                                         + pathFileName(m_filePath).toString();
         }
     }
     storeFileName(stored, generated);
-    setName(fileNameOf(m_filePath), generated);
+    setName(pathFileName(m_filePath).toString(), generated);
 }
 
 void ProjectElement::setFileNameRaw(const QString &path, bool generated)
@@ -421,7 +384,7 @@ void ProjectElement::setFileNameRaw(const QString &path, bool generated)
     storeFileName(path, generated);
     m_resolved = false;
     resolveFileInfo();
-    setName(fileNameOf(m_filePath), generated);
+    setName(pathFileName(m_filePath).toString(), generated);
 }
 
 QString ProjectElement::resolvedPath()
@@ -445,7 +408,7 @@ QString ProjectElement::absoluteFilePath()
 QString ProjectElement::fileName()
 {
     resolveFileInfo();
-    return fileNameOf(m_filePath);
+    return pathFileName(m_filePath).toString();
 }
 
 QDateTime ProjectElement::createdTime()
@@ -467,7 +430,7 @@ QDateTime ProjectElement::lastModified()
 QString ProjectElement::dirPath(bool absolute)
 {
     resolveFileInfo();
-    return folderOf(absolute ? m_absoluteFilePath : m_filePath);
+    return pathFolder(absolute ? m_absoluteFilePath : m_filePath);
 }
 
 QString ProjectElement::baseName(bool complete)

@@ -100,10 +100,7 @@ void compareWithGdb(const char *name, const char *machine)
     } catch (...) {
         FAIL() << "the scenario failed on the simulator target:\n" << scenario.join(QLatin1Char('\n')).toStdString();
     }
-    QString all;
-    for (std::size_t i = 0; i < theirs.size(); ++i)
-        all += QStringLiteral("\n ours   %1\n theirs %2").arg(i < ours.size() ? describe(ours[i]) : QString(),
-                                                             describe(theirs[i]));
+    const QString all = describeAll(ours, theirs);
     ASSERT_EQ(ours.size(), theirs.size()) << all.toStdString();
     for (std::size_t i = 0; i < theirs.size(); ++i) {
         SCOPED_TRACE(QStringLiteral("stop %1 (%2)%3").arg(i).arg(theirs[i].action, all).toStdString());

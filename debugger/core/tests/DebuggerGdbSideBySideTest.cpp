@@ -94,10 +94,7 @@ void compareWithGdb(const Program &program)
     const std::vector<StopState> ours = s.run(scenario);
     const int runs = int(std::count_if(scenario.begin(), scenario.end(), isRun));
     ASSERT_EQ(int(theirs.size()), runs) << log.toStdString();
-    QString all;
-    for (std::size_t i = 0; i < theirs.size(); ++i)
-        all += QStringLiteral("\n ours   %1\n theirs %2").arg(i < ours.size() ? describe(ours[i]) : QString(),
-                                                             describe(theirs[i]));
+    const QString all = describeAll(ours, theirs);
     ASSERT_EQ(ours.size(), theirs.size()) << all.toStdString();
     for (std::size_t i = 0; i < theirs.size(); ++i) {
         SCOPED_TRACE(QStringLiteral("stop %1 (%2)\n ours   %3\n theirs %4")

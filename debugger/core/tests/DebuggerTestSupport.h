@@ -65,11 +65,50 @@ inline QString board(const char *name)
            QStringLiteral("_MemorySimulation.so");
 }
 
-struct Session
+// The simulator target, its host and the debugger, wired as the hosts wire them once the board is
+// chosen on the project.
+struct SimulatorSession
+{
+    SimulatorSession() : server(nullptr, &terminal) {}
+    ~SimulatorSession()
+    {
+        debugger.pollTimer()->stop();
+        setDebuggerHost(nullptr);
+    }
+
+    void wire()
+    {
+        project.set("arm_endian", QStringLiteral("Little"));
+        project.bind(target);
+        host.setCurrentTargetInterface(&target);
+        host.setTargetIOServer(&server);
+        host.setRunState(DebuggerHost::Running);
+        debugger.setHost(&host);
+        QObject::connect(&target, &TargetInterface::stateChanged, &debugger, &ARMDebugger::targetStateChanged);
+        QObject::connect(&debugger, &SymbolicDebuggerInterface::onBreakpoint, &debugger, [this] { ++stops; });
+    }
+    // Turns the event loop until the debugger reports a stop (true) or the time is up.
+    bool waitForStop(int timeoutMs = 5000) { return waitForChange(stops, timeoutMs); }
+    std::uint32_t symbol(const char *name)
+    {
+        const ElfSymbol *s = file->elfImage().findSymbol(QLatin1String(name));
+        return s ? s->value() : 0;
+    }
+
+    hosttarget::ProjectFixture project;
+    QuellinTargetInterface target;
+    RecordingTerminal terminal;
+    TargetIOServer server;
+    DebuggerHost host;
+    ARMDebugger debugger;
+    std::unique_ptr<ElfDwarfFile> file;
+    int stops = 0;
+};
+
+struct Session : SimulatorSession
 {
     // program: a test program name; cortexM3 chooses the board and core.
-    explicit Session(const char *program)
-        : cortexM3(QByteArray(program).startsWith("m3")), server(nullptr, &terminal)
+    explicit Session(const char *program) : cortexM3(QByteArray(program).startsWith("m3"))
     {
         if (cortexM3) {
             project.set("arm_simulator_memory_simulation_filename", board("Generic_CortexM3"));
@@ -84,15 +123,8 @@ struct Session
             project.set("arm_architecture", QStringLiteral("v4T"));
             project.set("arm_core_type", QStringLiteral("ARM7TDMI"));
         }
-        project.set("arm_endian", QStringLiteral("Little"));
-        project.bind(target);
-        host.setCurrentTargetInterface(&target);
-        host.setTargetIOServer(&server);
-        host.setRunState(DebuggerHost::Running);
-        debugger.setHost(&host);
-        QObject::connect(&target, &TargetInterface::stateChanged, &debugger, &ARMDebugger::targetStateChanged);
+        wire();
         QObject::connect(&target, &TargetInterface::commRXReady, &debugger, &ARMDebugger::targetCommRXReady);
-        QObject::connect(&debugger, &SymbolicDebuggerInterface::onBreakpoint, &debugger, [this] { ++stops; });
         // As the hosts do: the program's exit ends the run.
         QObject::connect(&server, &TargetIOServer::exitOccurred, &debugger, [this](int code) {
             exitCode = code;
@@ -109,14 +141,7 @@ struct Session
         }
         debugger.setUpDebugComms(Path(path), file.get());
     }
-    ~Session()
-    {
-        debugger.pollTimer()->stop();
-        setDebuggerHost(nullptr);
-    }
 
-    // Turns the event loop until the debugger reports a stop (true) or the time is up.
-    bool waitForStop(int timeoutMs = 5000) { return waitForChange(stops, timeoutMs); }
     // Turns the event loop for a while (the program is expected to keep running or waiting).
     void spin(int ms)
     {
@@ -134,11 +159,6 @@ struct Session
         return done();
     }
     std::uint32_t pc() { return target.registers()->currentRegister(15); }
-    std::uint32_t symbol(const char *name)
-    {
-        const ElfSymbol *s = file->elfImage().findSymbol(QLatin1String(name));
-        return s ? s->value() : 0;
-    }
     // The source line of frame 0.
     int line()
     {
@@ -160,14 +180,6 @@ struct Session
     }
 
     bool cortexM3;
-    hosttarget::ProjectFixture project;
-    QuellinTargetInterface target;
-    RecordingTerminal terminal;
-    TargetIOServer server;
-    DebuggerHost host;
-    ARMDebugger debugger;
-    std::unique_ptr<ElfDwarfFile> file;
-    int stops = 0;
     int exitCode = -1;
 };
 

@@ -76,6 +76,16 @@ inline QString describe(const StopState &s)
     return text;
 }
 
+// Both sides' stops, one pair to a stop of gdb's, for the failure messages.
+inline QString describeAll(const std::vector<StopState> &ours, const std::vector<StopState> &theirs)
+{
+    QString all;
+    for (std::size_t i = 0; i < theirs.size(); ++i)
+        all += QStringLiteral("\n ours   %1\n theirs %2").arg(i < ours.size() ? describe(ours[i]) : QString(),
+                                                             describe(theirs[i]));
+    return all;
+}
+
 inline bool isRun(const QString &action)
 {
     return action == QLatin1String("continue") || action == QLatin1String("next") ||
@@ -242,10 +252,10 @@ public:
 
 // A debugging session on the simulator target over one of the side-by-side programs: the ARM7 ones
 // on the board with the interrupt controller, the Cortex-M3 ones on the generic Cortex-M3 board.
-struct SideSession
+struct SideSession : debuggertest::SimulatorSession
 {
     explicit SideSession(const QString &path)
-        : cortexM3(QFileInfo(path).fileName().contains(QStringLiteral("_m3"))), server(nullptr, &terminal)
+        : cortexM3(QFileInfo(path).fileName().contains(QStringLiteral("_m3")))
     {
         if (cortexM3) {
             project.set("arm_simulator_memory_simulation_filename", debuggertest::board("Generic_CortexM3"));
@@ -257,14 +267,7 @@ struct SideSession
             project.set("arm_architecture", QStringLiteral("v4T"));
             project.set("arm_core_type", QStringLiteral("ARM7TDMI"));
         }
-        project.set("arm_endian", QStringLiteral("Little"));
-        project.bind(target);
-        host.setCurrentTargetInterface(&target);
-        host.setTargetIOServer(&server);
-        host.setRunState(DebuggerHost::Running);
-        debugger.setHost(&host);
-        QObject::connect(&target, &TargetInterface::stateChanged, &debugger, &ARMDebugger::targetStateChanged);
-        QObject::connect(&debugger, &SymbolicDebuggerInterface::onBreakpoint, &debugger, [this] { ++stops; });
+        wire();
         target.connect();
         file = std::make_unique<ElfDwarfFile>(Path(path), true);
         target.download(file.get(), path, false);
@@ -273,18 +276,6 @@ struct SideSession
         // The registers that reset leaves unknown start as 0, as on the emulated board.
         for (int n = 0; n <= 12; ++n)
             target.registers()->setCurrentRegister(n, 0);
-    }
-    ~SideSession()
-    {
-        debugger.pollTimer()->stop();
-        setDebuggerHost(nullptr);
-    }
-
-    bool waitForStop(int timeoutMs = 5000) { return debuggertest::waitForChange(stops, timeoutMs); }
-    std::uint32_t symbol(const char *name)
-    {
-        const ElfSymbol *s = file->elfImage().findSymbol(QLatin1String(name));
-        return s ? s->value() : 0;
     }
     QString functionAt(std::uint32_t pc)
     {
@@ -447,14 +438,6 @@ struct SideSession
     }
 
     bool cortexM3;
-    hosttarget::ProjectFixture project;
-    QuellinTargetInterface target;
-    RecordingTerminal terminal;
-    TargetIOServer server;
-    DebuggerHost host;
-    ARMDebugger debugger;
-    std::unique_ptr<ElfDwarfFile> file;
-    int stops = 0;
     QTimer watchdog;
 };
 

@@ -68,6 +68,7 @@ __attribute__((noinline)) void take_interrupt(void)
 #define SYST_CSR (*(volatile unsigned *)0xE000E010u)
 #define SYST_RVR (*(volatile unsigned *)0xE000E014u)
 #define SYST_CVR (*(volatile unsigned *)0xE000E018u)
+#define ICSR (*(volatile unsigned *)0xE000ED04u)
 
 __attribute__((noinline)) void tick_work(void)
 {
@@ -77,7 +78,9 @@ __attribute__((noinline)) void tick_work(void)
 void systick_handler(void)
 {
     SYST_CSR = 0u; /* HANDLER_FIRST */
-    tick_work();   /* HANDLER_CALL */
+    /* A wrap before the timer stopped (a slow host under the emulator) is not taken again. */
+    ICSR = 1u << 25;
+    tick_work(); /* HANDLER_CALL */
 }
 
 /* The timer wraps while interrupts are masked; its exception is taken as soon as they are unmasked. */

@@ -17,13 +17,13 @@ namespace {
 
 const char noStdlibOptionKey[] = "ARM/Build/GenerateNoStdlibOption";
 
-bool is(const QString &text, const char *what) { return text == QLatin1String(what); }
+bool named(const QString &text, const char *what) { return text == QLatin1String(what); }
 
 QString integerVariant(const QString &level)
 {
-    if (is(level, "long") || is(level, "int"))
+    if (named(level, "long") || named(level, "int"))
         return QStringLiteral("long");
-    if (is(level, "long long"))
+    if (named(level, "long long"))
         return QStringLiteral("long_long");
     return QString();
 }
@@ -35,7 +35,7 @@ QString ARMBuildSystem::printfLibraryVariant(ProjectElement *element, const QStr
     if (yes(element, property(LinkerPrintfFpEnabled), configuration))
         return QStringLiteral("double_long_long");
     QString variant = integerVariant(value(element, property(LinkerPrintfFmtLevel), configuration));
-    if (is(value(element, property(LinkerPrintfWidthPrecisionSupported), configuration), "No"))
+    if (named(value(element, property(LinkerPrintfWidthPrecisionSupported), configuration), "No"))
         variant += QStringLiteral("_nwp");
     return variant;
 }
@@ -56,7 +56,7 @@ QStringList ARMBuildSystem::standardLibraries(ProjectElement *element, const QSt
         return {};
     QStringList names;
     const QString debugInterface = get(element, DebugInterfaceType, configuration);
-    if (is(debugInterface, "ADIv5"))
+    if (named(debugInterface, "ADIv5"))
         names << QStringLiteral("/libadiv5$(LibExt)");
     else if (debugInterface.startsWith(QLatin1String("XScale")))
         names << QStringLiteral("/libxscale$(LibExt)");
@@ -67,9 +67,9 @@ QStringList ARMBuildSystem::standardLibraries(ProjectElement *element, const QSt
     if (!m_compatibility15) {
         names << QStringLiteral("/libdebugio$(LibExt)");
         const QString io = value(element, property(LinkIOLibraryName), configuration);
-        if (is(io, "target"))
+        if (named(io, "target"))
             names << QStringLiteral("/libc_targetio_impl$(LibExt)");
-        else if (is(io, "debug"))
+        else if (named(io, "debug"))
             names << QStringLiteral("/libc_debugio_impl$(LibExt)");
     }
     const bool gccLibraries = yes(element, m_armProperties[UseGccLibraries], configuration);
@@ -96,7 +96,7 @@ bool ARMBuildSystem::librariesInstalled(ProjectElement *element, const QString &
                                         const QStringList &libraries, Builder *builder)
 {
     // Only the little-endian run-time libraries can be made from the tool chain's multilibs.
-    if (is(get(element, Endian, configuration), "Little"))
+    if (named(get(element, Endian, configuration), "Little"))
         return true;
     for (const QString &library : libraries) {
         if (FileStatusCache::exists(library))
@@ -238,7 +238,7 @@ void ARMBuildSystem::linkCommands(ProjectElement *element, const QString &config
         expandedPropertyValue(element, property(LinkerAdditionalOptions), configuration);
     if (!options.isEmpty())
         arguments << splitList(options);
-    arguments << (is(get(element, Endian, configuration), "Little") ? QStringLiteral("-EL")
+    arguments << (named(get(element, Endian, configuration), "Little") ? QStringLiteral("-EL")
                                                                     : QStringLiteral("-EB"));
     if (on(property(BuildRemoveUnusedSymbols)))
         arguments << QStringLiteral("--gc-sections");
@@ -280,13 +280,13 @@ void ARMBuildSystem::linkCommands(ProjectElement *element, const QString &config
     if (generated)
         builder->setOutputFiles({script});
     const QString format = value(element, property(LinkerOutputFormat), configuration);
-    if (!format.isEmpty() && !is(format, "None")) {
+    if (!format.isEmpty() && !named(format, "None")) {
         const QString converted = path.completeBaseName() + QLatin1Char('.') + format;
         arguments = QStringList{toolPath(QStringLiteral("objcopy")), outputName,
                                 path.path() + QLatin1Char('/') + converted};
-        if (is(format, "bin"))
+        if (named(format, "bin"))
             arguments << QStringLiteral("-Obinary");
-        else if (is(format, "hex"))
+        else if (named(format, "hex"))
             arguments << QStringLiteral("-Oihex");
         else
             arguments << QStringLiteral("-O") + format;

@@ -23,15 +23,117 @@ set(KESTRUN_TOOL_LINKS cc1 cc1plus as ld ar objcopy)
 # Warnings on for our own code.
 function(kestrun_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(KESTRUN_UNITY)
+    # A batch includes the sources, so a test fixture in an unnamed namespace would warn.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
-# kestrun_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+# Precompiled headers: one compiled header per kind of target (library or test, with or without the
+# widget toolkit), shared by every target of that kind. Targets of one kind have the same flags.
+set(KESTRUN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(KESTRUN_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
+function(_kestrun_pch_owner kind source header libs)
+  set(owner kestrun_pch_${kind})
+  set(stub ${CMAKE_BINARY_DIR}/pch/${kind}.cpp)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
+  file(CONFIGURE OUTPUT ${stub} CONTENT "// Owner of the ${kind} precompiled header.\n")
+  add_library(${owner} OBJECT ${stub})
+  set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
+  if(source STREQUAL "test")
+    # Test programs are executables: position-independent as executables are.
+    set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${owner} PRIVATE -fPIE)
+  endif()
+  target_link_libraries(${owner} PRIVATE ${libs})
+  target_precompile_headers(${owner} PRIVATE ${KESTRUN_PCH_DIR}/${header})
+  kestrun_target_defaults(${owner})
+endfunction()
+
+# Called once Qt and the test framework are found.
+function(kestrun_precompiled_headers)
+  if(NOT KESTRUN_PCH)
+    return()
+  endif()
+  _kestrun_pch_owner(core lib CorePch.h "Qt6::Core")
+  _kestrun_pch_owner(widgets lib WidgetsPch.h "Qt6::Widgets")
+  if(KESTRUN_TESTS)
+    _kestrun_pch_owner(core_test test TestPch.h "Qt6::Core;GTest::gtest;GTest::gmock")
+    _kestrun_pch_owner(widgets_test test WidgetsTestPch.h "Qt6::Widgets;GTest::gtest;GTest::gmock")
+  endif()
+endfunction()
+
+# Whether a target that links `libs` reaches the widget toolkit, through our own libraries too.
+function(_kestrun_reaches_widgets out)
+  set(seen)
+  set(todo ${ARGN})
+  set(result OFF)
+  while(todo)
+    list(POP_FRONT todo lib)
+    if(lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(lib STREQUAL "Qt6::Widgets")
+      set(result ON)
+      break()
+    endif()
+    if(TARGET ${lib} AND NOT lib MATCHES "^Qt6::|^GTest::")
+      get_target_property(deps ${lib} INTERFACE_LINK_LIBRARIES)
+      if(deps)
+        foreach(d ${deps})
+          string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" d "${d}")
+          list(APPEND todo ${d})
+        endforeach()
+      endif()
+      get_target_property(deps ${lib} LINK_LIBRARIES)
+      if(deps)
+        list(APPEND todo ${deps})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Puts the shared precompiled header of its kind on a target: `kind` is lib or test.
+function(_kestrun_use_pch target kind)
+  if(NOT KESTRUN_PCH)
+    return()
+  endif()
+  _kestrun_reaches_widgets(widgets ${ARGN})
+  if(widgets)
+    set(owner widgets)
+  else()
+    set(owner core)
+  endif()
+  if(kind STREQUAL "test")
+    string(APPEND owner _test)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM kestrun_pch_${owner})
+endfunction()
+
+# kestrun_add_library(name [OWN_PCH] SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]): shared in test
+# builds, so that the many test programs link quickly, static otherwise. OWN_PCH gives the library a
+# precompiled header of its own, for definitions that change what the shared headers say
+# (QT_USE_QSTRINGBUILDER, say).
 function(kestrun_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "OWN_PCH" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(KESTRUN_SHARED_LIBS)
+    add_library(${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   kestrun_target_defaults(${name})
+  if(ARG_OWN_PCH AND KESTRUN_PCH)
+    target_precompile_headers(${name} PRIVATE ${KESTRUN_PCH_DIR}/CorePch.h)
+  else()
+    _kestrun_use_pch(${name} lib ${ARG_PUBLIC_LIBS} ${ARG_PRIVATE_LIBS})
+  endif()
+  if(KESTRUN_SHARED_LIBS)
+    install(TARGETS ${name} LIBRARY DESTINATION lib/host)
+  endif()
 endfunction()
 
 # kestrun_add_program(name SOURCES ... LIBS ...): a deliverable, built into stage/bin and installed to bin.
@@ -74,15 +176,24 @@ function(kestrun_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  _kestrun_use_pch(${name} test ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     KESTRUN_STAGE_DIR="${KESTRUN_STAGE_DIR}"
     KESTRUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KESTRUN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   kestrun_target_defaults(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUN_STAGE_DIR=${KESTRUN_STAGE_DIR}" TIMEOUT 300)
+  # One ctest test per suite, listed when ctest starts (the program may not be built yet at
+  # configure time).
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(KESTRUN_TEST_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(KESTRUN_TEST_NAME [==[${name}]==])
+set(KESTRUN_TEST_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(KESTRUN_TEST_ENV [==[QT_QPA_PLATFORM=offscreen;KESTRUN_STAGE_DIR=${KESTRUN_STAGE_DIR}]==])
+set(KESTRUN_TEST_TIMEOUT 600)
+include([==[${KESTRUN_CMAKE_DIR}/KestrunTestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # kestrun_add_bench(name SOURCES ... LIBS ...): a Google Benchmark program, only with KESTRUN_BENCH.

@@ -66,6 +66,12 @@ const char *formName(std::uint32_t form);
 const DwarfFormInfo *formInfo(std::uint32_t form);
 // The bytes a value of the form takes in a 32-bit unit with 4-byte addresses, as the readers decode
 // it; -1 for forms whose length is in the data (blocks, strings, LEB128) or unknown forms.
+// Structures, unions and classes.
+inline bool isAggregateTag(std::uint32_t tag)
+{
+    return tag == DW_TAG_structure_type || tag == DW_TAG_union_type || tag == DW_TAG_class_type;
+}
+
 inline int formFixedSize(std::uint32_t form)
 {
     switch (form) {

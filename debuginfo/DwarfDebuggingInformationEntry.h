@@ -97,6 +97,12 @@ public:
     // Own attribute, else that of the declaration entry (or, without one, the abstract
     // origin), else with `throughParents` that of the parents.
     bool attribute(std::uint32_t attribute, DwarfAttributeValue &out, bool throughParents) const;
+    // Whether the entry itself has `attribute`.
+    bool hasAttribute(std::uint32_t attribute) const
+    {
+        DwarfAttributeValue v;
+        return this->attribute(attribute, v, false);
+    }
 
     DwarfDebuggingInformationEntry *declarationEntry() const;
     DwarfDebuggingInformationEntry *abstractOrigin() const;

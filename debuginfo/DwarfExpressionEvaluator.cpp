@@ -33,17 +33,6 @@ bool isQualifier(std::uint32_t tag)
     return tag == DW_TAG_typedef || tag == DW_TAG_const_type || tag == DW_TAG_volatile_type;
 }
 
-bool isAggregate(std::uint32_t tag)
-{
-    return tag == DW_TAG_structure_type || tag == DW_TAG_union_type || tag == DW_TAG_class_type;
-}
-
-bool has(DwarfDebuggingInformationEntry *e, std::uint32_t attribute)
-{
-    DwarfAttributeValue v;
-    return e && e->attribute(attribute, v, false);
-}
-
 QString notFound(const QString &name)
 {
     return name + QStringLiteral(" symbol not found");
@@ -241,7 +230,7 @@ std::uint32_t DwarfExpressionEvaluator::byteSize(DwarfDebuggingInformationEntry 
                         last = c;
                 DwarfDebuggingInformationEntry *lt = typeOf(last);
                 if (lt && lt->tag() == DW_TAG_array_type && lt->firstChild()
-                    && lt->firstChild()->tag() == DW_TAG_subrange_type && !has(lt->firstChild(), DW_AT_upper_bound))
+                    && lt->firstChild()->tag() == DW_TAG_subrange_type && !lt->firstChild()->hasAttribute(DW_AT_upper_bound))
                     m_unknownSize = true;
             }
             return factor * n;
@@ -409,7 +398,7 @@ VarInfo *DwarfExpressionEvaluator::variableForEntry(DwarfDebuggingInformationEnt
 
 bool DwarfExpressionEvaluator::passesTest(DwarfDebuggingInformationEntry *entry) const
 {
-    return has(entry, DW_AT_location) || entry->lowPc() != 0;
+    return entry->hasAttribute(DW_AT_location) || entry->lowPc() != 0;
 }
 
 DwarfDebuggingInformationEntry *DwarfExpressionEvaluator::searchChildren(DwarfDebuggingInformationEntry *scope,
@@ -489,7 +478,7 @@ MarkerType *DwarfExpressionEvaluator::lookupIdentifier(const char *name)
                 if (DwarfDebuggingInformationEntry *m = classMember(cls, name, true, 0)) {
                     // A static member is a declaration in the class (DW_TAG_member or DW_TAG_variable
                     // with DW_AT_declaration); its definition is a global of the qualified name.
-                    if (m->tag() == DW_TAG_member && !has(m, DW_AT_declaration))
+                    if (m->tag() == DW_TAG_member && !m->hasAttribute(DW_AT_declaration))
                         return variableForEntry(m);
                     QStringList path = qualifiedName(m->parent()).split(QStringLiteral("::"));
                     path.append(QString::fromLatin1(name));
@@ -530,7 +519,7 @@ DwarfDebuggingInformationEntry *DwarfExpressionEvaluator::definitionOf(DwarfDebu
                 continue;
             if (!passesTest(e))
                 continue;
-            if (e->declarationEntry() == declaration || (has(e, DW_AT_external) && !e->declarationEntry()))
+            if (e->declarationEntry() == declaration || (e->hasAttribute(DW_AT_external) && !e->declarationEntry()))
                 return e;
         }
     }
@@ -557,7 +546,7 @@ MarkerType *DwarfExpressionEvaluator::lookupScopedIdentifier(const QStringList &
         e = classMember(stripQualifiers(e), names[i].toLatin1().constData(), false, 0);
     if (!e)
         throw ParserException(notFound(joined));
-    if (has(e, DW_AT_declaration))
+    if (e->hasAttribute(DW_AT_declaration))
         if (DwarfDebuggingInformationEntry *definition = definitionOf(e))
             e = definition;
     return variableForEntry(e);
@@ -633,7 +622,7 @@ VarInfo *DwarfExpressionEvaluator::memberAccess(VarInfo *object, const char *nam
         dereference(record, record->type);
         record->type = stripQualifiers(record->type);
     }
-    if (!record->type || !isAggregate(record->type->tag()))
+    if (!record->type || !Dwarf::isAggregateTag(record->type->tag()))
         throw ParserException("not a structure type");
     DwarfDebuggingInformationEntry *memberEntry = memberRecord ? memberRecord->type : nullptr;
     if (!fieldSearch(record, record->type->firstChild(), name, memberEntry, 0, 0))
@@ -709,7 +698,7 @@ ExpressionType DwarfExpressionEvaluator::index(MarkerType *array, int index)
         element = typeOf(type);
         std::vector<DwarfDebuggingInformationEntry *> bounds;
         for (auto *c = type->firstChild(); c; c = c->nextSibling())
-            if (c->tag() == DW_TAG_subrange_type && has(c, DW_AT_upper_bound))
+            if (c->tag() == DW_TAG_subrange_type && c->hasAttribute(DW_AT_upper_bound))
                 bounds.push_back(c);
         if (element && bounds.size() > 1) {
             // The rest of a multi-dimensional array: an array of the element over the later dimensions.
@@ -1066,7 +1055,7 @@ void DwarfExpressionEvaluator::variables(int which, VariableListBuilder *builder
             for (auto *top = unit->entries(); top; top = top->nextSibling())
                 if (top->tag() == DW_TAG_compile_unit)
                     for (auto *e = top->firstChild(); e; e = e->nextSibling())
-                        if (e->tag() == DW_TAG_variable && has(e, DW_AT_external))
+                        if (e->tag() == DW_TAG_variable && e->hasAttribute(DW_AT_external))
                             list.push_back(e);
     }
     for (DwarfDebuggingInformationEntry *e : list) {

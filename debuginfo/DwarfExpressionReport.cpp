@@ -10,17 +10,6 @@
 
 namespace {
 
-bool isAggregate(std::uint32_t tag)
-{
-    return tag == DW_TAG_structure_type || tag == DW_TAG_union_type || tag == DW_TAG_class_type;
-}
-
-bool hasAttribute(DwarfDebuggingInformationEntry *e, std::uint32_t attribute)
-{
-    DwarfAttributeValue v;
-    return e && e->attribute(attribute, v, false);
-}
-
 } // namespace
 
 std::unique_ptr<VarInfo> DwarfExpressionEvaluator::copyAtCursor(const VarInfo &record)
@@ -267,7 +256,7 @@ void DwarfExpressionEvaluator::reportStruct(const QString &name, const QString &
         if (c->tag() != DW_TAG_member && c->tag() != DW_TAG_inheritance)
             continue;
         block->seek(start);
-        if (hasAttribute(c, DW_AT_data_member_location))
+        if (c->hasAttribute(DW_AT_data_member_location))
             block->skip(static_cast<std::int32_t>(memberOffset(c)));
         DwarfDebuggingInformationEntry *memberType = typeOf(c);
         if (!memberType)
@@ -294,7 +283,7 @@ void DwarfExpressionEvaluator::reportStruct(const QString &name, const QString &
         } else if (c->tag() == DW_TAG_inheritance) {
             DwarfDebuggingInformationEntry *base = stripQualifiers(memberType);
             const QString baseName = QString::fromLatin1(base->name());
-            if (isAggregate(base->tag()))
+            if (Dwarf::isAggregateTag(base->tag()))
                 reportStruct(baseName, expression + separator + baseName, base, record, QStringLiteral("::"), depth + 1);
         } else if (!memberName.isEmpty()) {
             reportType(memberName, expression + separator + memberName, memberType, record, depth + 1);
@@ -326,7 +315,7 @@ void DwarfExpressionEvaluator::reportPointer(const QString &name, const QString 
         const std::uint32_t size = byteSize(target);
         VarInfo *object = newRecord(DebugMarkerType::Memory3, pointer, target, size);
         MemoryBlockScope block(this, *object, false);
-        if (isAggregate(target->tag())) {
+        if (Dwarf::isAggregateTag(target->tag())) {
             reportStruct(name, expression, target, object, QStringLiteral("->"), depth + 1);
         } else {
             int handle = m_builder->beginStruct(name, expression, pointerValue, targetText + QLatin1Char('*'),

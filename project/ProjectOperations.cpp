@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-
 // Pre-order walk from start through its descendants and then its following siblings (and theirs);
 // stops at the first node the test accepts.
 ProjectElement *walkFrom(ProjectElement *start, const std::function<bool(ProjectElement *)> &test)
@@ -55,7 +53,7 @@ ProjectElement *ProjectSystem::newProject(ProjectElement *solution, const QStrin
     solution->appendChild(owned.get());
     ProjectElement *project = owned.release();
     reindex();
-    ProjectElement *common = newConfiguration(project, kCommon, false);
+    ProjectElement *common = newConfiguration(project, ProjectSystem::commonConfiguration, false);
     QString d;
     if (!relativeDirPath(solution->dirPath(true), directory, d))
         d = directory;
@@ -76,7 +74,7 @@ ProjectElement *ProjectSystem::newFolder(ProjectElement *parent, const QString &
     parent->appendChild(owned.get());
     ProjectElement *folder = owned.release();
     if (!filter.isEmpty()) {
-        ProjectElement *common = newConfiguration(folder, kCommon, false);
+        ProjectElement *common = newConfiguration(folder, ProjectSystem::commonConfiguration, false);
         common->setProperty(QStringLiteral("filter"), filter, generated);
     }
     return folder;
@@ -107,7 +105,7 @@ ProjectElement *ProjectSystem::addFile(ProjectElement *parent, const QString &pa
                 continue;
             QString filter = c->getProperty(QStringLiteral("filter"));
             if (filter.isNull())
-                filter = getPropertyValue(c, m_properties[Filter], kCommon);
+                filter = getPropertyValue(c, m_properties[Filter], ProjectSystem::commonConfiguration);
             QString normalised = filter;
             normalised.replace(QLatin1Char(','), QLatin1Char(';'));
             if (normalised.split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(extension)) {

@@ -88,8 +88,6 @@ const char *const kCodecNames[] = {
 };
 static_assert(sizeof(kCodecNames) / sizeof(kCodecNames[0]) == 43);
 
-const QString kCommon = QStringLiteral("Common");
-
 QString qs(const char *text)
 {
     return text ? QString::fromLatin1(text) : QString();
@@ -172,7 +170,7 @@ QString ProjectSystem::walkPropertyValue(ProjectElement *start, const QString &n
                                          QList<PropertyInheritanceItem> *trace) const
 {
     QString accumulator;
-    const bool common = configuration == kCommon;
+    const bool common = configuration == ProjectSystem::commonConfiguration;
     for (ProjectElement *node = start; node; node = node->parent()) {
         if (node->configurationMap().isEmpty())
             continue;
@@ -183,7 +181,7 @@ QString ProjectSystem::walkPropertyValue(ProjectElement *start, const QString &n
         for (const QString &inherited : inheritedFor(node, configuration))
             if (node->lookupInConfiguration(inherited, name, accumulator, trace) && !list)
                 return accumulator;
-        if (node->lookupInConfiguration(kCommon, name, accumulator, nullptr) && !list)
+        if (node->lookupInConfiguration(ProjectSystem::commonConfiguration, name, accumulator, nullptr) && !list)
             return accumulator;
     }
     return accumulator;
@@ -260,29 +258,29 @@ QString ProjectSystem::findDefiningConfiguration(ProjectElement *element, const 
     };
     if (holds(configuration))
         return configuration;
-    if (configuration == kCommon)
+    if (configuration == ProjectSystem::commonConfiguration)
         return QString();
     for (const QString &inherited : inheritedFor(element, configuration))
         if (holds(inherited))
             return inherited;
-    if (holds(kCommon))
-        return kCommon;
+    if (holds(ProjectSystem::commonConfiguration))
+        return ProjectSystem::commonConfiguration;
     return QString();
 }
 
 QString ProjectSystem::getProjectDirectoryProperty(ProjectElement *element) const
 {
-    return getLocalPropertyValue(element, m_properties[ProjectDirectory], kCommon);
+    return getLocalPropertyValue(element, m_properties[ProjectDirectory], ProjectSystem::commonConfiguration);
 }
 
 QString ProjectSystem::getProjectType(ProjectElement *element) const
 {
-    return getLocalPropertyValue(element, m_properties[ProjectType], kCommon);
+    return getLocalPropertyValue(element, m_properties[ProjectType], ProjectSystem::commonConfiguration);
 }
 
 QString ProjectSystem::getFileCodec(ProjectElement *element) const
 {
-    return getLocalPropertyValue(element, m_properties[FileCodec], kCommon);
+    return getLocalPropertyValue(element, m_properties[FileCodec], ProjectSystem::commonConfiguration);
 }
 
 QString ProjectSystem::getProjectDirectory(ProjectElement *project)
@@ -295,7 +293,7 @@ QString ProjectSystem::getProjectDirectory(ProjectElement *project)
     if (project == lastProject && lastGeneration == ProjectElement::modelGeneration())
         return lastDirectory;
     QString d;
-    project->lookupInConfiguration(kCommon, QStringLiteral("project_directory"), d, nullptr);
+    project->lookupInConfiguration(ProjectSystem::commonConfiguration, QStringLiteral("project_directory"), d, nullptr);
     ProjectElement *solution = project->findSolution();
     if (QDir::isRelativePath(d)) {
         const QString base = solution ? solution->dirPath(true) : QDir::currentPath();
@@ -356,7 +354,7 @@ QStringList ProjectSystem::getConfigurationNames(ProjectElement *element, int fl
 {
     QStringList list;
     if (flags & IncludeCommon)
-        list.append(kCommon);
+        list.append(ProjectSystem::commonConfiguration);
     ProjectElement *start = element ? element->findSolution() : m_root.get();
     for (ProjectElement *node = start; node; node = node->parent()) {
         const QMap<QString, ProjectElement *> &configs = node->configurationMap();
@@ -366,14 +364,14 @@ QStringList ProjectSystem::getConfigurationNames(ProjectElement *element, int fl
             if (it.value()->hasProperty(QStringLiteral("hidden"))) {
                 if (flags & IncludeHidden)
                     list.append(it.key());
-            } else if ((flags & IncludeVisible) && it.key() != kCommon) {
+            } else if ((flags & IncludeVisible) && it.key() != ProjectSystem::commonConfiguration) {
                 list.append(it.key());
             }
         }
     }
     list.sort();
     if (list.isEmpty())
-        list.append(kCommon);
+        list.append(ProjectSystem::commonConfiguration);
     return list;
 }
 
@@ -402,7 +400,7 @@ QStringList ProjectSystem::getBatchBuildConfigurations(ProjectElement *element,
     const QStringList requested =
         getPropertyValue(element, m_properties[BatchBuildConfigurations], configuration)
             .split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    const int flags = (requested.size() == 1 && requested.first() == kCommon)
+    const int flags = (requested.size() == 1 && requested.first() == ProjectSystem::commonConfiguration)
                           ? (IncludeCommon | IncludeVisible)
                           : IncludeVisible;
     const QStringList candidates = getConfigurationNames(element, flags);
@@ -434,13 +432,13 @@ bool ProjectSystem::isUnchangedSince(ProjectElement *element, const PropertyClas
         return true; // no element records a change: the walk below would find none
     const QString &name = cls->name();
     const bool list = cls->type() == PropertyClass::StringList;
-    const bool common = configuration == kCommon;
+    const bool common = configuration == ProjectSystem::commonConfiguration;
     QStringList order{configuration};
     if (!common) {
         ProjectElement *solution = element->findSolution();
         if (solution)
             order += solution->inheritanceCache().value(configuration);
-        order.append(kCommon);
+        order.append(ProjectSystem::commonConfiguration);
     }
 
     for (ProjectElement *node = element; node; node = node->parent()) {
@@ -500,7 +498,7 @@ PropertyValueList *ProjectSystem::getElementProperties(ProjectElement *element,
         break;
     case ProjectElement::Folder:
         fixed(DisplayName, element->displayName());
-        editable(Filter, kCommon);
+        editable(Filter, ProjectSystem::commonConfiguration);
         break;
     case ProjectElement::File:
         fixed(DisplayName, element->displayName());

@@ -50,6 +50,9 @@ public:
         NodePropertyCount
     };
 
+    // The configuration every other one inherits from.
+    static inline const QString commonConfiguration = QStringLiteral("Common");
+
     // Flags of getConfigurationNames.
     enum ConfigurationFlags { IncludeCommon = 1, IncludeHidden = 2, IncludeVisible = 4 };
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kCommon = QStringLiteral("Common");
-
 QString text(const XMLElement *element, const char *name)
 {
     QString value = decodeXmlText(element->attribute(name));
@@ -96,7 +94,7 @@ void ProjectTemplates::applyTemplate(ProjectElement *solution, ProjectElement *p
 {
     m_solution = solution;
     m_project = project;
-    theProjectSystem->setPropertyValue(project, QStringLiteral("project_type"), kCommon,
+    theProjectSystem->setPropertyValue(project, QStringLiteral("project_type"), ProjectSystem::commonConfiguration,
                                        text(projectTemplate, "type"), false);
     if (const XMLElement *first = firstChildElement(projectTemplate))
         applyElements(project, first);
@@ -112,9 +110,9 @@ void ProjectTemplates::applyElements(ProjectElement *target, const XMLElement *c
             ProjectElement *folder = system->findFolderChild(target, name);
             if (folder) {
                 bool found = false;
-                ownValue(folder, kCommon, QStringLiteral("filter"), &found);
+                ownValue(folder, ProjectSystem::commonConfiguration, QStringLiteral("filter"), &found);
                 if (!found)
-                    system->setPropertyValue(folder, QStringLiteral("filter"), kCommon,
+                    system->setPropertyValue(folder, QStringLiteral("filter"), ProjectSystem::commonConfiguration,
                                              text(e, "filter"), true);
             } else {
                 folder = system->newFolder(target, name, text(e, "filter"), true);
@@ -126,7 +124,7 @@ void ProjectTemplates::applyElements(ProjectElement *target, const XMLElement *c
                 continue;
             QString name = text(e, "name");
             if (text(e, "expand").compare(QLatin1String("no"), Qt::CaseInsensitive) != 0)
-                name = build.expandMacros(target, name, kCommon);
+                name = build.expandMacros(target, name, ProjectSystem::commonConfiguration);
             ProjectElement *file = system->findFileChild(target, name);
             if (!file)
                 file = system->addFile(target, name, true);
@@ -137,7 +135,7 @@ void ProjectTemplates::applyElements(ProjectElement *target, const XMLElement *c
                 continue;
             QString configuration = text(e, "configuration");
             if (configuration.isEmpty())
-                configuration = kCommon;
+                configuration = ProjectSystem::commonConfiguration;
             const QString name = text(e, "name");
             bool found = false;
             ownValue(target, configuration, name, &found);
@@ -145,18 +143,18 @@ void ProjectTemplates::applyElements(ProjectElement *target, const XMLElement *c
                 continue;
             QString value = text(e, "value");
             if (text(e, "expand").compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0)
-                value = build.expandMacros(target, value, kCommon);
+                value = build.expandMacros(target, value, ProjectSystem::commonConfiguration);
             system->setPropertyValue(target, name, configuration, value, true);
         } else if (named(e, "propertygroup")) {
             if (!e->hasAttribute("name") || !e->hasAttribute("value"))
                 continue;
             const QString groupsFile = build.expandedPropertyValue(
-                target, QStringLiteral("property_groups_file_path"), kCommon);
+                target, QStringLiteral("property_groups_file_path"), ProjectSystem::commonConfiguration);
             if (!groupsFile.isEmpty())
                 propertyValueGroupFiles().load(groupsFile);
             QString configuration = text(e, "configuration");
             if (configuration.isEmpty())
-                configuration = kCommon;
+                configuration = ProjectSystem::commonConfiguration;
             const QString name = text(e, "name");
             bool found = false;
             ownValue(target, configuration, name, &found);

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString common = QStringLiteral("Common");
 
 const char boardMap[] =
     "<!DOCTYPE Board_Memory_Definition_File>\n<Root name=\"Board\">\n"
@@ -165,11 +164,11 @@ protected:
         std::map<QString, ProjectElement *> files;
         for (const char *f : {"main.c", "util.cpp", "crt0.s", "cortexm3_crt0.s", "startup.s"})
             files[QLatin1String(f)] = ps.addFile(app, s_project + QLatin1Char('/') + QLatin1String(f), false);
-        ps.setPropertyValue(app, QStringLiteral("c_system_include_directories"), common,
+        ps.setPropertyValue(app, QStringLiteral("c_system_include_directories"), ProjectSystem::commonConfiguration,
                             QStringLiteral("$(VeskDir)/include"));
-        ps.setPropertyValue(app, QStringLiteral("c_user_include_directories"), common, QStringLiteral("inc dir"));
-        ps.setPropertyValue(app, QStringLiteral("linker_memory_map_file"), common, QStringLiteral("board.xml"));
-        ps.setPropertyValue(app, QStringLiteral("linker_section_placement_file"), common,
+        ps.setPropertyValue(app, QStringLiteral("c_user_include_directories"), ProjectSystem::commonConfiguration, QStringLiteral("inc dir"));
+        ps.setPropertyValue(app, QStringLiteral("linker_memory_map_file"), ProjectSystem::commonConfiguration, QStringLiteral("board.xml"));
+        ps.setPropertyValue(app, QStringLiteral("linker_section_placement_file"), ProjectSystem::commonConfiguration,
                             QStringLiteral("placement.xml"));
         for (const Configuration &c : configurations) {
             const QString name = QLatin1String(c.name);
@@ -384,7 +383,7 @@ TEST_F(ARMToolChainBuild, SecondBuildStartsNoProcessAndAnOptionChangeRelinks)
         s.system.openSolution(s_solution);
         ProjectElement *p = s.system.findProjectByName(s.system.root(), QStringLiteral("app"));
         ASSERT_NE(p, nullptr);
-        s.system.setPropertyValue(p, QStringLiteral("arm_linker_no_warn_on_mismatch"), common,
+        s.system.setPropertyValue(p, QStringLiteral("arm_linker_no_warn_on_mismatch"), ProjectSystem::commonConfiguration,
                                   QStringLiteral("Yes"));
         ASSERT_TRUE(s.system.writeSolution(s.system.root()));
     }

@@ -14,7 +14,6 @@
 namespace {
 
 enum AccessType { ExecuteAccess = 0, WriteAccess = 1, ReadAccess = 2 };
-constexpr unsigned ElfObject = 1, ElfFunction = 2, ElfThumbFunction = 13;
 
 } // namespace
 
@@ -31,12 +30,12 @@ std::unique_ptr<ARMBreakpoint> ARMDebugger::createTargetBreakpoint(bool autoDete
         std::vector<ElfSymbol *> symbols;
         m_program->elfImage().symbolsAt(address, symbols);
         for (const ElfSymbol *symbol : symbols) {
-            if (symbol->type() == ElfFunction || symbol->type() == ElfThumbFunction) {
+            if (symbol->type() == STT_FUNC || symbol->type() == STT_ARM_TFUNC) {
                 accessType = ExecuteAccess;
                 length = 1;
                 break;
             }
-            if (symbol->type() == ElfObject) {
+            if (symbol->type() == STT_OBJECT) {
                 accessType = WriteAccess;
                 length = symbol->size();
                 break;

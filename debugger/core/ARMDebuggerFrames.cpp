@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::uint32_t UnknownValue = 0xFEFEFEFEu;
-constexpr unsigned ElfFunction = 2;
 
 // ARM exception handlers by name, with how far the handler's return address lies below its LR.
 struct HandlerRow
@@ -101,7 +100,7 @@ void ARMDebugger::unwind()
             const std::uint32_t pc = callee->registers->currentRegister(ARMRegisterNumber::PC);
             const std::uint32_t lr = callee->registers->currentRegister(ARMRegisterNumber::LR);
             const ElfSymbol *symbol = elf.findSymbolAt(pc);
-            if (lr == 0 || lr == 0xFFFFFFFFu || !symbol || symbol->value() != pc || symbol->type() != ElfFunction)
+            if (lr == 0 || lr == 0xFFFFFFFFu || !symbol || symbol->value() != pc || symbol->type() != STT_FUNC)
                 return;
             caller = Frame::copyOf(*callee);
             returnThroughLinkRegister(*caller);

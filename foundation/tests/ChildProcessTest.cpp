@@ -9,15 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+
 #include <csignal>
 #include <sys/wait.h>
 
 namespace {
 
-QStringList sh(const QString &script)
-{
-    return QStringList{"/bin/sh", "-c", script, "sh"};
-}
 
 TEST(LineSplitter, BreaksFallingBetweenChunksAreOneBreak)
 {

@@ -6,15 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+
 #include <chrono>
 #include <cstdio>
 
 namespace {
 
-QStringList sh(const QString &script, const QStringList &args = {})
-{
-    return QStringList{"/bin/sh", "-c", script, "sh"} + args;
-}
 
 TEST(Process, CapturesBothStreamsSeparately)
 {

@@ -6,16 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+
 #include <string>
 
 namespace {
 
-std::string joined(const QStringList &lines)
-{
-    return lines.join('\n').toStdString();
-}
 
-const QString dataDir = QStringLiteral(KESTRUN_TEST_DATA_DIR "/xml/xmlpp2");
+const QString pp2DataDir = QStringLiteral(KESTRUN_TEST_DATA_DIR "/xml/xmlpp2");
 
 class RecordingPP2 : public XMLPP2
 {
@@ -24,40 +22,23 @@ public:
     void reportError(const QString &message) override
     {
         QString m = message;
-        errors << m.replace(dataDir, QStringLiteral("<dir>"));
+        errors << m.replace(pp2DataDir, QStringLiteral("<dir>"));
     }
     QStringList errors;
 };
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
-bool wellFormed(const QString &path)
-{
-    QProcess p;
-    p.start("xmllint", {"--noout", path});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 // Loads data/xml/xmlpp2/<name>.xml, saves it with indent 2 and compares with expected/<name>.xml.
 void expectGolden(RecordingPP2 &doc, const char *name, const char *macros, bool expand)
 {
-    const QString input = dataDir + "/" + name + ".xml";
+    const QString input = pp2DataDir + "/" + name + ".xml";
     ASSERT_TRUE(doc.load(QFile::encodeName(input).constData(), macros, expand)) << doc.errorText;
     QTemporaryDir tmp;
     const QString out = tmp.path() + "/out.xml";
     ASSERT_TRUE(doc.save(QFile::encodeName(out).constData(), 2));
-    const QString expected = dataDir + "/expected/" + name + ".xml";
+    const QString expected = pp2DataDir + "/expected/" + name + ".xml";
     if (qEnvironmentVariableIsSet("KESTRUN_UPDATE_GOLDEN"))
         writeFile(expected, readFile(out));
     EXPECT_EQ(readFile(out).toStdString(), readFile(expected).toStdString()) << name;
@@ -109,7 +90,7 @@ TEST(XMLPP2, LoopsAreBoundedInTotal)
 
 TEST(XMLPP2, IncludesInsertOtherFiles)
 {
-    globalMacroMap().insert("TargetsDir", dataDir + "/targets");
+    globalMacroMap().insert("TargetsDir", pp2DataDir + "/targets");
     RecordingPP2 doc;
     expectGolden(doc, "include", nullptr, false);
     globalMacroMap().remove("TargetsDir");

@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "TestFiles.h"
+
 namespace {
 
-std::string joined(const QStringList &lines)
-{
-    return lines.join('\n').toStdString();
-}
 
-const QString dataDir = QStringLiteral(KESTRUN_TEST_DATA_DIR "/xml/xmlpp");
+const QString xmlppDataDir = QStringLiteral(KESTRUN_TEST_DATA_DIR "/xml/xmlpp");
 
 QStringList *g_warnings = nullptr;
 
@@ -21,7 +19,7 @@ void captureWarning(QtMsgType, const QMessageLogContext &, const QString &messag
 {
     if (g_warnings) {
         QString m = message;
-        g_warnings->append(m.replace(dataDir, QStringLiteral("<dir>")));
+        g_warnings->append(m.replace(xmlppDataDir, QStringLiteral("<dir>")));
     }
 }
 
@@ -41,18 +39,7 @@ private:
     QtMessageHandler m_previous;
 };
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // The DOM's text with the attributes of every element in name order: the toolkit keeps them in a hashed
 // order that changes from run to run.
@@ -85,12 +72,6 @@ void canonical(const QDomNode &node, int level, QString &out)
     }
 }
 
-bool wellFormed(const QString &path)
-{
-    QProcess p;
-    p.start("xmllint", {"--noout", path});
-    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 } // namespace
 
@@ -100,13 +81,13 @@ TEST(XmlPP, PreprocessesTheConfigurationFile)
     XmlPP pp;
     int line = -1;
     int column = -1;
-    ASSERT_TRUE(pp.load(dataDir + "/bin/vesk.xml", "Title=Kestrun IDE;Unused=1", true, &line, &column));
+    ASSERT_TRUE(pp.load(xmlppDataDir + "/bin/vesk.xml", "Title=Kestrun IDE;Unused=1", true, &line, &column));
     QString canonicalText;
     canonical(pp.document(), 0, canonicalText);
     const QByteArray text = canonicalText.toUtf8();
     QTemporaryDir tmp;
     writeFile(tmp.path() + "/out.xml", text);
-    const QString expected = dataDir + "/expected/vesk.xml";
+    const QString expected = xmlppDataDir + "/expected/vesk.xml";
     if (qEnvironmentVariableIsSet("KESTRUN_UPDATE_GOLDEN"))
         writeFile(expected, text);
     EXPECT_EQ(text.toStdString(), readFile(expected).toStdString());
@@ -124,7 +105,7 @@ TEST(XmlPP, WithoutExpandAttributesStayAsWritten)
 {
     WarningLog log;
     XmlPP pp;
-    ASSERT_TRUE(pp.load(dataDir + "/bin/toolbar.xml", "Bar=X", false));
+    ASSERT_TRUE(pp.load(xmlppDataDir + "/bin/toolbar.xml", "Bar=X", false));
     EXPECT_EQ(pp.document().documentElement().attribute("name"), "$(Bar)");
 }
 

@@ -44,7 +44,7 @@ const QByteArray kTemplates = R"X(<templates>
 </templates>
 )X";
 
-const QByteArray kGroups = R"X(<groups>
+const QByteArray kTemplateGroups = R"X(<groups>
   <group name="cpu" default="ARM7">
     <groupEntry name="ARM7"><property name="arch" value="v4t"/></groupEntry>
     <groupEntry name="M3"><property name="arch" value="v7m"/></groupEntry>
@@ -69,7 +69,7 @@ protected:
     {
         setMacro(globalMacroMap(), QStringLiteral("VeskDir"), dir());
         writeFile(QStringLiteral("targets/project_templates.xml"), kTemplates);
-        writeFile(QStringLiteral("groups.xml"), kGroups);
+        writeFile(QStringLiteral("groups.xml"), kTemplateGroups);
         writeFile(QStringLiteral("s.vzp"), kSolution);
     }
     void TearDown() override { globalMacroMap().remove(QStringLiteral("VeskDir")); }

@@ -2,8 +2,10 @@
 // mnemonic, before size, mode, S, halves or link letters ("ldreqb", "ldmeqia", "beql").
 
 #include "target/sim/ARMInstructionSetDisassembler.h"
+#include "target/sim/ARMSimulatorBits.h"
 
 using D = ARMInstructionSetDisassembler;
+using armsim::rotateRight;
 
 namespace {
 
@@ -29,12 +31,6 @@ constexpr MediaMultiply mediaMultiplies[] = {
     {4, 0, "smlald", "smlald"}, {4, 1, "smlaldx", "smlaldx"}, {4, 2, "smlsld", "smlsld"}, {4, 3, "smlsldx", "smlsldx"},
     {5, 0, "smmla", "smmul"}, {5, 1, "smmlar", "smmulr"}, {5, 6, "smmls", ""}, {5, 7, "smmlsr", ""},
 };
-
-std::uint32_t rotateRight(std::uint32_t v, unsigned n)
-{
-    n &= 31;
-    return n ? (v >> n) | (v << (32 - n)) : v;
-}
 
 std::uint32_t signExtend24(std::uint32_t v)
 {

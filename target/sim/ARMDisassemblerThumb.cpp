@@ -2,8 +2,10 @@
 // blocks and the plain name inside them; the condition comes from the if-then state.
 
 #include "target/sim/ARMInstructionSetDisassembler.h"
+#include "target/sim/ARMSimulatorBits.h"
 
 using D = ARMInstructionSetDisassembler;
+using armsim::signExtend;
 
 namespace {
 
@@ -21,12 +23,6 @@ constexpr ThumbDataOperation dataOperations[16] = {
 constexpr const char *loadStoreRegisterNames[8] = {"str", "strh", "strb", "ldrsb", "ldr", "ldrh", "ldrb", "ldrsh"};
 constexpr const char *extendNames[4] = {"sxth", "sxtb", "uxth", "uxtb"};
 constexpr const char *reverseNames[4] = {"rev", "rev16", "???", "revsh"};
-
-std::uint32_t signExtend(std::uint32_t v, unsigned bits)
-{
-    std::uint32_t sign = 1u << (bits - 1);
-    return (v ^ sign) - sign;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "target/sim/ARMPatternTable.h"
+#include "target/sim/ARMSimulatorBits.h"
 
 #include <cassert>
 
@@ -27,13 +28,9 @@ ARMPatternTable::ARMPatternTable(const ARMDecodeRow *rows, std::size_t count, un
     m_start.push_back(static_cast<std::uint32_t>(m_index.size()));
 }
 
-namespace {
+using armsim::signExtend;
 
-inline std::uint32_t signExtend(std::uint32_t v, unsigned bits)
-{
-    std::uint32_t sign = 1u << (bits - 1);
-    return (v ^ sign) - sign;
-}
+namespace {
 
 std::uint32_t extract(const ARMField &f, std::uint32_t w)
 {

@@ -7,6 +7,7 @@
 #include "target/ARMTargetInterface.h"
 
 #include "foundation/HException.h"
+#include "foundation/tests/FailureText.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -312,3 +313,4 @@ public:
 };
 
 } // namespace hosttarget
+

@@ -23,16 +23,6 @@ std::vector<std::uint8_t> pattern(std::uint32_t count, std::uint8_t seed = 1)
     return bytes;
 }
 
-std::string failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const HException &e) {
-        return e.message();
-    }
-    return "no failure";
-}
-
 TEST(CommsChannelLoader, CommandsDataAndHandshakesGoOnTheWireAsTheCommandSetSays)
 {
     for (bool fast : {false, true}) {
@@ -88,8 +78,9 @@ TEST(CommsChannelLoader, LongRequestsAreCutIntoCommandsOfAtMost16777215Bytes)
         ARMCommsChannelMemoryInterface channel(t, false);
         channel.fillBytes(0, c.count, 0xEE);
         EXPECT_EQ(t.model.commands, c.commands);
-        if (c.commands.size() == 2)
+        if (c.commands.size() == 2) {
             EXPECT_EQ(t.sent[4], max); // the second command's address
+        }
         EXPECT_EQ(*t.memory.at(c.count - 1, 1), 0xEE);
     }
 }

@@ -85,16 +85,6 @@ public:
     int exits = 0;
 };
 
-std::string failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const HException &e) {
-        return e.message();
-    }
-    return "no failure";
-}
-
 class RPCLoaderTest : public ::testing::Test
 {
 protected:
@@ -168,8 +158,9 @@ TEST_F(RPCLoaderTest, StartReportsAreChecked)
         ARM_DORRAT_RPC_MemoryInterface channel(image, target);
         EXPECT_EQ(failureOf([&] { channel.init(image.entryPoint(), true, 5); }), c.text);
         EXPECT_EQ(channel.isRunning(), c.text == "no failure");
-        if (c.text == "no failure")
+        if (c.text == "no failure") {
             EXPECT_EQ(channel.bufferSize(), 8u);
+        }
     }
 }
 

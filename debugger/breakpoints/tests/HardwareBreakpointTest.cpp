@@ -10,6 +10,8 @@
 
 #include "BreakpointTestFakes.h"
 
+#include "foundation/tests/FailureText.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,16 +30,6 @@ protected:
     void SetUp() override { HardwareUnit::resetAll(); }
     void TearDown() override { HardwareUnit::resetAll(); }
 };
-
-QString failureOf(const std::function<void()> &make)
-{
-    try {
-        make();
-    } catch (const DebuggerBreakpointFailure &f) {
-        return f.message();
-    }
-    return QStringLiteral("no failure");
-}
 
 // --- EmbeddedICE ---------------------------------------------------------------------------------------
 
@@ -63,7 +55,7 @@ TEST_F(HardwareBreakpointTest, EmbeddedICEControlFollowsTheAccessKinds)
         EXPECT_EQ(b.controlValue(), r.value);
         EXPECT_EQ(b.controlMask(), r.mask);
     }
-    EXPECT_EQ(failureOf([&] { ARMDIHardwareBreakpoint b(&di, 0x1000, 4, 0, 0xFFFFFFFF, 0, F::Internal); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ARMDIHardwareBreakpoint b(&di, 0x1000, 4, 0, 0xFFFFFFFF, 0, F::Internal); }),
               "Breakpoint must be execute, data read or data write");
     EXPECT_EQ(HardwareUnit::mask(HardwareUnit::Instruction), 0u) << "a refused breakpoint holds no unit";
 }
@@ -72,11 +64,11 @@ TEST_F(HardwareBreakpointTest, EmbeddedICERangesArePowersOfTwoAlignedToTheirLeng
 {
     FakeARMDI di;
     const QString lengthText = QStringLiteral("Invalid ranged hardware breakpoint length");
-    EXPECT_EQ(failureOf([&] { ARMDIHardwareBreakpoint b(&di, 0x1000, 6, 0, 0xFFFFFFFF, 0, F::DataWrite); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ARMDIHardwareBreakpoint b(&di, 0x1000, 6, 0, 0xFFFFFFFF, 0, F::DataWrite); }),
               lengthText);
-    EXPECT_EQ(failureOf([&] { ARMDIHardwareBreakpoint b(&di, 0x1000, 0, 0, 0xFFFFFFFF, 0, F::DataWrite); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ARMDIHardwareBreakpoint b(&di, 0x1000, 0, 0, 0xFFFFFFFF, 0, F::DataWrite); }),
               lengthText);
-    EXPECT_EQ(failureOf([&] { ARMDIHardwareBreakpoint b(&di, 0x1004, 8, 0, 0xFFFFFFFF, 0, F::DataWrite); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ARMDIHardwareBreakpoint b(&di, 0x1004, 8, 0, 0xFFFFFFFF, 0, F::DataWrite); }),
               "Invalid ranged hardware breakpoint address");
     EXPECT_EQ(ARMDIHardwareBreakpoint(&di, 0x1000, 8, 0, 0xFFFFFFFF, 0, F::Execute).addressMask(), 7u);
     EXPECT_EQ(ARMDIHardwareBreakpoint(&di, 0x1000, 1, 0, 0xFFFFFFFF, 0, F::Execute | F::ARMCode).addressMask(), 3u);
@@ -91,7 +83,7 @@ TEST_F(HardwareBreakpointTest, EmbeddedICEHasTwoUnitsAndAFreedOneIsTakenAgain)
     ARMDIHardwareBreakpoint second(&di, 0x2000, 1, 0, 0xFFFFFFFF, 0, F::Execute);
     EXPECT_EQ(first->unit(), 0);
     EXPECT_EQ(second.unit(), 1);
-    EXPECT_EQ(failureOf([&] { ARMDIHardwareBreakpoint b(&di, 0x3000, 1, 0, 0xFFFFFFFF, 0, F::Execute); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ARMDIHardwareBreakpoint b(&di, 0x3000, 1, 0, 0xFFFFFFFF, 0, F::Execute); }),
               "Not enough hardware breakpoints");
     first.reset();
     ARMDIHardwareBreakpoint third(&di, 0x3000, 1, 0, 0xFFFFFFFF, 0, F::Execute);
@@ -144,9 +136,9 @@ TEST_F(HardwareBreakpointTest, HardwareChainingRefusesOtherKinds)
     FakeXScale xs;
     ARMDIHardwareBreakpoint b(&di, 0x1000, 1, 0, 0xFFFFFFFF, 0, F::Execute);
     ARMXScaleInstructionBreakpoint x(&xs, 0x1000, 0, F::Execute);
-    EXPECT_EQ(failureOf([&] { b.chain(&x); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { b.chain(&x); }),
               "Hardware breakpoint chaining requires both breakpoints to be hardware");
-    EXPECT_EQ(failureOf([&] { x.chain(&b); }), "Chaining not supported with hardware breakpoints");
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { x.chain(&b); }), "Chaining not supported with hardware breakpoints");
 }
 
 // --- XScale --------------------------------------------------------------------------------------------
@@ -156,7 +148,7 @@ TEST_F(HardwareBreakpointTest, XScaleInstructionBreakpointsWriteTheirIBCR)
     FakeXScale xs;
     ARMXScaleInstructionBreakpoint a(&xs, 0x8000, 0, F::Execute | F::ARMCode);
     ARMXScaleInstructionBreakpoint b(&xs, 0x9000, 0, F::Execute | F::ARMCode);
-    EXPECT_EQ(failureOf([&] { ARMXScaleInstructionBreakpoint c(&xs, 0xA000, 0, F::Execute); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ARMXScaleInstructionBreakpoint c(&xs, 0xA000, 0, F::Execute); }),
               "Not enough hardware instruction breakpoints");
     a.insert(0x8000); // at the PC: left out
     b.insert(0x8000);
@@ -174,7 +166,7 @@ TEST_F(HardwareBreakpointTest, XScaleDataBreakpointsShareTheDBCONShadow)
     EXPECT_EQ(ARMXScaleDataBreakpoint(&xs, 0, 0, F::DataRead).accessCode(), 3u);
     ARMXScaleDataBreakpoint w(&xs, 0x100, 0, F::DataWrite);
     ARMXScaleDataBreakpoint rw(&xs, 0x200, 0, F::DataRead | F::DataWrite);
-    EXPECT_EQ(failureOf([&] { ARMXScaleDataBreakpoint c(&xs, 0x300, 0, F::DataRead); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ARMXScaleDataBreakpoint c(&xs, 0x300, 0, F::DataRead); }),
               "Not enough hardware data breakpoints");
     EXPECT_EQ(w.accessCode(), 1u);
     EXPECT_EQ(rw.accessCode(), 2u);
@@ -206,7 +198,7 @@ TEST_F(HardwareBreakpointTest, FPBComparatorsMatchTheHalfwordOfTheirAddress)
     for (int i = 0; i < 4; ++i)
         more.push_back(std::make_unique<ADIv5InstructionBreakpoint>(&adi, 0x300 + 2 * i, 0, F::Execute));
     EXPECT_EQ(more.back()->unit(), 5);
-    EXPECT_EQ(failureOf([&] { ADIv5InstructionBreakpoint b(&adi, 0x400, 0, F::Execute); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ADIv5InstructionBreakpoint b(&adi, 0x400, 0, F::Execute); }),
               "Not enough hardware instruction breakpoints");
 }
 
@@ -229,16 +221,16 @@ TEST_F(HardwareBreakpointTest, DWTComparatorsWatchAlignedPowerOfTwoRanges)
                                                QStringLiteral("e0001028=%1").arg(hex(r.function)),
                                                "e0001028=00000000"}));
     }
-    EXPECT_EQ(failureOf([&] { ADIv5DataBreakpoint b(&adi, 0x20000000, 3, 0, F::DataRead); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ADIv5DataBreakpoint b(&adi, 0x20000000, 3, 0, F::DataRead); }),
               "Invalid ranged hardware breakpoint length");
-    EXPECT_EQ(failureOf([&] { ADIv5DataBreakpoint b(&adi, 0x20000002, 4, 0, F::DataRead); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ADIv5DataBreakpoint b(&adi, 0x20000002, 4, 0, F::DataRead); }),
               "Invalid ranged hardware breakpoint address");
     std::vector<std::unique_ptr<ADIv5DataBreakpoint>> four;
     for (int i = 0; i < 4; ++i)
         four.push_back(std::make_unique<ADIv5DataBreakpoint>(&adi, 0x20000000 + 8 * i, 8, 0, F::DataWrite));
     EXPECT_EQ(four[3]->unit(), 3);
     EXPECT_EQ(four[3]->sizeExponent(), 3u);
-    EXPECT_EQ(failureOf([&] { ADIv5DataBreakpoint b(&adi, 0x20000100, 4, 0, F::DataWrite); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ADIv5DataBreakpoint b(&adi, 0x20000100, 4, 0, F::DataWrite); }),
               "Not enough hardware data breakpoints");
 }
 
@@ -316,7 +308,7 @@ TEST_F(HardwareBreakpointTest, BreakpointsOfADisconnectedTargetDoNotFreeTheNextS
     oldPort.log.disconnected = true;
     oldSet.reset(); // the old target goes away at last and deletes its breakpoints
     EXPECT_EQ(HardwareUnit::mask(HardwareUnit::Instruction), 3u) << "the new session's units stay claimed";
-    EXPECT_EQ(failureOf([&] { ARMDIHardwareBreakpoint c(&newPort, 0x5000, 1, 0, 0xFFFFFFFF, 0, F::Execute); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ARMDIHardwareBreakpoint c(&newPort, 0x5000, 1, 0, 0xFFFFFFFF, 0, F::Execute); }),
               "Not enough hardware breakpoints");
     b.reset();
     EXPECT_EQ(HardwareUnit::mask(HardwareUnit::Instruction), 1u);

@@ -10,6 +10,8 @@
 
 #include "BreakpointTestFakes.h"
 
+#include "foundation/tests/FailureText.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,16 +37,6 @@ protected:
 
     ByteMemory memory{0x1000, 0x100};
 };
-
-QString failureOf(const std::function<void()> &make)
-{
-    try {
-        make();
-    } catch (const DebuggerBreakpointFailure &f) {
-        return f.message();
-    }
-    return QStringLiteral("no failure");
-}
 
 TEST_F(SoftwareBreakpointTest, PlantsBKPTWhileRunningAndRestoresTheCodeWhenStopped)
 {
@@ -135,10 +127,10 @@ TEST_F(SoftwareBreakpointTest, BigEndianCodeIsPatchedInTheTargetsByteOrder)
 
 TEST_F(SoftwareBreakpointTest, RangesAndChainingAreRefused)
 {
-    EXPECT_EQ(failureOf([&] { ARMArch5SoftwareBreakpoint b(0x1000, 2, 0, 0xFFFFFFFF, 0, F::Execute, &memory); }),
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { ARMArch5SoftwareBreakpoint b(0x1000, 2, 0, 0xFFFFFFFF, 0, F::Execute, &memory); }),
               "Cannot set ranged software breakpoint");
     ARMArch5SoftwareBreakpoint b(0x1000, 1, 0, 0xFFFFFFFF, 0, F::Execute, &memory);
-    EXPECT_EQ(failureOf([&] { b.chain(nullptr); }), "Chaining not supported with software breakpoints");
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { b.chain(nullptr); }), "Chaining not supported with software breakpoints");
     EXPECT_THROW(ARMArch5SoftwareBreakpoint(0x5000, 1, 0, 0xFFFFFFFF, 0, F::Execute, &memory), HException)
         << "memory errors pass through";
 }
@@ -199,7 +191,7 @@ TEST_F(SoftwareBreakpointTest, TheFirstEmbeddedICEBreakpointNeedsAFreeUnit)
     FakeARMDI di;
     ARMDIHardwareBreakpoint h0(&di, 0x100, 1, 0, 0xFFFFFFFF, 0, F::Execute);
     ARMDIHardwareBreakpoint h1(&di, 0x200, 1, 0, 0xFFFFFFFF, 0, F::Execute);
-    EXPECT_EQ(failureOf([&] {
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] {
                   ARMDISoftwareBreakpoint s(&di, 0x1000, 1, 0, 0xFFFFFFFF, 0, F::Execute | F::ARMCode, &memory);
               }),
               "Not enough hardware breakpoints");
@@ -235,7 +227,7 @@ TEST_F(SoftwareBreakpointTest, ACompoundBreakpointActsThroughEveryMember)
     EXPECT_EQ(counted, 1);
     EXPECT_TRUE(c.matchesExecution(0x1000, &counted));
     EXPECT_TRUE(c.matchesExecution(0x1010, &counted));
-    EXPECT_EQ(failureOf([&] { c.chain(nullptr); }), "Chaining not supported with software breakpoints");
+    EXPECT_EQ(failureOf<DebuggerBreakpointFailure>([&] { c.chain(nullptr); }), "Chaining not supported with software breakpoints");
 }
 
 TEST_F(SoftwareBreakpointTest, AFailingMemberDoesNotKeepTheOthersPlanted)

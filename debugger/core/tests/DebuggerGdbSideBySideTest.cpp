@@ -20,8 +20,9 @@ void expectSameFrame(const FrameState &ours, const FrameState &theirs)
     EXPECT_EQ(text(ours.sp), text(theirs.sp));
     // Code without functions in the debug information (the start-up's assembly) is shown as
     // disassembly here, gdb shows the assembly source.
-    if (ours.line != 0)
+    if (ours.line != 0) {
         EXPECT_EQ(ours.line, theirs.line);
+    }
     for (auto it = theirs.variables.begin(); it != theirs.variables.end(); ++it) {
         if (*it == QLatin1String("?") || !ours.variables.contains(it.key()))
             continue;
@@ -111,9 +112,10 @@ void compareWithGdb(const Program &program)
         // the simulator marks them, the emulator keeps the interrupted values.
         const bool inHandler = s.cortexM3 && (o.registers[16] & 0x1FF) != 0;
         for (std::size_t r = 0; r < t.registers.size() && r < o.registers.size(); ++r)
-            if (!inHandler || (r > 3 && r != 12))
+            if (!inHandler || (r > 3 && r != 12)) {
                 EXPECT_EQ(text(o.registers[r] & ~(r == 16 ? ignored : 0)), text(t.registers[r] & ~(r == 16 ? ignored : 0)))
                 << "register " << r;
+            }
         // gdb does not unwind out of an ARM exception mode: in the IRQ handler only frame 0 is
         // compared, and the interrupted frames with gdb's at the next stop, where they go on.
         const bool inIrqMode = !s.cortexM3 && (o.registers[16] & 0x1F) == 0x12;

@@ -9,6 +9,7 @@
 #include "debuginfo/ElfDwarfFile.h"
 #include "foundation/HException.h"
 #include "foundation/Process.h"
+#include "foundation/tests/FailureText.h"
 
 #include <QFile>
 #include <QProcess>
@@ -351,16 +352,6 @@ void placeCortexM3Code(QuellinTargetInterface &t, std::vector<std::uint16_t> cod
     const std::uint32_t vectors[2] = {stack, 0x101};
     t.writeBytes(0, 8, reinterpret_cast<const std::uint8_t *>(vectors));
     t.writeBytes(0x100, std::uint32_t(2 * code.size()), reinterpret_cast<const std::uint8_t *>(code.data()));
-}
-
-std::string failureOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const HException &e) {
-        return e.message();
-    }
-    return "no failure";
 }
 
 } // namespace

@@ -16,8 +16,9 @@ TEST(Quellin, ResetState)
     EXPECT_EQ(q.record.words[16], 0xD3u);
     EXPECT_EQ(q.record.words[15], 0u);
     for (int i = 0; i < 37; ++i)
-        if (i != 15 && i != 16)
+        if (i != 15 && i != 16) {
             EXPECT_EQ(q.record.words[i], 0xCDCDCDCDu) << i;
+        }
     EXPECT_EQ(q.cp15[0], 0x96029201u);
     EXPECT_EQ(RamQuellin(3, 5).cp15[0], 0u);
 }

@@ -240,13 +240,6 @@ public:
     unsigned writes = 0;
 };
 
-struct CoreKind
-{
-    explicit CoreKind(bool cortexM) : saved(notCortexM) { notCortexM = !cortexM; }
-    ~CoreKind() { notCortexM = saved; }
-    bool saved;
-};
-
 TEST(SimulatorFaults, StepSimulatorLeavesCoprocessorTransfersAndTrapsToTheHardware)
 {
     {

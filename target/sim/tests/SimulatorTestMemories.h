@@ -149,3 +149,11 @@ public:
     std::vector<std::uint8_t> ram = std::vector<std::uint8_t>(0x10000);
     std::map<std::uint32_t, std::uint8_t> scb;
 };
+
+// Sets the process's core kind for one test and restores it after.
+struct CoreKind
+{
+    explicit CoreKind(bool cortexM) : saved(notCortexM) { notCortexM = !cortexM; }
+    ~CoreKind() { notCortexM = saved; }
+    bool saved;
+};

@@ -1,5 +1,7 @@
 // The step simulator against a recording fake of a live target's memory.
 
+#include "SimulatorTestMemories.h"
+
 #include "target/sim/StepSimulator.h"
 
 #include <gtest/gtest.h>
@@ -58,13 +60,6 @@ public:
 
     std::map<std::uint32_t, std::uint8_t> bytes;
     std::vector<std::string> log;
-};
-
-struct CoreKind
-{
-    explicit CoreKind(bool cortexM) : saved(notCortexM) { notCortexM = !cortexM; }
-    ~CoreKind() { notCortexM = saved; }
-    bool saved;
 };
 
 TEST(StepSimulator, ExecutesARMAndThumb2Instructions)

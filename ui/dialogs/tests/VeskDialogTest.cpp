@@ -47,8 +47,9 @@ TEST_F(VeskDialogTest, DefaultPlaceComesFromTheParentsSizeOnly)
     EXPECT_EQ(dialog.geometrySetting(), nullptr);
     dialog.accept();
     QFile store(EnvironmentSettings::storeFileName());
-    if (store.open(QIODevice::ReadOnly))
+    if (store.open(QIODevice::ReadOnly)) {
         EXPECT_FALSE(store.readAll().contains("Geometry"));
+    }
 }
 
 TEST_F(VeskDialogTest, ClosingStoresTheGeometryAndTheNextDialogOpensThere)

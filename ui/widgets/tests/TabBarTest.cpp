@@ -22,13 +22,6 @@ QWidget *pageOfWidth(int width, QWidget *parent = nullptr)
     return page;
 }
 
-QWidget *captioned(const QString &caption)
-{
-    auto *page = new QWidget;
-    page->setWindowTitle(caption);
-    return page;
-}
-
 // The widest-first cut: the largest cap with every tab fitting.
 std::vector<int> expectedWidths(const std::vector<int> &natural, int barWidth)
 {

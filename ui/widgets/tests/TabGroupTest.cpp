@@ -9,13 +9,6 @@
 
 namespace {
 
-QWidget *captioned(const QString &caption)
-{
-    auto *page = new QWidget;
-    page->setWindowTitle(caption);
-    return page;
-}
-
 class TabGroupTest : public ::testing::Test
 {
 protected:

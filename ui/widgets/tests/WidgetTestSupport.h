@@ -12,6 +12,14 @@
 
 #include <gtest/gtest.h>
 
+// An empty page with a caption, for tab groups and tab bars.
+inline QWidget *captioned(const QString &caption)
+{
+    auto *page = new QWidget;
+    page->setWindowTitle(caption);
+    return page;
+}
+
 // A mouse event with explicit buttons, delivered at once (QTest's moves carry no buttons).
 inline void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &pos, Qt::MouseButton button,
                       Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -62,3 +62,13 @@ inline QStringList neededLibraries(const QString &program)
     }
     return names;
 }
+
+// A console program loads the toolkit's core library only: no GUI library and nothing it pulls in.
+inline void expectCoreLibraryOnly(const QString &program)
+{
+    const QStringList needed = neededLibraries(program);
+    EXPECT_TRUE(needed.contains(QLatin1String("libQt6Core.so.6"))) << needed.join(' ').toStdString();
+    for (const QString &name : needed)
+        EXPECT_FALSE(name.startsWith(QLatin1String("libQt6")) && name != QLatin1String("libQt6Core.so.6"))
+            << program.toStdString() << " needs " << name.toStdString();
+}

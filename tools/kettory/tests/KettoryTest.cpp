@@ -223,13 +223,9 @@ TEST_F(KettoryTest, BannerNamesTheConsoleTools)
     EXPECT_TRUE(kettory({}).err.startsWith("Ferrovane for ARM Package Maintainer Release 1.7\n"));
 }
 
-// A console program loads the toolkit's core library only: no GUI library and nothing it pulls in.
 TEST(KettoryTestLibraries, LoadsTheCoreLibraryOnly)
 {
-    const QStringList needed = neededLibraries(stagedProgram("kettory"));
-    EXPECT_TRUE(needed.contains("libQt6Core.so.6")) << needed.join(' ').toStdString();
-    for (const QString &name : needed)
-        EXPECT_FALSE(name.startsWith("libQt6") && name != "libQt6Core.so.6") << name.toStdString();
+    expectCoreLibraryOnly(stagedProgram("kettory"));
 }
 
 } // namespace

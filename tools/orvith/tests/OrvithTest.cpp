@@ -200,13 +200,9 @@ TEST_F(OrvithTest, BannerNamesTheConsoleTools)
     EXPECT_TRUE(orvith({}).err.startsWith("Ferrovane for ARM orvith   Release 1.7\n"));
 }
 
-// A console program loads the toolkit's core library only: no GUI library and nothing it pulls in.
 TEST(OrvithTestLibraries, LoadsTheCoreLibraryOnly)
 {
-    const QStringList needed = neededLibraries(stagedProgram("orvith"));
-    EXPECT_TRUE(needed.contains("libQt6Core.so.6")) << needed.join(' ').toStdString();
-    for (const QString &name : needed)
-        EXPECT_FALSE(name.startsWith("libQt6") && name != "libQt6Core.so.6") << name.toStdString();
+    expectCoreLibraryOnly(stagedProgram("orvith"));
 }
 
 } // namespace

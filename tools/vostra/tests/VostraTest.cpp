@@ -132,13 +132,9 @@ TEST_F(VostraTest, UnwritableOutputFails)
     EXPECT_TRUE(run.err.contains("couldn't write")) << run.err.toStdString();
 }
 
-// A console program loads the toolkit's core library only: no GUI library and nothing it pulls in.
 TEST(VostraTestLibraries, LoadsTheCoreLibraryOnly)
 {
-    const QStringList needed = neededLibraries(stagedProgram("vostra"));
-    EXPECT_TRUE(needed.contains("libQt6Core.so.6")) << needed.join(' ').toStdString();
-    for (const QString &name : needed)
-        EXPECT_FALSE(name.startsWith("libQt6") && name != "libQt6Core.so.6") << name.toStdString();
+    expectCoreLibraryOnly(stagedProgram("vostra"));
 }
 
 } // namespace

@@ -310,21 +310,24 @@ TEST_F(ExpressionParsing, IncrementsAndCompoundAssignmentsEvaluateTheirTargetOnc
     parser.yieldsTarget = true;
     auto count = [this](const std::string &entry) { return std::count(parser.log.begin(), parser.log.end(), entry); };
 
-    // each ++ of the chain once, its target once
+    // each ++ of the longest chain the parser takes once, its target once
+    const int steps = (ExpressionParser::MaxDepth - 1) / 2;
     std::string chain = "x";
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < steps; ++i)
         chain += "++";
     EXPECT_EQ(evaluate(chain.c_str()).marker(), parser.var("x"));
-    EXPECT_EQ(parser.var("x")->current.toSigned(), 400);
+    EXPECT_EQ(parser.var("x")->current.toSigned(), steps);
     EXPECT_EQ(count("lookup x"), 1);
-    EXPECT_EQ(parser.log.size(), 401u);
+    EXPECT_EQ(parser.log.size(), std::size_t(steps) + 1);
+    EXPECT_LT(tree(chain.c_str()).size(), 60u * steps);
+    EXPECT_EQ(tree((chain + "++").c_str()), "error: expression nested too deeply");
 
     parser.log.clear();
     std::string down = std::string(180, '-') + "x";
     for (int i = 0; i < 300; ++i)
         down += "--";
     evaluate(down.c_str());
-    EXPECT_EQ(parser.var("x")->current.toSigned(), 400 - 90 - 300);
+    EXPECT_EQ(parser.var("x")->current.toSigned(), steps - 90 - 300);
     EXPECT_EQ(count("lookup x"), 1);
 
     // the side effect inside a target happens once

@@ -84,9 +84,6 @@ int ambrelMain(int argc, char **argv)
         } unpublish{frontEnd};
         std::vector<const char *> words(argv, argv + argc);
         exitCode = frontEnd.run(int(words.size()), words.data());
-        // A bad option was reported as it was met; the run went on but does not count as a success.
-        if (exitCode == 0 && reporter.errorCount() != 0)
-            exitCode = 1;
         std::fflush(stdout);
     } catch (const SolutionLoadError &e) {
         const std::string text = e.kind == 1

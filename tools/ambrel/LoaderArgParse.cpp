@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdlib>
+#include <ostream>
 
 #include <unistd.h>
 
@@ -49,9 +49,35 @@ void setLocationMacros(const QString &veskDir)
 
 } // namespace
 
-std::uint32_t parseLoadAddress(const char *text)
+std::optional<std::uint32_t> parseLoadAddress(const char *text)
 {
-    return std::uint32_t(std::strtoul(text, nullptr, 0));
+    const char *digits = text;
+    int base = 10;
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits += 2;
+    } else if (digits[0] == '0') {
+        base = 8;
+    }
+    if (*digits == '\0')
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char *p = digits; *p; ++p) {
+        const char c = *p;
+        int digit = 16;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit >= base)
+            return std::nullopt;
+        value = value * std::uint64_t(base) + std::uint64_t(digit);
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return std::uint32_t(value);
 }
 
 LoaderArgParse::LoaderArgParse(std::FILE *out) : console(out), loader(out), m_out(out)
@@ -148,9 +174,14 @@ void LoaderArgParse::setFileType(const char *, const char *argument)
     loader.setFileType(LoaderListings::findFileType(QString::fromLocal8Bit(argument)));
 }
 
-void LoaderArgParse::setLoadAddress(const char *, const char *argument)
+void LoaderArgParse::setLoadAddress(const char *option, const char *argument)
 {
-    loader.setLoadAddress(parseLoadAddress(argument));
+    const std::optional<std::uint32_t> address = parseLoadAddress(argument);
+    if (!address) {
+        error() << "invalid address for option " << option << ": " << argument << std::endl;
+        return;
+    }
+    loader.setLoadAddress(*address);
 }
 
 void LoaderArgParse::listFileTypes(const char *, const char *)
@@ -260,7 +291,11 @@ int LoaderArgParse::run(int count, const char *const *words)
 {
     exitCode = 0;
     veskDir = installDir();
+    const int errorsBefore = reporter() ? reporter()->errorCount() : 0;
     parseOptions(count - 1, words + 1);
+    // A command line with errors may not say what was meant: nothing is connected, loaded or run.
+    if (reporter() && reporter()->errorCount() != errorsBefore)
+        return 1;
     if (count < 2 || help) {
         printUsage();
         return exitCode;

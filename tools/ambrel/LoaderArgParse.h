@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 class LoadFileInterface;
 class ProjectElement;
@@ -86,9 +87,9 @@ private:
     ProgramServer *m_server = nullptr;
 };
 
-// Parses a number as C does: 0x hexadecimal, a leading 0 octal, else decimal, stopping at the first
-// character that does not fit.
-std::uint32_t parseLoadAddress(const char *text);
+// Parses an address as C writes numbers: 0x hexadecimal, a leading 0 octal, else decimal. None when
+// the text is not such a number as a whole, or does not fit in 32 bits.
+std::optional<std::uint32_t> parseLoadAddress(const char *text);
 
 // The program: application object, shared objects and the exception handlers around one run.
 int ambrelMain(int argc, char **argv);

@@ -52,9 +52,10 @@ int ambrelMain(int argc, char **argv)
     ErrorReporter reporter(program, std::cerr);
     prefixToolkitMessages(program);
     // The readers' notes on what they skip go with the diagnostics: standard output belongs to the
-    // served program.
+    // served program. "-quiet" silences them as it does the progress.
     const DebugInfoMessageScope readerMessages([](std::string_view text) {
-        std::fwrite(text.data(), 1, text.size(), stderr);
+        if (!LoaderArgParse::instance().quiet)
+            std::fwrite(text.data(), 1, text.size(), stderr);
     });
     int exitCode = 1;
     EnvironmentSettings settings;

@@ -13,7 +13,7 @@
 #include "tools/ambrel/TextProgressBar.h"
 #include "tools/common/ErrorReporter.h"
 #include "tools/common/ToolMessages.h"
-#include "ui/settings/EnvironmentSettings.h"
+#include "ui/settings/ARMKestrunEnvironmentSettings.h"
 
 #include <QCoreApplication>
 
@@ -58,8 +58,10 @@ int ambrelMain(int argc, char **argv)
             std::fwrite(text.data(), 1, text.size(), stderr);
     });
     int exitCode = 1;
-    EnvironmentSettings settings;
+    // The target options among the settings: the served program's host commands follow them.
+    ARMKestrunEnvironmentSettings settings;
     environmentSettings = &settings;
+    kestrunEnvironmentSettings = &settings;
     try {
         settings.defineProperties();
         setStartMacros();
@@ -101,6 +103,7 @@ int ambrelMain(int argc, char **argv)
         reportError(program, "error: abnormal program termination\n");
         exitCode = 1;
     }
+    kestrunEnvironmentSettings = nullptr;
     environmentSettings = nullptr;
     return exitCode;
 }

@@ -57,6 +57,7 @@ public:
     int lineAvailable() override { return lineCount(); }
     void readChar(QChar &c) override { c = readChar(); }
     bool inputAvailable() override { return hasInput(); }
+    bool inputEnded() override { return atEndOfInput(); }
 
     void handleChar(int code);
     void addInput(const QString &text);

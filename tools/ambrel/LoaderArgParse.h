@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 class LoadFileInterface;
 class ProjectElement;
@@ -82,6 +83,15 @@ private:
     void listFileTypes(const char *, const char *);
     void loadSolutionProject();
     void loadOne(const QString &file, bool remember, std::uint32_t &entry);
+    struct LoadedFile
+    {
+        QString name;
+        LoadFileInterface *file;
+    };
+    // Fails, naming the cause, when the program cannot start at the entry point: built for another
+    // core than the configuration's, an entry point outside the files (a wrong load address), or
+    // memory that does not hold the program there (-nodownload).
+    void checkProgramStart(const std::vector<LoadedFile> &files, std::uint32_t entry);
 
     std::FILE *m_out;
     ProgramServer *m_server = nullptr;

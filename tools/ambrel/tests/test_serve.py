@@ -97,6 +97,37 @@ class Served(unittest.TestCase):
                 self.assertIn(message, r.stderr)
                 self.assertEqual(r.stderr.count("\n"), 2, r.stderr)   # the message and its empty line
 
+    def test_a_program_that_cannot_start_gets_a_message_naming_the_cause(self):
+        arm7 = os.path.join(self.faults, "ARM7TDMI Debug", "Faults.elf")
+        m3 = os.path.join(self.faults, "Cortex-M3 Debug", "Faults.elf")
+        image = os.path.join(self.work, "Faults.bin")
+        subprocess.run([OBJCOPY, "-O", "binary", os.path.join(self.faults, "Cortex-M3 Release", "Faults.elf"), image],
+                       check=True)
+        cases = [
+            ("Cortex-M3 Debug", [arm7], 'The program "%s" is built for the v4T architecture, which the '
+             "configuration's core (Cortex-M3, v7M) does not run" % arm7),
+            ("ARM7TDMI Debug", [m3], 'The program "%s" is built for the v7M architecture, which the '
+             "configuration's core (ARM7TDMI, v4T) does not run" % m3),
+            ("Cortex-M3 Debug", ["-nodownload", "-noverify"], "The memory at the entry point 0x"),
+            ("Cortex-M3 Release", ["-loadaddress", "0x1000", image],
+             'The entry point 0x00000000 lies outside "%s" (0x00001000 to 0x%08x); the load address '
+             "(-loadaddress) may be wrong\n" % (image, 0x1000 + os.path.getsize(image) - 1)),
+        ]
+        for config, args, message in cases:
+            with self.subTest(config=config, args=args):
+                for serve in ([], ["-serve"]):
+                    r = subprocess.run([AMBREL, "-target", "sim", "-solution", "Faults.vzp", "-project", "Faults",
+                                        "-config", config, "-quiet"] + args + serve, cwd=self.faults, env=self.env,
+                                       input="", capture_output=True, text=True, timeout=60)
+                    self.assertEqual(r.returncode, 1, r.stderr)
+                    self.assertIn("ambrel: error: " + message, r.stderr)
+                    self.assertNotIn("refused", r.stderr)
+        r = subprocess.run([AMBREL, "-target", "sim", "-solution", "Faults.vzp", "-project", "Faults", "-config",
+                            "Cortex-M3 Debug", "-quiet", "-nodownload", "-noverify"], cwd=self.faults, env=self.env,
+                           input="", capture_output=True, text=True, timeout=60)
+        self.assertIn("is erased: \"%s\" is not on the target (-nodownload did not download it)"
+                      % os.path.join(self.faults, "Cortex-M3 Debug", "Faults.elf"), r.stderr)
+
     def test_host_commands_run_only_when_the_setting_allows_them(self):
         config_dir = os.path.join(self.work, "system-config")
         store = os.path.join(config_dir, "Tellwyn Associates Limited")

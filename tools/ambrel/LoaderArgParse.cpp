@@ -429,10 +429,21 @@ void LoaderArgParse::checkProgramStart(const std::vector<LoadedFile> &files, std
             break;
         }
     }
+    TargetMemoryInterface *memory = target->memoryInterface();
     if (!holder) {
+        // Code the files do not hold may start the program (a boot loader); erased memory does not.
+        std::uint8_t present[4] = {};
+        try {
+            memory->readBlock(start, 4, present);
+        } catch (const HException &) {
+            return;
+        }
+        if (!std::all_of(std::begin(present), std::end(present), [](std::uint8_t b) { return b == 0xFF; }))
+            return;
         const LoadedFile &first = files.front();
-        QString message = QStringLiteral("The entry point ") + hexText(start) + QStringLiteral(" lies outside ") +
-                          quoted(first.name);
+        QString message = QStringLiteral("Nothing is loaded at the entry point ") + hexText(start) +
+                          QStringLiteral(" (the memory there is erased): ") + quoted(first.name) +
+                          QStringLiteral(" lies elsewhere");
         const LoadFileSections &sections = first.file->sections();
         if (!sections.main.empty()) {
             std::uint32_t low = 0xFFFFFFFFu, high = 0;
@@ -440,8 +451,7 @@ void LoaderArgParse::checkProgramStart(const std::vector<LoadedFile> &files, std
                 low = std::min(low, s->address());
                 high = std::max(high, s->address() + (s->size() ? s->size() - 1 : 0));
             }
-            message += QStringLiteral(" (") + hexText(low) + QStringLiteral(" to ") + hexText(high) +
-                       QLatin1Char(')');
+            message += QStringLiteral(", at ") + hexText(low) + QStringLiteral(" to ") + hexText(high);
         }
         if (!first.file->hasAddresses())
             message += QStringLiteral("; the load address (-loadaddress) may be wrong");
@@ -454,7 +464,7 @@ void LoaderArgParse::checkProgramStart(const std::vector<LoadedFile> &files, std
     const std::uint32_t offset = start - section->address();
     const std::uint32_t count = std::min<std::uint32_t>(4, section->size() - offset);
     std::uint8_t present[4] = {};
-    target->memoryInterface()->readBlock(start, count, present);
+    memory->readBlock(start, count, present);
     if (std::equal(present, present + count, section->data() + offset))
         return;
     const bool erased = std::all_of(present, present + count, [](std::uint8_t b) { return b == 0xFF; });

@@ -89,8 +89,8 @@ private:
         LoadFileInterface *file;
     };
     // Fails, naming the cause, when the program cannot start at the entry point: built for another
-    // core than the configuration's, an entry point outside the files (a wrong load address), or
-    // memory that does not hold the program there (-nodownload).
+    // core than the configuration's, an entry point in erased memory outside the files (a wrong load
+    // address), or memory that does not hold the program there (-nodownload).
     void checkProgramStart(const std::vector<LoadedFile> &files, std::uint32_t entry);
 
     std::FILE *m_out;

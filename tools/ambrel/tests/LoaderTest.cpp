@@ -1,6 +1,7 @@
 // The loader's front end and loader object over a target in host memory, registered in the factory
 // as the serial loader for these tests only.
 
+#include "debuginfo/ElfDwarfFile.h"
 #include "debuginfo/LoadFileInterface.h"
 #include "foundation/HException.h"
 #include "ide/base/ARMTargetInterfaceFactory.h"
@@ -207,6 +208,30 @@ TEST(LoadAddress, IsANumberAsCWritesItThatFitsInThirtyTwoBits)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseLoadAddress(c.text), c.address);
+    }
+}
+
+TEST_F(LoaderFrontEnd, AProgramThatIsNotWhereItStartsIsNotStarted)
+{
+    const std::uint32_t entry = ElfDwarfFile(Path(image("image.elf")), false).entryPoint() & ~1u;
+    const QString at = QStringLiteral("0x%1").arg(entry, 8, 16, QLatin1Char('0'));
+    const struct
+    {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        // the flash of the host target starts erased
+        {{"-nodownload", "-noverify", image("image.elf")},
+         "The memory at the entry point " + at + " is erased: \"" + image("image.elf") +
+             "\" is not on the target (-nodownload did not download it)"},
+        // a binary image starts at 0, where the host target has no memory: that might hold a boot loader
+        {{"-loadaddress", "0x1000", image("image.bin")}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(run(QStringList{"-target", "serial", "-quiet"} + c.args), c.message.toStdString());
+        ASSERT_TRUE(lastTarget);
+        EXPECT_EQ(lastTarget->trace.contains("go"), c.message.isEmpty());
     }
 }
 

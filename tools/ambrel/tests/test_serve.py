@@ -110,8 +110,9 @@ class Served(unittest.TestCase):
              "configuration's core (ARM7TDMI, v4T) does not run" % m3),
             ("Cortex-M3 Debug", ["-nodownload", "-noverify"], "The memory at the entry point 0x"),
             ("Cortex-M3 Release", ["-loadaddress", "0x1000", image],
-             'The entry point 0x00000000 lies outside "%s" (0x00001000 to 0x%08x); the load address '
-             "(-loadaddress) may be wrong\n" % (image, 0x1000 + os.path.getsize(image) - 1)),
+             'Nothing is loaded at the entry point 0x00000000 (the memory there is erased): "%s" lies elsewhere, '
+             "at 0x00001000 to 0x%08x; the load address (-loadaddress) may be wrong\n"
+             % (image, 0x1000 + os.path.getsize(image) - 1)),
         ]
         for config, args, message in cases:
             with self.subTest(config=config, args=args):

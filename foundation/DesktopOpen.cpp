@@ -1,6 +1,6 @@
 // The desktop's opener for links and mail, apart from the file helpers so that programs without a
 // GUI do not load the GUI library for them.
-#include "foundation/FileUtil.h"
+#include "foundation/DesktopOpen.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

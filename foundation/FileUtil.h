@@ -64,8 +64,6 @@ public:
 
 // "dd/MM/yyyy hh:mm", "(not available)" for an invalid date-time.
 QString dateTimeText(const QDateTime &dateTime);
-bool openUrl(const QString &url);
-bool sendMail(const QString &address, const QString &subject, const QString &body);
 bool isDescendantOf(const QObject *object, const QObject *ancestor);
 
 // What only the IDE's widget application can do, installed by the IDE at start-up. Without a hook

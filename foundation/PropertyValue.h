@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
-#include <QFont>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+
+class QColor;
+class QFont;
 
 class PropertyClass;
 

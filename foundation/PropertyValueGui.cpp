@@ -4,6 +4,9 @@
 
 #include "ui/base/ColorText.h"
 
+#include <QColor>
+#include <QFont>
+
 void PropertyValue::setValue(const QColor &color)
 {
     setValueText(colorToString(color));

@@ -7,6 +7,9 @@
 #include "foundation/tests/QtPrinters.h"
 #include "foundation/tests/WarningCapture.h"
 
+#include <QColor>
+#include <QFont>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,4 +1,5 @@
 #include "tools/ambrel/Loader.h"
+#include "tools/ambrel/LoaderText.h"
 
 #include "debuginfo/LoadFileFactory.h"
 #include "debuginfo/LoadFileInterface.h"
@@ -8,6 +9,9 @@
 #include "target/TargetInterface.h"
 
 #include <cstring>
+
+using loadertext::fail;
+using loadertext::quoted;
 
 namespace {
 
@@ -36,16 +40,6 @@ constexpr LoaderMethod loaderMethods[] = {
     {"SetTargetProperty", 2, SetTargetPropertyId},
     {"GetTargetProperty", 1, GetTargetPropertyId},
 };
-
-[[noreturn]] void fail(const QString &text)
-{
-    throw HException(text.toStdString());
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 } // namespace
 

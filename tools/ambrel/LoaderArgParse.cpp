@@ -1,4 +1,5 @@
 #include "tools/ambrel/LoaderArgParse.h"
+#include "tools/ambrel/LoaderText.h"
 
 #include "build/BuildSystem.h"
 #include "debuginfo/ElfArmAttributes.h"
@@ -22,17 +23,10 @@
 
 #include <unistd.h>
 
+using loadertext::fail;
+using loadertext::quoted;
+
 namespace {
-
-[[noreturn]] void fail(const QString &text)
-{
-    throw HException(text.toStdString());
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 QString hexText(std::uint32_t value)
 {

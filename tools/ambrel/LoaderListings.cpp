@@ -1,4 +1,5 @@
 #include "tools/ambrel/LoaderListings.h"
+#include "tools/ambrel/LoaderText.h"
 
 #include "debuginfo/LoadFileFactory.h"
 #include "foundation/HException.h"
@@ -16,17 +17,10 @@
 
 namespace LoaderListings {
 
+using loadertext::fail;
+using loadertext::quoted;
+
 namespace {
-
-[[noreturn]] void fail(const QString &text)
-{
-    throw HException(text.toStdString());
-}
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 QByteArray local(const QString &text)
 {

@@ -6,6 +6,7 @@
 #include "foundation/tests/WarningCapture.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QProcess>
 #include <QSettings>
 

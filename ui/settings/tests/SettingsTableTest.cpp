@@ -4,6 +4,7 @@
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
 
+#include <QFont>
 #include <QFile>
 #include <QMap>
 #include <QSet>

@@ -291,7 +291,14 @@ private:
     void sweepStrings();
     ESValue adoptString(std::shared_ptr<QString> buffer, qsizetype length, qsizetype newChars);
 
-    std::vector<ESObject *> m_blocks;
+    // Object records in blocks that grow from a few hundred to 4096, so a small script world
+    // starts small.
+    struct ObjectBlock
+    {
+        ESObject *objects;
+        int count;
+    };
+    std::vector<ObjectBlock> m_blocks;
     std::vector<ESObject *> m_markStack;
     std::vector<std::pair<ESObject *, int>> m_protected;
     int m_noCollect = 0;

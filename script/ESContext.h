@@ -262,6 +262,9 @@ public:
     std::vector<ESTryHandler> tryHandlers;
     // Levels of execute and evaluate running.
     int runDepth = 0;
+    // Names the compiler made in this context (for-in enumerators, replaced declarations). Counted per
+    // context: atoms live as long as the program, so a new context takes the same names again.
+    uint32_t hiddenNameCount = 0;
 
 private:
     void toNumberSlow(ESValue &v);

@@ -19,6 +19,7 @@ public:
 
     // Steps a debug comms transfer may wait for the target before the rest of it is given up.
     static constexpr std::uint32_t debugCommsStepLimit = 20000000;
+    void setDebugCommsStepLimit(std::uint32_t steps) { m_debugCommsStepLimit = steps; }
     // Steps run between two looks at the pipe while running: a request waits some 0.1 ms at most,
     // and the look costs the run little.
     static constexpr int stepsPerPeek = 1000;
@@ -80,4 +81,5 @@ private:
     QuellinImpl2 &m_sim;
     QuellinPipe &m_pipe;
     bool m_quit = false;
+    std::uint32_t m_debugCommsStepLimit = debugCommsStepLimit;
 };

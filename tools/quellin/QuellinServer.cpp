@@ -68,7 +68,7 @@ int QuellinServer::serve()
             if (waiting < 0)
                 return 1;
             if (waiting == 0) {
-                for (int i = 0; i < stepsPerPeek && m_sim.isRunning(); ++i)
+                for (int i = 0; i < m_stepsPerPeek && m_sim.isRunning(); ++i)
                     runStep();
                 continue;
             }

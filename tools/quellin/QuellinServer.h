@@ -23,6 +23,7 @@ public:
     // Steps run between two looks at the pipe while running: a request waits some 0.1 ms at most,
     // and the look costs the run little.
     static constexpr int stepsPerPeek = 1000;
+    void setStepsPerPeek(int steps) { m_stepsPerPeek = steps; }
 
     struct Command
     {
@@ -82,4 +83,5 @@ private:
     QuellinPipe &m_pipe;
     bool m_quit = false;
     std::uint32_t m_debugCommsStepLimit = debugCommsStepLimit;
+    int m_stepsPerPeek = stepsPerPeek;
 };

@@ -98,7 +98,7 @@ void DwarfCompilationUnit::readHeader()
     std::uint32_t abbrevOffset = r.u32();
     m_addressSize = r.u8();
     if (m_version < 2 || m_version > 4) {
-        debugInfoMessage("DWARF unit at offset 0x%x has version %u, skipped\n", m_offset, m_version);
+        m_unreadVersion = true; // counted and reported once for the whole section by the owner
         return;
     }
     m_bytes = info.sub(m_offset, 4 + length);

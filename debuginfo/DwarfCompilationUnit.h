@@ -49,6 +49,8 @@ public:
     // .debug_info offset just after the unit (offset + 4 + unit_length).
     std::uint64_t endOffset() const { return m_endOffset; }
     unsigned version() const { return m_version; }
+    // A 32-bit header was read whose version the readers do not read (they read 2 to 4).
+    bool hasUnreadVersion() const { return m_unreadVersion; }
     std::uint8_t addressSize() const { return m_addressSize; }
     DwarfInformation *owner() const { return m_owner; }
     bool isBigEndian() const { return m_bigEndian; }
@@ -148,6 +150,7 @@ private:
     unsigned m_version = 0;
     std::uint8_t m_addressSize = 0;
     bool m_valid = false;
+    bool m_unreadVersion = false;
     bool m_truncated = false;
     ByteReader m_bytes;
     ByteReader m_cursor; // the unit cursor over m_bytes

@@ -91,10 +91,13 @@ void DwarfInformation::load(const DwarfSections &s)
     m_map.reserveRows(m_map.rows().size() + m_line.size() / 4);
 
     std::uint64_t offset = 0;
+    unsigned unreadVersions = 0;
     while (offset + 4 <= m_info.size()) {
         auto owned = std::make_unique<DwarfCompilationUnit>(m_bigEndian, this, static_cast<std::uint32_t>(offset));
         std::uint64_t next = owned->endOffset();
         if (!owned->isValid()) {
+            if (owned->hasUnreadVersion())
+                ++unreadVersions;
             if (owned->isTruncated() || next <= offset)
                 break;
             offset = next;
@@ -110,6 +113,11 @@ void DwarfInformation::load(const DwarfSections &s)
             addUnitPublicNames(unit);
         offset = next;
     }
+    // One line for all of them: a program linked with a library of another DWARF version holds dozens.
+    if (unreadVersions == 1)
+        debugInfoMessage("DWARF: 1 unit of a version other than 2 to 4 skipped\n");
+    else if (unreadVersions > 1)
+        debugInfoMessage("DWARF: %u units of versions other than 2 to 4 skipped\n", unreadVersions);
     std::stable_sort(m_units.begin(), m_units.end(),
                      [](const DwarfCompilationUnit *a, const DwarfCompilationUnit *b) { return a->offset() < b->offset(); });
     if (!s.hasAranges)

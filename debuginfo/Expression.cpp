@@ -6,11 +6,6 @@
 
 namespace {
 
-int deeper(const ExpressionPtr &a, const ExpressionPtr &b = nullptr)
-{
-    return 1 + std::max(a ? a->depth() : 0, b ? b->depth() : 0);
-}
-
 ExpressionType markerOrThrow(Expression *node, const char *message)
 {
     ExpressionType v = node->evaluate();
@@ -20,6 +15,12 @@ ExpressionType markerOrThrow(Expression *node, const char *message)
 }
 
 } // namespace
+
+void Expression::takeShape(const ExpressionPtr &a, const ExpressionPtr &b)
+{
+    m_depth = 1 + std::max(a ? a->depth() : 0, b ? b->depth() : 0);
+    m_holdsSharedTarget = (a && a->holdsSharedTarget()) || (b && b->holdsSharedTarget());
+}
 
 ExpressionType IdentifierExpression::evaluate()
 {
@@ -58,7 +59,7 @@ QString RegisterExpression::structureText() const
 
 UnaryExpression::UnaryExpression(ExpressionPtr operand) : m_operand(std::move(operand))
 {
-    m_depth = deeper(m_operand);
+    takeShape(m_operand);
 }
 
 QString UnaryExpression::structureText() const
@@ -87,7 +88,7 @@ QString NegateExpression::structureText() const
 BinaryExpression::BinaryExpression(ExpressionPtr left, ExpressionPtr right)
     : m_left(std::move(left)), m_right(std::move(right))
 {
-    m_depth = deeper(m_left, m_right);
+    takeShape(m_left, m_right);
 }
 
 QString BinaryExpression::structureText() const
@@ -186,9 +187,38 @@ QString DotExpression::structureText() const
     return QStringLiteral("Dot") + BinaryExpression::structureText();
 }
 
+AssignedTargetExpression::AssignedTargetExpression(ExpressionPtr target) : m_target(std::move(target))
+{
+    // a second view of the target, not a level of the tree
+    m_depth = m_target->depth();
+    m_holdsSharedTarget = true;
+}
+
+ExpressionType AssignedTargetExpression::evaluate()
+{
+    return m_held ? *m_held : m_target->evaluate();
+}
+
+QString AssignedTargetExpression::structureText() const
+{
+    return m_target->holdsSharedTarget() ? QStringLiteral("...") : m_target->structureText();
+}
+
 ExpressionType AssignExpression::evaluate()
 {
     ExpressionType target = markerOrThrow(m_left.get(), "bad expression type");
+    // The operator node reads the target from here until the value is known.
+    struct Hold
+    {
+        AssignedTargetExpression *reference;
+        ~Hold()
+        {
+            if (reference)
+                reference->hold(nullptr);
+        }
+    } hold{m_reference};
+    if (m_reference)
+        m_reference->hold(&target);
     ExpressionType value = m_right->evaluate();
     if (value.kind() == ExpressionType::Marker)
         value = m_parser->valueOf(value.marker());
@@ -203,7 +233,7 @@ QString AssignExpression::structureText() const
 AddressofExpression::AddressofExpression(ExpressionPtr operand, ExpressionParser *parser)
     : m_operand(std::move(operand)), m_parser(parser)
 {
-    m_depth = deeper(m_operand);
+    takeShape(m_operand);
 }
 
 ExpressionType AddressofExpression::evaluate()
@@ -220,7 +250,7 @@ QString AddressofExpression::structureText() const
 SizeofExpression::SizeofExpression(ExpressionPtr operand, ExpressionParser *parser)
     : m_operand(std::move(operand)), m_parser(parser)
 {
-    m_depth = deeper(m_operand);
+    takeShape(m_operand);
 }
 
 ExpressionType SizeofExpression::evaluate()
@@ -237,7 +267,7 @@ QString SizeofExpression::structureText() const
 CastExpression::CastExpression(std::unique_ptr<BaseType> type, ExpressionPtr operand, ExpressionParser *parser)
     : m_type(std::move(type)), m_operand(std::move(operand)), m_parser(parser)
 {
-    m_depth = deeper(m_operand);
+    takeShape(m_operand);
 }
 
 ExpressionType CastExpression::evaluate()

@@ -20,9 +20,15 @@ public:
     virtual ~Expression() = default;
     // Nodes on the longest path down from here, this one included.
     int depth() const { return m_depth; }
+    // Whether a compound assignment, an increment or a decrement lies in this subtree.
+    bool holdsSharedTarget() const { return m_holdsSharedTarget; }
 
 protected:
+    // Depth and shared-target flag from the operands.
+    void takeShape(const std::shared_ptr<Expression> &a, const std::shared_ptr<Expression> &b = nullptr);
+
     int m_depth = 1;
+    bool m_holdsSharedTarget = false;
 };
 
 using ExpressionPtr = std::shared_ptr<Expression>;
@@ -31,7 +37,11 @@ using ExpressionPtr = std::shared_ptr<Expression>;
 class ExpressionTree : public Expression
 {
 public:
-    explicit ExpressionTree(ExpressionPtr tree) : m_tree(std::move(tree)) { m_depth = m_tree->depth(); }
+    explicit ExpressionTree(ExpressionPtr tree) : m_tree(std::move(tree))
+    {
+        m_depth = m_tree->depth();
+        m_holdsSharedTarget = m_tree->holdsSharedTarget();
+    }
     ExpressionType evaluate() override { return m_tree->evaluate(); }
     QString structureText() const override { return m_tree->structureText(); }
     Expression *root() const { return m_tree.get(); }
@@ -177,16 +187,38 @@ private:
     ExpressionParser *m_parser;
 };
 
+// The target of a compound assignment, an increment or a decrement where the operator node reads it:
+// during the assignment it gives the value the assignment got from the target, so that the target is
+// evaluated once however deeply such assignments nest. Its text is the target's, or "..." when the
+// target holds such an assignment itself (the assignment shows the target in full), which keeps the
+// text linear in the expression.
+class AssignedTargetExpression : public Expression
+{
+public:
+    explicit AssignedTargetExpression(ExpressionPtr target);
+    ExpressionType evaluate() override;
+    QString structureText() const override;
+    // The assignment's value of the target while it evaluates its value; none outside.
+    void hold(const ExpressionType *value) { m_held = value; }
+
+private:
+    ExpressionPtr m_target;
+    const ExpressionType *m_held = nullptr;
+};
+
 class AssignExpression : public BinaryExpression
 {
 public:
-    AssignExpression(ExpressionPtr target, ExpressionPtr value, ExpressionParser *parser)
-        : BinaryExpression(std::move(target), std::move(value)), m_parser(parser) {}
+    // reference: the target as the value's operator node reads it (a compound assignment), or none.
+    AssignExpression(ExpressionPtr target, ExpressionPtr value, ExpressionParser *parser,
+                     AssignedTargetExpression *reference = nullptr)
+        : BinaryExpression(std::move(target), std::move(value)), m_parser(parser), m_reference(reference) {}
     ExpressionType evaluate() override;
     QString structureText() const override;
 
 private:
     ExpressionParser *m_parser;
+    AssignedTargetExpression *m_reference; // owned by the value's subtree
 };
 
 class AddressofExpression : public Expression

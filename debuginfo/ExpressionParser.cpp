@@ -112,10 +112,11 @@ ExpressionPtr ExpressionParser::parseBinary(int level)
             left = std::make_shared<AssignExpression>(left, std::move(right), this);
             break;
         case -3: {
-            ExpressionPtr inner = compoundNode(kind, left, std::move(right));
+            auto reference = std::make_shared<AssignedTargetExpression>(left);
+            ExpressionPtr inner = compoundNode(kind, reference, std::move(right));
             if (!inner)
                 throw ParserException("operator not supported");
-            left = std::make_shared<AssignExpression>(left, std::move(inner), this);
+            left = std::make_shared<AssignExpression>(std::move(left), std::move(inner), this, reference.get());
             break;
         }
         default: {
@@ -188,11 +189,7 @@ ExpressionPtr ExpressionParser::parseUnary()
     case Decrement: {
         bool up = t.kind() == Increment;
         t.next();
-        ExpressionPtr operand = parseUnary();
-        ExpressionPtr one = std::make_shared<IntegerConstantExpression>(1);
-        ExpressionPtr step = up ? ExpressionPtr(std::make_shared<PlusExpression>(operand, one))
-                                : ExpressionPtr(std::make_shared<MinusExpression>(operand, one));
-        node = std::make_shared<AssignExpression>(operand, std::move(step), this);
+        node = stepNode(parseUnary(), up);
         break;
     }
     case BitNot:
@@ -254,20 +251,24 @@ ExpressionPtr ExpressionParser::parsePostfix(ExpressionPtr node)
             node = std::make_shared<DotExpression>(std::move(node), parseIdentifier(false), this);
             break;
         case Increment:
-        case Decrement: {
-            ExpressionPtr one = std::make_shared<IntegerConstantExpression>(1);
-            ExpressionPtr step = t.kind() == Increment
-                                     ? ExpressionPtr(std::make_shared<PlusExpression>(node, one))
-                                     : ExpressionPtr(std::make_shared<MinusExpression>(node, one));
-            node = std::make_shared<AssignExpression>(node, std::move(step), this);
+        case Decrement:
+            node = stepNode(std::move(node), t.kind() == Increment);
             t.next();
             break;
-        }
         default:
             return node;
         }
         checked(node);
     }
+}
+
+ExpressionPtr ExpressionParser::stepNode(ExpressionPtr target, bool up)
+{
+    auto reference = std::make_shared<AssignedTargetExpression>(target);
+    ExpressionPtr one = std::make_shared<IntegerConstantExpression>(1);
+    ExpressionPtr step = up ? ExpressionPtr(std::make_shared<PlusExpression>(reference, std::move(one)))
+                            : ExpressionPtr(std::make_shared<MinusExpression>(reference, std::move(one)));
+    return std::make_shared<AssignExpression>(std::move(target), std::move(step), this, reference.get());
 }
 
 ExpressionPtr ExpressionParser::parseIdentifier(bool leadingScope)

@@ -65,6 +65,8 @@ private:
     ExpressionPtr parseBinary(int level);
     ExpressionPtr parseUnary();
     ExpressionPtr parsePostfix(ExpressionPtr node);
+    // ++ or -- of the target: an assignment of the target plus or minus 1.
+    ExpressionPtr stepNode(ExpressionPtr target, bool up);
     ExpressionPtr parseIdentifier(bool leadingScope);
     ExpressionPtr parseCast();
     std::unique_ptr<BaseType> parseSimpleType();

@@ -105,6 +105,16 @@ void setMacro(MacroMap &map, const QString &name, const QString &value)
     map.insert(name, value);
 }
 
+void setDirectoryMacros(const QString &veskDir, const QString &packagesDir)
+{
+    MacroMap &map = globalMacroMap();
+    const QString packages = packagesDir.isEmpty() ? veskDir : packagesDir;
+    setMacro(map, QStringLiteral("VeskDir"), veskDir);
+    setMacro(map, QStringLiteral("PackagesDir"), packages);
+    setMacro(map, QStringLiteral("TargetsDir"), packages + QStringLiteral("/targets"));
+    setMacro(map, QStringLiteral("SamplesDir"), packages + QStringLiteral("/samples"));
+}
+
 MacroMap macrosFromList(const QStringList &lines)
 {
     MacroMap map;

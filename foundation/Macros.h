@@ -41,6 +41,9 @@ private:
 // The program-wide table: "Date" and "Time" from the start, then the directory macros
 // (VeskDir, TargetsDir, SamplesDir, PackagesDir) and Platform written by the start-up code.
 MacroMap &globalMacroMap();
+// The directory macros of the program-wide table: "VeskDir" is veskDir; "PackagesDir" is packagesDir,
+// or veskDir when that is empty; "TargetsDir" and "SamplesDir" are its "/targets" and "/samples".
+void setDirectoryMacros(const QString &veskDir, const QString &packagesDir = QString());
 
 void setMacro(MacroMap &map, const QString &name, const QString &value);
 // "name=value" lines; a line without "=" is a name with an empty value; later lines win.

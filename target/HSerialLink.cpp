@@ -49,9 +49,10 @@ HSerialLink::HSerialLink(const QString &portName, int baudRate, int byteSize, in
     : m_port(std::make_unique<QSerialPort>())
 {
     m_timeout = 1000;
-    m_port->setPortName(devicePath(portName));
+    const QString device = devicePath(portName);
+    m_port->setPortName(device);
     if (!m_port->open(QIODevice::ReadWrite))
-        throw HException("Cannot open serial link");
+        throw HException("Cannot open serial link " + device.toStdString() + ": " + m_port->errorString().toStdString());
     if (!isSupportedBaudRate(baudRate)) {
         m_port->close();
         throw HException("unsupported baud rate");

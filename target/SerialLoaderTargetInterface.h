@@ -23,7 +23,7 @@ public:
     void setBits(int bits) { m_bits = bits; }
 
 private:
-    QString m_port = QStringLiteral("COM1");
+    QString m_port = QStringLiteral("/dev/ttyS0");
     int m_baudrate = 9600;
     int m_bits = 8;
 };

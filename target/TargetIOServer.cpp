@@ -6,6 +6,8 @@
 
 #include "foundation/ChildProcess.h"
 #include "foundation/Numbers.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/KestrunEnvironmentSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -223,6 +225,8 @@ void TargetIOServer::toTerminal(const QString &text)
 
 void TargetIOServer::noInput(Request &r)
 {
+    if (m_terminal && m_terminal->inputEnded())
+        return r.result(EndOfInput);
     r.result(NoInput);
     emit inputRequested();
 }
@@ -230,8 +234,16 @@ void TargetIOServer::noInput(Request &r)
 bool TargetIOServer::takeLine(Request &r, QString &line)
 {
     line = QString();
-    if (m_terminal)
+    if (m_terminal) {
         m_terminal->readLine(line);
+        // At the end of the input the partly typed last line is the last line.
+        if (line.isNull() && m_terminal->inputEnded() && m_terminal->inputAvailable()) {
+            line = QLatin1String("");
+            QChar c;
+            for (m_terminal->readChar(c); !c.isNull(); m_terminal->readChar(c))
+                line += c;
+        }
+    }
     if (line.isNull()) {
         noInput(r);
         return false;
@@ -460,7 +472,9 @@ void TargetIOServer::filePutText(Request &r)
 
 void TargetIOServer::getChar(Request &r)
 {
-    if (!m_terminal || m_terminal->lineAvailable() == 0)
+    // A character once its line is complete; at the end of the input the last line's as they are.
+    if (!m_terminal
+        || (m_terminal->lineAvailable() == 0 && !(m_terminal->inputEnded() && m_terminal->inputAvailable())))
         return noInput(r);
     QChar c;
     m_terminal->readChar(c);
@@ -560,8 +574,11 @@ void TargetIOServer::fileRead(Request &r)
         return r.result(0);
     if (handle == 0) {
         QString line;
-        if (!takeLine(r, line))
+        if (!takeLine(r, line)) {
+            if (m_terminal && m_terminal->inputEnded())
+                r.result(0); // nothing read at the end of the input
             return;
+        }
         QByteArray text = line.toLatin1();
         std::uint32_t n = std::uint32_t(std::uint64_t(text.size()) < bytes ? std::uint64_t(text.size()) : bytes);
         r.a->writeBytes(buffer, n, reinterpret_cast<const std::uint8_t *>(text.constData()));
@@ -819,11 +836,21 @@ void TargetIOServer::environment(Request &r)
     r.result(0);
 }
 
+bool TargetIOServer::systemCommandsEnabled() const
+{
+    if (m_systemEnabled)
+        return *m_systemEnabled;
+    // Read at each request: a change of the setting holds for the next command.
+    const EnvironmentPropertyValue *allowed =
+        kestrunEnvironmentSettings ? kestrunEnvironmentSettings->allowSystemCommand() : nullptr;
+    return allowed && allowed->boolValue();
+}
+
 void TargetIOServer::systemCommand(Request &r)
 {
     auto args = r.list();
     QByteArray command = args.readText();
-    if (!m_systemEnabled) {
+    if (!systemCommandsEnabled()) {
         m_savedError = EPERM;
         return r.result(-1);
     }
@@ -883,7 +910,7 @@ void TargetIOServer::keyPressed(Request &r)
 void TargetIOServer::readKey(Request &r)
 {
     if (!m_terminal || !m_terminal->inputAvailable())
-        return r.result(NoInput);
+        return r.result(m_terminal && m_terminal->inputEnded() ? EndOfInput : NoInput);
     QChar c;
     m_terminal->readChar(c);
     r.result(c.unicode() > 255 ? 0 : std::int8_t(c.unicode()));

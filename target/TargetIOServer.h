@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 class TargetMemoryInterface;
 class TargetIOServerTerminalInterface;
@@ -37,16 +38,20 @@ public:
     // Folder against which relative file names of the program are resolved; empty: the current folder.
     void setFileFolder(const QString &folder) { m_folder = folder; }
     QString fileFolder() const { return m_folder; }
-    // Host commands for the program ("system"); off unless the user's setting turns it on.
+    // Host commands for the program ("system"): as the published target settings say ("Target/Allow
+    // System Command"), off when none are published, unless set here for this server.
     void setSystemCommandsEnabled(bool enabled) { m_systemEnabled = enabled; }
-    bool systemCommandsEnabled() const { return m_systemEnabled; }
+    bool systemCommandsEnabled() const;
 
     int savedError() const { return m_savedError; }
     static bool isRequestCode(std::uint32_t operation);
 
     static constexpr int FirstFileSlot = 3;
     static constexpr int FileSlots = 200;
+    // Results of a terminal input request that finds nothing typed: ask again later, or (once the
+    // terminal's input has ended) end of file.
     static constexpr int NoInput = -2;
+    static constexpr int EndOfInput = -1;
 
 signals:
     void errorOccurred(const char *message);
@@ -132,6 +137,6 @@ private:
     int m_savedError = 0;
     QStringList m_arguments;
     QString m_folder;
-    bool m_systemEnabled = false;
+    std::optional<bool> m_systemEnabled;
     int m_tempCounter = 0;
 };

@@ -21,4 +21,8 @@ public:
     virtual void readChar(QChar &c) = 0;
     // True when a complete line or any typed character is waiting.
     virtual bool inputAvailable() = 0;
+    // True once nothing more will be typed (piped input has ended): a request that finds no input
+    // then reads end of file instead of waiting. What is still waiting is read first, the partly
+    // typed last line as a line of its own.
+    virtual bool inputEnded() { return false; }
 };

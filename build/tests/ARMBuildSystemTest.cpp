@@ -1,6 +1,13 @@
 #include "build/ARMBuildSystem.h"
 
+#include "build/ARMBuildSetUp.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Macros.h"
 #include "foundation/PropertyClass.h"
+#include "ui/settings/ARMKestrunEnvironmentSettings.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+
+#include <QSettings>
 
 #include "arm/ARMTestSupport.h"
 
@@ -48,6 +55,41 @@ TEST(ARMBuildSystem, CompatibilityModeSwitchesDefaultsBack)
     arm.setCompatibility15(false);
     EXPECT_EQ(arm.entryPoint->defaultValue(), QStringLiteral("reset_handler"));
     EXPECT_EQ(arm.property(StandardBuildSystem::LinkerKeepSymbols)->defaultValue(), QStringLiteral("_vectors"));
+}
+
+// The start-up of the building programs: the settings the user stored (here by another program)
+// decide the build system's compatibility mode; the settings are defined before the build system is
+// made, so its tool-chain default reaches them.
+TEST(ARMBuildSystem, SetUpReadsTheStoredCompatibilitySetting)
+{
+    initInstallDirs(KESTRUN_STAGE_DIR "/bin/test", 1);
+    const QString key = EnvironmentSettings::keyPrefix() + QStringLiteral("ARM/Build/Generate 1 5 Command Line");
+    for (const char *stored : {"", "Yes", "No"}) {
+        {
+            QSettings store(EnvironmentSettings::storeFileName(), QSettings::IniFormat);
+            if (*stored)
+                store.setValue(key, QString::fromLatin1(stored));
+            else
+                store.remove(key);
+        }
+        globalMacroMap().remove(QStringLiteral("Platform"));
+        ARMKestrunEnvironmentSettings settings;
+        installEnvironmentSettings(settings);
+        EXPECT_EQ(environmentSettings, &settings);
+        EXPECT_EQ(kestrunEnvironmentSettings, &settings);
+        ARMBuildSystem arm({});
+        arm.setCompatibility15(*stored == 0); // the opposite of what the store says
+        setUpARMBuild(arm);
+        const bool on = QByteArray(stored) == "Yes";
+        EXPECT_EQ(arm.compatibility15(), on) << stored;
+        EXPECT_EQ(arm.entryPoint->defaultValue(), on ? QStringLiteral("0") : QStringLiteral("reset_handler"));
+        EXPECT_EQ(globalMacroMap().value(QStringLiteral("Platform")), QStringLiteral("arm"));
+        EXPECT_EQ(settings.findValue(QStringLiteral("Environment/Build/Tool Chain Root Directory"))
+                      ->propertyClass()->defaultValue(),
+                  QStringLiteral("$(VeskDir)/gcc/bin"));
+    }
+    EXPECT_EQ(environmentSettings, nullptr);
+    EXPECT_EQ(kestrunEnvironmentSettings, nullptr);
 }
 
 } // namespace

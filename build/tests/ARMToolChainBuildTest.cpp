@@ -38,6 +38,14 @@ const char utilCpp[] =
 
 const char scaleH[] = "#define SCALE_FACTOR 2\n";
 
+// For the placement without .init_array: twice() without a constructor, and a start-up that runs
+// none (the bundled ones run the init array through its linker symbols).
+const char twiceC[] = "int twice(int x) { return 2 * x; }\n";
+const char bareStartS[] =
+    "  .section .vectors, \"ax\"\n  .global _vectors\n_vectors:\n  b reset_handler\n"
+    "  .text\n  .global reset_handler\nreset_handler:\n  ldr sp, =__stack_end__\n  bl main\n1:\n  b 1b\n";
+const QString noInitArray = QStringLiteral("No Init Array");
+
 struct Configuration
 {
     const char *name;
@@ -80,6 +88,10 @@ const Configuration configurations[] = {
       {"arm_library_instruction_set", "Thumb"}, {"arm_long_calls", "Yes"},
       {"arm_module_call_vias", "Yes"}, {"default_const_section", ".rodata_app"}},
      {"cortexm3_crt0.s", "startup.s"}},
+    // A placement without .init_array, a start-up that runs no constructors and C code only (it
+    // alone builds twice.c and bare_start.s).
+    {"No Init Array", {{"arm_core_type", "ARM7TDMI"}, {"linker_section_placement_file", "noinit.xml"}},
+     {"crt0.s", "cortexm3_crt0.s", "startup.s", "util.cpp"}},
 };
 
 struct ARMSession
@@ -130,6 +142,8 @@ protected:
         const QString source = QStringLiteral(KESTRUN_SOURCE_DIR);
         writeText(s_project + "/main.c", mainC);
         writeText(s_project + "/util.cpp", utilCpp);
+        writeText(s_project + "/twice.c", twiceC);
+        writeText(s_project + "/bare_start.s", bareStartS);
         writeText(s_project + "/inc dir/scale.h", scaleH);
         writeText(s_project + "/board.xml", boardMap);
         writeText(s_project + "/tiny.xml", tinyMap);
@@ -141,6 +155,9 @@ protected:
         ASSERT_TRUE(text.contains(rodata));
         text.replace(rodata, "    <ProgramSection name=\".rodata_app\" load=\"Yes\" alignment=\"4\"/>\n" + rodata);
         writeText(s_project + "/placement.xml", text);
+        const QRegularExpression initArray(QStringLiteral("\\n[^\\n]*name=\".init_array\"[^\\n]*"));
+        ASSERT_TRUE(initArray.match(QString::fromUtf8(text)).hasMatch());
+        writeText(s_project + "/noinit.xml", QString::fromUtf8(text).remove(initArray).toUtf8());
         QFile::copy(source + "/runtime/startup/crt0.s", s_project + "/crt0.s");
         QFile::copy(source + "/runtime/startup/cortexm3_crt0.s", s_project + "/cortexm3_crt0.s");
         QFile::copy(source + "/build/tests/arm/startup.s", s_project + "/startup.s");
@@ -163,7 +180,7 @@ protected:
         ProjectElement *app = ps.newProject(solution, QStringLiteral("app"), s_project,
                                             QStringLiteral("Executable"));
         std::map<QString, ProjectElement *> files;
-        for (const char *f : {"main.c", "util.cpp", "crt0.s", "cortexm3_crt0.s", "startup.s"})
+        for (const char *f : {"main.c", "util.cpp", "crt0.s", "cortexm3_crt0.s", "startup.s", "twice.c", "bare_start.s"})
             files[QLatin1String(f)] = ps.addFile(app, s_project + QLatin1Char('/') + QLatin1String(f), false);
         ps.setPropertyValue(app, QStringLiteral("c_system_include_directories"), common,
                             QStringLiteral("$(VeskDir)/include"));
@@ -179,6 +196,12 @@ protected:
             for (const QString &f : c.excluded)
                 ps.setPropertyValue(files[f], QStringLiteral("build_exclude_from_build"), name,
                                     QStringLiteral("Yes"));
+        }
+        for (const char *f : {"twice.c", "bare_start.s"}) {
+            ps.setPropertyValue(files[QLatin1String(f)], QStringLiteral("build_exclude_from_build"), common,
+                                QStringLiteral("Yes"));
+            ps.setPropertyValue(files[QLatin1String(f)], QStringLiteral("build_exclude_from_build"), noInitArray,
+                                QStringLiteral("No"));
         }
         ASSERT_TRUE(ps.writeSolution(solution));
         s_solution = solution->absoluteFilePath();
@@ -395,6 +418,20 @@ TEST_F(ARMToolChainBuild, SecondBuildStartsNoProcessAndAnOptionChangeRelinks)
     EXPECT_TRUE(again.processes[0].contains(QStringLiteral("--no-warn-mismatch")));
     setModified(elf(QStringLiteral("ARM Debug")), 20);
     EXPECT_TRUE(buildOnce(QStringLiteral("ARM Debug")).processes.isEmpty());
+}
+
+// The C library claims its heap when malloc first runs, not from a constructor, so a placement
+// without .init_array still links a program that uses printf (and with it the heap).
+TEST_F(ARMToolChainBuild, APlacementWithoutInitArrayLinksAProgramThatUsesPrintf)
+{
+    const QString c = noInitArray;
+    const Outcome &o = outcome(c);
+    ASSERT_EQ(o.result, BuildResultBuilt) << o.errors.join('\n').toStdString() << o.output.join('\n').toStdString();
+    const QString symbols = run(QStringLiteral("arm-none-eabi-nm"), {elf(c)});
+    EXPECT_TRUE(symbols.contains(QStringLiteral(" T printf\n")) || symbols.contains(QStringLiteral(" T iprintf\n")));
+    EXPECT_TRUE(symbols.contains(QStringLiteral(" T main\n")));
+    EXPECT_TRUE(symbols.contains(QStringLiteral(" T _sbrk\n"))) << "the heap is not linked";
+    EXPECT_FALSE(readelf({"-SW", elf(c)}).contains(QStringLiteral(".init_array")));
 }
 
 TEST_F(ARMToolChainBuild, RamTooSmallForDataFailsTheLink)

@@ -164,10 +164,18 @@ void ARMDebugger::targetStateChanged(const TargetInterface::TargetState &state)
     }
 }
 
+namespace {
+// The host's states in which the debugger handles stops and resumes a program after its requests.
+bool hostRuns(const DebuggerHost *host)
+{
+    const int runState = host->runState();
+    return runState == DebuggerHost::Running || runState == DebuggerHost::Stopped;
+}
+} // namespace
+
 void ARMDebugger::handleStop()
 {
-    const int runState = host()->runState();
-    if (runState != DebuggerHost::Running && runState != DebuggerHost::Stopped)
+    if (!hostRuns(host()))
         return;
     m_pollTimer.stop();
     ARMTargetInterface *t = target();
@@ -270,7 +278,10 @@ ARMDebugger::IORequest ARMDebugger::checkBreakpointRequest(ARMTargetInterface *t
         return IORequest::Break;
     if (code == ExitRequestCode)
         return IORequest::Exit;
-    resume(false);
+    // The host may have ended the session while it served the request (a failure it cannot go on
+    // after): the program then stays where it is.
+    if (hostRuns(host()))
+        resume(false);
     return IORequest::Served;
 }
 
@@ -296,8 +307,9 @@ void ARMDebugger::targetCommRXReady()
         return;
     try {
         serveCommsChannelRequest(t);
-    } catch (const HException &) {
-        // As in poll: a channel failure leaves the program waiting, the session goes on.
+    } catch (const HException &e) {
+        // The program waits for an answer that will not come: the host hears why.
+        host()->displayError(QString::fromStdString(e.message()));
     }
 }
 

@@ -174,7 +174,7 @@ TEST(DwarfReader, AbbreviationPairsWithOneZeroAreSkipped)
     EXPECT_EQ(v.value, 7u);
 }
 
-TEST(DwarfReader, UnitsOfOtherVersionsAreSkippedByLengthWithOneWarning)
+TEST(DwarfReader, UnitsOfOtherVersionsAreSkippedByLengthWithOneWarningForAll)
 {
     Image image;
     abbreviation(image.abbrev, 1, DW_TAG_compile_unit, true, {{DW_AT_name, DW_FORM_string}});
@@ -183,9 +183,12 @@ TEST(DwarfReader, UnitsOfOtherVersionsAreSkippedByLengthWithOneWarning)
                   {DW_AT_high_pc, DW_FORM_data4}, {DW_AT_frame_base, DW_FORM_exprloc}, {DW_AT_sibling, DW_FORM_sec_offset}});
     image.abbrev.u8(0);
     // Version 5 has another header layout; its bytes must not be read as version 2.
-    std::size_t v5 = image.info.size();
-    image.info.u32(0).u16(5).u8(1).u8(4).u32(0).uleb(1).str("five").u8(0);
-    image.info.patch32(v5, static_cast<std::uint32_t>(image.info.size() - v5 - 4));
+    auto version5 = [&] {
+        std::size_t v5 = image.info.size();
+        image.info.u32(0).u16(5).u8(1).u8(4).u32(0).uleb(1).str("five").u8(0);
+        image.info.patch32(v5, static_cast<std::uint32_t>(image.info.size() - v5 - 4));
+    };
+    version5();
     for (unsigned version : {2u, 3u, 4u}) {
         UnitWriter unit(image.info, 0, version);
         image.info.uleb(1).str(version == 4 ? "four" : "older");
@@ -193,10 +196,12 @@ TEST(DwarfReader, UnitsOfOtherVersionsAreSkippedByLengthWithOneWarning)
             image.info.uleb(2).str("f").u32(0x1000).u32(0x20).uleb(1).u8(DW_OP_reg0 + 13).u32(0);
         image.info.u8(0);
         unit.end();
+        version5();
     }
     std::unique_ptr<DwarfInformation> dwarf;
     std::string out = captureMessages([&] { dwarf = image.load(); });
-    EXPECT_EQ(out, "DWARF unit at offset 0x0 has version 5, skipped\n");
+    // one line for the section, however many units it skips
+    EXPECT_EQ(out, "DWARF: 4 units of versions other than 2 to 4 skipped\n");
     ASSERT_EQ(dwarf->units().size(), 3u);
     EXPECT_EQ(dwarf->units()[2]->version(), 4u);
     DwarfDebuggingInformationEntry *f = dwarf->units()[2]->entries()->firstChild();

@@ -2,12 +2,14 @@
 
 #include "debuginfo/DebugInfoMessages.h"
 #include "debuginfo/Demangle.h"
+#include "debuginfo/ElfArmAttributes.h"
 #include "debuginfo/ElfImage.h"
 #include "foundation/HException.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -517,5 +519,71 @@ TEST(ElfImage, TruncatedAndScrambledFilesNeverReadOutside)
                 image.sectionAt(i)->name();
         } catch (const HException &) {
         }
+    }
+}
+
+TEST(ElfArmAttributes, TheArchitectureIsTheOneTheToolChainReports)
+{
+    const struct
+    {
+        const char *image;
+        const char *architecture;
+        bool microcontroller;
+    } images[] = {
+        {"cm3.elf", "v7M", true},      {"cpp.elf", "v7M", true},      {"arm.elf", "v4T", false},
+        {"thumb_le.elf", "v4T", false}, {"thumb_be.elf", "v4T", false}, {"arm_be.elf", "v4T", false},
+    };
+    for (const auto &i : images) {
+        SCOPED_TRACE(i.image);
+        const QString file = fixture(i.image);
+        const ElfArmAttributes attributes = ElfArmAttributes::read(ElfImage(file));
+        EXPECT_EQ(attributes.architectureName(), QLatin1String(i.architecture));
+        EXPECT_EQ(attributes.isMicrocontroller(), i.microcontroller);
+        const QByteArray readelf = run("arm-none-eabi-readelf", {"-A", file});
+        EXPECT_TRUE(readelf.contains("Tag_CPU_arch: " + QByteArray(i.architecture).left(i.microcontroller ? 2 : 3) +
+                                     "\n"))
+            << readelf.toStdString();
+        EXPECT_EQ(readelf.contains("Tag_CPU_arch_profile: Microcontroller"), i.microcontroller);
+    }
+}
+
+TEST(ElfArmAttributes, DamagedSectionsGiveWhatWasReadBeforeTheDamage)
+{
+    // "A", a vendor section "aeabi" with a file subsection: Tag_CPU_name "X", Tag_CPU_arch 2,
+    // Tag_compatibility 1 "y", Tag_CPU_arch_profile 'M'.
+    const std::string attributes("\x01\x00\x00\x00\x00\x05X\x00\x06\x02\x20\x01y\x00\x07M", 17);
+    auto section = [&](std::string vendor, std::string body, int lengthDelta = 0, int fileDelta = 0) {
+        std::string file = "\x01" + std::string(4, '\0') + body;
+        const std::uint32_t fileSize = std::uint32_t(int(file.size()) + fileDelta);
+        std::memcpy(&file[1], &fileSize, 4);
+        std::string v = std::string(4, '\0') + vendor + '\0' + file;
+        const std::uint32_t length = std::uint32_t(int(v.size()) + lengthDelta);
+        std::memcpy(&v[0], &length, 4);
+        return "A" + v;
+    };
+    const std::string body = attributes.substr(5);
+    const struct
+    {
+        const char *what;
+        std::string bytes;
+        const char *architecture;
+        unsigned profile;
+    } cases[] = {
+        {"whole", section("aeabi", body), "v4T", 'M'},
+        {"another vendor's", section("gnu", body), "", 0},
+        {"not the format", "B" + section("aeabi", body).substr(1), "", 0},
+        {"vendor longer than the section", section("aeabi", body, 1), "", 0},
+        {"vendor length below its own size", section("aeabi", body, -int(section("aeabi", body).size()) + 2), "", 0},
+        {"subsection longer than its vendor", section("aeabi", body, 0, 1), "", 0},
+        {"cut short", section("aeabi", body).substr(0, section("aeabi", body).size() - 1), "", 0},
+        {"a damaged attribute after them", section("aeabi", body + "\x05Z"), "v4T", 'M'},
+        {"empty", "", "", 0},
+        {"name without its end", section("aeabi", "\x05X"), "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElfArmAttributes a = ElfArmAttributes::read(ByteReader(c.bytes));
+        EXPECT_EQ(a.architectureName(), QLatin1String(c.architecture));
+        EXPECT_EQ(a.profile, c.profile);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,12 +65,14 @@ public:
         auto *v = static_cast<NamedMarker *>(target);
         log.push_back("assign " + v->name.toStdString() + " " + value.toString(10).toStdString());
         v->current = value;
-        return value;
+        return yieldsTarget ? ExpressionType(target) : value;
     }
     ExpressionType valueOf(MarkerType *object) override { return object->value(); }
 
     std::vector<std::unique_ptr<NamedMarker>> vars;
     std::vector<std::string> log;
+    // An assignment yields its target, as ++x and x += 1 do in C++, so that chains of them evaluate.
+    bool yieldsTarget = false;
 };
 
 class ExpressionParsing : public ::testing::Test
@@ -300,6 +303,70 @@ TEST_F(ExpressionParsing, CompoundAssignmentTreeFreesItsSharedTargetOnce)
         std::unique_ptr<Expression> e = parser.parse("a += 1");
         EXPECT_EQ(e->structureText(), "=(Identifier(a),PlusExpression(Identifier(a),Constant(1)))");
     }
+}
+
+TEST_F(ExpressionParsing, IncrementsAndCompoundAssignmentsEvaluateTheirTargetOnce)
+{
+    parser.yieldsTarget = true;
+    auto count = [this](const std::string &entry) { return std::count(parser.log.begin(), parser.log.end(), entry); };
+
+    // each ++ of the longest chain the parser takes once, its target once
+    const int steps = (ExpressionParser::MaxDepth - 1) / 2;
+    std::string chain = "x";
+    for (int i = 0; i < steps; ++i)
+        chain += "++";
+    EXPECT_EQ(evaluate(chain.c_str()).marker(), parser.var("x"));
+    EXPECT_EQ(parser.var("x")->current.toSigned(), steps);
+    EXPECT_EQ(count("lookup x"), 1);
+    EXPECT_EQ(parser.log.size(), std::size_t(steps) + 1);
+    EXPECT_LT(tree(chain.c_str()).size(), 60u * steps);
+    EXPECT_EQ(tree((chain + "++").c_str()), "error: expression nested too deeply");
+
+    parser.log.clear();
+    std::string down = std::string(180, '-') + "x";
+    for (int i = 0; i < 300; ++i)
+        down += "--";
+    evaluate(down.c_str());
+    EXPECT_EQ(parser.var("x")->current.toSigned(), steps - 90 - 300);
+    EXPECT_EQ(count("lookup x"), 1);
+
+    // the side effect inside a target happens once
+    parser.log.clear();
+    evaluate("a[b++] += 1");
+    EXPECT_EQ(count("assign b 1"), 1);
+    EXPECT_EQ(parser.var("b")->current.toSigned(), 1);
+    parser.log.clear();
+    evaluate("a[n++]++");
+    EXPECT_EQ(parser.var("n")->current.toSigned(), 1);
+    EXPECT_EQ(count("lookup n"), 1);
+}
+
+TEST_F(ExpressionParsing, IncrementChainsStayLinearInTheirText)
+{
+    // A target that holds an assignment of its own shows in full once.
+    EXPECT_EQ(tree("x++++"), "=(=(Identifier(x),PlusExpression(Identifier(x),Constant(1))),"
+                             "PlusExpression(...,Constant(1)))");
+    EXPECT_EQ(tree("a[n++] -= 2"), "=(LeftSquareBracket(Identifier(a),=(Identifier(n),PlusExpression(Identifier(n),"
+                                   "Constant(1)))),MinusExpression(...,Constant(2)))");
+    EXPECT_EQ(tree("a.b += 1"), "=(Dot(Identifier(a),Identifier(b)),PlusExpression(Dot(Identifier(a),Identifier(b)),"
+                                "Constant(1)))");
+
+    // 1 followed by 40 +: twenty increments of a constant, which the first assignment refuses
+    const std::string constant = "1" + std::string(40, '+');
+    std::unique_ptr<Expression> e = parser.parse(constant.c_str());
+    EXPECT_LT(e->structureText().size(), 60 * 20);
+    EXPECT_EQ(evaluationError(constant.c_str()), "bad expression type");
+
+    // 10,000 operators: past the deepest tree the parser takes, a clear error and no long wait
+    std::string postfix = "x", prefix, mixed = "x";
+    for (int i = 0; i < 10000; ++i) {
+        postfix += "++";
+        prefix += i % 2 ? "++" : "--";
+        mixed += i % 3 ? "++" : "--";
+    }
+    prefix += "x";
+    for (const std::string &text : {postfix, prefix, mixed, "1" + std::string(20000, '+')})
+        EXPECT_EQ(tree(text.c_str()), "error: expression nested too deeply") << text.substr(0, 8);
 }
 
 TEST(OrderedRange, KeepsTheSmallerAddressFirst)

@@ -174,6 +174,27 @@ TEST(Macros, GlobalMacrosLayTheUserListOverTheProgramTable)
     globalMacroMap().remove("Platform");
 }
 
+// The targets and samples folders follow the packages folder, which defaults to the VeskDir folder.
+TEST(Macros, DirectoryMacrosFollowThePackagesFolder)
+{
+    struct Case
+    {
+        const char *packagesDir;
+        const char *packages;
+    } cases[] = {{"", "/opt/kit"}, {"/srv/pkgs", "/srv/pkgs"}};
+    for (const Case &c : cases) {
+        setDirectoryMacros("/opt/kit", c.packagesDir);
+        const QString packages = QString::fromLatin1(c.packages);
+        const MacroMap &map = globalMacroMap();
+        EXPECT_EQ(map.value("VeskDir"), QStringLiteral("/opt/kit")) << c.packagesDir;
+        EXPECT_EQ(map.value("PackagesDir"), packages) << c.packagesDir;
+        EXPECT_EQ(map.value("TargetsDir"), packages + "/targets") << c.packagesDir;
+        EXPECT_EQ(map.value("SamplesDir"), packages + "/samples") << c.packagesDir;
+    }
+    for (const char *name : {"VeskDir", "PackagesDir", "TargetsDir", "SamplesDir"})
+        globalMacroMap().remove(name);
+}
+
 TEST(Macros, ListText)
 {
     EXPECT_EQ(splitList("a;b\\;x;;d"), QStringList({"a", "b;x", "d"}));

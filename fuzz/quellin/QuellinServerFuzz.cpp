@@ -136,11 +136,12 @@ public:
         m_offset += n;
         return true;
     }
-    void write(const void *, std::size_t n) override
+    bool write(const void *, std::size_t n) override
     {
         written += n;
         if (written > replyLimit)
             throw InputSpent{};
+        return true;
     }
 
     static constexpr std::uint64_t replyLimit = 1 << 20;

@@ -201,6 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     {
         TargetIOServer server(nullptr, &terminal);
         server.setFileFolder(fileFolder());
+        // whatever the settings say: the fuzzer runs no host commands
+        server.setSystemCommandsEnabled(false);
         server.closeAllFiles({QStringLiteral("program"), QStringLiteral("-v"), QStringLiteral("input.txt")});
         for (const Request &r : requests) {
             if (!harmless(memory, r.code, r.parameter, touchesFiles))

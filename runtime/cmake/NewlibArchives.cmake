@@ -23,8 +23,9 @@ file(MAKE_DIRECTORY ${WORK} ${OUT})
 # Formatted I/O cores that the printf and scanf variant libraries supply instead of libc.
 set(formatted_members lib_a-vfprintf.o lib_a-svfprintf.o lib_a-vfscanf.o lib_a-svfscanf.o)
 # rename() goes through the I/O implementation libraries (the C library's version links and
-# unlinks, which a host file server cannot do); stream buffers are sized by libc/stdio_buffers.c.
-set(io_members lib_a-rename.o lib_a-makebuf.o)
+# unlinks, which a host file server cannot do); stream buffers are sized by libc/stdio_buffers.c;
+# the malloc lock, which claims the heap on first use, is in libc/sbrk.c.
+set(io_members lib_a-rename.o lib_a-makebuf.o lib_a-mlock.o)
 
 # libc: newlib's C library with libgcc's helpers, so that the link needs no compiler library.
 # The symbol index is written once at the end; no linker plug-in is loaded while it is made (a

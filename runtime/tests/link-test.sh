@@ -205,6 +205,12 @@ case $case_name in
     if [ $case_name = qemu-m3-stack-debug ]; then io=debug; else io=target; defines="$defines -DTARGET_IO"; fi
     compile_c "$tests/data/m3_stack_check.c"
     link _v7m_t_le $io long long adiv5 "$elf" || fail "link"
+    # The heap is claimed when malloc first runs (the debug-I/O run's fopen needs all of it), not by
+    # a constructor: the only one in the image is the C library's exit support (it registers the
+    # fini array).
+    ctors=$(awk '/^\.init_array /{on=1; next} /^\.[a-z]/{on=0} on && /\.o\)?$/' "$work/prog.map" \
+              | grep -v '(lib_a-__call_atexit\.o)$' || true)
+    [ -z "$ctors" ] || fail "constructors in the image: $ctors"
     seq 1 200 | tr -d '\n' > "$work/input.txt"
     head -c 300 "$work/input.txt" > "$work/input.cut" && mv "$work/input.cut" "$work/input.txt"
     out=$(cd "$work" && timeout 30 qemu-system-arm -M lm3s6965evb -nographic -monitor none -serial none \

@@ -33,6 +33,9 @@ public:
     // LDRD, STRD and the exclusives, which always fault; the others may go ahead at the exact address.
     // A core that faults throws ExceptionRaised.
     virtual void unalignedAccess(std::uint32_t address, bool strict) { (void)address, (void)strict; }
+    // The data byte order, in which the accesses made of bytes are assembled (little-endian at first).
+    void setBigEndian(bool bigEndian) { m_bigEndian = bigEndian; }
+    bool isBigEndian() const { return m_bigEndian; }
 
 #define ARM_HANDLER(slot, name, parameters) void name parameters override;
 #include "target/sim/ARMDecoderHandlers.def"
@@ -88,4 +91,5 @@ protected:
     bool inITBlock = false;
     // The v7-M data access rules (architecture 6 only, not the all-features decoder).
     bool v7MAccesses = false;
+    bool m_bigEndian = false;
 };

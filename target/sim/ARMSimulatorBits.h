@@ -23,6 +23,12 @@ inline bool bit(std::uint32_t v, unsigned n)
     return (v >> n) & 1u;
 }
 
+// Where byte i of a value of size bytes lies in the value, in the core's byte order.
+inline unsigned byteShift(unsigned i, unsigned size, bool bigEndian)
+{
+    return 8 * (bigEndian ? size - 1 - i : i);
+}
+
 inline unsigned popCount(std::uint32_t v)
 {
     unsigned c = 0;

@@ -15,7 +15,10 @@ std::uint32_t ARMInstructionSetSimulator::loadWord(std::uint32_t a, bool strict)
     if (!v7MAccesses || !(a & 3))
         return read32(a);
     unalignedAccess(a, strict);
-    return read8(a) | (read8(a + 1) << 8) | (read8(a + 2) << 16) | (read8(a + 3) << 24);
+    std::uint32_t v = 0;
+    for (unsigned i = 0; i < 4; ++i)
+        v |= read8(a + i) << byteShift(i, 4, m_bigEndian);
+    return v;
 }
 
 std::uint32_t ARMInstructionSetSimulator::loadHalfword(std::uint32_t a, bool strict)
@@ -23,7 +26,7 @@ std::uint32_t ARMInstructionSetSimulator::loadHalfword(std::uint32_t a, bool str
     if (!v7MAccesses || !(a & 1))
         return read16(a);
     unalignedAccess(a, strict);
-    return read8(a) | (read8(a + 1) << 8);
+    return (read8(a) << byteShift(0, 2, m_bigEndian)) | (read8(a + 1) << byteShift(1, 2, m_bigEndian));
 }
 
 void ARMInstructionSetSimulator::storeWord(std::uint32_t a, std::uint32_t v, bool strict)
@@ -34,7 +37,7 @@ void ARMInstructionSetSimulator::storeWord(std::uint32_t a, std::uint32_t v, boo
     }
     unalignedAccess(a, strict);
     for (unsigned i = 0; i < 4; ++i)
-        write8(a + i, (v >> (8 * i)) & 0xFF);
+        write8(a + i, (v >> byteShift(i, 4, m_bigEndian)) & 0xFF);
 }
 
 void ARMInstructionSetSimulator::storeHalfword(std::uint32_t a, std::uint32_t v, bool strict)
@@ -44,8 +47,8 @@ void ARMInstructionSetSimulator::storeHalfword(std::uint32_t a, std::uint32_t v,
         return;
     }
     unalignedAccess(a, strict);
-    write8(a, v & 0xFF);
-    write8(a + 1, (v >> 8) & 0xFF);
+    for (unsigned i = 0; i < 2; ++i)
+        write8(a + i, (v >> byteShift(i, 2, m_bigEndian)) & 0xFF);
 }
 
 void ARMInstructionSetSimulator::loadPC(std::uint32_t value)

@@ -161,6 +161,7 @@ void QuellinTargetInterface::connect()
     } else {
         throw HException("Unsupported ARM architecture");
     }
+    m_core->core().setBigEndian(!littleEndian);
     guarded("Cannot reset", [](ThreadedSimulator &core) { core.reset(); });
     connected = true;
 }

@@ -1,5 +1,7 @@
 #include "target/sim/StepSimulator.h"
 
+#include "target/sim/ARMSimulatorBits.h"
+
 #include <memory>
 
 StepSimulator::StepSimulator(unsigned architecture)
@@ -20,6 +22,7 @@ bool StepSimulator::step(StepSimulatorMemory *target, ARMRegisters *record)
 {
     memory = target;
     registers = record;
+    setBigEndian(target->isBigEndian());
     simulated = true;
     pendingFirstHalf = false;
     std::uint32_t *w = registers->words;
@@ -74,8 +77,8 @@ void StepSimulator::write8(std::uint32_t a, std::uint32_t v)
 void StepSimulator::write16(std::uint32_t a, std::uint32_t v)
 {
     if (!notCortexM && (a & 1)) {
-        memory->writeByte(a, std::uint8_t(v));
-        memory->writeByte(a + 1, std::uint8_t(v >> 8));
+        for (unsigned i = 0; i < 2; ++i)
+            memory->writeByte(a + i, std::uint8_t(v >> armsim::byteShift(i, 2, m_bigEndian)));
         return;
     }
     memory->writeHalfword(a, std::uint16_t(v));
@@ -85,7 +88,7 @@ void StepSimulator::write32(std::uint32_t a, std::uint32_t v)
 {
     if (!notCortexM && (a & 3)) {
         for (unsigned i = 0; i < 4; ++i)
-            memory->writeByte(a + i, std::uint8_t(v >> (8 * i)));
+            memory->writeByte(a + i, std::uint8_t(v >> armsim::byteShift(i, 4, m_bigEndian)));
         return;
     }
     memory->writeWord(a & ~3u, v);
@@ -99,7 +102,8 @@ std::uint32_t StepSimulator::read8(std::uint32_t a)
 std::uint32_t StepSimulator::read16(std::uint32_t a)
 {
     if (!notCortexM && (a & 1))
-        return memory->readByte(a) | (std::uint32_t(memory->readByte(a + 1)) << 8);
+        return (std::uint32_t(memory->readByte(a)) << armsim::byteShift(0, 2, m_bigEndian))
+               | (std::uint32_t(memory->readByte(a + 1)) << armsim::byteShift(1, 2, m_bigEndian));
     return memory->readHalfword(a);
 }
 
@@ -108,7 +112,7 @@ std::uint32_t StepSimulator::read32(std::uint32_t a)
     if (!notCortexM && (a & 3)) {
         std::uint32_t v = 0;
         for (unsigned i = 0; i < 4; ++i)
-            v |= std::uint32_t(memory->readByte(a + i)) << (8 * i);
+            v |= std::uint32_t(memory->readByte(a + i)) << armsim::byteShift(i, 4, m_bigEndian);
         return v;
     }
     return memory->readWord(a & ~3u);

@@ -16,6 +16,8 @@ public:
     virtual void writeByte(std::uint32_t address, std::uint8_t value) = 0;
     virtual void writeHalfword(std::uint32_t address, std::uint16_t value) = 0;
     virtual void writeWord(std::uint32_t address, std::uint32_t value) = 0;   // address aligned to 4
+    // The target's byte order, in which unaligned Cortex-M accesses are assembled from bytes.
+    virtual bool isBigEndian() const { return false; }
 };
 
 // Executes the one instruction under a breakpoint on the host, against the live target's memory and

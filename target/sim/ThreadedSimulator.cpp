@@ -1,5 +1,7 @@
 #include "target/sim/ThreadedSimulator.h"
 
+#include "target/sim/ARMInstructionSetSimulatorWithRegisters.h"
+#include "target/sim/ARMSimulatorBits.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
 #include "debugger/base/ARMBreakpointSet.h"
@@ -18,8 +20,9 @@ void ThreadedSimulator::write8(std::uint32_t address, std::uint32_t value)
 
 bool ThreadedSimulator::writeBytesOf(std::uint32_t address, std::uint32_t value, unsigned size)
 {
+    const bool bigEndian = core().isBigEndian();
     for (unsigned i = 0; i < size; ++i)
-        if (!m_memory.write8(address + i, (value >> (8 * i)) & 0xFF))
+        if (!m_memory.write8(address + i, (value >> armsim::byteShift(i, size, bigEndian)) & 0xFF))
             return false;
     return true;
 }
@@ -27,11 +30,12 @@ bool ThreadedSimulator::writeBytesOf(std::uint32_t address, std::uint32_t value,
 bool ThreadedSimulator::readBytesOf(std::uint32_t address, std::uint32_t &value, unsigned size)
 {
     value = 0;
+    const bool bigEndian = core().isBigEndian();
     for (unsigned i = 0; i < size; ++i) {
         std::uint8_t byte = 0;
         if (!m_memory.read8(address + i, &byte))
             return false;
-        value |= std::uint32_t(byte) << (8 * i);
+        value |= std::uint32_t(byte) << armsim::byteShift(i, size, bigEndian);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "TargetTestSupport.h"
 
 #include "target/ARMChannelMemoryInterface.h"
+#include "target/ARM_DORRAT_RPC_MemoryInterface.h"
 #include "target/sim/QuellinTargetInterface.h"
 
 #include "debuginfo/ElfDwarfFile.h"
@@ -34,6 +35,7 @@ struct LoaderCase
     const Board *board;
     const char *type;
     const char *file;
+    const char *variant = ""; // tells apart two loaders of one type
 };
 
 const LoaderCase loaderCases[] = {
@@ -41,6 +43,7 @@ const LoaderCase loaderCases[] = {
     {&ARM7, "Fast Comms Channel Loader", "CommsChannelLoader.elf"},
     {&ARM7, "RAM Loader", "RAMLoader.elf"},
     {&ARM7, "DORRAT RPC Loader", "RPCLoader.elf"},
+    {&ARM7, "DORRAT RPC Loader", "DCCRPCLoader.elf", " over the comms channel"},
     {&CortexM3, "RAM Loader", "RAMLoader.elf"},
     {&CortexM3, "DORRAT RPC Loader", "RPCLoader.elf"},
 };
@@ -178,22 +181,66 @@ TEST_P(LoaderProgram, TheSimulatorsOwnLoaderStepRunsTheLoaderOnceAndDownloadsDir
 
 INSTANTIATE_TEST_SUITE_P(Boards, LoaderProgram, ::testing::ValuesIn(loaderCases),
                          [](const ::testing::TestParamInfo<LoaderCase> &info) {
-                             std::string name = std::string(info.param.board->user) + "_" + info.param.type;
+                             std::string name = std::string(info.param.board->user) + "_" + info.param.type
+                                                + info.param.variant;
                              for (char &ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch)))
                                      ch = '_';
                              return name;
                          });
 
+// The RPC loader that offers a comms-channel server is driven through it: the library calls, the
+// buffer's contents, the start-up and exit reports all go over the simulator's comms channel.
+TEST(LoaderPrograms, TheRPCLoaderInCommsChannelModeRunsOverTheSimulatorsChannel)
+{
+    for (const Board *board : {&ARM7, &ARM9}) {
+        SCOPED_TRACE(board->name);
+        Simulator s({board, "DORRAT RPC Loader", "DCCRPCLoader.elf"});
+        hosttarget::TargetLog log;
+        log.attach(&s.target);
+        try {
+            s.target.loadLoader();
+            auto *channel = dynamic_cast<ARM_DORRAT_RPC_MemoryInterface *>(s.target.loaderChannel());
+            ASSERT_NE(channel, nullptr);
+            EXPECT_TRUE(channel->isDCCMode());
+            EXPECT_TRUE(channel->isRunning());
+            EXPECT_EQ(channel->bufferSize(), 4096u);
+
+            // more than a buffer in RAM below the loader: written, filled in part, read and checked
+            ElfImage loader(boardFile(*board, QStringLiteral("DCCRPCLoader.elf")));
+            const std::uint32_t at = loader.findSymbol(QStringLiteral("__loader_start__"))->value() - 0x2000;
+            std::vector<std::uint8_t> data(5000);
+            for (std::size_t i = 0; i < data.size(); ++i)
+                data[i] = std::uint8_t(i * 7 + 1);
+            channel->writeBytes(at, std::uint32_t(data.size()), data.data());
+            channel->fillBytes(at + 100, 50, 0xA5);
+            std::fill(data.begin() + 100, data.begin() + 150, std::uint8_t(0xA5));
+            std::vector<std::uint8_t> back(data.size());
+            channel->readBytes(at, std::uint32_t(back.size()), back.data());
+            EXPECT_EQ(back, data);
+            EXPECT_TRUE(channel->verifyBytes(at, std::uint32_t(data.size()), data.data()));
+            data[4999] ^= 1;
+            EXPECT_FALSE(channel->verifyBytes(at, std::uint32_t(data.size()), data.data()));
+
+            s.target.unloadLoader();
+            EXPECT_EQ(s.target.loaderChannel(), nullptr);
+            EXPECT_EQ(s.read(at, 4), QByteArray::fromHex("0108 0f16"));
+        } catch (const HException &e) {
+            ADD_FAILURE() << e.message() << "\n" << log.lines.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
 // A user section that begins where the loader's memory ends, and runs into it from below: the part
 // inside waits in the protected copy until the loader has stopped, and flushing that copy leaves
 // the section's bytes above the range as the loader wrote them. Every loader of every board.
 TEST(LoaderPrograms, AProtectedRangeJustBelowAUserSectionLeavesTheSectionsFirstByteIntact)
 {
-    const LoaderCase cases[] = {loaderCases[0], loaderCases[2], loaderCases[4], loaderCases[5],
+    const LoaderCase cases[] = {loaderCases[0], loaderCases[2], loaderCases[3], loaderCases[4], loaderCases[5], loaderCases[6],
                                 {&ARM9, "Comms Channel Loader", "CommsChannelLoader.elf"},
                                 {&ARM9, "RAM Loader", "RAMLoader.elf"},
-                                {&ARM9, "DORRAT RPC Loader", "RPCLoader.elf"}};
+                                {&ARM9, "DORRAT RPC Loader", "RPCLoader.elf"},
+                                {&ARM9, "DORRAT RPC Loader", "DCCRPCLoader.elf"}};
     for (const LoaderCase &c : cases) {
         SCOPED_TRACE(std::string(c.board->name) + " " + c.type);
         Simulator s(c);

@@ -9,7 +9,9 @@
 #include "debuginfo/ElfDwarfFile.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace hosttarget;
 
@@ -191,7 +193,7 @@ TEST(SerialLoaderTarget, DefaultsAndPortNames)
 {
     SerialLoaderTargetInterface target;
     EXPECT_EQ(target.objectName(), QStringLiteral("Serial Loader Target Interface"));
-    EXPECT_EQ(target.property("port").toString(), QStringLiteral("COM1"));
+    EXPECT_EQ(target.property("port").toString(), QStringLiteral("/dev/ttyS0"));
     EXPECT_EQ(target.property("baudrate").toInt(), 9600);
     EXPECT_EQ(target.property("bits").toInt(), 8);
     EXPECT_EQ(target.property("timeout").toUInt(), 5000u);
@@ -205,14 +207,30 @@ TEST(SerialLoaderTarget, DefaultsAndPortNames)
     EXPECT_EQ(HSerialLink::devicePath(QStringLiteral("/dev/pts/4")), QStringLiteral("/dev/pts/4"));
     EXPECT_TRUE(HSerialLink::isSupportedBaudRate(14400));
     EXPECT_FALSE(HSerialLink::isSupportedBaudRate(14401));
-    target.setPort(QStringLiteral("/no/such/port"));
-    try {
-        target.connect();
-        ADD_FAILURE() << "no exception";
-    } catch (const HException &e) {
-        EXPECT_EQ(e.message(), "Cannot open serial link");
+    // The message names the device and why the system refused it.
+    QTemporaryDir dir;
+    const QString plainFile = dir.filePath(QStringLiteral("not-a-port"));
+    QFile(plainFile).open(QIODevice::WriteOnly);
+    const struct
+    {
+        QString port;
+        std::string message;
+    } failures[] = {
+        {QStringLiteral("/no/such/port"), "Cannot open serial link /no/such/port: No such file or directory"},
+        {QStringLiteral("ttyNoSuch9"), "Cannot open serial link /dev/ttyNoSuch9: No such file or directory"},
+        {plainFile, "Cannot open serial link " + plainFile.toStdString() + ": Inappropriate ioctl for device"},
+    };
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.port.toStdString());
+        target.setPort(f.port);
+        try {
+            target.connect();
+            ADD_FAILURE() << "no exception";
+        } catch (const HException &e) {
+            EXPECT_EQ(e.message(), f.message);
+        }
+        EXPECT_FALSE(target.isConnected());
     }
-    EXPECT_FALSE(target.isConnected());
 }
 
 TEST(SerialLoaderTarget, LoaderInformationIsDecodedOnlyAsFarAsItArrived)

@@ -3,12 +3,15 @@
 #include "TargetIOTestSupport.h"
 
 #include "foundation/HException.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/KestrunEnvironmentSettings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <climits>
+#include <functional>
 #include <ctime>
 
 using namespace targetio;
@@ -312,6 +315,44 @@ TEST_F(ServerTest, TerminalLinesAndTexts)
     EXPECT_EQ(terminal.shown, QString("oops: ") + QString::fromLocal8Bit(std::strerror(9)) + "\n");
 }
 
+TEST_F(ServerTest, AtTheEndOfTheInputWhatIsLeftIsReadThenEndOfFile)
+{
+    terminal.type("ab\nlast");
+    terminal.ended = true;
+    EXPECT_EQ(call(0x12, {buffer, 16, 0}), 0);
+    EXPECT_EQ(memory.textAt(buffer), "ab");
+    // the last line without its newline, character by character or as a line
+    EXPECT_EQ(callDirect(0x15, 0), 'l');
+    EXPECT_EQ(callDirect(0x16, buffer), 0);
+    EXPECT_EQ(memory.textAt(buffer), "ast");
+    const std::uint32_t number = memory.allocate(8);
+    memory.writeWord(number, 77);
+    ArgumentList scan(memory);
+    scan.text("%d").word(number);
+    const struct
+    {
+        const char *what;
+        std::function<int()> request;
+        int result;
+    } requests[] = {
+        {"getchar", [&] { return callDirect(0x15, 0); }, -1},
+        {"fgetc", [&] { return callDirect(0x11, 0); }, -1},
+        {"fgets", [&] { return call(0x12, {buffer, 16, 0}); }, -1},
+        {"gets", [&] { return callDirect(0x16, buffer); }, -1},
+        {"scanf", [&] { list(0x0E, scan); return result(); }, -1},
+        {"read int", [&] { return callDirect(0x19, number); }, -1},
+        {"fread", [&] { return call(0x21, {buffer, 1, 8, 0}); }, 0},
+        {"getch", [&] { return callDirect(0x2C, 0); }, -1},
+        {"kbhit", [&] { return callDirect(0x2B, 0); }, 0},
+    };
+    for (const auto &r : requests) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(r.request(), r.result);
+    }
+    EXPECT_EQ(memory.readWord(number), 77u);
+    EXPECT_EQ(inputRequests, 0);
+}
+
 TEST_F(ServerTest, NumbersFromTypedLines)
 {
     struct Row
@@ -430,6 +471,33 @@ TEST_F(ServerTest, HostCommandsAreOffUnlessEnabledAndRunWithoutAShell)
     EXPECT_EQ(result(), 0);
     EXPECT_EQ(terminal.shown, "a; touch evil $(touch evil2)\n");
     EXPECT_EQ(folderEntries(), QStringList{"made"});
+}
+
+TEST_F(ServerTest, HostCommandsFollowThePublishedTargetSettingUnlessSetForTheServer)
+{
+    ArgumentList l(memory);
+    l.text("touch made");
+    const std::uint32_t at = l.place();
+    auto system = [&] {
+        memory.writeWord(P, at);
+        request(0x53);
+        return result();
+    };
+    KestrunEnvironmentSettings settings;
+    environmentSettings = &settings;
+    settings.defineProperties();
+    kestrunEnvironmentSettings = &settings;
+    EXPECT_EQ(system(), -1); // the default is No
+    settings.allowSystemCommand()->setValueText(QStringLiteral("Yes"));
+    EXPECT_EQ(system(), 0);
+    EXPECT_EQ(folderEntries(), QStringList{"made"});
+    QFile::remove(folder.filePath("made"));
+    server.setSystemCommandsEnabled(false);
+    EXPECT_EQ(system(), -1);
+    EXPECT_TRUE(folderEntries().isEmpty());
+    settings.allowSystemCommand()->resetToDefault();
+    kestrunEnvironmentSettings = nullptr;
+    environmentSettings = nullptr;
 }
 
 TEST_F(ServerTest, CodesOutsideTheTableDoNothing)

@@ -130,6 +130,7 @@ public:
         }
     }
     bool inputAvailable() override { return queue.size() > 1 || !queue.last().isEmpty(); }
+    bool inputEnded() override { return ended; }
 
     // Typed text: every "\n" completes a line.
     void type(const QString &text)
@@ -142,6 +143,8 @@ public:
 
     QStringList queue{QString()};
     QString shown;
+    // Nothing more will be typed.
+    bool ended = false;
 };
 
 } // namespace targetio

@@ -13,7 +13,7 @@
 #include "tools/ambrel/TextProgressBar.h"
 #include "tools/common/ErrorReporter.h"
 #include "tools/common/ToolMessages.h"
-#include "ui/settings/EnvironmentSettings.h"
+#include "ui/settings/ARMKestrunEnvironmentSettings.h"
 
 #include <QCoreApplication>
 
@@ -52,13 +52,16 @@ int ambrelMain(int argc, char **argv)
     ErrorReporter reporter(program, std::cerr);
     prefixToolkitMessages(program);
     // The readers' notes on what they skip go with the diagnostics: standard output belongs to the
-    // served program.
+    // served program. "-quiet" silences them as it does the progress.
     const DebugInfoMessageScope readerMessages([](std::string_view text) {
-        std::fwrite(text.data(), 1, text.size(), stderr);
+        if (!LoaderArgParse::instance().quiet)
+            std::fwrite(text.data(), 1, text.size(), stderr);
     });
     int exitCode = 1;
-    EnvironmentSettings settings;
+    // The target options among the settings: the served program's host commands follow them.
+    ARMKestrunEnvironmentSettings settings;
     environmentSettings = &settings;
+    kestrunEnvironmentSettings = &settings;
     try {
         settings.defineProperties();
         setStartMacros();
@@ -84,9 +87,6 @@ int ambrelMain(int argc, char **argv)
         } unpublish{frontEnd};
         std::vector<const char *> words(argv, argv + argc);
         exitCode = frontEnd.run(int(words.size()), words.data());
-        // A bad option was reported as it was met; the run went on but does not count as a success.
-        if (exitCode == 0 && reporter.errorCount() != 0)
-            exitCode = 1;
         std::fflush(stdout);
     } catch (const SolutionLoadError &e) {
         const std::string text = e.kind == 1
@@ -103,6 +103,7 @@ int ambrelMain(int argc, char **argv)
         reportError(program, "error: abnormal program termination\n");
         exitCode = 1;
     }
+    kestrunEnvironmentSettings = nullptr;
     environmentSettings = nullptr;
     return exitCode;
 }

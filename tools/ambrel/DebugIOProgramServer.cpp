@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,38 +94,53 @@ TargetInterface *AmbrelDebuggerHost::currentTargetInterface() const
 
 void AmbrelDebuggerHost::displayError(const QString &message)
 {
-    complain(message.toLocal8Bit().constData());
+    if (m_errorHandler)
+        m_errorHandler(message);
+    else
+        complain(message.toLocal8Bit().constData());
 }
 
 void AmbrelDebuggerHost::warning(const QString &caption, const QString &text)
 {
-    displayError(caption + QStringLiteral(": ") + text);
+    complain((caption + QStringLiteral(": ") + text).toLocal8Bit().constData());
 }
+
+namespace {
+
+// The exceptions a debugging session catches unless told otherwise (the faults): a program that
+// takes one stops there rather than spin in its handler.
+void catchFaults(ARMDebugger &debugger)
+{
+    for (int set = 0; set < debugger.exceptionSetNames().size(); ++set) {
+        if (!debugger.exceptionSetAvailable(set))
+            continue;
+        for (const auto &[name, caught] : debugger.exceptionSet(set))
+            if (caught)
+                debugger.setExceptionBreak(name, true);
+    }
+}
+
+QString hexAddress(std::uint32_t address)
+{
+    return QStringLiteral("0x%1").arg(address, 8, 16, QLatin1Char('0'));
+}
+
+} // namespace
 
 int DebugIOProgramServer::serve(LoaderArgParse &frontEnd, LoadFileInterface *program, std::uint32_t entryPoint,
                                 const QStringList &arguments)
 {
     TargetInterface *target = frontEnd.loader.target();
+    auto *arm = qobject_cast<ARMTargetInterface *>(target);
     TextTargetIOServerTerminal terminal(arguments);
     m_host.setServer(terminal.server());
-    struct Reset
-    {
-        AmbrelDebuggerHost &host;
-        ~Reset() { host.setServer(nullptr); }
-    } reset{m_host};
-
-    m_debugger.setUpDebugComms(frontEnd.loader.loadFilePath(), program);
-    if (auto *arm = qobject_cast<ARMTargetInterface *>(target)) {
-        if (arm->debugInterfaceType() == ARMTargetInterface::ADIv5) {
-            const std::uint32_t value = dhcsrDebugEnable;
-            arm->writeUint32s(dhcsrAddress, 1, &value);
-        }
-    }
+    m_host.setRunState(DebuggerHost::Running);
 
     int code = 0;
     bool ended = false;
+    QString failure;
     // Ends the run: the simulator runs inside the debugger's calls, so the target is stopped as well
-    // as the event loop.
+    // as the event loop, and the debugger neither polls nor resumes the program any more.
     auto end = [&](int exitCode, const char *why) {
         if (ended)
             return;
@@ -132,10 +148,42 @@ int DebugIOProgramServer::serve(LoaderArgParse &frontEnd, LoadFileInterface *pro
         code = exitCode;
         if (why)
             complain(why);
-        if (auto *arm = qobject_cast<ARMTargetInterface *>(target))
+        m_host.setRunState(DebuggerHost::Idle);
+        m_debugger.pollTimer()->stop();
+        if (arm)
             arm->stop(false);
         QCoreApplication::quit();
     };
+    auto fail = [&](const QString &message) {
+        if (!ended)
+            failure = message;
+        end(1, nullptr);
+    };
+    m_host.setErrorHandler(fail);
+
+    struct Restore
+    {
+        AmbrelDebuggerHost &host;
+        ARMDebugger &debugger;
+        std::vector<QMetaObject::Connection> connections;
+        ~Restore()
+        {
+            for (const QMetaObject::Connection &c : connections)
+                QObject::disconnect(c);
+            debugger.pollTimer()->stop();
+            host.setErrorHandler(nullptr);
+            host.setServer(nullptr);
+            host.setRunState(DebuggerHost::Running);
+        }
+    } restore{m_host, m_debugger, {}};
+
+    m_debugger.setUpDebugComms(frontEnd.loader.loadFilePath(), program);
+    if (arm && arm->debugInterfaceType() == ARMTargetInterface::ADIv5) {
+        const std::uint32_t value = dhcsrDebugEnable;
+        arm->writeUint32s(dhcsrAddress, 1, &value);
+    }
+    catchFaults(m_debugger);
+
     SignalWatch endings;
     QObject::connect(endings.notifier.get(), &QSocketNotifier::activated, &terminal, [&] {
         if (const int number = endings.take())
@@ -144,27 +192,34 @@ int DebugIOProgramServer::serve(LoaderArgParse &frontEnd, LoadFileInterface *pro
     QObject::connect(terminal.server(), &TargetIOServer::exitOccurred, &terminal,
                      [&](int exitCode) { end(exitCode, nullptr); });
     QObject::connect(terminal.server(), &TargetIOServer::inputRequested, &terminal, [&] {
-        if (terminal.atEndOfInput() && terminal.lineCount() == 0) {
-            end(1, "the input ended while the program waits for more");
-            return;
-        }
         // The program asks again as soon as it is told there is no input: wait for some here rather
         // than let the simulator spin through the retries. A signal ends the wait at once.
         if (!ended)
             terminal.waitForInput(inputWaitMs, endings.fd());
     });
     QObject::connect(&terminal, &TextTargetIOServerTerminal::outputClosed, &terminal, [&] { end(1, nullptr); });
+    // A stop that the debugger does not resume from: nothing here would ever resume it.
+    QObject::connect(&m_debugger, &SymbolicDebuggerInterface::onBreakpoint, &terminal, [&] {
+        const std::uint32_t pc = arm ? arm->registers()->currentRegister(ARMRegisterNumber::PC) : 0;
+        const QString exception = m_debugger.stoppedExceptionName();
+        fail(exception.isEmpty()
+                 ? QStringLiteral("The program stopped at %1").arg(hexAddress(pc))
+                 : QStringLiteral("The program stopped on the %1 exception at %2").arg(exception, hexAddress(pc)));
+    });
     // a reader of the output that has gone ends the program through outputClosed
     std::signal(SIGPIPE, SIG_IGN);
-    const QMetaObject::Connection states = QObject::connect(target, &TargetInterface::stateChanged, &m_debugger,
-                                                            &ARMDebugger::targetStateChanged);
-    const QMetaObject::Connection channel =
-        QObject::connect(target, &TargetInterface::commRXReady, &m_debugger, &ARMDebugger::targetCommRXReady);
-    m_debugger.startAt(entryPoint, false);
+    restore.connections.push_back(QObject::connect(target, &TargetInterface::stateChanged, &m_debugger,
+                                                   &ARMDebugger::targetStateChanged));
+    restore.connections.push_back(
+        QObject::connect(target, &TargetInterface::commRXReady, &m_debugger, &ARMDebugger::targetCommRXReady));
+    try {
+        m_debugger.startAt(entryPoint, false);
+    } catch (const HException &e) {
+        fail(QString::fromStdString(e.message()));
+    }
     if (!ended)
         QCoreApplication::exec();
-    QObject::disconnect(states);
-    QObject::disconnect(channel);
-    m_debugger.pollTimer()->stop();
+    if (!failure.isEmpty())
+        throw HException(failure.toStdString());
     return code;
 }

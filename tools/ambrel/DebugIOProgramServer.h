@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class ARMDebugger;
 
 // What ambrel's debugger asks of the program around it: the Loader's target, the served program's
@@ -17,20 +19,25 @@ public:
 
     TargetInterface *currentTargetInterface() const override;
     TargetIOServer *targetIOServer() const override { return m_server; }
+    // While a program is served, an error ends the serving (the handler's); otherwise it goes to
+    // standard error.
     void displayError(const QString &message) override;
     void warning(const QString &caption, const QString &text) override;
 
     void setServer(TargetIOServer *server) { m_server = server; }
+    void setErrorHandler(std::function<void(const QString &)> handler) { m_errorHandler = std::move(handler); }
 
 private:
     Loader &m_loader;
     TargetIOServer *m_server = nullptr;
+    std::function<void(const QString &)> m_errorHandler;
 };
 
 // "-serve": runs the loaded program under the debugger and serves its debug input and output on
-// the console until it exits. Ctrl-C (or a hang-up or termination request) ends the program with
-// 128 + the signal's number, as does the end of piped input while the program waits for more
-// (exit code 1).
+// the console until it exits; at the end of piped input the program reads end of file. Ctrl-C (or
+// a hang-up or termination request) ends the program with 128 + the signal's number. A run that
+// cannot go on (an error of the target or of a request, a stop on a fault or a breakpoint) fails
+// with its message: nothing is left waiting.
 class DebugIOProgramServer : public QObject, public ProgramServer
 {
     Q_OBJECT

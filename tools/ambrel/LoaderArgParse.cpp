@@ -1,6 +1,8 @@
 #include "tools/ambrel/LoaderArgParse.h"
 
 #include "build/BuildSystem.h"
+#include "debuginfo/ElfArmAttributes.h"
+#include "debuginfo/ElfDwarfFile.h"
 #include "debuginfo/LoadFileInterface.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
@@ -8,12 +10,15 @@
 #include "ide/base/ARMTargetInterfaceFactory.h"
 #include "project/ProjectSystem.h"
 #include "target/TargetInterface.h"
+#include "target/TargetMemoryInterface.h"
 #include "tools/ambrel/LoaderListings.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdlib>
+#include <algorithm>
+#include <iterator>
+#include <ostream>
 
 #include <unistd.h>
 
@@ -27,6 +32,11 @@ namespace {
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString hexText(std::uint32_t value)
+{
+    return QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'));
 }
 
 QString indentedLines(const QStringList &items)
@@ -49,9 +59,35 @@ void setLocationMacros(const QString &veskDir)
 
 } // namespace
 
-std::uint32_t parseLoadAddress(const char *text)
+std::optional<std::uint32_t> parseLoadAddress(const char *text)
 {
-    return std::uint32_t(std::strtoul(text, nullptr, 0));
+    const char *digits = text;
+    int base = 10;
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits += 2;
+    } else if (digits[0] == '0') {
+        base = 8;
+    }
+    if (*digits == '\0')
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char *p = digits; *p; ++p) {
+        const char c = *p;
+        int digit = 16;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit >= base)
+            return std::nullopt;
+        value = value * std::uint64_t(base) + std::uint64_t(digit);
+        if (value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return std::uint32_t(value);
 }
 
 LoaderArgParse::LoaderArgParse(std::FILE *out) : console(out), loader(out), m_out(out)
@@ -148,9 +184,14 @@ void LoaderArgParse::setFileType(const char *, const char *argument)
     loader.setFileType(LoaderListings::findFileType(QString::fromLocal8Bit(argument)));
 }
 
-void LoaderArgParse::setLoadAddress(const char *, const char *argument)
+void LoaderArgParse::setLoadAddress(const char *option, const char *argument)
 {
-    loader.setLoadAddress(parseLoadAddress(argument));
+    const std::optional<std::uint32_t> address = parseLoadAddress(argument);
+    if (!address) {
+        error() << "invalid address for option " << option << ": " << argument << std::endl;
+        return;
+    }
+    loader.setLoadAddress(*address);
 }
 
 void LoaderArgParse::listFileTypes(const char *, const char *)
@@ -260,7 +301,11 @@ int LoaderArgParse::run(int count, const char *const *words)
 {
     exitCode = 0;
     veskDir = installDir();
+    const int errorsBefore = reporter() ? reporter()->errorCount() : 0;
     parseOptions(count - 1, words + 1);
+    // A command line with errors may not say what was meant: nothing is connected, loaded or run.
+    if (reporter() && reporter()->errorCount() != errorsBefore)
+        return 1;
     if (count < 2 || help) {
         printUsage();
         return exitCode;
@@ -307,23 +352,126 @@ int LoaderArgParse::run(int count, const char *const *words)
             std::uint32_t entry = 0;
             loadOne(file, true, entry);
             target->unloadLoader();
+            checkProgramStart({{file, loader.loadFile()}}, entry);
             runOrServe(entry);
         }
     } else {
         target->reset(true, true);
         target->loadLoader();
         std::uint32_t entry = 0;
-        bool first = true;
+        std::vector<LoadedFile> loaded;
         for (const QString &file : loadFiles) {
-            loadOne(file, first, entry);
-            first = false;
+            loadOne(file, loaded.empty(), entry);
+            loaded.push_back({file, loader.loadFile()});
         }
         target->unloadLoader();
+        checkProgramStart(loaded, entry);
         runOrServe(entry);
     }
     if (doDisconnect)
         loader.disconnectTarget();
     return exitCode;
+}
+
+namespace {
+
+// Architecture names of the configurations of the classic cores, in the order of what they run.
+constexpr const char *classicArchitectures[] = {"v4T", "v5T", "v5TE"};
+
+int classicRank(const QString &name)
+{
+    for (int i = 0; i < int(std::size(classicArchitectures)); ++i)
+        if (name == QLatin1String(classicArchitectures[i]))
+            return i;
+    return -1;
+}
+
+// Whether code built for the image's architecture runs on the configuration's.
+bool architectureFits(const ElfArmAttributes &image, const QString &configuration)
+{
+    const bool microcontroller = configuration == QLatin1String("v7M");
+    if (image.isMicrocontroller() != microcontroller)
+        return false;
+    if (microcontroller)
+        return true;
+    const int wanted = classicRank(configuration);
+    // v4 is a subset of v4T, and v5TEJ's Java state is never entered by compiled code
+    const unsigned arch = *image.cpuArch == 1 ? 2 : *image.cpuArch == 5 ? 4 : *image.cpuArch;
+    return wanted < 0 || (arch >= 2 && int(arch) - 2 <= wanted);
+}
+
+} // namespace
+
+void LoaderArgParse::checkProgramStart(const std::vector<LoadedFile> &files, std::uint32_t entry)
+{
+    TargetInterface *target = loader.target();
+    const QString architecture = target->projectProperty(QStringLiteral("arm_architecture"), false);
+    for (const LoadedFile &f : files) {
+        ElfDwarfFile *elf = f.file->elfDwarfFile();
+        if (!elf || architecture.isEmpty())
+            continue;
+        const ElfArmAttributes built = ElfArmAttributes::read(elf->elfImage());
+        if (!built.cpuArch || architectureFits(built, architecture))
+            continue;
+        QString core = target->projectProperty(QStringLiteral("arm_core_type"), false);
+        core = core.isEmpty() ? architecture : core + QStringLiteral(", ") + architecture;
+        fail(QStringLiteral("The program ") + quoted(f.name) + QStringLiteral(" is built for the ") +
+             built.architectureName() + QStringLiteral(" architecture, which the configuration's core (") + core +
+             QStringLiteral(") does not run"));
+    }
+
+    const std::uint32_t start = entry & ~1u;
+    const LoadedFile *holder = nullptr;
+    const LoadFileSectionInterface *section = nullptr;
+    for (const LoadedFile &f : files) {
+        if ((section = f.file->sections().findSection(start, 1))) {
+            holder = &f;
+            break;
+        }
+    }
+    TargetMemoryInterface *memory = target->memoryInterface();
+    if (!holder) {
+        // Code the files do not hold may start the program (a boot loader); erased memory does not.
+        std::uint8_t present[4] = {};
+        try {
+            memory->readBlock(start, 4, present);
+        } catch (const HException &) {
+            return;
+        }
+        if (!std::all_of(std::begin(present), std::end(present), [](std::uint8_t b) { return b == 0xFF; }))
+            return;
+        const LoadedFile &first = files.front();
+        QString message = QStringLiteral("Nothing is loaded at the entry point ") + hexText(start) +
+                          QStringLiteral(" (the memory there is erased): ") + quoted(first.name) +
+                          QStringLiteral(" lies elsewhere");
+        const LoadFileSections &sections = first.file->sections();
+        if (!sections.main.empty()) {
+            std::uint32_t low = 0xFFFFFFFFu, high = 0;
+            for (const auto &s : sections.main) {
+                low = std::min(low, s->address());
+                high = std::max(high, s->address() + (s->size() ? s->size() - 1 : 0));
+            }
+            message += QStringLiteral(", at ") + hexText(low) + QStringLiteral(" to ") + hexText(high);
+        }
+        if (!first.file->hasAddresses())
+            message += QStringLiteral("; the load address (-loadaddress) may be wrong");
+        fail(message);
+    }
+
+    // Only a program that was not downloaded can be missing from the memory it starts in.
+    if (doDownload || !section->data())
+        return;
+    const std::uint32_t offset = start - section->address();
+    const std::uint32_t count = std::min<std::uint32_t>(4, section->size() - offset);
+    std::uint8_t present[4] = {};
+    memory->readBlock(start, count, present);
+    if (std::equal(present, present + count, section->data() + offset))
+        return;
+    const bool erased = std::all_of(present, present + count, [](std::uint8_t b) { return b == 0xFF; });
+    fail(QStringLiteral("The memory at the entry point ") + hexText(start) +
+         (erased ? QStringLiteral(" is erased: ") : QStringLiteral(" does not hold ")) + quoted(holder->name) +
+         (erased ? QStringLiteral(" is not on the target") : QString()) +
+         QStringLiteral(" (-nodownload did not download it)"));
 }
 
 void LoaderArgParse::runOrServe(std::uint32_t entryAddress)

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 class LoadFileInterface;
 class ProjectElement;
@@ -81,14 +83,23 @@ private:
     void listFileTypes(const char *, const char *);
     void loadSolutionProject();
     void loadOne(const QString &file, bool remember, std::uint32_t &entry);
+    struct LoadedFile
+    {
+        QString name;
+        LoadFileInterface *file;
+    };
+    // Fails, naming the cause, when the program cannot start at the entry point: built for another
+    // core than the configuration's, an entry point in erased memory outside the files (a wrong load
+    // address), or memory that does not hold the program there (-nodownload).
+    void checkProgramStart(const std::vector<LoadedFile> &files, std::uint32_t entry);
 
     std::FILE *m_out;
     ProgramServer *m_server = nullptr;
 };
 
-// Parses a number as C does: 0x hexadecimal, a leading 0 octal, else decimal, stopping at the first
-// character that does not fit.
-std::uint32_t parseLoadAddress(const char *text);
+// Parses an address as C writes numbers: 0x hexadecimal, a leading 0 octal, else decimal. None when
+// the text is not such a number as a whole, or does not fit in 32 bits.
+std::optional<std::uint32_t> parseLoadAddress(const char *text);
 
 // The program: application object, shared objects and the exception handlers around one run.
 int ambrelMain(int argc, char **argv);

@@ -91,6 +91,11 @@ void TextTargetIOServerTerminal::handleChar(int code)
         m_escape = 1;
         return;
     }
+    // Ctrl-D ends a console's input as it does a shell's; what was typed before it is still read.
+    if (code == 4 && m_interactive) {
+        m_atEnd = true;
+        return;
+    }
     if (code == 8 || code == 127) {
         QString &last = m_lines.last();
         if (!last.isEmpty()) {

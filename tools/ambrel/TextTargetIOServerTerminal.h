@@ -45,7 +45,8 @@ public:
     // 0 when nothing is typed.
     QChar readChar();
     bool hasInput() const { return m_lines.size() > 1 || !m_lines.first().isEmpty(); }
-    // True once a pipe or file input has ended: nothing more will be typed.
+    // True once a pipe or file input has ended, or Ctrl-D was typed on a console: nothing more
+    // will be typed.
     bool atEndOfInput() const { return m_atEnd; }
     // Sleeps until the input has something to read, wakeFd (when not -1) is readable or timeoutMs
     // have passed, then takes what the input holds. Returns at once once the input has ended.
@@ -57,6 +58,7 @@ public:
     int lineAvailable() override { return lineCount(); }
     void readChar(QChar &c) override { c = readChar(); }
     bool inputAvailable() override { return hasInput(); }
+    bool inputEnded() override { return atEndOfInput(); }
 
     void handleChar(int code);
     void addInput(const QString &text);

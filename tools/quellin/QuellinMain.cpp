@@ -13,12 +13,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 
 namespace {
 
-enum Handshake : unsigned char { Ready = 0, NoLibrary = 1, NoEntry = 2, InitRefused = 3, UnknownArchitecture = 4 };
+enum Handshake : unsigned char {
+    Ready = 0,
+    NoLibrary = 1,
+    NoEntry = 2,
+    InitRefused = 3,
+    UnknownArchitecture = 4,
+    UnknownCore = 5,
+    UnknownByteOrder = 6,
+};
 
 struct Name
 {
@@ -27,6 +36,7 @@ struct Name
 };
 
 constexpr Name architectures[] = {{"v4T", 1}, {"v5T", 2}, {"v5TE", 3}};
+constexpr Name byteOrders[] = {{"le", 1}, {"be", 2}};
 constexpr Name cores[] = {
     {"ARM7TDMI", 1}, {"ARM7TDMI-S", 2}, {"ARM720T", 3}, {"ARM920T", 4},  {"ARM946E-S", 5},
     {"ARM966E-S", 6}, {"ARM926EJ-S", 7}, {"Cortex-M3", 8}, {"XScale", 9},
@@ -84,7 +94,7 @@ int quellinMain(int argc, char **argv)
 {
     program = argc > 0 ? argv[0] : "quellin";
     if (argc < 7) {
-        std::fprintf(stderr, "usage: %s readHandle writeHandle arch core memory.dll endian dllarg0 dllarg1\n",
+        std::fprintf(stderr, "usage: %s readHandle writeHandle arch core memory.so le|be libarg0 libarg1 ...\n",
                      program);
         return 1;
     }
@@ -97,7 +107,12 @@ int quellinMain(int argc, char **argv)
     // a parent that has gone makes the write fail, not the server die
     std::signal(SIGPIPE, SIG_IGN);
     QuellinPipe pipe(readFd, writeFd);
-    const bool littleEndian = std::strcmp(argv[6], "le") == 0;
+    const unsigned byteOrder = lookUp(byteOrders, argv[6]);
+    if (byteOrder == 0) {
+        complain("unknown byte order %s (le or be)", argv[6]);
+        return failHandshake(pipe, UnknownByteOrder);
+    }
+    const bool littleEndian = byteOrder == 1;
 
     ModuleHandle library = loadLibrary(QString::fromLocal8Bit(argv[5]));
     if (!library) {
@@ -116,6 +131,13 @@ int quellinMain(int argc, char **argv)
         return failHandshake(pipe, InitRefused);
     }
     const unsigned core = lookUp(cores, argv[4]);
+    if (core == 0) {
+        std::string names;
+        for (const Name &n : cores)
+            names += (names.empty() ? "" : ", ") + std::string(n.text);
+        std::fprintf(stderr, "%s: unknown core %s (one of %s)\n", program, argv[4], names.c_str());
+        return failHandshake(pipe, UnknownCore);
+    }
     const unsigned architecture = lookUp(architectures, argv[3]);
     if (architecture == 0) {
         complain("unknown architecture %s (v4T, v5T or v5TE)", argv[3]);
@@ -127,7 +149,7 @@ int quellinMain(int argc, char **argv)
     if (!pipe.readU8(byte))
         return pipeFailure(pipe);
     pipe.writeU8(Ready);
-    QuellinServer server(*simulator, pipe);
+    QuellinServer server(*simulator, pipe, program);
     const int code = server.serve();
     if (code != 0)
         return pipeFailure(pipe);

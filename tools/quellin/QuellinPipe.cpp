@@ -1,6 +1,7 @@
 #include "tools/quellin/QuellinPipe.h"
 
 #include <cerrno>
+#include <climits>
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -66,28 +67,49 @@ bool QuellinPipe::readU32(std::uint32_t &v)
     return true;
 }
 
-void QuellinPipe::write(const void *bytes, std::size_t n)
+bool QuellinPipe::write(const void *bytes, std::size_t n)
 {
     const auto *in = static_cast<const unsigned char *>(bytes);
-    while (n > 0) {
-        const ssize_t w = ::write(m_writeFd, in, n);
-        if (w < 0 && errno == EINTR)
+    int idle = 0;
+    while (n > 0 && !m_replyFailed) {
+        // The descriptor is shared with the parent and stays blocking: a pipe that polls writable
+        // takes PIPE_BUF bytes without blocking.
+        pollfd p{m_writeFd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, 1);
+        if (ready < 0 && errno == EINTR)
             continue;
-        if (w <= 0)
-            return;
-        in += w;
-        n -= std::size_t(w);
+        if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            m_replyFailed = true;
+            break;
+        }
+        if (ready > 0 && (p.revents & POLLOUT)) {
+            const ssize_t w = ::write(m_writeFd, in, n < PIPE_BUF ? n : PIPE_BUF);
+            if (w > 0) {
+                in += w;
+                n -= std::size_t(w);
+                idle = 0;
+                continue;
+            }
+            if (w < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            m_replyFailed = true;
+            break;
+        }
+        if (++idle >= idleRoundLimit) {
+            m_replyFailed = m_replyTimedOut = true;
+        }
     }
+    return !m_replyFailed;
 }
 
-void QuellinPipe::writeU16(std::uint16_t v)
+bool QuellinPipe::writeU16(std::uint16_t v)
 {
     const unsigned char b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
-    write(b, 2);
+    return write(b, 2);
 }
 
-void QuellinPipe::writeU32(std::uint32_t v)
+bool QuellinPipe::writeU32(std::uint32_t v)
 {
     const unsigned char b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
-    write(b, 4);
+    return write(b, 4);
 }

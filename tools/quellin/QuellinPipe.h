@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// The two inherited pipe ends of the server. Reads wait for the bytes in rounds of at most 1 ms; a
-// read that has waited 10 000 rounds without data, or whose writer has gone, fails. Writes that
-// fail are dropped (the next read notices a parent that has gone). The byte operations are virtual
-// so that the request stream can come from memory (the fuzz target).
+// The two inherited pipe ends of the server. Reads and writes wait in rounds of at most 1 ms; one
+// that has waited 10 000 rounds without moving a byte, or whose other end has gone, fails. A failed
+// write fails every further write until the next request begins, so a reply nobody takes ends its
+// request at once. The byte operations are virtual so that the request stream can come from memory
+// (the fuzz target and the tests).
 class QuellinPipe
 {
 public:
@@ -24,10 +25,16 @@ public:
     bool readU16(std::uint16_t &v);
     bool readU32(std::uint32_t &v);
 
-    virtual void write(const void *bytes, std::size_t n);
-    void writeU8(std::uint8_t v) { write(&v, 1); }
-    void writeU16(std::uint16_t v);
-    void writeU32(std::uint32_t v);
+    // False once a write of the current request has failed.
+    virtual bool write(const void *bytes, std::size_t n);
+    bool writeU8(std::uint8_t v) { return write(&v, 1); }
+    bool writeU16(std::uint16_t v);
+    bool writeU32(std::uint32_t v);
+    bool replyFailed() const { return m_replyFailed; }
+    // Why the reply failed: the reader has gone, or it has not read for 10 000 rounds.
+    bool replyTimedOut() const { return m_replyTimedOut; }
+    // A new request: its reply may be written again.
+    void beginRequest() { m_replyFailed = m_replyTimedOut = false; }
 
     Failure failure() const { return m_failure; }
 
@@ -35,4 +42,6 @@ private:
     int m_readFd;
     int m_writeFd;
     Failure m_failure = Failure::None;
+    bool m_replyFailed = false;
+    bool m_replyTimedOut = false;
 };

@@ -5,6 +5,7 @@
 #include "tools/quellin/QuellinImpl2.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -79,16 +80,21 @@ int QuellinServer::serve()
         const Command *command = findCommand(code);
         if (!command)
             continue;   // unknown command bytes get no reply
+        m_pipe.beginRequest();
         if (!(this->*command->handler)())
             return 1;
+        if (m_pipe.replyFailed())
+            std::fprintf(stderr, "%s: the reply to %s could not be written (%s); the request was given up\n",
+                         m_program, command->name,
+                         m_pipe.replyTimedOut() ? "the client reads nothing" : "the client has gone");
         if (m_quit)
             return 0;
     }
 }
 
-void QuellinServer::writeState()
+bool QuellinServer::writeState()
 {
-    m_pipe.writeU8(m_sim.isRunning() ? 0 : 1);
+    return m_pipe.writeU8(m_sim.isRunning() ? 0 : 1);
 }
 
 void QuellinServer::stepCore()
@@ -188,13 +194,15 @@ bool QuellinServer::readBlock()
     std::uint32_t address, length;
     if (!m_pipe.readU32(address) || !m_pipe.readU32(length))
         return false;
-    writeState();
+    if (!writeState())
+        return true;
     std::vector<std::uint8_t> piece(std::min(length, blockPiece));
     for (std::uint32_t done = 0; done < length;) {
         const std::uint32_t n = std::min(length - done, blockPiece);
         std::fill(piece.begin(), piece.begin() + n, 0);
         m_sim.memory->readBytes(address + done, n, piece.data());
-        m_pipe.write(piece.data(), n);
+        if (!m_pipe.write(piece.data(), n))
+            break;
         done += n;
     }
     return true;
@@ -389,8 +397,9 @@ bool QuellinServer::readDebugComms()
     std::uint32_t count;
     if (!m_pipe.readU32(count))
         return false;
-    writeState();
-    for (std::uint32_t i = 0; i < count; ++i) {
+    if (!writeState())
+        return true;
+    for (std::uint32_t i = 0; i < count && !m_pipe.replyFailed(); ++i) {
         std::uint32_t steps = 0;
         while (!m_sim.toHostFull && steps < m_debugCommsStepLimit) {
             waitStep();
@@ -402,7 +411,8 @@ bool QuellinServer::readDebugComms()
             const std::vector<std::uint8_t> zeros(std::size_t(std::min(count - i, blockPiece / 4)) * 4, 0);
             for (std::uint32_t left = count - i; left > 0;) {
                 const std::uint32_t n = std::min(left, blockPiece / 4);
-                m_pipe.write(zeros.data(), std::size_t(n) * 4);
+                if (!m_pipe.write(zeros.data(), std::size_t(n) * 4))
+                    break;
                 left -= n;
             }
             return true;

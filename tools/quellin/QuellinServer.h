@@ -8,11 +8,15 @@ class QuellinImpl2;
 
 // The request loop of the simulator server: one command byte, its operands, a reply that starts
 // with the state byte (1 stopped, 0 running). While the simulator runs, the loop steps it and looks
-// at the pipe between batches of steps.
+// at the pipe between batches of steps. A reply that cannot be written ends its request at once.
 class QuellinServer
 {
 public:
-    QuellinServer(QuellinImpl2 &simulator, QuellinPipe &pipe) : m_sim(simulator), m_pipe(pipe) {}
+    // program: the name that prefixes the server's messages.
+    QuellinServer(QuellinImpl2 &simulator, QuellinPipe &pipe, const char *program = "quellin")
+        : m_sim(simulator), m_pipe(pipe), m_program(program)
+    {
+    }
 
     // Serves until "Quit" (0) or a failed read (1); the exit code.
     int serve();
@@ -35,7 +39,8 @@ public:
     static const Command *findCommand(std::uint8_t code);
 
 private:
-    void writeState();
+    // False when the reply could not be written: the request ends there.
+    bool writeState();
     // One step of a run: starts a stopped simulator (with the state byte as its reply), steps and
     // stops on a breakpoint.
     void runStep();
@@ -81,6 +86,7 @@ private:
 
     QuellinImpl2 &m_sim;
     QuellinPipe &m_pipe;
+    const char *m_program;
     bool m_quit = false;
     std::uint32_t m_debugCommsStepLimit = debugCommsStepLimit;
     int m_stepsPerPeek = stepsPerPeek;

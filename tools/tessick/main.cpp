@@ -1,5 +1,6 @@
 // tessick: builds a solution, one of its projects or one of its imported solutions from the command line.
 
+#include "build/ARMBuildSetUp.h"
 #include "build/ARMBuildSystem.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
@@ -169,8 +170,7 @@ int run(int argc, char **argv)
     TessickArgParse parser;
 
     ARMKestrunEnvironmentSettings settings;
-    environmentSettings = &settings;
-    settings.defineProperties();
+    installEnvironmentSettings(settings);
     bool settingsFailed = false;
     QObject::connect(&settings, &EnvironmentSettings::writeFailed, [&](const QString &message) {
         std::cerr << argv[0] << ": " << message.toLocal8Bit().constData() << std::endl;
@@ -179,17 +179,10 @@ int run(int argc, char **argv)
 
     ARMProjectSystem projectSystem;
     ARMBuildSystem buildSystem{QStringList()};
-    buildSystem.setCompatibility15(settings.value(EnvironmentSetting::ARMBuildGenerate15CommandLine)->boolValue());
-    setMacro(globalMacroMap(), "Platform", "arm");
+    setUpARMBuild(buildSystem);
 
     parser.parse(argc, argv);
-
-    MacroMap &macros = globalMacroMap();
-    setMacro(macros, "VeskDir", parser.veskDir);
-    const QString packagesDir = parser.packagesDir.isEmpty() ? parser.veskDir : parser.packagesDir;
-    setMacro(macros, "PackagesDir", packagesDir);
-    setMacro(macros, "TargetsDir", packagesDir + "/targets");
-    setMacro(macros, "SamplesDir", packagesDir + "/samples");
+    setDirectoryMacros(parser.veskDir, parser.packagesDir);
 
     struct SolutionCloser
     {

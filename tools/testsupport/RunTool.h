@@ -48,3 +48,27 @@ inline ToolRun runTool(const QString &program, const QStringList &args, const QS
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
+
+// The shared libraries a program names for the loader (readelf's NEEDED entries).
+inline QStringList neededLibraries(const QString &program)
+{
+    const ToolRun run = runTool(QStringLiteral("readelf"), {QStringLiteral("-d"), program});
+    QStringList names;
+    for (const QString &line : run.out.split(QLatin1Char('\n'))) {
+        const qsizetype open = line.indexOf(QLatin1String("(NEEDED)"));
+        const qsizetype from = line.indexOf(QLatin1Char('['));
+        if (open >= 0 && from > open)
+            names << line.mid(from + 1, line.indexOf(QLatin1Char(']'), from) - from - 1);
+    }
+    return names;
+}
+
+// A console program loads the toolkit's core library only: no GUI library and nothing it pulls in.
+inline void expectCoreLibraryOnly(const QString &program)
+{
+    const QStringList needed = neededLibraries(program);
+    EXPECT_TRUE(needed.contains(QLatin1String("libQt6Core.so.6"))) << needed.join(' ').toStdString();
+    for (const QString &name : needed)
+        EXPECT_FALSE(name.startsWith(QLatin1String("libQt6")) && name != QLatin1String("libQt6Core.so.6"))
+            << program.toStdString() << " needs " << name.toStdString();
+}

@@ -34,11 +34,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    MacroMap &macros = globalMacroMap();
-    setMacro(macros, "VeskDir", installDir());
-    setMacro(macros, "PackagesDir", installDir());
-    setMacro(macros, "TargetsDir", installDir() + "/targets");
-    setMacro(macros, "SamplesDir", installDir() + "/samples");
+    setDirectoryMacros(installDir());
 
     MyXMLPP2 document;
     if (!document.load(argv[1], argc > 3 ? argv[3] : nullptr, true)) {

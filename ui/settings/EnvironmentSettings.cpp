@@ -5,6 +5,7 @@
 #include "foundation/PropertyValueList.h"
 #include "ui/base/ProductIdentity.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/KestrunEnvironmentSettings.h"
 
 #include <QMetaMethod>
 #include <QSettings>
@@ -248,6 +249,14 @@ QMap<QString, PropertyValueList *> &environmentPropertyCategories()
     // Lives until the program ends, lists included: never destroyed, so no exit-time order issues.
     static auto *categories = new QMap<QString, PropertyValueList *>;
     return *categories;
+}
+
+void installEnvironmentSettings(EnvironmentSettings &settings)
+{
+    environmentSettings = &settings;
+    if (auto *product = dynamic_cast<KestrunEnvironmentSettings *>(&settings))
+        kestrunEnvironmentSettings = product;
+    settings.defineProperties();
 }
 
 void registerEnvironmentProperty(const QString &category, PropertyValue *value)

@@ -101,6 +101,10 @@ private:
 // The program's settings object; main() sets it before defineProperties. Values reach the store
 // only through it.
 extern EnvironmentSettings *environmentSettings;
+// Start-up of every program that reads settings: settings become the program's settings (for a
+// product subclass also kestrunEnvironmentSettings), then their properties are defined. The
+// references clear themselves when the object goes.
+void installEnvironmentSettings(EnvironmentSettings &settings);
 
 // Option-page category name to the values registered in it, in registration order.
 QMap<QString, PropertyValueList *> &environmentPropertyCategories();

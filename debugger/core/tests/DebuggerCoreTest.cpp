@@ -341,6 +341,59 @@ TEST(DebugIO, ErrorsOfTheServerAreShownAndTheRequestCountsAsAnswered)
     EXPECT_EQ(f.target.readUint32(f.debugger.controlWordAddress()), 0u);
 }
 
+TEST(DebugIO, AHostThatEndsTheSessionWhileARequestIsServedKeepsTheProgramThere)
+{
+    // A host that cannot go on after a failed request (the command-line loader) ends its session.
+    struct EndingHost : RecordingHost
+    {
+        void displayError(const QString &message) override
+        {
+            RecordingHost::displayError(message);
+            setRunState(Idle);
+        }
+    };
+    for (const bool ends : {false, true}) {
+        SCOPED_TRACE(ends);
+        Fixture f;
+        EndingHost host;
+        host.setCurrentTargetInterface(&f.target);
+        host.setTargetIOServer(&f.server);
+        if (ends)
+            f.debugger.setHost(&host);
+        notCortexM = false;
+        const QString path = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/m3_bkpt.elf");
+        ElfDwarfFile file(Path(path), false);
+        f.debugger.setUpDebugComms(Path(path), &file);
+        // puts with a text pointer into memory the target does not have
+        f.target.writeUint32(f.debugger.parameterBlockAddress(), 0x90000000u);
+        f.target.writeUint32(f.debugger.controlWordAddress(), 0x18);
+        f.target.writeUint16(0x300, 0xBE09);
+        f.target.registers()->setThumb(true);
+        f.stopAt(0x300);
+        EXPECT_EQ((ends ? host : f.host).errors.size(), 1);
+        EXPECT_EQ(f.goes(), ends ? 0 : 1);
+        EXPECT_EQ(f.breakpoints, 0);
+        // Later stops are not the ended session's.
+        f.stopAt(0x300);
+        EXPECT_EQ(f.goes(), ends ? 0 : 2);
+        f.debugger.setHost(nullptr);
+    }
+}
+
+TEST(DebugIO, AFailingCommsChannelRequestIsShown)
+{
+    Fixture f;
+    const QString path = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/arm7_dcc.elf");
+    ElfDwarfFile file(Path(path), false);
+    f.debugger.setUpDebugComms(Path(path), &file);
+    ASSERT_EQ(f.debugger.debugIOMode(), ARMDebugger::CommsChannelIO);
+    // The request's code arrives, its parameter word never does.
+    f.target.dccIn = {0x17};
+    f.debugger.targetCommRXReady();
+    EXPECT_EQ(f.host.errors, QStringList{QStringLiteral("Cannot read from the debug comms channel")});
+    EXPECT_EQ(f.terminal.output, QString());
+}
+
 TEST(Exceptions, SetsNamesAndBitsFollowTheTargetKind)
 {
     Fixture f;

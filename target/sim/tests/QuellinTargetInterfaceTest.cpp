@@ -343,6 +343,29 @@ TEST(SimulatorRun, CortexM3SysTickResultsEqualTheEmulatedBoards)
         EXPECT_EQ(s.target.readWord(0x20000000 + 4 * i), m.captured(i + 1).toULongLong(nullptr, 16)) << i;
 }
 
+// On a big-endian core the unaligned word and halfword accesses, made of byte accesses, take the
+// core's byte order like the aligned ones. (The emulated board runs little-endian cores only.)
+TEST(SimulatorRun, CortexM3UnalignedAccessesOnABigEndianCoreTakeItsByteOrder)
+{
+    Simulator s(board("Generic_CortexM3"), "v7M", "Cortex-M3");
+    s.project.set("arm_endian", QStringLiteral("Big"));
+    s.target.connect();
+    s.download("cm3_be");
+    s.target.writeBytes(0x20000000, 32, std::vector<std::uint8_t>(32, 0).data());
+    s.target.reset(true, false);
+    s.target.go();
+    EXPECT_EQ(s.reg(15), 0x26u);
+    std::vector<std::uint8_t> ram(32);
+    s.target.readBytes(0x20000000, 32, ram.data());
+    const std::vector<std::uint8_t> expected = {
+        0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, // the aligned stores
+        0x22, 0x33, 0x44, 0x55, 0x00, 0x00, 0x44, 0x55, // the loads from 0x01 and 0x03
+        0x00, 0x11, 0x22, 0x33, 0x44, 0x00, 0x00, 0x77, // the stores at 0x11 and 0x17
+        0x88, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    };
+    EXPECT_EQ(ram, expected);
+}
+
 namespace {
 
 // A Cortex-M3 vector table (stack 0x20001000, reset 0x100) and Thumb code at 0x100.

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -97,6 +100,64 @@ TEST(SimulatorFaults, CortexM3UnalignedAccessesAtTheExactAddress)
     EXPECT_EQ(m.ram[0x100A], 0x14);
     m.stepInstruction();
     EXPECT_EQ(m.record.words[3], 0x12111413u);
+    EXPECT_FALSE(m.handlerMode);
+    EXPECT_EQ(m.record.words[15], 0x10Cu);
+}
+
+// A big-endian memory: halfwords and words most significant byte first, the code too.
+class BigEndianCM3 : public AligningCM3
+{
+public:
+    BigEndianCM3()
+    {
+        setBigEndian(true);
+        write32(0, 0x8000);
+        write32(4, 0x101);
+        reset();
+        running = true;
+    }
+    void write16(std::uint32_t a, std::uint32_t v) override
+    {
+        at(a, true) = std::uint8_t(v >> 8);
+        at(a + 1, true) = std::uint8_t(v);
+    }
+    void write32(std::uint32_t a, std::uint32_t v) override
+    {
+        write16(a & ~3u, v >> 16);
+        write16((a & ~3u) + 2, v);
+    }
+    std::uint32_t read16(std::uint32_t a) override { return (std::uint32_t(at(a, false)) << 8) | at(a + 1, false); }
+    std::uint32_t read32(std::uint32_t a) override { return (read16(a & ~3u) << 16) | read16((a & ~3u) + 2); }
+    void load(std::initializer_list<std::uint16_t> code)
+    {
+        std::uint32_t a = 0x100;
+        for (std::uint16_t h : code) {
+            write16(a, h);
+            a += 2;
+        }
+    }
+};
+
+TEST(SimulatorFaults, CortexM3UnalignedAccessesOfABigEndianCoreTakeItsByteOrder)
+{
+    BigEndianCM3 m;
+    // ldr r0, [r1]; str r0, [r1, #4]; ldrh r2, [r1, #2]; strh r2, [r1, #8]; ldr.w r3, [r1, #2]
+    m.load({0x6808, 0x6048, 0x884A, 0x810A, 0xF8D1, 0x3002});
+    m.record.words[1] = 0x1001;
+    for (std::uint32_t i = 0; i < 8; ++i)
+        m.ram[0x1000 + i] = std::uint8_t(0x10 + i);
+    m.stepInstruction();
+    EXPECT_EQ(m.record.words[0], 0x11121314u);
+    m.stepInstruction();
+    const std::uint8_t stored[] = {0x11, 0x12, 0x13, 0x14};
+    EXPECT_TRUE(std::equal(std::begin(stored), std::end(stored), m.ram.begin() + 0x1005));
+    m.stepInstruction();
+    EXPECT_EQ(m.record.words[2], 0x1314u);   // the halfword at 0x1003
+    m.stepInstruction();
+    EXPECT_EQ(m.ram[0x1009], 0x13);
+    EXPECT_EQ(m.ram[0x100A], 0x14);
+    m.stepInstruction();
+    EXPECT_EQ(m.record.words[3], 0x13141112u);
     EXPECT_FALSE(m.handlerMode);
     EXPECT_EQ(m.record.words[15], 0x10Cu);
 }
@@ -202,14 +263,21 @@ TEST(SimulatorFaults, CortexM3PrioritiesHoldOffAndEscalate)
     EXPECT_EQ(h.record.words[15], 0x2030u);
 }
 
+// Byte-addressed target memory in either byte order.
 class FakeTarget : public StepSimulatorMemory
 {
 public:
+    explicit FakeTarget(bool bigEndian = false) : big(bigEndian) {}
+    bool isBigEndian() const override { return big; }
     std::uint8_t readByte(std::uint32_t a) override { return bytes[a]; }
-    std::uint16_t readHalfword(std::uint32_t a) override { return std::uint16_t(bytes[a] | (bytes[a + 1] << 8)); }
+    std::uint16_t readHalfword(std::uint32_t a) override
+    {
+        return big ? std::uint16_t((bytes[a] << 8) | bytes[a + 1]) : std::uint16_t(bytes[a] | (bytes[a + 1] << 8));
+    }
     std::uint32_t readWord(std::uint32_t a) override
     {
-        return readHalfword(a) | (std::uint32_t(readHalfword(a + 2)) << 16);
+        const std::uint32_t low = readHalfword(a + (big ? 2 : 0)), high = readHalfword(a + (big ? 0 : 2));
+        return low | (high << 16);
     }
     void writeByte(std::uint32_t a, std::uint8_t v) override
     {
@@ -218,24 +286,25 @@ public:
     }
     void writeHalfword(std::uint32_t a, std::uint16_t v) override
     {
-        writeByte(a, std::uint8_t(v));
-        writeByte(a + 1, std::uint8_t(v >> 8));
+        writeByte(a, std::uint8_t(big ? v >> 8 : v));
+        writeByte(a + 1, std::uint8_t(big ? v : v >> 8));
     }
     void writeWord(std::uint32_t a, std::uint32_t v) override
     {
-        writeHalfword(a, v & 0xFFFF);
-        writeHalfword(a + 2, v >> 16);
+        writeHalfword(a + (big ? 2 : 0), v & 0xFFFF);
+        writeHalfword(a + (big ? 0 : 2), v >> 16);
     }
     void put16(std::uint32_t a, std::uint32_t v)
     {
-        bytes[a] = std::uint8_t(v);
-        bytes[a + 1] = std::uint8_t(v >> 8);
+        bytes[a] = std::uint8_t(big ? v >> 8 : v);
+        bytes[a + 1] = std::uint8_t(big ? v : v >> 8);
     }
     void put32(std::uint32_t a, std::uint32_t v)
     {
-        put16(a, v & 0xFFFF);
-        put16(a + 2, v >> 16);
+        put16(a + (big ? 2 : 0), v & 0xFFFF);
+        put16(a + (big ? 0 : 2), v >> 16);
     }
+    bool big;
     std::map<std::uint32_t, std::uint8_t> bytes;
     unsigned writes = 0;
 };
@@ -307,6 +376,52 @@ TEST(SimulatorFaults, StepSimulatorLeavesCoprocessorTransfersAndTrapsToTheHardwa
             EXPECT_EQ(r.words[0], 0x55443322u);
         } else {
             EXPECT_EQ(r.words[15], 0x100u);
+        }
+    }
+}
+
+// Unaligned loads and stores at the hardware's boundary in the target's byte order, with the v7-M
+// decoder (architecture 6) and without it.
+TEST(SimulatorFaults, StepSimulatorAssemblesUnalignedAccessesInTheTargetsByteOrder)
+{
+    CoreKind m3(true);
+    struct Case
+    {
+        std::uint16_t instruction;
+        bool bigEndian;
+        std::uint32_t r0;                  // after the step
+        std::vector<std::uint8_t> bytes;   // at 0x1000 after the step
+    };
+    const std::vector<std::uint8_t> before = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17};
+    const Case cases[] = {
+        {0x6808, true, 0x11121314, before},          // ldr r0, [r1]
+        {0x6808, false, 0x14131211, before},
+        {0x8808, true, 0x1112, before},              // ldrh r0, [r1]
+        {0x8808, false, 0x1211, before},
+        {0x6008, true, 0xA1B2C3D4, {0x10, 0xA1, 0xB2, 0xC3, 0xD4, 0x15, 0x16, 0x17}},   // str r0, [r1]
+        {0x6008, false, 0xA1B2C3D4, {0x10, 0xD4, 0xC3, 0xB2, 0xA1, 0x15, 0x16, 0x17}},
+        {0x8008, true, 0xA1B2C3D4, {0x10, 0xC3, 0xD4, 0x13, 0x14, 0x15, 0x16, 0x17}},   // strh r0, [r1]
+        {0x8008, false, 0xA1B2C3D4, {0x10, 0xD4, 0xC3, 0x13, 0x14, 0x15, 0x16, 0x17}},
+    };
+    for (const Case &c : cases) {
+        for (unsigned architecture : {6u, 4u}) {
+            SCOPED_TRACE(std::to_string(c.instruction) + (c.bigEndian ? " big" : " little") + " architecture "
+                         + std::to_string(architecture));
+            FakeTarget m(c.bigEndian);
+            ARMRegisters r;
+            r.words[16] = 0x01000000;
+            r.words[15] = 0x100;
+            r.words[0] = 0xA1B2C3D4;
+            r.words[1] = 0x1001;
+            for (std::uint32_t i = 0; i < 8; ++i)
+                m.bytes[0x1000 + i] = before[i];
+            m.put16(0x100, c.instruction);
+            m.put16(0x102, 0xBF00);
+            m.put32(0xE000ED14, 0);
+            ASSERT_TRUE(StepSimulator::simulateStep(&m, &r, architecture));
+            EXPECT_EQ(r.words[0], c.r0);
+            for (std::uint32_t i = 0; i < 8; ++i)
+                EXPECT_EQ(m.bytes[0x1000 + i], c.bytes[i]) << i;
         }
     }
 }

@@ -111,6 +111,30 @@ TEST(AmbrelTool, BadOptionIsReportedAndFailsTheRun)
     EXPECT_EQ(run.exitCode, 1);
 }
 
+TEST(AmbrelTool, ArgumentErrorsStopBeforeAnythingIsLoadedOrRun)
+{
+    const QStringList load = {"-target", "sim", "-solution", KESTRUN_TEST_DATA_DIR "/Stop/Stop.vzp", "-project",
+                              "Stop", "-config", "ARM9", QStringLiteral(AMBREL_TEST_IMAGES "/stop.elf")};
+    const struct
+    {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{"-bogus"}, "ambrel: unrecognised option -bogus\n"},
+        {{"-loadaddress", "0x10zz"}, "ambrel: invalid address for option -loadaddress: 0x10zz\n"},
+        {{"-serve", "-target"}, "ambrel: expected argument for option -target\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ToolRun run = ambrel(load + c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.endsWith(c.message)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        // nothing downloaded: the download's progress lines are missing
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 TEST(AmbrelTool, OnAPipeTheProgressIsTheCompletionLinesOnlyAndQuietSaysNothing)
 {
     const QStringList load = {"-target", "sim", "-solution", KESTRUN_TEST_DATA_DIR "/Stop/Stop.vzp", "-project",

@@ -1,6 +1,7 @@
 // The loader's front end and loader object over a target in host memory, registered in the factory
 // as the serial loader for these tests only.
 
+#include "debuginfo/ElfDwarfFile.h"
 #include "debuginfo/LoadFileInterface.h"
 #include "foundation/HException.h"
 #include "ide/base/ARMTargetInterfaceFactory.h"
@@ -165,6 +166,72 @@ TEST_F(LoaderFrontEnd, FailuresOfTheLoadGiveTheirMessages)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         EXPECT_EQ(run(QStringList{"-target", "serial", "-quiet"} + c.args), c.message);
+    }
+}
+
+TEST_F(LoaderFrontEnd, ArgumentErrorsStopTheRunBeforeTheTargetIsConnected)
+{
+    const struct
+    {
+        QStringList args;
+        std::string message;
+    } cases[] = {
+        {{image("image.elf"), "-bogus"}, "ambrel: unrecognised option -bogus\n"},
+        {{image("image.elf"), "-serve", "-target"}, "ambrel: expected argument for option -target\n"},
+        {{"-loadaddress", "zero", image("image.bin")}, "ambrel: invalid address for option -loadaddress: zero\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        errors.str("");
+        int exitCode = -1;
+        EXPECT_EQ(run(QStringList{"-target", "serial", "-quiet"} + c.args, &exitCode), "");
+        EXPECT_EQ(exitCode, 1);
+        EXPECT_EQ(errors.str(), c.message);
+        ASSERT_TRUE(lastTarget);
+        EXPECT_TRUE(lastTarget->trace.isEmpty()) << lastTarget->trace.join(", ").toStdString();
+    }
+}
+
+TEST(LoadAddress, IsANumberAsCWritesItThatFitsInThirtyTwoBits)
+{
+    const struct
+    {
+        const char *text;
+        std::optional<std::uint32_t> address;
+    } cases[] = {
+        {"0x1000", 0x1000u}, {"0XfFfF0000", 0xFFFF0000u}, {"4096", 4096u}, {"010000", 4096u},
+        {"0", 0u},           {"0xffffffff", 0xFFFFFFFFu}, {"4294967295", 0xFFFFFFFFu},
+        {"", std::nullopt},  {"0x", std::nullopt},        {"zero", std::nullopt}, {"0x1000g", std::nullopt},
+        {"08", std::nullopt}, {"-4", std::nullopt},       {" 12", std::nullopt},
+        {"0x100000000", std::nullopt}, {"4294967296", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseLoadAddress(c.text), c.address);
+    }
+}
+
+TEST_F(LoaderFrontEnd, AProgramThatIsNotWhereItStartsIsNotStarted)
+{
+    const std::uint32_t entry = ElfDwarfFile(Path(image("image.elf")), false).entryPoint() & ~1u;
+    const QString at = QStringLiteral("0x%1").arg(entry, 8, 16, QLatin1Char('0'));
+    const struct
+    {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        // the flash of the host target starts erased
+        {{"-nodownload", "-noverify", image("image.elf")},
+         "The memory at the entry point " + at + " is erased: \"" + image("image.elf") +
+             "\" is not on the target (-nodownload did not download it)"},
+        // a binary image starts at 0, where the host target has no memory: that might hold a boot loader
+        {{"-loadaddress", "0x1000", image("image.bin")}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        EXPECT_EQ(run(QStringList{"-target", "serial", "-quiet"} + c.args), c.message.toStdString());
+        ASSERT_TRUE(lastTarget);
+        EXPECT_EQ(lastTarget->trace.contains("go"), c.message.isEmpty());
     }
 }
 

@@ -79,6 +79,25 @@ TEST(TextTargetIOServerTerminal, KeysOnATerminalAreEditedAndEchoed)
     std::fclose(out);
 }
 
+TEST(TextTargetIOServerTerminal, CtrlDOnATerminalEndsTheInputAfterWhatWasTyped)
+{
+    Pty pty;
+    std::FILE *out = std::tmpfile();
+    {
+        TextTargetIOServerTerminal terminal({""}, pty.slave, out);
+        pty.type("ok");
+        runUntil([&] { return terminal.inputAvailable(); });
+        EXPECT_FALSE(terminal.inputEnded());
+        pty.type("\x04");
+        runUntil([&] { return terminal.inputEnded(); });
+        EXPECT_TRUE(terminal.inputEnded());
+        EXPECT_EQ(terminal.readChar(), QChar('o'));
+        EXPECT_EQ(terminal.readChar(), QChar('k'));
+        EXPECT_EQ(contents(out), "ok");
+    }
+    std::fclose(out);
+}
+
 TEST(TextTargetIOServerTerminal, RawModeLastsAsLongAsTheTerminal)
 {
     Pty pty;

@@ -223,4 +223,9 @@ TEST_F(KettoryTest, BannerNamesTheConsoleTools)
     EXPECT_TRUE(kettory({}).err.startsWith("Ferrovane for ARM Package Maintainer Release 1.7\n"));
 }
 
+TEST(KettoryTestLibraries, LoadsTheCoreLibraryOnly)
+{
+    expectCoreLibraryOnly(stagedProgram("kettory"));
+}
+
 } // namespace

@@ -148,9 +148,61 @@ TEST_F(OrvithTest, PreprocessorMessagesStartWithTheProgramName)
         EXPECT_TRUE(line.startsWith(stagedProgram("orvith") + ": ")) << line.toStdString();
 }
 
+// A map that yields nothing to define fails and leaves the old header: a target the map has no case
+// for, a root the preprocessor refuses, a file of another kind. So do sizes and bit fields that a
+// 32-bit register cannot hold.
+TEST_F(OrvithTest, MapsWithoutUsableRegistersFailAndKeepTheOldHeader)
+{
+    const QString sample = QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello/board/board.xml");
+    const QString program = stagedProgram("orvith");
+    auto writeMap = [&](const char *name, const QByteArray &text) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path(name);
+    };
+    const QString refused = writeMap("refused.xml", "<ifdef name=\"NOPE\"><Root/></ifdef>\n");
+    const QString other = writeMap("other.xml", "<Board><Register name=\"A\" start=\"0\" size=\"4\"/></Board>\n");
+    const QString empty = writeMap("empty.xml", "<Root name=\"B\"><MemorySegment name=\"RAM\" start=\"0\"/></Root>\n");
+    const QString wide = writeMap("wide.xml", "<Root><Register name=\"A\" start=\"0\" size=\"4\">"
+                                              "<BitField name=\"F\" start=\"31\" size=\"2\"/></Register></Root>\n");
+    struct Case
+    {
+        QStringList args;
+        QString lastLine;
+    } cases[] = {
+        {{sample, "regs.h", "Nope", "Target=Nope"}, "no registers for target Nope in " + sample},
+        {{empty, "regs.h", "LPC2106"}, "no registers for target LPC2106 in " + empty},
+        {{empty, "regs.h"}, "no registers in " + empty},
+        {{refused, "regs.h"}, "load error " + refused + " is not a memory map file"},
+        {{other, "regs.h"}, "load error " + other + " is not a memory map file"},
+        {{wide, "regs.h"}, "bit field A_F (bit 31, width 2) does not fit bits 0 to 31"},
+    };
+    for (const Case &c : cases) {
+        QFile old(path("regs.h"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const ToolRun run = orvith(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.endsWith(program + ": " + c.lastLine + "\n")) << run.err.toStdString();
+        EXPECT_EQ(read("regs.h"), "old") << c.args.join(' ').toStdString();
+    }
+
+    // The sample's own targets give their registers.
+    const ToolRun run = orvith({sample, "regs.h", "Cortex-M3", "Target=Cortex-M3"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(read("regs.h").contains("#define CONSOLE_DATA UART0_DR\n"));
+}
+
 TEST_F(OrvithTest, BannerNamesTheConsoleTools)
 {
     EXPECT_TRUE(orvith({}).err.startsWith("Ferrovane for ARM orvith   Release 1.7\n"));
+}
+
+TEST(OrvithTestLibraries, LoadsTheCoreLibraryOnly)
+{
+    expectCoreLibraryOnly(stagedProgram("orvith"));
 }
 
 } // namespace

@@ -73,7 +73,7 @@ public:
         offset += n;
         return true;
     }
-    void write(const void *data, std::size_t n) override
+    bool write(const void *data, std::size_t n) override
     {
         if (++writes > writeLimit)
             throw std::runtime_error("the reply went out in too many pieces");
@@ -81,6 +81,7 @@ public:
         for (std::size_t i = 0; i < n && kept.size() < 64; ++i)
             kept.push_back(b[i]);
         written += n;
+        return true;
     }
 
     std::vector<std::uint8_t> requests;

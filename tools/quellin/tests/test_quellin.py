@@ -1,6 +1,7 @@
 """The simulator server driven over its pipes: handshake, memory, registers, runs, breakpoints,
 statistics, the debug channel, interrupts and bad input."""
 import os
+import select
 import signal
 import struct
 import subprocess
@@ -9,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from quellin_client import (DATA_READ, DATA_WRITE, EXECUTE, INVERT, TEMPORARY, Quellin,  # noqa: E402
+from quellin_client import (COMMANDS, DATA_READ, DATA_WRITE, EXECUTE, INVERT, TEMPORARY, Quellin,  # noqa: E402
                             ServerGone)
 
 SERVER = os.environ["QUELLIN"]
@@ -55,8 +56,11 @@ class Handshake(unittest.TestCase):
             ({"library": "libm.so.6"}, 2, 1, "has no AllocateQuellinMemoryInterface"),
             ({"library_args": ["refuse"]}, 3, 1, "refused its parameters"),
             ({"arch": "v6"}, 4, 1, "unknown architecture v6"),
-            ({"arch": "v5TE", "core": "Cortex-M4"}, 0, 0, ""),
+            ({"arch": "v5TE", "core": "ARM926EJ-S", "endian": "be"}, 0, 0, ""),
             ({"arch": "v4t"}, 4, 1, "unknown architecture"),
+            ({"arch": "v5TE", "core": "Cortex-M4"}, 5, 1, "unknown core Cortex-M4 (one of ARM7TDMI, "),
+            ({"endian": "little"}, 6, 1, "unknown byte order little (le or be)"),
+            ({"endian": "LE"}, 6, 1, "unknown byte order LE"),
         ]
         for kwargs, status, code, message in cases:
             with self.subTest(kwargs=kwargs):
@@ -69,7 +73,7 @@ class Handshake(unittest.TestCase):
     def test_too_few_arguments_print_the_usage(self):
         r = subprocess.run([SERVER, "0", "1", "v4T", "ARM7TDMI", MEMORY], capture_output=True, text=True)
         self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stderr, "usage: %s readHandle writeHandle arch core memory.dll endian dllarg0 dllarg1\n"
+        self.assertEqual(r.stderr, "usage: %s readHandle writeHandle arch core memory.so le|be libarg0 libarg1 ...\n"
                          % SERVER)
 
     def test_handles_that_are_not_open_are_refused(self):
@@ -114,7 +118,7 @@ class Memory(ServerCase):
 
 
 class BigEndian(ServerCase):
-    args = {"endian": "LE"}   # only "le" selects little-endian
+    args = {"endian": "be"}
 
     def test_words_are_stored_most_significant_byte_first(self):
         self.q.write_word(0x2000, 0x11223344)
@@ -385,6 +389,49 @@ class BadInput(ServerCase):
         q.send(bytes([3, 0, 0, 0, 0]) * 3 + bytes([35]))
         self.assertEqual(q.process.wait(timeout=5), 0)
         q.close(expect_quit=False)
+
+    def streaming_read(self):
+        """A debug channel read of 2**32 - 1 words from a program that sends words endlessly."""
+        q = self.q
+        q.load(RUN_ELF)
+        q.write_register(15, RUN["stream"])
+        q.send(bytes([COMMANDS["ReadDebugComms"]]) + struct.pack("<I", 0xFFFFFFFF))
+        first = q.receive(1 + 4 * 3)
+        self.assertEqual(first, b"\x01" + struct.pack("<3I", 0, 1, 2))
+
+    def test_a_reply_to_a_client_that_has_gone_ends_the_request_at_once(self):
+        q = self.q
+        self.streaming_read()
+        os.close(q.from_server_r)
+        os.close(q.to_server_w)
+        start = time.monotonic()
+        try:
+            code = q.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            q.process.kill()
+            q.process.wait()
+            self.fail("the server outlived its client")
+        self.assertEqual(code, 1)
+        self.assertLess(time.monotonic() - start, 5)
+        q.close(expect_quit=False)
+        self.assertIn("quellin: the reply to ReadDebugComms could not be written (the client has gone)", q.stderr)
+
+    def test_a_reply_nobody_reads_is_given_up_after_ten_seconds(self):
+        q = self.q
+        q.write_word(0x2000, 0x11223344)
+        self.streaming_read()
+        start = time.monotonic()
+        message = b""
+        while b"could not be written" not in message:
+            self.assertLess(time.monotonic() - start, 25, message)
+            if select.select([q.process.stderr], [], [], 1)[0]:
+                message += os.read(q.process.stderr.fileno(), 4096)
+        self.assertGreater(time.monotonic() - start, 9)
+        self.assertIn(b"(the client reads nothing); the request was given up", message)
+        while not q.nothing_waiting(0.3):   # what the pipe still held of the abandoned reply
+            os.read(q.from_server_r, 65536)
+        self.assertEqual(q.read_word(0x2000), 0x11223344)
+        self.assertTrue(q.nothing_waiting(0.2))
 
     def test_garbage_then_a_request(self):
         q = self.q

@@ -132,4 +132,9 @@ TEST_F(VostraTest, UnwritableOutputFails)
     EXPECT_TRUE(run.err.contains("couldn't write")) << run.err.toStdString();
 }
 
+TEST(VostraTestLibraries, LoadsTheCoreLibraryOnly)
+{
+    expectCoreLibraryOnly(stagedProgram("vostra"));
+}
+
 } // namespace

@@ -1,5 +1,5 @@
 @ A program for running under the simulator server: a counting loop, data accesses to watch, an
-@ echo over the debug channel, an interrupt handler, an access the memory refuses and a SWI.
+@ echo and an endless stream over the debug channel, an interrupt handler, an access the memory refuses and a SWI.
         .syntax unified
         .arch armv4t
         .section .vectors, "ax"
@@ -47,6 +47,18 @@ wait_out:
         bne     wait_out
         mcr     p14, 0, r6, c1, c0
         b       echo
+
+@ Sends 0, 1, 2, ... over the debug channel for as long as the host takes them.
+        .global stream
+stream:
+        mov     r6, #0
+stream_out:
+        mrc     p14, 0, r5, c0, c0
+        tst     r5, #2
+        bne     stream_out
+        mcr     p14, 0, r6, c1, c0
+        add     r6, r6, #1
+        b       stream_out
 
 irq_handler:
         ldr     r7, =irqs

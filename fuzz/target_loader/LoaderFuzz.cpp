@@ -177,9 +177,9 @@ public:
 void runOperations(ByteReader &input, ARMChannelMemoryInterface &channel, AnsweringTarget &target,
                    ARM_DORRAT_RPC_MemoryInterface *rpc)
 {
-    // Host data: up to 1 MiB, made once.
+    // Host data: up to 128 KiB (every byte costs the host's CRC a round), made once.
     static std::vector<std::uint8_t> bytes = [] {
-        std::vector<std::uint8_t> b(0xFFFF * 16);
+        std::vector<std::uint8_t> b(0xFFFF * 2);
         for (std::size_t i = 0; i < b.size(); ++i)
             b[i] = std::uint8_t(i * 7 + 1);
         return b;
@@ -188,7 +188,7 @@ void runOperations(ByteReader &input, ARMChannelMemoryInterface &channel, Answer
     for (int done = 0; done < 32 && input.ok() && !input.atEnd(); ++done) {
         const std::uint8_t op = input.u8();
         const std::uint32_t address = input.u32();
-        const std::uint32_t count = input.u16() * (op & 0x80 ? 16u : 1u);
+        const std::uint32_t count = input.u16() * (op & 0x80 ? 2u : 1u);
         if (!input.ok())
             return;
         std::uint32_t start = 0, erased = 0;

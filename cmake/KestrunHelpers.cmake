@@ -12,7 +12,9 @@ if(KESTRUN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(KESTRUN_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Undefined behaviour stops the run, so the fuzzer keeps the input as a crash.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -125,8 +127,10 @@ function(kestrun_add_bench name)
   kestrun_target_defaults(${name})
 endfunction()
 
-# kestrun_add_fuzz(name SOURCES ... LIBS ...): a libFuzzer target, only with KESTRUN_FUZZ (clang).
+# kestrun_add_fuzz(name SOURCES ... LIBS ...): a libFuzzer target, only with KESTRUN_FUZZ (clang);
+# without it only the name is noted.
 function(kestrun_add_fuzz name)
+  set_property(GLOBAL APPEND PROPERTY KESTRUN_FUZZ_TARGETS ${name})
   if(NOT KESTRUN_FUZZ)
     return()
   endif()

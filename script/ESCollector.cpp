@@ -6,7 +6,6 @@
 #include <algorithm>
 
 namespace {
-constexpr int BlockSize = 4096;
 // A string's weight for the collector's schedule: its record, and its text in units of object records.
 constexpr size_t StringUnitBytes = sizeof(ESObject);
 size_t stringUnits(qsizetype chars) { return 1 + size_t(chars) * sizeof(QChar) / StringUnitBytes; }
@@ -161,9 +160,9 @@ void ESContext::markRoots()
     for (const auto &p : m_protected)
         markObject(p.first);
     // Kept records and host objects: the host may hold them without the script world knowing.
-    for (ESObject *block : m_blocks)
-        for (int i = 0; i < BlockSize; ++i) {
-            ESObject *o = &block[i];
+    for (const ObjectBlock &block : m_blocks)
+        for (int i = 0; i < block.count; ++i) {
+            ESObject *o = &block.objects[i];
             if (o->gcState == GcKept || (o->gcState == GcInUse && !isEngineClass(o->klass)))
                 markObject(o);
         }
@@ -172,9 +171,9 @@ void ESContext::markRoots()
 void ESContext::sweep()
 {
     size_t live = 0;
-    for (ESObject *block : m_blocks)
-        for (int i = 0; i < BlockSize; ++i) {
-            ESObject *o = &block[i];
+    for (const ObjectBlock &block : m_blocks)
+        for (int i = 0; i < block.count; ++i) {
+            ESObject *o = &block.objects[i];
             if (o->gcState == GcFree) {
                 o->gcMarked = 0;
                 continue;

@@ -180,11 +180,11 @@ private:
     std::vector<std::unique_ptr<SyntaxNode>> m_nodes;
     std::vector<ESCodeBlock *> m_blocks; // counted references held until the compiler goes
     std::unordered_map<ESCodeBlock *, std::unordered_map<ESAtom *, uint32_t>> m_atomIndex;
+    // A compiler-made name (CG0, CG1, ...), new in this context.
+    ESAtom *newHiddenName();
     int readStringLiteral(QChar quote);
     int readNumber();
     int readIdentifier(QChar first);
 };
 
-// Engine-wide count of compiler-made names (CG0, CG1, ...).
-ESAtom *newHiddenName();
 [[noreturn]] void compilerError(const QString &message);

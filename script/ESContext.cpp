@@ -4,6 +4,7 @@
 #include "script/ESCompiler.h"
 #include "script/ESNatives.h"
 
+#include <algorithm>
 #include <new>
 
 // ---------------------------------------------------------------------------------------------
@@ -45,10 +46,10 @@ ESContext::ESContext() = default;
 
 ESContext::~ESContext()
 {
-    for (ESObject *block : m_blocks) {
-        for (int i = 0; i < 4096; ++i)
-            block[i].releaseStorage();
-        delete[] block;
+    for (const ObjectBlock &block : m_blocks) {
+        for (int i = 0; i < block.count; ++i)
+            block.objects[i].releaseStorage();
+        delete[] block.objects;
     }
     delete[] stack;
     while (m_strings) {
@@ -466,9 +467,10 @@ ESObject *ESContext::construct(ESObject *constructor, int n, const ESValue *argu
 
 void ESContext::refillObjects()
 {
-    ESObject *block = new ESObject[4096];
-    m_blocks.push_back(block);
-    for (int i = 0; i < 4096; ++i) {
+    const int count = m_blocks.empty() ? 256 : std::min(2 * m_blocks.back().count, 4096);
+    ESObject *block = new ESObject[size_t(count)];
+    m_blocks.push_back({block, count});
+    for (int i = 0; i < count; ++i) {
         block[i].nextFree = freeObjects;
         freeObjects = &block[i];
         block[i].nextObject = allObjects;

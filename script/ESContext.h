@@ -262,6 +262,9 @@ public:
     std::vector<ESTryHandler> tryHandlers;
     // Levels of execute and evaluate running.
     int runDepth = 0;
+    // Names the compiler made in this context (for-in enumerators, replaced declarations). Counted per
+    // context: atoms live as long as the program, so a new context takes the same names again.
+    uint32_t hiddenNameCount = 0;
 
 private:
     void toNumberSlow(ESValue &v);
@@ -291,7 +294,14 @@ private:
     void sweepStrings();
     ESValue adoptString(std::shared_ptr<QString> buffer, qsizetype length, qsizetype newChars);
 
-    std::vector<ESObject *> m_blocks;
+    // Object records in blocks that grow from a few hundred to 4096, so a small script world
+    // starts small.
+    struct ObjectBlock
+    {
+        ESObject *objects;
+        int count;
+    };
+    std::vector<ObjectBlock> m_blocks;
     std::vector<ESObject *> m_markStack;
     std::vector<std::pair<ESObject *, int>> m_protected;
     int m_noCollect = 0;

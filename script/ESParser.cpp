@@ -20,9 +20,10 @@ struct NestingGuard
 bool isListKind(int k) { return k == ';' || k == ',' || k == ':'; }
 } // namespace
 
-static unsigned hiddenNameCounter = 0;
-
-ESAtom *newHiddenName() { return ESAtom::intern(QStringLiteral("CG%1").arg(hiddenNameCounter++)); }
+ESAtom *ESCompiler::newHiddenName()
+{
+    return ESAtom::intern(QStringLiteral("CG%1").arg(context->hiddenNameCount++));
+}
 
 void compilerError(const QString &message) { throw ESFatalError(QStringLiteral("compiler error: ") + message); }
 

@@ -17,6 +17,22 @@ void TargetIOSink::putChar(char c)
     ++count;
 }
 
+void TargetIOSink::putRepeated(char c, std::int64_t n)
+{
+    for (; n > 0 && (put || count < size); --n)
+        putChar(c);
+    if (n > 0)
+        count += n;
+}
+
+void TargetIOSink::putText(const char *text, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i < n && (put || count < size); ++i)
+        putChar(text[i]);
+    count += std::int64_t(n - i);
+}
+
 int TargetIOSource::next()
 {
     int c;
@@ -174,16 +190,8 @@ class Printer
 public:
     Printer(TargetIOSink &sink, TargetIOArguments &args) : m_sink(sink), m_args(args) {}
 
-    void put(const std::string &s)
-    {
-        for (char c : s)
-            m_sink.putChar(c);
-    }
-    void repeat(char c, std::int64_t n)
-    {
-        for (; n > 0; --n)
-            m_sink.putChar(c);
-    }
+    void put(const std::string &s) { m_sink.putText(s.data(), s.size()); }
+    void repeat(char c, std::int64_t n) { m_sink.putRepeated(c, n); }
 
     // Spaces, prefix, zeros to the width, body, trailing spaces.
     void number(const Spec &spec, const std::string &prefix, const std::string &body, bool zeroPad)

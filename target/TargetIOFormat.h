@@ -36,6 +36,10 @@ struct TargetIOSink
     std::int64_t count = 0;
 
     void putChar(char c);
+    // The same for n characters; a buffer that is full only counts them, so a huge width or
+    // precision costs what is kept.
+    void putRepeated(char c, std::int64_t n);
+    void putText(const char *text, std::size_t n);
 };
 
 // Characters read by the scanf engine: from a zero-terminated text, or from callbacks.

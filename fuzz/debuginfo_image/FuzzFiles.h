@@ -1,23 +1,17 @@
 #pragma once
 
-// Input files for the fuzz targets whose readers take file names: one private folder per process.
+// Input files for the fuzz targets whose readers take file names, in the process's scratch folder.
+
+#include "fuzz/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 inline const std::string &fuzzFolder()
 {
-    static const std::string folder = [] {
-        char name[] = "/tmp/debuginfo_image_fuzz_XXXXXX";
-        const char *made = mkdtemp(name);
-        if (!made)
-            std::abort();
-        return std::string(made);
-    }();
-    return folder;
+    return fuzzScratchFolder();
 }
 
 inline std::string writeFuzzFile(const char *name, const std::uint8_t *data, std::size_t size)

@@ -2,31 +2,20 @@
 // member names) and as a compressed package file that is inflated and then read.
 
 #include "foundation/PackageArchive.h"
+#include "fuzz/ScratchFolder.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
-char cleanupPath[4096];
-
 const QString &workDir()
 {
-    static const QString dir = [] {
-        const QString d = QDir::tempPath() + QStringLiteral("/fuzz_foundation_package_%1").arg(getpid());
-        QDir().mkpath(d);
-        // Plain bytes: the handler may run after the QString static is gone.
-        qstrncpy(cleanupPath, QFile::encodeName(d).constData(), sizeof cleanupPath);
-        std::atexit([] { QDir(QFile::decodeName(cleanupPath)).removeRecursively(); });
-        return d;
-    }();
+    static const QString dir = QString::fromStdString(fuzzScratchFolder());
     return dir;
 }
 

@@ -1,10 +1,10 @@
 // Runs the preprocessor over arbitrary bytes stored as a file in a scratch folder, beside a second
 // file that it may include (and that may include it back).
 #include "foundation/XMLPP2.h"
+#include "fuzz/ScratchFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdint>
 
@@ -13,7 +13,8 @@ namespace {
 class QuietPP2 : public XMLPP2
 {
 public:
-    QuietPP2() : XMLPP2(false) { loopCopyLimit = 3000; }
+    // a small copy limit: the limit itself is reached quickly, and every copy costs the run
+    QuietPP2() : XMLPP2(false) { loopCopyLimit = 500; }
     void reportError(const QString &) override {}
 };
 
@@ -21,9 +22,9 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
-    const QString main = dir.path() + "/main.xml";
-    const QString other = dir.path() + "/other.xml";
+    static const QString folder = QString::fromStdString(fuzzScratchFolder());
+    const QString main = folder + "/main.xml";
+    const QString other = folder + "/other.xml";
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     // The second half, when there is a separator, is the include file.
     const qsizetype split = bytes.indexOf("\n--\n");

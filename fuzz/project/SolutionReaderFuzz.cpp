@@ -4,11 +4,11 @@
 #include "project/ProjectSystem.h"
 
 #include "foundation/PropertyValueList.h"
+#include "fuzz/ScratchFolder.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +34,9 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir dir;
+    static const QString folder = QString::fromStdString(fuzzScratchFolder());
     static FuzzProjectSystem system;
-    const QString path = dir.path() + QStringLiteral("/input.vzp");
+    const QString path = folder + QStringLiteral("/input.vzp");
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     try {
         system.openSolution(path);
-        const QString copy = dir.path() + QStringLiteral("/copy.vzp");
+        const QString copy = folder + QStringLiteral("/copy.vzp");
         if (system.saveSolutionAs(system.root(), copy))
             system.openSolution(copy);
         for (const QString &configuration : system.getConfigurationNames(system.root(), 7))

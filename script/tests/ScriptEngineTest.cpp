@@ -410,6 +410,23 @@ TEST_F(Engine, FailedCompileLeavesNothingBehind)
     EXPECT_EQ(eval("new Function('a', 'b', 'return a + b').length"), "2");
 }
 
+TEST_F(Engine, CompilerMadeNamesStayApartInAContextAndAreTakenAgainByANewOne)
+{
+    // for-in enumerators and replaced declarations get names of their own; atoms live as long as the
+    // program, so another context must take the same names again instead of adding new ones
+    const char *source = "var o = {a: 1, b: 2}, s = '', t = '';"
+                         "for (var k in o) { eval('for (var j in o) t += j'); s += k; }"
+                         "function f() { return 1; } function f() { return 2; } s + t + f()";
+    EXPECT_EQ(eval(source), "ababab2");
+    const size_t atoms = ESAtom::count();
+    for (int i = 0; i < 3; ++i) {
+        ESContext *other = ESContext::create();
+        EXPECT_EQ(completionText(other, other->evaluate(QString::fromUtf8(source))).toStdString(), "ababab2");
+        delete other;
+    }
+    EXPECT_EQ(ESAtom::count(), atoms);
+}
+
 TEST_F(Engine, DeepNestingIsASyntaxError)
 {
     std::string deep(5000, '(');

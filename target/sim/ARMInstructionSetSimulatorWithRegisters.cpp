@@ -13,7 +13,7 @@ constexpr std::uint32_t flagBitQ = 0x08000000u;
 ARMInstructionSetSimulatorWithRegisters::ARMInstructionSetSimulatorWithRegisters(ARMRegisters *registers,
                                                                                  unsigned architecture,
                                                                                  unsigned core)
-    : ARMInstructionSetSimulator(architecture, core), registers(registers), decodeCache(2048)
+    : ARMInstructionSetSimulator(architecture, core), registers(registers)
 {
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -251,7 +252,8 @@ public:
 
 private:
     // Classified instructions by encoding (a record depends only on the encoding and the decoder's
-    // architecture), so that code run again is not classified again.
+    // architecture), so that code run again is not classified again. Held in the object: a simulator
+    // made again in the same place (the fuzz target makes one per input) costs no new memory.
     struct CachedInstruction
     {
         std::uint32_t encoding = 0;
@@ -259,7 +261,7 @@ private:
         ARMDecodedInstruction record;
     };
     const ARMDecodedInstruction &classified(std::uint8_t kind, std::uint32_t encoding);
-    std::vector<CachedInstruction> decodeCache;
+    std::array<CachedInstruction, 2048> decodeCache{};
 
     void setBit(std::uint32_t bit, std::uint32_t condition);
     std::uint32_t thumbBit() const;

@@ -121,6 +121,16 @@ TEST_F(FormatTest, TerminalShowsTheFirst1023CharactersAndCountsAll)
     EXPECT_EQ(lastResult, 2000);
     ASSERT_EQ(shown.size(), 1023u);
     EXPECT_EQ(shown, std::string(1023, ' '));
+
+    EXPECT_EQ(printed("%-1500d|", 7), "7" + std::string(1022, ' '));
+    EXPECT_EQ(lastResult, 1501);
+    EXPECT_EQ(printed("%.1500d", 5), std::string(1023, '0'));
+    EXPECT_EQ(lastResult, 1500);
+    // widths of a mebibyte: counted to the last character, %n after them included
+    std::uint32_t at = memory.allocate(8);
+    EXPECT_EQ(printed("ab%1048576s%-1048576d%n", "x", 3, at), "ab" + std::string(1021, ' '));
+    EXPECT_EQ(lastResult, 2 + 2 * 1048576);
+    EXPECT_EQ(memory.readValue(at, 4), 2u + 2 * 1048576);
 }
 
 TEST_F(FormatTest, FloatArgumentRequestsReadFourByteDoubles)

@@ -6,7 +6,8 @@
 // The two inherited pipe ends of the server. Reads and writes wait in rounds of at most 1 ms; one
 // that has waited 10 000 rounds without moving a byte, or whose other end has gone, fails. A failed
 // write fails every further write until the next request begins, so a reply nobody takes ends its
-// request at once.
+// request at once. The byte operations are virtual so that the request stream can come from memory
+// (the fuzz target and the tests).
 class QuellinPipe
 {
 public:
@@ -14,17 +15,18 @@ public:
     static constexpr int idleRoundLimit = 10000;
 
     QuellinPipe(int readFd, int writeFd) : m_readFd(readFd), m_writeFd(writeFd) {}
+    virtual ~QuellinPipe() = default;
 
     // Bytes waiting on the request pipe now; -1 when the writer has closed it and nothing waits.
-    long available();
+    virtual long available();
     // All n bytes, or false with failure() telling why.
-    bool read(void *buffer, std::size_t n);
+    virtual bool read(void *buffer, std::size_t n);
     bool readU8(std::uint8_t &v) { return read(&v, 1); }
     bool readU16(std::uint16_t &v);
     bool readU32(std::uint32_t &v);
 
     // False once a write of the current request has failed.
-    bool write(const void *bytes, std::size_t n);
+    virtual bool write(const void *bytes, std::size_t n);
     bool writeU8(std::uint8_t v) { return write(&v, 1); }
     bool writeU16(std::uint16_t v);
     bool writeU32(std::uint32_t v);

@@ -69,7 +69,7 @@ int QuellinServer::serve()
             if (waiting < 0)
                 return 1;
             if (waiting == 0) {
-                for (int i = 0; i < stepsPerPeek && m_sim.isRunning(); ++i)
+                for (int i = 0; i < m_stepsPerPeek && m_sim.isRunning(); ++i)
                     runStep();
                 continue;
             }
@@ -378,7 +378,7 @@ bool QuellinServer::writeDebugComms()
             return false;
         // a target that never takes its words does not keep the server from the pipe for good
         for (std::uint32_t steps = 0; !given_up && m_sim.toTargetFull; ++steps) {
-            if (steps == debugCommsStepLimit)
+            if (steps == m_debugCommsStepLimit)
                 given_up = true;
             else
                 waitStep();
@@ -399,21 +399,26 @@ bool QuellinServer::readDebugComms()
         return false;
     if (!writeState())
         return true;
-    bool given_up = false;
     for (std::uint32_t i = 0; i < count && !m_pipe.replyFailed(); ++i) {
-        for (std::uint32_t steps = 0; !given_up && !m_sim.toHostFull; ++steps) {
-            if (steps == debugCommsStepLimit)
-                given_up = true;
-            else
-                waitStep();
+        std::uint32_t steps = 0;
+        while (!m_sim.toHostFull && steps < m_debugCommsStepLimit) {
+            waitStep();
+            ++steps;
         }
-        // words the target never sent read as 0
-        std::uint32_t word = 0;
-        if (!given_up) {
-            word = m_sim.toHostWord;
-            m_sim.toHostFull = false;
+        if (!m_sim.toHostFull) {
+            // words the target never sent read as 0: the rest of the reply goes out in pieces, so a
+            // huge count costs the bytes it asks for, not a round per word
+            const std::vector<std::uint8_t> zeros(std::size_t(std::min(count - i, blockPiece / 4)) * 4, 0);
+            for (std::uint32_t left = count - i; left > 0;) {
+                const std::uint32_t n = std::min(left, blockPiece / 4);
+                if (!m_pipe.write(zeros.data(), std::size_t(n) * 4))
+                    break;
+                left -= n;
+            }
+            return true;
         }
-        m_pipe.writeU32(word);
+        m_sim.toHostFull = false;
+        m_pipe.writeU32(m_sim.toHostWord);
     }
     return true;
 }

@@ -23,9 +23,11 @@ public:
 
     // Steps a debug comms transfer may wait for the target before the rest of it is given up.
     static constexpr std::uint32_t debugCommsStepLimit = 20000000;
+    void setDebugCommsStepLimit(std::uint32_t steps) { m_debugCommsStepLimit = steps; }
     // Steps run between two looks at the pipe while running: a request waits some 0.1 ms at most,
     // and the look costs the run little.
     static constexpr int stepsPerPeek = 1000;
+    void setStepsPerPeek(int steps) { m_stepsPerPeek = steps; }
 
     struct Command
     {
@@ -86,4 +88,6 @@ private:
     QuellinPipe &m_pipe;
     const char *m_program;
     bool m_quit = false;
+    std::uint32_t m_debugCommsStepLimit = debugCommsStepLimit;
+    int m_stepsPerPeek = stepsPerPeek;
 };

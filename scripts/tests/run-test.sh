@@ -17,6 +17,7 @@ SH
 cat > "$work/bin/cmake" <<'SH'
 #!/usr/bin/env bash
 echo "cmake $*"
+if [ "$1" = --build ]; then for i in 1 2 3; do echo "[$i/3] Building CXX object step$i.o"; done; fi
 if [ "${FAIL_BUILD:-}" = 1 ] && [ "$1" = --build ]; then echo "compile error in x.cpp" >&2; exit 2; fi
 SH
 chmod +x "$work/top/scripts/"* "$work/bin/cmake"
@@ -40,5 +41,13 @@ check 'printf "%s\n" "$out" | grep -q "^Building ... failed (exit status 2)$"'
 check 'printf "%s\n" "$out" | grep -q "$log"'
 check 'printf "%s\n" "$out" | grep -q "compile error in x.cpp"'
 check '! printf "%s\n" "$out" | grep -q "main job"'
-echo "$((10 - fails)) passed, $fails failed"
+# On a terminal the build's line counts the steps done, and ends as one line.
+out=$(PATH="$work/bin:$PATH" script -qec "$work/top/scripts/run" /dev/null | tr -d '\033')
+check 'printf "%s" "$out" | grep -q "Building ... 2 of 3 steps"'
+check 'printf "%s\n" "$out" | grep -q "Building ... done"'
+out=$(FAIL_BUILD=1 PATH="$work/bin:$PATH" script -qec "$work/top/scripts/run" /dev/null | tr -d '\033' || true)
+check 'printf "%s\n" "$out" | grep -q "Building ... failed (exit status 2)"'
+check 'printf "%s\n" "$out" | grep -q "$log"'
+check '! printf "%s\n" "$out" | grep -q "main job"'
+echo "$((15 - fails)) passed, $fails failed"
 [ "$fails" -eq 0 ]

@@ -19,6 +19,7 @@ if(KESTRUN_FUZZ)
 endif()
 
 set(KESTRUN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+include(${CMAKE_CURRENT_LIST_DIR}/KestrunArmPrograms.cmake)
 set(KESTRUN_STAGE_DIR ${CMAKE_BINARY_DIR}/stage CACHE INTERNAL "Installation layout inside the build folder")
 set(KESTRUN_LAYOUT_DIRS bin targets packages samples html lib include gcc/bin)
 set(KESTRUN_TOOL_LINKS cc1 cc1plus as ld ar objcopy)
@@ -90,9 +91,13 @@ function(kestrun_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   if(KESTRUN_SANITIZE)
-    # The libraries a test program checks carry both sanitizers; its own sources (assertions and
-    # fixtures) carry AddressSanitizer only, which halves their compile time.
+    # The libraries a test program checks carry both sanitizers and full debug information; its own
+    # sources (assertions and fixtures) carry AddressSanitizer and line tables only, which halves
+    # their compile time. KESTRUN_TEST_DEBUG_INFO gives them full debug information again.
     target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+    if(NOT KESTRUN_TEST_DEBUG_INFO)
+      target_compile_options(${name} PRIVATE -g1)
+    endif()
   endif()
   target_compile_definitions(${name} PRIVATE
     KESTRUN_STAGE_DIR="${KESTRUN_STAGE_DIR}"

@@ -4,7 +4,7 @@
 #include "debuginfo/DwarfDebuggingInformationEntry.h"
 #include "debuginfo/DwarfInformation.h"
 #include "debuginfo/ElfDwarfFile.h"
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // load the GUI library.
 #include "foundation/PropertyValue.h"
 
-#include "ui/base/ColorText.h"
+#include "foundation/ColorText.h"
 
 #include <QColor>
 #include <QFont>

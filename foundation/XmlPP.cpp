@@ -2,7 +2,7 @@
 
 #include "foundation/DepthGuard.h"
 #include "foundation/XMLDocument.h"
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
 #include "foundation/SimplePropertyValue.h"
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 
 #include <QDir>
 

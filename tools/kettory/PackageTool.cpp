@@ -5,7 +5,7 @@
 #include "tools/common/ArgParse.h"
 #include "tools/common/ToolIdentity.h"
 #include "tools/common/ToolMessages.h"
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -7,7 +7,7 @@
 #include "tools/common/ToolIdentity.h"
 #include "tools/common/ToolMessages.h"
 #include "tools/orvith/RegisterHeader.h"
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 #include "ui/settings/EnvironmentSettings.h"
 
 #include <QSaveFile>

@@ -2,7 +2,7 @@
 
 #include "debuginfo/MemoryMap.h"
 #include "foundation/Numbers.h"
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 
 #include <QDate>
 #include <QFileInfo>

@@ -13,7 +13,7 @@
 #include "tools/common/ToolMessages.h"
 #include "tools/common/ToolIdentity.h"
 #include "tools/tessick/TessickBuilder.h"
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 

@@ -1,6 +1,6 @@
 #include "ui/base/DisplayPixmap.h"
 
-#include "ui/base/ColorText.h"
+#include "foundation/ColorText.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #include "ui/dialogs/AboutDialog.h"
 
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 #include "ui/dialogs/DialogIcons.h"
 
 #include <QFontMetrics>

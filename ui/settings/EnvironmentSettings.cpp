@@ -3,7 +3,7 @@
 #include "foundation/Macros.h"
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/KestrunEnvironmentSettings.h"
 

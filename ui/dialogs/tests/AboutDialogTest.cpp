@@ -1,4 +1,4 @@
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 #include "ui/dialogs/AboutDialog.h"
 
 #include "DialogTestSupport.h"

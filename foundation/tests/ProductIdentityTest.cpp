@@ -1,4 +1,4 @@
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 
 #include <cstdio>
 #include <cstring>

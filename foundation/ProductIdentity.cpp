@@ -1,4 +1,4 @@
-#include "ui/base/ProductIdentity.h"
+#include "foundation/ProductIdentity.h"
 
 const char *productName() { return "Kestrun for ARM"; }
 const char *productShortName() { return "Kestrun"; }

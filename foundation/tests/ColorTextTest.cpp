@@ -1,4 +1,4 @@
-#include "ui/base/ColorText.h"
+#include "foundation/ColorText.h"
 
 #include <gtest/gtest.h>
 

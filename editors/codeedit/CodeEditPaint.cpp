@@ -174,10 +174,10 @@ void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
 
     const QString shown = displayText(line ? line->text : QString(), m_whitespaceVisible, options.tabSize);
     const int units = int(shown.size());
-    char16_t *out = codeEditParseBuffer(CodeEditParser::outputBound(units));
+    char16_t *out = codeEditParseBuffer(int(CodeEditParser::outputBound(units)));
     if (m_parser && line) {
         m_parser->setState(line->state < 0 ? 0 : line->state);
-        m_parser->parseLine(reinterpret_cast<const char16_t *>(shown.utf16()), out);
+        m_parser->parseLine(reinterpret_cast<const char16_t *>(shown.utf16()), shown.size(), out);
     } else {
         std::copy(shown.utf16(), shown.utf16() + units, out);
         out[units] = 0;

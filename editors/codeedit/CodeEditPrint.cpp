@@ -71,10 +71,10 @@ void CodeEdit::printPage(int page)
         }
         if (m_parser)
             m_buffer.updateStates(index);
-        char16_t *out = codeEditParseBuffer(CodeEditParser::outputBound(int(text.size())));
+        char16_t *out = codeEditParseBuffer(int(CodeEditParser::outputBound(text.size())));
         if (m_parser) {
             m_parser->setState(qMax(0, line->state));
-            m_parser->parseLine(reinterpret_cast<const char16_t *>(text.utf16()), out);
+            m_parser->parseLine(reinterpret_cast<const char16_t *>(text.utf16()), text.size(), out);
         } else {
             std::copy(text.utf16(), text.utf16() + text.size(), out);
             out[text.size()] = 0;

@@ -251,17 +251,10 @@ int QCodeBuffer::parseState(int line, int startState)
 {
     const QString &t = m_lines[line].text;
     const int units = int(t.size());
-    char16_t *out = codeEditParseBuffer(CodeEditParser::outputBound(units));
+    char16_t *out = codeEditParseBuffer(int(CodeEditParser::outputBound(units)));
     m_parser->setState(startState);
     ++m_parsedLines;
-    if (!t.contains(QChar(0))) {
-        m_parser->parseLine(reinterpret_cast<const char16_t *>(t.utf16()), out);
-    } else {
-        // A NUL is text: the parser, which stops at 0, sees a stand-in.
-        QString copy = t;
-        copy.replace(QChar(0), QChar(0xFFFD));
-        m_parser->parseLine(reinterpret_cast<const char16_t *>(copy.utf16()), out);
-    }
+    m_parser->parseLine(reinterpret_cast<const char16_t *>(t.utf16()), t.size(), out);
     return m_parser->state();
 }
 

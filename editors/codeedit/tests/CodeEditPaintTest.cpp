@@ -51,12 +51,13 @@ void saveScreen(QWidget *w, const QString &name)
 class OutOfRangeParser : public CodeEditParser
 {
 public:
-    char16_t *parseLine(const char16_t *in, char16_t *out) override
+    using CodeEditParser::parseLine;
+    char16_t *parseLine(const char16_t *in, qsizetype length, char16_t *out) override
     {
         *out++ = Mark;
         *out++ = 12;
-        while (in && *in)
-            *out++ = *in++;
+        for (qsizetype i = 0; in && i < length; ++i)
+            *out++ = in[i];
         *out++ = 0;
         return out;
     }

@@ -15,11 +15,12 @@ class RecordingParser : public TestParser
 public:
     QStringList lines;
     QList<int> states;
-    char16_t *parseLine(const char16_t *in, char16_t *out) override
+    using CodeEditParser::parseLine;
+    char16_t *parseLine(const char16_t *in, qsizetype length, char16_t *out) override
     {
-        lines << QString::fromUtf16(in);
+        lines << QString::fromUtf16(in, length);
         states << m_state;
-        return TestParser::parseLine(in, out);
+        return TestParser::parseLine(in, length, out);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "editors/codeedit/CodeEditParser.h"
 
+#include <string>
+
 // A small C-like colouring parser for the tests: block comments (state 1), line comments,
 // double-quoted strings, numbers, keywords from the list and punctuation.
 class TestParser : public CodeEditParser
@@ -13,8 +15,15 @@ public:
                                  QStringLiteral("void"), QStringLiteral("char")};
     }
 
-    char16_t *parseLine(const char16_t *in, char16_t *out) override
+    using CodeEditParser::parseLine;
+    char16_t *parseLine(const char16_t *line, qsizetype length, char16_t *out) override
     {
+        // Works on a 0-terminated copy; a NUL of the text reads as another character.
+        std::u16string copy(line ? line : u"", line ? size_t(length) : 0);
+        for (char16_t &c : copy)
+            if (c == 0)
+                c = 0xFFFD;
+        const char16_t *in = line ? copy.c_str() : nullptr;
         int cls = 0;
         auto mark = [&](int k) {
             *out++ = Mark;

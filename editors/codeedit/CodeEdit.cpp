@@ -114,6 +114,13 @@ void CodeEdit::updateFontMetrics()
         m_ascent = qMax(m_ascent, fm.ascent());
     }
     m_charWidth = qMax(1, QFontMetrics(m_mainFont).horizontalAdvance(QLatin1Char(' ')));
+    // Runs are drawn as text: a font whose advance is not a whole pixel gets the difference as
+    // letter spacing, so every glyph stays in its cell.
+    for (QFont &f : m_styleFonts) {
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+        const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char(' '));
+        f.setLetterSpacing(QFont::AbsoluteSpacing, m_charWidth - advance);
+    }
 }
 
 void CodeEdit::setColorScheme(const CodeEditColorScheme &scheme)

@@ -1,5 +1,7 @@
 #include "CodeEditTestSupport.h"
 
+#include "editors/codeedit/LineTracker.h"
+
 #include <QSignalSpy>
 
 namespace {
@@ -217,4 +219,25 @@ TEST(CodeEditEditing, TransactionNamesByKind)
     EXPECT_EQ(CodeEdit::transactionName(19), QStringLiteral("Template Expansion"));
     EXPECT_EQ(CodeEdit::transactionName(24), QStringLiteral("Macro"));
     EXPECT_EQ(CodeEdit::transactionName(-1), QStringLiteral("Macro"));
+}
+
+TEST(CodeEditEditing, LineTrackersFollowTheEditorsLineChanges)
+{
+    ShownEditor shown;
+    CodeEdit *e = shown.edit;
+    e->setText(QStringLiteral("a\nb\nc\nd\ne"));
+    FileLineTracker trackers(false);
+    const Path file("/src/main.c");
+    QObject::connect(e, &CodeEdit::numberOfLinesChanged, &trackers,
+                     [&](int line, int delta) { trackers.changed(file, line, delta); });
+    trackers.track(file, 4);  // "d", counted from 1
+    trackers.track(file, 2);
+    e->setCaret({0, 1});
+    pressKey(e, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(trackers.currentLine(file, 4), 5);
+    e->removeText({1, 0}, {3, 0}, true);  // the lines "", "b" go
+    EXPECT_EQ(trackers.currentLine(file, 4), 3);
+    EXPECT_EQ(trackers.currentLine(file, 2), -1);
+    e->undo();
+    EXPECT_EQ(trackers.currentLine(file, 4), 5);
 }

@@ -1,6 +1,8 @@
 #include "CodeEditTestSupport.h"
 
 #include "TestParser.h"
+#include "editors/codeedit/CodeEditKeywordParsers.h"
+#include "editors/codeedit/CodeEditLanguageParsers.h"
 
 #include <QDir>
 #include <QImage>
@@ -232,4 +234,48 @@ TEST(CodeEditPaint, BuiltInSchemes)
     EXPECT_TRUE(hasColour(grabbed(shown.edit), cells(shown.edit, 2, 0, 10), navy));
     EXPECT_TRUE(hasColour(grabbed(shown.edit), cells(shown.edit, 0, 0, 4), QColor(0xff, 0xff, 0x00)));
     CodeEdit::setColorScheme(before);
+}
+
+TEST(CodeEditPaint, LanguageParsersColourTheirText)
+{
+    CodeEditCParser c;
+    CodeEditAssemblyParser assembly;
+    CodeEditXMLParser xml;
+    const struct
+    {
+        CodeEditParser *parser;
+        const char *screen;
+        QString text;
+        int line, from, to;  // cells that must show the colour
+        QColor colour;
+    } cases[] = {
+        {&c, "codeedit-c-colouring",
+         QStringLiteral("#include <stdio.h>\n\n/* Prints a greeting. */\nint main(void)\n{\n\tprintf(\"hello, %d\\n\", 42);"
+                        "\n\treturn 0; // done\n}\n"),
+         3, 0, 3, navy},
+        {&assembly, "codeedit-assembly-colouring",
+         QStringLiteral("\t.syntax unified\n\t.thumb\nreset:\n\tldr r0, =0x20000000  @ stack top\n\tmov sp, r0\n"
+                        "\tbl main\nloop:\tb loop\n"),
+         3, 2, 5, navy},
+        {&xml, "codeedit-xml-colouring",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- memory map -->\n<memory name=\"flash\" "
+                        "start=\"0x0\">\n  <region size=\"0x1000\"/>\n</memory>\n"),
+         2, 1, 7, QColor(0x80, 0x00, 0x80)},
+    };
+    for (const auto &k : cases) {
+        ShownEditor shown(QSize(520, 200));
+        CodeEdit *e = shown.edit;
+        e->options.tabSize = 4;
+        e->setParser(k.parser);
+        e->setText(k.text);
+        e->setLineNumberMode(1);
+        e->options.columnGuides = {40};
+        shown.window.activateWindow();
+        e->setFocus();
+        e->setSelection({2, 0}, {3, 6});
+        QApplication::processEvents();
+        const QImage img = grabbed(e);
+        saveScreen(e, QString::fromLatin1(k.screen));
+        EXPECT_TRUE(hasColour(img, cells(e, k.line, k.from, k.to), k.colour)) << k.screen;
+    }
 }

@@ -121,6 +121,8 @@ void CodeEdit::updateFontMetrics()
         const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char(' '));
         f.setLetterSpacing(QFont::AbsoluteSpacing, m_charWidth - advance);
     }
+    for (int i = 0; i < 8; ++i)
+        m_rawFonts[i] = QRawFont::fromFont(m_styleFonts[i]);
 }
 
 void CodeEdit::setColorScheme(const CodeEditColorScheme &scheme)
@@ -135,7 +137,7 @@ void CodeEdit::setDragDropEnabled(bool on)
     if (s_dragDropEnabled == on)
         return;
     s_dragDropEnabled = on;
-    update();
+    updateText();
 }
 
 void CodeEdit::setMarginsEnabled(bool on) { s_marginsEnabled = on; }
@@ -150,7 +152,7 @@ void CodeEdit::setIconGutterWidth(int width)
         return;
     m_iconGutterWidth = width;
     updateVisibleCounts();
-    update();
+    updateText();
 }
 
 void CodeEdit::setLineNumberMode(int mode)
@@ -159,7 +161,7 @@ void CodeEdit::setLineNumberMode(int mode)
         return;
     m_lineNumberMode = mode;
     updateVisibleCounts();
-    update();
+    updateText();
 }
 
 void CodeEdit::setErrorHighlightMode(int mode)
@@ -167,7 +169,7 @@ void CodeEdit::setErrorHighlightMode(int mode)
     if (m_errorHighlightMode == mode)
         return;
     m_errorHighlightMode = mode;
-    update();
+    updateText();
 }
 
 bool CodeEdit::canToggleBreakpointEnable()
@@ -192,7 +194,7 @@ void CodeEdit::setSelection(const QCodeBufferPosition &anchor, const QCodeBuffer
     m_selection[1] = anchor.column;
     m_selection[2] = end.line;
     m_selection[3] = end.column;
-    update();
+    updateText();
 }
 
 QString CodeEdit::selectedText() const
@@ -223,7 +225,7 @@ void CodeEdit::setBookmark(int line)
     if (line < 0 || line >= lineCount())
         return;
     m_buffer.setFlags(line, m_buffer.flags(line) | BookmarkFlag);
-    update();
+    updateText();
 }
 
 void CodeEdit::clearBookmark(int line)
@@ -231,7 +233,7 @@ void CodeEdit::clearBookmark(int line)
     if (line < 0 || line >= lineCount())
         return;
     m_buffer.setFlags(line, m_buffer.flags(line) & ~BookmarkFlag);
-    update();
+    updateText();
 }
 
 int CodeEdit::lineMarkKind(int, QCodeLine *) { return 1; }

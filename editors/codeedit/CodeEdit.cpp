@@ -76,6 +76,7 @@ CodeEdit::CodeEdit(QWidget *parent, const char *, Qt::WindowFlags f) : QFrame(pa
     m_scrollCorner = new QFrame(this);
     m_scrollCorner->setCursor(Qt::ArrowCursor);
     m_scrollCorner->setFixedSize(16, 16);
+    m_scrollCorner->setAutoFillBackground(true);
     m_scrollCorner->hide();
 
     m_blinkTimer.setSingleShot(true);

@@ -4,8 +4,8 @@
 // callgrind's host instructions per simulated instruction; a run with trace on and a breakpoint that
 // is never hit beside the plain run. Prints the figures, the ratios and the goals.
 //
-// Child mode: simulator_bench --run CONFIG ELF [--trace] runs the ELF on the simulator target in this
-// process to its verdict line and prints "instructions N seconds S trace-by-default yes|no".
+// Child mode: simulator_bench --run CONFIG ELF [--trace | --at-done] runs the ELF on the simulator
+// target in this process to its verdict line (or to "done") and prints its figures in one line.
 
 #include "target/sim/QuellinTargetInterface.h"
 
@@ -59,6 +59,8 @@ int runInProcess(int argc, char **argv)
     const QString configuration = QString::fromLocal8Bit(argv[2]);
     const QString elf = QString::fromLocal8Bit(argv[3]);
     const bool trace = argc > 4 && std::strcmp(argv[4], "--trace") == 0;
+    // Stopped by a breakpoint on "done" rather than by the UART's file: an exact count.
+    const bool atDone = argc > 4 && std::strcmp(argv[4], "--at-done") == 0;
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     setMacro(globalMacroMap(), QStringLiteral("TargetsDir"), QStringLiteral(BOARDS_DIR));
@@ -94,9 +96,13 @@ int runInProcess(int argc, char **argv)
             ElfDwarfFile image(Path(elf), false);
             target.download(&image, elf, true);
             const ElfSymbol *unreached = image.elfImage().findSymbol(QStringLiteral("unreached"));
-            if (!unreached)
-                throw HException("the program has no symbol unreached");
+            const ElfSymbol *done = image.elfImage().findSymbol(QStringLiteral("done"));
+            if (!unreached || !done)
+                throw HException("the program has no symbol unreached or done");
             target.reset(true, false);
+            if (atDone)
+                target.addBreakpoint(
+                    target.createBreakpoint(done->value() & ~1u, 2, 0, 0, 0, BreakpointFlag::Execute, false).release());
             if (trace) {
                 target.setTraceWrap(true);
                 target.setTraceEnabled(true);
@@ -106,15 +112,16 @@ int runInProcess(int argc, char **argv)
             }
             QElapsedTimer clock;
             clock.start();
-            watch.start();
+            if (!atDone)
+                watch.start();
             target.go();
             const double seconds = double(clock.nsecsElapsed()) / 1e9;
             watch.stop();
             QFile f(uart);
             if (!f.open(QIODevice::ReadOnly) || !f.readAll().startsWith("verdict: pass"))
                 throw HException("the run stopped before a passing verdict line");
-            std::printf("instructions %u seconds %.6f trace-by-default %s\n", target.executionCount(), seconds,
-                        traceByDefault ? "yes" : "no");
+            std::printf("instructions %u seconds %.6f trace-by-default %s counts %s\n", target.executionCount(),
+                        seconds, traceByDefault ? "yes" : "no", target.executionCounts().empty() ? "no" : "yes");
             target.disconnect();
         } catch (const HException &e) {
             std::fprintf(stderr, "simulator_bench: %s\n", e.message().c_str());
@@ -190,18 +197,20 @@ struct Child
     double instructions = -1;
     double seconds = -1;
     bool traceByDefault = false;
+    bool counted = false; // execution counts were kept
 };
 
 Child parseChild(const QByteArray &out)
 {
     Child c;
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("instructions (\\d+) seconds ([0-9.]+) trace-by-default (yes|no)"))
+        QRegularExpression(QStringLiteral("instructions (\\d+) seconds ([0-9.]+) trace-by-default (yes|no) counts (yes|no)"))
             .match(QString::fromLatin1(out));
     if (m.hasMatch()) {
         c.instructions = m.captured(1).toDouble();
         c.seconds = m.captured(2).toDouble();
         c.traceByDefault = m.captured(3) == QLatin1String("yes");
+        c.counted = m.captured(4) == QLatin1String("yes");
     }
     return c;
 }
@@ -223,13 +232,25 @@ Child runChild(const char *self, const char *configuration, const QString &elf, 
     return c;
 }
 
+// The fastest of runs (the machine may be shared).
+Child bestChild(int runs, const char *self, const char *configuration, const QString &elf, bool trace)
+{
+    Child best = runChild(self, configuration, elf, trace);
+    for (int i = 1; i < runs; ++i) {
+        const Child c = runChild(self, configuration, elf, trace);
+        if (c.seconds < best.seconds)
+            best = c;
+    }
+    return best;
+}
+
 // Host instructions (callgrind's "Collected") of a child run, with the child's own figures.
 double callgrind(const char *self, const char *configuration, const QString &elf, Child *child)
 {
     QProcess p;
     p.start(QStringLiteral("valgrind"), {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
                                          QString::fromLocal8Bit(self), QStringLiteral("--run"),
-                                         QLatin1String(configuration), elf});
+                                         QLatin1String(configuration), elf, QStringLiteral("--at-done")});
     if (!p.waitForStarted(10000) || !p.waitForFinished(-1))
         return -1;
     *child = parseChild(p.readAllStandardOutput());
@@ -289,8 +310,8 @@ int main(int argc, char **argv)
         const QString emulatedElf = programPath(board.emulated, fullPasses);
         std::printf("== %s (%s)\n", board.title, board.note);
 
-        const Child count = runChild(argv[0], board.configuration, elf, false);
-        const Child traced = runChild(argv[0], board.configuration, elf, true);
+        const Child count = bestChild(2, argv[0], board.configuration, elf, false);
+        const Child traced = bestChild(2, argv[0], board.configuration, elf, true);
         const Timed ours = best(2, ambrel,
                                 {QStringLiteral("-target"), QStringLiteral("sim"), QStringLiteral("-solution"),
                                  QStringLiteral(WORKLOAD_SOLUTION), QStringLiteral("-project"),
@@ -330,10 +351,14 @@ int main(int argc, char **argv)
         else
             std::printf("  host instructions per guest instruction: n/a (valgrind did not run)\n");
         const double traceRatio = traced.seconds / count.seconds;
-        std::printf("  trace on + a breakpoint never hit / plain run (trace %s by default): %.3f s / %.3f s = %.2fx   "
-                    "(goal <= %.1fx: %s)\n\n",
-                    count.traceByDefault ? "on" : "off", traced.seconds, count.seconds, traceRatio, goalTraceRatio,
-                    verdictMark(traceRatio <= goalTraceRatio));
+        std::printf("  trace on + a breakpoint never hit / plain run (plain run: trace %s, execution counts %s): "
+                    "%.3f s / %.3f s = %.2fx   (goal <= %.1fx: %s)\n",
+                    count.traceByDefault ? "on" : "off", count.counted ? "on" : "off", traced.seconds, count.seconds,
+                    traceRatio, goalTraceRatio, verdictMark(traceRatio <= goalTraceRatio));
+        // The target's trace interface switches the trace only.
+        std::printf("  execution counts switched on for the trace run: n/a (the simulator target has no switch for "
+                    "them; they stay as the core leaves them: %s)\n\n",
+                    traced.counted ? "on" : "off");
         std::fflush(stdout);
     }
     return 0;

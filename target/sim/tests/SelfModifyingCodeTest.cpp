@@ -63,7 +63,7 @@ struct BoardSession : Session
     void runToHalt(const QString &elf)
     {
         download(elf);
-        target.removeAllBreakpoints();
+        target.breakpointSet().removeAll(false);
         breakAt(symbol("halt"));
         target.reset(true, false);
         ASSERT_TRUE(goOn());

@@ -23,11 +23,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -80,16 +82,33 @@ int runInProcess(int argc, char **argv)
     {
         QuellinTargetInterface target;
         target.bindToProject(project, configuration);
-        QTimer watch;
-        watch.setInterval(20);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            QFile f(uart);
-            if (!f.open(QIODevice::ReadOnly))
-                return;
-            const QByteArray text = f.readAll();
-            if (text.contains("passes") && text.endsWith('\n'))
-                target.stop(false);
+        // Another thread watches the file and asks for the stop, so the event loop has no timer to run.
+        std::atomic<bool> watching{false}, finished{false};
+        std::thread watcher([&] {
+            while (!finished) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (!watching)
+                    continue;
+                QFile f(uart);
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray text = f.readAll();
+                if (text.contains("passes") && text.endsWith('\n')) {
+                    watching = false;
+                    target.stop(false);
+                }
+            }
         });
+        struct Join
+        {
+            std::atomic<bool> &finished;
+            std::thread &thread;
+            ~Join()
+            {
+                finished = true;
+                thread.join();
+            }
+        } join{finished, watcher};
         try {
             target.connect();
             const bool traceByDefault = target.traceEnabled();
@@ -112,11 +131,10 @@ int runInProcess(int argc, char **argv)
             }
             QElapsedTimer clock;
             clock.start();
-            if (!atDone)
-                watch.start();
+            watching = !atDone;
             target.go();
             const double seconds = double(clock.nsecsElapsed()) / 1e9;
-            watch.stop();
+            watching = false;
             QFile f(uart);
             if (!f.open(QIODevice::ReadOnly) || !f.readAll().startsWith("verdict: pass"))
                 throw HException("the run stopped before a passing verdict line");
@@ -289,6 +307,10 @@ int main(int argc, char **argv)
     if (argc >= 4 && std::strcmp(argv[1], "--run") == 0)
         return runInProcess(argc, argv);
 
+    // ambrel and the children keep their settings out of the user's.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+
     const std::vector<Board> boards = {
         {"Cortex-M3 Thumb-2", "Cortex-M3", "cm3", "cm3", {QStringLiteral("-M"), QStringLiteral("lm3s6965evb")},
          "the same ELF on both sides"},
@@ -300,7 +322,7 @@ int main(int argc, char **argv)
     const QStringList single = oneInstructionMode();
     const QString ambrel = QStringLiteral(AMBREL_PROGRAM);
     std::printf("workload: linked list, matrices, state machine, CRC-16; -O1; %d passes; whole processes timed "
-                "from start to the verdict line (best of 3; ours best of 2)\n",
+                "from start to the verdict line (best of 3)\n",
                 fullPasses);
     std::printf("qemu one instruction per block: %s\n\n", qPrintable(single.join(QLatin1Char(' '))));
     std::fflush(stdout);
@@ -312,7 +334,7 @@ int main(int argc, char **argv)
 
         const Child count = bestChild(2, argv[0], board.configuration, elf, false);
         const Child traced = bestChild(2, argv[0], board.configuration, elf, true);
-        const Timed ours = best(2, ambrel,
+        const Timed ours = best(3, ambrel,
                                 {QStringLiteral("-target"), QStringLiteral("sim"), QStringLiteral("-solution"),
                                  QStringLiteral(WORKLOAD_SOLUTION), QStringLiteral("-project"),
                                  QStringLiteral("Workload"), QStringLiteral("-config"),

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-using namespace ADIv5;
+using namespace JTAGDAP;
 
 namespace adiv5_bits {
 

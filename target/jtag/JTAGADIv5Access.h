@@ -9,7 +9,7 @@
 // (split at 4 KiB, where TAR stops incrementing) and the core registers through DCRSR/DCRDR. The
 // MEM-AP entries expect APACC in the instruction register and bank 0 of the MEM-AP selected.
 
-namespace ADIv5 {
+namespace JTAGDAP {
 constexpr std::uint8_t ABORT = 8;
 constexpr std::uint8_t DPACC = 0xA;
 constexpr std::uint8_t APACC = 0xB;

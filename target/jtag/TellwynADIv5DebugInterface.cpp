@@ -54,22 +54,22 @@ void TellwynADIv5DebugInterface::connect(std::uint32_t *idcode)
 void TellwynADIv5DebugInterface::powerUp()
 {
     JTAGEngine *e = m_engine;
-    selectAccessPort(ADIv5::DPACC);
-    if (!e->writeDPAP(e, ADIv5::CTRL_STAT, 0x50000032))
+    selectAccessPort(JTAGDAP::DPACC);
+    if (!e->writeDPAP(e, JTAGDAP::CTRL_STAT, 0x50000032))
         throw HException("Cannot set debug register");
     const Clock::time_point start = Clock::now();
     for (;;) {
         std::uint32_t status = 0;
-        if (!e->readDPAP(e, ADIv5::CTRL_STAT, 1, &status))
+        if (!e->readDPAP(e, JTAGDAP::CTRL_STAT, 1, &status))
             throw HException("Cannot get debug register");
         if ((status & 0xA0000000) == 0xA0000000)
             break;
         if (longerThan(start, 1000))
             throw HException("Cannot power up debug port");
     }
-    if (!e->writeDPAP(e, ADIv5::SELECT, 0))
+    if (!e->writeDPAP(e, JTAGDAP::SELECT, 0))
         throw HException("Cannot set debug register");
-    selectAccessPort(ADIv5::APACC);
+    selectAccessPort(JTAGDAP::APACC);
     writeUint32(DHCSR, (readUint32(DHCSR) & 0xFFFE) | 0xA05F0001);
     writeUint32(FP_CTRL, 3);
 }
@@ -86,7 +86,7 @@ std::uint32_t TellwynADIv5DebugInterface::idcode()
     m_engine->scanIR(m_engine, 0xE);
     const std::uint32_t id = m_engine->readDR32(m_engine);
     // the MEM-AP entries expect APACC in the instruction register
-    m_engine->scanIR(m_engine, ADIv5::APACC);
+    m_engine->scanIR(m_engine, JTAGDAP::APACC);
     return id;
 }
 

@@ -2,12 +2,12 @@
 
 #include "target/jtag/ARMDIDebugInterface.h"
 #include "target/jtag/ARMDebugInterface.h"
+#include "target/jtag/JTAGDeviceTable.h"
 #include "target/sim/StepSimulator.h"
 
 #include "debugger/breakpoints/JTAGBreakpointFactory.h"
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
-#include "foundation/XMLDocument.h"
 #include "script/ESContext.h"
 #include "script/ESValue.h"
 
@@ -92,48 +92,6 @@ std::uint32_t decimalSetting(const QString &text)
     bool ok = false;
     const uint v = text.trimmed().toUInt(&ok, 10);
     return ok ? v : 0;
-}
-
-bool parseHex(const char *text, std::uint32_t &value)
-{
-    if (!text)
-        return false;
-    QString t = QString::fromUtf8(text).trimmed();
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        t = t.mid(2);
-    bool ok = false;
-    value = t.toUInt(&ok, 16);
-    return ok;
-}
-
-QString elementText(const XMLNode *element)
-{
-    QString text;
-    for (const XMLNode *child = element->firstChild; child; child = child->nextSibling)
-        if (dynamic_cast<const XMLData *>(child) && child->name())
-            text += QString::fromUtf8(child->name());
-    return text.trimmed();
-}
-
-// The first "device" element, in document order, whose masked IDCODE matches.
-bool findDevice(const XMLElement *element, std::uint32_t idcode, QString &name)
-{
-    if (qstrcmp(element->name(), "device") == 0) {
-            std::uint32_t mask = 0xFFFFFFFF, id = 0;
-            const char *maskText = element->attribute("mask");
-            const bool maskOk = !maskText || !*maskText || parseHex(maskText, mask);
-            if (maskOk && parseHex(element->attribute("idcode"), id) && id == (idcode & mask)) {
-                const QString text = elementText(element);
-            if (!text.isEmpty()) {
-                name = text;
-                return true;
-            }
-        }
-    }
-    for (const XMLNode *child = element->firstChild; child; child = child->nextSibling)
-        if (const XMLElement *e = toXMLElement(child); e && findDevice(e, idcode, name))
-            return true;
-    return false;
 }
 
 unsigned stepArchitecture(int debugInterfaceType)
@@ -236,15 +194,8 @@ void ARMHardwareTargetInterface::identifyTarget()
     port().connect(identify ? &idcode : nullptr);
     if (!identify)
         return;
-    if (idcode == 0 || idcode == 0xFFFFFFFF)
-        throw HException("Cannot identify target.<p>Check JTAG connections and that the target is powered.");
-    QString name;
     const QString file = expandMacros(QStringLiteral("$(VeskDir)/bin/devices.xml"), globalMacros());
-    XMLDocument devices;
-    if (devices.load(file.toLocal8Bit().constData()) && devices.root)
-        findDevice(devices.root, idcode, name);
-    if (name.isEmpty())
-        name = QStringLiteral("Device ID: 0x") + QStringLiteral("%1").arg(idcode, 8, 16, QLatin1Char('0')).toUpper();
+    const QString name = jtagDeviceText(idcode, file);
     setDeviceId(name);
 }
 

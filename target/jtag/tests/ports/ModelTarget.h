@@ -8,6 +8,7 @@
 #include "target/jtag/tests/model/JtagChainModel.h"
 #include "target/jtag/tests/model/MpsseModel.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -55,6 +56,16 @@ public:
             disconnect();
     }
 
+    // Chain padding (post IR, pre IR, post DR, pre DR) in place of the project's.
+    void getJTAGConfig(JTAGConfig &config) override
+    {
+        TellwynARMTargetInterface::getJTAGConfig(config);
+        config.postIR = padding[0];
+        config.preIR = padding[1];
+        config.postDR = padding[2];
+        config.preDR = padding[3];
+    }
+
     void identifyTarget() override
     {
         JTAGConfig config;
@@ -76,4 +87,5 @@ public:
 
     MpsseModel mpsse;
     bool engineOpen = false;
+    std::array<std::uint32_t, 4> padding{};
 };

@@ -214,18 +214,24 @@ TEST_F(CortexM3Port, MemoryOfEveryWidthAndAlignmentAcrossTheTARWrap)
     EXPECT_FALSE(target->verifyBytes(a, std::uint32_t(big.size()), big.data()));
 }
 
-TEST_F(CortexM3Port, AReadUpToTheEndOfRAMIssuesNoReadBeyondIt)
+TEST_F(CortexM3Port, AReadMakesOneAPReadPerElementAndNoneBeyond)
 {
-    // the last read of each chunk comes from RDBUFF, so nothing past the region is touched
+    // the last read of each chunk comes from RDBUFF: a read of n words costs the MEM-AP what a write
+    // of n words costs, and nothing past the last word is read (a FIFO, a region's end)
     const std::uint32_t words[4] = {0x11111111, 0x22222222, 0x33333333, 0x44444444};
     target->writeUint32s(ramEnd - 16, 4, words);
+    unsigned before = cm3->apAccesses;
+    target->writeUint32s(ramEnd - 16, 4, words);
+    const unsigned writeCost = cm3->apAccesses - before;
     std::uint32_t back[4] = {};
+    before = cm3->apAccesses;
     EXPECT_EQ(failure([&] { target->readUint32s(ramEnd - 16, 4, back); }), "(no error)");
+    EXPECT_EQ(cm3->apAccesses - before, writeCost);
     EXPECT_EQ(std::memcmp(back, words, sizeof words), 0);
     std::uint8_t last = 0;
     EXPECT_EQ(failure([&] { target->readBytes(ramEnd - 1, 1, &last); }), "(no error)");
     EXPECT_EQ(last, 0x44);
-    // beyond it is an error, reported as such
+    // beyond it is an error, reported as such, and the next read works
     EXPECT_EQ(failure([&] { target->readUint32s(ramEnd, 1, back); }), "Error reading from memory");
     EXPECT_EQ(failure([&] { target->readUint32s(ramStart, 1, back); }), "(no error)");
 }

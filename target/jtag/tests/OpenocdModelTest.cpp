@@ -4,6 +4,7 @@
 #include "target/jtag/tests/model/RemoteBitbangServer.h"
 #include "target/jtag/tests/model/BoardLibrary.h"
 #include "target/jtag/tests/model/CortexM3TapModel.h"
+#include "target/jtag/tests/model/Arm7TdmiTapModel.h"
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 
@@ -172,4 +173,60 @@ TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCo
     EXPECT_TRUE(log.contains(QStringLiteral("0x20000010: cafef00d"))) << log.toStdString();
     if (qEnvironmentVariableIsSet("JTAGMODEL_SHOW_LOG"))
         std::fprintf(stderr, "%s\n", qPrintable(log));
+}
+
+TEST(OpenocdOverBitbang, Arm7tdmiHaltsStepsResumesAndReadsWhatTheCoreHolds)
+{
+    BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_BOARDS), QStringLiteral("Generic_ARM7TDMI")));
+    ASSERT_TRUE(board.ok()) << board.error().toStdString();
+    // mov r0,#0; add r0,r0,#1; b 4.
+    put32(board.memory(), 0, 0xE3A00000);
+    put32(board.memory(), 4, 0xE2800001);
+    put32(board.memory(), 8, 0xEAFFFFFD);
+    JtagChainModel chain;
+    Arm7TdmiTapModel &arm7 = chain.add(std::make_unique<Arm7TdmiTapModel>(board.memory()));
+    chain.addTap(5, 0);
+    chain.addTap(4, 0x3BA00477);
+    arm7.resetCore();
+    RemoteBitbangServer server(chain);
+    ASSERT_TRUE(server.start()) << server.error();
+    int code = 0;
+    const QString log = runOpenocd(
+        server,
+        threeTaps
+            + QStringLiteral("target create arm7.core arm7tdmi -chain-position arm7.cpu; init; "
+                             "halt; echo [capture {reg pc}]; echo [capture {reg r0}]; "
+                             "step; echo [capture {reg pc}]; echo [capture {reg r0}]; "
+                             "reg r1 0x12345678; mww 0x40000010 0xcafef00d; mwh 0x40000014 0xbeef; "
+                             "echo [capture {mdw 0x40000010 2}]; "
+                             "resume; sleep 20; halt; echo [capture {reg r0}]; echo [capture {reg pc}]; "
+                             "echo [capture {reg r1}]; echo [capture {reg cpsr}]"),
+        &code);
+    EXPECT_EQ(code, 0) << log.toStdString();
+    if (qEnvironmentVariableIsSet("JTAGMODEL_SHOW_LOG"))
+        std::fprintf(stderr, "%s\n", qPrintable(log));
+    std::lock_guard<std::recursive_mutex> lock(chain.mutex());
+    EXPECT_TRUE(arm7.inDebugState()) << log.toStdString();
+    // The registers at the last stop (openocd borrows some while the core is in debug state).
+    const std::uint32_t *w = arm7.entryRegisters().words;
+    EXPECT_EQ(lastRegister(log, QStringLiteral("r0")), w[0]) << log.toStdString();
+    EXPECT_EQ(lastRegister(log, QStringLiteral("pc")), w[15]);
+    EXPECT_EQ(lastRegister(log, QStringLiteral("cpsr")), w[16]);
+    EXPECT_EQ(lastRegister(log, QStringLiteral("r1")), 0x12345678u);
+    EXPECT_EQ(w[1], 0x12345678u);
+    EXPECT_EQ(arm7.debugEntries, 3u);
+    // The step executed exactly one instruction.
+    const QStringList pcs = registerValues(log, QStringLiteral("pc"));
+    const QStringList r0s = registerValues(log, QStringLiteral("r0"));
+    ASSERT_GE(pcs.size(), 2);
+    const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
+    const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
+    if (pc0 == 4)
+        EXPECT_TRUE(pc1 == 8 && r01 == r00 + 1) << log.toStdString();
+    else
+        EXPECT_TRUE(pc0 == 8 && pc1 == 4 && r01 == r00) << log.toStdString();
+    std::uint32_t m = 0;
+    ASSERT_TRUE(board.memory().read32(0x40000010, &m));
+    EXPECT_EQ(m, 0xCAFEF00Du);
+    EXPECT_TRUE(log.contains(QStringLiteral("0x40000010: cafef00d"))) << log.toStdString();
 }

@@ -2,6 +2,10 @@
 // protocol and what it reports must equal the model's own state.
 #include "target/jtag/tests/model/JtagChainModel.h"
 #include "target/jtag/tests/model/RemoteBitbangServer.h"
+#include "target/jtag/tests/model/BoardLibrary.h"
+#include "target/jtag/tests/model/CortexM3TapModel.h"
+
+#include "target/sim/include/QuellinMemoryInterface.h"
 
 #include "foundation/Process.h"
 
@@ -9,6 +13,10 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -59,4 +67,109 @@ TEST(OpenocdOverBitbang, ScanChainListsTheThreeIdcodes)
                                  QStringLiteral("cm3.dap=0x3ba00477")}))
         << log.toStdString();
     EXPECT_GE(server.connections(), 1u);
+}
+
+namespace {
+
+// The value openocd printed for "reg NAME" last.
+std::uint32_t lastRegister(const QString &log, const QString &name)
+{
+    const QRegularExpression re(QStringLiteral("\\b%1 \\(/32\\): (0x[0-9a-fA-F]+)").arg(name));
+    std::uint32_t v = 0xDEADDEAD;
+    for (auto it = re.globalMatch(log); it.hasNext();)
+        v = it.next().captured(1).toUInt(nullptr, 16);
+    return v;
+}
+
+QStringList registerValues(const QString &log, const QString &name)
+{
+    const QRegularExpression re(QStringLiteral("\\b%1 \\(/32\\): (0x[0-9a-fA-F]+)").arg(name));
+    QStringList values;
+    for (auto it = re.globalMatch(log); it.hasNext();)
+        values << it.next().captured(1);
+    return values;
+}
+
+const QString threeTaps = QStringLiteral("jtag newtap arm7 cpu -irlen 4 -expected-id 0x3f0f0f0f; "
+                                         "jtag newtap pad tap -irlen 5; "
+                                         "jtag newtap cm3 dap -irlen 4 -expected-id 0x3ba00477; ");
+
+void put16(QuellinMemoryInterface &m, std::uint32_t address, std::uint16_t v)
+{
+    const std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
+    m.writeBytes(address, 2, b);
+}
+
+void put32(QuellinMemoryInterface &m, std::uint32_t address, std::uint32_t v)
+{
+    const std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+    m.writeBytes(address, 4, b);
+}
+
+} // namespace
+
+TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCoreHolds)
+{
+    BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_BOARDS), QStringLiteral("Generic_CortexM3")));
+    ASSERT_TRUE(board.ok()) << board.error().toStdString();
+    // Vectors, then at 0x100: movs r0,#0; adds r0,#1; b 0x102.
+    put32(board.memory(), 0, 0x20001000);
+    put32(board.memory(), 4, 0x101);
+    put16(board.memory(), 0x100, 0x2000);
+    put16(board.memory(), 0x102, 0x3001);
+    put16(board.memory(), 0x104, 0xE7FD);
+    JtagChainModel chain;
+    chain.addTap(4, 0x3F0F0F0F);
+    chain.addTap(5, 0);
+    CortexM3TapModel &cm3 = chain.add(std::make_unique<CortexM3TapModel>(board.memory()));
+    cm3.core().resetCore();
+    RemoteBitbangServer server(chain);
+    ASSERT_TRUE(server.start()) << server.error();
+    int code = 0;
+    const QString log = runOpenocd(
+        server,
+        threeTaps
+            + QStringLiteral("dap create cm3.dapx -chain-position cm3.dap; "
+                             "target create cm3.cpu cortex_m -dap cm3.dapx; init; "
+                             "halt; echo [capture {reg pc}]; echo [capture {reg r0}]; "
+                             "step; echo [capture {reg pc}]; echo [capture {reg r0}]; "
+                             "reg r1 0x12345678; mww 0x20000010 0xcafef00d; mwh 0x20000014 0xbeef; "
+                             "echo [capture {mdw 0x20000010 2}]; "
+                             "bp 0x104 2 hw; resume; wait_halt 1000; echo [capture {reg pc}]; rbp 0x104; "
+                             "resume; sleep 20; halt; echo [capture {reg r0}]; echo [capture {reg pc}]; "
+                             "echo [capture {reg r1}]; echo [capture {reg xPSR}]; echo [capture {reg msp}]"),
+        &code);
+    EXPECT_EQ(code, 0) << log.toStdString();
+    std::lock_guard<std::recursive_mutex> lock(chain.mutex());
+    CortexM3Model &core = cm3.core();
+    EXPECT_TRUE(core.isHalted()) << log.toStdString();
+    const std::uint32_t *w = core.record.words;
+    EXPECT_EQ(lastRegister(log, QStringLiteral("r0")), w[0]) << log.toStdString();
+    EXPECT_EQ(lastRegister(log, QStringLiteral("pc")), w[15]);
+    EXPECT_EQ(lastRegister(log, QStringLiteral("r1")), 0x12345678u);
+    EXPECT_EQ(w[1], 0x12345678u);
+    EXPECT_EQ(lastRegister(log, QStringLiteral("xPSR")), w[16]);
+    EXPECT_EQ(lastRegister(log, QStringLiteral("msp")), 0x20001000u);
+    // A step moves one instruction on and the loop counts.
+    const QStringList pcs = registerValues(log, QStringLiteral("pc"));
+    const QStringList r0s = registerValues(log, QStringLiteral("r0"));
+    ASSERT_GE(pcs.size(), 3);
+    ASSERT_GE(r0s.size(), 3);
+    const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
+    const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
+    if (pc0 == 0x102)
+        EXPECT_TRUE(pc1 == 0x104 && r01 == r00 + 1) << log.toStdString();
+    else
+        EXPECT_TRUE(pc0 == 0x104 && pc1 == 0x102 && r01 == r00) << log.toStdString();
+    // The hardware breakpoint stops at its address; the loop then counts on.
+    EXPECT_EQ(pcs[2], QStringLiteral("0x00000104"));
+    EXPECT_GT(r0s[2].toUInt(nullptr, 16), r01);
+    std::uint32_t m = 0;
+    ASSERT_TRUE(board.memory().read32(0x20000010, &m));
+    EXPECT_EQ(m, 0xCAFEF00Du);
+    ASSERT_TRUE(board.memory().read32(0x20000014, &m));
+    EXPECT_EQ(m & 0xFFFF, 0xBEEFu);
+    EXPECT_TRUE(log.contains(QStringLiteral("0x20000010: cafef00d"))) << log.toStdString();
+    if (qEnvironmentVariableIsSet("JTAGMODEL_SHOW_LOG"))
+        std::fprintf(stderr, "%s\n", qPrintable(log));
 }

@@ -1,5 +1,8 @@
 #include "target/jtag/JTAGEngine.h"
 
+#include "target/jtag/JTAGADIv5Access.h"
+#include "target/jtag/JTAGARMCoreAccess.h"
+#include "target/jtag/JTAGEmbeddedICE.h"
 #include "target/jtag/JTAGScans.h"
 
 #include <type_traits>
@@ -69,14 +72,17 @@ void fillJTAGEngineDefaults(JTAGEngine *e)
 #undef JTAG_ENTRY
     e->getVersion = nullGetVersion;
     fillJTAGTAPDefaults(e);
-    // The ARM chain, ARM core, XScale and ADIv5 layers store their defaults after this one.
+    fillJTAGEmbeddedICEDefaults(e);
+    fillJTAGARMCoreDefaults(e);
+    fillJTAGADIv5Defaults(e);
 }
 
 void fillScanBasedJTAGEngine(JTAGEngine *e)
 {
     initJTAGEngine(e);
     fillJTAGTAPScanBased(e);
-    // The ARM chain, XScale and ADIv5 layers store their scan-based forms after this one.
+    fillJTAGEmbeddedICEScanBased(e);
+    fillJTAGADIv5ScanBased(e);
 }
 
 JTAGEntry jtagEngineEntry(const JTAGEngine *e, int slot)

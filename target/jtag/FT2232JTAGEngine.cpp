@@ -34,6 +34,11 @@ void FT2232EngineData::flush()
 {
     if (commands.empty())
         return;
+    if (!link) {
+        // Closed: what was buffered cannot reach the adapter any more.
+        commands.clear();
+        throw HException("write failed");
+    }
     const int size = int(commands.size());
     const int n = link->write(commands.data(), size);
     commands.clear();
@@ -45,6 +50,8 @@ void FT2232EngineData::readAnswers(u8 *buffer, size_t count)
 {
     if (count == 0)
         return;
+    if (!link && pipelineMode != Record)
+        throw HException("read failed");
     if (pipelineMode == Record) {
         recordedAnswers += count;
         std::memset(buffer, 0, count);

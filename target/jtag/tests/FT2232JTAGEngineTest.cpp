@@ -362,6 +362,7 @@ TEST(FT2232Lines, IndicatorsGoOffAtClose)
     EXPECT_EQ(o.engine.close(&o.engine), 1);
     EXPECT_EQ(hexBytes(o.link.written), "82 2C 0F");
     EXPECT_EQ(o.engine.close(&o.engine), 0) << "no link any more";
+    EXPECT_THROW(o.engine.readDR32(&o.engine), HException) << "a closed engine reaches no adapter";
 }
 
 } // namespace

@@ -36,7 +36,7 @@ std::string failureOf(const std::function<void()> &action)
 
 // ARM at 0x100: mov r0,#0; add r0,r0,#1; b 0x104. Thumb at 0x200: movs r0,#0; adds r0,#1; b 0x202.
 // At 0x300 an echo over the DCC: every word the host sends comes back plus one.
-class ARM7Port : public ::testing::Test
+class ARM7Port : public ::testing::TestWithParam<ModelTarget::Backend>
 {
 protected:
     void SetUp() override
@@ -59,7 +59,7 @@ protected:
         arm = &chain->add(std::make_unique<Arm7TdmiTapModel>(board->memory()));
         arm->resetCore();
         notCortexM = true;
-        target = std::make_unique<ModelTarget>(*chain, ARMTargetInterface::ARM7TDI);
+        target = std::make_unique<ModelTarget>(*chain, ARMTargetInterface::ARM7TDI, GetParam());
         target->connect();
         target->stop(false);
     }
@@ -107,7 +107,7 @@ protected:
     std::unique_ptr<ModelTarget> target;
 };
 
-TEST_F(ARM7Port, ConnectIdentifiesAndTheStopSavesEveryRegisterOfEveryMode)
+TEST_P(ARM7Port, ConnectIdentifiesAndTheStopSavesEveryRegisterOfEveryMode)
 {
     EXPECT_EQ(target->deviceId(), QStringLiteral("Device ID: 0x3F0F0F0F"));
     EXPECT_TRUE(arm->inDebugState());
@@ -118,7 +118,7 @@ TEST_F(ARM7Port, ConnectIdentifiesAndTheStopSavesEveryRegisterOfEveryMode)
             EXPECT_EQ(regs().registerValue(n), entry.registerValue(n)) << regs().registerName(n).toStdString();
 }
 
-TEST_F(ARM7Port, RegistersOfEveryModeGoBackToTheCoreAtTheRestart)
+TEST_P(ARM7Port, RegistersOfEveryModeGoBackToTheCoreAtTheRestart)
 {
     // every banked word gets a value of its own; the core runs the loop in Supervisor mode
     for (int n = 1; n < ARMRegisterNumber::Count; ++n)
@@ -147,7 +147,7 @@ TEST_F(ARM7Port, RegistersOfEveryModeGoBackToTheCoreAtTheRestart)
     EXPECT_TRUE(pc == 0x104 || pc == 0x108) << std::hex << pc;
 }
 
-TEST_F(ARM7Port, StepsInARMAndThumbState)
+TEST_P(ARM7Port, StepsInARMAndThumbState)
 {
     regs().setPc(0x104);
     regs().setRegisterValue(0, 9);
@@ -168,7 +168,7 @@ TEST_F(ARM7Port, StepsInARMAndThumbState)
     EXPECT_TRUE(regs().isThumb());
 }
 
-TEST_F(ARM7Port, HardwareAndSoftwareBreakpointsStopThere)
+TEST_P(ARM7Port, HardwareAndSoftwareBreakpointsStopThere)
 {
     ARMBreakpoint *hw = target->createBreakpoint(0x108, 1, 0, 0xFFFFFFFF, 1, BreakpointFlag::Execute, true).release();
     target->addBreakpoint(hw);
@@ -198,7 +198,7 @@ TEST_F(ARM7Port, HardwareAndSoftwareBreakpointsStopThere)
     target->removeBreakpoint(sw);
 }
 
-TEST_F(ARM7Port, MemoryOfEveryWidthAndAlignment)
+TEST_P(ARM7Port, MemoryOfEveryWidthAndAlignment)
 {
     for (std::uint32_t offset = 0; offset < 4; ++offset) {
         SCOPED_TRACE(offset);
@@ -229,7 +229,7 @@ TEST_F(ARM7Port, MemoryOfEveryWidthAndAlignment)
     EXPECT_TRUE(arm->inDebugState());
 }
 
-TEST_F(ARM7Port, DCCBothWays)
+TEST_P(ARM7Port, DCCBothWays)
 {
     regs().setPc(0x300);
     target->go();
@@ -244,7 +244,7 @@ TEST_F(ARM7Port, DCCBothWays)
     EXPECT_EQ(failureOf([&] { target->readDCC(1, &none, 50); }), "Read from ARM debug comm port timed out");
 }
 
-TEST_F(ARM7Port, ADCCWaitForEverEndsAtAStopRequest)
+TEST_P(ARM7Port, ADCCWaitForEverEndsAtAStopRequest)
 {
     // the loop reads no DCC word: the first word fills the channel and the second waits
     regs().setPc(0x104);
@@ -262,7 +262,7 @@ TEST_F(ARM7Port, ADCCWaitForEverEndsAtAStopRequest)
     EXPECT_EQ(failureOf([&] { target->writeDCC(1, words, 20, false); }), "Write to ARM debug comm port timed out");
 }
 
-TEST_F(ARM7Port, ACoreThatDoesNotComeBackFromASystemSpeedAccessFailsTheAccess)
+TEST_P(ARM7Port, ACoreThatDoesNotComeBackFromASystemSpeedAccessFailsTheAccess)
 {
     arm->neverReturnsToDebug = true;
     std::uint32_t word = 0x5A5A5A5A;
@@ -272,7 +272,7 @@ TEST_F(ARM7Port, ACoreThatDoesNotComeBackFromASystemSpeedAccessFailsTheAccess)
     EXPECT_EQ(failureOf([&] { target->writeBlock(sram, 8, block); }), "Target not responding.");
 }
 
-TEST_F(ARM7Port, ACoreThatNeverHaltsFailsTheStopInItsTimeout)
+TEST_P(ARM7Port, ACoreThatNeverHaltsFailsTheStopInItsTimeout)
 {
     target->go();
     arm->neverHalts = true;
@@ -283,7 +283,7 @@ TEST_F(ARM7Port, ACoreThatNeverHaltsFailsTheStopInItsTimeout)
     EXPECT_LT(t.elapsed(), 2000);
 }
 
-TEST_F(ARM7Port, AFunctionCallThatTimesOutLeavesTheCoreStoppedAsBefore)
+TEST_P(ARM7Port, AFunctionCallThatTimesOutLeavesTheCoreStoppedAsBefore)
 {
     put32(0x380, 0xEAFFFFFE); // b .
     port().setWatchpointUnit(0, 0x108, 0, 0, 0xFFFFFFFF, 0x100, 0xF7);
@@ -302,5 +302,10 @@ TEST_F(ARM7Port, AFunctionCallThatTimesOutLeavesTheCoreStoppedAsBefore)
     EXPECT_EQ(target->executeFunction(0x390, 40, 2, 0, 0, sram + 0x1000, 500), 42u);
     EXPECT_TRUE(port().unitRequest(0) == unit);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ARM7Port, ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel),
+                         [](const ::testing::TestParamInfo<ModelTarget::Backend> &info) {
+                             return info.param == ModelTarget::FT2232 ? "FT2232" : "BitLevel";
+                         });
 
 } // namespace

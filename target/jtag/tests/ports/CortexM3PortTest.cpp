@@ -35,7 +35,7 @@ std::string failure(const std::function<void()> &action)
 // The board with its core behind a JTAG-DP, optionally after two other TAPs on the TDO side; the
 // target under test connected to it and the core stopped in a counting loop in flash:
 // 0x100 movs r0,#0; 0x102 adds r0,#1; 0x104 b 0x102.
-class CortexM3Port : public ::testing::Test
+class CortexM3Port : public ::testing::TestWithParam<ModelTarget::Backend>
 {
 protected:
     void SetUp() override { start(false); }
@@ -58,7 +58,7 @@ protected:
         cm3 = &chain->add(std::make_unique<CortexM3TapModel>(board->memory()));
         cm3->core().resetCore();
         notCortexM = false;
-        target = std::make_unique<ModelTarget>(*chain, ARMTargetInterface::ADIv5);
+        target = std::make_unique<ModelTarget>(*chain, ARMTargetInterface::ADIv5, GetParam());
         if (padded)
             target->padding = {9, 0, 2, 0};
         target->connect();
@@ -107,7 +107,7 @@ protected:
     std::unique_ptr<ModelTarget> target;
 };
 
-TEST_F(CortexM3Port, ConnectIdentifiesTheDeviceBehindPaddingAndStopsWithTheCoresRegisters)
+TEST_P(CortexM3Port, ConnectIdentifiesTheDeviceBehindPaddingAndStopsWithTheCoresRegisters)
 {
     for (bool padded : {false, true}) {
         SCOPED_TRACE(padded ? "padded" : "alone");
@@ -125,7 +125,7 @@ TEST_F(CortexM3Port, ConnectIdentifiesTheDeviceBehindPaddingAndStopsWithTheCores
     }
 }
 
-TEST_F(CortexM3Port, GoStepAndRegisterWritesReachTheCore)
+TEST_P(CortexM3Port, GoStepAndRegisterWritesReachTheCore)
 {
     const std::uint32_t r0 = target->registers()->registerValue(0);
     target->go();
@@ -147,7 +147,7 @@ TEST_F(CortexM3Port, GoStepAndRegisterWritesReachTheCore)
     EXPECT_EQ(coreWords()[0], 42u);
 }
 
-TEST_F(CortexM3Port, HardwareAndSoftwareBreakpointsStopThereAndAreHit)
+TEST_P(CortexM3Port, HardwareAndSoftwareBreakpointsStopThereAndAreHit)
 {
     // hardware (flash): the FPB
     ARMBreakpoint *hw = target->createBreakpoint(0x104, 2, 0, 0, 1, BreakpointFlag::Execute, true).release();
@@ -177,7 +177,7 @@ TEST_F(CortexM3Port, HardwareAndSoftwareBreakpointsStopThereAndAreHit)
     target->removeBreakpoint(sw);
 }
 
-TEST_F(CortexM3Port, MemoryOfEveryWidthAndAlignmentAcrossTheTARWrap)
+TEST_P(CortexM3Port, MemoryOfEveryWidthAndAlignmentAcrossTheTARWrap)
 {
     // bytes, halfwords, words and blocks at every alignment, read back through the board
     for (std::uint32_t offset = 0; offset < 4; ++offset) {
@@ -214,7 +214,7 @@ TEST_F(CortexM3Port, MemoryOfEveryWidthAndAlignmentAcrossTheTARWrap)
     EXPECT_FALSE(target->verifyBytes(a, std::uint32_t(big.size()), big.data()));
 }
 
-TEST_F(CortexM3Port, AReadMakesOneAPReadPerElementAndNoneBeyond)
+TEST_P(CortexM3Port, AReadMakesOneAPReadPerElementAndNoneBeyond)
 {
     // the last read of each chunk comes from RDBUFF: a read of n words costs the MEM-AP what a write
     // of n words costs, and nothing past the last word is read (a FIFO, a region's end)
@@ -236,7 +236,7 @@ TEST_F(CortexM3Port, AReadMakesOneAPReadPerElementAndNoneBeyond)
     EXPECT_EQ(failure([&] { target->readUint32s(ramStart, 1, back); }), "(no error)");
 }
 
-TEST_F(CortexM3Port, VectorCatchReportsTheFaultClassOfCFSR)
+TEST_P(CortexM3Port, VectorCatchReportsTheFaultClassOfCFSR)
 {
     // A UsageFault caught with its class enabled; CFSR holds, besides what the fault set, the bits
     // the row puts there first (the board keeps CFSR as written). MemManage (bits 0-7) is VC_MMERR
@@ -285,7 +285,7 @@ TEST_F(CortexM3Port, VectorCatchReportsTheFaultClassOfCFSR)
     target->removeBreakpoint(hw);
 }
 
-TEST_F(CortexM3Port, EndlessWaitAndStickyErrorsFailWithTheirMessagesInTime)
+TEST_P(CortexM3Port, EndlessWaitAndStickyErrorsFailWithTheirMessagesInTime)
 {
     target->setMemoryAccessTimeout(200);
     std::uint32_t word = 0;
@@ -306,7 +306,7 @@ TEST_F(CortexM3Port, EndlessWaitAndStickyErrorsFailWithTheirMessagesInTime)
     EXPECT_EQ(failure([&] { target->readUint32s(ramStart, 1, &word); }), "Error reading from memory");
 }
 
-TEST_F(CortexM3Port, ACoreThatNeverHaltsFailsTheStopInItsTimeout)
+TEST_P(CortexM3Port, ACoreThatNeverHaltsFailsTheStopInItsTimeout)
 {
     target->go();
     cm3->core().neverHalts = true;
@@ -317,7 +317,7 @@ TEST_F(CortexM3Port, ACoreThatNeverHaltsFailsTheStopInItsTimeout)
     EXPECT_LT(t.elapsed(), 2000);
 }
 
-TEST_F(CortexM3Port, AFunctionCallThatTimesOutLeavesTheCoreStoppedAsBefore)
+TEST_P(CortexM3Port, AFunctionCallThatTimesOutLeavesTheCoreStoppedAsBefore)
 {
     // a function that never returns: b .
     put16(0x300, 0xE7FE);
@@ -343,5 +343,10 @@ TEST_F(CortexM3Port, AFunctionCallThatTimesOutLeavesTheCoreStoppedAsBefore)
     ASSERT_TRUE(cm3->core().busRead(0xE0002008, 4, after));
     EXPECT_EQ(after, comparator);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CortexM3Port, ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel),
+                         [](const ::testing::TestParamInfo<ModelTarget::Backend> &info) {
+                             return info.param == ModelTarget::FT2232 ? "FT2232" : "BitLevel";
+                         });
 
 } // namespace

@@ -306,6 +306,27 @@ TEST_P(CortexM3Port, EndlessWaitAndStickyErrorsFailWithTheirMessagesInTime)
     EXPECT_EQ(failure([&] { target->readUint32s(ramStart, 1, &word); }), "Error reading from memory");
 }
 
+TEST_P(CortexM3Port, AnAccessAnsweredWAITForeverIsAbortedAfterAHundredScans)
+{
+    // the generic DP access; the FT2232 engine has its own
+    if (GetParam() != ModelTarget::BitLevel)
+        GTEST_SKIP();
+    JTAGEngine *e = &target->engine();
+    cm3->setWaitForever(true);
+    const unsigned waits = cm3->waitsAnswered, aborts = cm3->aborts;
+    std::uint32_t v = 0;
+    EXPECT_EQ(e->readDPAP(e, 0xC, 0, &v), 0);
+    EXPECT_EQ(cm3->waitsAnswered - waits, 100u);
+    EXPECT_EQ(cm3->aborts - aborts, 1u);
+    EXPECT_EQ(e->writeDPAP(e, 0x4, ramStart), 0);
+    EXPECT_EQ(cm3->waitsAnswered - waits, 200u);
+    // APACC is left in the instruction register: the next access reaches the MEM-AP
+    cm3->setWaitForever(false);
+    std::uint32_t word = 0;
+    EXPECT_EQ(e->readMemAP32(e, 0, 1, &word), 1);
+    EXPECT_EQ(word, 0x20001000u);
+}
+
 TEST_P(CortexM3Port, ACoreThatNeverHaltsFailsTheStopInItsTimeout)
 {
     target->go();

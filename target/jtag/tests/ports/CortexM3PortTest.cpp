@@ -177,6 +177,29 @@ TEST_P(CortexM3Port, HardwareAndSoftwareBreakpointsStopThereAndAreHit)
     target->removeBreakpoint(sw);
 }
 
+TEST_P(CortexM3Port, NestedDebugAccessStopsARunningCoreOnceAndTheOutermostEndRunsIt)
+{
+    target->go();
+    EXPECT_EQ(target->beginDebugAccess(), TargetInterface::Running);
+    EXPECT_TRUE(cm3->core().isHalted());
+    target->beginDebugAccess();
+    target->endDebugAccess(0);
+    EXPECT_TRUE(cm3->core().isHalted());
+    target->endDebugAccess(0);
+    EXPECT_FALSE(cm3->core().isHalted());
+    // reads below the SRAM halt the core for themselves, those above do not
+    std::uint32_t word = 0;
+    target->readUint32s(0x104, 1, &word);
+    EXPECT_EQ(word & 0xFFFF, 0xE7FDu);
+    EXPECT_FALSE(cm3->core().isHalted());
+    target->stop(false);
+    EXPECT_EQ(target->beginDebugAccess(), TargetInterface::Stopped);
+    target->endDebugAccess(0);
+    EXPECT_TRUE(cm3->core().isHalted());
+    // the port counts cycles and attaches
+    EXPECT_EQ(target->capabilities() & 0x600u, 0x600u);
+}
+
 TEST_P(CortexM3Port, MemoryOfEveryWidthAndAlignmentAcrossTheTARWrap)
 {
     // bytes, halfwords, words and blocks at every alignment, read back through the board

@@ -111,7 +111,7 @@ void put32(QuellinMemoryInterface &m, std::uint32_t address, std::uint32_t v)
 
 TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCoreHolds)
 {
-    BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_BOARDS), QStringLiteral("Generic_CortexM3")));
+    BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_TARGETS_DIR), QStringLiteral("Generic_CortexM3")));
     ASSERT_TRUE(board.ok()) << board.error().toStdString();
     // Vectors, then at 0x100: movs r0,#0; adds r0,#1; b 0x102.
     put32(board.memory(), 0, 0x20001000);
@@ -177,7 +177,7 @@ TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCo
 
 TEST(OpenocdOverBitbang, Arm7tdmiHaltsStepsResumesAndReadsWhatTheCoreHolds)
 {
-    BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_BOARDS), QStringLiteral("Generic_ARM7TDMI")));
+    BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_TARGETS_DIR), QStringLiteral("Generic_ARM7TDMI")));
     ASSERT_TRUE(board.ok()) << board.error().toStdString();
     // mov r0,#0; add r0,r0,#1; b 4.
     put32(board.memory(), 0, 0xE3A00000);

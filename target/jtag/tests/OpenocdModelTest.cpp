@@ -5,6 +5,7 @@
 #include "target/jtag/tests/model/BoardLibrary.h"
 #include "target/jtag/tests/model/CortexM3TapModel.h"
 #include "target/jtag/tests/model/Arm7TdmiTapModel.h"
+#include "target/jtag/tests/model/ModelledBoard.h"
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 
@@ -229,4 +230,66 @@ TEST(OpenocdOverBitbang, Arm7tdmiHaltsStepsResumesAndReadsWhatTheCoreHolds)
     ASSERT_TRUE(board.memory().read32(0x40000010, &m));
     EXPECT_EQ(m, 0xCAFEF00Du);
     EXPECT_TRUE(log.contains(QStringLiteral("0x40000010: cafef00d"))) << log.toStdString();
+}
+
+TEST(OpenocdOverBitbang, BothCoresOnTheThreeDeviceChainInThumbAndThroughTheDap)
+{
+    ModelledBoard board{QStringLiteral(JTAGMODEL_TARGETS_DIR)};
+    ASSERT_TRUE(board.ok()) << board.error().toStdString();
+    // ARM7TDMI: add r0,pc,#1; bx r0; then Thumb: movs r0,#0; 1: adds r0,#1; b 1b.
+    QuellinMemoryInterface &a = board.arm7().board();
+    ModelledBoard::put32(a, 0, 0xE28F0001);
+    ModelledBoard::put32(a, 4, 0xE12FFF10);
+    ModelledBoard::put16(a, 8, 0x2000);
+    ModelledBoard::put16(a, 10, 0x3001);
+    ModelledBoard::put16(a, 12, 0xE7FD);
+    board.arm7().resetCore();
+    QuellinMemoryInterface &c = board.cortexM3().core().board();
+    ModelledBoard::put32(c, 0, 0x20001000);
+    ModelledBoard::put32(c, 4, 0x101);
+    ModelledBoard::put16(c, 0x100, 0x2000);
+    ModelledBoard::put16(c, 0x102, 0x3001);
+    ModelledBoard::put16(c, 0x104, 0xE7FD);
+    board.cortexM3().core().resetCore();
+    RemoteBitbangServer server(board.chain());
+    ASSERT_TRUE(server.start()) << server.error();
+    int code = 0;
+    const QString log = runOpenocd(
+        server,
+        threeTaps
+            + QStringLiteral("target create arm7.core arm7tdmi -chain-position arm7.cpu; "
+                             "dap create cm3.dapx -chain-position cm3.dap; "
+                             "target create cm3.cpu cortex_m -dap cm3.dapx; init; "
+                             "targets arm7.core; halt; echo [capture {reg pc}]; echo [capture {reg r0}]; "
+                             "step; echo [capture {reg pc}]; echo [capture {reg r0}]; "
+                             "mwb 0x40000020 0x5a; echo [capture {mdb 0x40000020}]; "
+                             "resume; targets cm3.cpu; halt; mwb 0x20000020 0xa5; echo [capture {mdb 0x20000020}]; "
+                             "targets arm7.core; halt; echo [capture {reg r0}]; echo [capture {reg pc}]; "
+                             "echo [capture {reg cpsr}]"),
+        &code);
+    EXPECT_EQ(code, 0) << log.toStdString();
+    std::lock_guard<std::recursive_mutex> lock(board.chain().mutex());
+    const std::uint32_t *w = board.arm7().entryRegisters().words;
+    EXPECT_TRUE(log.contains(QStringLiteral("halted in Thumb state"))) << log.toStdString();
+    EXPECT_EQ(lastRegister(log, QStringLiteral("r0")), w[0]) << log.toStdString();
+    EXPECT_EQ(lastRegister(log, QStringLiteral("pc")), w[15]);
+    EXPECT_EQ(lastRegister(log, QStringLiteral("cpsr")), w[16]);
+    EXPECT_TRUE(w[16] & 0x20);
+    const QStringList pcs = registerValues(log, QStringLiteral("pc"));
+    const QStringList r0s = registerValues(log, QStringLiteral("r0"));
+    ASSERT_GE(pcs.size(), 2);
+    const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
+    const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
+    if (pc0 == 10)
+        EXPECT_TRUE(pc1 == 12 && r01 == r00 + 1) << log.toStdString();
+    else
+        EXPECT_TRUE(pc0 == 12 && pc1 == 10 && r01 == r00) << log.toStdString();
+    std::uint8_t b = 0;
+    ASSERT_TRUE(a.read8(0x40000020, &b));
+    EXPECT_EQ(b, 0x5A);
+    ASSERT_TRUE(c.read8(0x20000020, &b));
+    EXPECT_EQ(b, 0xA5);
+    EXPECT_TRUE(log.contains(QStringLiteral("0x40000020: 5a"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("0x20000020: a5"))) << log.toStdString();
+    EXPECT_TRUE(board.cortexM3().core().isHalted());
 }

@@ -351,6 +351,39 @@ TEST_F(Arm7Fixture, ThumbEntryReadsThePcThroughR0AndReturnsToArmState)
     d.idle();
     EXPECT_FALSE(regs()[16] & 0x20);
     EXPECT_EQ(d.storeMultiple(0x2).at(0), regs()[1]);
+    // Back to Thumb at 0x102 with r0 restored: BX to the PC less 0xE, r0 loaded through the Thumb
+    // LDR r0,[pc], then the Thumb branch to the next halfword at system speed.
+    d.writeIce(8 + 4, 0);
+    d.intestChain1();
+    d.writeRegister(0, (0x102 - 0xE) | 1);
+    d.write33(0xE12FFF10, false);   // BX r0
+    d.write33(thumbNop, false);
+    d.idle();
+    d.write33(0x48004800, false);
+    d.write33(thumbNop, false);
+    d.idle();
+    d.write33(r0 + 1000, false);
+    d.idle();
+    d.write33(thumbNop, false);
+    d.systemSpeed(0xE000E000, true);
+    EXPECT_FALSE(arm7().inDebugState());
+    EXPECT_TRUE(regs()[16] & 0x20);
+    // The core ran on from 0x102 in the same cycle: the loop's branch.
+    EXPECT_TRUE(regs()[15] == 0x100 || regs()[15] == 0x102) << regs()[15];
+    run(4);
+    EXPECT_GT(regs()[0], r0 + 1000);
+}
+
+TEST_F(Arm7Fixture, VectorCatchStopsAtTheVectorOfTheException)
+{
+    ModelledBoard::put32(board.memory(), 0x40000200, 0xEF000000);   // swi 0
+    d.writeIce(2, 1u << 2);
+    regs()[15] = 0x40000200;
+    ASSERT_TRUE(d.waitForDebug());
+    EXPECT_EQ(int(arm7().lastEntry()), int(Arm7TdmiTapModel::Entry::VectorCatch));
+    EXPECT_EQ(arm7().entryAddress(), 0x08u);
+    EXPECT_EQ(regs()[16] & 0x1F, ARMMode::SVC);
+    EXPECT_EQ(d.readIce(2), 4u);
 }
 
 TEST_F(Arm7Fixture, DebugCommsChannelBothWays)

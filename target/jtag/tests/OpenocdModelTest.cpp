@@ -6,6 +6,7 @@
 #include "target/jtag/tests/model/CortexM3TapModel.h"
 #include "target/jtag/tests/model/Arm7TdmiTapModel.h"
 #include "target/jtag/tests/model/ModelledBoard.h"
+#include "target/jtag/tests/model/OpenocdRun.h"
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 
@@ -22,22 +23,9 @@
 
 namespace {
 
-// Runs openocd against the server with the adapter lines, the given configuration and commands,
-// then shutdown; returns everything it printed.
 QString runOpenocd(const RemoteBitbangServer &server, const QString &commands, int *exitCode = nullptr)
 {
-    const QString script = QStringLiteral("adapter driver remote_bitbang; remote_bitbang host 127.0.0.1; "
-                                          "remote_bitbang port %1; transport select jtag; ")
-                               .arg(server.port())
-                           + commands + QStringLiteral("; shutdown");
-    QStringList out, err;
-    RunOptions options;
-    options.stdoutLines = &out;
-    options.stderrLines = &err;
-    const int code = runProcess({QStringLiteral("openocd"), QStringLiteral("-c"), script}, options);
-    if (exitCode)
-        *exitCode = code;
-    return (out + err).join(QLatin1Char('\n'));
+    return runOpenocdOverBitbang(server.port(), commands, exitCode);
 }
 
 } // namespace
@@ -51,12 +39,7 @@ TEST(OpenocdOverBitbang, ScanChainListsTheThreeIdcodes)
     RemoteBitbangServer server(chain);
     ASSERT_TRUE(server.start()) << server.error();
     int code = 0;
-    const QString log = runOpenocd(server,
-                                   QStringLiteral("jtag newtap arm7 cpu -irlen 4 -expected-id 0x3f0f0f0f; "
-                                                  "jtag newtap pad tap -irlen 5; "
-                                                  "jtag newtap cm3 dap -irlen 4 -expected-id 0x3ba00477; "
-                                                  "init; echo [capture scan_chain]"),
-                                   &code);
+    const QString log = runOpenocd(server, QLatin1String(openocdThreeTaps) + QStringLiteral("init; echo [capture scan_chain]"), &code);
     EXPECT_EQ(code, 0) << log.toStdString();
     const QRegularExpression row(QStringLiteral("^\\s*(\\d)\\s+(\\S+)\\s+Y\\s+(0x[0-9a-f]{8})"),
                                  QRegularExpression::MultilineOption);
@@ -76,25 +59,16 @@ namespace {
 // The value openocd printed for "reg NAME" last.
 std::uint32_t lastRegister(const QString &log, const QString &name)
 {
-    const QRegularExpression re(QStringLiteral("\\b%1 \\(/32\\): (0x[0-9a-fA-F]+)").arg(name));
-    std::uint32_t v = 0xDEADDEAD;
-    for (auto it = re.globalMatch(log); it.hasNext();)
-        v = it.next().captured(1).toUInt(nullptr, 16);
-    return v;
+    const QStringList values = openocdRegisterValues(log, name);
+    return values.isEmpty() ? 0xDEADDEAD : values.last().toUInt(nullptr, 16);
 }
 
 QStringList registerValues(const QString &log, const QString &name)
 {
-    const QRegularExpression re(QStringLiteral("\\b%1 \\(/32\\): (0x[0-9a-fA-F]+)").arg(name));
-    QStringList values;
-    for (auto it = re.globalMatch(log); it.hasNext();)
-        values << it.next().captured(1);
-    return values;
+    return openocdRegisterValues(log, name);
 }
 
-const QString threeTaps = QStringLiteral("jtag newtap arm7 cpu -irlen 4 -expected-id 0x3f0f0f0f; "
-                                         "jtag newtap pad tap -irlen 5; "
-                                         "jtag newtap cm3 dap -irlen 4 -expected-id 0x3ba00477; ");
+const QString threeTaps = QLatin1String(openocdThreeTaps);
 
 void put16(QuellinMemoryInterface &m, std::uint32_t address, std::uint16_t v)
 {
@@ -131,8 +105,7 @@ TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCo
     const QString log = runOpenocd(
         server,
         threeTaps
-            + QStringLiteral("dap create cm3.dapx -chain-position cm3.dap; "
-                             "target create cm3.cpu cortex_m -dap cm3.dapx; init; "
+            + QLatin1String(openocdCortexM3Target) + QStringLiteral("init; "
                              "halt; echo [capture {reg pc}]; echo [capture {reg r0}]; "
                              "step; echo [capture {reg pc}]; echo [capture {reg r0}]; "
                              "reg r1 0x12345678; mww 0x20000010 0xcafef00d; mwh 0x20000014 0xbeef; "
@@ -195,7 +168,7 @@ TEST(OpenocdOverBitbang, Arm7tdmiHaltsStepsResumesAndReadsWhatTheCoreHolds)
     const QString log = runOpenocd(
         server,
         threeTaps
-            + QStringLiteral("target create arm7.core arm7tdmi -chain-position arm7.cpu; init; "
+            + QLatin1String(openocdArm7Target) + QStringLiteral("init; "
                              "halt; echo [capture {reg pc}]; echo [capture {reg r0}]; "
                              "step; echo [capture {reg pc}]; echo [capture {reg r0}]; "
                              "reg r1 0x12345678; mww 0x40000010 0xcafef00d; mwh 0x40000014 0xbeef; "
@@ -257,9 +230,7 @@ TEST(OpenocdOverBitbang, BothCoresOnTheThreeDeviceChainInThumbAndThroughTheDap)
     const QString log = runOpenocd(
         server,
         threeTaps
-            + QStringLiteral("target create arm7.core arm7tdmi -chain-position arm7.cpu; "
-                             "dap create cm3.dapx -chain-position cm3.dap; "
-                             "target create cm3.cpu cortex_m -dap cm3.dapx; init; "
+            + QLatin1String(openocdArm7Target) + QLatin1String(openocdCortexM3Target) + QStringLiteral("init; "
                              "targets arm7.core; halt; echo [capture {reg pc}]; echo [capture {reg r0}]; "
                              "step; echo [capture {reg pc}]; echo [capture {reg r0}]; "
                              "mwb 0x40000020 0x5a; echo [capture {mdb 0x40000020}]; "

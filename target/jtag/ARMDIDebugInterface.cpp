@@ -263,6 +263,9 @@ void ARMDIDebugInterface::singleStep()
             const std::uint32_t next = jumps && taken ? destination : pc + (thumb ? 2 : 4);
             requestUnit(0, {next, 0, 0, 0xFFFFFFFF, 0x100, 0xFFFFFFF7});
         } else {
+            // unit 1 only feeds unit 0's RANGE input and stays disabled, so the cache comparison would
+            // skip its new address: write it whole
+            m_cacheInvalid[1] = true;
             requestUnit(1, {pc, 0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 0xFFFFFFF7});
             requestUnit(0, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x100, 0xFFFFFF7F});
         }

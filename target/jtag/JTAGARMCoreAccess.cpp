@@ -82,6 +82,12 @@ int modeIndex(u32 psr)
     return -1;
 }
 
+// User's bank is reached in System mode: a core put into User mode could not leave it again.
+u32 bankMode(u32 mode)
+{
+    return mode == 0x10 ? 0x1F : mode;
+}
+
 void switchMode(E e, u32 psr, u32 msr)
 {
     e->writeCoreRegister(e, 0, psr);
@@ -234,7 +240,7 @@ int saveContext(E e, u32 *ctx)
     for (int k = 1; k <= modeCount; ++k) {
         const ModeWords &x = modeTable[(m + k) % modeCount];
         const bool own = (m + k) % modeCount == m;
-        switchMode(e, own ? cpsr : (cpsr & ~0x1Fu) | x.mode, MSR_CPSR_c);
+        switchMode(e, own ? cpsr : (cpsr & ~0x1Fu) | bankMode(x.mode), MSR_CPSR_c);
         e->storeMultiple(e, 0, x.list, x.count, ctx + x.first);
         if (x.spsr >= 0) {
             wi(e, MRS_SPSR);
@@ -258,7 +264,7 @@ int restoreContext(E e, u32 *ctx)
     for (int k = 1; k <= modeCount; ++k) {
         const ModeWords &x = modeTable[(m + k) % modeCount];
         const bool own = (m + k) % modeCount == m;
-        switchMode(e, own ? ctx[16] : (ctx[16] & ~0x1Fu) | x.mode, MSR_CPSR_fsxc);
+        switchMode(e, own ? ctx[16] : (ctx[16] & ~0x1Fu) | bankMode(x.mode), MSR_CPSR_fsxc);
         e->loadMultiple(e, 0, x.list, x.count, ctx + x.first);
         if (x.spsr >= 0)
             switchMode(e, ctx[x.spsr], MSR_SPSR_fsxc);

@@ -8,6 +8,7 @@
 #include "target/jtag/tests/model/JtagChainModel.h"
 #include "target/jtag/tests/model/MpsseModel.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -40,11 +41,42 @@ inline FT2232PinLayout modelPins()
     return p;
 }
 
+// The chain driven cycle by cycle through the four wire primitives: the engine keeps every default
+// of the bit-level fill.
+struct BitLevelChain : JTAGAdapterData
+{
+    explicit BitLevelChain(JtagChainModel &chain) : chain(chain) {}
+    JtagChainModel &chain;
+    int tms = 0, tdi = 0, tdo = 0;
+
+    static BitLevelChain *of(JTAGEngine *e) { return e->adapterData<BitLevelChain>(); }
+    static void fill(JTAGEngine *e, JtagChainModel &chain)
+    {
+        fillJTAGEngineDefaults(e);
+        e->adapter = std::make_unique<BitLevelChain>(chain);
+        e->open = [](JTAGEngine *e, const void *, const JTAGConfig *config, char *) {
+            e->storeConfig(*config);
+            return 1;
+        };
+        e->close = [](JTAGEngine *) { return 1; };
+        e->setTMS = [](JTAGEngine *e, int level) { of(e)->tms = level != 0; };
+        e->setTDI = [](JTAGEngine *e, int level) { of(e)->tdi = level != 0; };
+        e->clock = [](JTAGEngine *e) {
+            BitLevelChain *c = of(e);
+            c->tdo = c->chain.clock(c->tms, c->tdi);
+        };
+        e->readTDO = [](JTAGEngine *e) { return of(e)->tdo; };
+        e->setNSRST = [](JTAGEngine *e, int level) { of(e)->chain.setSrst(level == 0); };
+    }
+};
+
 class ModelTarget : public TellwynARMTargetInterface
 {
 public:
-    ModelTarget(JtagChainModel &chain, DebugInterfaceType type)
-        : TellwynARMTargetInterface(nullptr, QStringLiteral("model")), mpsse(chain)
+    enum Backend { FT2232, BitLevel };
+
+    ModelTarget(JtagChainModel &chain, DebugInterfaceType type, Backend backend = FT2232)
+        : TellwynARMTargetInterface(nullptr, QStringLiteral("model")), mpsse(chain), chain(chain), backend(backend)
     {
         mpsse.setResetPins({0x0100, true}, {0x0200, true});
         setDebugInterfaceType(type);
@@ -55,11 +87,24 @@ public:
             disconnect();
     }
 
+    // Chain padding (post IR, pre IR, post DR, pre DR) in place of the project's.
+    void getJTAGConfig(JTAGConfig &config) override
+    {
+        TellwynARMTargetInterface::getJTAGConfig(config);
+        config.postIR = padding[0];
+        config.preIR = padding[1];
+        config.postDR = padding[2];
+        config.preDR = padding[3];
+    }
+
     void identifyTarget() override
     {
         JTAGConfig config;
         getJTAGConfig(config);
-        fillFT2232JTAGEngine(&engine(), config, modelPins(), std::make_unique<MpsseLink>(mpsse));
+        if (backend == FT2232)
+            fillFT2232JTAGEngine(&engine(), config, modelPins(), std::make_unique<MpsseLink>(mpsse));
+        else
+            BitLevelChain::fill(&engine(), chain);
         if (!engine().open(&engine(), nullptr, &config, nullptr))
             throwOpenError("Cannot open target interface");
         engineOpen = true;
@@ -75,5 +120,8 @@ public:
     }
 
     MpsseModel mpsse;
+    JtagChainModel &chain;
+    Backend backend;
     bool engineOpen = false;
+    std::array<std::uint32_t, 4> padding{};
 };

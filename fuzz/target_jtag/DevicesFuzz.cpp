@@ -15,9 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
             __builtin_trap();
         return 0;
     }
+    // An IDCODE that some device matches always gets a name.
     for (const JTAGDeviceTable::Device &d : table.devices())
-        if (table.deviceName(d.idcode).isEmpty())
-            __builtin_trap(); // a device always matches its own idcode (some device does)
+        if (table.deviceName(d.idcode & d.mask).isEmpty() && (d.idcode & d.mask) == d.idcode)
+            __builtin_trap();
     table.deviceName(0x3F0F0F0F);
     return 0;
 }

@@ -7,7 +7,7 @@ namespace {
 
 QString &deviceRootSetting()
 {
-    static QString root = QStringLiteral("/sys/bus/usb/devices");
+    static QString root = qEnvironmentVariable("KESTRUN_USB_DEVICES", QStringLiteral("/sys/bus/usb/devices"));
     return root;
 }
 

@@ -7,7 +7,8 @@
 // number), its product text and its folder as the device path. At most 127 entries are examined;
 // unreadable devices are left out and an unreadable tree gives an empty list.
 UsbDeviceList enumerateUsbDevices();
-// The folder enumerateUsbDevices reads: "/sys/bus/usb/devices" unless set (tests set a fake tree).
+// The folder enumerateUsbDevices reads: the environment setting KESTRUN_USB_DEVICES, else
+// "/sys/bus/usb/devices", unless set here (tests set a fake tree).
 QString usbDeviceRoot();
 void setUsbDeviceRoot(const QString &folder);
 

@@ -205,3 +205,24 @@ TEST(MpsseModel, ResetPinsLatencyAndShortAnswers)
     EXPECT_EQ(mpsse.read(got, 2), 0u);
     EXPECT_EQ(mpsse.roundTrips(), 1u);
 }
+
+TEST(MpsseModel, EngineStreamReadsTheDapIdcodeBehindTwoBypassedDevices)
+{
+    ThreeTaps t;
+    MpsseModel mpsse(t.chain);
+    const std::vector<std::uint8_t> stream = {
+        0x4B, 0x05, 0xFF, 0x4B, 0x00, 0x00,   // Test-Logic-Reset, Run-Test/Idle
+        // IR: nine ones for the two devices nearer TDO, then IDCODE (0xE) for the DAP.
+        0x4B, 0x03, 0x03, 0x1B, 0x07, 0xFF, 0x1B, 0x00, 0xFF, 0x1B, 0x02, 0x06, 0x4B, 0x01, 0x83,
+        // DR: skip the two BYPASS bits, 24 bits in bytes, 7 bits, the last bit while leaving.
+        0x4B, 0x02, 0x01, 0x1B, 0x01, 0xFF, 0x28, 0x02, 0x00, 0x2A, 0x06, 0x6B, 0x01, 0x03, 0x87};
+    mpsse.write(stream.data(), stream.size());
+    std::uint8_t a[8] = {};
+    ASSERT_EQ(mpsse.read(a, sizeof a), 5u);
+    const std::uint32_t id = a[0] | (a[1] << 8) | (a[2] << 16) | (std::uint32_t(a[3] >> 1) << 24)
+                             | (std::uint32_t((a[4] >> 6) & 1) << 31);
+    EXPECT_EQ(id, dapId);
+    EXPECT_EQ(t.chain.tap(0).instruction(), 0xFu);
+    EXPECT_EQ(t.chain.tap(1).instruction(), 0x1Fu);
+    EXPECT_EQ(t.chain.tap(2).state(), TapState::UpdateDR);
+}

@@ -5,6 +5,8 @@
 #include "target/jtag/tests/model/BoardLibrary.h"
 #include "target/jtag/tests/model/CortexM3TapModel.h"
 #include "target/jtag/tests/model/Arm7TdmiTapModel.h"
+#include "target/jtag/tests/model/ModelledBoard.h"
+#include "target/jtag/tests/model/OpenocdRun.h"
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 
@@ -21,22 +23,9 @@
 
 namespace {
 
-// Runs openocd against the server with the adapter lines, the given configuration and commands,
-// then shutdown; returns everything it printed.
 QString runOpenocd(const RemoteBitbangServer &server, const QString &commands, int *exitCode = nullptr)
 {
-    const QString script = QStringLiteral("adapter driver remote_bitbang; remote_bitbang host 127.0.0.1; "
-                                          "remote_bitbang port %1; transport select jtag; ")
-                               .arg(server.port())
-                           + commands + QStringLiteral("; shutdown");
-    QStringList out, err;
-    RunOptions options;
-    options.stdoutLines = &out;
-    options.stderrLines = &err;
-    const int code = runProcess({QStringLiteral("openocd"), QStringLiteral("-c"), script}, options);
-    if (exitCode)
-        *exitCode = code;
-    return (out + err).join(QLatin1Char('\n'));
+    return runOpenocdOverBitbang(server.port(), commands, exitCode);
 }
 
 } // namespace
@@ -50,12 +39,7 @@ TEST(OpenocdOverBitbang, ScanChainListsTheThreeIdcodes)
     RemoteBitbangServer server(chain);
     ASSERT_TRUE(server.start()) << server.error();
     int code = 0;
-    const QString log = runOpenocd(server,
-                                   QStringLiteral("jtag newtap arm7 cpu -irlen 4 -expected-id 0x3f0f0f0f; "
-                                                  "jtag newtap pad tap -irlen 5; "
-                                                  "jtag newtap cm3 dap -irlen 4 -expected-id 0x3ba00477; "
-                                                  "init; echo [capture scan_chain]"),
-                                   &code);
+    const QString log = runOpenocd(server, QLatin1String(openocdThreeTaps) + QStringLiteral("init; echo [capture scan_chain]"), &code);
     EXPECT_EQ(code, 0) << log.toStdString();
     const QRegularExpression row(QStringLiteral("^\\s*(\\d)\\s+(\\S+)\\s+Y\\s+(0x[0-9a-f]{8})"),
                                  QRegularExpression::MultilineOption);
@@ -75,25 +59,16 @@ namespace {
 // The value openocd printed for "reg NAME" last.
 std::uint32_t lastRegister(const QString &log, const QString &name)
 {
-    const QRegularExpression re(QStringLiteral("\\b%1 \\(/32\\): (0x[0-9a-fA-F]+)").arg(name));
-    std::uint32_t v = 0xDEADDEAD;
-    for (auto it = re.globalMatch(log); it.hasNext();)
-        v = it.next().captured(1).toUInt(nullptr, 16);
-    return v;
+    const QStringList values = openocdRegisterValues(log, name);
+    return values.isEmpty() ? 0xDEADDEAD : values.last().toUInt(nullptr, 16);
 }
 
 QStringList registerValues(const QString &log, const QString &name)
 {
-    const QRegularExpression re(QStringLiteral("\\b%1 \\(/32\\): (0x[0-9a-fA-F]+)").arg(name));
-    QStringList values;
-    for (auto it = re.globalMatch(log); it.hasNext();)
-        values << it.next().captured(1);
-    return values;
+    return openocdRegisterValues(log, name);
 }
 
-const QString threeTaps = QStringLiteral("jtag newtap arm7 cpu -irlen 4 -expected-id 0x3f0f0f0f; "
-                                         "jtag newtap pad tap -irlen 5; "
-                                         "jtag newtap cm3 dap -irlen 4 -expected-id 0x3ba00477; ");
+const QString threeTaps = QLatin1String(openocdThreeTaps);
 
 void put16(QuellinMemoryInterface &m, std::uint32_t address, std::uint16_t v)
 {
@@ -111,7 +86,7 @@ void put32(QuellinMemoryInterface &m, std::uint32_t address, std::uint32_t v)
 
 TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCoreHolds)
 {
-    BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_BOARDS), QStringLiteral("Generic_CortexM3")));
+    BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_TARGETS_DIR), QStringLiteral("Generic_CortexM3")));
     ASSERT_TRUE(board.ok()) << board.error().toStdString();
     // Vectors, then at 0x100: movs r0,#0; adds r0,#1; b 0x102.
     put32(board.memory(), 0, 0x20001000);
@@ -130,8 +105,7 @@ TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCo
     const QString log = runOpenocd(
         server,
         threeTaps
-            + QStringLiteral("dap create cm3.dapx -chain-position cm3.dap; "
-                             "target create cm3.cpu cortex_m -dap cm3.dapx; init; "
+            + QLatin1String(openocdCortexM3Target) + QStringLiteral("init; "
                              "halt; echo [capture {reg pc}]; echo [capture {reg r0}]; "
                              "step; echo [capture {reg pc}]; echo [capture {reg r0}]; "
                              "reg r1 0x12345678; mww 0x20000010 0xcafef00d; mwh 0x20000014 0xbeef; "
@@ -177,7 +151,7 @@ TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCo
 
 TEST(OpenocdOverBitbang, Arm7tdmiHaltsStepsResumesAndReadsWhatTheCoreHolds)
 {
-    BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_BOARDS), QStringLiteral("Generic_ARM7TDMI")));
+    BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_TARGETS_DIR), QStringLiteral("Generic_ARM7TDMI")));
     ASSERT_TRUE(board.ok()) << board.error().toStdString();
     // mov r0,#0; add r0,r0,#1; b 4.
     put32(board.memory(), 0, 0xE3A00000);
@@ -194,7 +168,7 @@ TEST(OpenocdOverBitbang, Arm7tdmiHaltsStepsResumesAndReadsWhatTheCoreHolds)
     const QString log = runOpenocd(
         server,
         threeTaps
-            + QStringLiteral("target create arm7.core arm7tdmi -chain-position arm7.cpu; init; "
+            + QLatin1String(openocdArm7Target) + QStringLiteral("init; "
                              "halt; echo [capture {reg pc}]; echo [capture {reg r0}]; "
                              "step; echo [capture {reg pc}]; echo [capture {reg r0}]; "
                              "reg r1 0x12345678; mww 0x40000010 0xcafef00d; mwh 0x40000014 0xbeef; "
@@ -229,4 +203,64 @@ TEST(OpenocdOverBitbang, Arm7tdmiHaltsStepsResumesAndReadsWhatTheCoreHolds)
     ASSERT_TRUE(board.memory().read32(0x40000010, &m));
     EXPECT_EQ(m, 0xCAFEF00Du);
     EXPECT_TRUE(log.contains(QStringLiteral("0x40000010: cafef00d"))) << log.toStdString();
+}
+
+TEST(OpenocdOverBitbang, BothCoresOnTheThreeDeviceChainInThumbAndThroughTheDap)
+{
+    ModelledBoard board{QStringLiteral(JTAGMODEL_TARGETS_DIR)};
+    ASSERT_TRUE(board.ok()) << board.error().toStdString();
+    // ARM7TDMI: add r0,pc,#1; bx r0; then Thumb: movs r0,#0; 1: adds r0,#1; b 1b.
+    QuellinMemoryInterface &a = board.arm7().board();
+    ModelledBoard::put32(a, 0, 0xE28F0001);
+    ModelledBoard::put32(a, 4, 0xE12FFF10);
+    ModelledBoard::put16(a, 8, 0x2000);
+    ModelledBoard::put16(a, 10, 0x3001);
+    ModelledBoard::put16(a, 12, 0xE7FD);
+    board.arm7().resetCore();
+    QuellinMemoryInterface &c = board.cortexM3().core().board();
+    ModelledBoard::put32(c, 0, 0x20001000);
+    ModelledBoard::put32(c, 4, 0x101);
+    ModelledBoard::put16(c, 0x100, 0x2000);
+    ModelledBoard::put16(c, 0x102, 0x3001);
+    ModelledBoard::put16(c, 0x104, 0xE7FD);
+    board.cortexM3().core().resetCore();
+    RemoteBitbangServer server(board.chain());
+    ASSERT_TRUE(server.start()) << server.error();
+    int code = 0;
+    const QString log = runOpenocd(
+        server,
+        threeTaps
+            + QLatin1String(openocdArm7Target) + QLatin1String(openocdCortexM3Target) + QStringLiteral("init; "
+                             "targets arm7.core; halt; echo [capture {reg pc}]; echo [capture {reg r0}]; "
+                             "step; echo [capture {reg pc}]; echo [capture {reg r0}]; "
+                             "mwb 0x40000020 0x5a; echo [capture {mdb 0x40000020}]; "
+                             "resume; targets cm3.cpu; halt; mwb 0x20000020 0xa5; echo [capture {mdb 0x20000020}]; "
+                             "targets arm7.core; halt; echo [capture {reg r0}]; echo [capture {reg pc}]; "
+                             "echo [capture {reg cpsr}]"),
+        &code);
+    EXPECT_EQ(code, 0) << log.toStdString();
+    std::lock_guard<std::recursive_mutex> lock(board.chain().mutex());
+    const std::uint32_t *w = board.arm7().entryRegisters().words;
+    EXPECT_TRUE(log.contains(QStringLiteral("halted in Thumb state"))) << log.toStdString();
+    EXPECT_EQ(lastRegister(log, QStringLiteral("r0")), w[0]) << log.toStdString();
+    EXPECT_EQ(lastRegister(log, QStringLiteral("pc")), w[15]);
+    EXPECT_EQ(lastRegister(log, QStringLiteral("cpsr")), w[16]);
+    EXPECT_TRUE(w[16] & 0x20);
+    const QStringList pcs = registerValues(log, QStringLiteral("pc"));
+    const QStringList r0s = registerValues(log, QStringLiteral("r0"));
+    ASSERT_GE(pcs.size(), 2);
+    const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
+    const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
+    if (pc0 == 10)
+        EXPECT_TRUE(pc1 == 12 && r01 == r00 + 1) << log.toStdString();
+    else
+        EXPECT_TRUE(pc0 == 12 && pc1 == 10 && r01 == r00) << log.toStdString();
+    std::uint8_t b = 0;
+    ASSERT_TRUE(a.read8(0x40000020, &b));
+    EXPECT_EQ(b, 0x5A);
+    ASSERT_TRUE(c.read8(0x20000020, &b));
+    EXPECT_EQ(b, 0xA5);
+    EXPECT_TRUE(log.contains(QStringLiteral("0x40000020: 5a"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("0x20000020: a5"))) << log.toStdString();
+    EXPECT_TRUE(board.cortexM3().core().isHalted());
 }

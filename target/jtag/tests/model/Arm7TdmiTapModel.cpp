@@ -514,7 +514,10 @@ void Arm7TdmiTapModel::restart()
         else
             c.executeARMWord(s.word);
     } catch (const MemoryError &) {
+        // An aborted access enters Abort mode, then debug state as usual.
         c.enterException(Quellin::DataAbortVector, false);
+        enterDebug(Entry::SystemSpeed, w[ARMRegisterNumber::PC]);
+        return;
     } catch (const ExceptionRaised &) {
     }
     if (w[ARMRegisterNumber::PC] != s.address + size)

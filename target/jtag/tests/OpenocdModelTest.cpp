@@ -12,7 +12,9 @@
 
 #include "foundation/Process.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -263,4 +265,42 @@ TEST(OpenocdOverBitbang, BothCoresOnTheThreeDeviceChainInThumbAndThroughTheDap)
     EXPECT_TRUE(log.contains(QStringLiteral("0x40000020: 5a"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("0x20000020: a5"))) << log.toStdString();
     EXPECT_TRUE(board.cortexM3().core().isHalted());
+}
+
+TEST(OpenocdOverBitbang, LoadImageAndDumpImageThroughTheDapMatchTheModelsRam)
+{
+    ModelledBoard board{QStringLiteral(JTAGMODEL_TARGETS_DIR)};
+    ASSERT_TRUE(board.ok()) << board.error().toStdString();
+    CortexM3Model &core = board.cortexM3().core();
+    const std::uint32_t size = qEnvironmentVariableIntValue("JTAGMODEL_IMAGE_KIB") ? 1024u * qEnvironmentVariableIntValue("JTAGMODEL_IMAGE_KIB") : 16384u;
+    core.extraRam.map(0x60000000, size);
+    board.arm7().systemReset(true);   // only the Cortex-M3 takes part
+    ModelledBoard::put32(core.board(), 0, 0x20001000);
+    ModelledBoard::put32(core.board(), 4, 0x101);
+    ModelledBoard::put16(core.board(), 0x100, 0xE7FE);   // b .
+    core.resetCore();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray image(int(size), Qt::Uninitialized);
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char((i * 7 + (i >> 8)) & 0xFF);
+    QFile in(dir.filePath(QStringLiteral("in.bin")));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(image);
+    in.close();
+    RemoteBitbangServer server(board.chain());
+    ASSERT_TRUE(server.start()) << server.error();
+    int code = 0;
+    const QString log = runOpenocd(server,
+                                   threeTaps + QLatin1String(openocdCortexM3Target)
+                                       + QStringLiteral("init; halt; load_image %1 0x60000000 bin; dump_image %2 0x60000000 %3")
+                                             .arg(in.fileName(), dir.filePath(QStringLiteral("out.bin")))
+                                             .arg(size),
+                                   &code);
+    EXPECT_EQ(code, 0) << log.toStdString();
+    std::lock_guard<std::recursive_mutex> lock(board.chain().mutex());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(core.extraRam.bytes().data()), int(size)), image);
+    QFile out(dir.filePath(QStringLiteral("out.bin")));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), image);
 }

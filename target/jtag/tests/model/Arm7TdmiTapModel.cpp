@@ -60,7 +60,9 @@ public:
     void boardWrite(std::uint32_t a, std::uint32_t v, unsigned size)
     {
         QuellinMemoryInterface &m = owner.m_board;
-        const bool ok = size == 1 ? m.write8(a, v & 0xFF) : size == 2 ? m.write16(a & ~1u, v & 0xFFFF) : m.write32(a & ~3u, v);
+        ModelRam &ram = owner.extraRam;
+        const std::uint32_t aligned = a & ~(size - 1);
+        const bool ok = ram.contains(aligned, size) ? (ram.write(aligned, size, v), true) : size == 1 ? m.write8(a, v & 0xFF) : size == 2 ? m.write16(a & ~1u, v & 0xFFFF) : m.write32(a & ~3u, v);
         if (!ok)
             throw MemoryError{a, true};
         if (owner.triggers(a, v, true, size, false))
@@ -71,7 +73,11 @@ public:
         QuellinMemoryInterface &m = owner.m_board;
         std::uint32_t v = 0;
         bool ok = false;
-        if (size == 1) {
+        const std::uint32_t aligned = a & ~(size - 1);
+        if (owner.extraRam.contains(aligned, size)) {
+            ok = true;
+            v = owner.extraRam.read(aligned, size);
+        } else if (size == 1) {
             std::uint8_t b = 0;
             ok = m.read8(a, &b);
             v = b;
@@ -120,8 +126,22 @@ public:
         return chainSpeed ? (loadFromChain() >> (8 * (a & 2))) & 0xFFFF : boardRead(a, 2);
     }
     std::uint32_t read32(std::uint32_t a) override { return chainSpeed ? loadFromChain() : boardRead(a, 4); }
-    bool fetchWord(std::uint32_t a, std::uint32_t &w) override { return owner.m_board.read32(a & ~3u, &w); }
-    bool fetchHalfword(std::uint32_t a, std::uint16_t &h) override { return owner.m_board.read16(a & ~1u, &h); }
+    bool fetchWord(std::uint32_t a, std::uint32_t &w) override
+    {
+        if (owner.extraRam.contains(a & ~3u, 4)) {
+            w = owner.extraRam.read(a & ~3u, 4);
+            return true;
+        }
+        return owner.m_board.read32(a & ~3u, &w);
+    }
+    bool fetchHalfword(std::uint32_t a, std::uint16_t &h) override
+    {
+        if (owner.extraRam.contains(a & ~1u, 2)) {
+            h = std::uint16_t(owner.extraRam.read(a & ~1u, 2));
+            return true;
+        }
+        return owner.m_board.read16(a & ~1u, &h);
+    }
     std::uint32_t queryInterrupt(std::uint32_t count) override
     {
         if (owner.m_ice[iceControl] & ctrlIntDis)
@@ -289,8 +309,9 @@ bool Arm7TdmiTapModel::triggers(std::uint32_t address, std::uint32_t data, bool 
 
 void Arm7TdmiTapModel::tick()
 {
-    if (m_inReset || m_debug || m_stalled)
+    if (m_inReset || m_debug || m_stalled || ++m_clockCount < clocksPerInstruction)
         return;
+    m_clockCount = 0;
     CoreKindScope kind(true);
     Core &c = *m_core;
     std::uint32_t *w = c.record.words;
@@ -300,7 +321,7 @@ void Arm7TdmiTapModel::tick()
         return;
     }
     std::uint32_t word = 0;
-    if (m_board.read32(pc & ~3u, &word) && triggers(pc, word, false, thumb() ? 2 : 4, true)) {
+    if (c.fetchWord(pc & ~3u, word) && triggers(pc, word, false, thumb() ? 2 : 4, true)) {
         enterDebug(Entry::Breakpoint, pc);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "target/jtag/tests/model/JtagTapModel.h"
+#include "target/jtag/tests/model/ModelRam.h"
 
 #include "target/sim/Quellin.h"
 
@@ -56,6 +57,10 @@ public:
     bool neverReturnsToDebug = false;
     // Vector catch register present (ARM9-style catch on the vector fetch).
     bool hasVectorCatch = true;
+    // RAM answered in front of the board (unmapped until map is called).
+    ModelRam extraRam;
+    // TCK cycles per instruction while the core runs (a slower core costs the tests less time).
+    unsigned clocksPerInstruction = 1;
 
     void tick() override;
     void systemReset(bool asserted) override;
@@ -107,6 +112,7 @@ private:
     bool m_stalled = false;
     bool m_inReset = false;
     bool m_restartDone = false;
+    unsigned m_clockCount = 0;
     Entry m_lastEntry = Entry::DebugRequest;
     std::uint32_t m_entryAddress = 0;
     ARMRegisters m_entryRegisters;

@@ -79,6 +79,10 @@ void CortexM3Model::setResetLine(bool asserted)
 
 bool CortexM3Model::boardRead(std::uint32_t address, unsigned size, std::uint32_t &value)
 {
+    if (extraRam.contains(address & ~(size - 1), size)) {
+        value = extraRam.read(address & ~(size - 1), size);
+        return true;
+    }
     if (size == 1) {
         std::uint8_t v = 0;
         const bool ok = m_board.read8(address, &v);
@@ -96,6 +100,10 @@ bool CortexM3Model::boardRead(std::uint32_t address, unsigned size, std::uint32_
 
 bool CortexM3Model::boardWrite(std::uint32_t address, unsigned size, std::uint32_t value)
 {
+    if (extraRam.contains(address & ~(size - 1), size)) {
+        extraRam.write(address & ~(size - 1), size, value);
+        return true;
+    }
     if (size == 1)
         return m_board.write8(address, value & 0xFF);
     if (size == 2)
@@ -250,12 +258,15 @@ std::uint32_t CortexM3Model::coreAccess(std::uint32_t address, unsigned size, st
 
 bool CortexM3Model::fetchWord(std::uint32_t address, std::uint32_t &word)
 {
-    return m_board.read32(address & ~3u, &word);
+    return boardRead(address & ~3u, 4, word);
 }
 
 bool CortexM3Model::fetchHalfword(std::uint32_t address, std::uint16_t &halfword)
 {
-    return m_board.read16(address & ~1u, &halfword);
+    std::uint32_t v = 0;
+    const bool ok = boardRead(address & ~1u, 2, v);
+    halfword = std::uint16_t(v);
+    return ok;
 }
 
 void CortexM3Model::writeDhcsr(std::uint32_t value)
@@ -379,14 +390,15 @@ void CortexM3Model::stepInstruction()
 
 void CortexM3Model::tick()
 {
-    if (m_inReset || m_halted)
+    if (m_inReset || m_halted || ++m_clockCount < clocksPerInstruction)
         return;
+    m_clockCount = 0;
     CoreKindScope kind(false);
     const bool debug = m_control & cDebugEn;
     const std::uint32_t pc = record.words[ARMRegisterNumber::PC] & ~1u;
     if (debug && !neverHalts) {
         std::uint16_t halfword = 0;
-        const bool bkpt = m_board.read16(pc, &halfword) && (halfword & 0xFF00) == 0xBE00;
+        const bool bkpt = fetchHalfword(pc, halfword) && (halfword & 0xFF00) == 0xBE00;
         bool pcMatch = false;
         for (unsigned n = 0; n < 4; ++n)
             if ((m_dwtFunction[n] & 0xF) == 4 && (m_dwtComp[n] & ~1u) == pc) {

@@ -2,6 +2,8 @@
 
 #include "target/sim/CM3Simulator.h"
 
+#include "target/jtag/tests/model/ModelRam.h"
+
 #include "debugger/base/ARMRegisters.h"
 
 #include <cstdint>
@@ -55,6 +57,10 @@ public:
     unsigned registerReadyDelay = 0;
 
     ARMRegisters record;
+    // RAM answered in front of the board (unmapped until map is called).
+    ModelRam extraRam;
+    // TCK cycles per instruction while the core runs (a slower core costs the tests less time).
+    unsigned clocksPerInstruction = 1;
 
     // Core memory accesses go through the same bus (the program sees its debug registers too).
     void write8(std::uint32_t a, std::uint32_t v) override { coreAccess(a, 1, v, true); }
@@ -93,4 +99,5 @@ private:
     std::uint32_t m_dwtCtrl = 0x40000000u, m_cyccnt = 0;
     std::uint32_t m_dwtComp[4] = {}, m_dwtMask[4] = {}, m_dwtFunction[4] = {};
     bool m_watchHit = false;
+    unsigned m_clockCount = 0;
 };

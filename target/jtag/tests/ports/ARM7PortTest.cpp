@@ -113,9 +113,11 @@ TEST_P(ARM7Port, ConnectIdentifiesAndTheStopSavesEveryRegisterOfEveryMode)
     EXPECT_TRUE(arm->inDebugState());
     const ARMRegisters &entry = arm->entryRegisters();
     EXPECT_EQ(regs().pc(), arm->entryAddress());
-    for (int n = 0; n < ARMRegisterNumber::Count; ++n)
-        if (n != ARMRegisterNumber::PC)
+    for (int n = 0; n < ARMRegisterNumber::Count; ++n) {
+        if (n != ARMRegisterNumber::PC) {
             EXPECT_EQ(regs().registerValue(n), entry.registerValue(n)) << regs().registerName(n).toStdString();
+        }
+    }
 }
 
 TEST_P(ARM7Port, RegistersOfEveryModeGoBackToTheCoreAtTheRestart)

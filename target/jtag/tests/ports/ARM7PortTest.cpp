@@ -6,6 +6,7 @@
 #include "target/jtag/ARMDIDebugInterface.h"
 #include "target/jtag/tests/model/Arm7TdmiTapModel.h"
 #include "target/jtag/tests/model/BoardLibrary.h"
+#include "target/TargetScriptHost.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
 #include "debugger/base/DebuggerBreakpoint.h"
@@ -303,6 +304,46 @@ TEST_P(ARM7Port, AFunctionCallThatTimesOutLeavesTheCoreStoppedAsBefore)
     put32(0x394, 0xE12FFF1E);
     EXPECT_EQ(target->executeFunction(0x390, 40, 2, 0, 0, sram + 0x1000, 500), 42u);
     EXPECT_TRUE(port().unitRequest(0) == unit);
+}
+
+// Script errors kept for the test.
+class ScriptErrors : public ConsoleTargetScriptHost
+{
+public:
+    ScriptErrors() { setTargetScriptHost(this); }
+    ~ScriptErrors() override { setTargetScriptHost(nullptr); }
+    QStringList errors;
+
+protected:
+    void reportError(const QString &title, const QString &text) override { errors << title + QStringLiteral(": ") + text; }
+};
+
+TEST_P(ARM7Port, TheJTAGScriptMethodsReachPortAndChain)
+{
+    ScriptErrors host;
+    QStringList messages;
+    QObject::connect(target.get(), qOverload<const QString &>(&TargetInterface::message), target.get(),
+                     [&](const QString &m) { messages << m; });
+    auto run = [&](const char *program) { return targetScriptHost()->runScript(QString::fromUtf8(program), target.get()); };
+    ASSERT_TRUE(run("var T = TargetInterface;\n"
+                    "T.message(T.idcode());\n"
+                    "T.setICEBreakerRegister(16, 0x1234);\n"
+                    "T.message(T.getICEBreakerRegister(16));\n"
+                    "T.setICEBreakerBreakpoint(1, 0x40, 0, 0, 0xFFFFFFFF, 0x100, 0xF7);\n"
+                    "T.message(T.getICEBreakerRegister(16));\n"
+                    "T.packScanChain(14, 0, 3); T.scanIR(4, 1);\n"
+                    "T.packScanChain(0, 0, 31); T.scanDR(32, 1);\n"
+                    "T.message(T.unpackScanChain(0, 31));\n"
+                    "T.trst(0); T.runTestIdle(); T.stop();\n"
+                    "T.waitForDebugState(10);\n"))
+        << host.errors.join(QLatin1Char('\n')).toStdString();
+    // unit 1 was written at once: the core is halted, so only at the next restart
+    EXPECT_EQ(messages, (QStringList{"1057951503", "4660", "4660", "1057951503"}));
+    EXPECT_FALSE(run("TargetInterface.setDebugInterfaceProperty('speed', 1);\n"));
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors[0].contains(QStringLiteral("cannot set debug interface property : speed")))
+        << host.errors[0].toStdString();
+    EXPECT_FALSE(run("TargetInterface.unpackScanChain(8000, 8200);\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ARM7Port, ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel),

@@ -237,6 +237,27 @@ TEST_P(CortexM3Port, MemoryOfEveryWidthAndAlignmentAcrossTheTARWrap)
     EXPECT_FALSE(target->verifyBytes(a, std::uint32_t(big.size()), big.data()));
 }
 
+TEST_P(CortexM3Port, NothingInANoAccessRangeIsTouched)
+{
+    addRange(target->ranges, 0x30000000, 0x3FFFFFFF, MemoryRange::NoAccess, false);
+    addRange(target->ranges, 0xFFFFFF00, 0xFFFFFFFF, MemoryRange::NoAccess, false);
+    addRange(target->ranges, 0x00000000, 0x000000FF, MemoryRange::NoAccess, false);
+    const unsigned before = cm3->apAccesses;
+    EXPECT_EQ(target->readWord(0x30000000), 0xFEFEFEFEu);
+    std::uint32_t words[2] = {7, 7};
+    target->readUint32s(0x3FFFFFF8, 2, words);
+    EXPECT_EQ(words[0], 7u);
+    target->writeUint32s(0x30000010, 2, words);
+    EXPECT_TRUE(target->verifyBytes(0x30000000, 4, reinterpret_cast<const std::uint8_t *>(words)));
+    // an access that wraps past the top counts as one when either end lies in such a range
+    std::uint8_t bytes[0x20] = {};
+    target->readBytes(0xFFFFFFF0, sizeof bytes, bytes);
+    EXPECT_EQ(cm3->apAccesses, before);
+    // one that only starts in it is made (and finds no memory there)
+    EXPECT_EQ(failure([&] { target->readUint32s(0x3FFFFFFC, 2, words); }), "Error reading from memory");
+    EXPECT_GT(cm3->apAccesses, before);
+}
+
 TEST_P(CortexM3Port, AReadMakesOneAPReadPerElementAndNoneBeyond)
 {
     // the last read of each chunk comes from RDBUFF: a read of n words costs the MEM-AP what a write

@@ -97,6 +97,9 @@ public:
         config.preDR = padding[3];
     }
 
+    // The memory map's ranges, when a test gives some.
+    const MemoryRangeList &memoryRanges() override { return ranges; }
+
     void identifyTarget() override
     {
         JTAGConfig config;
@@ -124,4 +127,5 @@ public:
     Backend backend;
     bool engineOpen = false;
     std::array<std::uint32_t, 4> padding{};
+    MemoryRangeList ranges;
 };

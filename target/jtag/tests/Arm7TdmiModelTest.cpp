@@ -245,6 +245,18 @@ TEST_F(Arm7Fixture, DebugRequestStopsAfterAnInstructionAndTheStoredPcIsOneInstru
     EXPECT_EQ(v[8] - 0x18 + 4, next);
 }
 
+TEST_F(Arm7Fixture, ADebugRequestPulseOfOneCycleStopsASlowCore)
+{
+    // One instruction per 1000 cycles: the request is gone long before the core looks.
+    arm7().clocksPerInstruction = 1000;
+    d.writeIce(0, 2);
+    d.writeIce(0, 0);
+    EXPECT_FALSE(arm7().inDebugState());
+    run(1000);
+    EXPECT_TRUE(arm7().inDebugState());
+    EXPECT_EQ(int(arm7().lastEntry()), int(Arm7TdmiTapModel::Entry::DebugRequest));
+}
+
 TEST_F(Arm7Fixture, SystemSpeedAccessesReachMemoryAndReturnToDebugState)
 {
     breakAt(0x08);

@@ -178,7 +178,7 @@ void Arm7TdmiTapModel::resetCore()
     CoreKindScope kind(true);
     m_core->reset();
     m_core->running = true;
-    m_debug = m_stalled = false;
+    m_debug = m_stalled = m_debugRequest = false;
     m_pipe.clear();
     m_current.reset();
     m_driving = false;
@@ -309,17 +309,24 @@ bool Arm7TdmiTapModel::triggers(std::uint32_t address, std::uint32_t data, bool 
 
 void Arm7TdmiTapModel::tick()
 {
-    if (m_inReset || m_debug || m_stalled || ++m_clockCount < clocksPerInstruction)
+    if (m_inReset || m_debug || m_stalled)
+        return;
+    // DBGRQ is seen on every cycle, even a short pulse, and taken at the next instruction.
+    if (m_ice[iceControl] & ctrlDbgRq)
+        m_debugRequest = true;
+    if (++m_clockCount < clocksPerInstruction)
         return;
     m_clockCount = 0;
     CoreKindScope kind(true);
     Core &c = *m_core;
     std::uint32_t *w = c.record.words;
     const std::uint32_t pc = w[ARMRegisterNumber::PC];
-    if (!neverHalts && (m_ice[iceControl] & ctrlDbgRq)) {
+    if (m_debugRequest && !neverHalts) {
+        m_debugRequest = false;
         enterDebug(Entry::DebugRequest, pc);
         return;
     }
+    m_debugRequest = false;
     std::uint32_t word = 0;
     if (c.fetchWord(pc & ~3u, word) && triggers(pc, word, false, thumb() ? 2 : 4, true)) {
         enterDebug(Entry::Breakpoint, pc);

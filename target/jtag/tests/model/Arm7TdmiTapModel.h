@@ -113,6 +113,7 @@ private:
     bool m_inReset = false;
     bool m_restartDone = false;
     unsigned m_clockCount = 0;
+    bool m_debugRequest = false;
     Entry m_lastEntry = Entry::DebugRequest;
     std::uint32_t m_entryAddress = 0;
     ARMRegisters m_entryRegisters;

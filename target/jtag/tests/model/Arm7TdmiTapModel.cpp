@@ -426,7 +426,6 @@ bool Arm7TdmiTapModel::execute(Executing &e)
     c.chainSpeed = true;
     c.loadIndex = 0;
     m_stored.clear();
-    m_storeIndex = 0;
     c.currentAddress = slot.address;
     w[ARMRegisterNumber::PC] = slot.address + size;
     try {

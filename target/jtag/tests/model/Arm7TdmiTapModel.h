@@ -85,7 +85,6 @@ private:
         Slot slot;
         unsigned reads = 0, writes = 0;
         unsigned cycle = 0;
-        bool done = false;
     };
 
     std::uint32_t readIce(unsigned n) const;
@@ -130,5 +129,4 @@ private:
     std::uint32_t m_busOut = 0;
     std::vector<std::uint32_t> m_loaded;
     std::vector<std::uint32_t> m_stored;
-    std::size_t m_storeIndex = 0;
 };

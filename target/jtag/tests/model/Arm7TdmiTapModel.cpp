@@ -142,6 +142,12 @@ public:
         }
         return owner.m_board.read16(a & ~1u, &h);
     }
+    // In debug state the core changes mode with MSR even from User mode.
+    std::uint32_t mode() override
+    {
+        const std::uint32_t m = Quellin::mode();
+        return chainSpeed && m == ARMMode::User ? ARMMode::System : m;
+    }
     std::uint32_t queryInterrupt(std::uint32_t count) override
     {
         if (owner.m_ice[iceControl] & ctrlIntDis)

@@ -479,7 +479,7 @@ TEST_F(Arm7Fixture, SavedContextEqualsTheCoreAndARestoredOneComesBack)
     }
     ctx[2] = 0xAAAA5555;
     for (unsigned k = 1; k <= 6; ++k) {
-        const ModeSlots &x = modeSlots[(0 + k) % 6];   // saved in Supervisor (index 1): any order works
+        const ModeSlots &x = modeSlots[k % 6];   // every mode, User last
         switchMode(d, (ctx[16] & ~0x1Fu) | x.mode, true);
         d.write33(0xE8900000u | x.list, false);   // LDMIA r0,{list}
         d.write33(armNop, false);

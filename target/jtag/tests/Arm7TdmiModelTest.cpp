@@ -356,8 +356,9 @@ TEST_F(Arm7Fixture, ThumbEntryReadsThePcThroughR0AndReturnsToArmState)
     d.idle();
     const std::uint32_t pc = d.read33();
     EXPECT_EQ(pc - 0x10, 0x102u);
-    if (!(pc & 2))
+    if (!(pc & 2)) {
         d.write33(thumbNop, false);
+    }
     d.write33(0x47784778, false);   // BX pc
     d.write33(armNop, false);
     d.idle();
@@ -512,8 +513,9 @@ TEST_F(Arm7Fixture, SavedContextEqualsTheCoreAndARestoredOneComesBack)
     EXPECT_EQ(w[2], 0xAAAA5555u);
     for (const ModeSlots &x : modeSlots) {
         EXPECT_EQ(w[x.first], 0x1000 + x.mode) << std::hex << x.mode;
-        if (x.spsr >= 0)
+        if (x.spsr >= 0) {
             EXPECT_EQ(w[unsigned(x.spsr)], 0xD0u) << std::hex << x.mode;
+        }
     }
     EXPECT_EQ(w[16] & 0x1F, entry.words[16] & 0x1F);
     EXPECT_EQ(w[1], 0x40000000u);

@@ -5,6 +5,7 @@
 #include "target/sim/include/QuellinMemoryInterface.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -352,6 +353,12 @@ void Arm7TdmiTapModel::tick()
 
 void Arm7TdmiTapModel::enterDebug(Entry why, std::uint32_t resume)
 {
+    if (trace) {
+        static const char *const names[] = {"breakpoint", "watchpoint", "debug request", "vector catch", "system speed"};
+        char line[96];
+        std::snprintf(line, sizeof line, "arm7: debug state (%s), resume at %08X", names[int(why)], unsigned(resume));
+        trace(line);
+    }
     m_debug = true;
     m_lastEntry = why;
     m_entryAddress = resume;
@@ -429,6 +436,12 @@ bool Arm7TdmiTapModel::execute(Executing &e)
     const bool t = thumb();
     const std::uint32_t size = t ? 2 : 4;
     const Slot slot = e.slot;
+    if (trace) {
+        char line[96];
+        std::snprintf(line, sizeof line, "arm7: debug speed %08X at %08X%s", unsigned(slot.word), unsigned(slot.address),
+                      t ? " (Thumb)" : "");
+        trace(line);
+    }
     c.chainSpeed = true;
     c.loadIndex = 0;
     m_stored.clear();
@@ -537,6 +550,11 @@ void Arm7TdmiTapModel::restart()
         return;
     }
     const Slot s = pending[tagged + 1];
+    if (trace) {
+        char line[96];
+        std::snprintf(line, sizeof line, "arm7: system speed %08X at %08X", unsigned(s.word), unsigned(s.address));
+        trace(line);
+    }
     const bool t = thumb();
     const std::uint32_t size = t ? 2 : 4;
     c.currentAddress = s.address;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
     ModelRam extraRam;
     // TCK cycles per instruction while the core runs (a slower core costs the tests less time).
     unsigned clocksPerInstruction = 1;
+    // When set, told of every debug entry and exit and of every instruction run in debug state.
+    std::function<void(const char *line)> trace;
 
     void tick() override;
     void systemReset(bool asserted) override;

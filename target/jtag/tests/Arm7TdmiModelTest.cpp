@@ -288,6 +288,37 @@ TEST_F(Arm7Fixture, SystemSpeedAccessesReachMemoryAndReturnToDebugState)
     EXPECT_EQ(regs()[16] & 0x1F, ARMMode::Abort);
 }
 
+TEST_F(Arm7Fixture, BlockTransfersMoveRegistersThroughLoadAndStoreMultipleAtSystemSpeed)
+{
+    breakAt(0x08);
+    ASSERT_TRUE(d.waitForDebug());
+    d.writeIce(8 + 4, 0);
+    d.intestChain1();
+    // Four words in through LDMIA r0,{r1-r4} at debug speed, out with STMIA r0!,{r1-r4}.
+    d.writeRegister(0, 0x40000300);
+    d.write33(0xE890001E, false);
+    d.write33(armNop, false);
+    d.idle();
+    for (std::uint32_t v : {0x10u, 0x20u, 0x30u, 0x40u})
+        d.write33(v, false);
+    d.write33(armNop, false);
+    d.idle();
+    d.systemSpeed(0xE8A0001E);
+    ASSERT_EQ(d.readIce(1) & 9, 9u);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        std::uint32_t m = 0;
+        ASSERT_TRUE(board.memory().read32(0x40000300 + 4 * i, &m));
+        EXPECT_EQ(m, 0x10u * (i + 1));
+    }
+    // Back with LDMIA r0!,{r1-r4} from the start, then read r0-r4.
+    d.intestChain1();
+    d.writeRegister(0, 0x40000300);
+    d.systemSpeed(0xE8B0001E);
+    ASSERT_EQ(d.readIce(1) & 9, 9u);
+    d.intestChain1();
+    EXPECT_EQ(d.storeMultiple(0x1F), (std::vector<std::uint32_t>{0x40000310, 0x10, 0x20, 0x30, 0x40}));
+}
+
 TEST_F(Arm7Fixture, BranchBackAtSystemSpeedRestartsTheProgramAtTheWrittenPc)
 {
     breakAt(0x08);

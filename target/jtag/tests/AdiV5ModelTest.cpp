@@ -141,6 +141,25 @@ TEST_F(DapFixture, MemApTransfersAutoIncrementWithin4KiBAndUseByteLanes)
     EXPECT_EQ(apRead(0x18), 0x11111111u);
 }
 
+TEST_F(DapFixture, TheLastWordOfRamComesFromRdbuffWhileOneMoreDrwReadFaults)
+{
+    // RAM that ends inside a 4 KiB block, so the increment does not wrap back into it.
+    core().extraRam.map(0x60000000, 0x808);
+    core().extraRam.write(0x60000804, 4, 0x600DF00D);
+    apWrite(0x00, 0x23000012);
+    apWrite(0x04, 0x60000800);
+    dpWrite(0x8, 0);
+    access(true, true, 0xC);
+    access(true, true, 0xC);                                   // issues the last word's read
+    EXPECT_EQ(access(false, true, 0xC).second, 0x600DF00Du);   // RDBUFF collects it
+    EXPECT_FALSE(dpRead(0x4) & AdiV5DapModel::stickyErr);
+    apWrite(0x04, 0x60000804);
+    dpWrite(0x8, 0);
+    access(true, true, 0xC);
+    EXPECT_EQ(access(true, true, 0xC).second, 0x600DF00Du);    // a DRW read collects it ...
+    EXPECT_TRUE(dpRead(0x4) & AdiV5DapModel::stickyErr);      // ... and reads past the RAM
+}
+
 TEST_F(DapFixture, WaitOnDemandLeavesTheRequestUndoneAndAbortEndsIt)
 {
     apWrite(0x00, 0x23000012);

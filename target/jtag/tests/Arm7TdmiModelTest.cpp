@@ -245,6 +245,18 @@ TEST_F(Arm7Fixture, DebugRequestStopsAfterAnInstructionAndTheStoredPcIsOneInstru
     EXPECT_EQ(v[8] - 0x18 + 4, next);
 }
 
+TEST_F(Arm7Fixture, ADebugRequestPulseOfOneCycleStopsASlowCore)
+{
+    // One instruction per 1000 cycles: the request is gone long before the core looks.
+    arm7().clocksPerInstruction = 1000;
+    d.writeIce(0, 2);
+    d.writeIce(0, 0);
+    EXPECT_FALSE(arm7().inDebugState());
+    run(1000);
+    EXPECT_TRUE(arm7().inDebugState());
+    EXPECT_EQ(int(arm7().lastEntry()), int(Arm7TdmiTapModel::Entry::DebugRequest));
+}
+
 TEST_F(Arm7Fixture, SystemSpeedAccessesReachMemoryAndReturnToDebugState)
 {
     breakAt(0x08);
@@ -274,6 +286,37 @@ TEST_F(Arm7Fixture, SystemSpeedAccessesReachMemoryAndReturnToDebugState)
     d.systemSpeed(0xE5900000);
     EXPECT_EQ(d.readIce(1) & 9, 9u);
     EXPECT_EQ(regs()[16] & 0x1F, ARMMode::Abort);
+}
+
+TEST_F(Arm7Fixture, BlockTransfersMoveRegistersThroughLoadAndStoreMultipleAtSystemSpeed)
+{
+    breakAt(0x08);
+    ASSERT_TRUE(d.waitForDebug());
+    d.writeIce(8 + 4, 0);
+    d.intestChain1();
+    // Four words in through LDMIA r0,{r1-r4} at debug speed, out with STMIA r0!,{r1-r4}.
+    d.writeRegister(0, 0x40000300);
+    d.write33(0xE890001E, false);
+    d.write33(armNop, false);
+    d.idle();
+    for (std::uint32_t v : {0x10u, 0x20u, 0x30u, 0x40u})
+        d.write33(v, false);
+    d.write33(armNop, false);
+    d.idle();
+    d.systemSpeed(0xE8A0001E);
+    ASSERT_EQ(d.readIce(1) & 9, 9u);
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        std::uint32_t m = 0;
+        ASSERT_TRUE(board.memory().read32(0x40000300 + 4 * i, &m));
+        EXPECT_EQ(m, 0x10u * (i + 1));
+    }
+    // Back with LDMIA r0!,{r1-r4} from the start, then read r0-r4.
+    d.intestChain1();
+    d.writeRegister(0, 0x40000300);
+    d.systemSpeed(0xE8B0001E);
+    ASSERT_EQ(d.readIce(1) & 9, 9u);
+    d.intestChain1();
+    EXPECT_EQ(d.storeMultiple(0x1F), (std::vector<std::uint32_t>{0x40000310, 0x10, 0x20, 0x30, 0x40}));
 }
 
 TEST_F(Arm7Fixture, BranchBackAtSystemSpeedRestartsTheProgramAtTheWrittenPc)
@@ -344,8 +387,9 @@ TEST_F(Arm7Fixture, ThumbEntryReadsThePcThroughR0AndReturnsToArmState)
     d.idle();
     const std::uint32_t pc = d.read33();
     EXPECT_EQ(pc - 0x10, 0x102u);
-    if (!(pc & 2))
+    if (!(pc & 2)) {
         d.write33(thumbNop, false);
+    }
     d.write33(0x47784778, false);   // BX pc
     d.write33(armNop, false);
     d.idle();
@@ -384,6 +428,128 @@ TEST_F(Arm7Fixture, VectorCatchStopsAtTheVectorOfTheException)
     EXPECT_EQ(arm7().entryAddress(), 0x08u);
     EXPECT_EQ(regs()[16] & 0x1F, ARMMode::SVC);
     EXPECT_EQ(d.readIce(2), 4u);
+}
+
+namespace {
+
+struct ModeSlots
+{
+    std::uint32_t mode;
+    unsigned first;   // context word of its first banked register
+    std::uint32_t list;
+    unsigned count;
+    int spsr;         // context word of its SPSR, -1 for User
+};
+
+// The visiting order: User, Supervisor, FIQ, IRQ, Abort, Undefined.
+constexpr ModeSlots modeSlots[] = {
+    {0x10, 8, 0x7F00, 7, -1}, {0x13, 25, 0x6000, 2, 27}, {0x11, 17, 0x7F00, 7, 24},
+    {0x12, 31, 0x6000, 2, 33}, {0x17, 28, 0x6000, 2, 30}, {0x1B, 34, 0x6000, 2, 36},
+};
+
+void switchMode(Arm7Driver &d, std::uint32_t psr, bool all)
+{
+    d.writeRegister(0, psr);
+    d.write33(all ? 0xE12FF000 : 0xE121F000, false);   // MSR CPSR_fsxc / CPSR_c, r0
+    d.write33(armNop, false);
+    d.idle();
+    d.idle();
+    d.idle();
+}
+
+// The 37-word context of an ARM-state core, mode by mode.
+std::array<std::uint32_t, 37> saveContext(Arm7Driver &d)
+{
+    std::array<std::uint32_t, 37> ctx{};
+    const std::vector<std::uint32_t> low = d.storeMultiple(0x80FF);
+    for (unsigned i = 0; i < 8; ++i)
+        ctx[i] = low[i];
+    ctx[15] = low[8] - 0x18;
+    d.write33(0xE10F0000, false);   // MRS r0,CPSR
+    d.write33(armNop, false);
+    d.idle();
+    const std::uint32_t cpsr = d.readRegister(0);
+    ctx[16] = cpsr;
+    const std::uint32_t m = (cpsr & 0x1F) == 0x1F ? 0x10 : cpsr & 0x1F;
+    unsigned start = 0;
+    for (unsigned i = 0; i < 6; ++i)
+        if (modeSlots[i].mode == m)
+            start = i;
+    for (unsigned k = 1; k <= 6; ++k) {
+        const ModeSlots &x = modeSlots[(start + k) % 6];
+        switchMode(d, x.mode == m ? cpsr : (cpsr & ~0x1Fu) | x.mode, false);
+        const std::vector<std::uint32_t> banked = d.storeMultiple(x.list);
+        for (unsigned i = 0; i < x.count; ++i)
+            ctx[x.first + i] = banked[i];
+        if (x.spsr >= 0) {
+            d.write33(0xE14F0000, false);   // MRS r0,SPSR
+            d.write33(armNop, false);
+            d.idle();
+            ctx[unsigned(x.spsr)] = d.readRegister(0);
+        }
+    }
+    return ctx;
+}
+
+} // namespace
+
+TEST_F(Arm7Fixture, SavedContextEqualsTheCoreAndARestoredOneComesBack)
+{
+    breakAt(0x0C);
+    ASSERT_TRUE(d.waitForDebug());
+    d.writeIce(8 + 4, 0);
+    const ARMRegisters entry = arm7().entryRegisters();
+    d.intestChain1();
+    std::array<std::uint32_t, 37> ctx = saveContext(d);
+    for (unsigned i = 0; i < 37; ++i)
+        EXPECT_EQ(ctx[i], entry.words[i]) << "word " << i;
+    // Restore with new values in every mode, then restart at the saved PC.
+    for (const ModeSlots &x : modeSlots) {
+        ctx[x.first] = 0x1000 + x.mode;
+        if (x.spsr >= 0)
+            ctx[unsigned(x.spsr)] = 0x10 | 0xC0;
+    }
+    ctx[2] = 0xAAAA5555;
+    for (unsigned k = 1; k <= 6; ++k) {
+        const ModeSlots &x = modeSlots[k % 6];   // every mode, User last
+        switchMode(d, (ctx[16] & ~0x1Fu) | x.mode, true);
+        d.write33(0xE8900000u | x.list, false);   // LDMIA r0,{list}
+        d.write33(armNop, false);
+        d.idle();
+        for (unsigned i = 0; i < x.count; ++i)
+            d.write33(ctx[x.first + i], false);
+        d.write33(armNop, false);
+        d.idle();
+        if (x.spsr >= 0) {
+            d.writeRegister(0, ctx[unsigned(x.spsr)]);
+            d.write33(0xE16FF000, false);   // MSR SPSR_fsxc,r0
+            d.write33(armNop, false);
+            d.idle();
+            d.idle();
+            d.idle();
+        }
+    }
+    switchMode(d, ctx[16], true);
+    d.write33(0xE89000FF, false);   // LDMIA r0,{r0-r7}
+    d.write33(armNop, false);
+    d.idle();
+    for (unsigned i = 0; i < 8; ++i)
+        d.write33(ctx[i], false);
+    d.write33(armNop, false);
+    d.idle();
+    d.writeRegister(15, ctx[15]);
+    d.systemSpeed(0xEAFFFFFC);
+    EXPECT_FALSE(arm7().inDebugState());
+    const std::uint32_t *w = arm7().registers().words;
+    EXPECT_EQ(w[2], 0xAAAA5555u);
+    for (const ModeSlots &x : modeSlots) {
+        EXPECT_EQ(w[x.first], 0x1000 + x.mode) << std::hex << x.mode;
+        if (x.spsr >= 0) {
+            EXPECT_EQ(w[unsigned(x.spsr)], 0xD0u) << std::hex << x.mode;
+        }
+    }
+    EXPECT_EQ(w[16] & 0x1F, entry.words[16] & 0x1F);
+    EXPECT_EQ(w[1], 0x40000000u);
 }
 
 TEST_F(Arm7Fixture, DebugCommsChannelBothWays)

@@ -134,10 +134,11 @@ TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCo
     ASSERT_GE(r0s.size(), 3);
     const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
     const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
-    if (pc0 == 0x102)
+    if (pc0 == 0x102) {
         EXPECT_TRUE(pc1 == 0x104 && r01 == r00 + 1) << log.toStdString();
-    else
+    } else {
         EXPECT_TRUE(pc0 == 0x104 && pc1 == 0x102 && r01 == r00) << log.toStdString();
+    }
     // The hardware breakpoint stops at its address; the loop then counts on.
     EXPECT_EQ(pcs[2], QStringLiteral("0x00000104"));
     EXPECT_GT(r0s[2].toUInt(nullptr, 16), r01);
@@ -197,10 +198,11 @@ TEST(OpenocdOverBitbang, Arm7tdmiHaltsStepsResumesAndReadsWhatTheCoreHolds)
     ASSERT_GE(pcs.size(), 2);
     const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
     const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
-    if (pc0 == 4)
+    if (pc0 == 4) {
         EXPECT_TRUE(pc1 == 8 && r01 == r00 + 1) << log.toStdString();
-    else
+    } else {
         EXPECT_TRUE(pc0 == 8 && pc1 == 4 && r01 == r00) << log.toStdString();
+    }
     std::uint32_t m = 0;
     ASSERT_TRUE(board.memory().read32(0x40000010, &m));
     EXPECT_EQ(m, 0xCAFEF00Du);
@@ -253,10 +255,11 @@ TEST(OpenocdOverBitbang, BothCoresOnTheThreeDeviceChainInThumbAndThroughTheDap)
     ASSERT_GE(pcs.size(), 2);
     const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
     const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
-    if (pc0 == 10)
+    if (pc0 == 10) {
         EXPECT_TRUE(pc1 == 12 && r01 == r00 + 1) << log.toStdString();
-    else
+    } else {
         EXPECT_TRUE(pc0 == 12 && pc1 == 10 && r01 == r00) << log.toStdString();
+    }
     std::uint8_t b = 0;
     ASSERT_TRUE(a.read8(0x40000020, &b));
     EXPECT_EQ(b, 0x5A);

@@ -5,6 +5,7 @@
 #include "target/sim/include/QuellinMemoryInterface.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -142,6 +143,12 @@ public:
         }
         return owner.m_board.read16(a & ~1u, &h);
     }
+    // In debug state the core changes mode with MSR even from User mode.
+    std::uint32_t mode() override
+    {
+        const std::uint32_t m = Quellin::mode();
+        return chainSpeed && m == ARMMode::User ? ARMMode::System : m;
+    }
     std::uint32_t queryInterrupt(std::uint32_t count) override
     {
         if (owner.m_ice[iceControl] & ctrlIntDis)
@@ -178,7 +185,7 @@ void Arm7TdmiTapModel::resetCore()
     CoreKindScope kind(true);
     m_core->reset();
     m_core->running = true;
-    m_debug = m_stalled = false;
+    m_debug = m_stalled = m_debugRequest = false;
     m_pipe.clear();
     m_current.reset();
     m_driving = false;
@@ -309,17 +316,24 @@ bool Arm7TdmiTapModel::triggers(std::uint32_t address, std::uint32_t data, bool 
 
 void Arm7TdmiTapModel::tick()
 {
-    if (m_inReset || m_debug || m_stalled || ++m_clockCount < clocksPerInstruction)
+    if (m_inReset || m_debug || m_stalled)
+        return;
+    // DBGRQ is seen on every cycle, even a short pulse, and taken at the next instruction.
+    if (m_ice[iceControl] & ctrlDbgRq)
+        m_debugRequest = true;
+    if (++m_clockCount < clocksPerInstruction)
         return;
     m_clockCount = 0;
     CoreKindScope kind(true);
     Core &c = *m_core;
     std::uint32_t *w = c.record.words;
     const std::uint32_t pc = w[ARMRegisterNumber::PC];
-    if (!neverHalts && (m_ice[iceControl] & ctrlDbgRq)) {
+    if (m_debugRequest && !neverHalts) {
+        m_debugRequest = false;
         enterDebug(Entry::DebugRequest, pc);
         return;
     }
+    m_debugRequest = false;
     std::uint32_t word = 0;
     if (c.fetchWord(pc & ~3u, word) && triggers(pc, word, false, thumb() ? 2 : 4, true)) {
         enterDebug(Entry::Breakpoint, pc);
@@ -339,6 +353,12 @@ void Arm7TdmiTapModel::tick()
 
 void Arm7TdmiTapModel::enterDebug(Entry why, std::uint32_t resume)
 {
+    if (trace) {
+        static const char *const names[] = {"breakpoint", "watchpoint", "debug request", "vector catch", "system speed"};
+        char line[96];
+        std::snprintf(line, sizeof line, "arm7: debug state (%s), resume at %08X", names[int(why)], unsigned(resume));
+        trace(line);
+    }
     m_debug = true;
     m_lastEntry = why;
     m_entryAddress = resume;
@@ -416,10 +436,15 @@ bool Arm7TdmiTapModel::execute(Executing &e)
     const bool t = thumb();
     const std::uint32_t size = t ? 2 : 4;
     const Slot slot = e.slot;
+    if (trace) {
+        char line[96];
+        std::snprintf(line, sizeof line, "arm7: debug speed %08X at %08X%s", unsigned(slot.word), unsigned(slot.address),
+                      t ? " (Thumb)" : "");
+        trace(line);
+    }
     c.chainSpeed = true;
     c.loadIndex = 0;
     m_stored.clear();
-    m_storeIndex = 0;
     c.currentAddress = slot.address;
     w[ARMRegisterNumber::PC] = slot.address + size;
     try {
@@ -525,6 +550,11 @@ void Arm7TdmiTapModel::restart()
         return;
     }
     const Slot s = pending[tagged + 1];
+    if (trace) {
+        char line[96];
+        std::snprintf(line, sizeof line, "arm7: system speed %08X at %08X", unsigned(s.word), unsigned(s.address));
+        trace(line);
+    }
     const bool t = thumb();
     const std::uint32_t size = t ? 2 : 4;
     c.currentAddress = s.address;

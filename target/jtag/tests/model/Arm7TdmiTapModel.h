@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
     ModelRam extraRam;
     // TCK cycles per instruction while the core runs (a slower core costs the tests less time).
     unsigned clocksPerInstruction = 1;
+    // When set, told of every debug entry and exit and of every instruction run in debug state.
+    std::function<void(const char *line)> trace;
 
     void tick() override;
     void systemReset(bool asserted) override;
@@ -85,7 +88,6 @@ private:
         Slot slot;
         unsigned reads = 0, writes = 0;
         unsigned cycle = 0;
-        bool done = false;
     };
 
     std::uint32_t readIce(unsigned n) const;
@@ -113,6 +115,7 @@ private:
     bool m_inReset = false;
     bool m_restartDone = false;
     unsigned m_clockCount = 0;
+    bool m_debugRequest = false;
     Entry m_lastEntry = Entry::DebugRequest;
     std::uint32_t m_entryAddress = 0;
     ARMRegisters m_entryRegisters;
@@ -129,5 +132,4 @@ private:
     std::uint32_t m_busOut = 0;
     std::vector<std::uint32_t> m_loaded;
     std::vector<std::uint32_t> m_stored;
-    std::size_t m_storeIndex = 0;
 };

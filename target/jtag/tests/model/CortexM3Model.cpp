@@ -2,6 +2,8 @@
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr std::uint32_t debugKey = 0xA05F0000u;
@@ -171,6 +173,11 @@ bool CortexM3Model::debugRegisterRead(std::uint32_t address, std::uint32_t &valu
 bool CortexM3Model::debugRegisterWrite(std::uint32_t address, std::uint32_t value)
 {
     const std::uint32_t a = address & ~3u;
+    if (trace) {
+        char line[80];
+        std::snprintf(line, sizeof line, "cm3: write %08X = %08X", unsigned(a), unsigned(value));
+        trace(line);
+    }
     switch (a) {
     case DHCSR: writeDhcsr(value); return true;
     case DCRSR: transferRegister(value); return true;
@@ -339,6 +346,12 @@ void CortexM3Model::enterHalt(std::uint32_t reason)
 {
     if (neverHalts)
         return;
+    if (trace) {
+        char line[80];
+        std::snprintf(line, sizeof line, "cm3: halted (DFSR %X) at %08X", unsigned(reason),
+                      unsigned(record.words[ARMRegisterNumber::PC]));
+        trace(line);
+    }
     m_halted = true;
     m_stepping = false;
     m_dfsr |= reason;

@@ -7,6 +7,7 @@
 #include "debugger/base/ARMRegisters.h"
 
 #include <cstdint>
+#include <functional>
 
 class QuellinMemoryInterface;
 
@@ -61,6 +62,8 @@ public:
     ModelRam extraRam;
     // TCK cycles per instruction while the core runs (a slower core costs the tests less time).
     unsigned clocksPerInstruction = 1;
+    // When set, told of every debug register write and every halt.
+    std::function<void(const char *line)> trace;
 
     // Core memory accesses go through the same bus (the program sees its debug registers too).
     void write8(std::uint32_t a, std::uint32_t v) override { coreAccess(a, 1, v, true); }

@@ -18,9 +18,11 @@ bool JtagChainModel::clock(bool tms, bool tdi)
             m_inputs[i] = m_taps[i + 1]->tdo();
         out = m_taps[0]->tdo();
         for (std::size_t i = 0; i < n; ++i) {
-            if (m_trst)
+            if (m_trst) {
+                // TRST holds the TAP; the device behind it goes on.
                 m_taps[i]->resetTap();
-            else
+                m_taps[i]->tick();
+            } else
                 m_taps[i]->clock(tms, m_inputs[i]);
         }
     }

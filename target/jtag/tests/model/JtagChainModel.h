@@ -56,6 +56,6 @@ private:
     bool m_trst = false;
     bool m_srst = false;
     std::uint64_t m_clocks = 0;
-    std::vector<bool> m_inputs;
+    std::vector<std::uint8_t> m_inputs;
     std::recursive_mutex m_mutex;
 };

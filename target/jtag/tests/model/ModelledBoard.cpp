@@ -2,6 +2,10 @@
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 
+#include <QtGlobal>
+
+#include <cstdio>
+
 ModelledBoard::ModelledBoard(const QString &targetsFolder)
     : m_arm7Board(BoardLibrary::pathIn(targetsFolder, QStringLiteral("Generic_ARM7TDMI"))),
       m_cm3Board(BoardLibrary::pathIn(targetsFolder, QStringLiteral("Generic_CortexM3")))
@@ -11,6 +15,11 @@ ModelledBoard::ModelledBoard(const QString &targetsFolder)
     m_arm7 = &m_chain.add(std::make_unique<Arm7TdmiTapModel>(m_arm7Board.memory()));
     m_chain.addTap(paddingIrLength, 0);
     m_cm3 = &m_chain.add(std::make_unique<CortexM3TapModel>(m_cm3Board.memory()));
+    if (qEnvironmentVariableIsSet("JTAGMODEL_TRACE")) {
+        auto toStderr = [](const char *line) { std::fprintf(stderr, "%s\n", line); };
+        m_arm7->trace = toStderr;
+        m_cm3->core().trace = toStderr;
+    }
 }
 
 QString ModelledBoard::error() const

@@ -12,7 +12,8 @@
 
 // The three-device chain the JTAG tests share: TAP 0 (nearest TDO) an ARM7TDMI over the
 // Generic_ARM7TDMI board, TAP 1 a 5-bit IR device without IDCODE, TAP 2 a Cortex-M3's JTAG-DP over
-// the Generic_CortexM3 board. targetsFolder is the installation layout's targets folder.
+// the Generic_CortexM3 board. targetsFolder is the installation layout's targets folder. With
+// JTAGMODEL_TRACE set in the environment both cores trace to standard error.
 class ModelledBoard
 {
 public:

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr std::uint16_t pinTCK = 0x01, pinTDI = 0x02, pinTDO = 0x04, pinTMS = 0x08;
+// Fixed JTAG pins of the low byte (TCK is bit 0).
+constexpr std::uint16_t pinTDI = 0x02, pinTDO = 0x04, pinTMS = 0x08;
 
 // Shift command bits (opcodes below 0x80).
 constexpr std::uint8_t bitMode = 0x02, lsbFirst = 0x08, writeTDI = 0x10, readTDO = 0x20, writeTMS = 0x40;

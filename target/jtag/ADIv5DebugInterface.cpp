@@ -184,7 +184,8 @@ std::uint32_t ADIv5DebugInterface::callFunction(std::uint32_t address, std::uint
     const std::uint32_t savedComparator = readUint32(FP_COMP0);
     ARMRegisters &regs = registers();
     const ARMRegisters savedRegisters = regs;
-    regs.setRegisterValue(ARMRegisterNumber::PC, address);
+    // the Thumb bit of the address is the state, not part of the PC
+    regs.setRegisterValue(ARMRegisterNumber::PC, address & ~1u);
     regs.setRegisterValue(0, r0);
     regs.setRegisterValue(1, r1);
     regs.setRegisterValue(2, r2);

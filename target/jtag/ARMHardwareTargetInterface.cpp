@@ -54,7 +54,7 @@ constexpr JTAGScriptRow jtagMethods[] = {
     {"executeMCR", 2, JTAGScriptMethod::ExecuteMCR},
     {"executeMRC", 1, JTAGScriptMethod::ExecuteMRC},
 };
-static_assert(JTAGScriptMethod::LoaderPeekBytes == ARMTargetInterface::FirstHardwareScriptMethod,
+static_assert(int(JTAGScriptMethod::LoaderPeekBytes) == int(ARMTargetInterface::FirstHardwareScriptMethod),
               "the JTAG script methods follow the ARM target's");
 
 constexpr std::uint32_t noAccessWord = 0xFEFEFEFE;

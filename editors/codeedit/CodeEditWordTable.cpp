@@ -2,17 +2,17 @@
 
 namespace {
 
-inline char16_t foldUnit(char16_t c)
+inline char16_t wordTableFold(char16_t c)
 {
     return c >= 'A' && c <= 'Z' ? char16_t(c + 32) : c;
 }
 
 template<bool Fold>
-inline quint32 wordHash(const char16_t *word, qsizetype length)
+inline quint32 wordTableHash(const char16_t *word, qsizetype length)
 {
     quint32 h = 2166136261u;
     for (qsizetype i = 0; i < length; ++i)
-        h = (h ^ (Fold ? foldUnit(word[i]) : word[i])) * 16777619u;
+        h = (h ^ (Fold ? wordTableFold(word[i]) : word[i])) * 16777619u;
     return h;
 }
 
@@ -34,7 +34,7 @@ void CodeEditWordTable::grow()
     for (Entry &e : old) {
         if (e.colourClass < 0)
             continue;
-        size_t i = wordHash<false>(reinterpret_cast<const char16_t *>(e.word.utf16()), e.word.size()) & mask;
+        size_t i = wordTableHash<false>(reinterpret_cast<const char16_t *>(e.word.utf16()), e.word.size()) & mask;
         while (m_entries[i].colourClass >= 0)
             i = (i + 1) & mask;
         m_entries[i] = std::move(e);
@@ -49,7 +49,7 @@ void CodeEditWordTable::add(const QStringList &words, int colourClass)
         if (size_t(m_count + 1) * 2 > m_entries.size())
             grow();
         const size_t mask = m_entries.size() - 1;
-        size_t i = wordHash<false>(reinterpret_cast<const char16_t *>(w.utf16()), w.size()) & mask;
+        size_t i = wordTableHash<false>(reinterpret_cast<const char16_t *>(w.utf16()), w.size()) & mask;
         while (m_entries[i].colourClass >= 0)
             i = (i + 1) & mask;
         m_entries[i].word = w;
@@ -65,7 +65,7 @@ int CodeEditWordTable::lookUp(const char16_t *word, qsizetype length) const
     if (m_count == 0 || length > m_longest)
         return -1;
     const size_t mask = m_entries.size() - 1;
-    for (size_t i = wordHash<Fold>(word, length) & mask;; i = (i + 1) & mask) {
+    for (size_t i = wordTableHash<Fold>(word, length) & mask;; i = (i + 1) & mask) {
         const Entry &e = m_entries[i];
         if (e.colourClass < 0)
             return -1;
@@ -73,7 +73,7 @@ int CodeEditWordTable::lookUp(const char16_t *word, qsizetype length) const
             continue;
         const char16_t *w = reinterpret_cast<const char16_t *>(e.word.utf16());
         qsizetype k = 0;
-        while (k < length && w[k] == (Fold ? foldUnit(word[k]) : word[k]))
+        while (k < length && w[k] == (Fold ? wordTableFold(word[k]) : word[k]))
             ++k;
         if (k == length)
             return e.colourClass;

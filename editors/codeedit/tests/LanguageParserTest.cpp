@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "loop{7}: {3}ldr {8}r0{7}, [{8}R1{7}, #{1}4{7}] {2}; c", 0},
         LanguageCase{"asm", {"\tmov\tpc, lr // ret"}, "\t{3}mov\t{8}pc{7}, {0}lr {2}// ret", 0},
         LanguageCase{"asm", {"start:   b  start"}, "start{7}:   {3}b  {0}start", 0},
+        LanguageCase{"asm", {"\tmov R0, Pc, lr"}, "\t{3}mov {8}R0{7}, {0}Pc{7}, {0}lr", 0},
         LanguageCase{"asm", {"r0 Pc R15 r16"}, "{8}r0 {3}Pc {8}R15 {0}r16", 0},
         LanguageCase{"asm", {".global main", ".word $1F, $x"},
                      ".global {3}main|.word {1}$1F{7}, ${0}x", 0},
@@ -136,6 +137,28 @@ TEST(LanguageParsers, ListsAndDelimiters)
     EXPECT_EQ(CodeEditVHDLParser().keywords().size(), 95);
     EXPECT_EQ(CodeEditXMLParser().delimiters(), "\\<\\>");
     EXPECT_EQ(CodeEditAssemblyParser().delimiters(), "\\{\\}\\[\\]\\(\\)");
+}
+
+// Every listed word is found, whatever its place in the look-up table.
+TEST(LanguageParsers, EveryListedWordTakesItsClass)
+{
+    for (const char *language : {"c", "java", "js", "bat", "stapl", "vhdl"}) {
+        const std::unique_ptr<CodeEditParser> parser = makeParser(language);
+        for (const QString &word : parser->keywords())
+            EXPECT_EQ(parseRendered(*parser, word), "{3}" + word) << language;
+    }
+    CodeEditAssemblyParser assembly;
+    for (int i = 0; i < 16; ++i)
+        for (const QString &name : {QStringLiteral("r%1").arg(i), QStringLiteral("R%1").arg(i)})
+            EXPECT_EQ(parseRendered(assembly, name), "{8}" + name);
+    for (const char *name : {"sr", "SR", "pc", "PC", "sp", "SP"})
+        EXPECT_EQ(parseRendered(assembly, name), QStringLiteral("{8}") + name);
+    CodeEditSVFParser svf;
+    for (const char *word : {"ENDDR", "endir", "Frequency", "maximum", "SMask"})
+        EXPECT_EQ(parseRendered(svf, word), QStringLiteral("{3}") + word);
+    for (const char *word : {"RESET", "irupdate", "Hz", "absent", "Z"})
+        EXPECT_EQ(parseRendered(svf, word), QStringLiteral("{6}") + word);
+    EXPECT_EQ(parseRendered(svf, "resets"), "{1}resets");
 }
 
 TEST(LanguageParsers, UserKeywordsReachOnlyTheScannersThatReadThem)

@@ -14,6 +14,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <iterator>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -160,6 +163,127 @@ TEST_P(NewlibColouring, TextWithoutCommentsIsTheCompilersText)
         ADD_FAILURE() << set.files[i - 1].toStdString() << firstDifference(ours[i], theirs[i]).toStdString();
     }
     EXPECT_EQ(differing, 0) << "of " << set.files.size() << " headers";
+}
+
+// A literal's span on one line: (line, first column, length).
+using Span = std::tuple<qsizetype, qsizetype, qsizetype>;
+
+// The spans source-highlight's HTML marks as strings, with a style that colours only strings (and
+// the escapes inside them). Text is read byte for byte; an include file name in angle brackets,
+// which it counts as a string, is left out (no literal in C).
+std::vector<Span> highlighterStrings(const QString &html)
+{
+    const qsizetype begin = html.indexOf("<pre><tt>");
+    const qsizetype end = html.lastIndexOf("</tt></pre>");
+    std::vector<Span> spans;
+    if (begin < 0 || end < begin)
+        return spans;
+    qsizetype line = 0, column = 0;
+    bool inString = false;
+    qsizetype spanLine = 0, spanStart = 0;
+    auto close = [&] {
+        if (inString && column > spanStart)
+            spans.emplace_back(spanLine, spanStart, column - spanStart);
+    };
+    QString first; // the first unit of the span being read, to drop angle brackets
+    for (qsizetype i = begin + 9; i < end;) {
+        if (html[i] == '<') {
+            const qsizetype stop = html.indexOf('>', i);
+            const QStringView tag = QStringView(html).mid(i, stop + 1 - i);
+            if (tag.startsWith(u"<font")) {
+                if (!inString) {
+                    inString = true;
+                    spanLine = line;
+                    spanStart = column;
+                }
+            } else if (tag == u"</font>") {
+                // Neighbouring fonts (a literal and its escapes) make one span.
+                if (!QStringView(html).mid(stop + 1).startsWith(u"<font")) {
+                    close();
+                    inString = false;
+                }
+            }
+            i = stop + 1;
+            continue;
+        }
+        QChar c = html[i];
+        qsizetype n = 1;
+        if (c == '&') {
+            const qsizetype semi = html.indexOf(';', i);
+            const QString entity = html.mid(i, semi + 1 - i);
+            c = entity == "&lt;" ? QChar('<') : entity == "&gt;" ? QChar('>') : entity == "&amp;" ? QChar('&')
+                                                                               : QChar('"');
+            n = semi + 1 - i;
+        }
+        if (c == '\n') {
+            close();
+            if (inString) {
+                spanLine = line + 1;
+                spanStart = 0;
+            }
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+        i += n;
+    }
+    return spans;
+}
+
+// newlib's C headers only: the C++ headers' digit separators (0x8000'0000) open character literals
+// in C, which the parser ends with the line and source-highlight carries on over the lines after.
+TEST_F(NewlibColouring, StringsAreTheSpansSourceHighlightMarks)
+{
+    const HeaderSet set = collectHeaders(false);
+    QTemporaryDir dir;
+    const QString input = dir.filePath("headers.h");
+    const QString style = dir.filePath("strings.style");
+    {
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // source-highlight reads "/**" as a documentation comment in which it finds strings and
+        // apostrophes, and the empty comment "/**/" as the opening of one; the compiler (and the
+        // test above) read plain comments there. Texts of the same length keep the columns.
+        f.write(QString(set.text)
+                    .replace(QStringLiteral("/**/"), QStringLiteral("    "))
+                    .replace(QStringLiteral("/**"), QStringLiteral("/* "))
+                    .toLatin1());
+        QFile s(style);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("string red;\nspecialchar red;\n");
+    }
+    QProcess highlighter;
+    highlighter.start(QStringLiteral("source-highlight"),
+                      {"-s", "c", "-f", "html", "--no-doc", "--style-file=" + style, "-i", input, "-o", "STDOUT"});
+    ASSERT_TRUE(highlighter.waitForFinished(300000)) << "source-highlight did not run";
+    const QString html = QString::fromLatin1(highlighter.readAllStandardOutput());
+    std::vector<Span> theirs = highlighterStrings(html);
+    const QStringList lines = set.text.split('\n');
+    theirs.erase(std::remove_if(theirs.begin(), theirs.end(),
+                                [&](const Span &s) { return lines[std::get<0>(s)][std::get<1>(s)] == '<'; }),
+                 theirs.end());
+    ASSERT_GT(theirs.size(), 100u);
+
+    // Ours: class 1 stretches that open with a quote (numbers are class 1 too).
+    std::vector<Span> ours;
+    const std::vector<QList<CodeEditParser::Stretch>> colours = colourLines(lines);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        for (const CodeEditParser::Stretch &s : colours[size_t(i)])
+            if (s.colourClass == 1 && (lines[i][s.column] == '"' || lines[i][s.column] == '\''))
+                ours.emplace_back(i, s.column, s.length);
+
+    std::vector<Span> onlyOurs, onlyTheirs;
+    std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(onlyOurs));
+    std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(), std::back_inserter(onlyTheirs));
+    for (const auto &[list, who] : {std::pair{&onlyOurs, "parser only"}, std::pair{&onlyTheirs, "source-highlight only"}})
+        for (size_t k = 0; k < std::min<size_t>(list->size(), 20); ++k) {
+            const auto [line, column, length] = (*list)[k];
+            ADD_FAILURE() << who << ": line " << line + 1 << " \""
+                          << lines[line].mid(column, length).toStdString() << "\" in: " << lines[line].toStdString();
+        }
+    EXPECT_TRUE(onlyOurs.empty() && onlyTheirs.empty())
+        << ours.size() << " literals; " << onlyOurs.size() << " only here, " << onlyTheirs.size() << " only there";
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, NewlibColouring, testing::Values(false, true),

@@ -16,11 +16,14 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QRegion>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
 #include <QTime>
 #include <QTimer>
 
 #include <memory>
 
+class CodeEditFindDialog;
 class CodeEditParser;
 class QIODevice;
 class QScrollBar;
@@ -30,7 +33,8 @@ class QScrollBar;
 // (transactions, primitives, undo), CodeEditView.cpp (caret, scrolling, fonts), CodeEditPaint.cpp,
 // CodeEditFile.cpp (document interface and files), CodeEditKeys.cpp (key table and typing),
 // CodeEditMovement.cpp (caret movement), CodeEditLineEditing.cpp (deleting and line breaks),
-// CodeEditPrint.cpp, and CodeEditPending.cpp (hooks that later commands fill).
+// CodeEditPrint.cpp, CodeEditPending.cpp (hooks that later commands fill), and CodeEditFind.cpp
+// (find, replace and mark).
 class CodeEdit : public QFrame, public Edit, public PrintInterface
 {
     Q_OBJECT
@@ -392,6 +396,42 @@ protected:
     static int s_rightMargin;
     static bool s_autoSelect;
     static int s_undoMode;
+
+    // ---------------------------------------------------------------------------------------
+    // Find, replace and mark (CodeEditFind.cpp)
+public slots:
+    virtual bool find(QCodeBufferPosition position, const QString &text, bool regExp, bool wholeWord,
+                      bool matchCase, bool backward, bool interactive, bool wrap);
+    virtual void find();
+    virtual void replace();
+    virtual void findAgain();
+    virtual void replaceNext();
+    virtual void replaceAll();
+    virtual void markAll();
+    virtual void findNext();
+    virtual void findPrev();
+    virtual void findNextSelected();
+    virtual void findPrevSelected();
+
+public:
+    const QRegularExpression &lastSearchExpression() const { return m_lastSearchExpression; }
+    CodeEditFindDialog *findDialog() const { return m_findDialog; }
+    // Marks one line that mark all found; the source editor reaches the bookmarks window.
+    virtual void markFoundLine(int line);
+    // The find dialog's initial text: a one-line selection, else the word at the caret.
+    QString findDialogWord() const;
+
+protected:
+    // The range replace all and mark all work on: the selection when the open dialog says so.
+    QCodeBufferRange findScope() const;
+    // Selects the word at the caret for a find of the selected text.
+    void selectFindWord();
+    void runFindDialog(int mode);
+
+    QRegularExpression m_lastSearchExpression;
+    QRegularExpressionMatch m_lastSearchMatch;
+    CodeEditFindDialog *m_findDialog = nullptr;
+    // ---------------------------------------------------------------------------------------
 
 private slots:
     void blinkSlot();

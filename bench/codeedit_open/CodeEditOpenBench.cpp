@@ -145,6 +145,25 @@ private:
     QRegularExpression keywords, numbers, strings, directives;
 };
 
+// Counts the paint events a widget receives, so every contender is seen to paint each step.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+PaintCounter &paintCounter()
+{
+    static PaintCounter counter;
+    return counter;
+}
+
 // One contender: open a file to the first paint, page down, type a key at the caret, repaint.
 struct Contender
 {
@@ -168,29 +187,31 @@ Contender ours()
             [edit, parser](const QString &file) {
                 *edit = std::make_unique<CodeEdit>();
                 CodeEdit *e = edit->get();
+                e->installEventFilter(&paintCounter());
                 e->resize(viewSize);
                 e->show();
                 e->load(Path(file));
                 e->setParser(parser.get());
-                e->repaint();
+                QApplication::processEvents();
+                e->repaint(e->textRect());
             },
             [edit] {
                 CodeEdit *e = edit->get();
                 const int top = e->topLine();
                 e->pageDown();
-                e->repaint();
+                e->repaint(e->textRect());
                 return e->topLine() != top;
             },
             [edit](int line) {
                 CodeEdit *e = edit->get();
                 e->setCaret(QCodeBufferPosition(line, 4));
                 e->ensureCaretVisible(true);
-                e->repaint();
+                e->repaint(e->textRect());
             },
             [edit, sendKey](const QString &t) {
                 for (QChar c : t)
                     sendKey(QString(c));
-                (*edit)->repaint();
+                (*edit)->repaint((*edit)->textRect());
             },
             [edit] { edit->reset(); }};
 }
@@ -205,6 +226,7 @@ Contender plainTextEdit()
                 QPlainTextEdit *e = edit->get();
                 e->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
                 e->setLineWrapMode(QPlainTextEdit::NoWrap);
+                e->viewport()->installEventFilter(&paintCounter());
                 e->resize(viewSize);
                 e->setPlainText(readFile(file));
                 *highlighter = std::make_unique<CHighlighter>(e->document());
@@ -251,6 +273,7 @@ Contender scintilla()
                 QsciScintilla *e = edit->get();
                 *lexer = std::make_unique<QsciLexerCPP>();
                 e->setLexer(lexer->get());
+                e->viewport()->installEventFilter(&paintCounter());
                 e->resize(viewSize);
                 e->setText(readFile(file));
                 e->show();
@@ -288,12 +311,14 @@ struct OpenFigures
     double openMs = 0;
     double pageMs = 0;  // all pages
     int pages = 0;
+    int paints = 0;
     double megabytes = 0;
 };
 
 OpenFigures openAndPage(const Contender &c, const QString &file)
 {
     OpenFigures f;
+    paintCounter().paints = 0;
     malloc_trim(0);
     const double before = residentMB();
     QElapsedTimer t;
@@ -306,6 +331,7 @@ OpenFigures openAndPage(const Contender &c, const QString &file)
         ++f.pages;
     f.pageMs = double(t.nsecsElapsed()) / 1e6;
     f.megabytes = qMax(f.megabytes, residentMB() - before);
+    f.paints = paintCounter().paints;
     c.close();
     malloc_trim(0);
     return f;
@@ -316,11 +342,13 @@ struct KeyFigures
     double openMs = 0;
     double midKeyMs = 0;    // mean of keyRepeats
     double commentMs = 0;   // "/*" at line 1
+    int paints = 0;
 };
 
 KeyFigures keys(const Contender &c, const QString &file)
 {
     KeyFigures f;
+    paintCounter().paints = 0;
     QElapsedTimer t;
     t.start();
     c.open(file);
@@ -334,6 +362,7 @@ KeyFigures keys(const Contender &c, const QString &file)
     t.restart();
     c.type(QStringLiteral("/*"));
     f.commentMs = double(t.nsecsElapsed()) / 1e6;
+    f.paints = paintCounter().paints;
     c.close();
     malloc_trim(0);
     return f;
@@ -348,13 +377,23 @@ QTemporaryDir &folder()
 void BM_OpenAndPage(benchmark::State &state)
 {
     const QString file = writeCFile(folder().filePath(QStringLiteral("open.c")), openLines);
+    // KESTRUN_CODEEDIT_ALONE runs the code editor without its peers, for profiling.
+    if (qEnvironmentVariableIsSet("KESTRUN_CODEEDIT_ALONE")) {
+        for (auto _ : state) {
+            const OpenFigures o = openAndPage(ours(), file);
+            std::printf("code editor: open %.1f ms, paging %.1f ms (%d pages, %d paints), %.1f MB\n", o.openMs, o.pageMs,
+                        o.pages, o.paints, o.megabytes);
+        }
+        return;
+    }
     for (auto _ : state) {
         const OpenFigures o = openAndPage(ours(), file);
         const OpenFigures p = openAndPage(plainTextEdit(), file);
         const OpenFigures s = openAndPage(scintilla(), file);
-        std::printf("\n%d lines, open to first paint | paging (pages) | memory:\n", openLines);
+        std::printf("\n%d lines, open to first paint | paging (pages, paints) | memory:\n", openLines);
         for (const auto &[name, f] : {std::pair{"code editor", o}, std::pair{"QPlainTextEdit", p}, std::pair{"QScintilla", s}})
-            std::printf("  %-15s %9.1f ms | %9.1f ms (%d) | %7.1f MB\n", name, f.openMs, f.pageMs, f.pages, f.megabytes);
+            std::printf("  %-15s %9.1f ms | %9.1f ms (%d, %d) | %7.1f MB\n", name, f.openMs, f.pageMs, f.pages, f.paints,
+                        f.megabytes);
         std::printf("  code editor / QPlainTextEdit: open %.3f, paging %.3f, memory %.3f (goal 0.5 or less)\n",
                     o.openMs / p.openMs, o.pageMs / p.pageMs, o.megabytes / p.megabytes);
         std::printf("  code editor / QScintilla:     open %.3f, paging %.3f, memory %.3f (goal 1 or less)\n",
@@ -376,9 +415,9 @@ void BM_KeysInAMillionLines(benchmark::State &state)
         const KeyFigures o = keys(ours(), file);
         const KeyFigures p = keys(plainTextEdit(), file);
         const KeyFigures s = keys(scintilla(), file);
-        std::printf("\n%d lines, open | key mid-file to repaint | \"/*\" at line 1 to repaint:\n", bigLines);
+        std::printf("\n%d lines, open | key mid-file to repaint | \"/*\" at line 1 to repaint (paints):\n", bigLines);
         for (const auto &[name, f] : {std::pair{"code editor", o}, std::pair{"QPlainTextEdit", p}, std::pair{"QScintilla", s}})
-            std::printf("  %-15s %9.1f ms | %8.2f ms | %9.2f ms\n", name, f.openMs, f.midKeyMs, f.commentMs);
+            std::printf("  %-15s %9.1f ms | %8.2f ms | %9.2f ms (%d)\n", name, f.openMs, f.midKeyMs, f.commentMs, f.paints);
         std::printf("  code editor: key %.2f ms, \"/*\" %.2f ms (goal under 16 ms); / QPlainTextEdit %.3f and %.3f; "
                     "/ QScintilla %.3f and %.3f\n",
                     o.midKeyMs, o.commentMs, o.midKeyMs / p.midKeyMs, o.commentMs / p.commentMs, o.midKeyMs / s.midKeyMs,

@@ -76,6 +76,7 @@ CodeEdit::CodeEdit(QWidget *parent, const char *, Qt::WindowFlags f) : QFrame(pa
     m_scrollCorner = new QFrame(this);
     m_scrollCorner->setCursor(Qt::ArrowCursor);
     m_scrollCorner->setFixedSize(16, 16);
+    m_scrollCorner->setAutoFillBackground(true);
     m_scrollCorner->hide();
 
     m_blinkTimer.setSingleShot(true);
@@ -121,6 +122,8 @@ void CodeEdit::updateFontMetrics()
         const qreal advance = QFontMetricsF(f).horizontalAdvance(QLatin1Char(' '));
         f.setLetterSpacing(QFont::AbsoluteSpacing, m_charWidth - advance);
     }
+    for (int i = 0; i < 8; ++i)
+        m_rawFonts[i] = QRawFont::fromFont(m_styleFonts[i]);
 }
 
 void CodeEdit::setColorScheme(const CodeEditColorScheme &scheme)
@@ -135,7 +138,7 @@ void CodeEdit::setDragDropEnabled(bool on)
     if (s_dragDropEnabled == on)
         return;
     s_dragDropEnabled = on;
-    update();
+    updateText();
 }
 
 void CodeEdit::setMarginsEnabled(bool on) { s_marginsEnabled = on; }
@@ -150,7 +153,7 @@ void CodeEdit::setIconGutterWidth(int width)
         return;
     m_iconGutterWidth = width;
     updateVisibleCounts();
-    update();
+    updateText();
 }
 
 void CodeEdit::setLineNumberMode(int mode)
@@ -159,7 +162,7 @@ void CodeEdit::setLineNumberMode(int mode)
         return;
     m_lineNumberMode = mode;
     updateVisibleCounts();
-    update();
+    updateText();
 }
 
 void CodeEdit::setErrorHighlightMode(int mode)
@@ -167,7 +170,7 @@ void CodeEdit::setErrorHighlightMode(int mode)
     if (m_errorHighlightMode == mode)
         return;
     m_errorHighlightMode = mode;
-    update();
+    updateText();
 }
 
 bool CodeEdit::canToggleBreakpointEnable()
@@ -192,7 +195,7 @@ void CodeEdit::setSelection(const QCodeBufferPosition &anchor, const QCodeBuffer
     m_selection[1] = anchor.column;
     m_selection[2] = end.line;
     m_selection[3] = end.column;
-    update();
+    updateText();
 }
 
 QString CodeEdit::selectedText() const
@@ -223,7 +226,7 @@ void CodeEdit::setBookmark(int line)
     if (line < 0 || line >= lineCount())
         return;
     m_buffer.setFlags(line, m_buffer.flags(line) | BookmarkFlag);
-    update();
+    updateText();
 }
 
 void CodeEdit::clearBookmark(int line)
@@ -231,7 +234,7 @@ void CodeEdit::clearBookmark(int line)
     if (line < 0 || line >= lineCount())
         return;
     m_buffer.setFlags(line, m_buffer.flags(line) & ~BookmarkFlag);
-    update();
+    updateText();
 }
 
 int CodeEdit::lineMarkKind(int, QCodeLine *) { return 1; }

@@ -15,7 +15,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
-#include <QRegion>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QTime>
@@ -25,6 +25,7 @@
 
 class CodeEditFindDialog;
 class CodeEditParser;
+class CodeSyntaxChecker;
 class QIODevice;
 class QScrollBar;
 
@@ -33,8 +34,8 @@ class QScrollBar;
 // (transactions, primitives, undo), CodeEditView.cpp (caret, scrolling, fonts), CodeEditPaint.cpp,
 // CodeEditFile.cpp (document interface and files), CodeEditKeys.cpp (key table and typing),
 // CodeEditMovement.cpp (caret movement), CodeEditLineEditing.cpp (deleting and line breaks),
-// CodeEditPrint.cpp, CodeEditPending.cpp (hooks that later commands fill), and CodeEditFind.cpp
-// (find, replace and mark).
+// CodeEditPrint.cpp, CodeEditSyntax.cpp, CodeEditPending.cpp (hooks that later commands fill),
+// and CodeEditFind.cpp (find, replace and mark).
 class CodeEdit : public QFrame, public Edit, public PrintInterface
 {
     Q_OBJECT
@@ -124,6 +125,10 @@ public:
     void setCaretVisible(bool on) { setCaretVisible(on, m_caret); }
 
     // --- painting (CodeEditPaint.cpp)
+    // The area the text and gutter are drawn in: the widget less its scroll bars.
+    QRect textRect() const;
+    // Repaints the text area; the scroll bars repaint themselves when they change.
+    void updateText();
     int gutterWidth() const;
     int textAreaWidth() const;
     int iconGutterWidth() const { return m_iconGutterWidth; }
@@ -150,6 +155,8 @@ public:
     static int topMargin() { return s_topMargin; }
     static int bottomMargin() { return s_bottomMargin; }
     bool canCheckSyntax() const { return m_syntaxChecker != nullptr; }
+    CodeSyntaxChecker *syntaxChecker() const { return m_syntaxChecker; }
+    void setSyntaxChecker(CodeSyntaxChecker *checker) { m_syntaxChecker = checker; }
     bool canToggleBreakpointEnable();
 
     // --- document interface and files (CodeEditFile.cpp)
@@ -236,6 +243,7 @@ public slots:
     virtual bool saveCopyAs();
     virtual bool saveAndClose();
     virtual void toggleReadOnly();
+    virtual void checkSyntax();
 
     // caret movement (CodeEditMovement.cpp)
     virtual void charLeft();
@@ -292,6 +300,8 @@ protected:
     void paintLine(QPainter &p, int line, QCodeLine *record);
     void paintSelectionBackground(QPainter &p, int line, const QColor &colour);
     void paintMarginIcon(QPainter &p, int line, const QPixmap &pixmap);
+    // Draws units as one glyph per cell from x on the baseline, in the style's font.
+    void drawCells(QPainter &p, int x, int baseline, const char16_t *units, int count, int style);
     void drawCaret(QPainter &p, const QCodeBufferPosition &position);
     void toggleCaret(const QCodeBufferPosition &position);
     QRect caretRect(const QCodeBufferPosition &position) const;
@@ -314,7 +324,7 @@ protected:
 
     QCodeBuffer m_buffer;
     CodeEditParser *m_parser = nullptr;
-    QObject *m_syntaxChecker = nullptr;
+    CodeSyntaxChecker *m_syntaxChecker = nullptr;
     int m_readOnlyState = Writable;
     Path m_filePath;
     bool m_onDisk = false;
@@ -356,6 +366,7 @@ protected:
     QCodeBufferPosition m_goalPosition;
     QFont m_mainFont;
     QFont m_styleFonts[8];
+    QRawFont m_rawFonts[8];  // the style fonts for glyph runs placed cell by cell
     QFont m_lineNumberFont;
     int m_digitWidth = 1;
     QTimer m_blinkTimer;
@@ -371,8 +382,6 @@ protected:
     bool m_highlightLines = false;
     int m_lineNumberMode = 0;
     int m_errorHighlightMode = 3;
-    std::unique_ptr<QPixmap> m_backBuffer;
-    QRegion m_caretRegion;  // cells waiting for a caret-only repaint
     QString m_tipText;
     int m_wheelRemainder = 0;
     bool m_mateActive = false;

@@ -167,7 +167,7 @@ void CodeEdit::endTransaction(int flags)
             }
         }
         if (m_transactionFlags & (RepaintAll | ExtendSelection)) {
-            update();
+            updateText();
         } else if (m_caret != m_transactionCaret) {
             m_blinkTimer.stop();
             if (m_caretDrawn) {
@@ -338,7 +338,7 @@ void CodeEdit::clearSelection()
         return;
     for (int &v : m_selection)
         v = -1;
-    update();
+    updateText();
 }
 
 void CodeEdit::undo()
@@ -405,7 +405,7 @@ void CodeEdit::setLines(const QStringList &lines)
         m_buffer.append(l);
     m_buffer.setParser(m_parser);
     linesChanged();
-    update();
+    updateText();
 }
 
 void CodeEdit::setText(const QString &text)
@@ -423,7 +423,7 @@ void CodeEdit::clear()
     m_redoList.clear();
     m_savedMarker = 0;
     linesChanged();
-    update();
+    updateText();
 }
 
 QString CodeEdit::text() const
@@ -450,7 +450,7 @@ void CodeEdit::setParser(CodeEditParser *parser)
 {
     m_parser = parser;
     m_buffer.setParser(parser);
-    update();
+    updateText();
 }
 
 void CodeEdit::linesChanged()

@@ -121,7 +121,7 @@ bool CodeEdit::load(const Path &path)
     m_caret = QCodeBufferPosition(qMin(m_caret.line, lineCount() - 1), 0);
     m_topLine = qMin(m_topLine, qMax(lineCount() - 1, 0));
     linesChanged();
-    update();
+    updateText();
     emit finished();
     if (content.latin1Fallback || content.mixedLineEnds) {
         QStringList notes;
@@ -199,7 +199,7 @@ bool CodeEdit::save()
     setLastModified(QFileInfo(m_filePath.path()).lastModified());
     m_savedMarker = m_undoList.isEmpty() ? 0 : m_undoList.first()->id();
     setReadOnly(Writable, true);
-    update();
+    updateText();
     emit saved(this);
     emit finished();
     return true;
@@ -218,7 +218,7 @@ bool CodeEdit::saveTo(const Path &path)
     setLastModified(QFileInfo(path.path()).lastModified());
     m_savedMarker = m_undoList.isEmpty() ? 0 : m_undoList.first()->id();
     setReadOnly(Writable, true);
-    update();
+    updateText();
     emit saved(this);
     emit renamed(this);
     emit finished();
@@ -240,7 +240,7 @@ bool CodeEdit::saveCopyTo(const Path &path)
         return false;
     }
     setLastModified(QFileInfo(path.path()).lastModified());
-    update();
+    updateText();
     emit saved(this);
     emit renamed(this);
     emit finished();

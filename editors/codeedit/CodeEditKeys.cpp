@@ -166,7 +166,7 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
         }
     }
     if (hasSelection())
-        update();
+        updateText();
 }
 
 void CodeEdit::typeText(const QString &t)

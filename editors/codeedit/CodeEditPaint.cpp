@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QPaintEvent>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <QScrollBar>
 
 namespace {
@@ -55,6 +57,14 @@ QString displayText(const QString &text, bool whitespace, int tabSize)
     return out;
 }
 
+// Fills in bands of at most 48 pixel rows: the raster engine hands taller fills to its thread pool,
+// whose hand-offs cost more than the fill.
+void fillBands(QPainter *p, const QRect &r, const QColor &colour)
+{
+    for (int y = r.top(); y <= r.bottom(); y += 48)
+        p->fillRect(QRect(r.left(), y, r.width(), qMin(48, r.bottom() - y + 1)), colour);
+}
+
 } // namespace
 
 int CodeEdit::gutterWidth() const
@@ -73,63 +83,79 @@ int CodeEdit::textAreaWidth() const
     return width() - gutterWidth() - (m_verticalScrollBar->isVisible() ? m_verticalScrollBar->width() : 0);
 }
 
+QRect CodeEdit::textRect() const
+{
+    QRect r = contentsRect();
+    if (m_verticalScrollBar->isVisible())
+        r.setRight(m_verticalScrollBar->geometry().left() - 1);
+    if (m_horizontalScrollBar->isVisible())
+        r.setBottom(m_horizontalScrollBar->geometry().top() - 1);
+    return r;
+}
+
+void CodeEdit::updateText()
+{
+    QWidget::update(textRect());
+}
+
 void CodeEdit::paintEvent(QPaintEvent *event)
 {
-    QPainter p(this);
-    if (m_backBuffer && !m_caretRegion.isEmpty() && m_caretRegion.contains(event->region().boundingRect())) {
-        // Only the caret changed: the image is still right.
-        m_caretRegion = QRegion();
-        const QRect r = event->rect();
-        p.drawPixmap(r.topLeft(), *m_backBuffer, r.translated(-contentsRect().topLeft()));
-        if (m_caretEnabled && m_caretDrawn)
-            drawCaret(p, m_caret);
+    // Under the scroll bars there is nothing of the editor's to draw.
+    const QRegion region = event->region() & textRect();
+    if (region.isEmpty())
         return;
-    }
-    m_caretRegion = QRegion();
+    QPainter p(this);
+    p.setClipRegion(region);
     drawContents(&p);
 }
 
-void CodeEdit::drawContents(QPainter *target)
+// The toolkit's backing store is the off-screen image: the widget is drawn into it and copied to
+// the screen in one operation, so the editor keeps no second image and paints only the rows the
+// paint request covers (a caret blink repaints one cell).
+void CodeEdit::drawContents(QPainter *p)
 {
     const QRect contents = contentsRect();
-    if (!m_backBuffer || m_backBuffer->size() != contents.size())
-        m_backBuffer = std::make_unique<QPixmap>(contents.size());
+    const QRect text = textRect();
+    const QRect area = p->hasClipping() ? p->clipBoundingRect().toAlignedRect() & text : text;
     if (m_topLine + m_visibleLines > lineCount())
         viewPastEnd();
     m_buffer.updateStates(m_topLine + m_visibleLines + 1);
 
-    QPainter p(m_backBuffer.get());
-    p.setFont(target->font());
+    p->save();
+    p->translate(contents.topLeft());
+    const QRect local = area.translated(-contents.topLeft());
     const int h = contents.height();
     const int gutter = gutterWidth();
     const QPalette &pal = palette();
-    if (gutter > 0) {
-        p.fillRect(QRect(QPoint(0, 0), QPoint(gutter - 3, h - 1)), pal.color(QPalette::Midlight));
-        p.fillRect(QRect(QPoint(gutter - 2, 0), QPoint(gutter - 1, h - 1)), pal.color(QPalette::Base));
-        p.setPen(Qt::white);
-        p.drawLine(gutter - 4, 0, gutter - 4, h);
-        p.setPen(Qt::darkGray);
-        p.drawLine(gutter - 3, 0, gutter - 3, h);
+    if (gutter > 0 && local.left() < gutter) {
+        const int top = local.top(), bottom = qMin(local.bottom(), h - 1);
+        fillBands(p, QRect(QPoint(0, top), QPoint(gutter - 3, bottom)), pal.color(QPalette::Midlight));
+        fillBands(p, QRect(QPoint(gutter - 2, top), QPoint(gutter - 1, bottom)), pal.color(QPalette::Base));
+        fillBands(p, QRect(QPoint(gutter - 4, top), QPoint(gutter - 4, bottom)), Qt::white);
+        fillBands(p, QRect(QPoint(gutter - 3, top), QPoint(gutter - 3, bottom)), Qt::darkGray);
     }
-    for (int i = 0; i <= m_visibleLines; ++i)
-        paintLine(p, m_topLine + i, m_buffer.line(m_topLine + i));
+    const int firstRow = qMax(0, local.top() / m_lineHeight);
+    const int lastRow = qMin(m_visibleLines, local.bottom() / m_lineHeight);
+    for (int i = firstRow; i <= lastRow; ++i)
+        paintLine(*p, m_topLine + i, m_buffer.line(m_topLine + i));
     const QColor background =
         s_colorScheme.defaultBackground.isValid() ? s_colorScheme.defaultBackground : pal.color(QPalette::Base);
     const int below = (m_visibleLines + 1) * m_lineHeight;
-    if (below < h)
-        p.fillRect(QRect(m_iconGutterWidth, below, width(), h), background);
-    p.setPen(pal.color(QPalette::Midlight));
+    if (below < h && local.bottom() >= below)
+        fillBands(p, QRect(QPoint(m_iconGutterWidth, below), QPoint(width() - 1, h - 1)), background);
     for (int k : options.columnGuides) {
         const int x = (k - m_leftColumn) * m_charWidth + gutter;
-        p.drawLine(x, 0, x, contents.bottom());
+        if (x >= gutter)
+            fillBands(p, QRect(QPoint(x, local.top()), QPoint(x, qMin(local.bottom(), h - 1))),
+                      pal.color(QPalette::Midlight));
     }
-    p.end();
+    p->restore();
 
-    target->drawPixmap(contents.topLeft(), *m_backBuffer);
-    if (m_caretEnabled) {
-        m_caretDrawn = true;
-        drawCaret(*target, m_caret);
-    }
+    // A whole repaint shows the caret again.
+    if (area == text)
+        m_caretDrawn = m_caretEnabled;
+    if (m_caretEnabled && m_caretDrawn)
+        drawCaret(*p, m_caret);
 }
 
 void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
@@ -205,7 +231,8 @@ void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
         }
     }
 
-    p.setClipRect(QRect(gutter, 0, width() - gutter, height()));
+    p.save();
+    p.setClipRect(QRect(gutter, 0, width() - gutter, height()), Qt::IntersectClip);
     // Only the cells in view are drawn, so a very long line costs what is shown.
     const int firstCell = m_leftColumn, lastCell = m_leftColumn + m_visibleColumns + 1;
     int cell = 0, cls = 0;
@@ -222,10 +249,8 @@ void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
             const int x = gutter + (cell + from - m_leftColumn) * m_charWidth;
             if (e.background.isValid())
                 p.fillRect(QRect(x, y, (to - from) * m_charWidth, m_lineHeight), e.background);
-            p.setFont(m_styleFonts[e.style & 7]);
             p.setPen(e.foreground.isValid() ? e.foreground : pal.color(QPalette::Text));
-            p.drawText(x, y + m_ascent,
-                       QString::fromUtf16(runStart + from, to - from));
+            drawCells(p, x, y + m_ascent, runStart + from, to - from, e.style & 7);
         }
         cell += length;
         if (!*s)
@@ -236,8 +261,6 @@ void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
         cls = k < CodeEditColorScheme::ElementCount ? int(k) : 0;
         s += 2;
     }
-    p.setFont(m_mainFont);
-
     if ((flags & ErrorFlag) && !shown.isEmpty() && (m_errorHighlightMode & 1)) {
         int i = 0;
         while (i < shown.size() && shown[i].isSpace())
@@ -252,7 +275,34 @@ void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
         paintSelectionBackground(p, n, Qt::white);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    p.setClipping(false);
+    p.restore();
+}
+
+void CodeEdit::drawCells(QPainter &p, int x, int baseline, const char16_t *units, int count, int style)
+{
+    // Glyph indexes looked up directly: no text shaping, every glyph at its cell.
+    const QRawFont &raw = m_rawFonts[style];
+    QVarLengthArray<quint32, 256> glyphs(count);
+    int found = count;
+    bool direct = raw.isValid() &&
+                  raw.glyphIndexesForChars(reinterpret_cast<const QChar *>(units), count, glyphs.data(), &found) &&
+                  found == count;
+    for (int i = 0; direct && i < count; ++i)
+        direct = glyphs[i] != 0 || units[i] == u' ';
+    if (!direct) {
+        // Characters the font lacks come from the toolkit's fallback fonts.
+        p.setFont(m_styleFonts[style]);
+        p.drawText(x, baseline, QString::fromUtf16(units, count));
+        return;
+    }
+    QVarLengthArray<QPointF, 256> positions(count);
+    for (int i = 0; i < count; ++i)
+        positions[i] = QPointF(x + i * m_charWidth, baseline);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setRawData(glyphs.constData(), positions.constData(), count);
+    run.setUnderline(style & 4);
+    p.drawGlyphRun(QPointF(0, 0), run);
 }
 
 void CodeEdit::paintSelectionBackground(QPainter &p, int n, const QColor &colour)
@@ -284,7 +334,7 @@ void CodeEdit::drawCaret(QPainter &p, const QCodeBufferPosition &position)
     const QRect r = caretRect(position);
     const QRect c = contentsRect();
     p.save();
-    p.setClipRect(QRect(QPoint(m_iconGutterWidth, c.top()), QPoint(c.right(), c.bottom())));
+    p.setClipRect(QRect(QPoint(m_iconGutterWidth, c.top()), QPoint(c.right(), c.bottom())), Qt::IntersectClip);
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     const QPalette &pal = palette();
     const QColor colour(pal.color(QPalette::Text).rgb() ^ pal.color(QPalette::Base).rgb());
@@ -313,9 +363,7 @@ void CodeEdit::drawCaret(QPainter &p, const QCodeBufferPosition &position)
 
 void CodeEdit::toggleCaret(const QCodeBufferPosition &position)
 {
-    // The widget cannot be painted outside its paint event: the caret's cell is repainted from the
-    // off-screen image, with the caret drawn or not as caretDrawn says afterwards.
-    const QRect r = caretRect(position);
-    m_caretRegion += r;
-    QWidget::update(r);
+    // The widget is painted in its paint event only: the caret's cell is repainted, with the
+    // caret drawn or not as caretDrawn says by then.
+    QWidget::update(caretRect(position));
 }

@@ -22,8 +22,7 @@ void CodeEdit::setFont(const QFont &font)
     updateFontMetrics();
     updateVisibleCounts();
     layoutScrollBars();
-    m_backBuffer.reset();
-    update();
+    updateText();
 }
 
 void CodeEdit::resizeEvent(QResizeEvent *event)
@@ -31,7 +30,6 @@ void CodeEdit::resizeEvent(QResizeEvent *event)
     QFrame::resizeEvent(event);
     updateVisibleCounts();
     layoutScrollBars();
-    m_backBuffer.reset();
 }
 
 void CodeEdit::increaseTextSize()
@@ -100,7 +98,7 @@ void CodeEdit::setLeftColumn(int column)
         return;
     m_leftColumn = column;
     m_horizontalScrollBar->setValue(column);
-    update();
+    updateText();
 }
 
 void CodeEdit::scrollWindow(int lines)
@@ -178,7 +176,7 @@ void CodeEdit::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
     setCaretVisible(true, m_caret);
-    update();
+    updateText();
     emit editorFocused();
 }
 
@@ -196,7 +194,7 @@ void CodeEdit::focusOutEvent(QFocusEvent *event)
     if (m_caretDrawn)
         toggleCaret(m_caret);
     m_caretDrawn = false;
-    update();
+    updateText();
 }
 
 void CodeEdit::setOverwrite(bool on)
@@ -219,5 +217,5 @@ void CodeEdit::overwriteToggle()
 void CodeEdit::viewWhitespace()
 {
     m_whitespaceVisible = !m_whitespaceVisible;
-    update();
+    updateText();
 }

@@ -14,8 +14,11 @@ namespace {
 
 int askWithBox(const EditQuestion &q)
 {
-    QMessageBox box(q.icon == EditQuestion::Warning ? QMessageBox::Warning : QMessageBox::Question, q.title,
-                    q.text, QMessageBox::NoButton, QApplication::activeWindow());
+    const QMessageBox::Icon icon = q.icon == EditQuestion::Warning    ? QMessageBox::Warning
+                                   : q.icon == EditQuestion::Question ? QMessageBox::Question
+                                                                      : QMessageBox::Information;
+    QMessageBox box(icon, q.title, q.text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setObjectName(q.name);
     QList<QPushButton *> buttons;
     for (const QString &text : q.buttons)
         buttons << box.addButton(text, QMessageBox::ActionRole);

@@ -12,8 +12,9 @@
 // index of the button chosen. Tests and console hosts install their own asker.
 struct EditQuestion
 {
-    enum Icon { Warning, Question };
+    enum Icon { Warning, Question, Information };
     Icon icon = Warning;
+    QString name;  // object name of the box
     QString title;
     QString text;
     QStringList buttons;

@@ -1,5 +1,7 @@
 #include "CodeEditTestSupport.h"
 
+#include "editors/codeedit/CodeSyntaxChecker.h"
+
 #include <QFileInfo>
 #include <QSignalSpy>
 
@@ -246,4 +248,34 @@ TEST(CodeEditFile, SaveAsAndSaveCopyAs)
     EXPECT_EQ(e->maybeSave(), 0);
     EXPECT_EQ(fileBytes(first), "!new");
     EXPECT_EQ(e->positionText(), QStringLiteral("Ln 1 Col 3"));
+}
+
+TEST(CodeEditFile, SyntaxCheckReportsAndOffersTheErrorsPlace)
+{
+    RecordedQuestions questions;
+    ShownEditor shown;
+    CodeEdit *e = shown.edit;
+    e->setText(QStringLiteral("<a>\n  <b>\n</a>\n"));
+    e->checkSyntax();  // no checker: nothing
+    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_FALSE(e->property("canCheckSyntax").toBool());
+
+    CodeSyntaxXMLChecker checker;
+    e->setSyntaxChecker(&checker);
+    EXPECT_TRUE(e->property("canCheckSyntax").toBool());
+    questions.answers << 1;  // Cancel
+    e->checkSyntax();
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_EQ(questions.asked[0].title, QStringLiteral("Syntax Check"));
+    EXPECT_TRUE(questions.asked[0].text.contains(QStringLiteral("\n error on line: 3 column: ")));
+    EXPECT_TRUE(questions.asked[0].text.endsWith(QStringLiteral("\n go to line?")));
+    EXPECT_EQ(e->caret(), QCodeBufferPosition(0, 0));
+    questions.answers << 0;  // Yes
+    e->checkSyntax();
+    EXPECT_EQ(e->caret().line, 2);
+
+    e->setText(QStringLiteral("<a>\n  <b/>\n</a>\n"));
+    e->checkSyntax();
+    EXPECT_EQ(questions.asked.last().text, QStringLiteral(" No errors were detected."));
+    EXPECT_EQ(questions.asked.last().name, QStringLiteral("SyntaxCheck"));
 }

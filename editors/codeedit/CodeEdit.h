@@ -21,6 +21,7 @@
 #include <QTime>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class CodeEditFindDialog;
@@ -440,6 +441,50 @@ protected:
     QRegularExpression m_lastSearchExpression;
     QRegularExpressionMatch m_lastSearchMatch;
     CodeEditFindDialog *m_findDialog = nullptr;
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Clipboard commands and the clipboard ring (CodeEditClipboard.cpp)
+public slots:
+    virtual void cut();
+    virtual void cutAppend();
+    virtual void cutLines();
+    virtual void cutLinesAppend();
+    virtual void cutMarked();
+    virtual void cutMarkedAppend();
+    virtual void copy();
+    virtual void copyAppend();
+    virtual void copyLines();
+    virtual void copyLinesAppend();
+    virtual void copyMarked();
+    virtual void copyMarkedAppend();
+    virtual void paste();
+    virtual void pasteAsString();
+    virtual void pasteAsComment();
+    virtual void pasteAsHTML();
+    virtual void pasteAll();
+    virtual void cycleClipboardRing();
+    virtual void insertFile();
+    QString makeString(const QString &text);
+    QString makeComment(const QString &text);
+    QString makeHTML(const QString &text);
+
+public:
+    virtual void cutSelection(bool append);
+    virtual void cutLine(bool append);
+    virtual void copySelection(bool append);
+    virtual void copyLine(bool append);
+    // The file insertFile asks for; tests and hosts without dialogs replace it.
+    static void setInsertFileAsker(std::function<QString(QWidget *)> asker);
+
+protected:
+    void cutMarkedLines(bool append);
+    void copyMarkedLines(bool append);
+    void pasteText(int code, const QString &text);
+    void putOnClipboard(const QString &text, bool append);
+    // Emits message only outside an edit transaction, so that nested commands report once.
+    void showStatus(const QString &text);
+    void extendSelectionToLines();
     // ---------------------------------------------------------------------------------------
 
 private slots:

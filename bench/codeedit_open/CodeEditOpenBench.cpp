@@ -185,15 +185,22 @@ Contender ours()
     };
     return {"code editor",
             [edit, parser](const QString &file) {
+                QElapsedTimer t;
+                t.start();
                 *edit = std::make_unique<CodeEdit>();
                 CodeEdit *e = edit->get();
                 e->installEventFilter(&paintCounter());
                 e->resize(viewSize);
                 e->show();
+                const qint64 made = t.nsecsElapsed();
                 e->load(Path(file));
                 e->setParser(parser.get());
+                const qint64 loaded = t.nsecsElapsed();
                 QApplication::processEvents();
                 e->repaint(e->textRect());
+                if (qEnvironmentVariableIsSet("KESTRUN_CODEEDIT_ALONE"))
+                    std::printf("  construction %.1f ms, load %.1f ms, first paint %.1f ms\n", made / 1e6,
+                                (loaded - made) / 1e6, (t.nsecsElapsed() - loaded) / 1e6);
             },
             [edit] {
                 CodeEdit *e = edit->get();

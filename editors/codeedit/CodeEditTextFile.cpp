@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <cstring>
+
 namespace {
 
 QString canonicalEncodingName(const QString &name, QStringConverter::Encoding fallback)
@@ -29,10 +31,52 @@ QString writingTarget(const QString &fileName)
 
 } // namespace
 
+namespace {
+
+bool systemIsUtf8()
+{
+    static const bool utf8 = [] {
+        QStringEncoder e(QStringConverter::System);
+        return e.encode(QString(QChar(0xE9))) == QByteArray("\xc3\xa9");
+    }();
+    return utf8;
+}
+
+// UTF-8 with line feeds only, the common case: each line is decoded from its bytes, without the
+// whole text in between. False when a byte is not valid UTF-8 (the general path then decides).
+bool decodeUtf8Lines(const QByteArray &bytes, TextFileContent &content)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    content.lines.reserve(bytes.count('\n') + 1);
+    const char *d = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (;;) {
+        const void *hit = start < n ? memchr(d + start, '\n', size_t(n - start)) : nullptr;
+        const qsizetype end = hit ? static_cast<const char *>(hit) - d : n;
+        content.lines.append(decoder.decode(QByteArrayView(d + start, end - start)));
+        if (!hit)
+            break;
+        start = end + 1;
+    }
+    if (decoder.hasError()) {
+        content.lines.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TextFileContent decodeText(const QByteArray &bytes, const QString &encodingName)
 {
     TextFileContent content;
     content.size = bytes.size();
+    if (encodingName.isEmpty() && systemIsUtf8() && !bytes.contains('\r') && decodeUtf8Lines(bytes, content)) {
+        content.encoding = canonicalEncodingName(QString(), QStringConverter::System);
+        return content;
+    }
     QString text;
     bool decoded = false;
     if (!encodingName.isEmpty()) {
@@ -62,6 +106,16 @@ TextFileContent decodeText(const QByteArray &bytes, const QString &encodingName)
     const QChar *d = text.constData();
     const qsizetype n = text.size();
     qsizetype start = 0;
+    content.lines.reserve(bytes.count('\n') + 1);
+    if (!text.contains(QLatin1Char('\r'))) {
+        // Line feeds only: the search for them is the fast one.
+        for (qsizetype i; (i = text.indexOf(QLatin1Char('\n'), start)) >= 0; start = i + 1) {
+            content.lines.append(QString(d + start, i - start));
+            ++lf;
+        }
+        content.lines.append(QString(d + start, n - start));
+        return content;
+    }
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
         if (c == u'\n') {

@@ -1,5 +1,7 @@
 #include "editors/codeedit/CodeEditIcons.h"
 
+#include "ui/base/EmbeddedIcons.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -27,27 +29,10 @@ const CodeEditIcons &codeEditIcons()
             p.setBrush(QColor(0x40, 0xC0, 0xFF));
             p.drawRoundedRect(QRectF(1.5, 1.5, 9, 9), 2, 2);
         });
-        i.breakpoint = drawn(12, 12, [](QPainter &p) {
-            p.setPen(QColor(0x80, 0, 0));
-            p.setBrush(QColor(0xE0, 0x10, 0x10));
-            p.drawEllipse(QRectF(1, 1, 10, 10));
-        });
-        i.breakpointDisabled = drawn(12, 12, [](QPainter &p) {
-            p.setPen(QPen(QColor(0xE0, 0x10, 0x10), 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-        });
-        i.breakpointQuestion = drawn(12, 12, [](QPainter &p) {
-            p.setPen(QColor(0x80, 0, 0));
-            p.setBrush(QColor(0xE0, 0x10, 0x10));
-            p.drawEllipse(QRectF(1, 1, 10, 10));
-            p.setPen(Qt::white);
-            QFont f = p.font();
-            f.setPixelSize(9);
-            f.setBold(true);
-            p.setFont(f);
-            p.drawText(QRect(0, 0, 12, 12), Qt::AlignCenter, QStringLiteral("?"));
-        });
+        // The breakpoint marks are the embedded pictures; the others are drawn here.
+        i.breakpoint = *iconBreakpoint();
+        i.breakpointDisabled = *iconBreakpointDisabled();
+        i.breakpointQuestion = *iconBreakpointQuestion();
         i.executionArrow = drawn(14, 12, [](QPainter &p) {
             p.setPen(QColor(0x60, 0x60, 0x00));
             p.setBrush(QColor(0xFF, 0xE0, 0x00));

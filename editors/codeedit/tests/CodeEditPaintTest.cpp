@@ -133,7 +133,10 @@ TEST(CodeEditPaint, GutterMarksAndLineColours)
     saveScreen(e, QStringLiteral("codeedit-gutter-marks"));
     const int lh = e->lineHeight();
     const QRect gutterRow(0, 0, e->iconGutterWidth(), lh);
-    EXPECT_TRUE(hasColour(img, gutterRow.translated(0, 2 * lh), QColor(0xE0, 0x10, 0x10)));  // breakpoint
+    const QColor gutter = e->palette().color(QPalette::Midlight);
+    EXPECT_TRUE(hasInk(img, gutterRow.translated(0, 2 * lh), gutter));  // breakpoint
+    EXPECT_TRUE(hasInk(img, gutterRow.translated(0, 3 * lh), gutter));  // disabled breakpoint
+    EXPECT_FALSE(hasInk(img, gutterRow.translated(0, 0), gutter));
     EXPECT_TRUE(hasColour(img, gutterRow.translated(0, 1 * lh), QColor(0x40, 0xC0, 0xFF)));  // bookmark
     EXPECT_TRUE(hasColour(img, gutterRow.translated(0, 4 * lh), QColor(0xFF, 0xE0, 0x00)));  // execution arrow
     EXPECT_TRUE(hasColour(img, gutterRow.translated(0, 5 * lh), QColor(0xE0, 0x00, 0x00)));  // error flag

@@ -1,12 +1,12 @@
 #include "CodeEditTestSupport.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QThread>
 
 namespace {
 
-// An X server of its own for the test, on the first free display from :90.
+// An X server of its own for the test, on a display it chooses itself (so tests running at the same
+// time never race for one).
 struct XServer
 {
     QProcess server;
@@ -14,22 +14,21 @@ struct XServer
 
     XServer()
     {
-        for (int n = 90; n < 120; ++n) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                                                  QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                                  QStringLiteral("tcp")});
-            if (!server.waitForStarted(5000))
-                return;
-            QElapsedTimer t;
-            t.start();
-            while (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && t.elapsed() < 10000)
-                QThread::msleep(50);
-            display = QStringLiteral(":%1").arg(n);
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server.waitForStarted(5000))
             return;
+        QByteArray number;
+        QElapsedTimer t;
+        t.start();
+        while (!number.contains('\n') && t.elapsed() < 15000 && server.state() == QProcess::Running) {
+            server.waitForReadyRead(500);
+            number += server.readAllStandardOutput();
         }
+        if (number.trimmed().isEmpty())
+            return;
+        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     }
     ~XServer()
     {
@@ -65,7 +64,8 @@ TEST(CodeEditXvfb, TypedKeysLandAsTyped)
     probe.start(QStringLiteral(KESTRUN_XVFB_PROBE), {output});
     ASSERT_TRUE(probe.waitForStarted(10000));
     const QByteArray window =
-        xdotool(x.display, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+        xdotool(x.display, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"),
                             QStringLiteral("codeedit-xvfb-probe")})
             .split('\n')
             .first();

@@ -39,8 +39,9 @@ TEST(CodeEditEditing, TypingGroupsFollowTheUndoMode)
         EXPECT_EQ(e->text(), QStringLiteral("ab cd"));
         EXPECT_EQ(e->undoList().size(), c.steps) << "mode " << c.mode;
         e->undo();
-        if (c.mode == 1)
+        if (c.mode == 1) {
             EXPECT_EQ(e->text(), QStringLiteral("ab"));
+        }
         e->undoAll();
         EXPECT_EQ(e->text(), QString());
         EXPECT_FALSE(e->isModified());

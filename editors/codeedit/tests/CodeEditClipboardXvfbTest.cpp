@@ -1,13 +1,12 @@
 #include "CodeEditTestSupport.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
 namespace {
 
-// An X server of its own for the clipboard test, on the first free display from :120.
+// An X server of its own for the clipboard test, on a display it chooses itself.
 struct ClipboardXServer
 {
     QProcess server;
@@ -15,22 +14,20 @@ struct ClipboardXServer
 
     ClipboardXServer()
     {
-        for (int n = 120; n < 150; ++n) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
-                                                  QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            if (!server.waitForStarted(5000))
-                return;
-            QElapsedTimer t;
-            t.start();
-            while (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && t.elapsed() < 10000)
-                QThread::msleep(50);
-            display = QStringLiteral(":%1").arg(n);
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server.waitForStarted(5000))
             return;
+        QByteArray number;
+        QElapsedTimer t;
+        t.start();
+        while (!number.contains('\n') && t.elapsed() < 15000 && server.state() == QProcess::Running) {
+            server.waitForReadyRead(500);
+            number += server.readAllStandardOutput();
         }
+        if (!number.trimmed().isEmpty())
+            display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     }
     ~ClipboardXServer()
     {
@@ -85,7 +82,7 @@ TEST(CodeEditClipboardXvfb, CutsAndCopiesReachTheXClipboard)
     probe.start(QStringLiteral(KESTRUN_XVFB_PROBE), {output});
     ASSERT_TRUE(probe.waitForStarted(10000));
     const QByteArray window = x.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                                QStringLiteral("--name"),
+                                                                QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                                                                 QStringLiteral("codeedit-xvfb-probe")})
                                   .trimmed()
                                   .split('\n')

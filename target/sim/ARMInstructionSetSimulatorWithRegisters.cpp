@@ -17,22 +17,16 @@ ARMInstructionSetSimulatorWithRegisters::ARMInstructionSetSimulatorWithRegisters
 {
 }
 
-const ARMDecodedInstruction &ARMInstructionSetSimulatorWithRegisters::classified(std::uint8_t kind,
-                                                                                 std::uint32_t encoding)
+void ARMInstructionSetSimulatorWithRegisters::fill(CachedInstruction &c, ARMInstructionSet set,
+                                                   std::uint32_t encoding)
 {
-    const std::uint32_t slot = ((encoding * 0x9E3779B1u) >> 21) ^ kind;
-    CachedInstruction &c = decodeCache[slot & (decodeCache.size() - 1)];
-    if (c.kind != kind || c.encoding != encoding) {
-        c.kind = kind;
-        c.encoding = encoding;
-        if (kind == 1)
-            classifyARM(encoding, c.record);
-        else if (kind == 2)
-            classifyThumb16(encoding, c.record);
-        else
-            classifyThumb32(encoding >> 16, encoding & 0xFFFF, c.record);
-    }
-    return c.record;
+    if (set == ARMInstructionSet::ARM)
+        classifyARM(encoding, c.record);
+    else if (set == ARMInstructionSet::Thumb)
+        classifyThumb16(encoding, c.record);
+    else
+        classifyThumb32(encoding >> 16, encoding & 0xFFFF, c.record);
+    c.filled = true;
 }
 
 bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
@@ -162,38 +156,21 @@ void ARMInstructionSetSimulatorWithRegisters::unsupportedInstruction(const char 
     halt();
 }
 
-// As the decoder's decodeThumb and decodeARM, with the classification from the cache.
 void ARMInstructionSetSimulatorWithRegisters::executeThumbHalfword(std::uint16_t halfword)
 {
-    if (pendingFirstHalf) {
+    // The second half: the instruction's address is that of its first half.
+    if (pendingFirstHalf)
         currentAddress -= 2;
-        pendingFirstHalf = false;
-        currentCondition = thumbCondition();
-        if (conditionPassed(currentCondition))
-            dispatch(classified(3, (firstHalf << 16) | halfword));
-    } else if (isThumb32FirstHalf(halfword)) {
-        firstHalf = halfword;
-        pendingFirstHalf = true;
+    decodeThumb(halfword);
+    if (pendingFirstHalf)
         return;
-    } else {
-        currentCondition = thumbCondition();
-        if (conditionPassed(currentCondition))
-            dispatch(classified(2, halfword));
-    }
     ++instructionCount;
     recordInstruction(currentAddress + 1);
 }
 
 void ARMInstructionSetSimulatorWithRegisters::executeARMWord(std::uint32_t word)
 {
-    currentCondition = word >> 28;
-    const ARMDecodedInstruction &d = classified(1, word);
-    if (d.unconditionalSpace) {
-        currentCondition = 14;
-        dispatch(d);
-    } else if (conditionPassed(currentCondition)) {
-        dispatch(d);
-    }
+    decodeARM(word);
     ++instructionCount;
     recordInstruction(currentAddress);
 }

@@ -250,18 +250,29 @@ public:
     // Why the last run stopped at an instruction the core does not execute; empty otherwise.
     std::string unsupportedMessage;
 
+protected:
+    // The decoder's records from a cache indexed by the instruction's address. An entry is used only
+    // while its encoding equals the one fetched, so whatever wrote the code (the program, a download,
+    // the debugger, flash programming) the new bytes are classified anew and nothing stale runs.
+    const ARMDecodedInstruction &record(ARMInstructionSet set, std::uint32_t encoding) override
+    {
+        CachedInstruction &c = decodeCache[(currentAddress >> 1) & (decodeCacheSize - 1)];
+        if (c.record.encoding != encoding || c.record.set != set || !c.filled)
+            fill(c, set, encoding);
+        return c.record;
+    }
+
 private:
-    // Classified instructions by encoding (a record depends only on the encoding and the decoder's
-    // architecture), so that code run again is not classified again. Held in the object: a simulator
-    // made again in the same place (the fuzz target makes one per input) costs no new memory.
+    // Held in the object: a simulator made again in the same place (the fuzz target makes one per
+    // input) costs no new memory.
     struct CachedInstruction
     {
-        std::uint32_t encoding = 0;
-        std::uint8_t kind = 0;   // 0 empty, 1 ARM, 2 16-bit Thumb, 3 32-bit Thumb-2
         ARMDecodedInstruction record;
+        bool filled = false;
     };
-    const ARMDecodedInstruction &classified(std::uint8_t kind, std::uint32_t encoding);
-    std::array<CachedInstruction, 2048> decodeCache{};
+    static constexpr std::size_t decodeCacheSize = 4096;
+    void fill(CachedInstruction &c, ARMInstructionSet set, std::uint32_t encoding);
+    std::array<CachedInstruction, decodeCacheSize> decodeCache{};
 
     void setBit(std::uint32_t bit, std::uint32_t condition);
     std::uint32_t thumbBit() const;

@@ -13,6 +13,13 @@ bool ARMPrefetchSimulator::fetchOne(bool arm, std::uint32_t address, std::uint32
 bool ARMPrefetchSimulator::fetch(bool arm, std::uint32_t address, std::uint32_t &instruction)
 {
     const std::uint32_t step = arm ? 4 : 2;
+    if (oneAhead) {
+        bool ok = address == expectedAddress ? valid[0] : fetchOne(arm, address, entries[0]);
+        instruction = entries[0];
+        expectedAddress = address + step;
+        valid[0] = fetchOne(arm, expectedAddress, entries[0]);
+        return ok;
+    }
     if (address != expectedAddress) {
         for (unsigned i = 0; i < 3; ++i)
             valid[i] = fetchOne(arm, address + step * i, entries[i]);

@@ -20,6 +20,10 @@ public:
     bool valid[3] = {};
     std::uint32_t index = 0;
     std::uint32_t expectedAddress = 0xFFFFFFFFu;
+    // Keep only the entry that matters: what the queue delivers is always the word read right after
+    // its predecessor was delivered (or, after a branch, read at the branch), so one entry read ahead
+    // gives the same instructions with one fetch per step and none wasted on a branch.
+    bool oneAhead = false;
 
 private:
     bool fetchOne(bool arm, std::uint32_t address, std::uint32_t &instruction);

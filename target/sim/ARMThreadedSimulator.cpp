@@ -2,10 +2,11 @@
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 
-ARMThreadedSimulator::ARMThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory,
+ARMThreadedSimulator::ARMThreadedSimulator(QuellinMemoryInterface &memory,
                                            ARMRegisters *registers, unsigned architecture, unsigned core)
-    : ThreadedSimulator(breakpoints, memory), Quellin(registers, architecture, core)
+    : ThreadedSimulator(memory), Quellin(registers, architecture, core)
 {
+    oneAhead = true;
 }
 
 std::uint32_t ARMThreadedSimulator::queryInterrupt(std::uint32_t instructionCount)

@@ -7,7 +7,7 @@
 class ARMThreadedSimulator : public ThreadedSimulator, public Quellin
 {
 public:
-    ARMThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory, ARMRegisters *registers,
+    ARMThreadedSimulator(QuellinMemoryInterface &memory, ARMRegisters *registers,
                          unsigned architecture, unsigned core);
 
     THREADED_SIMULATOR_MEMORY_ACCESSES
@@ -18,6 +18,10 @@ public:
     void setRegisters(ARMRegisters *record) override { Quellin::setRegisters(record); }
     void reset() override { Quellin::reset(); }
     void step() override { Quellin::step(); }
+    RunStop run(const RunLimits &limits) override
+    {
+        return m_run.run(static_cast<Quellin &>(*this), [this] { Quellin::step(); }, limits);
+    }
     void setRunning(bool run) override { running = run; }
     bool isRunning() override { return running; }
     void setInterruptsEnabled(bool enabled) override { Quellin::interruptsEnabled = enabled; }

@@ -1,10 +1,11 @@
 #include "target/sim/CM3ThreadedSimulator.h"
 
-CM3ThreadedSimulator::CM3ThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory,
+CM3ThreadedSimulator::CM3ThreadedSimulator(QuellinMemoryInterface &memory,
                                            ARMRegisters *registers)
-    : ThreadedSimulator(breakpoints, memory), CM3Simulator(registers)
+    : ThreadedSimulator(memory), CM3Simulator(registers)
 {
     m_exactUnaligned = true;
+    oneAhead = true;
 }
 
 void CM3ThreadedSimulator::unsupportedInstruction(const char *mnemonic)

@@ -7,7 +7,7 @@
 class CM3ThreadedSimulator : public ThreadedSimulator, public CM3Simulator
 {
 public:
-    CM3ThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory, ARMRegisters *registers);
+    CM3ThreadedSimulator(QuellinMemoryInterface &memory, ARMRegisters *registers);
 
     THREADED_SIMULATOR_MEMORY_ACCESSES
 
@@ -16,6 +16,10 @@ public:
     void setRegisters(ARMRegisters *record) override { CM3Simulator::setRegisters(record); }
     void reset() override { CM3Simulator::reset(); }
     void step() override { CM3Simulator::step(); }
+    RunStop run(const RunLimits &limits) override
+    {
+        return m_run.run(static_cast<CM3Simulator &>(*this), [this] { CM3Simulator::step(); }, limits);
+    }
     void setRunning(bool run) override { running = run; }
     bool isRunning() override { return running; }
     void setInterruptsEnabled(bool) override {}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "target/sim/DirectMemory.h"
 #include "target/sim/InstructionSetSimulatorMemoryInterface.h"
+#include "target/sim/SimulatorRun.h"
 
 #include <QString>
 
@@ -8,18 +10,17 @@
 #include <map>
 #include <vector>
 
-class ARMBreakpointSet;
 class ARMInstructionSetSimulatorWithRegisters;
 class ARMRegisters;
 class QuellinMemoryInterface;
 
-// A simulator core of the simulator target: its data accesses go to the memory-simulation library
-// and, once they succeed, to the target's breakpoint set, so that data watchpoints fire. The core
-// runs on the caller's thread; the name only says that the target drives it step by step.
+// A simulator core of the simulator target: its data accesses go to the library's direct regions or
+// its operations and, once they succeed and while a data breakpoint exists, to the run's hooks. The
+// core runs on the caller's thread; the name only says that the target drives it.
 class ThreadedSimulator : public InstructionSetSimulatorMemoryInterface
 {
 public:
-    ThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory);
+    explicit ThreadedSimulator(QuellinMemoryInterface &memory);
 
     // Data accesses; a refusal throws MemoryError.
     void write8(std::uint32_t address, std::uint32_t value) override;
@@ -34,6 +35,14 @@ public:
     virtual void reset() = 0;
     // May throw MemoryError from accesses the core makes outside an instruction.
     virtual void step() = 0;
+    // Steps until a stop (SimulatorRun.h); may throw MemoryError as step does.
+    virtual RunStop run(const RunLimits &limits) = 0;
+    // The stop request, the hooks and the execution filter of run.
+    RunControl &runControl() { return m_run; }
+    // The library's regions (empty: every access calls the library).
+    DirectMemory &directMemory() { return m_direct; }
+    // The data byte order, of the core and of the direct regions.
+    void setBigEndian(bool bigEndian);
     virtual void setRunning(bool running) = 0;
     virtual bool isRunning() = 0;
     virtual void setInterruptsEnabled(bool enabled) = 0;
@@ -66,8 +75,10 @@ protected:
     bool writeBytesOf(std::uint32_t address, std::uint32_t value, unsigned size);
     bool readBytesOf(std::uint32_t address, std::uint32_t &value, unsigned size);
 
-    ARMBreakpointSet &m_breakpoints;
     QuellinMemoryInterface &m_memory;
+    RunControl m_run;
+    DirectMemory m_direct;
+    bool m_bigEndian = false;
     QString m_stopText;
     // Unaligned halfword and word accesses at their exact address, made of byte accesses
     // (Cortex-M3); otherwise word accesses are aligned down.

@@ -28,6 +28,7 @@ public:
     void reset() override;
     // One whole instruction: both halves of a Thumb BL pair or a 32-bit Thumb instruction.
     void step() override;
+    RunStop run(const RunLimits &limits) override;
     void setRunning(bool value) override { running = value; }
     bool isRunning() override { return running; }
     void setAuxiliaryFlag(std::uint8_t value) override { m_auxiliary = value; }

@@ -260,6 +260,18 @@ public:
 
     uint32_t queryInterrupt(uint32_t) override { return 0; }
 
+    // Flash and RAM in place; the program's stores into flash still come here (and are refused).
+    int directRegions(QuellinDirectRegion *regions, int capacity)
+    {
+        const int count = int(m_regions.size());
+        for (int i = 0; i < count && i < capacity; ++i) {
+            Region &r = m_regions[std::size_t(i)];
+            regions[i] = {r.layout.base, r.layout.size, r.bytes.data(),
+                          r.layout.kind == RegionKind::Ram ? QUELLIN_REGION_PROGRAM_WRITES : 0u};
+        }
+        return count;
+    }
+
 private:
     Region *regionAt(uint32_t address, uint32_t size)
     {
@@ -544,4 +556,11 @@ extern "C" __attribute__((visibility("default"))) QuellinMemoryInterface *Alloca
 extern "C" __attribute__((visibility("default"))) void ReleaseQuellinMemoryInterface(QuellinMemoryInterface *memory)
 {
     delete static_cast<BoardMemory *>(memory);
+}
+
+extern "C" __attribute__((visibility("default"))) int QuellinDirectRegions(QuellinMemoryInterface *memory,
+                                                                           QuellinDirectRegion *regions,
+                                                                           int capacity)
+{
+    return static_cast<BoardMemory *>(memory)->directRegions(regions, capacity);
 }

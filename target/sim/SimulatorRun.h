@@ -1,0 +1,154 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+// Why a run of a simulator core ended.
+enum class RunStop {
+    Halted,        // the core stopped itself (halt, vector catch, unsupported instruction) or was stopped
+    Breakpoint,    // the execution hook stopped it before the instruction at the PC
+    Watchpoint,    // a data hook stopped it after the accessing instruction
+    StepCount,     // the step limit was reached
+    StopRequest,   // requestStop was called
+    Deadline,      // the deadline passed (the core is still marked running)
+};
+
+// When a run ends at the latest.
+struct RunLimits
+{
+    // Core steps: one instruction, one half of a 32-bit Thumb-2 instruction or an exception entry
+    // with the instruction that follows it; a run never ends between the halves of an instruction.
+    std::uint64_t steps = std::numeric_limits<std::uint64_t>::max();
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+};
+
+// The instruction addresses at which a run asks its execution hook, one bit per 4 KiB page, so that
+// code in pages without a breakpoint costs one bit test per step.
+class AddressFilter
+{
+public:
+    AddressFilter() : m_bits(pageCount / 64) {}
+
+    void clear()
+    {
+        for (std::uint32_t word : m_used)
+            m_bits[word] = 0;
+        m_used.clear();
+        m_all = false;
+    }
+    void addAll() { m_all = true; }
+    // [start, start + length), at least the page of start; the range may wrap past the top.
+    void addRange(std::uint32_t start, std::uint32_t length)
+    {
+        const std::uint64_t pages = (std::uint64_t((start & (pageSize - 1))) + length + pageSize - 1) / pageSize;
+        if (pages >= pageCount) {
+            m_all = true;
+            return;
+        }
+        std::uint32_t page = start / pageSize;
+        for (std::uint64_t i = 0; i < (pages ? pages : 1); ++i, page = (page + 1) % pageCount)
+            addPage(page);
+    }
+    bool passes(std::uint32_t address) const
+    {
+        const std::uint32_t page = address / pageSize;
+        return m_all || ((m_bits[page / 64] >> (page % 64)) & 1);
+    }
+    bool empty() const { return !m_all && m_used.empty(); }
+
+private:
+    static constexpr std::uint32_t pageSize = 4096;
+    static constexpr std::uint32_t pageCount = 1u << 20;
+    void addPage(std::uint32_t page)
+    {
+        std::uint64_t &word = m_bits[page / 64];
+        if (word == 0)
+            m_used.push_back(page / 64);
+        word |= std::uint64_t(1) << (page % 64);
+    }
+    std::vector<std::uint64_t> m_bits;
+    std::vector<std::uint32_t> m_used;
+    bool m_all = false;
+};
+
+// Breakpoints and watchpoints seen from a run: the core knows nothing of the debugger.
+class SimulatorHooks
+{
+public:
+    virtual ~SimulatorHooks() = default;
+    // After a step whose next PC passes the filter: true stops the run before that instruction.
+    virtual bool executionStop(std::uint32_t pc) = 0;
+    // After each successful data access, only while data hooks are on: true stops the run once the
+    // instruction has completed.
+    virtual bool dataAccess(std::uint32_t address, std::uint32_t value, std::uint32_t size, bool isRead) = 0;
+};
+
+// The run entry's state, held by whatever drives a core: the stop request, the hooks and the filter.
+class RunControl
+{
+public:
+    // Safe from any thread and from a signal handler: the run ends before its next step.
+    void requestStop() noexcept { m_stopRequest.store(true, std::memory_order_relaxed); }
+    bool stopRequested() const noexcept { return m_stopRequest.load(std::memory_order_relaxed); }
+
+    void setHooks(SimulatorHooks *hooks) { m_hooks = hooks; }
+    SimulatorHooks *hooks() const { return m_hooks; }
+    AddressFilter &executionFilter() { return m_filter; }
+    // Data accesses reach the hooks only while this is on (a data breakpoint exists).
+    void setDataHooks(bool on) { m_dataHooks = on; }
+    bool dataHooks() const { return m_dataHooks; }
+
+    // Called by the memory routing after a successful data access.
+    void dataAccess(std::uint32_t address, std::uint32_t value, std::uint32_t size, bool isRead)
+    {
+        if (m_dataHooks && m_hooks && m_hooks->dataAccess(address, value, size, isRead))
+            m_dataStop = true;
+    }
+
+    // Steps `core` with `step` until a stop. Core: `running`, `registers`, `holdsFirstHalf()`. The
+    // checks follow each step, so the instruction at the starting PC always runs.
+    template <class Core, class Step> RunStop run(Core &core, Step step, const RunLimits &limits)
+    {
+        m_dataStop = false;
+        std::uint64_t steps = 0;
+        unsigned sinceClock = 0;
+        for (;;) {
+            if (!core.running)
+                return RunStop::Halted;
+            if (!core.holdsFirstHalf() && m_stopRequest.exchange(false, std::memory_order_relaxed)) {
+                core.running = false;
+                return RunStop::StopRequest;
+            }
+            step();
+            if (m_dataStop) {
+                m_dataStop = false;
+                core.running = false;
+                return RunStop::Watchpoint;
+            }
+            const std::uint32_t pc = core.registers->words[15];
+            if (m_filter.passes(pc) && m_hooks && m_hooks->executionStop(pc)) {
+                core.running = false;
+                return RunStop::Breakpoint;
+            }
+            if (core.holdsFirstHalf())
+                continue;
+            if (++steps >= limits.steps && core.running)
+                return RunStop::StepCount;
+            if (++sinceClock == 1024) {
+                sinceClock = 0;
+                if (std::chrono::steady_clock::now() >= limits.deadline && core.running)
+                    return RunStop::Deadline;
+            }
+        }
+    }
+
+private:
+    std::atomic<bool> m_stopRequest{false};
+    SimulatorHooks *m_hooks = nullptr;
+    AddressFilter m_filter;
+    bool m_dataHooks = false;
+    bool m_dataStop = false;
+};

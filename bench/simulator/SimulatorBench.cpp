@@ -1,157 +1,340 @@
-// Simulated instructions per second of the ARM7/ARM9 and Cortex-M3 cores on compute-bound loops (ARM,
-// Thumb, Thumb-2), beside qemu-system-arm on the same programs with its translator and with one
-// instruction per block; host instructions per simulated instruction from callgrind. Prints ratios.
+// The workload (linked list, matrices, state machine, CRC-16; -O1, 1000 passes) on the Cortex-M3
+// (Thumb-2) and the ARM7TDMI (ARM): ambrel on the simulator target beside qemu-system-arm with its
+// translator and with one instruction per block, each a whole process timed to its verdict line;
+// callgrind's host instructions per simulated instruction; a run with trace on and a breakpoint that
+// is never hit beside the plain run. Prints the figures, the ratios and the goals.
+//
+// Child mode: simulator_bench --run CONFIG ELF [--trace] runs the ELF on the simulator target in this
+// process to its verdict line and prints "instructions N seconds S trace-by-default yes|no".
 
-#include "QemuReference.h"
+#include "target/sim/QuellinTargetInterface.h"
 
-#include <QDir>
+#include "build/ARMBuildSystem.h"
+#include "debuginfo/ElfDwarfFile.h"
+#include "debuginfo/ElfImage.h"
+#include "foundation/HException.h"
+#include "foundation/Macros.h"
+#include "project/ARMProjectSystem.h"
+#include "project/ProjectElement.h"
+
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-struct Program
+constexpr double goalSingleStepRatio = 0.33;
+constexpr double goalHostPerGuest = 40;
+constexpr double goalTraceRatio = 1.5;
+constexpr int fullPasses = 1000;
+
+struct Board
 {
-    const char *name;
-    const ReferenceBoard *board;
+    const char *title;
+    const char *configuration; // of the solution
+    const char *program;       // workload_<program>_<passes>.elf for the simulator
+    const char *emulated;      // the same for qemu
+    QStringList machine;
+    const char *note;
 };
 
-// The instructions executed up to the stop symbol.
-std::uint64_t runOurs(const ReferenceBoard &board, const ProgramImage &image)
+QString programPath(const char *name, int passes)
 {
-    const std::uint32_t done = image.symbol("done");
-    if (board.cortexM) {
-        BoardCM3 core(image);
-        while (core.running && ((core.record.words[15] & ~1u) != done || core.holdsFirstHalf()))
-            core.step();
-        return core.instructionCount;
-    }
-    BoardQuellin core(board, image);
-    while (core.running && core.record.words[15] != done)
-        core.step();
-    return core.instructionCount;
+    return QStringLiteral(WORKLOAD_PROGRAMS "/workload_%1_%2.elf").arg(QLatin1String(name)).arg(passes);
 }
 
-bool build(const ReferenceBoard &board, const QString &dir, int iterations, ProgramImage *image)
+// Child mode: the simulator target in process, stopped once the verdict line is out.
+int runInProcess(int argc, char **argv)
 {
-    QDir().mkpath(dir + QString("/%1").arg(iterations));
-    QString error;
-    if (!buildReferenceProgram(board, {SIMULATOR_BENCH_DIR "/bench.c"}, dir + QString("/%1").arg(iterations),
-                               {"-O2", QString("-DITERATIONS=%1").arg(iterations)}, image, &error)) {
-        std::fprintf(stderr, "simulator_bench: %s\n", qPrintable(error));
-        return false;
+    QCoreApplication application(argc, argv);
+    const QString configuration = QString::fromLocal8Bit(argv[2]);
+    const QString elf = QString::fromLocal8Bit(argv[3]);
+    const bool trace = argc > 4 && std::strcmp(argv[4], "--trace") == 0;
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+    setMacro(globalMacroMap(), QStringLiteral("TargetsDir"), QStringLiteral(BOARDS_DIR));
+    ARMProjectSystem projects;
+    ARMBuildSystem builds{QStringList()};
+    projects.openSolution(QStringLiteral(WORKLOAD_SOLUTION));
+    ProjectElement *project = projects.findProjectByName(projects.root(), QStringLiteral("Workload"));
+    if (!project) {
+        std::fprintf(stderr, "simulator_bench: no project Workload in " WORKLOAD_SOLUTION "\n");
+        return 1;
     }
-    return true;
+    // The run ends once the UART's file holds the verdict line: no breakpoint of its own.
+    const QString uart = dir.filePath(QStringLiteral("uart.txt"));
+    projects.setPropertyValue(project, QStringLiteral("arm_simulator_memory_simulation_parameter"),
+                              QStringLiteral("Common"), QStringLiteral("uart=") + uart);
+    int status = 0;
+    {
+        QuellinTargetInterface target;
+        target.bindToProject(project, configuration);
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QFile f(uart);
+            if (!f.open(QIODevice::ReadOnly))
+                return;
+            const QByteArray text = f.readAll();
+            if (text.contains("passes") && text.endsWith('\n'))
+                target.stop(false);
+        });
+        try {
+            target.connect();
+            const bool traceByDefault = target.traceEnabled();
+            ElfDwarfFile image(Path(elf), false);
+            target.download(&image, elf, true);
+            const ElfSymbol *unreached = image.elfImage().findSymbol(QStringLiteral("unreached"));
+            if (!unreached)
+                throw HException("the program has no symbol unreached");
+            target.reset(true, false);
+            if (trace) {
+                target.setTraceWrap(true);
+                target.setTraceEnabled(true);
+                target.addBreakpoint(target.createBreakpoint(unreached->value() & ~1u, 2, 0, 0, 0,
+                                                             BreakpointFlag::Execute, false)
+                                         .release());
+            }
+            QElapsedTimer clock;
+            clock.start();
+            watch.start();
+            target.go();
+            const double seconds = double(clock.nsecsElapsed()) / 1e9;
+            watch.stop();
+            QFile f(uart);
+            if (!f.open(QIODevice::ReadOnly) || !f.readAll().startsWith("verdict: pass"))
+                throw HException("the run stopped before a passing verdict line");
+            std::printf("instructions %u seconds %.6f trace-by-default %s\n", target.executionCount(), seconds,
+                        traceByDefault ? "yes" : "no");
+            target.disconnect();
+        } catch (const HException &e) {
+            std::fprintf(stderr, "simulator_bench: %s\n", e.message().c_str());
+            status = 1;
+        }
+    }
+    projects.closeSolution();
+    return status;
 }
 
-// Seconds of one emulator run to its semihosting exit.
-double qemuSeconds(const ReferenceBoard &board, const ProgramImage &image, const QStringList &mode)
+struct Timed
+{
+    double seconds = -1; // to the verdict line; negative: failed
+    QString verdict;
+    QString output;
+};
+
+// Starts the program and ends it once its standard output holds the verdict line.
+Timed toVerdict(const QString &program, const QStringList &arguments, int timeoutMs = 600000)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QEMU_AUDIO_DRV", "none");
+    env.insert(QStringLiteral("QEMU_AUDIO_DRV"), QStringLiteral("none"));
     p.setProcessEnvironment(env);
-    QStringList args = board.machine;
-    args << mode << "-display" << "none" << "-serial" << "none" << "-monitor" << "none"
-         << "-semihosting-config" << "enable=on,target=native" << "-kernel" << image.elf;
-    QElapsedTimer t;
-    t.start();
-    p.start("qemu-system-arm", args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return -1;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    Timed t;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000)) {
+        t.output = QStringLiteral("cannot start ") + program;
+        return t;
     }
-    return double(t.nsecsElapsed()) / 1e9;
+    QByteArray out;
+    const QRegularExpression line(QStringLiteral("verdict: [^\n]*\n"));
+    while (clock.elapsed() < timeoutMs) {
+        p.waitForReadyRead(50);
+        out += p.readAllStandardOutput();
+        const QRegularExpressionMatch m = line.match(QString::fromLatin1(out));
+        if (m.hasMatch()) {
+            t.seconds = double(clock.nsecsElapsed()) / 1e9;
+            t.verdict = m.captured(0).trimmed();
+            break;
+        }
+        if (p.state() != QProcess::Running)
+            break;
+    }
+    p.kill();
+    p.waitForFinished(10000);
+    t.output = QString::fromLocal8Bit(out + p.readAllStandardError());
+    return t;
 }
 
-// Host instructions (callgrind's Ir) of this program running one image.
-double callgrindInstructions(const char *self, int boardIndex, const QString &elf)
+// The best of runs, each of which must print a passing verdict.
+Timed best(int runs, const QString &program, const QStringList &arguments, const char *what)
+{
+    Timed result;
+    for (int i = 0; i < runs; ++i) {
+        const Timed t = toVerdict(program, arguments);
+        if (t.seconds < 0 || !t.verdict.startsWith(QStringLiteral("verdict: pass"))) {
+            std::fprintf(stderr, "simulator_bench: %s did not print a passing verdict:\n%s\n", what,
+                         qPrintable(t.output.right(2000)));
+            std::exit(1);
+        }
+        if (result.seconds < 0 || t.seconds < result.seconds)
+            result = t;
+    }
+    return result;
+}
+
+struct Child
+{
+    double instructions = -1;
+    double seconds = -1;
+    bool traceByDefault = false;
+};
+
+Child parseChild(const QByteArray &out)
+{
+    Child c;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("instructions (\\d+) seconds ([0-9.]+) trace-by-default (yes|no)"))
+            .match(QString::fromLatin1(out));
+    if (m.hasMatch()) {
+        c.instructions = m.captured(1).toDouble();
+        c.seconds = m.captured(2).toDouble();
+        c.traceByDefault = m.captured(3) == QLatin1String("yes");
+    }
+    return c;
+}
+
+Child runChild(const char *self, const char *configuration, const QString &elf, bool trace)
 {
     QProcess p;
-    p.start("valgrind", {"--tool=callgrind", "--callgrind-out-file=/dev/null", self, "--run",
-                         QString::number(boardIndex), elf});
-    if (!p.waitForFinished(300000))
+    QStringList arguments = {QStringLiteral("--run"), QLatin1String(configuration), elf};
+    if (trace)
+        arguments << QStringLiteral("--trace");
+    p.start(QString::fromLocal8Bit(self), arguments);
+    p.waitForFinished(-1);
+    const Child c = parseChild(p.readAllStandardOutput());
+    if (c.instructions < 0) {
+        std::fprintf(stderr, "simulator_bench: the in-process run of %s failed:\n%s\n", qPrintable(elf),
+                     p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return c;
+}
+
+// Host instructions (callgrind's "Collected") of a child run, with the child's own figures.
+double callgrind(const char *self, const char *configuration, const QString &elf, Child *child)
+{
+    QProcess p;
+    p.start(QStringLiteral("valgrind"), {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
+                                         QString::fromLocal8Bit(self), QStringLiteral("--run"),
+                                         QLatin1String(configuration), elf});
+    if (!p.waitForStarted(10000) || !p.waitForFinished(-1))
         return -1;
-    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
-    const QRegularExpressionMatch m = QRegularExpression("Collected : ([0-9]+)").match(err);
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+    *child = parseChild(p.readAllStandardOutput());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Collected : ([0-9]+)")).match(QString::fromLocal8Bit(p.readAllStandardError()));
+    return m.hasMatch() && child->instructions > 0 ? m.captured(1).toDouble() : -1;
 }
 
 QStringList oneInstructionMode()
 {
-    QProcess p;
-    p.start("qemu-system-arm", {"-help"});
-    p.waitForFinished(10000);
-    if (p.readAllStandardOutput().contains("one-insn-per-tb"))
-        return {"-accel", "tcg,one-insn-per-tb=on"};
-    return {"-singlestep"};
+    QProcess q;
+    q.start(QStringLiteral("qemu-system-arm"), {QStringLiteral("-accel"), QStringLiteral("tcg,help")});
+    q.waitForFinished(10000);
+    if (q.readAllStandardOutput().contains("one-insn-per-tb"))
+        return {QStringLiteral("-accel"), QStringLiteral("tcg,one-insn-per-tb=on")};
+    return {QStringLiteral("-singlestep")};
+}
+
+QStringList qemuArguments(const Board &board, const QStringList &mode, const QString &elf)
+{
+    return board.machine + mode
+           + QStringList{QStringLiteral("-display"), QStringLiteral("none"), QStringLiteral("-monitor"),
+                         QStringLiteral("none"), QStringLiteral("-serial"), QStringLiteral("stdio"),
+                         QStringLiteral("-kernel"), elf};
+}
+
+const char *verdictMark(bool met)
+{
+    return met ? "goal met" : "goal not met";
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const std::vector<ReferenceBoard> &boards = referenceBoards();
-    // Child mode for callgrind: run one image on our core.
-    if (argc == 4 && std::strcmp(argv[1], "--run") == 0) {
-        const ReferenceBoard &board = boards.at(std::size_t(std::atoi(argv[2])));
-        ProgramImage image;
-        QString error;
-        if (!loadProgramImage(argv[3], &image, &error))
-            return 1;
-        std::printf("%llu\n", static_cast<unsigned long long>(runOurs(board, image)));
-        return 0;
-    }
+    if (argc >= 4 && std::strcmp(argv[1], "--run") == 0)
+        return runInProcess(argc, argv);
 
-    QTemporaryDir dir;
-    const Program programs[] = {
-        {"ARM (ARM7TDMI)", &boards[0]},
-        {"Thumb (ARM7TDMI)", &boards[1]},
-        {"Thumb-2 (Cortex-M3)", &boards[4]},
+    const std::vector<Board> boards = {
+        {"Cortex-M3 Thumb-2", "Cortex-M3", "cm3", "cm3", {QStringLiteral("-M"), QStringLiteral("lm3s6965evb")},
+         "the same ELF on both sides"},
+        {"ARM7TDMI ARM", "ARM7TDMI", "arm7", "arm7_emulated",
+         {QStringLiteral("-M"), QStringLiteral("integratorcp"), QStringLiteral("-cpu"), QStringLiteral("ti925t")},
+         "qemu runs a second ELF of the same code linked for its integratorcp board (RAM at 0x10000, its "
+         "UART); the instruction count is ours on the sample board's ELF"},
     };
-    const int oursIterations = 400, jitIterations = 8000, stepIterations = 300;
     const QStringList single = oneInstructionMode();
-    std::printf("%-22s %12s %12s %12s %10s %10s %12s\n", "program", "ours MIPS", "qemu JIT", "qemu 1/blk",
-                "ours/JIT", "ours/1blk", "host/insn");
-    for (const Program &program : programs) {
-        const ReferenceBoard &board = *program.board;
-        ProgramImage one, ours, none, jit, step, cg1, cg2;
-        if (!build(board, dir.path(), 1, &one) || !build(board, dir.path(), oursIterations, &ours)
-            || !build(board, dir.path(), 0, &none) || !build(board, dir.path(), jitIterations, &jit)
-            || !build(board, dir.path(), stepIterations, &step) || !build(board, dir.path(), 2, &cg1)
-            || !build(board, dir.path(), 6, &cg2))
-            return 1;
-        const std::uint64_t countOne = runOurs(board, one);
-        QElapsedTimer t;
-        t.start();
-        const std::uint64_t count = runOurs(board, ours);
-        const double oursSeconds = double(t.nsecsElapsed()) / 1e9;
-        const double perIteration = double(count - countOne) / (oursIterations - 1);
-        const double fixed = double(countOne) - perIteration;
-        const double oursRate = double(count) / oursSeconds;
+    const QString ambrel = QStringLiteral(AMBREL_PROGRAM);
+    std::printf("workload: linked list, matrices, state machine, CRC-16; -O1; %d passes; whole processes timed "
+                "from start to the verdict line (best of 3; ours best of 2)\n",
+                fullPasses);
+    std::printf("qemu one instruction per block: %s\n\n", qPrintable(single.join(QLatin1Char(' '))));
+    std::fflush(stdout);
 
-        const double startup = qemuSeconds(board, none, {});
-        const double startupSingle = qemuSeconds(board, none, single);
-        const double jitRate = (fixed + perIteration * jitIterations) / (qemuSeconds(board, jit, {}) - startup);
-        const double stepRate =
-            (fixed + perIteration * stepIterations) / (qemuSeconds(board, step, single) - startupSingle);
+    for (const Board &board : boards) {
+        const QString elf = programPath(board.program, fullPasses);
+        const QString emulatedElf = programPath(board.emulated, fullPasses);
+        std::printf("== %s (%s)\n", board.title, board.note);
 
-        const int boardIndex = int(program.board - boards.data());
-        const double ir1 = callgrindInstructions(argv[0], boardIndex, cg1.elf);
-        const double ir2 = callgrindInstructions(argv[0], boardIndex, cg2.elf);
-        const double hostPerInstruction = ir1 > 0 && ir2 > 0 ? (ir2 - ir1) / (perIteration * 4) : -1;
+        const Child count = runChild(argv[0], board.configuration, elf, false);
+        const Child traced = runChild(argv[0], board.configuration, elf, true);
+        const Timed ours = best(2, ambrel,
+                                {QStringLiteral("-target"), QStringLiteral("sim"), QStringLiteral("-solution"),
+                                 QStringLiteral(WORKLOAD_SOLUTION), QStringLiteral("-project"),
+                                 QStringLiteral("Workload"), QStringLiteral("-config"),
+                                 QLatin1String(board.configuration), QStringLiteral("-quiet"), elf},
+                                "ambrel");
+        const Timed jit = best(3, QStringLiteral("qemu-system-arm"), qemuArguments(board, {}, emulatedElf), "qemu");
+        const Timed step = best(3, QStringLiteral("qemu-system-arm"), qemuArguments(board, single, emulatedElf),
+                                "qemu (one instruction per block)");
 
-        std::printf("%-22s %12.1f %12.1f %12.1f %10.2f %10.2f %12.1f\n", program.name, oursRate / 1e6, jitRate / 1e6,
-                    stepRate / 1e6, oursRate / jitRate, oursRate / stepRate, hostPerInstruction);
+        Child shortRun, longRun;
+        const double ir1 = callgrind(argv[0], board.configuration, programPath(board.program, 4), &shortRun);
+        const double ir2 = callgrind(argv[0], board.configuration, programPath(board.program, 12), &longRun);
+        const double hostPerGuest =
+            ir1 > 0 && ir2 > 0 ? (ir2 - ir1) / (longRun.instructions - shortRun.instructions) : -1;
+
+        const double n = count.instructions;
+        std::printf("  verdict: ours \"%s\", qemu \"%s\"\n", qPrintable(ours.verdict), qPrintable(jit.verdict));
+        std::printf("  guest instructions: %.0f (%.0f per pass)\n", n, n / fullPasses);
+        std::printf("  %-44s %9s %9s\n", "", "seconds", "MIPS");
+        std::printf("  %-44s %9.3f %9.1f\n", "ours (ambrel -target sim, whole process)", ours.seconds,
+                    n / ours.seconds / 1e6);
+        std::printf("  %-44s %9.3f %9.1f\n", "ours (the simulator target's go alone)", count.seconds,
+                    n / count.seconds / 1e6);
+        std::printf("  %-44s %9.3f %9.1f\n", "qemu (translator, whole process)", jit.seconds, n / jit.seconds / 1e6);
+        std::printf("  %-44s %9.3f %9.1f\n", "qemu (one instruction per block)", step.seconds,
+                    n / step.seconds / 1e6);
+        const double stepRatio = ours.seconds / step.seconds;
+        std::printf("  time ours / qemu one-per-block: %.2fx   (goal <= %.2fx: %s)\n", stepRatio, goalSingleStepRatio,
+                    verdictMark(stepRatio <= goalSingleStepRatio));
+        std::printf("  time ours / qemu translator:    %.2fx\n", ours.seconds / jit.seconds);
+        if (hostPerGuest > 0)
+            std::printf("  host instructions per guest instruction (callgrind, %.0f - %.0f guest instructions): %.0f   "
+                        "(goal <= %.0f: %s)\n",
+                        longRun.instructions, shortRun.instructions, hostPerGuest, goalHostPerGuest,
+                        verdictMark(hostPerGuest <= goalHostPerGuest));
+        else
+            std::printf("  host instructions per guest instruction: n/a (valgrind did not run)\n");
+        const double traceRatio = traced.seconds / count.seconds;
+        std::printf("  trace on + a breakpoint never hit / plain run (trace %s by default): %.3f s / %.3f s = %.2fx   "
+                    "(goal <= %.1fx: %s)\n\n",
+                    count.traceByDefault ? "on" : "off", traced.seconds, count.seconds, traceRatio, goalTraceRatio,
+                    verdictMark(traceRatio <= goalTraceRatio));
         std::fflush(stdout);
     }
-    std::printf("(MIPS: million simulated instructions per second; qemu one instruction per block: %s)\n",
-                qPrintable(single.join(' ')));
     return 0;
 }

@@ -129,7 +129,8 @@ public:
 
     void increment(std::uint32_t key)
     {
-        Slot &s = cacheSlots[(key ^ (key >> 11)) & (cacheSlotCount - 1)];
+        // Keys of neighbouring instructions differ by 2 or 4: consecutive code takes consecutive slots.
+        Slot &s = cacheSlots[(key >> 1) & (cacheSlotCount - 1)];
         if (s.value && s.key == key) {
             ++*s.value;
             return;
@@ -178,7 +179,7 @@ private:
         std::uint32_t key = 0;
         std::uint32_t *value = nullptr;
     };
-    static constexpr std::size_t cacheSlotCount = 1024;
+    static constexpr std::size_t cacheSlotCount = 8192;
     void forget()
     {
         for (Slot &s : cacheSlots)

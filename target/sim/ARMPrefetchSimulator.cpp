@@ -10,16 +10,21 @@ bool ARMPrefetchSimulator::fetchOne(bool arm, std::uint32_t address, std::uint32
     return ok;
 }
 
-bool ARMPrefetchSimulator::fetch(bool arm, std::uint32_t address, std::uint32_t &instruction)
+bool ARMPrefetchSimulator::fetchOutside(bool arm, std::uint32_t address, std::uint32_t &instruction)
+{
+    FetchWindow w;
+    if (findFetchWindow(address, w)) {
+        m_window = w;
+        const std::uint32_t offset = address - w.base;
+        if (offset < w.size && w.size - offset >= (arm ? 4u : 2u))
+            return fetchAhead(arm, address, instruction);
+    }
+    return fetchOne(arm, address, instruction);
+}
+
+bool ARMPrefetchSimulator::fetchQueued(bool arm, std::uint32_t address, std::uint32_t &instruction)
 {
     const std::uint32_t step = arm ? 4 : 2;
-    if (oneAhead) {
-        bool ok = address == expectedAddress ? valid[0] : fetchOne(arm, address, entries[0]);
-        instruction = entries[0];
-        expectedAddress = address + step;
-        valid[0] = fetchOne(arm, expectedAddress, entries[0]);
-        return ok;
-    }
     if (address != expectedAddress) {
         for (unsigned i = 0; i < 3; ++i)
             valid[i] = fetchOne(arm, address + step * i, entries[i]);

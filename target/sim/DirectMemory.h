@@ -42,6 +42,21 @@ public:
         return nullptr;
     }
 
+    // The region holding address.
+    bool regionOf(std::uint32_t address, std::uint32_t &base, std::uint32_t &size, std::uint8_t *&bytes) const
+    {
+        for (int i = 0; i < m_count; ++i) {
+            const Region &r = m_regions[i];
+            if (address - r.base < r.size) {
+                base = r.base;
+                size = r.size;
+                bytes = r.bytes;
+                return true;
+            }
+        }
+        return false;
+    }
+
     static std::uint32_t load(const std::uint8_t *p, unsigned size, bool bigEndian)
     {
         if (size == 1)

@@ -95,4 +95,13 @@ protected:
     std::uint32_t read16(std::uint32_t a) override { return ThreadedSimulator::read16(a); }                  \
     std::uint32_t read32(std::uint32_t a) override { return ThreadedSimulator::read32(a); }                  \
     bool fetchWord(std::uint32_t a, std::uint32_t &w) override { return fetchWordFromLibrary(a, w); }        \
-    bool fetchHalfword(std::uint32_t a, std::uint16_t &h) override { return fetchHalfwordFromLibrary(a, h); }
+    bool fetchHalfword(std::uint32_t a, std::uint16_t &h) override { return fetchHalfwordFromLibrary(a, h); } \
+    bool findFetchWindow(std::uint32_t a, FetchWindow &w) override                                           \
+    {                                                                                                         \
+        std::uint8_t *bytes = nullptr;                                                                        \
+        if (!m_direct.regionOf(a, w.base, w.size, bytes))                                                     \
+            return false;                                                                                     \
+        w.bytes = bytes;                                                                                      \
+        w.bigEndian = ThreadedSimulator::m_bigEndian;                                                         \
+        return true;                                                                                          \
+    }

@@ -22,6 +22,15 @@ public:
 
     bool fetchWord(std::uint32_t address, std::uint32_t &word) override;
     bool fetchHalfword(std::uint32_t address, std::uint16_t &halfword) override;
+    bool findFetchWindow(std::uint32_t address, FetchWindow &window) override
+    {
+        std::uint8_t *bytes = nullptr;
+        if (!direct.regionOf(address, window.base, window.size, bytes))
+            return false;
+        window.bytes = bytes;
+        window.bigEndian = bigEndian;
+        return true;
+    }
     // The board's interrupt lines, as the library reports them.
     std::uint32_t queryInterrupt(std::uint32_t executedInstructions) override;
 

@@ -57,6 +57,7 @@ constexpr BoardLayout board = {
 constexpr uint32_t uartSize = 0x1000;
 constexpr uint32_t flashControllerSize = 0x10;
 constexpr uint32_t scsBase = 0xE000E000u, scsSize = 0x1000;
+constexpr uint32_t icsrOffset = 0xD04;
 
 // 16550: THR/RBR +0, LSR +0x14 (THR empty and transmitter empty always set).
 constexpr uint32_t lsr16550 = 0x14, lsrReady = 0x60;
@@ -228,7 +229,16 @@ public:
         *value = uint16_t(v);
         return true;
     }
-    bool read32(uint32_t address, uint32_t *value) override { return load(address, *value, 4); }
+    bool read32(uint32_t address, uint32_t *value) override
+    {
+        // The Cortex-M3 core reads ICSR after every instruction: answered before any search.
+        if (board.systemControlSpace && address == scsBase + icsrOffset) {
+            sysTickTick();
+            *value = m_icsrPending;
+            return true;
+        }
+        return load(address, *value, 4);
+    }
 
     // The debugger's writes: flash only clears bits (it must be erased first); peripherals by byte.
     void writeBytes(uint32_t address, uint32_t count, const uint8_t *bytes) override

@@ -58,11 +58,10 @@ public:
     std::uint32_t back() const { return buffer.back(); }
     void push_back(std::uint32_t v)
     {
-        // The dropped entries are given back once they are half the buffer.
-        if (first >= 64 && first * 2 >= buffer.size()) {
-            buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(first));
-            first = 0;
-        }
+        // The dropped entries are given back once they are many and half the buffer, so that a
+        // wrapping trace moves its entries rarely.
+        if (first >= 4096 && first * 2 >= buffer.size())
+            compact();
         buffer.push_back(v);
     }
     void pop_front()
@@ -92,6 +91,11 @@ public:
     friend bool operator!=(const InstructionTrace &a, const std::vector<std::uint32_t> &b) { return !(a == b); }
 
 private:
+    void compact()
+    {
+        buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(first));
+        first = 0;
+    }
     std::vector<std::uint32_t> buffer;
     std::size_t first = 0;
 };
@@ -213,6 +217,7 @@ public:
     bool flagQ() override;
     // The flags read once from the record (the flag reads above stay for the handlers).
     bool conditionPassed(unsigned cond) override;
+    unsigned thumbCondition() override;
     void setNZ(std::uint32_t result) override;
     void setN(std::uint32_t condition) override;
     void setZ(std::uint32_t condition) override;
@@ -229,7 +234,19 @@ public:
     void executeThumbHalfword(std::uint16_t halfword);
     void executeARMWord(std::uint32_t word);
     // Trace and execution count of an executed instruction (key: address, plus 1 for Thumb).
-    void recordInstruction(std::uint32_t key);
+    void recordInstruction(std::uint32_t key)
+    {
+        if (traceEnabled) {
+            if (trace.size() >= traceCapacity) {
+                if (!traceWrap || trace.empty())
+                    return;
+                trace.pop_front();
+            }
+            trace.push_back(key);
+        }
+        if (countingEnabled)
+            executionCounts.increment(key);
+    }
     // True while the first half of a 32-bit Thumb-2 instruction waits for its second.
     bool holdsFirstHalf() const { return pendingFirstHalf; }
 
@@ -263,7 +280,24 @@ protected:
         return c.record;
     }
 
+    // The CPSR as readCPSR and writeCPSR see it, without the virtual calls (nothing below overrides
+    // those two). The mask is asked once: every core's is fixed.
+    std::uint32_t cpsrMask()
+    {
+        if (!m_maskKnown) {
+            m_mask = psrMask();
+            m_maskKnown = true;
+        }
+        return m_mask;
+    }
+    std::uint32_t cpsr() { return registers->words[16] & cpsrMask(); }
+    void setCpsr(std::uint32_t value) { registers->words[16] = value & cpsrMask(); }
+    // The Thumb bit of the record (isThumb may be overridden: the Cortex-M3 core is always Thumb).
+    bool inThumbState() { return isThumb(); }
+
 private:
+    std::uint32_t m_mask = 0;
+    bool m_maskKnown = false;
     // Held in the object: a simulator made again in the same place (the fuzz target makes one per
     // input) costs no new memory.
     struct CachedInstruction

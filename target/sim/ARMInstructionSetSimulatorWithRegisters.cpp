@@ -55,11 +55,6 @@ bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
     }
 }
 
-std::uint32_t ARMInstructionSetSimulatorWithRegisters::thumbBit() const
-{
-    return notCortexM ? 0x20u : 0x01000000u;
-}
-
 std::uint32_t ARMInstructionSetSimulatorWithRegisters::readRegister(std::uint32_t n, bool currentMode)
 {
     if (n < 8)

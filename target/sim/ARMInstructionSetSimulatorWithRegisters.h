@@ -310,5 +310,5 @@ private:
     std::array<CachedInstruction, decodeCacheSize> decodeCache{};
 
     void setBit(std::uint32_t bit, std::uint32_t condition);
-    std::uint32_t thumbBit() const;
+    std::uint32_t thumbBit() const { return notCortexM ? 0x20u : 0x01000000u; }
 };

@@ -1,0 +1,7 @@
+ENTRY(reset)
+SECTIONS
+{
+    .text 0x0 : { KEEP(*(.vectors)) *(.text*) }
+    .ramcode 0x20000000 : { *(.ramcode) }
+    /DISCARD/ : { *(.ARM.exidx*) *(.comment) }
+}

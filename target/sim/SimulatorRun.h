@@ -25,8 +25,9 @@ struct RunLimits
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
-// The instruction addresses at which a run asks its execution hook, one bit per 4 KiB page, so that
-// code in pages without a breakpoint costs one bit test per step.
+// The instruction addresses at which a run asks its execution hook: a bit per 4 KiB page, and for the
+// pages marked a bit per 64-byte line, so that code without a breakpoint near it costs one bit test
+// per step.
 class AddressFilter
 {
 public:
@@ -37,40 +38,63 @@ public:
         for (std::uint32_t word : m_used)
             m_bits[word] = 0;
         m_used.clear();
+        m_lines.clear();
         m_all = false;
     }
     void addAll() { m_all = true; }
-    // [start, start + length), at least the page of start; the range may wrap past the top.
+    // [start, start + length), at least the line of start; the range may wrap past the top.
     void addRange(std::uint32_t start, std::uint32_t length)
     {
-        const std::uint64_t pages = (std::uint64_t((start & (pageSize - 1))) + length + pageSize - 1) / pageSize;
-        if (pages >= pageCount) {
+        const std::uint64_t first = start / lineSize;
+        const std::uint64_t last = (std::uint64_t(start) + (length ? length : 1) - 1) / lineSize;
+        if (last - first + 1 >= std::uint64_t(pageCount) * linesPerPage / 16) {
             m_all = true;
             return;
         }
-        std::uint32_t page = start / pageSize;
-        for (std::uint64_t i = 0; i < (pages ? pages : 1); ++i, page = (page + 1) % pageCount)
-            addPage(page);
+        for (std::uint64_t line = first; line <= last; ++line)
+            addLine(std::uint32_t(line % (std::uint64_t(pageCount) * linesPerPage)));
     }
     bool passes(std::uint32_t address) const
     {
+        if (m_all)
+            return true;
         const std::uint32_t page = address / pageSize;
-        return m_all || ((m_bits[page / 64] >> (page % 64)) & 1);
+        if (!((m_bits[page / 64] >> (page % 64)) & 1))
+            return false;
+        for (const PageLines &p : m_lines)
+            if (p.page == page)
+                return (p.lines >> ((address / lineSize) % linesPerPage)) & 1;
+        return false;
     }
     bool empty() const { return !m_all && m_used.empty(); }
 
 private:
     static constexpr std::uint32_t pageSize = 4096;
+    static constexpr std::uint32_t lineSize = 64;
+    static constexpr std::uint32_t linesPerPage = pageSize / lineSize;
     static constexpr std::uint32_t pageCount = 1u << 20;
-    void addPage(std::uint32_t page)
+    struct PageLines
     {
+        std::uint32_t page;
+        std::uint64_t lines;
+    };
+    void addLine(std::uint32_t line)
+    {
+        const std::uint32_t page = line / linesPerPage;
         std::uint64_t &word = m_bits[page / 64];
         if (word == 0)
             m_used.push_back(page / 64);
         word |= std::uint64_t(1) << (page % 64);
+        for (PageLines &p : m_lines)
+            if (p.page == page) {
+                p.lines |= std::uint64_t(1) << (line % linesPerPage);
+                return;
+            }
+        m_lines.push_back({page, std::uint64_t(1) << (line % linesPerPage)});
     }
     std::vector<std::uint64_t> m_bits;
     std::vector<std::uint32_t> m_used;
+    std::vector<PageLines> m_lines;
     bool m_all = false;
 };
 
@@ -118,7 +142,9 @@ public:
         for (;;) {
             if (!core.running)
                 return RunStop::Halted;
-            if (!core.holdsFirstHalf() && m_stopRequest.exchange(false, std::memory_order_relaxed)) {
+            // A plain load first: the exchange is a locked operation, too dear for every step.
+            if (!core.holdsFirstHalf() && m_stopRequest.load(std::memory_order_relaxed)
+                && m_stopRequest.exchange(false, std::memory_order_relaxed)) {
                 core.running = false;
                 return RunStop::StopRequest;
             }

@@ -192,3 +192,28 @@ TEST(SimulatorRunEntry, TraceSwitchedOnDuringTheRunEndsLikeOneOnFromTheStart)
         EXPECT_EQ(got.executed, expected.executed);
     }
 }
+
+TEST(SimulatorRunEntry, TheAddressFilterLetsThroughTheLinesOfItsRangesOnly)
+{
+    AddressFilter f;
+    EXPECT_TRUE(f.empty());
+    EXPECT_FALSE(f.passes(0));
+    f.addRange(0x1000, 1);          // one line: 0x1000-0x103F
+    f.addRange(0x2030, 0x20);       // two lines: 0x2000-0x207F
+    f.addRange(0xFFFFFFF0u, 0x20);  // wraps: the last line and the first
+    const struct
+    {
+        std::uint32_t address;
+        bool passes;
+    } cases[] = {
+        {0x1000, true}, {0x103F, true}, {0x1040, false}, {0x0FFF, false}, {0x1800, false},
+        {0x2000, true}, {0x207F, true}, {0x2080, false},
+        {0xFFFFFFC0u, true}, {0xFFFFFFBFu, false}, {0x0, true}, {0x3F, true}, {0x40, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(f.passes(c.address), c.passes) << std::hex << c.address;
+    f.clear();
+    EXPECT_FALSE(f.passes(0x1000));
+    f.addRange(0, 0xFFFFFFFFu);     // too wide to list: everything
+    EXPECT_TRUE(f.passes(0x12345678));
+}

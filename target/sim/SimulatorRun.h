@@ -31,8 +31,6 @@ struct RunLimits
 class AddressFilter
 {
 public:
-    AddressFilter() : m_bits(pageCount / 64) {}
-
     void clear()
     {
         for (std::uint32_t word : m_used)
@@ -58,6 +56,8 @@ public:
     {
         if (m_all)
             return true;
+        if (m_lines.empty())
+            return false;
         const std::uint32_t page = address / pageSize;
         if (!((m_bits[page / 64] >> (page % 64)) & 1))
             return false;
@@ -81,6 +81,9 @@ private:
     void addLine(std::uint32_t line)
     {
         const std::uint32_t page = line / linesPerPage;
+        // The page bits are made at the first breakpoint: a core that never has one allocates nothing.
+        if (m_bits.empty())
+            m_bits.resize(pageCount / 64);
         std::uint64_t &word = m_bits[page / 64];
         if (word == 0)
             m_used.push_back(page / 64);

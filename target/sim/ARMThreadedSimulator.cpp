@@ -4,14 +4,13 @@
 
 ARMThreadedSimulator::ARMThreadedSimulator(QuellinMemoryInterface &memory,
                                            ARMRegisters *registers, unsigned architecture, unsigned core)
-    : ThreadedSimulator(memory), Quellin(registers, architecture, core)
+    : ThreadedCore<Quellin>(memory, registers, architecture, core)
 {
-    oneAhead = true;
 }
 
 std::uint32_t ARMThreadedSimulator::queryInterrupt(std::uint32_t instructionCount)
 {
-    return m_memory.queryInterrupt(instructionCount);
+    return m_targetMemory.m_memory.queryInterrupt(instructionCount);
 }
 
 void ARMThreadedSimulator::unsupportedInstruction(const char *mnemonic)

@@ -2,10 +2,9 @@
 
 CM3ThreadedSimulator::CM3ThreadedSimulator(QuellinMemoryInterface &memory,
                                            ARMRegisters *registers)
-    : ThreadedSimulator(memory), CM3Simulator(registers)
+    : ThreadedCore<CM3Simulator>(memory, registers)
 {
-    m_exactUnaligned = true;
-    oneAhead = true;
+    m_targetMemory.m_exactUnaligned = true;
 }
 
 void CM3ThreadedSimulator::unsupportedInstruction(const char *mnemonic)

@@ -4,15 +4,27 @@
 #include "target/sim/ARMSimulatorBits.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
-ThreadedSimulator::ThreadedSimulator(QuellinMemoryInterface &memory) : m_memory(memory) {}
+SimulatorTargetMemory::SimulatorTargetMemory(QuellinMemoryInterface &memory) : m_memory(memory) {}
+
+bool SimulatorTargetMemory::findFetchWindow(std::uint32_t address, ARMPrefetchSimulator::FetchWindow &window) const
+{
+    std::uint8_t *bytes = nullptr;
+    if (!m_direct.regionOf(address, window.base, window.size, bytes))
+        return false;
+    window.bytes = bytes;
+    window.bigEndian = m_bigEndian;
+    return true;
+}
+
+ThreadedSimulator::ThreadedSimulator(QuellinMemoryInterface &memory) : m_targetMemory(memory) {}
 
 void ThreadedSimulator::setBigEndian(bool bigEndian)
 {
-    m_bigEndian = bigEndian;
+    m_targetMemory.m_bigEndian = bigEndian;
     core().setBigEndian(bigEndian);
 }
 
-void ThreadedSimulator::write8(std::uint32_t address, std::uint32_t value)
+void SimulatorTargetMemory::write8(std::uint32_t address, std::uint32_t value)
 {
     if (std::uint8_t *p = m_direct.writable(address, 1))
         *p = std::uint8_t(value);
@@ -21,7 +33,7 @@ void ThreadedSimulator::write8(std::uint32_t address, std::uint32_t value)
     m_run.dataAccess(address, value & 0xFF, 1, false);
 }
 
-bool ThreadedSimulator::writeBytesOf(std::uint32_t address, std::uint32_t value, unsigned size)
+bool SimulatorTargetMemory::writeBytesOf(std::uint32_t address, std::uint32_t value, unsigned size)
 {
     const bool bigEndian = m_bigEndian;
     for (unsigned i = 0; i < size; ++i)
@@ -30,7 +42,7 @@ bool ThreadedSimulator::writeBytesOf(std::uint32_t address, std::uint32_t value,
     return true;
 }
 
-bool ThreadedSimulator::readBytesOf(std::uint32_t address, std::uint32_t &value, unsigned size)
+bool SimulatorTargetMemory::readBytesOf(std::uint32_t address, std::uint32_t &value, unsigned size)
 {
     value = 0;
     const bool bigEndian = m_bigEndian;
@@ -43,7 +55,7 @@ bool ThreadedSimulator::readBytesOf(std::uint32_t address, std::uint32_t &value,
     return true;
 }
 
-void ThreadedSimulator::write16(std::uint32_t address, std::uint32_t value)
+void SimulatorTargetMemory::write16(std::uint32_t address, std::uint32_t value)
 {
     if (m_exactUnaligned && (address & 1)) {
         if (!writeBytesOf(address, value & 0xFFFF, 2))
@@ -55,7 +67,7 @@ void ThreadedSimulator::write16(std::uint32_t address, std::uint32_t value)
     m_run.dataAccess(address, value & 0xFFFF, 2, false);
 }
 
-void ThreadedSimulator::write32(std::uint32_t address, std::uint32_t value)
+void SimulatorTargetMemory::write32(std::uint32_t address, std::uint32_t value)
 {
     if (m_exactUnaligned && (address & 3)) {
         if (!writeBytesOf(address, value, 4))
@@ -71,7 +83,7 @@ void ThreadedSimulator::write32(std::uint32_t address, std::uint32_t value)
     m_run.dataAccess(address, value, 4, false);
 }
 
-std::uint32_t ThreadedSimulator::read8(std::uint32_t address)
+std::uint32_t SimulatorTargetMemory::read8(std::uint32_t address)
 {
     std::uint8_t value = 0;
     if (const std::uint8_t *p = m_direct.readable(address, 1))
@@ -82,7 +94,7 @@ std::uint32_t ThreadedSimulator::read8(std::uint32_t address)
     return value;
 }
 
-std::uint32_t ThreadedSimulator::read16(std::uint32_t address)
+std::uint32_t SimulatorTargetMemory::read16(std::uint32_t address)
 {
     std::uint16_t value = 0;
     if (m_exactUnaligned && (address & 1)) {
@@ -99,7 +111,7 @@ std::uint32_t ThreadedSimulator::read16(std::uint32_t address)
     return value;
 }
 
-std::uint32_t ThreadedSimulator::read32(std::uint32_t address)
+std::uint32_t SimulatorTargetMemory::read32(std::uint32_t address)
 {
     std::uint32_t value = 0;
     if (m_exactUnaligned && (address & 3)) {
@@ -117,7 +129,7 @@ std::uint32_t ThreadedSimulator::read32(std::uint32_t address)
     return value;
 }
 
-bool ThreadedSimulator::fetchWordFromLibrary(std::uint32_t address, std::uint32_t &word)
+bool SimulatorTargetMemory::fetchWord(std::uint32_t address, std::uint32_t &word)
 {
     if (const std::uint8_t *p = m_direct.readable(address & ~3u, 4)) {
         word = DirectMemory::load(p, 4, m_bigEndian);
@@ -126,7 +138,7 @@ bool ThreadedSimulator::fetchWordFromLibrary(std::uint32_t address, std::uint32_
     return m_memory.read32(address & ~3u, &word);
 }
 
-bool ThreadedSimulator::fetchHalfwordFromLibrary(std::uint32_t address, std::uint16_t &halfword)
+bool SimulatorTargetMemory::fetchHalfword(std::uint32_t address, std::uint16_t &halfword)
 {
     if (const std::uint8_t *p = m_direct.readable(address & ~1u, 2)) {
         halfword = std::uint16_t(DirectMemory::load(p, 2, m_bigEndian));

@@ -2,7 +2,7 @@
 
 #include "project/FileTypeHandler.h"
 #include "project/FileTypeRegistry.h"
-#include "project/ProjectIcons.h"
+#include "ui/base/EmbeddedIcons.h"
 
 #include "foundation/XMLDocument.h"
 
@@ -26,7 +26,7 @@ FileType::~FileType() = default;
 QPixmap FileType::icon() const
 {
     // The default icon is taken when first asked for, so that types exist without a GUI.
-    return m_icon.isNull() ? iconDocument() : m_icon;
+    return m_icon.isNull() ? *iconDocument() : m_icon;
 }
 
 bool FileType::open(const Path &path, int extra)
@@ -112,5 +112,5 @@ FileType *FileType::findByFileName(const FileTypeRegistry &registry, const Path 
 QPixmap FileType::iconForFileName(const FileTypeRegistry &registry, const Path &path)
 {
     FileType *type = findByFileName(registry, path);
-    return type ? type->icon() : iconDocument();
+    return type ? type->icon() : *iconDocument();
 }

@@ -1,7 +1,7 @@
 #include "project/NewProjectTemplate.h"
 
-#include "project/ProjectIcons.h"
 #include "project/ProjectSystem.h"
+#include "ui/base/EmbeddedIcons.h"
 
 NewProjectTemplate::NewProjectTemplate(QObject *parent, const QString &group, const QString &name,
                                        const QString &projectType, const QString &description,
@@ -35,7 +35,7 @@ ProjectElement *NewProjectTemplate::create(ProjectElement *solution, const QStri
 NewEmptySolutionTemplate::NewEmptySolutionTemplate(QObject *parent, const QString &group,
                                                    const QString &name,
                                                    const QString &description)
-    : NewProjectTemplate(parent, group, name, name, description, iconProjectLarge())
+    : NewProjectTemplate(parent, group, name, name, description, *iconProjectTemplateLarge())
 {
 }
 

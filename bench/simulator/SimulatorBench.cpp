@@ -4,8 +4,8 @@
 // callgrind's host instructions per simulated instruction; a run with trace on and a breakpoint that
 // is never hit beside the plain run. Prints the figures, the ratios and the goals.
 //
-// Child mode: simulator_bench --run CONFIG ELF [--trace] runs the ELF on the simulator target in this
-// process to its verdict line and prints "instructions N seconds S trace-by-default yes|no".
+// Child mode: simulator_bench --run CONFIG ELF [--trace | --at-done] runs the ELF on the simulator
+// target in this process to its verdict line (or to "done") and prints its figures in one line.
 
 #include "target/sim/QuellinTargetInterface.h"
 
@@ -23,11 +23,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -59,6 +61,8 @@ int runInProcess(int argc, char **argv)
     const QString configuration = QString::fromLocal8Bit(argv[2]);
     const QString elf = QString::fromLocal8Bit(argv[3]);
     const bool trace = argc > 4 && std::strcmp(argv[4], "--trace") == 0;
+    // Stopped by a breakpoint on "done" rather than by the UART's file: an exact count.
+    const bool atDone = argc > 4 && std::strcmp(argv[4], "--at-done") == 0;
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     setMacro(globalMacroMap(), QStringLiteral("TargetsDir"), QStringLiteral(BOARDS_DIR));
@@ -78,25 +82,46 @@ int runInProcess(int argc, char **argv)
     {
         QuellinTargetInterface target;
         target.bindToProject(project, configuration);
-        QTimer watch;
-        watch.setInterval(20);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            QFile f(uart);
-            if (!f.open(QIODevice::ReadOnly))
-                return;
-            const QByteArray text = f.readAll();
-            if (text.contains("passes") && text.endsWith('\n'))
-                target.stop(false);
+        // Another thread watches the file and asks for the stop, so the event loop has no timer to run.
+        std::atomic<bool> watching{false}, finished{false};
+        std::thread watcher([&] {
+            while (!finished) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                if (!watching)
+                    continue;
+                QFile f(uart);
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray text = f.readAll();
+                if (text.contains("passes") && text.endsWith('\n')) {
+                    watching = false;
+                    target.stop(false);
+                }
+            }
         });
+        struct Join
+        {
+            std::atomic<bool> &finished;
+            std::thread &thread;
+            ~Join()
+            {
+                finished = true;
+                thread.join();
+            }
+        } join{finished, watcher};
         try {
             target.connect();
             const bool traceByDefault = target.traceEnabled();
             ElfDwarfFile image(Path(elf), false);
             target.download(&image, elf, true);
             const ElfSymbol *unreached = image.elfImage().findSymbol(QStringLiteral("unreached"));
-            if (!unreached)
-                throw HException("the program has no symbol unreached");
+            const ElfSymbol *done = image.elfImage().findSymbol(QStringLiteral("done"));
+            if (!unreached || !done)
+                throw HException("the program has no symbol unreached or done");
             target.reset(true, false);
+            if (atDone)
+                target.addBreakpoint(
+                    target.createBreakpoint(done->value() & ~1u, 2, 0, 0, 0, BreakpointFlag::Execute, false).release());
             if (trace) {
                 target.setTraceWrap(true);
                 target.setTraceEnabled(true);
@@ -106,15 +131,15 @@ int runInProcess(int argc, char **argv)
             }
             QElapsedTimer clock;
             clock.start();
-            watch.start();
+            watching = !atDone;
             target.go();
             const double seconds = double(clock.nsecsElapsed()) / 1e9;
-            watch.stop();
+            watching = false;
             QFile f(uart);
             if (!f.open(QIODevice::ReadOnly) || !f.readAll().startsWith("verdict: pass"))
                 throw HException("the run stopped before a passing verdict line");
-            std::printf("instructions %u seconds %.6f trace-by-default %s\n", target.executionCount(), seconds,
-                        traceByDefault ? "yes" : "no");
+            std::printf("instructions %u seconds %.6f trace-by-default %s counts %s\n", target.executionCount(),
+                        seconds, traceByDefault ? "yes" : "no", target.executionCounts().empty() ? "no" : "yes");
             target.disconnect();
         } catch (const HException &e) {
             std::fprintf(stderr, "simulator_bench: %s\n", e.message().c_str());
@@ -190,18 +215,20 @@ struct Child
     double instructions = -1;
     double seconds = -1;
     bool traceByDefault = false;
+    bool counted = false; // execution counts were kept
 };
 
 Child parseChild(const QByteArray &out)
 {
     Child c;
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("instructions (\\d+) seconds ([0-9.]+) trace-by-default (yes|no)"))
+        QRegularExpression(QStringLiteral("instructions (\\d+) seconds ([0-9.]+) trace-by-default (yes|no) counts (yes|no)"))
             .match(QString::fromLatin1(out));
     if (m.hasMatch()) {
         c.instructions = m.captured(1).toDouble();
         c.seconds = m.captured(2).toDouble();
         c.traceByDefault = m.captured(3) == QLatin1String("yes");
+        c.counted = m.captured(4) == QLatin1String("yes");
     }
     return c;
 }
@@ -223,13 +250,25 @@ Child runChild(const char *self, const char *configuration, const QString &elf, 
     return c;
 }
 
+// The fastest of runs (the machine may be shared).
+Child bestChild(int runs, const char *self, const char *configuration, const QString &elf, bool trace)
+{
+    Child best = runChild(self, configuration, elf, trace);
+    for (int i = 1; i < runs; ++i) {
+        const Child c = runChild(self, configuration, elf, trace);
+        if (c.seconds < best.seconds)
+            best = c;
+    }
+    return best;
+}
+
 // Host instructions (callgrind's "Collected") of a child run, with the child's own figures.
 double callgrind(const char *self, const char *configuration, const QString &elf, Child *child)
 {
     QProcess p;
     p.start(QStringLiteral("valgrind"), {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=/dev/null"),
                                          QString::fromLocal8Bit(self), QStringLiteral("--run"),
-                                         QLatin1String(configuration), elf});
+                                         QLatin1String(configuration), elf, QStringLiteral("--at-done")});
     if (!p.waitForStarted(10000) || !p.waitForFinished(-1))
         return -1;
     *child = parseChild(p.readAllStandardOutput());
@@ -268,6 +307,10 @@ int main(int argc, char **argv)
     if (argc >= 4 && std::strcmp(argv[1], "--run") == 0)
         return runInProcess(argc, argv);
 
+    // ambrel and the children keep their settings out of the user's.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+
     const std::vector<Board> boards = {
         {"Cortex-M3 Thumb-2", "Cortex-M3", "cm3", "cm3", {QStringLiteral("-M"), QStringLiteral("lm3s6965evb")},
          "the same ELF on both sides"},
@@ -279,7 +322,7 @@ int main(int argc, char **argv)
     const QStringList single = oneInstructionMode();
     const QString ambrel = QStringLiteral(AMBREL_PROGRAM);
     std::printf("workload: linked list, matrices, state machine, CRC-16; -O1; %d passes; whole processes timed "
-                "from start to the verdict line (best of 3; ours best of 2)\n",
+                "from start to the verdict line (best of 3)\n",
                 fullPasses);
     std::printf("qemu one instruction per block: %s\n\n", qPrintable(single.join(QLatin1Char(' '))));
     std::fflush(stdout);
@@ -289,9 +332,9 @@ int main(int argc, char **argv)
         const QString emulatedElf = programPath(board.emulated, fullPasses);
         std::printf("== %s (%s)\n", board.title, board.note);
 
-        const Child count = runChild(argv[0], board.configuration, elf, false);
-        const Child traced = runChild(argv[0], board.configuration, elf, true);
-        const Timed ours = best(2, ambrel,
+        const Child count = bestChild(2, argv[0], board.configuration, elf, false);
+        const Child traced = bestChild(2, argv[0], board.configuration, elf, true);
+        const Timed ours = best(3, ambrel,
                                 {QStringLiteral("-target"), QStringLiteral("sim"), QStringLiteral("-solution"),
                                  QStringLiteral(WORKLOAD_SOLUTION), QStringLiteral("-project"),
                                  QStringLiteral("Workload"), QStringLiteral("-config"),
@@ -330,10 +373,14 @@ int main(int argc, char **argv)
         else
             std::printf("  host instructions per guest instruction: n/a (valgrind did not run)\n");
         const double traceRatio = traced.seconds / count.seconds;
-        std::printf("  trace on + a breakpoint never hit / plain run (trace %s by default): %.3f s / %.3f s = %.2fx   "
-                    "(goal <= %.1fx: %s)\n\n",
-                    count.traceByDefault ? "on" : "off", traced.seconds, count.seconds, traceRatio, goalTraceRatio,
-                    verdictMark(traceRatio <= goalTraceRatio));
+        std::printf("  trace on + a breakpoint never hit / plain run (plain run: trace %s, execution counts %s): "
+                    "%.3f s / %.3f s = %.2fx   (goal <= %.1fx: %s)\n",
+                    count.traceByDefault ? "on" : "off", count.counted ? "on" : "off", traced.seconds, count.seconds,
+                    traceRatio, goalTraceRatio, verdictMark(traceRatio <= goalTraceRatio));
+        // The target's trace interface switches the trace only.
+        std::printf("  execution counts switched on for the trace run: n/a (the simulator target has no switch for "
+                    "them; they stay as the core leaves them: %s)\n\n",
+                    traced.counted ? "on" : "off");
         std::fflush(stdout);
     }
     return 0;

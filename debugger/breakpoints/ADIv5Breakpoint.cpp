@@ -39,12 +39,12 @@ void ADIv5InstructionBreakpoint::insert(std::uint32_t pc)
         return;
     // Enabled, matching the upper or the lower halfword of the word.
     const std::uint32_t replace = (m_start & 2) ? 0x80000001u : 0x40000001u;
-    m_debugInterface->writeSingle32(FPBComparator0 + 4u * std::uint32_t(m_unit.number()), replace | m_start);
+    m_debugInterface->writeUint32(FPBComparator0 + 4u * std::uint32_t(m_unit.number()), replace | m_start);
 }
 
 void ADIv5InstructionBreakpoint::suspend()
 {
-    m_debugInterface->writeSingle32(FPBComparator0 + 4u * std::uint32_t(m_unit.number()), 0);
+    m_debugInterface->writeUint32(FPBComparator0 + 4u * std::uint32_t(m_unit.number()), 0);
 }
 
 void ADIv5InstructionBreakpoint::remove()
@@ -71,10 +71,10 @@ ADIv5DataBreakpoint::ADIv5DataBreakpoint(ADIv5DebugInterface *debugInterface, st
 void ADIv5DataBreakpoint::insert(std::uint32_t)
 {
     const std::uint32_t words[3] = {m_start, m_sizeExponent, m_function};
-    m_debugInterface->write32(DWTComparator0 + 16u * std::uint32_t(m_unit.number()), 3, words);
+    m_debugInterface->writeUint32s(DWTComparator0 + 16u * std::uint32_t(m_unit.number()), 3, words);
 }
 
 void ADIv5DataBreakpoint::suspend()
 {
-    m_debugInterface->writeSingle32(DWTFunction0 + 16u * std::uint32_t(m_unit.number()), 0);
+    m_debugInterface->writeUint32(DWTFunction0 + 16u * std::uint32_t(m_unit.number()), 0);
 }

@@ -3,7 +3,7 @@
 #include "project/FileType.h"
 #include "project/FileTypeHandler.h"
 #include "project/FileTypeRegistry.h"
-#include "project/ProjectIcons.h"
+#include "ui/base/EmbeddedIcons.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ TEST_F(FileTypes, IconsFallBackToThePlainDocument)
     FileType::registerFileType(registry, QStringLiteral("txt"), type("Text", 0, 0));
     EXPECT_EQ(FileType::iconForFileName(registry, Path(file(QStringLiteral("a.png")))).size(), QSize(8, 8));
     EXPECT_EQ(FileType::iconForFileName(registry, Path(file(QStringLiteral("a.txt")))).cacheKey(),
-              iconDocument().cacheKey());
+              iconDocument()->cacheKey());
     EXPECT_EQ(FileType::iconForFileName(registry, Path(file(QStringLiteral("a.zzz")))).size(), QSize(16, 16));
 }
 

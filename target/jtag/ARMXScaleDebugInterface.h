@@ -8,6 +8,8 @@
 class ARMXScaleDebugInterface : public ARMDebugInterface
 {
 public:
+    using ARMDebugInterface::ARMDebugInterface;
+
     // Debug register numbers of writeDebugRegister.
     enum DebugRegister { IBCR0 = 0, IBCR1 = 1, DBR0 = 2, DBR1 = 3, DBCON = 4 };
 

@@ -7,6 +7,7 @@
 #include "ide/base/ARMTargetInterfaceFactory.h"
 #include "script/ESContext.h"
 #include "target/TargetInterface.h"
+#include "target/jtag/FTD2xxARMTargetInterface.h"
 
 #include <cstring>
 
@@ -46,6 +47,7 @@ constexpr LoaderMethod loaderMethods[] = {
 Loader::Loader(std::FILE *console) : m_progressBar(80, console)
 {
     setObjectName(QString());
+    registerFT2232TargetInterfaces();
 }
 
 Loader::~Loader()

@@ -1,17 +1,17 @@
 #include "ui/controls/FolderListViewItem.h"
 
-#include "ui/controls/ListViewIcons.h"
+#include "ui/base/EmbeddedIcons.h"
 
 FolderListViewItem::FolderListViewItem(QTreeWidget *parent, const QString &label)
     : VeskListViewItem(parent, QStringList(label))
 {
-    setIcon(0, QIcon(iconFolderClosed()));
+    setIcon(0, QIcon(*iconFolderClosed()));
 }
 
 FolderListViewItem::FolderListViewItem(QTreeWidgetItem *parent, const QString &label)
     : VeskListViewItem(parent, QStringList(label))
 {
-    setIcon(0, QIcon(iconFolderClosed()));
+    setIcon(0, QIcon(*iconFolderClosed()));
 }
 
 void FolderListViewItem::setOpen(bool open)
@@ -23,5 +23,5 @@ void FolderListViewItem::setOpen(bool open)
 
 void FolderListViewItem::updateFolderIcon()
 {
-    setIcon(0, QIcon(isExpanded() ? iconFolderOpen() : iconFolderClosed()));
+    setIcon(0, QIcon(isExpanded() ? *iconFolderOpen() : *iconFolderClosed()));
 }

@@ -1,6 +1,6 @@
 #include "ui/controls/TreeDialogListView.h"
 
-#include "ui/controls/ListViewIcons.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskListViewItem.h"
 
 #include <QStyle>
@@ -23,8 +23,8 @@ QTreeWidgetItem *findOrCreate(QTreeWidget *view, QTreeWidgetItem *parent, const 
 
 struct TreeIcons
 {
-    QIcon checked{iconRadioChecked()}, unchecked{iconRadioUnchecked()};
-    QIcon open{iconFolderOpen()}, closed{iconFolderClosed()};
+    QIcon checked{*iconRadioOn()}, unchecked{*iconRadioOff()};
+    QIcon open{*iconFolderOpen()}, closed{*iconFolderClosed()};
 };
 
 const TreeIcons &treeIcons()

@@ -1,7 +1,7 @@
 #include "ui/dialogs/AboutDialog.h"
 
 #include "foundation/ProductIdentity.h"
-#include "ui/dialogs/DialogIcons.h"
+#include "ui/base/EmbeddedIcons.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -83,7 +83,7 @@ AboutDialog::AboutDialog(QWidget *parent, const char *name, bool modal, Qt::Wind
     QPalette pal = m_label->palette();
     pal.setColor(QPalette::Window, Qt::white);
     m_label->setPalette(pal);
-    m_label->setPixmap(aboutPicture());
+    m_label->setPixmap(*iconSplashPicture());
     pageLayout->addWidget(m_label);
     tabs->addTab(page, QStringLiteral("About"));
     layout->addWidget(tabs);

@@ -1,5 +1,7 @@
 #include "ui/dialogs/FindComboBox.h"
 
+#include "ui/settings/EnvironmentSettings.h"
+
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,41 +31,24 @@ constexpr RegExpPiece regExpPieces[] = {
     {"\\w Word character", "\\w"},
 };
 
+EnvironmentPropertyValue *findHistorySetting(EnvironmentSetting setting)
+{
+    return environmentSettings ? environmentSettings->value(setting) : nullptr;
+}
+
 } // namespace
 
-FindComboBox::FindComboBox(QWidget *parent) : QComboBox(parent)
+FindComboBox::FindComboBox(EnvironmentPropertyValue *history, QWidget *parent, bool allowEmpty)
+    : PropertyHistoryComboBox(history, parent, allowEmpty)
 {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    setDuplicatesEnabled(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(lineEdit(), &QLineEdit::textChanged, this, &FindComboBox::textChanged);
 }
 
-void FindComboBox::rememberCurrentText()
+FindStringComboBox::FindStringComboBox(QWidget *parent)
+    : FindComboBox(findHistorySetting(EnvironmentSetting::TextEditorFindHistory), parent, false)
 {
-    const QString text = currentText();
-    if (text.isEmpty())
-        return;
-    const int at = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (at == 0)
-        return;
-    if (at > 0)
-        removeItem(at);
-    insertItem(0, text);
-    setCurrentIndex(0);
-    setEditText(text);
 }
-
-QStringList FindComboBox::history() const
-{
-    QStringList texts;
-    for (int i = 0; i < count(); ++i)
-        texts << itemText(i);
-    return texts;
-}
-
-FindStringComboBox::FindStringComboBox(QWidget *parent) : FindComboBox(parent) {}
 
 void FindStringComboBox::contextMenuEvent(QContextMenuEvent *event)
 {
@@ -76,4 +61,9 @@ void FindStringComboBox::contextMenuEvent(QContextMenuEvent *event)
     }
     menu->exec(event->globalPos());
     delete menu;
+}
+
+ReplaceStringComboBox::ReplaceStringComboBox(QWidget *parent)
+    : FindComboBox(findHistorySetting(EnvironmentSetting::TextEditorReplaceHistory), parent, true)
+{
 }

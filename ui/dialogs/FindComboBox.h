@@ -1,24 +1,22 @@
 #pragma once
 
-#include <QComboBox>
+#include "ui/settings/widgets/PropertyHistoryComboBox.h"
 
-// An editable combo box whose list is the history of texts searched for, newest first.
-class FindComboBox : public QComboBox
+// An editable combo box whose list is a history setting, newest first; rememberCurrentText puts
+// the current text at the front of it.
+class FindComboBox : public PropertyHistoryComboBox
 {
     Q_OBJECT
 
 public:
-    explicit FindComboBox(QWidget *parent = nullptr);
-
-    // Puts the current text at the front of the history (once).
-    void rememberCurrentText();
-    QStringList history() const;
+    FindComboBox(EnvironmentPropertyValue *history, QWidget *parent = nullptr, bool allowEmpty = false);
 
 signals:
     void textChanged(const QString &text);
 };
 
-// The find-text box: a find combo box whose context menu inserts regular-expression pieces.
+// The find-text box over "Text Editor/Find/History": a find combo box whose context menu inserts
+// regular-expression pieces.
 class FindStringComboBox : public FindComboBox
 {
     Q_OBJECT
@@ -28,4 +26,14 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+};
+
+// The replacement-text box over "Text Editor/Replace/History"; an empty replacement is remembered
+// like any other.
+class ReplaceStringComboBox : public FindComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit ReplaceStringComboBox(QWidget *parent = nullptr);
 };

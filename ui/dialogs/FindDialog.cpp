@@ -68,9 +68,6 @@ FindDialog::FindDialog(FindInterface *target, QWidget *parent, const char *name)
     row->addWidget(m_findBox);
     left->addLayout(row);
     connect(m_findBox, &FindComboBox::textChanged, this, &FindDialog::findStringChanged);
-    if (EnvironmentPropertyValue *history =
-            environmentSettings ? environmentSettings->value(EnvironmentSetting::TextEditorFindHistory) : nullptr)
-        m_findBox->addItems(history->stringListValue());
     m_findBox->setEditText(QString());
 
     left->addSpacing(10);

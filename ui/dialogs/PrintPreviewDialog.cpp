@@ -1,6 +1,6 @@
 #include "ui/dialogs/PrintPreviewDialog.h"
 
-#include "ui/dialogs/DialogIcons.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/PageSizes.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -107,18 +107,18 @@ PrintPreviewDialog::PrintPreviewDialog(PrintInterface *view, QWidget *parent, co
     toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
     toolBar->layout()->setContentsMargins(1, 1, 1, 1);
     toolBar->layout()->setSpacing(0);
-    struct ToolDef { const char *text, *tip; QPixmap (*icon)(); bool repeat; void (PrintPreviewDialog::*slot)(); QToolButton **button; };
+    struct ToolDef { const char *text, *tip; QPixmap *(*icon)(); bool repeat; void (PrintPreviewDialog::*slot)(); QToolButton **button; };
     const ToolDef tools[] = {
-        {"&First", "First", iconPageFirst, false, &PrintPreviewDialog::firstPage, &m_first},
-        {"&Previous", "Previous", iconPagePrevious, true, &PrintPreviewDialog::previousPage, &m_previous},
-        {"&Next", "Next", iconPageNext, true, &PrintPreviewDialog::nextPage, &m_next},
-        {"&Last", "Last", iconPageLast, false, &PrintPreviewDialog::lastPage, &m_last},
+        {"&First", "First", iconFirstPage, false, &PrintPreviewDialog::firstPage, &m_first},
+        {"&Previous", "Previous", iconPreviousPage, true, &PrintPreviewDialog::previousPage, &m_previous},
+        {"&Next", "Next", iconNextPage, true, &PrintPreviewDialog::nextPage, &m_next},
+        {"&Last", "Last", iconLastPage, false, &PrintPreviewDialog::lastPage, &m_last},
     };
     for (const ToolDef &t : tools) {
         auto *b = new QToolButton(toolBar);
         b->setText(QString::fromLatin1(t.text));
         b->setToolTip(QString::fromLatin1(t.tip));
-        b->setIcon(QIcon(t.icon()));
+        b->setIcon(QIcon(*t.icon()));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         b->setAutoRepeat(t.repeat);

@@ -1,6 +1,6 @@
 #include "ui/dialogs/QPageSetupDialog.h"
 
-#include "ui/dialogs/DialogIcons.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/PageSizes.h"
 
 #include <QButtonGroup>
@@ -108,7 +108,7 @@ QPageSetupDialog::QPageSetupDialog(QWidget *parent, const char *name, bool modal
     m_paperSize->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (int i = 0; i < pageSizeCount; ++i) {
         const QString n = paperSizeName(i);
-        m_paperSize->addItem(QIcon(n.startsWith(QLatin1String("Envelope")) ? iconEnvelope() : iconPaper()), n);
+        m_paperSize->addItem(QIcon(n.startsWith(QLatin1String("Envelope")) ? *iconEnvelope() : *iconPaper()), n);
     }
     sizeLabel->setBuddy(m_paperSize);
     auto *sourceLabel = new QLabel(tr("&Source:"), paper);
@@ -117,7 +117,7 @@ QPageSetupDialog::QPageSetupDialog(QWidget *parent, const char *name, bool modal
     m_paperSource->setObjectName(QStringLiteral("paperSourceCombo"));
     m_paperSource->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (int i = 1; i <= 11; ++i)
-        m_paperSource->addItem(QIcon(iconPrinter()), paperSourceName(i));
+        m_paperSource->addItem(QIcon(*iconPrinter()), paperSourceName(i));
     sourceLabel->setBuddy(m_paperSource);
     paperGrid->addWidget(sizeLabel, 0, 0);
     paperGrid->addWidget(m_paperSize, 0, 1);

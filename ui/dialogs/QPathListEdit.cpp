@@ -1,6 +1,6 @@
 #include "ui/dialogs/QPathListEdit.h"
 
-#include "ui/dialogs/DialogIcons.h"
+#include "ui/base/EmbeddedIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,7 +15,7 @@ namespace {
 
 struct EditButton
 {
-    QPixmap (*icon)();
+    QPixmap *(*icon)();
     const char *toolTip;
     void (QPathListEdit::*slot)();
 };
@@ -43,7 +43,7 @@ QPathListEdit::QPathListEdit(QWidget *parent) : QWidget(parent)
     for (int i = 0; i < 5; ++i) {
         auto *b = new QToolButton(this);
         b->setAutoRaise(true);
-        b->setIcon(QIcon(buttons[i].icon()));
+        b->setIcon(QIcon(*buttons[i].icon()));
         b->setToolTip(QString::fromLatin1(buttons[i].toolTip));
         connect(b, &QToolButton::clicked, this, buttons[i].slot);
         row->addWidget(b);

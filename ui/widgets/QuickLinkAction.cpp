@@ -1,5 +1,7 @@
 #include "ui/widgets/QuickLinkAction.h"
 
+#include "ui/base/EmbeddedIcons.h"
+
 #include "ui/widgets/WindowHost.h"
 
 QuickLinkAction::QuickLinkAction(const QString &url, const QString &text, const QIcon &icon,
@@ -12,7 +14,7 @@ QuickLinkAction::QuickLinkAction(const QString &url, const QString &text, const 
     setCheckable(toggle);
     setIconText(text);
     setToolTip(text);
-    setIcon(icon.isNull() ? QIcon(iconDownloadPackages()) : icon);
+    setIcon(icon.isNull() ? QIcon(*iconDownloadPackages()) : icon);
     setText(menuText);
     setShortcut(accel);
     connect(this, &QAction::triggered, this, &QuickLinkAction::emitURL);

@@ -1,6 +1,7 @@
 #include "ui/widgets/VeskDockHeader.h"
 
 #include "ui/base/DisplayPixmap.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/widgets/DockingDrag.h"
 #include "ui/widgets/WindowHost.h"
 
@@ -66,13 +67,13 @@ void VeskDockHeader::refreshLook()
         buttonPalette.setColor(QPalette::Active, QPalette::Dark, pal.color(QPalette::Active, QPalette::Shadow));
         buttonPalette.setColor(QPalette::Window, pal.color(QPalette::Dark));
         m_closeButton->setPalette(buttonPalette);
-        m_closeButton->setIcon(QIcon(iconHeaderCloseActive()));
+        m_closeButton->setIcon(QIcon(*iconDockCloseActive()));
     } else {
         pal = parentWidget() ? parentWidget()->palette() : QPalette();
         pal.setColor(QPalette::Window, pal.color(QPalette::Button));
         setPalette(pal);
         m_closeButton->setPalette(pal);
-        m_closeButton->setIcon(QIcon(iconHeaderClose()));
+        m_closeButton->setIcon(QIcon(*iconDockClose()));
     }
     m_closeButton->update();
     update();

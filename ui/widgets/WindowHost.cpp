@@ -13,19 +13,6 @@ namespace {
 WindowHost defaultHost;
 WindowHost *installedHost = nullptr;
 
-QPixmap drawCross(const QColor &color)
-{
-    QImage image(8, 7, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    for (int i = 0; i < 7; ++i) {
-        image.setPixelColor(i, i, color);
-        image.setPixelColor(i + 1, i, color);
-        image.setPixelColor(6 - i, i, color);
-        image.setPixelColor(7 - i, i, color);
-    }
-    return QPixmap::fromImage(image);
-}
-
 } // namespace
 
 WindowHost::~WindowHost() = default;
@@ -80,47 +67,3 @@ void showWindowPath(QWidget *window, bool makeCurrent)
     }
 }
 
-QPixmap iconHeaderClose()
-{
-    static const QPixmap pixmap = drawCross(QColor(77, 77, 77));
-    return pixmap;
-}
-
-QPixmap iconHeaderCloseActive()
-{
-    static const QPixmap pixmap = drawCross(Qt::white);
-    return pixmap;
-}
-
-QPixmap iconDocument()
-{
-    static const QPixmap pixmap = [] {
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setPen(QColor(96, 96, 96));
-        p.setBrush(Qt::white);
-        p.drawPolygon(QPolygon({QPoint(2, 0), QPoint(10, 0), QPoint(13, 3), QPoint(13, 15), QPoint(2, 15)}));
-        p.drawLine(10, 0, 10, 3);
-        p.drawLine(10, 3, 13, 3);
-        return QPixmap::fromImage(image);
-    }();
-    return pixmap;
-}
-
-QPixmap iconDownloadPackages()
-{
-    static const QPixmap pixmap = [] {
-        QPixmap page = iconDocument();
-        QPainter p(&page);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QColor(0, 64, 160));
-        p.setBrush(QColor(80, 160, 230));
-        p.drawEllipse(5, 6, 8, 8);
-        p.setPen(QColor(0, 128, 0));
-        p.drawLine(7, 8, 10, 8);
-        p.drawLine(6, 11, 11, 11);
-        return page;
-    }();
-    return pixmap;
-}

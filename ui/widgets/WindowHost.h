@@ -49,9 +49,3 @@ void setWindowHost(WindowHost *host);
 // The walk of showWindow: each widget from the window up is shown, every dock site passed is
 // expanded and every tab group passed shows the child on the path.
 void showWindowPath(QWidget *window, bool makeCurrent);
-
-// Icons of the framework, drawn once and kept.
-QPixmap iconHeaderClose();        // 8 × 7 dark grey cross
-QPixmap iconHeaderCloseActive();  // 8 × 7 white cross
-QPixmap iconDocument();           // 16 × 16 plain document
-QPixmap iconDownloadPackages();   // 16 × 16 page with a globe

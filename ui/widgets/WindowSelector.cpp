@@ -1,6 +1,7 @@
 #include "ui/widgets/WindowSelector.h"
 
 #include "ui/base/DisplayText.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/widgets/StyleColors.h"
 #include "ui/widgets/WindowHost.h"
 
@@ -112,7 +113,7 @@ WindowSelector::WindowSelector(QWidget *parent, const char *name, int step)
         QWidget *doc = documents.at(i);
         QPixmap pixmap = windowPixmap(doc);
         if (pixmap.isNull())
-            pixmap = iconDocument();
+            pixmap = *iconDocument();
         QToolButton *button = makeButton(this, doc, pixmap);
         button->setCheckable(true);
         if (doc == active)

@@ -33,15 +33,89 @@ struct MemoryWriteLog
     }
 };
 
-class FakeARMDI : public ARMDIDebugInterface
+[[noreturn]] inline void notUsed()
+{
+    throw HException("not used by the breakpoints");
+}
+
+// Every operation of the debug port that the breakpoints never call.
+template <class Base> class UnusedPortOperations : public Base
 {
 public:
-    void write32(std::uint32_t a, std::uint32_t n, const std::uint32_t *w) override
+    UnusedPortOperations() : Base(nullptr) {}
+    void connect(std::uint32_t *) override { notUsed(); }
+    void trst() override { notUsed(); }
+    std::uint32_t idcode() override { notUsed(); }
+    void setNSRST(bool) override { notUsed(); }
+    void runTestIdle() override { notUsed(); }
+    void prepareReset() override { notUsed(); }
+    void resetComplete() override { notUsed(); }
+    void go() override { notUsed(); }
+    void singleStep() override { notUsed(); }
+    void stop() override { notUsed(); }
+    void pollState(bool &, bool &) override { notUsed(); }
+    bool setHardwareBreakpoint(unsigned, std::uint32_t) override { notUsed(); }
+    bool clearHardwareBreakpoint(unsigned) override { notUsed(); }
+    void writeDCC(std::uint32_t, const std::uint32_t *, std::uint32_t, bool) override { notUsed(); }
+    void readDCC(std::uint32_t, std::uint32_t *, std::uint32_t) override { notUsed(); }
+    bool dccDataAvailable() override { notUsed(); }
+    bool hasVectorCatch() override { notUsed(); }
+    void setVectorCatch(std::uint32_t) override { notUsed(); }
+    std::uint32_t caughtException() override { notUsed(); }
+    bool canDisableInterrupts() override { notUsed(); }
+    void setInterruptsEnabled(bool) override { notUsed(); }
+    void writeBytes(std::uint32_t, std::uint32_t, const std::uint8_t *) override { notUsed(); }
+    void readBytes(std::uint32_t, std::uint32_t, std::uint8_t *) override { notUsed(); }
+    void writeBlock(std::uint32_t, std::uint32_t, const std::uint8_t *) override { notUsed(); }
+    void readBlock(std::uint32_t, std::uint32_t, std::uint8_t *) override { notUsed(); }
+    void writeUint16s(std::uint32_t, std::uint32_t, const std::uint16_t *) override { notUsed(); }
+    void readUint16s(std::uint32_t, std::uint32_t, std::uint16_t *) override { notUsed(); }
+    void readUint32s(std::uint32_t, std::uint32_t, std::uint32_t *) override { notUsed(); }
+    std::uint32_t callFunction(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                               std::uint32_t, std::uint32_t) override
+    {
+        notUsed();
+    }
+    bool canAttach() override { notUsed(); }
+    bool countsCycles() override { notUsed(); }
+    bool waitForDebugState(std::uint32_t) override { notUsed(); }
+};
+
+// The JTAG-level operations of the EmbeddedICE port.
+class UnusedEmbeddedICEOperations : public UnusedPortOperations<ARMDIDebugInterface>
+{
+public:
+    void writeICERegister(unsigned, std::uint32_t) override { notUsed(); }
+    std::uint32_t readICERegister(unsigned) override { notUsed(); }
+    void readScanChainRegister(std::uint32_t, unsigned, unsigned, std::uint32_t *, unsigned) override { notUsed(); }
+    void writeScanChainRegister(std::uint32_t, unsigned, unsigned, const std::uint32_t *, unsigned) override
+    {
+        notUsed();
+    }
+    void resetTAP() override { notUsed(); }
+    void loadInstructionRegister(unsigned) override { notUsed(); }
+    void selectScanChain(unsigned) override { notUsed(); }
+    void saveContext() override { notUsed(); }
+    void restoreContext() override { notUsed(); }
+    void writeBytesDirect(std::uint32_t, std::uint32_t, const std::uint8_t *) override { notUsed(); }
+    void readBytesDirect(std::uint32_t, std::uint32_t, std::uint8_t *) override { notUsed(); }
+    void writeBlockDirect(std::uint32_t, std::uint32_t, const std::uint8_t *) override { notUsed(); }
+    void readBlockDirect(std::uint32_t, std::uint32_t, std::uint8_t *) override { notUsed(); }
+    void writeUint16sDirect(std::uint32_t, std::uint32_t, const std::uint16_t *) override { notUsed(); }
+    void readUint16sDirect(std::uint32_t, std::uint32_t, std::uint16_t *) override { notUsed(); }
+    void writeUint32sDirect(std::uint32_t, std::uint32_t, const std::uint32_t *) override { notUsed(); }
+    void readUint32sDirect(std::uint32_t, std::uint32_t, std::uint32_t *) override { notUsed(); }
+    void fetchDCCWords(std::uint32_t, std::uint32_t *, std::uint32_t) override { notUsed(); }
+};
+
+class FakeARMDI : public UnusedEmbeddedICEOperations
+{
+public:
+    void writeUint32s(std::uint32_t a, std::uint32_t n, const std::uint32_t *w) override
     {
         for (std::uint32_t i = 0; i < n; ++i)
             log.word(a + 4 * i, w[i]);
     }
-    void writeSingle32(std::uint32_t a, std::uint32_t v) override { log.word(a, v); }
     bool setWatchpointUnit(int unit, std::uint32_t av, std::uint32_t am, std::uint32_t dv, std::uint32_t dm,
                            std::uint32_t cv, std::uint32_t cm) override
     {
@@ -57,15 +131,14 @@ public:
     QStringList units;
 };
 
-class FakeXScale : public ARMXScaleDebugInterface
+class FakeXScale : public UnusedPortOperations<ARMXScaleDebugInterface>
 {
 public:
-    void write32(std::uint32_t a, std::uint32_t n, const std::uint32_t *w) override
+    void writeUint32s(std::uint32_t a, std::uint32_t n, const std::uint32_t *w) override
     {
         for (std::uint32_t i = 0; i < n; ++i)
             log.word(a + 4 * i, w[i]);
     }
-    void writeSingle32(std::uint32_t a, std::uint32_t v) override { log.word(a, v); }
     void writeDebugRegister(int reg, std::uint32_t value) override
     {
         if (log.disconnected)
@@ -76,15 +149,17 @@ public:
     QStringList registers;
 };
 
-class FakeADIv5 : public ADIv5DebugInterface
+class FakeADIv5 : public UnusedPortOperations<ADIv5DebugInterface>
 {
 public:
-    void write32(std::uint32_t a, std::uint32_t n, const std::uint32_t *w) override
+    void writeUint32s(std::uint32_t a, std::uint32_t n, const std::uint32_t *w) override
     {
         for (std::uint32_t i = 0; i < n; ++i)
             log.word(a + 4 * i, w[i]);
     }
-    void writeSingle32(std::uint32_t a, std::uint32_t v) override { log.word(a, v); }
+    void selectAccessPort(unsigned) override { notUsed(); }
+    bool readProcessorState() override { notUsed(); }
+    void writeProcessorState(bool) override { notUsed(); }
     MemoryWriteLog log;
 };
 

@@ -179,4 +179,39 @@ INSTANTIATE_TEST_SUITE_P(SidePrograms, RecordedStops, ::testing::ValuesIn(sidePr
                              return std::string(info.param.name);
                          });
 
+// The trace switched on at a stop part way holds what the trace of a run with it on from the start
+// holds for the same instructions.
+TEST(TraceSwitch, TraceSwitchedOnAtAStopEqualsTheEndOfATraceOnFromTheStart)
+{
+    for (const SideProgram &p : {sidePrograms[0], sidePrograms[1], sidePrograms[2]}) {
+        SCOPED_TRACE(p.name);
+        runtest::reportingFailures([&] {
+            SideSession reference(p);
+            reference.target.setTraceWrap(true);
+            reference.target.setTraceEnabled(true);
+            reference.target.clearTrace();
+            reference.breakAt(reference.symbol("long_line"));
+            ASSERT_TRUE(reference.go());
+            const std::vector<std::uint32_t> full = reference.target.trace();
+
+            SideSession s(p);
+            s.target.setTraceEnabled(false);
+            s.breakAt(s.symbol("recurse"));
+            ASSERT_TRUE(s.go());
+            s.target.breakpointSet().removeAll(false);
+            s.target.setTraceWrap(true);
+            s.target.clearTrace();
+            s.target.setTraceEnabled(true);
+            s.breakAt(s.symbol("long_line"));
+            ASSERT_TRUE(s.go());
+            const std::vector<std::uint32_t> part = s.target.trace();
+            EXPECT_EQ(s.registers(), reference.registers());
+            ASSERT_FALSE(part.empty());
+            ASSERT_LE(part.size(), full.size());
+            EXPECT_EQ(part, std::vector<std::uint32_t>(full.end() - std::ptrdiff_t(part.size()), full.end()));
+            EXPECT_EQ(s.target.executionCount(), reference.target.executionCount());
+        });
+    }
+}
+
 } // namespace

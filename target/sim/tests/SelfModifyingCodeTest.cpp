@@ -63,7 +63,7 @@ struct BoardSession : Session
     void runToHalt(const QString &elf)
     {
         download(elf);
-        target.removeAllBreakpoints();
+        target.breakpointSet().removeAll(false);
         breakAt(symbol("halt"));
         target.reset(true, false);
         ASSERT_TRUE(goOn());
@@ -167,30 +167,30 @@ TEST(BadInput, ABranchIntoUnmappedMemoryTakesThePrefetchAbortOrTheHardFault)
         for (const bool caught : {true, false}) {
             SCOPED_TRACE(name(b) + (caught ? " vector catch" : " own handler"));
             reportingFailures([&] {
-            BoardSession s(b);
-            s.download(program(b));
-            s.target.reset(true, false);
-            const bool arm = &b == &boards[0];
-            const std::uint32_t handler = s.symbol(arm ? "pabort_vector" : "hardfault");
-            if (caught)
-                s.target.setVectorCatch(arm ? 1u << 3 : 1u << 8);
-            else
-                s.breakAt(handler);
-            s.target.registers()->setCurrentRegister(15, s.symbol("unmapped"));
-            ASSERT_TRUE(s.goOn());
-            EXPECT_EQ(s.reg(15), handler);
-            if (caught) {
-                EXPECT_EQ(s.target.caughtException(), arm ? 1u << 3 : 1u << 8);
-            }
-            if (arm) {
-                EXPECT_EQ(s.reg(16) & 0xBFu, 0x97u); // abort mode, IRQ masked, ARM state (F kept)
-                EXPECT_EQ(s.reg(14), 0x30000004u);   // r14_abt
-            } else {
-                EXPECT_EQ(s.reg(16) & 0x1FFu, 3u);                  // HardFault
-                EXPECT_EQ(s.reg(14), 0xFFFFFFF9u);                  // back to thread mode, main stack
-                EXPECT_EQ(s.word(s.reg(13) + 24), 0x30000000u);     // the stacked PC: the failed fetch
-                EXPECT_EQ(s.word(0xE000ED24) & 0x2u, 0x2u);         // SHCSR BUSFAULTACT
-            }
+                BoardSession s(b);
+                s.download(program(b));
+                s.target.reset(true, false);
+                const bool arm = &b == &boards[0];
+                const std::uint32_t handler = s.symbol(arm ? "pabort_vector" : "hardfault");
+                if (caught)
+                    s.target.setVectorCatch(arm ? 1u << 3 : 1u << 8);
+                else
+                    s.breakAt(handler);
+                s.target.registers()->setCurrentRegister(15, s.symbol("unmapped"));
+                ASSERT_TRUE(s.goOn());
+                EXPECT_EQ(s.reg(15), handler);
+                if (caught) {
+                    EXPECT_EQ(s.target.caughtException(), arm ? 1u << 3 : 1u << 8);
+                }
+                if (arm) {
+                    EXPECT_EQ(s.reg(16) & 0xBFu, 0x97u); // abort mode, IRQ masked, ARM state (F kept)
+                    EXPECT_EQ(s.reg(14), 0x30000004u);   // r14_abt
+                } else {
+                    EXPECT_EQ(s.reg(16) & 0x1FFu, 3u);              // HardFault
+                    EXPECT_EQ(s.reg(14), 0xFFFFFFF9u);              // back to thread mode, main stack
+                    EXPECT_EQ(s.word(s.reg(13) + 24), 0x30000000u); // the stacked PC: the failed fetch
+                    EXPECT_EQ(s.word(0xE000ED24) & 0x2u, 0x2u);     // SHCSR BUSFAULTACT
+                }
             });
         }
     }

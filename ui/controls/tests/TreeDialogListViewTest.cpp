@@ -1,5 +1,5 @@
 #include "ui/controls/FolderListViewItem.h"
-#include "ui/controls/ListViewIcons.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/TreeDialogListView.h"
 #include "ui/widgets/tests/WidgetTestSupport.h"
 
@@ -47,24 +47,26 @@ TEST(TreeDialogListViewTest, IconsFollowSelectionAndOpening)
     QTreeWidgetItem *b = view.ensurePath("a/b");
     QTreeWidgetItem *c = view.ensurePath("a/c");
     QTreeWidgetItem *a = view.topLevelItem(0);
-    EXPECT_EQ(iconImage(a), image(iconFolderClosed()));
-    EXPECT_EQ(iconImage(b), image(iconRadioUnchecked()));
+    EXPECT_EQ(iconImage(a), image(*iconFolderClosed()));
+    EXPECT_EQ(iconImage(b), image(*iconRadioOff()));
     view.ensurePathVisible("a/c");
     EXPECT_TRUE(c->isSelected());
     EXPECT_EQ(view.currentItem(), c);
-    EXPECT_EQ(iconImage(c), image(iconRadioChecked()));
-    EXPECT_EQ(iconImage(b), image(iconRadioUnchecked()));
+    EXPECT_EQ(iconImage(c), image(*iconRadioOn()));
+    EXPECT_EQ(iconImage(b), image(*iconRadioOff()));
     a->setExpanded(true);
-    EXPECT_EQ(iconImage(a), image(iconFolderOpen()));
+    EXPECT_EQ(iconImage(a), image(*iconFolderOpen()));
     view.show();
     QApplication::processEvents();
     // The folder is drawn in front of the row's text.
     const QImage shot = grabImage(view.viewport());
     const QRect row = view.visualItemRect(a);
+    // The front of the open folder, inside its outline.
+    const QRgb folderColour = image(*iconFolderOpen()).pixel(8, 12) & 0xffffffu;
     int yellow = 0;
     for (int y = row.top(); y <= row.bottom(); ++y)
         for (int x = row.left(); x < row.left() + 24; ++x)
-            if (rgbAt(shot, x, y) == 0xfad65au)
+            if (rgbAt(shot, x, y) == folderColour)
                 ++yellow;
     EXPECT_GT(yellow, 10);
     saveScreen(&view, "tree-dialog-list-view");
@@ -75,11 +77,11 @@ TEST(TreeDialogListViewTest, FolderRowShowsItsState)
     VeskListView view;
     auto *folder = new FolderListViewItem(&view, "src");
     new VeskListViewItem(folder, QStringList("main.c"));
-    EXPECT_EQ(iconImage(folder), image(iconFolderClosed()));
+    EXPECT_EQ(iconImage(folder), image(*iconFolderClosed()));
     folder->setOpen(true);
-    EXPECT_EQ(iconImage(folder), image(iconFolderOpen()));
+    EXPECT_EQ(iconImage(folder), image(*iconFolderOpen()));
     view.collapseItem(folder);
-    EXPECT_EQ(iconImage(folder), image(iconFolderClosed()));
+    EXPECT_EQ(iconImage(folder), image(*iconFolderClosed()));
     view.expandItem(folder);
-    EXPECT_EQ(iconImage(folder), image(iconFolderOpen()));
+    EXPECT_EQ(iconImage(folder), image(*iconFolderOpen()));
 }

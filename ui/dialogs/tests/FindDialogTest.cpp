@@ -117,6 +117,40 @@ TEST_F(FindDialogTest, FailedSearchSaysSoAndKeepsTheHistory)
     EXPECT_EQ(dialog.findBox()->history(), QStringList({"abc", "a.c"}));
 }
 
+TEST_F(FindDialogTest, FindAndReplaceBoxesKeepTheirHistorySettings)
+{
+    setting("Text Editor/Replace/History")->setValue(QStringList({"old"}));
+    FindStringComboBox find(nullptr);
+    ReplaceStringComboBox replace(nullptr);
+    EXPECT_EQ(replace.currentText(), "old");
+    find.setEditText("needle");
+    find.rememberCurrentText();
+    EXPECT_EQ(setting("Text Editor/Find/History")->stringListValue(), QStringList({"needle"}));
+    find.setEditText(QString());
+    find.rememberCurrentText();
+    EXPECT_EQ(setting("Text Editor/Find/History")->stringListValue(), QStringList({"needle"}));
+
+    // An empty replacement is a replacement: it goes to the front of its history.
+    replace.setEditText(QString());
+    replace.rememberCurrentText();
+    EXPECT_EQ(replace.history(), QStringList({"", "old"}));
+    EXPECT_EQ(replace.currentText(), "");
+    replace.setEditText("new");
+    replace.rememberCurrentText();
+    EXPECT_EQ(setting("Text Editor/Replace/History")->stringListValue(), QStringList({"new", "old"}));
+
+    // The editor reads what the boxes stored.
+    QString findText, replaceText;
+    bool wholeWord, matchCase, regExp, searchUp;
+    environmentSettings->getFindOptions(findText, replaceText, wholeWord, matchCase, regExp, searchUp);
+    EXPECT_EQ(findText, "needle");
+    EXPECT_EQ(replaceText, "new");
+
+    // A second box over the same setting, as in the next dialog, starts from it.
+    FindStringComboBox again(nullptr);
+    EXPECT_EQ(again.history(), QStringList({"needle"}));
+}
+
 TEST_F(FindDialogTest, CancelClosesTheDialog)
 {
     FindDialog dialog(&target, nullptr);

@@ -1,4 +1,4 @@
-#include "ui/dialogs/DialogIcons.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/PageSizes.h"
 #include "ui/dialogs/QPageSetupDialog.h"
 
@@ -62,7 +62,7 @@ TEST(PageSetupDialogTest, StartsWithA4PortraitAndFifteenMillimetres)
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(sizes->itemText(i), paperSizeName(i));
         EXPECT_EQ(sizes->itemIcon(i).pixmap(17, 15).toImage(),
-                  (i >= 24 && i <= 26 ? iconEnvelope() : iconPaper()).toImage()) << i;
+                  (i >= 24 && i <= 26 ? iconEnvelope() : iconPaper())->toImage()) << i;
     }
     auto *sources = dialog.findChild<QComboBox *>("paperSourceCombo");
     ASSERT_EQ(sources->count(), 11);

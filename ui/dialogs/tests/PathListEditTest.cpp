@@ -1,3 +1,4 @@
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/QPathListEdit.h"
 
 #include "DialogTestSupport.h"
@@ -126,4 +127,20 @@ TEST_F(PathListEditTest, MovesLeaveTheClipboardAlone)
     edit.resize(300, 160);
     edit.show();
     saveScreen(&edit, "path-list-edit");
+}
+
+TEST(PathListEditPictures, ButtonsShowTheEmbeddedPictures)
+{
+    QPathListEdit edit;
+    const std::pair<const char *, QPixmap *> buttons[] = {
+        {"Delete", iconDelete()},   {"Move to Top", iconMoveTop()},       {"Move Up", iconMoveUp()},
+        {"Move Down", iconMoveDown()}, {"Move to Bottom", iconMoveBottom()},
+    };
+    const QList<QToolButton *> shown = edit.findChildren<QToolButton *>();
+    for (const auto &[tip, picture] : buttons) {
+        const auto it = std::find_if(shown.begin(), shown.end(),
+                                     [&](QToolButton *b) { return b->toolTip() == QLatin1String(tip); });
+        ASSERT_NE(it, shown.end()) << tip;
+        EXPECT_EQ((*it)->icon().pixmap(16, 16).toImage(), picture->toImage()) << tip;
+    }
 }

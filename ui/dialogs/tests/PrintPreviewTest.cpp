@@ -1,3 +1,4 @@
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/PageSizes.h"
 #include "ui/dialogs/PrintPreviewDialog.h"
 
@@ -86,6 +87,20 @@ protected:
 };
 
 } // namespace
+
+TEST_F(PrintPreviewTest, PageButtonsShowTheEmbeddedPictures)
+{
+    LinesDouble view(10);
+    PrintPreviewDialog dialog(&view);
+    const std::pair<QToolButton *, QPixmap *> buttons[] = {
+        {dialog.firstButton(), iconFirstPage()},
+        {dialog.previousButton(), iconPreviousPage()},
+        {dialog.nextButton(), iconNextPage()},
+        {dialog.lastButton(), iconLastPage()},
+    };
+    for (const auto &[button, picture] : buttons)
+        EXPECT_EQ(button->icon().pixmap(16, 16).toImage(), picture->toImage()) << button->toolTip().toStdString();
+}
 
 TEST_F(PrintPreviewTest, ContextComesFromThePrintingSettings)
 {

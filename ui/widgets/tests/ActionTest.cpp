@@ -1,3 +1,4 @@
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/ProxyAction.h"
 #include "ui/widgets/QuickLinkAction.h"
@@ -213,7 +214,8 @@ TEST_F(ActionTest, DropdownActionButtonsFollowPopupAndEnabledState)
 TEST_F(ActionTest, QuickLinkHandsOnItsUrl)
 {
     QuickLinkAction link("https://example.org/docs", "Docs", QIcon(), "&Docs", QKeySequence(), &owner, "Docs");
-    EXPECT_FALSE(link.icon().isNull());
+    // Without an icon of its own it shows the embedded download picture.
+    EXPECT_EQ(link.icon().pixmap(16, 16).toImage(), iconDownloadPackages()->toImage());
     QSignalSpy url(&link, &QuickLinkAction::urlSelected);
     link.trigger();
     ASSERT_EQ(url.count(), 1);

@@ -1,3 +1,4 @@
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/widgets/VeskDockHeader.h"
 #include "ui/widgets/VeskDockSite.h"
 #include "ui/widgets/VeskTabBar.h"
@@ -167,4 +168,15 @@ TEST_F(DockSiteTest, ShowWindowExpandsAndRaises)
     EXPECT_FALSE(site->tabGroup()->isHidden());
     EXPECT_EQ(site->tabGroup()->currentPage(), a);
     (void)b;
+}
+
+TEST(DockHeaderPictures, CloseButtonShowsTheEmbeddedCrossOfItsState)
+{
+    VeskDockHeader header(false);
+    const auto shown = [&] { return header.closeButton()->icon().pixmap(QSize(8, 7)).toImage(); };
+    EXPECT_EQ(shown(), iconDockClose()->toImage());
+    header.setActive(true);
+    EXPECT_EQ(shown(), iconDockCloseActive()->toImage());
+    header.setActive(false);
+    EXPECT_EQ(shown(), iconDockClose()->toImage());
 }

@@ -1,0 +1,123 @@
+#include "CodeEditTestSupport.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+
+namespace {
+
+QString numbered(int lines)
+{
+    QStringList l;
+    for (int i = 0; i < lines; ++i)
+        l << QStringLiteral("line %1").arg(i);
+    return l.join(QLatin1Char('\n'));
+}
+
+struct FenceGuard
+{
+    ~FenceGuard()
+    {
+        CodeEdit e;
+        e.setMarginsEnabled(false);
+        e.setTopMargin(5);
+        e.setBottomMargin(5);
+    }
+};
+
+} // namespace
+
+TEST(CodeEditView, NewEditorState)
+{
+    CodeEdit e;
+    EXPECT_EQ(e.objectName(), QStringLiteral("$code-edit"));
+    EXPECT_FALSE(e.hasSelection());
+    EXPECT_EQ(e.caret(), QCodeBufferPosition(0, 0));
+    EXPECT_EQ(e.topLine(), 0);
+    EXPECT_EQ(e.leftColumn(), 0);
+    EXPECT_EQ(e.property("canToggleBreakpointEnable").toBool(), false);
+    EXPECT_EQ(e.horizontalScrollBar()->maximum(), 1000);
+    EXPECT_EQ(e.horizontalScrollBar()->pageStep(), 50);
+    EXPECT_EQ(CodeEdit::colorScheme().name, QStringLiteral("Ferrovane Standard"));
+}
+
+TEST(CodeEditView, TopLineAndLeftColumnAreClamped)
+{
+    ShownEditor shown(QSize(400, 30 * 17 + 16));
+    CodeEdit *e = shown.edit;
+    e->setText(numbered(200));
+    e->setTopLine(-5);
+    EXPECT_EQ(e->topLine(), 0);
+    e->setTopLine(5000);
+    EXPECT_EQ(e->topLine(), 199);
+    e->setLeftColumn(5000);
+    EXPECT_EQ(e->leftColumn(), 1000);
+    e->setProperty("topLine", 12);
+    EXPECT_EQ(e->topLine(), 12);
+    EXPECT_EQ(e->verticalScrollBar()->value(), 12);
+    e->verticalScrollBar()->setValue(40);
+    EXPECT_EQ(e->topLine(), 40);
+}
+
+TEST(CodeEditView, ScrollMiddleAndTheCursorFence)
+{
+    FenceGuard guard;
+    ShownEditor shown(QSize(400, 100));
+    CodeEdit *e = shown.edit;
+    e->setText(numbered(300));
+    const int v = e->visibleLines();
+    ASSERT_GT(v, 0);
+    e->setCaret({100, 0});
+    e->scrollMiddle();
+    EXPECT_EQ(e->topLine(), 100 - v / 2);
+
+    // A taller view for the fence (it needs more than 12 lines).
+    ShownEditor tall(QSize(400, 16 + 30 * e->lineHeight()));
+    CodeEdit *t = tall.edit;
+    ASSERT_EQ(t->visibleLines(), 30);
+    t->setText(numbered(300));
+    t->setMarginsEnabled(true);
+    t->setTopMargin(5);
+    t->setBottomMargin(5);
+    t->setTopLine(50);
+    t->setCaret({60, 0});
+    t->setCaret({52, 0});
+    t->ensureCaretVisible();
+    EXPECT_EQ(t->topLine(), 47);
+    t->setTopLine(50);
+    t->setCaret({60, 0});
+    t->setCaret({76, 0});
+    EXPECT_EQ(t->topLine(), 52);
+}
+
+TEST(CodeEditView, TextSizeStaysBetween6And36Points)
+{
+    CodeEdit e;
+    QFont f = e.mainFont();
+    f.setPointSize(36);
+    e.setFont(f);
+    e.increaseTextSize();
+    EXPECT_EQ(e.font().pointSize(), 36);
+    f.setPointSize(6);
+    e.setFont(f);
+    e.decreaseTextSize();
+    EXPECT_EQ(e.font().pointSize(), 6);
+    e.increaseTextSize();
+    EXPECT_EQ(e.font().pointSize(), 7);
+}
+
+TEST(CodeEditView, CaretShowsWithFocusAndBlinks)
+{
+    ShownEditor shown;
+    CodeEdit *e = shown.edit;
+    e->setText(QStringLiteral("abc"));
+    shown.window.activateWindow();
+    e->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(e->hasFocus());
+    QSignalSpy focused(e, &CodeEdit::editorFocused);
+    e->clearFocus();
+    EXPECT_FALSE(e->isCaretDrawn());
+    e->setFocus();
+    EXPECT_EQ(focused.size(), 1);
+    EXPECT_TRUE(e->isCaretDrawn());
+}

@@ -1,0 +1,667 @@
+#include "target/jtag/FT2232JTAGEngine.h"
+
+#include "foundation/HException.h"
+#include "target/jtag/FtdiDriverFtd2xxDataLink.h"
+#include "target/jtag/JTAGScans.h"
+
+#include <algorithm>
+#include <cstring>
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+
+void FT2232EngineData::append(std::initializer_list<u8> bytes)
+{
+    append(bytes.begin(), bytes.size());
+}
+
+void FT2232EngineData::append(const u8 *bytes, size_t count)
+{
+    if (pipelineMode == Replay)
+        return;
+    while (count > 0) {
+        if (commands.size() >= CommandBufferSize)
+            flush();
+        const size_t n = std::min(count, CommandBufferSize - commands.size());
+        commands.insert(commands.end(), bytes, bytes + n);
+        bytes += n;
+        count -= n;
+    }
+}
+
+void FT2232EngineData::flush()
+{
+    if (commands.empty())
+        return;
+    if (!link) {
+        // Closed: what was buffered cannot reach the adapter any more.
+        commands.clear();
+        throw HException("write failed");
+    }
+    const int size = int(commands.size());
+    const int n = link->write(commands.data(), size);
+    commands.clear();
+    if (n != size)
+        throw HException("write failed");
+}
+
+void FT2232EngineData::readAnswers(u8 *buffer, size_t count)
+{
+    if (count == 0)
+        return;
+    if (!link && pipelineMode != Record)
+        throw HException("read failed");
+    if (pipelineMode == Record) {
+        recordedAnswers += count;
+        std::memset(buffer, 0, count);
+        return;
+    }
+    if (pipelineMode == Replay) {
+        if (!replayFetched) {
+            flush();
+            replayFetched = true;
+            replayAnswers.assign(recordedAnswers, 0);
+            replayPosition = 0;
+            if (!replayAnswers.empty() &&
+                link->read(replayAnswers.data(), int(replayAnswers.size())) != int(replayAnswers.size()))
+                throw HException("read failed");
+        }
+        if (replayAnswers.size() - replayPosition < count)
+            throw HException("read failed");
+        std::memcpy(buffer, replayAnswers.data() + replayPosition, count);
+        replayPosition += count;
+        return;
+    }
+    flush();
+    if (link->read(buffer, int(count)) != int(count))
+        throw HException("read failed");
+}
+
+namespace {
+
+FT2232EngineData *ft(JTAGEngine *e)
+{
+    return static_cast<FT2232EngineData *>(e->adapter.get());
+}
+
+constexpr u32 DHCSR = 0xE000EDF0;
+constexpr u32 DCRSR = 0xE000EDF4;
+constexpr u32 DCRDR = 0xE000EDF8;
+
+// Sends 0x80 and/or 0x82 for the pin bytes that mask touches.
+void sendPins(FT2232EngineData *d, u32 mask)
+{
+    if (mask & 0xFF)
+        d->append({0x80, u8(d->pins.outputValue), u8(d->pins.outputDirection)});
+    if (mask & 0xFF00)
+        d->append({0x82, u8(d->pins.outputValue >> 8), u8(d->pins.outputDirection >> 8)});
+}
+
+void setLine(FT2232EngineData *d, int level, u32 mask, u32 inversion)
+{
+    const u32 v = level ? (d->pins.outputValue | mask) : (d->pins.outputValue & ~mask);
+    d->pins.outputValue = u16(v ^ inversion);
+    sendPins(d, mask);
+    d->flush();
+}
+
+// Response-check switch and pipeline mode for the length of a fast operation; both come back on
+// every path, a throw included.
+class FastAccessScope
+{
+public:
+    FastAccessScope(FT2232EngineData *d, bool responseCheck) : m_d(d), m_saved(d->responseCheck)
+    {
+        d->responseCheck = responseCheck;
+    }
+    ~FastAccessScope()
+    {
+        m_d->responseCheck = m_saved;
+        m_d->pipelineMode = FT2232EngineData::Normal;
+        m_d->replayAnswers.clear();
+        m_d->replayFetched = false;
+    }
+    FastAccessScope(const FastAccessScope &) = delete;
+    FastAccessScope &operator=(const FastAccessScope &) = delete;
+
+private:
+    FT2232EngineData *m_d;
+    bool m_saved;
+};
+
+// Runs pass twice: recording its commands, then replaying its reads from one write and one read.
+template <class Pass> void runPipelined(FT2232EngineData *d, Pass pass)
+{
+    d->recordedAnswers = 0;
+    d->pipelineMode = FT2232EngineData::Record;
+    pass();
+    d->pipelineMode = FT2232EngineData::Replay;
+    d->replayFetched = false;
+    pass();
+    d->pipelineMode = FT2232EngineData::Normal;
+    d->replayAnswers.clear();
+    d->replayFetched = false;
+}
+
+bool fastRAM(const JTAGEngine *e, u32 address)
+{
+    return (e->flags & JTAGFlagFastMemory) && address >= FT2232FastRAMLow && address <= FT2232FastRAMHigh;
+}
+
+int ftOpen(JTAGEngine *e, const void *, const JTAGConfig *config, char *)
+{
+    FT2232EngineData *d = ft(e);
+    if (!d || !d->link)
+        return 0;
+    try {
+        e->storeConfig(*config);
+        const unsigned divider = jtagDivider(config->flags);
+        const u16 divisor = u16(divider ? divider - 1 : 0);
+        d->pipelineMode = FT2232EngineData::Normal;
+        d->commands.clear();
+        d->commands.reserve(FT2232EngineData::CommandBufferSize);
+        d->link->setTimeout(10000);
+        d->link->purge();
+        if (d->ftdiLink)
+            d->ftdiLink->setBitMode(0x0B, 2);
+        sendPins(d, 0xFFFF);
+        d->flush();
+        d->append({0x86, u8(divisor), u8(divisor >> 8)});
+        return 1;
+    } catch (...) {
+        d->commands = {};
+        d->ftdiLink = nullptr;
+        d->link.reset();
+        throw;
+    }
+}
+
+int ftClose(JTAGEngine *e)
+{
+    FT2232EngineData *d = ft(e);
+    if (!d || !d->link)
+        return 0;
+    u32 touched = 0;
+    if (d->pins.connectedLedMask) {
+        d->pins.outputValue = u16((d->pins.outputValue & ~d->pins.connectedLedMask) ^ d->pins.connectedLedXORMask);
+        touched |= d->pins.connectedLedMask;
+    }
+    if (d->pins.runningLedMask) {
+        d->pins.outputValue = u16((d->pins.outputValue & ~d->pins.runningLedMask) ^ d->pins.runningLedXORMask);
+        touched |= d->pins.runningLedMask;
+    }
+    try {
+        if (touched) {
+            sendPins(d, touched);
+            d->flush();
+        }
+    } catch (const HException &) {
+        // The adapter is going away; the link is released below all the same.
+    }
+    d->commands = {};
+    d->ftdiLink = nullptr;
+    d->link.reset();
+    return 1;
+}
+
+int ftSetMaximumFrequency(JTAGEngine *e, u32 hertz)
+{
+    const u32 divisor = std::min<u32>(6000000u / (hertz + 1u), 65535u);
+    ft(e)->append({0x86, u8(divisor), u8(divisor >> 8)});
+    return 1;
+}
+
+const char *ftGetVersion(JTAGEngine *, unsigned *major, unsigned *minor)
+{
+    *major = 1;
+    *minor = 0;
+    return "";
+}
+
+void ftSetTDI(JTAGEngine *e, int level)
+{
+    FT2232EngineData *d = ft(e);
+    d->pins.outputValue = u16(level ? d->pins.outputValue | 0x02 : d->pins.outputValue & ~0x02);
+}
+
+void ftSetTMS(JTAGEngine *e, int level)
+{
+    FT2232EngineData *d = ft(e);
+    d->pins.outputValue = u16(level ? d->pins.outputValue | 0x08 : d->pins.outputValue & ~0x08);
+}
+
+void ftSetRunningIndicator(JTAGEngine *e, int on)
+{
+    FT2232EngineData *d = ft(e);
+    const u32 mask = d->pins.runningLedMask;
+    const u32 v = on ? (d->pins.outputValue & ~mask) : (d->pins.outputValue | mask);
+    d->pins.outputValue = u16(v ^ d->pins.runningLedXORMask);
+    sendPins(d, mask);
+    d->flush();
+}
+
+u8 tdiTms(const FT2232EngineData *d, u8 tmsBits)
+{
+    return u8(((d->pins.outputValue & 0x02) ? 0x80 : 0) | ((d->pins.outputValue & 0x08) ? tmsBits : 0));
+}
+
+void ftClock(JTAGEngine *e)
+{
+    FT2232EngineData *d = ft(e);
+    d->append({0x6B, 0x00, tdiTms(d, 0x01)});
+    d->flush();
+    d->readAnswers(&d->tdoLatch, 1);
+}
+
+void ftClockN(JTAGEngine *e, unsigned count)
+{
+    FT2232EngineData *d = ft(e);
+    while (count > 0) {
+        const unsigned step = std::min(count, 7u);
+        d->append({0x4B, u8(step - 1), tdiTms(d, 0x7F)});
+        count -= step;
+    }
+}
+
+int ftReadTDO(JTAGEngine *e)
+{
+    return ft(e)->tdoLatch & 0x80;
+}
+
+void ftSetNSRST(JTAGEngine *e, int level)
+{
+    FT2232EngineData *d = ft(e);
+    setLine(d, level, d->pins.srstMask, d->pins.srstXORMask);
+}
+
+void ftSetNTRST(JTAGEngine *e, int level)
+{
+    FT2232EngineData *d = ft(e);
+    setLine(d, level, d->pins.trstMask, d->pins.trstXORMask);
+}
+
+void ftResetTAP(JTAGEngine *e)
+{
+    ft(e)->append({0x4B, 0x05, 0xFF});
+}
+
+void ftRunTestIdle(JTAGEngine *e)
+{
+    ft(e)->append({0x4B, 0x00, 0x00});
+}
+
+// Ones on TDI, at most 8 a command.
+void padOnes(std::vector<u8> &cmd, unsigned count)
+{
+    while (count > 0) {
+        const unsigned n = std::min(count, 8u);
+        cmd.insert(cmd.end(), {0x1B, u8(n - 1), 0xFF});
+        count -= n;
+    }
+}
+
+u8 packedByte(const u8 *in, unsigned position, unsigned bits)
+{
+    u8 b = 0;
+    for (unsigned i = 0; i < bits && in; ++i)
+        if (bitAt(in, position + i))
+            b |= u8(1u << i);
+    return b;
+}
+
+void ftShiftInOut(JTAGEngine *e, unsigned bits, unsigned count, const u8 *in, u8 *out, int ir)
+{
+    FT2232EngineData *d = ft(e);
+    if (bits == 0 || count == 0)
+        return;
+    const unsigned post = ir ? e->postIR : e->postDR;
+    const unsigned pre = ir ? e->preIR : e->preDR;
+    const unsigned dataBits = pre ? bits : bits - 1;
+    const unsigned wholeBytes = dataBits / 8;
+    const unsigned restBits = dataBits % 8;
+    std::vector<u8> cmd;
+    cmd.reserve(count * (16 + wholeBytes + (post + pre) / 8 * 3));
+    size_t answerBytes = 0;
+    unsigned p = 0;
+    for (unsigned s = 0; s < count; ++s) {
+        if (ir)
+            cmd.insert(cmd.end(), {0x4B, 0x03, 0x03});
+        else
+            cmd.insert(cmd.end(), {0x4B, 0x02, 0x01});
+        padOnes(cmd, post);
+        for (unsigned done = 0; done < wholeBytes;) {
+            const unsigned n = std::min(wholeBytes - done, 65536u);
+            const u8 op = out ? (in ? 0x39 : 0x28) : 0x19;
+            cmd.insert(cmd.end(), {op, u8(n - 1), u8((n - 1) >> 8)});
+            if (op != 0x28)
+                for (unsigned i = 0; i < n; ++i)
+                    cmd.push_back(packedByte(in, p + (done + i) * 8, 8));
+            if (out)
+                answerBytes += n;
+            done += n;
+        }
+        if (restBits) {
+            const u8 op = out ? (in ? 0x3B : 0x2A) : 0x1B;
+            cmd.insert(cmd.end(), {op, u8(restBits - 1)});
+            if (op != 0x2A)
+                cmd.push_back(packedByte(in, p + wholeBytes * 8, restBits));
+            if (out)
+                answerBytes += 1;
+        }
+        p += dataBits;
+        if (pre) {
+            padOnes(cmd, pre - 1);
+            cmd.insert(cmd.end(), {0x4B, 0x01, 0x83});
+        } else {
+            const u8 last = (in && bitAt(in, p)) ? 0x80 : 0x00;
+            cmd.insert(cmd.end(), {u8(out ? 0x6B : 0x4B), 0x01, u8(0x03 | last)});
+            if (out)
+                answerBytes += 1;
+            ++p;
+        }
+    }
+    d->append(cmd.data(), cmd.size());
+    if (!out)
+        return;
+    std::vector<u8> answers(answerBytes);
+    d->readAnswers(answers.data(), answers.size());
+    std::memset(out, 0, (size_t(bits) * count + 7) / 8);
+    size_t a = 0;
+    for (unsigned s = 0; s < count; ++s) {
+        unsigned q = s * bits;
+        for (unsigned i = 0; i < wholeBytes; ++i, ++a)
+            for (unsigned b = 0; b < 8; ++b, ++q)
+                if (answers[a] & (1u << b))
+                    setBitAt(out, q, 1);
+        if (restBits) {
+            for (unsigned b = 0; b < restBits; ++b, ++q)
+                if (answers[a] & (1u << (8 - restBits + b)))
+                    setBitAt(out, q, 1);
+            ++a;
+        }
+        if (!pre) {
+            if (answers[a] & 0x40)
+                setBitAt(out, q, 1);
+            ++a;
+        }
+    }
+}
+
+void ftAbort(JTAGEngine *e)
+{
+    e->scanIR(e, 0x8);
+    u8 in[5] = {};
+    setBitAt(in, 3, 1);
+    e->shiftInOut(e, 35, 1, in, nullptr, 0);
+    e->runTestIdle(e);
+    e->scanIR(e, 0xB);
+}
+
+void dpapRequest(u8 *in, int read, u32 address, u32 value)
+{
+    std::memset(in, 0, 5);
+    setBitAt(in, 0, read);
+    packBits(in, (address >> 2) & 3, 1, 2);
+    packBits(in, value, 3, 34);
+}
+
+constexpr int DPAPAttempts = 100;
+constexpr u32 AckOK = 2;
+constexpr u32 AckWait = 1;
+
+int ftWriteDPAP(JTAGEngine *e, u32 address, u32 value)
+{
+    FT2232EngineData *d = ft(e);
+    u8 in[5], out[5];
+    dpapRequest(in, 0, address, value);
+    if (!d->responseCheck) {
+        e->shiftInOut(e, 35, 1, in, nullptr, 0);
+        d->append({0x4B, 0x07, 0x00, 0x4B, 0x07, 0x00});
+        return 1;
+    }
+    for (int attempt = 0; attempt < DPAPAttempts; ++attempt) {
+        e->shiftInOut(e, 35, 1, in, out, 0);
+        const u32 ack = unpackBits(out, 0, 2);
+        if (ack == AckOK) {
+            e->runTestIdle(e);
+            return 1;
+        }
+        if (ack != AckWait)
+            return 0;
+    }
+    ftAbort(e);
+    return 0;
+}
+
+int ftReadDPAP(JTAGEngine *e, u32 address, int repeat, u32 *value)
+{
+    FT2232EngineData *d = ft(e);
+    u8 in[5], out[5];
+    dpapRequest(in, 1, address, 0);
+    const int passes = repeat ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (!d->responseCheck) {
+            e->shiftInOut(e, 35, 1, in, out, 0);
+            d->append({0x4B, 0x07, 0x00, 0x4B, 0x07, 0x00});
+            continue;
+        }
+        for (int attempt = 0;; ++attempt) {
+            e->shiftInOut(e, 35, 1, in, out, 0);
+            e->runTestIdle(e);
+            const u32 ack = unpackBits(out, 0, 2);
+            if (ack == AckOK)
+                break;
+            if (ack != AckWait)
+                return 0;
+            if (attempt + 1 == DPAPAttempts) {
+                ftAbort(e);
+                return 0;
+            }
+        }
+    }
+    *value = unpackBits(out, 3, 34);
+    return 1;
+}
+
+int ftSetMemAPCSW(JTAGEngine *e, u8 bits)
+{
+    FT2232EngineData *d = ft(e);
+    u32 old = d->cswCache;
+    if (d->responseCheck && !e->readDPAP(e, 0, 1, &old))
+        return 0;
+    const u32 csw = (old & ~0x37u) | bits;
+    d->cswCache = csw;
+    if (csw == old)
+        return 1;
+    return e->writeDPAP(e, 0, csw) ? 1 : 0;
+}
+
+int ftCheckStickyError(JTAGEngine *e)
+{
+    if (!ft(e)->responseCheck)
+        return 0;
+    int result = 0;
+    e->scanIR(e, 0xA);
+    u32 status = 0;
+    if (e->readDPAP(e, 4, 1, &status) && (status & 0x20))
+        result = e->writeDPAP(e, 4, status) ? 1 : 0;
+    e->scanIR(e, 0xB);
+    return result;
+}
+
+template <class T, class Generic> int fastWrite(JTAGEngine *e, u32 address, unsigned count, const T *items, Generic generic)
+{
+    if (!fastRAM(e, address))
+        return generic(e, address, count, items);
+    FastAccessScope scope(ft(e), false);
+    return generic(e, address, count, items);
+}
+
+template <class T, class Generic>
+int fastRead(JTAGEngine *e, u32 address, unsigned count, T *items, Generic generic, unsigned chunk)
+{
+    if (!fastRAM(e, address))
+        return generic(e, address, count, items);
+    FT2232EngineData *d = ft(e);
+    FastAccessScope scope(d, false);
+    d->flush();
+    for (unsigned done = 0; done < count; done += chunk) {
+        const unsigned n = std::min(chunk, count - done);
+        runPipelined(d, [&] { generic(e, address + done * unsigned(sizeof(T)), n, items + done); });
+    }
+    return int(count);
+}
+
+int ftWriteMemAP8(JTAGEngine *e, u32 a, unsigned n, const u8 *v) { return fastWrite(e, a, n, v, ft(e)->generic.writeMemAP8); }
+int ftWriteMemAP16(JTAGEngine *e, u32 a, unsigned n, const u16 *v) { return fastWrite(e, a, n, v, ft(e)->generic.writeMemAP16); }
+int ftWriteMemAP32(JTAGEngine *e, u32 a, unsigned n, const u32 *v) { return fastWrite(e, a, n, v, ft(e)->generic.writeMemAP32); }
+int ftReadMemAP8(JTAGEngine *e, u32 a, unsigned n, u8 *v) { return fastRead(e, a, n, v, ft(e)->generic.readMemAP8, 4096); }
+int ftReadMemAP16(JTAGEngine *e, u32 a, unsigned n, u16 *v) { return fastRead(e, a, n, v, ft(e)->generic.readMemAP16, 2048); }
+int ftReadMemAP32(JTAGEngine *e, u32 a, unsigned n, u32 *v) { return fastRead(e, a, n, v, ft(e)->generic.readMemAP32, 1024); }
+
+// Pipelined reads through the core (only with fast memory accesses).
+template <class T, class Generic>
+void pipelinedCoreRead(JTAGEngine *e, u32 address, unsigned count, T *items, Generic generic, unsigned chunk)
+{
+    if (count <= 1) {
+        generic(e, address, count, items);
+        return;
+    }
+    FT2232EngineData *d = ft(e);
+    FastAccessScope scope(d, d->responseCheck);
+    d->flush();
+    for (unsigned done = 0; done < count; done += chunk) {
+        const unsigned n = std::min(chunk, count - done);
+        runPipelined(d, [&] { generic(e, address + done * unsigned(sizeof(T)), n, items + done); });
+    }
+}
+
+void ftReadMemory8(JTAGEngine *e, u32 a, unsigned n, u8 *v) { pipelinedCoreRead(e, a, n, v, ft(e)->generic.readMemory8, 4096); }
+void ftReadMemory16(JTAGEngine *e, u32 a, unsigned n, u16 *v) { pipelinedCoreRead(e, a, n, v, ft(e)->generic.readMemory16, 2048); }
+void ftReadMemory32(JTAGEngine *e, u32 a, unsigned n, u32 *v) { pipelinedCoreRead(e, a, n, v, ft(e)->generic.readMemory32, 1024); }
+
+void ftReadMemoryBlock(JTAGEngine *e, u32 address, unsigned byteCount, u8 *bytes, int bigEndian)
+{
+    FT2232EngineData *d = ft(e);
+    if (byteCount <= 1) {
+        d->generic.readMemoryBlock(e, address, byteCount, bytes, bigEndian);
+        return;
+    }
+    FastAccessScope scope(d, d->responseCheck);
+    d->flush();
+    for (unsigned done = 0; done < byteCount; done += 4096) {
+        const unsigned n = std::min(4096u, byteCount - done);
+        runPipelined(d, [&] { d->generic.readMemoryBlock(e, address + done, n, bytes + done, bigEndian); });
+    }
+}
+
+int ftReadCortexM3Registers(JTAGEngine *e, u32 *registers)
+{
+    FT2232EngineData *d = ft(e);
+    if (!(e->flags & JTAGFlagFastMemory))
+        return d->generic.readCortexM3Registers(e, registers);
+    FastAccessScope scope(d, false);
+    int result = 1;
+    runPipelined(d, [&] {
+        result = 1;
+        for (u32 i = 0; i < 20; ++i) {
+            const u32 selector = i < 19 ? i : 20;
+            if (e->writeMemAP32(e, DCRSR, 1, &selector) != 1 || e->readMemAP32(e, DCRDR, 1, registers + i) != 1) {
+                result = -1;
+                return;
+            }
+        }
+    });
+    return result;
+}
+
+int ftWriteCortexM3Registers(JTAGEngine *e, const u32 *registers, int step)
+{
+    FT2232EngineData *d = ft(e);
+    if (!(e->flags & JTAGFlagFastMemory))
+        return d->generic.writeCortexM3Registers(e, registers, step);
+    FastAccessScope scope(d, false);
+    for (u32 selector = 0; selector < 17; ++selector) {
+        const u32 request = 0x10000 + selector;
+        int r = e->writeMemAP32(e, DCRDR, 1, registers + selector);
+        if (r == 1)
+            r = e->writeMemAP32(e, DCRSR, 1, &request);
+        if (r != 1)
+            return -1;
+    }
+    const u32 restart = step ? 0xA05F0005 : 0xA05F0001;
+    return e->writeMemAP32(e, DHCSR, 1, &restart) == 1 ? 1 : -1;
+}
+
+} // namespace
+
+void fillFT2232JTAGEngine(JTAGEngine *e, const JTAGConfig &config, const FT2232PinLayout &pins,
+                          std::unique_ptr<HDataLink> link)
+{
+    fillScanBasedJTAGEngine(e);
+    auto d = std::make_unique<FT2232EngineData>();
+    d->pins = pins;
+    d->generic = {e->readMemory8,  e->readMemory16, e->readMemory32, e->readMemoryBlock,
+                  e->writeMemAP8,  e->readMemAP8,   e->writeMemAP16, e->readMemAP16,
+                  e->writeMemAP32, e->readMemAP32,  e->readCortexM3Registers, e->writeCortexM3Registers};
+    e->open = ftOpen;
+    e->close = ftClose;
+    e->setMaximumFrequency = ftSetMaximumFrequency;
+    e->getVersion = ftGetVersion;
+    e->setTDI = ftSetTDI;
+    e->setRunningIndicator = ftSetRunningIndicator;
+    e->setTMS = ftSetTMS;
+    e->clock = ftClock;
+    e->clockN = ftClockN;
+    e->readTDO = ftReadTDO;
+    e->setNSRST = ftSetNSRST;
+    e->setNTRST = ftSetNTRST;
+    e->resetTAP = ftResetTAP;
+    e->runTestIdle = ftRunTestIdle;
+    e->shiftInOut = ftShiftInOut;
+    if (config.flags & JTAGFlagFastMemory) {
+        e->readMemory8 = ftReadMemory8;
+        e->readMemory16 = ftReadMemory16;
+        e->readMemory32 = ftReadMemory32;
+        e->readMemoryBlock = ftReadMemoryBlock;
+    }
+    e->writeDPAP = ftWriteDPAP;
+    e->readDPAP = ftReadDPAP;
+    e->setMemAPCSW = ftSetMemAPCSW;
+    e->checkStickyError = ftCheckStickyError;
+    e->writeMemAP8 = ftWriteMemAP8;
+    e->readMemAP8 = ftReadMemAP8;
+    e->writeMemAP16 = ftWriteMemAP16;
+    e->readMemAP16 = ftReadMemAP16;
+    e->writeMemAP32 = ftWriteMemAP32;
+    e->readMemAP32 = ftReadMemAP32;
+    e->readCortexM3Registers = ftReadCortexM3Registers;
+    e->writeCortexM3Registers = ftWriteCortexM3Registers;
+    d->ftdiLink = dynamic_cast<FtdiDriverFtd2xxDataLink *>(link.get());
+    d->link = std::move(link);
+    e->adapter = std::move(d);
+}
+
+void fillFT2232JTAGEngine(JTAGEngine *e, const QString &serialNumber, std::uint16_t vendor, std::uint16_t product,
+                          const JTAGConfig &config, const FT2232PinLayout &pins)
+{
+    fillFT2232JTAGEngine(e, config, pins, nullptr);
+    UsbDeviceRecord device(vendor, product, serialNumber, QString());
+    auto link = std::make_unique<FtdiDriverFtd2xxDataLink>(device, 0);
+    FT2232EngineData *d = ft(e);
+    d->ftdiLink = link.get();
+    d->link = std::move(link);
+}
+
+void flushFT2232JTAGEngine(JTAGEngine *e)
+{
+    if (auto *d = e->adapterData<FT2232EngineData>(); d && d->link)
+        d->flush();
+}
+
+QString ft2232SerialNumber(const JTAGEngine *e)
+{
+    auto *d = e->adapterData<FT2232EngineData>();
+    return d && d->ftdiLink ? d->ftdiLink->serialNumber() : QString();
+}

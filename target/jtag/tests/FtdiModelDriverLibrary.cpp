@@ -1,0 +1,70 @@
+// An FTDI driver library over a modelled board, for programs run from outside (KESTRUN_FTDI_DRIVER
+// names this library). KESTRUN_FTDI_MODEL says what stands behind channel A of one FT2232 with the
+// identifiers 0403:6010 and serial number FTMODELA: "cm3:<memory library>" for a Cortex-M3 behind
+// its JTAG-DP. With KESTRUN_FTDI_MODEL_DUMP="<file>:<address>:<size>" the board's memory in that
+// range is written to the file when the program ends.
+#include "target/jtag/tests/ModelFtdiDriver.h"
+#include "target/jtag/tests/model/BoardLibrary.h"
+#include "target/jtag/tests/model/CortexM3TapModel.h"
+#include "target/jtag/tests/model/JtagChainModel.h"
+#include "target/sim/include/QuellinMemoryInterface.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct ModelledAdapter
+{
+    std::unique_ptr<BoardLibrary> board;
+    JtagChainModel chain;
+    std::unique_ptr<MpsseModel> mpsse;
+
+    ModelledAdapter()
+    {
+        const QString model = qEnvironmentVariable("KESTRUN_FTDI_MODEL");
+        const int colon = model.indexOf(QLatin1Char(':'));
+        if (colon < 0 || model.left(colon) != QLatin1String("cm3"))
+            return;
+        board = std::make_unique<BoardLibrary>(model.mid(colon + 1));
+        if (!board->ok())
+            return;
+        chain.add(std::make_unique<CortexM3TapModel>(board->memory()));
+        mpsse = std::make_unique<MpsseModel>(chain);
+        mpsse->setResetPins({0x0100, true}, {0x0200, true});
+        ModelFtdiDriver::devices() = {{0x04036010, "FTMODELB", "Dual RS232 B"},
+                                      {0x04036010, "FTMODELA", "Dual RS232 A", mpsse.get()}};
+    }
+    ~ModelledAdapter()
+    {
+        const QStringList dump = qEnvironmentVariable("KESTRUN_FTDI_MODEL_DUMP").split(QLatin1Char(':'));
+        if (dump.size() != 3 || !board || !board->ok())
+            return;
+        bool okAddress = false, okSize = false;
+        const std::uint32_t address = dump[1].toUInt(&okAddress, 0), size = dump[2].toUInt(&okSize, 0);
+        QFile file(dump[0]);
+        if (!okAddress || !okSize || size > (16u << 20) || !file.open(QIODevice::WriteOnly))
+            return;
+        std::vector<std::uint8_t> bytes(size);
+        board->memory().readBytes(address, size, bytes.data());
+        file.write(reinterpret_cast<const char *>(bytes.data()), qint64(size));
+    }
+};
+
+ModelledAdapter &adapter()
+{
+    static ModelledAdapter a;
+    return a;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const FtdiDriverTable *kestrunFtdiDriver()
+{
+    adapter();
+    return ModelFtdiDriver::table();
+}

@@ -1,0 +1,354 @@
+// The ARM7/ARM9 EmbeddedICE debug port and the hardware target over the FT2232 engine, against the
+// modelled ARM7TDMI on the Generic_ARM7TDMI board.
+
+#include "target/jtag/tests/ports/ModelTarget.h"
+
+#include "target/jtag/ARMDIDebugInterface.h"
+#include "target/jtag/tests/model/Arm7TdmiTapModel.h"
+#include "target/jtag/tests/model/BoardLibrary.h"
+#include "target/TargetScriptHost.h"
+#include "target/sim/include/QuellinMemoryInterface.h"
+
+#include "debugger/base/DebuggerBreakpoint.h"
+#include "foundation/HException.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t sram = 0x40000000;
+
+std::string failureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const HException &e) {
+        return e.message();
+    }
+    return "(no error)";
+}
+
+// ARM at 0x100: mov r0,#0; add r0,r0,#1; b 0x104. Thumb at 0x200: movs r0,#0; adds r0,#1; b 0x202.
+// At 0x300 an echo over the DCC: every word the host sends comes back plus one.
+class ARM7Port : public ::testing::TestWithParam<ModelTarget::Backend>
+{
+protected:
+    void SetUp() override
+    {
+        board = std::make_unique<BoardLibrary>(
+            BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_BOARDS), QStringLiteral("Generic_ARM7TDMI")));
+        ASSERT_TRUE(board->ok()) << board->error().toStdString();
+        put32(0, 0xEA00003E); // b 0x100
+        put32(0x100, 0xE3A00000);
+        put32(0x104, 0xE2800001);
+        put32(0x108, 0xEAFFFFFD);
+        put16(0x200, 0x2000);
+        put16(0x202, 0x3001);
+        put16(0x204, 0xE7FD);
+        const std::uint32_t echo[] = {0xEE101E10, 0xE3110001, 0x0AFFFFFC, 0xEE110E10, 0xE2800001,
+                                      0xEE101E10, 0xE3110002, 0x1AFFFFFC, 0xEE010E10, 0xEAFFFFF5};
+        for (std::uint32_t i = 0; i < 10; ++i)
+            put32(0x300 + 4 * i, echo[i]);
+        chain = std::make_unique<JtagChainModel>();
+        arm = &chain->add(std::make_unique<Arm7TdmiTapModel>(board->memory()));
+        arm->resetCore();
+        notCortexM = true;
+        target = std::make_unique<ModelTarget>(*chain, ARMTargetInterface::ARM7TDI, GetParam());
+        target->connect();
+        target->stop(false);
+    }
+    void TearDown() override { target.reset(); }
+
+    void put16(std::uint32_t a, std::uint16_t v)
+    {
+        const std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
+        board->memory().writeBytes(a, 2, b);
+    }
+    void put32(std::uint32_t a, std::uint32_t v)
+    {
+        const std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+        board->memory().writeBytes(a, 4, b);
+    }
+    std::vector<std::uint8_t> boardBytes(std::uint32_t a, std::uint32_t n)
+    {
+        std::vector<std::uint8_t> v(n);
+        board->memory().readBytes(a, n, v.data());
+        return v;
+    }
+    ARMDIDebugInterface &port() { return *static_cast<ARMDIDebugInterface *>(target->debugInterface()); }
+    ARMRegisters &regs() { return *target->registers(); }
+    // Lets the core run a while (it runs one instruction per TCK cycle).
+    void run(int cycles = 200)
+    {
+        for (int i = 0; i < cycles; ++i)
+            chain->clock(false, false);
+    }
+    bool pollUntilStopped(int ms = 1000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            target->poll();
+            if (target->targetState() == TargetInterface::Stopped)
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<BoardLibrary> board;
+    std::unique_ptr<JtagChainModel> chain;
+    Arm7TdmiTapModel *arm = nullptr;
+    std::unique_ptr<ModelTarget> target;
+};
+
+TEST_P(ARM7Port, ConnectIdentifiesAndTheStopSavesEveryRegisterOfEveryMode)
+{
+    EXPECT_EQ(target->deviceId(), QStringLiteral("Device ID: 0x3F0F0F0F"));
+    EXPECT_TRUE(arm->inDebugState());
+    const ARMRegisters &entry = arm->entryRegisters();
+    EXPECT_EQ(regs().pc(), arm->entryAddress());
+    for (int n = 0; n < ARMRegisterNumber::Count; ++n) {
+        if (n != ARMRegisterNumber::PC) {
+            EXPECT_EQ(regs().registerValue(n), entry.registerValue(n)) << regs().registerName(n).toStdString();
+        }
+    }
+}
+
+TEST_P(ARM7Port, RegistersOfEveryModeGoBackToTheCoreAtTheRestart)
+{
+    // every banked word gets a value of its own; the core runs the loop in Supervisor mode
+    for (int n = 1; n < ARMRegisterNumber::Count; ++n)
+        if (n != ARMRegisterNumber::PC && n != ARMRegisterNumber::CPSR)
+            regs().setRegisterValue(n, 0x1000 + std::uint32_t(n));
+    for (int n : {24, 27, 30, 33, 36})
+        regs().setRegisterValue(n, 0x10 | std::uint32_t(n % 16) << 28 | 0xD3);
+    regs().setRegisterValue(ARMRegisterNumber::CPSR, 0x600000D3);
+    regs().setPc(0x104);
+    target->go();
+    run();
+    target->stop(false);
+    const ARMRegisters &entry = arm->entryRegisters();
+    for (int n = 1; n < ARMRegisterNumber::Count; ++n) {
+        if (n == ARMRegisterNumber::PC || n == ARMRegisterNumber::CPSR)
+            continue;
+        EXPECT_EQ(entry.registerValue(n), regs().registerValue(n)) << regs().registerName(n).toStdString();
+        EXPECT_EQ(regs().registerValue(n), n == 24 || n == 27 || n == 30 || n == 33 || n == 36
+                                               ? 0x10 | std::uint32_t(n % 16) << 28 | 0xD3
+                                               : 0x1000 + std::uint32_t(n))
+            << regs().registerName(n).toStdString();
+    }
+    EXPECT_EQ(regs().registerValue(ARMRegisterNumber::CPSR) & 0x1F, 0x13u);
+    EXPECT_GT(regs().registerValue(0), 1u);
+    const std::uint32_t pc = regs().pc();
+    EXPECT_TRUE(pc == 0x104 || pc == 0x108) << std::hex << pc;
+}
+
+TEST_P(ARM7Port, StepsInARMAndThumbState)
+{
+    regs().setPc(0x104);
+    regs().setRegisterValue(0, 9);
+    port().singleStep();
+    EXPECT_EQ(regs().pc(), 0x108u);
+    EXPECT_EQ(regs().registerValue(0), 10u);
+    port().singleStep();
+    EXPECT_EQ(regs().pc(), 0x104u);
+
+    regs().setPc(0x202);
+    regs().setThumb(true);
+    port().singleStep();
+    EXPECT_EQ(regs().pc(), 0x204u);
+    EXPECT_TRUE(regs().isThumb());
+    EXPECT_EQ(regs().registerValue(0), 11u);
+    port().singleStep();
+    EXPECT_EQ(regs().pc(), 0x202u);
+    EXPECT_TRUE(regs().isThumb());
+}
+
+TEST_P(ARM7Port, HardwareAndSoftwareBreakpointsStopThere)
+{
+    ARMBreakpoint *hw = target->createBreakpoint(0x108, 1, 0, 0xFFFFFFFF, 1, BreakpointFlag::Execute, true).release();
+    target->addBreakpoint(hw);
+    regs().setPc(0x100);
+    target->go();
+    ASSERT_TRUE(pollUntilStopped());
+    EXPECT_EQ(regs().pc(), 0x108u);
+    EXPECT_EQ(target->breakpointSet().firstHit(), hw);
+    target->removeBreakpoint(hw);
+
+    // in SRAM: mov r0,#0; add r0,r0,#1; add r0,r0,#1; b sram+4
+    const std::uint32_t code[] = {0xE3A00000, 0xE2800001, 0xE2800001, 0xEAFFFFFC};
+    target->writeUint32s(sram, 4, code);
+    ARMBreakpoint *sw = target->createBreakpoint(sram + 8, 1, 0, 0xFFFFFFFF, 1,
+                                               BreakpointFlag::Execute | BreakpointFlag::ARMCode, false).release();
+    target->addBreakpoint(sw);
+    regs().setPc(sram);
+    target->go();
+    ASSERT_TRUE(pollUntilStopped());
+    EXPECT_EQ(regs().pc(), sram + 8);
+    EXPECT_EQ(regs().registerValue(0), 1u);
+    EXPECT_EQ(boardBytes(sram + 8, 4), (std::vector<std::uint8_t>{0x01, 0x00, 0x80, 0xE2}));
+    target->go();
+    ASSERT_TRUE(pollUntilStopped());
+    EXPECT_EQ(regs().pc(), sram + 8);
+    EXPECT_EQ(regs().registerValue(0), 3u);
+    target->removeBreakpoint(sw);
+}
+
+TEST_P(ARM7Port, MemoryOfEveryWidthAndAlignment)
+{
+    for (std::uint32_t offset = 0; offset < 4; ++offset) {
+        SCOPED_TRACE(offset);
+        const std::uint32_t a = sram + 0x100 + 0x40 * offset + offset;
+        std::uint8_t bytes[67];
+        for (std::uint32_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = std::uint8_t(i * 13 + offset);
+        target->writeBlock(a, sizeof bytes, bytes);
+        EXPECT_EQ(boardBytes(a, sizeof bytes), std::vector<std::uint8_t>(bytes, bytes + sizeof bytes));
+        std::uint8_t back[sizeof bytes] = {};
+        target->readBlock(a, sizeof bytes, back);
+        EXPECT_EQ(std::memcmp(back, bytes, sizeof bytes), 0);
+        EXPECT_TRUE(target->verifyBytes(a, sizeof bytes, bytes));
+        bytes[66] ^= 0x80;
+        EXPECT_FALSE(target->verifyBytes(a, sizeof bytes, bytes));
+    }
+    const std::uint16_t halves[3] = {0x1122, 0x3344, 0x5566};
+    target->writeUint16s(sram + 0x402, 3, halves);
+    EXPECT_EQ(boardBytes(sram + 0x402, 6), (std::vector<std::uint8_t>{0x22, 0x11, 0x44, 0x33, 0x66, 0x55}));
+    std::uint16_t h[3] = {};
+    target->readUint16s(sram + 0x402, 3, h);
+    EXPECT_EQ(h[1], 0x3344);
+    std::uint32_t w[2] = {};
+    target->readUint32s(0x100, 2, w);
+    EXPECT_EQ(w[0], 0xE3A00000u);
+    EXPECT_EQ(w[1], 0xE2800001u);
+    // the core's registers are as they were after all of it
+    EXPECT_TRUE(arm->inDebugState());
+}
+
+TEST_P(ARM7Port, DCCBothWays)
+{
+    regs().setPc(0x300);
+    target->go();
+    for (std::uint32_t word : {41u, 0xFFFFFFFFu, 0x12345678u}) {
+        target->writeDCC(1, &word, 1000, false);
+        std::uint32_t answer = 0;
+        target->readDCC(1, &answer, 1000);
+        EXPECT_EQ(answer, word + 1);
+    }
+    // nothing comes back without a question
+    std::uint32_t none = 0;
+    EXPECT_EQ(failureOf([&] { target->readDCC(1, &none, 50); }), "Read from ARM debug comm port timed out");
+}
+
+TEST_P(ARM7Port, ADCCWaitForEverEndsAtAStopRequest)
+{
+    // the loop reads no DCC word: the first word fills the channel and the second waits
+    regs().setPc(0x104);
+    target->go();
+    const std::uint32_t words[2] = {1, 2};
+    std::thread stopper([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        target->requestStop();
+    });
+    const std::string message = failureOf([&] { target->writeDCC(2, words, int(0xFFFFFFFF), false); });
+    stopper.join();
+    EXPECT_EQ(message, "Write to ARM debug comm port timed out");
+    // a wait with a limit is not ended by a stop request made before it
+    target->requestStop();
+    EXPECT_EQ(failureOf([&] { target->writeDCC(1, words, 20, false); }), "Write to ARM debug comm port timed out");
+}
+
+TEST_P(ARM7Port, ACoreThatDoesNotComeBackFromASystemSpeedAccessFailsTheAccess)
+{
+    arm->neverReturnsToDebug = true;
+    std::uint32_t word = 0x5A5A5A5A;
+    EXPECT_EQ(failureOf([&] { target->readUint32s(sram, 1, &word); }), "Target not responding.");
+    EXPECT_EQ(word, 0x5A5A5A5Au);
+    std::uint8_t block[8] = {};
+    EXPECT_EQ(failureOf([&] { target->writeBlock(sram, 8, block); }), "Target not responding.");
+}
+
+TEST_P(ARM7Port, ACoreThatNeverHaltsFailsTheStopInItsTimeout)
+{
+    target->go();
+    arm->neverHalts = true;
+    target->setStopTimeout(100);
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(failureOf([&] { target->stop(false); }), "Cannot stop target");
+    EXPECT_LT(t.elapsed(), 2000);
+}
+
+TEST_P(ARM7Port, AFunctionCallThatTimesOutLeavesTheCoreStoppedAsBefore)
+{
+    put32(0x380, 0xEAFFFFFE); // b .
+    port().setWatchpointUnit(0, 0x108, 0, 0, 0xFFFFFFFF, 0x100, 0xF7);
+    const WatchpointRecord unit = port().unitRequest(0);
+    const ARMRegisters before = regs();
+    EXPECT_EQ(failureOf([&] { target->executeFunction(0x380, 1, 2, 3, 4, 0xFFFFFFFF, 100); }),
+              "cannot execute function: Debug function call timed out");
+    EXPECT_TRUE(arm->inDebugState());
+    EXPECT_TRUE(port().isHalted());
+    EXPECT_TRUE(port().unitRequest(0) == unit);
+    EXPECT_EQ(std::memcmp(regs().words, before.words, sizeof before.words), 0);
+    // one that returns (to address 0, where the call's breakpoint waits) gives its r0:
+    // 0x390 add r0,r0,r1; bx lr
+    put32(0x390, 0xE0800001);
+    put32(0x394, 0xE12FFF1E);
+    EXPECT_EQ(target->executeFunction(0x390, 40, 2, 0, 0, sram + 0x1000, 500), 42u);
+    EXPECT_TRUE(port().unitRequest(0) == unit);
+}
+
+// Script errors kept for the test.
+class ScriptErrors : public ConsoleTargetScriptHost
+{
+public:
+    ScriptErrors() { setTargetScriptHost(this); }
+    ~ScriptErrors() override { setTargetScriptHost(nullptr); }
+    QStringList errors;
+
+protected:
+    void reportError(const QString &title, const QString &text) override { errors << title + QStringLiteral(": ") + text; }
+};
+
+TEST_P(ARM7Port, TheJTAGScriptMethodsReachPortAndChain)
+{
+    ScriptErrors host;
+    QStringList messages;
+    QObject::connect(target.get(), qOverload<const QString &>(&TargetInterface::message), target.get(),
+                     [&](const QString &m) { messages << m; });
+    auto run = [&](const char *program) { return targetScriptHost()->runScript(QString::fromUtf8(program), target.get()); };
+    ASSERT_TRUE(run("var T = TargetInterface;\n"
+                    "T.message(T.idcode());\n"
+                    "T.setICEBreakerRegister(16, 0x1234);\n"
+                    "T.message(T.getICEBreakerRegister(16));\n"
+                    "T.setICEBreakerBreakpoint(1, 0x40, 0, 0, 0xFFFFFFFF, 0x100, 0xF7);\n"
+                    "T.message(T.getICEBreakerRegister(16));\n"
+                    "T.packScanChain(14, 0, 3); T.scanIR(4, 1);\n"
+                    "T.packScanChain(0, 0, 31); T.scanDR(32, 1);\n"
+                    "T.message(T.unpackScanChain(0, 31));\n"
+                    "T.trst(0); T.runTestIdle(); T.stop();\n"
+                    "T.waitForDebugState(10);\n"))
+        << host.errors.join(QLatin1Char('\n')).toStdString();
+    // unit 1 was written at once: the core is halted, so only at the next restart
+    EXPECT_EQ(messages, (QStringList{"1057951503", "4660", "4660", "1057951503"}));
+    EXPECT_FALSE(run("TargetInterface.setDebugInterfaceProperty('speed', 1);\n"));
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors[0].contains(QStringLiteral("cannot set debug interface property : speed")))
+        << host.errors[0].toStdString();
+    EXPECT_FALSE(run("TargetInterface.unpackScanChain(8000, 8200);\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ARM7Port, ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel),
+                         [](const ::testing::TestParamInfo<ModelTarget::Backend> &info) {
+                             return info.param == ModelTarget::FT2232 ? "FT2232" : "BitLevel";
+                         });
+
+} // namespace

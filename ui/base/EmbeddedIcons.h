@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPixmap>
+#include <QSize>
+
+// The pictures built into the program, one accessor per picture (EmbeddedIcons.def). Each hands out
+// the one shared pixmap of its picture, decoded from the embedded PNG on the first call and kept
+// for the rest of the process; it is never null (a picture that does not decode stays a null
+// pixmap). Callers copy it into the form they need and never change or delete it.
+
+#define KESTRUN_ICON(name, width, height) QPixmap *name();
+#include "ui/base/EmbeddedIcons.def"
+#undef KESTRUN_ICON
+
+struct EmbeddedIcon
+{
+    const char *name;
+    QSize size;
+    QPixmap *(*pixmap)();
+};
+
+// Every picture of the collection, in its order.
+const EmbeddedIcon *embeddedIcons(int *count);

@@ -55,6 +55,13 @@ bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
     }
 }
 
+__attribute__((noinline)) void ARMInstructionSetSimulatorWithRegisters::fillBank(std::uint32_t key)
+{
+    for (int i = 0; i < 7; ++i)
+        m_bank[i] = registers->currentRegisterIndex(8 + i);
+    m_bankKey = key;
+}
+
 std::uint32_t ARMInstructionSetSimulatorWithRegisters::readRegister(std::uint32_t n, bool currentMode)
 {
     if (n < 8)
@@ -62,13 +69,15 @@ std::uint32_t ARMInstructionSetSimulatorWithRegisters::readRegister(std::uint32_
     if (n == 15)
         return currentAddress + (inThumbState() ? 4 : 8);
     if (currentMode)
-        return registers->currentRegister(int(n));
+        return n < 15 ? registers->words[bankedIndex(n)] : registers->currentRegister(int(n));
     return registers->words[n];
 }
 
 void ARMInstructionSetSimulatorWithRegisters::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)
 {
-    if (currentMode && n >= 8)
+    if (currentMode && n >= 8 && n < 15)
+        registers->words[bankedIndex(n)] = value;
+    else if (currentMode && n >= 8)
         registers->setCurrentRegister(int(n), value);
     else
         registers->words[n] = value;

@@ -294,10 +294,24 @@ protected:
     void setCpsr(std::uint32_t value) { registers->words[16] = value & cpsrMask(); }
     // The Thumb bit of the record (isThumb may be overridden: the Cortex-M3 core is always Thumb).
     bool inThumbState() { return isThumb(); }
+    // The T bit of the record itself, without the virtual call.
+    bool thumbBitSet() { return cpsr() & thumbBit(); }
 
 private:
+    // The record's word of r8..r14 in the current mode, asked again only when the mode changes.
+    int bankedIndex(std::uint32_t n)
+    {
+        const std::uint32_t key = notCortexM ? (registers->words[16] & 31) : 0x100;
+        if (key != m_bankKey)
+            fillBank(key);
+        return m_bank[n - 8];
+    }
+    void fillBank(std::uint32_t key);
+
     std::uint32_t m_mask = 0;
     bool m_maskKnown = false;
+    std::uint32_t m_bankKey = ~0u;
+    int m_bank[7] = {};
     // Held in the object: a simulator made again in the same place (the fuzz target makes one per
     // input) costs no new memory.
     struct CachedInstruction

@@ -136,7 +136,8 @@ void Quellin::step()
     currentAddress = pc;
     try {
         std::uint32_t instruction = 0;
-        if (isThumb()) {
+        // Nothing below this core overrides isThumb.
+        if (thumbBitSet()) {
             registers->words[ARMRegisterNumber::PC] = pc + 2;
             if (!fetch(false, pc, instruction)) {
                 pendingFirstHalf = false;

@@ -26,22 +26,6 @@ constexpr WatchpointRecord anyFetch{0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0x100, 0xF7};
 // One that breaks on an instruction fetch at address 0.
 constexpr WatchpointRecord fetchAtZero{0, 0, 0, 0xFFFFFFFF, 0x100, 0xF7};
 
-// Runs body inside the target's beginDebugAccess / endDebugAccess (0).
-template <class Body> void withDebugAccess(ARMHardwareTargetInterface *target, Body body)
-{
-    target->beginDebugAccess();
-    try {
-        body();
-    } catch (...) {
-        try {
-            target->endDebugAccess(0);
-        } catch (...) {
-        }
-        throw;
-    }
-    target->endDebugAccess(0);
-}
-
 std::vector<std::uint32_t> packUnits(const std::uint8_t *bytes, std::uint32_t byteCount)
 {
     std::vector<std::uint32_t> words((byteCount + 3) / 4, 0);
@@ -418,7 +402,7 @@ void ARMDIDebugInterface::handlerWrite(unsigned command, std::uint32_t address, 
 
 void ARMDIDebugInterface::writeBytes(std::uint32_t address, std::uint32_t count, const std::uint8_t *data)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (m_handlerRunning)
             handlerWrite(5, address, count, 1, data);
         else
@@ -428,7 +412,7 @@ void ARMDIDebugInterface::writeBytes(std::uint32_t address, std::uint32_t count,
 
 void ARMDIDebugInterface::readBytes(std::uint32_t address, std::uint32_t count, std::uint8_t *data)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (m_handlerRunning)
             handlerRead(2, address, count, 1, data);
         else
@@ -457,7 +441,7 @@ bool ARMDIDebugInterface::verifyBytes(std::uint32_t address, std::uint32_t count
     if (!m_handlerRunning)
         return verifyBytesDirect(address, count, data);
     bool equal = false;
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         sendHandler({6, address, count, 0xFFFFFFFF, 0x04C11DB7});
         std::uint32_t crc = 0;
         fetchDCCWords(1, &crc, crcTimeout);
@@ -473,7 +457,7 @@ bool ARMDIDebugInterface::verifyBytesDirect(std::uint32_t address, std::uint32_t
 
 void ARMDIDebugInterface::writeUint16s(std::uint32_t address, std::uint32_t count, const std::uint16_t *values)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (!m_handlerRunning) {
             writeUint16sDirect(address, count, values);
             return;
@@ -489,7 +473,7 @@ void ARMDIDebugInterface::writeUint16s(std::uint32_t address, std::uint32_t coun
 
 void ARMDIDebugInterface::readUint16s(std::uint32_t address, std::uint32_t count, std::uint16_t *values)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (!m_handlerRunning) {
             readUint16sDirect(address, count, values);
             return;
@@ -503,7 +487,7 @@ void ARMDIDebugInterface::readUint16s(std::uint32_t address, std::uint32_t count
 
 void ARMDIDebugInterface::writeUint32s(std::uint32_t address, std::uint32_t count, const std::uint32_t *values)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (!m_handlerRunning) {
             writeUint32sDirect(address, count, values);
             return;
@@ -517,7 +501,7 @@ void ARMDIDebugInterface::writeUint32s(std::uint32_t address, std::uint32_t coun
 
 void ARMDIDebugInterface::readUint32s(std::uint32_t address, std::uint32_t count, std::uint32_t *values)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (!m_handlerRunning) {
             readUint32sDirect(address, count, values);
             return;

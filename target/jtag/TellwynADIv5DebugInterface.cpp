@@ -135,17 +135,7 @@ void TellwynADIv5DebugInterface::read(std::uint32_t address, std::uint32_t count
         body();
         return;
     }
-    target->beginDebugAccess();
-    try {
-        body();
-    } catch (...) {
-        try {
-            target->endDebugAccess(0);
-        } catch (...) {
-        }
-        throw;
-    }
-    target->endDebugAccess(0);
+    target->withDebugAccess(body);
 }
 
 void TellwynADIv5DebugInterface::writeBytes(std::uint32_t a, std::uint32_t n, const std::uint8_t *d)

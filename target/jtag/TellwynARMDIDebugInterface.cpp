@@ -19,21 +19,6 @@ std::uint64_t elapsedMs(Clock::time_point since)
     return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
-template <class Body> void inDebugAccess(ARMHardwareTargetInterface *target, Body body)
-{
-    target->beginDebugAccess();
-    try {
-        body();
-    } catch (...) {
-        try {
-            target->endDebugAccess(0);
-        } catch (...) {
-        }
-        throw;
-    }
-    target->endDebugAccess(0);
-}
-
 } // namespace tellwyn_armdi
 
 using namespace tellwyn_armdi;
@@ -206,18 +191,18 @@ void TellwynARMDIDebugInterface::restoreContext()
 void TellwynARMDIDebugInterface::writeBytesDirect(std::uint32_t address, std::uint32_t count,
                                                   const std::uint8_t *data)
 {
-    inDebugAccess(target, [&] { m_engine->writeMemory8(m_engine, address, count, data); });
+    target->withDebugAccess([&] { m_engine->writeMemory8(m_engine, address, count, data); });
 }
 
 void TellwynARMDIDebugInterface::readBytesDirect(std::uint32_t address, std::uint32_t count, std::uint8_t *data)
 {
-    inDebugAccess(target, [&] { m_engine->readMemory8(m_engine, address, count, data); });
+    target->withDebugAccess([&] { m_engine->readMemory8(m_engine, address, count, data); });
 }
 
 void TellwynARMDIDebugInterface::writeBlockDirect(std::uint32_t address, std::uint32_t count,
                                                   const std::uint8_t *data)
 {
-    inDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         JTAGEngine *e = m_engine;
         if (address & 3) {
             const std::uint32_t head = std::min<std::uint32_t>(count, 4 - (address & 3));
@@ -236,7 +221,7 @@ void TellwynARMDIDebugInterface::writeBlockDirect(std::uint32_t address, std::ui
 
 void TellwynARMDIDebugInterface::readBlockDirect(std::uint32_t address, std::uint32_t count, std::uint8_t *data)
 {
-    inDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         JTAGEngine *e = m_engine;
         if (address & 3) {
             const std::uint32_t head = std::min<std::uint32_t>(count, 4 - (address & 3));
@@ -257,7 +242,7 @@ bool TellwynARMDIDebugInterface::verifyBytesDirect(std::uint32_t address, std::u
                                                    const std::uint8_t *data)
 {
     bool equal = true;
-    inDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         JTAGEngine *e = m_engine;
         std::uint8_t bytes[4];
         if (address & 3) {
@@ -287,23 +272,23 @@ bool TellwynARMDIDebugInterface::verifyBytesDirect(std::uint32_t address, std::u
 void TellwynARMDIDebugInterface::writeUint16sDirect(std::uint32_t address, std::uint32_t count,
                                                     const std::uint16_t *values)
 {
-    inDebugAccess(target, [&] { m_engine->writeMemory16(m_engine, address, count, values); });
+    target->withDebugAccess([&] { m_engine->writeMemory16(m_engine, address, count, values); });
 }
 
 void TellwynARMDIDebugInterface::readUint16sDirect(std::uint32_t address, std::uint32_t count,
                                                    std::uint16_t *values)
 {
-    inDebugAccess(target, [&] { m_engine->readMemory16(m_engine, address, count, values); });
+    target->withDebugAccess([&] { m_engine->readMemory16(m_engine, address, count, values); });
 }
 
 void TellwynARMDIDebugInterface::writeUint32sDirect(std::uint32_t address, std::uint32_t count,
                                                     const std::uint32_t *values)
 {
-    inDebugAccess(target, [&] { m_engine->writeMemory32(m_engine, address, count, values); });
+    target->withDebugAccess([&] { m_engine->writeMemory32(m_engine, address, count, values); });
 }
 
 void TellwynARMDIDebugInterface::readUint32sDirect(std::uint32_t address, std::uint32_t count,
                                                    std::uint32_t *values)
 {
-    inDebugAccess(target, [&] { m_engine->readMemory32(m_engine, address, count, values); });
+    target->withDebugAccess([&] { m_engine->readMemory32(m_engine, address, count, values); });
 }

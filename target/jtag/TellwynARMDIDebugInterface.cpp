@@ -30,22 +30,8 @@ TellwynARMDIDebugInterface::TellwynARMDIDebugInterface(ARMHardwareTargetInterfac
 
 void TellwynARMDIDebugInterface::connect(std::uint32_t *idcode)
 {
-    JTAGEngine *e = m_engine;
-    if (idcode) {
-        bool found = false;
-        for (int attempt = 0; attempt < 10 && !found; ++attempt) {
-            e->resetTAP(e);
-            e->runTestIdle(e);
-            e->scanIR(e, EmbeddedICE::IDCODE);
-            *idcode = e->readDR32(e);
-            found = *idcode != 0 && *idcode != 0xFFFFFFFF;
-        }
-        if (!found)
-            return;
-    } else {
-        e->resetTAP(e);
-        e->runTestIdle(e);
-    }
+    if (!resetTAPAndReadIdcode(m_engine, idcode))
+        return;
     ARMDIDebugInterface::connect(idcode);
 }
 

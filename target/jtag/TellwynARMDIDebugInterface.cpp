@@ -44,14 +44,14 @@ std::uint32_t TellwynARMDIDebugInterface::idcode()
 void TellwynARMDIDebugInterface::setNSRST(bool level) { m_engine->setNSRST(m_engine, level ? 1 : 0); }
 void TellwynARMDIDebugInterface::runTestIdle() { m_engine->runTestIdle(m_engine); }
 
-void TellwynARMDIDebugInterface::writeDCC(std::uint32_t count, const std::uint32_t *words, std::uint32_t timeout,
-                                          bool noHandshake)
+template <class Word, class Transfer>
+void TellwynARMDIDebugInterface::moveDCCWords(std::uint32_t count, Word *words, std::uint32_t timeout,
+                                              const char *timedOut, Transfer transfer)
 {
-    JTAGEngine *e = m_engine;
     bool timing = false;
     Clock::time_point since;
     while (count > 0) {
-        const unsigned moved = noHandshake ? e->writeDCCNoHandshake(e, count, words) : e->writeDCC(e, count, words);
+        const unsigned moved = transfer(count, words);
         if (moved > 0) {
             words += moved;
             count -= std::min<std::uint32_t>(moved, count);
@@ -60,7 +60,7 @@ void TellwynARMDIDebugInterface::writeDCC(std::uint32_t count, const std::uint32
         }
         if (timeout == 0xFFFFFFFF) {
             if (takeStopRequest())
-                throw HException("Write to ARM debug comm port timed out");
+                throw HException(timedOut);
             continue;
         }
         if (!timing) {
@@ -68,35 +68,24 @@ void TellwynARMDIDebugInterface::writeDCC(std::uint32_t count, const std::uint32
             since = Clock::now();
         }
         if (elapsedMs(since) >= timeout)
-            throw HException("Write to ARM debug comm port timed out");
+            throw HException(timedOut);
     }
+}
+
+void TellwynARMDIDebugInterface::writeDCC(std::uint32_t count, const std::uint32_t *words, std::uint32_t timeout,
+                                          bool noHandshake)
+{
+    moveDCCWords(count, words, timeout, "Write to ARM debug comm port timed out",
+                 [&](unsigned n, const std::uint32_t *at) {
+                     return noHandshake ? m_engine->writeDCCNoHandshake(m_engine, n, at)
+                                        : m_engine->writeDCC(m_engine, n, at);
+                 });
 }
 
 void TellwynARMDIDebugInterface::fetchDCCWords(std::uint32_t count, std::uint32_t *words, std::uint32_t timeout)
 {
-    JTAGEngine *e = m_engine;
-    bool timing = false;
-    Clock::time_point since;
-    while (count > 0) {
-        const unsigned moved = e->readDCC(e, count, words);
-        if (moved > 0) {
-            words += moved;
-            count -= std::min<std::uint32_t>(moved, count);
-            timing = false;
-            continue;
-        }
-        if (timeout == 0xFFFFFFFF) {
-            if (takeStopRequest())
-                throw HException("Read from ARM debug comm port timed out");
-            continue;
-        }
-        if (!timing) {
-            timing = true;
-            since = Clock::now();
-        }
-        if (elapsedMs(since) >= timeout)
-            throw HException("Read from ARM debug comm port timed out");
-    }
+    moveDCCWords(count, words, timeout, "Read from ARM debug comm port timed out",
+                 [&](unsigned n, std::uint32_t *at) { return m_engine->readDCC(m_engine, n, at); });
 }
 
 bool TellwynARMDIDebugInterface::dccDataAvailable()

@@ -5,7 +5,6 @@
 #include "debugger/base/ARMRegisters.h"
 #include "debugger/nextaddress/ARMJumpCalculator.h"
 #include "foundation/HException.h"
-#include "foundation/Process.h"
 #include "script/ESContext.h"
 #include "script/ESValue.h"
 
@@ -559,11 +558,7 @@ void ARMDIDebugInterface::stopAndReset(std::uint32_t delay)
 
 void ARMDIDebugInterface::resetAndStop(std::uint32_t delay)
 {
-    setNSRST(false);
-    delayMs(int(delay));
-    setNSRST(true);
-    delayMs(int(delay));
-    trst();
+    pulseResetThenTrst(delay);
     requestUnit(0, anyFetch);
     if (!waitForDebugState(1000))
         throw HException("Cannot halt target after reset");

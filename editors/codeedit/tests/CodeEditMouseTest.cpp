@@ -219,16 +219,39 @@ TEST(CodeEditMouse, ClicksAndDoubleClicksSelect)
     QTest::mouseDClick(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 13));
     EXPECT_EQ(e->selectedText(), "f");
     QTest::mouseMove(e, pointAt(e, 0, 6));
-    QTest::qWait(150);
+    QTest::qWaitFor([e] { return e->selectedText() != "f"; }, 5000);
     EXPECT_EQ(e->selectedText(), "my_var = f");
     QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 6));
 
     // A press and a drag with the button held select characters.
     QTest::mousePress(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 1, 0));
     QTest::mouseMove(e, pointAt(e, 1, 6));
-    QTest::qWait(150);
+    QTest::qWaitFor([e] { return e->hasSelection() && e->caret().column == 6; }, 5000);
     QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 1, 6));
     EXPECT_EQ(e->selectedText(), "second");
+}
+
+TEST(CodeEditMouse, HoldingTheButtonBelowTheTextScrollsTheSelection)
+{
+    ShownEditor shown;
+    CodeEdit *e = shown.edit;
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    e->setText(lines.join(QLatin1Char('\n')));
+    QTest::mousePress(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 0));
+    const QPoint below(e->gutterWidth() + 10, e->textRect().bottom() + 5);
+    QTest::mouseMove(e, below);
+    QTest::qWaitFor([e] { return e->topLine() > 2; }, 5000);
+    QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_GT(e->topLine(), 2);
+    EXPECT_GT(e->caret().line, e->visibleLines() - 1);
+    EXPECT_EQ(e->selection().begin(), QCodeBufferPosition(0, 0));
+    EXPECT_EQ(e->selection().last(), e->caret());
+    // The timer stopped with the release: the view stays.
+    const int top = e->topLine();
+    QTest::qWait(150);
+    EXPECT_EQ(e->topLine(), top);
 }
 
 TEST(CodeEditMouse, WheelNotchesScrollAndRemainderIsKept)

@@ -416,86 +416,6 @@ protected:
     static int s_undoMode;
 
     // ---------------------------------------------------------------------------------------
-    // Find, replace and mark (CodeEditFind.cpp)
-public slots:
-    virtual bool find(QCodeBufferPosition position, const QString &text, bool regExp, bool wholeWord,
-                      bool matchCase, bool backward, bool interactive, bool wrap);
-    virtual void find();
-    virtual void replace();
-    virtual void findAgain();
-    virtual void replaceNext();
-    virtual void replaceAll();
-    virtual void markAll();
-    virtual void findNext();
-    virtual void findPrev();
-    virtual void findNextSelected();
-    virtual void findPrevSelected();
-
-public:
-    const QRegularExpression &lastSearchExpression() const { return m_lastSearchExpression; }
-    CodeEditFindDialog *findDialog() const { return m_findDialog; }
-    // Marks one line that mark all found; the source editor reaches the bookmarks window.
-    virtual void markFoundLine(int line);
-    // The find dialog's initial text: a one-line selection, else the word at the caret.
-    QString findDialogWord() const;
-
-protected:
-    // The range replace all and mark all work on: the selection when the open dialog says so.
-    QCodeBufferRange findScope() const;
-    // Selects the word at the caret for a find of the selected text.
-    void selectFindWord();
-    void runFindDialog(int mode);
-
-    QRegularExpression m_lastSearchExpression;
-    QRegularExpressionMatch m_lastSearchMatch;
-    CodeEditFindDialog *m_findDialog = nullptr;
-    // ---------------------------------------------------------------------------------------
-
-    // ---------------------------------------------------------------------------------------
-    // Clipboard commands and the clipboard ring (CodeEditClipboard.cpp)
-public slots:
-    virtual void cut();
-    virtual void cutAppend();
-    virtual void cutLines();
-    virtual void cutLinesAppend();
-    virtual void cutMarked();
-    virtual void cutMarkedAppend();
-    virtual void copy();
-    virtual void copyAppend();
-    virtual void copyLines();
-    virtual void copyLinesAppend();
-    virtual void copyMarked();
-    virtual void copyMarkedAppend();
-    virtual void paste();
-    virtual void pasteAsString();
-    virtual void pasteAsComment();
-    virtual void pasteAsHTML();
-    virtual void pasteAll();
-    virtual void cycleClipboardRing();
-    virtual void insertFile();
-    QString makeString(const QString &text);
-    QString makeComment(const QString &text);
-    QString makeHTML(const QString &text);
-
-public:
-    virtual void cutSelection(bool append);
-    virtual void cutLine(bool append);
-    virtual void copySelection(bool append);
-    virtual void copyLine(bool append);
-    // The file insertFile asks for; tests and hosts without dialogs replace it.
-    static void setInsertFileAsker(std::function<QString(QWidget *)> asker);
-
-protected:
-    void cutMarkedLines(bool append);
-    void copyMarkedLines(bool append);
-    void pasteText(int code, const QString &text);
-    void putOnClipboard(const QString &text, bool append);
-    // Emits message only outside an edit transaction, so that nested commands report once.
-    void showStatus(const QString &text);
-    void extendSelectionToLines();
-    // ---------------------------------------------------------------------------------------
-
-    // ---------------------------------------------------------------------------------------
     // Bookmarks, breakpoint toggles, templates and help (CodeEditMarks.cpp)
 public slots:
     virtual void bookmarkToggle();
@@ -601,6 +521,86 @@ private slots:
 
 protected:
     static int s_wheelScrollLines;
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Find, replace and mark (CodeEditFind.cpp)
+public slots:
+    virtual bool find(QCodeBufferPosition position, const QString &text, bool regExp, bool wholeWord,
+                      bool matchCase, bool backward, bool interactive, bool wrap);
+    virtual void find();
+    virtual void replace();
+    virtual void findAgain();
+    virtual void replaceNext();
+    virtual void replaceAll();
+    virtual void markAll();
+    virtual void findNext();
+    virtual void findPrev();
+    virtual void findNextSelected();
+    virtual void findPrevSelected();
+
+public:
+    const QRegularExpression &lastSearchExpression() const { return m_lastSearchExpression; }
+    CodeEditFindDialog *findDialog() const { return m_findDialog; }
+    // Marks one line that mark all found; the source editor reaches the bookmarks window.
+    virtual void markFoundLine(int line);
+    // The find dialog's initial text: a one-line selection, else the word at the caret.
+    QString findDialogWord() const;
+
+protected:
+    // The range replace all and mark all work on: the selection when the open dialog says so.
+    QCodeBufferRange findScope() const;
+    // Selects the word at the caret for a find of the selected text.
+    void selectFindWord();
+    void runFindDialog(int mode);
+
+    QRegularExpression m_lastSearchExpression;
+    QRegularExpressionMatch m_lastSearchMatch;
+    CodeEditFindDialog *m_findDialog = nullptr;
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Clipboard commands and the clipboard ring (CodeEditClipboard.cpp)
+public slots:
+    virtual void cut();
+    virtual void cutAppend();
+    virtual void cutLines();
+    virtual void cutLinesAppend();
+    virtual void cutMarked();
+    virtual void cutMarkedAppend();
+    virtual void copy();
+    virtual void copyAppend();
+    virtual void copyLines();
+    virtual void copyLinesAppend();
+    virtual void copyMarked();
+    virtual void copyMarkedAppend();
+    virtual void paste();
+    virtual void pasteAsString();
+    virtual void pasteAsComment();
+    virtual void pasteAsHTML();
+    virtual void pasteAll();
+    virtual void cycleClipboardRing();
+    virtual void insertFile();
+    QString makeString(const QString &text);
+    QString makeComment(const QString &text);
+    QString makeHTML(const QString &text);
+
+public:
+    virtual void cutSelection(bool append);
+    virtual void cutLine(bool append);
+    virtual void copySelection(bool append);
+    virtual void copyLine(bool append);
+    // The file insertFile asks for; tests and hosts without dialogs replace it.
+    static void setInsertFileAsker(std::function<QString(QWidget *)> asker);
+
+protected:
+    void cutMarkedLines(bool append);
+    void copyMarkedLines(bool append);
+    void pasteText(int code, const QString &text);
+    void putOnClipboard(const QString &text, bool append);
+    // Emits message only outside an edit transaction, so that nested commands report once.
+    void showStatus(const QString &text);
+    void extendSelectionToLines();
     // ---------------------------------------------------------------------------------------
 
 private slots:

@@ -17,7 +17,7 @@ bool isMovementBlank(QChar c)
     return c.isSpace();
 }
 
-bool isBlankLine(const QString &t)
+bool isBlankMovementLine(const QString &t)
 {
     for (const QChar c : t)
         if (!c.isSpace())
@@ -178,7 +178,7 @@ void CodeEdit::moveLineStart(int flags)
 {
     const QString &t = m_buffer.textRef(m_caret.line);
     int target = 0;
-    if (!isBlankLine(t)) {
+    if (!isBlankMovementLine(t)) {
         int first = 0;
         while (first < t.size() && isMovementBlank(t[first]))
             ++first;
@@ -194,7 +194,7 @@ void CodeEdit::textStart()
 {
     const QString &t = m_buffer.textRef(m_caret.line);
     int first = 0;
-    if (!isBlankLine(t))
+    if (!isBlankMovementLine(t))
         while (first < t.size() && isMovementBlank(t[first]))
             ++first;
     moveTo(QCodeBufferPosition(m_caret.line, first), 0);
@@ -209,7 +209,7 @@ void CodeEdit::lineNextEnd()
     setCaret(QCodeBufferPosition(m_caret.line, 0), false);
     lineStart();
     lineDown();
-    if (!isBlankLine(m_buffer.textRef(m_caret.line)))
+    if (!isBlankMovementLine(m_buffer.textRef(m_caret.line)))
         lineEnd();
     endTransaction(0);
 }
@@ -288,7 +288,7 @@ void CodeEdit::selectWordAtCaret(bool skipBlanks)
 {
     const int line = m_caret.line;
     const QString &t = m_buffer.textRef(line);
-    if (isBlankLine(t)) {
+    if (isBlankMovementLine(t)) {
         clearSelection();
         return;
     }

@@ -15,7 +15,7 @@ struct MateCase
     QCodeBufferPosition second;
 };
 
-const QStringList functionLines{QStringLiteral("void f() {"), QStringLiteral("  if (x) {"),
+const QStringList mateFunctionLines{QStringLiteral("void f() {"), QStringLiteral("  if (x) {"),
                                 QStringLiteral("    y[0] = 1;"), QStringLiteral("  }"), QStringLiteral("}")};
 
 void checkMates(CodeEdit *e, const MateCase *cases, size_t count)
@@ -52,9 +52,9 @@ TEST(CodeEditMatch, FindsTheMateOfTheNearestDelimiter)
         {"the inner pair", {QStringLiteral("f(a, (b))")}, {0, 6}, true, {0, 5}, {0, 8}},
         {"a tie goes to the left", {QStringLiteral("()x[]")}, {0, 2}, true, {0, 2}, {0, 0}},
         {"the nearer one on the right", {QStringLiteral("(a) [b]")}, {0, 4}, true, {0, 4}, {0, 7}},
-        {"braces forward across lines", functionLines, {0, 9}, true, {0, 9}, {4, 1}},
-        {"braces backward across lines", functionLines, {4, 1}, true, {4, 1}, {0, 9}},
-        {"an inner block", functionLines, {3, 3}, true, {3, 3}, {1, 9}},
+        {"braces forward across lines", mateFunctionLines, {0, 9}, true, {0, 9}, {4, 1}},
+        {"braces backward across lines", mateFunctionLines, {4, 1}, true, {4, 1}, {0, 9}},
+        {"an inner block", mateFunctionLines, {3, 3}, true, {3, 3}, {1, 9}},
         {"brackets inside do not count", {QStringLiteral("(a[b)c]")}, {0, 0}, true, {0, 0}, {0, 5}},
         {"brackets on other lines do not count", {QStringLiteral("["), QStringLiteral("(]"), QStringLiteral("])")},
          {1, 0}, true, {1, 0}, {2, 2}},
@@ -95,7 +95,7 @@ TEST(CodeEditMatch, CommandsJumpToTheMateOrSelectThePair)
     CodeEdit *e = shown.edit;
     TestParser parser;
     e->setParser(&parser);
-    e->setLines(functionLines);
+    e->setLines(mateFunctionLines);
     e->setCaretPosition(9, 0);
     e->matchDelimiter();
     EXPECT_EQ(e->caret(), QCodeBufferPosition(4, 1));
@@ -120,7 +120,7 @@ TEST(CodeEditMatch, CommandsJumpToTheMateOrSelectThePair)
     EXPECT_EQ(e->selectedText(), QStringLiteral("x"));
 
     // The keys are bound.
-    e->setLines(functionLines);
+    e->setLines(mateFunctionLines);
     e->setCaretPosition(9, 0);
     pressKey(e, Qt::Key_BracketRight, Qt::ControlModifier);
     EXPECT_EQ(e->caret(), QCodeBufferPosition(4, 1));
@@ -161,7 +161,7 @@ TEST_F(CodeEditMatchModes, AlwaysMatchShowsThePairAtTheCaret)
     CodeEdit *e = shown.edit;
     TestParser parser;
     e->setParser(&parser);
-    e->setLines(functionLines);
+    e->setLines(mateFunctionLines);
     e->setCaretPosition(5, 1);
     ASSERT_TRUE(e->mateActive());
     EXPECT_EQ(e->mateOpenPosition(), QCodeBufferPosition(1, 5));

@@ -5,25 +5,25 @@
 
 namespace {
 
-using Command = void (CodeEdit::*)();
+using MoveCommand = void (CodeEdit::*)();
 
 struct MoveCase
 {
     const char *name;
     QStringList lines;
     QCodeBufferPosition from;
-    Command command;
+    MoveCommand command;
     QCodeBufferPosition to;
 };
 
 // An editor with the lines and the caret placed, nothing selected.
-void prepare(CodeEdit *e, const QStringList &lines, QCodeBufferPosition caret)
+void prepareMove(CodeEdit *e, const QStringList &lines, QCodeBufferPosition caret)
 {
     e->setLines(lines);
     e->setCaretPosition(caret.column, caret.line);
 }
 
-std::string positionText(QCodeBufferPosition p)
+std::string movePositionText(QCodeBufferPosition p)
 {
     return "(" + std::to_string(p.line) + "," + std::to_string(p.column) + ")";
 }
@@ -68,10 +68,10 @@ TEST(CodeEditMovement, CommandsFollowTheWordAndLineRules)
     ShownEditor shown;
     CodeEdit *e = shown.edit;
     for (const MoveCase &c : cases) {
-        prepare(e, c.lines, c.from);
+        prepareMove(e, c.lines, c.from);
         ASSERT_EQ(e->caret(), c.from) << c.name;
         (e->*c.command)();
-        EXPECT_EQ(e->caret(), c.to) << c.name << ": at " << positionText(e->caret());
+        EXPECT_EQ(e->caret(), c.to) << c.name << ": at " << movePositionText(e->caret());
         EXPECT_FALSE(e->hasSelection()) << c.name;
     }
 }
@@ -80,7 +80,7 @@ TEST(CodeEditMovement, WordMovesAtTheEdgesLeaveTheSelectionAlone)
 {
     ShownEditor shown;
     CodeEdit *e = shown.edit;
-    prepare(e, {QStringLiteral("foo bar")}, {0, 7});
+    prepareMove(e, {QStringLiteral("foo bar")}, {0, 7});
     e->setSelection(QCodeBufferRange({0, 0}, {0, 7}));
     e->wordRight();
     EXPECT_TRUE(e->hasSelection());
@@ -96,7 +96,7 @@ TEST(CodeEditMovement, VerticalMovesKeepTheScreenColumn)
     ShownEditor shown;
     CodeEdit *e = shown.edit;
     // Through a short line and back to the goal column.
-    prepare(e, {QString(50, QLatin1Char('x')), QStringLiteral("0123456789"), QString(50, QLatin1Char('y'))}, {0, 40});
+    prepareMove(e, {QString(50, QLatin1Char('x')), QStringLiteral("0123456789"), QString(50, QLatin1Char('y'))}, {0, 40});
     e->lineDown();
     EXPECT_EQ(e->caret(), QCodeBufferPosition(1, 10));
     e->lineDown();
@@ -107,7 +107,7 @@ TEST(CodeEditMovement, VerticalMovesKeepTheScreenColumn)
 
     // A tab before the caret: the screen column stays, not the character count.
     e->options.tabSize = 4;
-    prepare(e, {QStringLiteral("abcdefgh"), QStringLiteral("\tab"), QStringLiteral("abcdefgh")}, {0, 5});
+    prepareMove(e, {QStringLiteral("abcdefgh"), QStringLiteral("\tab"), QStringLiteral("abcdefgh")}, {0, 5});
     e->lineDown();
     EXPECT_EQ(e->caret(), QCodeBufferPosition(1, 2));
     e->lineDown();
@@ -124,7 +124,7 @@ TEST(CodeEditMovement, MovesWithASelectionCollapseItFirst)
     const struct
     {
         const char *name;
-        Command command;
+        MoveCommand command;
         QCodeBufferPosition to;
     } cases[] = {
         {"char left to the start", &CodeEdit::charLeft, {1, 3}},
@@ -133,11 +133,11 @@ TEST(CodeEditMovement, MovesWithASelectionCollapseItFirst)
         {"line down from the end", &CodeEdit::lineDown, {3, 5}},
     };
     for (const auto &c : cases) {
-        prepare(e, lines, {2, 5});
+        prepareMove(e, lines, {2, 5});
         // The anchor is the later position: start and end are ordered, not anchor and end.
         e->setSelection(QCodeBufferRange({2, 5}, {1, 3}));
         (e->*c.command)();
-        EXPECT_EQ(e->caret(), c.to) << c.name << ": at " << positionText(e->caret());
+        EXPECT_EQ(e->caret(), c.to) << c.name << ": at " << movePositionText(e->caret());
         EXPECT_FALSE(e->hasSelection()) << c.name;
     }
 }
@@ -150,7 +150,7 @@ TEST(CodeEditMovement, ExtendVariantsKeepTheAnchor)
     const struct
     {
         const char *name;
-        QList<Command> commands;
+        QList<MoveCommand> commands;
         QString selected;
         QCodeBufferPosition caret;
     } cases[] = {
@@ -168,11 +168,11 @@ TEST(CodeEditMovement, ExtendVariantsKeepTheAnchor)
         {"line up to the anchor", {&CodeEdit::lineDownExtend, &CodeEdit::lineUpExtend}, QString(), {0, 2}},
     };
     for (const auto &c : cases) {
-        prepare(e, lines, {0, 2});
-        for (Command command : c.commands)
+        prepareMove(e, lines, {0, 2});
+        for (MoveCommand command : c.commands)
             (e->*command)();
         EXPECT_EQ(e->selectedText(), c.selected) << c.name;
-        EXPECT_EQ(e->caret(), c.caret) << c.name << ": at " << positionText(e->caret());
+        EXPECT_EQ(e->caret(), c.caret) << c.name << ": at " << movePositionText(e->caret());
         if (e->hasSelection()) {
             EXPECT_EQ(e->selection().anchor, QCodeBufferPosition(0, 2)) << c.name;
             EXPECT_EQ(e->selection().end, e->caret()) << c.name;
@@ -185,7 +185,7 @@ TEST(CodeEditMovement, VirtualSpaceLetsTheCaretPassTheLineEnd)
     ShownEditor shown;
     CodeEdit *e = shown.edit;
     e->options.virtualSpace = true;
-    prepare(e, {QStringLiteral("abc"), QStringLiteral("defgh")}, {0, 3});
+    prepareMove(e, {QStringLiteral("abc"), QStringLiteral("defgh")}, {0, 3});
     e->charRight();
     EXPECT_EQ(e->caret(), QCodeBufferPosition(0, 4));
     e->lineDown();
@@ -212,7 +212,7 @@ TEST(CodeEditMovement, ChunksPagesAndWindowEdges)
     QStringList lines;
     for (int i = 0; i < 200; ++i)
         lines << QStringLiteral("line %1").arg(i);
-    prepare(e, lines, {0, 3});
+    prepareMove(e, lines, {0, 3});
     const int page = e->visibleLines();
     ASSERT_GT(page, 5);
     e->lineDownChunk();
@@ -244,7 +244,7 @@ TEST(CodeEditMovement, SelectCommands)
         const char *name;
         QString line;
         int column;
-        Command command;
+        MoveCommand command;
         QString selected;
         int caretColumn;
     } cases[] = {
@@ -258,7 +258,7 @@ TEST(CodeEditMovement, SelectCommands)
          QStringLiteral("first\nfoo bar"), 2},
     };
     for (const auto &c : cases) {
-        prepare(e, {QStringLiteral("first"), c.line, QStringLiteral("")}, {1, c.column});
+        prepareMove(e, {QStringLiteral("first"), c.line, QStringLiteral("")}, {1, c.column});
         (e->*c.command)();
         EXPECT_EQ(e->selectedText().left(c.selected.size()), c.selected) << c.name;
         EXPECT_EQ(e->hasSelection(), !c.selected.isEmpty()) << c.name;
@@ -266,7 +266,7 @@ TEST(CodeEditMovement, SelectCommands)
     }
 
     // Without skipping blanks, a blank or punctuation at the caret selects nothing.
-    prepare(e, {QStringLiteral("foo bar")}, {0, 3});
+    prepareMove(e, {QStringLiteral("foo bar")}, {0, 3});
     e->selectWordAtCaret(false);
     EXPECT_FALSE(e->hasSelection());
     e->setCaretPosition(5, 0);
@@ -285,11 +285,11 @@ TEST(CodeEditMovement, WordAtTheCaretAndCurrentWord)
     } cases[] = {{0, QStringLiteral("a")}, {2, QStringLiteral("bc")}, {3, QStringLiteral("bc")},
                  {1, QStringLiteral(".")}, {4, QString()},           {6, QString()}};
     for (const auto &c : cases) {
-        prepare(e, {QStringLiteral("a.bc d"), QStringLiteral("second")}, {0, c.column});
+        prepareMove(e, {QStringLiteral("a.bc d"), QStringLiteral("second")}, {0, c.column});
         EXPECT_EQ(e->wordAtCaret(), c.word) << "column " << c.column;
         EXPECT_EQ(e->currentWord(), c.word) << "column " << c.column;
     }
-    prepare(e, {QStringLiteral("a.bc d"), QStringLiteral("second")}, {0, 2});
+    prepareMove(e, {QStringLiteral("a.bc d"), QStringLiteral("second")}, {0, 2});
     EXPECT_EQ(e->charBeforeCaret(), QLatin1Char('.'));
     EXPECT_EQ(e->lineEndPosition(1), QCodeBufferPosition(0, 7));
     e->setSelection(QCodeBufferRange({0, 5}, {0, 2}));
@@ -305,7 +305,7 @@ TEST(CodeEditMovement, GotoLineIsOneBasedAndClamped)
 {
     ShownEditor shown;
     CodeEdit *e = shown.edit;
-    prepare(e, {QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc")}, {2, 2});
+    prepareMove(e, {QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("ccc")}, {2, 2});
     e->setSelection(QCodeBufferRange({0, 0}, {2, 2}));
     e->gotoLine(1);
     EXPECT_EQ(e->caret(), QCodeBufferPosition(0, 0));
@@ -338,7 +338,7 @@ TEST(CodeEditMovement, WordKeysReachTheCommands)
 {
     ShownEditor shown;
     CodeEdit *e = shown.edit;
-    prepare(e, {QStringLiteral("one two three")}, {0, 0});
+    prepareMove(e, {QStringLiteral("one two three")}, {0, 0});
     pressKey(e, Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(e->caret(), QCodeBufferPosition(0, 4));
     pressKey(e, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);

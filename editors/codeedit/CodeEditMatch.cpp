@@ -119,8 +119,16 @@ void CodeEdit::moveToMatchingDelimiter(bool extend)
     }
 }
 
-void CodeEdit::matchDelimiter() { moveToMatchingDelimiter(false); }
-void CodeEdit::matchDelimiterExtend() { moveToMatchingDelimiter(true); }
+void CodeEdit::matchDelimiter()
+{
+    recordStep(101);
+    moveToMatchingDelimiter(false);
+}
+void CodeEdit::matchDelimiterExtend()
+{
+    recordStep(102);
+    moveToMatchingDelimiter(true);
+}
 
 void CodeEdit::updateMateMatch(QChar typed)
 {

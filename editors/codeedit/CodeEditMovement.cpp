@@ -43,16 +43,19 @@ void CodeEdit::moveTo(const QCodeBufferPosition &position, int flags, int closeF
 
 void CodeEdit::charLeft()
 {
+    recordStep(46);
     moveTo(hasSelection() ? selection().begin() : m_buffer.previousPosition(m_caret, true), ClearSelection);
 }
 
 void CodeEdit::charLeftExtend()
 {
+    recordStep(47);
     moveTo(m_buffer.previousPosition(m_caret, true), ExtendSelection, RepaintAll);
 }
 
 void CodeEdit::charRight()
 {
+    recordStep(48);
     if (hasSelection()) {
         moveTo(selection().last(), ClearSelection);
         return;
@@ -65,6 +68,7 @@ void CodeEdit::charRight()
 
 void CodeEdit::charRightExtend()
 {
+    recordStep(49);
     QCodeBufferPosition next = m_buffer.nextPosition(m_caret, !options.virtualSpace);
     if (!options.virtualSpace && next.line >= lineCount())
         next = m_caret;
@@ -127,10 +131,26 @@ void CodeEdit::moveWordLeft(int flags)
     moveTo(QCodeBufferPosition(line, k), flags);
 }
 
-void CodeEdit::wordLeft() { moveWordLeft(ClearSelection); }
-void CodeEdit::wordLeftExtend() { moveWordLeft(ExtendSelection); }
-void CodeEdit::wordRight() { moveWordRight(ClearSelection); }
-void CodeEdit::wordRightExtend() { moveWordRight(ExtendSelection); }
+void CodeEdit::wordLeft()
+{
+    recordStep(50);
+    moveWordLeft(ClearSelection);
+}
+void CodeEdit::wordLeftExtend()
+{
+    recordStep(51);
+    moveWordLeft(ExtendSelection);
+}
+void CodeEdit::wordRight()
+{
+    recordStep(52);
+    moveWordRight(ClearSelection);
+}
+void CodeEdit::wordRightExtend()
+{
+    recordStep(53);
+    moveWordRight(ExtendSelection);
+}
 
 // Vertical moves keep the screen column of the goal, so tabs do not shift the caret sideways.
 void CodeEdit::moveLines(int lines, int flags)
@@ -150,12 +170,36 @@ void CodeEdit::moveLines(int lines, int flags)
     endTransaction(flags);
 }
 
-void CodeEdit::lineUp() { moveLines(-1, ClearSelection); }
-void CodeEdit::lineUpExtend() { moveLines(-1, ExtendSelection); }
-void CodeEdit::lineUpChunk() { moveLines(-5, ClearSelection); }
-void CodeEdit::lineDown() { moveLines(1, ClearSelection); }
-void CodeEdit::lineDownExtend() { moveLines(1, ExtendSelection); }
-void CodeEdit::lineDownChunk() { moveLines(5, ClearSelection); }
+void CodeEdit::lineUp()
+{
+    recordStep(54);
+    moveLines(-1, ClearSelection);
+}
+void CodeEdit::lineUpExtend()
+{
+    recordStep(55);
+    moveLines(-1, ExtendSelection);
+}
+void CodeEdit::lineUpChunk()
+{
+    recordStep(56);
+    moveLines(-5, ClearSelection);
+}
+void CodeEdit::lineDown()
+{
+    recordStep(57);
+    moveLines(1, ClearSelection);
+}
+void CodeEdit::lineDownExtend()
+{
+    recordStep(58);
+    moveLines(1, ExtendSelection);
+}
+void CodeEdit::lineDownChunk()
+{
+    recordStep(59);
+    moveLines(5, ClearSelection);
+}
 
 void CodeEdit::movePage(int direction, int flags)
 {
@@ -168,10 +212,26 @@ void CodeEdit::movePage(int direction, int flags)
     endTransaction(flags | RepaintAll);
 }
 
-void CodeEdit::pageUp() { movePage(-1, ClearSelection); }
-void CodeEdit::pageUpExtend() { movePage(-1, ExtendSelection); }
-void CodeEdit::pageDown() { movePage(1, ClearSelection); }
-void CodeEdit::pageDownExtend() { movePage(1, ExtendSelection); }
+void CodeEdit::pageUp()
+{
+    recordStep(71);
+    movePage(-1, ClearSelection);
+}
+void CodeEdit::pageUpExtend()
+{
+    recordStep(72);
+    movePage(-1, ExtendSelection);
+}
+void CodeEdit::pageDown()
+{
+    recordStep(73);
+    movePage(1, ClearSelection);
+}
+void CodeEdit::pageDownExtend()
+{
+    recordStep(74);
+    movePage(1, ExtendSelection);
+}
 
 // Toggles between the first non-blank character and column 0.
 void CodeEdit::moveLineStart(int flags)
@@ -187,8 +247,16 @@ void CodeEdit::moveLineStart(int flags)
     moveTo(QCodeBufferPosition(m_caret.line, target), flags);
 }
 
-void CodeEdit::lineStart() { moveLineStart(ClearSelection); }
-void CodeEdit::lineStartExtend() { moveLineStart(ExtendSelection); }
+void CodeEdit::lineStart()
+{
+    recordStep(60);
+    moveLineStart(ClearSelection);
+}
+void CodeEdit::lineStartExtend()
+{
+    recordStep(61);
+    moveLineStart(ExtendSelection);
+}
 
 void CodeEdit::textStart()
 {
@@ -200,11 +268,20 @@ void CodeEdit::textStart()
     moveTo(QCodeBufferPosition(m_caret.line, first), 0);
 }
 
-void CodeEdit::lineEnd() { moveTo(lineEndPosition(0), ClearSelection); }
-void CodeEdit::lineEndExtend() { moveTo(lineEndPosition(0), ExtendSelection); }
+void CodeEdit::lineEnd()
+{
+    recordStep(62);
+    moveTo(lineEndPosition(0), ClearSelection);
+}
+void CodeEdit::lineEndExtend()
+{
+    recordStep(63);
+    moveTo(lineEndPosition(0), ExtendSelection);
+}
 
 void CodeEdit::lineNextEnd()
 {
+    recordStep(66);
     beginTransaction(0, 0);
     setCaret(QCodeBufferPosition(m_caret.line, 0), false);
     lineStart();
@@ -214,30 +291,50 @@ void CodeEdit::lineNextEnd()
     endTransaction(0);
 }
 
-void CodeEdit::topOfWindow() { moveTo(QCodeBufferPosition(m_topLine, m_caret.column), ClearSelection); }
-void CodeEdit::topOfWindowExtend() { moveTo(QCodeBufferPosition(m_topLine, m_caret.column), ExtendSelection); }
+void CodeEdit::topOfWindow()
+{
+    recordStep(35);
+    moveTo(QCodeBufferPosition(m_topLine, m_caret.column), ClearSelection);
+}
+void CodeEdit::topOfWindowExtend()
+{
+    recordStep(36);
+    moveTo(QCodeBufferPosition(m_topLine, m_caret.column), ExtendSelection);
+}
 
 void CodeEdit::bottomOfWindow()
 {
+    recordStep(37);
     moveTo(QCodeBufferPosition(m_topLine + m_visibleLines - 1, m_caret.column), ClearSelection);
 }
 
 void CodeEdit::bottomOfWindowExtend()
 {
+    recordStep(38);
     moveTo(QCodeBufferPosition(m_topLine + m_visibleLines - 1, m_caret.column), ExtendSelection);
 }
 
-void CodeEdit::documentStart() { moveTo(QCodeBufferPosition(0, 0), ClearSelection); }
-void CodeEdit::documentStartExtend() { moveTo(QCodeBufferPosition(0, 0), ExtendSelection); }
+void CodeEdit::documentStart()
+{
+    recordStep(75);
+    moveTo(QCodeBufferPosition(0, 0), ClearSelection);
+}
+void CodeEdit::documentStartExtend()
+{
+    recordStep(76);
+    moveTo(QCodeBufferPosition(0, 0), ExtendSelection);
+}
 
 void CodeEdit::documentEnd()
 {
+    recordStep(78);
     const int last = qMax(lineCount() - 1, 0);
     moveTo(QCodeBufferPosition(last, m_buffer.lineLength(last)), ClearSelection);
 }
 
 void CodeEdit::documentEndExtend()
 {
+    recordStep(77);
     const int last = qMax(lineCount() - 1, 0);
     moveTo(QCodeBufferPosition(last, m_buffer.lineLength(last)), ExtendSelection);
 }

@@ -347,3 +347,32 @@ TEST(CodeEditMovement, WordKeysReachTheCommands)
     EXPECT_EQ(e->caret(), QCodeBufferPosition(0, 4));
     EXPECT_FALSE(e->hasSelection());
 }
+
+TEST(CodeEditMovement, MovesAreRecordedAndReplayed)
+{
+    struct Guard
+    {
+        ~Guard() { CodeEdit::cancelRecording(); }
+    } guard;
+    ShownEditor first, second;
+    const QStringList lines{QStringLiteral("f(a) b"), QStringLiteral("  cd ef")};
+    prepareMove(first.edit, lines, {0, 0});
+    prepareMove(second.edit, lines, {0, 0});
+    CodeEdit::startRecording();
+    first.edit->wordRight();
+    first.edit->matchDelimiter();
+    first.edit->lineDownChunk();
+    first.edit->lineStart();
+    first.edit->wordRightExtend();
+    // Commands run by another command record nothing of their own.
+    first.edit->lineNextEnd();
+    first.edit->topOfWindowExtend();
+    CodeEdit::stopRecording();
+    QList<int> codes;
+    for (const CodeEdit::RecordedStep &step : CodeEdit::recording())
+        codes << step.code;
+    EXPECT_EQ(codes, (QList<int>{52, 101, 59, 60, 53, 66, 36}));
+    second.edit->playRecording();
+    EXPECT_EQ(second.edit->caret(), first.edit->caret());
+    EXPECT_EQ(second.edit->selectedText(), first.edit->selectedText());
+}

@@ -1,8 +1,9 @@
 // An FTDI driver library over a modelled board, for programs run from outside (KESTRUN_FTDI_DRIVER
 // names this library). KESTRUN_FTDI_MODEL says what stands behind channel A of one FT2232 with the
 // identifiers 0403:6010 and serial number FTMODELA: "cm3:<memory library>" for a Cortex-M3 behind
-// its JTAG-DP, "arm7:<memory library>" for an ARM7TDMI. With KESTRUN_FTDI_MODEL_DUMP="<file>:<address>:<size>" the board's memory in that
-// range is written to the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI.
+// its JTAG-DP, "arm7:<memory library>" for an ARM7TDMI. With
+// KESTRUN_FTDI_MODEL_DUMP="<file>:<address>:<size>" the board's memory in that range is written to
+// the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI.
 #include "target/jtag/tests/ModelFtdiDriver.h"
 #include "target/jtag/tests/model/Arm7TdmiTapModel.h"
 #include "target/jtag/tests/model/BoardLibrary.h"

@@ -28,7 +28,13 @@ class CodeEditFindDialog;
 class CodeEditParser;
 class CodeSyntaxChecker;
 class QIODevice;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMouseEvent;
 class QScrollBar;
+class QWheelEvent;
 
 // The text editor widget of every text document. The class is split over several sources by
 // responsibility: CodeEdit.cpp (state, construction, class-wide settings), CodeEditEditing.cpp
@@ -36,7 +42,9 @@ class QScrollBar;
 // CodeEditFile.cpp (document interface and files), CodeEditKeys.cpp (key table and typing),
 // CodeEditMovement.cpp (caret movement), CodeEditLineEditing.cpp (deleting and line breaks),
 // CodeEditPrint.cpp, CodeEditSyntax.cpp, CodeEditPending.cpp (hooks that later commands fill),
-// and CodeEditFind.cpp (find, replace and mark).
+// CodeEditFind.cpp (find, replace and mark), CodeEditClipboard.cpp, CodeEditMarks.cpp (bookmarks,
+// breakpoint toggles, templates, help), CodeEditRecording.cpp (keystroke recorder) and
+// CodeEditMouse.cpp (mouse, wheel, drag and drop, tips).
 class CodeEdit : public QFrame, public Edit, public PrintInterface
 {
     Q_OBJECT
@@ -268,6 +276,24 @@ public slots:
     virtual void pageDown();
     virtual void pageDownExtend();
     virtual void selectAll();
+    virtual void wordLeft();
+    virtual void wordLeftExtend();
+    virtual void wordRight();
+    virtual void wordRightExtend();
+    virtual void lineUpChunk();
+    virtual void lineDownChunk();
+    virtual void textStart();
+    virtual void lineNextEnd();
+    virtual void topOfWindow();
+    virtual void topOfWindowExtend();
+    virtual void bottomOfWindow();
+    virtual void bottomOfWindowExtend();
+    virtual void selectLine();
+    virtual void selectWord();
+    virtual void limitCursor();
+    virtual void gotoLine(int n);
+    virtual void gotoLine();
+    virtual void downLine();
 
     // line editing (CodeEditLineEditing.cpp)
     virtual void deleteBack();
@@ -313,7 +339,6 @@ protected:
     // Hooks of later commands; CodeEditPending.cpp holds their empty forms.
     void padLineTo(const QCodeBufferPosition &position);
     void smartIndent(bool force);
-    void updateMateMatch(QChar typed);
 
     // Typing: one keystroke's text at the caret, merged into the previous step as the undo mode
     // says.
@@ -408,6 +433,166 @@ protected:
     static int s_undoMode;
 
     // ---------------------------------------------------------------------------------------
+    // Caret movement and selection helpers (CodeEditMovement.cpp)
+public:
+    // Selects the word (or, with skipBlanks, the character) at the caret and puts the caret at
+    // its end; skipBlanks first steps over blanks to the nearest word.
+    virtual void selectWordAtCaret(bool skipBlanks);
+    void setCaretPosition(int column, int line);
+    void setSelection(const QCodeBufferRange &range);
+    QChar charBeforeCaret() const;
+    QCodeBufferPosition lineEndPosition(int offset) const;
+    QString wordAtCaret() const;
+    // A non-empty one-line selection, else the word at the caret.
+    QString currentWord() const;
+    static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+protected:
+    // The flags are those the transaction opens and closes with (ClearSelection or ExtendSelection).
+    void moveTo(const QCodeBufferPosition &position, int flags, int closeFlags = 0);
+    void moveWordLeft(int flags);
+    void moveWordRight(int flags);
+    void moveLines(int lines, int flags);
+    void movePage(int direction, int flags);
+    void moveLineStart(int flags);
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Delimiter matching (CodeEditMatch.cpp)
+public slots:
+    virtual void matchDelimiter();
+    virtual void matchDelimiterExtend();
+
+public:
+    bool mateActive() const { return m_mateActive; }
+    QCodeBufferPosition mateOpenPosition() const { return m_mateOpenPos; }
+    QCodeBufferPosition mateClosePosition() const { return m_mateClosePos; }
+    // The delimiter nearest the caret and its mate: first before an opening or after a closing
+    // delimiter, second after a closing or before an opening mate.
+    void findMate(QCodeBufferPosition &first, QCodeBufferPosition &second, bool limitToView, bool &found) const;
+    // Searches from (line, column), inclusive, across lines; limit counts the lines looked at.
+    bool searchAcrossLines(const QRegularExpression &expression, bool forward, int &column, int &line,
+                           int limit) const;
+
+protected:
+    void moveToMatchingDelimiter(bool extend);
+    // Underlines the pair at the caret when typed is a delimiter and the mode setting allows it.
+    void updateMateMatch(QChar typed);
+    // Called by endTransaction: in the always-match mode shows the pair at the caret.
+    void rearmMateMatch();
+    void paintMateMarks(QPainter &p);
+    void paintMateMark(QPainter &p, const QCodeBufferPosition &position);
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Bookmarks, breakpoint toggles, templates and help (CodeEditMarks.cpp)
+public slots:
+    virtual void bookmarkToggle();
+    virtual void bookmarkNext();
+    virtual void bookmarkPrev();
+    virtual void bookmarkFirst();
+    virtual void bookmarkLast();
+    virtual void bookmarkClearAll();
+    virtual void deleteBreakpoint();
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+    virtual void expandTemplate();
+    virtual void help();
+
+public:
+    // The first line from `from` on, in steps of `step`, that carries a bookmark; -1 when none.
+    int nextMarkedLine(int from, int step) const;
+    struct CaretWord
+    {
+        QString word;
+        int begin = 0;
+        int end = 0;
+    };
+    // The word the caret ends or stands on, for template expansion.
+    CaretWord wordBeforeCaret() const;
+
+protected:
+    // Clears the selection and puts the caret at the start of a line, in one transaction.
+    void gotoMarkedLine(int line);
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Keystroke recording, shared by all editors (CodeEditRecording.cpp)
+public:
+    struct RecordedStep
+    {
+        int code = 0;
+        QString text;
+    };
+    enum { RecorderIdle = 0, RecorderRecording = 1, RecorderPaused = 2 };
+    static void startRecording();
+    static void pauseRecording();
+    static void resumeRecording();
+    static void stopRecording();
+    static void cancelRecording();
+    static int recorderState() { return s_recorderState; }
+    static const QList<RecordedStep> &recording() { return s_recording; }
+    static void recordCommand(int code);
+    static void recordText(int code, const QString &text);
+    // The slot signature a replay code runs; null for codes not in the list.
+    static const char *recordedSlot(int code);
+    // Replays the recording in this editor.
+    virtual void playRecording();
+
+protected:
+    // Records a command's code only when it runs as a command of its own, not inside another.
+    void recordStep(int code)
+    {
+        if (m_transactionDepth == 0)
+            recordCommand(code);
+    }
+    static int s_recorderState;
+    static QList<RecordedStep> s_recording;
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Mouse, wheel, drag and drop and tips (CodeEditMouse.cpp)
+public:
+    // Called for a tip receiver answering dataTipRequested or marginTipRequested.
+    void addTipText(const QString &text);
+    QString tipText() const { return m_tipText; }
+    int mouseMode() const { return m_mouseMode; }
+    QCodeBufferPosition positionFromPoint(const QPoint &point) const;
+    QCodeBufferPosition cellFromPoint(const QPoint &point) const;
+    bool isInSelection(const QCodeBufferPosition &position) const;
+    // The lines one wheel notch scrolls; the system's figure when not set.
+    static void setWheelScrollLines(int lines) { s_wheelScrollLines = lines; }
+    static int wheelScrollLines();
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // Shows the tip for a point, asking the receivers of the tip signals for its text.
+    virtual void showTip(const QPoint &point);
+    // Ctrl with the mouse; the source editor fills them.
+    virtual void ctrlClick(QMouseEvent *event);
+    virtual void ctrlMouseMove(QMouseEvent *event);
+    // A mouse selection has ended at a global position.
+    virtual void selectionReleased(const QPoint &globalPosition);
+    // Runs the drag of the selected text; answers the drop action. Tests replace it.
+    virtual Qt::DropAction execTextDrag(const QString &text);
+
+private slots:
+    void mouseTick();
+
+protected:
+    static int s_wheelScrollLines;
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
     // Find, replace and mark (CodeEditFind.cpp)
 public slots:
     virtual bool find(QCodeBufferPosition position, const QString &text, bool regExp, bool wholeWord,
@@ -428,14 +613,10 @@ public:
     CodeEditFindDialog *findDialog() const { return m_findDialog; }
     // Marks one line that mark all found; the source editor reaches the bookmarks window.
     virtual void markFoundLine(int line);
-    // The find dialog's initial text: a one-line selection, else the word at the caret.
-    QString findDialogWord() const;
 
 protected:
     // The range replace all and mark all work on: the selection when the open dialog says so.
     QCodeBufferRange findScope() const;
-    // Selects the word at the caret for a find of the selected text.
-    void selectFindWord();
     void runFindDialog(int mode);
 
     QRegularExpression m_lastSearchExpression;

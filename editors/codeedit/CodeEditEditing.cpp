@@ -138,6 +138,7 @@ void CodeEdit::endTransaction(int flags)
             m_mateActive = false;
             m_transactionFlags |= RepaintAll;
         }
+        rearmMateMatch();
         if (!(m_transactionFlags & NoScroll)) {
             const int d = toDisplayColumn(m_caret).column;
             int left = m_leftColumn;
@@ -343,6 +344,7 @@ void CodeEdit::clearSelection()
 
 void CodeEdit::undo()
 {
+    recordStep(39);
     if (!checkEditable() || m_undoList.isEmpty())
         return;
     beginTransaction(0, 0);
@@ -354,6 +356,7 @@ void CodeEdit::undo()
 
 void CodeEdit::redo()
 {
+    recordStep(40);
     if (!checkEditable() || m_redoList.isEmpty())
         return;
     beginTransaction(0, 0);
@@ -365,6 +368,7 @@ void CodeEdit::redo()
 
 void CodeEdit::undoAll()
 {
+    recordStep(41);
     if (!checkEditable())
         return;
     int count = 0;
@@ -379,6 +383,7 @@ void CodeEdit::undoAll()
 
 void CodeEdit::redoAll()
 {
+    recordStep(42);
     if (!checkEditable())
         return;
     int count = 0;

@@ -12,6 +12,7 @@ void CodeEdit::del()
 
 void CodeEdit::deleteForward()
 {
+    recordStep(8);
     if (!checkEditable())
         return;
     if (hasSelection()) {
@@ -27,6 +28,7 @@ void CodeEdit::deleteForward()
 
 void CodeEdit::deleteBack()
 {
+    recordStep(7);
     if (!checkEditable())
         return;
     if (hasSelection()) {
@@ -44,6 +46,7 @@ void CodeEdit::deleteBack()
 
 void CodeEdit::enter()
 {
+    recordStep(43);
     if (!checkEditable())
         return;
     beginTransaction(0, 8);

@@ -5,4 +5,3 @@
 
 void CodeEdit::padLineTo(const QCodeBufferPosition &) {}
 void CodeEdit::smartIndent(bool) {}
-void CodeEdit::updateMateMatch(QChar) {}

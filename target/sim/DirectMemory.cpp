@@ -39,5 +39,6 @@ std::string DirectMemory::setRegions(const QuellinDirectRegion *regions, int cou
                 + "-" + hex32(std::uint64_t(taken[i].base) + taken[i].size - 1) + " overlap";
     std::copy(taken, taken + count, m_regions);
     m_count = count;
+    m_top = count ? std::uint32_t(taken[count - 1].base + (taken[count - 1].size - 1)) : 0;
     return {};
 }

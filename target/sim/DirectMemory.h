@@ -22,6 +22,8 @@ public:
     // The bytes of [address, address + size) when they lie inside one region, else null.
     const std::uint8_t *readable(std::uint32_t address, std::uint32_t size) const
     {
+        if (address > m_top)
+            return nullptr;
         for (int i = 0; i < m_count; ++i) {
             const Region &r = m_regions[i];
             const std::uint32_t offset = address - r.base;
@@ -33,6 +35,8 @@ public:
     // The same for the program's stores: only regions that take them in place.
     std::uint8_t *writable(std::uint32_t address, std::uint32_t size) const
     {
+        if (address > m_top)
+            return nullptr;
         for (int i = 0; i < m_count; ++i) {
             const Region &r = m_regions[i];
             const std::uint32_t offset = address - r.base;
@@ -45,6 +49,8 @@ public:
     // The region holding address.
     bool regionOf(std::uint32_t address, std::uint32_t &base, std::uint32_t &size, std::uint8_t *&bytes) const
     {
+        if (address > m_top)
+            return false;
         for (int i = 0; i < m_count; ++i) {
             const Region &r = m_regions[i];
             if (address - r.base < r.size) {
@@ -107,4 +113,6 @@ private:
 
     Region m_regions[maxRegions] = {};
     int m_count = 0;
+    // The last byte of the highest region: the peripherals above it cost one compare.
+    std::uint32_t m_top = 0;
 };

@@ -217,3 +217,31 @@ TEST(SimulatorRunEntry, TheAddressFilterLetsThroughTheLinesOfItsRangesOnly)
     f.addRange(0, 0xFFFFFFFFu);     // too wide to list: everything
     EXPECT_TRUE(f.passes(0x12345678));
 }
+
+TEST(SimulatorRunEntry, DirectRegionsEndAtTheLastByteOfTheHighest)
+{
+    std::uint8_t low[16] = {}, high[8] = {};
+    // given out of order: the highest ends at 0x1007
+    const QuellinDirectRegion regions[] = {{0x1000, 8, high, 0}, {0x0, 16, low, QUELLIN_REGION_PROGRAM_WRITES}};
+    DirectMemory direct;
+    ASSERT_EQ(direct.setRegions(regions, 2), "");
+    EXPECT_EQ(direct.readable(0x1007, 1), high + 7);
+    EXPECT_EQ(direct.readable(0x1004, 4), high + 4);
+    EXPECT_EQ(direct.readable(0x1006, 4), nullptr);
+    EXPECT_EQ(direct.readable(0x1008, 1), nullptr);
+    EXPECT_EQ(direct.readable(0xE000ED04, 4), nullptr);
+    EXPECT_EQ(direct.readable(0x0, 4), low);
+    EXPECT_EQ(direct.writable(0xC, 4), low + 12);
+    EXPECT_EQ(direct.writable(0x1000, 4), nullptr); // no program stores
+    std::uint32_t base = 0, size = 0;
+    std::uint8_t *bytes = nullptr;
+    EXPECT_TRUE(direct.regionOf(0x1007, base, size, bytes));
+    EXPECT_EQ(base, 0x1000u);
+    EXPECT_FALSE(direct.regionOf(0x1008, base, size, bytes));
+    // a refused list keeps the regions taken before
+    const QuellinDirectRegion wrap[] = {{0xFFFFF000u, 0x2000, high, 0}};
+    EXPECT_NE(direct.setRegions(wrap, 1), "");
+    EXPECT_EQ(direct.readable(0x1007, 1), high + 7);
+    direct.clear();
+    EXPECT_EQ(direct.readable(0x0, 1), nullptr);
+}

@@ -487,6 +487,37 @@ protected:
     void extendSelectionToLines();
     // ---------------------------------------------------------------------------------------
 
+    // ---------------------------------------------------------------------------------------
+    // Indentation (CodeEditIndent.cpp)
+public slots:
+    virtual void tab();
+    virtual void backtab();
+    virtual void lineIndent();
+    virtual void lineOutdent();
+
+public:
+    // View width of a line's leading blanks and tabs; 0 for a line below 0.
+    int indentWidth(int line) const;
+    // View width of the white space a text starts with, counted from view column start.
+    int leadingWhitespaceWidth(const QString &text, int start) const;
+    // Blanks and tabs covering width view columns from view column startColumn.
+    static QString whitespaceString(bool useTabs, int tabSize, int width, int startColumn);
+    // The whole lines the selection touches: a selection ending at column 0 leaves its end line out.
+    QCodeBufferRange selectedLineRange() const;
+
+protected:
+    // Inserts width view columns of white space at a position, rebuilding the run of blanks and
+    // tabs it touches.
+    void insertWhitespace(bool useTabs, const QCodeBufferPosition &position, int width, bool record);
+    void insertIndent(const QCodeBufferPosition &position, int width, bool record);
+    void insertIndentAtCaret(int width);
+    void setCaretColumn(int column, bool free);
+    void indentLine(int line);
+    void outdentLine(int line);
+    // Removes the leading white space of a line, keeping the caret where it was.
+    void removeLeadingWhitespace(int line, int width);
+    // ---------------------------------------------------------------------------------------
+
 private slots:
     void blinkSlot();
 };

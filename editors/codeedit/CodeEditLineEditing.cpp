@@ -41,14 +41,3 @@ void CodeEdit::deleteBack()
     }
     endTransaction(0);
 }
-
-void CodeEdit::enter()
-{
-    if (!checkEditable())
-        return;
-    beginTransaction(0, 8);
-    if (hasSelection())
-        deleteSelection();
-    insertTypedText(QStringLiteral("\n"));
-    endTransaction(0);
-}

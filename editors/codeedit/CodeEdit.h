@@ -488,6 +488,34 @@ protected:
     // ---------------------------------------------------------------------------------------
 
     // ---------------------------------------------------------------------------------------
+    // Line and word editing (CodeEditLineEditing.cpp)
+public slots:
+    virtual void deleteWordLeft();
+    virtual void deleteWordRight();
+    virtual void deleteWord();
+    virtual void deleteLine();
+    virtual void deleteStartOfLine();
+    virtual void deleteEndOfLine();
+    virtual void deleteSentence();
+    virtual void joinLine();
+    virtual void breakLine();
+    virtual void insertLineAbove();
+    virtual void insertLineBelow();
+    virtual void transposeLines();
+    virtual void transposeWords();
+    virtual void deleteTrailingWhitespace();
+
+protected:
+    // Where a word move from the caret would stop; the caret itself when it would not move.
+    QCodeBufferPosition wordLeftFrom(const QCodeBufferPosition &position) const;
+    QCodeBufferPosition wordRightFrom(const QCodeBufferPosition &position) const;
+    // Selects the word at the caret as the word-delete command takes it; false when there is none.
+    bool selectWordForDelete();
+    // Removes what follows the last non-blank character of a line.
+    void stripTrailingWhitespace(int line);
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
     // Indentation (CodeEditIndent.cpp)
 public slots:
     virtual void tab();

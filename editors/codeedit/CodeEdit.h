@@ -516,6 +516,46 @@ protected:
     // ---------------------------------------------------------------------------------------
 
     // ---------------------------------------------------------------------------------------
+    // Block formatting (CodeEditFormat.cpp)
+public slots:
+    virtual void uppercase();
+    virtual void lowercase();
+    virtual void switchcase();
+    virtual void commentSelection();
+    virtual void uncommentSelection();
+    virtual void sortAscending();
+    virtual void sortDescending();
+    virtual void alignLeft();
+    virtual void alignRight();
+    virtual void center();
+    virtual void columnize();
+    virtual void tabify();
+    virtual void untabify();
+    virtual void cast(const QString &type);
+
+public:
+    virtual void uppercaseSelection();
+    virtual void lowercaseSelection();
+    virtual void switchcaseSelection();
+    virtual void uppercaseChar();
+    virtual void lowercaseChar();
+    virtual void switchcaseChar();
+    // The upper-case form when it differs, else the lower-case form.
+    static QChar switchCase(QChar ch);
+
+protected:
+    void convertSelection(int kind, QChar (*convert)(QChar));
+    void convertChar(int kind, QChar (*convert)(QChar));
+    void replaceCharAtCaret(QChar ch);
+    void stripLeadingWhitespace(int line);
+    void retabLine(int line, bool useTabs);
+    void sortLines(bool descending);
+    // Replaces the text of the selected line range by lines, keeping the break after it.
+    void replaceLines(const QCodeBufferRange &range, const QStringList &lines);
+    void retabLines(int kind, bool useTabs);
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
     // Indentation (CodeEditIndent.cpp)
 public slots:
     virtual void tab();

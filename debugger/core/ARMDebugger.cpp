@@ -102,7 +102,7 @@ bool ARMDebugger::setProjectOptions(ProjectElement *project, const QString &conf
 
 void ARMDebugger::startAt(std::uint32_t entryPoint, bool stopAtEntry)
 {
-    m_stepKind = NoStep;
+    endStep(RunControlState::Idle);
     ARMTargetInterface *t = target();
     if (!t)
         return;
@@ -182,20 +182,23 @@ void ARMDebugger::handleStop()
     if (!t)
         return;
     const std::uint32_t pc = t->registers()->currentRegister(ARMRegisterNumber::PC);
-    if (m_ioMode == BreakpointIO && !m_stopRequested) {
+    if (m_ioMode == BreakpointIO && m_runControl != RunControlState::StopRequested) {
         switch (checkBreakpointRequest(t)) {
         case IORequest::None:
             break;
         case IORequest::Break:
-            m_stepKind = NoStep;
+            endStep(RunControlState::Stopped);
             break;
         case IORequest::Exit:
+            changeRunControlState(RunControlState::Exited);
+            return;
         case IORequest::Served:
             return;
         }
     }
     t->clearBreakpoints();
-    if (m_stepKind != NoStep && ((m_stepStart <= pc && pc <= m_stepEnd) || continuesStepLine(pc))) {
+    if (m_runControl == RunControlState::Stepping
+        && ((m_stepStart <= pc && pc <= m_stepEnd) || continuesStepLine(pc))) {
         try {
             go();
             return;
@@ -203,7 +206,9 @@ void ARMDebugger::handleStop()
             host()->warning(QStringLiteral("Warning"), failure.message());
         }
     }
-    m_stepKind = NoStep;
+    // A requested stop stays one until the program is resumed.
+    if (m_runControl != RunControlState::StopRequested)
+        changeRunControlState(RunControlState::Stopped);
     refreshFrames();
     emit onBreakpoint();
 }
@@ -293,7 +298,9 @@ void ARMDebugger::servicePolledControlWord(ARMTargetInterface *t)
         return;
     handleDebugIO(code);
     if (code == BreakRequestCode)
-        m_stepKind = NoStep;
+        endStep(RunControlState::Running);
+    else if (code == ExitRequestCode)
+        changeRunControlState(RunControlState::Exited);
     if (code != ExitRequestCode)
         memory->writeUint32(m_controlWord, 0);
 }
@@ -323,10 +330,12 @@ void ARMDebugger::serveCommsChannelRequest(ARMTargetInterface *t)
     if (TargetIOServer *server = host()->targetIOServer())
         server->handleRequest(memory, memory, words[0], words[1]);
     if (words[0] == BreakRequestCode) {
-        m_stepKind = NoStep;
+        endStep(RunControlState::Running);
         channel.release();
     } else if (words[0] != ExitRequestCode) {
         channel.terminate();
+    } else {
+        changeRunControlState(RunControlState::Exited);
     }
 }
 

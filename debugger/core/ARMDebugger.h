@@ -41,6 +41,11 @@ public:
     // Debug I/O transports of the program under debug.
     enum DebugIOMode { NoDebugIO = 0, BreakpointIO = 1, PolledIO = 2, CommsChannelIO = 3 };
     enum StepKind { NoStep = 0, StepIntoKind = 1, StepOverKind = 2 };
+    // Run control of the program under debug. Idle: not started (or the session ended); Running:
+    // resumed; StopRequested: a stop was asked for, and the program stays so until it is resumed;
+    // Stopped: stopped for another reason; Stepping: a step runs (its stops inside the range go on);
+    // Exited: the program ended through its exit request.
+    enum class RunControlState { Idle, Running, StopRequested, Stopped, Stepping, Exited };
     // States that targets send with stateChanged beside TargetInterface's own.
     static constexpr TargetInterface::TargetState Connected = 0;
     static constexpr TargetInterface::TargetState Disconnected = 1;
@@ -186,7 +191,15 @@ public:
     int debugIOMode() const { return m_ioMode; }
     std::uint32_t controlWordAddress() const { return m_controlWord; }
     std::uint32_t parameterBlockAddress() const { return m_parameterBlock; }
-    int stepKind() const { return m_stepKind; }
+    int stepKind() const
+    {
+        return m_runControl != RunControlState::Stepping ? NoStep : m_stepInto ? StepIntoKind : StepOverKind;
+    }
+    RunControlState runControlState() const { return m_runControl; }
+    // The one place the run-control state changes. A change the table does not list is a fault of
+    // the caller: it is reported with qWarning (the state changes all the same).
+    void changeRunControlState(RunControlState next);
+    static const char *runControlStateName(RunControlState state);
     std::uint32_t stepRangeStart() const { return m_stepStart; }
     std::uint32_t stepRangeEnd() const { return m_stepEnd; }
     debugMode lastLocationMode() const { return m_lastMode; }
@@ -194,7 +207,7 @@ public:
     ElfDwarfFile *programFile() const { return m_program; }
     ARMDwarfExpressionEvaluator *evaluator() const { return m_evaluator.get(); }
     QTimer *pollTimer() { return &m_pollTimer; }
-    bool stopRequested() const { return m_stopRequested; }
+    bool stopRequested() const { return m_runControl == RunControlState::StopRequested; }
 
 public slots:
     void targetStateChanged(const TargetInterface::TargetState &state);
@@ -209,6 +222,8 @@ private:
     // Resumes the target; with the step range, plants the step's breakpoints first.
     void resume(bool useRange);
     void startStep(int kind);
+    // A step ends (or is given up): the program is stopped, running on, or back to idle.
+    void endStep(RunControlState next);
     // A stop outside the step range in another row of the step's line: the range becomes that row.
     bool continuesStepLine(std::uint32_t pc);
     bool addInternalBreakpoint(ARMTargetInterface *target, std::uint32_t address, bool thumb);
@@ -268,7 +283,8 @@ private:
     debugMode m_lastMode = SourceMode;
     std::unique_ptr<ExpressionTokenizer> m_tokenizer;
     std::unique_ptr<ARMDwarfExpressionEvaluator> m_evaluator;
-    int m_stepKind = NoStep;
+    RunControlState m_runControl = RunControlState::Idle;
+    bool m_stepInto = false;
     std::uint32_t m_stepStart = 0;
     std::uint32_t m_stepEnd = 0;
     // The source line a source step started on, and the stack pointer of its frame: a stop in another
@@ -287,7 +303,6 @@ private:
     std::unique_ptr<ARMInstructionSetDisassembler> m_disassembler;
     ExceptionList m_armExceptions;
     ExceptionList m_cortexExceptions;
-    bool m_stopRequested = false;
     Frame *m_contextFrame = nullptr;
     ARMRegisterSet m_frameRegisters;
 };

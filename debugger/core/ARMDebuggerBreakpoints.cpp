@@ -135,7 +135,7 @@ void ARMDebugger::removeAllBreakpoints()
 {
     m_pollTimer.stop();
     clearDisassemblyCache();
-    m_stepKind = NoStep;
+    endStep(RunControlState::Idle);
     m_stepLine = 0;
     m_instructionSet = 1;
     m_frames.clear();

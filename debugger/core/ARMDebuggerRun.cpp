@@ -53,16 +53,73 @@ JumpAnswer calculateJump(TargetMemoryInterface *memory, const ARMRegisters &regi
 
 } // namespace
 
+namespace {
+
+using State = ARMDebugger::RunControlState;
+
+// The changes of run-control state that happen: from a state, to the states it may go to.
+struct Transition
+{
+    State from;
+    std::initializer_list<State> to;
+};
+
+const Transition transitions[] = {
+    {State::Idle, {State::Running, State::Stepping, State::StopRequested, State::Stopped, State::Exited}},
+    {State::Running, {State::StopRequested, State::Stopped, State::Stepping, State::Exited, State::Idle}},
+    {State::StopRequested, {State::Running, State::Stepping, State::Idle, State::Exited}},
+    {State::Stopped, {State::Running, State::Stepping, State::StopRequested, State::Exited, State::Idle}},
+    {State::Stepping, {State::Running, State::StopRequested, State::Stopped, State::Exited, State::Idle}},
+    {State::Exited, {State::Running, State::Stepping, State::StopRequested, State::Stopped, State::Idle}},
+};
+
+} // namespace
+
+const char *ARMDebugger::runControlStateName(RunControlState state)
+{
+    switch (state) {
+    case State::Idle: return "idle";
+    case State::Running: return "running";
+    case State::StopRequested: return "stop requested";
+    case State::Stopped: return "stopped";
+    case State::Stepping: return "stepping";
+    case State::Exited: return "exited";
+    }
+    return "?";
+}
+
+void ARMDebugger::changeRunControlState(RunControlState next)
+{
+    if (next == m_runControl)
+        return;
+    bool allowed = false;
+    for (const Transition &t : transitions)
+        if (t.from == m_runControl)
+            for (State to : t.to)
+                allowed = allowed || to == next;
+    if (!allowed)
+        qWarning("run control: %s to %s is not a change that happens", runControlStateName(m_runControl),
+                 runControlStateName(next));
+    m_runControl = next;
+}
+
+void ARMDebugger::endStep(RunControlState next)
+{
+    if (m_runControl == State::Stepping)
+        changeRunControlState(next);
+}
+
 void ARMDebugger::go()
 {
-    m_stopRequested = false;
+    // A step goes on through go (its stops inside the range, its start); anything else runs.
+    if (m_runControl != State::Stepping)
+        changeRunControlState(State::Running);
     resume(true);
 }
 
 void ARMDebugger::stop()
 {
-    m_stopRequested = true;
-    m_stepKind = NoStep;
+    changeRunControlState(State::StopRequested);
     ARMTargetInterface *t = target();
     if (!t)
         return;
@@ -106,7 +163,8 @@ void ARMDebugger::startStep(int kind)
             m_stepSp = top->registers->currentRegister(ARMRegisterNumber::SP);
         }
     }
-    m_stepKind = kind;
+    m_stepInto = kind == StepIntoKind;
+    changeRunControlState(State::Stepping);
     go();
 }
 
@@ -163,7 +221,7 @@ bool ARMDebugger::runToAddress(std::uint32_t address)
     ARMTargetInterface *t = target();
     if (!t)
         return false;
-    m_stepKind = NoStep;
+    endStep(State::Stopped);
     // Bit 0 marks Thumb code, as in the trace; otherwise the program's symbols say.
     const bool thumb = (address & 1) || instructionSetAt(address & ~1u) == 2;
     address &= ~1u;
@@ -181,7 +239,7 @@ void ARMDebugger::resume(bool useRange)
     ARMTargetInterface *t = target();
     if (!t)
         return;
-    if (useRange && m_stepKind != NoStep) {
+    if (useRange && m_runControl == State::Stepping) {
         ARMRegisters *registers = t->registers();
         const std::uint32_t pc = registers->currentRegister(ARMRegisterNumber::PC);
         // Room for the last instruction of the range, which may reach 4 bytes past its start.
@@ -197,7 +255,7 @@ void ARMDebugger::resume(bool useRange)
             try {
                 t->memoryInterface()->readBlock(pc, size, buffer.data());
             } catch (const HException &) {
-                m_stepKind = NoStep;
+                endStep(State::Stopped);
                 throw;
             }
             code = buffer.data();
@@ -205,10 +263,10 @@ void ARMDebugger::resume(bool useRange)
         const Frame *top = m_frames.at(0);
         try {
             plantStep(t, top ? *top->registers : *registers, pc, code, size, t->memoryInterface()->isBigEndian(),
-                      m_stepKind == StepIntoKind);
+                      m_stepInto);
         } catch (const DebuggerBreakpointFailure &) {
             t->clearBreakpoints();
-            m_stepKind = NoStep;
+            endStep(State::Stopped);
             throw;
         }
     }

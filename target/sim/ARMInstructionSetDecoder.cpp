@@ -106,21 +106,32 @@ void ARMInstructionSetDecoder::classifyThumb32(std::uint32_t first, std::uint32_
 
 void ARMInstructionSetDecoder::dispatch(const ARMDecodedInstruction &instruction)
 {
-    if (&instruction != &m_decoded)
-        m_decoded = instruction;
-    thunks[std::size_t(m_decoded.handler)](*this, m_decoded.field);
+    m_current = &instruction;
+    thunks[std::size_t(instruction.handler)](*this, instruction.field);
+}
+
+const ARMDecodedInstruction &ARMInstructionSetDecoder::record(ARMInstructionSet set, std::uint32_t encoding)
+{
+    if (set == ARMInstructionSet::ARM)
+        classifyARM(encoding, m_decoded);
+    else if (set == ARMInstructionSet::Thumb)
+        classifyThumb16(encoding, m_decoded);
+    else
+        classifyThumb32(encoding >> 16, encoding & 0xFFFF, m_decoded);
+    return m_decoded;
 }
 
 void ARMInstructionSetDecoder::decodeARM(std::uint32_t word)
 {
     currentCondition = word >> 28;
-    classifyARM(word, m_decoded);
-    if (m_decoded.unconditionalSpace) {
+    const ARMDecodedInstruction &d = record(ARMInstructionSet::ARM, word);
+    m_current = &d;
+    if (d.unconditionalSpace) {
         currentCondition = 14;
     } else if (!conditionPassed(currentCondition)) {
         return;
     }
-    dispatch(m_decoded);
+    dispatch(d);
 }
 
 void ARMInstructionSetDecoder::decodeThumb(std::uint32_t halfword)
@@ -145,14 +156,12 @@ void ARMInstructionSetDecoder::decodeThumb(std::uint32_t halfword)
 
 void ARMInstructionSetDecoder::decodeThumb16(std::uint32_t halfword)
 {
-    classifyThumb16(halfword, m_decoded);
-    dispatch(m_decoded);
+    dispatch(record(ARMInstructionSet::Thumb, halfword & 0xFFFF));
 }
 
 void ARMInstructionSetDecoder::decodeThumb32(std::uint32_t first, std::uint32_t second)
 {
-    classifyThumb32(first, second, m_decoded);
-    dispatch(m_decoded);
+    dispatch(record(ARMInstructionSet::Thumb2, ((first & 0xFFFF) << 16) | (second & 0xFFFF)));
 }
 
 std::uint32_t ARMInstructionSetDecoder::thumbExpandImmediate(std::uint32_t imm12, bool *carrySet, bool *carryOut)

@@ -44,7 +44,7 @@ public:
                                               bool *carryOut = nullptr);
 
     // The record of the instruction being handled (valid inside a handler and after the call).
-    const ARMDecodedInstruction &decoded() const { return m_decoded; }
+    const ARMDecodedInstruction &decoded() const { return *m_current; }
 
     // Calls the handler of a classified record with its fields.
     void dispatch(const ARMDecodedInstruction &instruction);
@@ -62,6 +62,9 @@ protected:
     // The steps of decodeThumb after the condition passed: one halfword, or a 32-bit pair.
     void decodeThumb16(std::uint32_t halfword);
     void decodeThumb32(std::uint32_t first, std::uint32_t second);
+    // The record decodeARM and decodeThumb dispatch (encoding as in the record: a Thumb-2 pair is
+    // first << 16 | second). This one classifies every time; a simulator answers from its cache.
+    virtual const ARMDecodedInstruction &record(ARMInstructionSet set, std::uint32_t encoding);
 
     bool pendingFirstHalf = false;
     std::uint32_t firstHalf = 0;
@@ -75,4 +78,5 @@ protected:
 
 private:
     ARMDecodedInstruction m_decoded;
+    const ARMDecodedInstruction *m_current = &m_decoded;
 };

@@ -17,29 +17,23 @@ ARMInstructionSetSimulatorWithRegisters::ARMInstructionSetSimulatorWithRegisters
 {
 }
 
-const ARMDecodedInstruction &ARMInstructionSetSimulatorWithRegisters::classified(std::uint8_t kind,
-                                                                                 std::uint32_t encoding)
+void ARMInstructionSetSimulatorWithRegisters::fill(CachedInstruction &c, ARMInstructionSet set,
+                                                   std::uint32_t encoding)
 {
-    const std::uint32_t slot = ((encoding * 0x9E3779B1u) >> 21) ^ kind;
-    CachedInstruction &c = decodeCache[slot & (decodeCache.size() - 1)];
-    if (c.kind != kind || c.encoding != encoding) {
-        c.kind = kind;
-        c.encoding = encoding;
-        if (kind == 1)
-            classifyARM(encoding, c.record);
-        else if (kind == 2)
-            classifyThumb16(encoding, c.record);
-        else
-            classifyThumb32(encoding >> 16, encoding & 0xFFFF, c.record);
-    }
-    return c.record;
+    if (set == ARMInstructionSet::ARM)
+        classifyARM(encoding, c.record);
+    else if (set == ARMInstructionSet::Thumb)
+        classifyThumb16(encoding, c.record);
+    else
+        classifyThumb32(encoding >> 16, encoding & 0xFFFF, c.record);
+    c.filled = true;
 }
 
 bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
 {
     if (cond == 14)
         return true;
-    const std::uint32_t psr = readCPSR();
+    const std::uint32_t psr = cpsr();
     const bool n = psr & flagBitN, z = psr & flagBitZ, c = psr & flagBitC, v = psr & flagBitV;
     switch (cond) {
     case 0: return z;
@@ -61,17 +55,12 @@ bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
     }
 }
 
-std::uint32_t ARMInstructionSetSimulatorWithRegisters::thumbBit() const
-{
-    return notCortexM ? 0x20u : 0x01000000u;
-}
-
 std::uint32_t ARMInstructionSetSimulatorWithRegisters::readRegister(std::uint32_t n, bool currentMode)
 {
     if (n < 8)
         return registers->words[n];   // never banked
     if (n == 15)
-        return currentAddress + (isThumb() ? 4 : 8);
+        return currentAddress + (inThumbState() ? 4 : 8);
     if (currentMode)
         return registers->currentRegister(int(n));
     return registers->words[n];
@@ -87,17 +76,17 @@ void ARMInstructionSetSimulatorWithRegisters::writeRegister(std::uint32_t n, std
 
 std::uint32_t ARMInstructionSetSimulatorWithRegisters::readCPSR()
 {
-    return registers->words[ARMRegisterNumber::CPSR] & psrMask();
+    return cpsr();
 }
 
 void ARMInstructionSetSimulatorWithRegisters::writeCPSR(std::uint32_t value)
 {
-    registers->words[ARMRegisterNumber::CPSR] = value & psrMask();
+    setCpsr(value);
 }
 
 void ARMInstructionSetSimulatorWithRegisters::restoreCPSR()
 {
-    writeCPSR(readSPSR(mode()));
+    setCpsr(readSPSR(mode()));
 }
 
 void ARMInstructionSetSimulatorWithRegisters::alignPC()
@@ -107,7 +96,7 @@ void ARMInstructionSetSimulatorWithRegisters::alignPC()
 
 std::uint32_t ARMInstructionSetSimulatorWithRegisters::mode()
 {
-    return notCortexM ? (readCPSR() & 0x1F) : ARMMode::User;
+    return notCortexM ? (cpsr() & 0x1F) : ARMMode::User;
 }
 
 std::uint32_t ARMInstructionSetSimulatorWithRegisters::readSPSR(std::uint32_t mode)
@@ -120,26 +109,26 @@ void ARMInstructionSetSimulatorWithRegisters::writeSPSR(std::uint32_t mode, std:
     registers->setSpsr(mode, value);
 }
 
-bool ARMInstructionSetSimulatorWithRegisters::flagN() { return readCPSR() & flagBitN; }
-bool ARMInstructionSetSimulatorWithRegisters::flagZ() { return readCPSR() & flagBitZ; }
-bool ARMInstructionSetSimulatorWithRegisters::flagC() { return readCPSR() & flagBitC; }
-bool ARMInstructionSetSimulatorWithRegisters::flagV() { return readCPSR() & flagBitV; }
-bool ARMInstructionSetSimulatorWithRegisters::isThumb() { return readCPSR() & thumbBit(); }
-bool ARMInstructionSetSimulatorWithRegisters::flagQ() { return readCPSR() & flagBitQ; }
+bool ARMInstructionSetSimulatorWithRegisters::flagN() { return cpsr() & flagBitN; }
+bool ARMInstructionSetSimulatorWithRegisters::flagZ() { return cpsr() & flagBitZ; }
+bool ARMInstructionSetSimulatorWithRegisters::flagC() { return cpsr() & flagBitC; }
+bool ARMInstructionSetSimulatorWithRegisters::flagV() { return cpsr() & flagBitV; }
+bool ARMInstructionSetSimulatorWithRegisters::isThumb() { return cpsr() & thumbBit(); }
+bool ARMInstructionSetSimulatorWithRegisters::flagQ() { return cpsr() & flagBitQ; }
 
 void ARMInstructionSetSimulatorWithRegisters::setNZ(std::uint32_t result)
 {
-    std::uint32_t psr = readCPSR() & ~(flagBitN | flagBitZ);
+    std::uint32_t psr = cpsr() & ~(flagBitN | flagBitZ);
     psr |= result & flagBitN;
     if (result == 0)
         psr |= flagBitZ;
-    writeCPSR(psr);
+    setCpsr(psr);
 }
 
 void ARMInstructionSetSimulatorWithRegisters::setBit(std::uint32_t bit, std::uint32_t condition)
 {
-    std::uint32_t psr = readCPSR();
-    writeCPSR(condition ? (psr | bit) : (psr & ~bit));
+    std::uint32_t psr = cpsr();
+    setCpsr(condition ? (psr | bit) : (psr & ~bit));
 }
 
 void ARMInstructionSetSimulatorWithRegisters::setN(std::uint32_t c) { setBit(flagBitN, c); }
@@ -148,6 +137,22 @@ void ARMInstructionSetSimulatorWithRegisters::setC(std::uint32_t c) { setBit(fla
 void ARMInstructionSetSimulatorWithRegisters::setV(std::uint32_t c) { setBit(flagBitV, c); }
 void ARMInstructionSetSimulatorWithRegisters::setThumb(std::uint32_t c) { setBit(thumbBit(), c); }
 void ARMInstructionSetSimulatorWithRegisters::setQ(std::uint32_t c) { setBit(flagBitQ, c); }
+
+unsigned ARMInstructionSetSimulatorWithRegisters::thumbCondition()
+{
+    // As the base's, on the record directly.
+    const std::uint32_t psr = cpsr();
+    const std::uint32_t it = ((psr >> 25) & 3) | (((psr >> 10) & 0x3F) << 2);
+    if (it == 0) {
+        inITBlock = false;
+        return 14;
+    }
+    inITBlock = true;
+    const unsigned cond = it >> 4;
+    const std::uint32_t next = (it & 0xF) == 8 ? 0 : ((it & 0xE0) | ((it << 1) & 0x1F));
+    setCpsr((psr & 0xF9FF03FFu) | ((next & 3) << 25) | ((next >> 2) << 10));
+    return cond;
+}
 
 std::uint32_t ARMInstructionSetSimulatorWithRegisters::nextInstructionAddress()
 {
@@ -162,52 +167,21 @@ void ARMInstructionSetSimulatorWithRegisters::unsupportedInstruction(const char 
     halt();
 }
 
-// As the decoder's decodeThumb and decodeARM, with the classification from the cache.
 void ARMInstructionSetSimulatorWithRegisters::executeThumbHalfword(std::uint16_t halfword)
 {
-    if (pendingFirstHalf) {
+    // The second half: the instruction's address is that of its first half.
+    if (pendingFirstHalf)
         currentAddress -= 2;
-        pendingFirstHalf = false;
-        currentCondition = thumbCondition();
-        if (conditionPassed(currentCondition))
-            dispatch(classified(3, (firstHalf << 16) | halfword));
-    } else if (isThumb32FirstHalf(halfword)) {
-        firstHalf = halfword;
-        pendingFirstHalf = true;
+    decodeThumb(halfword);
+    if (pendingFirstHalf)
         return;
-    } else {
-        currentCondition = thumbCondition();
-        if (conditionPassed(currentCondition))
-            dispatch(classified(2, halfword));
-    }
     ++instructionCount;
     recordInstruction(currentAddress + 1);
 }
 
 void ARMInstructionSetSimulatorWithRegisters::executeARMWord(std::uint32_t word)
 {
-    currentCondition = word >> 28;
-    const ARMDecodedInstruction &d = classified(1, word);
-    if (d.unconditionalSpace) {
-        currentCondition = 14;
-        dispatch(d);
-    } else if (conditionPassed(currentCondition)) {
-        dispatch(d);
-    }
+    decodeARM(word);
     ++instructionCount;
     recordInstruction(currentAddress);
-}
-
-void ARMInstructionSetSimulatorWithRegisters::recordInstruction(std::uint32_t key)
-{
-    if (traceEnabled) {
-        if (trace.size() >= traceCapacity) {
-            if (!traceWrap || trace.empty())
-                return;
-            trace.pop_front();
-        }
-        trace.push_back(key);
-    }
-    if (countingEnabled)
-        executionCounts.increment(key);
 }

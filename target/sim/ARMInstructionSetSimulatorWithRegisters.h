@@ -58,11 +58,10 @@ public:
     std::uint32_t back() const { return buffer.back(); }
     void push_back(std::uint32_t v)
     {
-        // The dropped entries are given back once they are half the buffer.
-        if (first >= 64 && first * 2 >= buffer.size()) {
-            buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(first));
-            first = 0;
-        }
+        // The dropped entries are given back once they are many and half the buffer, so that a
+        // wrapping trace moves its entries rarely.
+        if (first >= 4096 && first * 2 >= buffer.size())
+            compact();
         buffer.push_back(v);
     }
     void pop_front()
@@ -92,6 +91,11 @@ public:
     friend bool operator!=(const InstructionTrace &a, const std::vector<std::uint32_t> &b) { return !(a == b); }
 
 private:
+    void compact()
+    {
+        buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(first));
+        first = 0;
+    }
     std::vector<std::uint32_t> buffer;
     std::size_t first = 0;
 };
@@ -129,7 +133,8 @@ public:
 
     void increment(std::uint32_t key)
     {
-        Slot &s = cacheSlots[(key ^ (key >> 11)) & (cacheSlotCount - 1)];
+        // Keys of neighbouring instructions differ by 2 or 4: consecutive code takes consecutive slots.
+        Slot &s = cacheSlots[(key >> 1) & (cacheSlotCount - 1)];
         if (s.value && s.key == key) {
             ++*s.value;
             return;
@@ -178,7 +183,7 @@ private:
         std::uint32_t key = 0;
         std::uint32_t *value = nullptr;
     };
-    static constexpr std::size_t cacheSlotCount = 1024;
+    static constexpr std::size_t cacheSlotCount = 8192;
     void forget()
     {
         for (Slot &s : cacheSlots)
@@ -212,6 +217,7 @@ public:
     bool flagQ() override;
     // The flags read once from the record (the flag reads above stay for the handlers).
     bool conditionPassed(unsigned cond) override;
+    unsigned thumbCondition() override;
     void setNZ(std::uint32_t result) override;
     void setN(std::uint32_t condition) override;
     void setZ(std::uint32_t condition) override;
@@ -228,7 +234,19 @@ public:
     void executeThumbHalfword(std::uint16_t halfword);
     void executeARMWord(std::uint32_t word);
     // Trace and execution count of an executed instruction (key: address, plus 1 for Thumb).
-    void recordInstruction(std::uint32_t key);
+    void recordInstruction(std::uint32_t key)
+    {
+        if (traceEnabled) {
+            if (trace.size() >= traceCapacity) {
+                if (!traceWrap || trace.empty())
+                    return;
+                trace.pop_front();
+            }
+            trace.push_back(key);
+        }
+        if (countingEnabled)
+            executionCounts.increment(key);
+    }
     // True while the first half of a 32-bit Thumb-2 instruction waits for its second.
     bool holdsFirstHalf() const { return pendingFirstHalf; }
 
@@ -250,19 +268,47 @@ public:
     // Why the last run stopped at an instruction the core does not execute; empty otherwise.
     std::string unsupportedMessage;
 
+protected:
+    // The decoder's records from a cache indexed by the instruction's address. An entry is used only
+    // while its encoding equals the one fetched, so whatever wrote the code (the program, a download,
+    // the debugger, flash programming) the new bytes are classified anew and nothing stale runs.
+    const ARMDecodedInstruction &record(ARMInstructionSet set, std::uint32_t encoding) override
+    {
+        CachedInstruction &c = decodeCache[(currentAddress >> 1) & (decodeCacheSize - 1)];
+        if (c.record.encoding != encoding || c.record.set != set || !c.filled)
+            fill(c, set, encoding);
+        return c.record;
+    }
+
+    // The CPSR as readCPSR and writeCPSR see it, without the virtual calls (nothing below overrides
+    // those two). The mask is asked once: every core's is fixed.
+    std::uint32_t cpsrMask()
+    {
+        if (!m_maskKnown) {
+            m_mask = psrMask();
+            m_maskKnown = true;
+        }
+        return m_mask;
+    }
+    std::uint32_t cpsr() { return registers->words[16] & cpsrMask(); }
+    void setCpsr(std::uint32_t value) { registers->words[16] = value & cpsrMask(); }
+    // The Thumb bit of the record (isThumb may be overridden: the Cortex-M3 core is always Thumb).
+    bool inThumbState() { return isThumb(); }
+
 private:
-    // Classified instructions by encoding (a record depends only on the encoding and the decoder's
-    // architecture), so that code run again is not classified again. Held in the object: a simulator
-    // made again in the same place (the fuzz target makes one per input) costs no new memory.
+    std::uint32_t m_mask = 0;
+    bool m_maskKnown = false;
+    // Held in the object: a simulator made again in the same place (the fuzz target makes one per
+    // input) costs no new memory.
     struct CachedInstruction
     {
-        std::uint32_t encoding = 0;
-        std::uint8_t kind = 0;   // 0 empty, 1 ARM, 2 16-bit Thumb, 3 32-bit Thumb-2
         ARMDecodedInstruction record;
+        bool filled = false;
     };
-    const ARMDecodedInstruction &classified(std::uint8_t kind, std::uint32_t encoding);
-    std::array<CachedInstruction, 2048> decodeCache{};
+    static constexpr std::size_t decodeCacheSize = 4096;
+    void fill(CachedInstruction &c, ARMInstructionSet set, std::uint32_t encoding);
+    std::array<CachedInstruction, decodeCacheSize> decodeCache{};
 
     void setBit(std::uint32_t bit, std::uint32_t condition);
-    std::uint32_t thumbBit() const;
+    std::uint32_t thumbBit() const { return notCortexM ? 0x20u : 0x01000000u; }
 };

@@ -10,7 +10,19 @@ bool ARMPrefetchSimulator::fetchOne(bool arm, std::uint32_t address, std::uint32
     return ok;
 }
 
-bool ARMPrefetchSimulator::fetch(bool arm, std::uint32_t address, std::uint32_t &instruction)
+bool ARMPrefetchSimulator::fetchOutside(bool arm, std::uint32_t address, std::uint32_t &instruction)
+{
+    FetchWindow w;
+    if (findFetchWindow(address, w)) {
+        m_window = w;
+        const std::uint32_t offset = address - w.base;
+        if (offset < w.size && w.size - offset >= (arm ? 4u : 2u))
+            return fetchAhead(arm, address, instruction);
+    }
+    return fetchOne(arm, address, instruction);
+}
+
+bool ARMPrefetchSimulator::fetchQueued(bool arm, std::uint32_t address, std::uint32_t &instruction)
 {
     const std::uint32_t step = arm ? 4 : 2;
     if (address != expectedAddress) {

@@ -14,13 +14,61 @@ public:
     virtual bool fetchHalfword(std::uint32_t address, std::uint16_t &halfword) = 0;
 
     // The word (arm) or the zero-extended halfword at address, and whether its fetch succeeded.
-    bool fetch(bool arm, std::uint32_t address, std::uint32_t &instruction);
+    bool fetch(bool arm, std::uint32_t address, std::uint32_t &instruction)
+    {
+        if (!oneAhead)
+            return fetchQueued(arm, address, instruction);
+        const std::uint32_t step = arm ? 4 : 2;
+        const bool ok = address == expectedAddress ? valid[0] : fetchAhead(arm, address, entries[0]);
+        instruction = entries[0];
+        expectedAddress = address + step;
+        valid[0] = fetchAhead(arm, expectedAddress, entries[0]);
+        return ok;
+    }
+
+    // Host bytes that instruction fetches may read in place (board byte order); size 0: none.
+    struct FetchWindow
+    {
+        const std::uint8_t *bytes = nullptr;
+        std::uint32_t base = 0;
+        std::uint32_t size = 0;
+        bool bigEndian = false;
+    };
+    // The window holding address, if the memory has one; false: fetch through fetchWord and
+    // fetchHalfword.
+    virtual bool findFetchWindow(std::uint32_t address, FetchWindow &window)
+    {
+        (void)address, (void)window;
+        return false;
+    }
 
     std::uint32_t entries[3] = {};
     bool valid[3] = {};
     std::uint32_t index = 0;
     std::uint32_t expectedAddress = 0xFFFFFFFFu;
+    // Keep only the entry that matters: what the queue delivers is always the word read right after
+    // its predecessor was delivered (or, after a branch, read at the branch), so one entry read ahead
+    // gives the same instructions with one fetch per step and none wasted on a branch.
+    bool oneAhead = false;
 
 private:
+    bool fetchQueued(bool arm, std::uint32_t address, std::uint32_t &instruction);
     bool fetchOne(bool arm, std::uint32_t address, std::uint32_t &instruction);
+    bool fetchAhead(bool arm, std::uint32_t address, std::uint32_t &instruction)
+    {
+        address &= arm ? ~3u : ~1u;
+        const std::uint32_t offset = address - m_window.base;
+        if (offset < m_window.size && m_window.size - offset >= (arm ? 4u : 2u)) {
+            const std::uint8_t *p = m_window.bytes + offset;
+            instruction = arm ? (m_window.bigEndian ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16
+                                                          | std::uint32_t(p[2]) << 8 | p[3]
+                                                    : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16
+                                                          | std::uint32_t(p[1]) << 8 | p[0])
+                              : (m_window.bigEndian ? std::uint32_t(p[0]) << 8 | p[1] : std::uint32_t(p[1]) << 8 | p[0]);
+            return true;
+        }
+        return fetchOutside(arm, address, instruction);
+    }
+    bool fetchOutside(bool arm, std::uint32_t address, std::uint32_t &instruction);
+    FetchWindow m_window;
 };

@@ -2,15 +2,15 @@
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 
-ARMThreadedSimulator::ARMThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory,
+ARMThreadedSimulator::ARMThreadedSimulator(QuellinMemoryInterface &memory,
                                            ARMRegisters *registers, unsigned architecture, unsigned core)
-    : ThreadedSimulator(breakpoints, memory), Quellin(registers, architecture, core)
+    : ThreadedCore<Quellin>(memory, registers, architecture, core)
 {
 }
 
 std::uint32_t ARMThreadedSimulator::queryInterrupt(std::uint32_t instructionCount)
 {
-    return m_memory.queryInterrupt(instructionCount);
+    return m_targetMemory.m_memory.queryInterrupt(instructionCount);
 }
 
 void ARMThreadedSimulator::unsupportedInstruction(const char *mnemonic)

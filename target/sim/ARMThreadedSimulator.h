@@ -4,22 +4,15 @@
 #include "target/sim/ThreadedSimulator.h"
 
 // The ARM7/ARM9 core of the simulator target; the library may request IRQ and FIQ.
-class ARMThreadedSimulator : public ThreadedSimulator, public Quellin
+class ARMThreadedSimulator : public ThreadedCore<Quellin>
 {
 public:
-    ARMThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory, ARMRegisters *registers,
-                         unsigned architecture, unsigned core);
-
-    THREADED_SIMULATOR_MEMORY_ACCESSES
+    ARMThreadedSimulator(QuellinMemoryInterface &memory, ARMRegisters *registers, unsigned architecture,
+                         unsigned core);
 
     std::uint32_t queryInterrupt(std::uint32_t instructionCount) override;
     void unsupportedInstruction(const char *mnemonic) override;
 
-    void setRegisters(ARMRegisters *record) override { Quellin::setRegisters(record); }
-    void reset() override { Quellin::reset(); }
-    void step() override { Quellin::step(); }
-    void setRunning(bool run) override { running = run; }
-    bool isRunning() override { return running; }
     void setInterruptsEnabled(bool enabled) override { Quellin::interruptsEnabled = enabled; }
     bool interruptsEnabled() override { return Quellin::interruptsEnabled; }
     void setVectorCatch(std::uint32_t mask) override { vectorCatchMask = std::uint8_t(mask); }
@@ -33,5 +26,4 @@ public:
     bool toHostFull() override { return Quellin::toHostFull; }
     std::uint32_t takeToHost() override;
     bool readCP15(std::uint32_t crn, std::uint32_t opcode2, std::uint32_t &value) override;
-    ARMInstructionSetSimulatorWithRegisters &core() override { return *this; }
 };

@@ -1,10 +1,10 @@
 #include "target/sim/CM3ThreadedSimulator.h"
 
-CM3ThreadedSimulator::CM3ThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory,
+CM3ThreadedSimulator::CM3ThreadedSimulator(QuellinMemoryInterface &memory,
                                            ARMRegisters *registers)
-    : ThreadedSimulator(breakpoints, memory), CM3Simulator(registers)
+    : ThreadedCore<CM3Simulator>(memory, registers)
 {
-    m_exactUnaligned = true;
+    m_targetMemory.m_exactUnaligned = true;
 }
 
 void CM3ThreadedSimulator::unsupportedInstruction(const char *mnemonic)

@@ -1,6 +1,7 @@
 #include "target/sim/QuellinTargetInterface.h"
 
 #include "target/sim/ARMThreadedSimulator.h"
+#include "target/sim/BreakpointSetHooks.h"
 #include "target/sim/CM3ThreadedSimulator.h"
 #include "target/sim/QuellinBreakpoint.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
@@ -48,7 +49,8 @@ struct InterruptRow
 constexpr InterruptRow armInterrupts[] = {{0, "IRQ"}, {1, "FIQ"}};
 constexpr InterruptRow cm3Interrupts[] = {{14, "PendSV"}, {15, "SysTick"}};
 constexpr int cm3ExternalInterrupts = 17;
-constexpr int eventPassInterval = 300;
+// How long a run goes between two turns of the event loop.
+constexpr std::chrono::milliseconds eventInterval{5};
 
 void processEvents()
 {
@@ -64,7 +66,8 @@ std::string hex(std::uint32_t value)
 } // namespace
 
 QuellinTargetInterface::QuellinTargetInterface(QObject *parent)
-    : ARMTargetInterface(TargetCapability::SimulatorTarget, parent, QStringLiteral("ARM Simulator"))
+    : ARMTargetInterface(TargetCapability::SimulatorTarget, parent, QStringLiteral("ARM Simulator")),
+      m_hooks(std::make_unique<BreakpointSetHooks>(breakpointSet()))
 {
     // Downloads erase what they program, so flash of the simulated board can be written again.
     m_erasable = true;
@@ -96,9 +99,16 @@ ThreadedSimulator &QuellinTargetInterface::connectedCore()
     return *m_core;
 }
 
+void QuellinTargetInterface::refreshHooks()
+{
+    if (m_core)
+        m_hooks->refresh(m_core->runControl());
+}
+
 template <typename Operation> void QuellinTargetInterface::guarded(const char *what, Operation operation)
 {
     ThreadedSimulator &core = connectedCore();
+    refreshHooks();
     try {
         operation(core);
     } catch (const MemoryError &e) {
@@ -153,17 +163,32 @@ void QuellinTargetInterface::connect()
     const unsigned coreType = lookUp(coreTypes, projectProperty(QStringLiteral("arm_core_type"), false));
     if (architecture == 6) {
         notCortexM = false;
-        m_core = std::make_unique<CM3ThreadedSimulator>(breakpointSet(), *m_memory, registers());
+        m_core = std::make_unique<CM3ThreadedSimulator>(*m_memory, registers());
     } else if (architecture >= 1 && architecture <= 3) {
         notCortexM = true;
-        m_core = std::make_unique<ARMThreadedSimulator>(breakpointSet(), *m_memory, registers(), architecture,
-                                                        coreType);
+        m_core = std::make_unique<ARMThreadedSimulator>(*m_memory, registers(), architecture, coreType);
     } else {
         throw HException("Unsupported ARM architecture");
     }
-    m_core->core().setBigEndian(!littleEndian);
+    m_core->setBigEndian(!littleEndian);
+    takeDirectRegions();
     guarded("Cannot reset", [](ThreadedSimulator &core) { core.reset(); });
     connected = true;
+}
+
+void QuellinTargetInterface::takeDirectRegions()
+{
+    auto regions = reinterpret_cast<QuellinDirectRegionsFunction>(
+        resolveSymbol(m_library, QStringLiteral("QuellinDirectRegions")));
+    if (!regions)
+        return;
+    QuellinDirectRegion list[DirectMemory::maxRegions] = {};
+    const int count = regions(m_memory, list, DirectMemory::maxRegions);
+    const std::string refusal = m_core->directMemory().setRegions(list, count);
+    if (!refusal.empty()) {
+        m_core.reset();
+        throw HException(refusal);
+    }
 }
 
 void QuellinTargetInterface::disconnect()
@@ -193,8 +218,7 @@ void QuellinTargetInterface::reset(bool stop, bool forLoader)
 void QuellinTargetInterface::go()
 {
     ThreadedSimulator &core = connectedCore();
-    ARMBreakpointSet &set = breakpointSet();
-    set.clearHits();
+    breakpointSet().clearHits();
     core.setRunning(true);
     if (!core.isRunning())
         return;
@@ -203,27 +227,21 @@ void QuellinTargetInterface::go()
     clock.start();
     bool limitReached = false;
     guarded("Cannot run", [&](ThreadedSimulator &) {
-        unsigned passes = 0;
-        while (core.isRunning()) {
-            if (++passes % eventPassInterval == 0) {
-                processEvents();
-                if (m_runLimit >= 0 && clock.elapsed() > m_runLimit) {
-                    limitReached = true;
-                    break;
-                }
+        for (;;) {
+            RunLimits limits;
+            limits.deadline = std::chrono::steady_clock::now() + eventInterval;
+            if (core.run(limits) != RunStop::Deadline)
+                break;
+            processEvents();
+            if (m_runLimit >= 0 && clock.elapsed() > m_runLimit) {
+                limitReached = true;
+                break;
             }
-            // An event handler may have disconnected or reconnected the target.
+            // An event handler may have disconnected or reconnected the target, or changed the
+            // breakpoints.
             if (m_core.get() != &core || !core.isRunning())
                 break;
-            core.step();
-            if (!set.hits().empty()) {
-                core.setRunning(false);
-                break;
-            }
-            const std::uint32_t pc = registers()->pc();
-            set.recordExecutionHits(pc);
-            if (!set.hits().empty() || set.containsAddress(pc))
-                core.setRunning(false);
+            refreshHooks();
         }
     });
     if (!limitReached)
@@ -491,12 +509,14 @@ std::unique_ptr<ARMBreakpoint> QuellinTargetInterface::createBreakpoint(std::uin
 void QuellinTargetInterface::addBreakpoint(ARMBreakpoint *breakpoint)
 {
     breakpointSet().add(breakpoint);
+    refreshHooks();
 }
 
 void QuellinTargetInterface::removeBreakpoint(ARMBreakpoint *breakpoint)
 {
     // Deleted by the set's ownership; one not in the set is not ours to delete.
     breakpointSet().take(breakpoint);
+    refreshHooks();
 }
 
 void QuellinTargetInterface::writeDCC(std::uint32_t count, const std::uint32_t *words, int timeout, bool)
@@ -541,6 +561,7 @@ bool QuellinTargetInterface::dccDataAvailable()
 void QuellinTargetInterface::removeAllBreakpoints()
 {
     breakpointSet().removeAll(true);
+    refreshHooks();
     if (m_core)
         m_core->setRunning(false);
     m_debugAccessCount = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class BreakpointSetHooks;
 class QuellinMemoryInterface;
 class ThreadedSimulator;
 
@@ -107,8 +108,12 @@ private:
     // Runs one core operation, turning a refused access outside an instruction into HException.
     template <typename Operation> void guarded(const char *what, Operation operation);
     void loadOwnLoader();
+    // The run's filter and data hooks from the breakpoints as they are now.
+    void refreshHooks();
+    void takeDirectRegions();
 
     std::unique_ptr<ThreadedSimulator> m_core;
+    std::unique_ptr<BreakpointSetHooks> m_hooks;
     QuellinMemoryInterface *m_memory = nullptr;
     ModuleHandle m_library = nullptr;
     std::vector<QByteArray> m_parameters;

@@ -4,33 +4,48 @@
 #include "target/sim/ARMSimulatorBits.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
-#include "debugger/base/ARMBreakpointSet.h"
+SimulatorTargetMemory::SimulatorTargetMemory(QuellinMemoryInterface &memory) : m_memory(memory) {}
 
-ThreadedSimulator::ThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory)
-    : m_breakpoints(breakpoints), m_memory(memory)
+bool SimulatorTargetMemory::findFetchWindow(std::uint32_t address, ARMPrefetchSimulator::FetchWindow &window) const
 {
+    std::uint8_t *bytes = nullptr;
+    if (!m_direct.regionOf(address, window.base, window.size, bytes))
+        return false;
+    window.bytes = bytes;
+    window.bigEndian = m_bigEndian;
+    return true;
 }
 
-void ThreadedSimulator::write8(std::uint32_t address, std::uint32_t value)
+ThreadedSimulator::ThreadedSimulator(QuellinMemoryInterface &memory) : m_targetMemory(memory) {}
+
+void ThreadedSimulator::setBigEndian(bool bigEndian)
 {
-    if (!m_memory.write8(address, value & 0xFF))
+    m_targetMemory.m_bigEndian = bigEndian;
+    core().setBigEndian(bigEndian);
+}
+
+void SimulatorTargetMemory::write8(std::uint32_t address, std::uint32_t value)
+{
+    if (std::uint8_t *p = m_direct.writable(address, 1))
+        *p = std::uint8_t(value);
+    else if (!m_memory.write8(address, value & 0xFF))
         throw MemoryError{address, true};
-    m_breakpoints.recordDataAccessHits(address, value & 0xFF, 1, false);
+    m_run.dataAccess(address, value & 0xFF, 1, false);
 }
 
-bool ThreadedSimulator::writeBytesOf(std::uint32_t address, std::uint32_t value, unsigned size)
+bool SimulatorTargetMemory::writeBytesOf(std::uint32_t address, std::uint32_t value, unsigned size)
 {
-    const bool bigEndian = core().isBigEndian();
+    const bool bigEndian = m_bigEndian;
     for (unsigned i = 0; i < size; ++i)
         if (!m_memory.write8(address + i, (value >> armsim::byteShift(i, size, bigEndian)) & 0xFF))
             return false;
     return true;
 }
 
-bool ThreadedSimulator::readBytesOf(std::uint32_t address, std::uint32_t &value, unsigned size)
+bool SimulatorTargetMemory::readBytesOf(std::uint32_t address, std::uint32_t &value, unsigned size)
 {
     value = 0;
-    const bool bigEndian = core().isBigEndian();
+    const bool bigEndian = m_bigEndian;
     for (unsigned i = 0; i < size; ++i) {
         std::uint8_t byte = 0;
         if (!m_memory.read8(address + i, &byte))
@@ -40,40 +55,46 @@ bool ThreadedSimulator::readBytesOf(std::uint32_t address, std::uint32_t &value,
     return true;
 }
 
-void ThreadedSimulator::write16(std::uint32_t address, std::uint32_t value)
+void SimulatorTargetMemory::write16(std::uint32_t address, std::uint32_t value)
 {
     if (m_exactUnaligned && (address & 1)) {
         if (!writeBytesOf(address, value & 0xFFFF, 2))
             throw MemoryError{address, true};
+    } else if (std::uint8_t *p = m_direct.writable(address, 2)) {
+        DirectMemory::store(p, value, 2, m_bigEndian);
     } else if (!m_memory.write16(address, value & 0xFFFF))
         throw MemoryError{address, true};
-    m_breakpoints.recordDataAccessHits(address, value & 0xFFFF, 2, false);
+    m_run.dataAccess(address, value & 0xFFFF, 2, false);
 }
 
-void ThreadedSimulator::write32(std::uint32_t address, std::uint32_t value)
+void SimulatorTargetMemory::write32(std::uint32_t address, std::uint32_t value)
 {
     if (m_exactUnaligned && (address & 3)) {
         if (!writeBytesOf(address, value, 4))
             throw MemoryError{address, true};
-        m_breakpoints.recordDataAccessHits(address, value, 4, false);
+        m_run.dataAccess(address, value, 4, false);
         return;
     }
     address &= ~3u;
-    if (!m_memory.write32(address, value))
+    if (std::uint8_t *p = m_direct.writable(address, 4))
+        DirectMemory::store(p, value, 4, m_bigEndian);
+    else if (!m_memory.write32(address, value))
         throw MemoryError{address, true};
-    m_breakpoints.recordDataAccessHits(address, value, 4, false);
+    m_run.dataAccess(address, value, 4, false);
 }
 
-std::uint32_t ThreadedSimulator::read8(std::uint32_t address)
+std::uint32_t SimulatorTargetMemory::read8(std::uint32_t address)
 {
     std::uint8_t value = 0;
-    if (!m_memory.read8(address, &value))
+    if (const std::uint8_t *p = m_direct.readable(address, 1))
+        value = *p;
+    else if (!m_memory.read8(address, &value))
         throw MemoryError{address, false};
-    m_breakpoints.recordDataAccessHits(address, value, 1, true);
+    m_run.dataAccess(address, value, 1, true);
     return value;
 }
 
-std::uint32_t ThreadedSimulator::read16(std::uint32_t address)
+std::uint32_t SimulatorTargetMemory::read16(std::uint32_t address)
 {
     std::uint16_t value = 0;
     if (m_exactUnaligned && (address & 1)) {
@@ -81,36 +102,48 @@ std::uint32_t ThreadedSimulator::read16(std::uint32_t address)
         if (!readBytesOf(address, composed, 2))
             throw MemoryError{address, false};
         value = std::uint16_t(composed);
+    } else if (const std::uint8_t *p = m_direct.readable(address, 2)) {
+        value = std::uint16_t(DirectMemory::load(p, 2, m_bigEndian));
     } else if (!m_memory.read16(address, &value)) {
         throw MemoryError{address, false};
     }
-    m_breakpoints.recordDataAccessHits(address, value, 2, true);
+    m_run.dataAccess(address, value, 2, true);
     return value;
 }
 
-std::uint32_t ThreadedSimulator::read32(std::uint32_t address)
+std::uint32_t SimulatorTargetMemory::read32(std::uint32_t address)
 {
     std::uint32_t value = 0;
     if (m_exactUnaligned && (address & 3)) {
         if (!readBytesOf(address, value, 4))
             throw MemoryError{address, false};
-        m_breakpoints.recordDataAccessHits(address, value, 4, true);
+        m_run.dataAccess(address, value, 4, true);
         return value;
     }
     address &= ~3u;
-    if (!m_memory.read32(address, &value))
+    if (const std::uint8_t *p = m_direct.readable(address, 4))
+        value = DirectMemory::load(p, 4, m_bigEndian);
+    else if (!m_memory.read32(address, &value))
         throw MemoryError{address, false};
-    m_breakpoints.recordDataAccessHits(address, value, 4, true);
+    m_run.dataAccess(address, value, 4, true);
     return value;
 }
 
-bool ThreadedSimulator::fetchWordFromLibrary(std::uint32_t address, std::uint32_t &word)
+bool SimulatorTargetMemory::fetchWord(std::uint32_t address, std::uint32_t &word)
 {
+    if (const std::uint8_t *p = m_direct.readable(address & ~3u, 4)) {
+        word = DirectMemory::load(p, 4, m_bigEndian);
+        return true;
+    }
     return m_memory.read32(address & ~3u, &word);
 }
 
-bool ThreadedSimulator::fetchHalfwordFromLibrary(std::uint32_t address, std::uint16_t &halfword)
+bool SimulatorTargetMemory::fetchHalfword(std::uint32_t address, std::uint16_t &halfword)
 {
+    if (const std::uint8_t *p = m_direct.readable(address & ~1u, 2)) {
+        halfword = std::uint16_t(DirectMemory::load(p, 2, m_bigEndian));
+        return true;
+    }
     return m_memory.read16(address & ~1u, &halfword);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "target/sim/InstructionSetSimulatorMemoryInterface.h"
+#include "target/sim/ARMInstructionSetSimulatorWithRegisters.h"
+#include "target/sim/ARMPrefetchSimulator.h"
+#include "target/sim/DirectMemory.h"
+#include "target/sim/SimulatorRun.h"
 
 #include <QString>
 
@@ -8,32 +11,64 @@
 #include <map>
 #include <vector>
 
-class ARMBreakpointSet;
-class ARMInstructionSetSimulatorWithRegisters;
 class ARMRegisters;
 class QuellinMemoryInterface;
 
-// A simulator core of the simulator target: its data accesses go to the memory-simulation library
-// and, once they succeed, to the target's breakpoint set, so that data watchpoints fire. The core
-// runs on the caller's thread; the name only says that the target drives it step by step.
-class ThreadedSimulator : public InstructionSetSimulatorMemoryInterface
+// The memory of a simulator target's core: data accesses go to the library's direct regions or its
+// operations and, once they succeed and while a data breakpoint exists, to the run's hooks;
+// instruction fetches go to the regions or the library, unreported.
+class SimulatorTargetMemory
 {
 public:
-    ThreadedSimulator(ARMBreakpointSet &breakpoints, QuellinMemoryInterface &memory);
+    explicit SimulatorTargetMemory(QuellinMemoryInterface &memory);
 
     // Data accesses; a refusal throws MemoryError.
-    void write8(std::uint32_t address, std::uint32_t value) override;
-    void write16(std::uint32_t address, std::uint32_t value) override;
-    void write32(std::uint32_t address, std::uint32_t value) override;
-    std::uint32_t read8(std::uint32_t address) override;
-    std::uint32_t read16(std::uint32_t address) override;
-    std::uint32_t read32(std::uint32_t address) override;
+    void write8(std::uint32_t address, std::uint32_t value);
+    void write16(std::uint32_t address, std::uint32_t value);
+    void write32(std::uint32_t address, std::uint32_t value);
+    std::uint32_t read8(std::uint32_t address);
+    std::uint32_t read16(std::uint32_t address);
+    std::uint32_t read32(std::uint32_t address);
+    // Instruction fetches; false: refused.
+    bool fetchWord(std::uint32_t address, std::uint32_t &word);
+    bool fetchHalfword(std::uint32_t address, std::uint16_t &halfword);
+    bool findFetchWindow(std::uint32_t address, ARMPrefetchSimulator::FetchWindow &window) const;
+
+    QuellinMemoryInterface &m_memory;
+    RunControl m_run;
+    DirectMemory m_direct;
+    bool m_bigEndian = false;
+    // Unaligned halfword and word accesses at their exact address, made of byte accesses
+    // (Cortex-M3); otherwise word accesses are aligned down.
+    bool m_exactUnaligned = false;
+
+private:
+    bool writeBytesOf(std::uint32_t address, std::uint32_t value, unsigned size);
+    bool readBytesOf(std::uint32_t address, std::uint32_t &value, unsigned size);
+};
+
+// The control of a simulator target's core, whatever the core: reset, step, the run entry and the
+// rest the target needs. The core runs on the caller's thread; the name only says that the target
+// drives it. The memory is a member, reached by the core through ThreadedCore.
+class ThreadedSimulator
+{
+public:
+    explicit ThreadedSimulator(QuellinMemoryInterface &memory);
+    virtual ~ThreadedSimulator() = default;
 
     virtual void setRegisters(ARMRegisters *registers) = 0;
     // May throw MemoryError (a Cortex-M3 reads its vector table).
     virtual void reset() = 0;
     // May throw MemoryError from accesses the core makes outside an instruction.
     virtual void step() = 0;
+    // Steps until a stop (SimulatorRun.h); may throw MemoryError as step does.
+    virtual RunStop run(const RunLimits &limits) = 0;
+    // The stop request, the hooks and the execution filter of run.
+    RunControl &runControl() { return m_targetMemory.m_run; }
+    // The library's regions (empty: every access calls the library).
+    DirectMemory &directMemory() { return m_targetMemory.m_direct; }
+    // The data byte order, of the core and of the direct regions.
+    void setBigEndian(bool bigEndian);
     virtual void setRunning(bool running) = 0;
     virtual bool isRunning() = 0;
     virtual void setInterruptsEnabled(bool enabled) = 0;
@@ -59,29 +94,46 @@ public:
     QString takeStopText();
 
 protected:
-    // The library's instruction fetches (not reported to the breakpoints).
-    bool fetchWordFromLibrary(std::uint32_t address, std::uint32_t &word);
-    bool fetchHalfwordFromLibrary(std::uint32_t address, std::uint16_t &halfword);
     void noteUnsupported(const char *mnemonic, std::uint32_t address, bool thumb);
-    bool writeBytesOf(std::uint32_t address, std::uint32_t value, unsigned size);
-    bool readBytesOf(std::uint32_t address, std::uint32_t &value, unsigned size);
 
-    ARMBreakpointSet &m_breakpoints;
-    QuellinMemoryInterface &m_memory;
+    SimulatorTargetMemory m_targetMemory;
     QString m_stopText;
-    // Unaligned halfword and word accesses at their exact address, made of byte accesses
-    // (Cortex-M3); otherwise word accesses are aligned down.
-    bool m_exactUnaligned = false;
 };
 
-// The six data accesses of a core that derives from ThreadedSimulator and a simulator core, both of
-// which declare them.
-#define THREADED_SIMULATOR_MEMORY_ACCESSES                                                                   \
-    void write8(std::uint32_t a, std::uint32_t v) override { ThreadedSimulator::write8(a, v); }              \
-    void write16(std::uint32_t a, std::uint32_t v) override { ThreadedSimulator::write16(a, v); }            \
-    void write32(std::uint32_t a, std::uint32_t v) override { ThreadedSimulator::write32(a, v); }            \
-    std::uint32_t read8(std::uint32_t a) override { return ThreadedSimulator::read8(a); }                    \
-    std::uint32_t read16(std::uint32_t a) override { return ThreadedSimulator::read16(a); }                  \
-    std::uint32_t read32(std::uint32_t a) override { return ThreadedSimulator::read32(a); }                  \
-    bool fetchWord(std::uint32_t a, std::uint32_t &w) override { return fetchWordFromLibrary(a, w); }        \
-    bool fetchHalfword(std::uint32_t a, std::uint16_t &h) override { return fetchHalfwordFromLibrary(a, h); }
+// A core of the simulator target: the simulator core Core with its memory and fetches routed to
+// the target's memory.
+template <class Core> class ThreadedCore : public Core, public ThreadedSimulator
+{
+public:
+    template <class... CoreArguments>
+    ThreadedCore(QuellinMemoryInterface &memory, CoreArguments... arguments)
+        : Core(arguments...), ThreadedSimulator(memory)
+    {
+        // One entry read ahead: the queue's visible behaviour at one fetch per step.
+        this->oneAhead = true;
+    }
+
+    void write8(std::uint32_t a, std::uint32_t v) override { m_targetMemory.write8(a, v); }
+    void write16(std::uint32_t a, std::uint32_t v) override { m_targetMemory.write16(a, v); }
+    void write32(std::uint32_t a, std::uint32_t v) override { m_targetMemory.write32(a, v); }
+    std::uint32_t read8(std::uint32_t a) override { return m_targetMemory.read8(a); }
+    std::uint32_t read16(std::uint32_t a) override { return m_targetMemory.read16(a); }
+    std::uint32_t read32(std::uint32_t a) override { return m_targetMemory.read32(a); }
+    bool fetchWord(std::uint32_t a, std::uint32_t &w) override { return m_targetMemory.fetchWord(a, w); }
+    bool fetchHalfword(std::uint32_t a, std::uint16_t &h) override { return m_targetMemory.fetchHalfword(a, h); }
+    bool findFetchWindow(std::uint32_t a, ARMPrefetchSimulator::FetchWindow &w) override
+    {
+        return m_targetMemory.findFetchWindow(a, w);
+    }
+
+    void setRegisters(ARMRegisters *record) override { Core::setRegisters(record); }
+    void reset() override { Core::reset(); }
+    void step() override { Core::step(); }
+    RunStop run(const RunLimits &limits) override
+    {
+        return m_targetMemory.m_run.run(static_cast<Core &>(*this), [this] { Core::step(); }, limits);
+    }
+    void setRunning(bool run) override { Core::running = run; }
+    bool isRunning() override { return Core::running; }
+    ARMInstructionSetSimulatorWithRegisters &core() override { return *this; }
+};

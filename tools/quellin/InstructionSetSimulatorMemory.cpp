@@ -6,6 +6,7 @@ QuellinBreakpoint2 *InstructionSetSimulatorMemory::createBreakpoint(const std::u
 {
     auto *breakpoint = new QuellinBreakpoint2(record, nextIdentifier++);
     breakpoints.add(breakpoint);   // the set owns it
+    hooks.refresh(runControl);
     return breakpoint;
 }
 
@@ -15,6 +16,7 @@ void InstructionSetSimulatorMemory::removeBreakpoint(std::uint32_t identifier)
         auto *breakpoint = static_cast<QuellinBreakpoint2 *>(breakpoints.at(i));
         if (breakpoint->identifier() == identifier) {
             breakpoints.take(breakpoint);   // deleted here
+            hooks.refresh(runControl);
             return;
         }
     }

@@ -2,7 +2,10 @@
 
 #include "debugger/base/ARMBreakpointSet.h"
 #include "debugger/base/ARMRegisters.h"
+#include "target/sim/BreakpointSetHooks.h"
+#include "target/sim/DirectMemory.h"
 #include "target/sim/InstructionSetSimulatorMemoryInterface.h"
+#include "target/sim/SimulatorRun.h"
 
 #include <cstdint>
 
@@ -14,10 +17,15 @@ class QuellinBreakpoint2;
 class InstructionSetSimulatorMemory : public InstructionSetSimulatorMemoryInterface
 {
 public:
-    explicit InstructionSetSimulatorMemory(QuellinMemoryInterface *memory) : memory(memory) {}
+    explicit InstructionSetSimulatorMemory(QuellinMemoryInterface *memory) : memory(memory)
+    {
+        hooks.refresh(runControl);
+    }
 
     virtual void reset() = 0;
     virtual void step() = 0;
+    // Steps until a stop, with the breakpoints' rules (SimulatorRun.h).
+    virtual RunStop run(const RunLimits &limits) = 0;
     virtual void setRunning(bool running) = 0;
     virtual bool isRunning() = 0;
     virtual void setAuxiliaryFlag(std::uint8_t value) = 0;
@@ -36,6 +44,11 @@ public:
     std::uint32_t hitIdentifier() const;
 
     ARMBreakpointSet breakpoints;
+    BreakpointSetHooks hooks{breakpoints};
+    RunControl runControl;
+    // The library's regions, when it offers them.
+    DirectMemory direct;
+    bool bigEndian = false;
     std::uint32_t nextIdentifier = 1;
     QuellinMemoryInterface *memory;   // owned by the library
     ARMRegisters registerRecord;

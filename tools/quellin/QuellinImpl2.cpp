@@ -5,23 +5,28 @@
 QuellinImpl2::QuellinImpl2(QuellinMemoryInterface *memory, unsigned architecture, unsigned core)
     : InstructionSetSimulatorMemory(memory), Quellin(&registerRecord, architecture, core)
 {
+    oneAhead = true;
 }
 
 void QuellinImpl2::recorded(std::uint32_t address, std::uint32_t value, std::uint32_t size, bool isRead)
 {
-    breakpoints.recordDataAccessHits(address, value, size, isRead);
+    runControl.dataAccess(address, value, size, isRead);
 }
 
 void QuellinImpl2::write8(std::uint32_t address, std::uint32_t value)
 {
-    if (!memory->write8(address, value & 0xFF))
+    if (std::uint8_t *p = direct.writable(address, 1))
+        DirectMemory::store(p, value, 1, bigEndian);
+    else if (!memory->write8(address, value & 0xFF))
         throw MemoryError{address, true};
     recorded(address, value & 0xFF, 1, false);
 }
 
 void QuellinImpl2::write16(std::uint32_t address, std::uint32_t value)
 {
-    if (!memory->write16(address, value & 0xFFFF))
+    if (std::uint8_t *p = direct.writable(address, 2))
+        DirectMemory::store(p, value, 2, bigEndian);
+    else if (!memory->write16(address, value & 0xFFFF))
         throw MemoryError{address, true};
     recorded(address, value & 0xFFFF, 2, false);
 }
@@ -29,7 +34,9 @@ void QuellinImpl2::write16(std::uint32_t address, std::uint32_t value)
 void QuellinImpl2::write32(std::uint32_t address, std::uint32_t value)
 {
     address &= ~3u;
-    if (!memory->write32(address, value))
+    if (std::uint8_t *p = direct.writable(address, 4))
+        DirectMemory::store(p, value, 4, bigEndian);
+    else if (!memory->write32(address, value))
         throw MemoryError{address, true};
     recorded(address, value, 4, false);
 }
@@ -37,7 +44,9 @@ void QuellinImpl2::write32(std::uint32_t address, std::uint32_t value)
 std::uint32_t QuellinImpl2::read8(std::uint32_t address)
 {
     std::uint8_t value = 0;
-    if (!memory->read8(address, &value))
+    if (const std::uint8_t *p = direct.readable(address, 1))
+        value = *p;
+    else if (!memory->read8(address, &value))
         throw MemoryError{address, false};
     recorded(address, value, 1, true);
     return value;
@@ -46,7 +55,9 @@ std::uint32_t QuellinImpl2::read8(std::uint32_t address)
 std::uint32_t QuellinImpl2::read16(std::uint32_t address)
 {
     std::uint16_t value = 0;
-    if (!memory->read16(address, &value))
+    if (const std::uint8_t *p = direct.readable(address, 2))
+        value = std::uint16_t(DirectMemory::load(p, 2, bigEndian));
+    else if (!memory->read16(address, &value))
         throw MemoryError{address, false};
     recorded(address, value, 2, true);
     return value;
@@ -56,7 +67,9 @@ std::uint32_t QuellinImpl2::read32(std::uint32_t address)
 {
     address &= ~3u;
     std::uint32_t value = 0;
-    if (!memory->read32(address, &value))
+    if (const std::uint8_t *p = direct.readable(address, 4))
+        value = DirectMemory::load(p, 4, bigEndian);
+    else if (!memory->read32(address, &value))
         throw MemoryError{address, false};
     recorded(address, value, 4, true);
     return value;
@@ -64,11 +77,19 @@ std::uint32_t QuellinImpl2::read32(std::uint32_t address)
 
 bool QuellinImpl2::fetchWord(std::uint32_t address, std::uint32_t &word)
 {
+    if (const std::uint8_t *p = direct.readable(address, 4)) {
+        word = DirectMemory::load(p, 4, bigEndian);
+        return true;
+    }
     return memory->read32(address, &word);
 }
 
 bool QuellinImpl2::fetchHalfword(std::uint32_t address, std::uint16_t &halfword)
 {
+    if (const std::uint8_t *p = direct.readable(address, 2)) {
+        halfword = std::uint16_t(DirectMemory::load(p, 2, bigEndian));
+        return true;
+    }
     return memory->read16(address, &halfword);
 }
 
@@ -89,6 +110,11 @@ void QuellinImpl2::step()
     do
         Quellin::step();
     while (holdsFirstHalf());
+}
+
+RunStop QuellinImpl2::run(const RunLimits &limits)
+{
+    return runControl.run(static_cast<Quellin &>(*this), [this] { step(); }, limits);
 }
 
 void QuellinImpl2::raiseInterrupt(std::uint32_t kind)

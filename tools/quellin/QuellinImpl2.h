@@ -22,12 +22,22 @@ public:
 
     bool fetchWord(std::uint32_t address, std::uint32_t &word) override;
     bool fetchHalfword(std::uint32_t address, std::uint16_t &halfword) override;
+    bool findFetchWindow(std::uint32_t address, FetchWindow &window) override
+    {
+        std::uint8_t *bytes = nullptr;
+        if (!direct.regionOf(address, window.base, window.size, bytes))
+            return false;
+        window.bytes = bytes;
+        window.bigEndian = bigEndian;
+        return true;
+    }
     // The board's interrupt lines, as the library reports them.
     std::uint32_t queryInterrupt(std::uint32_t executedInstructions) override;
 
     void reset() override;
     // One whole instruction: both halves of a Thumb BL pair or a 32-bit Thumb instruction.
     void step() override;
+    RunStop run(const RunLimits &limits) override;
     void setRunning(bool value) override { running = value; }
     bool isRunning() override { return running; }
     void setAuxiliaryFlag(std::uint8_t value) override { m_auxiliary = value; }

@@ -144,6 +144,17 @@ int quellinMain(int argc, char **argv)
         return failHandshake(pipe, UnknownArchitecture);
     }
     simulator = new QuellinImpl2(memoryObject, architecture, core);
+    simulator->bigEndian = !littleEndian;
+    if (auto regions = reinterpret_cast<QuellinDirectRegionsFunction>(
+            resolveSymbol(library, QStringLiteral("QuellinDirectRegions")))) {
+        QuellinDirectRegion list[DirectMemory::maxRegions] = {};
+        const std::string refusal =
+            simulator->direct.setRegions(list, regions(memoryObject, list, DirectMemory::maxRegions));
+        if (!refusal.empty()) {
+            complain("%s", refusal.c_str());
+            return failHandshake(pipe, InitRefused);
+        }
+    }
 
     std::uint8_t byte;
     if (!pipe.readU8(byte))

@@ -69,8 +69,9 @@ int QuellinServer::serve()
             if (waiting < 0)
                 return 1;
             if (waiting == 0) {
-                for (int i = 0; i < m_stepsPerPeek && m_sim.isRunning(); ++i)
-                    runStep();
+                RunLimits limits;
+                limits.steps = std::uint64_t(m_stepsPerPeek > 0 ? m_stepsPerPeek : 1);
+                m_sim.run(limits);
                 continue;
             }
         }

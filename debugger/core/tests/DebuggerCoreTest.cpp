@@ -255,6 +255,52 @@ TEST(DebuggerStates, AStopTheTargetRefusesIsAWarningAndARequestedStopClearsTheSt
     EXPECT_FALSE(f.debugger.stopRequested());
 }
 
+namespace {
+QStringList runControlWarnings;
+void noteRunControlWarning(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    runControlWarnings << text;
+}
+} // namespace
+
+// The run-control states a session passes through, each change one the table lists.
+TEST(DebuggerStates, RunControlPassesThroughItsStatesAndReportsAChangeThatDoesNotHappen)
+{
+    using S = ARMDebugger::RunControlState;
+    runControlWarnings.clear();
+    QtMessageHandler previous = qInstallMessageHandler(noteRunControlWarning);
+    Fixture f;
+    for (std::uint32_t a = 0x100; a < 0x120; a += 4)
+        f.target.writeUint32(a, 0xE1A00000u);
+    EXPECT_EQ(f.debugger.runControlState(), S::Idle);
+    f.debugger.go();
+    EXPECT_EQ(f.debugger.runControlState(), S::Running);
+    f.stopAt(0x100);
+    EXPECT_EQ(f.debugger.runControlState(), S::Stopped);
+    QString program, document, function;
+    int line = 0;
+    SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::DisassemblyMode;
+    f.debugger.disassembleRange(mode, 0x100, program, document, function, line);
+    ASSERT_TRUE(f.debugger.stepInto(SymbolicDebuggerInterface::DisassemblyMode));
+    EXPECT_EQ(f.debugger.runControlState(), S::Stepping);
+    EXPECT_EQ(f.debugger.stepKind(), ARMDebugger::StepIntoKind);
+    f.stopAt(0x100); // inside the range: the step goes on
+    EXPECT_EQ(f.debugger.runControlState(), S::Stepping);
+    f.stopAt(0x104);
+    EXPECT_EQ(f.debugger.runControlState(), S::Stopped);
+    // a requested stop stays one through the stop that follows it, until the program is resumed
+    f.debugger.go();
+    f.debugger.stop();
+    f.stopAt(0x108);
+    EXPECT_EQ(f.debugger.runControlState(), S::StopRequested);
+    EXPECT_TRUE(f.debugger.stopRequested());
+    EXPECT_TRUE(runControlWarnings.isEmpty()) << runControlWarnings.join('\n').toStdString();
+    f.debugger.changeRunControlState(S::Stopped);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(runControlWarnings,
+              QStringList{QStringLiteral("run control: stop requested to stopped is not a change that happens")});
+}
+
 TEST(DebugIO, PolledControlWordIsAnsweredExceptForTheExitRequest)
 {
     Fixture f;

@@ -57,6 +57,7 @@ constexpr BoardLayout board = {
 constexpr uint32_t uartSize = 0x1000;
 constexpr uint32_t flashControllerSize = 0x10;
 constexpr uint32_t scsBase = 0xE000E000u, scsSize = 0x1000;
+constexpr uint32_t icsrOffset = 0xD04;
 
 // 16550: THR/RBR +0, LSR +0x14 (THR empty and transmitter empty always set).
 constexpr uint32_t lsr16550 = 0x14, lsrReady = 0x60;
@@ -228,7 +229,16 @@ public:
         *value = uint16_t(v);
         return true;
     }
-    bool read32(uint32_t address, uint32_t *value) override { return load(address, *value, 4); }
+    bool read32(uint32_t address, uint32_t *value) override
+    {
+        // The Cortex-M3 core reads ICSR after every instruction: answered before any search.
+        if (board.systemControlSpace && address == scsBase + icsrOffset) {
+            sysTickTick();
+            *value = m_icsrPending;
+            return true;
+        }
+        return load(address, *value, 4);
+    }
 
     // The debugger's writes: flash only clears bits (it must be erased first); peripherals by byte.
     void writeBytes(uint32_t address, uint32_t count, const uint8_t *bytes) override
@@ -259,6 +269,18 @@ public:
     }
 
     uint32_t queryInterrupt(uint32_t) override { return 0; }
+
+    // Flash and RAM in place; the program's stores into flash still come here (and are refused).
+    int directRegions(QuellinDirectRegion *regions, int capacity)
+    {
+        const int count = int(m_regions.size());
+        for (int i = 0; i < count && i < capacity; ++i) {
+            Region &r = m_regions[std::size_t(i)];
+            regions[i] = {r.layout.base, r.layout.size, r.bytes.data(),
+                          r.layout.kind == RegionKind::Ram ? QUELLIN_REGION_PROGRAM_WRITES : 0u};
+        }
+        return count;
+    }
 
 private:
     Region *regionAt(uint32_t address, uint32_t size)
@@ -544,4 +566,11 @@ extern "C" __attribute__((visibility("default"))) QuellinMemoryInterface *Alloca
 extern "C" __attribute__((visibility("default"))) void ReleaseQuellinMemoryInterface(QuellinMemoryInterface *memory)
 {
     delete static_cast<BoardMemory *>(memory);
+}
+
+extern "C" __attribute__((visibility("default"))) int QuellinDirectRegions(QuellinMemoryInterface *memory,
+                                                                           QuellinDirectRegion *regions,
+                                                                           int capacity)
+{
+    return static_cast<BoardMemory *>(memory)->directRegions(regions, capacity);
 }

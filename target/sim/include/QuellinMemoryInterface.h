@@ -46,9 +46,35 @@ protected:
     ~QuellinMemoryInterface() = default;
 };
 
+// Optional: memory the core may read (and, where allowed, write) in place instead of calling the
+// object. A library that exports, with C linkage,
+//
+//     extern "C" int QuellinDirectRegions(QuellinMemoryInterface *memory,
+//                                         QuellinDirectRegion *regions, int capacity);
+//
+// fills up to `capacity` entries and returns how many regions it has (a count above capacity, or a
+// list whose regions overlap or pass the top of the address space, is refused and the connection
+// fails). The bytes lie in the board's byte order, stay valid and in place for the life of the
+// object, and are the ones the object's own operations use, so that whatever the library writes
+// (downloads, erasing, a flash controller) the core sees at once. Reading a region must have no side
+// effect: peripherals stay outside the regions, behind the operations above. Without the flag
+// QUELLIN_REGION_PROGRAM_WRITES the program's stores into a region still go to write8/16/32 (flash,
+// which refuses them or programs them its own way). Accesses that do not lie wholly inside one
+// region go to the operations above, as every access does for a library without the export.
+struct QuellinDirectRegion
+{
+    uint32_t base;
+    uint32_t size;
+    uint8_t *bytes;
+    uint32_t flags;
+};
+#define QUELLIN_REGION_PROGRAM_WRITES 1u
+
 extern "C" {
 typedef QuellinMemoryInterface *(*AllocateQuellinMemoryInterfaceFunction)();
 typedef void (*ReleaseQuellinMemoryInterfaceFunction)(QuellinMemoryInterface *memory);
+typedef int (*QuellinDirectRegionsFunction)(QuellinMemoryInterface *memory, QuellinDirectRegion *regions,
+                                            int capacity);
 }
 
 #endif

@@ -2,6 +2,8 @@
 //   1  64 KiB of RAM at 0 that notes its init parameters (RecordedParameters); "refuse" refuses
 //   2  no entry points at all
 //   3  AllocateQuellinMemoryInterface gives no object
+//   4  kind 1 with its RAM offered in place (QuellinDirectRegions); the parameter "regions=overlap"
+//      or "regions=wrap" makes it offer a list the simulator must refuse
 #include "QuellinMemoryInterface.h"
 
 #include <cstring>
@@ -10,11 +12,12 @@
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
-#if TEST_LIBRARY_KIND == 1
+#if TEST_LIBRARY_KIND == 1 || TEST_LIBRARY_KIND == 4
 
 namespace {
 
 std::string recorded;
+std::string regionList;
 
 class RecordingMemory final : public QuellinMemoryInterface
 {
@@ -23,9 +26,12 @@ public:
     {
         recorded = std::string(littleEndian ? "little" : "big") + " " + std::to_string(count);
         bool refuse = false;
+        regionList.clear();
         for (int i = 0; i < count; ++i) {
             recorded += std::string(" [") + parameters[i] + "]";
             refuse = refuse || !std::strcmp(parameters[i], "refuse");
+            if (!std::strncmp(parameters[i], "regions=", 8))
+                regionList = parameters[i] + 8;
         }
         return !refuse;
     }
@@ -67,6 +73,23 @@ public:
     }
     uint32_t queryInterrupt(uint32_t) override { return 0; }
 
+    int regions(QuellinDirectRegion *out, int capacity)
+    {
+        QuellinDirectRegion list[2] = {{0, uint32_t(ram.size()), ram.data(), QUELLIN_REGION_PROGRAM_WRITES},
+                                       {0, 0, ram.data(), 0}};
+        int count = 1;
+        if (regionList == "overlap") {
+            list[1] = {0x8000, 0x1000, ram.data(), 0};
+            count = 2;
+        } else if (regionList == "wrap") {
+            list[1] = {0xFFFFF000u, 0x2000, ram.data(), 0};
+            count = 2;
+        }
+        for (int i = 0; i < count && i < capacity; ++i)
+            out[i] = list[i];
+        return count;
+    }
+
 private:
     bool put(uint32_t a, uint32_t v, uint32_t size)
     {
@@ -104,6 +127,13 @@ EXPORT const char *RecordedParameters()
 {
     return recorded.c_str();
 }
+
+#if TEST_LIBRARY_KIND == 4
+EXPORT int QuellinDirectRegions(QuellinMemoryInterface *memory, QuellinDirectRegion *regions, int capacity)
+{
+    return static_cast<RecordingMemory *>(memory)->regions(regions, capacity);
+}
+#endif
 
 #elif TEST_LIBRARY_KIND == 2
 

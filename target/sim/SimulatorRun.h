@@ -1,0 +1,183 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+// Why a run of a simulator core ended.
+enum class RunStop {
+    Halted,        // the core stopped itself (halt, vector catch, unsupported instruction) or was stopped
+    Breakpoint,    // the execution hook stopped it before the instruction at the PC
+    Watchpoint,    // a data hook stopped it after the accessing instruction
+    StepCount,     // the step limit was reached
+    StopRequest,   // requestStop was called
+    Deadline,      // the deadline passed (the core is still marked running)
+};
+
+// When a run ends at the latest.
+struct RunLimits
+{
+    // Core steps: one instruction, one half of a 32-bit Thumb-2 instruction or an exception entry
+    // with the instruction that follows it; a run never ends between the halves of an instruction.
+    std::uint64_t steps = std::numeric_limits<std::uint64_t>::max();
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+};
+
+// The instruction addresses at which a run asks its execution hook: a bit per 4 KiB page, and for the
+// pages marked a bit per 64-byte line, so that code without a breakpoint near it costs one bit test
+// per step.
+class AddressFilter
+{
+public:
+    void clear()
+    {
+        for (std::uint32_t word : m_used)
+            m_bits[word] = 0;
+        m_used.clear();
+        m_lines.clear();
+        m_all = false;
+    }
+    void addAll() { m_all = true; }
+    // [start, start + length), at least the line of start; the range may wrap past the top.
+    void addRange(std::uint32_t start, std::uint32_t length)
+    {
+        const std::uint64_t first = start / lineSize;
+        const std::uint64_t last = (std::uint64_t(start) + (length ? length : 1) - 1) / lineSize;
+        if (last - first + 1 >= std::uint64_t(pageCount) * linesPerPage / 16) {
+            m_all = true;
+            return;
+        }
+        for (std::uint64_t line = first; line <= last; ++line)
+            addLine(std::uint32_t(line % (std::uint64_t(pageCount) * linesPerPage)));
+    }
+    bool passes(std::uint32_t address) const
+    {
+        if (m_all)
+            return true;
+        if (m_lines.empty())
+            return false;
+        const std::uint32_t page = address / pageSize;
+        if (!((m_bits[page / 64] >> (page % 64)) & 1))
+            return false;
+        for (const PageLines &p : m_lines)
+            if (p.page == page)
+                return (p.lines >> ((address / lineSize) % linesPerPage)) & 1;
+        return false;
+    }
+    bool empty() const { return !m_all && m_used.empty(); }
+
+private:
+    static constexpr std::uint32_t pageSize = 4096;
+    static constexpr std::uint32_t lineSize = 64;
+    static constexpr std::uint32_t linesPerPage = pageSize / lineSize;
+    static constexpr std::uint32_t pageCount = 1u << 20;
+    struct PageLines
+    {
+        std::uint32_t page;
+        std::uint64_t lines;
+    };
+    void addLine(std::uint32_t line)
+    {
+        const std::uint32_t page = line / linesPerPage;
+        // The page bits are made at the first breakpoint: a core that never has one allocates nothing.
+        if (m_bits.empty())
+            m_bits.resize(pageCount / 64);
+        std::uint64_t &word = m_bits[page / 64];
+        if (word == 0)
+            m_used.push_back(page / 64);
+        word |= std::uint64_t(1) << (page % 64);
+        for (PageLines &p : m_lines)
+            if (p.page == page) {
+                p.lines |= std::uint64_t(1) << (line % linesPerPage);
+                return;
+            }
+        m_lines.push_back({page, std::uint64_t(1) << (line % linesPerPage)});
+    }
+    std::vector<std::uint64_t> m_bits;
+    std::vector<std::uint32_t> m_used;
+    std::vector<PageLines> m_lines;
+    bool m_all = false;
+};
+
+// Breakpoints and watchpoints seen from a run: the core knows nothing of the debugger.
+class SimulatorHooks
+{
+public:
+    virtual ~SimulatorHooks() = default;
+    // After a step whose next PC passes the filter: true stops the run before that instruction.
+    virtual bool executionStop(std::uint32_t pc) = 0;
+    // After each successful data access, only while data hooks are on: true stops the run once the
+    // instruction has completed.
+    virtual bool dataAccess(std::uint32_t address, std::uint32_t value, std::uint32_t size, bool isRead) = 0;
+};
+
+// The run entry's state, held by whatever drives a core: the stop request, the hooks and the filter.
+class RunControl
+{
+public:
+    // Safe from any thread and from a signal handler: the run ends before its next step.
+    void requestStop() noexcept { m_stopRequest.store(true, std::memory_order_relaxed); }
+    bool stopRequested() const noexcept { return m_stopRequest.load(std::memory_order_relaxed); }
+
+    void setHooks(SimulatorHooks *hooks) { m_hooks = hooks; }
+    SimulatorHooks *hooks() const { return m_hooks; }
+    AddressFilter &executionFilter() { return m_filter; }
+    // Data accesses reach the hooks only while this is on (a data breakpoint exists).
+    void setDataHooks(bool on) { m_dataHooks = on; }
+    bool dataHooks() const { return m_dataHooks; }
+
+    // Called by the memory routing after a successful data access.
+    void dataAccess(std::uint32_t address, std::uint32_t value, std::uint32_t size, bool isRead)
+    {
+        if (m_dataHooks && m_hooks && m_hooks->dataAccess(address, value, size, isRead))
+            m_dataStop = true;
+    }
+
+    // Steps `core` with `step` until a stop. Core: `running`, `registers`, `holdsFirstHalf()`. The
+    // checks follow each step, so the instruction at the starting PC always runs.
+    template <class Core, class Step> RunStop run(Core &core, Step step, const RunLimits &limits)
+    {
+        m_dataStop = false;
+        std::uint64_t steps = 0;
+        unsigned sinceClock = 0;
+        for (;;) {
+            if (!core.running)
+                return RunStop::Halted;
+            // A plain load first: the exchange is a locked operation, too dear for every step.
+            if (!core.holdsFirstHalf() && m_stopRequest.load(std::memory_order_relaxed)
+                && m_stopRequest.exchange(false, std::memory_order_relaxed)) {
+                core.running = false;
+                return RunStop::StopRequest;
+            }
+            step();
+            if (m_dataStop) {
+                m_dataStop = false;
+                core.running = false;
+                return RunStop::Watchpoint;
+            }
+            const std::uint32_t pc = core.registers->words[15];
+            if (m_filter.passes(pc) && m_hooks && m_hooks->executionStop(pc)) {
+                core.running = false;
+                return RunStop::Breakpoint;
+            }
+            if (core.holdsFirstHalf())
+                continue;
+            if (++steps >= limits.steps && core.running)
+                return RunStop::StepCount;
+            if (++sinceClock == 1024) {
+                sinceClock = 0;
+                if (std::chrono::steady_clock::now() >= limits.deadline && core.running)
+                    return RunStop::Deadline;
+            }
+        }
+    }
+
+private:
+    std::atomic<bool> m_stopRequest{false};
+    SimulatorHooks *m_hooks = nullptr;
+    AddressFilter m_filter;
+    bool m_dataHooks = false;
+    bool m_dataStop = false;
+};

@@ -310,7 +310,8 @@ protected:
     void updateFontMetrics();
     void updateVisibleCounts();
 
-    // Hooks of later commands; CodeEditPending.cpp holds their empty forms.
+    // Hooks of the typing path: CodeEditIndent.cpp fills padLineTo and smartIndent;
+    // CodeEditPending.cpp holds the empty forms of the rest.
     void padLineTo(const QCodeBufferPosition &position);
     void smartIndent(bool force);
     void updateMateMatch(QChar typed);
@@ -584,6 +585,8 @@ protected:
     void outdentLine(int line);
     // Removes the leading white space of a line, keeping the caret where it was.
     void removeLeadingWhitespace(int line, int width);
+    // Tab and Backtab are editing keys here, never focus moves.
+    bool focusNextPrevChild(bool next) override;
     // ---------------------------------------------------------------------------------------
 
 private slots:

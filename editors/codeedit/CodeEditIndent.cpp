@@ -278,6 +278,11 @@ void CodeEdit::smartIndent(bool force)
     endTransaction(0);
 }
 
+bool CodeEdit::focusNextPrevChild(bool)
+{
+    return false;
+}
+
 void CodeEdit::tab()
 {
     if (!checkEditable())

@@ -1,5 +1,7 @@
 #include "CommandTestSupport.h"
 
+#include <QLineEdit>
+
 TEST(CodeEditIndent, WhitespaceStringCoversTheViewColumnsFromItsStart)
 {
     EXPECT_EQ(CodeEdit::whitespaceString(true, 4, 7, 2), QStringLiteral("\t\t "));
@@ -244,4 +246,22 @@ TEST(CodeEditIndent, ReadOnlyEditorRefusesEveryIndentCommand)
     c.e.backtab();
     EXPECT_EQ(c.lines(), (QStringList{"  a", "b"}));
     EXPECT_TRUE(c.e.undoList().isEmpty());
+}
+
+TEST(CodeEditIndent, TabKeysIndentInsteadOfMovingTheFocus)
+{
+    CommandEditor c({QStringLiteral("ab"), QStringLiteral("    cd")});
+    QLineEdit other(&c.shown.window);
+    other.show();
+    c.e.setFocus();
+    c.caretAt(0, 0);
+    pressKey(&c.e, Qt::Key_Tab);
+    EXPECT_EQ(c.lines(), (QStringList{"    ab", "    cd"}));
+    c.caretAt(1, 6);
+    pressKey(&c.e, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(c.caretView(), 4);
+    pressKey(&c.e, Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(c.lines(), (QStringList{"    ab", "cd"}));
+    pressKey(&c.e, Qt::Key_Return);
+    EXPECT_EQ(c.e.lineCount(), 3);
 }

@@ -176,8 +176,8 @@ void CodeEdit::deleteLine()
     if (line >= lineCount())
         return;
     // The last line has no break after it: its text alone goes.
-    const QCodeBufferPosition end =
-        line + 1 < lineCount() ? QCodeBufferPosition(line + 1, 0) : QCodeBufferPosition(line, m_buffer.lineLength(line));
+    const QCodeBufferPosition end = line + 1 < lineCount() ? QCodeBufferPosition(line + 1, 0)
+                                                           : QCodeBufferPosition(line, m_buffer.lineLength(line));
     setSelection(QCodeBufferPosition(line, 0), end);
     deleteSelection();
 }

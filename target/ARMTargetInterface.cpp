@@ -4,6 +4,7 @@
 #include "target/ARMCommsChannelMemoryInterface.h"
 #include "target/ARMRAMChannelMemoryInterface.h"
 #include "target/ARM_DORRAT_RPC_MemoryInterface.h"
+#include "target/ScriptMethodRow.h"
 
 #include "build/ARMBuildSystem.h"
 #include "debuginfo/ElfDwarfFile.h"
@@ -16,13 +17,6 @@
 #include <QMetaEnum>
 
 namespace {
-
-struct ScriptMethodRow
-{
-    const char *name;
-    int argumentCount;
-    int method;
-};
 
 constexpr ScriptMethodRow armMethods[] = {
     {"peekWord", 1, ARMTargetInterface::ScriptPeekWord},

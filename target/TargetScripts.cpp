@@ -2,6 +2,7 @@
 #include "target/TargetInterface.h"
 
 #include "target/ScriptFileCache.h"
+#include "target/ScriptMethodRow.h"
 #include "target/TargetMemoryInterface.h"
 #include "target/TargetScriptHost.h"
 
@@ -17,13 +18,6 @@
 #include <vector>
 
 namespace {
-
-struct ScriptMethodRow
-{
-    const char *name;
-    int argumentCount;
-    int method;
-};
 
 constexpr ScriptMethodRow targetMethods[] = {
     {"reset", 0, TargetInterface::ScriptReset},

@@ -83,6 +83,8 @@ CodeEdit::CodeEdit(QWidget *parent, const char *, Qt::WindowFlags f) : QFrame(pa
     connect(m_verticalScrollBar, &QScrollBar::valueChanged, this, &CodeEdit::setTopLine);
     connect(m_horizontalScrollBar, &QScrollBar::valueChanged, this, &CodeEdit::setLeftColumn);
     connect(&m_blinkTimer, &QTimer::timeout, this, &CodeEdit::blinkSlot);
+    m_mouseTickTimer.setInterval(50);
+    connect(&m_mouseTickTimer, &QTimer::timeout, this, &CodeEdit::mouseTick);
     connect(this, &CodeEdit::numberOfLinesChanged, this, [this] { linesChanged(); });
 
     fillKeyMap(m_keyMap);

@@ -28,7 +28,13 @@ class CodeEditFindDialog;
 class CodeEditParser;
 class CodeSyntaxChecker;
 class QIODevice;
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMouseEvent;
 class QScrollBar;
+class QWheelEvent;
 
 // The text editor widget of every text document. The class is split over several sources by
 // responsibility: CodeEdit.cpp (state, construction, class-wide settings), CodeEditEditing.cpp
@@ -36,7 +42,9 @@ class QScrollBar;
 // CodeEditFile.cpp (document interface and files), CodeEditKeys.cpp (key table and typing),
 // CodeEditMovement.cpp (caret movement), CodeEditLineEditing.cpp (deleting and line breaks),
 // CodeEditPrint.cpp, CodeEditSyntax.cpp, CodeEditPending.cpp (hooks that later commands fill),
-// and CodeEditFind.cpp (find, replace and mark).
+// CodeEditFind.cpp (find, replace and mark), CodeEditClipboard.cpp, CodeEditMarks.cpp (bookmarks,
+// breakpoint toggles, templates, help), CodeEditRecording.cpp (keystroke recorder) and
+// CodeEditMouse.cpp (mouse, wheel, drag and drop, tips).
 class CodeEdit : public QFrame, public Edit, public PrintInterface
 {
     Q_OBJECT
@@ -407,6 +415,114 @@ protected:
     static int s_rightMargin;
     static bool s_autoSelect;
     static int s_undoMode;
+
+    // ---------------------------------------------------------------------------------------
+    // Bookmarks, breakpoint toggles, templates and help (CodeEditMarks.cpp)
+public slots:
+    virtual void bookmarkToggle();
+    virtual void bookmarkNext();
+    virtual void bookmarkPrev();
+    virtual void bookmarkFirst();
+    virtual void bookmarkLast();
+    virtual void bookmarkClearAll();
+    virtual void deleteBreakpoint();
+    virtual void toggleBreakpoint();
+    virtual void toggleBreakpointEnable();
+    virtual void expandTemplate();
+    virtual void help();
+
+public:
+    // The first line from `from` on, in steps of `step`, that carries a bookmark; -1 when none.
+    int nextMarkedLine(int from, int step) const;
+    struct CaretWord
+    {
+        QString word;
+        int begin = 0;
+        int end = 0;
+    };
+    // The word the caret ends or stands on, for template expansion.
+    CaretWord wordBeforeCaret() const;
+
+protected:
+    // Clears the selection and puts the caret at the start of a line, in one transaction.
+    void gotoMarkedLine(int line);
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Keystroke recording, shared by all editors (CodeEditRecording.cpp)
+public:
+    struct RecordedStep
+    {
+        int code = 0;
+        QString text;
+    };
+    enum { RecorderIdle = 0, RecorderRecording = 1, RecorderPaused = 2 };
+    static void startRecording();
+    static void pauseRecording();
+    static void resumeRecording();
+    static void stopRecording();
+    static void cancelRecording();
+    static int recorderState() { return s_recorderState; }
+    static const QList<RecordedStep> &recording() { return s_recording; }
+    static void recordCommand(int code);
+    static void recordText(int code, const QString &text);
+    // The slot signature a replay code runs; null for codes not in the list.
+    static const char *recordedSlot(int code);
+    // Replays the recording in this editor.
+    virtual void playRecording();
+
+protected:
+    // Records a command's code only when it runs as a command of its own, not inside another.
+    void recordStep(int code)
+    {
+        if (m_transactionDepth == 0)
+            recordCommand(code);
+    }
+    static int s_recorderState;
+    static QList<RecordedStep> s_recording;
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Mouse, wheel, drag and drop and tips (CodeEditMouse.cpp)
+public:
+    // Called for a tip receiver answering dataTipRequested or marginTipRequested.
+    void addTipText(const QString &text);
+    QString tipText() const { return m_tipText; }
+    int mouseMode() const { return m_mouseMode; }
+    QCodeBufferPosition positionFromPoint(const QPoint &point) const;
+    QCodeBufferPosition cellFromPoint(const QPoint &point) const;
+    bool isInSelection(const QCodeBufferPosition &position) const;
+    // The lines one wheel notch scrolls; the system's figure when not set.
+    static void setWheelScrollLines(int lines) { s_wheelScrollLines = lines; }
+    static int wheelScrollLines();
+
+protected:
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // Shows the tip for a point, asking the receivers of the tip signals for its text.
+    virtual void showTip(const QPoint &point);
+    // Ctrl with the mouse; the source editor fills them.
+    virtual void ctrlClick(QMouseEvent *event);
+    virtual void ctrlMouseMove(QMouseEvent *event);
+    // A mouse selection has ended at a global position.
+    virtual void selectionReleased(const QPoint &globalPosition);
+    // Runs the drag of the selected text; answers the drop action. Tests replace it.
+    virtual Qt::DropAction execTextDrag(const QString &text);
+
+private slots:
+    void mouseTick();
+
+protected:
+    static int s_wheelScrollLines;
+    // ---------------------------------------------------------------------------------------
 
     // ---------------------------------------------------------------------------------------
     // Find, replace and mark (CodeEditFind.cpp)

@@ -174,8 +174,9 @@ void CodeEdit::cutMarkedLines(bool append)
     showStatus(QStringLiteral("Marked lines cut to clipboard"));
 }
 
-void CodeEdit::pasteText(int, const QString &text)
+void CodeEdit::pasteText(int code, const QString &text)
 {
+    recordStep(code);
     if (!checkEditable())
         return;
     beginTransaction(0, 2);
@@ -209,18 +210,66 @@ QString CodeEdit::makeHTML(const QString &text)
     return escapeHtml(text);
 }
 
-void CodeEdit::cut() { cutSelection(false); }
-void CodeEdit::cutAppend() { cutSelection(true); }
-void CodeEdit::cutLines() { cutLine(false); }
-void CodeEdit::cutLinesAppend() { cutLine(true); }
-void CodeEdit::cutMarked() { cutMarkedLines(false); }
-void CodeEdit::cutMarkedAppend() { cutMarkedLines(true); }
-void CodeEdit::copy() { copySelection(false); }
-void CodeEdit::copyAppend() { copySelection(true); }
-void CodeEdit::copyLines() { copyLine(false); }
-void CodeEdit::copyLinesAppend() { copyLine(true); }
-void CodeEdit::copyMarked() { copyMarkedLines(false); }
-void CodeEdit::copyMarkedAppend() { copyMarkedLines(true); }
+void CodeEdit::cut()
+{
+    recordStep(11);
+    cutSelection(false);
+}
+void CodeEdit::cutAppend()
+{
+    recordStep(12);
+    cutSelection(true);
+}
+void CodeEdit::cutLines()
+{
+    recordStep(13);
+    cutLine(false);
+}
+void CodeEdit::cutLinesAppend()
+{
+    recordStep(14);
+    cutLine(true);
+}
+void CodeEdit::cutMarked()
+{
+    recordStep(15);
+    cutMarkedLines(false);
+}
+void CodeEdit::cutMarkedAppend()
+{
+    recordStep(16);
+    cutMarkedLines(true);
+}
+void CodeEdit::copy()
+{
+    recordStep(17);
+    copySelection(false);
+}
+void CodeEdit::copyAppend()
+{
+    recordStep(18);
+    copySelection(true);
+}
+void CodeEdit::copyLines()
+{
+    recordStep(19);
+    copyLine(false);
+}
+void CodeEdit::copyLinesAppend()
+{
+    recordStep(20);
+    copyLine(true);
+}
+void CodeEdit::copyMarked()
+{
+    recordStep(21);
+    copyMarkedLines(false);
+}
+void CodeEdit::copyMarkedAppend()
+{
+    recordStep(22);
+    copyMarkedLines(true);
+}
 void CodeEdit::paste() { pasteText(30, clipboardText()); }
 void CodeEdit::pasteAsString() { pasteText(31, makeString(clipboardText())); }
 void CodeEdit::pasteAsComment() { pasteText(32, makeComment(clipboardText())); }
@@ -228,6 +277,7 @@ void CodeEdit::pasteAsHTML() { pasteText(33, makeHTML(clipboardText())); }
 
 void CodeEdit::pasteAll()
 {
+    recordStep(34);
     if (!checkEditable())
         return;
     beginTransaction(0, 2);

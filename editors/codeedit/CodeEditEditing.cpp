@@ -343,6 +343,7 @@ void CodeEdit::clearSelection()
 
 void CodeEdit::undo()
 {
+    recordStep(39);
     if (!checkEditable() || m_undoList.isEmpty())
         return;
     beginTransaction(0, 0);
@@ -354,6 +355,7 @@ void CodeEdit::undo()
 
 void CodeEdit::redo()
 {
+    recordStep(40);
     if (!checkEditable() || m_redoList.isEmpty())
         return;
     beginTransaction(0, 0);
@@ -365,6 +367,7 @@ void CodeEdit::redo()
 
 void CodeEdit::undoAll()
 {
+    recordStep(41);
     if (!checkEditable())
         return;
     int count = 0;
@@ -379,6 +382,7 @@ void CodeEdit::undoAll()
 
 void CodeEdit::redoAll()
 {
+    recordStep(42);
     if (!checkEditable())
         return;
     int count = 0;

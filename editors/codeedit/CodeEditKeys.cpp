@@ -144,22 +144,14 @@ void CodeEdit::keyPressEvent(QKeyEvent *event)
         }
         event->accept();
         if (checkEditable()) {
-            const int caretLine = m_caret.line;
-            const QString &lineText = m_buffer.textRef(caretLine);
             bool expanded = false;
-            if (key == Qt::Key_Space && modifiers == 0 && options.expandTemplatesOnSpace) {
-                int b = qMin(m_caret.column, int(lineText.size()));
-                int e = b;
-                auto word = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
-                if (b > 0 && word(lineText[b - 1])) {
-                    while (b > 0 && word(lineText[b - 1]))
-                        --b;
-                    while (e < lineText.size() && word(lineText[e]))
-                        ++e;
-                    const bool alone = lineText.left(b).trimmed().isEmpty() && lineText.mid(e).trimmed().isEmpty();
-                    if (alone)
-                        expanded = expandTemplateWord(lineText.mid(b, e - b), b, e);
-                }
+            if (key == Qt::Key_Space && modifiers == 0 && options.expandTemplatesOnSpace &&
+                s_recorderState != RecorderRecording) {
+                const CaretWord w = wordBeforeCaret();
+                const QString &lineText = m_buffer.textRef(m_caret.line);
+                if (!w.word.isEmpty() && lineText.left(w.begin).trimmed().isEmpty() &&
+                    lineText.mid(w.end).trimmed().isEmpty())
+                    expanded = expandTemplateWord(w.word, w.begin, w.end);
             }
             if (!expanded)
                 typeText(t);
@@ -191,6 +183,7 @@ void CodeEdit::typeText(const QString &t)
     merge = merge && m_redoList.isEmpty() && previous && previous->kind() == 9 &&
             previous->caretAfter() == m_caret && previous->id() != m_savedMarker;
     insertTypedText(t);
+    recordText(120, t);
     smartIndent(false);
     CodeEditTransaction *current = m_currentTransaction;
     endTransaction(0);

@@ -90,6 +90,7 @@ void CodeEdit::del()
 
 void CodeEdit::deleteForward()
 {
+    recordStep(8);
     if (!checkEditable())
         return;
     beginTransaction(0, 3);
@@ -106,6 +107,7 @@ void CodeEdit::deleteForward()
 
 void CodeEdit::deleteBack()
 {
+    recordStep(7);
     if (!checkEditable())
         return;
     beginTransaction(0, 3);
@@ -229,6 +231,7 @@ void CodeEdit::joinLine()
 
 void CodeEdit::breakLine()
 {
+    recordStep(43);
     if (!checkEditable())
         return;
     beginTransaction(0, 8);

@@ -9,11 +9,20 @@ void CodeEdit::moveCaret(QCodeBufferPosition position, bool extend, bool free)
     endTransaction(extend ? ExtendSelection : 0);
 }
 
-void CodeEdit::charLeft() { moveCaret(m_buffer.previousPosition(m_caret, true), false); }
-void CodeEdit::charLeftExtend() { moveCaret(m_buffer.previousPosition(m_caret, true), true); }
+void CodeEdit::charLeft()
+{
+    recordStep(46);
+    moveCaret(m_buffer.previousPosition(m_caret, true), false);
+}
+void CodeEdit::charLeftExtend()
+{
+    recordStep(47);
+    moveCaret(m_buffer.previousPosition(m_caret, true), true);
+}
 
 void CodeEdit::charRight()
 {
+    recordStep(48);
     QCodeBufferPosition next = m_buffer.nextPosition(m_caret, !options.virtualSpace);
     if (next.line >= lineCount())
         next = m_caret;
@@ -22,6 +31,7 @@ void CodeEdit::charRight()
 
 void CodeEdit::charRightExtend()
 {
+    recordStep(49);
     QCodeBufferPosition next = m_buffer.nextPosition(m_caret, !options.virtualSpace);
     if (next.line >= lineCount())
         next = m_caret;
@@ -41,6 +51,7 @@ QCodeBufferPosition verticalTarget(const CodeEdit *edit, int line, const QCodeBu
 
 void CodeEdit::lineUp()
 {
+    recordStep(54);
     const QCodeBufferPosition goal = m_goalPosition;
     moveCaret(verticalTarget(this, qMax(m_caret.line - 1, 0), goal), false);
     m_goalPosition = goal;
@@ -48,6 +59,7 @@ void CodeEdit::lineUp()
 
 void CodeEdit::lineUpExtend()
 {
+    recordStep(55);
     const QCodeBufferPosition goal = m_goalPosition;
     moveCaret(verticalTarget(this, qMax(m_caret.line - 1, 0), goal), true);
     m_goalPosition = goal;
@@ -55,6 +67,7 @@ void CodeEdit::lineUpExtend()
 
 void CodeEdit::lineDown()
 {
+    recordStep(57);
     const QCodeBufferPosition goal = m_goalPosition;
     moveCaret(verticalTarget(this, qMin(m_caret.line + 1, qMax(lineCount() - 1, 0)), goal), false);
     m_goalPosition = goal;
@@ -62,35 +75,60 @@ void CodeEdit::lineDown()
 
 void CodeEdit::lineDownExtend()
 {
+    recordStep(58);
     const QCodeBufferPosition goal = m_goalPosition;
     moveCaret(verticalTarget(this, qMin(m_caret.line + 1, qMax(lineCount() - 1, 0)), goal), true);
     m_goalPosition = goal;
 }
 
-void CodeEdit::lineStart() { moveCaret(QCodeBufferPosition(m_caret.line, 0), false); }
-void CodeEdit::lineStartExtend() { moveCaret(QCodeBufferPosition(m_caret.line, 0), true); }
-void CodeEdit::lineEnd() { moveCaret(QCodeBufferPosition(m_caret.line, m_buffer.lineLength(m_caret.line)), false); }
+void CodeEdit::lineStart()
+{
+    recordStep(60);
+    moveCaret(QCodeBufferPosition(m_caret.line, 0), false);
+}
+void CodeEdit::lineStartExtend()
+{
+    recordStep(61);
+    moveCaret(QCodeBufferPosition(m_caret.line, 0), true);
+}
+void CodeEdit::lineEnd()
+{
+    recordStep(62);
+    moveCaret(QCodeBufferPosition(m_caret.line, m_buffer.lineLength(m_caret.line)), false);
+}
 void CodeEdit::lineEndExtend()
 {
+    recordStep(63);
     moveCaret(QCodeBufferPosition(m_caret.line, m_buffer.lineLength(m_caret.line)), true);
 }
-void CodeEdit::documentStart() { moveCaret(QCodeBufferPosition(0, 0), false); }
-void CodeEdit::documentStartExtend() { moveCaret(QCodeBufferPosition(0, 0), true); }
+void CodeEdit::documentStart()
+{
+    recordStep(75);
+    moveCaret(QCodeBufferPosition(0, 0), false);
+}
+void CodeEdit::documentStartExtend()
+{
+    recordStep(76);
+    moveCaret(QCodeBufferPosition(0, 0), true);
+}
 
 void CodeEdit::documentEnd()
 {
+    recordStep(78);
     const int last = qMax(lineCount() - 1, 0);
     moveCaret(QCodeBufferPosition(last, m_buffer.lineLength(last)), false);
 }
 
 void CodeEdit::documentEndExtend()
 {
+    recordStep(77);
     const int last = qMax(lineCount() - 1, 0);
     moveCaret(QCodeBufferPosition(last, m_buffer.lineLength(last)), true);
 }
 
 void CodeEdit::pageUp()
 {
+    recordStep(71);
     beginTransaction(ClearSelection, 0);
     const int page = qMax(m_visibleLines - 1, 1);
     setTopLine(m_topLine - page);
@@ -100,6 +138,7 @@ void CodeEdit::pageUp()
 
 void CodeEdit::pageUpExtend()
 {
+    recordStep(72);
     beginTransaction(ExtendSelection, 0);
     const int page = qMax(m_visibleLines - 1, 1);
     setTopLine(m_topLine - page);
@@ -109,6 +148,7 @@ void CodeEdit::pageUpExtend()
 
 void CodeEdit::pageDown()
 {
+    recordStep(73);
     beginTransaction(ClearSelection, 0);
     const int page = qMax(m_visibleLines - 1, 1);
     setTopLine(m_topLine + page);
@@ -118,6 +158,7 @@ void CodeEdit::pageDown()
 
 void CodeEdit::pageDownExtend()
 {
+    recordStep(74);
     beginTransaction(ExtendSelection, 0);
     const int page = qMax(m_visibleLines - 1, 1);
     setTopLine(m_topLine + page);

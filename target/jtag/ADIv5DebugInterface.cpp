@@ -4,7 +4,6 @@
 
 #include "debugger/base/ARMRegisters.h"
 #include "foundation/HException.h"
-#include "foundation/Process.h"
 #include "script/ESContext.h"
 #include "script/ESValue.h"
 
@@ -247,11 +246,7 @@ void ADIv5DebugInterface::resetAndStopAtVector(std::uint32_t delay)
 
 void ADIv5DebugInterface::resetAndStop(std::uint32_t delay)
 {
-    setNSRST(false);
-    delayMs(int(delay));
-    setNSRST(true);
-    delayMs(int(delay));
-    trst();
+    pulseResetThenTrst(delay);
     writeUint32(DHCSR, 0xA05F0003);
     if (!waitForDebugState(1000))
         throw HException("Cannot halt target after reset");

@@ -5,7 +5,6 @@
 #include "debugger/base/ARMRegisters.h"
 #include "debugger/nextaddress/ARMJumpCalculator.h"
 #include "foundation/HException.h"
-#include "foundation/Process.h"
 #include "script/ESContext.h"
 #include "script/ESValue.h"
 
@@ -25,22 +24,6 @@ constexpr std::uint32_t crcTimeout = 10000;
 constexpr WatchpointRecord anyFetch{0, 0xFFFFFFFF, 0, 0xFFFFFFFF, 0x100, 0xF7};
 // One that breaks on an instruction fetch at address 0.
 constexpr WatchpointRecord fetchAtZero{0, 0, 0, 0xFFFFFFFF, 0x100, 0xF7};
-
-// Runs body inside the target's beginDebugAccess / endDebugAccess (0).
-template <class Body> void withDebugAccess(ARMHardwareTargetInterface *target, Body body)
-{
-    target->beginDebugAccess();
-    try {
-        body();
-    } catch (...) {
-        try {
-            target->endDebugAccess(0);
-        } catch (...) {
-        }
-        throw;
-    }
-    target->endDebugAccess(0);
-}
 
 std::vector<std::uint32_t> packUnits(const std::uint8_t *bytes, std::uint32_t byteCount)
 {
@@ -418,7 +401,7 @@ void ARMDIDebugInterface::handlerWrite(unsigned command, std::uint32_t address, 
 
 void ARMDIDebugInterface::writeBytes(std::uint32_t address, std::uint32_t count, const std::uint8_t *data)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (m_handlerRunning)
             handlerWrite(5, address, count, 1, data);
         else
@@ -428,7 +411,7 @@ void ARMDIDebugInterface::writeBytes(std::uint32_t address, std::uint32_t count,
 
 void ARMDIDebugInterface::readBytes(std::uint32_t address, std::uint32_t count, std::uint8_t *data)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (m_handlerRunning)
             handlerRead(2, address, count, 1, data);
         else
@@ -457,7 +440,7 @@ bool ARMDIDebugInterface::verifyBytes(std::uint32_t address, std::uint32_t count
     if (!m_handlerRunning)
         return verifyBytesDirect(address, count, data);
     bool equal = false;
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         sendHandler({6, address, count, 0xFFFFFFFF, 0x04C11DB7});
         std::uint32_t crc = 0;
         fetchDCCWords(1, &crc, crcTimeout);
@@ -473,7 +456,7 @@ bool ARMDIDebugInterface::verifyBytesDirect(std::uint32_t address, std::uint32_t
 
 void ARMDIDebugInterface::writeUint16s(std::uint32_t address, std::uint32_t count, const std::uint16_t *values)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (!m_handlerRunning) {
             writeUint16sDirect(address, count, values);
             return;
@@ -489,7 +472,7 @@ void ARMDIDebugInterface::writeUint16s(std::uint32_t address, std::uint32_t coun
 
 void ARMDIDebugInterface::readUint16s(std::uint32_t address, std::uint32_t count, std::uint16_t *values)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (!m_handlerRunning) {
             readUint16sDirect(address, count, values);
             return;
@@ -503,7 +486,7 @@ void ARMDIDebugInterface::readUint16s(std::uint32_t address, std::uint32_t count
 
 void ARMDIDebugInterface::writeUint32s(std::uint32_t address, std::uint32_t count, const std::uint32_t *values)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (!m_handlerRunning) {
             writeUint32sDirect(address, count, values);
             return;
@@ -517,7 +500,7 @@ void ARMDIDebugInterface::writeUint32s(std::uint32_t address, std::uint32_t coun
 
 void ARMDIDebugInterface::readUint32s(std::uint32_t address, std::uint32_t count, std::uint32_t *values)
 {
-    withDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         if (!m_handlerRunning) {
             readUint32sDirect(address, count, values);
             return;
@@ -575,11 +558,7 @@ void ARMDIDebugInterface::stopAndReset(std::uint32_t delay)
 
 void ARMDIDebugInterface::resetAndStop(std::uint32_t delay)
 {
-    setNSRST(false);
-    delayMs(int(delay));
-    setNSRST(true);
-    delayMs(int(delay));
-    trst();
+    pulseResetThenTrst(delay);
     requestUnit(0, anyFetch);
     if (!waitForDebugState(1000))
         throw HException("Cannot halt target after reset");

@@ -3,6 +3,7 @@
 #include "target/jtag/ARMHardwareTargetInterface.h"
 
 #include "foundation/HException.h"
+#include "foundation/Process.h"
 #include "script/ESClass.h"
 #include "script/ESContext.h"
 #include "script/ESValue.h"
@@ -44,6 +45,15 @@ bool ARMDebugInterface::verifyBytes(std::uint32_t address, std::uint32_t count, 
         count -= n;
     }
     return true;
+}
+
+void ARMDebugInterface::pulseResetThenTrst(std::uint32_t delay)
+{
+    setNSRST(false);
+    delayMs(int(delay));
+    setNSRST(true);
+    delayMs(int(delay));
+    trst();
 }
 
 void ARMDebugInterface::writeUint32(std::uint32_t address, std::uint32_t value)

@@ -111,6 +111,8 @@ protected:
     bool takeStopRequest() { return m_stopRequested.exchange(false); }
     // The target's current register set.
     ARMRegisters &registers() const;
+    // Holds nSRST low for delay ms, waits delay ms more after its release, then resets the TAP (trst).
+    void pulseResetThenTrst(std::uint32_t delay);
 
     ARMHardwareTargetInterface *target;
     bool halted = false;

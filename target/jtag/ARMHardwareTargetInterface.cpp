@@ -1,5 +1,6 @@
 #include "target/jtag/ARMHardwareTargetInterface.h"
 
+#include "target/ScriptMethodRow.h"
 #include "target/jtag/ARMDIDebugInterface.h"
 #include "target/jtag/ARMDebugInterface.h"
 #include "target/jtag/JTAGDeviceTable.h"
@@ -15,14 +16,7 @@
 
 namespace hardware_target {
 
-struct JTAGScriptRow
-{
-    const char *name;
-    int argumentCount;
-    int method;
-};
-
-constexpr JTAGScriptRow jtagMethods[] = {
+constexpr ScriptMethodRow jtagMethods[] = {
     {"loaderPeekBytes", 2, JTAGScriptMethod::LoaderPeekBytes},
     {"loaderPokeBytes", 2, JTAGScriptMethod::LoaderPokeBytes},
     {"loaderMemsetBytes", 3, JTAGScriptMethod::LoaderMemsetBytes},
@@ -599,7 +593,7 @@ void ARMHardwareTargetInterface::defineScriptMethods(ESContext *context)
 {
     ARMTargetInterface::defineScriptMethods(context);
     ESObject *holder = scriptObject(context);
-    for (const JTAGScriptRow &row : jtagMethods)
+    for (const ScriptMethodRow &row : jtagMethods)
         defineScriptMethod(context, holder, "ARM7JTAGTargetInterface", row.name, row.argumentCount, row.method);
 }
 

@@ -58,6 +58,21 @@ public:
                            std::uint32_t dataMask, std::uint32_t controlValue, std::uint32_t controlMask) override;
     TargetState beginDebugAccess() override;
     void endDebugAccess(int flags) override;
+    // Runs body between beginDebugAccess and endDebugAccess (0), ending the access when body throws.
+    template <class Body> void withDebugAccess(Body body)
+    {
+        beginDebugAccess();
+        try {
+            body();
+        } catch (...) {
+            try {
+                endDebugAccess(0);
+            } catch (...) {
+            }
+            throw;
+        }
+        endDebugAccess(0);
+    }
     std::uint32_t executeFunction(std::uint32_t address, std::uint32_t r0, std::uint32_t r1, std::uint32_t r2,
                                   std::uint32_t r3, std::uint32_t sp, int timeout) override;
     void poll() override;

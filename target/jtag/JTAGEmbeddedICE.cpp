@@ -226,6 +226,21 @@ void selectDCC(E e)
 
 constexpr int dccAttempts = 10;
 
+// Moves count words through tryWord (true once it moved word n), giving each word up to dccAttempts
+// tries; answers how many moved before the first that never did.
+template <class TryWord> unsigned transferDCCWords(E e, unsigned count, TryWord tryWord)
+{
+    selectDCC(e);
+    for (unsigned n = 0; n < count; ++n) {
+        bool moved = false;
+        for (int attempt = 0; attempt < dccAttempts && !moved; ++attempt)
+            moved = tryWord(n);
+        if (!moved)
+            return n;
+    }
+    return count;
+}
+
 // Scan-based helpers: one shiftInOut per scan.
 void scanWriteRegister(E e, std::uint32_t address, unsigned a, std::uint32_t value)
 {
@@ -357,15 +372,7 @@ std::uint32_t defaultReadICE(JTAGEngine *e, unsigned reg)
 
 unsigned defaultWriteDCC(JTAGEngine *e, unsigned count, const std::uint32_t *words)
 {
-    selectDCC(e);
-    for (unsigned n = 0; n < count; ++n) {
-        bool written = false;
-        for (int attempt = 0; attempt < dccAttempts && !written; ++attempt)
-            written = tryWriteDCCWord(e, words[n]);
-        if (!written)
-            return n;
-    }
-    return count;
+    return transferDCCWords(e, count, [&](unsigned n) { return tryWriteDCCWord(e, words[n]); });
 }
 
 unsigned defaultWriteDCCNoHandshake(JTAGEngine *e, unsigned count, const std::uint32_t *words)
@@ -378,15 +385,7 @@ unsigned defaultWriteDCCNoHandshake(JTAGEngine *e, unsigned count, const std::ui
 
 unsigned defaultReadDCC(JTAGEngine *e, unsigned count, std::uint32_t *words)
 {
-    selectDCC(e);
-    for (unsigned n = 0; n < count; ++n) {
-        bool read = false;
-        for (int attempt = 0; attempt < dccAttempts && !read; ++attempt)
-            read = tryReadDCCWord(e, words[n]);
-        if (!read)
-            return n;
-    }
-    return count;
+    return transferDCCWords(e, count, [&](unsigned n) { return tryReadDCCWord(e, words[n]); });
 }
 
 std::uint32_t defaultDCCStatus(JTAGEngine *e)
@@ -482,16 +481,13 @@ std::uint32_t readICE(JTAGEngine *e, unsigned reg)
 
 unsigned writeDCC(JTAGEngine *e, unsigned count, const std::uint32_t *words)
 {
-    selectDCC(e);
-    for (unsigned n = 0; n < count; ++n) {
-        bool free = false;
-        for (int attempt = 0; attempt < dccAttempts && !free; ++attempt)
-            free = (scanReadRegister(e, DCCControl, 5) & 1) == 0;
-        if (!free)
-            return n;
+    // a word goes once the core has taken the last one
+    return transferDCCWords(e, count, [&](unsigned n) {
+        if (scanReadRegister(e, DCCControl, 5) & 1)
+            return false;
         scanWriteRegister(e, DCCData, 5, words[n]);
-    }
-    return count;
+        return true;
+    });
 }
 
 unsigned writeDCCNoHandshake(JTAGEngine *e, unsigned count, const std::uint32_t *words)
@@ -504,16 +500,13 @@ unsigned writeDCCNoHandshake(JTAGEngine *e, unsigned count, const std::uint32_t 
 
 unsigned readDCC(JTAGEngine *e, unsigned count, std::uint32_t *words)
 {
-    selectDCC(e);
-    for (unsigned n = 0; n < count; ++n) {
-        bool waiting = false;
-        for (int attempt = 0; attempt < dccAttempts && !waiting; ++attempt)
-            waiting = (scanReadRegister(e, DCCControl, 5) & 2) != 0;
-        if (!waiting)
-            return n;
+    // a word is read once the core has written one
+    return transferDCCWords(e, count, [&](unsigned n) {
+        if (!(scanReadRegister(e, DCCControl, 5) & 2))
+            return false;
         words[n] = scanReadRegister(e, DCCData, 5);
-    }
-    return count;
+        return true;
+    });
 }
 
 std::uint32_t dccStatus(JTAGEngine *e)

@@ -100,3 +100,21 @@ const char *jtagEngineEntryName(int slot)
 {
     return slot >= 0 && slot < JTAGEngineEntryCount ? entryNames[slot] : nullptr;
 }
+
+bool resetTAPAndReadIdcode(JTAGEngine *e, std::uint32_t *idcode)
+{
+    if (!idcode) {
+        e->resetTAP(e);
+        e->runTestIdle(e);
+        return true;
+    }
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        e->resetTAP(e);
+        e->runTestIdle(e);
+        e->scanIR(e, EmbeddedICE::IDCODE);
+        *idcode = e->readDR32(e);
+        if (*idcode != 0 && *idcode != 0xFFFFFFFF)
+            return true;
+    }
+    return false;
+}

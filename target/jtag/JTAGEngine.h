@@ -87,3 +87,7 @@ void fillScanBasedJTAGEngine(JTAGEngine *engine);
 using JTAGEntry = void (*)();
 JTAGEntry jtagEngineEntry(const JTAGEngine *engine, int slot);
 const char *jtagEngineEntryName(int slot);
+
+// Resets the TAP into Run-Test/Idle. With idcode, reads IDCODE after each reset until it is neither
+// all zeros nor all ones, at most 10 times; false when it never was.
+bool resetTAPAndReadIdcode(JTAGEngine *engine, std::uint32_t *idcode);

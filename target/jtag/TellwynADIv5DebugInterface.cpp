@@ -31,22 +31,8 @@ TellwynADIv5DebugInterface::TellwynADIv5DebugInterface(ARMHardwareTargetInterfac
 
 void TellwynADIv5DebugInterface::connect(std::uint32_t *idcode)
 {
-    JTAGEngine *e = m_engine;
-    if (idcode) {
-        bool found = false;
-        for (int attempt = 0; attempt < 10 && !found; ++attempt) {
-            e->resetTAP(e);
-            e->runTestIdle(e);
-            e->scanIR(e, 0xE);
-            *idcode = e->readDR32(e);
-            found = *idcode != 0 && *idcode != 0xFFFFFFFF;
-        }
-        if (!found)
-            return;
-    } else {
-        e->resetTAP(e);
-        e->runTestIdle(e);
-    }
+    if (!resetTAPAndReadIdcode(m_engine, idcode))
+        return;
     powerUp();
     halted = false;
 }
@@ -135,17 +121,7 @@ void TellwynADIv5DebugInterface::read(std::uint32_t address, std::uint32_t count
         body();
         return;
     }
-    target->beginDebugAccess();
-    try {
-        body();
-    } catch (...) {
-        try {
-            target->endDebugAccess(0);
-        } catch (...) {
-        }
-        throw;
-    }
-    target->endDebugAccess(0);
+    target->withDebugAccess(body);
 }
 
 void TellwynADIv5DebugInterface::writeBytes(std::uint32_t a, std::uint32_t n, const std::uint8_t *d)

@@ -19,21 +19,6 @@ std::uint64_t elapsedMs(Clock::time_point since)
     return std::uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
-template <class Body> void inDebugAccess(ARMHardwareTargetInterface *target, Body body)
-{
-    target->beginDebugAccess();
-    try {
-        body();
-    } catch (...) {
-        try {
-            target->endDebugAccess(0);
-        } catch (...) {
-        }
-        throw;
-    }
-    target->endDebugAccess(0);
-}
-
 } // namespace tellwyn_armdi
 
 using namespace tellwyn_armdi;
@@ -45,22 +30,8 @@ TellwynARMDIDebugInterface::TellwynARMDIDebugInterface(ARMHardwareTargetInterfac
 
 void TellwynARMDIDebugInterface::connect(std::uint32_t *idcode)
 {
-    JTAGEngine *e = m_engine;
-    if (idcode) {
-        bool found = false;
-        for (int attempt = 0; attempt < 10 && !found; ++attempt) {
-            e->resetTAP(e);
-            e->runTestIdle(e);
-            e->scanIR(e, EmbeddedICE::IDCODE);
-            *idcode = e->readDR32(e);
-            found = *idcode != 0 && *idcode != 0xFFFFFFFF;
-        }
-        if (!found)
-            return;
-    } else {
-        e->resetTAP(e);
-        e->runTestIdle(e);
-    }
+    if (!resetTAPAndReadIdcode(m_engine, idcode))
+        return;
     ARMDIDebugInterface::connect(idcode);
 }
 
@@ -73,14 +44,14 @@ std::uint32_t TellwynARMDIDebugInterface::idcode()
 void TellwynARMDIDebugInterface::setNSRST(bool level) { m_engine->setNSRST(m_engine, level ? 1 : 0); }
 void TellwynARMDIDebugInterface::runTestIdle() { m_engine->runTestIdle(m_engine); }
 
-void TellwynARMDIDebugInterface::writeDCC(std::uint32_t count, const std::uint32_t *words, std::uint32_t timeout,
-                                          bool noHandshake)
+template <class Word, class Transfer>
+void TellwynARMDIDebugInterface::moveDCCWords(std::uint32_t count, Word *words, std::uint32_t timeout,
+                                              const char *timedOut, Transfer transfer)
 {
-    JTAGEngine *e = m_engine;
     bool timing = false;
     Clock::time_point since;
     while (count > 0) {
-        const unsigned moved = noHandshake ? e->writeDCCNoHandshake(e, count, words) : e->writeDCC(e, count, words);
+        const unsigned moved = transfer(count, words);
         if (moved > 0) {
             words += moved;
             count -= std::min<std::uint32_t>(moved, count);
@@ -89,7 +60,7 @@ void TellwynARMDIDebugInterface::writeDCC(std::uint32_t count, const std::uint32
         }
         if (timeout == 0xFFFFFFFF) {
             if (takeStopRequest())
-                throw HException("Write to ARM debug comm port timed out");
+                throw HException(timedOut);
             continue;
         }
         if (!timing) {
@@ -97,35 +68,24 @@ void TellwynARMDIDebugInterface::writeDCC(std::uint32_t count, const std::uint32
             since = Clock::now();
         }
         if (elapsedMs(since) >= timeout)
-            throw HException("Write to ARM debug comm port timed out");
+            throw HException(timedOut);
     }
+}
+
+void TellwynARMDIDebugInterface::writeDCC(std::uint32_t count, const std::uint32_t *words, std::uint32_t timeout,
+                                          bool noHandshake)
+{
+    moveDCCWords(count, words, timeout, "Write to ARM debug comm port timed out",
+                 [&](unsigned n, const std::uint32_t *at) {
+                     return noHandshake ? m_engine->writeDCCNoHandshake(m_engine, n, at)
+                                        : m_engine->writeDCC(m_engine, n, at);
+                 });
 }
 
 void TellwynARMDIDebugInterface::fetchDCCWords(std::uint32_t count, std::uint32_t *words, std::uint32_t timeout)
 {
-    JTAGEngine *e = m_engine;
-    bool timing = false;
-    Clock::time_point since;
-    while (count > 0) {
-        const unsigned moved = e->readDCC(e, count, words);
-        if (moved > 0) {
-            words += moved;
-            count -= std::min<std::uint32_t>(moved, count);
-            timing = false;
-            continue;
-        }
-        if (timeout == 0xFFFFFFFF) {
-            if (takeStopRequest())
-                throw HException("Read from ARM debug comm port timed out");
-            continue;
-        }
-        if (!timing) {
-            timing = true;
-            since = Clock::now();
-        }
-        if (elapsedMs(since) >= timeout)
-            throw HException("Read from ARM debug comm port timed out");
-    }
+    moveDCCWords(count, words, timeout, "Read from ARM debug comm port timed out",
+                 [&](unsigned n, std::uint32_t *at) { return m_engine->readDCC(m_engine, n, at); });
 }
 
 bool TellwynARMDIDebugInterface::dccDataAvailable()
@@ -206,18 +166,18 @@ void TellwynARMDIDebugInterface::restoreContext()
 void TellwynARMDIDebugInterface::writeBytesDirect(std::uint32_t address, std::uint32_t count,
                                                   const std::uint8_t *data)
 {
-    inDebugAccess(target, [&] { m_engine->writeMemory8(m_engine, address, count, data); });
+    target->withDebugAccess([&] { m_engine->writeMemory8(m_engine, address, count, data); });
 }
 
 void TellwynARMDIDebugInterface::readBytesDirect(std::uint32_t address, std::uint32_t count, std::uint8_t *data)
 {
-    inDebugAccess(target, [&] { m_engine->readMemory8(m_engine, address, count, data); });
+    target->withDebugAccess([&] { m_engine->readMemory8(m_engine, address, count, data); });
 }
 
 void TellwynARMDIDebugInterface::writeBlockDirect(std::uint32_t address, std::uint32_t count,
                                                   const std::uint8_t *data)
 {
-    inDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         JTAGEngine *e = m_engine;
         if (address & 3) {
             const std::uint32_t head = std::min<std::uint32_t>(count, 4 - (address & 3));
@@ -236,7 +196,7 @@ void TellwynARMDIDebugInterface::writeBlockDirect(std::uint32_t address, std::ui
 
 void TellwynARMDIDebugInterface::readBlockDirect(std::uint32_t address, std::uint32_t count, std::uint8_t *data)
 {
-    inDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         JTAGEngine *e = m_engine;
         if (address & 3) {
             const std::uint32_t head = std::min<std::uint32_t>(count, 4 - (address & 3));
@@ -257,7 +217,7 @@ bool TellwynARMDIDebugInterface::verifyBytesDirect(std::uint32_t address, std::u
                                                    const std::uint8_t *data)
 {
     bool equal = true;
-    inDebugAccess(target, [&] {
+    target->withDebugAccess([&] {
         JTAGEngine *e = m_engine;
         std::uint8_t bytes[4];
         if (address & 3) {
@@ -287,23 +247,23 @@ bool TellwynARMDIDebugInterface::verifyBytesDirect(std::uint32_t address, std::u
 void TellwynARMDIDebugInterface::writeUint16sDirect(std::uint32_t address, std::uint32_t count,
                                                     const std::uint16_t *values)
 {
-    inDebugAccess(target, [&] { m_engine->writeMemory16(m_engine, address, count, values); });
+    target->withDebugAccess([&] { m_engine->writeMemory16(m_engine, address, count, values); });
 }
 
 void TellwynARMDIDebugInterface::readUint16sDirect(std::uint32_t address, std::uint32_t count,
                                                    std::uint16_t *values)
 {
-    inDebugAccess(target, [&] { m_engine->readMemory16(m_engine, address, count, values); });
+    target->withDebugAccess([&] { m_engine->readMemory16(m_engine, address, count, values); });
 }
 
 void TellwynARMDIDebugInterface::writeUint32sDirect(std::uint32_t address, std::uint32_t count,
                                                     const std::uint32_t *values)
 {
-    inDebugAccess(target, [&] { m_engine->writeMemory32(m_engine, address, count, values); });
+    target->withDebugAccess([&] { m_engine->writeMemory32(m_engine, address, count, values); });
 }
 
 void TellwynARMDIDebugInterface::readUint32sDirect(std::uint32_t address, std::uint32_t count,
                                                    std::uint32_t *values)
 {
-    inDebugAccess(target, [&] { m_engine->readMemory32(m_engine, address, count, values); });
+    target->withDebugAccess([&] { m_engine->readMemory32(m_engine, address, count, values); });
 }

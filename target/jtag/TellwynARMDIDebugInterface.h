@@ -42,5 +42,11 @@ public:
     void fetchDCCWords(std::uint32_t count, std::uint32_t *words, std::uint32_t timeout) override;
 
 private:
+    // Moves words through transfer (which answers how many it moved) until all are moved; throws
+    // timedOut once none moved for timeout ms, or, with no limit (0xFFFFFFFF), on a stop request.
+    template <class Word, class Transfer>
+    void moveDCCWords(std::uint32_t count, Word *words, std::uint32_t timeout, const char *timedOut,
+                      Transfer transfer);
+
     JTAGEngine *m_engine;
 };

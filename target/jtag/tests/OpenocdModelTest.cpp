@@ -72,16 +72,21 @@ QStringList registerValues(const QString &log, const QString &name)
 
 const QString threeTaps = QLatin1String(openocdThreeTaps);
 
-void put16(QuellinMemoryInterface &m, std::uint32_t address, std::uint16_t v)
+// The first two "reg pc" and "reg r0" values came before and after one step in a loop of an add at
+// addAt and the branch back at branchAt: the step moved one instruction on and the add counted once.
+void expectOneStep(const QString &log, std::uint32_t addAt, std::uint32_t branchAt)
 {
-    const std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
-    m.writeBytes(address, 2, b);
-}
-
-void put32(QuellinMemoryInterface &m, std::uint32_t address, std::uint32_t v)
-{
-    const std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
-    m.writeBytes(address, 4, b);
+    const QStringList pcs = registerValues(log, QStringLiteral("pc"));
+    const QStringList r0s = registerValues(log, QStringLiteral("r0"));
+    ASSERT_GE(pcs.size(), 2);
+    ASSERT_GE(r0s.size(), 2);
+    const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
+    const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
+    if (pc0 == addAt) {
+        EXPECT_TRUE(pc1 == branchAt && r01 == r00 + 1) << log.toStdString();
+    } else {
+        EXPECT_TRUE(pc0 == branchAt && pc1 == addAt && r01 == r00) << log.toStdString();
+    }
 }
 
 } // namespace
@@ -91,11 +96,11 @@ TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCo
     BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_TARGETS_DIR), QStringLiteral("Generic_CortexM3")));
     ASSERT_TRUE(board.ok()) << board.error().toStdString();
     // Vectors, then at 0x100: movs r0,#0; adds r0,#1; b 0x102.
-    put32(board.memory(), 0, 0x20001000);
-    put32(board.memory(), 4, 0x101);
-    put16(board.memory(), 0x100, 0x2000);
-    put16(board.memory(), 0x102, 0x3001);
-    put16(board.memory(), 0x104, 0xE7FD);
+    ModelledBoard::put32(board.memory(), 0, 0x20001000);
+    ModelledBoard::put32(board.memory(), 4, 0x101);
+    ModelledBoard::put16(board.memory(), 0x100, 0x2000);
+    ModelledBoard::put16(board.memory(), 0x102, 0x3001);
+    ModelledBoard::put16(board.memory(), 0x104, 0xE7FD);
     JtagChainModel chain;
     chain.addTap(4, 0x3F0F0F0F);
     chain.addTap(5, 0);
@@ -132,16 +137,10 @@ TEST(OpenocdOverBitbang, CortexM3ThroughTheDapHaltsStepsResumesAndReadsWhatTheCo
     const QStringList r0s = registerValues(log, QStringLiteral("r0"));
     ASSERT_GE(pcs.size(), 3);
     ASSERT_GE(r0s.size(), 3);
-    const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
-    const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
-    if (pc0 == 0x102) {
-        EXPECT_TRUE(pc1 == 0x104 && r01 == r00 + 1) << log.toStdString();
-    } else {
-        EXPECT_TRUE(pc0 == 0x104 && pc1 == 0x102 && r01 == r00) << log.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(expectOneStep(log, 0x102, 0x104));
     // The hardware breakpoint stops at its address; the loop then counts on.
     EXPECT_EQ(pcs[2], QStringLiteral("0x00000104"));
-    EXPECT_GT(r0s[2].toUInt(nullptr, 16), r01);
+    EXPECT_GT(r0s[2].toUInt(nullptr, 16), r0s[1].toUInt(nullptr, 16));
     std::uint32_t m = 0;
     ASSERT_TRUE(board.memory().read32(0x20000010, &m));
     EXPECT_EQ(m, 0xCAFEF00Du);
@@ -157,9 +156,9 @@ TEST(OpenocdOverBitbang, Arm7tdmiHaltsStepsResumesAndReadsWhatTheCoreHolds)
     BoardLibrary board(BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_TARGETS_DIR), QStringLiteral("Generic_ARM7TDMI")));
     ASSERT_TRUE(board.ok()) << board.error().toStdString();
     // mov r0,#0; add r0,r0,#1; b 4.
-    put32(board.memory(), 0, 0xE3A00000);
-    put32(board.memory(), 4, 0xE2800001);
-    put32(board.memory(), 8, 0xEAFFFFFD);
+    ModelledBoard::put32(board.memory(), 0, 0xE3A00000);
+    ModelledBoard::put32(board.memory(), 4, 0xE2800001);
+    ModelledBoard::put32(board.memory(), 8, 0xEAFFFFFD);
     JtagChainModel chain;
     Arm7TdmiTapModel &arm7 = chain.add(std::make_unique<Arm7TdmiTapModel>(board.memory()));
     chain.addTap(5, 0);
@@ -193,16 +192,7 @@ TEST(OpenocdOverBitbang, Arm7tdmiHaltsStepsResumesAndReadsWhatTheCoreHolds)
     EXPECT_EQ(w[1], 0x12345678u);
     EXPECT_EQ(arm7.debugEntries, 3u);
     // The step executed exactly one instruction.
-    const QStringList pcs = registerValues(log, QStringLiteral("pc"));
-    const QStringList r0s = registerValues(log, QStringLiteral("r0"));
-    ASSERT_GE(pcs.size(), 2);
-    const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
-    const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
-    if (pc0 == 4) {
-        EXPECT_TRUE(pc1 == 8 && r01 == r00 + 1) << log.toStdString();
-    } else {
-        EXPECT_TRUE(pc0 == 8 && pc1 == 4 && r01 == r00) << log.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(expectOneStep(log, 4, 8));
     std::uint32_t m = 0;
     ASSERT_TRUE(board.memory().read32(0x40000010, &m));
     EXPECT_EQ(m, 0xCAFEF00Du);
@@ -250,16 +240,7 @@ TEST(OpenocdOverBitbang, BothCoresOnTheThreeDeviceChainInThumbAndThroughTheDap)
     EXPECT_EQ(lastRegister(log, QStringLiteral("pc")), w[15]);
     EXPECT_EQ(lastRegister(log, QStringLiteral("cpsr")), w[16]);
     EXPECT_TRUE(w[16] & 0x20);
-    const QStringList pcs = registerValues(log, QStringLiteral("pc"));
-    const QStringList r0s = registerValues(log, QStringLiteral("r0"));
-    ASSERT_GE(pcs.size(), 2);
-    const std::uint32_t pc0 = pcs[0].toUInt(nullptr, 16), pc1 = pcs[1].toUInt(nullptr, 16);
-    const std::uint32_t r00 = r0s[0].toUInt(nullptr, 16), r01 = r0s[1].toUInt(nullptr, 16);
-    if (pc0 == 10) {
-        EXPECT_TRUE(pc1 == 12 && r01 == r00 + 1) << log.toStdString();
-    } else {
-        EXPECT_TRUE(pc0 == 12 && pc1 == 10 && r01 == r00) << log.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(expectOneStep(log, 10, 12));
     std::uint8_t b = 0;
     ASSERT_TRUE(a.read8(0x40000020, &b));
     EXPECT_EQ(b, 0x5A);

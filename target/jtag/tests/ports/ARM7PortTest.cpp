@@ -25,19 +25,9 @@ namespace {
 
 constexpr std::uint32_t sram = 0x40000000;
 
-std::string failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const HException &e) {
-        return e.message();
-    }
-    return "(no error)";
-}
-
 // ARM at 0x100: mov r0,#0; add r0,r0,#1; b 0x104. Thumb at 0x200: movs r0,#0; adds r0,#1; b 0x202.
 // At 0x300 an echo over the DCC: every word the host sends comes back plus one.
-class ARM7Port : public ::testing::TestWithParam<ModelTarget::Backend>
+class ARM7Port : public ModelBoardPort
 {
 protected:
     void SetUp() override
@@ -64,24 +54,6 @@ protected:
         target->connect();
         target->stop(false);
     }
-    void TearDown() override { target.reset(); }
-
-    void put16(std::uint32_t a, std::uint16_t v)
-    {
-        const std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
-        board->memory().writeBytes(a, 2, b);
-    }
-    void put32(std::uint32_t a, std::uint32_t v)
-    {
-        const std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
-        board->memory().writeBytes(a, 4, b);
-    }
-    std::vector<std::uint8_t> boardBytes(std::uint32_t a, std::uint32_t n)
-    {
-        std::vector<std::uint8_t> v(n);
-        board->memory().readBytes(a, n, v.data());
-        return v;
-    }
     ARMDIDebugInterface &port() { return *static_cast<ARMDIDebugInterface *>(target->debugInterface()); }
     ARMRegisters &regs() { return *target->registers(); }
     // Lets the core run a while (it runs one instruction per TCK cycle).
@@ -90,22 +62,8 @@ protected:
         for (int i = 0; i < cycles; ++i)
             chain->clock(false, false);
     }
-    bool pollUntilStopped(int ms = 1000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            target->poll();
-            if (target->targetState() == TargetInterface::Stopped)
-                return true;
-        }
-        return false;
-    }
 
-    std::unique_ptr<BoardLibrary> board;
-    std::unique_ptr<JtagChainModel> chain;
     Arm7TdmiTapModel *arm = nullptr;
-    std::unique_ptr<ModelTarget> target;
 };
 
 TEST_P(ARM7Port, ConnectIdentifiesAndTheStopSavesEveryRegisterOfEveryMode)

@@ -22,20 +22,10 @@ namespace {
 
 constexpr std::uint32_t ramStart = 0x20000000, ramEnd = 0x20010000;
 
-std::string failure(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const HException &e) {
-        return e.message();
-    }
-    return "(no error)";
-}
-
 // The board with its core behind a JTAG-DP, optionally after two other TAPs on the TDO side; the
 // target under test connected to it and the core stopped in a counting loop in flash:
 // 0x100 movs r0,#0; 0x102 adds r0,#1; 0x104 b 0x102.
-class CortexM3Port : public ::testing::TestWithParam<ModelTarget::Backend>
+class CortexM3Port : public ModelBoardPort
 {
 protected:
     void SetUp() override { start(false); }
@@ -70,41 +60,10 @@ protected:
         notCortexM = true;
     }
 
-    void put16(std::uint32_t a, std::uint16_t v)
-    {
-        const std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
-        board->memory().writeBytes(a, 2, b);
-    }
-    void put32(std::uint32_t a, std::uint32_t v)
-    {
-        const std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
-        board->memory().writeBytes(a, 4, b);
-    }
-    std::vector<std::uint8_t> boardBytes(std::uint32_t a, std::uint32_t n)
-    {
-        std::vector<std::uint8_t> v(n);
-        board->memory().readBytes(a, n, v.data());
-        return v;
-    }
     ADIv5DebugInterface &port() { return *static_cast<ADIv5DebugInterface *>(target->debugInterface()); }
     const std::uint32_t *coreWords() { return cm3->core().record.words; }
-    // Polls as the debugger does until the target reports a stop.
-    bool pollUntilStopped(int ms = 1000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            target->poll();
-            if (target->targetState() == TargetInterface::Stopped)
-                return true;
-        }
-        return false;
-    }
 
-    std::unique_ptr<BoardLibrary> board;
-    std::unique_ptr<JtagChainModel> chain;
     CortexM3TapModel *cm3 = nullptr;
-    std::unique_ptr<ModelTarget> target;
 };
 
 TEST_P(CortexM3Port, ConnectIdentifiesTheDeviceBehindPaddingAndStopsWithTheCoresRegisters)
@@ -254,7 +213,7 @@ TEST_P(CortexM3Port, NothingInANoAccessRangeIsTouched)
     target->readBytes(0xFFFFFFF0, sizeof bytes, bytes);
     EXPECT_EQ(cm3->apAccesses, before);
     // one that only starts in it is made (and finds no memory there)
-    EXPECT_EQ(failure([&] { target->readUint32s(0x3FFFFFFC, 2, words); }), "Error reading from memory");
+    EXPECT_EQ(failureOf([&] { target->readUint32s(0x3FFFFFFC, 2, words); }), "Error reading from memory");
     EXPECT_GT(cm3->apAccesses, before);
 }
 
@@ -269,15 +228,15 @@ TEST_P(CortexM3Port, AReadMakesOneAPReadPerElementAndNoneBeyond)
     const unsigned writeCost = cm3->apAccesses - before;
     std::uint32_t back[4] = {};
     before = cm3->apAccesses;
-    EXPECT_EQ(failure([&] { target->readUint32s(ramEnd - 16, 4, back); }), "(no error)");
+    EXPECT_EQ(failureOf([&] { target->readUint32s(ramEnd - 16, 4, back); }), "(no error)");
     EXPECT_EQ(cm3->apAccesses - before, writeCost);
     EXPECT_EQ(std::memcmp(back, words, sizeof words), 0);
     std::uint8_t last = 0;
-    EXPECT_EQ(failure([&] { target->readBytes(ramEnd - 1, 1, &last); }), "(no error)");
+    EXPECT_EQ(failureOf([&] { target->readBytes(ramEnd - 1, 1, &last); }), "(no error)");
     EXPECT_EQ(last, 0x44);
     // beyond it is an error, reported as such, and the next read works
-    EXPECT_EQ(failure([&] { target->readUint32s(ramEnd, 1, back); }), "Error reading from memory");
-    EXPECT_EQ(failure([&] { target->readUint32s(ramStart, 1, back); }), "(no error)");
+    EXPECT_EQ(failureOf([&] { target->readUint32s(ramEnd, 1, back); }), "Error reading from memory");
+    EXPECT_EQ(failureOf([&] { target->readUint32s(ramStart, 1, back); }), "(no error)");
 }
 
 TEST_P(CortexM3Port, VectorCatchReportsTheFaultClassOfCFSR)
@@ -336,18 +295,18 @@ TEST_P(CortexM3Port, EndlessWaitAndStickyErrorsFailWithTheirMessagesInTime)
     cm3->setWaitForever(true);
     QElapsedTimer t;
     t.start();
-    const std::string message = failure([&] { target->readUint32s(ramStart, 1, &word); });
+    const std::string message = failureOf([&] { target->readUint32s(ramStart, 1, &word); });
     EXPECT_TRUE(message == "Memory read operation timed out" || message == "Error reading from memory") << message;
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_GT(cm3->aborts, 0u);
     cm3->setWaitForever(false);
-    EXPECT_EQ(failure([&] { target->readUint32s(ramStart, 1, &word); }), "(no error)");
+    EXPECT_EQ(failureOf([&] { target->readUint32s(ramStart, 1, &word); }), "(no error)");
 
     cm3->raiseStickyError();
-    EXPECT_EQ(failure([&] { target->writeUint32s(ramStart, 1, &word); }), "Error writing to memory");
-    EXPECT_EQ(failure([&] { target->writeUint32s(ramStart, 1, &word); }), "(no error)");
+    EXPECT_EQ(failureOf([&] { target->writeUint32s(ramStart, 1, &word); }), "Error writing to memory");
+    EXPECT_EQ(failureOf([&] { target->writeUint32s(ramStart, 1, &word); }), "(no error)");
     cm3->raiseStickyError();
-    EXPECT_EQ(failure([&] { target->readUint32s(ramStart, 1, &word); }), "Error reading from memory");
+    EXPECT_EQ(failureOf([&] { target->readUint32s(ramStart, 1, &word); }), "Error reading from memory");
 }
 
 TEST_P(CortexM3Port, AnAccessAnsweredWAITForeverIsAbortedAfterAHundredScans)
@@ -378,7 +337,7 @@ TEST_P(CortexM3Port, ACoreThatNeverHaltsFailsTheStopInItsTimeout)
     target->setStopTimeout(100);
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(failure([&] { target->stop(false); }), "Cannot stop processor");
+    EXPECT_EQ(failureOf([&] { target->stop(false); }), "Cannot stop processor");
     EXPECT_LT(t.elapsed(), 2000);
 }
 
@@ -393,7 +352,7 @@ TEST_P(CortexM3Port, AFunctionCallThatTimesOutLeavesTheCoreStoppedAsBefore)
     ASSERT_TRUE(cm3->core().busRead(0xE0002008, 4, comparator));
     const ARMRegisters before = *target->registers();
     const std::string message =
-        failure([&] { target->executeFunction(0x301, 1, 2, 3, 4, 0xFFFFFFFF, 100); });
+        failureOf([&] { target->executeFunction(0x301, 1, 2, 3, 4, 0xFFFFFFFF, 100); });
     EXPECT_EQ(message, "cannot execute function: Debug function call timed out");
     EXPECT_TRUE(cm3->core().isHalted());
     EXPECT_TRUE(port().isHalted());

@@ -5,12 +5,23 @@
 #include "target/HDataLink.h"
 #include "target/jtag/FT2232JTAGEngine.h"
 #include "target/jtag/TellwynARMTargetInterface.h"
+#include "target/jtag/tests/model/BoardLibrary.h"
 #include "target/jtag/tests/model/JtagChainModel.h"
 #include "target/jtag/tests/model/MpsseModel.h"
+#include "target/sim/include/QuellinMemoryInterface.h"
+
+#include "foundation/HException.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 // Bytes to and from the modelled chip; it answers as soon as the commands arrive.
 class MpsseLink : public HDataLink
@@ -128,4 +139,56 @@ public:
     bool engineOpen = false;
     std::array<std::uint32_t, 4> padding{};
     MemoryRangeList ranges;
+};
+
+// The message of the error action throws, or "(no error)".
+inline std::string failureOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const HException &e) {
+        return e.message();
+    }
+    return "(no error)";
+}
+
+// A port test over either backend: the board whose memory the modelled core sees, the chain, and
+// the target under test; SetUp of the test fills them.
+class ModelBoardPort : public ::testing::TestWithParam<ModelTarget::Backend>
+{
+protected:
+    void TearDown() override { target.reset(); }
+
+    void put16(std::uint32_t a, std::uint16_t v)
+    {
+        const std::uint8_t b[2] = {std::uint8_t(v), std::uint8_t(v >> 8)};
+        board->memory().writeBytes(a, 2, b);
+    }
+    void put32(std::uint32_t a, std::uint32_t v)
+    {
+        const std::uint8_t b[4] = {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+        board->memory().writeBytes(a, 4, b);
+    }
+    std::vector<std::uint8_t> boardBytes(std::uint32_t a, std::uint32_t n)
+    {
+        std::vector<std::uint8_t> v(n);
+        board->memory().readBytes(a, n, v.data());
+        return v;
+    }
+    // Polls as the debugger does until the target reports a stop.
+    bool pollUntilStopped(int ms = 1000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            target->poll();
+            if (target->targetState() == TargetInterface::Stopped)
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<BoardLibrary> board;
+    std::unique_ptr<JtagChainModel> chain;
+    std::unique_ptr<ModelTarget> target;
 };

@@ -81,6 +81,7 @@ void CodeEdit::switchcaseChar() { convertChar(12, switchCase); }
 
 void CodeEdit::uppercase()
 {
+    recordStep(86);
     if (!checkEditable())
         return;
     hasSelection() ? uppercaseSelection() : uppercaseChar();
@@ -88,6 +89,7 @@ void CodeEdit::uppercase()
 
 void CodeEdit::lowercase()
 {
+    recordStep(87);
     if (!checkEditable())
         return;
     hasSelection() ? lowercaseSelection() : lowercaseChar();
@@ -95,6 +97,7 @@ void CodeEdit::lowercase()
 
 void CodeEdit::switchcase()
 {
+    recordStep(88);
     if (!checkEditable())
         return;
     hasSelection() ? switchcaseSelection() : switchcaseChar();
@@ -102,6 +105,7 @@ void CodeEdit::switchcase()
 
 void CodeEdit::commentSelection()
 {
+    recordStep(67);
     if (!checkEditable())
         return;
     beginTransaction(0, 13);
@@ -122,6 +126,7 @@ void CodeEdit::commentSelection()
 
 void CodeEdit::uncommentSelection()
 {
+    recordStep(68);
     if (!checkEditable())
         return;
     if (!hasSelection()) {
@@ -174,8 +179,16 @@ void CodeEdit::sortLines(bool descending)
     endTransaction(0);
 }
 
-void CodeEdit::sortAscending() { sortLines(false); }
-void CodeEdit::sortDescending() { sortLines(true); }
+void CodeEdit::sortAscending()
+{
+    recordStep(69);
+    sortLines(false);
+}
+void CodeEdit::sortDescending()
+{
+    recordStep(70);
+    sortLines(true);
+}
 
 void CodeEdit::stripLeadingWhitespace(int line)
 {
@@ -189,6 +202,7 @@ void CodeEdit::stripLeadingWhitespace(int line)
 
 void CodeEdit::alignLeft()
 {
+    recordStep(89);
     if (!checkEditable() || !hasSelection())
         return;
     const QCodeBufferRange range = selectedLineRange();
@@ -208,6 +222,7 @@ void CodeEdit::alignLeft()
 
 void CodeEdit::alignRight()
 {
+    recordStep(90);
     if (!checkEditable() || !hasSelection())
         return;
     const QCodeBufferRange range = selectedLineRange();
@@ -228,6 +243,7 @@ void CodeEdit::alignRight()
 
 void CodeEdit::center()
 {
+    recordStep(91);
     if (!checkEditable() || !hasSelection())
         return;
     const QCodeBufferRange range = selectedLineRange();
@@ -328,6 +344,9 @@ void CodeEdit::untabify() { retabLines(21, false); }
 
 void CodeEdit::cast(const QString &type)
 {
+    // The recorder has no code for it: a recorded cast would not replay.
+    if (recorderState() == RecorderRecording)
+        return;
     beginTransaction(0, 0);
     if (!hasSelection()) {
         insertTypedText(type + QLatin1Char(' '));

@@ -168,6 +168,7 @@ void CodeEdit::outdentLine(int line)
 
 void CodeEdit::enter()
 {
+    recordStep(43);
     if (!checkEditable())
         return;
     beginTransaction(0, 8);
@@ -285,6 +286,7 @@ bool CodeEdit::focusNextPrevChild(bool)
 
 void CodeEdit::tab()
 {
+    recordStep(82);
     if (!checkEditable())
         return;
     if (hasSelection()) {
@@ -307,6 +309,7 @@ void CodeEdit::tab()
 
 void CodeEdit::backtab()
 {
+    recordStep(83);
     if (!checkEditable())
         return;
     if (hasSelection()) {
@@ -327,6 +330,7 @@ void CodeEdit::backtab()
 
 void CodeEdit::lineIndent()
 {
+    recordStep(64);
     if (!checkEditable())
         return;
     const int view = toDisplayColumn(m_caret).column;
@@ -339,6 +343,7 @@ void CodeEdit::lineIndent()
 
 void CodeEdit::lineOutdent()
 {
+    recordStep(65);
     if (!checkEditable())
         return;
     outdentLine(m_caret.line);

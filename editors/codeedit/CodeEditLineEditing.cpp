@@ -138,6 +138,7 @@ void CodeEdit::deleteBack()
 
 void CodeEdit::deleteWordLeft()
 {
+    recordStep(9);
     if (!checkEditable() || m_caret == QCodeBufferPosition(0, 0))
         return;
     beginTransaction(0, 3);
@@ -153,6 +154,7 @@ void CodeEdit::deleteWordLeft()
 
 void CodeEdit::deleteWordRight()
 {
+    recordStep(10);
     if (!checkEditable())
         return;
     const int last = lineCount() - 1;
@@ -168,12 +170,14 @@ void CodeEdit::deleteWordRight()
 
 void CodeEdit::deleteWord()
 {
+    recordStep(104);
     if (selectWordForDelete())
         deleteSelection();
 }
 
 void CodeEdit::deleteLine()
 {
+    recordStep(103);
     const int line = m_caret.line;
     if (line >= lineCount())
         return;
@@ -186,6 +190,7 @@ void CodeEdit::deleteLine()
 
 void CodeEdit::deleteStartOfLine()
 {
+    recordStep(105);
     const QCodeBufferPosition from(m_caret.line, 0);
     const QCodeBufferPosition to(m_caret.line, qMin(m_caret.column, m_buffer.lineLength(m_caret.line)));
     if (to == from)
@@ -196,6 +201,7 @@ void CodeEdit::deleteStartOfLine()
 
 void CodeEdit::deleteEndOfLine()
 {
+    recordStep(106);
     const int length = m_buffer.lineLength(m_caret.line);
     if (m_caret.line >= lineCount() || m_caret.column >= length)
         return;
@@ -205,6 +211,7 @@ void CodeEdit::deleteEndOfLine()
 
 void CodeEdit::deleteSentence()
 {
+    recordStep(107);
     const int count = lineCount();
     int line = m_caret.line;
     while (line < count && m_buffer.textRef(line).trimmed().isEmpty())
@@ -231,7 +238,7 @@ void CodeEdit::joinLine()
 
 void CodeEdit::breakLine()
 {
-    recordStep(43);
+    recordStep(44);
     if (!checkEditable())
         return;
     beginTransaction(0, 8);
@@ -244,6 +251,7 @@ void CodeEdit::breakLine()
 
 void CodeEdit::insertLineAbove()
 {
+    recordStep(92);
     if (!checkEditable())
         return;
     beginTransaction(0, 8);
@@ -256,6 +264,7 @@ void CodeEdit::insertLineAbove()
 
 void CodeEdit::insertLineBelow()
 {
+    recordStep(93);
     if (!checkEditable())
         return;
     beginTransaction(0, 8);
@@ -267,6 +276,7 @@ void CodeEdit::insertLineBelow()
 
 void CodeEdit::transposeLines()
 {
+    recordStep(109);
     const int count = lineCount();
     const int line = m_caret.line;
     if (count < 2 || line >= count)
@@ -292,6 +302,7 @@ void CodeEdit::transposeLines()
 
 void CodeEdit::transposeWords()
 {
+    recordStep(110);
     const QCodeBufferPosition p = m_caret;
     beginTransaction(ClearSelection, 18);
     // The start of the word at the caret, or of the word before it.

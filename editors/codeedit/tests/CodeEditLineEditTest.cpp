@@ -142,3 +142,26 @@ TEST(CodeEditLineEdit, ReadOnlyEditorKeepsItsText)
     EXPECT_EQ(c.lines(), (QStringList{"one two", "three  "}));
     EXPECT_TRUE(c.e.undoList().isEmpty());
 }
+
+TEST(CodeEditLineEdit, RecordedCommandsReplayAsWholeCommands)
+{
+    CommandEditor c({QStringLiteral("one"), QStringLiteral("two")});
+    c.e.options.indentMode = 1;
+    CodeEdit::startRecording();
+    c.e.transposeLines();
+    c.e.insertLineBelow();
+    c.e.tab();
+    c.e.uppercase();
+    c.e.cast(QStringLiteral("int"));
+    CodeEdit::stopRecording();
+    QList<int> codes;
+    for (const CodeEdit::RecordedStep &s : CodeEdit::recording())
+        codes << s.code;
+    // The line break inside insertLineBelow is part of that command; cast records nothing.
+    EXPECT_EQ(codes, (QList<int>{109, 93, 82, 86}));
+
+    CommandEditor d({QStringLiteral("one"), QStringLiteral("two")});
+    d.e.options.indentMode = 1;
+    d.e.playRecording();
+    EXPECT_EQ(d.lines(), c.lines());
+}

@@ -40,9 +40,9 @@ class QWheelEvent;
 // responsibility: CodeEdit.cpp (state, construction, class-wide settings), CodeEditEditing.cpp
 // (transactions, primitives, undo), CodeEditView.cpp (caret, scrolling, fonts), CodeEditPaint.cpp,
 // CodeEditFile.cpp (document interface and files), CodeEditKeys.cpp (key table and typing),
-// CodeEditMovement.cpp (caret movement), CodeEditLineEditing.cpp (deleting and line breaks),
-// CodeEditPrint.cpp, CodeEditSyntax.cpp, CodeEditPending.cpp (hooks that later commands fill),
-// CodeEditFind.cpp (find, replace and mark), CodeEditClipboard.cpp, CodeEditMarks.cpp (bookmarks,
+// CodeEditMovement.cpp (caret movement), CodeEditLineEditing.cpp (line and word editing),
+// CodeEditIndent.cpp (indentation), CodeEditFormat.cpp (block formatting), CodeEditPrint.cpp,
+// CodeEditSyntax.cpp, CodeEditFind.cpp (find, replace and mark), CodeEditClipboard.cpp, CodeEditMarks.cpp (bookmarks,
 // breakpoint toggles, templates, help), CodeEditRecording.cpp (keystroke recorder) and
 // CodeEditMouse.cpp (mouse, wheel, drag and drop, tips).
 class CodeEdit : public QFrame, public Edit, public PrintInterface
@@ -276,6 +276,24 @@ public slots:
     virtual void pageDown();
     virtual void pageDownExtend();
     virtual void selectAll();
+    virtual void wordLeft();
+    virtual void wordLeftExtend();
+    virtual void wordRight();
+    virtual void wordRightExtend();
+    virtual void lineUpChunk();
+    virtual void lineDownChunk();
+    virtual void textStart();
+    virtual void lineNextEnd();
+    virtual void topOfWindow();
+    virtual void topOfWindowExtend();
+    virtual void bottomOfWindow();
+    virtual void bottomOfWindowExtend();
+    virtual void selectLine();
+    virtual void selectWord();
+    virtual void limitCursor();
+    virtual void gotoLine(int n);
+    virtual void gotoLine();
+    virtual void downLine();
 
     // line editing (CodeEditLineEditing.cpp)
     virtual void deleteBack();
@@ -318,11 +336,9 @@ protected:
     void updateFontMetrics();
     void updateVisibleCounts();
 
-    // Hooks of the typing path: CodeEditIndent.cpp fills padLineTo and smartIndent;
-    // CodeEditPending.cpp holds the empty forms of the rest.
+    // Steps of the typing path (CodeEditIndent.cpp): filling virtual space and smart indentation.
     void padLineTo(const QCodeBufferPosition &position);
     void smartIndent(bool force);
-    void updateMateMatch(QChar typed);
 
     // Typing: one keystroke's text at the caret, merged into the previous step as the undo mode
     // says.
@@ -415,6 +431,58 @@ protected:
     static int s_rightMargin;
     static bool s_autoSelect;
     static int s_undoMode;
+
+    // ---------------------------------------------------------------------------------------
+    // Caret movement and selection helpers (CodeEditMovement.cpp)
+public:
+    // Selects the word (or, with skipBlanks, the character) at the caret and puts the caret at
+    // its end; skipBlanks first steps over blanks to the nearest word.
+    virtual void selectWordAtCaret(bool skipBlanks);
+    void setCaretPosition(int column, int line);
+    void setSelection(const QCodeBufferRange &range);
+    QChar charBeforeCaret() const;
+    QCodeBufferPosition lineEndPosition(int offset) const;
+    QString wordAtCaret() const;
+    // A non-empty one-line selection, else the word at the caret.
+    QString currentWord() const;
+    static bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+protected:
+    // The flags are those the transaction opens and closes with (ClearSelection or ExtendSelection).
+    void moveTo(const QCodeBufferPosition &position, int flags, int closeFlags = 0);
+    void moveWordLeft(int flags);
+    void moveWordRight(int flags);
+    void moveLines(int lines, int flags);
+    void movePage(int direction, int flags);
+    void moveLineStart(int flags);
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Delimiter matching (CodeEditMatch.cpp)
+public slots:
+    virtual void matchDelimiter();
+    virtual void matchDelimiterExtend();
+
+public:
+    bool mateActive() const { return m_mateActive; }
+    QCodeBufferPosition mateOpenPosition() const { return m_mateOpenPos; }
+    QCodeBufferPosition mateClosePosition() const { return m_mateClosePos; }
+    // The delimiter nearest the caret and its mate: first before an opening or after a closing
+    // delimiter, second after a closing or before an opening mate.
+    void findMate(QCodeBufferPosition &first, QCodeBufferPosition &second, bool limitToView, bool &found) const;
+    // Searches from (line, column), inclusive, across lines; limit counts the lines looked at.
+    bool searchAcrossLines(const QRegularExpression &expression, bool forward, int &column, int &line,
+                           int limit) const;
+
+protected:
+    void moveToMatchingDelimiter(bool extend);
+    // Underlines the pair at the caret when typed is a delimiter and the mode setting allows it.
+    void updateMateMatch(QChar typed);
+    // Called by endTransaction: in the always-match mode shows the pair at the caret.
+    void rearmMateMatch();
+    void paintMateMarks(QPainter &p);
+    void paintMateMark(QPainter &p, const QCodeBufferPosition &position);
+    // ---------------------------------------------------------------------------------------
 
     // ---------------------------------------------------------------------------------------
     // Bookmarks, breakpoint toggles, templates and help (CodeEditMarks.cpp)
@@ -545,14 +613,10 @@ public:
     CodeEditFindDialog *findDialog() const { return m_findDialog; }
     // Marks one line that mark all found; the source editor reaches the bookmarks window.
     virtual void markFoundLine(int line);
-    // The find dialog's initial text: a one-line selection, else the word at the caret.
-    QString findDialogWord() const;
 
 protected:
     // The range replace all and mark all work on: the selection when the open dialog says so.
     QCodeBufferRange findScope() const;
-    // Selects the word at the caret for a find of the selected text.
-    void selectFindWord();
     void runFindDialog(int mode);
 
     QRegularExpression m_lastSearchExpression;
@@ -626,8 +690,6 @@ protected:
     // Where a word move from the caret would stop; the caret itself when it would not move.
     QCodeBufferPosition wordLeftFrom(const QCodeBufferPosition &position) const;
     QCodeBufferPosition wordRightFrom(const QCodeBufferPosition &position) const;
-    // Selects the word at the caret as the word-delete command takes it; false when there is none.
-    bool selectWordForDelete();
     // Removes what follows the last non-blank character of a line.
     void stripTrailingWhitespace(int line);
     // ---------------------------------------------------------------------------------------

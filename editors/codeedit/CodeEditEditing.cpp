@@ -138,6 +138,7 @@ void CodeEdit::endTransaction(int flags)
             m_mateActive = false;
             m_transactionFlags |= RepaintAll;
         }
+        rearmMateMatch();
         if (!(m_transactionFlags & NoScroll)) {
             const int d = toDisplayColumn(m_caret).column;
             int left = m_leftColumn;

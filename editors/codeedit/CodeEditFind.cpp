@@ -34,16 +34,6 @@ bool findSettingOn(EnvironmentSetting setting)
     return v && v->boolValue();
 }
 
-bool isFindWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-bool isFindBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
 // Where inserting text at a position leaves its end.
 QCodeBufferPosition endOfInserted(const QCodeBufferPosition &at, const QString &text)
 {
@@ -174,7 +164,7 @@ void CodeEdit::findAgain()
 void CodeEdit::findNextSelected()
 {
     if (!hasSelection())
-        selectFindWord();
+        selectWordAtCaret(true);
     if (!hasSelection())
         return;
     const QString t = selectedText();
@@ -186,7 +176,7 @@ void CodeEdit::findNextSelected()
 void CodeEdit::findPrevSelected()
 {
     if (!hasSelection())
-        selectFindWord();
+        selectWordAtCaret(true);
     if (!hasSelection())
         return;
     const QString t = selectedText();
@@ -322,58 +312,6 @@ void CodeEdit::markAll()
 void CodeEdit::markFoundLine(int line)
 {
     setBookmark(line);
-}
-
-void CodeEdit::selectFindWord()
-{
-    const QString &t = m_buffer.textRef(m_caret.line);
-    bool blank = true;
-    for (const QChar c : t)
-        blank = blank && isFindBlank(c);
-    if (blank) {
-        clearSelection();
-        return;
-    }
-    const int lastIndex = int(t.size()) - 1;
-    int k = qMin(m_caret.column, lastIndex);
-    while (k < lastIndex && isFindBlank(t[k]))
-        ++k;
-    while (k > 0 && isFindBlank(t[k]))
-        --k;
-    int b = k, e = k;
-    if (isFindWordChar(t[k])) {
-        while (b > 0 && isFindWordChar(t[b - 1]))
-            --b;
-        while (e < t.size() && isFindWordChar(t[e]))
-            ++e;
-    } else {
-        e = k + 1;
-    }
-    setSelection(QCodeBufferPosition(m_caret.line, b), QCodeBufferPosition(m_caret.line, e));
-    setCaret(QCodeBufferPosition(m_caret.line, e), false);
-}
-
-QString CodeEdit::findDialogWord() const
-{
-    if (hasSelection()) {
-        const QCodeBufferRange range = selection();
-        const QString t = selectedText();
-        if (range.begin().line == range.last().line && !t.isEmpty())
-            return t;
-    }
-    const QString &t = m_buffer.textRef(m_caret.line);
-    const int k = m_caret.column;
-    if (k < 0 || k >= t.size())
-        return QString();
-    if (isFindWordChar(t[k])) {
-        int b = k, e = k;
-        while (b > 0 && isFindWordChar(t[b - 1]))
-            --b;
-        while (e < t.size() && isFindWordChar(t[e]))
-            ++e;
-        return t.mid(b, e - b);
-    }
-    return isFindBlank(t[k]) ? QString() : QString(t[k]);
 }
 
 void CodeEdit::find()

@@ -145,7 +145,7 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, int mode, QWidget *pare
     update();
 
     if (m_editor && !multiLineReplace) {
-        const QString word = m_editor->findDialogWord();
+        const QString word = m_editor->currentWord();
         if (!word.isEmpty())
             m_findText->setEditText(word);
     }

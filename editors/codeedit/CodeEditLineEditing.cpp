@@ -54,32 +54,6 @@ QCodeBufferPosition CodeEdit::wordRightFrom(const QCodeBufferPosition &position)
     return QCodeBufferPosition(line, k);
 }
 
-bool CodeEdit::selectWordForDelete()
-{
-    const QString &t = m_buffer.textRef(m_caret.line);
-    if (t.trimmed().isEmpty()) {
-        clearSelection();
-        return false;
-    }
-    const int last = int(t.size()) - 1;
-    int k = qMin(m_caret.column, last);
-    while (k < last && t[k].isSpace())
-        ++k;
-    while (k > 0 && t[k].isSpace())
-        --k;
-    if (isWordChar(t[k])) {
-        int b = k, e = k;
-        while (b > 0 && isWordChar(t[b - 1]))
-            --b;
-        while (e < t.size() && isWordChar(t[e]))
-            ++e;
-        setSelection(QCodeBufferPosition(m_caret.line, b), QCodeBufferPosition(m_caret.line, e));
-    } else {
-        setSelection(QCodeBufferPosition(m_caret.line, k), QCodeBufferPosition(m_caret.line, k + 1));
-    }
-    return true;
-}
-
 void CodeEdit::del()
 {
     if (hasSelection())
@@ -171,8 +145,8 @@ void CodeEdit::deleteWordRight()
 void CodeEdit::deleteWord()
 {
     recordStep(104);
-    if (selectWordForDelete())
-        deleteSelection();
+    selectWordAtCaret(true);
+    deleteSelection();
 }
 
 void CodeEdit::deleteLine()

@@ -121,5 +121,5 @@ void CodeEdit::expandTemplate()
 
 void CodeEdit::help()
 {
-    emit help(findDialogWord());
+    emit help(currentWord());
 }

@@ -149,6 +149,7 @@ void CodeEdit::drawContents(QPainter *p)
             fillBands(p, QRect(QPoint(x, local.top()), QPoint(x, qMin(local.bottom(), h - 1))),
                       pal.color(QPalette::Midlight));
     }
+    paintMateMarks(*p);
     p->restore();
 
     // A whole repaint shows the caret again.

@@ -34,7 +34,7 @@ TEST(CodeEditKeys, BoundKeysRunTheirCommandsAndOthersPassOn)
     EXPECT_FALSE(accepted(e, Qt::Key_B, Qt::ControlModifier, QStringLiteral("\x02")));
     EXPECT_FALSE(accepted(e, Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b")));
     // Bound to a command the editor does not have yet: accepted, nothing happens.
-    EXPECT_TRUE(accepted(e, Qt::Key_G, Qt::ControlModifier, QStringLiteral("\x07")));
+    EXPECT_TRUE(accepted(e, Qt::Key_PageDown, Qt::ControlModifier, QString()));
     EXPECT_EQ(e->text(), QStringLiteral("first\nsecond"));
 
     pressKey(e, Qt::Key_Home, Qt::ControlModifier);

@@ -219,14 +219,14 @@ TEST(CodeEditMouse, ClicksAndDoubleClicksSelect)
     QTest::mouseDClick(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 13));
     EXPECT_EQ(e->selectedText(), "f");
     QTest::mouseMove(e, pointAt(e, 0, 6));
-    QTest::qWaitFor([e] { return e->selectedText() != "f"; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([e] { return e->selectedText() != "f"; }, 5000));
     EXPECT_EQ(e->selectedText(), "my_var = f");
     QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 6));
 
     // A press and a drag with the button held select characters.
     QTest::mousePress(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 1, 0));
     QTest::mouseMove(e, pointAt(e, 1, 6));
-    QTest::qWaitFor([e] { return e->hasSelection() && e->caret().column == 6; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([e] { return e->hasSelection() && e->caret().column == 6; }, 5000));
     QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 1, 6));
     EXPECT_EQ(e->selectedText(), "second");
 }
@@ -242,7 +242,7 @@ TEST(CodeEditMouse, HoldingTheButtonBelowTheTextScrollsTheSelection)
     QTest::mousePress(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 0));
     const QPoint below(e->gutterWidth() + 10, e->textRect().bottom() + 5);
     QTest::mouseMove(e, below);
-    QTest::qWaitFor([e] { return e->topLine() > 2; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([e] { return e->topLine() > 2; }, 5000));
     QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, below);
     EXPECT_GT(e->topLine(), 2);
     EXPECT_GT(e->caret().line, e->visibleLines() - 1);

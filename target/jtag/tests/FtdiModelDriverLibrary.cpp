@@ -1,9 +1,11 @@
 // An FTDI driver library over a modelled board, for programs run from outside (KESTRUN_FTDI_DRIVER
 // names this library). KESTRUN_FTDI_MODEL says what stands behind channel A of one FT2232 with the
 // identifiers 0403:6010 and serial number FTMODELA: "cm3:<memory library>" for a Cortex-M3 behind
-// its JTAG-DP. With KESTRUN_FTDI_MODEL_DUMP="<file>:<address>:<size>" the board's memory in that
-// range is written to the file when the program ends.
+// its JTAG-DP, "arm7:<memory library>" for an ARM7TDMI. With
+// KESTRUN_FTDI_MODEL_DUMP="<file>:<address>:<size>" the board's memory in that range is written to
+// the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI.
 #include "target/jtag/tests/ModelFtdiDriver.h"
+#include "target/jtag/tests/model/Arm7TdmiTapModel.h"
 #include "target/jtag/tests/model/BoardLibrary.h"
 #include "target/jtag/tests/model/CortexM3TapModel.h"
 #include "target/jtag/tests/model/JtagChainModel.h"
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -28,12 +31,18 @@ struct ModelledAdapter
     {
         const QString model = qEnvironmentVariable("KESTRUN_FTDI_MODEL");
         const int colon = model.indexOf(QLatin1Char(':'));
-        if (colon < 0 || model.left(colon) != QLatin1String("cm3"))
+        const QString core = model.left(colon);
+        if (colon < 0 || (core != QLatin1String("cm3") && core != QLatin1String("arm7")))
             return;
         board = std::make_unique<BoardLibrary>(model.mid(colon + 1));
         if (!board->ok())
             return;
-        chain.add(std::make_unique<CortexM3TapModel>(board->memory()));
+        if (core == QLatin1String("arm7")) {
+            Arm7TdmiTapModel &arm7 = chain.add(std::make_unique<Arm7TdmiTapModel>(board->memory()));
+            if (qEnvironmentVariableIsSet("JTAGMODEL_TRACE"))
+                arm7.trace = [](const char *line) { std::fprintf(stderr, "%s\n", line); };
+        }        else
+            chain.add(std::make_unique<CortexM3TapModel>(board->memory()));
         mpsse = std::make_unique<MpsseModel>(chain);
         mpsse->setResetPins({0x0100, true}, {0x0200, true});
         ModelFtdiDriver::devices() = {{0x04036010, "FTMODELB", "Dual RS232 B"},

@@ -1,0 +1,43 @@
+// ambrel downloads programs for both modelled cores through the generic FT2232 target; the board's
+// memory afterwards equals objcopy -O binary of each program.
+#include "target/jtag/tests/ModelledAdapterEnvironment.h"
+#include "tools/testsupport/RunTool.h"
+
+#include <QFile>
+
+namespace {
+
+struct Arm7Download
+{
+    const char *configuration;
+    const char *program;
+    const char *image;
+};
+
+QStringList arm7Options(const char *configuration)
+{
+    return {"-solution", KESTRUN_TEST_DATA_DIR "/Arm7Program.vzp", "-project", "Arm7Program", "-config",
+            configuration, "-target", "generic_ft2232", "-setprop", "Debug Interface Type=ARM7TDI", "-setprop",
+            "Output Value=0x0308", "-setprop", "Output Pins=0x030B", "-setprop", "nTRST Mask=0x0100"};
+}
+
+TEST(AmbrelFT2232EndToEnd, DownloadsArmAndThumbProgramsIntoTheModelledArm7)
+{
+    const Arm7Download cases[] = {{"ARM", KESTRUN_ARM7_ARM_PROGRAM, KESTRUN_ARM7_ARM_PROGRAM_BIN},
+                                  {"Thumb", KESTRUN_ARM7_THUMB_PROGRAM, KESTRUN_ARM7_THUMB_PROGRAM_BIN}};
+    for (const Arm7Download &c : cases) {
+        SCOPED_TRACE(c.configuration);
+        QFile image(c.image);
+        ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+        const QByteArray expected = image.readAll();
+        ASSERT_GT(expected.size(), 64);
+        ModelledAdapterEnvironment adapter(modelledArm7(), QStringLiteral("0x40000000:%1").arg(expected.size()));
+        const ToolRun run = runTool(stagedProgram("ambrel"), arm7Options(c.configuration) << c.program, QString(),
+                                    adapter.env);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(adapter.memory(), expected) << "memory equals objcopy -O binary of the program\n"
+                                              << run.out.toStdString() << run.err.toStdString();
+    }
+}
+
+} // namespace

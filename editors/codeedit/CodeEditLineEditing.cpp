@@ -3,15 +3,6 @@
 
 #include "editors/codeedit/CodeEdit.h"
 
-namespace {
-
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
-
-} // namespace
-
 QCodeBufferPosition CodeEdit::wordLeftFrom(const QCodeBufferPosition &position) const
 {
     int line = position.line, k;

@@ -69,8 +69,9 @@ TEST(CodeEditFormat, CommandsReformatInOneNamedUndoStep)
         }
         c.runAsOneStep([&] { t.command(c.e); }, t.name);
         EXPECT_EQ(c.lines(), t.expected) << t.name;
-        if (!c.e.undoList().isEmpty())
+        if (!c.e.undoList().isEmpty()) {
             EXPECT_EQ(CodeEdit::transactionName(c.e.undoList().first()), QString::fromLatin1(t.undoName)) << t.name;
+        }
         c.expectUndoRestores();
     }
 }

@@ -40,9 +40,9 @@ class QWheelEvent;
 // responsibility: CodeEdit.cpp (state, construction, class-wide settings), CodeEditEditing.cpp
 // (transactions, primitives, undo), CodeEditView.cpp (caret, scrolling, fonts), CodeEditPaint.cpp,
 // CodeEditFile.cpp (document interface and files), CodeEditKeys.cpp (key table and typing),
-// CodeEditMovement.cpp (caret movement), CodeEditLineEditing.cpp (deleting and line breaks),
-// CodeEditPrint.cpp, CodeEditSyntax.cpp, CodeEditPending.cpp (hooks that later commands fill),
-// CodeEditFind.cpp (find, replace and mark), CodeEditClipboard.cpp, CodeEditMarks.cpp (bookmarks,
+// CodeEditMovement.cpp (caret movement), CodeEditLineEditing.cpp (line and word editing),
+// CodeEditIndent.cpp (indentation), CodeEditFormat.cpp (block formatting), CodeEditPrint.cpp,
+// CodeEditSyntax.cpp, CodeEditFind.cpp (find, replace and mark), CodeEditClipboard.cpp, CodeEditMarks.cpp (bookmarks,
 // breakpoint toggles, templates, help), CodeEditRecording.cpp (keystroke recorder) and
 // CodeEditMouse.cpp (mouse, wheel, drag and drop, tips).
 class CodeEdit : public QFrame, public Edit, public PrintInterface
@@ -336,7 +336,7 @@ protected:
     void updateFontMetrics();
     void updateVisibleCounts();
 
-    // Hooks of later commands; CodeEditPending.cpp holds their empty forms.
+    // Steps of the typing path (CodeEditIndent.cpp): filling virtual space and smart indentation.
     void padLineTo(const QCodeBufferPosition &position);
     void smartIndent(bool force);
 
@@ -666,6 +666,105 @@ protected:
     // Emits message only outside an edit transaction, so that nested commands report once.
     void showStatus(const QString &text);
     void extendSelectionToLines();
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Line and word editing (CodeEditLineEditing.cpp)
+public slots:
+    virtual void deleteWordLeft();
+    virtual void deleteWordRight();
+    virtual void deleteWord();
+    virtual void deleteLine();
+    virtual void deleteStartOfLine();
+    virtual void deleteEndOfLine();
+    virtual void deleteSentence();
+    virtual void joinLine();
+    virtual void breakLine();
+    virtual void insertLineAbove();
+    virtual void insertLineBelow();
+    virtual void transposeLines();
+    virtual void transposeWords();
+    virtual void deleteTrailingWhitespace();
+
+protected:
+    // Where a word move from the caret would stop; the caret itself when it would not move.
+    QCodeBufferPosition wordLeftFrom(const QCodeBufferPosition &position) const;
+    QCodeBufferPosition wordRightFrom(const QCodeBufferPosition &position) const;
+    // Removes what follows the last non-blank character of a line.
+    void stripTrailingWhitespace(int line);
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Block formatting (CodeEditFormat.cpp)
+public slots:
+    virtual void uppercase();
+    virtual void lowercase();
+    virtual void switchcase();
+    virtual void commentSelection();
+    virtual void uncommentSelection();
+    virtual void sortAscending();
+    virtual void sortDescending();
+    virtual void alignLeft();
+    virtual void alignRight();
+    virtual void center();
+    virtual void columnize();
+    virtual void tabify();
+    virtual void untabify();
+    virtual void cast(const QString &type);
+
+public:
+    virtual void uppercaseSelection();
+    virtual void lowercaseSelection();
+    virtual void switchcaseSelection();
+    virtual void uppercaseChar();
+    virtual void lowercaseChar();
+    virtual void switchcaseChar();
+    // The upper-case form when it differs, else the lower-case form.
+    static QChar switchCase(QChar ch);
+
+protected:
+    void convertSelection(int kind, QChar (*convert)(QChar));
+    void convertChar(int kind, QChar (*convert)(QChar));
+    void replaceCharAtCaret(QChar ch);
+    void stripLeadingWhitespace(int line);
+    void retabLine(int line, bool useTabs);
+    void sortLines(bool descending);
+    // Replaces the text of the selected line range by lines, keeping the break after it.
+    void replaceLines(const QCodeBufferRange &range, const QStringList &lines);
+    void retabLines(int kind, bool useTabs);
+    // ---------------------------------------------------------------------------------------
+
+    // ---------------------------------------------------------------------------------------
+    // Indentation (CodeEditIndent.cpp)
+public slots:
+    virtual void tab();
+    virtual void backtab();
+    virtual void lineIndent();
+    virtual void lineOutdent();
+
+public:
+    // View width of a line's leading blanks and tabs; 0 for a line below 0.
+    int indentWidth(int line) const;
+    // View width of the white space a text starts with, counted from view column start.
+    int leadingWhitespaceWidth(const QString &text, int start) const;
+    // Blanks and tabs covering width view columns from view column startColumn.
+    static QString whitespaceString(bool useTabs, int tabSize, int width, int startColumn);
+    // The whole lines the selection touches: a selection ending at column 0 leaves its end line out.
+    QCodeBufferRange selectedLineRange() const;
+
+protected:
+    // Inserts width view columns of white space at a position, rebuilding the run of blanks and
+    // tabs it touches.
+    void insertWhitespace(bool useTabs, const QCodeBufferPosition &position, int width, bool record);
+    void insertIndent(const QCodeBufferPosition &position, int width, bool record);
+    void insertIndentAtCaret(int width);
+    void setCaretColumn(int column, bool free);
+    void indentLine(int line);
+    void outdentLine(int line);
+    // Removes the leading white space of a line, keeping the caret where it was.
+    void removeLeadingWhitespace(int line, int width);
+    // Tab and Backtab are editing keys here, never focus moves.
+    bool focusNextPrevChild(bool next) override;
     // ---------------------------------------------------------------------------------------
 
 private slots:

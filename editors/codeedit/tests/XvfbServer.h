@@ -1,0 +1,85 @@
+#pragma once
+
+// An X server of a test's own, on a display it chooses itself (so tests running at the same time
+// never race for one), and the helpers the desktop tests drive the probe program with.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+
+struct XvfbServer
+{
+    QProcess server;
+    QString display;
+
+    XvfbServer()
+    {
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server.waitForStarted(5000))
+            return;
+        QByteArray number;
+        QElapsedTimer t;
+        t.start();
+        while (!number.contains('\n') && t.elapsed() < 15000 && server.state() == QProcess::Running) {
+            server.waitForReadyRead(500);
+            number += server.readAllStandardOutput();
+        }
+        if (!number.trimmed().isEmpty())
+            display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~XvfbServer()
+    {
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+
+    // The environment of a program shown on this server.
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        return env;
+    }
+
+    // Runs a program on this server to its end; its standard output.
+    QByteArray run(const QString &program, const QStringList &arguments) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(program, arguments);
+        p.waitForFinished(20000);
+        return p.readAllStandardOutput();
+    }
+
+    // The first visible window of that name, waited for.
+    QByteArray findWindow(const QString &name) const
+    {
+        return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                               QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name})
+            .trimmed()
+            .split('\n')
+            .first();
+    }
+};
+
+// Waits until read() gives the expected bytes or 20 s have passed; the last bytes read.
+inline QByteArray waitForBytes(const QByteArray &expected, const std::function<QByteArray()> &read)
+{
+    QElapsedTimer t;
+    t.start();
+    QByteArray now = read();
+    while (now != expected && t.elapsed() < 20000) {
+        QThread::msleep(100);
+        now = read();
+    }
+    return now;
+}

@@ -626,9 +626,17 @@ TEST_F(ActionRowsTest, CensusOfTheWholeTable)
     EXPECT_EQ(deferred, 28);
     EXPECT_EQ(bound, 10);
     EXPECT_EQ(names.size(), 430);
-    // The deferred ones are the build commands, in build-code order.
+    // The deferred ones are the build commands, in build-code order; of the two names given twice
+    // the later action keeps the name's member, the earlier one has a member of its own.
+    const int build = first + 16;
     for (int code = 0; code < 28; ++code)
-        EXPECT_NE(qobject_cast<DeferredVeskAction *>(all[first + 16 + code]), nullptr) << code;
+        EXPECT_NE(qobject_cast<DeferredVeskAction *>(all[build + code]), nullptr) << code;
+    EXPECT_EQ(table->BuildRebuildSelection, all[build + 17]);
+    EXPECT_EQ(table->ExportBuildSelection, all[build + 19]);
+    EXPECT_EQ(table->BuildRebuildSelectionOnly, all[build + 25]);
+    EXPECT_EQ(table->ExportBuildSelectionOnly, all[build + 27]);
+    EXPECT_EQ(table->BuildRebuildSelection->objectName(), table->BuildRebuildSelectionOnly->objectName());
+    EXPECT_EQ(table->ExportBuildSelection->objectName(), table->ExportBuildSelectionOnly->objectName());
 
     QList<qsizetype> sizes;
     for (QActionGroup *g : window->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly))

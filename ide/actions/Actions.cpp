@@ -16,7 +16,11 @@ Actions::Actions(QObject *parent)
     : QObject(parent)
 {
     runDefinitionSteps(parent);
-    dropSharedGlobalKeys();
+    // A key works while its action belongs to a widget of the active window, wherever (and whether)
+    // the configuration places it.
+    if (auto *window = qobject_cast<QWidget *>(parent))
+        window->addActions(actionsInOrder());
+    dropSharedGlobalKeys(actionsInOrder());
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
@@ -33,12 +37,9 @@ void Actions::activate(const QString &objectName)
     }
 }
 
-// Two equal key sequences fire neither, so an application-wide accelerator that another action
-// has as its own is left out: that action keeps the key.
-void Actions::dropSharedGlobalKeys()
+void Actions::dropSharedGlobalKeys(const QList<QAction *> &all)
 {
     QHash<QKeySequence, QAction *> own;
-    const QList<QAction *> all = actionsInOrder();
     for (QAction *action : all)
         if (action && !action->shortcut().isEmpty())
             own.insert(action->shortcut(), action);

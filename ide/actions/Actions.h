@@ -28,12 +28,14 @@ public:
     // them to the actions, every other widget keeps them for itself.
     static bool isDocumentKey(const QKeyEvent *event);
 
+    // Two equal key sequences fire neither, so an application-wide key that another action of the
+    // list holds as its own is left out: that action keeps the key.
+    static void dropSharedGlobalKeys(const QList<QAction *> &actions);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void dropSharedGlobalKeys();
-
 #ifndef Q_MOC_RUN
 #include "ide/actions/ActionsGenerated.inc"
 #endif

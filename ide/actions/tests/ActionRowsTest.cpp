@@ -230,7 +230,7 @@ const LaterRow laterRows[] = {
     {"WindowDockBottomRight", "Bo&ttom Right", "Dock Bottom Right", "-", "-", "own", "I", ""},
     {"WindowDockBottom", "&Bottom", "Dock Bottom", "-", "-", "own", "I", ""},
     {"WindowDockHide", "&Hide%1", nullptr, "-", "-", "-", "N", ""},
-    {"WindowCollapse", "&Collapse", nullptr, "Shift+Escape", "-", "-", "N", ""},
+    {"WindowCollapse", "&Collapse", nullptr, "Shift+Esc", "-", "-", "N", ""},
     {"CustomiseWorkspaceLayout", "Customi&ze Workspace Layout...", "Customize Workspace Layout...", "-", "-", "empty", "I", ""},
     // defineDebugActions
     {"DebugStartActive", "St&art Debugging", nullptr, "Alt+F5", "-", "start", "I", ""},

@@ -3,6 +3,8 @@
 #include "foundation/PropertyValue.h"
 
 #include <QActionGroup>
+#include <QEventLoop>
+#include <QTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -260,4 +262,38 @@ TEST_F(ActionTableTest, StepsHoldThePartsOfTheTable)
     EXPECT_EQ(forms[ActionForm::DeferredWithoutIcon], 2);
     EXPECT_EQ(forms[ActionForm::Property], 10);
     EXPECT_EQ(actionGroupCount(), 4);
+}
+
+// A build command chosen inside a menu's or a dialog's own loop runs once that loop has ended;
+// from the main loop it runs at once.
+TEST_F(ActionTableTest, DeferredActionsWaitForTheOutermostLoop)
+{
+    QList<DeferredVeskAction *> deferred;
+    for (QAction *action : std::as_const(all))
+        if (auto *d = qobject_cast<DeferredVeskAction *>(action))
+            deferred.append(d);
+    if (deferred.isEmpty())
+        GTEST_SKIP() << "the rows hold no deferred action yet";
+    for (DeferredVeskAction *action : std::as_const(deferred)) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        QSignalSpy spy(action, &DeferredVeskAction::deferredActivated);
+        QEventLoop outer;
+        int insideNested = -1;
+        QTimer::singleShot(0, [&] {
+            QEventLoop nested;  // what a popup menu runs
+            QTimer::singleShot(0, [&] {
+                action->activate();
+                insideNested = spy.count();
+                nested.quit();
+            });
+            nested.exec();
+            QTimer::singleShot(0, &outer, &QEventLoop::quit);
+        });
+        outer.exec();
+        EXPECT_EQ(insideNested, 0);
+        QCoreApplication::sendPostedEvents(action);
+        EXPECT_EQ(spy.count(), 1);
+        action->activate();  // no loop running: at once
+        EXPECT_EQ(spy.count(), 2);
+    }
 }

@@ -25,7 +25,7 @@ QString xKeyName(Qt::Key key)
         {Qt::Key_Slash, "slash"},         {Qt::Key_Minus, "minus"},           {Qt::Key_Plus, "plus"},
         {Qt::Key_Apostrophe, "apostrophe"}, {Qt::Key_BracketRight, "bracketright"},
         {Qt::Key_BracketLeft, "bracketleft"}, {Qt::Key_Asterisk, "asterisk"}, {Qt::Key_Equal, "equal"},
-        {Qt::Key_Question, "question"},   {Qt::Key_Period, "period"},         {Qt::Key_Comma, "comma"},
+        {Qt::Key_Question, "question"},   {Qt::Key_Pause, "Pause"},   {Qt::Key_Period, "period"},         {Qt::Key_Comma, "comma"},
         {Qt::Key_Favorites, "XF86Favorites"}, {Qt::Key_Search, "XF86Search"}, {Qt::Key_Refresh, "XF86Refresh"},
         {Qt::Key_Back, "XF86Back"},       {Qt::Key_Forward, "XF86Forward"},   {Qt::Key_HomePage, "XF86HomePage"},
     };
@@ -70,25 +70,17 @@ TEST_F(ActionKeysXvfbTest, EveryKeyTypedReachesExactlyOneAction)
         || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         GTEST_SKIP() << "Xvfb and xdotool are needed";
     // The keys in table order, and what the probe's table (made from the same settings) fires.
-    QStringList keys;
+    QList<QStringList> keys;  // the keys of one sequence each
     QStringList expected;
     QStringList unknown;
-    QHash<QString, bool> on;
+    QHash<QAction *, bool> on = checkStates(all);
     auto add = [&](QAction *action, const QKeySequence &sequence) {
         const QStringList args = xdotoolKeys(sequence, &unknown);
         if (args.isEmpty())
             return;
-        keys += args;
-        if (!action->isCheckable()) {
-            expected.append(action->objectName());
-            return;
-        }
-        bool &state = on[action->objectName()];
-        state = !state;
-        expected.append(action->objectName() + (state ? QStringLiteral(" on") : QStringLiteral(" off")));
+        keys.append(args);
+        expected += firedEntries(action, &on);
     };
-    for (QAction *action : std::as_const(all))
-        on[action->objectName()] = action->isChecked();
     for (QAction *action : std::as_const(all))
         if (!action->shortcut().isEmpty())
             add(action, action->shortcut());
@@ -114,7 +106,13 @@ TEST_F(ActionKeysXvfbTest, EveryKeyTypedReachesExactlyOneAction)
     ASSERT_FALSE(id.isEmpty());
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(id)});
     QThread::msleep(300);
-    x.run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")} + keys);
+    // In batches, each well within the run's time limit.
+    for (int i = 0; i < keys.size(); i += 40) {
+        QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
+        for (const QStringList &sequence : keys.mid(i, 40))
+            args += sequence;
+        x.run(QStringLiteral("xdotool"), args);
+    }
 
     const QByteArray want = expected.join(QLatin1Char('\n')).toUtf8() + '\n';
     const QByteArray got = waitForBytes(want, [&] {

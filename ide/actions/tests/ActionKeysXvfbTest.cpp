@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <iostream>
+
 namespace {
 
 // The X key name of one key of the toolkit, or empty when there is none here.
@@ -33,12 +35,25 @@ QString xKeyName(Qt::Key key)
     return name ? QString::fromLatin1(name) : QString();
 }
 
-// The xdotool key arguments that press the sequence, one per key of a chord.
-QStringList xdotoolKeys(const QKeySequence &keys, QStringList *unknown)
+// Ctrl+Alt+F1 to F12 switch the X server's console (xkb makes them XF86Switch_VT_1 ...), so no X
+// program ever receives them.
+bool takenByTheServer(QKeyCombination combination)
+{
+    return combination.keyboardModifiers() == (Qt::ControlModifier | Qt::AltModifier)
+        && combination.key() >= Qt::Key_F1 && combination.key() <= Qt::Key_F12;
+}
+
+// The xdotool key arguments that press the sequence, one per key of a chord; none for a sequence
+// with a key the server keeps.
+QStringList xdotoolKeys(const QKeySequence &keys, QStringList *unknown, QStringList *taken)
 {
     QStringList out;
     for (int i = 0; i < keys.count(); ++i) {
         const QKeyCombination combination = keys[i];
+        if (takenByTheServer(combination)) {
+            taken->append(keys.toString());
+            return {};
+        }
         const QString name = xKeyName(combination.key());
         if (name.isEmpty()) {
             unknown->append(keys.toString());
@@ -73,9 +88,10 @@ TEST_F(ActionKeysXvfbTest, EveryKeyTypedReachesExactlyOneAction)
     QList<QStringList> keys;  // the keys of one sequence each
     QStringList expected;
     QStringList unknown;
+    QStringList taken;
     QHash<QAction *, bool> on = checkStates(all);
     auto add = [&](QAction *action, const QKeySequence &sequence) {
-        const QStringList args = xdotoolKeys(sequence, &unknown);
+        const QStringList args = xdotoolKeys(sequence, &unknown, &taken);
         if (args.isEmpty())
             return;
         keys.append(args);
@@ -91,6 +107,8 @@ TEST_F(ActionKeysXvfbTest, EveryKeyTypedReachesExactlyOneAction)
     }
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join(", ").toStdString();
     ASSERT_FALSE(expected.isEmpty());
+    if (!taken.isEmpty())
+        std::cout << "not typed, the X server keeps them: " << taken.join(", ").toStdString() << std::endl;
 
     XvfbServer x;
     ASSERT_FALSE(x.display.isEmpty()) << "no X server";

@@ -17,11 +17,10 @@ protected:
         return window->fired;
     }
 
-    static QString expectedEntry(QAction *action)
+    QStringList expectedEntries(QAction *action) const
     {
-        if (!action->isCheckable())
-            return action->objectName();
-        return action->objectName() + (action->isChecked() ? QStringLiteral(" off") : QStringLiteral(" on"));
+        QHash<QAction *, bool> on = checkStates(all);
+        return firedEntries(action, &on);
     }
 };
 
@@ -45,10 +44,10 @@ TEST_F(ActionKeysTest, EveryKeyReachesExactlyOneAction)
     for (QAction *action : std::as_const(all)) {
         if (action->shortcut().isEmpty())
             continue;
-        const QString expected = expectedEntry(action);
+        const QStringList expected = expectedEntries(action);
         const QStringList fired = press(window->documentFocus, action->shortcut());
-        if (fired != QStringList{expected})
-            failures << action->shortcut().toString() + ": " + fired.join(", ") + " instead of " + expected;
+        if (fired != expected)
+            failures << action->shortcut().toString() + ": " + fired.join(", ") + " instead of " + expected.join(", ");
     }
     for (QAction *action : std::as_const(all)) {
         auto *vesk = qobject_cast<VeskAction *>(action);
@@ -175,7 +174,7 @@ TEST_F(ActionKeysTest, ExclusiveGroupsKeepOneMemberOn)
 // out, so the action that holds the key as its own gets it.
 TEST_F(ActionKeysTest, SharedApplicationWideKeyStaysWithTheActionOwningIt)
 {
-    const QKeySequence chord(QStringLiteral("Ctrl+T, I"));
+    const QKeySequence chord(QStringLiteral("Ctrl+Alt+Shift+F12, I"));
     auto *step = new VeskAction(QStringLiteral("Step"), QIcon(), QStringLiteral("&Step"), QKeySequence(Qt::Key_F12),
                                 chord, window.get(), "StandInStep");
     auto *mode = new VeskAction(QStringLiteral("Mode"), QIcon(), QStringLiteral("&Mode"), chord, window.get(),

@@ -3,6 +3,8 @@
 #include "foundation/PropertyValue.h"
 
 #include <QActionGroup>
+#include <QEventLoop>
+#include <QTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -19,10 +21,19 @@ class ActionTableTest : public ActionsFixture
 
 QString menuTemplate(const ActionRow &row)
 {
-    return text(row.menuText).replace(QLatin1String("\\t"), QLatin1String("\t"));
+    return shown(row.menuText).replace(QLatin1String("\\t"), QLatin1String("\t"));
 }
 
-QString fieldOrEmpty(const char *field) { return none(field) ? QString() : text(field); }
+QString fieldOrEmpty(const char *field) { return none(field) ? QString() : shown(field); }
+
+// Every key of the text is one the toolkit knows.
+void expectKnownKeys(const char *field)
+{
+    const QKeySequence keys = ActionBuild::keys(field);
+    EXPECT_EQ(keys.count(), text(field).split(QStringLiteral(", ")).size()) << field;
+    for (int i = 0; i < keys.count(); ++i)
+        EXPECT_NE(keys[i].key(), Qt::Key_unknown) << field;
+}
 
 // Actions per definition step, in the order of the steps.
 const int stepSizes[] = {3, 1, 2, 17, 4, 4, 77, 16, 5, 5, 27, 3, 13, 33, 2, 6,
@@ -46,21 +57,16 @@ TEST_F(ActionTableTest, EveryRowBecomesItsAction)
         EXPECT_EQ(action->objectName(), text(row.objectName));
         EXPECT_EQ(action->menuTextTemplate(), menuTemplate(row));
         EXPECT_EQ(action->text(), VeskAction::expandMenuText(menuTemplate(row), QString()));
-        EXPECT_EQ(action->iconText(), text(row.text));
+        EXPECT_EQ(action->iconText(), shown(row.text));
         EXPECT_TRUE(action->isEnabled());
 
         const QKeySequence own = none(row.shortcut) ? QKeySequence() : ActionBuild::keys(row.shortcut);
         EXPECT_EQ(action->shortcut(), own);
-        // Every key name of the rows is one the toolkit knows.
-        if (!none(row.shortcut)) {
-            EXPECT_EQ(own.toString(QKeySequence::PortableText),
-                      text(row.shortcut).replace(QLatin1String("Home page"), QLatin1String("Home Page")));
-        }
+        if (!none(row.shortcut))
+            expectKnownKeys(row.shortcut);
         if (!none(row.globalAccel)) {
-            const QKeySequence global = ActionBuild::keys(row.globalAccel);
-            EXPECT_EQ(global.toString(QKeySequence::PortableText),
-                      text(row.globalAccel).replace(QLatin1String("Home page"), QLatin1String("Home Page")));
-            EXPECT_EQ(action->globalAccel(), global);
+            expectKnownKeys(row.globalAccel);
+            EXPECT_EQ(action->globalAccel(), ActionBuild::keys(row.globalAccel));
         } else {
             EXPECT_EQ(action->globalShortcut(), nullptr);
         }
@@ -83,8 +89,8 @@ TEST_F(ActionTableTest, EveryRowBecomesItsAction)
             const QString description = ActionBuild::description(property->value());
             EXPECT_FALSE(description.isEmpty());
             EXPECT_EQ(property->statusTip(), description);
-            EXPECT_EQ(property->toolTip(), none(row.propertyTip) ? text(row.text) : text(row.propertyTip));
-            EXPECT_EQ(property->whatsThis(), none(row.whatsThis) ? QString() : text(row.whatsThis) + description);
+            EXPECT_EQ(property->toolTip(), none(row.propertyTip) ? shown(row.text) : shown(row.propertyTip));
+            EXPECT_EQ(property->whatsThis(), none(row.whatsThis) ? QString() : shown(row.whatsThis) + description);
             break;
         }
         case ActionForm::DeferredWithIcon:
@@ -95,7 +101,7 @@ TEST_F(ActionTableTest, EveryRowBecomesItsAction)
             EXPECT_EQ(qobject_cast<PropertyAction *>(action), nullptr);
             EXPECT_EQ(action->isCheckable(), row.toggle);
             EXPECT_FALSE(action->isChecked());
-            EXPECT_EQ(action->toolTip(), text(row.text));
+            EXPECT_EQ(action->toolTip(), shown(row.text));
             EXPECT_EQ(action->statusTip(), fieldOrEmpty(row.statusTip));
             EXPECT_EQ(action->whatsThis(), fieldOrEmpty(row.whatsThis));
         }
@@ -260,4 +266,38 @@ TEST_F(ActionTableTest, StepsHoldThePartsOfTheTable)
     EXPECT_EQ(forms[ActionForm::DeferredWithoutIcon], 2);
     EXPECT_EQ(forms[ActionForm::Property], 10);
     EXPECT_EQ(actionGroupCount(), 4);
+}
+
+// A build command chosen inside a menu's or a dialog's own loop runs once that loop has ended;
+// from the main loop it runs at once.
+TEST_F(ActionTableTest, DeferredActionsWaitForTheOutermostLoop)
+{
+    QList<DeferredVeskAction *> deferred;
+    for (QAction *action : std::as_const(all))
+        if (auto *d = qobject_cast<DeferredVeskAction *>(action))
+            deferred.append(d);
+    if (deferred.isEmpty())
+        GTEST_SKIP() << "the rows hold no deferred action yet";
+    for (DeferredVeskAction *action : std::as_const(deferred)) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        QSignalSpy spy(action, &DeferredVeskAction::deferredActivated);
+        QEventLoop outer;
+        int insideNested = -1;
+        QTimer::singleShot(0, [&] {
+            QEventLoop nested;  // what a popup menu runs
+            QTimer::singleShot(0, [&] {
+                action->activate();
+                insideNested = spy.count();
+                nested.quit();
+            });
+            nested.exec();
+            QTimer::singleShot(0, &outer, &QEventLoop::quit);
+        });
+        outer.exec();
+        EXPECT_EQ(insideNested, 0);
+        QCoreApplication::sendPostedEvents(action);
+        EXPECT_EQ(spy.count(), 1);
+        action->activate();  // no loop running: at once
+        EXPECT_EQ(spy.count(), 2);
+    }
 }

@@ -6,7 +6,11 @@
 #include "ui/settings/widgets/PropertyAction.h"
 #include "ui/settings/widgets/tests/SettingsFileFixture.h"
 
+#include "foundation/ProductIdentity.h"
+
+#include <QActionGroup>
 #include <QApplication>
+#include <QHash>
 #include <QTest>
 
 #include <memory>
@@ -22,6 +26,49 @@ inline std::vector<ActionRow> allRows()
 
 inline bool none(const char *field) { return QByteArray(field) == "-"; }
 inline QString text(const char *field) { return QString::fromUtf8(field); }
+
+// A text field as the action shows it: the product's names put in for their place holders.
+inline QString shown(const char *field)
+{
+    return text(field)
+        .replace(QLatin1String("{productShortName}"), QString::fromUtf8(productShortName()))
+        .replace(QLatin1String("{productName}"), QString::fromUtf8(productName()));
+}
+
+// What the recorder of the stand-in window gets when the action fires, given which toggles are on
+// (updated): its name, or "name on" / "name off" for a toggle; switching a member of an exclusive
+// group on first switches the member that was on off, and a member that is on stays on.
+inline QStringList firedEntries(QAction *action, QHash<QAction *, bool> *on)
+{
+    if (!action->isCheckable())
+        return {action->objectName()};
+    QActionGroup *group = action->actionGroup();
+    if (group && group->isExclusive()) {
+        if (on->value(action))
+            return {};
+        QStringList entries;
+        const QList<QAction *> members = group->actions();
+        for (QAction *member : members)
+            if (member != action && on->value(member)) {
+                (*on)[member] = false;
+                entries.append(member->objectName() + QStringLiteral(" off"));
+            }
+        (*on)[action] = true;
+        return entries << action->objectName() + QStringLiteral(" on");
+    }
+    const bool now = !on->value(action);
+    (*on)[action] = now;
+    return {action->objectName() + (now ? QStringLiteral(" on") : QStringLiteral(" off"))};
+}
+
+// The check states of the actions now.
+inline QHash<QAction *, bool> checkStates(const QList<QAction *> &actions)
+{
+    QHash<QAction *, bool> on;
+    for (QAction *action : actions)
+        on.insert(action, action->isChecked());
+    return on;
+}
 
 // Settings in a private configuration folder, the stand-in main window and its action table.
 class ActionsFixture : public SettingsFileFixture

@@ -66,6 +66,7 @@ def parse(path, icon_names):
     steps = []      # (function name, [items]); an item is a Row or ("group", member, [rows])
     members = set()
     group = None
+    group_line = 0
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     for number, raw in enumerate(lines, 1):
@@ -95,6 +96,7 @@ def parse(path, icon_names):
                     raise RowError(number, f"member {member} given twice")
                 members.add(member)
             group = ("group", member, [])
+            group_line = number
             steps[-1][1].append(group)
             continue
         if words[:2] == ["end", "group"] and len(words) == 2:
@@ -152,7 +154,7 @@ def parse(path, icon_names):
         r.in_group = group is not None
         (group[2] if group else steps[-1][1]).append(r)
     if group is not None:
-        raise RowError(len(lines), "group without end group")
+        raise RowError(group_line, "group without end group")
     return steps
 
 

@@ -1,5 +1,6 @@
 #include "ActionsTestSupport.h"
 
+#include "foundation/PropertyClass.h"
 #include "foundation/PropertyValue.h"
 
 #include <QActionGroup>
@@ -84,6 +85,7 @@ TEST_F(ActionTableTest, EveryRowBecomesItsAction)
             ASSERT_NE(property, nullptr);
             ASSERT_NE(property->value(), nullptr) << row.setting;
             EXPECT_EQ(property->value(), setting(row.setting));
+            EXPECT_EQ(property->value()->propertyClass()->type(), PropertyClass::Boolean);
             EXPECT_TRUE(property->isCheckable());
             EXPECT_EQ(property->isChecked(), property->value()->boolValue());
             const QString description = ActionBuild::description(property->value());

@@ -108,6 +108,29 @@ TEST_P(ARM7Port, RegistersOfEveryModeGoBackToTheCoreAtTheRestart)
     EXPECT_TRUE(pc == 0x104 || pc == 0x108) << std::hex << pc;
 }
 
+// The board sets no reset script, so the core goes on running through the reset: a reset asked to
+// stop halts it, and a start somewhere else (as a loader's) then runs from there.
+TEST_P(ARM7Port, AStoppedResetHaltsTheCoreAndAStartElsewhereRunsFromThere)
+{
+    regs().setPc(0x104);
+    target->go();
+    run();
+    target->reset(true, true);
+    EXPECT_TRUE(arm->inDebugState());
+    EXPECT_TRUE(port().isHalted());
+    EXPECT_EQ(target->targetState(), TargetInterface::Stopped);
+    const unsigned entries = arm->debugEntries;
+    regs().setThumb(true);
+    target->goFrom(0x200);
+    run();
+    EXPECT_FALSE(arm->inDebugState());
+    target->stop(false);
+    EXPECT_EQ(arm->debugEntries, entries + 1);
+    const std::uint32_t pc = regs().pc();
+    EXPECT_TRUE(pc == 0x202 || pc == 0x204) << std::hex << pc;
+    EXPECT_TRUE(regs().isThumb());
+}
+
 TEST_P(ARM7Port, StepsInARMAndThumbState)
 {
     regs().setPc(0x104);

@@ -19,18 +19,20 @@ XScaleTapModel::XScaleTapModel(unsigned irLength, std::uint32_t idcode) : JtagTa
     idcodeInstruction = irLength == 7 ? 0x7E : 0x1E;
 }
 
-bool XScaleTapModel::takeReceived(std::uint32_t &word)
+bool XScaleTapModel::takeReceived(std::uint32_t &word, bool *flag)
 {
     if (m_received.empty())
         return false;
-    word = m_received.front();
+    word = m_received.front().first;
+    if (flag)
+        *flag = m_received.front().second;
     m_received.pop_front();
     return true;
 }
 
 void XScaleTapModel::tick()
 {
-    if (handler && coreRunning())
+    if (handler)
         handler(*this);
 }
 
@@ -106,7 +108,7 @@ void XScaleTapModel::updateDR(std::uint32_t instruction, const ScanRegister &reg
         ++rxScans;
         if (reg.bit(34) && !m_rxBusyAtCapture) {
             const std::uint32_t word = std::uint32_t(reg.field(2, 32));
-            m_received.push_back(word);
+            m_received.push_back({word, reg.bit(1)});
             receivedLog.push_back(word);
             receivedFlags.push_back(reg.bit(1));
         }

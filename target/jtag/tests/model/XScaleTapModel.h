@@ -7,13 +7,14 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <utility>
 
 // The JTAG side of an XScale: a 7-bit (or 5-bit) instruction register with SELDCSR 0x09 (36 bits:
 // 0, hold reset, external debug break, DCSR, 0), LDIC 0x07 (33 bits: a command scan, then eight
 // word scans with even parity per line loaded), DBGTX 0x10 (36 bits: valid flag, two bits, the
 // word, one bit) and DBGRX 0x02 (35 bits: busy flag out; in: 0, a flag, the word, valid), IDCODE
 // 0x7E (0x1E with 5 bits). The core side is the handler's: it takes received words and puts words
-// to transmit; handler runs on every TCK cycle while the core is out of reset.
+// to transmit; handler runs on every TCK cycle.
 class XScaleTapModel : public JtagTapModel
 {
 public:
@@ -31,7 +32,7 @@ public:
     unsigned dcsrWrites = 0;
 
     // The handler's end of the two registers.
-    bool takeReceived(std::uint32_t &word);
+    bool takeReceived(std::uint32_t &word, bool *flag = nullptr);
     bool receiveFull() const { return !m_received.empty(); }
     void transmit(std::uint32_t word) { m_transmit.push_back(word); }
     std::size_t transmitPending() const { return m_transmit.size(); }
@@ -53,7 +54,7 @@ protected:
     void updateDR(std::uint32_t instruction, const ScanRegister &reg) override;
 
 private:
-    std::deque<std::uint32_t> m_received;
+    std::deque<std::pair<std::uint32_t, bool>> m_received;
     std::deque<std::uint32_t> m_transmit;
     bool m_txCaptured = false;
     bool m_rxBusyAtCapture = false;

@@ -40,4 +40,24 @@ TEST(AmbrelFT2232EndToEnd, DownloadsArmAndThumbProgramsIntoTheModelledArm7)
     }
 }
 
+// The XScale port through ambrel: the handler loaded by the reset, the program written and verified
+// through the handler's requests.
+TEST(AmbrelFT2232EndToEnd, DownloadsAProgramIntoTheModelledXScaleThroughItsHandler)
+{
+    QFile image(KESTRUN_XSCALE_PROGRAM_BIN);
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray expected = image.readAll();
+    ASSERT_GT(expected.size(), 64);
+    ModelledAdapterEnvironment adapter(QStringLiteral("xscale:"), QStringLiteral("0x1000:%1").arg(expected.size()));
+    const ToolRun run = runTool(stagedProgram("ambrel"),
+                                {"-solution", KESTRUN_TEST_DATA_DIR "/XScaleProgram.vzp", "-project", "XScaleProgram",
+                                 "-config", "ARM", "-target", "generic_ft2232", "-setprop",
+                                 "Debug Interface Type=XScale7BitIR", "-setprop", "Output Value=0x0308", "-setprop",
+                                 "Output Pins=0x030B", "-setprop", "nTRST Mask=0x0100", KESTRUN_XSCALE_PROGRAM},
+                                QString(), adapter.env);
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(adapter.memory(), expected) << "memory equals objcopy -O binary of the program\n"
+                                          << run.out.toStdString() << run.err.toStdString();
+}
+
 } // namespace

@@ -40,6 +40,27 @@ TEST(AmbrelFT2232EndToEnd, DownloadsArmAndThumbProgramsIntoTheModelledArm7)
     }
 }
 
+// The project's reset script downloads our debug handler; the program is then written, verified and
+// read back through the handler's requests over the DCC.
+TEST(AmbrelFT2232EndToEnd, DownloadsThroughTheDebugHandlerOnTheModelledArm7)
+{
+    QFile image(KESTRUN_ARM7_ARM_PROGRAM_BIN);
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray expected = image.readAll();
+    ModelledAdapterEnvironment adapter(modelledArm7(), QStringLiteral("0x40000000:%1").arg(expected.size()));
+    adapter.env << "JTAGMODEL_TRACE=1";
+    const ToolRun run = runTool(stagedProgram("ambrel"),
+                                {"-solution", KESTRUN_ARM7_HANDLER_PROJECT, "-project", "Arm7HandlerProgram", "-config",
+                                 "ARM", "-target", "generic_ft2232", "-setprop", "Debug Interface Type=ARM7TDI",
+                                 "-setprop", "Output Value=0x0308", "-setprop", "Output Pins=0x030B", "-setprop",
+                                 "nTRST Mask=0x0100", KESTRUN_ARM7_ARM_PROGRAM},
+                                QString(), adapter.env);
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.right(3000).toStdString();
+    EXPECT_EQ(adapter.memory(), expected) << run.out.toStdString();
+    // the handler served the accesses and left when asked: the core was trapped inside it
+    EXPECT_TRUE(run.err.contains(QStringLiteral("resume at 4000F"))) << run.err.right(3000).toStdString();
+}
+
 // The XScale port through ambrel: the handler loaded by the reset, the program written and verified
 // through the handler's requests.
 TEST(AmbrelFT2232EndToEnd, DownloadsAProgramIntoTheModelledXScaleThroughItsHandler)

@@ -20,7 +20,7 @@ std::uint32_t xscaleCrc(std::uint32_t crc, std::uint32_t polynomial, const std::
 class XScaleCoreModel::Core : public Quellin
 {
 public:
-    explicit Core(XScaleCoreModel &owner) : Quellin(&record, 3, 7), owner(owner) {}
+    explicit Core(XScaleCoreModel &owner) : Quellin(&record, 3, 9), owner(owner) {}
     ARMRegisters record;
     XScaleCoreModel &owner;
     bool dataHit = false;

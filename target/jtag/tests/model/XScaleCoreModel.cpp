@@ -115,7 +115,8 @@ void XScaleCoreModel::tick(XScaleTapModel &tap)
         return;
     }
     if (m_inHandler) {
-        serve(tap);
+        if (!deaf)
+            serve(tap);
         return;
     }
     if (m_resetSeen) {

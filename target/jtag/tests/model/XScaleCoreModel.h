@@ -32,8 +32,10 @@ public:
     std::uint32_t debugRegisters[6] = {};
     // The address of the handler the reset branch went to (0: not entered).
     std::uint32_t handlerAddress = 0;
-    // A handler that never answers (the core runs on in the cache's branch target).
+    // A handler that never answers (the core runs on in the cache's branch target), and one that
+    // stops taking words.
     bool silent = false;
+    bool deaf = false;
 
 private:
     class Core;

@@ -319,9 +319,47 @@ TEST_P(XScalePort, FunctionCallsReturnTheirResultOrTimeOutStopped)
     EXPECT_EQ(core->debugRegisters[0], 0x1235u);
 }
 
+TEST_P(XScalePort, AHandlerThatStopsTakingWordsFailsTheRequestInItsTimeout)
+{
+    target->reset(true, false);
+    core->deaf = true;
+    std::uint32_t word = 0;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(failureOf([&] { target->readUint32s(0x100, 1, &word); }), "Cannot transmit 32 bit memory read operation");
+    regs().setPc(0x100);
+    EXPECT_EQ(failureOf([&] { port().go(); }), "Cannot write register state");
+    EXPECT_LT(t.elapsed(), 5000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, XScalePort, ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel),
                          [](const ::testing::TestParamInfo<ModelTarget::Backend> &i) {
                              return std::string(i.param == ModelTarget::FT2232 ? "FT2232" : "BitLevel");
                          });
+
+// The XScale type with a 5-bit instruction register reaches its core the same way.
+TEST(XScalePortFiveBit, TheHandlerLoadsAndServesMemory)
+{
+    QTemporaryDir dir;
+    const QString handler = dir.filePath("handler.bin");
+    QFile f(handler);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(128, '\x5A'));
+    f.close();
+    JtagChainModel chain;
+    XScaleTapModel &tap = chain.add(std::make_unique<XScaleTapModel>(5));
+    XScaleCoreModel core(tap);
+    core.ram.write(0x40, 4, 0xC0FFEE00);
+    notCortexM = true;
+    XScaleModelTarget target(chain, ARMTargetInterface::XScale);
+    target.handlerFile = handler;
+    target.connect();
+    EXPECT_EQ(target.deviceId(), QStringLiteral("Device ID: 0x69052013"));
+    target.reset(true, false);
+    EXPECT_EQ(core.entries, 1u);
+    std::uint32_t word = 0;
+    target.readUint32s(0x40, 1, &word);
+    EXPECT_EQ(word, 0xC0FFEE00u);
+}
 
 } // namespace

@@ -40,6 +40,29 @@ TEST(AmbrelFT2232EndToEnd, DownloadsArmAndThumbProgramsIntoTheModelledArm7)
     }
 }
 
+// Directly in debug state, and through the board's comms-channel loader over the DCC.
+TEST(AmbrelFT2232EndToEnd, DownloadsAProgramIntoTheModelledArm9)
+{
+    QFile image(KESTRUN_ARM9_PROGRAM_BIN);
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray expected = image.readAll();
+    ASSERT_GT(expected.size(), 64);
+    for (const char *configuration : {"ARM", "Comms Channel Loader"}) {
+        SCOPED_TRACE(configuration);
+        ModelledAdapterEnvironment adapter(
+            QStringLiteral("arm9:" KESTRUN_STAGE_DIR "/targets/Generic_ARM9/Generic_ARM9_MemorySimulation.so"),
+            QStringLiteral("0x1000:%1").arg(expected.size()));
+        const ToolRun run = runTool(stagedProgram("ambrel"),
+                                    {"-solution", KESTRUN_TEST_DATA_DIR "/Arm9Program.vzp", "-project", "Arm9Program",
+                                     "-config", configuration, "-target", "generic_ft2232", "-setprop",
+                                     "Debug Interface Type=ARM9TDI", "-setprop", "Output Value=0x0308", "-setprop",
+                                     "Output Pins=0x030B", "-setprop", "nTRST Mask=0x0100", KESTRUN_ARM9_PROGRAM},
+                                    QString(), adapter.env);
+        EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(adapter.memory(), expected) << run.out.toStdString() << run.err.toStdString();
+    }
+}
+
 // The project's reset script downloads our debug handler; the program is then written, verified and
 // read back through the handler's requests over the DCC.
 TEST(AmbrelFT2232EndToEnd, DownloadsThroughTheDebugHandlerOnTheModelledArm7)

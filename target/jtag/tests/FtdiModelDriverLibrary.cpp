@@ -1,7 +1,8 @@
 // An FTDI driver library over a modelled board, for programs run from outside (KESTRUN_FTDI_DRIVER
 // names this library). KESTRUN_FTDI_MODEL says what stands behind channel A of one FT2232 with the
 // identifiers 0403:6010 and serial number FTMODELA: "cm3:<memory library>" for a Cortex-M3 behind
-// its JTAG-DP, "arm7:<memory library>" for an ARM7TDMI, "xscale:" for an XScale with 64 KiB of RAM
+// its JTAG-DP, "arm7:<memory library>" for an ARM7TDMI, "arm9:<memory library>" for an
+// ARM926EJ-S, "xscale:" for an XScale with 64 KiB of RAM
 // at 0 and the host-side stand-in for its debug handler. With
 // KESTRUN_FTDI_MODEL_DUMP="<file>:<address>:<size>" the board's memory in that range is written to
 // the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI.
@@ -40,7 +41,7 @@ struct ModelledAdapter
             attach();
             return;
         }
-        if (colon < 0 || (core != QLatin1String("cm3") && core != QLatin1String("arm7")))
+        if (colon < 0 || (core != QLatin1String("cm3") && core != QLatin1String("arm7") && core != QLatin1String("arm9")))
             return;
         board = std::make_unique<BoardLibrary>(model.mid(colon + 1));
         if (!board->ok())
@@ -49,6 +50,9 @@ struct ModelledAdapter
             Arm7TdmiTapModel &arm7 = chain.add(std::make_unique<Arm7TdmiTapModel>(board->memory()));
             if (qEnvironmentVariableIsSet("JTAGMODEL_TRACE"))
                 arm7.trace = [](const char *line) { std::fprintf(stderr, "%s\n", line); };
+        } else if (core == QLatin1String("arm9")) {
+            chain.add(std::make_unique<Arm7TdmiTapModel>(board->memory(), Arm7TdmiTapModel::arm926Idcode,
+                                                         Arm7TdmiTapModel::Variant::ARM9));
         } else {
             chain.add(std::make_unique<CortexM3TapModel>(board->memory()));
         }

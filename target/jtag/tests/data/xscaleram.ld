@@ -1,4 +1,4 @@
-/* Everything in the XScale test board's RAM, above the vectors. */
+/* Everything in RAM at 0x1000, above the vectors (the XScale and ARM9 test boards). */
 MEMORY
 {
   RAM (rwx) : ORIGIN = 0x00001000, LENGTH = 48K

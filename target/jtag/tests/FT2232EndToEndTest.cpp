@@ -94,7 +94,7 @@ TEST(AmbrelFT2232EndToEnd, DownloadsAProgramIntoTheModelledXScaleThroughItsHandl
     ASSERT_GT(expected.size(), 64);
     ModelledAdapterEnvironment adapter(QStringLiteral("xscale:"), QStringLiteral("0x1000:%1").arg(expected.size()));
     const ToolRun run = runTool(stagedProgram("ambrel"),
-                                {"-solution", KESTRUN_TEST_DATA_DIR "/XScaleProgram.vzp", "-project", "XScaleProgram",
+                                {"-solution", KESTRUN_XSCALE_PROJECT, "-project", "XScaleProgram",
                                  "-config", "ARM", "-target", "generic_ft2232", "-setprop",
                                  "Debug Interface Type=XScale7BitIR", "-setprop", "Output Value=0x0308", "-setprop",
                                  "Output Pins=0x030B", "-setprop", "nTRST Mask=0x0100", KESTRUN_XSCALE_PROGRAM},

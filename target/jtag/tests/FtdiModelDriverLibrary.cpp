@@ -3,7 +3,7 @@
 // identifiers 0403:6010 and serial number FTMODELA: "cm3:<memory library>" for a Cortex-M3 behind
 // its JTAG-DP, "arm7:<memory library>" for an ARM7TDMI, "arm9:<memory library>" for an
 // ARM926EJ-S, "xscale:" for an XScale with 64 KiB of RAM
-// at 0 and the host-side stand-in for its debug handler. With
+// at 0 that runs the debug handler loaded into its mini instruction cache. With
 // KESTRUN_FTDI_MODEL_DUMP="<file>:<address>:<size>" the board's memory in that range is written to
 // the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI.
 #include "target/jtag/tests/ModelFtdiDriver.h"
@@ -38,6 +38,7 @@ struct ModelledAdapter
         const QString core = model.left(colon);
         if (core == QLatin1String("xscale")) {
             xscale = std::make_unique<XScaleCoreModel>(chain.add(std::make_unique<XScaleTapModel>()));
+            xscale->runHandlerProgram = true;
             attach();
             return;
         }

@@ -47,6 +47,13 @@ public:
     std::uint32_t read32(std::uint32_t a) override { return load(a, 4); }
     bool fetchWord(std::uint32_t a, std::uint32_t &w) override
     {
+        if (owner.runHandlerProgram && owner.m_inHandler) {
+            auto line = owner.m_tap.cacheLines.find(a >> 5);
+            if (line == owner.m_tap.cacheLines.end())
+                return false;
+            w = line->second[(a >> 2) & 7];
+            return true;
+        }
         if (!owner.ram.contains(a & ~3u, 4))
             return false;
         w = owner.ram.read(a & ~3u, 4);
@@ -58,6 +65,45 @@ public:
             return false;
         h = std::uint16_t(owner.ram.read(a & ~1u, 2));
         return true;
+    }
+    void moveToCoprocessor(std::uint32_t opcode1, std::uint32_t CRn, std::uint32_t coprocessor, std::uint32_t opcode2,
+                           std::uint32_t CRm, std::uint32_t value) override
+    {
+        if (coprocessor != 14 || !owner.m_inHandler) {
+            Quellin::moveToCoprocessor(opcode1, CRn, coprocessor, opcode2, CRm, value);
+            return;
+        }
+        if (CRn <= 5) {
+            owner.debugRegisters[CRn] = value;
+        } else if (CRn == 8) {
+            owner.m_tap.transmit(value);
+        } else if (CRn == 15 && CRm == 0) {
+            owner.m_window = value % ARMRegisterNumber::Count;
+        } else if (CRn == 15 && CRm == 1) {
+            owner.m_program.words[owner.m_window] = value;
+        } else if (CRn == 15 && CRm == 2) {
+            owner.m_inHandler = false;
+            record = owner.m_program;
+            running = true;
+        }
+    }
+    std::uint32_t moveFromCoprocessor(std::uint32_t opcode1, std::uint32_t CRn, std::uint32_t coprocessor,
+                                      std::uint32_t opcode2, std::uint32_t CRm) override
+    {
+        if (coprocessor != 14 || !owner.m_inHandler)
+            return Quellin::moveFromCoprocessor(opcode1, CRn, coprocessor, opcode2, CRm);
+        XScaleTapModel &t = owner.m_tap;
+        if (CRn == 14)
+            return (t.receiveFull() ? 0x80000000u : 0) | (t.receivedFlag() ? 0x40000000u : 0)
+                   | (t.transmitPending() ? 0x10000000u : 0);
+        if (CRn == 9) {
+            std::uint32_t w = 0;
+            t.takeReceived(w);
+            return w;
+        }
+        if (CRn == 15 && CRm == 1)
+            return owner.m_program.words[owner.m_window];
+        return CRn <= 5 ? owner.debugRegisters[CRn] : 0;
     }
 };
 
@@ -77,7 +123,7 @@ XScaleCoreModel::~XScaleCoreModel()
 
 ARMRegisters &XScaleCoreModel::registers()
 {
-    return m_core->record;
+    return runHandlerProgram && m_inHandler ? m_program : m_core->record;
 }
 
 bool XScaleCoreModel::dataHit(std::uint32_t address, bool write) const
@@ -99,6 +145,14 @@ void XScaleCoreModel::enter(std::uint32_t entry, std::uint32_t resume)
     m_inHandler = true;
     ++entries;
     m_request.clear();
+    if (runHandlerProgram) {
+        // the handler runs in a bank of its own: Supervisor, interrupts masked, ARM state
+        m_program = m_core->record;
+        std::uint32_t *w = m_core->record.words;
+        w[ARMRegisterNumber::CPSR] = 0xD3;
+        w[ARMRegisterNumber::PC] = handlerAddress;
+        return;
+    }
     for (int i = 0; i < ARMRegisterNumber::Count; ++i)
         m_tap.transmit(m_core->record.words[i]);
 }
@@ -115,8 +169,15 @@ void XScaleCoreModel::tick(XScaleTapModel &tap)
         return;
     }
     if (m_inHandler) {
-        if (!deaf)
+        if (runHandlerProgram) {
+            if (!deaf) {
+                c.vectorCatchMask = 0;
+                c.step();
+                c.running = true;
+            }
+        } else if (!deaf) {
             serve(tap);
+        }
         return;
     }
     if (m_resetSeen) {

@@ -61,8 +61,7 @@ void XScaleTapModel::captureDR(std::uint32_t instruction, ScanRegister &reg)
         reg.setField(0, 36, m_txCaptured ? (std::uint64_t(m_transmit.front()) << 3) | 1 : 0);
         return;
     case irDbgrx:
-        m_rxBusyAtCapture = !m_received.empty();
-        reg.setField(0, 35, m_rxBusyAtCapture ? 1 : 0);
+        reg.setField(0, 35, m_received.empty() ? 0 : 1);
         return;
     default:
         JtagTapModel::captureDR(instruction, reg);
@@ -106,7 +105,8 @@ void XScaleTapModel::updateDR(std::uint32_t instruction, const ScanRegister &reg
         return;
     case irDbgrx:
         ++rxScans;
-        if (reg.bit(34) && !m_rxBusyAtCapture) {
+        // a word arriving while the handler has not taken the last one is lost
+        if (reg.bit(34) && m_received.empty()) {
             const std::uint32_t word = std::uint32_t(reg.field(2, 32));
             m_received.push_back({word, reg.bit(1)});
             receivedLog.push_back(word);

@@ -34,6 +34,8 @@ public:
     // The handler's end of the two registers.
     bool takeReceived(std::uint32_t &word, bool *flag = nullptr);
     bool receiveFull() const { return !m_received.empty(); }
+    // The flag bit the waiting received word came with.
+    bool receivedFlag() const { return !m_received.empty() && m_received.front().second; }
     void transmit(std::uint32_t word) { m_transmit.push_back(word); }
     std::size_t transmitPending() const { return m_transmit.size(); }
     // Words delivered by DBGRX scans and the flag bit (bit 1) of each, in order.
@@ -57,7 +59,6 @@ private:
     std::deque<std::pair<std::uint32_t, bool>> m_received;
     std::deque<std::uint32_t> m_transmit;
     bool m_txCaptured = false;
-    bool m_rxBusyAtCapture = false;
     int m_lineWord = -1;   // next word of the line being loaded, -1: a command comes next
     std::uint32_t m_line = 0;
     bool m_srst = false;

@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -52,13 +54,15 @@ public:
     QString handlerFile, loadAddress;
 };
 
-class XScalePort : public ::testing::TestWithParam<ModelTarget::Backend>
+// Each test over both engines, with our handler program run by the core or the host-side stand-in.
+class XScalePort : public ::testing::TestWithParam<std::tuple<ModelTarget::Backend, bool>>
 {
 protected:
     void SetUp() override
     {
         tap = &chain.add(std::make_unique<XScaleTapModel>());
         core = std::make_unique<XScaleCoreModel>(*tap);
+        core->runHandlerProgram = std::get<1>(GetParam());
         // 0: b 0x100; 0x100: mov r0,#0; add r0,r0,#1; b 0x104
         put32(0, 0xEA00003E);
         put32(0x100, 0xE3A00000);
@@ -73,17 +77,35 @@ protected:
         put32(0x304, 0xE5810000);
         put32(0x308, 0xEF000000);
         put32(0x30C, 0xEAFFFFFE);
-        handler = writeHandler(96);
+        handler = core->runHandlerProgram ? QStringLiteral(KESTRUN_XSCALE_HANDLER_BIN) : writeHandler(96);
         notCortexM = true;
-        target = std::make_unique<XScaleModelTarget>(chain, ARMTargetInterface::XScale7BitIR, GetParam());
+        target = std::make_unique<XScaleModelTarget>(chain, ARMTargetInterface::XScale7BitIR,
+                                                     std::get<0>(GetParam()));
         target->handlerFile = handler;
         target->connect();
     }
     void TearDown() override { target.reset(); }
 
     void put32(std::uint32_t a, std::uint32_t v) { core->ram.write(a, 4, v); }
-    // What the FT2232 engine still holds reaches the model (the adapter target's flush).
-    void sync() { flushFT2232JTAGEngine(&target->engine()); }
+    // Word n of the handler file (zero past its end).
+    std::uint32_t handlerWord(std::size_t n)
+    {
+        QFile f(handler);
+        const QByteArray b = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        std::uint32_t w = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (4 * n + i < std::size_t(b.size()))
+                w |= std::uint32_t(std::uint8_t(b[int(4 * n + i)])) << (8 * i);
+        return w;
+    }
+    std::size_t handlerLines() { return std::size_t((QFileInfo(handler).size() + 31) / 32); }
+    // What the FT2232 engine still holds reaches the model (the adapter target's flush), and the
+    // handler gets the cycles to act on it.
+    void sync()
+    {
+        flushFT2232JTAGEngine(&target->engine());
+        run(400);
+    }
     std::uint32_t get32(std::uint32_t a) { return core->ram.read(a, 4); }
     QString writeHandler(int size)
     {
@@ -145,11 +167,14 @@ TEST_P(XScalePort, TheResetLoadsTheHandlerAtTheDefaultOrGivenAddress)
         EXPECT_EQ(core->handlerAddress, c.handler);
         EXPECT_EQ(tap->cacheLines[0][0], c.resetBranch);
         EXPECT_EQ(tap->cacheLines[0xFFFF0000u >> 5][0], c.highBranch);
-        EXPECT_EQ(tap->cacheLines[0][1], 0x322B241Du);   // the file's first line, word 0 replaced
-        // 96 bytes: one line after the 64 first bytes
-        ASSERT_EQ(tap->cacheLines.count(c.handler >> 5), 1u);
-        EXPECT_EQ(tap->cacheLines[c.handler >> 5][0], 0xD6CFC8C1u);
-        EXPECT_EQ(tap->cacheLines.count((c.handler >> 5) + 1), 0u);
+        EXPECT_EQ(tap->cacheLines[0][1], handlerWord(1));   // the file's first line, word 0 replaced
+        // the lines after the first 64 bytes at the handler address, and no more
+        const std::size_t lines = handlerLines() - 2;
+        for (std::size_t l = 0; l < lines; ++l) {
+            ASSERT_EQ(tap->cacheLines.count((c.handler >> 5) + std::uint32_t(l)), 1u) << l;
+            EXPECT_EQ(tap->cacheLines[(c.handler >> 5) + std::uint32_t(l)][3], handlerWord(16 + 8 * l + 3)) << l;
+        }
+        EXPECT_EQ(tap->cacheLines.count((c.handler >> 5) + std::uint32_t(lines)), 0u);
         EXPECT_EQ(port().vectorLine()[0], c.resetBranch);
         sync();
         EXPECT_EQ(core->debugRegisters[5], 0x80000000u);
@@ -170,6 +195,8 @@ TEST_P(XScalePort, AHandlerThatCannotBeLoadedOrDoesNotAnswerFailsTheReset)
         bool silent;
         std::string message;
     };
+    // what is loaded matters here, not what runs
+    core->runHandlerProgram = false;
     const QString missing = dir.filePath("none.bin");
     const Case cases[] = {
         {writeHandler(64), "", false, "XScale debug handler too small"},
@@ -332,9 +359,12 @@ TEST_P(XScalePort, AHandlerThatStopsTakingWordsFailsTheRequestInItsTimeout)
     EXPECT_LT(t.elapsed(), 5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, XScalePort, ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel),
-                         [](const ::testing::TestParamInfo<ModelTarget::Backend> &i) {
-                             return std::string(i.param == ModelTarget::FT2232 ? "FT2232" : "BitLevel");
+INSTANTIATE_TEST_SUITE_P(Engines, XScalePort,
+                         ::testing::Combine(::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<ModelTarget::Backend, bool>> &i) {
+                             return std::string(std::get<0>(i.param) == ModelTarget::FT2232 ? "FT2232" : "BitLevel")
+                                    + (std::get<1>(i.param) ? "HandlerProgram" : "StandIn");
                          });
 
 // The XScale type with a 5-bit instruction register reaches its core the same way.

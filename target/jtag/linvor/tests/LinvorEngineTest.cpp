@@ -2,6 +2,7 @@
 // emulated adapters: the bytes each entry puts on the link by firmware version, and the replies the
 // engine refuses.
 #include "target/jtag/linvor/tests/LinvorAdapterModel.h"
+#include "target/jtag/linvor/tests/LinvorTestSupport.h"
 
 #include "target/HDataLink.h"
 #include "target/jtag/JTAGEmbeddedICE.h"
@@ -21,18 +22,6 @@
 
 namespace {
 
-const QString cm3Board = QStringLiteral("cm3:" KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so");
-const QString arm7Board = QStringLiteral("arm7:" KESTRUN_STAGE_DIR "/targets/Generic_ARM7TDMI/Generic_ARM7TDMI_MemorySimulation.so");
-
-std::string failureOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const HException &e) {
-        return e.message();
-    }
-    return "(no error)";
-}
 
 // Bytes straight to an emulated adapter; a read returns what it has.
 class ModelLink : public HDataLink
@@ -55,7 +44,7 @@ struct CommandAdapter
     LinvorAdapterModel adapter;
     JTAGEngine engine;
 
-    CommandAdapter(unsigned major, unsigned minor, const QString &board = arm7Board) : adapter(4, board, major, minor)
+    CommandAdapter(unsigned major, unsigned minor, const QString &board = linvorArm7Board()) : adapter(4, board, major, minor)
     {
         fillLinvorJTAGEngine(&engine);
         setLinvorDataLink(&engine, std::make_unique<ModelLink>(adapter));
@@ -148,9 +137,9 @@ TEST(LinvorCommands, ScansLongerThanAPacketAreSplitIntoWholeScans)
         headers.push_back(writes.substr(at, 23));
     EXPECT_EQ(headers, (std::vector<std::string>{"51 00 64 00 04 00 32 32", "51 00 64 00 04 00 32 32",
                                                  "51 00 64 00 02 00 19 19"}));
-    EXPECT_EQ(failureOf([&] { a.engine.shiftInOut(&a.engine, 497, 1, in, out, 0); }),
+    EXPECT_EQ(linvorFailureOf([&] { a.engine.shiftInOut(&a.engine, 497, 1, in, out, 0); }),
               "JTAG scan longer than the Linvor adapter accepts");
-    EXPECT_EQ(failureOf([&] { a.engine.shiftInOut(&a.engine, 496, 1, in, out, 0); }), "(no error)");
+    EXPECT_EQ(linvorFailureOf([&] { a.engine.shiftInOut(&a.engine, 496, 1, in, out, 0); }), "(no error)");
 
     // the bits come back where they went: BYPASS of the single TAP delays them by one
     a.engine.scanIR(&a.engine, 0xF);
@@ -164,16 +153,16 @@ TEST(LinvorCommands, BadRepliesAndOldFirmwareGiveTheirMessages)
 {
     CommandAdapter old(2, 1);
     std::uint8_t out[4];
-    EXPECT_EQ(failureOf([&] { old.engine.shiftInOut(&old.engine, 8, 1, nullptr, out, 0); }),
+    EXPECT_EQ(linvorFailureOf([&] { old.engine.shiftInOut(&old.engine, 8, 1, nullptr, out, 0); }),
               "ARMD_shiftInOut function not supported");
 
     CommandAdapter a(2, 8);
     a.adapter.shortenNextReply = 1;
-    EXPECT_EQ(failureOf([&] { a.engine.readICE(&a.engine, 1); }),
+    EXPECT_EQ(linvorFailureOf([&] { a.engine.readICE(&a.engine, 1); }),
               "hardware error: target JTAG adapter data link read timed out");
 
     // an announced count beyond the request is read off the link but not stored
-    CommandAdapter m3(2, 8, cm3Board);
+    CommandAdapter m3(2, 8, linvorCortexM3Board());
     m3.adapter.extraElements = 3;
     std::uint32_t words[2] = {0, 0};
     EXPECT_EQ(m3.engine.readMemAP32(&m3.engine, 0x20000000, 1, words), 1);
@@ -183,13 +172,13 @@ TEST(LinvorCommands, BadRepliesAndOldFirmwareGiveTheirMessages)
     EXPECT_EQ(m3.engine.readMemAP32(&m3.engine, 0xE000EDF0, 1, &dhcsr), 1) << "the link carries no leftovers";
     EXPECT_EQ(m3.adapter.faults, "");
 
-    LinvorAdapterModel wrongTag(4, arm7Board, 2, 8);
+    LinvorAdapterModel wrongTag(4, linvorArm7Board(), 2, 8);
     wrongTag.openReplyTag = 0xEE;
     JTAGEngine engine;
     fillLinvorJTAGEngine(&engine);
     setLinvorDataLink(&engine, std::make_unique<ModelLink>(wrongTag));
     JTAGConfig config;
-    EXPECT_EQ(failureOf([&] { engine.open(&engine, nullptr, &config, nullptr); }),
+    EXPECT_EQ(linvorFailureOf([&] { engine.open(&engine, nullptr, &config, nullptr); }),
               "unexpected response from open command");
     EXPECT_EQ(linvorDataLink(&engine), nullptr) << "a failed open destroys the link";
     EXPECT_EQ(engine.close(&engine), 0);
@@ -205,7 +194,7 @@ protected:
         FakeUsbTransport &t = FakeUsbTransport::instance();
         t.adapters.clear();
         t.stallReads = false;
-        t.adapters["/fake/gen1"] = std::make_unique<LinvorAdapterModel>(2, arm7Board, 1, 4);
+        t.adapters["/fake/gen1"] = std::make_unique<LinvorAdapterModel>(2, linvorArm7Board(), 1, 4);
         adapter = t.adapters["/fake/gen1"].get();
         device.devicePath = QStringLiteral("/fake/gen1");
         device.productId = 2;
@@ -290,7 +279,7 @@ TEST_F(LinvorPackets, EntriesSendTheirPackets)
 TEST_F(LinvorPackets, AReplyOfTheWrongLengthTimesOutWithoutCrash)
 {
     adapter->shortenNextReply = 10;
-    EXPECT_EQ(failureOf([&] { engine.readICE(&engine, 1); }), "read operation timed out");
+    EXPECT_EQ(linvorFailureOf([&] { engine.readICE(&engine, 1); }), "read operation timed out");
 }
 
 TEST(UsbPipeLinks, ATimedOutTransferIsCancelledAndAwaitedBeforeItsBufferGoes)
@@ -298,7 +287,7 @@ TEST(UsbPipeLinks, ATimedOutTransferIsCancelledAndAwaitedBeforeItsBufferGoes)
     setUsbBulkDriver(FakeUsbTransport::table());
     FakeUsbTransport &t = FakeUsbTransport::instance();
     t.adapters.clear();
-    t.adapters["/fake/pipe"] = std::make_unique<LinvorAdapterModel>(4, arm7Board, 2, 8);
+    t.adapters["/fake/pipe"] = std::make_unique<LinvorAdapterModel>(4, linvorArm7Board(), 2, 8);
     UsbDeviceRecord device;
     device.devicePath = QStringLiteral("/fake/pipe");
     {
@@ -307,15 +296,15 @@ TEST(UsbPipeLinks, ATimedOutTransferIsCancelledAndAwaitedBeforeItsBufferGoes)
         t.stallReads = true;
         t.calls.clear();
         std::uint8_t reply[4] = {0x11, 0x22, 0x33, 0x44};
-        EXPECT_EQ(failureOf([&] { link.read(reply, 4); }), "read operation timed out");
+        EXPECT_EQ(linvorFailureOf([&] { link.read(reply, 4); }), "read operation timed out");
         EXPECT_EQ(t.calls, "submit in 4\nwait times out\ncancel\nwait ends the cancelled transfer\nrelease\n");
         EXPECT_EQ(reply[0], 0x11) << "a transfer that ended late wrote into the caller's buffer";
         t.stallReads = false;
     }
     t.adapters["/fake/pipe"]->busy = true;
-    EXPECT_EQ(failureOf([&] { UsbPipeDataLink busy(device); }), "device already in use");
+    EXPECT_EQ(linvorFailureOf([&] { UsbPipeDataLink busy(device); }), "device already in use");
     device.devicePath = QStringLiteral("/fake/none");
-    EXPECT_EQ(failureOf([&] { UsbPipeDataLink missing(device); }), "cannot open device driver");
+    EXPECT_EQ(linvorFailureOf([&] { UsbPipeDataLink missing(device); }), "cannot open device driver");
     setUsbBulkDriver(nullptr);
 }
 
@@ -324,7 +313,7 @@ TEST(UsbPipeLinks, TheFtdiLinkDropsTwoStatusBytesPerPacket)
     setUsbBulkDriver(FakeUsbTransport::table());
     FakeUsbTransport &t = FakeUsbTransport::instance();
     t.adapters.clear();
-    t.adapters["/fake/ftdi"] = std::make_unique<LinvorAdapterModel>(3, arm7Board, 2, 8);
+    t.adapters["/fake/ftdi"] = std::make_unique<LinvorAdapterModel>(3, linvorArm7Board(), 2, 8);
     UsbDeviceRecord device;
     device.devicePath = QStringLiteral("/fake/ftdi");
     t.calls.clear();

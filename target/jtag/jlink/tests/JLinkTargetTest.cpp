@@ -1,6 +1,7 @@
 // The J-Link target and its debug ports against the stand-in library: what connect checks and
 // reports, the library calls each operation makes, and registers and memory of the modelled cores.
 #include "target/jtag/jlink/tests/FakeJLink.h"
+#include "target/jtag/jlink/tests/QemuBreakpoint.h"
 #include "target/jtag/jlink/tests/ModelChainEngine.h"
 
 #include "target/jtag/jlink/SeggerJLINKARMDIDebugInterface.h"
@@ -8,6 +9,7 @@
 #include "target/jtag/jlink/SeggerJLinkADIv5DebugInterface.h"
 
 #include "debugger/base/ARMRegisters.h"
+#include "debugger/base/DebuggerBreakpoint.h"
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
 #include "foundation/PropertyValue.h"
@@ -326,6 +328,17 @@ TEST_F(JLinkTarget, CortexM3RegistersAndMemoryAreTheCoresOwn)
     board().memory().readBytes(ram + 0x100, 8, back);
     EXPECT_EQ(std::vector<std::uint8_t>(back, back + 8),
               (std::vector<std::uint8_t>{0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55}));
+}
+
+} // namespace
+
+namespace {
+
+// Registers at a breakpoint (in RAM, so planted) on the modelled Cortex-M3 equal the emulator's at the same one.
+TEST_F(JLinkTarget, RegistersAtABreakpointEqualTheEmulators)
+{
+    connect(ARMTargetInterface::ADIv5);
+    expectRegistersAtBreakpointAsOnTheEmulator(*target, QStringLiteral(BREAK_PROGRAM));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // memory and registers of the modelled cores through each generation.
 #include "target/jtag/linvor/tests/LinvorAdapterModel.h"
 #include "target/jtag/linvor/tests/LinvorTestSupport.h"
+#include "target/jtag/jlink/tests/QemuBreakpoint.h"
 
 #include "target/jtag/UsbDeviceEnumeration.h"
 #include "target/jtag/linvor/ARMUSBLinvorTargetInterface.h"
@@ -262,6 +263,18 @@ TEST_F(LinvorTarget, EachGenerationReachesTheModelledCore)
         EXPECT_EQ(a.refused, "");
         target->disconnect();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinvorTarget, RegistersAtABreakpointEqualTheEmulators)
+{
+    attach("1-1", 4, "LV4", linvorCortexM3Board());
+    make(ARMTargetInterface::ADIv5);
+    target->connect();
+    expectRegistersAtBreakpointAsOnTheEmulator(*target, QStringLiteral(BREAK_PROGRAM));
 }
 
 } // namespace

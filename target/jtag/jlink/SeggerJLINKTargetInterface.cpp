@@ -130,8 +130,13 @@ QString SeggerJLINKTargetInterface::libraryPath() const
 void SeggerJLINKTargetInterface::connect()
 {
     const QString path = libraryPath();
-    if (!m_library)
+    // a library left loaded by a failed connect is kept only while the path still names it
+    if (m_library && m_libraryPath != path)
+        disconnect();
+    if (!m_library) {
         m_library = std::make_unique<JLinkLibrary>(path);
+        m_libraryPath = path;
+    }
     JLinkLibrary &lib = *m_library;
     const JLinkEntries &f = lib.entries();
     lib.clearErrorReported();

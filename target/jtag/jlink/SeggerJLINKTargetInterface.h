@@ -84,6 +84,7 @@ private:
     uint m_speed = 0;
     SeggerJLINK_TIF m_tif = JTAG;
     std::unique_ptr<JLinkLibrary> m_library;
+    QString m_libraryPath;
     bool m_opened = false;
     std::uint32_t m_dllVersion = 0;
     std::uint32_t m_jtagPads[4] = {};

@@ -6,7 +6,7 @@
 // Built three ways: whole, without the interface-selection calls (FAKE_JLINK_WITHOUT_TIF) and without
 // JLINKARM_ExecCommand (FAKE_JLINK_WITHOUT_EXEC).
 #include "target/jtag/JTAGEmbeddedICE.h"
-#include "target/jtag/jlink/tests/ModelChainEngine.h"
+#include "target/jtag/jlink/tests/ModelChainBoard.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // reports, the library calls each operation makes, and registers and memory of the modelled cores.
 #include "target/jtag/jlink/tests/FakeJLink.h"
 #include "target/jtag/jlink/tests/QemuBreakpoint.h"
-#include "target/jtag/jlink/tests/ModelChainEngine.h"
+#include "target/jtag/jlink/tests/ModelChainBoard.h"
 
 #include "target/jtag/jlink/SeggerJLINKARMDIDebugInterface.h"
 #include "target/jtag/jlink/SeggerJLINKTargetInterface.h"
@@ -137,10 +137,18 @@ TEST_F(JLinkTarget, ConnectFailuresGiveTheirMessages)
         fake.set("tifMask", 3);
         fake.set("openError", 0);
     }
-    // a library without the interface selection still connects over JTAG
+    // a library a failed connect left loaded gives way to the one the path names now; a library
+    // without the interface selection still connects over JTAG
     make(ARMTargetInterface::ADIv5);
+    target->setTif(swd);
+    fake.set("tifMask", 1);
+    EXPECT_EQ(failureOf([&] { target->connect(); }), "Jlink does not support SWD");
+    fake.set("tifMask", 3);
+    target->setTif(jtag);
     target->setDLLFileName(withoutTif.folder.path());
+    withoutTif.clear();
     EXPECT_EQ(failureOf([&] { target->connect(); }), "(no error)");
+    EXPECT_EQ(withoutTif.calls().substr(0, 16), "JLINKARM_OpenEx\n");
 }
 
 TEST_F(JLinkTarget, ConnectSetsTheAdapterUpInOrderAndSWDSelectsTheInterface)

@@ -393,7 +393,6 @@ bool LinvorAdapterModel::packet()
     JTAGEngine *e = m_board.engine();
     const u8 *p = m_in.data();
     const u8 c = p[0];
-    // (p moves to the copy below)
     const unsigned count = unsigned(p[1]) << 8 | p[2];
     const u32 value = be32(p + 4);
     // the data phase that follows the header, if any

@@ -6,7 +6,7 @@
 // carries two status bytes in front of every 62 data bytes. A fake USB transport routes the links'
 // bulk transfers to the adapters registered under their device paths.
 
-#include "target/jtag/jlink/tests/ModelChainEngine.h"
+#include "target/jtag/jlink/tests/ModelChainBoard.h"
 #include "target/jtag/linvor/UsbBulkDriver.h"
 
 #include <QString>

@@ -345,8 +345,12 @@ namespace {
 // Registers at a breakpoint (in RAM, so planted) on the modelled Cortex-M3 equal the emulator's at the same one.
 TEST_F(JLinkTarget, RegistersAtABreakpointEqualTheEmulators)
 {
-    connect(ARMTargetInterface::ADIv5);
-    expectRegistersAtBreakpointAsOnTheEmulator(*target, QStringLiteral(BREAK_PROGRAM));
+    for (bool cortexM : {true, false}) {
+        SCOPED_TRACE(cortexM ? "Cortex-M3" : "ARM7TDMI");
+        connect(cortexM ? ARMTargetInterface::ADIv5 : ARMTargetInterface::ARM7TDI);
+        expectRegistersAtBreakpointAsOnTheEmulator(*target, cortexM ? QStringLiteral(BREAK_PROGRAM)
+                                                                    : QStringLiteral(ARM7_BREAK_PROGRAM), cortexM);
+    }
 }
 
 } // namespace

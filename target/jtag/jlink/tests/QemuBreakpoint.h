@@ -1,7 +1,8 @@
 #pragma once
-// The reference for registers at a breakpoint: the debugger runs the program on the emulator's
-// Cortex-M3 board (its SRAM at 0x20000000, as the modelled board's) from a start symbol to a
-// breakpoint and reports r0-r12, sp, lr, pc and xpsr.
+// The reference for registers at a breakpoint: the debugger runs the program on the emulator from a
+// start symbol to a breakpoint and reports r0-r12, sp, lr, pc and the status register. A Cortex-M3
+// program runs on a board with SRAM at 0x20000000, an ARM program on one with RAM at 0x40000000, as
+// the modelled boards have.
 
 #include <QByteArray>
 #include <QProcess>
@@ -28,15 +29,17 @@ inline std::uint32_t elfSymbol(const QString &elf, const QString &name)
 }
 
 // Register name to value at the first stop at symbol; empty on failure (log says why).
-inline std::map<std::string, std::uint32_t> qemuRegistersAt(const QString &elf, const QString &start,
+inline std::map<std::string, std::uint32_t> qemuRegistersAt(const QString &elf, bool cortexM, const QString &start,
                                                             const QString &symbol, QString *log)
 {
+    const QString machine = cortexM ? QStringLiteral("-M lm3s6965evb") : QStringLiteral("-M virt -cpu cortex-a15 -nic none");
     QProcess gdb;
     gdb.start(QStringLiteral("gdb-multiarch"),
               {"-batch", "-nx", elf, "-ex",
-               "target remote | qemu-system-arm -M lm3s6965evb -nographic -S -gdb stdio -monitor none -serial none",
-               "-ex", "load", "-ex", "set $pc = " + start, "-ex", "set $xpsr = 0x01000000", "-ex", "break *" + symbol,
-               "-ex", "continue", "-ex", "info registers"});
+               "target remote | qemu-system-arm " + machine + " -nographic -S -gdb stdio -monitor none -serial none",
+               "-ex", "load", "-ex", "set $pc = " + start, "-ex",
+               cortexM ? QStringLiteral("set $xpsr = 0x01000000") : QStringLiteral("set $cpsr = 0xD3"), "-ex",
+               "break *" + symbol, "-ex", "continue", "-ex", "info registers"});
     std::map<std::string, std::uint32_t> registers;
     if (!gdb.waitForFinished(60000)) {
         gdb.kill();
@@ -62,17 +65,19 @@ inline std::map<std::string, std::uint32_t> qemuRegistersAt(const QString &elf, 
 
 #include <QFile>
 
-// Loads program (<program>.elf and its binary <program>.bin, linked for SRAM at 0x20000000) into the
-// connected Cortex-M3 target, runs it from _start to a breakpoint at checkpoint and expects the
-// registers there to equal the emulator's.
-inline void expectRegistersAtBreakpointAsOnTheEmulator(ARMHardwareTargetInterface &target, const QString &program)
+// Loads program (<program>.elf and its binary <program>.bin, linked for the board's RAM) into the
+// connected target, runs it from _start to a breakpoint at checkpoint and expects the registers there
+// to equal the emulator's.
+inline void expectRegistersAtBreakpointAsOnTheEmulator(ARMHardwareTargetInterface &target, const QString &program,
+                                                       bool cortexM)
 {
     const QString elf = program + ".elf";
     const std::uint32_t start = elfSymbol(elf, "_start"), checkpoint = elfSymbol(elf, "checkpoint");
     ASSERT_NE(checkpoint, 0u);
     QString log;
-    const std::map<std::string, std::uint32_t> expected = qemuRegistersAt(elf, "_start", "checkpoint", &log);
-    ASSERT_EQ(expected.count("xpsr"), 1u) << log.toStdString();
+    const std::map<std::string, std::uint32_t> expected = qemuRegistersAt(elf, cortexM, "_start", "checkpoint", &log);
+    const char *psr = cortexM ? "xpsr" : "cpsr";
+    ASSERT_EQ(expected.count(psr), 1u) << log.toStdString();
     QFile image(program + ".bin");
     ASSERT_TRUE(image.open(QIODevice::ReadOnly));
     const QByteArray bytes = image.readAll();
@@ -80,11 +85,15 @@ inline void expectRegistersAtBreakpointAsOnTheEmulator(ARMHardwareTargetInterfac
     bool stopped = false;
     try {
         target.stop(false);
-        target.writeBlock(0x20000000, std::uint32_t(bytes.size()), reinterpret_cast<const std::uint8_t *>(bytes.constData()));
+        target.writeBlock(cortexM ? 0x20000000 : 0x40000000, std::uint32_t(bytes.size()),
+                          reinterpret_cast<const std::uint8_t *>(bytes.constData()));
         target.registers()->setPc(start);
-        target.registers()->setRegisterValue(ARMRegisterNumber::CPSR, 0x01000000);
+        target.registers()->setRegisterValue(ARMRegisterNumber::CPSR, cortexM ? 0x01000000 : 0xD3);
         // in RAM: a planted breakpoint
-        target.addBreakpoint(target.createBreakpoint(checkpoint, 1, 0, 0, 1, BreakpointFlag::Execute, false).release());
+        target.addBreakpoint(target
+                                 .createBreakpoint(checkpoint, 1, 0, 0xFFFFFFFF, 1,
+                                                   BreakpointFlag::Execute | (cortexM ? 0 : BreakpointFlag::ARMCode), false)
+                                 .release());
         target.go();
         for (int i = 0; i < 2000 && !stopped; ++i) {
             target.poll();
@@ -99,7 +108,10 @@ inline void expectRegistersAtBreakpointAsOnTheEmulator(ARMHardwareTargetInterfac
     ASSERT_TRUE(stopped);
     static const char *const names[] = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7", "r8",
                                         "r9", "r10", "r11", "r12", "sp", "lr", "pc"};
+    const ARMRegisters &regs = *target.registers();
     for (int n = 0; n < 16; ++n)
-        EXPECT_EQ(target.registers()->registerValue(n), expected.at(names[n])) << names[n];
-    EXPECT_EQ(target.registers()->registerValue(ARMRegisterNumber::CPSR) & 0xF9000000u, expected.at("xpsr") & 0xF9000000u);
+        EXPECT_EQ(cortexM ? regs.registerValue(n) : regs.currentRegister(n), expected.at(names[n])) << names[n];
+    // flags and Thumb bit; on the ARM core also the mode and interrupt masks
+    const std::uint32_t compared = cortexM ? 0xF9000000u : 0xF00000FFu;
+    EXPECT_EQ(target.registers()->registerValue(ARMRegisterNumber::CPSR) & compared, expected.at(psr) & compared);
 }

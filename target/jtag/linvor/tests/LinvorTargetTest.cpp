@@ -271,10 +271,16 @@ namespace {
 
 TEST_F(LinvorTarget, RegistersAtABreakpointEqualTheEmulators)
 {
-    attach("1-1", 4, "LV4", linvorCortexM3Board());
-    make(ARMTargetInterface::ADIv5);
-    target->connect();
-    expectRegistersAtBreakpointAsOnTheEmulator(*target, QStringLiteral(BREAK_PROGRAM));
+    // the Cortex-M3 on the raw-pipe generation, the ARM7TDMI on the first
+    for (bool cortexM : {true, false}) {
+        SCOPED_TRACE(cortexM ? "Cortex-M3" : "ARM7TDMI");
+        detachAll();
+        attach("1-1", cortexM ? 4 : 2, "LV", cortexM ? linvorCortexM3Board() : linvorArm7Board(), cortexM ? 2 : 1, 8);
+        make(cortexM ? ARMTargetInterface::ADIv5 : ARMTargetInterface::ARM7TDI);
+        target->connect();
+        expectRegistersAtBreakpointAsOnTheEmulator(*target, cortexM ? QStringLiteral(BREAK_PROGRAM)
+                                                                    : QStringLiteral(ARM7_BREAK_PROGRAM), cortexM);
+    }
 }
 
 } // namespace

@@ -13,9 +13,9 @@
 #include <QToolBar>
 #include <QFile>
 #include <QWidgetAction>
-#include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 const char *const cantFindConfigurationMessage = "Can't find 'vesk.xml' user interface configuration file.";
@@ -69,22 +69,46 @@ GUIBuilder::~GUIBuilder()
 
 namespace {
 
-// The deepest element nesting of the file, read without recursion; -1 when it cannot be read.
-int nestingDepth(const QString &path)
+// The deepest element nesting of the file's text, stopping once past the limit; comments,
+// processing instructions, declarations and quoted attribute values do not count.
+// Larger files the preprocessor refuses itself.
+constexpr qint64 MaxFileSize = qint64(256) << 20;
+
+int nestingDepth(const QByteArray &text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    QXmlStreamReader reader(&file);
+    const char *p = text.constData();
+    const char *const end = p + text.size();
+    auto skipPast = [&](const char *terminator) {
+        const qsizetype at = text.indexOf(terminator, p - text.constData());
+        p = at < 0 ? end : text.constData() + at + qstrlen(terminator);
+    };
     int depth = 0, deepest = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement)
-            deepest = std::max(deepest, ++depth);
-        else if (token == QXmlStreamReader::EndElement)
-            --depth;
-        if (deepest > GUIBuilder::MaxDocumentDepth)
+    while (p < end && deepest <= GUIBuilder::MaxDocumentDepth) {
+        p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+        if (!p)
             break;
+        if (end - p >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+            skipPast("-->");
+        } else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
+            skipPast("]]>");
+        } else if (end - p >= 2 && (p[1] == '?' || p[1] == '!')) {
+            skipPast(">");
+        } else if (end - p >= 2 && p[1] == '/') {
+            --depth;
+            skipPast(">");
+        } else {
+            char quote = 0;
+            ++p;
+            while (p < end && (quote || *p != '>')) {
+                if (quote ? *p == quote : (*p == '"' || *p == '\''))
+                    quote = quote ? 0 : *p;
+                ++p;
+            }
+            const bool empty = p < end && p[-1] == '/';
+            if (!empty)
+                deepest = std::max(deepest, ++depth);
+            ++p;
+        }
     }
     return deepest;
 }
@@ -94,13 +118,15 @@ int nestingDepth(const QString &path)
 bool GUIBuilder::load(const QString &path)
 {
     // The preprocessor walks the tree recursively: a hostile nesting is refused before it runs.
-    if (nestingDepth(path) > MaxDocumentDepth) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxFileSize && nestingDepth(file.readAll()) > MaxDocumentDepth) {
         qWarning("GUIBuilder::load(): %s is nested too deeply", qUtf8Printable(path));
         return false;
     }
     // The parser's message is not shown: start-up reports one text for every failure.
     if (!m_pp.load(path, QString(), true))
         return false;
+    indexDocument();
     buildLayoutsMenu();
     return true;
 }
@@ -173,14 +199,22 @@ QStringList GUIBuilder::toolBarNames() const
     return elementNames(QStringLiteral("definetoolbar"));
 }
 
-QList<QDomElement> GUIBuilder::layoutElements() const
+void GUIBuilder::indexDocument()
 {
-    QList<QDomElement> layouts;
+    m_definitions.clear();
+    m_layouts.clear();
     const QDomDocument doc = document();
-    for (QDomNode n = doc; !n.isNull(); n = nextInWalk(n, QDomNode()))
-        if (n.isElement() && n.toElement().tagName() == QLatin1String("definelayout"))
-            layouts.append(n.toElement());
-    return layouts;
+    for (QDomNode n = doc; !n.isNull(); n = nextInWalk(n, QDomNode())) {
+        if (!n.isElement())
+            continue;
+        const QDomElement e = n.toElement();
+        if (!isDefinition(e))
+            continue;
+        if (e.tagName() == QLatin1String("definelayout"))
+            m_layouts.append(e);
+        if (e.hasAttribute(QStringLiteral("name")) && !m_definitions.contains(e.attribute(QStringLiteral("name"))))
+            m_definitions.insert(e.attribute(QStringLiteral("name")), e);
+    }
 }
 
 void GUIBuilder::populate(QWidget *widget, const QString &definitionName)
@@ -191,7 +225,7 @@ void GUIBuilder::populate(QWidget *widget, const QString &definitionName)
         qWarning("GUIBuilder::populate(): definition %s contains itself.", qUtf8Printable(definitionName));
         return;
     }
-    const QDomElement definition = findDefinition(document(), definitionName);
+    const QDomElement definition = m_definitions.value(definitionName);
     if (definition.isNull())
         return;
     m_filling.append(definitionName);
@@ -285,18 +319,23 @@ void GUIBuilder::addMenu(QWidget *widget, const QDomElement &e)
         qWarning("Empty menu caption");
         return;
     }
-    QAction *entry = nullptr;
-    if (qobject_cast<QMenu *>(widget)) {
-        entry = new QAction(text, widget);
-    } else if (qobject_cast<QMenuBar *>(widget)) {
-        entry = new QAction(QLatin1Char(' ') + text + QLatin1Char(' '), widget);
-    } else {
+    QString entryText = text;
+    if (qobject_cast<QMenuBar *>(widget)) {
+        entryText = QLatin1Char(' ') + text + QLatin1Char(' ');
+    } else if (!qobject_cast<QMenu *>(widget)) {
         qWarning("GUIBuilder::iterateAndPopulate(): adding a menu to a widget which isn't a popup menu nor menu bar ");
         return;
     }
-    entry->setMenu(menu);
-    widget->addAction(entry);
-    created.release();   // the new menu is a child of the widget it was added to
+    if (created) {
+        // A new menu's own entry carries the text; a registered menu keeps its caption and gets
+        // an entry of its own in each place.
+        created->menuAction()->setText(entryText);
+        widget->addAction(created.release()->menuAction());
+    } else {
+        auto *entry = new QAction(entryText, widget);
+        entry->setMenu(menu);
+        widget->addAction(entry);
+    }
 }
 
 void GUIBuilder::addAction(QWidget *widget, const QDomElement &e)
@@ -424,7 +463,7 @@ void GUIBuilder::buildLayoutsMenu()
 {
     m_layoutsMenu = std::make_unique<VeskPopupMenu>(nullptr, "WindowLayoutsMenu");
     registerObject(m_layoutsMenu.get(), QStringLiteral("WindowLayoutsMenu"));
-    const QList<QDomElement> layouts = layoutElements();
+    const QList<QDomElement> &layouts = m_layouts;
     for (int i = 0; i < layouts.size(); ++i) {
         QAction *item = m_layoutsMenu->addAction(layouts[i].attribute(QStringLiteral("caption")));
         item->setData(i);
@@ -446,16 +485,15 @@ void GUIBuilder::layoutWindows(const QString &layout)
 
 void GUIBuilder::layoutWindows(const QString &layout, bool useShow)
 {
-    const QDomElement definition = findDefinition(document(), layout);
+    const QDomElement definition = m_definitions.value(layout);
     if (!definition.isNull())
         applyLayout(definition.firstChild(), useShow);
 }
 
 void GUIBuilder::layoutWindows(int i)
 {
-    const QList<QDomElement> layouts = layoutElements();
-    if (i >= 0 && i < layouts.size())
-        applyLayout(layouts[i].firstChild(), false);
+    if (i >= 0 && i < m_layouts.size())
+        applyLayout(m_layouts[i].firstChild(), false);
 }
 
 void GUIBuilder::applyLayout(QDomNode node, bool)

@@ -72,9 +72,12 @@ private:
     void addWidget(QWidget *widget, const QDomElement &e);
     void addItem(QWidget *widget, const QDomElement &e);
     void applyLayout(QDomNode node, bool useShow);
-    QList<QDomElement> layoutElements() const;
+    void indexDocument();
 
     XmlPP m_pp;
+    // The first definition of each name in document order; the document never changes after the load.
+    QHash<QString, QDomElement> m_definitions;
+    QList<QDomElement> m_layouts;
     std::unique_ptr<VeskPopupMenu> m_layoutsMenu;
     QStringList m_filling;   // definitions being filled, innermost last
     int m_menuDepth = 0;

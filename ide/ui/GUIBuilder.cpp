@@ -239,6 +239,8 @@ void GUIBuilder::populate(QWidget *widget, const QString &definitionName)
 
 void GUIBuilder::iterateAndPopulate(QWidget *widget, const QDomNode &first)
 {
+    m_fillingWidgets.append(widget);
+    struct Leave { QList<QWidget *> &widgets; ~Leave() { widgets.removeLast(); } } leave{m_fillingWidgets};
     for (QDomNode n = first; !n.isNull(); n = n.nextSibling()) {
         if (!n.isElement())
             continue;
@@ -289,7 +291,7 @@ void GUIBuilder::addMenu(QWidget *widget, const QDomElement &e)
         const QString name = e.attribute(QStringLiteral("name"));
         QObject *object = namedObject(name);
         if (auto *registered = qobject_cast<QMenu *>(object)) {
-            if (registered == widget) {
+            if (m_fillingWidgets.contains(registered)) {
                 qWarning("GUIBuilder::iterateAndPopulate(): menu %s contains itself.", qUtf8Printable(name));
                 return;
             }

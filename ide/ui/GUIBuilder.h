@@ -80,6 +80,7 @@ private:
     QList<QDomElement> m_layouts;
     std::unique_ptr<VeskPopupMenu> m_layoutsMenu;
     QStringList m_filling;   // definitions being filled, innermost last
+    QList<QWidget *> m_fillingWidgets;   // widgets being filled, innermost last
     int m_menuDepth = 0;
 
     static QHash<QString, QList<QPointer<QObject>>> s_namedObjects;

@@ -187,12 +187,16 @@ TEST_F(BuilderFixture, DefinitionContainingItselfIsReportedAndFilledOnce)
                                              "GUIBuilder::populate(): definition A contains itself."}));
     EXPECT_EQ(dump(&menu), QStringList({"&Save", "B", "  &Open..."}));
 
-    // A registered menu filled from a definition that names the menu itself.
-    load("<ui><definemenu name='RecentFilesMenu'><menu name='RecentFilesMenu' caption='loop'/></definemenu></ui>");
+    // A registered menu filled from a definition that names the menu itself, directly or inside
+    // a submenu of its own.
+    load("<ui><definemenu name='RecentFilesMenu'><menu name='RecentFilesMenu' caption='loop'/>"
+         "<menu caption='Sub'><action name='FileSave'/><menu name='RecentFilesMenu' caption='loop'/></menu>"
+         "</definemenu></ui>");
     WarningCatcher again;
     builder->populate(registered.recent, QStringLiteral("RecentFilesMenu"));
-    EXPECT_EQ(again.warnings, QStringList({"GUIBuilder::iterateAndPopulate(): menu RecentFilesMenu contains itself."}));
-    EXPECT_EQ(dump(registered.recent), QStringList({"&1 main.c"}));
+    EXPECT_EQ(again.warnings, QStringList({"GUIBuilder::iterateAndPopulate(): menu RecentFilesMenu contains itself.",
+                                           "GUIBuilder::iterateAndPopulate(): menu RecentFilesMenu contains itself."}));
+    EXPECT_EQ(dump(registered.recent), QStringList({"&1 main.c", "Sub", "  &Save"}));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // Building the main window's menus from the shipped vesk.xml (action table stand-ins, load, menu
 // bar, tool bars and named menus) beside QUiLoader loading a .ui file generated from the same
-// menus and actions; and filling and showing a context menu by name, beside its goal of 5 ms.
+// menus and actions (both making the IDE's menu, tool-bar and action classes); and filling and
+// showing a context menu by name, beside its goal of 5 ms.
 
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
@@ -199,6 +200,31 @@ private:
     int menuCount = 0;
 };
 
+// The designer loader making the IDE's kinds of menus, tool bars and actions, so that both sides
+// build the same objects and only the way of describing them differs.
+class VeskUiLoader : public QUiLoader
+{
+public:
+    QWidget *createWidget(const QString &className, QWidget *parent, const QString &name) override
+    {
+        if (className == QLatin1String("QMenu")) {
+            auto *menu = new VeskPopupMenu(parent);
+            menu->setObjectName(name);
+            return menu;
+        }
+        if (auto *main = qobject_cast<QMainWindow *>(parent); main && className == QLatin1String("QToolBar")) {
+            const QByteArray objectName = name.toLatin1();
+            return new VeskToolBar(main, objectName.constData());
+        }
+        return QUiLoader::createWidget(className, parent, name);
+    }
+    QAction *createAction(QObject *parent, const QString &name) override
+    {
+        const QByteArray objectName = name.toLatin1();
+        return new VeskAction(parent, objectName.constData());
+    }
+};
+
 double quiLoaderMs = 0;
 double builderMs = 0;
 double quiLoaderUserMs = 0;
@@ -226,7 +252,7 @@ void BM_MenusFromVeskXmlBesideQUiLoader(benchmark::State &state)
         UiWriter(&out).write(*main, rows);
         GUIBuilder::clearRegistry();
     }
-    QUiLoader loader;
+    VeskUiLoader loader;
     QList<qint64> ours, theirs, oursUser, theirsUser;
     for (auto _ : state) {
         qint64 start = cpuNs();

@@ -5,8 +5,10 @@
 
 #include "ide/ui/MenuScriptHook.h"
 #include "ui/widgets/DropdownAction.h"
+#include "ui/widgets/WidgetStrip.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -281,4 +283,22 @@ TEST_F(BuilderFixture, FileWithOnlyARootGivesEmptyMenusAndTheDisabledLayoutsEntr
     ASSERT_EQ(menu->actions().size(), 1);
     EXPECT_EQ(menu->actions()[0]->text(), "(No items)");
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
+}
+
+TEST_F(BuilderFixture, WidgetStripGetsAButtonPerActionAndNothingElse)
+{
+    load("<ui><definemenu name='Strip'><action name='FileSave'/><separator/><action name='FileOpenFile'/>"
+         "<item text='x'/></definemenu></ui>");
+    StandInMainWindow main;
+    Registered registered(&main);
+    WidgetStrip strip;
+    WarningCatcher catcher;
+    builder->populate(&strip, QStringLiteral("Strip"));
+    EXPECT_EQ(catcher.warnings, QStringList({"GUIBuilder::iterateAndPopulate(): bad widget for separator",
+                                             "GUIBuilder::iterateAndPopulate(): <item> only valid for popup menus"}));
+    const QList<QToolButton *> buttons = strip.findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    QSignalSpy saved(registered.save, &VeskAction::activated);
+    buttons[0]->click();
+    EXPECT_EQ(saved.count(), 1);
 }

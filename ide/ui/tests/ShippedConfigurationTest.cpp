@@ -3,6 +3,7 @@
 
 #include "UiTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -134,25 +135,63 @@ TEST_F(ShippedConfigurationTest, LayoutsPlaceOnlyDockWindowsAtKnownSites)
     EXPECT_EQ(placed, names);
 }
 
+namespace {
+
+// An X server of the test's own, on the display it picks itself.
+struct OwnXServer
+{
+    QProcess server;
+    QString display;
+
+    OwnXServer()
+    {
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!server.waitForStarted(5000))
+            return;
+        QByteArray number;
+        QElapsedTimer clock;
+        clock.start();
+        while (!number.contains('\n') && clock.elapsed() < 15000 && server.state() == QProcess::Running) {
+            server.waitForReadyRead(500);
+            number += server.readAllStandardOutput();
+        }
+        if (!number.trimmed().isEmpty())
+            display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~OwnXServer()
+    {
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+};
+
+} // namespace
+
 TEST(ShippedConfigurationDesktopTest, AccessibilityTreeOfMenusAndToolBarsEqualsTheFile)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
         || !QFile::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
         GTEST_SKIP() << "no Xvfb, session bus or accessibility bus";
+    OwnXServer x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.display);
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     QProcess run;
     run.setProcessEnvironment(env);
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("dbus-run-session"), QStringLiteral("--"), QStringLiteral("/usr/bin/python3"),
-               QStringLiteral(KESTRUN_UI_TREE_SCRIPT), QStringLiteral("atspi"), QStringLiteral(KESTRUN_UI_VIEWER),
-               shippedConfiguration(), QStringLiteral(KESTRUN_UI_SOURCE_DIR "/tests/standin-actions.txt")});
+    // The viewer and the reader share a session bus of their own, on which the accessibility bus starts.
+    run.start(QStringLiteral("dbus-run-session"),
+              {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), QStringLiteral(KESTRUN_UI_TREE_SCRIPT),
+               QStringLiteral("atspi"), QStringLiteral(KESTRUN_UI_VIEWER), shippedConfiguration(),
+               QStringLiteral(KESTRUN_UI_SOURCE_DIR "/tests/standin-actions.txt")});
     ASSERT_TRUE(run.waitForFinished(180000));
     const QByteArray output = run.readAllStandardOutput();
     if (run.exitCode() == 77)
         GTEST_SKIP() << "no accessibility tree: " << output.constData();
-    EXPECT_EQ(run.exitCode(), 0) << output.constData();
+    EXPECT_EQ(run.exitCode(), 0) << output.constData() << run.readAllStandardError().constData();
     EXPECT_TRUE(output.startsWith("equal")) << output.constData();
 }

@@ -144,7 +144,10 @@ def render(bars, accessible):
 
 
 def accessible_tree(viewer, config):
-    import pyatspi
+    try:
+        import pyatspi
+    except ImportError:
+        return None
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb')
     bus = subprocess.Popen(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'], env=env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
@@ -76,7 +77,10 @@ QList<ActionRow> actionRows()
     return rows;
 }
 
-// The drop-down menus the main window fills by name.
+// The main window's drop-down actions and the definitions their menus are filled from.
+const char *const dropdownActions[] = {"WindowListDropdown", "FileNewFileDropdown", "FileOpenFileDropdown",
+                                       "EditPasteDropdown", "DebugDropdown", "VeskWindowDropdown",
+                                       "WebBrowserTextSizeDropdown"};
 const char *const namedMenus[] = {"WindowsMenu", "NewMenu", "OpenMenu", "PasteMenu", "DebugWindowsMenu",
                                   "VeskWindowMenu", "WebBrowserTextSizeMenu"};
 
@@ -96,8 +100,23 @@ std::unique_ptr<BenchMainWindow> buildFromConfiguration(const QList<ActionRow> &
     for (const ActionRow &row : rows)
         new VeskAction(row.menuText, row.menuText, QKeySequence(), main.get(), row.name.constData());
     for (const char *name : {"RecentFilesMenu", "RecentProjectsMenu", "ToolbarMenu", "ActiveProjectMenu",
-                             "BuildConfigurationMenu", "QuickLinksMenu", "TargetMenu"})
+                             "BuildConfigurationMenu", "LogMenu", "QuickLinksMenu", "TargetMenu"})
         GUIBuilder::registerObject(new VeskPopupMenu(main.get(), name));
+    for (const char *name : {"BuildActiveProjectComboBox", "BuildConfigurationComboBox", "DebugCallFrameComboBox",
+                             "DebugDisassemblyLocateComboBox"}) {
+        auto *box = new QComboBox(main.get());
+        box->setObjectName(QString::fromLatin1(name));
+        GUIBuilder::registerObject(box);
+    }
+    QList<DropdownAction *> dropdowns;
+    for (const char *name : dropdownActions)
+        dropdowns.append(new DropdownAction(QString::fromLatin1(name), QIcon(), QString::fromLatin1(name),
+                                            QKeySequence(), main.get(), nullptr, name));
+    for (int i = 1; i <= 20; ++i) {
+        const QByteArray name = "ShowWindow" + QByteArray::number(i);
+        new VeskAction(QString(), QStringLiteral("&%1").arg(i), QKeySequence(), main.get(), name.constData(), true);
+    }
+    new VeskAction(QString(), QStringLiteral("(No Open Editors)"), QKeySequence(), main.get(), "WindowNoOpenEditors");
     builder.load(configuration);
     builder.populate(main->menuBar(), QStringLiteral("MainMenuBar"));
     for (const QString &name : builder.toolBarNames()) {
@@ -106,8 +125,11 @@ std::unique_ptr<BenchMainWindow> buildFromConfiguration(const QList<ActionRow> &
         builder.populate(bar, name);
         main->addToolBar(bar);
     }
-    for (const char *name : namedMenus)
-        builder.populate(new VeskPopupMenu(main.get(), name), QString::fromLatin1(name));
+    for (int i = 0; i < dropdowns.size(); ++i) {
+        auto *menu = new VeskPopupMenu(main.get(), namedMenus[i]);
+        builder.populate(menu, QString::fromLatin1(namedMenus[i]));
+        dropdowns[i]->setPopup(menu);
+    }
     return main;
 }
 

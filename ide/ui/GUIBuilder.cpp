@@ -412,9 +412,10 @@ void GUIBuilder::addWidget(QWidget *widget, const QDomElement &e)
     if (qobject_cast<QMenu *>(widget) || qobject_cast<QMenuBar *>(widget)) {
         auto *custom = new QWidgetAction(widget);
         custom->setDefaultWidget(child);
+        custom->setVisible(true);   // a widget its creator kept hidden would leave its entry hidden
         widget->addAction(custom);
     } else if (auto *bar = qobject_cast<QToolBar *>(widget)) {
-        bar->addWidget(child);
+        bar->addWidget(child)->setVisible(true);
         child->show();
         const QString stretch = e.attribute(QStringLiteral("stretchable"));
         if (stretch == QLatin1String("true") || stretch == QLatin1String("yes"))

@@ -25,6 +25,7 @@ int main(int argc, char **argv)
     makeStandInActions(&main);
     StandInObjects objects(&main);
     fillMainWindow(builder, main);
+    objects.fillDropdowns(builder, &main);
     main.show();
     QTimer::singleShot(120000, &app, &QApplication::quit);
     const int result = app.exec();

@@ -25,6 +25,7 @@ struct Registered
         GUIBuilder::registerObject(recent);
         label = new QLabel(QStringLiteral("label"), main);
         label->setObjectName(QStringLiteral("Label"));
+        label->hide();   // kept hidden by its creator until a filling places it
         GUIBuilder::registerObject(label);
     }
     VeskAction *open;

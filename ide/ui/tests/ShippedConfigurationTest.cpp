@@ -78,6 +78,7 @@ TEST_F(ShippedConfigurationTest, MainWindowIsFilledAsTheFileSaysWithoutWarnings)
     StandInObjects objects(&main);
     WarningCatcher catcher;
     const QList<VeskToolBar *> bars = fillMainWindow(*builder, main);
+    objects.fillDropdowns(*builder, &main);
     EXPECT_EQ(catcher.warnings, QStringList());
 
     QStringList built = indented(QStringLiteral("menubar"), main.menuBar());

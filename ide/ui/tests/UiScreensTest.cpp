@@ -37,6 +37,7 @@ protected:
         makeStandInActions(main.get());
         objects = std::make_unique<StandInObjects>(main.get());
         bars = fillMainWindow(*builder, *main);
+        objects->fillDropdowns(*builder, main.get());
         // One line per tool bar, so that each shows whole in the pictures.
         for (int i = 1; i < bars.size(); ++i)
             main->insertToolBarBreak(bars[i]);

@@ -137,33 +137,72 @@ inline QList<VeskAction *> makeStandInActions(QObject *parent)
     return actions;
 }
 
-// The menus, widgets and dock windows that the main window, start-up and the help system enter.
+// The menus, widgets and actions that the main window, start-up and the help system enter by
+// name: titled popup menus, tool-bar combo boxes, the drop-down actions whose menus are filled
+// from definitions, and the window list (hidden while no editor is open).
 struct StandInObjects
 {
-    explicit StandInObjects(QWidget *main)
+    explicit StandInObjects(QMainWindow *main)
     {
-        for (const char *name : {"RecentFilesMenu", "RecentProjectsMenu", "LogMenu", "ToolbarMenu", "ActiveProjectMenu",
-                                 "BuildConfigurationMenu", "QuickLinksMenu", "FavoritesMenu",
-                                 "TerminalEmulatorSendMenu", "TargetMenu"}) {
-            auto *menu = new VeskPopupMenu(main, name);
+        const struct { const char *name, *title, *item; } menuRows[] = {
+            {"RecentFilesMenu", "Recent F&iles", "&1 main.c"}, {"RecentProjectsMenu", "Recent Pro&jects", "&1 blinky.vzp"},
+            {"ActiveProjectMenu", "", "blinky"}, {"BuildConfigurationMenu", "", "Debug"}, {"LogMenu", "&Logs", "&Build Log"},
+            {"ToolbarMenu", "Tool&bars", "Standard"}, {"UndoMenu", "&Undo", nullptr}, {"RedoMenu", "&Redo", nullptr},
+            {"QuickLinksMenu", "", nullptr}, {"FavoritesMenu", "", nullptr}, {"TerminalEmulatorSendMenu", "", nullptr},
+            {"TargetMenu", "", "Simulator"}};
+        for (const auto &row : menuRows) {
+            auto *menu = new VeskPopupMenu(main, row.name);
+            menu->setTitle(QString::fromLatin1(row.title));
+            if (row.item)
+                menu->addAction(QString::fromLatin1(row.item));
             menus.append(menu);
             GUIBuilder::registerObject(menu);
         }
-        menus[0]->addAction(QStringLiteral("&1 main.c"));
-        menus[1]->addAction(QStringLiteral("&1 blinky.vzp"));
-        menus[3]->addAction(QStringLiteral("Standard"))->setCheckable(true);
-        menus[4]->addAction(QStringLiteral("blinky"));
-        menus[5]->addAction(QStringLiteral("Debug"));
-        menus[9]->addAction(QStringLiteral("Simulator"));
-        for (const char *name : {"BuildConfigurationComboBox", "DebugCallFrameComboBox", "FindComboBox"}) {
+        const struct { const char *name, *text; } boxRows[] = {
+            {"BuildActiveProjectComboBox", "blinky"}, {"BuildConfigurationComboBox", "Debug"},
+            {"DebugCallFrameComboBox", "main()"}, {"DebugDisassemblyLocateComboBox", "0x08000000"}};
+        for (const auto &row : boxRows) {
             auto *box = new QComboBox(main);
-            box->setObjectName(QString::fromLatin1(name));
-            box->addItem(QString::fromLatin1(name).remove(QStringLiteral("ComboBox")));
+            box->setObjectName(QString::fromLatin1(row.name));
+            box->addItem(QString::fromLatin1(row.text));
             box->hide();
             GUIBuilder::registerObject(box);
         }
+        const struct { const char *name, *text, *menuText, *definition; } dropdownRows[] = {
+            {"FileNewFileDropdown", "New", "&New", "NewMenu"},
+            {"FileOpenFileDropdown", "Open", "&Open", "OpenMenu"},
+            {"EditPasteDropdown", "Paste", "&Paste", "PasteMenu"},
+            {"DebugDropdown", "Debug Windows", "Debug &Windows", "DebugWindowsMenu"},
+            {"VeskWindowDropdown", "Dock Window", "&Dock Window", "VeskWindowMenu"},
+            {"WebBrowserTextSizeDropdown", "Increase Text Size", "Increase Text Size", "WebBrowserTextSizeMenu"},
+            {"WindowListDropdown", "Windows", "&Windows", "WindowsMenu"}};
+        for (const auto &row : dropdownRows)
+            dropdowns.append({new DropdownAction(QString::fromLatin1(row.text), QIcon(), QString::fromLatin1(row.menuText),
+                                                 QKeySequence(), main, nullptr, row.name),
+                              QString::fromLatin1(row.definition)});
+        for (int i = 1; i <= 20; ++i) {
+            const QByteArray name = "ShowWindow" + QByteArray::number(i);
+            auto *window = new VeskAction(QString(), QStringLiteral("&%1 file%1.c").arg(i), QKeySequence(), main,
+                                          name.constData(), true);
+            window->setVisible(false);
+        }
+        auto *none = new VeskAction(QString(), QStringLiteral("(No Open Editors)"), QKeySequence(), main,
+                                    "WindowNoOpenEditors");
+        none->setEnabled(false);
     }
+
+    // The main window's connection step: each drop-down action gets its menu, filled by name.
+    void fillDropdowns(GUIBuilder &builder, QWidget *main)
+    {
+        for (const auto &[dropdown, definition] : dropdowns) {
+            auto *menu = new VeskPopupMenu(main);
+            builder.populate(menu, definition);
+            dropdown->setPopup(menu);
+        }
+    }
+
     QList<VeskPopupMenu *> menus;
+    QList<QPair<DropdownAction *, QString>> dropdowns;
 };
 
 // What the main window fills at start-up: the menu bar, the quick links and one tool bar per
@@ -190,6 +229,8 @@ inline void dumpEntries(const QWidget *widget, QStringList &lines, int depth = 0
 {
     const QString indent(depth * 2, QLatin1Char(' '));
     for (QAction *a : widget->actions()) {
+        if (!a->isVisible())
+            continue;
         if (a->isSeparator()) {
             lines.append(indent + QStringLiteral("---"));
         } else if (auto *custom = qobject_cast<QWidgetAction *>(a); custom && custom->defaultWidget()) {

@@ -14,13 +14,29 @@ import sys
 import time
 import xml.etree.ElementTree as ET
 
-# The objects the stand-in main window registers beside the actions (UiTestSupport.h).
+# The objects the stand-in main window registers beside the actions (UiTestSupport.h): menus with
+# their titles and entries, combo boxes with the text they show, drop-down actions (text, menu
+# text, the definition their menu is filled from) and actions it keeps hidden.
 STAND_IN_MENUS = {
-    'RecentFilesMenu': ['&1 main.c'], 'RecentProjectsMenu': ['&1 blinky.vzp'], 'LogMenu': [],
-    'ToolbarMenu': ['Standard'], 'ActiveProjectMenu': ['blinky'], 'BuildConfigurationMenu': ['Debug'],
-    'QuickLinksMenu': [], 'FavoritesMenu': [], 'TerminalEmulatorSendMenu': [], 'TargetMenu': ['Simulator'],
+    'RecentFilesMenu': ('Recent F&iles', ['&1 main.c']), 'RecentProjectsMenu': ('Recent Pro&jects', ['&1 blinky.vzp']),
+    'ActiveProjectMenu': ('', ['blinky']), 'BuildConfigurationMenu': ('', ['Debug']), 'LogMenu': ('&Logs', ['&Build Log']),
+    'ToolbarMenu': ('Tool&bars', ['Standard']), 'UndoMenu': ('&Undo', []), 'RedoMenu': ('&Redo', []),
+    'QuickLinksMenu': ('', []), 'FavoritesMenu': ('', []), 'TerminalEmulatorSendMenu': ('', []),
+    'TargetMenu': ('', ['Simulator']),
 }
-STAND_IN_WIDGETS = {'BuildConfigurationComboBox', 'DebugCallFrameComboBox', 'FindComboBox'}
+STAND_IN_WIDGETS = {'BuildActiveProjectComboBox': 'blinky', 'BuildConfigurationComboBox': 'Debug',
+                    'DebugCallFrameComboBox': 'main()', 'DebugDisassemblyLocateComboBox': '0x08000000'}
+STAND_IN_DROPDOWNS = {
+    'FileNewFileDropdown': ('New', '&New', 'NewMenu'), 'FileOpenFileDropdown': ('Open', '&Open', 'OpenMenu'),
+    'EditPasteDropdown': ('Paste', '&Paste', 'PasteMenu'),
+    'DebugDropdown': ('Debug Windows', 'Debug &Windows', 'DebugWindowsMenu'),
+    'VeskWindowDropdown': ('Dock Window', '&Dock Window', 'VeskWindowMenu'),
+    'WebBrowserTextSizeDropdown': ('Increase Text Size', 'Increase Text Size', 'WebBrowserTextSizeMenu'),
+    'WindowListDropdown': ('Windows', '&Windows', 'WindowsMenu'),
+}
+STAND_IN_ACTIONS = {'WindowNoOpenEditors': '(No Open Editors)'}
+# Hidden entries: the widgets show none of them, the accessibility tree lists them all.
+HIDDEN_ACTIONS = {'ShowWindow%d' % i: '&%d file%d.c' % (i, i) for i in range(1, 21)}
 
 
 def plain_text(menu_text):
@@ -46,7 +62,9 @@ class Model:
             if line and not line.startswith('#'):
                 name, text = line.split('\t')[:2]
                 self.actions[name] = text.replace('\\t', '\t')
-        self.registered = {n: [Entry(t) for t in items] for n, items in STAND_IN_MENUS.items()}
+        self.actions.update(STAND_IN_ACTIONS)
+        self.titles = {n: title for n, (title, _) in STAND_IN_MENUS.items()}
+        self.registered = {n: [Entry(t) for t in items] for n, (_, items) in STAND_IN_MENUS.items()}
         layouts = [e.get('caption', '') for e in self.root.iter('definelayout')]
         self.registered['WindowLayoutsMenu'] = [Entry(c) for c in layouts] or [Entry('(No items)')]
         self.filling = []
@@ -76,7 +94,7 @@ class Model:
                 if name is not None and name in self.registered:
                     menu = self.registered[name]
                     menu.extend(self.fill(list(e), 'popup'))
-                    caption = e.get('caption', '')
+                    caption = e.get('caption', self.titles.get(name, ''))
                 elif name is not None:
                     own, menu = self.populate(name, 'popup')
                     if not menu:
@@ -91,13 +109,19 @@ class Model:
                     continue
                 out.append(Entry(' %s ' % caption if target == 'menubar' else caption, children=menu))
             elif e.tag == 'action':
-                text = self.actions.get(e.get('name', ''))
-                if text is not None:
+                name = e.get('name', '')
+                text = self.actions.get(name)
+                if name in STAND_IN_DROPDOWNS and target == 'toolbar':
+                    button, menu_text, definition = STAND_IN_DROPDOWNS[name]
+                    out.append(Entry(menu_text, button, children=self.populate(definition, 'popup')[1]))
+                elif name in HIDDEN_ACTIONS:
+                    out.append(Entry(HIDDEN_ACTIONS[name], plain_text(HIDDEN_ACTIONS[name]), kind='hidden'))
+                elif text is not None:
                     out.append(Entry(text.replace('%1', ''), plain_text(text)))
             elif e.tag == 'separator' and target != 'menubar':
                 out.append(Entry('---', '---', kind='separator'))
             elif e.tag == 'widget' and e.get('name') in STAND_IN_WIDGETS:
-                out.append(Entry('[%s]' % e.get('name'), kind='widget'))
+                out.append(Entry('[%s]' % e.get('name'), '[%s]' % STAND_IN_WIDGETS[e.get('name')], kind='widget'))
             elif e.tag == 'dropdown' and target == 'toolbar' and e.get('action') in self.actions:
                 menu_name = e.get('menu', '')
                 menu = self.registered[menu_name] if menu_name in self.registered else self.populate(menu_name, 'popup')[1]
@@ -125,10 +149,10 @@ def render(bars, accessible):
 
     def walk(entries, depth, in_toolbar):
         for en in entries:
+            if en.kind == 'hidden' and not accessible:
+                continue
             if accessible:
-                if en.kind == 'widget':
-                    text = en.text.replace('ComboBox', '')
-                elif in_toolbar and depth == 1:
+                if en.kind == 'widget' or (in_toolbar and depth == 1):
                     text = en.button
                 else:
                     text = strip_amp(en.text)

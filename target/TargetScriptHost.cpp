@@ -49,7 +49,7 @@ bool ConsoleTargetScriptHost::runScript(const QString &text, bool)
 bool ConsoleTargetScriptHost::runScript(const QString &text, TargetInterface *target)
 {
     if (m_running) {
-        reportError(QStringLiteral("Error"), QStringLiteral("Script already running."));
+        reportError(QStringLiteral("Script Runtime Error"), QStringLiteral("Script already running."));
         return false;
     }
     RunningFlag running(m_running);

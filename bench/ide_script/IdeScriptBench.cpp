@@ -1,6 +1,9 @@
 // A 10-million-step loop run as a menu item's script: with events processed (as the IDE runs the
-// user's scripts), without them (as target scripts run), and in duk. Prints the best of a few runs
-// of each, the cost of the events beside the loop (goal: under 10 %) and the engine beside duk.
+// user's scripts), without them (as target scripts run), and in duk. The two runs in the IDE take
+// turns and are timed by the CPU time of the GUI thread (the event rounds run there too), which a
+// busy machine disturbs less than the wall clock; duk is timed by the wall clock less its time for
+// an empty script. Prints the best of a few runs of each, the cost of the events beside the loop
+// (goal: under 10 %) and the engine beside duk.
 #include "ide/scripting/IdeScriptHooks.h"
 
 #include <QApplication>
@@ -14,13 +17,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <limits>
 
 namespace {
 
 const QString kLoop = QStringLiteral("for (var i = 0; i < 10000000; i++) {}\n");
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
+
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double cpuMs(const std::function<void()> &run)
+{
+    const double start = threadCpuMs();
+    run();
+    return threadCpuMs() - start;
+}
 
 double bestMs(const std::function<void()> &run)
 {
@@ -75,9 +93,15 @@ int main(int argc, char **argv)
     status.start(10);
 
     VeskScriptSystem &system = VeskScriptSystem::instance();
-    const double withEvents = bestMs([] { runMenuItemScript(kLoop, QStringLiteral("Loop")); });
-    const int ticksWithEvents = ticks;
-    const double withoutEvents = bestMs([&system] { system.runScript(kLoop, false); });
+    double withEvents = std::numeric_limits<double>::max();
+    double withoutEvents = withEvents;
+    int ticksWithEvents = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        const int before = ticks;
+        withEvents = std::min(withEvents, cpuMs([] { runMenuItemScript(kLoop, QStringLiteral("Loop")); }));
+        ticksWithEvents += ticks - before;
+        withoutEvents = std::min(withoutEvents, cpuMs([&system] { system.runScript(kLoop, false); }));
+    }
 
     QTemporaryDir dir;
     const double duk = dukMs(writeFile(dir, "loop.js", kLoop), writeFile(dir, "empty.js", QString()));
@@ -89,7 +113,7 @@ int main(int argc, char **argv)
         std::printf("%-36s %10.1f\n", "duk", duk);
     else
         std::printf("%-36s %10s\n", "duk", "not installed");
-    std::printf("timer rounds served while the scripts ran: %d\n", ticksWithEvents);
+    std::printf("timer rounds served while the scripts ran with events: %d\n", ticksWithEvents);
     std::printf("events on / events off: %.3f (events cost %.1f %% of the loop; goal under 10 %%)\n",
                 withEvents / withoutEvents, (withEvents / withoutEvents - 1) * 100);
     if (duk > 0)

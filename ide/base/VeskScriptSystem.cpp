@@ -17,9 +17,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Instructions between two looks at the clock: a look costs about as much as a hundred simple
-// instructions, so this keeps it near one percent while still seeing every few milliseconds pass.
-constexpr unsigned InstructionsPerClockRead = 256;
+// The clock is read every so many instructions: few enough that a loop of cheap instructions hardly
+// pays for it, and fewer still while instructions take long (host calls), so that about every half
+// millisecond passes under a look.
+constexpr unsigned MaximumStride = 1024;
+constexpr auto LookInterval = std::chrono::microseconds(500);
 
 VeskScriptSystemHooks &defaultHooks()
 {
@@ -33,21 +35,40 @@ VeskScriptSystemHooks &defaultHooks()
 class MyESContext : public ESContext
 {
 public:
-    MyESContext(VeskScriptSystem &system, bool processEvents) : m_system(system), m_processEvents(processEvents) {}
+    MyESContext(VeskScriptSystem &system, bool processEvents)
+        : m_system(system), m_processEvents(processEvents), m_lastLook(Clock::now())
+    {
+    }
 
     bool keepRunning() override
     {
-        if (m_processEvents && --m_countdown == 0) {
-            m_countdown = InstructionsPerClockRead;
-            m_system.processEventsIfDue();
-        }
+        if (m_processEvents && --m_countdown == 0)
+            lookAtTheClock();
         return !m_system.m_stopRequested && !m_system.m_hostClosed;
     }
 
 private:
+    void lookAtTheClock()
+    {
+        const Clock::time_point now = Clock::now();
+        if (now - m_lastLook > LookInterval)
+            m_stride = m_stride > 1 ? m_stride / 2 : 1;
+        else if (m_stride < MaximumStride)
+            m_stride *= 2;
+        m_countdown = m_stride;
+        m_lastLook = now;
+        if (now >= m_system.m_nextEvents) {
+            m_system.hooks()->processEvents();
+            m_lastLook = Clock::now();
+            m_system.m_nextEvents = m_lastLook + std::chrono::milliseconds(VeskScriptSystem::EventIntervalMs);
+        }
+    }
+
     VeskScriptSystem &m_system;
     const bool m_processEvents;
-    unsigned m_countdown = InstructionsPerClockRead;
+    unsigned m_stride = 1;
+    unsigned m_countdown = 1;
+    Clock::time_point m_lastLook;
 };
 
 void VeskScriptSystemHooks::showCritical(const QString &title, const QString &text)
@@ -131,14 +152,6 @@ void VeskScriptSystem::releaseGuards()
     for (const Guard &g : std::as_const(m_guards))
         QObject::disconnect(g.connection);
     m_guards.clear();
-}
-
-void VeskScriptSystem::processEventsIfDue()
-{
-    if (Clock::now() < m_nextEvents)
-        return;
-    hooks()->processEvents();
-    m_nextEvents = Clock::now() + std::chrono::milliseconds(EventIntervalMs);
 }
 
 bool VeskScriptSystem::run(const QString &text, bool processEvents, TargetInterface *target, QObject *owner,

@@ -72,7 +72,6 @@ private:
 
     bool run(const QString &text, bool processEvents, TargetInterface *target, QObject *owner,
              const QString &ownerName);
-    void processEventsIfDue();
     void releaseGuards();
 
     VeskScriptSystemHooks *m_hooks = nullptr;

@@ -169,6 +169,20 @@ TEST_F(VeskScriptSystemRuns, ASecondScriptIsRefusedWhileTheFirstGoesOnUntilStopp
     EXPECT_FALSE(system.isStopRequested());
 }
 
+TEST_F(VeskScriptSystemRuns, EventsReachAScriptWhoseInstructionsTakeLong)
+{
+    // Each turn of the loop waits 5 ms in a host call: a stop 20 ms in must still arrive within a
+    // few turns, not after hundreds of instructions.
+    hosttarget::HostMemoryTarget target;
+    hooks.onInit = [&target](ESContext *context, VeskScriptSystem &) { target.defineScriptMethods(context); };
+    QTimer::singleShot(20, &system, &VeskScriptSystem::requestStop);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(system.runScript(QStringLiteral("for (;;) TargetInterface.delay(5);"), true));
+    EXPECT_LT(clock.elapsed(), 150);
+    expectIdle();
+}
+
 TEST_F(VeskScriptSystemRuns, AStopRequestEndsATargetScriptThatProcessesNoEvents)
 {
     hosttarget::HostMemoryTarget target;

@@ -48,6 +48,7 @@ TEST_F(MenuItemScripts, ErrorsShowTheirBoxOverTheMainWindowAndTheMenuGoesOn)
         {"Host.print('never';", "Script Runtime Error: line 1: expected ) found ;"},
     };
     QAction *fine = window.addScriptItem(QStringLiteral("Fine"), QStringLiteral("Host.print('fine');"));
+    recorder.screenshot = QStringLiteral(KESTRUN_SCREENS_DIR "/script_runtime_error.png");
     for (const Row &row : rows) {
         SCOPED_TRACE(row.script);
         recorder.boxes.clear();

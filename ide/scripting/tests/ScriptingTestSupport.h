@@ -8,6 +8,8 @@
 #include "ui/widgets/VeskAction.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -33,13 +35,22 @@ public:
             m_seen << box;
             boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
             parents << box->parentWidget();
-            QTimer::singleShot(0, box, [box] { box->button(0)->click(); });
+            QTimer::singleShot(0, box, [this, box] {
+                if (!screenshot.isEmpty()) {
+                    QDir().mkpath(QFileInfo(screenshot).path());
+                    box->grab().save(screenshot);
+                    screenshot.clear();
+                }
+                box->button(0)->click();
+            });
         }
         return false;
     }
 
     QStringList boxes;
     QList<QWidget *> parents;
+    // When set, the next box is saved there as a picture.
+    QString screenshot;
 
 private:
     QList<QObject *> m_seen;

@@ -44,7 +44,7 @@ public:
     VeskScriptSystem();
     ~VeskScriptSystem() override;
 
-    // The program-wide system, installed as the targets' script host when first asked for.
+    // The program-wide system; every call installs it as the targets' script host.
     static VeskScriptSystem &instance();
 
     // Installs the IDE's hooks (null: the defaults); the caller keeps ownership.

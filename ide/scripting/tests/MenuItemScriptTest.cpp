@@ -5,6 +5,7 @@
 #include "script/tests/TestHost.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTest>
 
 namespace {
@@ -89,6 +90,28 @@ TEST_F(MenuItemScripts, StopJavaScriptEndsAnEndlessLoopAndTheNextScriptRuns)
     other->trigger();
     EXPECT_EQ(host.output, QStringLiteral("looping\nother\n"));
     EXPECT_EQ(recorder.boxes.size(), 1);
+    expectIdle();
+}
+
+TEST_F(MenuItemScripts, ClosingTheScriptsEditorEndsItWithAnError)
+{
+    auto *editor = new QWidget(&window, Qt::Window);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->show();
+    QPointer<QWidget> watch(editor);
+    QTimer::singleShot(30, editor, &QWidget::close);
+    // Run from inside an event loop, as the IDE's commands run, so that the deferred deletion of the
+    // closed window follows the rules it meets there.
+    bool result = true;
+    QEventLoop loop;
+    QTimer::singleShot(0, &window, [&] {
+        result = VeskScriptSystem::instance().runScript(QStringLiteral("for (;;) {}"), true, editor, QStringLiteral("loop.js"));
+        loop.quit();
+    });
+    loop.exec();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_EQ(recorder.boxes, QStringList{"Script Runtime Error: line 1: loop.js was closed while the script was running"});
     expectIdle();
 }
 

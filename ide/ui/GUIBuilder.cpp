@@ -7,11 +7,11 @@
 #include "ui/widgets/VeskPopupMenu.h"
 #include "ui/widgets/VeskToolBar.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPoint>
 #include <QToolBar>
-#include <QFile>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -57,23 +57,11 @@ void setCaption(QWidget *widget, const QString &caption)
         widget->setWindowTitle(caption);
 }
 
-} // namespace
-
-GUIBuilder::GUIBuilder() = default;
-
-GUIBuilder::~GUIBuilder()
-{
-    if (programBuilder == this)
-        programBuilder = nullptr;
-}
-
-namespace {
-
-// The deepest element nesting of the file's text, stopping once past the limit; comments,
-// processing instructions, declarations and quoted attribute values do not count.
 // Larger files the preprocessor refuses itself.
 constexpr qint64 MaxFileSize = qint64(256) << 20;
 
+// The deepest element nesting of the file's text, stopping once past the limit; comments,
+// processing instructions, declarations and quoted attribute values do not count.
 int nestingDepth(const QByteArray &text)
 {
     const char *p = text.constData();
@@ -91,7 +79,9 @@ int nestingDepth(const QByteArray &text)
             skipPast("-->");
         } else if (end - p >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
             skipPast("]]>");
-        } else if (end - p >= 2 && (p[1] == '?' || p[1] == '!')) {
+        } else if (end - p >= 2 && p[1] == '?') {
+            skipPast("?>");
+        } else if (end - p >= 2 && p[1] == '!') {
             skipPast(">");
         } else if (end - p >= 2 && p[1] == '/') {
             --depth;
@@ -107,7 +97,8 @@ int nestingDepth(const QByteArray &text)
             const bool empty = p < end && p[-1] == '/';
             if (!empty)
                 deepest = std::max(deepest, ++depth);
-            ++p;
+            if (p < end)
+                ++p;
         }
     }
     return deepest;
@@ -115,11 +106,20 @@ int nestingDepth(const QByteArray &text)
 
 } // namespace
 
+GUIBuilder::GUIBuilder() = default;
+
+GUIBuilder::~GUIBuilder()
+{
+    if (programBuilder == this)
+        programBuilder = nullptr;
+}
+
 bool GUIBuilder::load(const QString &path)
 {
     // The preprocessor walks the tree recursively: a hostile nesting is refused before it runs.
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxFileSize && nestingDepth(file.readAll()) > MaxDocumentDepth) {
+    if (file.open(QIODevice::ReadOnly) && file.size() <= MaxFileSize
+        && nestingDepth(file.readAll()) > MaxDocumentDepth) {
         qWarning("GUIBuilder::load(): %s is nested too deeply", qUtf8Printable(path));
         return false;
     }

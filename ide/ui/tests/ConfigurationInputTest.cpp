@@ -77,6 +77,14 @@ TEST_F(ConfigurationInputTest, TenThousandLevelsDeepIsRefusedWithAWarning)
     EXPECT_FALSE(gui.load(deep.path()));
     ASSERT_EQ(catcher.warnings.size(), 1);
     EXPECT_TRUE(catcher.warnings[0].endsWith("is nested too deeply"));
+
+    // Markup inside comments, character data and attribute values is no nesting.
+    const QByteArray opens = QByteArray("<x>").repeated(300);
+    const ConfigurationFile quoted("<vesk><!-- " + opens + " --><definemenu name='M' caption='a>b' text=\"" + "&lt;"
+                                   + "\"><![CDATA[" + opens + "]]></definemenu><?pi " + opens + "?></vesk>");
+    GUIBuilder other;
+    EXPECT_TRUE(other.load(quoted.path()));
+    EXPECT_EQ(other.findDefinition(other.document(), QStringLiteral("M")).attribute("caption"), "a>b");
 }
 
 TEST_F(ConfigurationInputTest, MenusNestedDeeperThanTheLimitAreLeftOut)

@@ -5,6 +5,7 @@
 #include "script/tests/TestHost.h"
 
 #include "ide/ui/GUIBuilder.h"
+#include "ui/widgets/VeskPopupMenu.h"
 
 #include <QElapsedTimer>
 #include <QFile>

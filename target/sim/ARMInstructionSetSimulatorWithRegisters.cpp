@@ -176,21 +176,3 @@ void ARMInstructionSetSimulatorWithRegisters::unsupportedInstruction(const char 
     halt();
 }
 
-void ARMInstructionSetSimulatorWithRegisters::executeThumbHalfword(std::uint16_t halfword)
-{
-    // The second half: the instruction's address is that of its first half.
-    if (pendingFirstHalf)
-        currentAddress -= 2;
-    decodeThumb(halfword);
-    if (pendingFirstHalf)
-        return;
-    ++instructionCount;
-    recordInstruction(currentAddress + 1);
-}
-
-void ARMInstructionSetSimulatorWithRegisters::executeARMWord(std::uint32_t word)
-{
-    decodeARM(word);
-    ++instructionCount;
-    recordInstruction(currentAddress);
-}

@@ -231,8 +231,25 @@ public:
     // Execute-only entries for a caller that fetched the instruction and set currentAddress and r15
     // itself (the step simulator): decoded, counted and recorded; no fetch, nothing caught. A Thumb-2
     // pair takes two calls; the address is moved back to the first half before the second.
-    void executeThumbHalfword(std::uint16_t halfword);
-    void executeARMWord(std::uint32_t word);
+    void executeThumbHalfword(std::uint16_t halfword) { executeThumbHalfwordAs(*this, halfword); }
+    void executeARMWord(std::uint32_t word) { executeARMWordAs(*this, word); }
+    // The same through Self's record, conditions and handler slots (Self: final, or this class).
+    template <class Self> void executeThumbHalfwordAs(Self &self, std::uint16_t halfword)
+    {
+        if (pendingFirstHalf)
+            currentAddress -= 2;
+        decodeThumbAs(self, halfword);
+        if (pendingFirstHalf)
+            return;
+        ++instructionCount;
+        recordInstruction(currentAddress + 1);
+    }
+    template <class Self> void executeARMWordAs(Self &self, std::uint32_t word)
+    {
+        decodeARMAs(self, word);
+        ++instructionCount;
+        recordInstruction(currentAddress);
+    }
     // Trace and execution count of an executed instruction (key: address, plus 1 for Thumb).
     void recordInstruction(std::uint32_t key)
     {
@@ -269,6 +286,9 @@ public:
     std::string unsupportedMessage;
 
 protected:
+    template <class> friend class ARMExecution;
+    friend class ARMInstructionSetDecoder;
+
     // The decoder's records from a cache indexed by the instruction's address. An entry is used only
     // while its encoding equals the one fetched, so whatever wrote the code (the program, a download,
     // the debugger, flash programming) the new bytes are classified anew and nothing stale runs.

@@ -346,3 +346,154 @@ private:
     void setBit(std::uint32_t bit, std::uint32_t condition);
     std::uint32_t thumbBit() const { return notCortexM ? 0x20u : 0x01000000u; }
 };
+
+// The register operations, inline for the final cores that call them directly.
+namespace armsim {
+inline constexpr std::uint32_t flagBitN = 0x80000000u;
+inline constexpr std::uint32_t flagBitZ = 0x40000000u;
+inline constexpr std::uint32_t flagBitC = 0x20000000u;
+inline constexpr std::uint32_t flagBitV = 0x10000000u;
+inline constexpr std::uint32_t flagBitQ = 0x08000000u;
+} // namespace armsim
+
+inline bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
+{
+    if (cond == 14)
+        return true;
+    const std::uint32_t psr = cpsr();
+    const bool n = psr & armsim::flagBitN, z = psr & armsim::flagBitZ, c = psr & armsim::flagBitC, v = psr & armsim::flagBitV;
+    switch (cond) {
+    case 0: return z;
+    case 1: return !z;
+    case 2: return c;
+    case 3: return !c;
+    case 4: return n;
+    case 5: return !n;
+    case 6: return v;
+    case 7: return !v;
+    case 8: return c && !z;
+    case 9: return !c || z;
+    case 10: return n == v;
+    case 11: return n != v;
+    case 12: return !z && n == v;
+    case 13: return z || n != v;
+    case 14: return true;
+    default: return hasV5T;
+    }
+}
+
+inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::readRegister(std::uint32_t n, bool currentMode)
+{
+    if (n < 8)
+        return registers->words[n];   // never banked
+    if (n == 15)
+        return currentAddress + (inThumbState() ? 4 : 8);
+    if (currentMode)
+        return n < 15 ? registers->words[bankedIndex(n)] : registers->currentRegister(int(n));
+    return registers->words[n];
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)
+{
+    if (currentMode && n >= 8 && n < 15)
+        registers->words[bankedIndex(n)] = value;
+    else if (currentMode && n >= 8)
+        registers->setCurrentRegister(int(n), value);
+    else
+        registers->words[n] = value;
+}
+
+inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::readCPSR()
+{
+    return cpsr();
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::writeCPSR(std::uint32_t value)
+{
+    setCpsr(value);
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::restoreCPSR()
+{
+    setCpsr(readSPSR(mode()));
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::alignPC()
+{
+    registers->words[ARMRegisterNumber::PC] &= isThumb() ? ~1u : ~3u;
+}
+
+inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::mode()
+{
+    return notCortexM ? (cpsr() & 0x1F) : ARMMode::User;
+}
+
+inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::readSPSR(std::uint32_t mode)
+{
+    return registers->spsr(mode);
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::writeSPSR(std::uint32_t mode, std::uint32_t value)
+{
+    registers->setSpsr(mode, value);
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::setNZ(std::uint32_t result)
+{
+    std::uint32_t psr = cpsr() & ~(armsim::flagBitN | armsim::flagBitZ);
+    psr |= result & armsim::flagBitN;
+    if (result == 0)
+        psr |= armsim::flagBitZ;
+    setCpsr(psr);
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::setBit(std::uint32_t bit, std::uint32_t condition)
+{
+    std::uint32_t psr = cpsr();
+    setCpsr(condition ? (psr | bit) : (psr & ~bit));
+}
+
+inline unsigned ARMInstructionSetSimulatorWithRegisters::thumbCondition()
+{
+    // As the base's, on the record directly.
+    const std::uint32_t psr = cpsr();
+    const std::uint32_t it = ((psr >> 25) & 3) | (((psr >> 10) & 0x3F) << 2);
+    if (it == 0) {
+        inITBlock = false;
+        return 14;
+    }
+    inITBlock = true;
+    const unsigned cond = it >> 4;
+    const std::uint32_t next = (it & 0xF) == 8 ? 0 : ((it & 0xE0) | ((it << 1) & 0x1F));
+    setCpsr((psr & 0xF9FF03FFu) | ((next & 3) << 25) | ((next >> 2) << 10));
+    return cond;
+}
+
+inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::nextInstructionAddress()
+{
+    return registers->words[ARMRegisterNumber::PC];
+}
+
+inline bool ARMInstructionSetSimulatorWithRegisters::flagN() { return cpsr() & armsim::flagBitN; }
+
+inline bool ARMInstructionSetSimulatorWithRegisters::flagZ() { return cpsr() & armsim::flagBitZ; }
+
+inline bool ARMInstructionSetSimulatorWithRegisters::flagC() { return cpsr() & armsim::flagBitC; }
+
+inline bool ARMInstructionSetSimulatorWithRegisters::flagV() { return cpsr() & armsim::flagBitV; }
+
+inline bool ARMInstructionSetSimulatorWithRegisters::isThumb() { return cpsr() & thumbBit(); }
+
+inline bool ARMInstructionSetSimulatorWithRegisters::flagQ() { return cpsr() & armsim::flagBitQ; }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setN(std::uint32_t c) { setBit(armsim::flagBitN, c); }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setZ(std::uint32_t c) { setBit(armsim::flagBitZ, c); }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setC(std::uint32_t c) { setBit(armsim::flagBitC, c); }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setV(std::uint32_t c) { setBit(armsim::flagBitV, c); }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setThumb(std::uint32_t c) { setBit(thumbBit(), c); }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setQ(std::uint32_t c) { setBit(armsim::flagBitQ, c); }

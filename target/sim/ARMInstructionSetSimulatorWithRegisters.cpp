@@ -36,3 +36,9 @@ void ARMInstructionSetSimulatorWithRegisters::unsupportedInstruction(const char 
     halt();
 }
 
+std::uint32_t ARMInstructionSetSimulatorWithRegisters::readOtherRegister(std::uint32_t n, bool currentMode)
+{
+    if (n == 15)
+        return currentAddress + (inThumbState() ? 4 : 8);
+    return currentMode ? registers->currentRegister(int(n)) : registers->words[n];
+}

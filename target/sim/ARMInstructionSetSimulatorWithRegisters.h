@@ -201,6 +201,8 @@ public:
     ARMInstructionSetSimulatorWithRegisters(ARMRegisters *registers, unsigned architecture, unsigned core);
 
     std::uint32_t readRegister(std::uint32_t n, bool currentMode) override;
+    // r15, and the registers of the record itself above r7.
+    std::uint32_t readOtherRegister(std::uint32_t n, bool currentMode);
     void writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode) override;
     std::uint32_t readCPSR() override;
     void writeCPSR(std::uint32_t value) override;
@@ -358,49 +360,31 @@ inline constexpr std::uint32_t flagBitQ = 0x08000000u;
 
 inline bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
 {
-    if (cond == 14)
-        return true;
-    const std::uint32_t psr = cpsr();
-    const bool n = psr & armsim::flagBitN, z = psr & armsim::flagBitZ, c = psr & armsim::flagBitC, v = psr & armsim::flagBitV;
-    switch (cond) {
-    case 0: return z;
-    case 1: return !z;
-    case 2: return c;
-    case 3: return !c;
-    case 4: return n;
-    case 5: return !n;
-    case 6: return v;
-    case 7: return !v;
-    case 8: return c && !z;
-    case 9: return !c || z;
-    case 10: return n == v;
-    case 11: return n != v;
-    case 12: return !z && n == v;
-    case 13: return z || n != v;
-    case 14: return true;
-    default: return hasV5T;
-    }
+    if (cond >= 14)
+        return cond == 14 || hasV5T;
+    // Bit f of an entry: the condition passes with the flags NZCV = f.
+    static constexpr std::uint16_t passes[14] = {0xF0F0, 0x0F0F, 0xCCCC, 0x3333, 0xFF00, 0x00FF, 0xAAAA,
+                                                 0x5555, 0x0C0C, 0xF3F3, 0xAA55, 0x55AA, 0x0A05, 0xF5FA};
+    return (passes[cond] >> (registers->words[16] >> 28)) & 1;
 }
 
 inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::readRegister(std::uint32_t n, bool currentMode)
 {
     if (n < 8)
         return registers->words[n];   // never banked
-    if (n == 15)
-        return currentAddress + (inThumbState() ? 4 : 8);
-    if (currentMode)
-        return n < 15 ? registers->words[bankedIndex(n)] : registers->currentRegister(int(n));
-    return registers->words[n];
+    if (n < 15 && currentMode)
+        return registers->words[bankedIndex(n)];
+    return readOtherRegister(n, currentMode);
 }
 
 inline void ARMInstructionSetSimulatorWithRegisters::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)
 {
-    if (currentMode && n >= 8 && n < 15)
-        registers->words[bankedIndex(n)] = value;
-    else if (currentMode && n >= 8)
-        registers->setCurrentRegister(int(n), value);
-    else
+    if (n < 8 || !currentMode)
         registers->words[n] = value;
+    else if (n < 15)
+        registers->words[bankedIndex(n)] = value;
+    else
+        registers->setCurrentRegister(int(n), value);
 }
 
 inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::readCPSR()
@@ -457,11 +441,11 @@ inline unsigned ARMInstructionSetSimulatorWithRegisters::thumbCondition()
 {
     // As the base's, on the record directly.
     const std::uint32_t psr = cpsr();
-    const std::uint32_t it = ((psr >> 25) & 3) | (((psr >> 10) & 0x3F) << 2);
-    if (it == 0) {
+    if (!(psr & 0x0600FC00u)) {
         inITBlock = false;
         return 14;
     }
+    const std::uint32_t it = ((psr >> 25) & 3) | (((psr >> 10) & 0x3F) << 2);
     inITBlock = true;
     const unsigned cond = it >> 4;
     const std::uint32_t next = (it & 0xF) == 8 ? 0 : ((it & 0xE0) | ((it << 1) & 0x1F));

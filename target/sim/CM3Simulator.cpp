@@ -185,15 +185,6 @@ void CM3Simulator::exceptionReturn(std::uint32_t excReturn)
     writeCPSR(stackedPsr & ~stackPaddingBit);
 }
 
-void CM3Simulator::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)
-{
-    if (n == 15 && handlerMode && (value & 0xFFFFFFF0u) == 0xFFFFFFF0u) {
-        exceptionReturn(value);
-        return;
-    }
-    ARMInstructionSetSimulatorWithRegisters::writeRegister(n, value, currentMode);
-}
-
 void CM3Simulator::raiseUsageFault(std::uint32_t cfsrBit)
 {
     write32(CFSR, read32(CFSR) | cfsrBit);

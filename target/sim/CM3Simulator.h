@@ -56,7 +56,7 @@ public:
         } catch (const ExceptionRaised &) {
         }
         if (!pendingFirstHalf) {
-            const std::uint32_t icsr = self.read32(ICSR);
+            const std::uint32_t icsr = self.readSystemControl(ICSR);
             if ((icsr & pendSVSet) && !masked(14))
                 enterException(14);
             else if ((icsr & pendSTSet) && !masked(15))
@@ -76,7 +76,15 @@ public:
     // only with CCR.UNALIGN_TRP (UsageFault, CFSR.UNALIGNED).
     void unalignedAccess(std::uint32_t address, bool strict) override;
 
-    void writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode) override;
+    void writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode) override
+    {
+        if (n == 15 && handlerMode && (value & 0xFFFFFFF0u) == 0xFFFFFFF0u)
+            exceptionReturn(value);
+        else
+            ARMInstructionSetSimulatorWithRegisters::writeRegister(n, value, currentMode);
+    }
+    // The system control block word read after every instruction (ICSR); Self may read it faster.
+    std::uint32_t readSystemControl(std::uint32_t address) { return read32(address); }
     bool isThumb() override { return true; }
     void setThumb(std::uint32_t) override {}
     void restoreCPSR() override {}

@@ -75,6 +75,17 @@ public:
         m_run.dataAccess(address & ~3u, value, 4, true);
         return value;
     }
+    // An aligned word the library answers (a peripheral above the direct regions).
+    std::uint32_t readPeripheral32(std::uint32_t address)
+    {
+        if (m_direct.readable(address, 4))
+            return read32(address);
+        std::uint32_t value = 0;
+        if (!m_memory.read32(address, &value))
+            throw MemoryError{address, false};
+        m_run.dataAccess(address, value, 4, true);
+        return value;
+    }
     void writeLibrary8(std::uint32_t address, std::uint32_t value);
     void writeLibrary16(std::uint32_t address, std::uint32_t value);
     void writeLibrary32(std::uint32_t address, std::uint32_t value);

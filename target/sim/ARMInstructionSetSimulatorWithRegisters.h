@@ -91,7 +91,7 @@ public:
     friend bool operator!=(const InstructionTrace &a, const std::vector<std::uint32_t> &b) { return !(a == b); }
 
 private:
-    void compact()
+    __attribute__((noinline)) void compact()
     {
         buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(first));
         first = 0;
@@ -104,6 +104,12 @@ private:
 // to); counting an instruction finds its entry through a small direct-mapped index.
 class ExecutionCounts
 {
+    struct Slot
+    {
+        std::uint32_t key = 0;
+        std::uint32_t *value = nullptr;
+    };
+
 public:
     using map_type = std::map<std::uint32_t, std::uint32_t>;
     using key_type = std::uint32_t;
@@ -131,20 +137,27 @@ public:
     operator const map_type &() const { return counts; }
     const map_type &map() const { return counts; }
 
-    void increment(std::uint32_t key)
+    __attribute__((always_inline)) void increment(std::uint32_t key)
     {
-        // Keys of neighbouring instructions differ by 2 or 4: consecutive code takes consecutive slots.
-        Slot &s = cacheSlots[(key >> 1) & (cacheSlotCount - 1)];
+        // Consecutive code takes consecutive slots: ARM keys (multiples of 4) the lower half, Thumb keys
+        // (halfword address + 1) the upper.
+        const std::size_t half = cacheSlotCount / 2;
+        Slot &s = cacheSlots[(key & 1) ? half + ((key >> 1) & (half - 1)) : (key >> 2) & (half - 1)];
         if (s.value && s.key == key) {
             ++*s.value;
             return;
         }
+        incrementAt(s, key);
+    }
+    __attribute__((noinline)) void incrementAt(Slot &s, std::uint32_t key)
+    {
         std::uint32_t &v = counts[key];
         ++v;
         s.key = key;
         s.value = &v;
     }
     std::uint32_t &operator[](std::uint32_t key) { return counts[key]; }
+
     std::uint32_t &at(std::uint32_t key) { return counts.at(key); }
     std::uint32_t at(std::uint32_t key) const { return counts.at(key); }
     std::size_t size() const { return counts.size(); }
@@ -178,12 +191,7 @@ public:
     friend bool operator==(const ExecutionCounts &a, const ExecutionCounts &b) { return a.counts == b.counts; }
 
 private:
-    struct Slot
-    {
-        std::uint32_t key = 0;
-        std::uint32_t *value = nullptr;
-    };
-    static constexpr std::size_t cacheSlotCount = 8192;
+    static constexpr std::size_t cacheSlotCount = 16384;
     void forget()
     {
         for (Slot &s : cacheSlots)
@@ -220,6 +228,8 @@ public:
     // The flags read once from the record (the flag reads above stay for the handlers).
     bool conditionPassed(unsigned cond) override;
     unsigned thumbCondition() override;
+    // thumbCondition inside an if-then block.
+    unsigned advanceITState();
     void setNZ(std::uint32_t result) override;
     void setN(std::uint32_t condition) override;
     void setZ(std::uint32_t condition) override;
@@ -253,7 +263,7 @@ public:
         recordInstruction(currentAddress);
     }
     // Trace and execution count of an executed instruction (key: address, plus 1 for Thumb).
-    void recordInstruction(std::uint32_t key)
+    __attribute__((always_inline)) void recordInstruction(std::uint32_t key)
     {
         if (traceEnabled) {
             if (trace.size() >= traceCapacity) {
@@ -294,9 +304,12 @@ protected:
     // The decoder's records from a cache indexed by the instruction's address. An entry is used only
     // while its encoding equals the one fetched, so whatever wrote the code (the program, a download,
     // the debugger, flash programming) the new bytes are classified anew and nothing stale runs.
-    const ARMDecodedInstruction &record(ARMInstructionSet set, std::uint32_t encoding) override
+    __attribute__((always_inline)) const ARMDecodedInstruction &record(ARMInstructionSet set,
+                                                                         std::uint32_t encoding) override
     {
-        CachedInstruction &c = decodeCache[(currentAddress >> 1) & (decodeCacheSize - 1)];
+        // ARM words at every fourth byte, Thumb halfwords at every second: neighbours take neighbouring entries.
+        CachedInstruction &c
+            = decodeCache[(currentAddress >> (set == ARMInstructionSet::ARM ? 2 : 1)) & (decodeCacheSize - 1)];
         if (c.record.encoding != encoding || c.record.set != set || !c.filled)
             fill(c, set, encoding);
         return c.record;
@@ -358,7 +371,7 @@ inline constexpr std::uint32_t flagBitV = 0x10000000u;
 inline constexpr std::uint32_t flagBitQ = 0x08000000u;
 } // namespace armsim
 
-inline bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
+inline __attribute__((always_inline)) bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
 {
     if (cond >= 14)
         return cond == 14 || hasV5T;
@@ -437,15 +450,24 @@ inline void ARMInstructionSetSimulatorWithRegisters::setBit(std::uint32_t bit, s
     setCpsr(condition ? (psr | bit) : (psr & ~bit));
 }
 
-inline unsigned ARMInstructionSetSimulatorWithRegisters::thumbCondition()
+inline __attribute__((always_inline)) unsigned ARMInstructionSetSimulatorWithRegisters::thumbCondition()
 {
     // As the base's, on the record directly.
-    const std::uint32_t psr = cpsr();
-    if (!(psr & 0x0600FC00u)) {
+    if (!(registers->words[16] & 0x0600FC00u)) {
         inITBlock = false;
         return 14;
     }
+    return advanceITState();
+}
+
+inline unsigned ARMInstructionSetSimulatorWithRegisters::advanceITState()
+{
+    const std::uint32_t psr = cpsr();
     const std::uint32_t it = ((psr >> 25) & 3) | (((psr >> 10) & 0x3F) << 2);
+    if (it == 0) {
+        inITBlock = false;
+        return 14;
+    }
     inITBlock = true;
     const unsigned cond = it >> 4;
     const std::uint32_t next = (it & 0xF) == 8 ? 0 : ((it & 0xE0) | ((it << 1) & 0x1F));
@@ -458,13 +480,14 @@ inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::nextInstructionAdd
     return registers->words[ARMRegisterNumber::PC];
 }
 
-inline bool ARMInstructionSetSimulatorWithRegisters::flagN() { return cpsr() & armsim::flagBitN; }
+// Every core's PSR mask keeps N, Z, C and V: the record's bits are the flags.
+inline bool ARMInstructionSetSimulatorWithRegisters::flagN() { return registers->words[16] & armsim::flagBitN; }
 
-inline bool ARMInstructionSetSimulatorWithRegisters::flagZ() { return cpsr() & armsim::flagBitZ; }
+inline bool ARMInstructionSetSimulatorWithRegisters::flagZ() { return registers->words[16] & armsim::flagBitZ; }
 
-inline bool ARMInstructionSetSimulatorWithRegisters::flagC() { return cpsr() & armsim::flagBitC; }
+inline bool ARMInstructionSetSimulatorWithRegisters::flagC() { return registers->words[16] & armsim::flagBitC; }
 
-inline bool ARMInstructionSetSimulatorWithRegisters::flagV() { return cpsr() & armsim::flagBitV; }
+inline bool ARMInstructionSetSimulatorWithRegisters::flagV() { return registers->words[16] & armsim::flagBitV; }
 
 inline bool ARMInstructionSetSimulatorWithRegisters::isThumb() { return cpsr() & thumbBit(); }
 

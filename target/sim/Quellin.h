@@ -55,13 +55,7 @@ public:
             std::uint32_t instruction = 0;
             // Nothing below this core overrides isThumb.
             if (thumbBitSet()) {
-                registers->words[ARMRegisterNumber::PC] = pc + 2;
-                if (!self.fetch(false, pc, instruction)) {
-                    pendingFirstHalf = false;
-                    enterException(PrefetchAbortVector, false);
-                    return;
-                }
-                executeThumbHalfwordAs(self, std::uint16_t(instruction));
+                stepThumbAs(self, pc);
             } else {
                 registers->words[ARMRegisterNumber::PC] = pc + 4;
                 if (!self.fetch(true, pc, instruction)) {
@@ -78,6 +72,19 @@ public:
             enterException(DataAbortVector, false);
         } catch (const ExceptionRaised &) {
         }
+    }
+
+    // The Thumb state's part of stepAs (apart: the ARM state's stays small).
+    template <class Self> __attribute__((noinline)) void stepThumbAs(Self &self, std::uint32_t pc)
+    {
+        std::uint32_t instruction = 0;
+        registers->words[ARMRegisterNumber::PC] = pc + 2;
+        if (!self.fetch(false, pc, instruction)) {
+            pendingFirstHalf = false;
+            enterException(PrefetchAbortVector, false);
+            return;
+        }
+        executeThumbHalfwordAs(self, std::uint16_t(instruction));
     }
 
     // Makes the entry; with throwAfter it ends the current instruction with ExceptionRaised.

@@ -18,33 +18,21 @@ void ARMExecution<Sim>::thumbIfThen(unsigned firstCondition, unsigned mask)
 template <class Sim>
 void ARMExecution<Sim>::setAddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t r)
 {
-    bool a31 = armsim::bit(a, 31), b31 = armsim::bit(b, 31), r31 = armsim::bit(r, 31);
-    std::uint32_t psr = readCPSR() & 0x0FFFFFFFu;
-    if (r31)
-        psr |= 0x80000000u;
-    if (r == 0)
-        psr |= 0x40000000u;
-    if ((a31 && b31) || (a31 && !r31) || (b31 && !r31))
-        psr |= 0x20000000u;
-    if (a31 == b31 && r31 != a31)
-        psr |= 0x10000000u;
-    writeCPSR(psr);
+    // Carry out of bit 31 (a carry-in included in r) and signed overflow, from the top bits.
+    const std::uint32_t carry = ((a & b) | ((a | b) & ~r)) >> 31;
+    const std::uint32_t overflow = (~(a ^ b) & (a ^ r)) >> 31;
+    writeCPSR((readCPSR() & 0x0FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29)
+              | (overflow << 28));
 }
 
 template <class Sim>
 void ARMExecution<Sim>::setSubtractFlags(std::uint32_t a, std::uint32_t b, std::uint32_t r)
 {
-    bool a31 = armsim::bit(a, 31), b31 = armsim::bit(b, 31), r31 = armsim::bit(r, 31);
-    std::uint32_t psr = readCPSR() & 0x0FFFFFFFu;
-    if (r31)
-        psr |= 0x80000000u;
-    if (r == 0)
-        psr |= 0x40000000u;
-    if ((a31 && !b31) || (a31 && !r31) || (!b31 && !r31))
-        psr |= 0x20000000u;
-    if (a31 != b31 && r31 != a31)
-        psr |= 0x10000000u;
-    writeCPSR(psr);
+    // Carry: no borrow out of bit 31 (a borrow-in included in r); signed overflow.
+    const std::uint32_t carry = ((a & ~b) | ((a | ~b) & ~r)) >> 31;
+    const std::uint32_t overflow = ((a ^ b) & (a ^ r)) >> 31;
+    writeCPSR((readCPSR() & 0x0FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29)
+              | (overflow << 28));
 }
 
 template <class Sim>

@@ -316,15 +316,9 @@ protected:
     }
 
     // The CPSR as readCPSR and writeCPSR see it, without the virtual calls (nothing below overrides
-    // those two). The mask is asked once: every core's is fixed.
-    std::uint32_t cpsrMask()
-    {
-        if (!m_maskKnown) {
-            m_mask = psrMask();
-            m_maskKnown = true;
-        }
-        return m_mask;
-    }
+    // those two). Every core's mask is fixed: its constructor takes it once (takePsrMask).
+    std::uint32_t cpsrMask() const { return m_mask; }
+    void takePsrMask() { m_mask = psrMask(); }
     std::uint32_t cpsr() { return registers->words[16] & cpsrMask(); }
     void setCpsr(std::uint32_t value) { registers->words[16] = value & cpsrMask(); }
     // The Thumb bit of the record (isThumb may be overridden: the Cortex-M3 core is always Thumb).
@@ -343,8 +337,7 @@ private:
     }
     void fillBank(std::uint32_t key);
 
-    std::uint32_t m_mask = 0;
-    bool m_maskKnown = false;
+    std::uint32_t m_mask = 0xFFFFFFFFu;
     std::uint32_t m_bankKey = ~0u;
     int m_bank[7] = {};
     // Held in the object: a simulator made again in the same place (the fuzz target makes one per

@@ -25,7 +25,10 @@ constexpr Fault faults[] = {
 
 } // namespace
 
-CM3Simulator::CM3Simulator(ARMRegisters *registers) : ARMInstructionSetSimulatorWithRegisters(registers, 6, 8) {}
+CM3Simulator::CM3Simulator(ARMRegisters *registers) : ARMInstructionSetSimulatorWithRegisters(registers, 6, 8)
+{
+    takePsrMask();
+}
 
 void CM3Simulator::reset()
 {

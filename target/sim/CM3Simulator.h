@@ -30,7 +30,7 @@ public:
     // May throw MemoryError from accesses made outside an instruction (pending entries, ICSR).
     void step() { stepAs(*this); }
     // The step with Self's operations and handlers (Self: this class or a final class below it).
-    template <class Self> void stepAs(Self &self)
+    template <class Self> __attribute__((always_inline)) void stepAs(Self &self)
     {
         if (!pendingFirstHalf) {
             if (std::uint32_t n = self.queryInterrupt(instructionCount))

@@ -41,6 +41,7 @@ constexpr Entry exceptionEntries[] = {
 Quellin::Quellin(ARMRegisters *registers, unsigned architecture, unsigned core)
     : ARMInstructionSetSimulatorWithRegisters(registers, architecture, core)
 {
+    takePsrMask();
     for (const MainId &m : mainIds)
         if (m.core == core)
             cp15[0] = m.id;

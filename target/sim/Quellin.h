@@ -29,7 +29,7 @@ public:
     void reset();
     void step() { stepAs(*this); }
     // The step with Self's operations and handlers (Self: this class or a final class below it).
-    template <class Self> void stepAs(Self &self)
+    template <class Self> __attribute__((always_inline)) void stepAs(Self &self)
     {
         caughtVector = 0;
         // Interrupts wait while the first half of a 32-bit Thumb instruction is held.

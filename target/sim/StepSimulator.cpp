@@ -7,6 +7,7 @@
 StepSimulator::StepSimulator(unsigned architecture)
     : ARMInstructionSetSimulatorWithRegisters(nullptr, architecture, 0)
 {
+    takePsrMask();
 }
 
 bool StepSimulator::simulateStep(StepSimulatorMemory *memory, ARMRegisters *registers, unsigned architecture)

@@ -139,10 +139,9 @@ public:
 
     __attribute__((always_inline)) void increment(std::uint32_t key)
     {
-        // Consecutive code takes consecutive slots: ARM keys (multiples of 4) the lower half, Thumb keys
-        // (halfword address + 1) the upper.
-        const std::size_t half = cacheSlotCount / 2;
-        Slot &s = cacheSlots[(key & 1) ? half + ((key >> 1) & (half - 1)) : (key >> 2) & (half - 1)];
+        // Consecutive code takes consecutive slots: ARM keys are multiples of 4, Thumb keys a halfword
+        // address + 1.
+        Slot &s = cacheSlots[(key >> (2 - (key & 1))) & (cacheSlotCount - 1)];
         if (s.value && s.key == key) {
             ++*s.value;
             return;

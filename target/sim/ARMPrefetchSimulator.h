@@ -59,7 +59,7 @@ private:
     {
         address &= arm ? ~3u : ~1u;
         const std::uint32_t offset = address - m_window.base;
-        if (offset < m_window.size && m_window.size - offset >= (arm ? 4u : 2u)) {
+        if (offset < m_wordOffsets) {
             const std::uint8_t *p = m_window.bytes + offset;
             // Swapped when the board's byte order is not the host's.
             const bool swap = m_window.bigEndian == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
@@ -78,4 +78,7 @@ private:
     }
     bool fetchOutside(bool arm, std::uint32_t address, std::uint32_t &instruction);
     FetchWindow m_window;
+    // How many offsets of the window have a whole word from them (0: no window); a halfword in the
+    // last bytes is fetched outside it.
+    std::uint32_t m_wordOffsets = 0;
 };

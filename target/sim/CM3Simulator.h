@@ -62,7 +62,9 @@ public:
             else if ((icsr & pendSTSet) && !masked(15))
                 enterException(15);
         }
-        w[spsel() && !handlerMode ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain] = w[ARMRegisterNumber::SP];
+        // The first half of a pair leaves r13 alone.
+        if (!pendingFirstHalf)
+            w[spsel() && !handlerMode ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain] = w[ARMRegisterNumber::SP];
     }
     void enterException(std::uint32_t number);
     void setRegisters(ARMRegisters *record) { registers = record; }

@@ -64,6 +64,14 @@ public:
             compact();
         buffer.push_back(v);
     }
+    // pop_front and push_back in one (the trace is not empty).
+    void replaceOldest(std::uint32_t v)
+    {
+        ++first;
+        if (first >= 4096 && first * 2 >= buffer.size())
+            compact();
+        buffer.push_back(v);
+    }
     void pop_front()
     {
         if (++first == buffer.size())
@@ -137,11 +145,11 @@ public:
     operator const map_type &() const { return counts; }
     const map_type &map() const { return counts; }
 
-    __attribute__((always_inline)) void increment(std::uint32_t key)
+    // step: the distance of neighbouring keys as a shift (2 for ARM words, 1 for Thumb halfwords), so
+    // that consecutive code takes consecutive slots.
+    __attribute__((always_inline)) void increment(std::uint32_t key, unsigned step = 1)
     {
-        // Consecutive code takes consecutive slots: ARM keys are multiples of 4, Thumb keys a halfword
-        // address + 1.
-        Slot &s = cacheSlots[(key >> (2 - (key & 1))) & (cacheSlotCount - 1)];
+        Slot &s = cacheSlots[(key >> step) & (cacheSlotCount - 1)];
         if (s.value && s.key == key) {
             ++*s.value;
             return;
@@ -253,27 +261,29 @@ public:
         if (pendingFirstHalf)
             return;
         ++instructionCount;
-        recordInstruction(currentAddress + 1);
+        recordInstruction(currentAddress + 1, 1);
     }
     template <class Self> void executeARMWordAs(Self &self, std::uint32_t word)
     {
         decodeARMAs(self, word);
         ++instructionCount;
-        recordInstruction(currentAddress);
+        recordInstruction(currentAddress, 2);
     }
     // Trace and execution count of an executed instruction (key: address, plus 1 for Thumb).
-    __attribute__((always_inline)) void recordInstruction(std::uint32_t key)
+    // step: as for ExecutionCounts::increment.
+    __attribute__((always_inline)) void recordInstruction(std::uint32_t key, unsigned step)
     {
         if (traceEnabled) {
-            if (trace.size() >= traceCapacity) {
-                if (!traceWrap || trace.empty())
-                    return;
-                trace.pop_front();
-            }
-            trace.push_back(key);
+            const std::size_t n = trace.size();
+            if (n < traceCapacity)
+                trace.push_back(key);
+            else if (traceWrap && n)
+                trace.replaceOldest(key);
+            else
+                return;
         }
         if (countingEnabled)
-            executionCounts.increment(key);
+            executionCounts.increment(key, step);
     }
     // True while the first half of a 32-bit Thumb-2 instruction waits for its second.
     bool holdsFirstHalf() const { return pendingFirstHalf; }

@@ -126,16 +126,6 @@ void ARMInstructionSetDecoder::decodeThumb(std::uint32_t halfword)
     decodeThumbAs(*this, halfword);
 }
 
-void ARMInstructionSetDecoder::decodeThumb16(std::uint32_t halfword)
-{
-    dispatch(record(ARMInstructionSet::Thumb, halfword & 0xFFFF));
-}
-
-void ARMInstructionSetDecoder::decodeThumb32(std::uint32_t first, std::uint32_t second)
-{
-    dispatch(record(ARMInstructionSet::Thumb2, ((first & 0xFFFF) << 16) | (second & 0xFFFF)));
-}
-
 std::uint32_t ARMInstructionSetDecoder::thumbExpandImmediate(std::uint32_t imm12, bool *carrySet, bool *carryOut)
 {
     imm12 &= 0xFFF;

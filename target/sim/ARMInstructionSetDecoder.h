@@ -107,9 +107,6 @@ protected:
             dispatch(user.record(ARMInstructionSet::Thumb, halfword));
     }
 
-    // The steps of decodeThumb after the condition passed: one halfword, or a 32-bit pair.
-    void decodeThumb16(std::uint32_t halfword);
-    void decodeThumb32(std::uint32_t first, std::uint32_t second);
     // The record decodeARM and decodeThumb dispatch (encoding as in the record: a Thumb-2 pair is
     // first << 16 | second). This one classifies every time; a simulator answers from its cache.
     virtual const ARMDecodedInstruction &record(ARMInstructionSet set, std::uint32_t encoding);

@@ -12,12 +12,23 @@
 IdeScriptHooks::IdeScriptHooks(QWidget *mainWindow, QObject *parent) : QObject(parent), m_mainWindow(mainWindow)
 {
     VeskScriptSystem::instance().setHooks(this);
+    setMenuScriptHook(this);
 }
 
 IdeScriptHooks::~IdeScriptHooks()
 {
     if (VeskScriptSystem::instance().hooks() == this)
         VeskScriptSystem::instance().setHooks(nullptr);
+    if (menuScriptHook() == this)
+        setMenuScriptHook(nullptr);
+}
+
+void IdeScriptHooks::runScript(const QString &source, bool processEvents)
+{
+    if (processEvents)
+        runMenuItemScript(source, QStringLiteral("Menu item"));
+    else
+        VeskScriptSystem::instance().runScript(source, false);
 }
 
 void IdeScriptHooks::setActions(QAction *run, QAction *stop)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/base/VeskScriptSystem.h"
+#include "ide/ui/MenuScriptHook.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,8 +13,9 @@ class QWidget;
 
 // The IDE's side of the script system: critical boxes over the main window, "ScriptRun" disabled
 // and "JavaScriptStopScript" enabled while a script runs (the stop action requests the stop), the
-// main window's script context, and the widgets' event loop kept turning.
-class IdeScriptHooks : public QObject, public VeskScriptSystemHooks
+// main window's script context, the widgets' event loop kept turning, and the scripts of the
+// configuration's menu items.
+class IdeScriptHooks : public QObject, public VeskScriptSystemHooks, public MenuScriptHook
 {
     Q_OBJECT
 
@@ -35,6 +37,7 @@ public:
     void initScriptContext(ESContext *context, VeskScriptSystem &system) override;
     void setScriptActionsRunning(bool running) override;
     void processEvents() override;
+    void runScript(const QString &source, bool processEvents) override;
 
 private:
     void findActions();

@@ -4,7 +4,12 @@
 
 #include "script/tests/TestHost.h"
 
+#include "ide/ui/GUIBuilder.h"
+#include "ui/widgets/VeskPopupMenu.h"
+
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QEventLoop>
 #include <QTest>
 
@@ -126,3 +131,23 @@ TEST_F(MenuItemScripts, AFailureEscapingTheSystemIsShownNotThrown)
 }
 
 } // namespace
+
+TEST_F(MenuItemScripts, ConfigurationItemsRunTheirScriptThroughTheSystem)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vesk.xml"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<ui><definemenu name='ToolsMenu'><item text='Hello' script=\"Host.print('from menu');\"/>"
+            "<item text='Broken' script=\"throw 'abc';\"/></definemenu></ui>");
+    f.close();
+    GUIBuilder builder;
+    ASSERT_TRUE(builder.load(file));
+    std::unique_ptr<VeskPopupMenu> menu = builder.makeMenu(QStringLiteral("ToolsMenu"));
+    ASSERT_EQ(menu->actions().size(), 2);
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(host.output, QStringLiteral("from menu\n"));
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(recorder.boxes, QStringList{QStringLiteral("Script Runtime Error: Uncaught exception: abc")});
+    expectIdle();
+}

@@ -90,6 +90,18 @@ bool parseSession(QDomDocument &document, const QByteArray &bytes)
     return isAcceptableXml(reader) && bool(document.setContent(text));
 }
 
+// XML 1.0 cannot carry control characters other than tab, line feed and carriage return, nor the
+// two non-characters at the top of the plane.
+bool xmlCanCarry(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF)
+            return false;
+    }
+    return true;
+}
+
 void restoreOpenFiles(SessionHost &host, const QDomElement &files)
 {
     QObject *current = nullptr;
@@ -150,7 +162,8 @@ QDomDocument sessionDocument(SessionHost &host, const SessionObjectRegistry *reg
     QDomElement files = document.createElement(FilesTag);
     session.appendChild(files);
     for (const SessionEditor &editor : host.sessionEditors()) {
-        if (editor.path.isEmpty())
+        // Untitled editors are not kept, nor files whose names the document cannot hold.
+        if (editor.path.isEmpty() || !xmlCanCarry(editor.path) || !xmlCanCarry(editor.debugPath))
             continue;
         SessionOpenFile record;
         if (editor.kind == SessionEditor::SourceEditor || editor.kind == SessionEditor::SourceView) {
@@ -181,11 +194,15 @@ QDomDocument sessionDocument(SessionHost &host, const SessionObjectRegistry *reg
 bool saveSession(SessionHost &host, const SessionObjectRegistry *registry, const QString &fileName)
 {
     const QDomDocument document = sessionDocument(host, registry);
+    const QByteArray text = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document.toByteArray(1);
+    // A text the reader would refuse (a window's value the document cannot hold) replaces nothing.
+    QXmlStreamReader check(text);
+    if (!isAcceptableXml(check))
+        return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-    file.write(document.toByteArray(1));
+    file.write(text);
     return file.commit();
 }
 

@@ -355,6 +355,25 @@ TEST_F(SessionFileTest, FailedWriteReportsFalseAndKeepsTheOldFile)
     EXPECT_EQ(sessionWriteErrorTitle(), "Cannot save session file");
 }
 
+TEST_F(SessionFileTest, NamesTheDocumentCannotHoldNeverMakeTheSessionUnreadable)
+{
+    const QString kept = makeFile("kept.c");
+    const QString odd = makeFile(QString::fromUtf8("odd\x01name.c"));
+    StandInHost writer;
+    writer.editors = {editor(SessionEditor::SourceEditor, odd, true), editor(SessionEditor::SourceEditor, kept)};
+    ASSERT_TRUE(saveSession(writer, nullptr, sessionPath));
+    StandInHost reader;
+    ASSERT_TRUE(loadSession(reader, nullptr, sessionPath));
+    ASSERT_EQ(reader.opened.size(), 1u);
+    EXPECT_EQ(reader.openedAt(0)->path, kept);
+
+    // A window value that cannot be written fails the save and keeps the old session.
+    const QByteArray old = readBytes(sessionPath);
+    writer.window.activeProject = QString::fromUtf8("bad\x02project");
+    EXPECT_FALSE(saveSession(writer, nullptr, sessionPath));
+    EXPECT_EQ(readBytes(sessionPath), old);
+}
+
 TEST_F(SessionFileTest, ClearingSolutionViewsEmptiesBreakpointsThenCallFrames)
 {
     StandInHost host;

@@ -8,6 +8,8 @@
 #include "script/ESContext.h"
 #include "target/TargetInterface.h"
 #include "target/jtag/FTD2xxARMTargetInterface.h"
+#include "target/jtag/jlink/SeggerJLINKTargetInterface.h"
+#include "target/jtag/linvor/ARMUSBLinvorTargetInterface.h"
 
 #include <cstring>
 
@@ -48,6 +50,8 @@ Loader::Loader(std::FILE *console) : m_progressBar(80, console)
 {
     setObjectName(QString());
     registerFT2232TargetInterfaces();
+    registerJLinkTargetInterface();
+    registerLinvorTargetInterface();
 }
 
 Loader::~Loader()

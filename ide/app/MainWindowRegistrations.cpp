@@ -3,11 +3,14 @@
 #include "editors/codeedit/CodeEditKeywordParsers.h"
 #include "editors/codeedit/CodeEditLanguageParsers.h"
 #include "editors/codeedit/CodeSyntaxChecker.h"
+#include "editors/codeedit/Edit.h"
 #include "foundation/ProductIdentity.h"
 #include "project/FileType.h"
 #include "project/FileTypeRegistry.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/FileDialog.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
 
 #include <cstring>
 
@@ -139,4 +142,12 @@ void addMainWindowFileFilters(FileDialog &dialog)
         if (std::strcmp(pattern, mainWindowSelectedFilter()) == 0)
             dialog.setSelectedFilter(QString::fromLatin1(pattern));
     }
+}
+
+void applyBackupDepthSetting()
+{
+    if (!environmentSettings)
+        return;
+    if (EnvironmentPropertyValue *depth = environmentSettings->value(EnvironmentSetting::TextEditorBackupFileDepth))
+        Edit::setBackupDepth(depth->intValue());
 }

@@ -75,3 +75,6 @@ const std::vector<std::pair<const char *, const char *>> &mainWindowFileFilters(
 // The pattern selected right after it is added.
 const char *mainWindowSelectedFilter();
 void addMainWindowFileFilters(FileDialog &dialog);
+
+// Hands the editors the setting "Text Editor/Backup File Depth"; nothing without settings.
+void applyBackupDepthSetting();

@@ -3,6 +3,7 @@
 #include "editors/codeedit/CodeEditKeywordParsers.h"
 #include "editors/codeedit/CodeEditLanguageParsers.h"
 #include "editors/codeedit/CodeSyntaxChecker.h"
+#include "editors/codeedit/Edit.h"
 #include "foundation/tests/QtPrinters.h"
 #include "ide/app/MainWindowRegistrations.h"
 #include "project/FileType.h"
@@ -10,6 +11,8 @@
 #include "project/FileTypeRegistry.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/FileDialog.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,23 @@ TEST(MainWindowRegistrationsTest, FileDialogOffersTheFiltersInOrderWithCAndCppCh
     EXPECT_EQ(patterns.at(5), "*.cpp;*.cxx;*.cc;*.c;*.h;*.hpp;*.hxx");
     EXPECT_EQ(patterns.at(6), "*.asm;*.s;*.inc");
     EXPECT_EQ(dialog.selectedFilter(), "*.cpp;*.cxx;*.cc;*.c;*.h;*.hpp;*.hxx");
+}
+
+TEST(MainWindowRegistrationsTest, EditorsTakeTheBackupDepthSetting)
+{
+    environmentSettings = nullptr;
+    Edit::setBackupDepth(5);
+    applyBackupDepthSetting(); // no settings yet: nothing changes
+    EXPECT_EQ(Edit::backupDepth(), 5);
+    EnvironmentSettings settings;
+    environmentSettings = &settings;
+    settings.defineProperties();
+    applyBackupDepthSetting();
+    EXPECT_EQ(Edit::backupDepth(), 1); // the default
+    settings.value(EnvironmentSetting::TextEditorBackupFileDepth)->setValue(7);
+    applyBackupDepthSetting();
+    EXPECT_EQ(Edit::backupDepth(), 7);
+    environmentSettings = nullptr;
 }
 
 } // namespace

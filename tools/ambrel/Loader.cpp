@@ -8,6 +8,7 @@
 #include "script/ESContext.h"
 #include "target/TargetInterface.h"
 #include "target/jtag/FTD2xxARMTargetInterface.h"
+#include "target/jtag/parallel/ARMWigglerTargetInterface.h"
 
 #include <cstring>
 
@@ -48,6 +49,7 @@ Loader::Loader(std::FILE *console) : m_progressBar(80, console)
 {
     setObjectName(QString());
     registerFT2232TargetInterfaces();
+    registerWigglerTargetInterfaces();
 }
 
 Loader::~Loader()

@@ -1,0 +1,229 @@
+#include "driver/WendrikService.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <vector>
+
+#ifndef SO_PEERGROUPS
+#define SO_PEERGROUPS 59
+#endif
+
+namespace {
+
+bool readAll(int fd, std::uint8_t *buffer, std::size_t count)
+{
+    while (count) {
+        const ssize_t n = recv(fd, buffer, count, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer += n;
+        count -= std::size_t(n);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const std::uint8_t *buffer, std::size_t count)
+{
+    while (count) {
+        const ssize_t n = send(fd, buffer, count, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer += n;
+        count -= std::size_t(n);
+    }
+    return true;
+}
+
+bool discard(int fd, std::uint32_t count)
+{
+    std::uint8_t sink[4096];
+    while (count) {
+        const std::uint32_t n = count < sizeof sink ? count : std::uint32_t(sizeof sink);
+        if (!readAll(fd, sink, n))
+            return false;
+        count -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+WendrikService::WendrikService(WendrikDriver &driver, std::string socketPath, gid_t group)
+    : m_driver(driver), m_path(std::move(socketPath)), m_group(group)
+{
+}
+
+WendrikService::~WendrikService()
+{
+    stop();
+}
+
+std::string WendrikService::defaultSocketPath()
+{
+    return std::string("/run/wendrik/") + WendrikDeviceName;
+}
+
+bool WendrikService::admits(uid_t uid, gid_t gid, const gid_t *groups, int groupCount, gid_t group)
+{
+    if (uid == 0 || gid == group)
+        return true;
+    for (int i = 0; i < groupCount; ++i)
+        if (groups[i] == group)
+            return true;
+    return false;
+}
+
+bool WendrikService::peerAdmitted(int fd) const
+{
+    ucred cred{};
+    socklen_t length = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
+        return false;
+    std::vector<gid_t> groups(64);
+    socklen_t groupBytes = socklen_t(groups.size() * sizeof(gid_t));
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &groupBytes) != 0) {
+        if (errno == ERANGE) {
+            groups.resize(groupBytes / sizeof(gid_t) + 1);
+            groupBytes = socklen_t(groups.size() * sizeof(gid_t));
+            if (getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &groupBytes) != 0)
+                groupBytes = 0;
+        } else {
+            groupBytes = 0;
+        }
+    }
+    return admits(cred.uid, cred.gid, groups.data(), int(groupBytes / sizeof(gid_t)), m_group);
+}
+
+bool WendrikService::start(std::string *error)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (m_path.size() >= sizeof address.sun_path) {
+        *error = "socket path too long: " + m_path;
+        return false;
+    }
+    std::memcpy(address.sun_path, m_path.c_str(), m_path.size() + 1);
+    m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_listen < 0 || pipe2(m_wake, O_CLOEXEC) != 0) {
+        *error = std::string("cannot create socket: ") + std::strerror(errno);
+        return false;
+    }
+    unlink(m_path.c_str());
+    // Nobody outside the group may connect, not even between bind and chmod.
+    const mode_t old = umask(0117);
+    const int bound = bind(m_listen, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+    umask(old);
+    if (bound != 0 || listen(m_listen, 8) != 0) {
+        *error = "cannot listen on " + m_path + ": " + std::strerror(errno);
+        return false;
+    }
+    // A service started by root hands the socket to the group; others keep their own group.
+    if (chown(m_path.c_str(), uid_t(-1), m_group) != 0 && geteuid() == 0) {
+        *error = "cannot give " + m_path + " to its group: " + std::strerror(errno);
+        return false;
+    }
+    chmod(m_path.c_str(), 0660);
+    m_acceptor = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void WendrikService::stop()
+{
+    if (m_stop.exchange(true))
+        return;
+    if (m_wake[1] >= 0) {
+        const char c = 0;
+        (void)!write(m_wake[1], &c, 1);
+    }
+    if (m_acceptor.joinable())
+        m_acceptor.join();
+    {
+        std::lock_guard<std::mutex> lock(m_clientsMutex);
+        for (int fd : m_clientFds)
+            shutdown(fd, SHUT_RDWR);
+    }
+    for (std::thread &t : m_clients)
+        if (t.joinable())
+            t.join();
+    if (m_listen >= 0) {
+        close(m_listen);
+        unlink(m_path.c_str());
+    }
+    for (int fd : m_wake)
+        if (fd >= 0)
+            close(fd);
+}
+
+void WendrikService::acceptLoop()
+{
+    for (;;) {
+        pollfd fds[2] = {{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (fds[1].revents || m_stop)
+            return;
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (!peerAdmitted(fd)) {
+            ++m_refused;
+            close(fd);
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(m_clientsMutex);
+        m_clientFds.push_back(fd);
+        m_clients.emplace_back([this, fd] { serve(fd); });
+    }
+}
+
+void WendrikService::serve(int fd)
+{
+    {
+        auto open = std::make_unique<WendrikOpen>(m_driver);
+        std::vector<std::uint8_t> in, out;
+        for (;;) {
+            std::uint8_t header[12];
+            if (!readAll(fd, header, sizeof header))
+                break;
+            const std::uint32_t code = wendrikWord(header), inLength = wendrikWord(header + 4),
+                                outLength = wendrikWord(header + 8);
+            std::uint8_t answer[8] = {};
+            std::size_t information = 0;
+            WendrikStatus status = WendrikInvalidParameter;
+            if (inLength > MaximumBuffer || outLength > MaximumBuffer) {
+                if (!discard(fd, inLength))
+                    break;
+            } else {
+                in.assign(inLength, 0);
+                if (!readAll(fd, in.data(), inLength))
+                    break;
+                out.assign(outLength, 0);
+                std::lock_guard<std::mutex> lock(m_requestMutex);
+                status = open->control(code, in.data(), inLength, out.data(), outLength, &information);
+            }
+            wendrikPutWord(answer, status);
+            wendrikPutWord(answer + 4, std::uint32_t(information));
+            if (!writeAll(fd, answer, sizeof answer) || !writeAll(fd, out.data(), information))
+                break;
+        }
+        // The open lets go of its port before the connection is gone.
+        std::lock_guard<std::mutex> lock(m_requestMutex);
+        open.reset();
+    }
+    std::lock_guard<std::mutex> lock(m_clientsMutex);
+    m_clientFds.remove(fd);
+    close(fd);
+}

@@ -39,7 +39,7 @@ void SimulatedPort::writeData(std::uint8_t value)
     if (rising)
         m_tdo = m_chain.clock(value & 0x02, value & 0x08);
     if (m_dump)
-        dumpChanges();
+        dumpChanges(rising);
 }
 
 std::uint8_t SimulatedPort::readStatus()
@@ -63,7 +63,7 @@ bool SimulatedPort::startDump(const std::string &path)
     m_time = 0;
     for (int &d : m_dumped)
         d = -1;
-    dumpChanges();
+    dumpChanges(false);
     return true;
 }
 
@@ -76,10 +76,10 @@ void SimulatedPort::stopDump()
     m_dump = nullptr;
 }
 
-void SimulatedPort::dumpChanges()
+void SimulatedPort::dumpChanges(bool rising)
 {
-    // TDO as the chain drives it between edges, valid before the next rising edge.
-    const int levels[6] = {bool(m_data & 0x04), bool(m_data & 0x02), bool(m_data & 0x08), m_chain.tdo(),
+    // TDO changes after the falling edge: at a rising edge it still shows the bit just shifted out.
+    const int levels[6] = {bool(m_data & 0x04), bool(m_data & 0x02), bool(m_data & 0x08), rising ? m_tdo : m_chain.tdo(),
                            bool(m_data & 0x10), m_chain.srst()};
     bool stamped = false;
     for (int i = 0; i < 6; ++i) {

@@ -42,7 +42,7 @@ public:
     JtagChainModel &chain() { return m_chain; }
 
 private:
-    void dumpChanges();
+    void dumpChanges(bool rising);
 
     JtagChainModel &m_chain;
     Wiring m_wiring;

@@ -53,10 +53,15 @@ JTAGConfig ARMWigglerTargetInterface::openConfig()
     return config;
 }
 
+std::unique_ptr<WigglerDriverLink> ARMWigglerTargetInterface::openDriverLink()
+{
+    return openWendrikSocket();
+}
+
 void ARMWigglerTargetInterface::identifyTarget()
 {
     JTAGEngine &e = engine();
-    fillWigglerJTAGEngine(&e);
+    fillWigglerJTAGEngine(&e, [this] { return openDriverLink(); });
     const JTAGConfig config = openConfig();
     const QByteArray name = m_portName.toLatin1();
     char address[4] = {};

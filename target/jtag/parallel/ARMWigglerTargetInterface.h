@@ -1,6 +1,7 @@
 #pragma once
 
 #include "target/jtag/TellwynARMTargetInterface.h"
+#include "target/jtag/parallel/WigglerDriverLink.h"
 
 #include <QString>
 
@@ -42,6 +43,10 @@ public:
     int pinout() const { return m_pinout; }
     // The configuration open sends: the target's, with the cable's flags.
     JTAGConfig openConfig();
+
+protected:
+    // Opens the road to the driver: its socket service.
+    virtual std::unique_ptr<WigglerDriverLink> openDriverLink();
 
 private:
     QString m_portName = QStringLiteral("LPT1");

@@ -242,3 +242,56 @@ TEST(WendrikCable, ConnectAndResetLinesSetTheirDataBits)
 }
 
 } // namespace
+
+namespace {
+
+// Handshakes against a target that answers all ones or all zeros: the channel's R and W bits, the
+// XScale ready and busy bits.
+TEST(WendrikHandshakes, BusyOrEmptyChannelsEndTheRequestWithTheCountSoFar)
+{
+    struct Case
+    {
+        const char *what;
+        std::uint32_t code;
+        std::size_t inWords, outLength;
+        bool tdoHigh;
+        std::size_t information;
+        std::uint32_t reply; // first word of the output
+    } cases[] = {
+        {"DCC write, R never clears", IOCTL_ARM_DCC_WRITE, 3, 4, true, 4, 0},
+        {"DCC write, R clear", IOCTL_ARM_DCC_WRITE, 3, 4, false, 4, 3},
+        {"DCC write unchecked", IOCTL_ARM_DCC_WRITE_UNCHECKED, 3, 4, true, 4, 3},
+        {"DCC read, W never set", IOCTL_ARM_DCC_READ, 0, 12, false, 0, 0},
+        {"DCC read, W set", IOCTL_ARM_DCC_READ, 0, 12, true, 12, 0xFFFFFFFF},
+        {"DCC status, W set", IOCTL_ARM_DCC_STATUS, 0, 4, true, 4, 2},
+        {"DCC status, W clear", IOCTL_ARM_DCC_STATUS, 0, 4, false, 4, 0},
+        {"DBGTX, not ready", IOCTL_XSCALE_READ_TX, 0, 8, false, 0, 0},
+        {"DBGTX, ready", IOCTL_XSCALE_READ_TX, 0, 8, true, 8, 0xFFFFFFFF},
+        {"DBGRX, busy", IOCTL_XSCALE_WRITE_RX, 2, 4, true, 4, 0},
+        {"DBGRX, free", IOCTL_XSCALE_WRITE_RX, 2, 4, false, 4, 2},
+        {"DBGRX of no words", IOCTL_XSCALE_WRITE_RX, 0, 4, true, 4, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Device d;
+        ASSERT_EQ(d.connect(), WendrikSuccess);
+        d.port.status = c.tdoHigh ? 0x00 : 0x80;
+        d.port.reads = 0;
+        std::vector<std::uint8_t> out;
+        std::size_t information = 0;
+        ASSERT_EQ(request(d.open, c.code, std::vector<std::uint8_t>(4 * c.inWords, 0x5A), c.outLength, &out, &information),
+                  WendrikSuccess);
+        EXPECT_EQ(information, c.information);
+        if (information)
+            EXPECT_EQ(wendrikWord(out.data()), c.reply);
+    }
+    // Ten attempts on the word, each sampling R once.
+    Device d;
+    ASSERT_EQ(d.connect(), WendrikSuccess);
+    d.port.status = 0x00;
+    d.port.reads = 0;
+    request(d.open, IOCTL_ARM_DCC_WRITE, std::vector<std::uint8_t>(12, 0), 4);
+    EXPECT_EQ(d.port.reads, 10u);
+}
+
+} // namespace

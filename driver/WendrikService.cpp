@@ -1,6 +1,7 @@
 #include "driver/WendrikService.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -19,8 +20,15 @@ namespace {
 
 bool readAll(int fd, std::uint8_t *buffer, std::size_t count)
 {
+    // Clients send their next request at once: look a while before sleeping on the socket.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
     while (count) {
-        const ssize_t n = recv(fd, buffer, count, 0);
+        ssize_t n = recv(fd, buffer, count, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (std::chrono::steady_clock::now() < until)
+                continue;
+            n = recv(fd, buffer, count, 0);
+        }
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -195,11 +203,11 @@ void WendrikService::serve(int fd)
         auto open = std::make_unique<WendrikOpen>(m_driver);
         std::vector<std::uint8_t> in, out;
         for (;;) {
-            std::uint8_t header[12];
+            std::uint8_t header[16];
             if (!readAll(fd, header, sizeof header))
                 break;
             const std::uint32_t code = wendrikWord(header), inLength = wendrikWord(header + 4),
-                                outLength = wendrikWord(header + 8);
+                                outLength = wendrikWord(header + 8), flags = wendrikWord(header + 12);
             std::uint8_t answer[8] = {};
             std::size_t information = 0;
             WendrikStatus status = WendrikInvalidParameter;
@@ -214,6 +222,8 @@ void WendrikService::serve(int fd)
                 std::lock_guard<std::mutex> lock(m_requestMutex);
                 status = open->control(code, in.data(), inLength, out.data(), outLength, &information);
             }
+            if (flags & NoAnswer)
+                continue;
             wendrikPutWord(answer, status);
             wendrikPutWord(answer + 4, std::uint32_t(information));
             if (!writeAll(fd, answer, sizeof answer) || !writeAll(fd, out.data(), information))

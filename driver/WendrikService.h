@@ -12,8 +12,9 @@
 #include <thread>
 
 // The device served on a local stream socket: one connection is one open. A request is the code,
-// the input length and the output length (uint32 each, little-endian) and the input bytes; the
-// answer is the status (0, 87 or 170) and the information (uint32 each) and that many output bytes.
+// the input length, the output length and flags (uint32 each, little-endian; flag 1: no answer)
+// and the input bytes; the answer is the status (0, 87 or 170) and the information (uint32 each)
+// and that many output bytes.
 // Only root and members of the port devices' group get through (peer credentials); the socket is
 // made group-accessible only.
 class WendrikService
@@ -21,6 +22,7 @@ class WendrikService
 public:
     // Longest input and output of one request.
     static constexpr std::uint32_t MaximumBuffer = 1u << 20;
+    static constexpr std::uint32_t NoAnswer = 1;
 
     WendrikService(WendrikDriver &driver, std::string socketPath, gid_t group);
     ~WendrikService();

@@ -295,3 +295,28 @@ TEST(WendrikHandshakes, BusyOrEmptyChannelsEndTheRequestWithTheCountSoFar)
 }
 
 } // namespace
+
+#include "driver/PpdevPorts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(WendrikPpdev, AMissingPortOrOneThatIsNoPortDeviceIsInvalid)
+{
+    QTemporaryDir dir;
+    QFile notADevice(dir.filePath(QStringLiteral("parport0")));
+    ASSERT_TRUE(notADevice.open(QIODevice::WriteOnly));
+    notADevice.close();
+    PpdevPorts ports(dir.path().toStdString());
+    WendrikDriver driver(ports);
+    for (const char *name : {"LPT1", "LPT2"}) {
+        WendrikOpen open(driver);
+        EXPECT_EQ(request(open, IOCTL_JTAG_CONNECT, connectInput(0, 0, 0, 0, 0, 0, name), 4), WendrikInvalidParameter)
+            << name;
+        EXPECT_FALSE(open.holdsPort());
+    }
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -24,11 +25,14 @@ std::uint32_t getWord(const std::uint8_t *p)
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-// A request is code, input length and output length, then the input; the answer is status and
-// returned length, then that many bytes.
+// A request is code, input length, output length and flags (1: send no answer), then the input;
+// the answer is status and returned length, then that many bytes.
 class SocketLink : public WigglerDriverLink
 {
 public:
+    static constexpr std::uint32_t CloseRequest = 0x9C406404;
+    static constexpr std::uint32_t NoAnswer = 1;
+
     explicit SocketLink(int fd) : m_fd(fd) {}
     ~SocketLink() override { close(m_fd); }
 
@@ -38,14 +42,22 @@ public:
         *returned = 0;
         if (m_broken)
             return WigglerLinkFailed;
-        m_buffer.resize(12 + inLength);
+        // A request without output goes unanswered (its callers look at no status), so it costs no
+        // round trip. Closing waits, so the port is free afterwards.
+        const bool answered = outLength != 0 || code == CloseRequest;
+        m_buffer.resize(16 + inLength);
         putWord(m_buffer.data(), code);
         putWord(m_buffer.data() + 4, std::uint32_t(inLength));
         putWord(m_buffer.data() + 8, std::uint32_t(outLength));
+        putWord(m_buffer.data() + 12, answered ? 0 : NoAnswer);
         if (inLength)
-            std::memcpy(m_buffer.data() + 12, in, inLength);
+            std::memcpy(m_buffer.data() + 16, in, inLength);
+        if (!sendAll(m_buffer.data(), m_buffer.size()))
+            return fail();
+        if (!answered)
+            return 0;
         std::uint8_t answer[8];
-        if (!sendAll(m_buffer.data(), m_buffer.size()) || !receiveAll(answer, 8))
+        if (!receiveAll(answer, 8))
             return fail();
         const std::uint32_t status = getWord(answer), length = getWord(answer + 4);
         if (length > outLength)
@@ -77,8 +89,15 @@ private:
     }
     bool receiveAll(std::uint8_t *p, std::size_t n)
     {
+        // The service answers within microseconds: look a while before sleeping on the socket.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
         while (n) {
-            const ssize_t done = recv(m_fd, p, n, 0);
+            ssize_t done = recv(m_fd, p, n, MSG_DONTWAIT);
+            if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (std::chrono::steady_clock::now() < until)
+                    continue;
+                done = recv(m_fd, p, n, 0);
+            }
             if (done < 0 && errno == EINTR)
                 continue;
             if (done <= 0)

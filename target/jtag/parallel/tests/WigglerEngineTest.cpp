@@ -339,11 +339,11 @@ public:
         listen(m_fd, 1);
         m_thread = std::thread([this] {
             const int c = accept(m_fd, nullptr, nullptr);
-            std::uint8_t header[12];
-            recv(c, header, 12, MSG_WAITALL);
+            std::uint8_t header[16];
+            recv(c, header, 16, MSG_WAITALL);
             std::uint8_t answer[8 + 34] = {0, 0, 0, 0, 34};
             send(c, answer, sizeof answer, MSG_NOSIGNAL);
-            recv(c, header, 12, MSG_WAITALL);
+            recv(c, header, 16, MSG_WAITALL);
             close(c);
         });
     }
@@ -411,7 +411,7 @@ TEST(WigglerService, OnlyRootAndTheGroupGetThrough)
             std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
             if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0)
                 _exit(2);
-            std::uint8_t request[12] = {0x80, 0x64, 0x40, 0x9C, 0, 0, 0, 0, 64};
+            std::uint8_t request[16] = {0x80, 0x64, 0x40, 0x9C, 0, 0, 0, 0, 64};
             std::uint8_t answer[8];
             send(fd, request, sizeof request, MSG_NOSIGNAL);
             _exit(recv(fd, answer, 8, MSG_WAITALL) == 8 ? 0 : 1);
@@ -426,6 +426,28 @@ TEST(WigglerService, OnlyRootAndTheGroupGetThrough)
     chmod(path.c_str(), 0666);
     EXPECT_EQ(versionAs(other, {}), 1);           // and past that, its credentials
     EXPECT_EQ(service.refused(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WigglerService, ALongRunOfRequestsWithoutOutputDoesNotStallTheSocket)
+{
+    JtagChainModel chain;
+    chain.addTap(4, 0x1);
+    WigglerRig rig(chain, WigglerRig::Socket);
+    ASSERT_TRUE(rig.started);
+    Engine eng(rig);
+    JTAGEngine *e = &eng.e;
+    ASSERT_EQ(eng.open(arm7Config()), 1);
+    // Far more requests than the socket buffers hold.
+    for (int i = 0; i < 60000; ++i)
+        e->setTDI(e, i & 1);
+    e->resetTAP(e);
+    e->setTMS(e, 0);
+    e->clock(e);
+    EXPECT_EQ(e->readDR32(e), 0x1u);
 }
 
 } // namespace

@@ -381,9 +381,26 @@ QTemporaryDir &folder()
     return dir;
 }
 
+// Each contender opens and closes a small file once before anything is timed, so the toolkit's
+// first-use costs (font database, style, glyph caches) fall on none of them.
+void warmUp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QString file = writeCFile(folder().filePath(QStringLiteral("warm.c")), 200);
+    for (const Contender &c : {ours(), plainTextEdit(), scintilla()}) {
+        c.open(file);
+        c.pageDown();
+        c.close();
+    }
+}
+
 void BM_OpenAndPage(benchmark::State &state)
 {
     const QString file = writeCFile(folder().filePath(QStringLiteral("open.c")), openLines);
+    warmUp();
     // KESTRUN_CODEEDIT_ALONE runs the code editor without its peers, for profiling.
     if (qEnvironmentVariableIsSet("KESTRUN_CODEEDIT_ALONE")) {
         for (auto _ : state) {
@@ -418,6 +435,7 @@ BENCHMARK(BM_OpenAndPage)->Iterations(1)->Unit(benchmark::kMillisecond);
 void BM_KeysInAMillionLines(benchmark::State &state)
 {
     const QString file = writeCFile(folder().filePath(QStringLiteral("big.c")), bigLines);
+    warmUp();
     for (auto _ : state) {
         const KeyFigures o = keys(ours(), file);
         const KeyFigures p = keys(plainTextEdit(), file);

@@ -73,6 +73,9 @@ CodeEdit::CodeEdit(QWidget *parent, const char *, Qt::WindowFlags f) : QFrame(pa
     m_horizontalScrollBar->setFixedHeight(16);
     m_horizontalScrollBar->setRange(0, 1000);
     m_horizontalScrollBar->setPageStep(50);
+    // Scroll bars fill their own background, so moving one does not repaint the editor beneath it.
+    m_verticalScrollBar->setAutoFillBackground(true);
+    m_horizontalScrollBar->setAutoFillBackground(true);
     m_scrollCorner = new QFrame(this);
     m_scrollCorner->setCursor(Qt::ArrowCursor);
     m_scrollCorner->setFixedSize(16, 16);

@@ -95,7 +95,15 @@ bool CodeEdit::load(const Path &path)
     // Everything is read before anything changes, so a failed load leaves the document as it was.
     TextFileContent content;
     QString error;
-    if (!readTextFile(path.path(), m_encodingName, content, error)) {
+    // The lines are decoded straight into the list the buffer takes over.
+    struct CodeLineSink : TextLineSink
+    {
+        QList<QCodeLine> lines;
+        void reserve(qsizetype n) override { lines.reserve(n); }
+        void append(QString &&line) override { lines.emplaceBack(std::move(line)); }
+        void clear() override { lines.clear(); }
+    } sink;
+    if (!readTextFile(path.path(), m_encodingName, content, error, sink)) {
         showWarning(error);
         return false;
     }
@@ -109,10 +117,7 @@ bool CodeEdit::load(const Path &path)
     qDeleteAll(m_redoList);
     m_redoList.clear();
     m_savedMarker = 0;
-    m_buffer.clear();
-    m_buffer.reserve(int(content.lines.size()));
-    for (QString &line : content.lines)
-        m_buffer.append(std::move(line));
+    m_buffer.setLines(std::move(sink.lines));
     m_buffer.setParser(m_buffer.parser());
     m_savedEncoding = content.encoding;
     m_lineEnd = content.lineEnd;

@@ -44,24 +44,24 @@ bool systemIsUtf8()
 
 // UTF-8 with line feeds only, the common case: each line is decoded from its bytes, without the
 // whole text in between. False when a byte is not valid UTF-8 (the general path then decides).
-bool decodeUtf8Lines(const QByteArray &bytes, TextFileContent &content)
+bool decodeUtf8Lines(const QByteArray &bytes, TextLineSink &lines)
 {
     QStringDecoder decoder(QStringConverter::Utf8,
                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    content.lines.reserve(bytes.count('\n') + 1);
+    lines.reserve(bytes.count('\n') + 1);
     const char *d = bytes.constData();
     const qsizetype n = bytes.size();
     qsizetype start = 0;
     for (;;) {
         const void *hit = start < n ? memchr(d + start, '\n', size_t(n - start)) : nullptr;
         const qsizetype end = hit ? static_cast<const char *>(hit) - d : n;
-        content.lines.append(decoder.decode(QByteArrayView(d + start, end - start)));
+        lines.append(decoder.decode(QByteArrayView(d + start, end - start)));
         if (!hit)
             break;
         start = end + 1;
     }
     if (decoder.hasError()) {
-        content.lines.clear();
+        lines.clear();
         return false;
     }
     return true;
@@ -69,11 +69,11 @@ bool decodeUtf8Lines(const QByteArray &bytes, TextFileContent &content)
 
 } // namespace
 
-TextFileContent decodeText(const QByteArray &bytes, const QString &encodingName)
+TextFileContent decodeText(const QByteArray &bytes, const QString &encodingName, TextLineSink &lines)
 {
     TextFileContent content;
     content.size = bytes.size();
-    if (encodingName.isEmpty() && systemIsUtf8() && !bytes.contains('\r') && decodeUtf8Lines(bytes, content)) {
+    if (encodingName.isEmpty() && systemIsUtf8() && !bytes.contains('\r') && decodeUtf8Lines(bytes, lines)) {
         content.encoding = canonicalEncodingName(QString(), QStringConverter::System);
         return content;
     }
@@ -106,14 +106,14 @@ TextFileContent decodeText(const QByteArray &bytes, const QString &encodingName)
     const QChar *d = text.constData();
     const qsizetype n = text.size();
     qsizetype start = 0;
-    content.lines.reserve(bytes.count('\n') + 1);
+    lines.reserve(bytes.count('\n') + 1);
     if (!text.contains(QLatin1Char('\r'))) {
         // Line feeds only: the search for them is the fast one.
         for (qsizetype i; (i = text.indexOf(QLatin1Char('\n'), start)) >= 0; start = i + 1) {
-            content.lines.append(QString(d + start, i - start));
+            lines.append(QString(d + start, i - start));
             ++lf;
         }
-        content.lines.append(QString(d + start, n - start));
+        lines.append(QString(d + start, n - start));
         return content;
     }
     for (qsizetype i = 0; i < n; ++i) {
@@ -128,12 +128,12 @@ TextFileContent decodeText(const QByteArray &bytes, const QString &encodingName)
         } else {
             continue;
         }
-        content.lines.append(QString(d + start, i - start));
+        lines.append(QString(d + start, i - start));
         if (c == u'\r' && i + 1 < n && d[i + 1].unicode() == u'\n')
             ++i;
         start = i + 1;
     }
-    content.lines.append(QString(d + start, n - start));
+    lines.append(QString(d + start, n - start));
     // The most used terminator, LF on a tie or with none.
     content.lineEnd = LineEnd::LF;
     if (crlf > lf && crlf >= cr)
@@ -144,7 +144,43 @@ TextFileContent decodeText(const QByteArray &bytes, const QString &encodingName)
     return content;
 }
 
+namespace {
+
+class ListSink : public TextLineSink
+{
+public:
+    explicit ListSink(QStringList &lines) : m_lines(lines) {}
+    void reserve(qsizetype n) override { m_lines.reserve(n); }
+    void append(QString &&line) override { m_lines.append(std::move(line)); }
+    void clear() override { m_lines.clear(); }
+
+private:
+    QStringList &m_lines;
+};
+
+} // namespace
+
+TextFileContent decodeText(const QByteArray &bytes, const QString &encodingName)
+{
+    QStringList lines;
+    ListSink sink(lines);
+    TextFileContent content = decodeText(bytes, encodingName, sink);
+    content.lines = std::move(lines);
+    return content;
+}
+
 bool readTextFile(const QString &fileName, const QString &encodingName, TextFileContent &content, QString &error)
+{
+    QStringList lines;
+    ListSink sink(lines);
+    if (!readTextFile(fileName, encodingName, content, error, sink))
+        return false;
+    content.lines = std::move(lines);
+    return true;
+}
+
+bool readTextFile(const QString &fileName, const QString &encodingName, TextFileContent &content, QString &error,
+                  TextLineSink &lines)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -156,7 +192,7 @@ bool readTextFile(const QString &fileName, const QString &encodingName, TextFile
         error = QStringLiteral("Can't open %1 for reading").arg(fileName);
         return false;
     }
-    content = decodeText(bytes, encodingName);
+    content = decodeText(bytes, encodingName, lines);
     return true;
 }
 

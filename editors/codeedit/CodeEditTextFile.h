@@ -12,7 +12,7 @@ enum class LineEnd { LF, CRLF, CR };
 
 struct TextFileContent
 {
-    QStringList lines;
+    QStringList lines;  // empty when a TextLineSink took them
     QString encoding;   // the codec the text was read with, and is written with
     LineEnd lineEnd = LineEnd::LF;
     bool latin1Fallback = false;  // the bytes were not valid in the asked encoding
@@ -28,6 +28,19 @@ TextFileContent decodeText(const QByteArray &bytes, const QString &encodingName)
 // False with the system's message in error when the file cannot be read.
 bool readTextFile(const QString &fileName, const QString &encodingName, TextFileContent &content,
                   QString &error);
+
+// Where the lines go when a reader wants them in its own store, without a list in between.
+class TextLineSink
+{
+public:
+    virtual ~TextLineSink() = default;
+    virtual void reserve(qsizetype lines) = 0;
+    virtual void append(QString &&line) = 0;
+    virtual void clear() = 0;
+};
+TextFileContent decodeText(const QByteArray &bytes, const QString &encodingName, TextLineSink &lines);
+bool readTextFile(const QString &fileName, const QString &encodingName, TextFileContent &content,
+                  QString &error, TextLineSink &lines);
 
 // The lines joined by the line end and encoded. A character the encoding cannot hold makes the
 // whole text UTF-8; encoding then names "UTF-8".

@@ -240,6 +240,12 @@ void QCodeBuffer::remove(const QCodeBufferPosition &beginPos, const QCodeBufferP
     markStale(beginPos.line);
 }
 
+void QCodeBuffer::setLines(QList<QCodeLine> &&lines)
+{
+    clear();
+    m_lines = std::move(lines);
+}
+
 void QCodeBuffer::clear()
 {
     m_lines.clear();

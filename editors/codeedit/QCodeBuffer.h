@@ -93,6 +93,8 @@ public:
     void setLine(int index, const QString &text);
     void append(const QString &text);
     void append(QString &&text);
+    // Replaces every line with these, as a load does.
+    void setLines(QList<QCodeLine> &&lines);
     void reserve(int lines) { m_lines.reserve(lines); }
     QCodeBufferPosition insert(const QCodeBufferPosition &pos, const QString &text);
     void remove(const QCodeBufferPosition &begin, const QCodeBufferPosition &end);

@@ -1,10 +1,13 @@
 #include "driver/WendrikService.h"
 
+#include "driver/WendrikChannel.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -63,6 +66,51 @@ bool discard(int fd, std::uint32_t count)
         count -= n;
     }
     return true;
+}
+
+// The first header, with the channel's memfd when the client sends one (else -1).
+bool readFirstHeader(int fd, std::uint8_t *header, int *passed)
+{
+    *passed = -1;
+    iovec io{header, 16};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    ssize_t n;
+    do
+        n = recvmsg(fd, &m, MSG_WAITALL | MSG_CMSG_CLOEXEC);
+    while (n < 0 && errno == EINTR);
+    for (cmsghdr *c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
+            std::memcpy(passed, CMSG_DATA(c), sizeof(int));
+    if (n > 0 && n < 16)
+        return readAll(fd, header + n, std::size_t(16 - n));
+    return n == 16;
+}
+
+// Maps a client's channel: it must be a sealed memfd of the layout's size.
+WendrikChannelLayout *mapChannel(int memfd)
+{
+    struct stat st{};
+    const int seals = fcntl(memfd, F_GET_SEALS);
+    if (seals < 0 || !(seals & F_SEAL_SHRINK) || fstat(memfd, &st) != 0
+        || std::size_t(st.st_size) < sizeof(WendrikChannelLayout))
+        return nullptr;
+    void *p = mmap(nullptr, sizeof(WendrikChannelLayout), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0);
+    return p == MAP_FAILED ? nullptr : static_cast<WendrikChannelLayout *>(p);
+}
+
+// The client is gone when its socket reads end of file or fails.
+bool clientGone(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0)
+        return false;
+    std::uint8_t byte;
+    return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0 || (p.revents & (POLLHUP | POLLERR));
 }
 
 } // namespace
@@ -197,15 +245,78 @@ void WendrikService::acceptLoop()
     }
 }
 
+void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayout &c)
+{
+    std::vector<std::uint8_t> in, out;
+    // A fresh channel counts from 0; the client may have raised its first request already.
+    std::uint32_t seen = 0;
+    for (;;) {
+        // Look a while, then sleep; a client that went away ends the channel.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        std::uint32_t now;
+        while ((now = c.request.load(std::memory_order_acquire)) == seen) {
+            if (m_stop)
+                return;
+            if (std::chrono::steady_clock::now() < until)
+                continue;
+            c.serviceWaits.store(1, std::memory_order_seq_cst);
+            if (c.request.load(std::memory_order_seq_cst) == seen)
+                wendrikFutexWait(c.request, seen, 100);
+            c.serviceWaits.store(0, std::memory_order_relaxed);
+            if (c.request.load(std::memory_order_acquire) == seen && clientGone(fd))
+                return;
+        }
+        seen = now;
+        // Everything is copied out first: the client may change the shared bytes meanwhile.
+        const std::uint32_t code = c.code, inLength = c.inLength, outLength = c.outLength;
+        std::size_t information = 0;
+        WendrikStatus status = WendrikInvalidParameter;
+        if (inLength <= WendrikChannelLayout::Capacity && outLength <= WendrikChannelLayout::Capacity) {
+            in.assign(c.in, c.in + inLength);
+            out.assign(outLength, 0);
+            std::lock_guard<std::mutex> lock(m_requestMutex);
+            status = open.control(code, in.data(), inLength, out.data(), outLength, &information);
+        }
+        std::memcpy(c.out, out.data(), information);
+        c.status = status;
+        c.information = std::uint32_t(information);
+        c.answer.store(seen, std::memory_order_seq_cst);
+        if (c.clientWaits.load(std::memory_order_seq_cst))
+            wendrikFutexWake(c.answer);
+    }
+}
+
 void WendrikService::serve(int fd)
 {
     {
         auto open = std::make_unique<WendrikOpen>(m_driver);
         std::vector<std::uint8_t> in, out;
-        for (;;) {
+        for (bool first = true;; first = false) {
             std::uint8_t header[16];
-            if (!readAll(fd, header, sizeof header))
+            int passed = -1;
+            if (first ? !readFirstHeader(fd, header, &passed) : !readAll(fd, header, sizeof header)) {
+                if (passed >= 0)
+                    close(passed);
                 break;
+            }
+            if (first && wendrikWord(header) == WendrikChannelLayout::SetupCode
+                && (wendrikWord(header + 12) & WendrikChannelLayout::SetupFlag)) {
+                WendrikChannelLayout *channel = passed >= 0 ? mapChannel(passed) : nullptr;
+                if (passed >= 0)
+                    close(passed);
+                std::uint8_t answer[8] = {};
+                wendrikPutWord(answer, channel ? WendrikSuccess : WendrikInvalidParameter);
+                if (!writeAll(fd, answer, sizeof answer))
+                    break;
+                if (channel) {
+                    serveChannel(fd, *open, *channel);
+                    munmap(channel, sizeof *channel);
+                    break;
+                }
+                continue;
+            }
+            if (passed >= 0)
+                close(passed);
             const std::uint32_t code = wendrikWord(header), inLength = wendrikWord(header + 4),
                                 outLength = wendrikWord(header + 8), flags = wendrikWord(header + 12);
             std::uint8_t answer[8] = {};

@@ -17,6 +17,8 @@
 // and that many output bytes.
 // Only root and members of the port devices' group get through (peer credentials); the socket is
 // made group-accessible only.
+struct WendrikChannelLayout;
+
 class WendrikService
 {
 public:
@@ -42,6 +44,7 @@ public:
 private:
     void acceptLoop();
     void serve(int fd);
+    void serveChannel(int fd, WendrikOpen &open, WendrikChannelLayout &channel);
     bool peerAdmitted(int fd) const;
 
     WendrikDriver &m_driver;

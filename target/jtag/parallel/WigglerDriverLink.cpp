@@ -3,11 +3,21 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <algorithm>
+
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <vector>
@@ -113,6 +123,138 @@ private:
     std::vector<std::uint8_t> m_buffer;
 };
 
+// The service's shared request channel (its layout as the service reads it): one request at a
+// time, raised by request and answered by answer; a side with nothing to do sleeps on the futex
+// of the counter it waits for, with its waits flag set.
+struct Channel
+{
+    static constexpr std::uint32_t SetupCode = 0, SetupFlag = 2;
+    static constexpr std::uint32_t Capacity = 1u << 20;
+    std::atomic<std::uint32_t> request;
+    std::atomic<std::uint32_t> answer;
+    std::atomic<std::uint32_t> clientWaits;
+    std::atomic<std::uint32_t> serviceWaits;
+    std::uint32_t code, inLength, outLength, flags;
+    std::uint32_t status, information;
+    std::uint8_t reserved[24];
+    std::uint8_t in[Capacity];
+    std::uint8_t out[Capacity];
+};
+static_assert(offsetof(Channel, in) == 64, "the input after the 64-byte head");
+
+void futexWait(std::atomic<std::uint32_t> &word, std::uint32_t value, int milliseconds)
+{
+    timespec t{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAIT, value, &t, nullptr, 0);
+}
+
+void futexWake(std::atomic<std::uint32_t> &word)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+}
+
+class ChannelLink : public WigglerDriverLink
+{
+public:
+    ChannelLink(int fd, Channel *channel) : m_fd(fd), m_c(*channel) {}
+    ~ChannelLink() override
+    {
+        munmap(&m_c, sizeof m_c);
+        close(m_fd);
+    }
+
+    std::uint32_t request(std::uint32_t code, const std::uint8_t *in, std::size_t inLength, std::uint8_t *out,
+                          std::size_t outLength, std::size_t *returned) override
+    {
+        *returned = 0;
+        if (m_broken)
+            return WigglerLinkFailed;
+        if (inLength > Channel::Capacity || outLength > Channel::Capacity)
+            return 87;
+        m_c.code = code;
+        m_c.inLength = std::uint32_t(inLength);
+        m_c.outLength = std::uint32_t(outLength);
+        m_c.flags = 0;
+        if (inLength)
+            std::memcpy(m_c.in, in, inLength);
+        const std::uint32_t seq = ++m_sequence;
+        m_c.request.store(seq, std::memory_order_seq_cst);
+        if (m_c.serviceWaits.load(std::memory_order_seq_cst))
+            futexWake(m_c.request);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (m_c.answer.load(std::memory_order_acquire) != seq) {
+            if (std::chrono::steady_clock::now() < until)
+                continue;
+            m_c.clientWaits.store(1, std::memory_order_seq_cst);
+            const std::uint32_t now = m_c.answer.load(std::memory_order_seq_cst);
+            if (now != seq)
+                futexWait(m_c.answer, now, 100);
+            m_c.clientWaits.store(0, std::memory_order_relaxed);
+            if (m_c.answer.load(std::memory_order_acquire) != seq && serviceGone()) {
+                m_broken = true;
+                return WigglerLinkFailed;
+            }
+        }
+        const std::size_t length = std::min<std::size_t>(m_c.information, outLength);
+        if (length)
+            std::memcpy(out, m_c.out, length);
+        *returned = length;
+        return m_c.status;
+    }
+
+private:
+    bool serviceGone() const
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0)
+            return false;
+        std::uint8_t byte;
+        return recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0 || (p.revents & (POLLHUP | POLLERR));
+    }
+
+    int m_fd;
+    Channel &m_c;
+    std::uint32_t m_sequence = 0;
+    bool m_broken = false;
+};
+
+// Hands the service a shared channel; null (the socket then carries the requests) when it will
+// not take one.
+Channel *offerChannel(int fd)
+{
+    const int memfd = int(syscall(SYS_memfd_create, "wendrik", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (memfd < 0)
+        return nullptr;
+    void *p = MAP_FAILED;
+    if (ftruncate(memfd, sizeof(Channel)) == 0 && fcntl(memfd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW) == 0)
+        p = mmap(nullptr, sizeof(Channel), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0);
+    if (p == MAP_FAILED) {
+        close(memfd);
+        return nullptr;
+    }
+    std::uint8_t header[16] = {};
+    putWord(header + 12, Channel::SetupFlag);
+    iovec io{header, sizeof header};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    cmsghdr *c = CMSG_FIRSTHDR(&m);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(c), &memfd, sizeof(int));
+    std::uint8_t answer[8];
+    const bool sent = sendmsg(fd, &m, MSG_NOSIGNAL) == ssize_t(sizeof header);
+    close(memfd);
+    if (sent && recv(fd, answer, sizeof answer, MSG_WAITALL) == ssize_t(sizeof answer) && getWord(answer) == 0)
+        return static_cast<Channel *>(p);
+    munmap(p, sizeof(Channel));
+    return nullptr;
+}
+
 } // namespace
 
 std::string wendrikSocketPath()
@@ -141,7 +283,11 @@ std::unique_ptr<WigglerDriverLink> openWendrikSocket(const std::string &path)
         return nullptr;
     }
     // A service that refuses this user closes at once: ask for the version to find out.
-    auto link = std::make_unique<SocketLink>(fd);
+    std::unique_ptr<WigglerDriverLink> link;
+    if (Channel *channel = offerChannel(fd))
+        link = std::make_unique<ChannelLink>(fd, channel);
+    else
+        link = std::make_unique<SocketLink>(fd);
     std::uint8_t version[64];
     std::size_t returned = 0;
     if (link->request(0x9C406480, nullptr, 0, version, sizeof version, &returned) == WigglerDriverLink::WigglerLinkFailed)

@@ -108,3 +108,31 @@ TEST(AmbrelWiggler, FlashesAndServesTheSampleOnTheModelledCortexM3)
 }
 
 } // namespace
+
+#include "target/jtag/parallel/WigglerJTAGEngine.h"
+
+#include <signal.h>
+
+namespace {
+
+TEST(WigglerServiceProcess, AServiceKilledMidSessionReadsAsZerosAndNoCrash)
+{
+    SimulatedService service(QStringLiteral("arm7"), QStringLiteral("0x40000000:4"));
+    ASSERT_TRUE(service.ok()) << service.process.readAllStandardError().toStdString();
+    JTAGEngine e;
+    const std::string socket = service.socket().toStdString();
+    fillWigglerJTAGEngine(&e, [&] { return openWendrikSocket(socket); });
+    JTAGConfig config;
+    ASSERT_EQ(e.open(&e, "LPT1", &config, nullptr), 1);
+    e.resetTAP(&e);
+    e.setTMS(&e, 0);
+    e.clock(&e);
+    EXPECT_EQ(e.readDR32(&e), 0x3F0F0F0Fu);
+    kill(pid_t(service.process.processId()), SIGKILL);
+    service.process.waitForFinished(10000);
+    EXPECT_EQ(e.readDR32(&e), 0u);
+    EXPECT_EQ(e.readTDO(&e), 0);
+    e.close(&e);
+}
+
+} // namespace

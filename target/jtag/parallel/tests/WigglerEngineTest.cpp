@@ -325,7 +325,8 @@ TEST(WigglerFill, ScansLongerThanTheRequestBufferAreSplit)
     }
 }
 
-// A service that answers the version and then closes on the next request, in the middle of it.
+// A service that refuses a shared channel, answers the version and then closes on the next request,
+// in the middle of it.
 class DyingService
 {
 public:
@@ -340,6 +341,10 @@ public:
         m_thread = std::thread([this] {
             const int c = accept(m_fd, nullptr, nullptr);
             std::uint8_t header[16];
+            // No shared channel: the requests come over the socket.
+            recv(c, header, 16, MSG_WAITALL);
+            const std::uint8_t refused[8] = {87};
+            send(c, refused, sizeof refused, MSG_NOSIGNAL);
             recv(c, header, 16, MSG_WAITALL);
             std::uint8_t answer[8 + 34] = {0, 0, 0, 0, 34};
             send(c, answer, sizeof answer, MSG_NOSIGNAL);

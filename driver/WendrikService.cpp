@@ -15,6 +15,14 @@
 
 #include <vector>
 
+// A spinning wait's breath: lets a sibling hardware thread run.
+inline void spinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 #ifndef SO_PEERGROUPS
 #define SO_PEERGROUPS 59
 #endif
@@ -257,8 +265,10 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
         while ((now = c.request.load(std::memory_order_acquire)) == seen) {
             if (m_stop)
                 return;
-            if (std::chrono::steady_clock::now() < until)
+            if (std::chrono::steady_clock::now() < until) {
+                spinPause();
                 continue;
+            }
             c.serviceWaits.store(1, std::memory_order_seq_cst);
             if (c.request.load(std::memory_order_seq_cst) == seen)
                 wendrikFutexWait(c.request, seen, 100);

@@ -150,9 +150,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     QTemporaryDir files;
-    // Best of three for each road of ours; openocd once (it takes longest).
+    // Best of five for each road of ours (the machine's load shows in single runs); openocd once.
     Figures service, library;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const Figures s = ours(WigglerRig::Socket), l = ours(WigglerRig::InProcess);
         if (!i || (s.ok && s.seconds < service.seconds))
             service = s;

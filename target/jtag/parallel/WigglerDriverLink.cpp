@@ -22,6 +22,14 @@
 
 #include <vector>
 
+// A spinning wait's breath: lets a sibling hardware thread run.
+inline void spinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 namespace {
 
 void putWord(std::uint8_t *p, std::uint32_t v)
@@ -183,8 +191,10 @@ public:
             futexWake(m_c.request);
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
         while (m_c.answer.load(std::memory_order_acquire) != seq) {
-            if (std::chrono::steady_clock::now() < until)
+            if (std::chrono::steady_clock::now() < until) {
+                spinPause();
                 continue;
+            }
             m_c.clientWaits.store(1, std::memory_order_seq_cst);
             const std::uint32_t now = m_c.answer.load(std::memory_order_seq_cst);
             if (now != seq)

@@ -278,7 +278,7 @@ std::unique_ptr<WigglerDriverLink> openWendrikSocket()
     return openWendrikSocket(wendrikSocketPath());
 }
 
-std::unique_ptr<WigglerDriverLink> openWendrikSocket(const std::string &path)
+std::unique_ptr<WigglerDriverLink> openWendrikSocket(const std::string &path, bool sharedChannel)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -294,7 +294,7 @@ std::unique_ptr<WigglerDriverLink> openWendrikSocket(const std::string &path)
     }
     // A service that refuses this user closes at once: ask for the version to find out.
     std::unique_ptr<WigglerDriverLink> link;
-    if (Channel *channel = offerChannel(fd))
+    if (Channel *channel = sharedChannel ? offerChannel(fd) : nullptr)
         link = std::make_unique<ChannelLink>(fd, channel);
     else
         link = std::make_unique<SocketLink>(fd);

@@ -19,7 +19,9 @@ public:
 };
 
 // The driver's service on its local socket: "/run/wendrik/Wendrik 1.16", or the path that
-// KESTRUN_WENDRIK_SOCKET names. Null when nothing answers there.
+// KESTRUN_WENDRIK_SOCKET names. Null when nothing answers there. The requests travel through a
+// shared channel the service is offered, or over the socket when it takes none (or sharedChannel
+// is false).
 std::unique_ptr<WigglerDriverLink> openWendrikSocket();
-std::unique_ptr<WigglerDriverLink> openWendrikSocket(const std::string &path);
+std::unique_ptr<WigglerDriverLink> openWendrikSocket(const std::string &path, bool sharedChannel = true);
 std::string wendrikSocketPath();

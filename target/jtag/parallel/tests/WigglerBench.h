@@ -28,16 +28,16 @@ private:
 };
 
 // A modelled chain behind a simulated port, reached in process or through the service on a
-// socket in a temporary folder (admitting this process's group).
+// socket in a temporary folder (admitting this process's group), with its shared channel or without.
 struct WigglerRig
 {
-    enum Road { InProcess, Socket };
+    enum Road { InProcess, Socket, SocketOnly };
 
     explicit WigglerRig(JtagChainModel &chain, Road road = InProcess)
         : road(road), port(chain), ports(port), driver(ports),
           service(driver, dir.filePath(QStringLiteral("Wendrik 1.16")).toStdString(), getgid())
     {
-        if (road == Socket) {
+        if (road != InProcess) {
             std::string error;
             started = service.start(&error);
         }
@@ -46,7 +46,7 @@ struct WigglerRig
     {
         if (road == InProcess)
             return std::make_unique<InProcessLink>(driver);
-        return openWendrikSocket(service.socketPath());
+        return openWendrikSocket(service.socketPath(), road == Socket);
     }
 
     Road road;

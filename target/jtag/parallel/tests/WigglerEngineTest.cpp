@@ -173,8 +173,13 @@ TEST_P(WigglerRequests, EveryRequestCodeIsAnsweredByTheDriver)
     EXPECT_EQ(seen.size(), std::size(all));
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, WigglerRequests, ::testing::Values(WigglerRig::InProcess, WigglerRig::Socket),
-                         [](const auto &info) { return info.param == WigglerRig::InProcess ? "InProcess" : "Socket"; });
+INSTANTIATE_TEST_SUITE_P(Roads, WigglerRequests,
+                         ::testing::Values(WigglerRig::InProcess, WigglerRig::Socket, WigglerRig::SocketOnly),
+                         [](const auto &info) {
+                             return info.param == WigglerRig::InProcess ? "InProcess"
+                                    : info.param == WigglerRig::Socket  ? "SharedChannel"
+                                                                        : "SocketOnly";
+                         });
 
 TEST(WigglerFill, RequestsPerOperation)
 {
@@ -441,7 +446,7 @@ TEST(WigglerService, ALongRunOfRequestsWithoutOutputDoesNotStallTheSocket)
 {
     JtagChainModel chain;
     chain.addTap(4, 0x1);
-    WigglerRig rig(chain, WigglerRig::Socket);
+    WigglerRig rig(chain, WigglerRig::SocketOnly);
     ASSERT_TRUE(rig.started);
     Engine eng(rig);
     JTAGEngine *e = &eng.e;

@@ -12,7 +12,18 @@ namespace {
 
 TargetScriptHost *installedHost = nullptr;
 
-// A context that resets the running flag however the script ends.
+// Ends the script before its next instruction once a stop is requested.
+class StoppableContext : public ESContext
+{
+public:
+    explicit StoppableContext(const bool &stopRequested) : m_stopRequested(stopRequested) {}
+    bool keepRunning() override { return !m_stopRequested; }
+
+private:
+    const bool &m_stopRequested;
+};
+
+// Sets the flag for the life of a run, however it ends.
 struct RunningFlag
 {
     explicit RunningFlag(bool &flag) : flag(flag) { flag = true; }
@@ -22,6 +33,19 @@ struct RunningFlag
 
 } // namespace
 
+QString scriptExceptionText(ESContext *context, const ESCompletion &completion)
+{
+    const ESValue &thrown = completion.value;
+    if (thrown.isObject() && context->isPrototypeOf(context->errorPrototype(), thrown))
+        return context->toString(context->get(thrown.object, ESAtom::intern("message")));
+    return QStringLiteral("Uncaught exception: ") + context->toString(thrown);
+}
+
+bool ConsoleTargetScriptHost::runScript(const QString &text, bool)
+{
+    return runScript(text, static_cast<TargetInterface *>(nullptr));
+}
+
 bool ConsoleTargetScriptHost::runScript(const QString &text, TargetInterface *target)
 {
     if (m_running) {
@@ -29,19 +53,18 @@ bool ConsoleTargetScriptHost::runScript(const QString &text, TargetInterface *ta
         return false;
     }
     RunningFlag running(m_running);
-    std::unique_ptr<ESContext> context(ESContext::create());
+    m_stopRequested = false;
     try {
+        std::unique_ptr<ESContext> context = std::make_unique<StoppableContext>(m_stopRequested);
+        ESContext::create(nullptr, context.get());
         if (target)
             target->defineScriptMethods(context.get());
         const ESCompletion completion = context->evaluate(text);
         if (completion.type == ESCompletion::Normal)
             return true;
-        QString shown;
-        if (context->isPrototypeOf(context->errorPrototype(), completion.value))
-            shown = context->toString(context->get(completion.value.object, ESAtom::intern("message")));
-        else
-            shown = QStringLiteral("Uncaught exception: ") + context->toString(completion.value);
-        reportError(QStringLiteral("Script Runtime Error"), shown);
+        reportError(QStringLiteral("Script Runtime Error"), scriptExceptionText(context.get(), completion));
+    } catch (const ESFatalError &e) {
+        reportError(QStringLiteral("Script Fatal Error"), e.message);
     } catch (const HException &e) {
         reportError(QStringLiteral("Script Runtime Error"), QString::fromStdString(e.message()));
     } catch (...) {

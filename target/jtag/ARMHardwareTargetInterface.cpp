@@ -237,6 +237,10 @@ void ARMHardwareTargetInterface::reset(bool stopAfter, bool forLoader)
         throw;
     }
     popRegisterSet();
+    // without a reset script that halts it the core still runs: a stopped reset stops it, so that
+    // what follows (a loader's start among them) finds the core in debug state
+    if (stopAfter && !port().isHalted())
+        port().stop();
     state = Stopped;
     if (!stopAfter) {
         port().go();

@@ -15,4 +15,9 @@ public:
 
     // Writes debug register 0-5; throws "Cannot set debug register".
     virtual void writeDebugRegister(int reg, std::uint32_t value) = 0;
+    // The value last written to debug register 0-5 (0 for others).
+    std::uint32_t debugRegister(int reg) const { return reg >= 0 && reg < 6 ? debugRegisters[reg] : 0; }
+
+protected:
+    std::uint32_t debugRegisters[6] = {};
 };

@@ -396,6 +396,10 @@ void ftAbort(JTAGEngine *e)
     e->shiftInOut(e, 35, 1, in, nullptr, 0);
     e->runTestIdle(e);
     e->scanIR(e, 0xB);
+    // the abort reaches the DAP before the failed access returns, not with the next read
+    FT2232EngineData *d = ft(e);
+    if (d->pipelineMode == FT2232EngineData::Normal)
+        d->flush();
 }
 
 void dpapRequest(u8 *in, int read, u32 address, u32 value)

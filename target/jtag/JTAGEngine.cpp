@@ -4,6 +4,7 @@
 #include "target/jtag/JTAGARMCoreAccess.h"
 #include "target/jtag/JTAGEmbeddedICE.h"
 #include "target/jtag/JTAGScans.h"
+#include "target/jtag/JTAGXScale.h"
 
 #include <type_traits>
 
@@ -75,6 +76,7 @@ void fillJTAGEngineDefaults(JTAGEngine *e)
     fillJTAGEmbeddedICEDefaults(e);
     fillJTAGARMCoreDefaults(e);
     fillJTAGADIv5Defaults(e);
+    fillJTAGXScaleDefaults(e);
 }
 
 void fillScanBasedJTAGEngine(JTAGEngine *e)
@@ -83,6 +85,7 @@ void fillScanBasedJTAGEngine(JTAGEngine *e)
     fillJTAGTAPScanBased(e);
     fillJTAGEmbeddedICEScanBased(e);
     fillJTAGADIv5ScanBased(e);
+    fillJTAGXScaleScanBased(e);
 }
 
 JTAGEntry jtagEngineEntry(const JTAGEngine *e, int slot)

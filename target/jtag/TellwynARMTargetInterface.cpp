@@ -3,6 +3,7 @@
 #include "target/jtag/JTAGScans.h"
 #include "target/jtag/TellwynADIv5DebugInterface.h"
 #include "target/jtag/TellwynARMDIDebugInterface.h"
+#include "target/jtag/TellwynARMXScaleDebugInterface.h"
 #include "target/ObjectPropertyValue.h"
 
 #include "foundation/HException.h"
@@ -118,6 +119,9 @@ std::unique_ptr<ARMDebugInterface> TellwynARMTargetInterface::createDebugInterfa
         return std::make_unique<TellwynARMDIDebugInterface>(this, &m_engine);
     case ADIv5:
         return std::make_unique<TellwynADIv5DebugInterface>(this, &m_engine);
+    case XScale:
+    case XScale7BitIR:
+        return std::make_unique<TellwynARMXScaleDebugInterface>(this, &m_engine);
     default:
         return nullptr;
     }

@@ -8,6 +8,8 @@
 #include "script/ESContext.h"
 #include "target/TargetInterface.h"
 #include "target/jtag/FTD2xxARMTargetInterface.h"
+#include "target/jtag/jlink/SeggerJLINKTargetInterface.h"
+#include "target/jtag/linvor/ARMUSBLinvorTargetInterface.h"
 #include "target/jtag/parallel/ARMWigglerTargetInterface.h"
 
 #include <cstring>
@@ -50,6 +52,8 @@ Loader::Loader(std::FILE *console) : m_progressBar(80, console)
     setObjectName(QString());
     registerFT2232TargetInterfaces();
     registerWigglerTargetInterfaces();
+    registerJLinkTargetInterface();
+    registerLinvorTargetInterface();
 }
 
 Loader::~Loader()

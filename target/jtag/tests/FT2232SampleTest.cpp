@@ -93,4 +93,11 @@ TEST(AmbrelFT2232Sample, RunsFromFlashOnTheModelledCortexM3)
               "Cortex-M3");
 }
 
+TEST(AmbrelFT2232Sample, RunsFromFlashOnTheModelledArm7ThroughTheCommsChannelLoader)
+{
+    runSample({"ARM7TDMI Debug", "Generic_ARM7TDMI", modelledArm7(), "ARM7TDI", "CommsChannelLoader.elf",
+               "Comms Channel Loader"},
+              "ARM7TDMI");
+}
+
 } // namespace

@@ -1,7 +1,9 @@
 // An FTDI driver library over a modelled board, for programs run from outside (KESTRUN_FTDI_DRIVER
 // names this library). KESTRUN_FTDI_MODEL says what stands behind channel A of one FT2232 with the
 // identifiers 0403:6010 and serial number FTMODELA: "cm3:<memory library>" for a Cortex-M3 behind
-// its JTAG-DP, "arm7:<memory library>" for an ARM7TDMI. With
+// its JTAG-DP, "arm7:<memory library>" for an ARM7TDMI, "arm9:<memory library>" for an
+// ARM926EJ-S, "xscale:" for an XScale with 64 KiB of RAM
+// at 0 that runs the debug handler loaded into its mini instruction cache. With
 // KESTRUN_FTDI_MODEL_DUMP="<file>:<address>:<size>" the board's memory in that range is written to
 // the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI.
 #include "target/jtag/tests/ModelFtdiDriver.h"
@@ -9,6 +11,7 @@
 #include "target/jtag/tests/model/BoardLibrary.h"
 #include "target/jtag/tests/model/CortexM3TapModel.h"
 #include "target/jtag/tests/model/JtagChainModel.h"
+#include "target/jtag/tests/model/XScaleCoreModel.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
 #include <QFile>
@@ -25,6 +28,7 @@ struct ModelledAdapter
 {
     std::unique_ptr<BoardLibrary> board;
     JtagChainModel chain;
+    std::unique_ptr<XScaleCoreModel> xscale;
     std::unique_ptr<MpsseModel> mpsse;
 
     ModelledAdapter()
@@ -32,7 +36,13 @@ struct ModelledAdapter
         const QString model = qEnvironmentVariable("KESTRUN_FTDI_MODEL");
         const int colon = model.indexOf(QLatin1Char(':'));
         const QString core = model.left(colon);
-        if (colon < 0 || (core != QLatin1String("cm3") && core != QLatin1String("arm7")))
+        if (core == QLatin1String("xscale")) {
+            xscale = std::make_unique<XScaleCoreModel>(chain.add(std::make_unique<XScaleTapModel>()));
+            xscale->runHandlerProgram = true;
+            attach();
+            return;
+        }
+        if (colon < 0 || (core != QLatin1String("cm3") && core != QLatin1String("arm7") && core != QLatin1String("arm9")))
             return;
         board = std::make_unique<BoardLibrary>(model.mid(colon + 1));
         if (!board->ok())
@@ -41,8 +51,16 @@ struct ModelledAdapter
             Arm7TdmiTapModel &arm7 = chain.add(std::make_unique<Arm7TdmiTapModel>(board->memory()));
             if (qEnvironmentVariableIsSet("JTAGMODEL_TRACE"))
                 arm7.trace = [](const char *line) { std::fprintf(stderr, "%s\n", line); };
-        }        else
+        } else if (core == QLatin1String("arm9")) {
+            chain.add(std::make_unique<Arm7TdmiTapModel>(board->memory(), Arm7TdmiTapModel::arm926Idcode,
+                                                         Arm7TdmiTapModel::Variant::ARM9));
+        } else {
             chain.add(std::make_unique<CortexM3TapModel>(board->memory()));
+        }
+        attach();
+    }
+    void attach()
+    {
         mpsse = std::make_unique<MpsseModel>(chain);
         mpsse->setResetPins({0x0100, true}, {0x0200, true});
         ModelFtdiDriver::devices() = {{0x04036010, "FTMODELB", "Dual RS232 B"},
@@ -51,7 +69,7 @@ struct ModelledAdapter
     ~ModelledAdapter()
     {
         const QStringList dump = qEnvironmentVariable("KESTRUN_FTDI_MODEL_DUMP").split(QLatin1Char(':'));
-        if (dump.size() != 3 || !board || !board->ok())
+        if (dump.size() != 3 || ((!board || !board->ok()) && !xscale))
             return;
         bool okAddress = false, okSize = false;
         const std::uint32_t address = dump[1].toUInt(&okAddress, 0), size = dump[2].toUInt(&okSize, 0);
@@ -59,7 +77,12 @@ struct ModelledAdapter
         if (!okAddress || !okSize || size > (16u << 20) || !file.open(QIODevice::WriteOnly))
             return;
         std::vector<std::uint8_t> bytes(size);
-        board->memory().readBytes(address, size, bytes.data());
+        if (xscale) {
+            for (std::uint32_t i = 0; i < size; ++i)
+                bytes[i] = xscale->ram.contains(address + i, 1) ? std::uint8_t(xscale->ram.read(address + i, 1)) : 0;
+        } else {
+            board->memory().readBytes(address, size, bytes.data());
+        }
         file.write(reinterpret_cast<const char *>(bytes.data()), qint64(size));
     }
 };

@@ -46,7 +46,10 @@ std::uint32_t iceWritable(unsigned n)
 class Arm7TdmiTapModel::Core : public Quellin
 {
 public:
-    explicit Core(Arm7TdmiTapModel &owner) : Quellin(&record, 1, 1), owner(owner) {}
+    explicit Core(Arm7TdmiTapModel &owner)
+        : Quellin(&record, owner.isARM9() ? 3 : 1, owner.isARM9() ? 7 : 1), owner(owner)
+    {
+    }
 
     ARMRegisters record;
     Arm7TdmiTapModel &owner;
@@ -157,8 +160,8 @@ public:
     }
 };
 
-Arm7TdmiTapModel::Arm7TdmiTapModel(QuellinMemoryInterface &memory, std::uint32_t idcode)
-    : JtagTapModel(4, idcode), m_board(memory), m_core(std::make_unique<Core>(*this))
+Arm7TdmiTapModel::Arm7TdmiTapModel(QuellinMemoryInterface &memory, std::uint32_t idcode, Variant variant)
+    : JtagTapModel(4, idcode), m_board(memory), m_variant(variant), m_core(std::make_unique<Core>(*this))
 {
     resetCore();
 }
@@ -203,11 +206,11 @@ void Arm7TdmiTapModel::systemReset(bool asserted)
 unsigned Arm7TdmiTapModel::dataRegisterLength(std::uint32_t instruction)
 {
     if (instruction == irScanN)
-        return 4;
+        return isARM9() ? 5 : 4;
     if (instruction == irIntest || instruction == irExtest) {
         switch (m_chain) {
         case 0: return 105;
-        case 1: return 33;
+        case 1: return isARM9() ? 67 : 33;
         case 2: return chain2Length;
         default: return 1;
         }
@@ -218,7 +221,7 @@ unsigned Arm7TdmiTapModel::dataRegisterLength(std::uint32_t instruction)
 void Arm7TdmiTapModel::captureDR(std::uint32_t instruction, ScanRegister &reg)
 {
     if (instruction == irScanN) {
-        reg.setField(0, 4, 0x8);
+        reg.setField(0, isARM9() ? 5 : 4, 0x8);
         return;
     }
     if (instruction != irIntest && instruction != irExtest) {
@@ -226,10 +229,19 @@ void Arm7TdmiTapModel::captureDR(std::uint32_t instruction, ScanRegister &reg)
         return;
     }
     if (m_chain == 1) {
+        const std::uint32_t d = m_driving ? m_busOut : m_busIn;
+        if (isARM9()) {
+            // D0 first, the control bits, the instruction bus from bit 31 down
+            reg.setField(0, 32, d);
+            reg.setBit(32, m_captureBreakpt);
+            m_captureBreakpt = false;
+            for (unsigned k = 0; k < 32; ++k)
+                reg.setBit(35 + k, (m_instructionIn >> (31 - k)) & 1);
+            return;
+        }
         // BREAKPT first, then D31 down to D0.
         reg.setBit(0, m_captureBreakpt);
         m_captureBreakpt = false;
-        const std::uint32_t d = m_driving ? m_busOut : m_busIn;
         for (unsigned k = 1; k <= 32; ++k)
             reg.setBit(k, (d >> (32 - k)) & 1);
     } else if (m_chain == 2) {
@@ -243,17 +255,27 @@ void Arm7TdmiTapModel::captureDR(std::uint32_t instruction, ScanRegister &reg)
 void Arm7TdmiTapModel::updateDR(std::uint32_t instruction, const ScanRegister &reg)
 {
     if (instruction == irScanN) {
-        m_chain = unsigned(reg.field(0, 4));
+        m_chain = unsigned(reg.field(0, isARM9() ? 5 : 4));
         return;
     }
     if (instruction != irIntest && instruction != irExtest)
         return;
     if (m_chain == 1) {
+        if (isARM9()) {
+            m_busIn = std::uint32_t(reg.field(0, 32));
+            m_breakptIn = reg.bit(34);
+            std::uint32_t i = 0;
+            for (unsigned k = 0; k < 32; ++k)
+                i |= std::uint32_t(reg.bit(35 + k)) << (31 - k);
+            m_instructionIn = i;
+            return;
+        }
         m_breakptIn = reg.bit(0);
         std::uint32_t d = 0;
         for (unsigned k = 1; k <= 32; ++k)
             d |= std::uint32_t(reg.bit(k)) << (32 - k);
         m_busIn = d;
+        m_instructionIn = d;
     } else if (m_chain == 2) {
         const unsigned address = unsigned(reg.field(32, 5));
         if (reg.bit(37))
@@ -391,13 +413,19 @@ void Arm7TdmiTapModel::fetchCycle()
     s.address = m_fetchAddress;
     s.breakpt = m_breakptIn;
     if (thumb()) {
-        s.word = (m_fetchAddress & 2) ? m_busIn >> 16 : m_busIn & 0xFFFF;
+        s.word = (m_fetchAddress & 2) ? m_instructionIn >> 16 : m_instructionIn & 0xFFFF;
         m_fetchAddress += 2;
     } else {
-        s.word = m_busIn;
+        s.word = m_instructionIn;
         m_fetchAddress += 4;
     }
     m_pipe.push_back(s);
+}
+
+void Arm7TdmiTapModel::dataCycle()
+{
+    if (isARM9())
+        m_fetchAddress += thumb() ? 2 : 4;
 }
 
 void Arm7TdmiTapModel::classify(Executing &e) const
@@ -504,6 +532,7 @@ void Arm7TdmiTapModel::coreClock()
         promote();
         return;
     }
+    dataCycle();
     if (e.reads) {
         if (k <= e.reads) {
             m_loaded.push_back(m_busIn);
@@ -531,15 +560,16 @@ void Arm7TdmiTapModel::restart()
     m_current.reset();
     m_driving = false;
     m_debug = false;
-    std::size_t tagged = pending.size();
-    for (std::size_t i = 0; i + 1 < pending.size(); ++i)
-        if (pending[i].breakpt) {
-            tagged = i;
+    // ARM7 runs the instruction after the one scanned with BREAKPT, ARM9 the one before SYSSPEED's
+    std::size_t run = pending.size();
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        if (pending[i].breakpt && (isARM9() ? i > 0 : i + 1 < pending.size())) {
+            run = isARM9() ? i - 1 : i + 1;
             break;
         }
     Core &c = *m_core;
     std::uint32_t *w = c.record.words;
-    if (tagged == pending.size()) {
+    if (run == pending.size()) {
         // Nothing to run at system speed: the core goes on from the oldest instruction it holds.
         if (!pending.empty())
             w[ARMRegisterNumber::PC] = pending.front().address;
@@ -549,7 +579,7 @@ void Arm7TdmiTapModel::restart()
         m_stalled = true;
         return;
     }
-    const Slot s = pending[tagged + 1];
+    const Slot s = pending[run];
     if (trace) {
         char line[96];
         std::snprintf(line, sizeof line, "arm7: system speed %08X at %08X", unsigned(s.word), unsigned(s.address));

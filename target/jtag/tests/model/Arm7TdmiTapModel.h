@@ -26,13 +26,23 @@ class QuellinMemoryInterface;
 // update), so the PC values debuggers compute hold as on the hardware. RESTART in Run-Test/Idle
 // runs the instruction that follows one scanned with BREAKPT set at system speed; a branch there
 // leaves debug state, any other instruction returns to it.
+//
+// As an ARM926EJ-S (variant ARM9) the core is a v5TE one, SCAN_N has 5 bits and chain 1 has 67
+// cells: the data bus D0 first, three control bits (the last one SYSSPEED), then the instruction
+// bus from bit 31 down. Instruction and data buses are separate: a debug-speed cycle that moves data
+// or executes a load or store still counts a fetch address, and RESTART runs the instruction before
+// the one scanned with SYSSPEED.
 class Arm7TdmiTapModel : public JtagTapModel
 {
 public:
     static constexpr std::uint32_t defaultIdcode = 0x3F0F0F0Fu;
+    static constexpr std::uint32_t arm926Idcode = 0x07926F0Fu;
     enum class Entry { Breakpoint, Watchpoint, DebugRequest, VectorCatch, SystemSpeed };
+    enum class Variant { ARM7TDMI, ARM9 };
 
-    explicit Arm7TdmiTapModel(QuellinMemoryInterface &memory, std::uint32_t idcode = defaultIdcode);
+    explicit Arm7TdmiTapModel(QuellinMemoryInterface &memory, std::uint32_t idcode = defaultIdcode,
+                              Variant variant = Variant::ARM7TDMI);
+    bool isARM9() const { return m_variant == Variant::ARM9; }
     ~Arm7TdmiTapModel() override;
 
     Quellin &core();
@@ -98,6 +108,8 @@ private:
     void enterDebug(Entry why, std::uint32_t resume);
     void coreClock();
     void fetchCycle();
+    // A cycle without a fetch: on ARM9 the fetch address still moves on.
+    void dataCycle();
     // Runs an instruction at debug speed; true when it wrote the PC (the pipeline is then flushed).
     bool execute(Executing &e);
     void classify(Executing &e) const;
@@ -106,6 +118,7 @@ private:
     bool thumb() const;
 
     QuellinMemoryInterface &m_board;
+    Variant m_variant;
     std::unique_ptr<Core> m_core;
     std::uint32_t m_ice[32] = {};
     unsigned m_chain = 0;
@@ -127,6 +140,7 @@ private:
     std::unique_ptr<Executing> m_current;
     std::uint32_t m_fetchAddress = 0;
     std::uint32_t m_busIn = 0;
+    std::uint32_t m_instructionIn = 0;
     bool m_breakptIn = false;
     bool m_driving = false;
     std::uint32_t m_busOut = 0;

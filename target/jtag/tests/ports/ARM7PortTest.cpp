@@ -108,6 +108,61 @@ TEST_P(ARM7Port, RegistersOfEveryModeGoBackToTheCoreAtTheRestart)
     EXPECT_TRUE(pc == 0x104 || pc == 0x108) << std::hex << pc;
 }
 
+// The context walk from every mode the core may stop in: the banks of all modes come back as set,
+// and the core runs on in its own mode.
+TEST_P(ARM7Port, TheRegisterWalkFromEachModeKeepsEveryBank)
+{
+    const std::uint32_t modes[] = {0x10, 0x11, 0x12, 0x17, 0x1B, 0x1F};
+    for (const std::uint32_t mode : modes) {
+        SCOPED_TRACE(mode);
+        for (int n = 1; n < ARMRegisterNumber::Count; ++n)
+            if (n != ARMRegisterNumber::PC && n != ARMRegisterNumber::CPSR)
+                regs().setRegisterValue(n, 0x2000 * mode + std::uint32_t(n));
+        for (int n : {24, 27, 30, 33, 36})
+            regs().setRegisterValue(n, std::uint32_t(n % 16) << 28 | 0xD3);
+        regs().setRegisterValue(ARMRegisterNumber::CPSR, 0xC0 | mode);
+        regs().setPc(0x104);
+        target->go();
+        run();
+        EXPECT_EQ(arm->registers().words[ARMRegisterNumber::CPSR] & 0x1F, mode);
+        target->stop(false);
+        EXPECT_EQ(regs().registerValue(ARMRegisterNumber::CPSR) & 0x1F, mode);
+        const ARMRegisters &entry = arm->entryRegisters();
+        for (int n = 1; n < ARMRegisterNumber::Count; ++n) {
+            if (n == ARMRegisterNumber::PC || n == ARMRegisterNumber::CPSR)
+                continue;
+            const std::uint32_t expected = n == 24 || n == 27 || n == 30 || n == 33 || n == 36
+                                               ? std::uint32_t(n % 16) << 28 | 0xD3
+                                               : 0x2000 * mode + std::uint32_t(n);
+            EXPECT_EQ(entry.registerValue(n), expected) << regs().registerName(n).toStdString();
+            EXPECT_EQ(regs().registerValue(n), expected) << regs().registerName(n).toStdString();
+        }
+    }
+}
+
+// The board sets no reset script, so the core goes on running through the reset: a reset asked to
+// stop halts it, and a start somewhere else (as a loader's) then runs from there.
+TEST_P(ARM7Port, AStoppedResetHaltsTheCoreAndAStartElsewhereRunsFromThere)
+{
+    regs().setPc(0x104);
+    target->go();
+    run();
+    target->reset(true, true);
+    EXPECT_TRUE(arm->inDebugState());
+    EXPECT_TRUE(port().isHalted());
+    EXPECT_EQ(target->targetState(), TargetInterface::Stopped);
+    const unsigned entries = arm->debugEntries;
+    regs().setThumb(true);
+    target->goFrom(0x200);
+    run();
+    EXPECT_FALSE(arm->inDebugState());
+    target->stop(false);
+    EXPECT_EQ(arm->debugEntries, entries + 1);
+    const std::uint32_t pc = regs().pc();
+    EXPECT_TRUE(pc == 0x202 || pc == 0x204) << std::hex << pc;
+    EXPECT_TRUE(regs().isThumb());
+}
+
 TEST_P(ARM7Port, StepsInARMAndThumbState)
 {
     regs().setPc(0x104);

@@ -311,9 +311,6 @@ TEST_P(CortexM3Port, EndlessWaitAndStickyErrorsFailWithTheirMessagesInTime)
 
 TEST_P(CortexM3Port, AnAccessAnsweredWAITForeverIsAbortedAfterAHundredScans)
 {
-    // the generic DP access; the FT2232 engine has its own
-    if (GetParam() != ModelTarget::BitLevel)
-        GTEST_SKIP();
     JTAGEngine *e = &target->engine();
     cm3->setWaitForever(true);
     const unsigned waits = cm3->waitsAnswered, aborts = cm3->aborts;

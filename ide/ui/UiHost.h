@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/widgets/WindowHost.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <QTimer>
+
+// What the configuration and the window actions ask of the main window beyond the framework's
+// host: entering named objects in the registry, placing dock windows and sliding collapsed ones
+// out. The defaults suit a stand-in main window; the IDE's main window overrides them.
+class UiHost : public WindowHost
+{
+public:
+    UiHost();
+    ~UiHost() override;
+
+    // Every named action, menu and widget goes to the configuration's registry.
+    void registerObject(QObject *object) override;
+
+    // Location 0 to 6 (TopLeft, MiddleLeft, BottomLeft, Bottom, TopRight, MiddleRight,
+    // BottomRight); tab index -1 appends. A window that is already a tab of the site keeps its tab.
+    virtual void placeWindow(QWidget *window, int location, int tabIndex);
+    // Slides the window out after 500 ms unless unslide() comes first.
+    virtual void slideWindow(QWidget *window);
+    virtual void unslide();
+    virtual void slideWindowNow();
+
+    QWidget *pendingSlide() const { return m_slide; }
+
+    static constexpr int slideDelayMs = 500;
+
+private:
+    QPointer<QWidget> m_slide;
+    QTimer m_slideTimer;
+};
+
+// The installed host when it is a UiHost, otherwise a default one.
+UiHost *uiHost();

@@ -1,0 +1,30 @@
+#include "ide/ui/WindowAction.h"
+
+#include "ide/ui/UiHost.h"
+
+#include <QWidget>
+
+WindowAction::WindowAction(QObject *parent, QWidget *window, const char *name)
+    : QAction(parent), m_window(window)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+}
+
+void WindowAction::show()
+{
+    if (m_window)
+        uiHost()->showWindow(m_window, true);
+}
+
+void WindowAction::focus()
+{
+    if (m_window)
+        uiHost()->focusWindow(m_window);
+}
+
+void WindowAction::slide()
+{
+    if (m_window)
+        uiHost()->slideWindow(m_window);
+}

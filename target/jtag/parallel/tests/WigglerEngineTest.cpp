@@ -173,13 +173,7 @@ TEST_P(WigglerRequests, EveryRequestCodeIsAnsweredByTheDriver)
     EXPECT_EQ(seen.size(), std::size(all));
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, WigglerRequests,
-                         ::testing::Values(WigglerRig::InProcess, WigglerRig::Socket, WigglerRig::SocketOnly),
-                         [](const auto &info) {
-                             return info.param == WigglerRig::InProcess ? "InProcess"
-                                    : info.param == WigglerRig::Socket  ? "SharedChannel"
-                                                                        : "SocketOnly";
-                         });
+
 
 TEST(WigglerFill, RequestsPerOperation)
 {
@@ -459,5 +453,86 @@ TEST(WigglerService, ALongRunOfRequestsWithoutOutputDoesNotStallTheSocket)
     e->clock(e);
     EXPECT_EQ(e->readDR32(e), 0x1u);
 }
+
+} // namespace
+
+#include "target/jtag/tests/model/XScaleTapModel.h"
+
+namespace {
+
+// The XScale requests against the modelled XScale TAP, 7-bit IR alone and 5-bit behind a 4-bit TAP
+// on the TDO side and one bypass bit.
+TEST_P(WigglerRequests, XScaleRegistersCacheAndDebugChannels)
+{
+    for (bool sevenBits : {true, false}) {
+        SCOPED_TRACE(sevenBits ? "7-bit IR" : "5-bit IR behind padding");
+        JtagChainModel chain;
+        if (!sevenBits)
+            chain.addTap(4, 0x1);
+        XScaleTapModel &x = chain.add(std::make_unique<XScaleTapModel>(sevenBits ? 7 : 5));
+        WigglerRig rig(chain, GetParam());
+        ASSERT_TRUE(rig.started);
+        Engine eng(rig);
+        JTAGEngine *e = &eng.e;
+        JTAGConfig config;
+        config.flags = sevenBits ? JTAGFlagXScale7BitIR : 0;
+        config.postIR = sevenBits ? 0 : 4;
+        config.postDR = sevenBits ? 0 : 1;
+        ASSERT_EQ(eng.open(config), 1);
+        e->resetTAP(e);
+        e->setTMS(e, 0);
+        e->clock(e);
+
+        // Over the socket alone requests without output are not waited for: a request with output
+        // makes sure the service has run them before the model is looked at.
+        auto sync = [e] { e->readTDO(e); };
+        e->xscaleSelectDCSR(e, 1, 0, 0x80000004);
+        sync();
+        EXPECT_EQ(x.dcsr & 0x80000000u, 0x80000000u);
+        EXPECT_TRUE(x.holdReset);
+        EXPECT_FALSE(x.externalBreak);
+
+        std::uint32_t lines[16];
+        for (std::uint32_t i = 0; i < 16; ++i)
+            lines[i] = 0xE1A00000u + i * 0x01010101u;
+        e->xscaleLoadICache(e, 0xFFFF0040, lines, 2);
+        sync();
+        EXPECT_EQ(x.parityErrors, 0u);
+        ASSERT_EQ(x.cacheLines.count(0xFFFF0040u / 32), 1u);
+        EXPECT_EQ(x.cacheLines[0xFFFF0040u / 32][7], lines[7]);
+        EXPECT_EQ(x.cacheLines[0xFFFF0060u / 32][0], lines[8]);
+
+        const std::uint32_t words[3] = {0x11111111, 0x22222222, 0x33333333};
+        EXPECT_EQ(e->xscaleWriteDBGRX(e, 1, words), 1u);
+        // The handler has not taken the first word: the next one is refused.
+        EXPECT_EQ(e->xscaleWriteDBGRX(e, 1, words + 1), 0u);
+        std::uint32_t got = 0;
+        ASSERT_TRUE(x.takeReceived(got));
+        EXPECT_EQ(got, words[0]);
+        e->xscaleWriteDBGRXNoHandshake(e, 1, words + 2);
+        sync();
+        EXPECT_EQ(x.receivedLog.back(), words[2]);
+
+        x.transmit(0xCAFEF00D);
+        x.transmit(0x0BADBEEF);
+        std::uint32_t back[4] = {};
+        EXPECT_EQ(e->xscaleReadDBGTX(e, 4, back), 2u);
+        EXPECT_EQ(back[0], 0xCAFEF00Du);
+        EXPECT_EQ(back[1], 0x0BADBEEFu);
+        e->close(e);
+    }
+}
+
+} // namespace
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(Roads, WigglerRequests,
+                         ::testing::Values(WigglerRig::InProcess, WigglerRig::Socket, WigglerRig::SocketOnly),
+                         [](const auto &info) {
+                             return info.param == WigglerRig::InProcess ? "InProcess"
+                                    : info.param == WigglerRig::Socket  ? "SharedChannel"
+                                                                        : "SocketOnly";
+                         });
 
 } // namespace

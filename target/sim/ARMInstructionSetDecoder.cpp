@@ -22,15 +22,16 @@ void invokeWithFields(ARMInstructionSetDecoder &d, void (ARMInstructionSetDecode
     invokeWithFields(d, handler, f, std::index_sequence_for<A...>());
 }
 
-using Thunk = void (*)(ARMInstructionSetDecoder &, const std::uint32_t *);
+} // namespace
 
-constexpr Thunk thunks[] = {
+const ARMInstructionSetDecoder::HandlerSlot ARMInstructionSetDecoder::virtualSlots[std::size_t(ARMHandler::count)] = {
 #define ARM_HANDLER(slot, name, parameters) \
     [](ARMInstructionSetDecoder &d, const std::uint32_t *f) { invokeWithFields(d, &ARMInstructionSetDecoder::name, f); },
 #include "target/sim/ARMDecoderHandlers.def"
 #undef ARM_HANDLER
 };
-static_assert(sizeof(thunks) / sizeof(thunks[0]) == std::size_t(ARMHandler::count), "one thunk per slot");
+
+namespace {
 
 struct Flags
 {
@@ -104,12 +105,6 @@ void ARMInstructionSetDecoder::classifyThumb32(std::uint32_t first, std::uint32_
     ARMPatternTable::fill(thumb32Table().match(word, ~0u), word, out);
 }
 
-void ARMInstructionSetDecoder::dispatch(const ARMDecodedInstruction &instruction)
-{
-    m_current = &instruction;
-    thunks[std::size_t(instruction.handler)](*this, instruction.field);
-}
-
 const ARMDecodedInstruction &ARMInstructionSetDecoder::record(ARMInstructionSet set, std::uint32_t encoding)
 {
     if (set == ARMInstructionSet::ARM)
@@ -123,45 +118,12 @@ const ARMDecodedInstruction &ARMInstructionSetDecoder::record(ARMInstructionSet 
 
 void ARMInstructionSetDecoder::decodeARM(std::uint32_t word)
 {
-    currentCondition = word >> 28;
-    const ARMDecodedInstruction &d = record(ARMInstructionSet::ARM, word);
-    m_current = &d;
-    if (d.unconditionalSpace) {
-        currentCondition = 14;
-    } else if (!conditionPassed(currentCondition)) {
-        return;
-    }
-    dispatch(d);
+    decodeARMAs(*this, word);
 }
 
 void ARMInstructionSetDecoder::decodeThumb(std::uint32_t halfword)
 {
-    halfword &= 0xFFFF;
-    if (!pendingFirstHalf && isThumb32FirstHalf(halfword)) {
-        firstHalf = halfword;
-        pendingFirstHalf = true;
-        return;
-    }
-    currentCondition = thumbCondition();
-    bool passed = conditionPassed(currentCondition);
-    if (pendingFirstHalf) {
-        pendingFirstHalf = false;
-        if (passed)
-            decodeThumb32(firstHalf, halfword);
-        return;
-    }
-    if (passed)
-        decodeThumb16(halfword);
-}
-
-void ARMInstructionSetDecoder::decodeThumb16(std::uint32_t halfword)
-{
-    dispatch(record(ARMInstructionSet::Thumb, halfword & 0xFFFF));
-}
-
-void ARMInstructionSetDecoder::decodeThumb32(std::uint32_t first, std::uint32_t second)
-{
-    dispatch(record(ARMInstructionSet::Thumb2, ((first & 0xFFFF) << 16) | (second & 0xFFFF)));
+    decodeThumbAs(*this, halfword);
 }
 
 std::uint32_t ARMInstructionSetDecoder::thumbExpandImmediate(std::uint32_t imm12, bool *carrySet, bool *carryOut)

@@ -2,6 +2,7 @@
 
 #include "target/sim/ARMDecodedInstruction.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The one decoder of ARM, 16-bit Thumb and 32-bit Thumb-2 encodings. It classifies an instruction with
@@ -47,7 +48,18 @@ public:
     const ARMDecodedInstruction &decoded() const { return *m_current; }
 
     // Calls the handler of a classified record with its fields.
-    void dispatch(const ARMDecodedInstruction &instruction);
+    void dispatch(const ARMDecodedInstruction &instruction)
+    {
+        m_current = &instruction;
+        m_slots[std::size_t(instruction.handler)](*this, instruction.field);
+    }
+
+    // A handler slot as a plain function: the decoder, the record's fields.
+    using HandlerSlot = void (*)(ARMInstructionSetDecoder &, const std::uint32_t *);
+    // The slots dispatch calls, one per ARMHandler: by default each calls the virtual handler; a final
+    // class hands its own table (ARMHandlerTable in ARMExecution.h), whose slots call its handlers
+    // without a virtual call.
+    void setHandlerSlots(const HandlerSlot *table) { m_slots = table; }
 
     // --- Handler slots 0 to 120 ---
 #define ARM_HANDLER(slot, name, parameters) virtual void name parameters = 0;
@@ -59,9 +71,42 @@ public:
     virtual unsigned thumbCondition() = 0;
 
 protected:
-    // The steps of decodeThumb after the condition passed: one halfword, or a 32-bit pair.
-    void decodeThumb16(std::uint32_t halfword);
-    void decodeThumb32(std::uint32_t first, std::uint32_t second);
+    template <class> friend class ARMExecution;
+
+    // The decoder's control flow for a user of static type User: record, conditionPassed,
+    // thumbCondition and the slots are User's (no virtual call when User is final). decodeARM and
+    // decodeThumb are these with User = the decoder itself.
+    template <class User> void decodeARMAs(User &user, std::uint32_t word)
+    {
+        currentCondition = word >> 28;
+        const ARMDecodedInstruction &d = user.record(ARMInstructionSet::ARM, word);
+        m_current = &d;
+        if (d.unconditionalSpace)
+            currentCondition = 14;
+        else if (!user.conditionPassed(currentCondition))
+            return;
+        dispatch(d);
+    }
+    template <class User> void decodeThumbAs(User &user, std::uint32_t halfword)
+    {
+        halfword &= 0xFFFF;
+        if (!pendingFirstHalf && isThumb32FirstHalf(halfword)) {
+            firstHalf = halfword;
+            pendingFirstHalf = true;
+            return;
+        }
+        currentCondition = user.thumbCondition();
+        const bool passed = user.conditionPassed(currentCondition);
+        if (pendingFirstHalf) {
+            pendingFirstHalf = false;
+            if (passed)
+                dispatch(user.record(ARMInstructionSet::Thumb2, (firstHalf << 16) | halfword));
+            return;
+        }
+        if (passed)
+            dispatch(user.record(ARMInstructionSet::Thumb, halfword));
+    }
+
     // The record decodeARM and decodeThumb dispatch (encoding as in the record: a Thumb-2 pair is
     // first << 16 | second). This one classifies every time; a simulator answers from its cache.
     virtual const ARMDecodedInstruction &record(ARMInstructionSet set, std::uint32_t encoding);
@@ -77,6 +122,8 @@ protected:
     std::uint32_t currentCondition = 14;
 
 private:
+    static const HandlerSlot virtualSlots[std::size_t(ARMHandler::count)];
+    const HandlerSlot *m_slots = virtualSlots;
     ARMDecodedInstruction m_decoded;
     const ARMDecodedInstruction *m_current = &m_decoded;
 };

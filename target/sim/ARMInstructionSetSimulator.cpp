@@ -1,16 +1,16 @@
-// Conditions, the IT state, flag rules, shifter operands and data processing of the simulator.
+// The simulator's own parts (conditions, IT state, saturation) and its handlers, the bodies of
+// ARMExecution over the virtual interfaces.
 
-#include "target/sim/ARMInstructionSetSimulator.h"
-#include "target/sim/ARMSimulatorBits.h"
+#include "target/sim/ARMExecution.h"
 
-using namespace armsim;
+template class ARMExecution<ARMInstructionSetSimulator>;
+
+using Bodies = ARMExecution<ARMInstructionSetSimulator>;
 
 ARMInstructionSetSimulator::ARMInstructionSetSimulator(unsigned architecture, unsigned core)
     : ARMInstructionSetDecoder(architecture, core), v7MAccesses(architecture == 6)
 {
 }
-
-// --- Conditions and IT state ---------------------------------------------------------------------
 
 bool ARMInstructionSetSimulator::conditionPassed(unsigned cond)
 {
@@ -49,43 +49,6 @@ unsigned ARMInstructionSetSimulator::thumbCondition()
     return cond;
 }
 
-void ARMInstructionSetSimulator::thumbIfThen(unsigned firstCondition, unsigned mask)
-{
-    writeCPSR(readCPSR() | ((mask & 3) << 25) | (firstCondition << 12) | (((mask >> 2) & 3) << 10));
-}
-
-// --- Flags and shared arithmetic -------------------------------------------------------------------
-
-void ARMInstructionSetSimulator::setAddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t r)
-{
-    bool a31 = bit(a, 31), b31 = bit(b, 31), r31 = bit(r, 31);
-    std::uint32_t psr = readCPSR() & 0x0FFFFFFFu;
-    if (r31)
-        psr |= 0x80000000u;
-    if (r == 0)
-        psr |= 0x40000000u;
-    if ((a31 && b31) || (a31 && !r31) || (b31 && !r31))
-        psr |= 0x20000000u;
-    if (a31 == b31 && r31 != a31)
-        psr |= 0x10000000u;
-    writeCPSR(psr);
-}
-
-void ARMInstructionSetSimulator::setSubtractFlags(std::uint32_t a, std::uint32_t b, std::uint32_t r)
-{
-    bool a31 = bit(a, 31), b31 = bit(b, 31), r31 = bit(r, 31);
-    std::uint32_t psr = readCPSR() & 0x0FFFFFFFu;
-    if (r31)
-        psr |= 0x80000000u;
-    if (r == 0)
-        psr |= 0x40000000u;
-    if ((a31 && !b31) || (a31 && !r31) || (!b31 && !r31))
-        psr |= 0x20000000u;
-    if (a31 != b31 && r31 != a31)
-        psr |= 0x10000000u;
-    writeCPSR(psr);
-}
-
 bool ARMInstructionSetSimulator::saturatingAdd(std::int32_t a, std::int32_t b, std::int32_t &result)
 {
     std::int32_t s = std::int32_t(std::uint32_t(a) + std::uint32_t(b));
@@ -116,477 +79,696 @@ bool ARMInstructionSetSimulator::saturatingSubtract(std::int32_t x, std::int32_t
     return false;
 }
 
-void ARMInstructionSetSimulator::immediateShiftOperand(std::uint32_t amount, std::uint32_t type, std::uint32_t Rm,
-                                                       std::uint32_t &value, bool &carry)
+// --- Handlers ---
+
+void ARMInstructionSetSimulator::loadStoreImmediate(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd, unsigned imm12)
 {
-    std::uint32_t v = reg(Rm);
-    carry = flagC();
-    amount &= 31;
-    switch (type & 3) {
-    case 0:
-        value = v << amount;
-        if (amount)
-            carry = bit(v, 32 - amount);
-        break;
-    case 1:
-        value = amount ? v >> amount : 0;
-        carry = bit(v, amount ? amount - 1 : 31);
-        break;
-    case 2:
-        value = amount ? std::uint32_t(std::int32_t(v) >> amount) : (bit(v, 31) ? 0xFFFFFFFFu : 0);
-        carry = bit(v, amount ? amount - 1 : 31);
-        break;
-    default:
-        if (amount) {
-            value = rotateRight(v, amount);
-            carry = bit(v, amount - 1);
-        } else {
-            value = (std::uint32_t(carry) << 31) | (v >> 1);
-            carry = bit(v, 0);
-        }
-        break;
-    }
+    Bodies(*this).loadStoreImmediate(P, U, B, W, L, Rn, Rd, imm12);
 }
 
-void ARMInstructionSetSimulator::registerShiftOperand(std::uint32_t v, std::uint32_t amount, std::uint32_t type,
-                                                      std::uint32_t &value, bool &carry)
+void ARMInstructionSetSimulator::loadStoreRegister(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd, unsigned shiftAmount, unsigned shiftType, unsigned Rm)
 {
-    amount &= 0xFF;
-    carry = flagC();
-    value = v;
-    if (amount == 0)
-        return;
-    switch (type & 3) {
-    case 0:
-        value = amount < 32 ? v << amount : 0;
-        carry = amount < 32 ? bit(v, 32 - amount) : amount == 32 ? bit(v, 0) : false;
-        break;
-    case 1:
-        value = amount < 32 ? v >> amount : 0;
-        carry = amount < 32 ? bit(v, amount - 1) : amount == 32 ? bit(v, 31) : false;
-        break;
-    case 2:
-        if (amount < 32) {
-            value = std::uint32_t(std::int32_t(v) >> amount);
-            carry = bit(v, amount - 1);
-        } else {
-            value = bit(v, 31) ? 0xFFFFFFFFu : 0;
-            carry = bit(v, 31);
-        }
-        break;
-    default:
-        if ((amount & 31) == 0) {
-            carry = bit(v, 31);
-        } else {
-            value = rotateRight(v, amount);
-            carry = bit(v, (amount & 31) - 1);
-        }
-        break;
-    }
+    Bodies(*this).loadStoreRegister(P, U, B, W, L, Rn, Rd, shiftAmount, shiftType, Rm);
 }
 
-// --- ARM data processing ---------------------------------------------------------------------------
-
-void ARMInstructionSetSimulator::executeDataProcessing(std::uint32_t opcode, bool S, std::uint32_t Rn,
-                                                       std::uint32_t Rd, std::uint32_t op, bool shifterCarry)
+void ARMInstructionSetSimulator::branch(bool L, unsigned offset24)
 {
-    if (opcode > 15)
-        return;
-    const bool readsRn = opcode != 13 && opcode != 15;
-    const std::uint32_t n = readsRn ? reg(Rn) : 0;
-    const std::uint32_t c = flagC() ? 1 : 0;
-    enum Flags { Logical, Add, Subtract, Reverse };
-    std::uint32_t r = 0;
-    Flags flags = Logical;
-    switch (opcode) {
-    case 0: case 8: r = n & op; break;
-    case 1: case 9: r = n ^ op; break;
-    case 2: case 10: r = n - op; flags = Subtract; break;
-    case 3: r = op - n; flags = Reverse; break;
-    case 4: case 11: r = n + op; flags = Add; break;
-    case 5: r = n + op + c; flags = Add; break;
-    case 6: r = n - op - (1 - c); flags = Subtract; break;
-    case 7: r = op - n - (1 - c); flags = Reverse; break;
-    case 12: r = n | op; break;
-    case 13: r = op; break;
-    case 14: r = n & ~op; break;
-    default: r = ~op; break;
-    }
-    const bool test = opcode >= 8 && opcode <= 11;
-    if (!test) {
-        setReg(Rd, r);
-        if (!S)
-            return;
-        if (Rd == 15) {
-            restoreCPSR();
-            alignPC();
-            return;
-        }
-    }
-    switch (flags) {
-    case Logical: setNZ(r); setC(shifterCarry); break;
-    case Add: setAddFlags(n, op, r); break;
-    case Subtract: setSubtractFlags(n, op, r); break;
-    case Reverse: setSubtractFlags(op, n, r); break;
-    }
+    Bodies(*this).branch(L, offset24);
 }
 
-void ARMInstructionSetSimulator::dataProcessingImmediate(unsigned opcode, bool S, unsigned Rn, unsigned Rd,
-                                                         unsigned rotate, unsigned imm8)
+void ARMInstructionSetSimulator::loadStoreMultiple(bool P, bool U, bool S, bool W, bool L, unsigned Rn, unsigned registerList)
 {
-    std::uint32_t operand = rotateRight(imm8, 2 * rotate);
-    bool carry = rotate == 0 ? flagC() : bit(operand, 31);
-    executeDataProcessing(opcode, S, Rn, Rd, operand, carry);
+    Bodies(*this).loadStoreMultiple(P, U, S, W, L, Rn, registerList);
 }
 
-void ARMInstructionSetSimulator::dataProcessingImmediateShift(unsigned opcode, bool S, unsigned Rn, unsigned Rd,
-                                                              unsigned shiftAmount, unsigned shiftType, unsigned Rm)
+void ARMInstructionSetSimulator::dataProcessingImmediate(unsigned opcode, bool S, unsigned Rn, unsigned Rd, unsigned rotate, unsigned imm8)
 {
-    std::uint32_t operand = 0;
-    bool carry = false;
-    immediateShiftOperand(shiftAmount, shiftType, Rm, operand, carry);
-    executeDataProcessing(opcode, S, Rn, Rd, operand, carry);
+    Bodies(*this).dataProcessingImmediate(opcode, S, Rn, Rd, rotate, imm8);
 }
 
-void ARMInstructionSetSimulator::dataProcessingRegisterShift(unsigned opcode, bool S, unsigned Rn, unsigned Rd,
-                                                             unsigned Rs, unsigned shiftType, unsigned Rm)
+void ARMInstructionSetSimulator::dataProcessingImmediateShift(unsigned opcode, bool S, unsigned Rn, unsigned Rd, unsigned shiftAmount, unsigned shiftType, unsigned Rm)
 {
-    std::uint32_t operand = 0;
-    bool carry = false;
-    registerShiftOperand(reg(Rm), reg(Rs), shiftType, operand, carry);
-    executeDataProcessing(opcode, S, Rn, Rd, operand, carry);
+    Bodies(*this).dataProcessingImmediateShift(opcode, S, Rn, Rd, shiftAmount, shiftType, Rm);
 }
 
-// --- Status registers -------------------------------------------------------------------------------
-
-void ARMInstructionSetSimulator::writeStatusRegister(std::uint32_t value, std::uint8_t fieldMask, bool spsr)
+void ARMInstructionSetSimulator::dataProcessingRegisterShift(unsigned opcode, bool S, unsigned Rn, unsigned Rd, unsigned Rs, unsigned shiftType, unsigned Rm)
 {
-    const std::uint32_t m = mode();
-    if (!spsr) {
-        const bool privileged = m != 0x10;
-        std::uint32_t psr = readCPSR();
-        for (unsigned i = 0; i < 4; ++i) {
-            if (!(fieldMask & (1u << i)) || (i < 3 && !privileged))
-                continue;
-            const std::uint32_t byte = 0xFFu << (8 * i);
-            psr = (psr & ~byte) | (value & byte);
-        }
-        writeCPSR(psr);
-        return;
-    }
-    if (m == 0x10 || m == 0x1F)
-        return;
-    std::uint32_t psr = readSPSR(m);
-    for (unsigned i = 0; i < 4; ++i)
-        if (fieldMask & (1u << i)) {
-            const std::uint32_t byte = 0xFFu << (8 * i);
-            psr = (psr & ~byte) | (value & byte);
-        }
-    writeSPSR(m, psr);
+    Bodies(*this).dataProcessingRegisterShift(opcode, S, Rn, Rd, Rs, shiftType, Rm);
 }
 
-void ARMInstructionSetSimulator::moveImmediateToStatus(bool R, unsigned fieldMask, unsigned rotate, unsigned imm8)
+void ARMInstructionSetSimulator::swap(bool B, unsigned Rn, unsigned Rd, unsigned Rm)
 {
-    writeStatusRegister(rotateRight(imm8, 2 * rotate), std::uint8_t(fieldMask), R);
+    Bodies(*this).swap(B, Rn, Rd, Rm);
 }
 
-void ARMInstructionSetSimulator::moveRegisterToStatus(bool R, unsigned fieldMask, unsigned Rm)
+void ARMInstructionSetSimulator::loadStoreExclusive(bool L, unsigned Rn, unsigned Rd, unsigned Rm)
 {
-    writeStatusRegister(reg(Rm), std::uint8_t(fieldMask), R);
+    Bodies(*this).loadStoreExclusive(L, Rn, Rd, Rm);
+}
+
+void ARMInstructionSetSimulator::loadStoreExtra(bool P, bool U, bool I, bool W, bool L, unsigned Rn, unsigned Rd, unsigned high4, unsigned sh, unsigned low4)
+{
+    Bodies(*this).loadStoreExtra(P, U, I, W, L, Rn, Rd, high4, sh, low4);
 }
 
 void ARMInstructionSetSimulator::moveStatusToRegister(bool R, unsigned Rd)
 {
-    setReg(Rd, R ? readSPSR(mode()) : readCPSR());
+    Bodies(*this).moveStatusToRegister(R, Rd);
 }
 
-// --- Thumb-2 data processing ------------------------------------------------------------------------
-
-void ARMInstructionSetSimulator::executeThumb2DataProcessing(std::uint32_t op, bool S, std::uint32_t Rn,
-                                                             std::uint32_t Rd, std::uint32_t operand, bool carry)
+void ARMInstructionSetSimulator::moveImmediateToStatus(bool R, unsigned fieldMask, unsigned rotate, unsigned imm8)
 {
-    const std::uint32_t n = reg(Rn);
-    const std::uint32_t c = flagC() ? 1 : 0;
-    const bool test = Rd == 15 && S;
-    auto logical = [&](std::uint32_t r, bool write) {
-        if (write)
-            setReg(Rd, r);
-        if (S) {
-            setNZ(r);
-            setC(carry);
-        }
-    };
-    std::uint32_t r = 0;
-    switch (op) {
-    case 0: logical(n & operand, !test); break;
-    case 1: logical(n & ~operand, true); break;
-    case 2: logical(Rn == 15 ? operand : (n | operand), true); break;
-    case 3: logical(Rn == 15 ? ~operand : (n | ~operand), true); break;
-    case 4: logical(n ^ operand, !test); break;
-    case 8:
-        r = n + operand;
-        if (!test)
-            setReg(Rd, r);
-        if (S)
-            setAddFlags(operand, n, r);
-        break;
-    case 10:
-        r = n + operand + c;
-        setReg(Rd, r);
-        if (S)
-            setAddFlags(operand, n, r);
-        break;
-    case 11:
-        r = n - operand - (1 - c);
-        setReg(Rd, r);
-        if (S)
-            setSubtractFlags(n, operand, r);
-        break;
-    case 13:
-        r = n - operand;
-        if (!test)
-            setReg(Rd, r);
-        if (S)
-            setSubtractFlags(n, operand, r);
-        break;
-    case 14:
-        r = operand - n;
-        setReg(Rd, r);
-        if (S)
-            setSubtractFlags(operand, n, r);
-        break;
-    default: unsupportedInstruction("????"); break;
-    }
+    Bodies(*this).moveImmediateToStatus(R, fieldMask, rotate, imm8);
 }
 
-void ARMInstructionSetSimulator::thumb2DataProcessingImmediate(unsigned op, bool S, unsigned Rn, unsigned Rd,
-                                                               unsigned imm12)
+void ARMInstructionSetSimulator::moveRegisterToStatus(bool R, unsigned fieldMask, unsigned Rm)
 {
-    bool carrySet = false, carryOut = false;
-    std::uint32_t value = thumbExpandImmediate(imm12, &carrySet, &carryOut);
-    executeThumb2DataProcessing(op, S, Rn, Rd, value, carrySet ? carryOut : flagC());
+    Bodies(*this).moveRegisterToStatus(R, fieldMask, Rm);
 }
 
-void ARMInstructionSetSimulator::thumb2AddSubtractWide(bool, unsigned op, unsigned Rn, unsigned Rd, unsigned imm12)
+void ARMInstructionSetSimulator::branchExchange(unsigned kind, unsigned Rm)
 {
-    std::uint32_t base = Rn == 15 ? ((currentInstructionAddress() + 4) & ~3u) : reg(Rn);
-    if (op == 0)
-        setReg(Rd, base + imm12);
-    else if (op == 2)
-        setReg(Rd, base - imm12);
+    Bodies(*this).branchExchange(kind, Rm);
 }
 
-void ARMInstructionSetSimulator::thumb2MoveWide(bool top, unsigned op, unsigned Rd, unsigned imm16)
+void ARMInstructionSetSimulator::branchLinkExchangeImmediate(bool H, unsigned offset24)
 {
-    if (op != 0)
-        return;
-    setReg(Rd, top ? ((reg(Rd) & 0xFFFF) | (imm16 << 16)) : imm16);
+    Bodies(*this).branchLinkExchangeImmediate(H, offset24);
 }
 
-void ARMInstructionSetSimulator::thumb2DataProcessingShiftedRegister(unsigned op, bool S, unsigned Rn, unsigned Rd,
-                                                                     unsigned imm5, unsigned shiftType, unsigned Rm)
+void ARMInstructionSetSimulator::coprocessorLoadStore(bool two, bool P, bool U, bool N, bool W, bool L, unsigned Rn, unsigned CRd, unsigned coprocessor, unsigned imm8)
 {
-    if (op == 6) {
-        if (!S)
-            unsupportedInstruction(shiftType != 0 ? "pkhtb" : "pkhbt");
-        return;
-    }
-    std::uint32_t value = 0;
-    bool carry = false;
-    immediateShiftOperand(imm5, shiftType, Rm, value, carry);
-    executeThumb2DataProcessing(op, S, Rn, Rd, value, carry);
+    Bodies(*this).coprocessorLoadStore(two, P, U, N, W, L, Rn, CRd, coprocessor, imm8);
 }
 
-void ARMInstructionSetSimulator::thumb2ShiftRegister(unsigned shiftType, bool S, unsigned Rn, unsigned Rd, unsigned,
-                                                     unsigned Rm)
+void ARMInstructionSetSimulator::coprocessorDoubleRegisterTransfer(bool two, bool L, unsigned Rn, unsigned Rd, unsigned coprocessor, unsigned opcode, unsigned CRm)
 {
-    std::uint32_t value = 0;
-    bool carry = false;
-    registerShiftOperand(reg(Rn), reg(Rm), shiftType, value, carry);
-    setReg(Rd, value);
-    if (S) {
-        setNZ(value);
-        setC(carry);
-    }
+    Bodies(*this).coprocessorDoubleRegisterTransfer(two, L, Rn, Rd, coprocessor, opcode, CRm);
 }
 
-// --- 16-bit Thumb data processing ---------------------------------------------------------------------
+void ARMInstructionSetSimulator::coprocessorDataOperation(bool two, unsigned opcode1, unsigned CRn, unsigned CRd, unsigned coprocessor, unsigned opcode2, unsigned CRm)
+{
+    Bodies(*this).coprocessorDataOperation(two, opcode1, CRn, CRd, coprocessor, opcode2, CRm);
+}
+
+void ARMInstructionSetSimulator::coprocessorRegisterTransfer(bool two, unsigned opcode1, bool L, unsigned CRn, unsigned Rd, unsigned coprocessor, unsigned opcode2, unsigned CRm)
+{
+    Bodies(*this).coprocessorRegisterTransfer(two, opcode1, L, CRn, Rd, coprocessor, opcode2, CRm);
+}
+
+void ARMInstructionSetSimulator::countLeadingZeros(unsigned Rd, unsigned Rm)
+{
+    Bodies(*this).countLeadingZeros(Rd, Rm);
+}
+
+void ARMInstructionSetSimulator::saturatingAddSubtract(unsigned op, unsigned Rn, unsigned Rd, unsigned Rm)
+{
+    Bodies(*this).saturatingAddSubtract(op, Rn, Rd, Rm);
+}
+
+void ARMInstructionSetSimulator::breakpoint(unsigned immHigh, unsigned immLow)
+{
+    Bodies(*this).breakpoint(immHigh, immLow);
+}
+
+void ARMInstructionSetSimulator::signedMultiplyAccumulateHalfwords(unsigned Rd, unsigned Rn, unsigned Rs, bool y, bool x, unsigned Rm)
+{
+    Bodies(*this).signedMultiplyAccumulateHalfwords(Rd, Rn, Rs, y, x, Rm);
+}
+
+void ARMInstructionSetSimulator::signedMultiplyWordHalfword(unsigned Rd, unsigned Rn, unsigned Rs, bool y, bool x, unsigned Rm)
+{
+    Bodies(*this).signedMultiplyWordHalfword(Rd, Rn, Rs, y, x, Rm);
+}
+
+void ARMInstructionSetSimulator::signedMultiplyAccumulateLongHalfwords(unsigned RdLo, unsigned RdHi, unsigned Rs, bool y, bool x, unsigned Rm)
+{
+    Bodies(*this).signedMultiplyAccumulateLongHalfwords(RdLo, RdHi, Rs, y, x, Rm);
+}
+
+void ARMInstructionSetSimulator::signedMultiplyHalfwords(unsigned Rd, unsigned Rn, unsigned Rs, bool y, bool x, unsigned Rm)
+{
+    Bodies(*this).signedMultiplyHalfwords(Rd, Rn, Rs, y, x, Rm);
+}
+
+void ARMInstructionSetSimulator::multiply(bool A, bool S, unsigned Rd, unsigned Rn, unsigned Rs, unsigned Rm)
+{
+    Bodies(*this).multiply(A, S, Rd, Rn, Rs, Rm);
+}
+
+void ARMInstructionSetSimulator::multiplyLong(bool isSigned, bool A, bool S, unsigned RdHi, unsigned RdLo, unsigned Rs, unsigned Rm)
+{
+    Bodies(*this).multiplyLong(isSigned, A, S, RdHi, RdLo, Rs, Rm);
+}
+
+void ARMInstructionSetSimulator::multiplyAccumulateAccumulateLong(unsigned RdHi, unsigned RdLo, unsigned Rs, unsigned Rm)
+{
+    Bodies(*this).multiplyAccumulateAccumulateLong(RdHi, RdLo, Rs, Rm);
+}
+
+void ARMInstructionSetSimulator::undefinedARM()
+{
+    Bodies(*this).undefinedARM();
+}
+
+void ARMInstructionSetSimulator::softwareInterrupt(unsigned imm24)
+{
+    Bodies(*this).softwareInterrupt(imm24);
+}
+
+void ARMInstructionSetSimulator::changeProcessorState(unsigned imod, bool M, bool A, bool I, bool F, unsigned mode)
+{
+    Bodies(*this).changeProcessorState(imod, M, A, I, F, mode);
+}
+
+void ARMInstructionSetSimulator::setEndianness(bool E)
+{
+    Bodies(*this).setEndianness(E);
+}
+
+void ARMInstructionSetSimulator::preloadData(bool registerForm, bool U, unsigned Rn, unsigned operand)
+{
+    Bodies(*this).preloadData(registerForm, U, Rn, operand);
+}
+
+void ARMInstructionSetSimulator::storeReturnState(bool P, bool U, bool W, unsigned mode)
+{
+    Bodies(*this).storeReturnState(P, U, W, mode);
+}
+
+void ARMInstructionSetSimulator::returnFromException(bool P, bool U, bool W, unsigned Rn)
+{
+    Bodies(*this).returnFromException(P, U, W, Rn);
+}
+
+void ARMInstructionSetSimulator::parallelAddSubtract(unsigned op1, unsigned Rn, unsigned Rd, unsigned op2, unsigned Rm)
+{
+    Bodies(*this).parallelAddSubtract(op1, Rn, Rd, op2, Rm);
+}
+
+void ARMInstructionSetSimulator::packHalfword(unsigned Rn, unsigned Rd, unsigned shiftAmount, bool tb, unsigned Rm)
+{
+    Bodies(*this).packHalfword(Rn, Rd, shiftAmount, tb, Rm);
+}
+
+void ARMInstructionSetSimulator::saturate(bool U, unsigned saturateTo, unsigned Rd, unsigned shiftAmount, bool sh, unsigned Rm)
+{
+    Bodies(*this).saturate(U, saturateTo, Rd, shiftAmount, sh, Rm);
+}
+
+void ARMInstructionSetSimulator::saturateHalfwords(bool U, unsigned saturateTo, unsigned Rd, unsigned Rm)
+{
+    Bodies(*this).saturateHalfwords(U, saturateTo, Rd, Rm);
+}
+
+void ARMInstructionSetSimulator::selectBytes(unsigned Rn, unsigned Rd, unsigned Rm)
+{
+    Bodies(*this).selectBytes(Rn, Rd, Rm);
+}
+
+void ARMInstructionSetSimulator::extend(unsigned op, unsigned Rn, unsigned Rd, unsigned rotate, unsigned Rm)
+{
+    Bodies(*this).extend(op, Rn, Rd, rotate, Rm);
+}
+
+void ARMInstructionSetSimulator::reverseBytes(bool bit22, unsigned Rd, bool bit7, unsigned Rm)
+{
+    Bodies(*this).reverseBytes(bit22, Rd, bit7, Rm);
+}
+
+void ARMInstructionSetSimulator::signedMultiplyMedia(unsigned op1, unsigned Rd, unsigned Rn, unsigned Rs, unsigned op2, unsigned Rm)
+{
+    Bodies(*this).signedMultiplyMedia(op1, Rd, Rn, Rs, op2, Rm);
+}
+
+void ARMInstructionSetSimulator::unsignedSumAbsoluteDifferences(unsigned Rd, unsigned Rn, unsigned Rs, unsigned Rm)
+{
+    Bodies(*this).unsignedSumAbsoluteDifferences(Rd, Rn, Rs, Rm);
+}
 
 void ARMInstructionSetSimulator::thumbShiftImmediate(unsigned op, unsigned imm5, unsigned Rm, unsigned Rd)
 {
-    const std::uint32_t v = reg(Rm);
-    std::uint32_t value = v;
-    bool changeC = true;
-    bool carry = false;
-    switch (op) {
-    case 0:
-        if (imm5 == 0) {
-            changeC = false;
-        } else {
-            value = v << imm5;
-            carry = bit(v, 32 - imm5);
-        }
-        break;
-    case 1:
-        value = imm5 ? v >> imm5 : 0;
-        carry = bit(v, imm5 ? imm5 - 1 : 31);
-        break;
-    default:
-        value = imm5 ? std::uint32_t(std::int32_t(v) >> imm5) : (bit(v, 31) ? 0xFFFFFFFFu : 0);
-        carry = bit(v, imm5 ? imm5 - 1 : 31);
-        break;
-    }
-    setReg(Rd, value);
-    if (!inITBlock) {
-        if (changeC)
-            setC(carry);
-        setNZ(value);
-    }
+    Bodies(*this).thumbShiftImmediate(op, imm5, Rm, Rd);
 }
 
 void ARMInstructionSetSimulator::thumbAddSubtractRegister(bool add, unsigned Rm, unsigned Rn, unsigned Rd)
 {
-    const std::uint32_t n = reg(Rn), x = reg(Rm);
-    const std::uint32_t r = add ? n + x : n - x;
-    if (!inITBlock) {
-        if (add)
-            setAddFlags(n, x, r);
-        else
-            setSubtractFlags(n, x, r);
-    }
-    setReg(Rd, r);
+    Bodies(*this).thumbAddSubtractRegister(add, Rm, Rn, Rd);
 }
 
 void ARMInstructionSetSimulator::thumbAddSubtractImmediate(bool add, unsigned imm3, unsigned Rn, unsigned Rd)
 {
-    const std::uint32_t n = reg(Rn);
-    const std::uint32_t r = add ? n + imm3 : n - imm3;
-    if (!inITBlock) {
-        if (add)
-            setAddFlags(n, imm3, r);
-        else
-            setSubtractFlags(n, imm3, r);
-    }
-    setReg(Rd, r);
+    Bodies(*this).thumbAddSubtractImmediate(add, imm3, Rn, Rd);
 }
 
 void ARMInstructionSetSimulator::thumbImmediateOperation(unsigned op, unsigned Rd, unsigned imm8)
 {
-    const std::uint32_t d = reg(Rd);
-    std::uint32_t r = 0;
-    switch (op) {
-    case 0:
-        setReg(Rd, imm8);
-        if (!inITBlock)
-            setNZ(imm8);
-        break;
-    case 1: setSubtractFlags(d, imm8, d - imm8); break;
-    case 2:
-        r = d + imm8;
-        setReg(Rd, r);
-        if (!inITBlock)
-            setAddFlags(d, imm8, r);
-        break;
-    default:
-        r = d - imm8;
-        setReg(Rd, r);
-        if (!inITBlock)
-            setSubtractFlags(d, imm8, r);
-        break;
-    }
+    Bodies(*this).thumbImmediateOperation(op, Rd, imm8);
 }
 
 void ARMInstructionSetSimulator::thumbDataProcessing(unsigned op, unsigned Rm, unsigned Rd)
 {
-    // Shift types of the four shift operations, by op.
-    static constexpr int shiftTypes[16] = {-1, -1, 0, 1, 2, -1, -1, 3, -1, -1, -1, -1, -1, -1, -1, -1};
-    const std::uint32_t d = reg(Rd), m = reg(Rm);
-    const std::uint32_t c = flagC() ? 1 : 0;
-    auto logical = [&](std::uint32_t r) {
-        setReg(Rd, r);
-        if (!inITBlock)
-            setNZ(r);
-    };
-    if (shiftTypes[op] >= 0) {
-        std::uint32_t value = 0;
-        bool carry = false;
-        registerShiftOperand(d, m, unsigned(shiftTypes[op]), value, carry);
-        setReg(Rd, value);
-        if (!inITBlock) {
-            if ((m & 0xFF) != 0)
-                setC(carry);
-            setNZ(value);
-        }
-        return;
-    }
-    std::uint32_t r = 0;
-    switch (op) {
-    case 0: logical(d & m); break;
-    case 1: logical(d ^ m); break;
-    case 5:
-        r = d + m + c;
-        setReg(Rd, r);
-        if (!inITBlock)
-            setAddFlags(d, m, r);
-        break;
-    case 6:
-        r = d - m - (1 - c);
-        setReg(Rd, r);
-        if (!inITBlock)
-            setSubtractFlags(d, m, r);
-        break;
-    case 8: setNZ(d & m); break;
-    case 9:
-        r = 0 - m;
-        setReg(Rd, r);
-        if (!inITBlock)
-            setSubtractFlags(0, m, r);
-        break;
-    case 10: setSubtractFlags(d, m, d - m); break;
-    case 11: setAddFlags(d, m, d + m); break;
-    case 12: logical(d | m); break;
-    case 13: logical(d * m); break;
-    case 14: logical(d & ~m); break;
-    default: logical(~m); break;
-    }
+    Bodies(*this).thumbDataProcessing(op, Rm, Rd);
 }
 
 void ARMInstructionSetSimulator::thumbHighRegisterOperation(unsigned op, unsigned Rm, unsigned Rd)
 {
-    const std::uint32_t d = reg(Rd), m = reg(Rm);
-    switch (op) {
-    case 0: setReg(Rd, d + m); break;
-    case 1: setSubtractFlags(d, m, d - m); break;
-    case 2: setReg(Rd, m); break;
-    default: break;
-    }
+    Bodies(*this).thumbHighRegisterOperation(op, Rm, Rd);
+}
+
+void ARMInstructionSetSimulator::thumbBranchExchange(bool L, unsigned Rm)
+{
+    Bodies(*this).thumbBranchExchange(L, Rm);
+}
+
+void ARMInstructionSetSimulator::thumbLoadLiteral(unsigned Rd, unsigned imm8)
+{
+    Bodies(*this).thumbLoadLiteral(Rd, imm8);
+}
+
+void ARMInstructionSetSimulator::thumbLoadStoreRegister(unsigned op, unsigned Rm, unsigned Rn, unsigned Rd)
+{
+    Bodies(*this).thumbLoadStoreRegister(op, Rm, Rn, Rd);
+}
+
+void ARMInstructionSetSimulator::thumbLoadStoreImmediate(bool B, bool L, unsigned imm5, unsigned Rn, unsigned Rd)
+{
+    Bodies(*this).thumbLoadStoreImmediate(B, L, imm5, Rn, Rd);
+}
+
+void ARMInstructionSetSimulator::thumbLoadStoreHalfword(bool L, unsigned imm5, unsigned Rn, unsigned Rd)
+{
+    Bodies(*this).thumbLoadStoreHalfword(L, imm5, Rn, Rd);
+}
+
+void ARMInstructionSetSimulator::thumbLoadStoreStack(bool L, unsigned Rd, unsigned imm8)
+{
+    Bodies(*this).thumbLoadStoreStack(L, Rd, imm8);
 }
 
 void ARMInstructionSetSimulator::thumbAddressFromPCOrSP(bool fromPC, unsigned Rd, unsigned imm8)
 {
-    const std::uint32_t base = fromPC ? ((currentInstructionAddress() + 4) & ~3u) : reg(13);
-    setReg(Rd, base + imm8 * 4);
+    Bodies(*this).thumbAddressFromPCOrSP(fromPC, Rd, imm8);
 }
 
 void ARMInstructionSetSimulator::thumbAdjustStack(bool add, unsigned imm7)
 {
-    setReg(13, add ? reg(13) + imm7 * 4 : reg(13) - imm7 * 4);
+    Bodies(*this).thumbAdjustStack(add, imm7);
 }
 
 void ARMInstructionSetSimulator::thumbExtend(unsigned op, unsigned Rm, unsigned Rd)
 {
-    const std::uint32_t m = reg(Rm);
-    static constexpr unsigned widths[4] = {16, 8, 16, 8};
-    setReg(Rd, op < 2 ? signExtend(m, widths[op]) : (m & ((1u << widths[op]) - 1)));
+    Bodies(*this).thumbExtend(op, Rm, Rd);
 }
 
 void ARMInstructionSetSimulator::thumbReverseBytes(unsigned op, unsigned Rm, unsigned Rd)
 {
-    const std::uint32_t m = reg(Rm);
-    switch (op) {
-    case 0: setReg(Rd, (m >> 24) | ((m >> 8) & 0xFF00) | ((m << 8) & 0xFF0000) | (m << 24)); break;
-    case 1: setReg(Rd, ((m >> 8) & 0x00FF00FF) | ((m << 8) & 0xFF00FF00)); break;
-    case 3: setReg(Rd, signExtend(((m & 0xFF) << 8) | ((m >> 8) & 0xFF), 16)); break;
-    default: break;
-    }
+    Bodies(*this).thumbReverseBytes(op, Rm, Rd);
+}
+
+void ARMInstructionSetSimulator::thumbPushPop(bool L, bool R, unsigned registerList)
+{
+    Bodies(*this).thumbPushPop(L, R, registerList);
+}
+
+void ARMInstructionSetSimulator::thumbBreakpoint(unsigned imm8)
+{
+    Bodies(*this).thumbBreakpoint(imm8);
+}
+
+void ARMInstructionSetSimulator::thumbSetEndianness(bool E)
+{
+    Bodies(*this).thumbSetEndianness(E);
+}
+
+void ARMInstructionSetSimulator::thumbChangeProcessorState(bool disable, bool A, bool I, bool F)
+{
+    Bodies(*this).thumbChangeProcessorState(disable, A, I, F);
+}
+
+void ARMInstructionSetSimulator::thumbCompareBranchZero(bool nonZero, unsigned offset, unsigned Rn)
+{
+    Bodies(*this).thumbCompareBranchZero(nonZero, offset, Rn);
+}
+
+void ARMInstructionSetSimulator::thumbIfThen(unsigned firstCondition, unsigned mask)
+{
+    Bodies(*this).thumbIfThen(firstCondition, mask);
+}
+
+void ARMInstructionSetSimulator::thumbNop()
+{
+    Bodies(*this).thumbNop();
+}
+
+void ARMInstructionSetSimulator::thumbSendEvent()
+{
+    Bodies(*this).thumbSendEvent();
+}
+
+void ARMInstructionSetSimulator::thumbWaitForEvent()
+{
+    Bodies(*this).thumbWaitForEvent();
+}
+
+void ARMInstructionSetSimulator::thumbWaitForInterrupt()
+{
+    Bodies(*this).thumbWaitForInterrupt();
+}
+
+void ARMInstructionSetSimulator::thumbYield()
+{
+    Bodies(*this).thumbYield();
+}
+
+void ARMInstructionSetSimulator::thumbLoadStoreMultiple(bool L, unsigned Rn, unsigned registerList)
+{
+    Bodies(*this).thumbLoadStoreMultiple(L, Rn, registerList);
+}
+
+void ARMInstructionSetSimulator::thumbConditionalBranch(unsigned cond, unsigned imm8)
+{
+    Bodies(*this).thumbConditionalBranch(cond, imm8);
+}
+
+void ARMInstructionSetSimulator::thumbSoftwareInterrupt(unsigned imm8)
+{
+    Bodies(*this).thumbSoftwareInterrupt(imm8);
+}
+
+void ARMInstructionSetSimulator::thumbBranch(unsigned imm11)
+{
+    Bodies(*this).thumbBranch(imm11);
+}
+
+void ARMInstructionSetSimulator::thumbBranchLinkExchangeSuffix(unsigned imm11)
+{
+    Bodies(*this).thumbBranchLinkExchangeSuffix(imm11);
+}
+
+void ARMInstructionSetSimulator::thumbBranchLinkPrefix(unsigned imm11)
+{
+    Bodies(*this).thumbBranchLinkPrefix(imm11);
+}
+
+void ARMInstructionSetSimulator::thumbBranchLinkSuffix(unsigned imm11)
+{
+    Bodies(*this).thumbBranchLinkSuffix(imm11);
+}
+
+void ARMInstructionSetSimulator::undefinedThumb()
+{
+    Bodies(*this).undefinedThumb();
+}
+
+void ARMInstructionSetSimulator::thumb2DataProcessingImmediate(unsigned op, bool S, unsigned Rn, unsigned Rd, unsigned imm12)
+{
+    Bodies(*this).thumb2DataProcessingImmediate(op, S, Rn, Rd, imm12);
+}
+
+void ARMInstructionSetSimulator::thumb2AddSubtractWide(bool bit7, unsigned op, unsigned Rn, unsigned Rd, unsigned imm12)
+{
+    Bodies(*this).thumb2AddSubtractWide(bit7, op, Rn, Rd, imm12);
+}
+
+void ARMInstructionSetSimulator::thumb2MoveWide(bool top, unsigned op, unsigned Rd, unsigned imm16)
+{
+    Bodies(*this).thumb2MoveWide(top, op, Rd, imm16);
+}
+
+void ARMInstructionSetSimulator::thumb2BitfieldSaturate(unsigned op, unsigned Rn, unsigned Rd, unsigned imm5, unsigned low5)
+{
+    Bodies(*this).thumb2BitfieldSaturate(op, Rn, Rd, imm5, low5);
+}
+
+void ARMInstructionSetSimulator::thumb2DataProcessingShiftedRegister(unsigned op, bool S, unsigned Rn, unsigned Rd, unsigned imm5, unsigned shiftType, unsigned Rm)
+{
+    Bodies(*this).thumb2DataProcessingShiftedRegister(op, S, Rn, Rd, imm5, shiftType, Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2ShiftRegister(unsigned shiftType, bool S, unsigned Rn, unsigned Rd, unsigned op2, unsigned Rm)
+{
+    Bodies(*this).thumb2ShiftRegister(shiftType, S, Rn, Rd, op2, Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2Extend(unsigned op, unsigned Rn, unsigned Rd, unsigned rotate, unsigned Rm)
+{
+    Bodies(*this).thumb2Extend(op, Rn, Rd, rotate, Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2ParallelAddSubtract(unsigned op1, unsigned Rn, unsigned Rd, unsigned op2, unsigned Rm)
+{
+    Bodies(*this).thumb2ParallelAddSubtract(op1, Rn, Rd, op2, Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2Miscellaneous(unsigned op1, unsigned Rn, unsigned Rd, unsigned op2, unsigned Rm)
+{
+    Bodies(*this).thumb2Miscellaneous(op1, Rn, Rd, op2, Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2Multiply(unsigned op1, unsigned Rn, unsigned Ra, unsigned Rd, unsigned op2, unsigned Rm)
+{
+    Bodies(*this).thumb2Multiply(op1, Rn, Ra, Rd, op2, Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2MultiplyLongDivide(unsigned op1, unsigned Rn, unsigned RdLo, unsigned RdHi, unsigned op2, unsigned Rm)
+{
+    Bodies(*this).thumb2MultiplyLongDivide(op1, Rn, RdLo, RdHi, op2, Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2LoadStoreLiteral(bool S, bool U, unsigned size, bool L, unsigned Rt, unsigned imm12)
+{
+    Bodies(*this).thumb2LoadStoreLiteral(S, U, size, L, Rt, imm12);
+}
+
+void ARMInstructionSetSimulator::thumb2LoadStoreImmediate(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt, unsigned imm12)
+{
+    Bodies(*this).thumb2LoadStoreImmediate(S, size, L, Rn, Rt, imm12);
+}
+
+void ARMInstructionSetSimulator::thumb2LoadStoreNegativeOffset(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt, unsigned imm8)
+{
+    Bodies(*this).thumb2LoadStoreNegativeOffset(S, size, L, Rn, Rt, imm8);
+}
+
+void ARMInstructionSetSimulator::thumb2LoadStoreUnprivileged(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt, unsigned imm8)
+{
+    Bodies(*this).thumb2LoadStoreUnprivileged(S, size, L, Rn, Rt, imm8);
+}
+
+void ARMInstructionSetSimulator::thumb2LoadStorePostIndexed(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt, bool U, unsigned imm8)
+{
+    Bodies(*this).thumb2LoadStorePostIndexed(S, size, L, Rn, Rt, U, imm8);
+}
+
+void ARMInstructionSetSimulator::thumb2LoadStorePreIndexed(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt, bool U, unsigned imm8)
+{
+    Bodies(*this).thumb2LoadStorePreIndexed(S, size, L, Rn, Rt, U, imm8);
+}
+
+void ARMInstructionSetSimulator::thumb2LoadStoreRegister(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt, unsigned shift, unsigned Rm)
+{
+    Bodies(*this).thumb2LoadStoreRegister(S, size, L, Rn, Rt, shift, Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2PreloadLiteral(bool S, bool U, unsigned imm12)
+{
+    Bodies(*this).thumb2PreloadLiteral(S, U, imm12);
+}
+
+void ARMInstructionSetSimulator::thumb2PreloadImmediate(bool S, unsigned Rn, unsigned imm12)
+{
+    Bodies(*this).thumb2PreloadImmediate(S, Rn, imm12);
+}
+
+void ARMInstructionSetSimulator::thumb2PreloadNegativeOffset(bool S, unsigned Rn, unsigned imm8)
+{
+    Bodies(*this).thumb2PreloadNegativeOffset(S, Rn, imm8);
+}
+
+void ARMInstructionSetSimulator::thumb2PreloadRegister(bool S, unsigned Rn, unsigned shift, unsigned Rm)
+{
+    Bodies(*this).thumb2PreloadRegister(S, Rn, shift, Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2LoadStoreDual(bool P, bool U, bool W, bool L, unsigned Rn, unsigned Rt, unsigned Rt2, unsigned imm8)
+{
+    Bodies(*this).thumb2LoadStoreDual(P, U, W, L, Rn, Rt, Rt2, imm8);
+}
+
+void ARMInstructionSetSimulator::thumb2LoadStoreExclusive(bool L, unsigned Rn, unsigned Rt, unsigned Rd, unsigned imm8)
+{
+    Bodies(*this).thumb2LoadStoreExclusive(L, Rn, Rt, Rd, imm8);
+}
+
+void ARMInstructionSetSimulator::thumb2ExclusiveTableBranch(bool L, unsigned Rn, unsigned Rt, unsigned Rt2, unsigned op, unsigned Rm)
+{
+    Bodies(*this).thumb2ExclusiveTableBranch(L, Rn, Rt, Rt2, op, Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2LoadStoreMultiple(bool decrementBefore, bool incrementAfter, bool W, bool L, unsigned Rn, bool P, bool M, unsigned registerList)
+{
+    Bodies(*this).thumb2LoadStoreMultiple(decrementBefore, incrementAfter, W, L, Rn, P, M, registerList);
+}
+
+void ARMInstructionSetSimulator::thumb2ReturnFromException(bool increment, bool W, unsigned Rn)
+{
+    Bodies(*this).thumb2ReturnFromException(increment, W, Rn);
+}
+
+void ARMInstructionSetSimulator::thumb2StoreReturnState(bool increment, bool W, unsigned Rn, unsigned mode)
+{
+    Bodies(*this).thumb2StoreReturnState(increment, W, Rn, mode);
+}
+
+void ARMInstructionSetSimulator::thumb2Branch(unsigned offset)
+{
+    Bodies(*this).thumb2Branch(offset);
+}
+
+void ARMInstructionSetSimulator::thumb2BranchLink(unsigned offset)
+{
+    Bodies(*this).thumb2BranchLink(offset);
+}
+
+void ARMInstructionSetSimulator::thumb2BranchLinkExchange(unsigned offset)
+{
+    Bodies(*this).thumb2BranchLinkExchange(offset);
+}
+
+void ARMInstructionSetSimulator::thumb2ConditionalBranch(unsigned cond, unsigned offset)
+{
+    Bodies(*this).thumb2ConditionalBranch(cond, offset);
+}
+
+void ARMInstructionSetSimulator::thumb2SecureMonitorCall(unsigned value)
+{
+    Bodies(*this).thumb2SecureMonitorCall(value);
+}
+
+void ARMInstructionSetSimulator::thumb2MoveToSpecialRegister(bool R, unsigned Rn, unsigned mask, unsigned SYSm)
+{
+    Bodies(*this).thumb2MoveToSpecialRegister(R, Rn, mask, SYSm);
+}
+
+void ARMInstructionSetSimulator::thumb2ChangeProcessorState(unsigned imod, bool M, bool A, bool I, bool F, unsigned mode)
+{
+    Bodies(*this).thumb2ChangeProcessorState(imod, M, A, I, F, mode);
+}
+
+void ARMInstructionSetSimulator::thumb2Hint(unsigned hint)
+{
+    Bodies(*this).thumb2Hint(hint);
+}
+
+void ARMInstructionSetSimulator::thumb2MiscellaneousControl(unsigned op, unsigned option)
+{
+    Bodies(*this).thumb2MiscellaneousControl(op, option);
+}
+
+void ARMInstructionSetSimulator::thumb2BranchExchangeJazelle(unsigned Rm)
+{
+    Bodies(*this).thumb2BranchExchangeJazelle(Rm);
+}
+
+void ARMInstructionSetSimulator::thumb2ExceptionReturn(unsigned Rn, unsigned imm8)
+{
+    Bodies(*this).thumb2ExceptionReturn(Rn, imm8);
+}
+
+void ARMInstructionSetSimulator::thumb2MoveFromSpecialRegister(bool R, unsigned Rd, unsigned SYSm)
+{
+    Bodies(*this).thumb2MoveFromSpecialRegister(R, Rd, SYSm);
+}
+
+void ARMInstructionSetSimulator::undefinedThumb2()
+{
+    Bodies(*this).undefinedThumb2();
+}
+
+// --- Shared helpers ---
+
+void ARMInstructionSetSimulator::setAddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t result)
+{
+    Bodies(*this).setAddFlags(a, b, result);
+}
+
+void ARMInstructionSetSimulator::setSubtractFlags(std::uint32_t a, std::uint32_t b, std::uint32_t result)
+{
+    Bodies(*this).setSubtractFlags(a, b, result);
+}
+
+void ARMInstructionSetSimulator::immediateShiftOperand(std::uint32_t amount, std::uint32_t type, std::uint32_t Rm, std::uint32_t &value, bool &carry)
+{
+    Bodies(*this).immediateShiftOperand(amount, type, Rm, value, carry);
+}
+
+void ARMInstructionSetSimulator::registerShiftOperand(std::uint32_t v, std::uint32_t amount, std::uint32_t type, std::uint32_t &value, bool &carry)
+{
+    Bodies(*this).registerShiftOperand(v, amount, type, value, carry);
+}
+
+void ARMInstructionSetSimulator::executeDataProcessing(std::uint32_t opcode, bool S, std::uint32_t Rn, std::uint32_t Rd, std::uint32_t operand, bool shifterCarry)
+{
+    Bodies(*this).executeDataProcessing(opcode, S, Rn, Rd, operand, shifterCarry);
+}
+
+void ARMInstructionSetSimulator::executeThumb2DataProcessing(std::uint32_t op, bool S, std::uint32_t Rn, std::uint32_t Rd, std::uint32_t operand, bool carry)
+{
+    Bodies(*this).executeThumb2DataProcessing(op, S, Rn, Rd, operand, carry);
+}
+
+void ARMInstructionSetSimulator::writeStatusRegister(std::uint32_t value, std::uint8_t fieldMask, bool spsr)
+{
+    Bodies(*this).writeStatusRegister(value, fieldMask, spsr);
+}
+
+std::uint32_t ARMInstructionSetSimulator::readRotatedWord(std::uint32_t address)
+{
+    return Bodies(*this).readRotatedWord(address);
+}
+
+std::uint32_t ARMInstructionSetSimulator::returnStateAddress(bool P, bool U, bool W, std::uint32_t n, bool currentMode)
+{
+    return Bodies(*this).returnStateAddress(P, U, W, n, currentMode);
+}
+
+void ARMInstructionSetSimulator::singleTransfer(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd, std::uint32_t offset)
+{
+    Bodies(*this).singleTransfer(P, U, B, W, L, Rn, Rd, offset);
+}
+
+void ARMInstructionSetSimulator::transferItem(bool S, unsigned size, bool L, unsigned Rt, std::uint32_t address)
+{
+    Bodies(*this).transferItem(S, size, L, Rt, address);
+}
+
+std::uint32_t ARMInstructionSetSimulator::loadWord(std::uint32_t address, bool strict)
+{
+    return Bodies(*this).loadWord(address, strict);
+}
+
+std::uint32_t ARMInstructionSetSimulator::loadHalfword(std::uint32_t address, bool strict)
+{
+    return Bodies(*this).loadHalfword(address, strict);
+}
+
+void ARMInstructionSetSimulator::storeWord(std::uint32_t address, std::uint32_t value, bool strict)
+{
+    Bodies(*this).storeWord(address, value, strict);
+}
+
+void ARMInstructionSetSimulator::storeHalfword(std::uint32_t address, std::uint32_t value, bool strict)
+{
+    Bodies(*this).storeHalfword(address, value, strict);
+}
+
+void ARMInstructionSetSimulator::loadPC(std::uint32_t value)
+{
+    Bodies(*this).loadPC(value);
+}
+
+bool ARMInstructionSetSimulator::mediaUndefined()
+{
+    return Bodies(*this).mediaUndefined();
 }

@@ -13,9 +13,10 @@
 // currentInstructionAddress and r15 (the next sequential address) before feeding the decoder; a handler
 // reading r15 gets the address + 8 (ARM) or + 4 (Thumb), writing r15 branches.
 //
-// The handlers are grouped by operand shape; each group funnels into one execute helper
-// (executeDataProcessing, executeThumb2DataProcessing, singleTransfer, loadStoreMultiple ...), so the
-// condition checks, flag rules and PC writes exist once.
+// The handlers' bodies are ARMExecution's (ARMExecution.h), grouped by operand shape; each group
+// funnels into one execute helper (executeDataProcessing, executeThumb2DataProcessing, singleTransfer,
+// loadStoreMultiple ...), so the condition checks, flag rules and PC writes exist once. Here they run
+// over the virtual interfaces; a final core runs the same bodies with its own operations inlined.
 class ARMInstructionSetSimulator : public InstructionSetSimulatorRegisterInterface,
                                    public InstructionSetSimulatorMemoryInterface,
                                    public InstructionSetSimulatorExceptionInterface,
@@ -65,6 +66,8 @@ public:
     std::uint32_t returnStateAddress(bool P, bool U, bool W, std::uint32_t n, bool currentMode);
 
 protected:
+    template <class> friend class ARMExecution;
+
     std::uint32_t reg(unsigned n) { return readRegister(n, true); }
     void setReg(unsigned n, std::uint32_t value) { writeRegister(n, value, true); }
     // ARM word and byte transfer once the offset is known.

@@ -64,6 +64,14 @@ public:
             compact();
         buffer.push_back(v);
     }
+    // pop_front and push_back in one (the trace is not empty).
+    void replaceOldest(std::uint32_t v)
+    {
+        ++first;
+        if (first >= 4096 && first * 2 >= buffer.size())
+            compact();
+        buffer.push_back(v);
+    }
     void pop_front()
     {
         if (++first == buffer.size())
@@ -91,7 +99,7 @@ public:
     friend bool operator!=(const InstructionTrace &a, const std::vector<std::uint32_t> &b) { return !(a == b); }
 
 private:
-    void compact()
+    __attribute__((noinline)) void compact()
     {
         buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(first));
         first = 0;
@@ -104,6 +112,12 @@ private:
 // to); counting an instruction finds its entry through a small direct-mapped index.
 class ExecutionCounts
 {
+    struct Slot
+    {
+        std::uint32_t key = 0;
+        std::uint32_t *value = nullptr;
+    };
+
 public:
     using map_type = std::map<std::uint32_t, std::uint32_t>;
     using key_type = std::uint32_t;
@@ -131,20 +145,26 @@ public:
     operator const map_type &() const { return counts; }
     const map_type &map() const { return counts; }
 
-    void increment(std::uint32_t key)
+    // step: the distance of neighbouring keys as a shift (2 for ARM words, 1 for Thumb halfwords), so
+    // that consecutive code takes consecutive slots.
+    __attribute__((always_inline)) void increment(std::uint32_t key, unsigned step = 1)
     {
-        // Keys of neighbouring instructions differ by 2 or 4: consecutive code takes consecutive slots.
-        Slot &s = cacheSlots[(key >> 1) & (cacheSlotCount - 1)];
+        Slot &s = cacheSlots[(key >> step) & (cacheSlotCount - 1)];
         if (s.value && s.key == key) {
             ++*s.value;
             return;
         }
+        incrementAt(s, key);
+    }
+    __attribute__((noinline)) void incrementAt(Slot &s, std::uint32_t key)
+    {
         std::uint32_t &v = counts[key];
         ++v;
         s.key = key;
         s.value = &v;
     }
     std::uint32_t &operator[](std::uint32_t key) { return counts[key]; }
+
     std::uint32_t &at(std::uint32_t key) { return counts.at(key); }
     std::uint32_t at(std::uint32_t key) const { return counts.at(key); }
     std::size_t size() const { return counts.size(); }
@@ -178,12 +198,7 @@ public:
     friend bool operator==(const ExecutionCounts &a, const ExecutionCounts &b) { return a.counts == b.counts; }
 
 private:
-    struct Slot
-    {
-        std::uint32_t key = 0;
-        std::uint32_t *value = nullptr;
-    };
-    static constexpr std::size_t cacheSlotCount = 8192;
+    static constexpr std::size_t cacheSlotCount = 16384;
     void forget()
     {
         for (Slot &s : cacheSlots)
@@ -201,6 +216,8 @@ public:
     ARMInstructionSetSimulatorWithRegisters(ARMRegisters *registers, unsigned architecture, unsigned core);
 
     std::uint32_t readRegister(std::uint32_t n, bool currentMode) override;
+    // r15, and the registers of the record itself above r7.
+    std::uint32_t readOtherRegister(std::uint32_t n, bool currentMode);
     void writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode) override;
     std::uint32_t readCPSR() override;
     void writeCPSR(std::uint32_t value) override;
@@ -218,6 +235,8 @@ public:
     // The flags read once from the record (the flag reads above stay for the handlers).
     bool conditionPassed(unsigned cond) override;
     unsigned thumbCondition() override;
+    // thumbCondition inside an if-then block.
+    unsigned advanceITState();
     void setNZ(std::uint32_t result) override;
     void setN(std::uint32_t condition) override;
     void setZ(std::uint32_t condition) override;
@@ -231,21 +250,40 @@ public:
     // Execute-only entries for a caller that fetched the instruction and set currentAddress and r15
     // itself (the step simulator): decoded, counted and recorded; no fetch, nothing caught. A Thumb-2
     // pair takes two calls; the address is moved back to the first half before the second.
-    void executeThumbHalfword(std::uint16_t halfword);
-    void executeARMWord(std::uint32_t word);
+    void executeThumbHalfword(std::uint16_t halfword) { executeThumbHalfwordAs(*this, halfword); }
+    void executeARMWord(std::uint32_t word) { executeARMWordAs(*this, word); }
+    // The same through Self's record, conditions and handler slots (Self: final, or this class).
+    template <class Self> void executeThumbHalfwordAs(Self &self, std::uint16_t halfword)
+    {
+        if (pendingFirstHalf)
+            currentAddress -= 2;
+        decodeThumbAs(self, halfword);
+        if (pendingFirstHalf)
+            return;
+        ++instructionCount;
+        recordInstruction(currentAddress + 1, 1);
+    }
+    template <class Self> void executeARMWordAs(Self &self, std::uint32_t word)
+    {
+        decodeARMAs(self, word);
+        ++instructionCount;
+        recordInstruction(currentAddress, 2);
+    }
     // Trace and execution count of an executed instruction (key: address, plus 1 for Thumb).
-    void recordInstruction(std::uint32_t key)
+    // step: as for ExecutionCounts::increment.
+    __attribute__((always_inline)) void recordInstruction(std::uint32_t key, unsigned step)
     {
         if (traceEnabled) {
-            if (trace.size() >= traceCapacity) {
-                if (!traceWrap || trace.empty())
-                    return;
-                trace.pop_front();
-            }
-            trace.push_back(key);
+            const std::size_t n = trace.size();
+            if (n < traceCapacity)
+                trace.push_back(key);
+            else if (traceWrap && n)
+                trace.replaceOldest(key);
+            else
+                return;
         }
         if (countingEnabled)
-            executionCounts.increment(key);
+            executionCounts.increment(key, step);
     }
     // True while the first half of a 32-bit Thumb-2 instruction waits for its second.
     bool holdsFirstHalf() const { return pendingFirstHalf; }
@@ -269,27 +307,27 @@ public:
     std::string unsupportedMessage;
 
 protected:
+    template <class> friend class ARMExecution;
+    friend class ARMInstructionSetDecoder;
+
     // The decoder's records from a cache indexed by the instruction's address. An entry is used only
     // while its encoding equals the one fetched, so whatever wrote the code (the program, a download,
     // the debugger, flash programming) the new bytes are classified anew and nothing stale runs.
-    const ARMDecodedInstruction &record(ARMInstructionSet set, std::uint32_t encoding) override
+    __attribute__((always_inline)) const ARMDecodedInstruction &record(ARMInstructionSet set,
+                                                                         std::uint32_t encoding) override
     {
-        CachedInstruction &c = decodeCache[(currentAddress >> 1) & (decodeCacheSize - 1)];
+        // ARM words at every fourth byte, Thumb halfwords at every second: neighbours take neighbouring entries.
+        CachedInstruction &c
+            = decodeCache[(currentAddress >> (set == ARMInstructionSet::ARM ? 2 : 1)) & (decodeCacheSize - 1)];
         if (c.record.encoding != encoding || c.record.set != set || !c.filled)
             fill(c, set, encoding);
         return c.record;
     }
 
     // The CPSR as readCPSR and writeCPSR see it, without the virtual calls (nothing below overrides
-    // those two). The mask is asked once: every core's is fixed.
-    std::uint32_t cpsrMask()
-    {
-        if (!m_maskKnown) {
-            m_mask = psrMask();
-            m_maskKnown = true;
-        }
-        return m_mask;
-    }
+    // those two). Every core's mask is fixed: its constructor takes it once (takePsrMask).
+    std::uint32_t cpsrMask() const { return m_mask; }
+    void takePsrMask() { m_mask = psrMask(); }
     std::uint32_t cpsr() { return registers->words[16] & cpsrMask(); }
     void setCpsr(std::uint32_t value) { registers->words[16] = value & cpsrMask(); }
     // The Thumb bit of the record (isThumb may be overridden: the Cortex-M3 core is always Thumb).
@@ -308,8 +346,7 @@ private:
     }
     void fillBank(std::uint32_t key);
 
-    std::uint32_t m_mask = 0;
-    bool m_maskKnown = false;
+    std::uint32_t m_mask = 0xFFFFFFFFu;
     std::uint32_t m_bankKey = ~0u;
     int m_bank[7] = {};
     // Held in the object: a simulator made again in the same place (the fuzz target makes one per
@@ -326,3 +363,146 @@ private:
     void setBit(std::uint32_t bit, std::uint32_t condition);
     std::uint32_t thumbBit() const { return notCortexM ? 0x20u : 0x01000000u; }
 };
+
+// The register operations, inline for the final cores that call them directly.
+namespace armsim {
+inline constexpr std::uint32_t flagBitN = 0x80000000u;
+inline constexpr std::uint32_t flagBitZ = 0x40000000u;
+inline constexpr std::uint32_t flagBitC = 0x20000000u;
+inline constexpr std::uint32_t flagBitV = 0x10000000u;
+inline constexpr std::uint32_t flagBitQ = 0x08000000u;
+} // namespace armsim
+
+inline __attribute__((always_inline)) bool ARMInstructionSetSimulatorWithRegisters::conditionPassed(unsigned cond)
+{
+    if (cond >= 14)
+        return cond == 14 || hasV5T;
+    // Bit f of an entry: the condition passes with the flags NZCV = f.
+    static constexpr std::uint16_t passes[14] = {0xF0F0, 0x0F0F, 0xCCCC, 0x3333, 0xFF00, 0x00FF, 0xAAAA,
+                                                 0x5555, 0x0C0C, 0xF3F3, 0xAA55, 0x55AA, 0x0A05, 0xF5FA};
+    return (passes[cond] >> (registers->words[16] >> 28)) & 1;
+}
+
+inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::readRegister(std::uint32_t n, bool currentMode)
+{
+    if (n < 8)
+        return registers->words[n];   // never banked
+    if (n < 15 && currentMode)
+        return registers->words[bankedIndex(n)];
+    return readOtherRegister(n, currentMode);
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)
+{
+    if (n < 8 || !currentMode)
+        registers->words[n] = value;
+    else if (n < 15)
+        registers->words[bankedIndex(n)] = value;
+    else
+        registers->setCurrentRegister(int(n), value);
+}
+
+inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::readCPSR()
+{
+    return cpsr();
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::writeCPSR(std::uint32_t value)
+{
+    setCpsr(value);
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::restoreCPSR()
+{
+    setCpsr(readSPSR(mode()));
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::alignPC()
+{
+    registers->words[ARMRegisterNumber::PC] &= isThumb() ? ~1u : ~3u;
+}
+
+inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::mode()
+{
+    return notCortexM ? (cpsr() & 0x1F) : ARMMode::User;
+}
+
+inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::readSPSR(std::uint32_t mode)
+{
+    return registers->spsr(mode);
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::writeSPSR(std::uint32_t mode, std::uint32_t value)
+{
+    registers->setSpsr(mode, value);
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::setNZ(std::uint32_t result)
+{
+    std::uint32_t psr = cpsr() & ~(armsim::flagBitN | armsim::flagBitZ);
+    psr |= result & armsim::flagBitN;
+    if (result == 0)
+        psr |= armsim::flagBitZ;
+    setCpsr(psr);
+}
+
+inline void ARMInstructionSetSimulatorWithRegisters::setBit(std::uint32_t bit, std::uint32_t condition)
+{
+    std::uint32_t psr = cpsr();
+    setCpsr(condition ? (psr | bit) : (psr & ~bit));
+}
+
+inline __attribute__((always_inline)) unsigned ARMInstructionSetSimulatorWithRegisters::thumbCondition()
+{
+    // As the base's, on the record directly.
+    if (!(registers->words[16] & 0x0600FC00u)) {
+        inITBlock = false;
+        return 14;
+    }
+    return advanceITState();
+}
+
+inline unsigned ARMInstructionSetSimulatorWithRegisters::advanceITState()
+{
+    const std::uint32_t psr = cpsr();
+    const std::uint32_t it = ((psr >> 25) & 3) | (((psr >> 10) & 0x3F) << 2);
+    if (it == 0) {
+        inITBlock = false;
+        return 14;
+    }
+    inITBlock = true;
+    const unsigned cond = it >> 4;
+    const std::uint32_t next = (it & 0xF) == 8 ? 0 : ((it & 0xE0) | ((it << 1) & 0x1F));
+    setCpsr((psr & 0xF9FF03FFu) | ((next & 3) << 25) | ((next >> 2) << 10));
+    return cond;
+}
+
+inline std::uint32_t ARMInstructionSetSimulatorWithRegisters::nextInstructionAddress()
+{
+    return registers->words[ARMRegisterNumber::PC];
+}
+
+// Every core's PSR mask keeps N, Z, C and V: the record's bits are the flags.
+inline bool ARMInstructionSetSimulatorWithRegisters::flagN() { return registers->words[16] & armsim::flagBitN; }
+
+inline bool ARMInstructionSetSimulatorWithRegisters::flagZ() { return registers->words[16] & armsim::flagBitZ; }
+
+inline bool ARMInstructionSetSimulatorWithRegisters::flagC() { return registers->words[16] & armsim::flagBitC; }
+
+inline bool ARMInstructionSetSimulatorWithRegisters::flagV() { return registers->words[16] & armsim::flagBitV; }
+
+inline bool ARMInstructionSetSimulatorWithRegisters::isThumb() { return cpsr() & thumbBit(); }
+
+inline bool ARMInstructionSetSimulatorWithRegisters::flagQ() { return cpsr() & armsim::flagBitQ; }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setN(std::uint32_t c) { setBit(armsim::flagBitN, c); }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setZ(std::uint32_t c) { setBit(armsim::flagBitZ, c); }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setC(std::uint32_t c) { setBit(armsim::flagBitC, c); }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setV(std::uint32_t c) { setBit(armsim::flagBitV, c); }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setThumb(std::uint32_t c) { setBit(thumbBit(), c); }
+
+inline void ARMInstructionSetSimulatorWithRegisters::setQ(std::uint32_t c) { setBit(armsim::flagBitQ, c); }

@@ -15,8 +15,8 @@ bool ARMPrefetchSimulator::fetchOutside(bool arm, std::uint32_t address, std::ui
     FetchWindow w;
     if (findFetchWindow(address, w)) {
         m_window = w;
-        const std::uint32_t offset = address - w.base;
-        if (offset < w.size && w.size - offset >= (arm ? 4u : 2u))
+        m_wordOffsets = w.size >= 4 ? w.size - 3 : 0;
+        if (address - w.base < m_wordOffsets)
             return fetchAhead(arm, address, instruction);
     }
     return fetchOne(arm, address, instruction);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // The cores' three-entry instruction queue: sequential fetches read each instruction once more right
 // after its predecessor was delivered; any other address refills the queue.
@@ -58,17 +59,26 @@ private:
     {
         address &= arm ? ~3u : ~1u;
         const std::uint32_t offset = address - m_window.base;
-        if (offset < m_window.size && m_window.size - offset >= (arm ? 4u : 2u)) {
+        if (offset < m_wordOffsets) {
             const std::uint8_t *p = m_window.bytes + offset;
-            instruction = arm ? (m_window.bigEndian ? std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16
-                                                          | std::uint32_t(p[2]) << 8 | p[3]
-                                                    : std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16
-                                                          | std::uint32_t(p[1]) << 8 | p[0])
-                              : (m_window.bigEndian ? std::uint32_t(p[0]) << 8 | p[1] : std::uint32_t(p[1]) << 8 | p[0]);
+            // Swapped when the board's byte order is not the host's.
+            const bool swap = m_window.bigEndian == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+            if (arm) {
+                std::uint32_t v;
+                std::memcpy(&v, p, 4);
+                instruction = swap ? __builtin_bswap32(v) : v;
+            } else {
+                std::uint16_t v;
+                std::memcpy(&v, p, 2);
+                instruction = swap ? std::uint32_t(__builtin_bswap16(v)) : v;
+            }
             return true;
         }
         return fetchOutside(arm, address, instruction);
     }
     bool fetchOutside(bool arm, std::uint32_t address, std::uint32_t &instruction);
     FetchWindow m_window;
+    // How many offsets of the window have a whole word from them (0: no window); a halfword in the
+    // last bytes is fetched outside it.
+    std::uint32_t m_wordOffsets = 0;
 };

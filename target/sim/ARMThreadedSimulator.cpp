@@ -1,11 +1,13 @@
 #include "target/sim/ARMThreadedSimulator.h"
 
+#include "target/sim/ARMExecution.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
 ARMThreadedSimulator::ARMThreadedSimulator(QuellinMemoryInterface &memory,
                                            ARMRegisters *registers, unsigned architecture, unsigned core)
     : ThreadedCore<Quellin>(memory, registers, architecture, core)
 {
+    setHandlerSlots(ARMHandlerTable<ARMThreadedSimulator>::entries);
 }
 
 std::uint32_t ARMThreadedSimulator::queryInterrupt(std::uint32_t instructionCount)

@@ -4,7 +4,7 @@
 #include "target/sim/ThreadedSimulator.h"
 
 // The ARM7/ARM9 core of the simulator target; the library may request IRQ and FIQ.
-class ARMThreadedSimulator : public ThreadedCore<Quellin>
+class ARMThreadedSimulator final : public ThreadedCore<Quellin>
 {
 public:
     ARMThreadedSimulator(QuellinMemoryInterface &memory, ARMRegisters *registers, unsigned architecture,
@@ -26,4 +26,8 @@ public:
     bool toHostFull() override { return Quellin::toHostFull; }
     std::uint32_t takeToHost() override;
     bool readCP15(std::uint32_t crn, std::uint32_t opcode2, std::uint32_t &value) override;
+
+    // Steps through this class: its handlers and operations called directly.
+    void step() override { stepAs(*this); }
+    RunStop run(const RunLimits &limits) override { return runAs(*this, limits); }
 };

@@ -5,8 +5,6 @@
 namespace {
 
 constexpr std::uint32_t primaskBit = 0x1, basepriMask = 0xFF00, faultmaskBit = 0x10000;
-constexpr std::uint32_t spselBit = 0x2000000;
-constexpr std::uint32_t pendSVSet = 1u << 28, pendSTSet = 1u << 26;
 constexpr std::uint32_t scratch = 0xFEFEFEFEu;
 constexpr std::uint32_t stackAlignBit = 1u << 9, stackPaddingBit = 1u << 9;
 
@@ -27,16 +25,9 @@ constexpr Fault faults[] = {
 
 } // namespace
 
-CM3Simulator::CM3Simulator(ARMRegisters *registers) : ARMInstructionSetSimulatorWithRegisters(registers, 6, 8) {}
-
-std::uint32_t &CM3Simulator::cfbp()
+CM3Simulator::CM3Simulator(ARMRegisters *registers) : ARMInstructionSetSimulatorWithRegisters(registers, 6, 8)
 {
-    return registers->words[ARMRegisterNumber::Cfbp];
-}
-
-bool CM3Simulator::spsel()
-{
-    return cfbp() & spselBit;
+    takePsrMask();
 }
 
 void CM3Simulator::reset()
@@ -197,15 +188,6 @@ void CM3Simulator::exceptionReturn(std::uint32_t excReturn)
     writeCPSR(stackedPsr & ~stackPaddingBit);
 }
 
-void CM3Simulator::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)
-{
-    if (n == 15 && handlerMode && (value & 0xFFFFFFF0u) == 0xFFFFFFF0u) {
-        exceptionReturn(value);
-        return;
-    }
-    ARMInstructionSetSimulatorWithRegisters::writeRegister(n, value, currentMode);
-}
-
 void CM3Simulator::raiseUsageFault(std::uint32_t cfsrBit)
 {
     write32(CFSR, read32(CFSR) | cfsrBit);
@@ -236,40 +218,6 @@ void CM3Simulator::divisionByZero()
         raiseUsageFault(1u << 25);
 }
 
-void CM3Simulator::step()
-{
-    if (!pendingFirstHalf) {
-        if (std::uint32_t n = queryInterrupt(instructionCount))
-            pendingException = n;
-        if (pendingException && !masked(pendingException)) {
-            const std::uint32_t n = pendingException;
-            pendingException = 0;
-            enterException(n);
-        }
-    }
-    std::uint32_t *w = registers->words;
-    const std::uint32_t pc = w[ARMRegisterNumber::PC] & ~1u;
-    currentAddress = pc;
-    try {
-        std::uint32_t halfword = 0;
-        w[ARMRegisterNumber::PC] = pc + 2;
-        if (!fetch(false, pc, halfword))
-            throw MemoryError{pc, false};
-        executeThumbHalfword(std::uint16_t(halfword));
-    } catch (const MemoryError &) {
-        pendingFirstHalf = false;
-        enterException(5);
-    } catch (const ExceptionRaised &) {
-    }
-    if (!pendingFirstHalf) {
-        const std::uint32_t icsr = read32(ICSR);
-        if ((icsr & pendSVSet) && !masked(14))
-            enterException(14);
-        else if ((icsr & pendSTSet) && !masked(15))
-            enterException(15);
-    }
-    w[spsel() && !handlerMode ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain] = w[ARMRegisterNumber::SP];
-}
 
 void CM3Simulator::thumbChangeProcessorState(bool disable, bool, bool I, bool F)
 {

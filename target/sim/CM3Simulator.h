@@ -28,7 +28,44 @@ public:
     // May throw MemoryError (the vector-table reads).
     void reset();
     // May throw MemoryError from accesses made outside an instruction (pending entries, ICSR).
-    void step();
+    void step() { stepAs(*this); }
+    // The step with Self's operations and handlers (Self: this class or a final class below it).
+    template <class Self> __attribute__((always_inline)) void stepAs(Self &self)
+    {
+        if (!pendingFirstHalf) {
+            if (std::uint32_t n = self.queryInterrupt(instructionCount))
+                pendingException = n;
+            if (pendingException && !masked(pendingException)) {
+                const std::uint32_t n = pendingException;
+                pendingException = 0;
+                enterException(n);
+            }
+        }
+        std::uint32_t *w = registers->words;
+        const std::uint32_t pc = w[ARMRegisterNumber::PC] & ~1u;
+        currentAddress = pc;
+        try {
+            std::uint32_t halfword = 0;
+            w[ARMRegisterNumber::PC] = pc + 2;
+            if (!self.fetch(false, pc, halfword))
+                throw MemoryError{pc, false};
+            executeThumbHalfwordAs(self, std::uint16_t(halfword));
+        } catch (const MemoryError &) {
+            pendingFirstHalf = false;
+            enterException(5);
+        } catch (const ExceptionRaised &) {
+        }
+        if (!pendingFirstHalf) {
+            const std::uint32_t icsr = self.readSystemControl(ICSR);
+            if ((icsr & pendSVSet) && !masked(14))
+                enterException(14);
+            else if ((icsr & pendSTSet) && !masked(15))
+                enterException(15);
+        }
+        // The first half of a pair leaves r13 alone.
+        if (!pendingFirstHalf)
+            w[spsel() && !handlerMode ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain] = w[ARMRegisterNumber::SP];
+    }
     void enterException(std::uint32_t number);
     void setRegisters(ARMRegisters *record) { registers = record; }
 
@@ -41,7 +78,15 @@ public:
     // only with CCR.UNALIGN_TRP (UsageFault, CFSR.UNALIGNED).
     void unalignedAccess(std::uint32_t address, bool strict) override;
 
-    void writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode) override;
+    void writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode) override
+    {
+        if (n == 15 && handlerMode && (value & 0xFFFFFFF0u) == 0xFFFFFFF0u)
+            exceptionReturn(value);
+        else
+            ARMInstructionSetSimulatorWithRegisters::writeRegister(n, value, currentMode);
+    }
+    // The system control block word read after every instruction (ICSR); Self may read it faster.
+    std::uint32_t readSystemControl(std::uint32_t address) { return read32(address); }
     bool isThumb() override { return true; }
     void setThumb(std::uint32_t) override {}
     void restoreCPSR() override {}
@@ -68,9 +113,12 @@ public:
     std::vector<std::uint32_t> activeExceptions;
 
 private:
+    static constexpr std::uint32_t pendSVSet = 1u << 28, pendSTSet = 1u << 26;
+    static constexpr std::uint32_t spselBit = 0x2000000;
+
     void exceptionReturn(std::uint32_t excReturn);
-    std::uint32_t &cfbp();
-    bool spsel();
+    std::uint32_t &cfbp() { return registers->words[ARMRegisterNumber::Cfbp]; }
+    bool spsel() { return cfbp() & spselBit; }
     std::uint32_t priority(std::uint32_t number);
     void raiseUsageFault(std::uint32_t cfsrBit);
 };

@@ -1,10 +1,13 @@
 #include "target/sim/CM3ThreadedSimulator.h"
 
+#include "target/sim/ARMExecution.h"
+
 CM3ThreadedSimulator::CM3ThreadedSimulator(QuellinMemoryInterface &memory,
                                            ARMRegisters *registers)
     : ThreadedCore<CM3Simulator>(memory, registers)
 {
     m_targetMemory.m_exactUnaligned = true;
+    setHandlerSlots(ARMHandlerTable<CM3ThreadedSimulator>::entries);
 }
 
 void CM3ThreadedSimulator::unsupportedInstruction(const char *mnemonic)

@@ -4,7 +4,7 @@
 #include "target/sim/ThreadedSimulator.h"
 
 // The Cortex-M3 core of the simulator target; the library answers the system control block.
-class CM3ThreadedSimulator : public ThreadedCore<CM3Simulator>
+class CM3ThreadedSimulator final : public ThreadedCore<CM3Simulator>
 {
 public:
     CM3ThreadedSimulator(QuellinMemoryInterface &memory, ARMRegisters *registers);
@@ -18,5 +18,10 @@ public:
     std::uint32_t caughtException() override { return caughtVector; }
 
     bool isARM() const override { return false; }
+    std::uint32_t readSystemControl(std::uint32_t address) { return m_targetMemory.readPeripheral32(address); }
     void raiseInterrupt(int number) override { pendingException = std::uint32_t(number); }
+
+    // Steps through this class: its handlers and operations called directly.
+    void step() override { stepAs(*this); }
+    RunStop run(const RunLimits &limits) override { return runAs(*this, limits); }
 };

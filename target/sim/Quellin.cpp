@@ -3,7 +3,6 @@
 namespace {
 
 constexpr std::uint32_t filler = 0xCDCDCDCDu;
-constexpr std::uint32_t bitI = 0x80, bitF = 0x40;
 
 struct MainId
 {
@@ -42,6 +41,7 @@ constexpr Entry exceptionEntries[] = {
 Quellin::Quellin(ARMRegisters *registers, unsigned architecture, unsigned core)
     : ARMInstructionSetSimulatorWithRegisters(registers, architecture, core)
 {
+    takePsrMask();
     for (const MainId &m : mainIds)
         if (m.core == core)
             cp15[0] = m.id;
@@ -112,56 +112,6 @@ void Quellin::enterException(std::uint32_t offset, bool throwAfter)
         throw ExceptionRaised{};
 }
 
-void Quellin::step()
-{
-    caughtVector = 0;
-    // Interrupts wait while the first half of a 32-bit Thumb instruction is held.
-    if (!pendingFirstHalf) {
-        const std::uint32_t answer = queryInterrupt(instructionCount);
-        if (answer == 1)
-            irqRequest = !(readCPSR() & bitI);
-        else if (answer == 2)
-            fiqRequest = !(readCPSR() & bitF);
-        if (fiqRequest) {
-            fiqRequest = false;
-            enterException(FIQVector, false);
-        } else if (irqRequest) {
-            irqRequest = false;
-            enterException(IRQVector, false);
-        }
-        if (caughtVector)
-            return;
-    }
-    const std::uint32_t pc = registers->words[ARMRegisterNumber::PC];
-    currentAddress = pc;
-    try {
-        std::uint32_t instruction = 0;
-        // Nothing below this core overrides isThumb.
-        if (thumbBitSet()) {
-            registers->words[ARMRegisterNumber::PC] = pc + 2;
-            if (!fetch(false, pc, instruction)) {
-                pendingFirstHalf = false;
-                enterException(PrefetchAbortVector, false);
-                return;
-            }
-            executeThumbHalfword(std::uint16_t(instruction));
-        } else {
-            registers->words[ARMRegisterNumber::PC] = pc + 4;
-            if (!fetch(true, pc, instruction)) {
-                enterException(PrefetchAbortVector, false);
-                return;
-            }
-            if (instruction == haltWord) {
-                running = false;
-                return;
-            }
-            executeARMWord(instruction);
-        }
-    } catch (const MemoryError &) {
-        enterException(DataAbortVector, false);
-    } catch (const ExceptionRaised &) {
-    }
-}
 
 bool Quellin::loadCoprocessor(std::uint32_t, std::uint32_t)
 {

@@ -22,11 +22,71 @@ public:
         FIQVector = 0x1C,
     };
     static constexpr std::uint32_t haltWord = 0xDFFFDFFFu;
+    static constexpr std::uint32_t bitI = 0x80, bitF = 0x40;
 
     Quellin(ARMRegisters *registers, unsigned architecture, unsigned core);
 
     void reset();
-    void step();
+    void step() { stepAs(*this); }
+    // The step with Self's operations and handlers (Self: this class or a final class below it).
+    template <class Self> __attribute__((always_inline)) void stepAs(Self &self)
+    {
+        caughtVector = 0;
+        // Interrupts wait while the first half of a 32-bit Thumb instruction is held.
+        if (!pendingFirstHalf) {
+            const std::uint32_t answer = self.queryInterrupt(instructionCount);
+            if (answer == 1)
+                irqRequest = !(readCPSR() & bitI);
+            else if (answer == 2)
+                fiqRequest = !(readCPSR() & bitF);
+            if (fiqRequest) {
+                fiqRequest = false;
+                enterException(FIQVector, false);
+            } else if (irqRequest) {
+                irqRequest = false;
+                enterException(IRQVector, false);
+            }
+            if (caughtVector)
+                return;
+        }
+        const std::uint32_t pc = registers->words[ARMRegisterNumber::PC];
+        currentAddress = pc;
+        try {
+            std::uint32_t instruction = 0;
+            // Nothing below this core overrides isThumb.
+            if (thumbBitSet()) {
+                stepThumbAs(self, pc);
+            } else {
+                registers->words[ARMRegisterNumber::PC] = pc + 4;
+                if (!self.fetch(true, pc, instruction)) {
+                    enterException(PrefetchAbortVector, false);
+                    return;
+                }
+                if (instruction == haltWord) {
+                    running = false;
+                    return;
+                }
+                executeARMWordAs(self, instruction);
+            }
+        } catch (const MemoryError &) {
+            enterException(DataAbortVector, false);
+        } catch (const ExceptionRaised &) {
+        }
+    }
+
+    // The Thumb state's part of stepAs (apart: the ARM state's stays small).
+    template <class Self> __attribute__((noinline)) void stepThumbAs(Self &self, std::uint32_t pc)
+    {
+        std::uint32_t instruction = 0;
+        registers->words[ARMRegisterNumber::PC] = pc + 2;
+        if (!self.fetch(false, pc, instruction)) {
+            pendingFirstHalf = false;
+            enterException(PrefetchAbortVector, false);
+            return;
+        }
+        executeThumbHalfwordAs(self, std::uint16_t(instruction));
+    }
+
     // Makes the entry; with throwAfter it ends the current instruction with ExceptionRaised.
     void enterException(std::uint32_t offset, bool throwAfter);
     void setRegisters(ARMRegisters *record) { registers = record; }

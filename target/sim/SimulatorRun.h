@@ -38,33 +38,31 @@ public:
         m_used.clear();
         m_lines.clear();
         m_all = false;
+        m_seenPage = noPage;
     }
-    void addAll() { m_all = true; }
+    void addAll()
+    {
+        m_all = true;
+        m_seenPage = noPage;
+    }
     // [start, start + length), at least the line of start; the range may wrap past the top.
     void addRange(std::uint32_t start, std::uint32_t length)
     {
         const std::uint64_t first = start / lineSize;
         const std::uint64_t last = (std::uint64_t(start) + (length ? length : 1) - 1) / lineSize;
         if (last - first + 1 >= std::uint64_t(pageCount) * linesPerPage / 16) {
-            m_all = true;
+            addAll();
             return;
         }
         for (std::uint64_t line = first; line <= last; ++line)
             addLine(std::uint32_t(line % (std::uint64_t(pageCount) * linesPerPage)));
     }
+    // The lines of the page last asked about are kept: code within a page costs one compare.
     bool passes(std::uint32_t address) const
     {
-        if (m_all)
-            return true;
-        if (m_lines.empty())
-            return false;
-        const std::uint32_t page = address / pageSize;
-        if (!((m_bits[page / 64] >> (page % 64)) & 1))
-            return false;
-        for (const PageLines &p : m_lines)
-            if (p.page == page)
-                return (p.lines >> ((address / lineSize) % linesPerPage)) & 1;
-        return false;
+        if (address / pageSize == m_seenPage)
+            return (m_seenLines >> ((address / lineSize) % linesPerPage)) & 1;
+        return passesOtherPage(address);
     }
     bool empty() const { return !m_all && m_used.empty(); }
 
@@ -73,13 +71,29 @@ private:
     static constexpr std::uint32_t lineSize = 64;
     static constexpr std::uint32_t linesPerPage = pageSize / lineSize;
     static constexpr std::uint32_t pageCount = 1u << 20;
+    static constexpr std::uint32_t noPage = ~0u;
     struct PageLines
     {
         std::uint32_t page;
         std::uint64_t lines;
     };
+    bool passesOtherPage(std::uint32_t address) const
+    {
+        if (m_all)
+            return true;
+        const std::uint32_t page = address / pageSize;
+        std::uint64_t lines = 0;
+        if (!m_lines.empty() && ((m_bits[page / 64] >> (page % 64)) & 1))
+            for (const PageLines &p : m_lines)
+                if (p.page == page)
+                    lines = p.lines;
+        m_seenPage = page;
+        m_seenLines = lines;
+        return (lines >> ((address / lineSize) % linesPerPage)) & 1;
+    }
     void addLine(std::uint32_t line)
     {
+        m_seenPage = noPage;
         const std::uint32_t page = line / linesPerPage;
         // The page bits are made at the first breakpoint: a core that never has one allocates nothing.
         if (m_bits.empty())
@@ -99,6 +113,8 @@ private:
     std::vector<std::uint32_t> m_used;
     std::vector<PageLines> m_lines;
     bool m_all = false;
+    mutable std::uint32_t m_seenPage = noPage;
+    mutable std::uint64_t m_seenLines = 0;
 };
 
 // Breakpoints and watchpoints seen from a run: the core knows nothing of the debugger.
@@ -140,6 +156,7 @@ public:
     template <class Core, class Step> RunStop run(Core &core, Step step, const RunLimits &limits)
     {
         m_dataStop = false;
+        const std::uint64_t stepLimit = limits.steps;
         std::uint64_t steps = 0;
         unsigned sinceClock = 0;
         for (;;) {
@@ -164,7 +181,7 @@ public:
             }
             if (core.holdsFirstHalf())
                 continue;
-            if (++steps >= limits.steps && core.running)
+            if (++steps >= stepLimit && core.running)
                 return RunStop::StepCount;
             if (++sinceClock == 1024) {
                 sinceClock = 0;

@@ -1,5 +1,6 @@
 #include "target/sim/StepSimulator.h"
 
+#include "target/sim/ARMExecution.h"
 #include "target/sim/ARMSimulatorBits.h"
 
 #include <memory>
@@ -7,6 +8,8 @@
 StepSimulator::StepSimulator(unsigned architecture)
     : ARMInstructionSetSimulatorWithRegisters(nullptr, architecture, 0)
 {
+    takePsrMask();
+    setHandlerSlots(ARMHandlerTable<StepSimulator>::entries);
 }
 
 bool StepSimulator::simulateStep(StepSimulatorMemory *memory, ARMRegisters *registers, unsigned architecture)
@@ -24,29 +27,37 @@ bool StepSimulator::step(StepSimulatorMemory *target, ARMRegisters *record)
     registers = record;
     setBigEndian(target->isBigEndian());
     simulated = true;
+    running = true;
     pendingFirstHalf = false;
+    const std::uint32_t pc = registers->words[ARMRegisterNumber::PC];
+    // The run entry with one instruction: it never ends between the halves of a Thumb-2 pair.
+    RunControl control;
+    RunLimits one;
+    one.steps = 1;
+    control.run(*this, [this] { stepOnce(); }, one);
+    if (!simulated)
+        registers->words[ARMRegisterNumber::PC] = pc;
+    return simulated;
+}
+
+void StepSimulator::stepOnce()
+{
     std::uint32_t *w = registers->words;
     const std::uint32_t pc = w[ARMRegisterNumber::PC];
     currentAddress = pc;
     try {
         if (!isThumb()) {
             w[ARMRegisterNumber::PC] = pc + 4;
-            executeARMWord(read32(pc));
+            executeARMWordAs(*this, read32(pc));
         } else {
             w[ARMRegisterNumber::PC] = pc + 2;
-            executeThumbHalfword(std::uint16_t(read16(pc)));
-            if (holdsFirstHalf()) {
-                currentAddress = pc + 2;
-                w[ARMRegisterNumber::PC] = pc + 4;
-                executeThumbHalfword(std::uint16_t(read16(pc + 2)));
-            }
+            executeThumbHalfwordAs(*this, std::uint16_t(read16(pc)));
         }
     } catch (const ExceptionRaised &) {
         simulated = false;
     }
     if (!simulated)
-        w[ARMRegisterNumber::PC] = pc;
-    return simulated;
+        running = false;
 }
 
 void StepSimulator::writeRegister(std::uint32_t n, std::uint32_t value, bool currentMode)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "target/sim/ARMInstructionSetSimulatorWithRegisters.h"
+#include "target/sim/SimulatorRun.h"
 
 #include <cstdint>
 
@@ -24,7 +25,7 @@ public:
 // register set. Whatever the host cannot do faithfully (coprocessors, state changes, special
 // registers, SWI/SVC, undefined encodings, breakpoints, Cortex-M exception returns) is reported as
 // not simulated, with the PC back where it was, so the hardware runs it instead.
-class StepSimulator : public ARMInstructionSetSimulatorWithRegisters
+class StepSimulator final : public ARMInstructionSetSimulatorWithRegisters
 {
 public:
     explicit StepSimulator(unsigned architecture);
@@ -77,7 +78,12 @@ public:
     std::uint32_t read32(std::uint32_t address) override;
 
     bool simulated = true;
+    // Read by the run entry: cleared once the instruction is left to the hardware.
+    bool running = false;
 
 private:
+    // One core step of the run entry (a halfword in Thumb state).
+    void stepOnce();
+
     StepSimulatorMemory *memory = nullptr;
 };

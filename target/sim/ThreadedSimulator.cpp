@@ -24,7 +24,7 @@ void ThreadedSimulator::setBigEndian(bool bigEndian)
     core().setBigEndian(bigEndian);
 }
 
-void SimulatorTargetMemory::write8(std::uint32_t address, std::uint32_t value)
+void SimulatorTargetMemory::writeLibrary8(std::uint32_t address, std::uint32_t value)
 {
     if (std::uint8_t *p = m_direct.writable(address, 1))
         *p = std::uint8_t(value);
@@ -55,7 +55,7 @@ bool SimulatorTargetMemory::readBytesOf(std::uint32_t address, std::uint32_t &va
     return true;
 }
 
-void SimulatorTargetMemory::write16(std::uint32_t address, std::uint32_t value)
+void SimulatorTargetMemory::writeLibrary16(std::uint32_t address, std::uint32_t value)
 {
     if (m_exactUnaligned && (address & 1)) {
         if (!writeBytesOf(address, value & 0xFFFF, 2))
@@ -67,7 +67,7 @@ void SimulatorTargetMemory::write16(std::uint32_t address, std::uint32_t value)
     m_run.dataAccess(address, value & 0xFFFF, 2, false);
 }
 
-void SimulatorTargetMemory::write32(std::uint32_t address, std::uint32_t value)
+void SimulatorTargetMemory::writeLibrary32(std::uint32_t address, std::uint32_t value)
 {
     if (m_exactUnaligned && (address & 3)) {
         if (!writeBytesOf(address, value, 4))
@@ -83,7 +83,7 @@ void SimulatorTargetMemory::write32(std::uint32_t address, std::uint32_t value)
     m_run.dataAccess(address, value, 4, false);
 }
 
-std::uint32_t SimulatorTargetMemory::read8(std::uint32_t address)
+std::uint32_t SimulatorTargetMemory::readLibrary8(std::uint32_t address)
 {
     std::uint8_t value = 0;
     if (const std::uint8_t *p = m_direct.readable(address, 1))
@@ -94,7 +94,7 @@ std::uint32_t SimulatorTargetMemory::read8(std::uint32_t address)
     return value;
 }
 
-std::uint32_t SimulatorTargetMemory::read16(std::uint32_t address)
+std::uint32_t SimulatorTargetMemory::readLibrary16(std::uint32_t address)
 {
     std::uint16_t value = 0;
     if (m_exactUnaligned && (address & 1)) {
@@ -111,7 +111,7 @@ std::uint32_t SimulatorTargetMemory::read16(std::uint32_t address)
     return value;
 }
 
-std::uint32_t SimulatorTargetMemory::read32(std::uint32_t address)
+std::uint32_t SimulatorTargetMemory::readLibrary32(std::uint32_t address)
 {
     std::uint32_t value = 0;
     if (m_exactUnaligned && (address & 3)) {

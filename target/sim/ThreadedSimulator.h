@@ -22,13 +22,76 @@ class SimulatorTargetMemory
 public:
     explicit SimulatorTargetMemory(QuellinMemoryInterface &memory);
 
-    // Data accesses; a refusal throws MemoryError.
-    void write8(std::uint32_t address, std::uint32_t value);
-    void write16(std::uint32_t address, std::uint32_t value);
-    void write32(std::uint32_t address, std::uint32_t value);
-    std::uint32_t read8(std::uint32_t address);
-    std::uint32_t read16(std::uint32_t address);
-    std::uint32_t read32(std::uint32_t address);
+    // Data accesses; a refusal throws MemoryError. Those inside a direct region are made here, the
+    // others by the out-of-line forms below.
+    void write8(std::uint32_t address, std::uint32_t value)
+    {
+        if (std::uint8_t *p = m_direct.writable(address, 1)) {
+            *p = std::uint8_t(value);
+            m_run.dataAccess(address, value & 0xFF, 1, false);
+        } else {
+            writeLibrary8(address, value);
+        }
+    }
+    void write16(std::uint32_t address, std::uint32_t value)
+    {
+        std::uint8_t *p = m_exactUnaligned && (address & 1) ? nullptr : m_direct.writable(address, 2);
+        if (!p)
+            return writeLibrary16(address, value);
+        DirectMemory::store(p, value, 2, m_bigEndian);
+        m_run.dataAccess(address, value & 0xFFFF, 2, false);
+    }
+    void write32(std::uint32_t address, std::uint32_t value)
+    {
+        std::uint8_t *p = m_exactUnaligned && (address & 3) ? nullptr : m_direct.writable(address & ~3u, 4);
+        if (!p)
+            return writeLibrary32(address, value);
+        DirectMemory::store(p, value, 4, m_bigEndian);
+        m_run.dataAccess(address & ~3u, value, 4, false);
+    }
+    std::uint32_t read8(std::uint32_t address)
+    {
+        const std::uint8_t *p = m_direct.readable(address, 1);
+        if (!p)
+            return readLibrary8(address);
+        m_run.dataAccess(address, *p, 1, true);
+        return *p;
+    }
+    std::uint32_t read16(std::uint32_t address)
+    {
+        const std::uint8_t *p = m_exactUnaligned && (address & 1) ? nullptr : m_direct.readable(address, 2);
+        if (!p)
+            return readLibrary16(address);
+        const std::uint32_t value = DirectMemory::load(p, 2, m_bigEndian);
+        m_run.dataAccess(address, value, 2, true);
+        return value;
+    }
+    std::uint32_t read32(std::uint32_t address)
+    {
+        const std::uint8_t *p = m_exactUnaligned && (address & 3) ? nullptr : m_direct.readable(address & ~3u, 4);
+        if (!p)
+            return readLibrary32(address);
+        const std::uint32_t value = DirectMemory::load(p, 4, m_bigEndian);
+        m_run.dataAccess(address & ~3u, value, 4, true);
+        return value;
+    }
+    // An aligned word the library answers (a peripheral above the direct regions).
+    std::uint32_t readPeripheral32(std::uint32_t address)
+    {
+        if (m_direct.readable(address, 4))
+            return read32(address);
+        std::uint32_t value = 0;
+        if (!m_memory.read32(address, &value))
+            throw MemoryError{address, false};
+        m_run.dataAccess(address, value, 4, true);
+        return value;
+    }
+    void writeLibrary8(std::uint32_t address, std::uint32_t value);
+    void writeLibrary16(std::uint32_t address, std::uint32_t value);
+    void writeLibrary32(std::uint32_t address, std::uint32_t value);
+    std::uint32_t readLibrary8(std::uint32_t address);
+    std::uint32_t readLibrary16(std::uint32_t address);
+    std::uint32_t readLibrary32(std::uint32_t address);
     // Instruction fetches; false: refused.
     bool fetchWord(std::uint32_t address, std::uint32_t &word);
     bool fetchHalfword(std::uint32_t address, std::uint16_t &halfword);
@@ -132,6 +195,11 @@ public:
     RunStop run(const RunLimits &limits) override
     {
         return m_targetMemory.m_run.run(static_cast<Core &>(*this), [this] { Core::step(); }, limits);
+    }
+    // The run of a final class Leaf, stepping through Leaf's own handlers and operations.
+    template <class Leaf> RunStop runAs(Leaf &leaf, const RunLimits &limits)
+    {
+        return m_targetMemory.m_run.run(leaf, [&leaf] { leaf.stepAs(leaf); }, limits);
     }
     void setRunning(bool run) override { Core::running = run; }
     bool isRunning() override { return Core::running; }

@@ -245,3 +245,57 @@ TEST(SimulatorRunEntry, DirectRegionsEndAtTheLastByteOfTheHighest)
     direct.clear();
     EXPECT_EQ(direct.readable(0x0, 1), nullptr);
 }
+
+// Fetches read the window in place up to its last whole word; the bytes after it (and a window too
+// small for a word) come through the fetch operations, with the same values.
+TEST(SimulatorRunEntry, FetchesReadTheWindowToItsLastByte)
+{
+    struct WindowFetcher : ARMPrefetchSimulator
+    {
+        std::uint8_t bytes[10] = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19};
+        std::uint32_t windowSize = 10;
+        int outside = 0;
+        std::uint32_t at(std::uint32_t a, unsigned n) const
+        {
+            std::uint32_t v = 0;
+            for (unsigned i = 0; i < n; ++i)
+                v |= std::uint32_t(a - 0x100 + i < 10 ? bytes[a - 0x100 + i] : 0xEE) << (8 * i);
+            return v;
+        }
+        bool fetchWord(std::uint32_t a, std::uint32_t &w) override
+        {
+            ++outside;
+            w = at(a, 4);
+            return true;
+        }
+        bool fetchHalfword(std::uint32_t a, std::uint16_t &h) override
+        {
+            ++outside;
+            h = std::uint16_t(at(a, 2));
+            return true;
+        }
+        bool findFetchWindow(std::uint32_t a, FetchWindow &w) override
+        {
+            if (a - 0x100 >= windowSize)
+                return false;
+            w.bytes = bytes;
+            w.base = 0x100;
+            w.size = windowSize;
+            return true;
+        }
+    };
+    for (std::uint32_t size : {10u, 2u}) {
+        WindowFetcher f;
+        f.windowSize = size;
+        f.oneAhead = true;
+        for (std::uint32_t a = 0x100; a < 0x10A; a += 2) {
+            std::uint32_t h = 0;
+            ASSERT_TRUE(f.fetch(false, a, h));
+            EXPECT_EQ(h, f.at(a, 2)) << std::hex << a << " window " << size;
+        }
+        std::uint32_t w = 0;
+        ASSERT_TRUE(f.fetch(true, 0x104, w));
+        EXPECT_EQ(w, 0x17161514u);
+        EXPECT_GT(f.outside, 0);
+    }
+}

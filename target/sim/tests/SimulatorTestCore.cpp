@@ -20,6 +20,7 @@ SimulatorTestCore::SimulatorTestCore(TestCoreKind kind)
       savedNotCortexM(notCortexM)
 {
     notCortexM = kind != TestCoreKind::CortexM3;
+    takePsrMask();
     record.words[ARMRegisterNumber::CPSR] = notCortexM ? ARMMode::System : 0x01000000u;
 }
 

@@ -1,34 +1,36 @@
 // Multiplies, count leading zeros, saturating arithmetic and the ARMv6 media instructions.
+// Included by ARMExecution.h.
 
-#include "target/sim/ARMInstructionSetSimulator.h"
+#pragma once
+
 #include "target/sim/ARMSimulatorBits.h"
 
-using namespace armsim;
+namespace armsim {
 
-namespace {
-
-std::int32_t half(std::uint32_t v, bool top)
+inline std::int32_t half(std::uint32_t v, bool top)
 {
     return std::int16_t(top ? v >> 16 : v & 0xFFFF);
 }
 
-bool addOverflows(std::uint32_t a, std::uint32_t b, std::uint32_t r)
+inline bool addOverflows(std::uint32_t a, std::uint32_t b, std::uint32_t r)
 {
-    return bit(a, 31) == bit(b, 31) && bit(r, 31) != bit(a, 31);
+    return armsim::bit(a, 31) == armsim::bit(b, 31) && armsim::bit(r, 31) != armsim::bit(a, 31);
 }
 
-} // namespace
+} // namespace armsim
 
 // The ARMv6 media space is undefined on earlier cores.
-bool ARMInstructionSetSimulator::mediaUndefined()
+template <class Sim>
+bool ARMExecution<Sim>::mediaUndefined()
 {
-    if (hasV6)
+    if (s.hasV6)
         return false;
     undefinedInstructionException();
     return true;
 }
 
-void ARMInstructionSetSimulator::multiply(bool A, bool S, unsigned Rd, unsigned Rn, unsigned Rs, unsigned Rm)
+template <class Sim>
+void ARMExecution<Sim>::multiply(bool A, bool S, unsigned Rd, unsigned Rn, unsigned Rs, unsigned Rm)
 {
     std::uint32_t r = reg(Rm) * reg(Rs);
     if (A)
@@ -38,7 +40,8 @@ void ARMInstructionSetSimulator::multiply(bool A, bool S, unsigned Rd, unsigned 
         setNZ(r);
 }
 
-void ARMInstructionSetSimulator::multiplyLong(bool isSigned, bool A, bool S, unsigned RdHi, unsigned RdLo,
+template <class Sim>
+void ARMExecution<Sim>::multiplyLong(bool isSigned, bool A, bool S, unsigned RdHi, unsigned RdLo,
                                               unsigned Rs, unsigned Rm)
 {
     const std::uint32_t m = reg(Rm), s = reg(Rs);
@@ -54,12 +57,14 @@ void ARMInstructionSetSimulator::multiplyLong(bool isSigned, bool A, bool S, uns
     }
 }
 
-void ARMInstructionSetSimulator::multiplyAccumulateAccumulateLong(unsigned, unsigned, unsigned, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::multiplyAccumulateAccumulateLong(unsigned, unsigned, unsigned, unsigned)
 {
     unsupportedInstruction("umaal");
 }
 
-void ARMInstructionSetSimulator::countLeadingZeros(unsigned Rd, unsigned Rm)
+template <class Sim>
+void ARMExecution<Sim>::countLeadingZeros(unsigned Rd, unsigned Rm)
 {
     std::uint32_t v = reg(Rm);
     unsigned n = 0;
@@ -68,7 +73,8 @@ void ARMInstructionSetSimulator::countLeadingZeros(unsigned Rd, unsigned Rm)
     setReg(Rd, n);
 }
 
-void ARMInstructionSetSimulator::saturatingAddSubtract(unsigned op, unsigned Rn, unsigned Rd, unsigned Rm)
+template <class Sim>
+void ARMExecution<Sim>::saturatingAddSubtract(unsigned op, unsigned Rn, unsigned Rd, unsigned Rm)
 {
     const std::int32_t m = std::int32_t(reg(Rm)), n = std::int32_t(reg(Rn));
     std::int32_t t = n, r = 0;
@@ -81,20 +87,22 @@ void ARMInstructionSetSimulator::saturatingAddSubtract(unsigned op, unsigned Rn,
         writeCPSR(readCPSR() | 0x08000000u);
 }
 
-void ARMInstructionSetSimulator::signedMultiplyAccumulateHalfwords(unsigned Rd, unsigned Rn, unsigned Rs, bool y,
+template <class Sim>
+void ARMExecution<Sim>::signedMultiplyAccumulateHalfwords(unsigned Rd, unsigned Rn, unsigned Rs, bool y,
                                                                    bool x, unsigned Rm)
 {
-    const std::uint32_t p = std::uint32_t(half(reg(Rm), x) * half(reg(Rs), y));
+    const std::uint32_t p = std::uint32_t(armsim::half(reg(Rm), x) * armsim::half(reg(Rs), y));
     const std::uint32_t n = reg(Rn), r = p + n;
     setReg(Rd, r);
-    if (addOverflows(p, n, r))
+    if (armsim::addOverflows(p, n, r))
         setQ(1);
 }
 
-void ARMInstructionSetSimulator::signedMultiplyWordHalfword(unsigned Rd, unsigned Rn, unsigned Rs, bool y, bool x,
+template <class Sim>
+void ARMExecution<Sim>::signedMultiplyWordHalfword(unsigned Rd, unsigned Rn, unsigned Rs, bool y, bool x,
                                                             unsigned Rm)
 {
-    const std::int64_t product = std::int64_t(std::int32_t(reg(Rm))) * half(reg(Rs), y);
+    const std::int64_t product = std::int64_t(std::int32_t(reg(Rm))) * armsim::half(reg(Rs), y);
     const std::uint32_t p = std::uint32_t(std::uint64_t(product) >> 16);
     if (x) {
         setReg(Rd, p);
@@ -102,26 +110,29 @@ void ARMInstructionSetSimulator::signedMultiplyWordHalfword(unsigned Rd, unsigne
     }
     const std::uint32_t n = reg(Rn), r = p + n;
     setReg(Rd, r);
-    if (addOverflows(p, n, r))
+    if (armsim::addOverflows(p, n, r))
         setQ(1);
 }
 
-void ARMInstructionSetSimulator::signedMultiplyAccumulateLongHalfwords(unsigned RdLo, unsigned RdHi, unsigned Rs,
+template <class Sim>
+void ARMExecution<Sim>::signedMultiplyAccumulateLongHalfwords(unsigned RdLo, unsigned RdHi, unsigned Rs,
                                                                        bool y, bool x, unsigned Rm)
 {
-    const std::int64_t p = std::int64_t(half(reg(Rm), x)) * half(reg(Rs), y);
+    const std::int64_t p = std::int64_t(armsim::half(reg(Rm), x)) * armsim::half(reg(Rs), y);
     const std::uint64_t sum = ((std::uint64_t(reg(RdHi)) << 32) | reg(RdLo)) + std::uint64_t(p);
     setReg(RdLo, std::uint32_t(sum));
     setReg(RdHi, std::uint32_t(sum >> 32));
 }
 
-void ARMInstructionSetSimulator::signedMultiplyHalfwords(unsigned Rd, unsigned, unsigned Rs, bool y, bool x,
+template <class Sim>
+void ARMExecution<Sim>::signedMultiplyHalfwords(unsigned Rd, unsigned, unsigned Rs, bool y, bool x,
                                                          unsigned Rm)
 {
-    setReg(Rd, std::uint32_t(half(reg(Rm), x) * half(reg(Rs), y)));
+    setReg(Rd, std::uint32_t(armsim::half(reg(Rm), x) * armsim::half(reg(Rs), y)));
 }
 
-void ARMInstructionSetSimulator::parallelAddSubtract(unsigned op1, unsigned, unsigned, unsigned op2, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::parallelAddSubtract(unsigned op1, unsigned, unsigned, unsigned op2, unsigned)
 {
     if (mediaUndefined())
         return;
@@ -139,39 +150,44 @@ void ARMInstructionSetSimulator::parallelAddSubtract(unsigned op1, unsigned, uns
     unsupportedInstruction(text);
 }
 
-void ARMInstructionSetSimulator::packHalfword(unsigned, unsigned, unsigned, bool tb, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::packHalfword(unsigned, unsigned, unsigned, bool tb, unsigned)
 {
     if (mediaUndefined())
         return;
     unsupportedInstruction(tb ? "pkhtb" : "pkhbt");
 }
 
-void ARMInstructionSetSimulator::saturate(bool U, unsigned, unsigned, unsigned, bool, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::saturate(bool U, unsigned, unsigned, unsigned, bool, unsigned)
 {
     if (mediaUndefined())
         return;
     unsupportedInstruction(U ? "usat" : "ssat");
 }
 
-void ARMInstructionSetSimulator::saturateHalfwords(bool U, unsigned, unsigned, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::saturateHalfwords(bool U, unsigned, unsigned, unsigned)
 {
     if (mediaUndefined())
         return;
     unsupportedInstruction(U ? "usat16" : "ssat16");
 }
 
-void ARMInstructionSetSimulator::selectBytes(unsigned, unsigned, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::selectBytes(unsigned, unsigned, unsigned)
 {
     if (mediaUndefined())
         return;
     unsupportedInstruction("sel");
 }
 
-void ARMInstructionSetSimulator::extend(unsigned op, unsigned Rn, unsigned Rd, unsigned rotate, unsigned Rm)
+template <class Sim>
+void ARMExecution<Sim>::extend(unsigned op, unsigned Rn, unsigned Rd, unsigned rotate, unsigned Rm)
 {
     if (mediaUndefined())
         return;
-    const std::uint32_t v = rotateRight(reg(Rm), 8 * rotate);
+    const std::uint32_t v = armsim::rotateRight(reg(Rm), 8 * rotate);
     const bool add = Rn != 15;
     const std::uint32_t n = add ? reg(Rn) : 0;
     auto lanes = [&](std::uint32_t low, std::uint32_t high) {
@@ -181,9 +197,9 @@ void ARMInstructionSetSimulator::extend(unsigned op, unsigned Rn, unsigned Rd, u
     };
     std::uint32_t r = 0;
     switch (op) {
-    case 0: r = lanes(signExtend(v, 8), signExtend(v >> 16, 8)); break;
-    case 2: r = n + signExtend(v, 8); break;
-    case 3: r = n + signExtend(v, 16); break;
+    case 0: r = lanes(armsim::signExtend(v, 8), armsim::signExtend(v >> 16, 8)); break;
+    case 2: r = n + armsim::signExtend(v, 8); break;
+    case 3: r = n + armsim::signExtend(v, 16); break;
     case 4: r = lanes(v & 0xFF, (v >> 16) & 0xFF); break;
     case 6: r = n + (v & 0xFF); break;
     case 7: r = n + (v & 0xFFFF); break;
@@ -192,14 +208,16 @@ void ARMInstructionSetSimulator::extend(unsigned op, unsigned Rn, unsigned Rd, u
     setReg(Rd, r);
 }
 
-void ARMInstructionSetSimulator::reverseBytes(bool bit22, unsigned, bool bit7, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::reverseBytes(bool bit22, unsigned, bool bit7, unsigned)
 {
     if (mediaUndefined())
         return;
     unsupportedInstruction(bit22 ? "revsh" : bit7 ? "rev16" : "rev");
 }
 
-void ARMInstructionSetSimulator::signedMultiplyMedia(unsigned op1, unsigned, unsigned Rn, unsigned, unsigned op2,
+template <class Sim>
+void ARMExecution<Sim>::signedMultiplyMedia(unsigned op1, unsigned, unsigned Rn, unsigned, unsigned op2,
                                                      unsigned)
 {
     if (mediaUndefined())
@@ -221,7 +239,8 @@ void ARMInstructionSetSimulator::signedMultiplyMedia(unsigned op1, unsigned, uns
         unsupportedInstruction(name);
 }
 
-void ARMInstructionSetSimulator::unsignedSumAbsoluteDifferences(unsigned, unsigned Rn, unsigned, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::unsignedSumAbsoluteDifferences(unsigned, unsigned Rn, unsigned, unsigned)
 {
     if (mediaUndefined())
         return;

@@ -1,15 +1,15 @@
 // The 32-bit Thumb-2 classes that are not data processing: bit fields and saturation, extends,
+// Included by ARMExecution.h.
+
+#pragma once
 // multiplies and divides, transfers, table branches, branches and the system instructions.
 
-#include "target/sim/ARMInstructionSetSimulator.h"
 #include "target/sim/ARMSimulatorBits.h"
 
-using namespace armsim;
-
-namespace {
+namespace armsim {
 
 // Saturates v to a signed field of `bits` bits (1-32); true when it clamped.
-bool signedSaturate(std::int64_t v, unsigned bits, std::uint32_t &out)
+inline bool signedSaturate(std::int64_t v, unsigned bits, std::uint32_t &out)
 {
     const std::int64_t high = (std::int64_t(1) << (bits - 1)) - 1, low = -(std::int64_t(1) << (bits - 1));
     const std::int64_t r = v > high ? high : v < low ? low : v;
@@ -17,7 +17,7 @@ bool signedSaturate(std::int64_t v, unsigned bits, std::uint32_t &out)
     return r != v;
 }
 
-bool unsignedSaturate(std::int64_t v, unsigned bits, std::uint32_t &out)
+inline bool unsignedSaturate(std::int64_t v, unsigned bits, std::uint32_t &out)
 {
     const std::int64_t high = (std::int64_t(1) << bits) - 1;
     const std::int64_t r = v > high ? high : v < 0 ? 0 : v;
@@ -25,49 +25,50 @@ bool unsignedSaturate(std::int64_t v, unsigned bits, std::uint32_t &out)
     return r != v;
 }
 
-std::uint32_t fieldMask(unsigned width)
+inline std::uint32_t fieldMask(unsigned width)
 {
     return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
 }
 
-} // namespace
+} // namespace armsim
 
-void ARMInstructionSetSimulator::thumb2BitfieldSaturate(unsigned op, unsigned Rn, unsigned Rd, unsigned imm5,
+template <class Sim>
+void ARMExecution<Sim>::thumb2BitfieldSaturate(unsigned op, unsigned Rn, unsigned Rd, unsigned imm5,
                                                         unsigned low5)
 {
     const std::uint32_t n = reg(Rn);
     std::uint32_t r = 0;
     bool clamped = false;
     switch (op & 7) {
-    case 0: clamped = signedSaturate(std::int64_t(std::int32_t(n)) * (std::int64_t(1) << imm5), low5 + 1, r); break;
+    case 0: clamped = armsim::signedSaturate(std::int64_t(std::int32_t(n)) * (std::int64_t(1) << imm5), low5 + 1, r); break;
     case 1:
         if (imm5 == 0) {
             std::uint32_t lo = 0, hi = 0;
-            clamped = signedSaturate(std::int16_t(n & 0xFFFF), (low5 & 15) + 1, lo);
-            clamped |= signedSaturate(std::int16_t(n >> 16), (low5 & 15) + 1, hi);
+            clamped = armsim::signedSaturate(std::int16_t(n & 0xFFFF), (low5 & 15) + 1, lo);
+            clamped |= armsim::signedSaturate(std::int16_t(n >> 16), (low5 & 15) + 1, hi);
             r = (lo & 0xFFFF) | (hi << 16);
         } else {
-            clamped = signedSaturate(std::int32_t(n) >> imm5, low5 + 1, r);
+            clamped = armsim::signedSaturate(std::int32_t(n) >> imm5, low5 + 1, r);
         }
         break;
-    case 2: r = signExtend(n >> imm5, low5 + 1); break;
+    case 2: r = armsim::signExtend(n >> imm5, low5 + 1); break;
     case 3: {
         if (low5 < imm5)
             return;
-        const std::uint32_t mask = fieldMask(low5 - imm5 + 1) << imm5;
+        const std::uint32_t mask = armsim::fieldMask(low5 - imm5 + 1) << imm5;
         const std::uint32_t source = Rn == 15 ? 0 : n << imm5;
         r = (reg(Rd) & ~mask) | (source & mask);
         break;
     }
-    case 4: clamped = unsignedSaturate(std::int64_t(std::int32_t(n)) * (std::int64_t(1) << imm5), low5, r); break;
+    case 4: clamped = armsim::unsignedSaturate(std::int64_t(std::int32_t(n)) * (std::int64_t(1) << imm5), low5, r); break;
     case 5:
         if (imm5 == 0) {
             unsupportedInstruction("usat16");
             return;
         }
-        clamped = unsignedSaturate(std::int32_t(n) >> imm5, low5, r);
+        clamped = armsim::unsignedSaturate(std::int32_t(n) >> imm5, low5, r);
         break;
-    case 6: r = (n >> imm5) & fieldMask(low5 + 1); break;
+    case 6: r = (n >> imm5) & armsim::fieldMask(low5 + 1); break;
     default: unsupportedInstruction("????"); return;
     }
     setReg(Rd, r);
@@ -75,7 +76,8 @@ void ARMInstructionSetSimulator::thumb2BitfieldSaturate(unsigned op, unsigned Rn
         setQ(1);
 }
 
-void ARMInstructionSetSimulator::thumb2Extend(unsigned op, unsigned Rn, unsigned Rd, unsigned rotate, unsigned Rm)
+template <class Sim>
+void ARMExecution<Sim>::thumb2Extend(unsigned op, unsigned Rn, unsigned Rd, unsigned rotate, unsigned Rm)
 {
     static constexpr const char *addForms[6] = {"sxtah", "uxtah", "sxtab16", "uxtab16", "sxtab", "uxtab"};
     if (op > 5)
@@ -88,12 +90,13 @@ void ARMInstructionSetSimulator::thumb2Extend(unsigned op, unsigned Rn, unsigned
         unsupportedInstruction(op == 2 ? "sxtb16" : "uxtb16");
         return;
     }
-    const std::uint32_t v = rotateRight(reg(Rm), 8 * rotate);
+    const std::uint32_t v = armsim::rotateRight(reg(Rm), 8 * rotate);
     const unsigned width = op < 2 ? 16 : 8;
-    setReg(Rd, (op & 1) ? (v & fieldMask(width)) : signExtend(v, width));
+    setReg(Rd, (op & 1) ? (v & armsim::fieldMask(width)) : armsim::signExtend(v, width));
 }
 
-void ARMInstructionSetSimulator::thumb2ParallelAddSubtract(unsigned op1, unsigned, unsigned, unsigned op2, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::thumb2ParallelAddSubtract(unsigned op1, unsigned, unsigned, unsigned op2, unsigned)
 {
     // op2 bits 2-0: 0 signed, 1 saturating, 2 halving; bit 2 unsigned. op1: the operation.
     static constexpr const char *prefixes[8] = {"s", "q", "sh", nullptr, "u", "uq", "uh", nullptr};
@@ -112,7 +115,8 @@ void ARMInstructionSetSimulator::thumb2ParallelAddSubtract(unsigned op1, unsigne
     unsupportedInstruction(text);
 }
 
-void ARMInstructionSetSimulator::thumb2Miscellaneous(unsigned op1, unsigned Rn, unsigned Rd, unsigned op2,
+template <class Sim>
+void ARMExecution<Sim>::thumb2Miscellaneous(unsigned op1, unsigned Rn, unsigned Rd, unsigned op2,
                                                      unsigned Rm)
 {
     static constexpr const char *saturating[4] = {"qadd", "qdadd", "qsub", "qdsub"};
@@ -136,7 +140,8 @@ void ARMInstructionSetSimulator::thumb2Miscellaneous(unsigned op1, unsigned Rn, 
     }
 }
 
-void ARMInstructionSetSimulator::thumb2Multiply(unsigned op1, unsigned Rn, unsigned Ra, unsigned Rd, unsigned op2,
+template <class Sim>
+void ARMExecution<Sim>::thumb2Multiply(unsigned op1, unsigned Rn, unsigned Ra, unsigned Rd, unsigned op2,
                                                 unsigned Rm)
 {
     static constexpr const char *names[8][4] = {
@@ -171,7 +176,8 @@ void ARMInstructionSetSimulator::thumb2Multiply(unsigned op1, unsigned Rn, unsig
     unsupportedInstruction(name);
 }
 
-void ARMInstructionSetSimulator::thumb2MultiplyLongDivide(unsigned op1, unsigned Rn, unsigned RdLo, unsigned RdHi,
+template <class Sim>
+void ARMExecution<Sim>::thumb2MultiplyLongDivide(unsigned op1, unsigned Rn, unsigned RdLo, unsigned RdHi,
                                                           unsigned op2, unsigned Rm)
 {
     struct Form
@@ -217,7 +223,8 @@ void ARMInstructionSetSimulator::thumb2MultiplyLongDivide(unsigned op1, unsigned
 
 // --- Transfers ------------------------------------------------------------------------------------------
 
-void ARMInstructionSetSimulator::transferItem(bool S, unsigned size, bool L, unsigned Rt, std::uint32_t address)
+template <class Sim>
+void ARMExecution<Sim>::transferItem(bool S, unsigned size, bool L, unsigned Rt, std::uint32_t address)
 {
     if (L) {
         std::uint32_t v = 0;
@@ -227,7 +234,7 @@ void ARMInstructionSetSimulator::transferItem(bool S, unsigned size, bool L, uns
         default: v = loadWord(address); break;
         }
         if (S && size < 2)
-            v = signExtend(v, size == 0 ? 8 : 16);
+            v = armsim::signExtend(v, size == 0 ? 8 : 16);
         if (Rt == 15)
             setReg(15, v & ~1u);
         else
@@ -242,32 +249,37 @@ void ARMInstructionSetSimulator::transferItem(bool S, unsigned size, bool L, uns
     }
 }
 
-void ARMInstructionSetSimulator::thumb2LoadStoreLiteral(bool S, bool U, unsigned size, bool L, unsigned Rt,
+template <class Sim>
+void ARMExecution<Sim>::thumb2LoadStoreLiteral(bool S, bool U, unsigned size, bool L, unsigned Rt,
                                                         unsigned imm12)
 {
     const std::uint32_t base = reg(15) & ~3u;
     transferItem(S, size, L, Rt, U ? base + imm12 : base - imm12);
 }
 
-void ARMInstructionSetSimulator::thumb2LoadStoreImmediate(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt,
+template <class Sim>
+void ARMExecution<Sim>::thumb2LoadStoreImmediate(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt,
                                                           unsigned imm12)
 {
     transferItem(S, size, L, Rt, reg(Rn) + imm12);
 }
 
-void ARMInstructionSetSimulator::thumb2LoadStoreNegativeOffset(bool S, unsigned size, bool L, unsigned Rn,
+template <class Sim>
+void ARMExecution<Sim>::thumb2LoadStoreNegativeOffset(bool S, unsigned size, bool L, unsigned Rn,
                                                                unsigned Rt, unsigned imm8)
 {
     transferItem(S, size, L, Rt, reg(Rn) - imm8);
 }
 
-void ARMInstructionSetSimulator::thumb2LoadStoreUnprivileged(bool S, unsigned size, bool L, unsigned Rn,
+template <class Sim>
+void ARMExecution<Sim>::thumb2LoadStoreUnprivileged(bool S, unsigned size, bool L, unsigned Rn,
                                                              unsigned Rt, unsigned imm8)
 {
     transferItem(S, size, L, Rt, reg(Rn) + imm8);
 }
 
-void ARMInstructionSetSimulator::thumb2LoadStorePostIndexed(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt,
+template <class Sim>
+void ARMExecution<Sim>::thumb2LoadStorePostIndexed(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt,
                                                             bool U, unsigned imm8)
 {
     const std::uint32_t base = reg(Rn);
@@ -275,7 +287,8 @@ void ARMInstructionSetSimulator::thumb2LoadStorePostIndexed(bool S, unsigned siz
     setReg(Rn, U ? base + imm8 : base - imm8);
 }
 
-void ARMInstructionSetSimulator::thumb2LoadStorePreIndexed(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt,
+template <class Sim>
+void ARMExecution<Sim>::thumb2LoadStorePreIndexed(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt,
                                                            bool U, unsigned imm8)
 {
     const std::uint32_t address = U ? reg(Rn) + imm8 : reg(Rn) - imm8;
@@ -283,18 +296,24 @@ void ARMInstructionSetSimulator::thumb2LoadStorePreIndexed(bool S, unsigned size
     setReg(Rn, address);
 }
 
-void ARMInstructionSetSimulator::thumb2LoadStoreRegister(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt,
+template <class Sim>
+void ARMExecution<Sim>::thumb2LoadStoreRegister(bool S, unsigned size, bool L, unsigned Rn, unsigned Rt,
                                                          unsigned shift, unsigned Rm)
 {
     transferItem(S, size, L, Rt, reg(Rn) + (reg(Rm) << shift));
 }
 
-void ARMInstructionSetSimulator::thumb2PreloadLiteral(bool, bool, unsigned) {}
-void ARMInstructionSetSimulator::thumb2PreloadImmediate(bool, unsigned, unsigned) {}
-void ARMInstructionSetSimulator::thumb2PreloadNegativeOffset(bool, unsigned, unsigned) {}
-void ARMInstructionSetSimulator::thumb2PreloadRegister(bool, unsigned, unsigned, unsigned) {}
+template <class Sim>
+void ARMExecution<Sim>::thumb2PreloadLiteral(bool, bool, unsigned) {}
+template <class Sim>
+void ARMExecution<Sim>::thumb2PreloadImmediate(bool, unsigned, unsigned) {}
+template <class Sim>
+void ARMExecution<Sim>::thumb2PreloadNegativeOffset(bool, unsigned, unsigned) {}
+template <class Sim>
+void ARMExecution<Sim>::thumb2PreloadRegister(bool, unsigned, unsigned, unsigned) {}
 
-void ARMInstructionSetSimulator::thumb2LoadStoreDual(bool P, bool U, bool W, bool L, unsigned Rn, unsigned Rt,
+template <class Sim>
+void ARMExecution<Sim>::thumb2LoadStoreDual(bool P, bool U, bool W, bool L, unsigned Rn, unsigned Rt,
                                                      unsigned Rt2, unsigned imm8)
 {
     const std::uint32_t base = reg(Rn);
@@ -312,7 +331,8 @@ void ARMInstructionSetSimulator::thumb2LoadStoreDual(bool P, bool U, bool W, boo
     }
 }
 
-void ARMInstructionSetSimulator::thumb2LoadStoreExclusive(bool L, unsigned Rn, unsigned Rt, unsigned Rd,
+template <class Sim>
+void ARMExecution<Sim>::thumb2LoadStoreExclusive(bool L, unsigned Rn, unsigned Rt, unsigned Rd,
                                                           unsigned imm8)
 {
     const std::uint32_t address = reg(Rn) + imm8 * 4;
@@ -325,7 +345,8 @@ void ARMInstructionSetSimulator::thumb2LoadStoreExclusive(bool L, unsigned Rn, u
     }
 }
 
-void ARMInstructionSetSimulator::thumb2ExclusiveTableBranch(bool L, unsigned Rn, unsigned Rt, unsigned, unsigned op,
+template <class Sim>
+void ARMExecution<Sim>::thumb2ExclusiveTableBranch(bool L, unsigned Rn, unsigned Rt, unsigned, unsigned op,
                                                             unsigned Rm)
 {
     if (op == 0 || op == 1) {
@@ -354,38 +375,44 @@ void ARMInstructionSetSimulator::thumb2ExclusiveTableBranch(bool L, unsigned Rn,
         write16(address, reg(Rt) & 0xFFFF);
 }
 
-void ARMInstructionSetSimulator::thumb2LoadStoreMultiple(bool decrementBefore, bool incrementAfter, bool W, bool L,
+template <class Sim>
+void ARMExecution<Sim>::thumb2LoadStoreMultiple(bool decrementBefore, bool incrementAfter, bool W, bool L,
                                                          unsigned Rn, bool P, bool M, unsigned registerList)
 {
     const unsigned list = (registerList & 0x1FFF) | (P ? 0x8000u : 0) | (M ? 0x4000u : 0);
     loadStoreMultiple(decrementBefore, incrementAfter, false, W, L, Rn, list);
 }
 
-void ARMInstructionSetSimulator::thumb2ReturnFromException(bool increment, bool W, unsigned Rn)
+template <class Sim>
+void ARMExecution<Sim>::thumb2ReturnFromException(bool increment, bool W, unsigned Rn)
 {
     returnFromException(!increment, increment, W, Rn);
 }
 
-void ARMInstructionSetSimulator::thumb2StoreReturnState(bool increment, bool W, unsigned, unsigned mode)
+template <class Sim>
+void ARMExecution<Sim>::thumb2StoreReturnState(bool increment, bool W, unsigned, unsigned mode)
 {
     storeReturnState(!increment, increment, W, mode);
 }
 
 // --- Branches and system instructions --------------------------------------------------------------------
 
-void ARMInstructionSetSimulator::thumb2Branch(unsigned offset)
+template <class Sim>
+void ARMExecution<Sim>::thumb2Branch(unsigned offset)
 {
     setReg(15, reg(15) + offset);
 }
 
-void ARMInstructionSetSimulator::thumb2BranchLink(unsigned offset)
+template <class Sim>
+void ARMExecution<Sim>::thumb2BranchLink(unsigned offset)
 {
     const std::uint32_t target = reg(15) + offset;
     setReg(14, nextInstructionAddress() | 1);
     setReg(15, target);
 }
 
-void ARMInstructionSetSimulator::thumb2BranchLinkExchange(unsigned offset)
+template <class Sim>
+void ARMExecution<Sim>::thumb2BranchLinkExchange(unsigned offset)
 {
     const std::uint32_t target = (reg(15) & ~3u) + offset;
     setReg(14, nextInstructionAddress() | 1);
@@ -393,35 +420,41 @@ void ARMInstructionSetSimulator::thumb2BranchLinkExchange(unsigned offset)
     setThumb(0);
 }
 
-void ARMInstructionSetSimulator::thumb2ConditionalBranch(unsigned cond, unsigned offset)
+template <class Sim>
+void ARMExecution<Sim>::thumb2ConditionalBranch(unsigned cond, unsigned offset)
 {
     if (conditionPassed(cond))
         setReg(15, reg(15) + offset);
 }
 
-void ARMInstructionSetSimulator::thumb2SecureMonitorCall(unsigned)
+template <class Sim>
+void ARMExecution<Sim>::thumb2SecureMonitorCall(unsigned)
 {
     unsupportedInstruction("smc");
 }
 
 // The ARM7/ARM9 forms of MSR and MRS in Thumb-2; the Cortex-M3 core replaces them.
-void ARMInstructionSetSimulator::thumb2MoveToSpecialRegister(bool, unsigned, unsigned, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::thumb2MoveToSpecialRegister(bool, unsigned, unsigned, unsigned)
 {
     unsupportedInstruction("msr");
 }
 
-void ARMInstructionSetSimulator::thumb2MoveFromSpecialRegister(bool, unsigned, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::thumb2MoveFromSpecialRegister(bool, unsigned, unsigned)
 {
     unsupportedInstruction("mrs");
 }
 
-void ARMInstructionSetSimulator::thumb2ChangeProcessorState(unsigned imod, bool M, bool A, bool I, bool F,
+template <class Sim>
+void ARMExecution<Sim>::thumb2ChangeProcessorState(unsigned imod, bool M, bool A, bool I, bool F,
                                                             unsigned mode)
 {
     changeProcessorState(imod, M, A, I, F, mode);
 }
 
-void ARMInstructionSetSimulator::thumb2Hint(unsigned hint)
+template <class Sim>
+void ARMExecution<Sim>::thumb2Hint(unsigned hint)
 {
     switch (hint) {
     case 0: thumbNop(); break;
@@ -436,19 +469,22 @@ void ARMInstructionSetSimulator::thumb2Hint(unsigned hint)
     }
 }
 
-void ARMInstructionSetSimulator::thumb2MiscellaneousControl(unsigned op, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::thumb2MiscellaneousControl(unsigned op, unsigned)
 {
     static constexpr const char *names[8] = {nullptr, nullptr, "clrex", nullptr, "dsb", "dmb", "isb", nullptr};
     if (op < 8 && names[op])
         unsupportedInstruction(names[op]);
 }
 
-void ARMInstructionSetSimulator::thumb2BranchExchangeJazelle(unsigned)
+template <class Sim>
+void ARMExecution<Sim>::thumb2BranchExchangeJazelle(unsigned)
 {
     unsupportedInstruction("bxj");
 }
 
-void ARMInstructionSetSimulator::thumb2ExceptionReturn(unsigned, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::thumb2ExceptionReturn(unsigned, unsigned)
 {
     unsupportedInstruction("exception return");
 }

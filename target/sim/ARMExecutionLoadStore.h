@@ -1,59 +1,65 @@
 // Loads and stores: ARM single, extra, multiple and swap transfers, SRS/RFE and the 16-bit Thumb forms.
+// Included by ARMExecution.h.
 
-#include "target/sim/ARMInstructionSetSimulator.h"
+#pragma once
+
 #include "target/sim/ARMSimulatorBits.h"
 
-using namespace armsim;
-
-std::uint32_t ARMInstructionSetSimulator::readRotatedWord(std::uint32_t address)
+template <class Sim>
+std::uint32_t ARMExecution<Sim>::readRotatedWord(std::uint32_t address)
 {
-    return rotateRight(read32(address), 8 * (address & 3));
+    return armsim::rotateRight(read32(address), 8 * (address & 3));
 }
 
-std::uint32_t ARMInstructionSetSimulator::loadWord(std::uint32_t a, bool strict)
+template <class Sim>
+std::uint32_t ARMExecution<Sim>::loadWord(std::uint32_t a, bool strict)
 {
-    if (!v7MAccesses || !(a & 3))
+    if (!s.v7MAccesses || !(a & 3))
         return read32(a);
     unalignedAccess(a, strict);
     std::uint32_t v = 0;
     for (unsigned i = 0; i < 4; ++i)
-        v |= read8(a + i) << byteShift(i, 4, m_bigEndian);
+        v |= read8(a + i) << armsim::byteShift(i, 4, s.m_bigEndian);
     return v;
 }
 
-std::uint32_t ARMInstructionSetSimulator::loadHalfword(std::uint32_t a, bool strict)
+template <class Sim>
+std::uint32_t ARMExecution<Sim>::loadHalfword(std::uint32_t a, bool strict)
 {
-    if (!v7MAccesses || !(a & 1))
+    if (!s.v7MAccesses || !(a & 1))
         return read16(a);
     unalignedAccess(a, strict);
-    return (read8(a) << byteShift(0, 2, m_bigEndian)) | (read8(a + 1) << byteShift(1, 2, m_bigEndian));
+    return (read8(a) << armsim::byteShift(0, 2, s.m_bigEndian)) | (read8(a + 1) << armsim::byteShift(1, 2, s.m_bigEndian));
 }
 
-void ARMInstructionSetSimulator::storeWord(std::uint32_t a, std::uint32_t v, bool strict)
+template <class Sim>
+void ARMExecution<Sim>::storeWord(std::uint32_t a, std::uint32_t v, bool strict)
 {
-    if (!v7MAccesses || !(a & 3)) {
+    if (!s.v7MAccesses || !(a & 3)) {
         write32(a, v);
         return;
     }
     unalignedAccess(a, strict);
     for (unsigned i = 0; i < 4; ++i)
-        write8(a + i, (v >> byteShift(i, 4, m_bigEndian)) & 0xFF);
+        write8(a + i, (v >> armsim::byteShift(i, 4, s.m_bigEndian)) & 0xFF);
 }
 
-void ARMInstructionSetSimulator::storeHalfword(std::uint32_t a, std::uint32_t v, bool strict)
+template <class Sim>
+void ARMExecution<Sim>::storeHalfword(std::uint32_t a, std::uint32_t v, bool strict)
 {
-    if (!v7MAccesses || !(a & 1)) {
+    if (!s.v7MAccesses || !(a & 1)) {
         write16(a, v);
         return;
     }
     unalignedAccess(a, strict);
     for (unsigned i = 0; i < 2; ++i)
-        write8(a + i, (v >> byteShift(i, 2, m_bigEndian)) & 0xFF);
+        write8(a + i, (v >> armsim::byteShift(i, 2, s.m_bigEndian)) & 0xFF);
 }
 
-void ARMInstructionSetSimulator::loadPC(std::uint32_t value)
+template <class Sim>
+void ARMExecution<Sim>::loadPC(std::uint32_t value)
 {
-    if (hasV5T) {
+    if (s.hasV5T) {
         setReg(15, value & ~1u);
         setThumb(value & 1);
     } else {
@@ -61,7 +67,8 @@ void ARMInstructionSetSimulator::loadPC(std::uint32_t value)
     }
 }
 
-void ARMInstructionSetSimulator::singleTransfer(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd,
+template <class Sim>
+void ARMExecution<Sim>::singleTransfer(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd,
                                                 std::uint32_t offset)
 {
     const std::uint32_t base = reg(Rn);
@@ -72,7 +79,7 @@ void ARMInstructionSetSimulator::singleTransfer(bool P, bool U, bool B, bool W, 
     if (L) {
         const std::uint32_t v = B ? read8(address) : readRotatedWord(address);
         if (Rd == 15 && !B) {
-            if (hasV5T)
+            if (s.hasV5T)
                 loadPC(v);
             else
                 setReg(15, v & ~3u);
@@ -88,13 +95,15 @@ void ARMInstructionSetSimulator::singleTransfer(bool P, bool U, bool B, bool W, 
         write32(address, v);
 }
 
-void ARMInstructionSetSimulator::loadStoreImmediate(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd,
+template <class Sim>
+void ARMExecution<Sim>::loadStoreImmediate(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd,
                                                     unsigned imm12)
 {
     singleTransfer(P, U, B, W, L, Rn, Rd, imm12);
 }
 
-void ARMInstructionSetSimulator::loadStoreRegister(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd,
+template <class Sim>
+void ARMExecution<Sim>::loadStoreRegister(bool P, bool U, bool B, bool W, bool L, unsigned Rn, unsigned Rd,
                                                    unsigned shiftAmount, unsigned shiftType, unsigned Rm)
 {
     std::uint32_t offset = 0;
@@ -103,7 +112,8 @@ void ARMInstructionSetSimulator::loadStoreRegister(bool P, bool U, bool B, bool 
     singleTransfer(P, U, B, W, L, Rn, Rd, offset);
 }
 
-void ARMInstructionSetSimulator::swap(bool B, unsigned Rn, unsigned Rd, unsigned Rm)
+template <class Sim>
+void ARMExecution<Sim>::swap(bool B, unsigned Rn, unsigned Rd, unsigned Rm)
 {
     const std::uint32_t address = reg(Rn);
     if (B) {
@@ -117,7 +127,8 @@ void ARMInstructionSetSimulator::swap(bool B, unsigned Rn, unsigned Rd, unsigned
     }
 }
 
-void ARMInstructionSetSimulator::loadStoreExtra(bool P, bool U, bool I, bool W, bool L, unsigned Rn, unsigned Rd,
+template <class Sim>
+void ARMExecution<Sim>::loadStoreExtra(bool P, bool U, bool I, bool W, bool L, unsigned Rn, unsigned Rd,
                                                 unsigned high4, unsigned sh, unsigned low4)
 {
     if (sh == 0)
@@ -131,12 +142,12 @@ void ARMInstructionSetSimulator::loadStoreExtra(bool P, bool U, bool I, bool W, 
     switch (sh * 2 + (L ? 1 : 0)) {
     case 3: setReg(Rd, read16(address)); break;
     case 2: write16(address, reg(Rd) & 0xFFFF); break;
-    case 5: setReg(Rd, signExtend(read8(address), 8)); break;
+    case 5: setReg(Rd, armsim::signExtend(read8(address), 8)); break;
     case 4:
         setReg(Rd, read32(address));
         setReg(Rd + 1, read32(address + 4));
         break;
-    case 7: setReg(Rd, signExtend(read16(address), 16)); break;
+    case 7: setReg(Rd, armsim::signExtend(read16(address), 16)); break;
     default:
         write32(address, reg(Rd));
         write32(address + 4, reg(Rd + 1));
@@ -144,18 +155,20 @@ void ARMInstructionSetSimulator::loadStoreExtra(bool P, bool U, bool I, bool W, 
     }
 }
 
-void ARMInstructionSetSimulator::loadStoreExclusive(bool L, unsigned, unsigned, unsigned)
+template <class Sim>
+void ARMExecution<Sim>::loadStoreExclusive(bool L, unsigned, unsigned, unsigned)
 {
     if (mediaUndefined())
         return;
     unsupportedInstruction(L ? "ldrex" : "strex");
 }
 
-void ARMInstructionSetSimulator::loadStoreMultiple(bool P, bool U, bool S, bool W, bool L, unsigned Rn,
+template <class Sim>
+void ARMExecution<Sim>::loadStoreMultiple(bool P, bool U, bool S, bool W, bool L, unsigned Rn,
                                                    unsigned registerList)
 {
     const std::uint32_t base = reg(Rn);
-    const std::uint32_t count = popCount(registerList & 0xFFFF);
+    const std::uint32_t count = armsim::popCount(registerList & 0xFFFF);
     const bool baseInList = registerList & (1u << Rn);
     const bool pcInList = registerList & 0x8000u;
     std::uint32_t address = U ? (P ? base + 4 : base) : (P ? base - 4 * count : base - 4 * count + 4);
@@ -197,7 +210,8 @@ void ARMInstructionSetSimulator::loadStoreMultiple(bool P, bool U, bool S, bool 
     }
 }
 
-std::uint32_t ARMInstructionSetSimulator::returnStateAddress(bool P, bool U, bool W, std::uint32_t n,
+template <class Sim>
+std::uint32_t ARMExecution<Sim>::returnStateAddress(bool P, bool U, bool W, std::uint32_t n,
                                                              bool currentMode)
 {
     const std::uint32_t base = readRegister(n, currentMode);
@@ -207,7 +221,8 @@ std::uint32_t ARMInstructionSetSimulator::returnStateAddress(bool P, bool U, boo
     return start;
 }
 
-void ARMInstructionSetSimulator::storeReturnState(bool P, bool U, bool W, unsigned mode)
+template <class Sim>
+void ARMExecution<Sim>::storeReturnState(bool P, bool U, bool W, unsigned mode)
 {
     struct StackOfMode
     {
@@ -228,7 +243,8 @@ void ARMInstructionSetSimulator::storeReturnState(bool P, bool U, bool W, unsign
         write32(start + 4, readSPSR(current));
 }
 
-void ARMInstructionSetSimulator::returnFromException(bool P, bool U, bool W, unsigned Rn)
+template <class Sim>
+void ARMExecution<Sim>::returnFromException(bool P, bool U, bool W, unsigned Rn)
 {
     const std::uint32_t start = returnStateAddress(P, U, W, Rn, true);
     const std::uint32_t pc = read32(start);
@@ -239,27 +255,30 @@ void ARMInstructionSetSimulator::returnFromException(bool P, bool U, bool W, uns
 
 // --- 16-bit Thumb transfers -----------------------------------------------------------------------------
 
-void ARMInstructionSetSimulator::thumbLoadLiteral(unsigned Rd, unsigned imm8)
+template <class Sim>
+void ARMExecution<Sim>::thumbLoadLiteral(unsigned Rd, unsigned imm8)
 {
     setReg(Rd, read32(((currentInstructionAddress() + 4) & ~3u) + imm8 * 4));
 }
 
-void ARMInstructionSetSimulator::thumbLoadStoreRegister(unsigned op, unsigned Rm, unsigned Rn, unsigned Rd)
+template <class Sim>
+void ARMExecution<Sim>::thumbLoadStoreRegister(unsigned op, unsigned Rm, unsigned Rn, unsigned Rd)
 {
     const std::uint32_t address = reg(Rn) + reg(Rm);
     switch (op) {
     case 0: storeWord(address, reg(Rd)); break;
     case 1: storeHalfword(address, reg(Rd) & 0xFFFF); break;
     case 2: write8(address, reg(Rd) & 0xFF); break;
-    case 3: setReg(Rd, signExtend(read8(address), 8)); break;
+    case 3: setReg(Rd, armsim::signExtend(read8(address), 8)); break;
     case 4: setReg(Rd, loadWord(address)); break;
     case 5: setReg(Rd, loadHalfword(address)); break;
     case 6: setReg(Rd, read8(address)); break;
-    default: setReg(Rd, signExtend(loadHalfword(address), 16)); break;
+    default: setReg(Rd, armsim::signExtend(loadHalfword(address), 16)); break;
     }
 }
 
-void ARMInstructionSetSimulator::thumbLoadStoreImmediate(bool B, bool L, unsigned imm5, unsigned Rn, unsigned Rd)
+template <class Sim>
+void ARMExecution<Sim>::thumbLoadStoreImmediate(bool B, bool L, unsigned imm5, unsigned Rn, unsigned Rd)
 {
     const std::uint32_t address = reg(Rn) + (B ? imm5 : imm5 * 4);
     if (B) {
@@ -274,7 +293,8 @@ void ARMInstructionSetSimulator::thumbLoadStoreImmediate(bool B, bool L, unsigne
     }
 }
 
-void ARMInstructionSetSimulator::thumbLoadStoreHalfword(bool L, unsigned imm5, unsigned Rn, unsigned Rd)
+template <class Sim>
+void ARMExecution<Sim>::thumbLoadStoreHalfword(bool L, unsigned imm5, unsigned Rn, unsigned Rd)
 {
     const std::uint32_t address = reg(Rn) + imm5 * 2;
     if (L)
@@ -283,7 +303,8 @@ void ARMInstructionSetSimulator::thumbLoadStoreHalfword(bool L, unsigned imm5, u
         storeHalfword(address, reg(Rd) & 0xFFFF);
 }
 
-void ARMInstructionSetSimulator::thumbLoadStoreStack(bool L, unsigned Rd, unsigned imm8)
+template <class Sim>
+void ARMExecution<Sim>::thumbLoadStoreStack(bool L, unsigned Rd, unsigned imm8)
 {
     const std::uint32_t address = reg(13) + imm8 * 4;
     if (L)
@@ -292,7 +313,8 @@ void ARMInstructionSetSimulator::thumbLoadStoreStack(bool L, unsigned Rd, unsign
         storeWord(address, reg(Rd));
 }
 
-void ARMInstructionSetSimulator::thumbPushPop(bool L, bool R, unsigned registerList)
+template <class Sim>
+void ARMExecution<Sim>::thumbPushPop(bool L, bool R, unsigned registerList)
 {
     if (L)
         loadStoreMultiple(false, true, false, true, true, 13, registerList | (R ? 0x8000u : 0));
@@ -300,7 +322,8 @@ void ARMInstructionSetSimulator::thumbPushPop(bool L, bool R, unsigned registerL
         loadStoreMultiple(true, false, false, true, false, 13, registerList | (R ? 0x4000u : 0));
 }
 
-void ARMInstructionSetSimulator::thumbLoadStoreMultiple(bool L, unsigned Rn, unsigned registerList)
+template <class Sim>
+void ARMExecution<Sim>::thumbLoadStoreMultiple(bool L, unsigned Rn, unsigned registerList)
 {
     const bool W = !L || !(registerList & (1u << Rn));
     loadStoreMultiple(false, true, false, W, L, Rn, registerList);

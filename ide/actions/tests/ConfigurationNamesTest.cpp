@@ -55,7 +55,9 @@ TEST(ConfigurationNames, StandInListIsTheTable)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QHash<QString, QString> menuTexts;
     for (const ActionRow &row : allRows())
-        menuTexts.insert(text(row.objectName), shown(row.menuText).replace(QLatin1String("\\t"), QLatin1String("\t")));
+        // A name used twice is the action created first, as the registry's lookup finds it.
+        if (!menuTexts.contains(text(row.objectName)))
+            menuTexts.insert(text(row.objectName), shown(row.menuText).replace(QLatin1String("\\t"), QLatin1String("\t")));
     int listed = 0;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).chopped(1);

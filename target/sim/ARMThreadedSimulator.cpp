@@ -12,7 +12,7 @@ ARMThreadedSimulator::ARMThreadedSimulator(QuellinMemoryInterface &memory,
 
 std::uint32_t ARMThreadedSimulator::queryInterrupt(std::uint32_t instructionCount)
 {
-    return m_targetMemory.library().queryInterrupt(instructionCount);
+    return m_targetMemory.m_memory.queryInterrupt(instructionCount);
 }
 
 void ARMThreadedSimulator::unsupportedInstruction(const char *mnemonic)

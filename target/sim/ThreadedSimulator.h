@@ -232,7 +232,7 @@ public:
     // The run of a final class Leaf, stepping through Leaf's own handlers and operations.
     template <class Leaf> RunStop runAs(Leaf &leaf, const RunLimits &limits)
     {
-        return m_targetMemory.m_run.run(leaf, [&leaf] { leaf.stepAs(leaf); }, limits);
+        return m_targetMemory.m_run.run(leaf, [&leaf] { leaf.runStepAs(leaf); }, limits);
     }
     void setRunning(bool run) override { Core::running = run; }
     bool isRunning() override { return Core::running; }

@@ -10,6 +10,7 @@
 #include "target/jtag/FTD2xxARMTargetInterface.h"
 #include "target/jtag/jlink/SeggerJLINKTargetInterface.h"
 #include "target/jtag/linvor/ARMUSBLinvorTargetInterface.h"
+#include "target/jtag/parallel/ARMWigglerTargetInterface.h"
 
 #include <cstring>
 
@@ -50,6 +51,7 @@ Loader::Loader(std::FILE *console) : m_progressBar(80, console)
 {
     setObjectName(QString());
     registerFT2232TargetInterfaces();
+    registerWigglerTargetInterfaces();
     registerJLinkTargetInterface();
     registerLinvorTargetInterface();
 }

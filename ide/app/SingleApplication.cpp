@@ -1,0 +1,190 @@
+#include "ide/app/SingleApplication.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtEndian>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr char Accepted = '1';
+constexpr char Refused = '0';
+// A peer that has not sent its whole message by then is dropped.
+constexpr int ConnectionTimeoutMs = 5000;
+const char *const BufferProperty = "kestrunMessageBuffer";
+
+// The user's private runtime folder: owned by this user and closed to everybody else.
+QString privateFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        return QString();
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.ownerId() != ::getuid())
+        return QString();
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    if (info.permissions() & others)
+        return QString();
+    return folder;
+}
+
+} // namespace
+
+SingleApplication::SingleApplication(const QString &id, int &argc, char **argv)
+    : QApplication(argc, argv), m_id(id), m_socketPath(socketPathFor(id))
+{
+}
+
+QString SingleApplication::socketPathFor(const QString &id)
+{
+    const QString folder = privateFolder();
+    if (folder.isEmpty())
+        return QString();
+    const QByteArray hash = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return folder + QStringLiteral("/kestrun-") + QString::fromLatin1(hash);
+}
+
+SingleApplication::~SingleApplication() = default;
+
+bool SingleApplication::isRunning()
+{
+    if (m_server && m_server->isListening())
+        return false;
+    if (m_socketPath.isEmpty())
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    const bool connected = socket.waitForConnected(1000);
+    socket.abort();
+    return connected;
+}
+
+bool SingleApplication::sendMessage(const QString &message, int timeoutMs)
+{
+    const QByteArray payload = message.toUtf8();
+    if (m_socketPath.isEmpty() || payload.size() > MaxMessageBytes)
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    char header[4];
+    qToBigEndian<quint32>(quint32(payload.size()), header);
+    socket.write(header, 4);
+    socket.write(payload);
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    while (socket.bytesAvailable() < 1) {
+        if (!socket.waitForReadyRead(timeoutMs))
+            return false;
+    }
+    char answer = Refused;
+    socket.read(&answer, 1);
+    socket.disconnectFromServer();
+    return answer == Accepted;
+}
+
+bool SingleApplication::initialize()
+{
+    if (m_server && m_server->isListening())
+        return true;
+    if (m_socketPath.isEmpty())
+        return false;
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server.get(), &QLocalServer::newConnection, this, &SingleApplication::acceptConnection);
+    if (m_server->listen(m_socketPath))
+        return true;
+    // A socket left by an instance that ended without cleaning up answers nobody: take its place.
+    if (isRunning()) {
+        m_server.reset();
+        return false;
+    }
+    QLocalServer::removeServer(m_socketPath);
+    if (m_server->listen(m_socketPath))
+        return true;
+    m_server.reset();
+    return false;
+}
+
+bool SingleApplication::isListening() const { return m_server && m_server->isListening(); }
+
+void SingleApplication::releaseMessages()
+{
+    m_released = true;
+    const QStringList held = std::exchange(m_held, QStringList());
+    for (const QString &message : held)
+        emit messageReceived(message);
+}
+
+bool SingleApplication::isAcceptableMessage(const QString &message)
+{
+    if (message.isEmpty())
+        return true;
+    if (message.contains(QChar(0)) || message.contains(QLatin1Char('\n')))
+        return false;
+    const QFileInfo info(message);
+    return info.isAbsolute() && info.isFile();
+}
+
+QString SingleApplication::messageForArgument(const QString &argument)
+{
+    if (argument.isEmpty())
+        return QString();
+    return QFileInfo(argument).absoluteFilePath();
+}
+
+void SingleApplication::acceptConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readConnection(socket); });
+        QTimer::singleShot(ConnectionTimeoutMs, socket, [socket] { socket->abort(); });
+        readConnection(socket);
+    }
+}
+
+void SingleApplication::readConnection(QLocalSocket *socket)
+{
+    QByteArray buffer = socket->property(BufferProperty).toByteArray();
+    buffer += socket->read(MaxMessageBytes + 4 - buffer.size());
+    if (buffer.size() < 4) {
+        socket->setProperty(BufferProperty, buffer);
+        return;
+    }
+    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
+    if (length > quint32(MaxMessageBytes)) {
+        socket->abort();
+        return;
+    }
+    if (buffer.size() < qsizetype(4 + length)) {
+        socket->setProperty(BufferProperty, buffer);
+        return;
+    }
+    socket->setProperty(BufferProperty, QVariant());
+    disconnect(socket, SIGNAL(readyRead()), this, nullptr);
+    const QByteArray payload = buffer.mid(4, length);
+    const QString message = QString::fromUtf8(payload);
+    // Text that is not valid UTF-8 does not survive the round trip and is refused.
+    const bool accepted = message.toUtf8() == payload && isAcceptableMessage(message);
+    socket->write(accepted ? &Accepted : &Refused, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+    if (accepted)
+        deliver(message);
+}
+
+void SingleApplication::deliver(const QString &message)
+{
+    if (m_released)
+        emit messageReceived(message);
+    else
+        m_held.append(message);
+}

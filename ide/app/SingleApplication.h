@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+// A toolkit application of which one instance runs per user and identity text: a later start finds
+// the running one and hands it a message (a file to open) instead of starting again. Instances talk
+// over a local socket in the user's private runtime folder, reachable by this user alone.
+class SingleApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // Messages longer than this (UTF-8 bytes) are refused.
+    static constexpr int MaxMessageBytes = 4096;
+
+    SingleApplication(const QString &id, int &argc, char **argv);
+    ~SingleApplication() override;
+
+    QString id() const { return m_id; }
+    // The socket the instances of this identity meet at; empty when there is no private folder.
+    QString socketPath() const { return m_socketPath; }
+    static QString socketPathFor(const QString &id);
+
+    // Whether another instance of this identity answers.
+    bool isRunning();
+    // Hands the message to the running instance; true only when that instance took it.
+    bool sendMessage(const QString &message, int timeoutMs = 5000);
+    // Starts listening as the running instance; false when another one already listens or the
+    // socket cannot be made (this instance then runs alone).
+    bool initialize();
+    bool isListening() const;
+
+    // Messages are held until released, so none arrives before its receiver exists.
+    void releaseMessages();
+
+    // A message is accepted when it is empty (bring the running instance to the front) or names an
+    // existing file by an absolute path.
+    static bool isAcceptableMessage(const QString &message);
+    // The message a second start sends for its first argument: the absolute path of the file.
+    static QString messageForArgument(const QString &argument);
+
+signals:
+    void messageReceived(const QString &message);
+
+private:
+    void acceptConnection();
+    void readConnection(QLocalSocket *socket);
+    void deliver(const QString &message);
+
+    QString m_id;
+    QString m_socketPath;
+    std::unique_ptr<QLocalServer> m_server;
+    bool m_released = false;
+    QStringList m_held;
+};

@@ -1,0 +1,99 @@
+#include "ide/app/Splash.h"
+
+#include "foundation/ProductIdentity.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+
+Splash::Splash(QWidget *parent, const QPixmap &picture, int timeoutMs, const QString &text, bool show)
+    : QLabel(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::FramelessWindowHint | Qt::Tool), m_text(text)
+{
+    setObjectName(QStringLiteral("splash"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setPixmap(picture);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(7);
+    font.setWeight(QFont::Normal);
+    font.setItalic(false);
+    setFont(font);
+    // The picture plus the frame, however small the screen.
+    resize(sizeHint());
+
+    // Centred on the default screen, its rectangle taken with inclusive right and bottom edges.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move((area.left() + area.right()) / 2 - width() / 2, (area.top() + area.bottom()) / 2 - height() / 2);
+    }
+    if (timeoutMs != 0) {
+        m_timer = new QTimer(this);
+        m_timer->setSingleShot(true);
+        connect(m_timer, &QTimer::timeout, this, &Splash::timeout);
+        m_timer->start(timeoutMs);
+    }
+    if (show)
+        QLabel::show();
+    repaint();
+}
+
+QString Splash::noticeText()
+{
+    return QStringLiteral("Copyright (c) ") + QString::fromUtf8(companyName());
+}
+
+void Splash::message(const QString &text)
+{
+    m_text = text;
+    repaint();
+}
+
+void Splash::addPixmap(const QPixmap &icon)
+{
+    if (m_icons.size() >= MaxIcons)
+        m_icons.removeFirst();
+    m_icons.append(icon);
+    repaint();
+}
+
+void Splash::timeout() { hide(); }
+
+void Splash::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    hide();
+}
+
+void Splash::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawContents(painter);
+    drawFrame(&painter);
+}
+
+void Splash::drawContents(QPainter &painter)
+{
+    const int w = width();
+    const int h = height();
+    const QFontMetrics metrics(font());
+    const int line = metrics.lineSpacing();
+    const int ascent = metrics.ascent();
+    const int bandTop = h - 2 * line - 4;
+
+    painter.fillRect(rect(), Qt::black);
+    painter.drawPixmap(QPoint(1, 1), pixmap(), QRect(0, 0, w, h - 2 * line - 5));
+    painter.fillRect(QRect(0, bandTop, w, 2 * line + 4), Qt::black);
+    painter.setPen(QColor(221, 221, 221));
+    painter.setFont(font());
+    painter.drawText(5, h - 2 * line - 2 + ascent, noticeText());
+    painter.drawText(5, h - line + ascent - 2, m_text);
+    const int count = int(m_icons.size());
+    for (int i = 0; i < count; ++i)
+        painter.drawPixmap(w - 19 * (count - i), h - 22, m_icons.at(i));
+}

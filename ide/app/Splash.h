@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+class QTimer;
+
+// The start-up window: the product picture over a black band that carries a notice line, the step in
+// progress and a row of the icons of the windows made so far. It paints at once on every change, so
+// each step's text shows while the step runs without the event loop.
+class Splash : public QLabel
+{
+    Q_OBJECT
+
+public:
+    // The icon row keeps at most this many, the newest.
+    static constexpr int MaxIcons = 17;
+
+    Splash(QWidget *parent, const QPixmap &picture, int timeoutMs, const QString &text, bool show);
+
+    void message(const QString &text);
+    void addPixmap(const QPixmap &icon);
+
+    QString messageText() const { return m_text; }
+    const QList<QPixmap> &icons() const { return m_icons; }
+    bool hasTimer() const { return m_timer != nullptr; }
+    static QString noticeText();
+
+protected slots:
+    void timeout();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    // Closing hides: start-up keeps using the window until it deletes it.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void drawContents(QPainter &painter);
+
+    QString m_text;
+    // Shared copies of the callers' icons, oldest first.
+    QList<QPixmap> m_icons;
+    QTimer *m_timer = nullptr;
+};

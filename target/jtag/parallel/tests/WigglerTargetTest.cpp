@@ -1,0 +1,181 @@
+// The Wiggler targets on the modelled three-TAP board through the driver, in process and through
+// its service: connect behind padding, registers, memory, the debug comms channel, ADIv5 transfers
+// with WAIT and sticky errors; the model's state then equals what openocd reads over remote bit-bang.
+#include "target/jtag/parallel/tests/WigglerBench.h"
+
+#include "target/jtag/tests/model/ModelledBoard.h"
+#include "target/jtag/tests/model/OpenocdRun.h"
+#include "target/jtag/tests/model/RemoteBitbangServer.h"
+#include "target/sim/include/QuellinMemoryInterface.h"
+
+#include "foundation/HException.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t arm7Ram = 0x40000000, cm3Ram = 0x20000000;
+
+class WigglerTarget : public ::testing::TestWithParam<WigglerRig::Road>
+{
+protected:
+    void SetUp() override
+    {
+        board = std::make_unique<ModelledBoard>(QStringLiteral(JTAGMODEL_TARGETS_DIR));
+        ASSERT_TRUE(board->ok()) << board->error().toStdString();
+        rig = std::make_unique<WigglerRig>(board->chain(), GetParam());
+        ASSERT_TRUE(rig->started);
+    }
+    void TearDown() override
+    {
+        target.reset();
+        notCortexM = true;
+    }
+    void connectArm7()
+    {
+        QuellinMemoryInterface &m = board->arm7().board();
+        // b 0x100; 0x100: mov r0,#0; add r0,r0,#1; b 0x104; at 0x300 a DCC echo (each word back plus one).
+        ModelledBoard::put32(m, 0, 0xEA00003E);
+        ModelledBoard::put32(m, 0x100, 0xE3A00000);
+        ModelledBoard::put32(m, 0x104, 0xE2800001);
+        ModelledBoard::put32(m, 0x108, 0xEAFFFFFD);
+        const std::uint32_t echo[] = {0xEE101E10, 0xE3110001, 0x0AFFFFFC, 0xEE110E10, 0xE2800001,
+                                      0xEE101E10, 0xE3110002, 0x1AFFFFFC, 0xEE010E10, 0xEAFFFFF5};
+        for (std::uint32_t i = 0; i < 10; ++i)
+            ModelledBoard::put32(m, 0x300 + 4 * i, echo[i]);
+        board->arm7().resetCore();
+        notCortexM = true;
+        target = std::make_unique<WigglerModelTarget>(*rig, ARMTargetInterface::ARM7TDI);
+        target->padding = {0, ModelledBoard::paddingIrLength + 4, 0, 2};
+        target->connect();
+        target->stop(false);
+    }
+    void connectCortexM3()
+    {
+        QuellinMemoryInterface &m = board->cortexM3().core().board();
+        ModelledBoard::put32(m, 0, 0x20001000);
+        ModelledBoard::put32(m, 4, 0x101);
+        ModelledBoard::put16(m, 0x100, 0x2000);
+        ModelledBoard::put16(m, 0x102, 0x3001);
+        ModelledBoard::put16(m, 0x104, 0xE7FD);
+        board->cortexM3().core().resetCore();
+        notCortexM = false;
+        target = std::make_unique<WigglerModelTarget>(*rig, ARMTargetInterface::ADIv5);
+        target->padding = {4 + ModelledBoard::paddingIrLength, 0, 2, 0};
+        target->connect();
+        target->stop(false);
+    }
+    std::vector<std::uint8_t> boardBytes(QuellinMemoryInterface &m, std::uint32_t a, std::uint32_t n)
+    {
+        std::vector<std::uint8_t> v(n);
+        m.readBytes(a, n, v.data());
+        return v;
+    }
+
+    std::unique_ptr<ModelledBoard> board;
+    std::unique_ptr<WigglerRig> rig;
+    std::unique_ptr<WigglerModelTarget> target;
+};
+
+TEST_P(WigglerTarget, Arm7BehindPaddingStopsAndMovesMemoryOfEveryWidth)
+{
+    connectArm7();
+    EXPECT_TRUE(board->arm7().inDebugState());
+    EXPECT_EQ(target->portAddress(), QStringLiteral("0x378"));
+    const std::uint32_t pc = target->registers()->pc();
+    EXPECT_TRUE(pc >= 0x104 && pc <= 0x10C) << std::hex << pc;
+    QuellinMemoryInterface &m = board->arm7().board();
+    for (std::uint32_t offset = 0; offset < 4; ++offset) {
+        SCOPED_TRACE(offset);
+        const std::uint32_t a = arm7Ram + 0x100 + 0x40 * offset + offset;
+        std::uint8_t bytes[67];
+        for (std::uint32_t i = 0; i < sizeof bytes; ++i)
+            bytes[i] = std::uint8_t(i * 13 + offset);
+        target->writeBlock(a, sizeof bytes, bytes);
+        EXPECT_EQ(boardBytes(m, a, sizeof bytes), std::vector<std::uint8_t>(bytes, bytes + sizeof bytes));
+        std::uint8_t back[sizeof bytes] = {};
+        target->readBlock(a, sizeof bytes, back);
+        EXPECT_EQ(std::memcmp(back, bytes, sizeof bytes), 0);
+    }
+    const std::uint16_t halves[3] = {0x1122, 0x3344, 0x5566};
+    target->writeUint16s(arm7Ram + 0x402, 3, halves);
+    EXPECT_EQ(boardBytes(m, arm7Ram + 0x402, 6), (std::vector<std::uint8_t>{0x22, 0x11, 0x44, 0x33, 0x66, 0x55}));
+    target->disconnect();
+    EXPECT_TRUE(target->portAddress().isEmpty());
+    EXPECT_FALSE(rig->ports.claimed());
+}
+
+TEST_P(WigglerTarget, Arm7DebugCommsChannelBothWays)
+{
+    connectArm7();
+    target->registers()->setPc(0x300);
+    target->go();
+    for (std::uint32_t word : {41u, 0xFFFFFFFFu, 0x12345678u}) {
+        target->writeDCC(1, &word, 1000, false);
+        std::uint32_t answer = 0;
+        target->readDCC(1, &answer, 1000);
+        EXPECT_EQ(answer, word + 1);
+    }
+}
+
+TEST_P(WigglerTarget, CortexM3TransfersAcross4KiBWithWaitsAndStickyErrors)
+{
+    connectCortexM3();
+    EXPECT_EQ(target->deviceId(), QStringLiteral("Device ID: 0x3BA00477"));
+    QuellinMemoryInterface &m = board->cortexM3().core().board();
+    std::vector<std::uint8_t> bytes(10000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 7 + (i >> 8));
+    const std::uint32_t a = cm3Ram + 0xF02; // not aligned, and across two 4 KiB boundaries
+    board->cortexM3().answerWait(30);
+    target->writeBlock(a, std::uint32_t(bytes.size()), bytes.data());
+    EXPECT_EQ(boardBytes(m, a, std::uint32_t(bytes.size())), bytes);
+    EXPECT_GT(board->cortexM3().waitsAnswered, 0u);
+    std::vector<std::uint8_t> back(bytes.size());
+    board->cortexM3().answerWait(30);
+    target->readBlock(a, std::uint32_t(back.size()), back.data());
+    EXPECT_EQ(back, bytes);
+
+    // Straight through the engine: a read into a sticky error gives -1, and so does the last count.
+    JTAGEngine &e = target->engine();
+    std::uint32_t words[4] = {};
+    board->cortexM3().raiseStickyError();
+    EXPECT_EQ(e.readMemAP32(&e, cm3Ram, 4, words), -1);
+    EXPECT_EQ(board->cortexM3().ctrlStat() & AdiV5DapModel::stickyErr, 0u);
+    EXPECT_EQ(e.readMemAP32(&e, cm3Ram + 0xF02 - 2, 4, words), 4);
+    std::uint32_t expected[4];
+    std::memcpy(expected, boardBytes(m, cm3Ram + 0xF00, 16).data(), 16);
+    EXPECT_EQ(std::vector<std::uint32_t>(words, words + 4), std::vector<std::uint32_t>(expected, expected + 4));
+    // WAIT for ever: 100 attempts, then ABORT; the access fails.
+    board->cortexM3().setWaitForever(true);
+    const unsigned aborts = board->cortexM3().aborts;
+    std::uint32_t value = 1;
+    EXPECT_EQ(e.readDPAP(&e, 0xC, 1, &value), 0);
+    EXPECT_EQ(value, 0u);
+    EXPECT_EQ(board->cortexM3().aborts, aborts + 1);
+    board->cortexM3().setWaitForever(false);
+}
+
+TEST_P(WigglerTarget, TheModelHoldsWhatOpenocdReadsOverRemoteBitbang)
+{
+    connectCortexM3();
+    const std::uint32_t words[4] = {0xC0FFEE00, 0x12345678, 0xDEADBEEF, 0x0BADF00D};
+    target->writeUint32s(cm3Ram + 0x800, 4, words);
+    target->disconnect();
+    RemoteBitbangServer server(board->chain());
+    ASSERT_TRUE(server.start()) << server.error();
+    const QString log = runOpenocdOverBitbang(
+        server.port(), QString::fromLatin1(openocdThreeTaps) + openocdCortexM3Target
+                           + "init; halt; echo [capture {mdw 0x20000800 4}]");
+    EXPECT_TRUE(log.contains("0x20000800: c0ffee00 12345678 deadbeef 0badf00d")) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WigglerTarget, ::testing::Values(WigglerRig::InProcess, WigglerRig::Socket),
+                         [](const auto &info) { return info.param == WigglerRig::InProcess ? "InProcess" : "Socket"; });
+
+} // namespace

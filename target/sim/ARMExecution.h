@@ -21,8 +21,8 @@ public:
 #include "target/sim/ARMDecoderHandlers.def"
 #undef ARM_HANDLER
 
-    void setAddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t result);
-    void setSubtractFlags(std::uint32_t a, std::uint32_t b, std::uint32_t result);
+    __attribute__((always_inline)) void setAddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t result);
+    __attribute__((always_inline)) void setSubtractFlags(std::uint32_t a, std::uint32_t b, std::uint32_t result);
     void immediateShiftOperand(std::uint32_t amount, std::uint32_t type, std::uint32_t Rm, std::uint32_t &value,
                                bool &carry);
     void registerShiftOperand(std::uint32_t v, std::uint32_t amount, std::uint32_t type, std::uint32_t &value,

@@ -398,6 +398,8 @@ inline void ARMInstructionSetSimulatorWithRegisters::writeRegister(std::uint32_t
         registers->words[n] = value;
     else if (n < 15)
         registers->words[bankedIndex(n)] = value;
+    else if (n == 15)
+        registers->words[n] = value;   // never banked
     else
         registers->setCurrentRegister(int(n), value);
 }

@@ -29,8 +29,9 @@ public:
     void reset();
     // May throw MemoryError from accesses made outside an instruction (pending entries, ICSR).
     void step() { stepAs(*this); }
-    // The step with Self's operations and handlers (Self: this class or a final class below it).
-    template <class Self> __attribute__((always_inline)) void stepAs(Self &self)
+    // The step with Self's operations and handlers (Self: this class or a final class below it);
+    // with `whole`, both halves of a 32-bit instruction in one step, as two steps would run them.
+    template <class Self, bool whole = false> __attribute__((always_inline)) void stepAs(Self &self)
     {
         if (!pendingFirstHalf) {
             if (std::uint32_t n = self.queryInterrupt(instructionCount))
@@ -42,19 +43,21 @@ public:
             }
         }
         std::uint32_t *w = registers->words;
-        const std::uint32_t pc = w[ARMRegisterNumber::PC] & ~1u;
-        currentAddress = pc;
-        try {
-            std::uint32_t halfword = 0;
-            w[ARMRegisterNumber::PC] = pc + 2;
-            if (!self.fetch(false, pc, halfword))
-                throw MemoryError{pc, false};
-            executeThumbHalfwordAs(self, std::uint16_t(halfword));
-        } catch (const MemoryError &) {
-            pendingFirstHalf = false;
-            enterException(5);
-        } catch (const ExceptionRaised &) {
-        }
+        do {
+            const std::uint32_t pc = w[ARMRegisterNumber::PC] & ~1u;
+            currentAddress = pc;
+            try {
+                std::uint32_t halfword = 0;
+                w[ARMRegisterNumber::PC] = pc + 2;
+                if (!self.fetch(false, pc, halfword))
+                    throw MemoryError{pc, false};
+                executeThumbHalfwordAs(self, std::uint16_t(halfword));
+            } catch (const MemoryError &) {
+                pendingFirstHalf = false;
+                enterException(5);
+            } catch (const ExceptionRaised &) {
+            }
+        } while (whole && pendingFirstHalf);
         if (!pendingFirstHalf) {
             const std::uint32_t icsr = self.readSystemControl(ICSR);
             if ((icsr & pendSVSet) && !masked(14))
@@ -66,6 +69,8 @@ public:
         if (!pendingFirstHalf)
             w[spsel() && !handlerMode ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain] = w[ARMRegisterNumber::SP];
     }
+    // The run's step: a whole instruction.
+    template <class Self> __attribute__((always_inline)) void runStepAs(Self &self) { stepAs<Self, true>(self); }
     void enterException(std::uint32_t number);
     void setRegisters(ARMRegisters *record) { registers = record; }
 

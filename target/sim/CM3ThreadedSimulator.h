@@ -18,7 +18,7 @@ public:
     std::uint32_t caughtException() override { return caughtVector; }
 
     bool isARM() const override { return false; }
-    std::uint32_t readSystemControl(std::uint32_t address) { return m_targetMemory.readPeripheral32(address); }
+    std::uint32_t readSystemControl(std::uint32_t address) { return m_targetMemory.readSystemControl(address); }
     void raiseInterrupt(int number) override { pendingException = std::uint32_t(number); }
 
     // Steps through this class: its handlers and operations called directly.

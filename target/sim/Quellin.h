@@ -28,6 +28,8 @@ public:
 
     void reset();
     void step() { stepAs(*this); }
+    // The run's step.
+    template <class Self> __attribute__((always_inline)) void runStepAs(Self &self) { stepAs(self); }
     // The step with Self's operations and handlers (Self: this class or a final class below it).
     template <class Self> __attribute__((always_inline)) void stepAs(Self &self)
     {

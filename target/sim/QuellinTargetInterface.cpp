@@ -19,6 +19,14 @@
 
 namespace {
 
+// The library, having taken what the core holds back for it (its ICSR reads).
+QuellinMemoryInterface &boardMemory(QuellinMemoryInterface *memory, ThreadedSimulator *core)
+{
+    if (!memory)
+        throw HException("target interface not connected");
+    return core ? core->library() : *memory;
+}
+
 struct NamedValue
 {
     const char *name;
@@ -172,6 +180,9 @@ void QuellinTargetInterface::connect()
     }
     m_core->setBigEndian(!littleEndian);
     takeDirectRegions();
+    if (architecture == 6)
+        m_core->setSystemControlReads(reinterpret_cast<QuellinSystemControlReadsFunction>(
+            resolveSymbol(m_library, QStringLiteral("QuellinSystemControlReads"))));
     guarded("Cannot reset", [](ThreadedSimulator &core) { core.reset(); });
     connected = true;
 }
@@ -209,7 +220,7 @@ std::uint32_t QuellinTargetInterface::executionCount()
 void QuellinTargetInterface::reset(bool stop, bool forLoader)
 {
     guarded("Cannot reset", [](ThreadedSimulator &core) { core.reset(); });
-    m_memory->reset();
+    boardMemory(m_memory, m_core.get()).reset();
     m_core->setRunning(!stop);
     state = stop ? Stopped : Running;
     executeResetScript(forLoader);
@@ -328,7 +339,7 @@ void QuellinTargetInterface::unloadLoader()
         if (projectProperty(QStringLiteral("arm_target_loader_reset_after_download"), false) == QLatin1String("Yes")) {
             try {
                 guarded("Cannot reset", [](ThreadedSimulator &core) { core.reset(); });
-                m_memory->reset();
+                boardMemory(m_memory, m_core.get()).reset();
             } catch (...) {
                 --nesting;
                 throw;
@@ -382,17 +393,6 @@ void QuellinTargetInterface::raiseInterrupt(int number)
 
 namespace {
 
-QuellinMemoryInterface &boardMemory(QuellinMemoryInterface *memory)
-{
-    if (!memory)
-        throw HException("target interface not connected");
-    return *memory;
-}
-
-} // namespace
-
-namespace {
-
 // After the debugger wrote memory the core fetches anew: its instruction queue may hold the words
 // that were there before.
 void refetch(ThreadedSimulator *core)
@@ -405,18 +405,18 @@ void refetch(ThreadedSimulator *core)
 
 void QuellinTargetInterface::writeBytes(std::uint32_t address, std::uint32_t count, const std::uint8_t *data)
 {
-    boardMemory(m_memory).writeBytes(address, count, data);
+    boardMemory(m_memory, m_core.get()).writeBytes(address, count, data);
     refetch(m_core.get());
 }
 
 void QuellinTargetInterface::readBytes(std::uint32_t address, std::uint32_t count, std::uint8_t *data)
 {
-    boardMemory(m_memory).readBytes(address, count, data);
+    boardMemory(m_memory, m_core.get()).readBytes(address, count, data);
 }
 
 void QuellinTargetInterface::programBytes(std::uint32_t address, std::uint32_t count, const std::uint8_t *data, bool)
 {
-    QuellinMemoryInterface &memory = boardMemory(m_memory);
+    QuellinMemoryInterface &memory = boardMemory(m_memory, m_core.get());
     memory.writeBytes(address, count, data);
     // Bytes the board did not take read back differently (the buffer starts as their complement).
     std::vector<std::uint8_t> back(count);
@@ -432,7 +432,7 @@ void QuellinTargetInterface::programBytes(std::uint32_t address, std::uint32_t c
 void QuellinTargetInterface::eraseBytes(std::uint32_t address, std::uint32_t count, std::uint32_t *erasedStart,
                                         std::uint32_t *erasedCount)
 {
-    boardMemory(m_memory).erase(address, count);
+    boardMemory(m_memory, m_core.get()).erase(address, count);
     if (erasedStart)
         *erasedStart = address;
     if (erasedCount)
@@ -441,12 +441,12 @@ void QuellinTargetInterface::eraseBytes(std::uint32_t address, std::uint32_t cou
 
 void QuellinTargetInterface::eraseAll()
 {
-    boardMemory(m_memory).eraseAll();
+    boardMemory(m_memory, m_core.get()).eraseAll();
 }
 
 void QuellinTargetInterface::writeUint16s(std::uint32_t address, std::uint32_t count, const std::uint16_t *values)
 {
-    QuellinMemoryInterface &memory = boardMemory(m_memory);
+    QuellinMemoryInterface &memory = boardMemory(m_memory, m_core.get());
     for (std::uint32_t i = 0; i < count; ++i, address += 2)
         memory.write16(address, values[i]);
     refetch(m_core.get());
@@ -454,7 +454,7 @@ void QuellinTargetInterface::writeUint16s(std::uint32_t address, std::uint32_t c
 
 void QuellinTargetInterface::readUint16s(std::uint32_t address, std::uint32_t count, std::uint16_t *values)
 {
-    QuellinMemoryInterface &memory = boardMemory(m_memory);
+    QuellinMemoryInterface &memory = boardMemory(m_memory, m_core.get());
     for (std::uint32_t i = 0; i < count; ++i, address += 2) {
         std::uint16_t value = 0xFEFE;
         if (!memory.read16(address, &value))
@@ -477,14 +477,14 @@ void QuellinTargetInterface::readUint32s(std::uint32_t address, std::uint32_t co
 
 void QuellinTargetInterface::writeWord(std::uint32_t address, std::uint64_t value)
 {
-    boardMemory(m_memory).write32(address, std::uint32_t(value));
+    boardMemory(m_memory, m_core.get()).write32(address, std::uint32_t(value));
     refetch(m_core.get());
 }
 
 std::uint64_t QuellinTargetInterface::readWord(std::uint32_t address)
 {
     std::uint32_t value = 0xFEFEFEFEu;
-    if (!boardMemory(m_memory).read32(address, &value))
+    if (!boardMemory(m_memory, m_core.get()).read32(address, &value))
         value = 0xFEFEFEFEu;
     return value;
 }

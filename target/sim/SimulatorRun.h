@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -156,9 +157,7 @@ public:
     template <class Core, class Step> RunStop run(Core &core, Step step, const RunLimits &limits)
     {
         m_dataStop = false;
-        const std::uint64_t stepLimit = limits.steps;
-        std::uint64_t steps = 0;
-        unsigned sinceClock = 0;
+        Countdown countdown(limits);
         for (;;) {
             if (!core.running)
                 return RunStop::Halted;
@@ -179,19 +178,56 @@ public:
                 core.running = false;
                 return RunStop::Breakpoint;
             }
-            if (core.holdsFirstHalf())
+            if (core.holdsFirstHalf() || --countdown.untilCheck)
                 continue;
-            if (++steps >= stepLimit && core.running)
-                return RunStop::StepCount;
-            if (++sinceClock == 1024) {
-                sinceClock = 0;
-                if (std::chrono::steady_clock::now() >= limits.deadline && core.running)
-                    return RunStop::Deadline;
-            }
+            RunStop why;
+            if (countdown.expired(core.running, why))
+                return why;
         }
     }
 
 private:
+    // The step limit and the clock, looked at together when a countdown of whole instructions
+    // reaches either: every 1024 instructions and at the limit.
+    struct Countdown
+    {
+        static constexpr unsigned clockInterval = 1024;
+        explicit Countdown(const RunLimits &limits)
+            : stepLimit(limits.steps ? limits.steps : 1), deadline(limits.deadline)
+        {
+            next();
+        }
+        void next() { untilCheck = chunk = unsigned(std::min<std::uint64_t>(clockInterval - sinceClock, stepLimit - steps)); }
+        // At the end of a chunk: whether the run ends, and why.
+        __attribute__((noinline)) bool expired(bool running, RunStop &why)
+        {
+            steps += chunk;
+            sinceClock += chunk;
+            if (steps >= stepLimit) {
+                why = RunStop::StepCount;
+                if (running)
+                    return true;
+                // Halted by the last step: the loop's first check ends the run.
+                untilCheck = chunk = 1;
+                return false;
+            }
+            if (sinceClock == clockInterval) {
+                sinceClock = 0;
+                why = RunStop::Deadline;
+                if (std::chrono::steady_clock::now() >= deadline && running)
+                    return true;
+            }
+            next();
+            return false;
+        }
+        std::uint64_t stepLimit;
+        std::chrono::steady_clock::time_point deadline;
+        std::uint64_t steps = 0;
+        unsigned sinceClock = 0;
+        unsigned chunk = 0;
+        unsigned untilCheck = 0;
+    };
+
     std::atomic<bool> m_stopRequest{false};
     SimulatorHooks *m_hooks = nullptr;
     AddressFilter m_filter;

@@ -16,6 +16,29 @@ bool SimulatorTargetMemory::findFetchWindow(std::uint32_t address, ARMPrefetchSi
     return true;
 }
 
+std::uint32_t SimulatorTargetMemory::readSystemControlOfLibrary(std::uint32_t address)
+{
+    if (m_systemControlReads && !m_run.dataHooks()) {
+        m_icsrQuiet = m_systemControlReads(&m_memory, m_icsrMade, &m_icsrAnswer);
+        m_icsrMade = 0;
+        if (m_icsrQuiet) {
+            --m_icsrQuiet;
+            m_icsrMade = 1;
+            return m_icsrAnswer;
+        }
+    }
+    return readPeripheral32(address);
+}
+
+void SimulatorTargetMemory::settleSystemControlReads()
+{
+    if (m_systemControlReads && (m_icsrMade || m_icsrQuiet)) {
+        std::uint32_t answer = 0;
+        m_systemControlReads(&m_memory, m_icsrMade, &answer);
+    }
+    m_icsrMade = m_icsrQuiet = 0;
+}
+
 ThreadedSimulator::ThreadedSimulator(QuellinMemoryInterface &memory) : m_targetMemory(memory) {}
 
 void ThreadedSimulator::setBigEndian(bool bigEndian)
@@ -28,7 +51,7 @@ void SimulatorTargetMemory::writeLibrary8(std::uint32_t address, std::uint32_t v
 {
     if (std::uint8_t *p = m_direct.writable(address, 1))
         *p = std::uint8_t(value);
-    else if (!m_memory.write8(address, value & 0xFF))
+    else if (!library().write8(address, value & 0xFF))
         throw MemoryError{address, true};
     m_run.dataAccess(address, value & 0xFF, 1, false);
 }
@@ -37,7 +60,7 @@ bool SimulatorTargetMemory::writeBytesOf(std::uint32_t address, std::uint32_t va
 {
     const bool bigEndian = m_bigEndian;
     for (unsigned i = 0; i < size; ++i)
-        if (!m_memory.write8(address + i, (value >> armsim::byteShift(i, size, bigEndian)) & 0xFF))
+        if (!library().write8(address + i, (value >> armsim::byteShift(i, size, bigEndian)) & 0xFF))
             return false;
     return true;
 }
@@ -48,7 +71,7 @@ bool SimulatorTargetMemory::readBytesOf(std::uint32_t address, std::uint32_t &va
     const bool bigEndian = m_bigEndian;
     for (unsigned i = 0; i < size; ++i) {
         std::uint8_t byte = 0;
-        if (!m_memory.read8(address + i, &byte))
+        if (!library().read8(address + i, &byte))
             return false;
         value |= std::uint32_t(byte) << armsim::byteShift(i, size, bigEndian);
     }
@@ -62,7 +85,7 @@ void SimulatorTargetMemory::writeLibrary16(std::uint32_t address, std::uint32_t 
             throw MemoryError{address, true};
     } else if (std::uint8_t *p = m_direct.writable(address, 2)) {
         DirectMemory::store(p, value, 2, m_bigEndian);
-    } else if (!m_memory.write16(address, value & 0xFFFF))
+    } else if (!library().write16(address, value & 0xFFFF))
         throw MemoryError{address, true};
     m_run.dataAccess(address, value & 0xFFFF, 2, false);
 }
@@ -78,7 +101,7 @@ void SimulatorTargetMemory::writeLibrary32(std::uint32_t address, std::uint32_t 
     address &= ~3u;
     if (std::uint8_t *p = m_direct.writable(address, 4))
         DirectMemory::store(p, value, 4, m_bigEndian);
-    else if (!m_memory.write32(address, value))
+    else if (!library().write32(address, value))
         throw MemoryError{address, true};
     m_run.dataAccess(address, value, 4, false);
 }
@@ -88,7 +111,7 @@ std::uint32_t SimulatorTargetMemory::readLibrary8(std::uint32_t address)
     std::uint8_t value = 0;
     if (const std::uint8_t *p = m_direct.readable(address, 1))
         value = *p;
-    else if (!m_memory.read8(address, &value))
+    else if (!library().read8(address, &value))
         throw MemoryError{address, false};
     m_run.dataAccess(address, value, 1, true);
     return value;
@@ -104,7 +127,7 @@ std::uint32_t SimulatorTargetMemory::readLibrary16(std::uint32_t address)
         value = std::uint16_t(composed);
     } else if (const std::uint8_t *p = m_direct.readable(address, 2)) {
         value = std::uint16_t(DirectMemory::load(p, 2, m_bigEndian));
-    } else if (!m_memory.read16(address, &value)) {
+    } else if (!library().read16(address, &value)) {
         throw MemoryError{address, false};
     }
     m_run.dataAccess(address, value, 2, true);
@@ -123,7 +146,7 @@ std::uint32_t SimulatorTargetMemory::readLibrary32(std::uint32_t address)
     address &= ~3u;
     if (const std::uint8_t *p = m_direct.readable(address, 4))
         value = DirectMemory::load(p, 4, m_bigEndian);
-    else if (!m_memory.read32(address, &value))
+    else if (!library().read32(address, &value))
         throw MemoryError{address, false};
     m_run.dataAccess(address, value, 4, true);
     return value;
@@ -135,7 +158,7 @@ bool SimulatorTargetMemory::fetchWord(std::uint32_t address, std::uint32_t &word
         word = DirectMemory::load(p, 4, m_bigEndian);
         return true;
     }
-    return m_memory.read32(address & ~3u, &word);
+    return library().read32(address & ~3u, &word);
 }
 
 bool SimulatorTargetMemory::fetchHalfword(std::uint32_t address, std::uint16_t &halfword)
@@ -144,7 +167,7 @@ bool SimulatorTargetMemory::fetchHalfword(std::uint32_t address, std::uint16_t &
         halfword = std::uint16_t(DirectMemory::load(p, 2, m_bigEndian));
         return true;
     }
-    return m_memory.read16(address & ~1u, &halfword);
+    return library().read16(address & ~1u, &halfword);
 }
 
 void ThreadedSimulator::noteUnsupported(const char *mnemonic, std::uint32_t address, bool thumb)

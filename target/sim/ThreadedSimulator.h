@@ -4,6 +4,7 @@
 #include "target/sim/ARMPrefetchSimulator.h"
 #include "target/sim/DirectMemory.h"
 #include "target/sim/SimulatorRun.h"
+#include "target/sim/include/QuellinMemoryInterface.h"
 
 #include <QString>
 
@@ -12,7 +13,6 @@
 #include <vector>
 
 class ARMRegisters;
-class QuellinMemoryInterface;
 
 // The memory of a simulator target's core: data accesses go to the library's direct regions or its
 // operations and, once they succeed and while a data breakpoint exists, to the run's hooks;
@@ -81,10 +81,33 @@ public:
         if (m_direct.readable(address, 4))
             return read32(address);
         std::uint32_t value = 0;
-        if (!m_memory.read32(address, &value))
+        if (!library().read32(address, &value))
             throw MemoryError{address, false};
         m_run.dataAccess(address, value, 4, true);
         return value;
+    }
+    // The Cortex-M3 core's ICSR read after each instruction: while the library's answer cannot change
+    // (its QuellinSystemControlReads export) the reads are counted here and handed over later.
+    std::uint32_t readSystemControl(std::uint32_t address)
+    {
+        if (m_icsrQuiet && !m_run.dataHooks()) {
+            --m_icsrQuiet;
+            ++m_icsrMade;
+            return m_icsrAnswer;
+        }
+        return readSystemControlOfLibrary(address);
+    }
+    // The library, once it has taken the ICSR reads counted here: every call into it goes through this.
+    QuellinMemoryInterface &library()
+    {
+        if (m_icsrMade | m_icsrQuiet)
+            settleSystemControlReads();
+        return m_memory;
+    }
+    void setSystemControlReads(QuellinSystemControlReadsFunction reads)
+    {
+        settleSystemControlReads();
+        m_systemControlReads = reads;
     }
     void writeLibrary8(std::uint32_t address, std::uint32_t value);
     void writeLibrary16(std::uint32_t address, std::uint32_t value);
@@ -106,6 +129,13 @@ public:
     bool m_exactUnaligned = false;
 
 private:
+    std::uint32_t readSystemControlOfLibrary(std::uint32_t address);
+    void settleSystemControlReads();
+    QuellinSystemControlReadsFunction m_systemControlReads = nullptr;
+    std::uint32_t m_icsrMade = 0;   // reads answered here that the library has not taken
+    std::uint32_t m_icsrQuiet = 0;  // further reads that answer m_icsrAnswer
+    std::uint32_t m_icsrAnswer = 0;
+
     bool writeBytesOf(std::uint32_t address, std::uint32_t value, unsigned size);
     bool readBytesOf(std::uint32_t address, std::uint32_t &value, unsigned size);
 };
@@ -151,6 +181,9 @@ public:
     virtual bool readCP15(std::uint32_t, std::uint32_t, std::uint32_t &) { return false; }
     // The bookkeeping both cores share: instruction count, trace, execution counts.
     virtual ARMInstructionSetSimulatorWithRegisters &core() = 0;
+    // The board library for calls from outside the core (the debugger's accesses, reset).
+    QuellinMemoryInterface &library() { return m_targetMemory.library(); }
+    void setSystemControlReads(QuellinSystemControlReadsFunction reads) { m_targetMemory.setSystemControlReads(reads); }
 
     // Why the core last stopped on its own when it met an instruction it does not simulate; empty
     // otherwise. Cleared by takeStopText.
@@ -199,7 +232,7 @@ public:
     // The run of a final class Leaf, stepping through Leaf's own handlers and operations.
     template <class Leaf> RunStop runAs(Leaf &leaf, const RunLimits &limits)
     {
-        return m_targetMemory.m_run.run(leaf, [&leaf] { leaf.stepAs(leaf); }, limits);
+        return m_targetMemory.m_run.run(leaf, [&leaf] { leaf.runStepAs(leaf); }, limits);
     }
     void setRunning(bool run) override { Core::running = run; }
     bool isRunning() override { return Core::running; }

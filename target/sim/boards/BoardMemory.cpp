@@ -271,6 +271,24 @@ public:
     uint32_t queryInterrupt(uint32_t) override { return 0; }
 
     // Flash and RAM in place; the program's stores into flash still come here (and are refused).
+    // The ICSR reads the core made without read32, then how many more answer as the next one would.
+    uint32_t systemControlReads(uint32_t made, uint32_t *icsr)
+    {
+        *icsr = 0;
+        if (!board.systemControlSpace)
+            return 0;
+        sysTickTicks(made);
+        *icsr = m_icsrPending;
+        const uint32_t control = scsWord(0x010);
+        // Only SysTick reaching zero with its interrupt on changes the answer.
+        if (!(control & sysTickEnable) || !(control & sysTickInterrupt) || (m_icsrPending & icsrPendSTSet))
+            return UINT32_MAX;
+        const uint32_t current = scsWord(0x018), reload = scsWord(0x014) & 0x00FFFFFFu;
+        if (current)
+            return current - 1;
+        return reload ? reload : UINT32_MAX;
+    }
+
     int directRegions(QuellinDirectRegion *regions, int capacity)
     {
         const int count = int(m_regions.size());
@@ -444,6 +462,36 @@ private:
         }
     }
 
+    // `count` calls of sysTickTick at once.
+    void sysTickTicks(uint32_t count)
+    {
+        uint32_t &control = scsWord(0x010);
+        if (!(control & sysTickEnable))
+            return;
+        uint32_t &current = scsWord(0x018);
+        const uint32_t reload = scsWord(0x014) & 0x00FFFFFFu;
+        while (count) {
+            if (current == 0) {
+                if (reload == 0)
+                    return;
+                current = reload;
+                --count;
+                continue;
+            }
+            if (count < current) {
+                current -= count;
+                return;
+            }
+            count -= current;
+            current = 0;
+            control |= sysTickCountFlag;
+            if (control & sysTickInterrupt)
+                m_icsrPending |= icsrPendSTSet;
+            // Whole periods from zero back to zero change nothing more.
+            count %= reload + 1;
+        }
+    }
+
     uint32_t scsReadWord(uint32_t offset)
     {
         const ScsRegister *r = findScsRegister(offset);
@@ -573,4 +621,10 @@ extern "C" __attribute__((visibility("default"))) int QuellinDirectRegions(Quell
                                                                            int capacity)
 {
     return static_cast<BoardMemory *>(memory)->directRegions(regions, capacity);
+}
+
+extern "C" __attribute__((visibility("default"))) uint32_t QuellinSystemControlReads(QuellinMemoryInterface *memory,
+                                                                                     uint32_t made, uint32_t *icsr)
+{
+    return static_cast<BoardMemory *>(memory)->systemControlReads(made, icsr);
 }

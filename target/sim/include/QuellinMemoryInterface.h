@@ -70,11 +70,26 @@ struct QuellinDirectRegion
 };
 #define QUELLIN_REGION_PROGRAM_WRITES 1u
 
+// Optional: fewer calls for the Cortex-M3 core's read of ICSR (0xE000ED04) after every instruction,
+// for a library whose answer to that read changes only in steps it can foresee (a SysTick that counts
+// the reads, say). A library that exports, with C linkage,
+//
+//     extern "C" uint32_t QuellinSystemControlReads(QuellinMemoryInterface *memory, uint32_t made,
+//                                                   uint32_t *icsr);
+//
+// first takes `made` reads of ICSR the core made without calling read32, with every effect they would
+// have had there, in order; then stores in *icsr what read32 of ICSR would answer now and returns how
+// many such reads in a row, from now, answer that same value (0: the next read must be made by
+// read32). The core calls it again before any other call into the object, so the library sees every
+// read in its place. Without the export every ICSR read is a call to read32.
+
 extern "C" {
 typedef QuellinMemoryInterface *(*AllocateQuellinMemoryInterfaceFunction)();
 typedef void (*ReleaseQuellinMemoryInterfaceFunction)(QuellinMemoryInterface *memory);
 typedef int (*QuellinDirectRegionsFunction)(QuellinMemoryInterface *memory, QuellinDirectRegion *regions,
                                             int capacity);
+typedef uint32_t (*QuellinSystemControlReadsFunction)(QuellinMemoryInterface *memory, uint32_t made,
+                                                      uint32_t *icsr);
 }
 
 #endif

@@ -1,4 +1,5 @@
 // The board libraries through their public interface, loaded as the simulator loads them.
+#include "target/sim/ThreadedSimulator.h"
 #include "target/sim/boards/FlashController.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
@@ -154,4 +155,59 @@ TEST(BoardMemory, CortexM3SysTickCountsICSRReadsAndDHCSRNeedsTheKey)
     EXPECT_EQ(m3.word(0xE000E100), 0x4u);
     EXPECT_TRUE(m3->write8(0xE000E401, 0x80));          // IPR byte
     EXPECT_EQ(m3.word(0xE000E400), 0x8000u);
+}
+
+// The core's ICSR reads answered without the library while it says the answer cannot change: every
+// read and access sees what a library asked at each read answers, SysTick's count included.
+TEST(BoardMemory, CortexM3ICSRReadsCountedByTheCoreMatchReadsMadeOneByOne)
+{
+    Board reference("Generic_CortexM3"), counted("Generic_CortexM3");
+    auto reads = reinterpret_cast<QuellinSystemControlReadsFunction>(
+        resolveSymbol(counted.module, QStringLiteral("QuellinSystemControlReads")));
+    ASSERT_TRUE(reads);
+    SimulatorTargetMemory memory(*counted.memory);
+    memory.setSystemControlReads(reads);
+
+    constexpr std::uint32_t csr = 0xE000E010, rvr = 0xE000E014, cvr = 0xE000E018, icsr = 0xE000ED04;
+    enum Action { Write, Read, DebuggerRead };
+    const struct
+    {
+        int step;
+        Action action;
+        std::uint32_t address, value;
+    } events[] = {
+        {0, Write, rvr, 4}, {0, Write, cvr, 0}, {0, Write, csr, 3},
+        {3, Read, cvr, 0}, {7, Read, csr, 0}, {9, Write, icsr, 1u << 25},  // PENDSTCLR
+        {12, DebuggerRead, cvr, 0}, {14, Write, rvr, 7}, {20, Write, icsr, 1u << 25},
+        {22, Write, csr, 1}, {40, Read, csr, 0}, {41, Read, cvr, 0},       // no TICKINT: no answer changes
+        {45, Write, rvr, 0}, {50, Write, csr, 3}, {55, Write, cvr, 0},     // reload 0: it stops at 0
+        {60, Write, rvr, 2}, {61, Write, cvr, 0}, {75, Read, cvr, 0},
+    };
+    std::vector<std::uint32_t> expected, seen;
+    for (int step = 0; step < 90; ++step) {
+        for (const auto &e : events) {
+            if (e.step != step)
+                continue;
+            if (e.action == Write) {
+                reference->write32(e.address, e.value);
+                memory.write32(e.address, e.value);
+            } else if (e.action == Read) {
+                expected.push_back(reference.word(e.address));
+                seen.push_back(memory.read32(e.address));
+            } else {
+                std::uint8_t a[4] = {}, b[4] = {};
+                reference->readBytes(e.address, 4, a);
+                memory.library().readBytes(e.address, 4, b);
+                expected.push_back(a[0] | a[1] << 8 | a[2] << 16 | std::uint32_t(a[3]) << 24);
+                seen.push_back(b[0] | b[1] << 8 | b[2] << 16 | std::uint32_t(b[3]) << 24);
+            }
+        }
+        expected.push_back(reference.word(icsr));
+        seen.push_back(memory.readSystemControl(icsr));
+    }
+    EXPECT_EQ(seen, expected);
+    // Both sets of registers end alike once the library has every read.
+    memory.library();
+    for (std::uint32_t address : {csr, cvr})
+        EXPECT_EQ(reference.word(address), counted.word(address)) << std::hex << address;
 }

@@ -1,6 +1,7 @@
 #include "foundation/XmlPP.h"
 
 #include "foundation/DepthGuard.h"
+#include "foundation/Macros.h"
 #include "foundation/XMLDocument.h"
 #include "foundation/ProductIdentity.h"
 
@@ -96,7 +97,10 @@ void XmlPP::expandAttributes(QDomNode node, const MacroMap &macros)
     QDomNamedNodeMap attributes = node.attributes();
     for (int i = 0; i < attributes.count(); ++i) {
         QDomAttr a = attributes.item(i).toAttr();
-        a.setValue(expandMacros(a.value(), macros));
+        // Most attributes name no macro: they are left as they are.
+        const QString value = a.value();
+        if (hasMacroReference(value))
+            a.setValue(expandMacros(value, macros));
     }
 }
 

@@ -1,11 +1,8 @@
 // The ARM7/ARM9 EmbeddedICE debug port and the hardware target over the FT2232 engine, against the
 // modelled ARM7TDMI on the Generic_ARM7TDMI board.
 
-#include "target/jtag/tests/ports/ModelTarget.h"
+#include "target/jtag/tests/ports/EmbeddedICEBoardPort.h"
 
-#include "target/jtag/ARMDIDebugInterface.h"
-#include "target/jtag/tests/model/Arm7TdmiTapModel.h"
-#include "target/jtag/tests/model/BoardLibrary.h"
 #include "target/TargetScriptHost.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
@@ -25,45 +22,15 @@ namespace {
 
 constexpr std::uint32_t sram = 0x40000000;
 
-// ARM at 0x100: mov r0,#0; add r0,r0,#1; b 0x104. Thumb at 0x200: movs r0,#0; adds r0,#1; b 0x202.
-// At 0x300 an echo over the DCC: every word the host sends comes back plus one.
-class ARM7Port : public ModelBoardPort
+// The board's programs (EmbeddedICEBoardPort) on the modelled ARM7TDMI.
+class ARM7Port : public EmbeddedICEBoardPort
 {
 protected:
     void SetUp() override
     {
-        board = std::make_unique<BoardLibrary>(
-            BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_BOARDS), QStringLiteral("Generic_ARM7TDMI")));
-        ASSERT_TRUE(board->ok()) << board->error().toStdString();
-        put32(0, 0xEA00003E); // b 0x100
-        put32(0x100, 0xE3A00000);
-        put32(0x104, 0xE2800001);
-        put32(0x108, 0xEAFFFFFD);
-        put16(0x200, 0x2000);
-        put16(0x202, 0x3001);
-        put16(0x204, 0xE7FD);
-        const std::uint32_t echo[] = {0xEE101E10, 0xE3110001, 0x0AFFFFFC, 0xEE110E10, 0xE2800001,
-                                      0xEE101E10, 0xE3110002, 0x1AFFFFFC, 0xEE010E10, 0xEAFFFFF5};
-        for (std::uint32_t i = 0; i < 10; ++i)
-            put32(0x300 + 4 * i, echo[i]);
-        chain = std::make_unique<JtagChainModel>();
-        arm = &chain->add(std::make_unique<Arm7TdmiTapModel>(board->memory()));
-        arm->resetCore();
-        notCortexM = true;
-        target = std::make_unique<ModelTarget>(*chain, ARMTargetInterface::ARM7TDI, GetParam());
-        target->connect();
-        target->stop(false);
+        ASSERT_NO_FATAL_FAILURE(loadBoard("Generic_ARM7TDMI"));
+        connectCore(std::make_unique<Arm7TdmiTapModel>(board->memory()), ARMTargetInterface::ARM7TDI);
     }
-    ARMDIDebugInterface &port() { return *static_cast<ARMDIDebugInterface *>(target->debugInterface()); }
-    ARMRegisters &regs() { return *target->registers(); }
-    // Lets the core run a while (it runs one instruction per TCK cycle).
-    void run(int cycles = 200)
-    {
-        for (int i = 0; i < cycles; ++i)
-            chain->clock(false, false);
-    }
-
-    Arm7TdmiTapModel *arm = nullptr;
 };
 
 TEST_P(ARM7Port, ConnectIdentifiesAndTheStopSavesEveryRegisterOfEveryMode)

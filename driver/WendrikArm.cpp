@@ -28,6 +28,20 @@ std::uint32_t armSampleWord(WendrikJtag &j)
     return value;
 }
 
+// The five address bits of a chain 2 scan, least significant first; TDI is set where a bit differs
+// from the one before.
+void armIceAddress(WendrikJtag &j, std::uint32_t address)
+{
+    int level = -1;
+    for (int bit = 0; bit < 5; ++bit) {
+        const int b = int(address >> bit) & 1;
+        if (b != level)
+            j.setTdi(b);
+        level = b;
+        j.clock();
+    }
+}
+
 // The address and write bits of a chain 2 scan and the devices after the core, then Update-DR.
 void armFinishIceScan(WendrikJtag &j)
 {
@@ -147,28 +161,13 @@ void WendrikJtag::controlReadRequest()
     enterShiftDR();
     beforePadding();
     clockN(32);
-    setTdi(0);
-    clock();
-    clock();
-    setTdi(1);
-    clock();
-    setTdi(0);
-    clock();
-    clock();
+    armIceAddress(*this, 4); // the comms control register
     writeTail();
 }
 
 void WendrikJtag::dccAddressFive()
 {
-    setTdi(1);
-    clock();
-    setTdi(0);
-    clock();
-    setTdi(1);
-    clock();
-    setTdi(0);
-    clock();
-    clock();
+    armIceAddress(*this, 5);
 }
 
 std::uint32_t WendrikJtag::dccStatus()

@@ -69,36 +69,13 @@ TEST_P(ARM9Port, TheStopSavesAndTheRestartRestoresEveryRegisterOfEveryMode)
 
 TEST_P(ARM9Port, StepsInARMAndThumbState)
 {
-    regs().setPc(0x104);
-    regs().setRegisterValue(0, 9);
-    port().singleStep();
-    EXPECT_EQ(regs().pc(), 0x108u);
-    EXPECT_EQ(regs().registerValue(0), 10u);
-    port().singleStep();
-    EXPECT_EQ(regs().pc(), 0x104u);
-
-    regs().setPc(0x202);
-    regs().setThumb(true);
-    port().singleStep();
-    EXPECT_EQ(regs().pc(), 0x204u);
-    EXPECT_TRUE(regs().isThumb());
-    EXPECT_EQ(regs().registerValue(0), 11u);
-    port().singleStep();
-    EXPECT_EQ(regs().pc(), 0x202u);
-    EXPECT_TRUE(regs().isThumb());
+    expectStepsInArmAndThumb();
     EXPECT_EQ(arm->entryRegisters().words[0], 11u);
 }
 
 TEST_P(ARM9Port, BreakpointsAndTheVectorCatch)
 {
-    ARMBreakpoint *hw = target->createBreakpoint(0x108, 1, 0, 0xFFFFFFFF, 1, BreakpointFlag::Execute, true).release();
-    target->addBreakpoint(hw);
-    regs().setPc(0x100);
-    target->go();
-    ASSERT_TRUE(pollUntilStopped());
-    EXPECT_EQ(regs().pc(), 0x108u);
-    EXPECT_EQ(target->breakpointSet().firstHit(), hw);
-    target->removeBreakpoint(hw);
+    ASSERT_NO_FATAL_FAILURE(expectHardwareBreakpointStops());
 
     ARMBreakpoint *sw = target->createBreakpoint(0x104, 1, 0, 0xFFFFFFFF, 1,
                                                BreakpointFlag::Execute | BreakpointFlag::ARMCode, false).release();
@@ -125,33 +102,16 @@ TEST_P(ARM9Port, MemoryOfEveryWidthAndTheDCC)
         SCOPED_TRACE(offset);
         const std::uint32_t a = 0x10000 + 0x40 * offset + offset;
         std::uint8_t bytes[67];
-        for (std::uint32_t i = 0; i < sizeof bytes; ++i)
-            bytes[i] = std::uint8_t(i * 13 + offset);
-        target->writeBlock(a, sizeof bytes, bytes);
-        EXPECT_EQ(boardBytes(a, sizeof bytes), std::vector<std::uint8_t>(bytes, bytes + sizeof bytes));
-        std::uint8_t back[sizeof bytes] = {};
-        target->readBlock(a, sizeof bytes, back);
-        EXPECT_EQ(std::memcmp(back, bytes, sizeof bytes), 0);
-        EXPECT_TRUE(target->verifyBytes(a, sizeof bytes, bytes));
+        expectBlockRoundTrip(a, offset, bytes);
     }
     const std::uint16_t halves[3] = {0x1122, 0x3344, 0x5566};
     target->writeUint16s(0x10402, 3, halves);
     std::uint16_t h[3] = {};
     target->readUint16s(0x10402, 3, h);
     EXPECT_EQ(std::memcmp(h, halves, sizeof h), 0);
-    std::uint32_t w[2] = {};
-    target->readUint32s(0x100, 2, w);
-    EXPECT_EQ(w[0], 0xE3A00000u);
-    EXPECT_EQ(w[1], 0xE2800001u);
+    expectArmLoopWords();
 
-    regs().setPc(0x300);
-    target->go();
-    for (std::uint32_t word : {41u, 0xFFFFFFFFu}) {
-        target->writeDCC(1, &word, 1000, false);
-        std::uint32_t answer = 0;
-        target->readDCC(1, &answer, 1000);
-        EXPECT_EQ(answer, word + 1);
-    }
+    expectDccEcho({41u, 0xFFFFFFFFu});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ARM9Port, ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel),

@@ -180,8 +180,17 @@ def cstr(text):
     return '"' + "".join(out) + '"'
 
 
+PRODUCT_NAMES = {"{productShortName}": "productShortName()", "{productName}": "productName()"}
+
+
 def qstr(text):
-    return f"QStringLiteral({cstr(text)})"
+    """A QString of the text; "{productShortName}" and "{productName}" are the product's names."""
+    parts = [p for p in re.split(r"(\{productShortName\}|\{productName\})", text) if p]
+    if all(p not in PRODUCT_NAMES for p in parts):
+        return f"QStringLiteral({cstr(text)})"
+    terms = [f"QString::fromUtf8({PRODUCT_NAMES[p]})" if p in PRODUCT_NAMES else f"QStringLiteral({cstr(p)})"
+             for p in parts]
+    return "(" + " + ".join(terms) + ")"
 
 
 def form_of(r):
@@ -266,6 +275,7 @@ def generate(steps):
            '#include "ide/actions/Actions.h"',
            '#include "ide/actions/ActionBuild.h"',
            "",
+           '#include "foundation/ProductIdentity.h"',
            '#include "ui/base/EmbeddedIcons.h"',
            '#include "ui/settings/widgets/PropertyAction.h"',
            '#include "ui/widgets/VeskAction.h"',

@@ -164,6 +164,29 @@ std::uint32_t alignDown(std::uint32_t address, unsigned size)
     return address & ~std::uint32_t(size - 1);
 }
 
+// Walks count elements from address through DRW, setting TAR at the start of each block the
+// auto-increment stays within; step(first of block, element index, address) moves one element and
+// answers false to stop. Returns the address after the last element moved.
+template <class Step>
+std::uint32_t adiWalkMemory(WendrikJtag &j, std::uint32_t address, std::uint32_t count, unsigned size, Step step)
+{
+    std::uint32_t done = 0;
+    bool failed = false;
+    while (done < count && !failed) {
+        const std::uint32_t chunk = std::min(count - done, (ChunkBytes - address % ChunkBytes) / size);
+        if (!j.adiWriteRegister(RegTar, address))
+            break;
+        for (std::uint32_t i = 0; i < chunk; ++i, ++done) {
+            if (!step(i == 0, done, address)) {
+                failed = true;
+                break;
+            }
+            address += size;
+        }
+    }
+    return address;
+}
+
 } // namespace
 
 std::int32_t WendrikJtag::adiWriteMemory(const std::uint8_t *elements, std::uint32_t count, unsigned size)
@@ -172,25 +195,14 @@ std::int32_t WendrikJtag::adiWriteMemory(const std::uint8_t *elements, std::uint
     const std::uint32_t start = address;
     if (!adiAccessSize(sizeCode(size)))
         return 0;
-    std::uint32_t done = 0;
-    bool failed = false;
-    while (done < count && !failed) {
-        const std::uint32_t chunk = std::min(count - done, (ChunkBytes - address % ChunkBytes) / size);
-        if (!adiWriteRegister(RegTar, address))
-            break;
-        for (std::uint32_t i = 0; i < chunk; ++i, ++done) {
-            std::uint32_t v = element(elements + std::size_t(done) * size, size);
-            if (size == 1)
-                v <<= 8 * (address % 4);
-            else if (size == 2 && (address & 2))
-                v <<= 16;
-            if (!adiWriteRegister(RegDrw, v)) {
-                failed = true;
-                break;
-            }
-            address += size;
-        }
-    }
+    address = adiWalkMemory(*this, address, count, size, [&](bool, std::uint32_t done, std::uint32_t at) {
+        std::uint32_t v = element(elements + std::size_t(done) * size, size);
+        if (size == 1)
+            v <<= 8 * (at % 4);
+        else if (size == 2 && (at & 2))
+            v <<= 16;
+        return adiWriteRegister(RegDrw, v) != 0;
+    });
     if (adiStickyError())
         return -1;
     return std::int32_t((address - start) / size);
@@ -202,26 +214,17 @@ std::int32_t WendrikJtag::adiReadMemory(std::uint32_t address, std::uint8_t *ele
     const std::uint32_t start = address;
     std::int32_t result = 0;
     if (adiAccessSize(sizeCode(size))) {
-        std::uint32_t done = 0;
-        bool failed = false;
-        while (done < count && !failed) {
-            const std::uint32_t chunk = std::min(count - done, (ChunkBytes - address % ChunkBytes) / size);
-            if (!adiWriteRegister(RegTar, address))
-                break;
-            for (std::uint32_t i = 0; i < chunk; ++i, ++done) {
-                std::uint32_t v = 0;
-                if (!adiReadRegister(RegDrw, i == 0, &v)) {
-                    failed = true;
-                    break;
-                }
-                if (size == 1)
-                    v = (v >> 8 * (address % 4)) & 0xFF;
-                else if (size == 2)
-                    v = (address & 2) ? v >> 16 : v & 0xFFFF;
-                putElement(elements + std::size_t(done) * size, size, v);
-                address += size;
-            }
-        }
+        address = adiWalkMemory(*this, address, count, size, [&](bool first, std::uint32_t done, std::uint32_t at) {
+            std::uint32_t v = 0;
+            if (!adiReadRegister(RegDrw, first, &v))
+                return false;
+            if (size == 1)
+                v = (v >> 8 * (at % 4)) & 0xFF;
+            else if (size == 2)
+                v = (at & 2) ? v >> 16 : v & 0xFFFF;
+            putElement(elements + std::size_t(done) * size, size, v);
+            return true;
+        });
         result = adiStickyError() ? -1 : std::int32_t((address - start) / size);
     }
     lastReadCount = result;

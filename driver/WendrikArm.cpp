@@ -7,6 +7,51 @@ constexpr std::uint8_t Restart = 4, Intest = 12;
 constexpr std::uint32_t ArmNop = 0xE1A00000, ThumbNop = 0x46C046C0;
 constexpr int DccAttempts = 10;
 
+// From Update-DR through Capture-DR into Shift-DR, past the devices before the core.
+void armRescanDR(WendrikJtag &j)
+{
+    j.clock();
+    j.setTms(0);
+    j.clock();
+    j.clock();
+    j.beforePadding();
+}
+
+// The 32 data bits of a chain 2 scan, least significant first.
+std::uint32_t armSampleWord(WendrikJtag &j)
+{
+    std::uint32_t value = 0;
+    for (int bit = 0; bit < 32; ++bit) {
+        j.clock();
+        value |= std::uint32_t(j.sample()) << bit;
+    }
+    return value;
+}
+
+// The five address bits of a chain 2 scan, least significant first; TDI is set where a bit differs
+// from the one before.
+void armIceAddress(WendrikJtag &j, std::uint32_t address)
+{
+    int level = -1;
+    for (int bit = 0; bit < 5; ++bit) {
+        const int b = int(address >> bit) & 1;
+        if (b != level)
+            j.setTdi(b);
+        level = b;
+        j.clock();
+    }
+}
+
+// The address and write bits of a chain 2 scan and the devices after the core, then Update-DR.
+void armFinishIceScan(WendrikJtag &j)
+{
+    j.clockN(5);
+    j.clockN(j.options.drAfter);
+    j.setTms(1);
+    j.clock();
+    j.clock();
+}
+
 } // namespace
 
 void WendrikJtag::writeChain1(std::uint32_t word, std::uint32_t flag)
@@ -104,22 +149,10 @@ std::uint32_t WendrikJtag::readIceRegister(std::uint32_t address)
     shiftBits(address, 0, 4);
     setTdi(0);
     writeTail();
-    clock();
-    setTms(0);
-    clock();
-    clock();
-    beforePadding();
-    std::uint32_t value = 0;
-    for (int bit = 0; bit < 32; ++bit) {
-        clock();
-        value |= std::uint32_t(sample()) << bit;
-    }
+    armRescanDR(*this);
+    const std::uint32_t value = armSampleWord(*this);
     setTdi(0);
-    clockN(5);
-    clockN(options.drAfter);
-    setTms(1);
-    clock();
-    clock();
+    armFinishIceScan(*this);
     return value;
 }
 
@@ -128,28 +161,13 @@ void WendrikJtag::controlReadRequest()
     enterShiftDR();
     beforePadding();
     clockN(32);
-    setTdi(0);
-    clock();
-    clock();
-    setTdi(1);
-    clock();
-    setTdi(0);
-    clock();
-    clock();
+    armIceAddress(*this, 4); // the comms control register
     writeTail();
 }
 
 void WendrikJtag::dccAddressFive()
 {
-    setTdi(1);
-    clock();
-    setTdi(0);
-    clock();
-    setTdi(1);
-    clock();
-    setTdi(0);
-    clock();
-    clock();
+    armIceAddress(*this, 5);
 }
 
 std::uint32_t WendrikJtag::dccStatus()
@@ -157,21 +175,13 @@ std::uint32_t WendrikJtag::dccStatus()
     selectScanChain(2);
     instructionScan(Intest);
     controlReadRequest();
-    clock();
-    setTms(0);
-    clock();
-    clock();
-    beforePadding();
+    armRescanDR(*this);
     clock();
     sample();
     clock();
     const int w = sample();
     clockN(30);
-    clockN(5);
-    clockN(options.drAfter);
-    setTms(1);
-    clock();
-    clock();
+    armFinishIceScan(*this);
     return w ? 2 : 0;
 }
 
@@ -184,21 +194,13 @@ std::uint32_t WendrikJtag::dccWrite(const std::uint8_t *words, std::uint32_t cou
         bool written = false;
         for (int attempt = 0; attempt < DccAttempts && !written; ++attempt) {
             controlReadRequest();
-            clock();
-            setTms(0);
-            clock();
-            clock();
-            beforePadding();
+            armRescanDR(*this);
             setTdi(word & 1);
             clock();
             if (sample()) {
                 clockN(31);
                 setTdi(0);
-                clockN(5);
-                clockN(options.drAfter);
-                setTms(1);
-                clock();
-                clock();
+                armFinishIceScan(*this);
                 continue;
             }
             shiftBits(word, 1, 31);
@@ -235,42 +237,22 @@ std::uint32_t WendrikJtag::dccRead(std::uint8_t *words, std::uint32_t count)
         bool read = false;
         for (int attempt = 0; attempt < DccAttempts && !read; ++attempt) {
             controlReadRequest();
-            clock();
-            setTms(0);
-            clock();
-            clock();
-            beforePadding();
+            armRescanDR(*this);
             clock();
             clock();
             if (!sample()) {
                 clockN(30);
                 setTdi(0);
-                clockN(5);
-                clockN(options.drAfter);
-                setTms(1);
-                clock();
-                clock();
+                armFinishIceScan(*this);
                 continue;
             }
             clockN(30);
             dccAddressFive();
             writeTail();
-            clock();
-            setTms(0);
-            clock();
-            clock();
-            beforePadding();
-            std::uint32_t word = 0;
-            for (int bit = 0; bit < 32; ++bit) {
-                clock();
-                word |= std::uint32_t(sample()) << bit;
-            }
+            armRescanDR(*this);
+            const std::uint32_t word = armSampleWord(*this);
             setTdi(0);
-            clockN(5);
-            clockN(options.drAfter);
-            setTms(1);
-            clock();
-            clock();
+            armFinishIceScan(*this);
             wendrikPutWord(words + 4 * i, word);
             read = true;
         }

@@ -29,17 +29,13 @@ inline void spinPause()
 
 namespace {
 
-bool readAll(int fd, std::uint8_t *buffer, std::size_t count)
+// Moves count bytes through transfer(buffer, count), a recv or send that may move fewer, going on
+// after a signal.
+template <class Byte, class Transfer>
+bool transferAll(Byte *buffer, std::size_t count, Transfer transfer)
 {
-    // Clients send their next request at once: look a while before sleeping on the socket.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
     while (count) {
-        ssize_t n = recv(fd, buffer, count, MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (std::chrono::steady_clock::now() < until)
-                continue;
-            n = recv(fd, buffer, count, 0);
-        }
+        const ssize_t n = transfer(buffer, count);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -50,18 +46,26 @@ bool readAll(int fd, std::uint8_t *buffer, std::size_t count)
     return true;
 }
 
+bool readAll(int fd, std::uint8_t *buffer, std::size_t count)
+{
+    // Clients send their next request at once: look a while before sleeping on the socket.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+    return transferAll(buffer, count, [&](std::uint8_t *at, std::size_t left) {
+        for (;;) {
+            const ssize_t n = recv(fd, at, left, MSG_DONTWAIT);
+            if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                return n;
+            if (std::chrono::steady_clock::now() >= until)
+                return recv(fd, at, left, 0);
+        }
+    });
+}
+
 bool writeAll(int fd, const std::uint8_t *buffer, std::size_t count)
 {
-    while (count) {
-        const ssize_t n = send(fd, buffer, count, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buffer += n;
-        count -= std::size_t(n);
-    }
-    return true;
+    return transferAll(buffer, count, [&](const std::uint8_t *at, std::size_t left) {
+        return send(fd, at, left, MSG_NOSIGNAL);
+    });
 }
 
 bool discard(int fd, std::uint32_t count)

@@ -89,6 +89,16 @@ void send(E e, const u8 *bytes, int count)
 }
 void send(E e, const Request &r) { send(e, r.bytes.data(), int(r.bytes.size())); }
 
+// A data packet of count words, after the request that announced it.
+void sendWords(E e, const u32 *words, unsigned count)
+{
+    Request d(0);
+    d.bytes.clear();
+    for (unsigned i = 0; i < count; ++i)
+        d.w(words[i]);
+    send(e, d);
+}
+
 void receive(E e, u8 *bytes, int count)
 {
     if (count <= 0)
@@ -506,11 +516,7 @@ int verifyMemoryBlock(E e, u32 address, unsigned count, const u8 *expected, int 
 unsigned writeWordsCounted(E e, u8 command, unsigned count, const u32 *words)
 {
     send(e, Request(command).w(count));
-    Request d(0);
-    d.bytes.clear();
-    for (unsigned i = 0; i < count; ++i)
-        d.w(words[i]);
-    send(e, d);
+    sendWords(e, words, count);
     return receiveWord(e);
 }
 
@@ -529,11 +535,7 @@ unsigned writeDCC(E e, unsigned count, const u32 *words) { return writeWordsCoun
 unsigned writeDCCNoHandshake(E e, unsigned count, const u32 *words)
 {
     send(e, Request(Linvor::WriteDCCNoHandshake).w(count));
-    Request d(0);
-    d.bytes.clear();
-    for (unsigned i = 0; i < count; ++i)
-        d.w(words[i]);
-    send(e, d);
+    sendWords(e, words, count);
     return count;
 }
 unsigned readDCC(E e, unsigned count, u32 *words) { return readWordsAnnounced(e, Linvor::ReadDCC, count, words); }
@@ -546,11 +548,7 @@ void xscaleSelectDCSR(E e, int holdReset, int externalDebugBreak, u32 dcsr)
 void xscaleLoadICache(E e, u32 address, const u32 *words, unsigned lines)
 {
     send(e, Request(Linvor::XScaleLoadICache).w(address).w(lines));
-    Request d(0);
-    d.bytes.clear();
-    for (unsigned i = 0; i < lines * 8; ++i)
-        d.w(words[i]);
-    send(e, d);
+    sendWords(e, words, lines * 8);
 }
 void xscaleInvalidateICache(E e, u32 address, unsigned lines)
 {
@@ -567,11 +565,7 @@ unsigned xscaleWriteDBGRX(E e, unsigned count, const u32 *words)
 void xscaleWriteDBGRXNoHandshake(E e, unsigned count, const u32 *words)
 {
     send(e, Request(Linvor::XScaleWriteDBGRXNoHandshake).w(count));
-    Request d(0);
-    d.bytes.clear();
-    for (unsigned i = 0; i < count; ++i)
-        d.w(words[i]);
-    send(e, d);
+    sendWords(e, words, count);
 }
 
 int writeDPAP(E e, u32 address, u32 value) { return int(readWordReply(e, Request(Linvor::WriteDPAP).w(address).w(value))); }
@@ -625,11 +619,7 @@ int readCortexM3Registers(E e, u32 *registers)
 int writeCortexM3Registers(E e, const u32 *registers, int step)
 {
     send(e, Request(Linvor::WriteCortexM3Registers).b(step ? 1 : 0));
-    Request d(0);
-    d.bytes.clear();
-    for (int i = 0; i < 20; ++i)
-        d.w(registers[i]);
-    send(e, d);
+    sendWords(e, registers, 20);
     return int(receiveWord(e));
 }
 

@@ -92,10 +92,13 @@ private:
         m_broken = true;
         return WigglerLinkFailed;
     }
-    bool sendAll(const std::uint8_t *p, std::size_t n)
+    // Moves n bytes through transfer(p, n), a send or recv that may move fewer, going on after a
+    // signal.
+    template <class Byte, class Transfer>
+    static bool moveAll(Byte *p, std::size_t n, Transfer transfer)
     {
         while (n) {
-            const ssize_t done = send(m_fd, p, n, MSG_NOSIGNAL);
+            const ssize_t done = transfer(p, n);
             if (done < 0 && errno == EINTR)
                 continue;
             if (done <= 0)
@@ -105,25 +108,23 @@ private:
         }
         return true;
     }
+    bool sendAll(const std::uint8_t *p, std::size_t n)
+    {
+        return moveAll(p, n, [&](const std::uint8_t *at, std::size_t left) { return send(m_fd, at, left, MSG_NOSIGNAL); });
+    }
     bool receiveAll(std::uint8_t *p, std::size_t n)
     {
         // The service answers within microseconds: look a while before sleeping on the socket.
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-        while (n) {
-            ssize_t done = recv(m_fd, p, n, MSG_DONTWAIT);
-            if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (std::chrono::steady_clock::now() < until)
-                    continue;
-                done = recv(m_fd, p, n, 0);
+        return moveAll(p, n, [&](std::uint8_t *at, std::size_t left) {
+            for (;;) {
+                const ssize_t done = recv(m_fd, at, left, MSG_DONTWAIT);
+                if (done >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                    return done;
+                if (std::chrono::steady_clock::now() >= until)
+                    return recv(m_fd, at, left, 0);
             }
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done <= 0)
-                return false;
-            p += done;
-            n -= std::size_t(done);
-        }
-        return true;
+        });
     }
 
     int m_fd;

@@ -2,19 +2,9 @@
 // simulated port: programs downloaded and verified into the modelled ARM7TDMI with either cable,
 // and the bundled sample flashed and served on the modelled Cortex-M3.
 #include "target/jtag/parallel/tests/SimulatedService.h"
-#include "tools/testsupport/RunTool.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
+#include "target/jtag/tests/AmbrelSampleSupport.h"
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(AmbrelWiggler, DownloadsAndVerifiesIntoTheModelledArm7WithEitherCable)
 {
@@ -53,48 +43,13 @@ TEST(AmbrelWiggler, NoServiceCannotOpenTheDriver)
         << run.out.toStdString() << run.err.toStdString();
 }
 
-QByteArray sampleReport(const QByteArray &board)
-{
-    const QByteArray greeting = "Hello from the " + board + " board";
-    quint32 sum = 0;
-    for (const char ch : greeting)
-        sum = ((sum << 1) | (sum >> 31)) + quint8(ch);
-    return greeting + "\n  1: checksum = 0x" + QByteArray::number(sum, 16).toUpper().rightJustified(8, '0')
-           + "\n  2: length = 0x" + QByteArray::number(greeting.size(), 16).toUpper().rightJustified(8, '0')
-           + "\n2 lines reported\n";
-}
-
 TEST(AmbrelWiggler, FlashesAndServesTheSampleOnTheModelledCortexM3)
 {
-    QTemporaryDir work;
-    const QString solution = work.filePath("Hello");
-    const QString staged = QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello");
-    QDirIterator it(staged, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        const QString to = solution + from.mid(staged.size());
-        QDir().mkpath(QFileInfo(to).path());
-        QFile::copy(from, to);
-        QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
-    }
-    {
-        QFile f(solution + "/Hello.vzp");
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        QByteArray text = f.readAll();
-        const QByteArray type = "arm_target_debug_interface_type=\"ADIv5\"";
-        text.replace(type, type + " arm_target_flash_loader_file_path=\"$(TargetsDir)/Generic_CortexM3/RAMLoader.elf\""
-                               " arm_target_flash_loader_type=\"RAM Loader\"");
-        f.resize(0);
-        f.write(text);
-    }
     const char *configuration = "Cortex-M3 Debug";
-    const ToolRun build = runTool(stagedProgram("tessick"), {"Hello.vzp", "-config", configuration}, solution,
-                                  {"XDG_CONFIG_HOME=" + work.filePath("config")});
-    ASSERT_EQ(build.exitCode, 0) << build.out.toStdString() << build.err.toStdString();
-    const QString elf = solution + "/" + configuration + "/Hello.elf";
-    QProcess::execute(QStringLiteral(KESTRUN_OBJCOPY), {"-O", "binary", elf, work.filePath("Hello.bin")});
-    const QByteArray image = fileBytes(work.filePath("Hello.bin"));
-    ASSERT_GT(image.size(), 1024);
+    QTemporaryDir work;
+    QString solution;
+    QByteArray image;
+    ASSERT_NO_FATAL_FAILURE(buildSample(work, configuration, cortexM3RamLoader, &solution, &image));
 
     SimulatedService service(QStringLiteral("cm3"), QStringLiteral("0:%1").arg(image.size()));
     ASSERT_TRUE(service.ok()) << service.process.readAllStandardError().toStdString();
@@ -102,9 +57,7 @@ TEST(AmbrelWiggler, FlashesAndServesTheSampleOnTheModelledCortexM3)
                                 {"-target", "wiggler20", "-solution", "Hello.vzp", "-project", "Hello", "-config",
                                  configuration, "-quiet", "-serve"},
                                 solution, service.env());
-    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_TRUE(run.out.toUtf8().contains(sampleReport("Cortex-M3"))) << run.out.toStdString() << run.err.toStdString();
-    EXPECT_EQ(service.memory(), image) << "flash equals objcopy -O binary of the image";
+    expectSampleServed(run, "Cortex-M3", service.memory(), image);
 }
 
 } // namespace

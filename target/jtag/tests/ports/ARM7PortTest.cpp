@@ -1,11 +1,8 @@
 // The ARM7/ARM9 EmbeddedICE debug port and the hardware target over the FT2232 engine, against the
 // modelled ARM7TDMI on the Generic_ARM7TDMI board.
 
-#include "target/jtag/tests/ports/ModelTarget.h"
+#include "target/jtag/tests/ports/EmbeddedICEBoardPort.h"
 
-#include "target/jtag/ARMDIDebugInterface.h"
-#include "target/jtag/tests/model/Arm7TdmiTapModel.h"
-#include "target/jtag/tests/model/BoardLibrary.h"
 #include "target/TargetScriptHost.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
@@ -25,45 +22,15 @@ namespace {
 
 constexpr std::uint32_t sram = 0x40000000;
 
-// ARM at 0x100: mov r0,#0; add r0,r0,#1; b 0x104. Thumb at 0x200: movs r0,#0; adds r0,#1; b 0x202.
-// At 0x300 an echo over the DCC: every word the host sends comes back plus one.
-class ARM7Port : public ModelBoardPort
+// The board's programs (EmbeddedICEBoardPort) on the modelled ARM7TDMI.
+class ARM7Port : public EmbeddedICEBoardPort
 {
 protected:
     void SetUp() override
     {
-        board = std::make_unique<BoardLibrary>(
-            BoardLibrary::pathIn(QStringLiteral(JTAGMODEL_BOARDS), QStringLiteral("Generic_ARM7TDMI")));
-        ASSERT_TRUE(board->ok()) << board->error().toStdString();
-        put32(0, 0xEA00003E); // b 0x100
-        put32(0x100, 0xE3A00000);
-        put32(0x104, 0xE2800001);
-        put32(0x108, 0xEAFFFFFD);
-        put16(0x200, 0x2000);
-        put16(0x202, 0x3001);
-        put16(0x204, 0xE7FD);
-        const std::uint32_t echo[] = {0xEE101E10, 0xE3110001, 0x0AFFFFFC, 0xEE110E10, 0xE2800001,
-                                      0xEE101E10, 0xE3110002, 0x1AFFFFFC, 0xEE010E10, 0xEAFFFFF5};
-        for (std::uint32_t i = 0; i < 10; ++i)
-            put32(0x300 + 4 * i, echo[i]);
-        chain = std::make_unique<JtagChainModel>();
-        arm = &chain->add(std::make_unique<Arm7TdmiTapModel>(board->memory()));
-        arm->resetCore();
-        notCortexM = true;
-        target = std::make_unique<ModelTarget>(*chain, ARMTargetInterface::ARM7TDI, GetParam());
-        target->connect();
-        target->stop(false);
+        ASSERT_NO_FATAL_FAILURE(loadBoard("Generic_ARM7TDMI"));
+        connectCore(std::make_unique<Arm7TdmiTapModel>(board->memory()), ARMTargetInterface::ARM7TDI);
     }
-    ARMDIDebugInterface &port() { return *static_cast<ARMDIDebugInterface *>(target->debugInterface()); }
-    ARMRegisters &regs() { return *target->registers(); }
-    // Lets the core run a while (it runs one instruction per TCK cycle).
-    void run(int cycles = 200)
-    {
-        for (int i = 0; i < cycles; ++i)
-            chain->clock(false, false);
-    }
-
-    Arm7TdmiTapModel *arm = nullptr;
 };
 
 TEST_P(ARM7Port, ConnectIdentifiesAndTheStopSavesEveryRegisterOfEveryMode)
@@ -165,35 +132,12 @@ TEST_P(ARM7Port, AStoppedResetHaltsTheCoreAndAStartElsewhereRunsFromThere)
 
 TEST_P(ARM7Port, StepsInARMAndThumbState)
 {
-    regs().setPc(0x104);
-    regs().setRegisterValue(0, 9);
-    port().singleStep();
-    EXPECT_EQ(regs().pc(), 0x108u);
-    EXPECT_EQ(regs().registerValue(0), 10u);
-    port().singleStep();
-    EXPECT_EQ(regs().pc(), 0x104u);
-
-    regs().setPc(0x202);
-    regs().setThumb(true);
-    port().singleStep();
-    EXPECT_EQ(regs().pc(), 0x204u);
-    EXPECT_TRUE(regs().isThumb());
-    EXPECT_EQ(regs().registerValue(0), 11u);
-    port().singleStep();
-    EXPECT_EQ(regs().pc(), 0x202u);
-    EXPECT_TRUE(regs().isThumb());
+    expectStepsInArmAndThumb();
 }
 
 TEST_P(ARM7Port, HardwareAndSoftwareBreakpointsStopThere)
 {
-    ARMBreakpoint *hw = target->createBreakpoint(0x108, 1, 0, 0xFFFFFFFF, 1, BreakpointFlag::Execute, true).release();
-    target->addBreakpoint(hw);
-    regs().setPc(0x100);
-    target->go();
-    ASSERT_TRUE(pollUntilStopped());
-    EXPECT_EQ(regs().pc(), 0x108u);
-    EXPECT_EQ(target->breakpointSet().firstHit(), hw);
-    target->removeBreakpoint(hw);
+    ASSERT_NO_FATAL_FAILURE(expectHardwareBreakpointStops());
 
     // in SRAM: mov r0,#0; add r0,r0,#1; add r0,r0,#1; b sram+4
     const std::uint32_t code[] = {0xE3A00000, 0xE2800001, 0xE2800001, 0xEAFFFFFC};
@@ -220,14 +164,7 @@ TEST_P(ARM7Port, MemoryOfEveryWidthAndAlignment)
         SCOPED_TRACE(offset);
         const std::uint32_t a = sram + 0x100 + 0x40 * offset + offset;
         std::uint8_t bytes[67];
-        for (std::uint32_t i = 0; i < sizeof bytes; ++i)
-            bytes[i] = std::uint8_t(i * 13 + offset);
-        target->writeBlock(a, sizeof bytes, bytes);
-        EXPECT_EQ(boardBytes(a, sizeof bytes), std::vector<std::uint8_t>(bytes, bytes + sizeof bytes));
-        std::uint8_t back[sizeof bytes] = {};
-        target->readBlock(a, sizeof bytes, back);
-        EXPECT_EQ(std::memcmp(back, bytes, sizeof bytes), 0);
-        EXPECT_TRUE(target->verifyBytes(a, sizeof bytes, bytes));
+        expectBlockRoundTrip(a, offset, bytes);
         bytes[66] ^= 0x80;
         EXPECT_FALSE(target->verifyBytes(a, sizeof bytes, bytes));
     }
@@ -237,24 +174,14 @@ TEST_P(ARM7Port, MemoryOfEveryWidthAndAlignment)
     std::uint16_t h[3] = {};
     target->readUint16s(sram + 0x402, 3, h);
     EXPECT_EQ(h[1], 0x3344);
-    std::uint32_t w[2] = {};
-    target->readUint32s(0x100, 2, w);
-    EXPECT_EQ(w[0], 0xE3A00000u);
-    EXPECT_EQ(w[1], 0xE2800001u);
+    expectArmLoopWords();
     // the core's registers are as they were after all of it
     EXPECT_TRUE(arm->inDebugState());
 }
 
 TEST_P(ARM7Port, DCCBothWays)
 {
-    regs().setPc(0x300);
-    target->go();
-    for (std::uint32_t word : {41u, 0xFFFFFFFFu, 0x12345678u}) {
-        target->writeDCC(1, &word, 1000, false);
-        std::uint32_t answer = 0;
-        target->readDCC(1, &answer, 1000);
-        EXPECT_EQ(answer, word + 1);
-    }
+    expectDccEcho({41u, 0xFFFFFFFFu, 0x12345678u});
     // nothing comes back without a question
     std::uint32_t none = 0;
     EXPECT_EQ(failureOf([&] { target->readDCC(1, &none, 50); }), "Read from ARM debug comm port timed out");

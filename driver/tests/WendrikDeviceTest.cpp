@@ -282,8 +282,9 @@ TEST(WendrikHandshakes, BusyOrEmptyChannelsEndTheRequestWithTheCountSoFar)
         ASSERT_EQ(request(d.open, c.code, std::vector<std::uint8_t>(4 * c.inWords, 0x5A), c.outLength, &out, &information),
                   WendrikSuccess);
         EXPECT_EQ(information, c.information);
-        if (information)
+        if (information) {
             EXPECT_EQ(wendrikWord(out.data()), c.reply);
+        }
     }
     // Ten attempts on the word, each sampling R once.
     Device d;

@@ -145,8 +145,9 @@ TEST(LinvorCommands, ScansLongerThanAPacketAreSplitIntoWholeScans)
     a.engine.scanIR(&a.engine, 0xF);
     a.engine.shiftInOut(&a.engine, 100, 10, in, out, 0);
     for (unsigned bit = 1; bit < 1000; ++bit)
-        if (bit % 100)
+        if (bit % 100) {
             ASSERT_EQ(bitAt(out, bit), bitAt(in, bit - 1)) << "bit " << bit;
+        }
 }
 
 TEST(LinvorCommands, BadRepliesAndOldFirmwareGiveTheirMessages)

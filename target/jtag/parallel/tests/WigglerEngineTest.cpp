@@ -302,8 +302,9 @@ TEST(WigglerFill, ScansLongerThanTheRequestBufferAreSplit)
         eng.e.scanDR(&eng.e, s.bits, s.count, in.data(), out.data());
         for (std::size_t i = first; i < eng.log.size(); ++i) {
             const bool single = s.bits > (WigglerScanBufferBytes - 20) * 8;
-            if (!single)
+            if (!single) {
                 EXPECT_LE(eng.log[i].inLength, WigglerScanBufferBytes);
+            }
         }
         SimulatedPort port(b);
         SimulatedPorts ports(port);
@@ -475,7 +476,7 @@ TEST_P(WigglerRequests, XScaleRegistersCacheAndDebugChannels)
         Engine eng(rig);
         JTAGEngine *e = &eng.e;
         JTAGConfig config;
-        config.flags = sevenBits ? JTAGFlagXScale7BitIR : 0;
+        config.flags = sevenBits ? unsigned(JTAGFlagXScale7BitIR) : 0u;
         config.postIR = sevenBits ? 0 : 4;
         config.postDR = sevenBits ? 0 : 1;
         ASSERT_EQ(eng.open(config), 1);

@@ -16,7 +16,7 @@ void ARMExecution<Sim>::thumbIfThen(unsigned firstCondition, unsigned mask)
 // --- Flags and shared arithmetic -------------------------------------------------------------------
 
 template <class Sim>
-void ARMExecution<Sim>::setAddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t r)
+inline void ARMExecution<Sim>::setAddFlags(std::uint32_t a, std::uint32_t b, std::uint32_t r)
 {
     // Carry out of bit 31 (a carry-in included in r) and signed overflow, from the top bits.
     const std::uint32_t carry = ((a & b) | ((a | b) & ~r)) >> 31;
@@ -26,7 +26,7 @@ void ARMExecution<Sim>::setAddFlags(std::uint32_t a, std::uint32_t b, std::uint3
 }
 
 template <class Sim>
-void ARMExecution<Sim>::setSubtractFlags(std::uint32_t a, std::uint32_t b, std::uint32_t r)
+inline void ARMExecution<Sim>::setSubtractFlags(std::uint32_t a, std::uint32_t b, std::uint32_t r)
 {
     // Carry: no borrow out of bit 31 (a borrow-in included in r); signed overflow.
     const std::uint32_t carry = ((a & ~b) | ((a | ~b) & ~r)) >> 31;

@@ -2,6 +2,7 @@
 // its service: connect behind padding, registers, memory, the debug comms channel, ADIv5 transfers
 // with WAIT and sticky errors; the model's state then equals what openocd reads over remote bit-bang.
 #include "target/jtag/parallel/tests/WigglerBench.h"
+#include "target/jtag/jlink/tests/QemuBreakpoint.h"
 
 #include "target/jtag/tests/model/ModelledBoard.h"
 #include "target/jtag/tests/model/OpenocdRun.h"
@@ -159,6 +160,22 @@ TEST_P(WigglerTarget, CortexM3TransfersAcross4KiBWithWaitsAndStickyErrors)
     EXPECT_EQ(value, 0u);
     EXPECT_EQ(board->cortexM3().aborts, aborts + 1);
     board->cortexM3().setWaitForever(false);
+}
+
+TEST_P(WigglerTarget, RegistersAtABreakpointEqualTheEmulators)
+{
+    // The programs run long enough under the emulator that the service's road alone is taken.
+    if (GetParam() != WigglerRig::Socket)
+        GTEST_SKIP() << "taken through the service";
+    {
+        SCOPED_TRACE("Cortex-M3");
+        connectCortexM3();
+        expectRegistersAtBreakpointAsOnTheEmulator(*target, QStringLiteral(BREAK_PROGRAM), true);
+        target->disconnect();
+    }
+    SCOPED_TRACE("ARM7TDMI");
+    connectArm7();
+    expectRegistersAtBreakpointAsOnTheEmulator(*target, QStringLiteral(ARM7_BREAK_PROGRAM), false);
 }
 
 TEST_P(WigglerTarget, TheModelHoldsWhatOpenocdReadsOverRemoteBitbang)

@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QMainWindow>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 CodeEditColorScheme CodeEdit::s_colorScheme;
 bool CodeEdit::s_overwriteMode = false;
@@ -40,6 +42,48 @@ QFont editorFont(int points)
 
 } // namespace
 
+
+namespace {
+
+// A scroll bar that repaints for a new value only when that moves its handle: a page of a long file
+// moves the handle by less than a pixel, and the bar then looks just as before.
+class CodeEditScrollBar : public QScrollBar
+{
+public:
+    CodeEditScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent) {}
+
+protected:
+    void sliderChange(SliderChange change) override
+    {
+        const QRect handle = handleRect();
+        // At either end the arrows may look different, so those values always repaint.
+        const bool inside = value() > minimum() && value() < maximum();
+        if (change == SliderValueChange && inside && m_inside && handle == m_handle && !handle.isEmpty())
+            return;
+        m_handle = handle;
+        m_inside = inside;
+        QScrollBar::sliderChange(change);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        m_handle = QRect();
+        QScrollBar::resizeEvent(event);
+    }
+
+private:
+    QRect handleRect() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+    }
+
+    QRect m_handle;
+    bool m_inside = false;
+};
+
+} // namespace
+
 CodeEdit::CodeEdit(QWidget *parent, const char *, Qt::WindowFlags f) : QFrame(parent, f)
 {
     setObjectName(QStringLiteral("$code-edit"));
@@ -63,12 +107,12 @@ CodeEdit::CodeEdit(QWidget *parent, const char *, Qt::WindowFlags f) : QFrame(pa
     m_printFont.setPointSize(8);
     codeEditIcons();
 
-    m_verticalScrollBar = new QScrollBar(Qt::Vertical, this);
+    m_verticalScrollBar = new CodeEditScrollBar(Qt::Vertical, this);
     m_verticalScrollBar->setCursor(Qt::ArrowCursor);
     m_verticalScrollBar->setFixedWidth(16);
     m_verticalScrollBar->setMinimum(0);
     m_verticalScrollBar->setMaximum(0);
-    m_horizontalScrollBar = new QScrollBar(Qt::Horizontal, this);
+    m_horizontalScrollBar = new CodeEditScrollBar(Qt::Horizontal, this);
     m_horizontalScrollBar->setCursor(Qt::ArrowCursor);
     m_horizontalScrollBar->setFixedHeight(16);
     m_horizontalScrollBar->setRange(0, 1000);

@@ -325,6 +325,7 @@ protected:
 
     virtual void drawContents(QPainter *p);
     void paintLine(QPainter &p, int line, QCodeLine *record);
+    void paintLineGutter(QPainter &p, int line, QCodeLine *record);
     void paintSelectionBackground(QPainter &p, int line, const QColor &colour);
     void paintMarginIcon(QPainter &p, int line, const QPixmap &pixmap);
     // Draws units as one glyph per cell from x on the baseline, in the style's font.

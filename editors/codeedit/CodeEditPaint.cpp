@@ -137,7 +137,13 @@ void CodeEdit::drawContents(QPainter *p)
     const int firstRow = qMax(0, local.top() / m_lineHeight);
     const int lastRow = qMin(m_visibleLines, local.bottom() / m_lineHeight);
     for (int i = firstRow; i <= lastRow; ++i)
+        paintLineGutter(*p, m_topLine + i, m_buffer.line(m_topLine + i));
+    // The text of every row is clipped to the text area at once.
+    p->save();
+    p->setClipRect(QRect(gutter, 0, width() - gutter, height()), Qt::IntersectClip);
+    for (int i = firstRow; i <= lastRow; ++i)
         paintLine(*p, m_topLine + i, m_buffer.line(m_topLine + i));
+    p->restore();
     const QColor background =
         s_colorScheme.defaultBackground.isValid() ? s_colorScheme.defaultBackground : pal.color(QPalette::Base);
     const int below = (m_visibleLines + 1) * m_lineHeight;
@@ -159,26 +165,16 @@ void CodeEdit::drawContents(QPainter *p)
         drawCaret(*p, m_caret);
 }
 
-void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
+// The row's marks in the icon margin and its line number; the text pass draws the rest of the row.
+void CodeEdit::paintLineGutter(QPainter &p, int n, QCodeLine *line)
 {
-    const int kind = lineMarkKind(n, line);
     const int y = (n - m_topLine) * m_lineHeight;
     const int gutter = gutterWidth();
     const QPalette &pal = palette();
-    const QRect row(gutter, y, width() - gutter, m_lineHeight);
-    const CodeEditIcons &icons = codeEditIcons();
-    p.fillRect(row, s_colorScheme.defaultBackground.isValid() ? s_colorScheme.defaultBackground
-                                                              : pal.color(QPalette::Base));
     const int flags = line ? line->flags : 0;
-    if (m_highlightLines || m_iconGutterWidth <= 0) {
-        if (flags & BookmarkFlag)
-            p.fillRect(row, icons.bookmarkLine);
-        if (kind == 2)
-            p.fillRect(row, icons.breakpointLine);
-        if (m_executionLine == n)
-            p.fillRect(row, icons.executionLine);
-    }
+    const CodeEditIcons &icons = codeEditIcons();
     if (m_iconGutterWidth > 0) {
+        const int kind = lineMarkKind(n, line);
         if (flags & BookmarkFlag)
             paintMarginIcon(p, n, icons.bookmarkMark);
         if (kind == 2)
@@ -193,21 +189,6 @@ void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
             paintMarginIcon(p, n, icons.errorFlag);
         if (m_executionLine == n)
             paintMarginIcon(p, n, icons.executionArrow);
-    }
-    const bool selectionShown = hasSelection() && n >= selection().begin().line && n <= selection().last().line &&
-                                isDescendantOf(QApplication::focusWidget(), this);
-    if (selectionShown && s_colorScheme.selection.isValid())
-        paintSelectionBackground(p, n, s_colorScheme.selection);
-
-    const QString shown = displayText(line ? line->text : QString(), m_whitespaceVisible, options.tabSize);
-    const int units = int(shown.size());
-    char16_t *out = codeEditParseBuffer(int(CodeEditParser::outputBound(units)));
-    if (m_parser && line) {
-        m_parser->setState(line->state < 0 ? 0 : line->state);
-        m_parser->parseLine(reinterpret_cast<const char16_t *>(shown.utf16()), shown.size(), out);
-    } else {
-        std::copy(shown.utf16(), shown.utf16() + units, out);
-        out[units] = 0;
     }
 
     if (m_lineNumberMode != 0 && gutter > 0) {
@@ -231,9 +212,44 @@ void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
                 p.drawText(gutter - 5 * m_digitWidth, y + m_ascent, QStringLiteral("%1").arg(n + 1, 4));
         }
     }
+}
 
-    p.save();
-    p.setClipRect(QRect(gutter, 0, width() - gutter, height()), Qt::IntersectClip);
+// The row's background, marks across the text, selection and text, inside the text area's clip.
+void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
+{
+    const int kind = lineMarkKind(n, line);
+    const int y = (n - m_topLine) * m_lineHeight;
+    const int gutter = gutterWidth();
+    const QPalette &pal = palette();
+    const QRect row(gutter, y, width() - gutter, m_lineHeight);
+    const CodeEditIcons &icons = codeEditIcons();
+    p.fillRect(row, s_colorScheme.defaultBackground.isValid() ? s_colorScheme.defaultBackground
+                                                              : pal.color(QPalette::Base));
+    const int flags = line ? line->flags : 0;
+    if (m_highlightLines || m_iconGutterWidth <= 0) {
+        if (flags & BookmarkFlag)
+            p.fillRect(row, icons.bookmarkLine);
+        if (kind == 2)
+            p.fillRect(row, icons.breakpointLine);
+        if (m_executionLine == n)
+            p.fillRect(row, icons.executionLine);
+    }
+    const bool selectionShown = hasSelection() && n >= selection().begin().line && n <= selection().last().line &&
+                                isDescendantOf(QApplication::focusWidget(), this);
+    if (selectionShown && s_colorScheme.selection.isValid())
+        paintSelectionBackground(p, n, s_colorScheme.selection);
+
+    const QString shown = displayText(line ? line->text : QString(), m_whitespaceVisible, options.tabSize);
+    const int units = int(shown.size());
+    char16_t *out = codeEditParseBuffer(int(CodeEditParser::outputBound(units)));
+    if (m_parser && line) {
+        m_parser->setState(line->state < 0 ? 0 : line->state);
+        m_parser->parseLine(reinterpret_cast<const char16_t *>(shown.utf16()), shown.size(), out);
+    } else {
+        std::copy(shown.utf16(), shown.utf16() + units, out);
+        out[units] = 0;
+    }
+
     // Only the cells in view are drawn, so a very long line costs what is shown.
     const int firstCell = m_leftColumn, lastCell = m_leftColumn + m_visibleColumns + 1;
     int cell = 0, cls = 0;
@@ -276,7 +292,6 @@ void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
         paintSelectionBackground(p, n, Qt::white);
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    p.restore();
 }
 
 void CodeEdit::drawCells(QPainter &p, int x, int baseline, const char16_t *units, int count, int style)

@@ -121,3 +121,48 @@ TEST(CodeEditView, CaretShowsWithFocusAndBlinks)
     EXPECT_EQ(focused.size(), 1);
     EXPECT_TRUE(e->isCaretDrawn());
 }
+
+namespace {
+
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// The vertical bar repaints when its handle moves or it reaches an end, not for a value that leaves
+// the handle where it was; moves that add up to a new handle place repaint it.
+TEST(CodeEditView, ScrollBarRepaintsWhenItsHandleMoves)
+{
+    ShownEditor shown(QSize(400, 30 * 17 + 16));
+    CodeEdit *e = shown.edit;
+    e->setText(numbered(100000));
+    QScrollBar *bar = e->verticalScrollBar();
+    QApplication::processEvents();
+    PaintCount count;
+    bar->installEventFilter(&count);
+    auto paintsAfter = [&](int line) {
+        count.paints = 0;
+        e->setTopLine(line);
+        e->repaint();
+        QApplication::processEvents();
+        return count.paints;
+    };
+    EXPECT_EQ(paintsAfter(1), 1);   // off the top end
+    EXPECT_EQ(paintsAfter(2), 0);   // the handle stays
+    EXPECT_EQ(paintsAfter(30), 0);
+    int line = 30, moved = 0;
+    while (moved == 0 && line < 20000)
+        moved = paintsAfter(line += 30);
+    EXPECT_EQ(moved, 1) << line;
+    EXPECT_LT(line, 20000);
+    EXPECT_EQ(paintsAfter(bar->maximum()), 1);  // the end
+    EXPECT_EQ(bar->value(), bar->maximum());
+}

@@ -728,6 +728,7 @@ protected:
     void convertChar(int kind, QChar (*convert)(QChar));
     void replaceCharAtCaret(QChar ch);
     void stripLeadingWhitespace(int line);
+    void realignSelectedLines(int step, bool retab, int (*indent)(int least, int widest, int width));
     void retabLine(int line, bool useTabs);
     void sortLines(bool descending);
     // Replaces the text of the selected line range by lines, keeping the break after it.

@@ -200,68 +200,46 @@ void CodeEdit::stripLeadingWhitespace(int line)
         removeText(QCodeBufferPosition(line, 0), QCodeBufferPosition(line, k), true);
 }
 
-void CodeEdit::alignLeft()
+// The selected lines' leading blanks replaced by the indent each gets from the lines' least indent,
+// their widest display width and its own width without indent; the lines are first retabbed when
+// asked. The selection and the caret's line are kept.
+void CodeEdit::realignSelectedLines(int step, bool retab, int (*indent)(int least, int widest, int width))
 {
-    recordStep(89);
+    recordStep(step);
     if (!checkEditable() || !hasSelection())
         return;
     const QCodeBufferRange range = selectedLineRange();
     const int end = qMin(range.end.line, lineCount());
-    int m = 9999;
-    for (int line = range.anchor.line; line < end; ++line)
-        m = qMin(m, leadingWhitespaceWidth(m_buffer.text(line), 0));
     beginTransaction(0, 22);
+    if (retab)
+        retabLines(0, false);
+    int least = 9999, widest = 0;
+    for (int line = range.anchor.line; line < end; ++line) {
+        least = qMin(least, leadingWhitespaceWidth(m_buffer.text(line), 0));
+        widest = qMax(widest, toDisplayColumn(QCodeBufferPosition(line, m_buffer.lineLength(line))).column);
+    }
     for (int line = range.anchor.line; line < end; ++line) {
         stripLeadingWhitespace(line);
-        insertIndent(QCodeBufferPosition(line, 0), m, true);
+        insertIndent(QCodeBufferPosition(line, 0), indent(least, widest, m_buffer.lineLength(line)), true);
     }
     setSelection(range.anchor, range.end);
     setCaret(QCodeBufferPosition(m_caret.line, 0), false);
     endTransaction(0);
+}
+
+void CodeEdit::alignLeft()
+{
+    realignSelectedLines(89, false, [](int least, int, int) { return least; });
 }
 
 void CodeEdit::alignRight()
 {
-    recordStep(90);
-    if (!checkEditable() || !hasSelection())
-        return;
-    const QCodeBufferRange range = selectedLineRange();
-    const int end = qMin(range.end.line, lineCount());
-    beginTransaction(0, 22);
-    retabLines(0, false);
-    int widest = 0;
-    for (int line = range.anchor.line; line < end; ++line)
-        widest = qMax(widest, toDisplayColumn(QCodeBufferPosition(line, m_buffer.lineLength(line))).column);
-    for (int line = range.anchor.line; line < end; ++line) {
-        stripLeadingWhitespace(line);
-        insertIndent(QCodeBufferPosition(line, 0), widest - m_buffer.lineLength(line), true);
-    }
-    setSelection(range.anchor, range.end);
-    setCaret(QCodeBufferPosition(m_caret.line, 0), false);
-    endTransaction(0);
+    realignSelectedLines(90, true, [](int, int widest, int width) { return widest - width; });
 }
 
 void CodeEdit::center()
 {
-    recordStep(91);
-    if (!checkEditable() || !hasSelection())
-        return;
-    const QCodeBufferRange range = selectedLineRange();
-    const int end = qMin(range.end.line, lineCount());
-    beginTransaction(0, 22);
-    retabLines(0, false);
-    int m = 9999, widest = 0;
-    for (int line = range.anchor.line; line < end; ++line) {
-        m = qMin(m, leadingWhitespaceWidth(m_buffer.text(line), 0));
-        widest = qMax(widest, toDisplayColumn(QCodeBufferPosition(line, m_buffer.lineLength(line))).column);
-    }
-    for (int line = range.anchor.line; line < end; ++line) {
-        stripLeadingWhitespace(line);
-        insertIndent(QCodeBufferPosition(line, 0), (m + widest - m_buffer.lineLength(line)) / 2, true);
-    }
-    setSelection(range.anchor, range.end);
-    setCaret(QCodeBufferPosition(m_caret.line, 0), false);
-    endTransaction(0);
+    realignSelectedLines(91, true, [](int least, int widest, int width) { return (least + widest - width) / 2; });
 }
 
 void CodeEdit::columnize()

@@ -430,6 +430,7 @@ private:
     void setInterfaceStyle(int style);
     void tabDocumentInterface(int style);
     void moveDocumentToWorkspace(QWidget *window);
+    QSize documentFrameSize() const;
     void closeEditors(Edit *keep, bool onlyUnedited);
     bool refuseSecondType(const Path &path, QWidget *existing);
     void placeNewEditor(QWidget *window, Edit *edit, const QPixmap &icon, Edit::ModState modState, const Path &path,

@@ -304,8 +304,17 @@ void VeskWindow::moveDocumentToWorkspace(QWidget *w)
     // The frame goes with its document, whether the document is deleted or carried elsewhere.
     connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
     sub->move(0, 0);
+    // Editors ask for little room; a document frame starts at two thirds of the workspace.
+    sub->resize(documentFrameSize());
     w->show();
     sub->show();
+}
+
+QSize VeskWindow::documentFrameSize() const
+{
+    // A new workspace is laid out only later: the window's central area tells its room.
+    const QSize area = centralWidget() ? centralWidget()->size() : size();
+    return QSize(qMax(area.width() * 2 / 3, 400), qMax(area.height() * 2 / 3, 300));
 }
 
 void VeskWindow::multipleDocumentInterface()
@@ -333,6 +342,8 @@ void VeskWindow::multipleDocumentInterface()
     workspace->show();
     QApplication::sendPostedEvents();
     workspace->cascadeSubWindows();
+    for (QMdiSubWindow *sub : workspace->subWindowList())
+        sub->resize(documentFrameSize());
     if (actionTable)
         actionTable->ViewMDIWorkspace->setChecked(true);
     focusWindow(remembered);

@@ -245,8 +245,6 @@ TEST_F(DocumentModes, ScreensOfTheSampleInEachMode)
             win->tabbedDocumentInterface();
         else
             win->singleDocumentInterface();
-        if (mode.style == 0)
-            win->mdiWorkspace()->cascadeSubWindows();
         ASSERT_NE(win->findEditor(Path(sources + "/main.c")), nullptr);
         win->focusWindow(dynamic_cast<QWidget *>(win->findEditor(Path(sources + "/main.c"))));
         QApplication::processEvents();

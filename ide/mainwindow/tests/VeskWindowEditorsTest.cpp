@@ -7,7 +7,11 @@
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskTabGroup.h"
 
+#include "ui/widgets/VeskDockSite.h"
+
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 
 namespace {
@@ -251,4 +255,87 @@ TEST_F(DocumentModes, ScreensOfTheSampleInEachMode)
         const QString file = screens + QLatin1Char('/') + QLatin1String(mode.file);
         ASSERT_TRUE(win->grab().save(file)) << file.toStdString();
     }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab belong to Next and Previous Window in every mode.
+TEST_F(DocumentModes, CtrlTabStaysWithTheWindowCommandsInTheWorkspace)
+{
+    for (const char *name : {"1.c", "2.c", "3.c"})
+        open(name);
+    int next = 0;
+    QObject::connect(actionTable->WindowNext, &QAction::triggered, win, [&] { ++next; win->windowNextClicked(); });
+    QObject::connect(actionTable->WindowPrev, &QAction::triggered, win, [&] { win->windowPrevClicked(); });
+    win->multipleDocumentInterface();
+    QMdiArea *workspace = win->mdiWorkspace();
+    const QList<QMdiSubWindow *> list = workspace->subWindowList();
+    workspace->setActiveSubWindow(list[0]);
+    list[0]->widget()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(list[0]->widget(), Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(next, 1);
+    EXPECT_EQ(workspace->currentSubWindow(), list[1]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(workspace->currentSubWindow(), list[0]);
+}
+
+TEST_F(DocumentModes, NextTabGroupVisitsTheVisibleGroupsInTheCycle)
+{
+    CodeEdit *doc = open("a.c");
+    win->focusWindow(doc);
+    // No other visible group: the focus stays.
+    win->stepTabGroup(1);
+    EXPECT_EQ(QApplication::focusWidget(), doc);
+
+    VeskDockSite *topLeft = win->dockSite(0);
+    ASSERT_NE(topLeft, nullptr);
+    auto *tool = new QLineEdit;
+    tool->setWindowTitle("Tool");
+    topLeft->insertTab(tool, -1, true);
+    topLeft->show();
+    QApplication::processEvents();
+    win->focusWindow(doc);
+    win->stepTabGroup(1);
+    EXPECT_EQ(QApplication::focusWidget(), tool);
+    win->stepTabGroup(1);
+    EXPECT_EQ(QApplication::focusWidget(), doc);
+    win->stepTabGroup(-1);
+    EXPECT_EQ(QApplication::focusWidget(), tool);
+
+    // From an additional document group, which is not in the cycle, Next starts at TopLeft.
+    CodeEdit *second = open("b.c");
+    VeskTabGroup *extra = win->newHorizontalTabGroup();
+    ASSERT_EQ(extra->count(), 1);
+    win->focusWindow(second);
+    win->stepTabGroup(1);
+    EXPECT_EQ(QApplication::focusWidget(), tool);
+}
+
+TEST_F(DocumentModes, TheTabMenuFollowsTheActiveDocument)
+{
+    QStringList shown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            QStringList names;
+            for (QAction *a : menu->actions())
+                names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+            shown << names.join(' ');
+            menu->close();
+        }
+    });
+    closer.start(10);
+    CodeEdit *doc = open("a.c");
+    win->focusWindow(doc);
+    win->editTabContextMenuRequested(doc, QPoint(10, 10));
+    auto *other = new QWidget;
+    other->setWindowTitle("Comparison");
+    win->addWindow(other);
+    other->setFocus();
+    win->editTabContextMenuRequested(other, QPoint(10, 10));
+    win->editTabContextMenuRequested(nullptr, QPoint(10, 10));
+    EXPECT_EQ(shown, QStringList({"WindowClose WindowCloseOtherWindows - FileSave FileSaveAs FileSaveCopyAs "
+                                  "FileSaveAndClose - FilePrint",
+                                  "WindowClose"}));
 }

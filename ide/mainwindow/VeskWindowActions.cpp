@@ -479,6 +479,15 @@ void VeskWindow::addLogs()
                                   Q_ARG(QString, QStringLiteral("&Target Log")));
 }
 
+const char *actionSignal(const ActionConnectionRow &row)
+{
+    if (row.toggled)
+        return "toggled(bool)";
+    // A toggle action emits no activated(): its command runs on every trigger instead.
+    QAction *action = actionNamed(row.action);
+    return action && action->isCheckable() ? "triggered(bool)" : "activated()";
+}
+
 bool connectBySignature(QObject *sender, const char *signal, QObject *receiver, const char *slot)
 {
     if (!sender || !receiver)
@@ -526,14 +535,12 @@ void VeskWindow::connectActions()
         connect(builds[code], &DeferredVeskAction::deferredActivated, m_buildMapper, qOverload<>(&QSignalMapper::map));
     }
 
-    for (const ActionConnectionRow &row : mainActionConnections()) {
-        QAction *action = actionNamed(row.action);
-        connectBySignature(action, row.toggled ? "toggled(bool)" : "activated()", this, row.slot);
-    }
+    for (const ActionConnectionRow &row : mainActionConnections())
+        connectBySignature(actionNamed(row.action), actionSignal(row), this, row.slot);
     for (const ActionConnectionRow &row : windowActionConnections()) {
         QAction *action = actionNamed(row.action);
         for (QObject *receiver : connectionPeers(row.receiver))
-            connectBySignature(action, row.toggled ? "toggled(bool)" : "activated()", receiver, row.slot);
+            connectBySignature(action, actionSignal(row), receiver, row.slot);
     }
     for (const ActionConnectionRow &row : proxyActionConnections()) {
         QAction *action = actionNamed(row.action);
@@ -541,7 +548,7 @@ void VeskWindow::connectActions()
             continue;
         const QByteArray slot = '1' + QMetaObject::normalizedSignature(row.slot);
         auto *proxy = new ProxyAction(this, slot.constData());
-        connectBySignature(action, "activated()", proxy, "activated()");
+        connectBySignature(action, actionSignal(row), proxy, "activated()");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "editors/codeedit/CodeEdit.h"
 #include "foundation/ProductIdentity.h"
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/GUIBuilder.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/DisplayText.h"
@@ -219,7 +220,7 @@ void VeskWindow::selectEditorByIndex()
     QObject *from = sender();
     if (!from || !from->inherits("VeskAction"))
         return;
-    const QVariant index = from->property("index");
+    const QVariant index = from->property(windowActionTagProperty);
     int position = index.isValid() ? index.toInt() : -1;
     if (position < 0) {
         // The window-list actions are numbered by their object names as well.
@@ -255,7 +256,7 @@ void VeskWindow::editorSaved(Edit *e)
         emit fileSaved(e->path());
 }
 
-void VeskWindow::pasteText(const QString &text)
+void VeskWindow::pasteTextIntoEditor(const QString &text)
 {
     CodeEdit *edit = currentEdit(1);
     if (!edit || !edit->checkEditable())

@@ -88,7 +88,6 @@ TEST_F(WindowList, ChoosingAnEntryFocusesItsEditor)
     open("b.c");
     win->refreshWindowActions();
     Edit *second = win->editors()[1];
-    QObject::connect(win->windowListAction(1), &QAction::triggered, win, &VeskWindow::selectEditorByIndex);
     win->windowListAction(1)->trigger();
     QApplication::processEvents();
     EXPECT_EQ(win->activeEdit(true), second);
@@ -195,12 +194,12 @@ TEST_F(WindowList, TheClipboardRingPastesIntoAnEditableEditorAsOneStep)
 {
     CodeEdit *edit = open("a.c", "x\n");
     win->focusWindow(edit);
-    win->pasteText("ring ");
+    win->pasteTextIntoEditor("ring ");
     EXPECT_EQ(edit->text(), "ring x\n");
     edit->undo();
     EXPECT_EQ(edit->text(), "x\n");
     edit->setReadOnly(Edit::ReadOnlyView, true);
-    win->pasteText("ring ");
+    win->pasteTextIntoEditor("ring ");
     EXPECT_EQ(edit->text(), "x\n");
 }
 

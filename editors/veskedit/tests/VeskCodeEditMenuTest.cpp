@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTimer>
 
 #include <functional>
 
@@ -319,4 +320,25 @@ TEST_F(VeskCodeEditMenuTest, TheMenuGoesAndTheEditorsSubmenusStay)
     EXPECT_TRUE(shown.isNull());
     EXPECT_EQ(e->includeFilesMenu()->parent(), e);
     EXPECT_EQ(e->functionsMenu()->parent(), e);
+}
+
+TEST_F(VeskCodeEditMenuTest, TheRealMenuRunsModallyAndClosesCleanly)
+{
+    VeskCodeEdit *e = editor("main.c");
+    e->setText(QStringLiteral("int count;"));
+    e->setCaret(QCodeBufferPosition(0, 5));
+    e->show();
+    QString textWhileOpen;
+    QTimer::singleShot(50, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            textWhileOpen = entryName(menu->actions().at(0));
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), e->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(e, &event);
+    EXPECT_EQ(textWhileOpen, "EditGoToDefinition");
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(action("DebugAddToWatch")->text(), "Add to &Watch");
+    EXPECT_FALSE(action("EditCopy")->shortcuts().isEmpty());
 }

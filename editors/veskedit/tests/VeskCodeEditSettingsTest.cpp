@@ -99,6 +99,18 @@ TEST_F(VeskCodeEditSettingsTest, OpeningEditorsStoresNoFont)
     EXPECT_FALSE(stored("Text Editor/Font").isValid());
 }
 
+TEST_F(VeskCodeEditSettingsTest, AFontTextThatDoesNotParseGivesTheDefaultFont)
+{
+    for (const char *text : {"a,b,c,d,e", ",12", "Courier New,courier"}) {
+        SCOPED_TRACE(text);
+        setting("Text Editor/Font")->setValue(QString::fromLatin1(text));
+        QFont font = editor("font.c")->mainFont();
+        EXPECT_EQ(font.pointSize(), 10);
+        EXPECT_EQ(font.families().value(0), "Courier New");
+        EXPECT_EQ(stored("Text Editor/Font").toString(), QString::fromLatin1(text));
+    }
+}
+
 TEST_F(VeskCodeEditSettingsTest, TextSizeChangesReachEveryEditorAndTheNextStart)
 {
     VeskCodeEdit *a = editor("a.c");

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
@@ -324,6 +325,7 @@ TEST_F(VeskCodeEditMenuTest, TheMenuGoesAndTheEditorsSubmenusStay)
 
 TEST_F(VeskCodeEditMenuTest, TheRealMenuRunsModallyAndClosesCleanly)
 {
+    host.state = MenuHost::Stopped;
     VeskCodeEdit *e = editor("main.c");
     e->setText(QStringLiteral("int count;"));
     e->setCaret(QCodeBufferPosition(0, 5));
@@ -332,6 +334,8 @@ TEST_F(VeskCodeEditMenuTest, TheRealMenuRunsModallyAndClosesCleanly)
     QTimer::singleShot(50, [&] {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             textWhileOpen = entryName(menu->actions().at(0));
+            QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+            menu->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/veskcodeedit-context-menu.png"));
             menu->close();
         }
     });

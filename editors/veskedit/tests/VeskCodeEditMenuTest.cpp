@@ -84,8 +84,14 @@ class MenuEdit : public VeskCodeEdit
 public:
     std::function<void(QMenu *)> whileOpen;
     QPoint shownAt;
+    QString extraItem;
 
 protected:
+    void addContextMenuItems(QMenu *menu) override
+    {
+        if (!extraItem.isEmpty())
+            menu->addAction(extraItem);
+    }
     void execContextMenu(QMenu *menu, const QPoint &globalPosition) override
     {
         shownAt = globalPosition;
@@ -293,6 +299,7 @@ TEST_F(VeskCodeEditMenuTest, SourceControlSubmenuForTheSelectedFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.controlled << c.checkOut);
         MenuEdit *e = editor<MenuEdit>("main.c");
+        e->extraItem = QStringLiteral("Subclass Item");
         host.controlled = c.controlled;
         host.checkOut = c.checkOut;
         host.controlledPath = e->path();
@@ -305,8 +312,12 @@ TEST_F(VeskCodeEditMenuTest, SourceControlSubmenuForTheSelectedFile)
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
         QApplication::sendEvent(e, &event);
         EXPECT_EQ(control, c.entries);
+        // A subclass's items come between the font menu and source control.
         if (c.controlled) {
-            EXPECT_EQ(shown.mid(shown.indexOf("&Font") + 1, 3), (QStringList{"-", "Source Control", "-"}));
+            EXPECT_EQ(shown.mid(shown.indexOf("&Font") + 1, 4),
+                      (QStringList{"Subclass Item", "-", "Source Control", "-"}));
+        } else {
+            EXPECT_EQ(shown.mid(shown.indexOf("&Font") + 1, 2), (QStringList{"Subclass Item", "-"}));
         }
     }
 }

@@ -199,7 +199,9 @@ TEST_F(VeskCodeEditMenuTest, TheWordShowsInTheMenuTextsOnlyWhileTheMenuIsOpen)
     e->setCaret(QCodeBufferPosition(0, 9));
     QStringList texts;
     QList<QKeySequence> cutKeys;
-    e->whileOpen = [&](QMenu *) {
+    bool keysHidden = false;
+    e->whileOpen = [&](QMenu *menu) {
+        keysHidden = qobject_cast<VeskPopupMenu *>(menu) && qobject_cast<VeskPopupMenu *>(menu)->acceleratorsCleared();
         for (const char *name : {"DebugQuickWatch", "DebugAddToWatch", "DebugRemoveFromWatch", "ToolFindInFiles",
                                  "SetExpressionBreakpoint"})
             texts << action(name)->text();
@@ -213,8 +215,9 @@ TEST_F(VeskCodeEditMenuTest, TheWordShowsInTheMenuTextsOnlyWhileTheMenuIsOpen)
     EXPECT_EQ(e->shownAt, QPoint(105, 205));
     EXPECT_EQ(texts, (QStringList{"&Quick Watch \"count\"", "Add \"count\" to &Watch", "R&emove \"count\" from Watch",
                                   "F&ind \"count\" in Files...", "Set Breakpoint on \"count\""}));
-    // The menu shows no keys, and the actions keep theirs once it has closed.
-    EXPECT_TRUE(cutKeys.isEmpty());
+    // The menu shows no keys; the shared actions keep theirs, open or closed.
+    EXPECT_TRUE(keysHidden);
+    EXPECT_EQ(cutKeys, keysBefore);
     EXPECT_EQ(action("EditCut")->shortcuts(), keysBefore);
     EXPECT_EQ(action("DebugQuickWatch")->text(), "&Quick Watch");
     EXPECT_EQ(action("ToolFindInFiles")->text(), "F&ind in Files...");

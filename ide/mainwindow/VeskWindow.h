@@ -362,10 +362,10 @@ private:
     // ==== mw-docs: editors, opening, window list ====
 public:
     // The class of text editors the lookups walk and newCodeEdit makes.
-    static constexpr const char *codeEditorClassName = "CodeEdit";
+    static constexpr const char *codeEditorClassName = "VeskCodeEdit";
     // Makes the text editor of a document; the one place that names its class.
     static CodeEdit *makeCodeEdit(QWidget *parent);
-    // The display mode and debug path a source editor carries (0 and its own path without them).
+    // The display mode and debug path of a source editor (0 and its own path for other editors).
     static int codeEditDebugMode(const CodeEdit *edit);
     static Path codeEditDebugPath(const CodeEdit *edit);
 

@@ -4,6 +4,7 @@
 #include "ide/mainwindow/VeskWindow.h"
 
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowOpenBinaryEdit.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
@@ -55,16 +56,14 @@ Edit *asEdit(QWidget *w)
 
 int VeskWindow::codeEditDebugMode(const CodeEdit *edit)
 {
-    const QVariant mode = edit ? edit->property("debugMode") : QVariant();
-    return mode.isValid() ? mode.toInt() : 0;
+    const auto *source = qobject_cast<const VeskCodeEdit *>(edit);
+    return source ? source->debugMode() : 0;
 }
 
 Path VeskWindow::codeEditDebugPath(const CodeEdit *edit)
 {
-    if (!edit)
-        return Path();
-    const QVariant debugPath = edit->property("debugPath");
-    return debugPath.isValid() ? Path(debugPath.toString()) : edit->path();
+    const auto *source = qobject_cast<const VeskCodeEdit *>(edit);
+    return source ? source->debugPath() : edit ? edit->path() : Path();
 }
 
 int VeskWindow::interfaceStyle() const

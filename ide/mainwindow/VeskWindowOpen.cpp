@@ -5,6 +5,7 @@
 #include "ide/mainwindow/VeskWindow.h"
 
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/mainwindow/VeskWindowOpenBinaryEdit.h"
 #include "ide/mainwindow/VeskWindowOpenRules.h"
 #include "project/FileType.h"
@@ -32,8 +33,7 @@ QPixmap iconOr(const QPixmap &given, QPixmap *(*fallback)())
 CodeEdit *VeskWindow::makeCodeEdit(QWidget *parent)
 {
     // The one place that picks the class of text editors.
-    auto *edit = new CodeEdit(parent, nullptr, Qt::WindowFlags());
-    return edit;
+    return new VeskCodeEdit(parent, nullptr, Qt::WindowFlags(), VeskCodeEdit::SourceMode);
 }
 
 bool VeskWindow::isPlainText(const Path &path)
@@ -114,8 +114,9 @@ CodeEdit *VeskWindow::openTextFile(const Path &path, bool addToRecent, Edit::Mod
         refuseSecondType(path, w);
         return nullptr;
     }
-    if (CodeEdit *shown = findCodeEditorByDebugPath(path); shown && shown->metaObject()->indexOfProperty("debugPath") >= 0)
-        shown->setProperty("debugPath", shown->path().path());
+    // An editor showing the debugger's file under another local name becomes its own file's again.
+    if (auto *shown = qobject_cast<VeskCodeEdit *>(findCodeEditorByDebugPath(path)))
+        shown->setDebugPath(shown->path());
     QString codec;
     if (theProjectSystem && theProjectSystem->hasSolution())
         if (ProjectElement *element = theProjectSystem->findElementByFile(theProjectSystem->root(), path))

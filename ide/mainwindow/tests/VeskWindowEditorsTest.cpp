@@ -3,6 +3,7 @@
 
 #include "VeskWindowEditorsTestSupport.h"
 
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskTabGroup.h"
@@ -229,12 +230,30 @@ TEST_F(DocumentModes, DestroyedEditorsLeaveTheFocusOrder)
     EXPECT_EQ(win->documentWindowsByFocus(), (QList<QWidget *>{a}));
 }
 
+// The window with the source editor's languages, as start-up makes it.
+class SampleScreens : public DocumentModes
+{
+protected:
+    void SetUp() override
+    {
+        setEditorLanguageRegistrar(&VeskCodeEdit::languageRegistrar());
+        DocumentModes::SetUp();
+    }
+    void TearDown() override
+    {
+        DocumentModes::TearDown();
+        setEditorLanguageRegistrar(nullptr);
+    }
+};
+
 // Pictures of the main window with the bundled sample's sources open in each document mode.
-TEST_F(DocumentModes, ScreensOfTheSampleInEachMode)
+TEST_F(SampleScreens, OfTheSampleInEachMode)
 {
     const QString sources = QStringLiteral(KESTRUN_SOURCE_DIR "/samples/Hello/src");
     const QString screens = QStringLiteral(KESTRUN_SOURCE_DIR "/out/screens");
     ASSERT_TRUE(QDir().mkpath(screens));
+    // Menus and tool bars from the configuration, as start-up fills them.
+    win->loadGUIConfiguration();
     win->resize(1000, 700);
     win->show();
     for (const char *name : {"report.h", "report.cpp", "checksum.s", "main.c"})

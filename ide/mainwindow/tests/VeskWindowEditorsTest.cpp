@@ -358,3 +358,27 @@ TEST_F(DocumentModes, TheTabMenuFollowsTheActiveDocument)
                                   "FileSaveAndClose - FilePrint",
                                   "WindowClose"}));
 }
+
+TEST_F(DocumentModes, CodeEditorsAreFoundByPathSuffixAndDebugPath)
+{
+    QDir().mkpath(path("src"));
+    auto *main = qobject_cast<VeskCodeEdit *>(open("src/main.c"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(win->findCodeEditor(Path(path("src/main.c")), 0), main);
+    EXPECT_EQ(win->findCodeEditor(Path(path("src/main.c")), 1), nullptr);
+    EXPECT_EQ(win->findCodeEditorBySuffix(Path("src/main.c"), 0), main);
+    EXPECT_EQ(win->findCodeEditorBySuffix(Path("SRC/main.c"), 0), nullptr);
+    EXPECT_EQ(win->firstCodeEditorOfMode(0), main);
+    EXPECT_EQ(win->firstCodeEditorOfMode(2), nullptr);
+
+    // The editor shows the debugger's file under its local name; opening that file itself gives
+    // the file an editor of its own and the first editor its own path back.
+    const QString debuggerFile = file("main.c", "other\n");
+    main->setDebugPath(Path(debuggerFile));
+    EXPECT_EQ(win->findCodeEditorByDebugPath(Path(debuggerFile)), main);
+    CodeEdit *own = win->openTextFile(Path(debuggerFile), false, Edit::Writable);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, main);
+    EXPECT_EQ(main->debugPath(), main->path());
+    EXPECT_EQ(win->findCodeEditorByDebugPath(Path(debuggerFile)), own);
+}

@@ -370,6 +370,8 @@ public:
     static Path codeEditDebugPath(const CodeEdit *edit);
 
     int interfaceStyle() const;
+    // The mode the document area is in: 0 workspace, 1 tabbed, 2 single, -1 none yet.
+    int documentStyle() const;
     VeskTabGroup *activeTabGroup(bool fallback) const;
     QWidget *activeDocumentWindow(bool fallback) const;
     Edit *activeEdit(bool fallback) const;
@@ -486,6 +488,7 @@ private:
     QPointer<QMdiArea> m_mdiWorkspace;
     QPointer<VeskTabGroup> m_lastTabGroup;
     bool m_refreshingEditors = false;
+    bool m_syncingStyleToggles = false;
     // The context of every connection from a document to this window; declared last of the
     // section so it goes first.
     QObject *docsGuard();

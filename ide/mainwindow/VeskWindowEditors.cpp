@@ -390,19 +390,43 @@ void VeskWindow::singleDocumentInterface()
     tabDocumentInterface(2);
 }
 
+int VeskWindow::documentStyle() const
+{
+    if (m_mdiWorkspace)
+        return 0;
+    if (m_documentTabGroup)
+        return m_documentTabGroup->tabHideMode() == VeskTabGroup::AlwaysHide ? 2 : 1;
+    return -1;
+}
+
 void VeskWindow::interfaceChanged()
 {
     if (!actionTable)
         return;
-    const int style = interfaceStyle();
+    QAction *toggles[] = {actionTable->ViewMDIWorkspace, actionTable->ViewTabbedWorkspace,
+                          actionTable->ViewSingleWorkspace};
+    // Called for a change of the setting (not by a toggle), the toggles first take the setting's
+    // mode, so the new choice is applied instead of the shown one again.
+    if (m_syncingStyleToggles)
+        return;
+    if (!qobject_cast<QAction *>(sender())) {
+        const int style = interfaceStyle();
+        if (style >= 0 && style <= 2) {
+            m_syncingStyleToggles = true;
+            toggles[style]->setChecked(true);
+            m_syncingStyleToggles = false;
+        }
+    }
+    // The area's own state tells whether a switch is needed: the setting may be ahead of it.
+    const int current = documentStyle();
     if (actionTable->ViewTabbedWorkspace->isChecked()) {
-        if (style != 1)
+        if (current != 1)
             tabbedDocumentInterface();
     } else if (actionTable->ViewSingleWorkspace->isChecked()) {
-        if (style != 2)
+        if (current != 2)
             singleDocumentInterface();
     } else if (actionTable->ViewMDIWorkspace->isChecked()) {
-        if (style != 0)
+        if (current != 0)
             multipleDocumentInterface();
     }
 }

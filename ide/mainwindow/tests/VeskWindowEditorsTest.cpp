@@ -105,13 +105,32 @@ TEST_F(DocumentModes, EverySwitchKeepsEachEditorsTextModifiedFlagAndCaret)
 TEST_F(DocumentModes, TheActionsChooseTheModeAndAnEqualSettingChangesNothing)
 {
     open("a.c");
+    // As the connection step wires the toggles.
+    for (QAction *toggle : {static_cast<QAction *>(actionTable->ViewMDIWorkspace),
+                            static_cast<QAction *>(actionTable->ViewTabbedWorkspace),
+                            static_cast<QAction *>(actionTable->ViewSingleWorkspace)})
+        QObject::connect(toggle, SIGNAL(toggled(bool)), win, SLOT(interfaceChanged()));
     actionTable->ViewMDIWorkspace->setChecked(true);
-    win->interfaceChanged();
     expectContainer(0, 1);
     QMdiArea *workspace = win->mdiWorkspace();
-    win->interfaceChanged();
+    actionTable->ViewMDIWorkspace->setChecked(true);
     EXPECT_EQ(win->mdiWorkspace(), workspace);
     actionTable->ViewSingleWorkspace->setChecked(true);
+    expectContainer(2, 1);
+    actionTable->ViewTabbedWorkspace->setChecked(true);
+    expectContainer(1, 1);
+}
+
+// A change of the setting elsewhere (the options dialog) reaches interfaceChanged while the toggles
+// still show the old mode: the new mode is applied and the setting keeps it.
+TEST_F(DocumentModes, AChangedSettingSwitchesToItsMode)
+{
+    open("a.c");
+    ASSERT_EQ(win->documentStyle(), 1);
+    setting("Environment/General/Interface Style")->setValue(0);
+    win->interfaceChanged();
+    expectContainer(0, 1);
+    setting("Environment/General/Interface Style")->setValue(2);
     win->interfaceChanged();
     expectContainer(2, 1);
 }

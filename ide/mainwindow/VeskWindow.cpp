@@ -93,7 +93,7 @@ int interfaceStyleIndex(const QString &text)
 
 
 VeskWindow::VeskWindow()
-    : QMainWindow(nullptr), ESClass("Vesk"), m_fileTypes(this), m_normalGeometry(0, 0, -1, -1)
+    : QMainWindow(nullptr), ESClass("Vesk"), m_fileTypes(this)
 {
     // The members above are initialised; children that read the process pointer come next.
     veskWindow = this;
@@ -179,6 +179,7 @@ VeskWindow::VeskWindow()
 
 VeskWindow::~VeskWindow()
 {
+    m_destroying = true;
     if (m_clockTimerId)
         killTimer(m_clockTimerId);
     for (VeskAction *&a : historyLinkActions)

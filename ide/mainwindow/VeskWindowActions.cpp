@@ -463,20 +463,31 @@ void VeskWindow::attachDropdownMenus()
     attach("WebBrowserTextSizeMenu", m_textSizeDropdown);
 }
 
+// The output window's operations are reached by name: addLog(caption, log) and showLog(caption),
+// invokable there.
+static bool invokeIfPresent(QObject *target, const char *signature, QGenericArgument a0,
+                            QGenericArgument a1 = QGenericArgument())
+{
+    if (!target || target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) < 0)
+        return false;
+    const QByteArray name = QByteArray(signature).left(QByteArray(signature).indexOf('('));
+    return QMetaObject::invokeMethod(target, name.constData(), Qt::DirectConnection, a0, a1);
+}
+
 void VeskWindow::addLogs()
 {
     const QList<QObject *> outputs = connectionPeers("OutputWindow");
     QObject *output = outputs.isEmpty() ? nullptr : outputs.first();
-    if (auto *log = dynamic_cast<QWidget *>(buildLog()); log && output) {
-        QMetaObject::invokeMethod(output, "addLog", Q_ARG(QWidget *, log), Q_ARG(QString, QStringLiteral("&Build Log")));
-        QMetaObject::invokeMethod(output, "showLog", Q_ARG(QString, QStringLiteral("&Build Log")));
+    const QString buildCaption = QStringLiteral("&Build Log");
+    if (auto *log = dynamic_cast<QWidget *>(buildLog())) {
+        invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, buildCaption), Q_ARG(QWidget *, log));
+        invokeIfPresent(output, "showLog(QString)", Q_ARG(QString, buildCaption));
     }
     connect(m_buildPane, &VeskLabel::doubleClicked, this, &VeskWindow::showBuildLog);
     if (!m_targetLog)
         m_targetLog = new OutputLog(this, "#Target_Log");
-    if (output)
-        QMetaObject::invokeMethod(output, "addLog", Q_ARG(QWidget *, m_targetLog),
-                                  Q_ARG(QString, QStringLiteral("&Target Log")));
+    invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, QStringLiteral("&Target Log")),
+                    Q_ARG(QWidget *, m_targetLog));
 }
 
 const char *actionSignal(const ActionConnectionRow &row)

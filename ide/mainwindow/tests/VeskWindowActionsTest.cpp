@@ -3,6 +3,7 @@
 
 #include "VeskWindowFixture.h"
 
+#include "build/BuildWindows.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/outputlog/OutputLog.h"
 #include "ide/actions/ActionBuild.h"
@@ -44,6 +45,29 @@ public slots:
     void setActiveConfiguration(const QString &name) { calls.append(QStringLiteral("setActiveConfiguration ") + name); }
     void importSolution() { calls.append(QStringLiteral("importSolution")); }
     void nextBookmark() { calls.append(QStringLiteral("nextBookmark")); }
+
+public:
+    // The output window's page operations.
+    Q_INVOKABLE void addLog(const QString &caption, QWidget *log)
+    {
+        calls.append(QStringLiteral("addLog ") + caption + QLatin1Char(' ') + log->objectName());
+    }
+    Q_INVOKABLE void showLog(const QString &caption) { calls.append(QStringLiteral("showLog ") + caption); }
+};
+
+// A build log window as the build system sees it.
+class BuildLogWidget : public QWidget, public BuildLogInterface
+{
+public:
+    BuildLogWidget() { setObjectName(QStringLiteral("#Build_Log")); }
+    void beginGroup(const QString &, int) override {}
+    void endGroup(const QString &) override {}
+    void addError(const QString &) override {}
+    void addNote(const QString &) override {}
+    void addMessage(const QString &, int) override {}
+    void addSuccess(const QString &) override {}
+    void processOutput(const QString &) override {}
+    void setWorkingDirectory(const QString &) override {}
 };
 
 // A focusable widget with slots of the proxied commands.
@@ -489,6 +513,19 @@ TEST_F(VeskWindowActionsTest, WindowsAndTheirActionsAreWiredByClass)
     // The target log is made once, named for the output window.
     ASSERT_NE(w.targetLog(), nullptr);
     EXPECT_EQ(w.targetLog()->objectName(), QStringLiteral("#Target_Log"));
+}
+
+TEST_F(VeskWindowActionsTest, BuildAndTargetLogsBecomeOutputPages)
+{
+    TestWindow &w = test();
+    PeerWindow output;
+    BuildLogWidget buildLogWindow;
+    setBuildLog(&buildLogWindow);
+    w.peers.insert("OutputWindow", {&output});
+    w.createActions();
+    setBuildLog(nullptr);
+    EXPECT_EQ(output.calls, (QStringList{QStringLiteral("addLog &Build Log #Build_Log"), QStringLiteral("showLog &Build Log"),
+                                         QStringLiteral("addLog &Target Log #Target_Log")}));
 }
 
 #include "VeskWindowActionsTest.moc"

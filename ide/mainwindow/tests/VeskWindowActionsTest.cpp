@@ -9,6 +9,7 @@
 #include "ide/actions/ActionBuild.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/ui/WindowAction.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/ProxyAction.h"
 #include "ui/widgets/QuickLinkAction.h"
@@ -94,6 +95,8 @@ public:
     QList<QObject *> connectionPeers(const char *className) const override { return peers.value(className); }
     QList<QPair<QString, QString>> helpQuickLinks() const override { return links; }
     void setLastEditor(QWidget *editor) { m_lastFocusedEditor = editor; }
+    void focusWindow(QWidget *window) override { focused.append(window); }
+    QList<QWidget *> focused;
 };
 
 class VeskWindowActionsTest : public VeskWindowFixture
@@ -526,6 +529,27 @@ TEST_F(VeskWindowActionsTest, BuildAndTargetLogsBecomeOutputPages)
     setBuildLog(nullptr);
     EXPECT_EQ(output.calls, (QStringList{QStringLiteral("addLog &Build Log #Build_Log"), QStringLiteral("showLog &Build Log"),
                                          QStringLiteral("addLog &Target Log #Target_Log")}));
+}
+
+TEST_F(VeskWindowActionsTest, BreakpointsAndExplorerButtonsFocusTheirWindows)
+{
+    TestWindow &w = test();
+    auto *breakpoints = named<DropdownAction>("DebugDropdown");
+    // Before the breakpoints window exists the button focuses nothing.
+    breakpoints->trigger();
+    PeerWindow breakpointWindow;
+    PeerWindow explorer;
+    w.peers.insert("BreakpointWindow", {&breakpointWindow});
+    w.peers.insert("ProjectWindow", {&explorer});
+    breakpoints->trigger();
+    EXPECT_EQ(w.focused, (QList<QWidget *>{nullptr, &breakpointWindow}));
+
+    w.createActions();
+    const QList<WindowAction *> windowActions = w.findChildren<WindowAction *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(windowActions.size(), 1);
+    EXPECT_EQ(windowActions.first()->window(), &explorer);
+    EXPECT_TRUE(QObject::disconnect(named<DropdownAction>("VeskWindowDropdown"), &QAction::triggered,
+                                    windowActions.first(), &WindowAction::focus));
 }
 
 #include "VeskWindowActionsTest.moc"

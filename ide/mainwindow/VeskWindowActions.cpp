@@ -251,6 +251,7 @@ void VeskWindow::createNamedMenusAndWidgets()
     m_activeProjectCombo = combo("BuildActiveProjectComboBox", false, 150, true, "Select Active Project",
                                  "Selects the active project.", nullptr);
     noFocusNoInsert(m_activeProjectCombo);
+    m_activeProjectCombo->setDuplicatesEnabled(false);
     m_activeProjectCombo->setMaxVisibleItems(25);
     m_activeProjectCombo->hide();
 
@@ -258,10 +259,13 @@ void VeskWindow::createNamedMenusAndWidgets()
                                       "Selects the configuration used to build projects.",
                                       "<b>Configuration</b><p>Selects the configuration used to build projects.");
     noFocusNoInsert(m_buildConfigurationCombo);
+    m_buildConfigurationCombo->setDuplicatesEnabled(false);
     m_buildConfigurationCombo->hide();
 
     m_callFrameCombo = combo("DebugCallFrameComboBox", false, 220, false, nullptr, nullptr, nullptr);
     noFocusNoInsert(m_callFrameCombo);
+    // Recursive calls list the same frame text more than once.
+    m_callFrameCombo->setDuplicatesEnabled(true);
     connect(m_callFrameCombo, qOverload<int>(&QComboBox::activated), this, &VeskWindow::callFrameSelected);
     m_callFrameCombo->hide();
 
@@ -269,6 +273,7 @@ void VeskWindow::createNamedMenusAndWidgets()
                                      "Locates the disassembly tab to the given address.",
                                      "<b>Locate Disassembly</b><p>Locates the disassembly tab to the given address.");
     m_disassemblyLocateCombo->setInsertPolicy(QComboBox::InsertAtTop);
+    m_disassemblyLocateCombo->setDuplicatesEnabled(true);
     connect(m_disassemblyLocateCombo, &QComboBox::textActivated, this, &VeskWindow::locateDisassembly);
     m_disassemblyLocateCombo->hide();
 
@@ -276,6 +281,7 @@ void VeskWindow::createNamedMenusAndWidgets()
                                   "Shows the last URL visited and the browser history.",
                                   "<b>Browser History</b><p>Shows the last URL visited and the browser history.");
     noFocusNoInsert(m_browserHistoryCombo);
+    m_browserHistoryCombo->setDuplicatesEnabled(false);
     connect(m_browserHistoryCombo, &QComboBox::textActivated, this, qOverload<const QString &>(&VeskWindow::showURL));
 
     for (QComboBox *box : {m_activeProjectCombo, m_buildConfigurationCombo, m_callFrameCombo,

@@ -269,13 +269,15 @@ TEST_F(VeskWindowActionsTest, NamedMenusAndWidgetsAreFoundByNameExceptTheUndoAnd
         int minimum, maximum;
         bool hidden;
         const char *toolTip;
+        bool focus;
+        bool duplicates;
     };
     const ComboCase combos[] = {
-        {"BuildActiveProjectComboBox", false, 150, 150, true, "Select Active Project"},
-        {"BuildConfigurationComboBox", false, 150, 150, true, "Select Active Configuration"},
-        {"DebugCallFrameComboBox", false, 220, QWIDGETSIZE_MAX, true, ""},
-        {"DebugDisassemblyLocateComboBox", true, 100, 100, true, "Locate Disassembly"},
-        {"WebBrowserHistoryComboBox", false, 220, 220, false, "Browser History"},
+        {"BuildActiveProjectComboBox", false, 150, 150, true, "Select Active Project", false, false},
+        {"BuildConfigurationComboBox", false, 150, 150, true, "Select Active Configuration", false, false},
+        {"DebugCallFrameComboBox", false, 220, QWIDGETSIZE_MAX, true, "", false, true},
+        {"DebugDisassemblyLocateComboBox", true, 100, 100, true, "Locate Disassembly", true, true},
+        {"WebBrowserHistoryComboBox", false, 220, 220, false, "Browser History", false, false},
     };
     for (const ComboCase &c : combos) {
         SCOPED_TRACE(c.name);
@@ -286,6 +288,8 @@ TEST_F(VeskWindowActionsTest, NamedMenusAndWidgetsAreFoundByNameExceptTheUndoAnd
         EXPECT_EQ(box->maximumWidth(), c.maximum);
         EXPECT_EQ(box->isHidden(), c.hidden);
         EXPECT_EQ(box->toolTip(), QString::fromLatin1(c.toolTip));
+        EXPECT_EQ(box->focusPolicy() != Qt::NoFocus, c.focus);
+        EXPECT_EQ(box->duplicatesEnabled(), c.duplicates);
     }
     EXPECT_EQ(named<QComboBox>("DebugDisassemblyLocateComboBox")->insertPolicy(), QComboBox::InsertAtTop);
     EXPECT_TRUE(QObject::disconnect(named<QComboBox>("DebugCallFrameComboBox"), qOverload<int>(&QComboBox::activated),

@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSplitter>
+#include <QToolButton>
 
 namespace {
 
@@ -50,6 +51,37 @@ Edit *asEdit(QWidget *w)
     if (auto *b = qobject_cast<BinaryEdit *>(w))
         return b;
     return dynamic_cast<Edit *>(w);
+}
+
+// Closing a document frame of the workspace closes its editor as the editor closes itself, so a
+// modified document asks first and Cancel keeps the frame.
+class DocumentFrameCloseGuard : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        auto *sub = qobject_cast<QMdiSubWindow *>(watched);
+        Edit *edit = sub ? asEdit(sub->widget()) : nullptr;
+        if (edit && !edit->close(true)) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+// Closes a document window: an editor through its own close, which asks about unsaved changes.
+bool closeDocumentWindow(QWidget *w)
+{
+    if (Edit *edit = asEdit(w))
+        return edit->close(true);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    return w->close();
 }
 
 } // namespace
@@ -299,6 +331,7 @@ void VeskWindow::moveDocumentToWorkspace(QWidget *w)
         return;
     QMdiSubWindow *sub = m_mdiWorkspace->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->installEventFilter(new DocumentFrameCloseGuard(sub));
     sub->setWindowIcon(w->windowIcon());
     // The frame goes with its document, whether the document is deleted or carried elsewhere.
     connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
@@ -442,6 +475,14 @@ VeskTabGroup *VeskWindow::newHorizontalTabGroup()
     group->tabBar()->setShowIcons(false);
     group->tabBar()->setBoldCurrentTab(true);
     group->setCloseButton(true);
+    // The close button closes an editor as the editor closes itself, asking about changes.
+    if (QToolButton *close = group->closeButton()) {
+        disconnect(close, &QToolButton::clicked, group, nullptr);
+        connect(close, &QToolButton::clicked, group, [group] {
+            if (QWidget *page = group->currentPage())
+                closeDocumentWindow(page);
+        });
+    }
     connect(group, &VeskTabGroup::childClosed, docsGuard(), [this] { refreshWindowActions(); });
     connect(group, &VeskTabGroup::tabContextMenuRequested, docsGuard(),
             [this](QWidget *page, const QPoint &position) { editTabContextMenuRequested(page, position); });
@@ -562,10 +603,8 @@ void VeskWindow::stepTabGroup(int step)
 
 void VeskWindow::fileCloseClicked()
 {
-    if (QWidget *w = activeDocumentWindow(false)) {
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->close();
-    }
+    if (QWidget *w = activeDocumentWindow(false))
+        closeDocumentWindow(w);
 }
 
 void VeskWindow::closeEditors(Edit *keep, bool onlyUnedited)

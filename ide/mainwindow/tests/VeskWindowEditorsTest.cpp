@@ -11,6 +11,7 @@
 #include "ui/widgets/VeskDockSite.h"
 
 #include <QLineEdit>
+#include <QToolButton>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMdiSubWindow>
@@ -400,4 +401,39 @@ TEST_F(DocumentModes, CodeEditorsAreFoundByPathSuffixAndDebugPath)
     EXPECT_NE(own, main);
     EXPECT_EQ(main->debugPath(), main->path());
     EXPECT_EQ(win->findCodeEditorByDebugPath(Path(debuggerFile)), own);
+}
+
+// Every way of closing one document asks about its changes, and Cancel keeps it.
+TEST_F(DocumentModes, ClosingAModifiedDocumentAsksAndCancelKeepsIt)
+{
+    const struct { const char *way; std::function<void(VeskWindow *, CodeEdit *)> close; } ways[] = {
+        {"File Close", [](VeskWindow *w, CodeEdit *) { w->fileCloseClicked(); }},
+        {"the tab group's close button", [](VeskWindow *w, CodeEdit *) { w->firstTabGroup()->closeButton()->click(); }},
+        {"the workspace frame", [](VeskWindow *w, CodeEdit *e) {
+             w->multipleDocumentInterface();
+             e->setFocus();
+             qobject_cast<QMdiSubWindow *>(e->parentWidget())->close();
+         }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.way);
+        win->tabbedDocumentInterface();
+        QPointer<CodeEdit> edit = open("a.c", "saved\n");
+        win->focusWindow(edit);
+        edit->insertTypedText("typed ");
+        questions.asked.clear();
+        questions.answers = {2};
+        way.close(win, edit);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(edit.isNull());
+        EXPECT_EQ(questions.asked.size(), 1);
+        EXPECT_TRUE(edit->text().startsWith("typed "));
+        // No: closed, and the file keeps what was saved.
+        questions.answers = {1};
+        way.close(win, edit);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(edit.isNull());
+        EXPECT_EQ(readFile(path("a.c")), QByteArray("saved\n"));
+        EXPECT_EQ(questions.asked.size(), 2);
+    }
 }

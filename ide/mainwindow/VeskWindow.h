@@ -395,6 +395,9 @@ public:
     void setLastCodeEdit(CodeEdit *edit);
     void clearExecutionMarkers();
     void moveCaptionedChildrenToTabGroup(const char *className);
+    // Puts a document into the workspace in a frame of its own at (0, 0): the frame closes the
+    // editor through the editor's close and goes with it.
+    void moveDocumentToWorkspace(QWidget *window);
     virtual void stepWindow(int step);
     virtual void stepTabGroup(int step);
     // Next/Previous Tab Group's eight places: three left sites, the documents, Bottom, three right.
@@ -480,7 +483,6 @@ public slots:
 private:
     void setInterfaceStyle(int style);
     void tabDocumentInterface(int style);
-    void moveDocumentToWorkspace(QWidget *window);
     QSize documentFrameSize() const;
     void closeEditors(Edit *keep, bool onlyUnedited);
     bool refuseSecondType(const Path &path, QWidget *existing);

@@ -5,6 +5,7 @@
 
 #include "ide/actions/Actions.h"
 #include "ui/base/DisplayText.h"
+#include "ui/controls/TextIconLabel.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/widgets/VeskAction.h"
 
@@ -185,6 +186,11 @@ TEST_F(WindowList, TheUndoTextsNameTheNextStep)
     win->updateEditInfo(edit);
     EXPECT_EQ(actionTable->EditUndo->text(), "&Undo Typing");
     EXPECT_EQ(actionTable->EditUndo->toolTip(), "Undo Typing");
+    // The caret pane shows the position between blanks.
+    QStringList panes;
+    for (TextIconLabel *pane : win->findChildren<TextIconLabel *>())
+        panes << pane->segmentText(0);
+    EXPECT_TRUE(panes.contains("  Ln 1 Col 2 ")) << panes.join('|').toStdString();
     edit->undo();
     win->updateEditInfo(edit);
     EXPECT_EQ(actionTable->EditRedo->text(), "&Redo Typing");

@@ -363,6 +363,9 @@ TEST_F(VeskWindowActionsTest, InitialActionStates)
     window();
     Actions &a = *actionTable;
     EXPECT_TRUE(a.DebugSourceMode->isChecked());
+    // The browser starts at text size 8, the medium size.
+    EXPECT_TRUE(a.WebBrowserMediumTextSize->isChecked());
+    EXPECT_FALSE(a.WebBrowserLargestTextSize->isChecked());
     struct Case
     {
         QAction *action;

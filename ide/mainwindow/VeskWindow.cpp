@@ -4,10 +4,12 @@
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/app/MainWindowRegistrations.h"
-#include "project/FileType.h"
 #include "ide/mainwindow/FindFilesDialog.h"
+#include "ide/mainwindow/LockKeys.h"
+#include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
+#include "project/FileType.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/TextIconLabel.h"
 #include "ui/dialogs/FileDialog.h"
@@ -91,7 +93,6 @@ int interfaceStyleIndex(const QString &text)
         return 2;
     return text == QLatin1String("Multiple Windows") ? 0 : -1;
 }
-
 
 VeskWindow::VeskWindow()
     : QMainWindow(nullptr), ESClass("Vesk"), m_fileTypes(this)
@@ -324,13 +325,10 @@ void VeskWindow::setWebBrowserTextSize(int size)
         const char *action;
     } sizes[] = {{6, "WebBrowserSmallestTextSize"}, {7, "WebBrowserSmallerTextSize"}, {8, "WebBrowserMediumTextSize"},
                  {10, "WebBrowserLargerTextSize"}, {12, "WebBrowserLargestTextSize"}};
-    if (!actionTable)
-        return;
     for (const auto &entry : sizes)
         if (entry.size == size)
-            if (auto *action = actionTable->findChild<QAction *>(QString::fromLatin1(entry.action)))
-                if (action->isCheckable())
-                    action->setChecked(true);
+            if (QAction *action = actionNamed(entry.action); action && action->isCheckable())
+                action->setChecked(true);
 }
 
 void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
@@ -345,13 +343,14 @@ void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
 
 void VeskWindow::updateLockKeyPanes()
 {
-    // The platform reports no lock-key states to the toolkit: the panes show them as off.
-    const QColor off = palette().color(QPalette::Mid);
-    for (QLabel *pane : {m_capsLockPane, m_numLockPane, m_scrollLockPane}) {
+    const LockKeys keys = lockKeyStates();
+    const std::pair<QLabel *, bool> panes[] = {{m_capsLockPane, keys.caps}, {m_numLockPane, keys.num},
+                                               {m_scrollLockPane, keys.scroll}};
+    for (const auto &[pane, on] : panes) {
         if (!pane)
             continue;
         QPalette p = pane->palette();
-        p.setColor(QPalette::WindowText, off);
+        p.setColor(QPalette::WindowText, palette().color(on ? QPalette::WindowText : QPalette::Mid));
         pane->setPalette(p);
     }
 }

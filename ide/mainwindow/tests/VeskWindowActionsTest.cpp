@@ -10,6 +10,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/WindowAction.h"
+#include "ui/controls/VeskListBox.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/ProxyAction.h"
 #include "ui/widgets/QuickLinkAction.h"
@@ -19,11 +20,13 @@
 #include "ui/widgets/VeskToolBar.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QMenuBar>
 #include <QSignalMapper>
 #include <QSignalSpy>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -290,7 +293,24 @@ TEST_F(VeskWindowActionsTest, NamedMenusAndWidgetsAreFoundByNameExceptTheUndoAnd
         EXPECT_EQ(box->toolTip(), QString::fromLatin1(c.toolTip));
         EXPECT_EQ(box->focusPolicy() != Qt::NoFocus, c.focus);
         EXPECT_EQ(box->duplicatesEnabled(), c.duplicates);
+        // Entries go into the box's list box, which shows them.
+        auto *list = qobject_cast<VeskListBox *>(box->view());
+        ASSERT_NE(list, nullptr);
+        box->addItems({QStringLiteral("main"), QStringLiteral("0x00000100")});
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(1)->text(), QStringLiteral("0x00000100"));
+        box->setCurrentIndex(1);
+        EXPECT_EQ(box->currentText(), QStringLiteral("0x00000100"));
     }
+    // The history list opens as wide as its longest URL, wider than the box.
+    auto *history = named<QComboBox>("WebBrowserHistoryComboBox");
+    const QString url = QStringLiteral("file:///usr/share/kestrun/html/reference/debugger/breakpoints/expressions.htm");
+    history->addItem(url);
+    w.show();
+    history->showPopup();
+    EXPECT_GE(history->view()->width(), history->view()->fontMetrics().horizontalAdvance(url));
+    EXPECT_GT(history->view()->width(), history->width());
+    history->hidePopup();
     EXPECT_EQ(named<QComboBox>("DebugDisassemblyLocateComboBox")->insertPolicy(), QComboBox::InsertAtTop);
     EXPECT_TRUE(QObject::disconnect(named<QComboBox>("DebugCallFrameComboBox"), qOverload<int>(&QComboBox::activated),
                                     &w, &VeskWindow::callFrameSelected));
@@ -343,6 +363,9 @@ TEST_F(VeskWindowActionsTest, InitialActionStates)
     window();
     Actions &a = *actionTable;
     EXPECT_TRUE(a.DebugSourceMode->isChecked());
+    // The browser starts at text size 8, the medium size.
+    EXPECT_TRUE(a.WebBrowserMediumTextSize->isChecked());
+    EXPECT_FALSE(a.WebBrowserLargestTextSize->isChecked());
     struct Case
     {
         QAction *action;
@@ -461,6 +484,30 @@ TEST_F(VeskWindowActionsTest, ActivatingAnActionReachesItsSlot)
     EXPECT_EQ(mapped.at(0).at(0).toInt(), 7);
     EXPECT_EQ(mapped.at(1).at(0).toInt(), 27);
     EXPECT_TRUE(QObject::disconnect(w.buildMapper(), &QSignalMapper::mappedInt, &w, &VeskWindow::build));
+}
+
+TEST_F(VeskWindowActionsTest, BuildChosenInsideANestedLoopRunsAfterTheLoopEnds)
+{
+    VeskWindow &w = window();
+    w.createActions();
+    QSignalSpy mapped(w.buildMapper(), &QSignalMapper::mappedInt);
+    // The outer loop stands for the main loop, the inner one for a context menu's.
+    int insideMenu = -1;
+    QEventLoop main;
+    QTimer::singleShot(0, &main, [&] {
+        QEventLoop menu;
+        QTimer::singleShot(0, &menu, [&] {
+            actionTable->BuildBuildProject->activate();
+            insideMenu = mapped.count();
+            menu.quit();
+        });
+        menu.exec();
+        QTimer::singleShot(0, &main, &QEventLoop::quit);
+    });
+    main.exec();
+    EXPECT_EQ(insideMenu, 0);
+    QTRY_COMPARE(mapped.count(), 1);
+    EXPECT_EQ(mapped.at(0).at(0).toInt(), 7);
 }
 
 TEST_F(VeskWindowActionsTest, ProxiedCommandsReachTheFocusedWidget)

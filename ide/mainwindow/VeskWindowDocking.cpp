@@ -120,16 +120,9 @@ void VeskWindow::dockTabContextMenuRequested(QWidget *window, const QPoint &glob
     QPointer<VeskPopupMenu> menu = new VeskPopupMenu(this, "DockTabContextMenu");
     if (GUIBuilder *builder = guiBuilder())
         builder->populate(menu, QStringLiteral("DockTabContextMenu"));
-    // The entries are the table's own actions: their keys come back once the menu has closed.
-    QList<std::pair<QPointer<QAction>, QList<QKeySequence>>> keys;
-    for (QAction *action : menu->actions())
-        keys.append({action, action->shortcuts()});
     menu->clearAccelerators();
     menu->exec(globalPos);
     delete menu;
-    for (const auto &[action, shortcuts] : keys)
-        if (action)
-            action->setShortcuts(shortcuts);
     m_dockMenuWindow = nullptr;
 }
 

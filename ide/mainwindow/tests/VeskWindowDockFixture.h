@@ -69,6 +69,8 @@ class RunStateWindow : public VeskWindow
 {
 public:
     void setRunState(int state) { m_runState = state; }
+    // The document area is the document owner's to make; the tests give one of their own.
+    void setDocumentArea(QWidget *area) { m_documentArea = area; }
 };
 
 class VeskWindowDockFixture : public VeskWindowFixture

@@ -8,7 +8,11 @@
 #include "ui/widgets/WindowHost.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QTextEdit>
 #include <QSplitter>
 
 using DockingTest = VeskWindowDockFixture;
@@ -131,4 +135,33 @@ TEST_F(DockingTest, TabContextMenuNamesTheWindowAndShowsNoAcceleratorTexts)
     EXPECT_EQ(window().currentDockWindow(), dock("Output"));
     EXPECT_EQ(actionTable->WindowCollapse->shortcut(), QKeySequence(QStringLiteral("Shift+Esc")))
         << "the action keeps its key outside the menu";
+}
+
+TEST_F(DockingTest, CaptionedWindowsOfTheClassMoveIntoTheMultipleWindowArea)
+{
+    auto *mdi = new QMdiArea;
+    window().centralSplitter()->insertWidget(0, mdi);
+    testWindow().setDocumentArea(mdi);
+    QWidget *edits[2];
+    for (int i = 0; i < 2; ++i) {
+        edits[i] = new QTextEdit(&window());
+        edits[i]->setWindowTitle(QStringLiteral("file%1.c").arg(i));
+    }
+    auto *untitled = new QTextEdit(&window());
+    auto *otherClass = new QLabel(&window());
+    otherClass->setWindowTitle(QStringLiteral("label"));
+
+    window().moveCaptionedChildrenToWorkspace("QTextEdit");
+    window().moveCaptionedChildrenToWorkspace("QTextEdit");
+    ASSERT_EQ(mdi->subWindowList().size(), 2) << "each window once";
+    EXPECT_TRUE(edits[0]->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_FALSE(mdi->isAncestorOf(untitled));
+    EXPECT_FALSE(mdi->isAncestorOf(otherClass));
+
+    window().tileVertically();
+    const QRect first = mdi->subWindowList()[0]->geometry();
+    const QRect second = mdi->subWindowList()[1]->geometry();
+    EXPECT_FALSE(first.intersects(second));
+    window().cascade();
+    EXPECT_TRUE(mdi->subWindowList()[0]->geometry().intersects(mdi->subWindowList()[1]->geometry()));
 }

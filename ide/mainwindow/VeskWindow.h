@@ -439,6 +439,8 @@ public:
     int addSlideButtons(VeskDockSite *site, QFrame *strip, QVBoxLayout *layout, bool &separatorPending);
     QWidget *pendingSlideWindow() const { return m_windowToSlide; }
     QWidget *slidOutWindow() const { return m_slidWindow; }
+    // The mouse is over the slid-out window: it stays out.
+    void keepSlidWindowOpen();
     QFrame *collapseBar(bool left) const { return left ? m_leftCollapseBar : m_rightCollapseBar; }
     QSplitter *mainSplitter() const { return m_mainSplitter; }
     // The middle column: the document area above the Bottom site.

@@ -45,7 +45,8 @@ void VeskWindowHost::slideWindow(QWidget *window) { m_window->slideWindow(window
 void VeskWindowHost::unslide() { m_window->unslide(); }
 void VeskWindowHost::slideWindowNow() { m_window->slideWindowNow(); }
 
-VeskWindow::HostGuard::HostGuard(VeskWindow *window) : host(new VeskWindowHost(window)), slideWatch(new QObject)
+VeskWindow::HostGuard::HostGuard(VeskWindow *window)
+    : host(new VeskWindowHost(window)), slideWatch(new SlideWindowWatch(window))
 {
     setWindowHost(host);
 }
@@ -56,6 +57,17 @@ VeskWindow::HostGuard::~HostGuard()
         setWindowHost(nullptr);
     delete host;
     delete slideWatch;
+}
+
+bool SlideWindowWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window->slidOutWindow()) {
+        if (event->type() == QEvent::Enter)
+            m_window->keepSlidWindowOpen();
+        else if (event->type() == QEvent::Leave)
+            m_window->unslide();
+    }
+    return false;
 }
 
 // ---- placing dock windows
@@ -323,11 +335,18 @@ void VeskWindow::unslide()
     }
 }
 
+void VeskWindow::keepSlidWindowOpen()
+{
+    if (m_unslideTimer)
+        m_unslideTimer->stop();
+}
+
 void VeskWindow::returnSlidWindow()
 {
     QWidget *window = m_slidWindow;
     if (!window)
         return;
+    window->removeEventFilter(m_hostGuard.slideWatch);
     window->hide();
     // Back into its tab group, where the side bars and the workspaces find it; its site stays
     // hidden while the bars are collapsed.
@@ -377,6 +396,7 @@ void VeskWindow::slideWindowNow()
     m_slidWindow = window;
     m_slidOrigin = origin;
     trackSlideWindow(window);
+    window->installEventFilter(m_hostGuard.slideWatch);
     m_windowToSlide = nullptr;
     QCoreApplication::processEvents();
     if (focus)

@@ -2,6 +2,8 @@
 
 #include "ide/ui/UiHost.h"
 
+#include <QObject>
+
 class VeskWindow;
 
 // The main window as the window framework's host: dock sites, showing, focusing, placing and sliding
@@ -23,6 +25,20 @@ public:
     void slideWindow(QWidget *window) override;
     void unslide() override;
     void slideWindowNow() override;
+
+private:
+    VeskWindow *m_window;
+};
+
+// Keeps a slid-out window open while the mouse is over it: entering it (or a widget inside it, whose
+// enter reaches it too) stops the unslide timer, leaving it starts the unslide.
+class SlideWindowWatch : public QObject
+{
+public:
+    explicit SlideWindowWatch(VeskWindow *window) : m_window(window) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     VeskWindow *m_window;

@@ -186,7 +186,13 @@ TEST_F(ModesTest, HoveringSlidesAWindowOutOnlyAfterTheSlideTimer)
     fire(slide);
     EXPECT_TRUE(isInColumn("Navigator", true));
     EXPECT_EQ(window().slidOutWindow(), dock("Navigator"));
+    // From the button into the window: it stays out while the mouse is over it.
     leave(navigator);
+    EXPECT_TRUE(unslide->isActive());
+    enter(dock("Navigator"));
+    EXPECT_FALSE(unslide->isActive());
+    leave(dock("Navigator"));
+    EXPECT_TRUE(unslide->isActive());
     fire(unslide);
     EXPECT_FALSE(dock("Navigator")->isVisible());
     EXPECT_EQ(window().slidOutWindow(), nullptr);

@@ -1,8 +1,8 @@
+#include "foundation/PropertyValue.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
-#include "foundation/PropertyValue.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
 #include "ui/widgets/VeskFloatingWindow.h"
@@ -51,11 +51,11 @@ QIcon leaveFullScreenIcon()
     p.drawLine(12, 10, 9, 7);
     p.drawLine(6, 7, 6, 5);
     p.drawLine(9, 7, 9, 9);
+    p.end();
     return QIcon(pixmap);
 }
 
 } // namespace workspaceRules
-
 
 // Set while a workspace change runs: showing a window then keeps the side bars collapsed.
 bool VeskWindow::s_layoutSwitching = false;

@@ -99,6 +99,7 @@ TEST_F(LayoutTest, RestoringPlacesWindowsAtTheirStoredSitesWithStoredFronts)
     settings().frontTabs(1)->setValue(QStringList({QStringLiteral("Bookmarks"), unsetFrontTab(), QStringLiteral("Gone"),
                                                    QStringLiteral("Watch")}));
     settings().value(EnvironmentSetting::MainWindowState)->setValue(QStringLiteral("Normal"));
+    settings().value(EnvironmentSetting::MainWindowToolbarState)->setValue(QStringLiteral("not a state dump"));
     window().restoreLayout();
 
     EXPECT_EQ(siteOf("Watch"), 3);
@@ -115,6 +116,7 @@ TEST_F(LayoutTest, GeometryIsRestoredAndAnOffScreenOneFallsBackToTheDefaultPlace
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const std::pair<QString, QRect> cases[] = {
         {QString(), QRect(50, 50, 650, 440)},
+        {QStringLiteral("sixty,70,700"), QRect(50, 50, 650, 440)},
         {QStringLiteral("60,70,700,500"), QRect(60, 70, 700, 500)},
         {QStringLiteral("%1,%2,500,400").arg(screen.right() + 2000).arg(10), QRect(50, 50, 650, 440)},
     };

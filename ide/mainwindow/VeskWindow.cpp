@@ -1,6 +1,7 @@
 #include "ide/mainwindow/VeskWindow.h"
 
 #include "editors/codeedit/Edit.h"
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/app/MainWindowRegistrations.h"
 #include "project/FileType.h"
@@ -79,7 +80,7 @@ void setEditorLanguageRegistrar(EditorLanguageRegistrar *registrar)
 
 EditorLanguageRegistrar *editorLanguageRegistrar()
 {
-    return s_languageRegistrar;
+    return s_languageRegistrar ? s_languageRegistrar : &VeskCodeEdit::languageRegistrar();
 }
 
 int interfaceStyleIndex(const QString &text)
@@ -115,8 +116,7 @@ VeskWindow::VeskWindow()
     m_currentURL = QString();
 
     registerMainWindowFileTypes(m_fileTypes, this);
-    if (s_languageRegistrar)
-        registerEditorLanguages(*s_languageRegistrar);
+    registerEditorLanguages(*editorLanguageRegistrar());
 
     buildCentralWidget();
 

@@ -555,8 +555,8 @@ extern VeskAction *historyPlaceholderAction;
 extern VeskAction *windowListActions[20];
 extern VeskAction *windowListPlaceholderAction;
 
-// The source editor's language registries; the constructor registers the parsers and the syntax
-// checker with it when start-up has installed one.
+// Where the constructor registers the colouring parsers and the syntax checker: the source
+// editor's registries unless another registrar was set (null restores them).
 void setEditorLanguageRegistrar(EditorLanguageRegistrar *registrar);
 EditorLanguageRegistrar *editorLanguageRegistrar();
 

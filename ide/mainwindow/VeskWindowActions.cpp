@@ -251,6 +251,7 @@ void VeskWindow::createNamedMenusAndWidgets()
     m_activeProjectCombo = combo("BuildActiveProjectComboBox", false, 150, true, "Select Active Project",
                                  "Selects the active project.", nullptr);
     noFocusNoInsert(m_activeProjectCombo);
+    m_activeProjectCombo->setDuplicatesEnabled(false);
     m_activeProjectCombo->setMaxVisibleItems(25);
     m_activeProjectCombo->hide();
 
@@ -258,10 +259,13 @@ void VeskWindow::createNamedMenusAndWidgets()
                                       "Selects the configuration used to build projects.",
                                       "<b>Configuration</b><p>Selects the configuration used to build projects.");
     noFocusNoInsert(m_buildConfigurationCombo);
+    m_buildConfigurationCombo->setDuplicatesEnabled(false);
     m_buildConfigurationCombo->hide();
 
     m_callFrameCombo = combo("DebugCallFrameComboBox", false, 220, false, nullptr, nullptr, nullptr);
     noFocusNoInsert(m_callFrameCombo);
+    // Recursive calls list the same frame text more than once.
+    m_callFrameCombo->setDuplicatesEnabled(true);
     connect(m_callFrameCombo, qOverload<int>(&QComboBox::activated), this, &VeskWindow::callFrameSelected);
     m_callFrameCombo->hide();
 
@@ -269,6 +273,7 @@ void VeskWindow::createNamedMenusAndWidgets()
                                      "Locates the disassembly tab to the given address.",
                                      "<b>Locate Disassembly</b><p>Locates the disassembly tab to the given address.");
     m_disassemblyLocateCombo->setInsertPolicy(QComboBox::InsertAtTop);
+    m_disassemblyLocateCombo->setDuplicatesEnabled(true);
     connect(m_disassemblyLocateCombo, &QComboBox::textActivated, this, &VeskWindow::locateDisassembly);
     m_disassemblyLocateCombo->hide();
 
@@ -276,6 +281,7 @@ void VeskWindow::createNamedMenusAndWidgets()
                                   "Shows the last URL visited and the browser history.",
                                   "<b>Browser History</b><p>Shows the last URL visited and the browser history.");
     noFocusNoInsert(m_browserHistoryCombo);
+    m_browserHistoryCombo->setDuplicatesEnabled(false);
     connect(m_browserHistoryCombo, &QComboBox::textActivated, this, qOverload<const QString &>(&VeskWindow::showURL));
 
     for (QComboBox *box : {m_activeProjectCombo, m_buildConfigurationCombo, m_callFrameCombo,
@@ -463,20 +469,31 @@ void VeskWindow::attachDropdownMenus()
     attach("WebBrowserTextSizeMenu", m_textSizeDropdown);
 }
 
+// The output window's operations are reached by name: addLog(caption, log) and showLog(caption),
+// invokable there.
+static bool invokeIfPresent(QObject *target, const char *signature, QGenericArgument a0,
+                            QGenericArgument a1 = QGenericArgument())
+{
+    if (!target || target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) < 0)
+        return false;
+    const QByteArray name = QByteArray(signature).left(QByteArray(signature).indexOf('('));
+    return QMetaObject::invokeMethod(target, name.constData(), Qt::DirectConnection, a0, a1);
+}
+
 void VeskWindow::addLogs()
 {
     const QList<QObject *> outputs = connectionPeers("OutputWindow");
     QObject *output = outputs.isEmpty() ? nullptr : outputs.first();
-    if (auto *log = dynamic_cast<QWidget *>(buildLog()); log && output) {
-        QMetaObject::invokeMethod(output, "addLog", Q_ARG(QWidget *, log), Q_ARG(QString, QStringLiteral("&Build Log")));
-        QMetaObject::invokeMethod(output, "showLog", Q_ARG(QString, QStringLiteral("&Build Log")));
+    const QString buildCaption = QStringLiteral("&Build Log");
+    if (auto *log = dynamic_cast<QWidget *>(buildLog())) {
+        invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, buildCaption), Q_ARG(QWidget *, log));
+        invokeIfPresent(output, "showLog(QString)", Q_ARG(QString, buildCaption));
     }
     connect(m_buildPane, &VeskLabel::doubleClicked, this, &VeskWindow::showBuildLog);
     if (!m_targetLog)
         m_targetLog = new OutputLog(this, "#Target_Log");
-    if (output)
-        QMetaObject::invokeMethod(output, "addLog", Q_ARG(QWidget *, m_targetLog),
-                                  Q_ARG(QString, QStringLiteral("&Target Log")));
+    invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, QStringLiteral("&Target Log")),
+                    Q_ARG(QWidget *, m_targetLog));
 }
 
 const char *actionSignal(const ActionConnectionRow &row)

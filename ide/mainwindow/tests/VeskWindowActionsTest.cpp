@@ -3,11 +3,13 @@
 
 #include "VeskWindowFixture.h"
 
+#include "build/BuildWindows.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/outputlog/OutputLog.h"
 #include "ide/actions/ActionBuild.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/ui/WindowAction.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/ProxyAction.h"
 #include "ui/widgets/QuickLinkAction.h"
@@ -44,6 +46,29 @@ public slots:
     void setActiveConfiguration(const QString &name) { calls.append(QStringLiteral("setActiveConfiguration ") + name); }
     void importSolution() { calls.append(QStringLiteral("importSolution")); }
     void nextBookmark() { calls.append(QStringLiteral("nextBookmark")); }
+
+public:
+    // The output window's page operations.
+    Q_INVOKABLE void addLog(const QString &caption, QWidget *log)
+    {
+        calls.append(QStringLiteral("addLog ") + caption + QLatin1Char(' ') + log->objectName());
+    }
+    Q_INVOKABLE void showLog(const QString &caption) { calls.append(QStringLiteral("showLog ") + caption); }
+};
+
+// A build log window as the build system sees it.
+class BuildLogWidget : public QWidget, public BuildLogInterface
+{
+public:
+    BuildLogWidget() { setObjectName(QStringLiteral("#Build_Log")); }
+    void beginGroup(const QString &, int) override {}
+    void endGroup(const QString &) override {}
+    void addError(const QString &) override {}
+    void addNote(const QString &) override {}
+    void addMessage(const QString &, int) override {}
+    void addSuccess(const QString &) override {}
+    void processOutput(const QString &) override {}
+    void setWorkingDirectory(const QString &) override {}
 };
 
 // A focusable widget with slots of the proxied commands.
@@ -70,6 +95,8 @@ public:
     QList<QObject *> connectionPeers(const char *className) const override { return peers.value(className); }
     QList<QPair<QString, QString>> helpQuickLinks() const override { return links; }
     void setLastEditor(QWidget *editor) { m_lastFocusedEditor = editor; }
+    void focusWindow(QWidget *window) override { focused.append(window); }
+    QList<QWidget *> focused;
 };
 
 class VeskWindowActionsTest : public VeskWindowFixture
@@ -242,13 +269,15 @@ TEST_F(VeskWindowActionsTest, NamedMenusAndWidgetsAreFoundByNameExceptTheUndoAnd
         int minimum, maximum;
         bool hidden;
         const char *toolTip;
+        bool focus;
+        bool duplicates;
     };
     const ComboCase combos[] = {
-        {"BuildActiveProjectComboBox", false, 150, 150, true, "Select Active Project"},
-        {"BuildConfigurationComboBox", false, 150, 150, true, "Select Active Configuration"},
-        {"DebugCallFrameComboBox", false, 220, QWIDGETSIZE_MAX, true, ""},
-        {"DebugDisassemblyLocateComboBox", true, 100, 100, true, "Locate Disassembly"},
-        {"WebBrowserHistoryComboBox", false, 220, 220, false, "Browser History"},
+        {"BuildActiveProjectComboBox", false, 150, 150, true, "Select Active Project", false, false},
+        {"BuildConfigurationComboBox", false, 150, 150, true, "Select Active Configuration", false, false},
+        {"DebugCallFrameComboBox", false, 220, QWIDGETSIZE_MAX, true, "", false, true},
+        {"DebugDisassemblyLocateComboBox", true, 100, 100, true, "Locate Disassembly", true, true},
+        {"WebBrowserHistoryComboBox", false, 220, 220, false, "Browser History", false, false},
     };
     for (const ComboCase &c : combos) {
         SCOPED_TRACE(c.name);
@@ -259,6 +288,8 @@ TEST_F(VeskWindowActionsTest, NamedMenusAndWidgetsAreFoundByNameExceptTheUndoAnd
         EXPECT_EQ(box->maximumWidth(), c.maximum);
         EXPECT_EQ(box->isHidden(), c.hidden);
         EXPECT_EQ(box->toolTip(), QString::fromLatin1(c.toolTip));
+        EXPECT_EQ(box->focusPolicy() != Qt::NoFocus, c.focus);
+        EXPECT_EQ(box->duplicatesEnabled(), c.duplicates);
     }
     EXPECT_EQ(named<QComboBox>("DebugDisassemblyLocateComboBox")->insertPolicy(), QComboBox::InsertAtTop);
     EXPECT_TRUE(QObject::disconnect(named<QComboBox>("DebugCallFrameComboBox"), qOverload<int>(&QComboBox::activated),
@@ -489,6 +520,40 @@ TEST_F(VeskWindowActionsTest, WindowsAndTheirActionsAreWiredByClass)
     // The target log is made once, named for the output window.
     ASSERT_NE(w.targetLog(), nullptr);
     EXPECT_EQ(w.targetLog()->objectName(), QStringLiteral("#Target_Log"));
+}
+
+TEST_F(VeskWindowActionsTest, BuildAndTargetLogsBecomeOutputPages)
+{
+    TestWindow &w = test();
+    PeerWindow output;
+    BuildLogWidget buildLogWindow;
+    setBuildLog(&buildLogWindow);
+    w.peers.insert("OutputWindow", {&output});
+    w.createActions();
+    setBuildLog(nullptr);
+    EXPECT_EQ(output.calls, (QStringList{QStringLiteral("addLog &Build Log #Build_Log"), QStringLiteral("showLog &Build Log"),
+                                         QStringLiteral("addLog &Target Log #Target_Log")}));
+}
+
+TEST_F(VeskWindowActionsTest, BreakpointsAndExplorerButtonsFocusTheirWindows)
+{
+    TestWindow &w = test();
+    auto *breakpoints = named<DropdownAction>("DebugDropdown");
+    // Before the breakpoints window exists the button focuses nothing.
+    breakpoints->trigger();
+    PeerWindow breakpointWindow;
+    PeerWindow explorer;
+    w.peers.insert("BreakpointWindow", {&breakpointWindow});
+    w.peers.insert("ProjectWindow", {&explorer});
+    breakpoints->trigger();
+    EXPECT_EQ(w.focused, (QList<QWidget *>{nullptr, &breakpointWindow}));
+
+    w.createActions();
+    const QList<WindowAction *> windowActions = w.findChildren<WindowAction *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(windowActions.size(), 1);
+    EXPECT_EQ(windowActions.first()->window(), &explorer);
+    EXPECT_TRUE(QObject::disconnect(named<DropdownAction>("VeskWindowDropdown"), &QAction::triggered,
+                                    windowActions.first(), &WindowAction::focus));
 }
 
 #include "VeskWindowActionsTest.moc"

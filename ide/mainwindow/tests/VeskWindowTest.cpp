@@ -3,6 +3,7 @@
 
 #include "VeskWindowFixture.h"
 
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/FindFilesDialog.h"
 #include "ui/controls/TextIconLabel.h"
@@ -42,9 +43,12 @@ TEST_F(VeskWindowConstructionTest, BecomesTheProcessWindowWithItsActionTableAndH
     ASSERT_NE(w.fileDialog(), nullptr);
     ASSERT_NE(w.findFilesDialog(), nullptr);
     EXPECT_FALSE(w.findFilesDialog()->isModal());
-    // The file types of the window are registered, the window handling them.
-    EXPECT_FALSE(w.fileTypes().types().isEmpty());
+    // The file types of the window are registered, the window handling them, and the source
+    // editor knows the languages.
+    ASSERT_NE(w.fileTypes().find(QStringLiteral("c")), nullptr);
     EXPECT_EQ(w.fileTypes().handler(), &w);
+    EXPECT_NE(VeskCodeEdit::parserForExtension(QStringLiteral("c")), nullptr);
+    EXPECT_NE(VeskCodeEdit::syntaxCheckerForExtension(QStringLiteral("xml")), nullptr);
 }
 
 TEST_F(VeskWindowConstructionTest, ReleasesTheProcessPointersWhenDestroyed)

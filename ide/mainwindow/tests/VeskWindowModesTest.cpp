@@ -105,6 +105,12 @@ TEST_F(ModesTest, ShowAndHideRecordTheChoiceInTheCurrentWorkspaceOnly)
     EXPECT_TRUE(settings().dockVisibilities(2).value(dock("Project"))->boolValue());
     window().hideWindow(dock("Bookmarks"));
     EXPECT_FALSE(site(0)->isVisible());
+
+    // The close button of a site's header is the user's hide.
+    ASSERT_EQ(front(3), dock("Output"));
+    site(3)->hideTab();
+    EXPECT_FALSE(isShown("Output"));
+    EXPECT_FALSE(settings().dockVisibilities(1).value(dock("Output"))->boolValue());
 }
 
 TEST_F(ModesTest, SwitchingWorkspacesKeepsEachSitesFrontWindow)

@@ -303,6 +303,7 @@ TEST_F(ModesTest, VisibleToolWindowsKeepTheOrderTheyBecameVisibleIn)
 
 TEST_F(ModesTest, PictureOfTheCollapsedSideBars)
 {
+    window().loadGUIConfiguration();   // menus and tool bars, as start-up shows the window
     window().applySplitterSizes();
     window().setWorkspaceMode(2);
     window().toggleCollapse();

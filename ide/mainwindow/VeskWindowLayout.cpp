@@ -302,9 +302,8 @@ void VeskWindow::restoreLayout()
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &VeskWindow::settingChanged,
                 Qt::UniqueConnection);
 
-    EnvironmentPropertyValue *geometry = layoutRules::setting(EnvironmentSetting::MainWindowGeometry);
-    const QRect stored = geometry ? geometry->rectValue() : QRect();
-    m_normalGeometry = stored;
+    EnvironmentPropertyValue *storedGeometry = layoutRules::setting(EnvironmentSetting::MainWindowGeometry);
+    const QRect stored = storedGeometry ? storedGeometry->rectValue() : QRect();
     const QString state = layoutRules::settingText(EnvironmentSetting::MainWindowState);
 
     QList<QRect> screens;
@@ -312,7 +311,11 @@ void VeskWindow::restoreLayout()
         screens.append(screen->geometry());
     const QScreen *primary = QGuiApplication::primaryScreen();
     const QRect desktop = primary ? primary->virtualGeometry() : QRect(0, 0, 1024, 768);
-    setGeometry(startGeometry(stored, desktop, screens));
+    const QRect place = startGeometry(stored, desktop, screens);
+    setGeometry(place);
+    // A stored place that had to move is remembered where the window now is, so it is not stored
+    // off screen again.
+    m_normalGeometry = stored.isEmpty() ? stored : place;
 
     placeWindows();
     updateWindowVisibilities();

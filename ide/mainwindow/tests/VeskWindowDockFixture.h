@@ -71,6 +71,7 @@ public:
     void setRunState(int state) { m_runState = state; }
     // The document area is the document owner's to make; the tests give one of their own.
     void setDocumentArea(QWidget *area) { m_documentArea = area; }
+    QRect normalGeometry() const { return m_normalGeometry; }
 };
 
 class VeskWindowDockFixture : public VeskWindowFixture

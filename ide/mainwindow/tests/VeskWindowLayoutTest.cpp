@@ -127,6 +127,8 @@ TEST_F(LayoutTest, GeometryIsRestoredAndAnOffScreenOneFallsBackToTheDefaultPlace
         window().restoreLayout();
         EXPECT_EQ(window().geometry(), expected.intersected(screen));
     }
+    // The fallback is what the window remembers as its normal place, to be stored at exit.
+    EXPECT_EQ(testWindow().normalGeometry(), QRect(50, 50, 650, 440).intersected(screen));
 }
 
 TEST_F(LayoutTest, AStoredFullScreenStateComesBackInFullScreen)

@@ -6,6 +6,7 @@
 #include "ide/app/MainWindowRegistrations.h"
 #include "project/FileType.h"
 #include "ide/mainwindow/FindFilesDialog.h"
+#include "ide/mainwindow/LockKeys.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -345,13 +346,14 @@ void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
 
 void VeskWindow::updateLockKeyPanes()
 {
-    // The platform reports no lock-key states to the toolkit: the panes show them as off.
-    const QColor off = palette().color(QPalette::Mid);
-    for (QLabel *pane : {m_capsLockPane, m_numLockPane, m_scrollLockPane}) {
+    const LockKeys keys = lockKeyStates();
+    const std::pair<QLabel *, bool> panes[] = {{m_capsLockPane, keys.caps}, {m_numLockPane, keys.num},
+                                               {m_scrollLockPane, keys.scroll}};
+    for (const auto &[pane, on] : panes) {
         if (!pane)
             continue;
         QPalette p = pane->palette();
-        p.setColor(QPalette::WindowText, off);
+        p.setColor(QPalette::WindowText, palette().color(on ? QPalette::WindowText : QPalette::Mid));
         pane->setPalette(p);
     }
 }

@@ -19,11 +19,13 @@
 #include "ui/widgets/VeskToolBar.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QMenuBar>
 #include <QSignalMapper>
 #include <QSignalSpy>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -461,6 +463,30 @@ TEST_F(VeskWindowActionsTest, ActivatingAnActionReachesItsSlot)
     EXPECT_EQ(mapped.at(0).at(0).toInt(), 7);
     EXPECT_EQ(mapped.at(1).at(0).toInt(), 27);
     EXPECT_TRUE(QObject::disconnect(w.buildMapper(), &QSignalMapper::mappedInt, &w, &VeskWindow::build));
+}
+
+TEST_F(VeskWindowActionsTest, BuildChosenInsideANestedLoopRunsAfterTheLoopEnds)
+{
+    VeskWindow &w = window();
+    w.createActions();
+    QSignalSpy mapped(w.buildMapper(), &QSignalMapper::mappedInt);
+    // The outer loop stands for the main loop, the inner one for a context menu's.
+    int insideMenu = -1;
+    QEventLoop main;
+    QTimer::singleShot(0, &main, [&] {
+        QEventLoop menu;
+        QTimer::singleShot(0, &menu, [&] {
+            actionTable->BuildBuildProject->activate();
+            insideMenu = mapped.count();
+            menu.quit();
+        });
+        menu.exec();
+        QTimer::singleShot(0, &main, &QEventLoop::quit);
+    });
+    main.exec();
+    EXPECT_EQ(insideMenu, 0);
+    QTRY_COMPARE(mapped.count(), 1);
+    EXPECT_EQ(mapped.at(0).at(0).toInt(), 7);
 }
 
 TEST_F(VeskWindowActionsTest, ProxiedCommandsReachTheFocusedWidget)

@@ -3,6 +3,8 @@
 
 #include "VeskWindowFixture.h"
 
+#include "editors/codeedit/tests/XvfbServer.h"
+
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/FindFilesDialog.h"
@@ -13,7 +15,9 @@
 #include "ui/widgets/VeskStatusBar.h"
 #include "ui/widgets/VeskTabGroup.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QFrame>
 #include <QLabel>
 #include <QSignalSpy>
@@ -226,4 +230,44 @@ TEST_F(VeskWindowConstructionTest, HideSetsTheHiddenFlagForGood)
     EXPECT_TRUE(w.isWindowHidden());
     w.show();
     EXPECT_TRUE(w.isWindowHidden());
+}
+
+// Run by the next test on an X server of its own, with Caps Lock on: the panes show the keyboard's
+// lock states as soon as the window is made. Elsewhere it does nothing.
+using VeskWindowLockKeysProbe = VeskWindowFixture;
+
+TEST_F(VeskWindowLockKeysProbe, CapPaneShowsCapsLockOnBeforeAnyKey)
+{
+    if (!qEnvironmentVariableIsSet("KESTRUN_LOCK_KEYS_PROBE"))
+        GTEST_SKIP() << "runs on the X server of VeskWindowLockKeysTest";
+    // Pressed while this program is connected: the server forgets its state when its last client goes.
+    QProcess key;
+    key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Caps_Lock")});
+    ASSERT_TRUE(key.waitForFinished(20000));
+    ASSERT_EQ(key.exitCode(), 0);
+    VeskWindow &w = window();
+    auto colour = [&w](const char *pane) {
+        return w.veskStatusBar()->findChild<QLabel *>(QString::fromLatin1(pane))->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(colour("caps-lock-pane"), w.palette().color(QPalette::WindowText));
+    EXPECT_EQ(colour("num-lock-pane"), w.palette().color(QPalette::Mid));
+    EXPECT_EQ(colour("scroll-lock-pane"), w.palette().color(QPalette::Mid));
+}
+
+TEST(VeskWindowLockKeysTest, PanesFollowTheKeyboardOfTheDisplay)
+{
+    XvfbServer x;
+    ASSERT_FALSE(x.display.isEmpty()) << "no X server";
+    QProcess probe;
+    QProcessEnvironment env = x.environment();
+    env.insert(QStringLiteral("KESTRUN_LOCK_KEYS_PROBE"), QStringLiteral("1"));
+    probe.setProcessEnvironment(env);
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=VeskWindowLockKeysProbe.*")});
+    ASSERT_TRUE(probe.waitForFinished(120000));
+    const QByteArray output = probe.readAll();
+    EXPECT_EQ(probe.exitCode(), 0) << output.constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
+    EXPECT_FALSE(output.contains("SKIPPED")) << output.constData();
 }

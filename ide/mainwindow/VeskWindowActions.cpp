@@ -12,6 +12,7 @@
 #include "ide/ui/WindowAction.h"
 #include "ui/base/DiagnosticData.h"
 #include "ui/base/EmbeddedIcons.h"
+#include "ui/controls/VeskListBox.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/ProxyAction.h"
 #include "ui/widgets/QuickLinkAction.h"
@@ -230,6 +231,11 @@ void VeskWindow::createNamedMenusAndWidgets()
                         const char *whatsThis) {
         auto *box = new QComboBox(this);
         box->setObjectName(QString::fromLatin1(name));
+        // The drop-down list is a list box that widens to its longest entry. A list widget keeps
+        // its own model, so the box takes that model before the list becomes its view.
+        auto *list = new VeskListBox(box);
+        box->setModel(list->model());
+        box->setView(list);
         box->setEditable(editable);
         if (fixed)
             box->setFixedWidth(width);

@@ -10,6 +10,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/WindowAction.h"
+#include "ui/controls/VeskListBox.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/ProxyAction.h"
 #include "ui/widgets/QuickLinkAction.h"
@@ -292,7 +293,24 @@ TEST_F(VeskWindowActionsTest, NamedMenusAndWidgetsAreFoundByNameExceptTheUndoAnd
         EXPECT_EQ(box->toolTip(), QString::fromLatin1(c.toolTip));
         EXPECT_EQ(box->focusPolicy() != Qt::NoFocus, c.focus);
         EXPECT_EQ(box->duplicatesEnabled(), c.duplicates);
+        // Entries go into the box's list box, which shows them.
+        auto *list = qobject_cast<VeskListBox *>(box->view());
+        ASSERT_NE(list, nullptr);
+        box->addItems({QStringLiteral("main"), QStringLiteral("0x00000100")});
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(1)->text(), QStringLiteral("0x00000100"));
+        box->setCurrentIndex(1);
+        EXPECT_EQ(box->currentText(), QStringLiteral("0x00000100"));
     }
+    // The history list opens as wide as its longest URL, wider than the box.
+    auto *history = named<QComboBox>("WebBrowserHistoryComboBox");
+    const QString url = QStringLiteral("file:///usr/share/kestrun/html/reference/debugger/breakpoints/expressions.htm");
+    history->addItem(url);
+    w.show();
+    history->showPopup();
+    EXPECT_GE(history->view()->width(), history->view()->fontMetrics().horizontalAdvance(url));
+    EXPECT_GT(history->view()->width(), history->width());
+    history->hidePopup();
     EXPECT_EQ(named<QComboBox>("DebugDisassemblyLocateComboBox")->insertPolicy(), QComboBox::InsertAtTop);
     EXPECT_TRUE(QObject::disconnect(named<QComboBox>("DebugCallFrameComboBox"), qOverload<int>(&QComboBox::activated),
                                     &w, &VeskWindow::callFrameSelected));

@@ -524,7 +524,8 @@ private:
     QPointer<QAction> m_leaveFullScreenItem;
     QList<QPointer<QWidget>> m_visibleToolWindows;
     static bool s_layoutSwitching;
-    // Last member: the host is installed once the window is built and goes before its children.
+    // Installed with the members, before the constructor builds the window, so the window's named
+    // actions and widgets reach the registry through it.
     HostGuard m_hostGuard{this};
 
     // from mw-docs, until it lands

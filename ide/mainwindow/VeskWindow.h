@@ -508,11 +508,6 @@ private:
     void refreshWindowsWindow();
     void saveSolutionIfLoaded();
 
-    // from mw-dock, until it lands
-public:
-    void moveCaptionedChildrenToWorkspace(const char *className);
-public slots:
-    virtual void focusEdit(Edit *edit);
     // from mw-state, until it lands
 public slots:
     void updateGUI(QWidget *widget);
@@ -662,12 +657,8 @@ private:
     // actions and widgets reach the registry through it.
     HostGuard m_hostGuard{this};
 
-    // from mw-docs, until it lands
-public:
-    void refreshEditors();
 public slots:
     // from mw-state, until it lands
-    void updateGUI(QWidget *widget);
     void updateColorScheme();
     // ==== end mw-dock ====
 

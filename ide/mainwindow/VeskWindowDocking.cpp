@@ -181,10 +181,7 @@ void VeskWindow::moveCaptionedChildrenToWorkspace(const char *className)
         if (!child->inherits(className) || child->windowTitle().isEmpty() || mdi->isAncestorOf(child))
             continue;
         child->setAttribute(Qt::WA_DeleteOnClose);
-        QMdiSubWindow *sub = mdi->addSubWindow(child);
-        sub->move(0, 0);
-        child->show();
-        sub->show();
+        moveDocumentToWorkspace(child);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 
 // Named, not anonymous: the unity build puts the window's sources into one file.

@@ -6,23 +6,6 @@
 
 #include <QMdiArea>
 
-// mw-dock
-void VeskWindow::moveCaptionedChildrenToWorkspace(const char *className)
-{
-    const QList<QWidget *> all = findChildren<QWidget *>();
-    for (QWidget *w : all)
-        if (w->inherits(className) && !w->windowTitle().isEmpty()) {
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            moveDocumentToWorkspace(w);
-        }
-}
-
-// mw-dock
-void VeskWindow::focusEdit(Edit *edit)
-{
-    focusWindow(dynamic_cast<QWidget *>(edit));
-}
-
 // mw-state
 void VeskWindow::updateGUI(QWidget *) {}
 

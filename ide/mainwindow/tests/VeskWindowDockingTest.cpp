@@ -139,9 +139,9 @@ TEST_F(DockingTest, TabContextMenuNamesTheWindowAndShowsNoAcceleratorTexts)
 
 TEST_F(DockingTest, CaptionedWindowsOfTheClassMoveIntoTheMultipleWindowArea)
 {
-    auto *mdi = new QMdiArea;
-    window().centralSplitter()->insertWidget(0, mdi);
-    testWindow().setDocumentArea(mdi);
+    window().multipleDocumentInterface();
+    auto *mdi = qobject_cast<QMdiArea *>(window().documentArea());
+    ASSERT_TRUE(mdi);
     QWidget *edits[2];
     for (int i = 0; i < 2; ++i) {
         edits[i] = new QTextEdit(&window());

@@ -267,6 +267,8 @@ void VeskWindow::closeSolution()
     }
 }
 
+void VeskWindow::exit() { close(); }
+
 bool VeskWindow::queryCloseSolution(const QString &caption)
 {
     SolutionCloseDisplay display(*this);

@@ -182,8 +182,17 @@ void VeskWindow::enableDisplay(bool enable)
     setUpdatesEnabled(enable);
 }
 
+// A setting the store cannot take is reported like any other error.
+static void reportSettingsFailuresTo(VeskWindow *window)
+{
+    if (environmentSettings)
+        QObject::connect(environmentSettings, &EnvironmentSettings::writeFailed, window, &VeskWindow::displayError,
+                         Qt::UniqueConnection);
+}
+
 void VeskWindow::openSolution(const QString &path)
 {
+    reportSettingsFailuresTo(this);
     try {
         if (solutionLoaded() && !queryCloseSolution(QStringLiteral("Close")))
             return;
@@ -369,6 +378,7 @@ bool VeskWindow::saveSession()
 
 void VeskWindow::closeEvent(QCloseEvent *event)
 {
+    reportSettingsFailuresTo(this);
     try {
         saveDockSiteFronts();
         const std::pair<EnvironmentSetting, QSplitter *> splitters[] = {
@@ -425,6 +435,7 @@ void VeskWindow::keyPressEvent(QKeyEvent *event)
         if (bottom)
             bottom->setVisible(bottom->isHidden());
     } else {
+        QMainWindow::keyPressEvent(event);
         return;
     }
     event->accept();

@@ -6,9 +6,11 @@
 #include "foundation/FileUtil.h"
 #include "project/ProjectSystem.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/widgets/VeskDockSite.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSplitter>
 
 namespace {
@@ -44,6 +46,8 @@ public:
     QStringList installed;
 
     SessionObjectRegistry &sessionObjects() { return m_sessionObjects; }
+    // Straight to the window's own handler: the action table's shortcuts take some keys first.
+    void pressKey(QKeyEvent *event) { keyPressEvent(event); }
     void installPackage(const QString &fileName, bool interactive) override
     {
         installed << fileName + (interactive ? QStringLiteral(" interactive") : QString());
@@ -447,4 +451,49 @@ TEST_F(VeskWindowSolutionTest, CloseIsRefusedWhileBuildingOrDebugging)
     }
     w.setStatusDisplay(0);
     EXPECT_TRUE(w.queryCloseSolution(QStringLiteral("Close")));
+}
+
+TEST_F(VeskWindowSolutionTest, UnwritableSettingsAreReportedAndTheSessionStillWritten)
+{
+    // The settings file replaced by a folder: no write of the store can succeed.
+    const QString store = EnvironmentSettings::storeFileName();
+    QFile::remove(store);
+    ASSERT_TRUE(QDir().mkpath(store));
+    VeskWindow &w = window();
+    w.openSolution(sampleSolution());
+    EXPECT_TRUE(theProjectSystem->hasSolution());
+    ASSERT_FALSE(answers.asked.isEmpty());
+    EXPECT_TRUE(answers.asked[0].text.startsWith(QStringLiteral("The settings could not be saved")))
+        << answers.asked[0].text.toStdString();
+    answers.asked.clear();
+    w.closeSolution();
+    EXPECT_FALSE(theProjectSystem->hasSolution());
+    EXPECT_TRUE(QFileInfo(sampleSession()).isFile());
+    QDir().rmdir(store);
+}
+
+TEST_F(VeskWindowSolutionTest, EscapeAndAltZeroWorkTheBottomDockSite)
+{
+    SolutionTestWindow &w = testWindow();
+    auto *editor = new CodeEdit(w.centralWidget());
+    auto *other = new QLineEdit(w.centralWidget());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    VeskDockSite *bottom = w.dockSite(3);
+    bottom->show();
+    const auto key = [&](QWidget *focus, int k, Qt::KeyboardModifiers modifiers) {
+        focus->setFocus();
+        QKeyEvent press(QEvent::KeyPress, k, modifiers);
+        w.pressKey(&press);
+        return press.isAccepted();
+    };
+    EXPECT_TRUE(key(other, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(bottom->isHidden()) << "Escape in a tool window only moves the focus";
+    EXPECT_TRUE(key(editor, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(bottom->isHidden());
+    EXPECT_TRUE(key(other, Qt::Key_0, Qt::AltModifier));
+    EXPECT_FALSE(bottom->isHidden());
+    EXPECT_TRUE(key(other, Qt::Key_Escape, Qt::ShiftModifier));
+    EXPECT_TRUE(bottom->isHidden());
+    EXPECT_FALSE(key(other, Qt::Key_A, Qt::NoModifier));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/codeedit/Edit.h"
 #include "ide/app/SessionFile.h"
 #include "project/FileTypeHandler.h"
 #include "project/FileTypeRegistry.h"
@@ -16,9 +17,14 @@
 #include <QTime>
 #include <QWidgetList>
 
+#include <memory>
+
+class BinaryEdit;
+class CodeEdit;
 class DropdownAction;
 class Edit;
 class FileDialog;
+class FileType;
 class FindFilesDialog;
 class Frame;
 class OutputLog;
@@ -26,6 +32,7 @@ class ProjectElement;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMdiArea;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -308,30 +315,155 @@ private:
 
     // ==== mw-docs: editors, opening, window list ====
 public:
+    // The class of text editors the lookups walk and newCodeEdit makes.
+    static constexpr const char *codeEditorClassName = "CodeEdit";
+    // Makes the text editor of a document; the one place that names its class.
+    static CodeEdit *makeCodeEdit(QWidget *parent);
+    // The display mode and debug path a source editor carries (0 and its own path without them).
+    static int codeEditDebugMode(const CodeEdit *edit);
+    static Path codeEditDebugPath(const CodeEdit *edit);
+
+    int interfaceStyle() const;
+    VeskTabGroup *activeTabGroup(bool fallback) const;
+    QWidget *activeDocumentWindow(bool fallback) const;
+    Edit *activeEdit(bool fallback) const;
+    CodeEdit *currentEdit(int mode) const;
+    void editors(QList<Edit *> &list) const;
+    QList<Edit *> editors() const;
+    void codeEditors(QList<CodeEdit *> &list) const;
+    QList<CodeEdit *> codeEditors() const;
+    Edit *findEditor(const Path &path) const;
+    CodeEdit *findCodeEditor(const Path &path, int debugMode) const;
+    CodeEdit *firstCodeEditorOfMode(int debugMode) const;
+    CodeEdit *findCodeEditorBySuffix(const Path &path, int debugMode) const;
+    CodeEdit *findCodeEditorByDebugPath(const Path &path) const;
+    QList<QWidget *> documentWindowsByFocus();
+    // A document window gained the focus: first in the focus order, its group the last one.
+    void documentFocused(QWidget *window);
+    void setLastCodeEdit(CodeEdit *edit);
+    void clearExecutionMarkers();
+    void moveCaptionedChildrenToTabGroup(const char *className);
+    virtual void stepWindow(int step);
+    virtual void stepTabGroup(int step);
+    // Next/Previous Tab Group's eight places: three left sites, the documents, Bottom, three right.
+    QList<VeskTabGroup *> tabGroupCycle() const;
+    QMdiArea *mdiWorkspace() const;
+    VeskTabGroup *firstTabGroup() const;
+    VeskTabGroup *lastTabGroup() const;
+    QWidget *browserWindow() const;
+    void setBrowserWindow(QWidget *window);
+
+    static bool isPlainText(const Path &path);
+    static bool isHTMLEditor(const QWidget *w);
+    CodeEdit *newCodeEdit();
+    CodeEdit *newHTMLEdit();
+    BinaryEdit *newBinaryEdit();
+    void connectCodeEditor(CodeEdit *edit);
+    QStringList openFileNames(const QString &hint, const QString &fileName, const QString &caption,
+                              const QString &defaultExtension);
+    CodeEdit *newUntitledTextFile(const QString &pattern);
+    BinaryEdit *newUntitledBinaryFile();
+    void showSourcePosition(const Path &path, int line, int column, bool centre);
+    static void addRecentFile(const Path &path);
+    bool edit(FileType *type, const Path &path, int extra) override;
+
+    static QString reloadQuestionText(const Path &path, bool modifiedHere);
+    // Window-list action 0 to 19 ("ShowWindow1" ...), or null.
+    VeskAction *windowListAction(int index) const;
+    bool isRefreshingEditors() const { return m_refreshingEditors; }
+
+public slots:
+    CodeEdit *lastCodeEdit() const;
+    void updateEditor();
     void multipleDocumentInterface();
     void tabbedDocumentInterface();
     void singleDocumentInterface();
-public slots:
-    void selectEditorByIndex();
-    void closeAllUneditedWindows();
-    void closeOtherWindows();
-    void fileCloseClicked();
-    void fileOpenBinaryFileClicked();
-    void fileOpenFileClicked();
-    void fileOpenHTMLFileClicked();
-    void fileOpenTextFileClicked();
-    void fileSaveAllAndExit();
-    void fileSaveAllClicked();
     void interfaceChanged();
-    void newBlankFile();
-    void newHorizontalTabGroup();
-    void pasteNewDocument();
-    void windowCloseAllClicked();
-    void windowNextClicked();
-    void windowNextTabGroupClicked();
-    void windowPrevClicked();
-    void windowPrevTabGroupClicked();
+    VeskTabGroup *newHorizontalTabGroup();
+    virtual void windowNextClicked();
+    virtual void windowPrevClicked();
+    virtual void windowNextTabGroupClicked();
+    virtual void windowPrevTabGroupClicked();
     void windowWindowsClicked();
+    void fileCloseClicked();
+    virtual void windowCloseAllClicked();
+    virtual void closeAllUneditedWindows();
+    virtual void closeOtherWindows();
+    void editTabContextMenuRequested(QWidget *page, const QPoint &position);
+    void addWindow(QWidget *window);
+    void editorDestroyed(QObject *object);
+
+    Edit *openFile(const Path &path, bool addToRecent = true, Edit::ModState modState = Edit::Writable);
+    CodeEdit *openTextFile(const Path &path, bool addToRecent = true, Edit::ModState modState = Edit::Writable,
+                           const QString &text = QString(), const QPixmap &icon = QPixmap());
+    Edit *openBinaryFile(const Path &path, bool addToRecent = true, Edit::ModState modState = Edit::Writable,
+                         const QPixmap &icon = QPixmap());
+    Edit *openHTMLFile(const Path &path, bool addToRecent = true, Edit::ModState modState = Edit::Writable,
+                       const QPixmap &icon = QPixmap());
+    void editFile(const Path &path, bool addToRecent = true);
+    void fileOpenFileClicked();
+    void fileOpenTextFileClicked();
+    void fileOpenBinaryFileClicked();
+    void fileOpenHTMLFileClicked();
+    virtual void newBlankFile();
+    virtual void pasteNewDocument();
+    void goToHeader();
+    void locateTextEditor(const QString &fileName, int column, int line);
+
+    void updateEditInfo(Edit *edit);
+    void updateEditInfo();
+    virtual void refreshEditors();
+    bool saveAll();
+    void fileSaveAllClicked();
+    void fileSaveAllAndExit();
+    void refreshWindowActions();
+    void selectEditorByIndex();
+    virtual void editorFocused();
+    virtual void editorRenamed(Edit *edit);
+    virtual void editorSaved(Edit *edit);
+    void pasteText(const QString &text);
+
+signals:
+    void fileSaved(const Path &path);
+
+private:
+    void setInterfaceStyle(int style);
+    void tabDocumentInterface(int style);
+    void moveDocumentToWorkspace(QWidget *window);
+    void closeEditors(Edit *keep, bool onlyUnedited);
+    bool refuseSecondType(const Path &path, QWidget *existing);
+    void placeNewEditor(QWidget *window, Edit *edit, const QPixmap &icon, Edit::ModState modState, const Path &path,
+                        bool addToRecent);
+
+    // The first document tab group is m_documentTabGroup, the focus order m_editorActivation,
+    // the browser m_webBrowser and the last code editor m_lastCodeEditor.
+    QPointer<QMdiArea> m_mdiWorkspace;
+    QPointer<VeskTabGroup> m_lastTabGroup;
+    bool m_refreshingEditors = false;
+    // The context of every connection from a document to this window; declared last of the
+    // section so it goes first.
+    QObject *docsGuard();
+    std::unique_ptr<QObject> m_docsGuard;
+
+    // Neighbours reached by name until their windows land; each does nothing without them.
+    void markBuildMessages(CodeEdit *edit);
+    void selectBreakpointAtCaret(CodeEdit *edit);
+    void updateSourceControlStatus(const Path &path);
+    void selectProjectFile(const Path &path);
+    void refreshWindowsWindow();
+    void saveSolutionIfLoaded();
+
+    // from mw-dock, until it lands
+public:
+    void moveCaptionedChildrenToWorkspace(const char *className);
+public slots:
+    virtual void focusEdit(Edit *edit);
+    // from mw-state, until it lands
+public slots:
+    void updateGUI(QWidget *widget);
+    // from mw-sol, until it lands
+public slots:
+    bool saveSession();
     // ==== end mw-docs ====
 
     // ==== mw-sol: solution, session, routing, messages ====

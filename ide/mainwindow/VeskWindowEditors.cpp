@@ -1,0 +1,628 @@
+// The document area of the main window: finding editors, the three document modes, document tab
+// groups, window and tab-group navigation, the close commands and adding and forgetting windows.
+
+#include "ide/mainwindow/VeskWindow.h"
+
+#include "editors/codeedit/CodeEdit.h"
+#include "ide/actions/Actions.h"
+#include "ide/mainwindow/VeskWindowOpenBinaryEdit.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskDockSite.h"
+#include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskTabBar.h"
+#include "ui/widgets/VeskTabGroup.h"
+#include "ui/widgets/WindowSelector.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSplitter>
+
+namespace {
+
+// The editor classes in the order the editor list walks them.
+const char *const editorClasses[] = {VeskWindow::codeEditorClassName, "BinaryEdit", "MemoryMapEdit"};
+// The document windows each mode carries over from the other.
+const char *const workspaceDocumentClasses[] = {VeskWindow::codeEditorClassName, "BinaryEdit", "MemoryMapEdit",
+                                                "PDFViewer", "HTMLEdit", "DiffDocument"};
+const char *const tabDocumentClasses[] = {VeskWindow::codeEditorClassName, "BinaryEdit", "MemoryMapEdit",
+                                          "DiffDocument", "PDFViewer"};
+
+// Descendants inheriting the class, in the toolkit's depth-first child order.
+void collectDescendants(const QObject *parent, const char *className, QList<QWidget *> &out)
+{
+    for (QObject *child : parent->children()) {
+        if (child->isWidgetType() && child->inherits(className))
+            out << static_cast<QWidget *>(child);
+        collectDescendants(child, className, out);
+    }
+}
+
+Edit *asEdit(QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    if (auto *c = qobject_cast<CodeEdit *>(w))
+        return c;
+    if (auto *b = qobject_cast<BinaryEdit *>(w))
+        return b;
+    return dynamic_cast<Edit *>(w);
+}
+
+} // namespace
+
+int VeskWindow::codeEditDebugMode(const CodeEdit *edit)
+{
+    const QVariant mode = edit ? edit->property("debugMode") : QVariant();
+    return mode.isValid() ? mode.toInt() : 0;
+}
+
+Path VeskWindow::codeEditDebugPath(const CodeEdit *edit)
+{
+    if (!edit)
+        return Path();
+    const QVariant debugPath = edit->property("debugPath");
+    return debugPath.isValid() ? Path(debugPath.toString()) : edit->path();
+}
+
+int VeskWindow::interfaceStyle() const
+{
+    EnvironmentPropertyValue *v = environmentSettings ? environmentSettings->value(EnvironmentSetting::InterfaceStyle) : nullptr;
+    return v ? v->intValue() : 1;
+}
+
+void VeskWindow::setInterfaceStyle(int style)
+{
+    if (EnvironmentPropertyValue *v = environmentSettings ? environmentSettings->value(EnvironmentSetting::InterfaceStyle) : nullptr)
+        v->setValue(style);
+}
+
+// ---- lookups
+
+QObject *VeskWindow::docsGuard()
+{
+    // Connections from documents end with it, before the window's members go: the documents are
+    // deleted with the window's children, after those members.
+    if (!m_docsGuard)
+        m_docsGuard = std::make_unique<QObject>();
+    return m_docsGuard.get();
+}
+
+QMdiArea *VeskWindow::mdiWorkspace() const
+{
+    return m_mdiWorkspace;
+}
+
+VeskTabGroup *VeskWindow::firstTabGroup() const
+{
+    return m_documentTabGroup;
+}
+
+VeskTabGroup *VeskWindow::lastTabGroup() const
+{
+    return m_lastTabGroup;
+}
+
+QWidget *VeskWindow::browserWindow() const
+{
+    return m_webBrowser;
+}
+
+void VeskWindow::setBrowserWindow(QWidget *window)
+{
+    m_webBrowser = window;
+}
+
+VeskTabGroup *VeskWindow::activeTabGroup(bool fallback) const
+{
+    if (m_mdiWorkspace)
+        return nullptr;
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        auto *group = qobject_cast<VeskTabGroup *>(w);
+        if (group && group->isDocumentGroup())
+            return group;
+    }
+    if (!fallback)
+        return nullptr;
+    return m_lastTabGroup ? m_lastTabGroup.data() : m_documentTabGroup.data();
+}
+
+QWidget *VeskWindow::activeDocumentWindow(bool fallback) const
+{
+    if (m_mdiWorkspace) {
+        QMdiSubWindow *sub = m_mdiWorkspace->currentSubWindow();
+        return sub ? sub->widget() : nullptr;
+    }
+    VeskTabGroup *group = activeTabGroup(fallback);
+    return group ? group->currentPage() : nullptr;
+}
+
+Edit *VeskWindow::activeEdit(bool fallback) const
+{
+    return asEdit(activeDocumentWindow(fallback));
+}
+
+CodeEdit *VeskWindow::currentEdit(int mode) const
+{
+    if (auto *edit = qobject_cast<CodeEdit *>(activeDocumentWindow(mode == 1)))
+        return edit;
+    if (mode != 0 && m_lastTabGroup)
+        return qobject_cast<CodeEdit *>(m_lastTabGroup->currentPage());
+    return nullptr;
+}
+
+void VeskWindow::editors(QList<Edit *> &list) const
+{
+    for (const char *className : editorClasses) {
+        QList<QWidget *> found;
+        collectDescendants(this, className, found);
+        for (QWidget *w : std::as_const(found)) {
+            Edit *edit = asEdit(w);
+            if (edit && !w->windowTitle().isEmpty() && !list.contains(edit))
+                list << edit;
+        }
+    }
+}
+
+QList<Edit *> VeskWindow::editors() const
+{
+    QList<Edit *> list;
+    editors(list);
+    return list;
+}
+
+void VeskWindow::codeEditors(QList<CodeEdit *> &list) const
+{
+    QList<QWidget *> found;
+    collectDescendants(this, codeEditorClassName, found);
+    for (QWidget *w : std::as_const(found))
+        if (auto *edit = qobject_cast<CodeEdit *>(w))
+            list << edit;
+}
+
+QList<CodeEdit *> VeskWindow::codeEditors() const
+{
+    QList<CodeEdit *> list;
+    codeEditors(list);
+    return list;
+}
+
+Edit *VeskWindow::findEditor(const Path &path) const
+{
+    for (Edit *edit : editors())
+        if (edit->path() == path)
+            return edit;
+    return nullptr;
+}
+
+CodeEdit *VeskWindow::findCodeEditor(const Path &path, int debugMode) const
+{
+    for (CodeEdit *edit : codeEditors())
+        if (codeEditDebugMode(edit) == debugMode && edit->path() == path)
+            return edit;
+    return nullptr;
+}
+
+CodeEdit *VeskWindow::firstCodeEditorOfMode(int debugMode) const
+{
+    for (CodeEdit *edit : codeEditors())
+        if (codeEditDebugMode(edit) == debugMode)
+            return edit;
+    return nullptr;
+}
+
+CodeEdit *VeskWindow::findCodeEditorBySuffix(const Path &path, int debugMode) const
+{
+    for (CodeEdit *edit : codeEditors()) {
+        if (codeEditDebugMode(edit) != debugMode)
+            continue;
+        if (edit->path() == path || edit->path().path().endsWith(path.path(), Qt::CaseSensitive))
+            return edit;
+    }
+    return nullptr;
+}
+
+CodeEdit *VeskWindow::findCodeEditorByDebugPath(const Path &path) const
+{
+    for (CodeEdit *edit : codeEditors())
+        if (codeEditDebugPath(edit) == path)
+            return edit;
+    return nullptr;
+}
+
+CodeEdit *VeskWindow::lastCodeEdit() const
+{
+    return qobject_cast<CodeEdit *>(m_lastCodeEditor);
+}
+
+void VeskWindow::setLastCodeEdit(CodeEdit *edit)
+{
+    m_lastCodeEditor = edit;
+}
+
+QList<QWidget *> VeskWindow::documentWindowsByFocus()
+{
+    for (Edit *edit : editors()) {
+        auto *w = dynamic_cast<QWidget *>(edit);
+        if (w && !m_editorActivation.contains(w))
+            m_editorActivation << w;
+    }
+    return m_editorActivation;
+}
+
+void VeskWindow::documentFocused(QWidget *window)
+{
+    if (!window)
+        return;
+    m_editorActivation.removeAll(window);
+    m_editorActivation.prepend(window);
+    for (QWidget *w = window->parentWidget(); w; w = w->parentWidget()) {
+        auto *group = qobject_cast<VeskTabGroup *>(w);
+        if (group && group->isDocumentGroup()) {
+            m_lastTabGroup = group;
+            break;
+        }
+    }
+}
+
+void VeskWindow::updateEditor()
+{
+    for (CodeEdit *edit : codeEditors())
+        edit->update();
+}
+
+void VeskWindow::clearExecutionMarkers()
+{
+    for (CodeEdit *edit : codeEditors()) {
+        edit->setExecutionLine(-1);
+        edit->update();
+    }
+}
+
+// ---- modes
+
+void VeskWindow::moveCaptionedChildrenToTabGroup(const char *className)
+{
+    QList<QWidget *> found;
+    collectDescendants(this, className, found);
+    for (QWidget *w : std::as_const(found))
+        if (!w->windowTitle().isEmpty() && m_documentTabGroup)
+            m_documentTabGroup->addTab(w);
+}
+
+void VeskWindow::moveDocumentToWorkspace(QWidget *w)
+{
+    if (!m_mdiWorkspace || !w)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()); sub && sub->mdiArea() == m_mdiWorkspace)
+        return;
+    QMdiSubWindow *sub = m_mdiWorkspace->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(w->windowIcon());
+    // The frame goes with its document, whether the document is deleted or carried elsewhere.
+    connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
+    sub->move(0, 0);
+    w->show();
+    sub->show();
+}
+
+void VeskWindow::multipleDocumentInterface()
+{
+    QWidget *remembered = activeDocumentWindow(true);
+    setInterfaceStyle(0);
+    QSplitter *splitter = m_middleSplitter;
+    const QList<int> sizes = splitter->sizes();
+    auto *workspace = new QMdiArea(splitter);
+    workspace->setObjectName(QStringLiteral("vesk-mdi-workspace"));
+    m_mdiWorkspace = workspace;
+    m_documentArea = workspace;
+    for (const char *className : workspaceDocumentClasses)
+        moveCaptionedChildrenToWorkspace(className);
+    if (m_webBrowser) {
+        m_webBrowser->setAttribute(Qt::WA_DeleteOnClose);
+        moveDocumentToWorkspace(m_webBrowser);
+    }
+    const QList<VeskTabGroup *> groups = findChildren<VeskTabGroup *>();
+    for (VeskTabGroup *group : groups)
+        if (group->isDocumentGroup())
+            delete group;
+    splitter->insertWidget(0, workspace);
+    splitter->setSizes(sizes);
+    workspace->show();
+    QApplication::sendPostedEvents();
+    workspace->cascadeSubWindows();
+    if (actionTable)
+        actionTable->ViewMDIWorkspace->setChecked(true);
+    focusWindow(remembered);
+    updateGUI(nullptr);
+}
+
+void VeskWindow::tabDocumentInterface(int style)
+{
+    QWidget *remembered = activeDocumentWindow(true);
+    setInterfaceStyle(style);
+    QAction *toggle = actionTable ? (style == 2 ? static_cast<QAction *>(actionTable->ViewSingleWorkspace)
+                                                : static_cast<QAction *>(actionTable->ViewTabbedWorkspace))
+                                  : nullptr;
+    if (toggle)
+        toggle->setChecked(true);
+    QSplitter *splitter = m_middleSplitter;
+    const QList<int> sizes = splitter->sizes();
+    if (!m_documentTabGroup)
+        m_documentTabGroup = newHorizontalTabGroup();
+    splitter->insertWidget(0, m_documentTabGroup);
+    m_documentTabGroup->setTabHideMode(style == 2 ? VeskTabGroup::AlwaysHide : VeskTabGroup::NeverHide);
+    if (m_webBrowser)
+        m_documentTabGroup->addTab(m_webBrowser);
+    for (const char *className : tabDocumentClasses)
+        moveCaptionedChildrenToTabGroup(className);
+    if (m_mdiWorkspace) {
+        delete m_mdiWorkspace.data();
+        m_mdiWorkspace = nullptr;
+    }
+    m_documentArea = m_documentTabGroup;
+    splitter->setSizes(sizes);
+    if (toggle)
+        toggle->setChecked(true);
+    focusWindow(remembered);
+    updateGUI(nullptr);
+}
+
+void VeskWindow::tabbedDocumentInterface()
+{
+    tabDocumentInterface(1);
+}
+
+void VeskWindow::singleDocumentInterface()
+{
+    tabDocumentInterface(2);
+}
+
+void VeskWindow::interfaceChanged()
+{
+    if (!actionTable)
+        return;
+    const int style = interfaceStyle();
+    if (actionTable->ViewTabbedWorkspace->isChecked()) {
+        if (style != 1)
+            tabbedDocumentInterface();
+    } else if (actionTable->ViewSingleWorkspace->isChecked()) {
+        if (style != 2)
+            singleDocumentInterface();
+    } else if (actionTable->ViewMDIWorkspace->isChecked()) {
+        if (style != 0)
+            multipleDocumentInterface();
+    }
+}
+
+VeskTabGroup *VeskWindow::newHorizontalTabGroup()
+{
+    QSplitter *splitter = m_middleSplitter;
+    auto *group = new VeskTabGroup(splitter);
+    group->setDocumentGroup(true);
+    group->setFrameStyle(QFrame::Box | QFrame::Plain);
+    group->setInternalMargin(2);
+    group->setTabHideMode(interfaceStyle() == 2 ? VeskTabGroup::AlwaysHide : VeskTabGroup::NeverHide);
+    group->tabBar()->setShowIcons(false);
+    group->tabBar()->setBoldCurrentTab(true);
+    group->setCloseButton(true);
+    connect(group, &VeskTabGroup::childClosed, docsGuard(), [this] { refreshWindowActions(); });
+    connect(group, &VeskTabGroup::tabContextMenuRequested, docsGuard(),
+            [this](QWidget *page, const QPoint &position) { editTabContextMenuRequested(page, position); });
+    if (m_documentTabGroup) {
+        group->setAttribute(Qt::WA_DeleteOnClose);
+        connect(group, &VeskTabGroup::lastTabHidden, group, &QWidget::close);
+    }
+    if (VeskTabGroup *from = activeTabGroup(true); from && from != group) {
+        const int current = from->currentPageIndex();
+        QList<QWidget *> moving;
+        for (int i = qMax(current, 0); current >= 0 && i < from->count(); ++i)
+            moving << from->page(i);
+        for (QWidget *page : std::as_const(moving)) {
+            from->removePage(page);
+            group->addTab(page);
+        }
+    }
+    if (QWidget *bottom = dockSite(3)) {
+        splitter->insertWidget(splitter->count() - 1, bottom);
+        splitter->setSizes(splitter->sizes());
+    }
+    group->show();
+    return group;
+}
+
+// ---- navigation
+
+void VeskWindow::windowNextClicked()
+{
+    if (m_controlKeyHeld) {
+        WindowSelector selector(this, nullptr, 1);
+        selector.exec();
+    } else {
+        stepWindow(1);
+    }
+}
+
+void VeskWindow::windowPrevClicked()
+{
+    if (m_controlKeyHeld) {
+        WindowSelector selector(this, nullptr, -1);
+        selector.exec();
+    } else {
+        stepWindow(-1);
+    }
+}
+
+void VeskWindow::windowNextTabGroupClicked()
+{
+    stepTabGroup(1);
+}
+
+void VeskWindow::windowPrevTabGroupClicked()
+{
+    stepTabGroup(-1);
+}
+
+void VeskWindow::stepWindow(int step)
+{
+    if (m_mdiWorkspace) {
+        const QList<QMdiSubWindow *> list = m_mdiWorkspace->subWindowList();
+        if (list.isEmpty())
+            return;
+        const int count = int(list.size());
+        int position = int(list.indexOf(m_mdiWorkspace->currentSubWindow())) + step;
+        if (position < 0)
+            position += count;
+        QMdiSubWindow *sub = list[position % count];
+        m_mdiWorkspace->setActiveSubWindow(sub);
+        if (QWidget *w = sub->widget())
+            w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    VeskTabGroup *group = activeTabGroup(true);
+    if (!group || group->count() < 1)
+        return;
+    const int count = group->count();
+    group->setCurrentPage((group->currentPageIndex() + count + step) % count);
+    if (QWidget *page = group->currentPage())
+        page->setFocus(Qt::OtherFocusReason);
+}
+
+QList<VeskTabGroup *> VeskWindow::tabGroupCycle() const
+{
+    QList<VeskTabGroup *> cycle;
+    for (int site : {0, 1, 2})
+        cycle << (dockSite(site) ? dockSite(site)->tabGroup() : nullptr);
+    cycle << (m_mdiWorkspace ? nullptr : m_documentTabGroup.data());
+    for (int site : {3, 4, 5, 6})
+        cycle << (dockSite(site) ? dockSite(site)->tabGroup() : nullptr);
+    return cycle;
+}
+
+void VeskWindow::stepTabGroup(int step)
+{
+    VeskTabGroup *start = nullptr;
+    for (QWidget *w = QApplication::focusWidget(); w && !start; w = w->parentWidget())
+        start = qobject_cast<VeskTabGroup *>(w);
+    if (!start)
+        return;
+    const QList<VeskTabGroup *> cycle = tabGroupCycle();
+    const int n = int(cycle.size());
+    const int first = int(cycle.indexOf(start));
+    int p = first;
+    for (int round = 0; round < n; ++round) {
+        p = (n + p + step) % n;
+        if (p == first)
+            return;
+        VeskTabGroup *group = cycle[p];
+        if (group && group->isVisible()) {
+            focusWindow(group->currentPage());
+            return;
+        }
+    }
+}
+
+// ---- closing
+
+void VeskWindow::fileCloseClicked()
+{
+    if (QWidget *w = activeDocumentWindow(false)) {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->close();
+    }
+}
+
+void VeskWindow::closeEditors(Edit *keep, bool onlyUnedited)
+{
+    // Closing one editor can delete others (a comparison with its views), so each is looked at
+    // only while it lives.
+    QList<QPointer<QWidget>> windows;
+    for (Edit *edit : editors())
+        if (edit != keep)
+            windows << dynamic_cast<QWidget *>(edit);
+    for (const QPointer<QWidget> &window : std::as_const(windows)) {
+        Edit *edit = asEdit(window);
+        if (!edit)
+            continue;
+        if (!onlyUnedited || !edit->isModified()) {
+            if (!edit->close(true))
+                return;
+        }
+        QApplication::processEvents();
+        // Deferred deletions of the closed editors run before the next one is asked.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void VeskWindow::windowCloseAllClicked()
+{
+    closeEditors(nullptr, false);
+}
+
+void VeskWindow::closeAllUneditedWindows()
+{
+    closeEditors(nullptr, true);
+}
+
+void VeskWindow::closeOtherWindows()
+{
+    QWidget *active = activeDocumentWindow(true);
+    Edit *current = asEdit(active);
+    if (m_webBrowser && m_webBrowser != active) {
+        delete m_webBrowser.data();
+        m_webBrowser = nullptr;
+    }
+    closeEditors(current, false);
+}
+
+void VeskWindow::editTabContextMenuRequested(QWidget *page, const QPoint &position)
+{
+    QWidget *active = activeDocumentWindow(false);
+    VeskPopupMenu menu(this, nullptr);
+    if (qobject_cast<CodeEdit *>(active) && actionTable) {
+        menu.addAction(actionTable->WindowClose);
+        menu.addAction(actionTable->WindowCloseOtherWindows);
+        menu.insertSeparator();
+        menu.addAction(actionTable->FileSave);
+        menu.addAction(actionTable->FileSaveAs);
+        menu.addAction(actionTable->FileSaveCopyAs);
+        menu.addAction(actionTable->FileSaveAndClose);
+        menu.insertSeparator();
+        menu.addAction(actionTable->FilePrint);
+    } else if (page && actionTable) {
+        menu.addAction(actionTable->WindowClose);
+    } else {
+        return;
+    }
+    menu.clearAccelerators();
+    menu.exec(position);
+}
+
+// ---- adding and forgetting
+
+void VeskWindow::addWindow(QWidget *w)
+{
+    if (!w)
+        return;
+    if (!w->property("vesk-docs-watched").toBool()) {
+        w->setProperty("vesk-docs-watched", true);
+        connect(w, &QObject::destroyed, docsGuard(), [this](QObject *object) { editorDestroyed(object); });
+    }
+    if (m_mdiWorkspace) {
+        moveDocumentToWorkspace(w);
+    } else if (VeskTabGroup *group = activeTabGroup(true)) {
+        group->addTab(w);
+    }
+    focusWindow(w);
+    refreshWindowActions();
+}
+
+void VeskWindow::editorDestroyed(QObject *object)
+{
+    // The object is half destroyed: compared as an address only.
+    m_editorActivation.removeIf([object](QWidget *w) { return static_cast<QObject *>(w) == object; });
+    if (static_cast<QObject *>(m_lastCodeEditor) == object)
+        m_lastCodeEditor = nullptr;
+}

@@ -461,9 +461,6 @@ public slots:
     // from mw-state, until it lands
 public slots:
     void updateGUI(QWidget *widget);
-    // from mw-sol, until it lands
-public slots:
-    bool saveSession();
     // ==== end mw-docs ====
 
     // ==== mw-sol: solution, session, routing, messages ====
@@ -522,6 +519,7 @@ public slots:
     void openLastProject();
     virtual void setCurrentProject(const QString &path);
     void closeSolution();
+    // False when no session was written: Ignore or Cancel after a failure.
     bool saveSession();
     // Closes the window, which asks about the solution first.
     void exit();
@@ -555,14 +553,8 @@ protected:
 
 private:
     friend class VeskWindowSessionHost;
-    // The open editors, the current one, and opening for the session reader.
-    QList<Edit *> sessionEditors();
-    Edit *currentSessionEdit();
-    void focusSessionEdit(QWidget *editor);
-    QWidget *currentSessionDocument();
-    // Opening for the session reader and the file types.
-    QObject *routeOpenTextFile(const Path &path, const QString &codecName, const QPixmap &icon);
-    QObject *routeOpenBinaryFile(const Path &path, const QPixmap &icon);
+    // saveSession inside a close: a Cancel leaves by VeskCancelException.
+    bool writeSession();
     void deliverHeldMessages();
     // Shared so that the window's other sources need not see the stand-in's class.
     std::shared_ptr<class ProjectSystemSolutionWindow> m_ownSolutionWindow;

@@ -62,8 +62,8 @@ bool VeskWindow::view(FileType *type, const Path &path, int)
         return true;
     }
     if (type->isBinary())
-        return routeOpenBinaryFile(path, type->icon()) != nullptr;
-    return routeOpenTextFile(path, QString(), type->icon()) != nullptr;
+        return openBinaryFile(path, true, Edit::Writable, type->icon()) != nullptr;
+    return openTextFile(path, true, Edit::Writable, QString(), type->icon()) != nullptr;
 }
 
 bool VeskWindow::load(FileType *type, const Path &path, int extra)

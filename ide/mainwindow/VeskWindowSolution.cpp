@@ -39,8 +39,8 @@ public:
     QList<SessionEditor> sessionEditors() override
     {
         QList<SessionEditor> list;
-        Edit *current = m_window.currentSessionEdit();
-        for (Edit *edit : m_window.sessionEditors()) {
+        Edit *current = m_window.activeEdit(true);
+        for (Edit *edit : m_window.editors()) {
             SessionEditor record;
             record.path = edit->path().path();
             if (auto *code = dynamic_cast<CodeEdit *>(edit)) {
@@ -62,15 +62,15 @@ public:
 
     QObject *openTextFile(const QString &path, const QString &codecName) override
     {
-        return m_window.routeOpenTextFile(Path(path), codecName, QPixmap());
+        return m_window.openTextFile(Path(path), false, Edit::Writable, codecName);
     }
     QObject *openBinaryFile(const QString &path) override
     {
-        return m_window.routeOpenBinaryFile(Path(path), QPixmap());
+        return dynamic_cast<QObject *>(m_window.openBinaryFile(Path(path), false));
     }
     QObject *openFile(const QString &path) override
     {
-        return m_window.routeOpenTextFile(Path(path), QString(), QPixmap());
+        return dynamic_cast<QObject *>(m_window.openFile(Path(path), false));
     }
 
     bool restoreSourcePosition(QObject *editor, int column, int line, int topLine, int leftColumn,
@@ -88,7 +88,7 @@ public:
     void focusEdit(QObject *editor) override
     {
         if (auto *widget = qobject_cast<QWidget *>(editor))
-            m_window.focusSessionEdit(widget);
+            m_window.focusWindow(widget);
     }
 
     void clearBreakpointList() override {}
@@ -306,9 +306,9 @@ bool VeskWindow::queryCloseSolution(const QString &caption)
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    saveSession();
+    writeSession();
 
-    for (Edit *edit : sessionEditors()) {
+    for (Edit *edit : editors()) {
         if (!edit->close(true))
             return false;
     }
@@ -327,7 +327,7 @@ bool VeskWindow::queryCloseSolution(const QString &caption)
 
 bool VeskWindow::querySaveCodeEditors(QList<QPointer<QWidget>> &discarded)
 {
-    for (Edit *edit : sessionEditors()) {
+    for (Edit *edit : editors()) {
         auto *code = dynamic_cast<CodeEdit *>(edit);
         if (!code || !code->isModified())
             continue;
@@ -356,6 +356,15 @@ bool VeskWindow::querySaveSolution()
 }
 
 bool VeskWindow::saveSession()
+{
+    try {
+        return writeSession();
+    } catch (const VeskCancelException &) {
+        return false;
+    }
+}
+
+bool VeskWindow::writeSession()
 {
     if (!solutionLoaded())
         return true;
@@ -425,7 +434,7 @@ void VeskWindow::keyPressEvent(QKeyEvent *event)
         if (dynamic_cast<Edit *>(QApplication::focusWidget())) {
             if (bottom)
                 bottom->hide();
-        } else if (QWidget *document = currentSessionDocument()) {
+        } else if (QWidget *document = activeDocumentWindow(true)) {
             focusWindow(document);
         }
     } else if (event->key() == Qt::Key_Escape && modifiers == Qt::ShiftModifier) {

@@ -25,9 +25,3 @@ void VeskWindow::focusEdit(Edit *edit)
 
 // mw-state
 void VeskWindow::updateGUI(QWidget *) {}
-
-// mw-sol
-bool VeskWindow::saveSession()
-{
-    return true;
-}

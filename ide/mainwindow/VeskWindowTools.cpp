@@ -180,15 +180,12 @@ void VeskWindow::helpAboutClicked()
 
 void VeskWindow::findInFiles()
 {
-    for (Edit *edit : sessionEditors()) {
-        if (edit->isModified())
-            edit->save();
-    }
+    saveAll();
     if (!m_findFilesDialog)
         return;
-    if (auto *code = dynamic_cast<CodeEdit *>(currentSessionEdit())) {
-        const QString text = code->currentWord();
-        QMetaObject::invokeMethod(m_findFilesDialog, "setFindText", Q_ARG(QString, text));
+    if (CodeEdit *code = currentEdit(1)) {
+        if (m_findFilesDialog->metaObject()->indexOfMethod("setFindText(QString)") >= 0)
+            QMetaObject::invokeMethod(m_findFilesDialog, "setFindText", Q_ARG(QString, code->currentWord()));
     }
     m_findFilesDialog->show();
     m_findFilesDialog->raise();
@@ -196,10 +193,12 @@ void VeskWindow::findInFiles()
 
 void VeskWindow::findInProjectDirectoryFiles()
 {
-    if (m_findFilesDialog && theProjectSystem && theProjectSystem->hasSolution()) {
-        const QString folder = theProjectSystem->projectDirectoryOf(theProjectSystem->root());
-        if (!folder.isEmpty())
-            QMetaObject::invokeMethod(m_findFilesDialog, "setFolder", Q_ARG(QString, folder));
-    }
+    // The active project's folder; the explorer's current element once the explorer lands.
+    ProjectElement *project = nullptr;
+    if (theProjectSystem && theProjectSystem->hasSolution())
+        project = theProjectSystem->findProjectByName(theProjectSystem->root(), activeProjectText());
+    if (m_findFilesDialog && project && m_findFilesDialog->metaObject()->indexOfMethod("setFolder(QString)") >= 0)
+        QMetaObject::invokeMethod(m_findFilesDialog, "setFolder",
+                                  Q_ARG(QString, theProjectSystem->projectDirectoryOf(project)));
     findInFiles();
 }

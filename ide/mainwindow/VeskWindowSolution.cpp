@@ -15,6 +15,7 @@
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskDockSite.h"
+#include "ui/widgets/VeskTabGroup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,8 +88,17 @@ public:
 
     void focusEdit(QObject *editor) override
     {
-        if (auto *widget = qobject_cast<QWidget *>(editor))
-            m_window.focusWindow(widget);
+        auto *widget = qobject_cast<QWidget *>(editor);
+        if (!widget)
+            return;
+        // The selected editor becomes the current page of its group, then gets the focus.
+        for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *group = qobject_cast<VeskTabGroup *>(w)) {
+                group->showPage(widget);
+                break;
+            }
+        }
+        m_window.focusWindow(widget);
     }
 
     void clearBreakpointList() override {}

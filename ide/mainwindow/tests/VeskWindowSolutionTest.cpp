@@ -77,6 +77,10 @@ TEST_F(VeskWindowSolutionTest, SessionWithAUnicodeFileRoundTripsBesideTheSample)
     writeFileBytes(sampleSession(), sessionNaming({{main, 2, 1, false}, {unicode, 4, 2, true}}));
 
     SolutionTestWindow &w = testWindow();
+    // Editors go to a document area; the one raised there is the current one.
+    if (!w.documentArea())
+        w.tabbedDocumentInterface();
+    w.show();
     NamedSessionObject alpha, zeta;
     w.sessionObjects().insert(QStringLiteral("Zeta"), &zeta);
     w.sessionObjects().insert(QStringLiteral("Alpha"), &alpha);

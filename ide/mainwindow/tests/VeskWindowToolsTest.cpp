@@ -7,9 +7,31 @@
 #include "ui/widgets/ProgressLabel.h"
 #include "ui/widgets/VeskStatusBar.h"
 
+#include <QDialog>
 #include <QPointer>
+#include <QTimer>
 
 using VeskWindowToolsTest = VeskWindowSolutionFixture;
+
+// Closes each modal dialog as soon as it shows and records its class and title.
+class ModalCloser : public QObject
+{
+public:
+    ModalCloser()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                seen << QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char(':') + dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+};
 
 TEST_F(VeskWindowToolsTest, ErrorsGoToTheStatusBarOnlyWhenItShowsAndTheSettingSaysSo)
 {
@@ -91,4 +113,33 @@ TEST(VeskWindowIntLists, SplitterSizesAsText)
         EXPECT_EQ(splitIntList(QString::fromLatin1(text)), list) << text;
     EXPECT_EQ(joinIntList({200, 0, 300}), QStringLiteral("200,0,300"));
     EXPECT_EQ(joinIntList({}), QString());
+}
+
+TEST_F(VeskWindowToolsTest, DialogCommandsRunTheirDialogModally)
+{
+    VeskWindow &w = window();
+    w.show();
+    ModalCloser closer;
+    w.helpAboutClicked();
+    w.keyboardMapClicked();
+    ASSERT_EQ(closer.seen.size(), 2) << closer.seen.join(", ").toStdString();
+    EXPECT_TRUE(closer.seen[0].startsWith(QStringLiteral("AboutDialog:")));
+    EXPECT_TRUE(closer.seen[1].startsWith(QStringLiteral("KeyboardMapDialog:")));
+}
+
+TEST(VeskWindowQuestions, WithoutAnAskerTheBoxesShowAndCloseAsDeclined)
+{
+    setWindowAsker(nullptr);
+    ModalCloser closer;
+    QWidget parent;
+    parent.show();
+    const int answer = askWindowQuestion(&parent, WindowQuestion::Warning, QStringLiteral("Save Solution"),
+                                         QStringLiteral("Save?"), VeskMessageBox::Yes | VeskMessageBox::Default,
+                                         VeskMessageBox::No, VeskMessageBox::Cancel | VeskMessageBox::Escape);
+    EXPECT_EQ(answer, int(VeskMessageBox::Cancel));
+    VeskWindowServices services(&parent);
+    EXPECT_FALSE(services.confirm(QStringLiteral("Erase"), QStringLiteral("Erase all?")));
+    services.showError(QStringLiteral("Target"), QStringLiteral("Lost"));
+    EXPECT_EQ(closer.seen, (QStringList{QStringLiteral("VeskMessageBox:Save Solution"),
+                                        QStringLiteral("ConfirmDialog:Erase"), QStringLiteral("VeskMessageBox:Target")}));
 }

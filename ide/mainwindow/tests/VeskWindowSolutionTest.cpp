@@ -22,7 +22,15 @@ class ThrowingSolutionWindow : public ProjectSystemSolutionWindow
 {
 public:
     using ProjectSystemSolutionWindow::ProjectSystemSolutionWindow;
-    bool loadSolution(const QString &) override { throw HException("reader gave up"); }
+    bool loadSolution(const QString &) override
+    {
+        // What a crash here would leave behind: no start-up solution, the building state.
+        openProjectDuringLoad = environmentSettings->value(EnvironmentSetting::OpenProject)->value();
+        stateDuringLoad = veskWindow->debugState();
+        throw HException("reader gave up");
+    }
+    QString openProjectDuringLoad = QStringLiteral("unset");
+    int stateDuringLoad = -1;
 };
 
 // Keeps what it is asked to state in the session.
@@ -201,6 +209,10 @@ TEST_F(VeskWindowSolutionTest, SolutionThatFailsToLoadLeavesNothingOpenAndTheSta
         EXPECT_EQ(answers.asked[0].title, QString::fromLatin1(c.title));
         EXPECT_FALSE(answers.asked[0].text.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(sessionFileNameFor(c.path)) && c.path != sampleSolution());
+        if (c.throws) {
+            EXPECT_EQ(throwing.openProjectDuringLoad, QString());
+            EXPECT_EQ(throwing.stateDuringLoad, 1);
+        }
     }
 }
 

@@ -190,6 +190,10 @@ void VeskWindow::enableDisplay(bool enable)
 {
     m_displayEnabled = enable;
     setUpdatesEnabled(enable);
+    if (enable) {
+        editorFocused();
+        updateGUI(nullptr);
+    }
 }
 
 // A setting the store cannot take is reported like any other error.

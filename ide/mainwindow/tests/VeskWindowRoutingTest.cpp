@@ -98,6 +98,7 @@ TEST_F(VeskWindowRoutingTest, EarlyMessagesWaitForTheWindowAndComeInOrder)
 TEST_F(VeskWindowRoutingTest, FileTypesRouteSolutionsPackagesAndSources)
 {
     RoutingTestWindow &w = testWindow();
+    documentWindow();
     FileTypeRegistry &types = w.fileTypes();
     // The window's own types where it has them; plain ones of the same shape otherwise.
     const auto typeFor = [&](const char *extension, bool binary, uint32_t operations) {

@@ -160,6 +160,15 @@ protected:
         m_projects.reset();
     }
 
+    // The window with its document area, as the constructor makes it by the interface setting.
+    VeskWindow &documentWindow()
+    {
+        VeskWindow &w = window();
+        if (!w.documentArea())
+            w.tabbedDocumentInterface();
+        return w;
+    }
+
     QString workFolder() const { return m_work.path(); }
     QString sampleFolder() const { return m_work.path() + QStringLiteral("/Hello"); }
     QString sampleSolution() const { return sampleFolder() + QStringLiteral("/Hello.vzp"); }

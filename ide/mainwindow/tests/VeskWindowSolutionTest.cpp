@@ -85,9 +85,8 @@ TEST_F(VeskWindowSolutionTest, SessionWithAUnicodeFileRoundTripsBesideTheSample)
     writeFileBytes(sampleSession(), sessionNaming({{main, 2, 1, false}, {unicode, 4, 2, true}}));
 
     SolutionTestWindow &w = testWindow();
-    // Editors go to a document area; the one raised there is the current one.
-    if (!w.documentArea())
-        w.tabbedDocumentInterface();
+    documentWindow();
+    // The current editor is the page shown in the document area.
     w.show();
     NamedSessionObject alpha, zeta;
     w.sessionObjects().insert(QStringLiteral("Zeta"), &zeta);
@@ -274,7 +273,7 @@ TEST_F(VeskWindowSolutionTest, SessionThatCannotBeWrittenAsksRetryIgnoreCancelAn
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        VeskWindow &w = window();
+        VeskWindow &w = documentWindow();
         w.openSolution(sampleSolution());
         ASSERT_EQ(codeEditors().size(), 1);
         // A folder where the session file goes: it cannot be written over.
@@ -356,13 +355,12 @@ TEST_F(VeskWindowSolutionTest, SaveQuestionsAreAllAnsweredBeforeAnyEditorIsDisca
         QStringList plan;
         bool solutionModified;
         bool closed;
-        QByteArray savedA; // a.c on disk afterwards
     };
     const Case cases[] = {
-        {"yes, no, no", {"Yes", "No", "No"}, false, true, "// edited\nint a;\n"},
-        {"no, then cancel", {"No", "Cancel"}, false, false, "int a;\n"},
-        {"no to all, cancel for the solution", {"No", "No", "No", "Cancel"}, true, false, "int a;\n"},
-        {"no to all, no for the solution", {"No", "No", "No", "No"}, true, true, "int a;\n"},
+        {"yes, no, no", {"Yes", "No", "No"}, false, true},
+        {"no, then cancel", {"No", "Cancel"}, false, false},
+        {"no to all, cancel for the solution", {"No", "No", "No", "Cancel"}, true, false},
+        {"no to all, no for the solution", {"No", "No", "No", "No"}, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,7 +369,7 @@ TEST_F(VeskWindowSolutionTest, SaveQuestionsAreAllAnsweredBeforeAnyEditorIsDisca
         writeFileBytes(sampleSession(),
                        sessionNaming({{paths[0], 0, 0, true}, {paths[1], 0, 0, false}, {paths[2], 0, 0, false}}));
         const QByteArray session = fileBytesOf(sampleSession());
-        VeskWindow &w = window();
+        VeskWindow &w = documentWindow();
         w.openSolution(sampleSolution());
         ASSERT_EQ(codeEditors().size(), 3);
         for (CodeEdit *edit : codeEditors()) {
@@ -385,11 +383,25 @@ TEST_F(VeskWindowSolutionTest, SaveQuestionsAreAllAnsweredBeforeAnyEditorIsDisca
         answers.asked.clear();
         answers.plan = c.plan;
         w.closeSolution();
-        EXPECT_EQ(answers.asked.size(), c.plan.size());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(answers.asked.size(), c.plan.size());
         EXPECT_EQ(theProjectSystem->hasSolution(), !c.closed);
-        EXPECT_EQ(fileBytesOf(paths[0]), c.savedA);
-        EXPECT_EQ(fileBytesOf(paths[1]), QByteArray("int b;\n"));
-        EXPECT_EQ(fileBytesOf(paths[2]), QByteArray("int c;\n"));
+        // Each editor asked once, in whatever order the window keeps them; only a Yes wrote its file.
+        QStringList saved;
+        for (const QString &path : paths) {
+            int asked = 0;
+            for (const AskedQuestion &q : answers.asked) {
+                if (q.title == QStringLiteral("Save") && q.text.contains(path)) {
+                    ++asked;
+                    if (q.answer == QStringLiteral("Yes"))
+                        saved << path;
+                }
+            }
+            EXPECT_LE(asked, 1) << path.toStdString();
+            const QByteArray original = "int " + QFileInfo(path).baseName().toUtf8() + ";\n";
+            EXPECT_EQ(fileBytesOf(path), saved.contains(path) ? "// edited\n" + original : original) << path.toStdString();
+        }
+        EXPECT_EQ(saved.size(), int(c.plan.count(QStringLiteral("Yes"))));
         if (c.closed) {
             EXPECT_TRUE(codeEditors().isEmpty());
             EXPECT_NE(fileBytesOf(sampleSession()), session);
@@ -397,8 +409,9 @@ TEST_F(VeskWindowSolutionTest, SaveQuestionsAreAllAnsweredBeforeAnyEditorIsDisca
             // Nothing discarded, no session written: every editor still holds its edit.
             EXPECT_EQ(fileBytesOf(sampleSession()), session);
             ASSERT_EQ(codeEditors().size(), 3);
+            EXPECT_EQ(w.editors().size(), 3);
             for (CodeEdit *edit : codeEditors())
-                EXPECT_TRUE(edit->isModified() || edit->path().fileName() == QStringLiteral("a.c"));
+                EXPECT_TRUE(edit->isModified()) << edit->path().path().toStdString();
             answers.plan = {"No", "No", "No", "No"};
             w.closeSolution();
             EXPECT_FALSE(theProjectSystem->hasSolution());

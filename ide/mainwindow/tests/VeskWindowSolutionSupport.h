@@ -40,13 +40,19 @@ public:
         setWindowAsker([this](QWidget *, const WindowQuestion &q) {
             QList<int> codes;
             int defaultCode = 0;
+            int escapeCode = 0;
             for (int button : q.buttons) {
                 if (!button)
                     continue;
                 codes << (button & VeskMessageBox::ButtonMask);
                 if ((button & VeskMessageBox::Default) || !defaultCode)
                     defaultCode = button & VeskMessageBox::ButtonMask;
+                if (button & VeskMessageBox::Escape)
+                    escapeCode = button & VeskMessageBox::ButtonMask;
             }
+            // A question asked over and over (a Retry that cannot succeed) is escaped from.
+            if (asked.size() >= MaxQuestions && escapeCode)
+                defaultCode = escapeCode;
             if (q.kind == WindowQuestion::Confirm)
                 codes = {VeskMessageBox::Yes, VeskMessageBox::No};
             int code = q.kind == WindowQuestion::Confirm ? int(VeskMessageBox::Yes) : defaultCode;
@@ -87,6 +93,7 @@ public:
         return list;
     }
 
+    static constexpr int MaxQuestions = 20;
     QStringList plan;
     QList<AskedQuestion> asked;
 };

@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QSplitter>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 QString settingText(EnvironmentSetting setting) { return environmentSettings->value(setting)->value(); }
@@ -525,4 +529,59 @@ TEST_F(VeskWindowSolutionTest, EscapeAndAltZeroWorkTheBottomDockSite)
     EXPECT_TRUE(key(other, Qt::Key_Escape, Qt::ShiftModifier));
     EXPECT_TRUE(bottom->isHidden());
     EXPECT_FALSE(key(other, Qt::Key_A, Qt::NoModifier));
+}
+
+TEST_F(VeskWindowSolutionTest, SessionWriteCutShortKeepsTheOldSessionFile)
+{
+    // Writes beyond a few bytes fail, as on a disk that fills up while the session is written.
+    const QString main = sampleFolder() + QStringLiteral("/src/main.c");
+    const QByteArray old = sessionNaming({{main, 3, 0, true}});
+    writeFileBytes(sampleSession(), old);
+    VeskWindow &w = documentWindow();
+    w.openSolution(sampleSolution());
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    answers.plan = {"Ignore"};
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = w.saveSession();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(answers.titles(), QStringList{QStringLiteral("Cannot save session file")});
+    EXPECT_EQ(fileBytesOf(sampleSession()), old);
+    w.closeSolution();
+}
+
+TEST_F(VeskWindowSolutionTest, YesToSavingOnAFullDiskKeepsTheFileAndTheSolutionOpen)
+{
+    const QString file = sampleFolder() + QStringLiteral("/src/big.c");
+    const QByteArray original = QByteArray(200, 'a') + "\n";
+    writeFileBytes(file, original);
+    writeFileBytes(sampleSession(), sessionNaming({{file, 0, 0, true}}));
+    VeskWindow &w = documentWindow();
+    w.openSolution(sampleSolution());
+    ASSERT_EQ(codeEditors().size(), 1);
+    CodeEdit *edit = codeEditors().first();
+    edit->insertPastedText(QStringLiteral("x"));
+    answers.plan = {"Yes", "OK"};
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    w.closeSolution();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(fileBytesOf(file), original);
+    EXPECT_TRUE(theProjectSystem->hasSolution());
+    ASSERT_EQ(codeEditors().size(), 1);
+    EXPECT_TRUE(edit->isModified());
+    answers.plan = {"No"};
+    w.closeSolution();
+    EXPECT_FALSE(theProjectSystem->hasSolution());
 }

@@ -245,7 +245,8 @@ bool writeTextFileAtomic(const QString &fileName, const QByteArray &bytes, int b
         return false;
     if (existing.exists())
         file.setPermissions(existing.permissions());
-    if (file.write(bytes) != bytes.size()) {
+    // A write that fails only when the buffer is flushed (a full disk) is not seen by commit().
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

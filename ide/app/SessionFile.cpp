@@ -202,7 +202,11 @@ bool saveSession(SessionHost &host, const SessionObjectRegistry *registry, const
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(text);
+    // A write that fails only when the buffer is flushed (a full disk) is not seen by commit().
+    if (file.write(text) != text.size() || !file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
     return file.commit();
 }
 

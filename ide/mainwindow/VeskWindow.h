@@ -511,28 +511,114 @@ private:
     // from mw-state, until it lands
 public slots:
     void updateGUI(QWidget *widget);
-    // from mw-sol, until it lands
-public slots:
-    bool saveSession();
     // ==== end mw-docs ====
 
     // ==== mw-sol: solution, session, routing, messages ====
+public:
+    Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE setBuildConfiguration)
+    Q_PROPERTY(QString activeProject READ activeProjectText WRITE setActiveProjectText)
+    Q_PROPERTY(QString fileDialogInitialDirectory READ fileDialogInitialDirectory
+                   WRITE setFileDialogInitialDirectory)
+    Q_PROPERTY(QString fileDialogDefaultFilter READ fileDialogDefaultFilter WRITE setFileDialogDefaultFilter)
+
+public:
+    // Closes the loaded solution (asking first), then loads the file and the session beside it.
+    void openSolution(const QString &path);
+    // True when the solution may be closed, and then it has been; false when refused or declined.
+    // A Cancel in the session-file question leaves by VeskCancelException.
+    virtual bool queryCloseSolution(const QString &caption);
+    // The session file of the loaded solution; empty without one.
+    QString sessionFileName() const;
+    // The project explorer's side of the solution; a stand-in over the project system until one is
+    // set. The window does not own an explorer that is set.
+    class SolutionWindow *solutionWindow();
+    void setSolutionWindow(class SolutionWindow *window);
+    bool isDisplayEnabled() const { return m_displayEnabled; }
+    int debugState() const { return m_runState; }
+
+    // Stored properties written to and read from the session file.
+    QString buildConfiguration() const;
+    void setBuildConfiguration(const QString &name);
+    QString activeProjectText() const;
+    void setActiveProjectText(const QString &name);
+    QString fileDialogInitialDirectory() const;
+    void setFileDialogInitialDirectory(const QString &folder);
+    QString fileDialogDefaultFilter() const;
+    void setFileDialogDefaultFilter(const QString &name);
+
+    // One existing file chosen in the window's open dialog; empty when cancelled.
+    QString openFileName(const QString &hint, const QString &fileName, const QString &caption,
+                         const QString &extension);
+
+    // Opening a file by its type: a package is installed, a binary file goes to the binary editor,
+    // any other to the code editor; a solution is loaded.
+    bool view(class FileType *type, const Path &path, int extra) override;
+    bool load(FileType *type, const Path &path, int extra) override;
+    virtual void runNewProjectDialog(ProjectElement *solution, bool emptySolution);
+    // Files handed over by a second instance reach handleMessage from now on, the held ones first.
+    void acceptInstanceMessages(class SingleApplication &application);
+
+    // from the run-state display, until it lands
+    virtual void setStatusDisplay(int state);
+    // from the package installer, until it lands
+    virtual void installPackage(const QString &fileName, bool interactive);
+
 public slots:
-    void showMessage(const QString &text);
-    void displayError(const QString &text);
-    void buildInformationClicked();
-    void closeSolution();
-    void customize();
-    void exit();
     void fileOpenSolutionClicked();
+    void openSolutionFromSourceCodeControl();
+    void openLastProject();
+    virtual void setCurrentProject(const QString &path);
+    void closeSolution();
+    // False when no session was written: Ignore or Cancel after a failure.
+    bool saveSession();
+    // Closes the window, which asks about the solution first.
+    void exit();
+    void enableDisplay(bool enable);
+
+    void showMessage(const QString &text);
+    void showNote(const QString &text);
+    void showWarning(const QString &text);
+    void showError(const QString &text);
+    void displayError(const QString &text);
+
+    void toolDiffClicked();
+    void keyboardMapClicked();
+    void viewEditorProperties();
+    void toolOptionsClicked();
+    void toolConfigureClicked();
     void findInFiles();
     void findInProjectDirectoryFiles();
     void helpAboutClicked();
-    void keyboardMapClicked();
-    void openSolutionFromSourceCodeControl();
-    void toolConfigureClicked();
-    void toolOptionsClicked();
-    void viewEditorProperties();
+    virtual void buildInformationClicked();
+    void customize();
+
+    void handleMessage(const QString &message);
+
+protected:
+    void closeEvent(class QCloseEvent *event) override;
+    void keyPressEvent(class QKeyEvent *event) override;
+    // Asks about each modified code editor; those answered No are collected, not yet discarded.
+    bool querySaveCodeEditors(QList<QPointer<QWidget>> &discarded);
+    bool querySaveSolution();
+
+private:
+    friend class VeskWindowSessionHost;
+    // saveSession inside a close: a Cancel leaves by VeskCancelException.
+    bool writeSession();
+    void deliverHeldMessages();
+    // Shared so that the window's other sources need not see the stand-in's class.
+    std::shared_ptr<class ProjectSystemSolutionWindow> m_ownSolutionWindow;
+    SolutionWindow *m_solutionWindow = nullptr;
+    QStringList m_heldMessages;
+    bool m_deliveringMessages = false;
+
+public:
+    // from the recent lists, until they land
+    void addRecentProject(const QString &path);
+    // from mw-dock, until it lands
+    void saveDockSiteFronts();
+    // from mw-state, until it lands
+    void saveSettings();
     // ==== end mw-sol ====
 
     // ==== mw-dock: docking, modes, layout ====

@@ -8,9 +8,3 @@
 
 // mw-state
 void VeskWindow::updateGUI(QWidget *) {}
-
-// mw-sol
-bool VeskWindow::saveSession()
-{
-    return true;
-}

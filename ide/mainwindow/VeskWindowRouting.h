@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class NewProjectTemplate;
+class ProjectElement;
+class QWidget;
+
+// What the new-project dialog is given: the solution it adds to (null for a new one), the built-in
+// entries in order, and the entry to select on its page.
+struct NewProjectDialogRequest
+{
+    ProjectElement *solution = nullptr;
+    QList<NewProjectTemplate *> templates;
+    QString page;
+    QString entry;
+};
+
+// The dialog runs modally and creates what the user chooses. Until one is installed the request
+// goes nowhere.
+using NewProjectDialogRunner = std::function<void(QWidget *parent, const NewProjectDialogRequest &request)>;
+void setNewProjectDialogRunner(NewProjectDialogRunner runner);
+
+// The file a second instance names, when it is one: an absolute path of bounded length to an
+// existing plain file, without control characters. Empty otherwise.
+QString instanceMessageFile(const QString &message);
+// Everything after the first "." of the file's name (not of its folders).
+QString completeFileExtension(const QString &path);

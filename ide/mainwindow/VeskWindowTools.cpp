@@ -1,0 +1,204 @@
+// The main window's tool commands and the ways it reports to the user.
+#include "ide/mainwindow/VeskWindowTools.h"
+
+#include "editors/codeedit/CodeEdit.h"
+#include "foundation/FileUtil.h"
+#include "foundation/ProductIdentity.h"
+#include "ide/mainwindow/FindFilesDialog.h"
+#include "ide/mainwindow/VeskWindow.h"
+#include "project/ProjectSystem.h"
+#include "ui/dialogs/AboutDialog.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/dialogs/FileDialog.h"
+#include "ui/dialogs/KeyboardMapDialog.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/ProgressLabel.h"
+#include "ui/widgets/VeskStatusBar.h"
+
+#include <QMetaObject>
+#include <QStringList>
+
+namespace {
+
+WindowAsker &installedAsker()
+{
+    static WindowAsker asker;
+    return asker;
+}
+
+int showQuestion(QWidget *parent, const WindowQuestion &q)
+{
+    switch (q.kind) {
+    case WindowQuestion::Confirm:
+        return ConfirmDialog::confirm(q.title, q.text, nullptr, parent) ? VeskMessageBox::Yes : VeskMessageBox::No;
+    case WindowQuestion::Information:
+        return VeskMessageBox::information(parent, q.title, q.text, q.buttons[0], q.buttons[1], q.buttons[2]);
+    case WindowQuestion::Critical:
+        return VeskMessageBox::critical(parent, q.title, q.text, q.buttons[0], q.buttons[1], q.buttons[2]);
+    case WindowQuestion::Warning:
+        break;
+    }
+    return VeskMessageBox::warning(parent, q.title, q.text, q.buttons[0], q.buttons[1], q.buttons[2]);
+}
+
+} // namespace
+
+QString joinIntList(const QList<int> &list)
+{
+    QStringList parts;
+    parts.reserve(list.size());
+    for (int n : list)
+        parts << QString::number(n);
+    return parts.join(QLatin1Char(','));
+}
+
+QList<int> splitIntList(const QString &text)
+{
+    QList<int> list;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        list << part.toInt(); // 0 when it is no number
+    return list;
+}
+
+void setWindowAsker(WindowAsker asker) { installedAsker() = std::move(asker); }
+
+int askWindowQuestion(QWidget *parent, const WindowQuestion &question)
+{
+    if (const WindowAsker &asker = installedAsker())
+        return asker(parent, question) & VeskMessageBox::ButtonMask;
+    return showQuestion(parent, question) & VeskMessageBox::ButtonMask;
+}
+
+int askWindowQuestion(QWidget *parent, WindowQuestion::Kind kind, const QString &title, const QString &text,
+                      int button0, int button1, int button2)
+{
+    WindowQuestion q;
+    q.kind = kind;
+    q.title = title;
+    q.text = text;
+    q.buttons[0] = button0;
+    q.buttons[1] = button1;
+    q.buttons[2] = button2;
+    return askWindowQuestion(parent, q);
+}
+
+void VeskWindowServices::showError(const QString &title, const QString &text)
+{
+    askWindowQuestion(m_window, WindowQuestion::Critical, title, text,
+                      VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+}
+
+bool VeskWindowServices::confirm(const QString &title, const QString &text)
+{
+    WindowQuestion q;
+    q.kind = WindowQuestion::Confirm;
+    q.title = title;
+    q.text = text;
+    return askWindowQuestion(m_window, q) == VeskMessageBox::Yes;
+}
+
+void VeskWindow::showMessage(const QString &text)
+{
+    if (m_statusBar)
+        m_statusBar->showMessage(text);
+}
+
+void VeskWindow::showNote(const QString &text)
+{
+    if (m_statusBar)
+        m_statusBar->note(text);
+}
+
+void VeskWindow::showWarning(const QString &text)
+{
+    if (m_statusBar)
+        m_statusBar->warning(text);
+}
+
+void VeskWindow::showError(const QString &text)
+{
+    if (m_statusBar)
+        m_statusBar->error(text);
+}
+
+void VeskWindow::displayError(const QString &text)
+{
+    // An error ends any progress run shown on the status bar.
+    if (m_statusBar) {
+        for (ProgressLabel *progress : m_statusBar->findChildren<ProgressLabel *>())
+            delete progress;
+    }
+    EnvironmentPropertyValue *mode =
+        environmentSettings ? environmentSettings->value(EnvironmentSetting::ErrorDisplayMode) : nullptr;
+    const bool onStatusBar = mode && mode->intValue() == 1;
+    if (m_statusBar && m_statusBar->isVisible() && onStatusBar) {
+        QString line = text;
+        m_statusBar->error(line.replace(QStringLiteral("<p>"), QStringLiteral(" ")));
+        return;
+    }
+    askWindowQuestion(this, WindowQuestion::Critical, QString::fromUtf8(productShortName()), text,
+                      VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+}
+
+QString VeskWindow::openFileName(const QString &hint, const QString &fileName, const QString &caption,
+                                 const QString &extension)
+{
+    Q_UNUSED(extension); // the dialog's filters decide what it lists
+    if (!m_fileDialog)
+        return QString();
+    QString start = m_fileDialog->initialDirectory();
+    if (start.isEmpty())
+        start = hint;
+    if (start.isEmpty())
+        start = installDir();
+    return m_fileDialog->getOpenFileName(true, false, start, fileName, caption, QString());
+}
+
+// The file comparison, the options and external-tools dialogs, the project options and the workspace
+// layouts come with their windows; until then these commands do nothing.
+void VeskWindow::toolDiffClicked() {}
+void VeskWindow::viewEditorProperties() {}
+void VeskWindow::toolOptionsClicked() {}
+void VeskWindow::toolConfigureClicked() {}
+void VeskWindow::buildInformationClicked() {}
+void VeskWindow::customize() {}
+
+void VeskWindow::keyboardMapClicked()
+{
+    KeyboardMapDialog dialog(this);
+    dialog.exec();
+}
+
+void VeskWindow::helpAboutClicked()
+{
+    AboutDialog dialog(this, nullptr, true,
+                       Qt::Dialog | Qt::WindowTitleHint | Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint);
+    dialog.exec();
+}
+
+void VeskWindow::findInFiles()
+{
+    saveAll();
+    if (!m_findFilesDialog)
+        return;
+    if (CodeEdit *code = currentEdit(1)) {
+        if (m_findFilesDialog->metaObject()->indexOfMethod("setFindText(QString)") >= 0)
+            QMetaObject::invokeMethod(m_findFilesDialog, "setFindText", Q_ARG(QString, code->currentWord()));
+    }
+    m_findFilesDialog->show();
+    m_findFilesDialog->raise();
+}
+
+void VeskWindow::findInProjectDirectoryFiles()
+{
+    // The active project's folder; the explorer's current element once the explorer lands.
+    ProjectElement *project = nullptr;
+    if (theProjectSystem && theProjectSystem->hasSolution())
+        project = theProjectSystem->findProjectByName(theProjectSystem->root(), activeProjectText());
+    if (m_findFilesDialog && project && m_findFilesDialog->metaObject()->indexOfMethod("setFolder(QString)") >= 0)
+        QMetaObject::invokeMethod(m_findFilesDialog, "setFolder",
+                                  Q_ARG(QString, theProjectSystem->projectDirectoryOf(project)));
+    findInFiles();
+}

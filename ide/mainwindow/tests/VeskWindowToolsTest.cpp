@@ -1,0 +1,145 @@
+// The main window's messages: errors on the status bar or in a box, the services it offers the
+// targets, and the text form of splitter sizes.
+
+#include "VeskWindowSolutionSupport.h"
+
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/widgets/ProgressLabel.h"
+#include "ui/widgets/VeskStatusBar.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+using VeskWindowToolsTest = VeskWindowSolutionFixture;
+
+// Closes each modal dialog as soon as it shows and records its class and title.
+class ModalCloser : public QObject
+{
+public:
+    ModalCloser()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                seen << QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char(':') + dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList seen;
+
+private:
+    QTimer m_timer;
+};
+
+TEST_F(VeskWindowToolsTest, ErrorsGoToTheStatusBarOnlyWhenItShowsAndTheSettingSaysSo)
+{
+    struct Case
+    {
+        const char *name;
+        const char *mode;
+        bool statusBarShown;
+        bool onStatusBar;
+    };
+    const Case cases[] = {
+        {"on status bar, shown", "On Status Bar", true, true},
+        {"on status bar, hidden", "On Status Bar", false, false},
+        {"dialog, shown", "Using Dialog", true, false},
+    };
+    VeskWindow &w = window();
+    w.show();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        environmentSettings->value(EnvironmentSetting::ErrorDisplayMode)->setValue(QString::fromLatin1(c.mode));
+        w.veskStatusBar()->setVisible(c.statusBarShown);
+        w.veskStatusBar()->clearMessage();
+        answers.asked.clear();
+        QPointer<ProgressLabel> progress = new ProgressLabel(w.veskStatusBar());
+        w.displayError(QStringLiteral("a<p>b"));
+        EXPECT_TRUE(progress.isNull());
+        if (c.onStatusBar) {
+            EXPECT_TRUE(answers.asked.isEmpty());
+            EXPECT_EQ(w.veskStatusBar()->messageText(), QStringLiteral("a b"));
+            EXPECT_EQ(w.veskStatusBar()->messageKind(), int(VeskStatusBar::Error));
+        } else {
+            ASSERT_EQ(answers.asked.size(), 1);
+            EXPECT_EQ(answers.asked[0].title, QStringLiteral("Kestrun"));
+            EXPECT_EQ(answers.asked[0].text, QStringLiteral("a<p>b"));
+            EXPECT_EQ(answers.asked[0].answer, QStringLiteral("OK"));
+        }
+    }
+}
+
+TEST_F(VeskWindowToolsTest, MessageSlotsShowTheirKindOnTheStatusBar)
+{
+    VeskWindow &w = window();
+    w.show();
+    const std::pair<void (VeskWindow::*)(const QString &), int> cases[] = {
+        {&VeskWindow::showNote, VeskStatusBar::Note},
+        {&VeskWindow::showWarning, VeskStatusBar::Warning},
+        {&VeskWindow::showError, VeskStatusBar::Error},
+    };
+    for (const auto &[slot, kind] : cases) {
+        (w.*slot)(QStringLiteral("text %1").arg(kind));
+        EXPECT_EQ(w.veskStatusBar()->messageKind(), kind);
+        EXPECT_EQ(w.veskStatusBar()->messageText(), QStringLiteral("text %1").arg(kind));
+    }
+    w.showMessage(QStringLiteral("plain"));
+    EXPECT_EQ(w.veskStatusBar()->currentMessage(), QStringLiteral("plain"));
+}
+
+TEST_F(VeskWindowToolsTest, ServicesAskThroughTheWindowsQuestions)
+{
+    VeskWindow &w = window();
+    VeskWindowServices services(&w);
+    EXPECT_TRUE(services.hasMainWindow());
+    services.showError(QStringLiteral("Target"), QStringLiteral("Lost"));
+    answers.plan = {"No"};
+    EXPECT_FALSE(services.confirm(QStringLiteral("Erase"), QStringLiteral("Erase all?")));
+    EXPECT_TRUE(services.confirm(QStringLiteral("Erase"), QStringLiteral("Erase all?")));
+    ASSERT_EQ(answers.asked.size(), 3);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Target"));
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("Lost"));
+    EXPECT_EQ(answers.asked[1].answer, QStringLiteral("No"));
+    EXPECT_EQ(answers.asked[2].answer, QStringLiteral("Yes"));
+}
+
+TEST(VeskWindowIntLists, SplitterSizesAsText)
+{
+    const std::pair<const char *, QList<int>> split[] = {
+        {"200,,300", {200, 300}}, {"x,5", {0, 5}}, {"", {}}, {"1,2,3", {1, 2, 3}}, {"-4", {-4}}};
+    for (const auto &[text, list] : split)
+        EXPECT_EQ(splitIntList(QString::fromLatin1(text)), list) << text;
+    EXPECT_EQ(joinIntList({200, 0, 300}), QStringLiteral("200,0,300"));
+    EXPECT_EQ(joinIntList({}), QString());
+}
+
+TEST_F(VeskWindowToolsTest, DialogCommandsRunTheirDialogModally)
+{
+    VeskWindow &w = window();
+    w.show();
+    ModalCloser closer;
+    w.helpAboutClicked();
+    w.keyboardMapClicked();
+    ASSERT_EQ(closer.seen.size(), 2) << closer.seen.join(", ").toStdString();
+    EXPECT_TRUE(closer.seen[0].startsWith(QStringLiteral("AboutDialog:")));
+    EXPECT_TRUE(closer.seen[1].startsWith(QStringLiteral("KeyboardMapDialog:")));
+}
+
+TEST(VeskWindowQuestions, WithoutAnAskerTheBoxesShowAndCloseAsDeclined)
+{
+    setWindowAsker(nullptr);
+    ModalCloser closer;
+    QWidget parent;
+    parent.show();
+    const int answer = askWindowQuestion(&parent, WindowQuestion::Warning, QStringLiteral("Save Solution"),
+                                         QStringLiteral("Save?"), VeskMessageBox::Yes | VeskMessageBox::Default,
+                                         VeskMessageBox::No, VeskMessageBox::Cancel | VeskMessageBox::Escape);
+    EXPECT_EQ(answer, int(VeskMessageBox::Cancel));
+    VeskWindowServices services(&parent);
+    EXPECT_FALSE(services.confirm(QStringLiteral("Erase"), QStringLiteral("Erase all?")));
+    services.showError(QStringLiteral("Target"), QStringLiteral("Lost"));
+    EXPECT_EQ(closer.seen, (QStringList{QStringLiteral("VeskMessageBox:Save Solution"),
+                                        QStringLiteral("ConfirmDialog:Erase"), QStringLiteral("VeskMessageBox:Target")}));
+}

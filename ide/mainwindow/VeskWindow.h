@@ -615,8 +615,6 @@ private:
 public:
     // from the recent lists, until they land
     void addRecentProject(const QString &path);
-    // from mw-dock, until it lands
-    void saveDockSiteFronts();
     // from mw-state, until it lands
     void saveSettings();
     // ==== end mw-sol ====

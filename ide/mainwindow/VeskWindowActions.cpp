@@ -383,7 +383,10 @@ void VeskWindow::webBrowserHistory()
 // ---- receivers of the connection step; they do nothing until their parts of the window exist
 
 void VeskWindow::build(int) {}
-void VeskWindow::pasteText(const QString &) {}
+void VeskWindow::pasteText(const QString &text)
+{
+    pasteTextIntoEditor(text);
+}
 void VeskWindow::showHelpURL(const QString &, const QStringList &) {}
 void VeskWindow::showPDFPage(const QString &, int) {}
 void VeskWindow::showPDFDest(const QString &, const QString &) {}

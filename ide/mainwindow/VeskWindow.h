@@ -16,9 +16,12 @@
 #include <QTime>
 #include <QWidgetList>
 
+#include <memory>
+
 class CodeEdit;
 class DropdownAction;
 class Edit;
+class EditorLanguageRegistrar;
 class FileDialog;
 class FindFilesDialog;
 class Frame;
@@ -30,6 +33,7 @@ class QDropEvent;
 class QKeyEvent;
 class QMoveEvent;
 class QResizeEvent;
+class QSignalMapper;
 class QFrame;
 class QLabel;
 class QSplitter;
@@ -37,6 +41,8 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TextIconLabel;
+class UiHost;
+struct DiagnosticData;
 class VeskAction;
 class VeskDockSite;
 class VeskPopupMenu;
@@ -71,6 +77,15 @@ public:
 
     VeskAction *insertMacroAction(const char *name, const QKeySequence &accelerator, const QString &word);
     VeskAction *insertCastMacroAction(const char *name, const QKeySequence &accelerator, const QString &word);
+
+    // Fills the menu bar, the quick links and the tool bars; ( title, URL ) of the help system's
+    // quick links, none here.
+    virtual QList<QPair<QString, QString>> helpQuickLinks() const;
+    // The objects of that class (or a subclass) the connection step wires to: the dock windows, the
+    // help system, the debugger. Searches every top-level widget's tree and the application's children.
+    virtual QList<QObject *> connectionPeers(const char *className) const;
+    QSignalMapper *buildMapper() const { return m_buildMapper; }
+    OutputLog *targetLog() const { return m_targetLog; }
 
     VeskStatusBar *veskStatusBar() const { return m_statusBar; }
     VeskDockSite *dockSite(int index) const { return (index >= 0 && index < 7) ? m_dockSites[index] : nullptr; }
@@ -200,8 +215,29 @@ public slots:
     void webBrowserSmallestTextSize();
     void whatsThis();
 
+    // Receivers of the connection step.
+    void build(int code);
+    void pasteText(const QString &text);
+    void showHelpURL(const QString &url, const QStringList &keywords);
+    void showPDFPage(const QString &file, int page);
+    void showPDFDest(const QString &file, const QString &destination);
+    void invalidateCurrentExecutable();
+    void activeProjectChanged(ProjectElement *project);
+    void breakpointHit();
+    void exceptionThrown(const char *type, const char *text, bool &stop);
+    void debugMessage(const char *text);
+    void packageLoaded(const char *name);
+    void packageDeleted(const char *name);
+    void emit_invalidateDisplayWindows();
+    void locateOutputLogResult(const DiagnosticData &data);
+
 signals:
     void message(const QString &text);
+    void currentExecutableChanged();
+    void invalidateDisplayWindows();
+    void fileLinesChanged(const Path &path, int line, int delta);
+    void fileSaved(const Path &path);
+    void stoppingDebugger();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -303,13 +339,25 @@ protected:
     QWidget *m_slidWindow = nullptr;
     void *m_currentExecutable = nullptr;
 
+    QSignalMapper *m_buildMapper = nullptr;
+
+    // The focused code editor, else the last focused one; null when none.
+    CodeEdit *currentCodeEdit() const;
+
 private:
     void buildCentralWidget();
     void createListActions();
     void createInsertActions();
     void createNamedMenusAndWidgets();
     void createStatusBarPanes();
+    void setInitialActionStates();
+    void setRecordingActionStates();
+    void attachDropdownMenus();
+    void addLogs();
+    void connectWindows();
+    void connectActions();
     int m_clockTimerId = 0;
+    std::unique_ptr<UiHost> m_host;
     // ==== end mw-core ====
 
     // ==== mw-docs: editors, opening, window list ====
@@ -453,3 +501,19 @@ public slots:
 
 // The process's main window, set as soon as its constructor has initialised its members.
 extern VeskWindow *veskWindow;
+
+// The window's list actions, filled by its constructor: the browser history links with the
+// placeholder shown when there is no history, and the open-editor list with its placeholder.
+extern VeskAction *historyLinkActions[20];
+extern VeskAction *historyPlaceholderAction;
+extern VeskAction *windowListActions[20];
+extern VeskAction *windowListPlaceholderAction;
+
+// The source editor's language registries; the constructor registers the parsers and the syntax
+// checker with it when start-up has installed one.
+void setEditorLanguageRegistrar(EditorLanguageRegistrar *registrar);
+EditorLanguageRegistrar *editorLanguageRegistrar();
+
+// "Environment/General/Interface Style" as an index: 0 multiple windows, 1 tabbed, 2 single; -1
+// for any other text.
+int interfaceStyleIndex(const QString &text);

@@ -486,8 +486,8 @@ public:
     CodeEdit *currentEdit(int mode) const;
     VeskTabGroup *lastTabGroup() const;
     void openFile(const Path &path, bool show, int modState);
+    QList<QWidget *> documentWindowsByFocus();
     QPointer<VeskTabGroup> m_lastTabGroup;
-    QList<QWidget *> m_documentFocusOrder;
     // from mw-dock, until it lands
     QWidget *currentDockWindow() const { return m_currentDockWindow; }
     void setCurrentDockWindow(QWidget *window) { m_currentDockWindow = window; }

@@ -108,8 +108,8 @@ void VeskWindow::trackFocusIn(QWidget *o)
 
     // Editors and dock windows move to the front of their most-recently-focused lists.
     if (dynamic_cast<Edit *>(o)) {
-        m_documentFocusOrder.removeAll(o);
-        m_documentFocusOrder.prepend(o);
+        m_editorActivation.removeAll(o);
+        m_editorActivation.prepend(o);
     }
     const QMap<QObject *, PropertyValue *> &docks = currentDockVisibilities();
     VeskDockSite *site = nullptr;

@@ -39,6 +39,11 @@ CodeEdit *VeskWindow::currentEdit(int mode) const
     return nullptr;
 }
 
+QList<QWidget *> VeskWindow::documentWindowsByFocus()
+{
+    return m_editorActivation;
+}
+
 VeskTabGroup *VeskWindow::lastTabGroup() const
 {
     return m_lastTabGroup;

@@ -215,7 +215,7 @@ TEST_F(VeskWindowGUIStateTest, PanesSaveTextsAndStepButtonsFollowTheEditor)
     // No editor at all: empty caret cell, grey READ, the save texts without a name.
     documents->removePage(editor);
     delete editor;
-    focus(tool);
+    w.updateGUI(tool);
     EXPECT_TRUE(w.caretPane()->segmentText(0).isNull());
     EXPECT_EQ(w.readOnlyPane()->palette().color(QPalette::WindowText), palette.color(QPalette::Mid));
     EXPECT_EQ(actionTable->FileSave->text(), QStringLiteral("&Save"));

@@ -128,17 +128,8 @@ void VeskCodeEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     event->accept();
     QPointer<VeskPopupMenu> menu = buildContextMenu();
-    // Clearing the accelerators clears the shared actions' own keys; they get them back when the
-    // menu has closed, so the keys keep working everywhere else.
-    QList<std::pair<QPointer<QAction>, QList<QKeySequence>>> keys;
-    const QList<QAction *> entries = menu->actions();
-    for (QAction *action : entries)
-        keys.append({action, action->shortcuts()});
     menu->clearAccelerators();
     execContextMenu(menu, event->globalPos());
-    for (const auto &[action, shortcuts] : std::as_const(keys))
-        if (action)
-            action->setShortcuts(shortcuts);
     delete menu.data();
     resetContextMenuArguments();
 }

@@ -84,8 +84,14 @@ class MenuEdit : public VeskCodeEdit
 public:
     std::function<void(QMenu *)> whileOpen;
     QPoint shownAt;
+    QString extraItem;
 
 protected:
+    void addContextMenuItems(QMenu *menu) override
+    {
+        if (!extraItem.isEmpty())
+            menu->addAction(extraItem);
+    }
     void execContextMenu(QMenu *menu, const QPoint &globalPosition) override
     {
         shownAt = globalPosition;
@@ -193,7 +199,9 @@ TEST_F(VeskCodeEditMenuTest, TheWordShowsInTheMenuTextsOnlyWhileTheMenuIsOpen)
     e->setCaret(QCodeBufferPosition(0, 9));
     QStringList texts;
     QList<QKeySequence> cutKeys;
-    e->whileOpen = [&](QMenu *) {
+    bool keysHidden = false;
+    e->whileOpen = [&](QMenu *menu) {
+        keysHidden = qobject_cast<VeskPopupMenu *>(menu) && qobject_cast<VeskPopupMenu *>(menu)->acceleratorsCleared();
         for (const char *name : {"DebugQuickWatch", "DebugAddToWatch", "DebugRemoveFromWatch", "ToolFindInFiles",
                                  "SetExpressionBreakpoint"})
             texts << action(name)->text();
@@ -207,8 +215,9 @@ TEST_F(VeskCodeEditMenuTest, TheWordShowsInTheMenuTextsOnlyWhileTheMenuIsOpen)
     EXPECT_EQ(e->shownAt, QPoint(105, 205));
     EXPECT_EQ(texts, (QStringList{"&Quick Watch \"count\"", "Add \"count\" to &Watch", "R&emove \"count\" from Watch",
                                   "F&ind \"count\" in Files...", "Set Breakpoint on \"count\""}));
-    // The menu shows no keys, and the actions keep theirs once it has closed.
-    EXPECT_TRUE(cutKeys.isEmpty());
+    // The menu shows no keys; the shared actions keep theirs, open or closed.
+    EXPECT_TRUE(keysHidden);
+    EXPECT_EQ(cutKeys, keysBefore);
     EXPECT_EQ(action("EditCut")->shortcuts(), keysBefore);
     EXPECT_EQ(action("DebugQuickWatch")->text(), "&Quick Watch");
     EXPECT_EQ(action("ToolFindInFiles")->text(), "F&ind in Files...");
@@ -293,6 +302,7 @@ TEST_F(VeskCodeEditMenuTest, SourceControlSubmenuForTheSelectedFile)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.controlled << c.checkOut);
         MenuEdit *e = editor<MenuEdit>("main.c");
+        e->extraItem = QStringLiteral("Subclass Item");
         host.controlled = c.controlled;
         host.checkOut = c.checkOut;
         host.controlledPath = e->path();
@@ -305,8 +315,12 @@ TEST_F(VeskCodeEditMenuTest, SourceControlSubmenuForTheSelectedFile)
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(5, 5));
         QApplication::sendEvent(e, &event);
         EXPECT_EQ(control, c.entries);
+        // A subclass's items come between the font menu and source control.
         if (c.controlled) {
-            EXPECT_EQ(shown.mid(shown.indexOf("&Font") + 1, 3), (QStringList{"-", "Source Control", "-"}));
+            EXPECT_EQ(shown.mid(shown.indexOf("&Font") + 1, 4),
+                      (QStringList{"Subclass Item", "-", "Source Control", "-"}));
+        } else {
+            EXPECT_EQ(shown.mid(shown.indexOf("&Font") + 1, 2), (QStringList{"Subclass Item", "-"}));
         }
     }
 }

@@ -1,12 +1,15 @@
 #include "ide/mainwindow/VeskWindow.h"
 
 #include "editors/codeedit/Edit.h"
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/app/MainWindowRegistrations.h"
-#include "project/FileType.h"
 #include "ide/mainwindow/FindFilesDialog.h"
+#include "ide/mainwindow/LockKeys.h"
+#include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
+#include "project/FileType.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/TextIconLabel.h"
 #include "ui/dialogs/FileDialog.h"
@@ -79,7 +82,7 @@ void setEditorLanguageRegistrar(EditorLanguageRegistrar *registrar)
 
 EditorLanguageRegistrar *editorLanguageRegistrar()
 {
-    return s_languageRegistrar;
+    return s_languageRegistrar ? s_languageRegistrar : &VeskCodeEdit::languageRegistrar();
 }
 
 int interfaceStyleIndex(const QString &text)
@@ -91,9 +94,8 @@ int interfaceStyleIndex(const QString &text)
     return text == QLatin1String("Multiple Windows") ? 0 : -1;
 }
 
-
 VeskWindow::VeskWindow()
-    : QMainWindow(nullptr), ESClass("Vesk"), m_fileTypes(this), m_normalGeometry(0, 0, -1, -1)
+    : QMainWindow(nullptr), ESClass("Vesk"), m_fileTypes(this)
 {
     // The members above are initialised; children that read the process pointer come next.
     veskWindow = this;
@@ -115,8 +117,7 @@ VeskWindow::VeskWindow()
     m_currentURL = QString();
 
     registerMainWindowFileTypes(m_fileTypes, this);
-    if (s_languageRegistrar)
-        registerEditorLanguages(*s_languageRegistrar);
+    registerEditorLanguages(*editorLanguageRegistrar());
 
     buildCentralWidget();
 
@@ -179,6 +180,7 @@ VeskWindow::VeskWindow()
 
 VeskWindow::~VeskWindow()
 {
+    m_destroying = true;
     if (m_clockTimerId)
         killTimer(m_clockTimerId);
     for (VeskAction *&a : historyLinkActions)
@@ -323,13 +325,10 @@ void VeskWindow::setWebBrowserTextSize(int size)
         const char *action;
     } sizes[] = {{6, "WebBrowserSmallestTextSize"}, {7, "WebBrowserSmallerTextSize"}, {8, "WebBrowserMediumTextSize"},
                  {10, "WebBrowserLargerTextSize"}, {12, "WebBrowserLargestTextSize"}};
-    if (!actionTable)
-        return;
     for (const auto &entry : sizes)
         if (entry.size == size)
-            if (auto *action = actionTable->findChild<QAction *>(QString::fromLatin1(entry.action)))
-                if (action->isCheckable())
-                    action->setChecked(true);
+            if (QAction *action = actionNamed(entry.action); action && action->isCheckable())
+                action->setChecked(true);
 }
 
 void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
@@ -344,13 +343,14 @@ void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
 
 void VeskWindow::updateLockKeyPanes()
 {
-    // The platform reports no lock-key states to the toolkit: the panes show them as off.
-    const QColor off = palette().color(QPalette::Mid);
-    for (QLabel *pane : {m_capsLockPane, m_numLockPane, m_scrollLockPane}) {
+    const LockKeys keys = lockKeyStates();
+    const std::pair<QLabel *, bool> panes[] = {{m_capsLockPane, keys.caps}, {m_numLockPane, keys.num},
+                                               {m_scrollLockPane, keys.scroll}};
+    for (const auto &[pane, on] : panes) {
         if (!pane)
             continue;
         QPalette p = pane->palette();
-        p.setColor(QPalette::WindowText, off);
+        p.setColor(QPalette::WindowText, palette().color(on ? QPalette::WindowText : QPalette::Mid));
         pane->setPalette(p);
     }
 }

@@ -66,6 +66,8 @@ public:
     // Sets the hidden flag (tool bars then stop recording their visibility), then hides.
     void hide();
     bool isWindowHidden() const { return m_windowHidden; }
+    // Set first by the destructor: the event filter then lets every event pass.
+    bool isDestroying() const { return m_destroying; }
 
     // Text the build command appends to "Build complete" for a built project; empty here.
     virtual QString buildResultText(ProjectElement *project, const QString &configuration);
@@ -114,7 +116,7 @@ public slots:
     void activeConfigurationMenuAboutToShow();
     void undoMenuAboutToShow();
     void redoMenuAboutToShow();
-    void showStatusBarMenu(const QPoint &globalPos);
+    virtual void showStatusBarMenu(const QPoint &globalPos);
     void addNewFileToActiveProject();
     void webBrowserIncreaseTextSize();
     void webBrowserHistory();
@@ -156,7 +158,8 @@ public slots:
     void debugStepIntoSelectedClicked();
     void debugStepOutClicked();
     void debugStepOverClicked();
-    void debugStopClicked();
+    // Stops the debug session; the debugging main window implements it.
+    virtual void debugStopClicked();
     void debugToggleModeClicked();
     void debugVerifyActiveClicked();
     void debugVerifySelectedClicked();
@@ -338,6 +341,7 @@ protected:
     QWidget *m_windowToSlide = nullptr;
     QWidget *m_slidWindow = nullptr;
     void *m_currentExecutable = nullptr;
+    bool m_destroying = false;
 
     QSignalMapper *m_buildMapper = nullptr;
 
@@ -509,8 +513,8 @@ extern VeskAction *historyPlaceholderAction;
 extern VeskAction *windowListActions[20];
 extern VeskAction *windowListPlaceholderAction;
 
-// The source editor's language registries; the constructor registers the parsers and the syntax
-// checker with it when start-up has installed one.
+// Where the constructor registers the colouring parsers and the syntax checker: the source
+// editor's registries unless another registrar was set (null restores them).
 void setEditorLanguageRegistrar(EditorLanguageRegistrar *registrar);
 EditorLanguageRegistrar *editorLanguageRegistrar();
 

@@ -12,6 +12,7 @@
 #include "ide/ui/WindowAction.h"
 #include "ui/base/DiagnosticData.h"
 #include "ui/base/EmbeddedIcons.h"
+#include "ui/controls/VeskListBox.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/ProxyAction.h"
 #include "ui/widgets/QuickLinkAction.h"
@@ -230,6 +231,11 @@ void VeskWindow::createNamedMenusAndWidgets()
                         const char *whatsThis) {
         auto *box = new QComboBox(this);
         box->setObjectName(QString::fromLatin1(name));
+        // The drop-down list is a list box that widens to its longest entry. A list widget keeps
+        // its own model, so the box takes that model before the list becomes its view.
+        auto *list = new VeskListBox(box);
+        box->setModel(list->model());
+        box->setView(list);
         box->setEditable(editable);
         if (fixed)
             box->setFixedWidth(width);
@@ -251,6 +257,7 @@ void VeskWindow::createNamedMenusAndWidgets()
     m_activeProjectCombo = combo("BuildActiveProjectComboBox", false, 150, true, "Select Active Project",
                                  "Selects the active project.", nullptr);
     noFocusNoInsert(m_activeProjectCombo);
+    m_activeProjectCombo->setDuplicatesEnabled(false);
     m_activeProjectCombo->setMaxVisibleItems(25);
     m_activeProjectCombo->hide();
 
@@ -258,10 +265,13 @@ void VeskWindow::createNamedMenusAndWidgets()
                                       "Selects the configuration used to build projects.",
                                       "<b>Configuration</b><p>Selects the configuration used to build projects.");
     noFocusNoInsert(m_buildConfigurationCombo);
+    m_buildConfigurationCombo->setDuplicatesEnabled(false);
     m_buildConfigurationCombo->hide();
 
     m_callFrameCombo = combo("DebugCallFrameComboBox", false, 220, false, nullptr, nullptr, nullptr);
     noFocusNoInsert(m_callFrameCombo);
+    // Recursive calls list the same frame text more than once.
+    m_callFrameCombo->setDuplicatesEnabled(true);
     connect(m_callFrameCombo, qOverload<int>(&QComboBox::activated), this, &VeskWindow::callFrameSelected);
     m_callFrameCombo->hide();
 
@@ -269,6 +279,7 @@ void VeskWindow::createNamedMenusAndWidgets()
                                      "Locates the disassembly tab to the given address.",
                                      "<b>Locate Disassembly</b><p>Locates the disassembly tab to the given address.");
     m_disassemblyLocateCombo->setInsertPolicy(QComboBox::InsertAtTop);
+    m_disassemblyLocateCombo->setDuplicatesEnabled(true);
     connect(m_disassemblyLocateCombo, &QComboBox::textActivated, this, &VeskWindow::locateDisassembly);
     m_disassemblyLocateCombo->hide();
 
@@ -276,6 +287,7 @@ void VeskWindow::createNamedMenusAndWidgets()
                                   "Shows the last URL visited and the browser history.",
                                   "<b>Browser History</b><p>Shows the last URL visited and the browser history.");
     noFocusNoInsert(m_browserHistoryCombo);
+    m_browserHistoryCombo->setDuplicatesEnabled(false);
     connect(m_browserHistoryCombo, &QComboBox::textActivated, this, qOverload<const QString &>(&VeskWindow::showURL));
 
     for (QComboBox *box : {m_activeProjectCombo, m_buildConfigurationCombo, m_callFrameCombo,
@@ -463,20 +475,40 @@ void VeskWindow::attachDropdownMenus()
     attach("WebBrowserTextSizeMenu", m_textSizeDropdown);
 }
 
+// The output window's operations are reached by name: addLog(caption, log) and showLog(caption),
+// invokable there.
+static bool invokeIfPresent(QObject *target, const char *signature, QGenericArgument a0,
+                            QGenericArgument a1 = QGenericArgument())
+{
+    if (!target || target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) < 0)
+        return false;
+    const QByteArray name = QByteArray(signature).left(QByteArray(signature).indexOf('('));
+    return QMetaObject::invokeMethod(target, name.constData(), Qt::DirectConnection, a0, a1);
+}
+
 void VeskWindow::addLogs()
 {
     const QList<QObject *> outputs = connectionPeers("OutputWindow");
     QObject *output = outputs.isEmpty() ? nullptr : outputs.first();
-    if (auto *log = dynamic_cast<QWidget *>(buildLog()); log && output) {
-        QMetaObject::invokeMethod(output, "addLog", Q_ARG(QWidget *, log), Q_ARG(QString, QStringLiteral("&Build Log")));
-        QMetaObject::invokeMethod(output, "showLog", Q_ARG(QString, QStringLiteral("&Build Log")));
+    const QString buildCaption = QStringLiteral("&Build Log");
+    if (auto *log = dynamic_cast<QWidget *>(buildLog())) {
+        invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, buildCaption), Q_ARG(QWidget *, log));
+        invokeIfPresent(output, "showLog(QString)", Q_ARG(QString, buildCaption));
     }
     connect(m_buildPane, &VeskLabel::doubleClicked, this, &VeskWindow::showBuildLog);
     if (!m_targetLog)
         m_targetLog = new OutputLog(this, "#Target_Log");
-    if (output)
-        QMetaObject::invokeMethod(output, "addLog", Q_ARG(QWidget *, m_targetLog),
-                                  Q_ARG(QString, QStringLiteral("&Target Log")));
+    invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, QStringLiteral("&Target Log")),
+                    Q_ARG(QWidget *, m_targetLog));
+}
+
+const char *actionSignal(const ActionConnectionRow &row)
+{
+    if (row.toggled)
+        return "toggled(bool)";
+    // A toggle action emits no activated(): its command runs on every trigger instead.
+    QAction *action = actionNamed(row.action);
+    return action && action->isCheckable() ? "triggered(bool)" : "activated()";
 }
 
 bool connectBySignature(QObject *sender, const char *signal, QObject *receiver, const char *slot)
@@ -526,14 +558,12 @@ void VeskWindow::connectActions()
         connect(builds[code], &DeferredVeskAction::deferredActivated, m_buildMapper, qOverload<>(&QSignalMapper::map));
     }
 
-    for (const ActionConnectionRow &row : mainActionConnections()) {
-        QAction *action = actionNamed(row.action);
-        connectBySignature(action, row.toggled ? "toggled(bool)" : "activated()", this, row.slot);
-    }
+    for (const ActionConnectionRow &row : mainActionConnections())
+        connectBySignature(actionNamed(row.action), actionSignal(row), this, row.slot);
     for (const ActionConnectionRow &row : windowActionConnections()) {
         QAction *action = actionNamed(row.action);
         for (QObject *receiver : connectionPeers(row.receiver))
-            connectBySignature(action, row.toggled ? "toggled(bool)" : "activated()", receiver, row.slot);
+            connectBySignature(action, actionSignal(row), receiver, row.slot);
     }
     for (const ActionConnectionRow &row : proxyActionConnections()) {
         QAction *action = actionNamed(row.action);
@@ -541,7 +571,7 @@ void VeskWindow::connectActions()
             continue;
         const QByteArray slot = '1' + QMetaObject::normalizedSignature(row.slot);
         auto *proxy = new ProxyAction(this, slot.constData());
-        connectBySignature(action, "activated()", proxy, "activated()");
+        connectBySignature(action, actionSignal(row), proxy, "activated()");
     }
 }
 

@@ -48,10 +48,14 @@ struct WindowConnectionRow
 };
 const std::vector<WindowConnectionRow> &windowConnectionRows();
 
+// The signal a row connects: toggled(bool) where the row says so, else activated(), or
+// triggered(bool) for a toggle action, which emits no activated().
+const char *actionSignal(const ActionConnectionRow &row);
+
 // The 28 deferred build actions in the order of their build codes 0 to 27.
 QList<DeferredVeskAction *> buildActions(const Actions &actions);
 
-// The first action of the table with that object name; null when none.
+// The first action of the table with that object name (in creation order); null when none.
 QAction *actionNamed(const char *objectName);
 
 // Connects by normalized signatures when the sender has the signal and the receiver the slot (or a

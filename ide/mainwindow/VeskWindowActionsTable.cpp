@@ -74,9 +74,11 @@ QList<DeferredVeskAction *> buildActions(const Actions &a)
 
 QAction *actionNamed(const char *objectName)
 {
-    if (!actionTable)
+    // The table's actions are children of the table's parent or of their groups.
+    QObject *owner = actionTable ? actionTable->parent() : nullptr;
+    if (!owner)
         return nullptr;
-    return actionTable->findChild<QAction *>(QString::fromLatin1(objectName));
+    return owner->findChild<QAction *>(QString::fromLatin1(objectName));
 }
 
 // The action connections of the main window's connection step.

@@ -481,7 +481,6 @@ private:
     QWidget *printDocumentWindow() const;
 
     QList<QWidget *> m_dockFocusOrder;
-    bool m_destroying = false;
 
     // from mw-docs, until it lands
 public:

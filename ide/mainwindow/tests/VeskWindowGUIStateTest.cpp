@@ -4,6 +4,9 @@
 #include "VeskWindowStateTestSupport.h"
 
 #include "foundation/ProductIdentity.h"
+#include "ide/ui/GUIBuilder.h"
+#include "project/ARMProjectSystem.h"
+#include "project/ProjectElement.h"
 #include "ide/mainwindow/VeskWindowGUIState.h"
 #include "editors/codeedit/ClipboardRingWindow.h"
 #include "ui/controls/TextIconLabel.h"
@@ -13,13 +16,38 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <functional>
 
+// A project window answering by name, as the GUI state update asks it.
+class AnsweringProjectWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ProjectElement *current = nullptr;
+    ProjectElement *active = nullptr;
+    bool folder = false;
+
+    Q_INVOKABLE ProjectElement *currentElement() const { return current; }
+    Q_INVOKABLE ProjectElement *activeProject() const { return active; }
+
+public slots:
+    bool newFolderAvailable() { return folder; }
+};
+
 namespace {
 
 using Member = VeskAction *Actions::*;
+
+// A project system whose solution the test sets.
+class SolutionSystem : public ARMProjectSystem
+{
+public:
+    void open(ProjectElement *solution) { setRoot(solution); }
+};
 
 QString product()
 {
@@ -245,10 +273,51 @@ TEST_F(VeskWindowGUIStateTest, DocumentModeClipboardAndSolutionDecideTheirAction
     w.updateGUI(tool);
     EXPECT_FALSE(actionTable->EditPasteAsNewDocument->isEnabled());
 
-    for (Member m : {&Actions::ProjectAddNewProject, &Actions::FileCloseSolution, &Actions::ViewProperties,
-                     &Actions::ProjectAddExistingItem, &Actions::ProjectAddLinkToSolution, &Actions::ProjectNewFolder,
-                     &Actions::ProjectAddNewFile, &Actions::ProjectAddNewFileToSelection})
-        EXPECT_FALSE(action(m)->isEnabled()) << action(m)->objectName().toStdString();
+}
+
+// The solution commands need a solution; those for the selection, a new folder and a new file ask
+// the project window.
+TEST_F(VeskWindowGUIStateTest, SolutionCommandsFollowTheSolutionAndTheProjectWindow)
+{
+    StateTestWindow &w = stateWindow();
+    auto *tool = addToolWindow(0, QStringLiteral("Output"));
+    tool->setFocusPolicy(Qt::StrongFocus);
+    focus(tool);
+    AnsweringProjectWindow projectWindow;
+    projectWindow.setObjectName(QStringLiteral("ProjectWindow"));
+    GUIBuilder::registerObject(&projectWindow);
+    SolutionSystem system;
+    QTemporaryDir dir;
+    ProjectElement element(QStringLiteral("project"));
+
+    const QList<Member> always = {&Actions::ProjectAddNewProject, &Actions::FileCloseSolution, &Actions::ViewProperties,
+                                  &Actions::ProjectAddExistingItem, &Actions::ProjectAddLinkToSolution};
+    const QList<Member> selection = {&Actions::ProjectAddNewFileToSelection, &Actions::ProjectAddExistingFileToSelection};
+    struct Case
+    {
+        const char *what;
+        bool solution, current, active, folder;
+    };
+    const QList<Case> cases = {
+        {"no solution, the window says yes", false, true, true, true},
+        {"solution, nothing selected", true, false, false, false},
+        {"solution with a selection", true, true, false, false},
+        {"solution, active project and folder", true, false, true, true},
+    };
+    for (const Case &c : cases) {
+        if (c.solution && !system.hasSolution())
+            system.open(system.newSolution(QStringLiteral("S"), dir.path()));
+        projectWindow.current = c.current ? &element : nullptr;
+        projectWindow.active = c.active ? &element : nullptr;
+        projectWindow.folder = c.folder;
+        w.updateGUI(tool);
+        for (Member m : always)
+            EXPECT_EQ(action(m)->isEnabled(), c.solution) << c.what << " " << action(m)->objectName().toStdString();
+        for (Member m : selection)
+            EXPECT_EQ(action(m)->isEnabled(), c.solution && c.current) << c.what << " " << action(m)->objectName().toStdString();
+        EXPECT_EQ(actionTable->ProjectAddNewFile->isEnabled(), c.solution && c.active) << c.what;
+        EXPECT_EQ(actionTable->ProjectNewFolder->isEnabled(), c.solution && c.folder) << c.what;
+    }
 }
 
 // A dialog's widget, the menu bar and a display switched off leave everything as it was.

@@ -165,8 +165,9 @@ TEST_F(VeskWindowEventsTest, KeypadKeysCutAndCopyLinesInCodeEditorsOnly)
         QTest::keyClick(c.target, c.key, c.modifiers);
         for (int i = 0; i < spies.size(); ++i)
             EXPECT_EQ(spies[i]->count(), i == c.spy ? 1 : 0) << c.what << " spy " << i;
-        if (line)
+        if (line) {
             EXPECT_EQ(line->text(), c.typed) << c.what;
+        }
     }
     EXPECT_EQ(editor->text(), QStringLiteral("one\ntwo\n"));
 }

@@ -21,23 +21,6 @@
 
 #include <functional>
 
-// A project window answering by name, as the GUI state update asks it.
-class AnsweringProjectWindow : public QWidget
-{
-    Q_OBJECT
-
-public:
-    ProjectElement *current = nullptr;
-    ProjectElement *active = nullptr;
-    bool folder = false;
-
-    Q_INVOKABLE ProjectElement *currentElement() const { return current; }
-    Q_INVOKABLE ProjectElement *activeProject() const { return active; }
-
-public slots:
-    bool newFolderAvailable() { return folder; }
-};
-
 namespace {
 
 using Member = VeskAction *Actions::*;

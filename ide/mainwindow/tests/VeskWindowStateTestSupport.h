@@ -7,6 +7,7 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "project/ProjectElement.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
 #include "ui/widgets/VeskTabGroup.h"
@@ -51,6 +52,23 @@ public slots:
     void nextDifference() {}
     void find() {}
     void undo() {}
+};
+
+// A project window answering by name, as the GUI state update asks it.
+class AnsweringProjectWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ProjectElement *current = nullptr;
+    ProjectElement *active = nullptr;
+    bool folder = false;
+
+    Q_INVOKABLE ProjectElement *currentElement() const { return current; }
+    Q_INVOKABLE ProjectElement *activeProject() const { return active; }
+
+public slots:
+    bool newFolderAvailable() { return folder; }
 };
 
 // The help browser is known by its class name.

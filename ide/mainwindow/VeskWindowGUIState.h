@@ -3,8 +3,6 @@
 #include <QString>
 
 class Actions;
-class Edit;
-class QAction;
 class QObject;
 class QWidget;
 class VeskAction;
@@ -42,13 +40,8 @@ extern const FocusSlotRule itemSlotRules[3];
 // The first object from start up through its parents whose class has the slot (inherited slots
 // included); null when there is none or start is null. The code digit of the signature is skipped.
 QObject *findSlotReceiver(QWidget *start, const char *signature);
-// findSlotReceiver from the application's focus widget.
-QObject *findFocusSlotReceiver(const char *signature);
 // True when the receiver exists and the property is not given, not declared by it, or true.
 bool slotReceiverQualifies(QObject *receiver, const char *property);
-void enableByFocusSlot(QAction *action, const char *signature, const char *property);
-void enableByEditCommand(QAction *action, Edit *editor, int command, const char *signature,
-                         const char *property);
 
 // The title part of the caption for a file under "Environment/File Name Caption Format": 0 the file
 // name, 1 the path shortened to 40 characters, any other the full path.

@@ -2,12 +2,10 @@
 
 #include "ide/mainwindow/VeskWindowGUIState.h"
 
-#include "editors/codeedit/Edit.h"
 #include "ide/actions/Actions.h"
 #include "ui/base/DisplayText.h"
 #include "ui/widgets/VeskAction.h"
 
-#include <QApplication>
 #include <QMetaObject>
 #include <QVariant>
 #include <QWidget>
@@ -103,11 +101,6 @@ QObject *findSlotReceiver(QWidget *start, const char *signature)
     return nullptr;
 }
 
-QObject *findFocusSlotReceiver(const char *signature)
-{
-    return findSlotReceiver(QApplication::focusWidget(), signature);
-}
-
 bool slotReceiverQualifies(QObject *receiver, const char *property)
 {
     if (!receiver)
@@ -116,24 +109,6 @@ bool slotReceiverQualifies(QObject *receiver, const char *property)
         return true;
     const QVariant value = receiver->property(property);
     return !value.isValid() || value.toBool();
-}
-
-void enableByFocusSlot(QAction *action, const char *signature, const char *property)
-{
-    if (action)
-        action->setEnabled(slotReceiverQualifies(findFocusSlotReceiver(signature), property));
-}
-
-void enableByEditCommand(QAction *action, Edit *editor, int command, const char *signature, const char *property)
-{
-    if (!action)
-        return;
-    if (editor)
-        action->setEnabled(editor->isActionEnabled(command));
-    else if (signature)
-        enableByFocusSlot(action, signature, property);
-    else
-        action->setEnabled(false);
 }
 
 QString captionTitle(const QString &path, int format)

@@ -69,9 +69,27 @@ void CodeEdit::setCaption(const QString &caption)
     setWindowTitle(caption);
 }
 
-bool CodeEdit::isActionEnabled(int)
+bool CodeEdit::isActionEnabled(int code)
 {
-    return false;
+    switch (code) {
+    case 1: case 28: case 29: case 114: case 115: case 116: case 117:
+        return false;
+    case 39: case 41:
+        return canUndo();
+    case 40: case 42:
+        return canRedo();
+    case 118:
+        return m_onDisk && QFileInfo::exists(m_filePath.path());
+    case 119:
+        return canCheckSyntax();
+    default:
+        break;
+    }
+    // The commands that change the text.
+    const bool changes = (code >= 7 && code <= 16) || code == 30 || code == 43 || code == 44 || code == 64
+                         || code == 65 || (code >= 67 && code <= 70) || (code >= 82 && code <= 93)
+                         || code == 103 || (code >= 106 && code <= 111) || code == 113;
+    return changes ? canEdit() : true;
 }
 
 void CodeEdit::setFilePath(const Path &path, bool onDisk)

@@ -31,6 +31,11 @@ class Frame;
 class OutputLog;
 class ProjectElement;
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
+class QKeyEvent;
+class QMoveEvent;
+class QResizeEvent;
 class QSignalMapper;
 class QFrame;
 class QLabel;
@@ -747,11 +752,66 @@ public slots:
     // ==== end mw-dock ====
 
     // ==== mw-state: GUI state, events, printing ====
+public:
+    // Feeds an editor's messages, state changes, tips, help and clipboard texts to the status bar,
+    // this window, the settings and the clipboard ring.
+    void connectCodeEditor(CodeEdit *editor);
+    // The application-wide filter: focus tracking, the Control key, the keypad cut and copy keys.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Dock windows, the most recently focused first; dockWindowsByFocus also lists the windows
+    // shown in the current workspace that were never focused, and drops the hidden ones.
+    const QList<QWidget *> &dockFocusOrder() const { return m_dockFocusOrder; }
+    QList<QWidget *> dockWindowsByFocus();
+    // The dock site that holds the focus, for the whole program; null when none does.
+    static VeskDockSite *activeDockSite();
+    bool isControlKeyHeld() const { return m_controlKeyHeld != 0; }
+    // The geometry of the window while it was last neither minimized, maximized nor full screen.
+    QRect lastNormalGeometry() const { return m_normalGeometry; }
+
 public slots:
+    void updateGUI();
+    void updateGUI(QWidget *widget);
+    virtual void saveSettings();
     virtual void clearClipboard();
     virtual void pageSetup();
     virtual void print();
     virtual void printPreview();
+    // Applies the stored colour scheme to the code editors and the text logs.
+    void updateColorScheme();
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void trackFocusIn(QWidget *widget);
+    bool takeKeypadKey(QKeyEvent *event);
+    void trackNormalGeometry();
+    // The document window the print commands fall back on.
+    QWidget *printDocumentWindow() const;
+
+    QList<QWidget *> m_dockFocusOrder;
+
+    // from mw-docs, until it lands
+public:
+    QWidget *activeDocumentWindow(bool fallback) const;
+    Edit *activeEdit(bool fallback) const;
+    CodeEdit *currentEdit(int mode) const;
+    VeskTabGroup *lastTabGroup() const;
+    void openFile(const Path &path, bool show, int modState);
+    QList<QWidget *> documentWindowsByFocus();
+    QPointer<VeskTabGroup> m_lastTabGroup;
+    // from mw-dock, until it lands
+    QWidget *currentDockWindow() const { return m_currentDockWindow; }
+    void setCurrentDockWindow(QWidget *window) { m_currentDockWindow = window; }
+    QMap<QObject *, class PropertyValue *> &currentDockVisibilities();
+    QPointer<QWidget> m_currentDockWindow;
+    // from mw-sol, until it lands
+public slots:
+    void enableDisplay(bool on);
     // ==== end mw-state ====
 };
 

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -278,4 +280,45 @@ TEST(CodeEditFile, SyntaxCheckReportsAndOffersTheErrorsPlace)
     e->checkSyntax();
     EXPECT_EQ(questions.asked.last().text, QStringLiteral(" No errors were detected."));
     EXPECT_EQ(questions.asked.last().name, QStringLiteral("SyntaxCheck"));
+}
+
+// The main window asks the editor which commands are possible: commands that change the text follow
+// the edit state, undo and redo their histories, the read-only toggle a file on disk, the syntax
+// check a checker; the navigation and folding commands have nothing behind them.
+TEST(CodeEditFile, CommandAnswersFollowTheDocumentsState)
+{
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("a.c"));
+    writeBytes(name, "int a;\n");
+    ShownEditor shown;
+    CodeEdit *e = shown.edit;
+    CodeSyntaxXMLChecker checker;
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> setUp;
+        QList<int> enabled;
+        QList<int> disabled;
+    };
+    const QList<Case> cases = {
+        {"new document", [&] { e->setText(QStringLiteral("x")); },
+         {2, 11, 17, 30, 67, 82, 113}, {1, 28, 29, 39, 40, 41, 42, 114, 115, 116, 117, 118, 119}},
+        {"after typing", [&] { e->selectAll(); e->insertTypedText(QStringLiteral("y")); }, {39, 41}, {40, 42}},
+        {"after undo", [&] { e->undo(); }, {40, 42}, {}},
+        {"file on disk with a checker", [&] { ASSERT_TRUE(e->load(Path(name))); e->setSyntaxChecker(&checker); },
+         {118, 119, 0, 120}, {39, 40}},
+        {"read-only view", [&] { e->setReadOnly(Edit::ReadOnlyView, true); },
+         {17, 23, 118}, {11, 12, 30, 67, 82, 93, 109, 113}},
+        {"read-only file", [&] { e->setReadOnly(Edit::ReadOnlyFile, true); e->options.editReadOnlyFiles = false; },
+         {17}, {11, 30}},
+        {"read-only file that may be edited", [&] { e->options.editReadOnlyFiles = true; }, {11, 30}, {}},
+    };
+    for (const Case &c : cases) {
+        c.setUp();
+        for (int code : c.enabled)
+            EXPECT_TRUE(e->isActionEnabled(code)) << c.what << " code " << code;
+        for (int code : c.disabled)
+            EXPECT_FALSE(e->isActionEnabled(code)) << c.what << " code " << code;
+    }
 }

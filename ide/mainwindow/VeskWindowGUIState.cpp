@@ -1,0 +1,229 @@
+// The GUI state update: caption, status-bar panes and the availability of the editing, window,
+// compare, file and solution actions, from the focus widget and the current editor; and the
+// connections of a new code editor.
+
+#include "ide/mainwindow/VeskWindow.h"
+
+#include "editors/codeedit/ClipboardRingWindow.h"
+#include "editors/codeedit/CodeEdit.h"
+#include "foundation/ProductIdentity.h"
+#include "ide/actions/Actions.h"
+#include "ide/mainwindow/VeskWindowGUIState.h"
+#include "ide/ui/GUIBuilder.h"
+#include "project/ProjectSystem.h"
+#include "ui/controls/TextIconLabel.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskStatusBar.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QToolButton>
+
+namespace {
+
+int captionFormat()
+{
+    EnvironmentPropertyValue *v =
+        environmentSettings ? environmentSettings->value(EnvironmentSetting::FileNameCaptionFormat) : nullptr;
+    return v ? v->intValue() : 0;
+}
+
+// The project window answers by name, so any window registered as "ProjectWindow" takes part;
+// a window without the query counts as answering no.
+bool projectWindowAnswers(const char *query)
+{
+    QObject *window = GUIBuilder::namedObject(QStringLiteral("ProjectWindow"));
+    if (!window)
+        return false;
+    const QMetaObject *meta = window->metaObject();
+    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(query).constData());
+    if (index < 0)
+        return false;
+    const QMetaMethod method = meta->method(index);
+    if (method.returnType() == QMetaType::Bool) {
+        bool answer = false;
+        method.invoke(window, Qt::DirectConnection, Q_RETURN_ARG(bool, answer));
+        return answer;
+    }
+    // An element query: any non-null pointer is an answer.
+    void *element = nullptr;
+    QGenericReturnArgument result(method.typeName(), &element);
+    method.invoke(window, Qt::DirectConnection, result);
+    return element != nullptr;
+}
+
+// Connects when both ends exist, so a window of a later kind simply has fewer connections.
+void connectIfPresent(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+    if (!sender || !receiver)
+        return;
+    if (sender->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(signal + 1).constData()) < 0)
+        return;
+    if (receiver->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(slot + 1).constData()) < 0)
+        return;
+    QObject::connect(sender, signal, receiver, slot);
+}
+
+} // namespace
+
+void VeskWindow::updateGUI()
+{
+    updateGUI(nullptr);
+}
+
+void VeskWindow::updateGUI(QWidget *w)
+{
+    // 1. Guards: nothing changes while closing down, with the display off, under an open menu, for
+    // the menu bar or inside a dialog.
+    if (QCoreApplication::closingDown() || !m_displayEnabled || QApplication::activePopupWidget() || !actionTable)
+        return;
+    if (!w)
+        w = QApplication::focusWidget();
+    if (w && (w == menuBar() || w->window()->inherits("QDialog")))
+        return;
+    Actions &a = *actionTable;
+    // The focus chain from w answers for the commands when no editor does.
+    auto enableByFocus = [w](QAction *action, const char *slot, const char *property) {
+        action->setEnabled(slotReceiverQualifies(findSlotReceiver(w, slot), property));
+    };
+
+    // 2. The current editor; the help browser has none.
+    Edit *editor = nullptr;
+    if (!w || !w->inherits("HTMLView")) {
+        editor = activeEdit(false);
+        if (!editor)
+            editor = currentEdit(1);
+    }
+    CodeEdit *codeEditor = dynamic_cast<CodeEdit *>(editor);
+
+    // 3. Title, caret pane and read-only pane.
+    QString title;
+    QPalette readOnlyPalette = m_readOnlyPane ? m_readOnlyPane->palette() : QPalette();
+    if (editor) {
+        title = captionTitle(editor->path().path(), captionFormat());
+        if (editor->isModified())
+            title += QLatin1String(" *");
+        if (m_caretPane)
+            m_caretPane->setSegmentText(0, QLatin1String("  ") + editor->positionText() + QLatin1Char(' '));
+        readOnlyPalette.setColor(QPalette::WindowText,
+                                 editor->isReadOnly() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Mid));
+    } else {
+        if (w != this)
+            for (QWidget *p = w; p && p != this; p = p->parentWidget())
+                if (!p->windowTitle().isEmpty()) {
+                    title = p->windowTitle();
+                    break;
+                }
+        if (m_caretPane) {
+            m_caretPane->setSegmentText(0, QString());
+            m_caretPane->setSegmentIcon(0, QIcon());
+        }
+        readOnlyPalette.setColor(QPalette::WindowText, palette().color(QPalette::Mid));
+    }
+    if (m_readOnlyPane && m_readOnlyPane->palette() != readOnlyPalette)
+        m_readOnlyPane->setPalette(readOnlyPalette);
+
+    // 4. Caption.
+    const QString caption = windowCaption(QString::fromUtf8(productName()), m_runState, m_autoStepping, title);
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+
+    // 5. Clipboard commands.
+    auto enableByCommand = [&](const EditCommandRule &r) {
+        QAction *action = a.*r.action;
+        if (editor)
+            action->setEnabled(editor->isActionEnabled(r.command));
+        else if (r.slot)
+            enableByFocus(action, r.slot, r.property);
+        else
+            action->setEnabled(false);
+    };
+    for (const EditCommandRule &r : clipboardCommandRules)
+        enableByCommand(r);
+
+    // 6. Window arrangement follows the document mode.
+    const bool mdi = qobject_cast<QMdiArea *>(m_documentArea) != nullptr;
+    a.WindowCascade->setEnabled(mdi);
+    a.WindowTileHorizontally->setEnabled(mdi);
+    a.WindowTileVertically->setEnabled(mdi);
+    a.WindowNewHorizontalTabGroup->setEnabled(!mdi);
+
+    // 7. Inserting a file and templates.
+    a.EditInsertFile->setEnabled(codeEditor && codeEditor->canEdit());
+    enableByCommand({&Actions::EditExpandTemplate, 111, nullptr, nullptr});
+
+    // 8. File comparison.
+    for (const FocusSlotRule &r : compareSlotRules)
+        (a.*r.action)->setEnabled(findSlotReceiver(w, r.slot) != nullptr);
+
+    // 9. Delete, select and rename.
+    for (const FocusSlotRule &r : itemSlotRules)
+        enableByFocus(a.*r.action, r.slot, r.property);
+    a.EditSelectAll->setEnabled(codeEditor || findSlotReceiver(w, "1selectAll()"));
+    a.EditGoToLine->setEnabled(codeEditor != nullptr);
+
+    // 10. The other editing, find, file, bookmark and tree commands.
+    for (const EditCommandRule &r : editCommandRules)
+        enableByCommand(r);
+
+    // 11. Paste as new document and close.
+    a.EditPasteAsNewDocument->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    a.FileClose->setEnabled(activeDocumentWindow(false) != nullptr);
+
+    // 12. The save commands name the file.
+    const QString fileName = editor ? editor->path().fileName() : QString();
+    for (VeskAction *action : {a.FileSave, a.FileSaveAs, a.FileSaveCopyAs, a.FileSaveAndClose})
+        action->setMenuTextArgument(fileName);
+
+    // 13. Solution commands.
+    const bool solution = theProjectSystem && theProjectSystem->hasSolution();
+    a.ProjectAddNewProject->setEnabled(solution);
+    const bool selection = solution && projectWindowAnswers("currentElement()");
+    a.ProjectAddNewFileToSelection->setEnabled(selection);
+    a.ProjectAddExistingFileToSelection->setEnabled(selection);
+    a.ProjectNewFolder->setEnabled(solution && projectWindowAnswers("newFolderAvailable()"));
+    a.ProjectAddNewFile->setEnabled(solution && projectWindowAnswers("activeProject()"));
+    a.FileCloseSolution->setEnabled(solution);
+    a.ViewProperties->setEnabled(solution);
+    a.ProjectAddExistingItem->setEnabled(solution);
+    a.ProjectAddLinkToSolution->setEnabled(solution);
+
+    // 14. The multi-step undo and redo buttons follow the active code editor only.
+    CodeEdit *stepEditor = currentEdit(0);
+    if (m_undoButton)
+        m_undoButton->setEnabled(stepEditor && stepEditor->canUndo());
+    if (m_redoButton)
+        m_redoButton->setEnabled(stepEditor && stepEditor->canRedo());
+}
+
+void VeskWindow::connectCodeEditor(CodeEdit *editor)
+{
+    if (!editor)
+        return;
+    // The status bar shows plain messages through the toolkit's slot.
+    if (m_statusBar && m_statusBar->metaObject()->indexOfSlot("message(QString)") >= 0)
+        connectIfPresent(editor, SIGNAL(message(QString)), m_statusBar, SLOT(message(QString)));
+    else
+        connectIfPresent(editor, SIGNAL(message(QString)), m_statusBar, SLOT(showMessage(QString)));
+    connectIfPresent(editor, SIGNAL(note(QString)), m_statusBar, SLOT(note(QString)));
+    connectIfPresent(editor, SIGNAL(finished()), this, SLOT(updateEditInfo()));
+    connectIfPresent(environmentSettings, SIGNAL(settingChanged(QString)), editor, SLOT(settingChanged(QString)));
+    connectIfPresent(editor, SIGNAL(dataTipRequested(CodeEdit*,int,QString)), this,
+                     SLOT(dataTipRequested(CodeEdit*,int,QString)));
+    connectIfPresent(editor, SIGNAL(marginTipRequested(CodeEdit*,int)), this, SLOT(marginTipRequested(CodeEdit*,int)));
+    connectIfPresent(editor, SIGNAL(editorFocused()), this, SLOT(editorFocused()));
+    connectIfPresent(editor, SIGNAL(renamed(Edit*)), this, SLOT(editorRenamed(Edit*)));
+    connectIfPresent(editor, SIGNAL(saved(Edit*)), this, SLOT(editorSaved(Edit*)));
+    connectIfPresent(editor, SIGNAL(help(QString)), GUIBuilder::namedObject(QStringLiteral("HelpSystem")),
+                     SLOT(showHelpOnKeyword(QString)));
+    connectIfPresent(editor, SIGNAL(numberOfLinesChanged(int,int)), this, SLOT(editorLinesChanged(int,int)));
+    connectIfPresent(editor, SIGNAL(textCut(QString)), clipboardRingWindow, SLOT(addClipboardItem(QString)));
+    connectIfPresent(editor, SIGNAL(textCopied(QString)), clipboardRingWindow, SLOT(addClipboardItem(QString)));
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+// A shown main window that filters the application's events as start-up makes it do, with a
+// document tab group of code editors and tool windows docked in its sites.
+
+#include "VeskWindowFixture.h"
+
+#include "editors/codeedit/CodeEdit.h"
+#include "ide/actions/Actions.h"
+#include "project/ProjectElement.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskDockSite.h"
+#include "ui/widgets/VeskTabGroup.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QSplitter>
+#include <QTest>
+#include <QVBoxLayout>
+
+// Opens the window's run state and document area to the tests.
+class StateTestWindow : public VeskWindow
+{
+public:
+    void setRunState(int state, bool autoStep)
+    {
+        m_runState = state;
+        m_autoStepping = autoStep;
+    }
+    QSplitter *middleSplitter() const { return m_middleSplitter; }
+    void setDocumentArea(QWidget *area) { m_documentArea = area; }
+    QLabel *readOnlyPane() const { return m_readOnlyPane; }
+    TextIconLabel *caretPane() const { return m_caretPane; }
+    QToolButton *undoButton() const { return m_undoButton; }
+    QToolButton *redoButton() const { return m_redoButton; }
+};
+
+// A tool window that takes part in the common commands through slots, qualified by properties the
+// test sets as dynamic properties.
+class SlotToolWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    int deletes = 0;
+
+public slots:
+    void del() { ++deletes; }
+    void rename() {}
+    void nextDifference() {}
+    void find() {}
+    void undo() {}
+};
+
+// A project window answering by name, as the GUI state update asks it.
+class AnsweringProjectWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ProjectElement *current = nullptr;
+    ProjectElement *active = nullptr;
+    bool folder = false;
+
+    Q_INVOKABLE ProjectElement *currentElement() const { return current; }
+    Q_INVOKABLE ProjectElement *activeProject() const { return active; }
+
+public slots:
+    bool newFolderAvailable() { return folder; }
+};
+
+// The help browser is known by its class name.
+class HTMLView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+};
+
+class VeskWindowStateFixture : public VeskWindowFixture
+{
+protected:
+    std::unique_ptr<VeskWindow> makeWindow() override { return std::make_unique<StateTestWindow>(); }
+
+    StateTestWindow &stateWindow() { return static_cast<StateTestWindow &>(window()); }
+
+    void SetUp() override
+    {
+        VeskWindowFixture::SetUp();
+        StateTestWindow &w = stateWindow();
+        documents = new VeskTabGroup(w.middleSplitter(), "documents");
+        documents->setDocumentGroup(true);
+        w.middleSplitter()->insertWidget(0, documents);
+        qApp->installEventFilter(&w);
+        w.resize(900, 700);
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.enableDisplay(true);
+    }
+
+    void TearDown() override
+    {
+        qApp->removeEventFilter(&window());
+        VeskWindowFixture::TearDown();
+    }
+
+    // A code editor page of the document group, named as a file in a folder.
+    CodeEdit *addEditor(const QString &path, const QString &text)
+    {
+        auto *e = new CodeEdit(documents);
+        e->setText(text);
+        e->setFilePath(Path(path), false);
+        documents->addTab(e);
+        documents->showPage(e);
+        return e;
+    }
+
+    // A tool window docked in a site and known to the current workspace.
+    template <class W = QWidget>
+    W *addToolWindow(int site, const QString &caption)
+    {
+        auto *tool = new W;
+        tool->setWindowTitle(caption);
+        new QVBoxLayout(tool);
+        settings().defineDockWindowSettings(tool, site, true, true, true);
+        VeskDockSite *s = window().dockSite(site);
+        s->insertTab(tool, -1, true);
+        s->show();
+        return tool;
+    }
+
+    // Moves the keyboard focus and lets the filter see it.
+    static void focus(QWidget *w)
+    {
+        w->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+
+    static QAction *action(VeskAction *Actions::*member) { return actionTable->*member; }
+
+    VeskTabGroup *documents = nullptr;
+};

@@ -418,7 +418,6 @@ public:
     CodeEdit *newCodeEdit();
     CodeEdit *newHTMLEdit();
     BinaryEdit *newBinaryEdit();
-    void connectCodeEditor(CodeEdit *edit);
     QStringList openFileNames(const QString &hint, const QString &fileName, const QString &caption,
                               const QString &defaultExtension);
     CodeEdit *newUntitledTextFile(const QString &pattern);
@@ -513,9 +512,6 @@ private:
     void refreshWindowsWindow();
     void saveSolutionIfLoaded();
 
-    // from mw-state, until it lands
-public slots:
-    void updateGUI(QWidget *widget);
     // ==== end mw-docs ====
 
     // ==== mw-sol: solution, session, routing, messages ====
@@ -620,8 +616,6 @@ private:
 public:
     // from the recent lists, until they land
     void addRecentProject(const QString &path);
-    // from mw-state, until it lands
-    void saveSettings();
     // ==== end mw-sol ====
 
     // ==== mw-dock: docking, modes, layout ====
@@ -746,9 +740,6 @@ private:
     // actions and widgets reach the registry through it.
     HostGuard m_hostGuard{this};
 
-public slots:
-    // from mw-state, until it lands
-    void updateColorScheme();
     // ==== end mw-dock ====
 
     // ==== mw-state: GUI state, events, printing ====
@@ -795,23 +786,6 @@ private:
 
     QList<QWidget *> m_dockFocusOrder;
 
-    // from mw-docs, until it lands
-public:
-    QWidget *activeDocumentWindow(bool fallback) const;
-    Edit *activeEdit(bool fallback) const;
-    CodeEdit *currentEdit(int mode) const;
-    VeskTabGroup *lastTabGroup() const;
-    void openFile(const Path &path, bool show, int modState);
-    QList<QWidget *> documentWindowsByFocus();
-    QPointer<VeskTabGroup> m_lastTabGroup;
-    // from mw-dock, until it lands
-    QWidget *currentDockWindow() const { return m_currentDockWindow; }
-    void setCurrentDockWindow(QWidget *window) { m_currentDockWindow = window; }
-    QMap<QObject *, class PropertyValue *> &currentDockVisibilities();
-    QPointer<QWidget> m_currentDockWindow;
-    // from mw-sol, until it lands
-public slots:
-    void enableDisplay(bool on);
     // ==== end mw-state ====
 };
 

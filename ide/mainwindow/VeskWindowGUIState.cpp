@@ -213,14 +213,17 @@ void VeskWindow::connectCodeEditor(CodeEdit *editor)
     else
         connectIfPresent(editor, SIGNAL(message(QString)), m_statusBar, SLOT(showMessage(QString)));
     connectIfPresent(editor, SIGNAL(note(QString)), m_statusBar, SLOT(note(QString)));
-    connectIfPresent(editor, SIGNAL(finished()), this, SLOT(updateEditInfo()));
+    // The window's own reactions go through the documents' guard, which goes before the documents
+    // themselves are deleted with the window's children.
+    QObject *guard = docsGuard();
+    connect(editor, &CodeEdit::editorFocused, guard, [this] { editorFocused(); });
+    connect(editor, &CodeEdit::finished, guard, [this, editor] { updateEditInfo(editor); });
+    connect(editor, &CodeEdit::renamed, guard, [this](Edit *e) { editorRenamed(e); });
+    connect(editor, &CodeEdit::saved, guard, [this](Edit *e) { editorSaved(e); });
     connectIfPresent(environmentSettings, SIGNAL(settingChanged(QString)), editor, SLOT(settingChanged(QString)));
     connectIfPresent(editor, SIGNAL(dataTipRequested(CodeEdit*,int,QString)), this,
                      SLOT(dataTipRequested(CodeEdit*,int,QString)));
     connectIfPresent(editor, SIGNAL(marginTipRequested(CodeEdit*,int)), this, SLOT(marginTipRequested(CodeEdit*,int)));
-    connectIfPresent(editor, SIGNAL(editorFocused()), this, SLOT(editorFocused()));
-    connectIfPresent(editor, SIGNAL(renamed(Edit*)), this, SLOT(editorRenamed(Edit*)));
-    connectIfPresent(editor, SIGNAL(saved(Edit*)), this, SLOT(editorSaved(Edit*)));
     connectIfPresent(editor, SIGNAL(help(QString)), GUIBuilder::namedObject(QStringLiteral("HelpSystem")),
                      SLOT(showHelpOnKeyword(QString)));
     connectIfPresent(editor, SIGNAL(numberOfLinesChanged(int,int)), this, SLOT(editorLinesChanged(int,int)));

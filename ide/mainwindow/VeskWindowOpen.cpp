@@ -213,19 +213,6 @@ BinaryEdit *VeskWindow::newBinaryEdit()
     return edit;
 }
 
-void VeskWindow::connectCodeEditor(CodeEdit *edit)
-{
-    QObject *guard = docsGuard();
-    connect(edit, &CodeEdit::editorFocused, guard, [this] { editorFocused(); });
-    connect(edit, &CodeEdit::finished, guard, [this, edit] { updateEditInfo(edit); });
-    connect(edit, &CodeEdit::renamed, guard, [this](Edit *e) { editorRenamed(e); });
-    connect(edit, &CodeEdit::saved, guard, [this](Edit *e) { editorSaved(e); });
-    if (VeskStatusBar *bar = m_statusBar) {
-        connect(edit, &CodeEdit::message, bar, [bar](const QString &text) { bar->showMessage(text); });
-        connect(edit, &CodeEdit::note, bar, &VeskStatusBar::note);
-    }
-}
-
 // ---- edit through the file type
 
 void VeskWindow::editFile(const Path &path, bool addToRecent)

@@ -6,5 +6,3 @@
 
 #include <QMdiArea>
 
-// mw-state
-void VeskWindow::updateGUI(QWidget *) {}

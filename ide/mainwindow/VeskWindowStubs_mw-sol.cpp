@@ -6,7 +6,6 @@
 #include "ui/controls/TextIconLabel.h"
 
 void VeskWindow::addRecentProject(const QString &) {}
-void VeskWindow::saveSettings() {}
 void VeskWindow::installPackage(const QString &, bool) {}
 
 void VeskWindow::setStatusDisplay(int state)

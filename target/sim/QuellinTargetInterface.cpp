@@ -183,6 +183,9 @@ void QuellinTargetInterface::connect()
     if (architecture == 6)
         m_core->setSystemControlReads(reinterpret_cast<QuellinSystemControlReadsFunction>(
             resolveSymbol(m_library, QStringLiteral("QuellinSystemControlReads"))));
+    else
+        m_core->setInterruptQuiet(reinterpret_cast<QuellinInterruptQuietFunction>(
+            resolveSymbol(m_library, QStringLiteral("QuellinInterruptQuiet"))));
     guarded("Cannot reset", [](ThreadedSimulator &core) { core.reset(); });
     connected = true;
 }
@@ -698,8 +701,10 @@ bool QuellinTargetInterface::traceEnabled()
 
 void QuellinTargetInterface::setTraceWrap(bool wrap)
 {
-    if (m_core)
+    if (m_core) {
         m_core->core().traceWrap = wrap;
+        m_core->core().trace.recheck();
+    }
 }
 
 bool QuellinTargetInterface::traceWrap()

@@ -30,6 +30,19 @@ std::uint32_t SimulatorTargetMemory::readSystemControlOfLibrary(std::uint32_t ad
     return readPeripheral32(address);
 }
 
+std::uint32_t SimulatorTargetMemory::queryInterruptOfLibrary(std::uint32_t executed)
+{
+    QuellinMemoryInterface &memory = library();
+    if (m_interruptQuiet) {
+        if (const std::uint32_t quiet = m_interruptQuiet(&memory, executed)) {
+            m_interruptQuietFrom = executed;
+            m_interruptQuietCount = quiet;
+            return 0;
+        }
+    }
+    return memory.queryInterrupt(executed);
+}
+
 void SimulatorTargetMemory::settleSystemControlReads()
 {
     if (m_systemControlReads && (m_icsrMade || m_icsrQuiet)) {

@@ -102,7 +102,21 @@ public:
     {
         if (m_icsrMade | m_icsrQuiet)
             settleSystemControlReads();
+        m_interruptQuietCount = 0;
         return m_memory;
+    }
+    // The ARM7/ARM9 core's interrupt query before each step: answered here while the library says its
+    // answer stays 0 (its QuellinInterruptQuiet export) and nothing else called it.
+    std::uint32_t queryInterrupt(std::uint32_t executed)
+    {
+        if (executed - m_interruptQuietFrom < m_interruptQuietCount)
+            return 0;
+        return queryInterruptOfLibrary(executed);
+    }
+    void setInterruptQuiet(QuellinInterruptQuietFunction quiet)
+    {
+        m_interruptQuiet = quiet;
+        m_interruptQuietCount = 0;
     }
     void setSystemControlReads(QuellinSystemControlReadsFunction reads)
     {
@@ -130,6 +144,10 @@ public:
 
 private:
     std::uint32_t readSystemControlOfLibrary(std::uint32_t address);
+    std::uint32_t queryInterruptOfLibrary(std::uint32_t executed);
+    QuellinInterruptQuietFunction m_interruptQuiet = nullptr;
+    std::uint32_t m_interruptQuietFrom = 0;
+    std::uint32_t m_interruptQuietCount = 0;
     void settleSystemControlReads();
     QuellinSystemControlReadsFunction m_systemControlReads = nullptr;
     std::uint32_t m_icsrMade = 0;   // reads answered here that the library has not taken
@@ -184,6 +202,7 @@ public:
     // The board library for calls from outside the core (the debugger's accesses, reset).
     QuellinMemoryInterface &library() { return m_targetMemory.library(); }
     void setSystemControlReads(QuellinSystemControlReadsFunction reads) { m_targetMemory.setSystemControlReads(reads); }
+    void setInterruptQuiet(QuellinInterruptQuietFunction quiet) { m_targetMemory.setInterruptQuiet(quiet); }
 
     // Why the core last stopped on its own when it met an instruction it does not simulate; empty
     // otherwise. Cleared by takeStopText.

@@ -354,8 +354,44 @@ protected:
             = decodeCache[(currentAddress >> (set == ARMInstructionSet::ARM ? 2 : 1)) & (decodeCacheSize - 1)];
         if (c.record.encoding != encoding || c.record.set != set || !c.filled)
             fill(c, set, encoding);
+        if (codeLines && !heldFetch) {
+            // Fetched and checked now: good without a fetch until code may have been written.
+            c.checkedAddress = currentAddress;
+            c.checkedGeneration = codeGeneration;
+            markCodeLine(currentAddress);
+        }
         return c.record;
     }
+    // The record of the instruction at pc (ARM: arm) checked since code was last written, if any:
+    // running it equals fetching and decoding it.
+    __attribute__((always_inline)) const ARMDecodedInstruction *checkedRecord(std::uint32_t pc, bool arm) const
+    {
+        const CachedInstruction &c = decodeCache[(pc >> (arm ? 2 : 1)) & (decodeCacheSize - 1)];
+        if (c.checkedAddress != pc || c.checkedGeneration != codeGeneration
+            || (c.record.set == ARMInstructionSet::ARM) != arm)
+            return nullptr;
+        return &c.record;
+    }
+    void markCodeLine(std::uint32_t address)
+    {
+        std::uint64_t &word = codeLines[address >> (codeLineShift + 6)];
+        const std::uint64_t bit = std::uint64_t(1) << ((address >> codeLineShift) & 63);
+        if (!(word & bit))
+            word |= bit;
+    }
+
+public:
+    // Checked records (checkedRecord) for a core whose memory reports writes to code: a bit per line
+    // of code a record was checked in (null: records are never taken unchecked), and the generation
+    // that every possible write to code moves on.
+    static constexpr bool checkedRecords = false;   // whether the steps take checked records
+    static constexpr unsigned codeLineShift = 8;
+    std::uint64_t *codeLines = nullptr;
+    std::uint64_t codeGeneration = 1;
+    // The instruction being decoded is not the memory's (the queue held it from before a write).
+    bool heldFetch = false;
+
+protected:
 
     // The CPSR as readCPSR and writeCPSR see it, without the virtual calls (nothing below overrides
     // those two). Every core's mask is fixed: its constructor takes it once (takePsrMask).
@@ -388,6 +424,8 @@ private:
     {
         ARMDecodedInstruction record;
         bool filled = false;
+        std::uint32_t checkedAddress = 0;
+        std::uint64_t checkedGeneration = 0;   // 0: never checked
     };
     static constexpr std::size_t decodeCacheSize = 4096;
     void fill(CachedInstruction &c, ARMInstructionSet set, std::uint32_t encoding);

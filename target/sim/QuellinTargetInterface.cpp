@@ -400,8 +400,10 @@ namespace {
 // that were there before.
 void refetch(ThreadedSimulator *core)
 {
-    if (auto *queue = dynamic_cast<ARMPrefetchSimulator *>(core))
+    if (auto *queue = dynamic_cast<ARMPrefetchSimulator *>(core)) {
         queue->expectedAddress = 0xFFFFFFFFu;
+        queue->held = false;
+    }
 }
 
 } // namespace

@@ -80,6 +80,7 @@ void ThreadedSimulator::setBigEndian(bool bigEndian)
 {
     m_targetMemory.m_bigEndian = bigEndian;
     core().setBigEndian(bigEndian);
+    ++core().codeGeneration;   // the code reads differently
 }
 
 void SimulatorTargetMemory::writeLibrary8(std::uint32_t address, std::uint32_t value)

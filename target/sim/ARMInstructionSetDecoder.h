@@ -78,14 +78,27 @@ protected:
     // decodeThumb are these with User = the decoder itself.
     template <class User> void decodeARMAs(User &user, std::uint32_t word)
     {
-        currentCondition = word >> 28;
-        const ARMDecodedInstruction &d = user.record(ARMInstructionSet::ARM, word);
+        dispatchARMAs(user, user.record(ARMInstructionSet::ARM, word));
+    }
+    // decodeARMAs with the record already in hand.
+    template <class User> void dispatchARMAs(User &user, const ARMDecodedInstruction &d)
+    {
+        currentCondition = d.encoding >> 28;
         m_current = &d;
         if (d.unconditionalSpace)
             currentCondition = 14;
         else if (!user.conditionPassed(currentCondition))
             return;
         dispatch(d);
+    }
+    // The Thumb flow's end for a whole instruction whose record is in hand (16-bit, or a pair).
+    template <class User> void dispatchThumbAs(User &user, const ARMDecodedInstruction &d)
+    {
+        if (d.set == ARMInstructionSet::Thumb2)
+            firstHalf = d.encoding >> 16;
+        currentCondition = user.thumbCondition();
+        if (user.conditionPassed(currentCondition))
+            dispatch(d);
     }
     template <class User> void decodeThumbAs(User &user, std::uint32_t halfword)
     {

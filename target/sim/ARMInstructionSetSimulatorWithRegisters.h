@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 // The last executed instructions' keys, oldest first, used like a std::vector (contiguous, compared
-// with and converted to one); dropping the oldest entry costs no shifting of the others.
+// with and converted to one). Recording an entry is a store and an increment: the entries live at the
+// end of a buffer larger than the capacity and are moved to its front only when it is full.
 class InstructionTrace
 {
 public:
@@ -25,66 +27,67 @@ public:
     using const_reference = const std::uint32_t &;
 
     InstructionTrace() = default;
-    InstructionTrace(const std::vector<std::uint32_t> &v) : buffer(v) {}
+    InstructionTrace(const std::vector<std::uint32_t> &v) { *this = v; }
     InstructionTrace &operator=(const std::vector<std::uint32_t> &v)
     {
         buffer = v;
-        first = 0;
+        write = kept = v.size();
+        limit = write;
         return *this;
     }
     operator std::vector<std::uint32_t>() const { return std::vector<std::uint32_t>(begin(), end()); }
 
-    std::size_t size() const { return buffer.size() - first; }
-    bool empty() const { return size() == 0; }
+    std::size_t size() const { return std::min(kept, write); }
+    bool empty() const { return write == 0; }
     void clear()
     {
-        buffer.clear();
-        first = 0;
+        write = limit = 0;
     }
     void reserve(std::size_t n) { buffer.reserve(n); }
-    std::uint32_t *data() { return buffer.data() + first; }
-    const std::uint32_t *data() const { return buffer.data() + first; }
+    std::uint32_t *data() { return buffer.data() + (write - size()); }
+    const std::uint32_t *data() const { return buffer.data() + (write - size()); }
     iterator begin() { return data(); }
-    iterator end() { return buffer.data() + buffer.size(); }
+    iterator end() { return buffer.data() + write; }
     const_iterator begin() const { return data(); }
-    const_iterator end() const { return buffer.data() + buffer.size(); }
+    const_iterator end() const { return buffer.data() + write; }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
-    std::uint32_t &operator[](std::size_t i) { return buffer[first + i]; }
-    std::uint32_t operator[](std::size_t i) const { return buffer[first + i]; }
-    std::uint32_t &front() { return buffer[first]; }
-    std::uint32_t &back() { return buffer.back(); }
-    std::uint32_t front() const { return buffer[first]; }
-    std::uint32_t back() const { return buffer.back(); }
+    std::uint32_t &operator[](std::size_t i) { return data()[i]; }
+    std::uint32_t operator[](std::size_t i) const { return data()[i]; }
+    std::uint32_t &front() { return *data(); }
+    std::uint32_t &back() { return buffer[write - 1]; }
+    std::uint32_t front() const { return *data(); }
+    std::uint32_t back() const { return buffer[write - 1]; }
+
+    // Records key in a trace of at most capacity entries that drops its oldest entry when full (wrap)
+    // or takes no more; false: not taken.
+    __attribute__((always_inline)) bool record(std::uint32_t key, std::size_t capacity, bool wrap)
+    {
+        if (write != limit) {
+            buffer[write++] = key;
+            return true;
+        }
+        return recordRarely(key, capacity, wrap);
+    }
+    // The capacity or the wrap was changed: the next record looks at them again.
+    void recheck() { limit = write; }
+    // Appends without a capacity.
     void push_back(std::uint32_t v)
     {
-        // The dropped entries are given back once they are many and half the buffer, so that a
-        // wrapping trace moves its entries rarely.
-        if (first >= 4096 && first * 2 >= buffer.size())
-            compact();
+        compact();
         buffer.push_back(v);
-    }
-    // pop_front and push_back in one (the trace is not empty).
-    void replaceOldest(std::uint32_t v)
-    {
-        ++first;
-        if (first >= 4096 && first * 2 >= buffer.size())
-            compact();
-        buffer.push_back(v);
+        write = limit = kept = buffer.size();
     }
     void pop_front()
     {
-        if (++first == buffer.size())
-            clear();
+        erase(begin());
     }
     iterator erase(const_iterator position)
     {
         const std::size_t i = std::size_t(position - begin());
-        if (i == 0) {
-            pop_front();
-            return begin();
-        }
-        buffer.erase(buffer.begin() + std::ptrdiff_t(first + i));
+        compact();
+        buffer.erase(buffer.begin() + std::ptrdiff_t(i));
+        write = limit = kept = buffer.size();
         return begin() + i;
     }
     friend bool operator==(const InstructionTrace &a, const std::vector<std::uint32_t> &b)
@@ -99,13 +102,50 @@ public:
     friend bool operator!=(const InstructionTrace &a, const std::vector<std::uint32_t> &b) { return !(a == b); }
 
 private:
-    __attribute__((noinline)) void compact()
+    // The last n entries moved to the buffer's front.
+    void moveToFront(std::size_t n)
     {
-        buffer.erase(buffer.begin(), buffer.begin() + std::ptrdiff_t(first));
-        first = 0;
+        if (n && write != n)
+            std::memmove(buffer.data(), buffer.data() + (write - n), n * sizeof(std::uint32_t));
+        write = n;
+    }
+    // The entries at the buffer's front, the buffer cut to them.
+    void compact()
+    {
+        const std::size_t n = size();
+        moveToFront(n);
+        buffer.resize(n);
+        limit = kept = n;
+    }
+    __attribute__((noinline)) bool recordRarely(std::uint32_t key, std::size_t capacity, bool wrap)
+    {
+        const std::size_t n = size();
+        if (wrap ? capacity == 0 : n >= capacity) {
+            limit = write;
+            return false;
+        }
+        const std::size_t keep = std::min(n, capacity);
+        if (wrap) {
+            // Room for the capacity and a stretch of entries recorded before the next move.
+            const std::size_t room = capacity + std::max<std::size_t>(capacity, 4096);
+            if (write == buffer.size() || buffer.size() < room) {
+                moveToFront(keep);
+                buffer.resize(std::max(room, buffer.size()));
+            }
+        } else if (write == buffer.size()) {
+            moveToFront(keep);
+            if (write == buffer.size())
+                buffer.resize(std::min<std::size_t>(capacity, std::max<std::size_t>(2 * write, 4096)));
+        }
+        kept = capacity;
+        buffer[write++] = key;
+        limit = wrap ? buffer.size() : std::min(buffer.size(), write - std::min(n + 1, capacity) + capacity);
+        return true;
     }
     std::vector<std::uint32_t> buffer;
-    std::size_t first = 0;
+    std::size_t write = 0;   // one past the newest entry
+    std::size_t limit = 0;   // record stores without a check below this
+    std::size_t kept = 0;    // the entries are the last `kept` before write
 };
 
 // Execution counts by instruction key in key order, used like the std::map it holds (and converts
@@ -273,15 +313,8 @@ public:
     // step: as for ExecutionCounts::increment.
     __attribute__((always_inline)) void recordInstruction(std::uint32_t key, unsigned step)
     {
-        if (traceEnabled) {
-            const std::size_t n = trace.size();
-            if (n < traceCapacity)
-                trace.push_back(key);
-            else if (traceWrap && n)
-                trace.replaceOldest(key);
-            else
-                return;
-        }
+        if (traceEnabled && !trace.record(key, traceCapacity, traceWrap))
+            return;
         if (countingEnabled)
             executionCounts.increment(key, step);
     }
@@ -321,8 +354,44 @@ protected:
             = decodeCache[(currentAddress >> (set == ARMInstructionSet::ARM ? 2 : 1)) & (decodeCacheSize - 1)];
         if (c.record.encoding != encoding || c.record.set != set || !c.filled)
             fill(c, set, encoding);
+        if (codeLines && !heldFetch) {
+            // Fetched and checked now: good without a fetch until code may have been written.
+            c.checkedAddress = currentAddress;
+            c.checkedGeneration = codeGeneration;
+            markCodeLine(currentAddress);
+        }
         return c.record;
     }
+    // The record of the instruction at pc (ARM: arm) checked since code was last written, if any:
+    // running it equals fetching and decoding it.
+    __attribute__((always_inline)) const ARMDecodedInstruction *checkedRecord(std::uint32_t pc, bool arm) const
+    {
+        const CachedInstruction &c = decodeCache[(pc >> (arm ? 2 : 1)) & (decodeCacheSize - 1)];
+        if (c.checkedAddress != pc || c.checkedGeneration != codeGeneration
+            || (c.record.set == ARMInstructionSet::ARM) != arm)
+            return nullptr;
+        return &c.record;
+    }
+    void markCodeLine(std::uint32_t address)
+    {
+        std::uint64_t &word = codeLines[address >> (codeLineShift + 6)];
+        const std::uint64_t bit = std::uint64_t(1) << ((address >> codeLineShift) & 63);
+        if (!(word & bit))
+            word |= bit;
+    }
+
+public:
+    // Checked records (checkedRecord) for a core whose memory reports writes to code: a bit per line
+    // of code a record was checked in (null: records are never taken unchecked), and the generation
+    // that every possible write to code moves on.
+    static constexpr bool checkedRecords = false;   // whether the steps take checked records
+    static constexpr unsigned codeLineShift = 8;
+    std::uint64_t *codeLines = nullptr;
+    std::uint64_t codeGeneration = 1;
+    // The instruction being decoded is not the memory's (the queue held it from before a write).
+    bool heldFetch = false;
+
+protected:
 
     // The CPSR as readCPSR and writeCPSR see it, without the virtual calls (nothing below overrides
     // those two). Every core's mask is fixed: its constructor takes it once (takePsrMask).
@@ -355,6 +424,8 @@ private:
     {
         ARMDecodedInstruction record;
         bool filled = false;
+        std::uint32_t checkedAddress = 0;
+        std::uint64_t checkedGeneration = 0;   // 0: never checked
     };
     static constexpr std::size_t decodeCacheSize = 4096;
     void fill(CachedInstruction &c, ARMInstructionSet set, std::uint32_t encoding);

@@ -17,6 +17,21 @@ public:
     // The word (arm) or the zero-extended halfword at address, and whether its fetch succeeded.
     bool fetch(bool arm, std::uint32_t address, std::uint32_t &instruction)
     {
+        if (lazyAhead) {
+            deliveredHeld = address == expectedAddress && held;
+            bool ok;
+            if (deliveredHeld) {
+                instruction = heldWord;
+                ok = heldOk;
+            } else {
+                held = true;   // a read through the memory holds nothing more
+                ok = fetchAhead(arm, address, instruction);
+            }
+            held = false;
+            expectedAddress = address + (arm ? 4 : 2);
+            expectedArm = arm;
+            return ok;
+        }
         if (!oneAhead)
             return fetchQueued(arm, address, instruction);
         const std::uint32_t step = arm ? 4 : 2;
@@ -47,6 +62,31 @@ public:
     bool valid[3] = {};
     std::uint32_t index = 0;
     std::uint32_t expectedAddress = 0xFFFFFFFFu;
+    // The queue's visible behaviour without reading ahead: the next instruction is read when it is
+    // delivered, unless something may write it first (a store, a call into the memory), which calls
+    // holdNext before the write. Same instructions as oneAhead.
+    bool lazyAhead = false;
+    bool held = false;
+    bool heldOk = false;
+    bool expectedArm = false;
+    bool deliveredHeld = false;   // the last fetch delivered the held word
+    std::uint32_t heldWord = 0;
+    // Before a write that may reach the next instruction: its word as the queue read it ahead.
+    void holdNext()
+    {
+        if (held || expectedAddress == 0xFFFFFFFFu)
+            return;
+        held = true;
+        std::uint32_t word = 0;
+        heldOk = fetchAhead(expectedArm, expectedAddress, word);
+        heldWord = word;
+    }
+    // The instruction after the one at address (size bytes) delivered without a fetch.
+    void deliveredUnfetched(std::uint32_t address, std::uint32_t size, bool arm)
+    {
+        expectedAddress = address + size;
+        expectedArm = arm;
+    }
     // Keep only the entry that matters: what the queue delivers is always the word read right after
     // its predecessor was delivered (or, after a branch, read at the branch), so one entry read ahead
     // gives the same instructions with one fetch per step and none wasted on a branch.

@@ -10,11 +10,6 @@ ARMThreadedSimulator::ARMThreadedSimulator(QuellinMemoryInterface &memory,
     setHandlerSlots(ARMHandlerTable<ARMThreadedSimulator>::entries);
 }
 
-std::uint32_t ARMThreadedSimulator::queryInterrupt(std::uint32_t instructionCount)
-{
-    return m_targetMemory.m_memory.queryInterrupt(instructionCount);
-}
-
 void ARMThreadedSimulator::unsupportedInstruction(const char *mnemonic)
 {
     noteUnsupported(mnemonic, currentAddress, isThumb());

@@ -10,7 +10,10 @@ public:
     ARMThreadedSimulator(QuellinMemoryInterface &memory, ARMRegisters *registers, unsigned architecture,
                          unsigned core);
 
-    std::uint32_t queryInterrupt(std::uint32_t instructionCount) override;
+    std::uint32_t queryInterrupt(std::uint32_t instructionCount) override
+    {
+        return m_targetMemory.queryInterrupt(instructionCount);
+    }
     void unsupportedInstruction(const char *mnemonic) override;
 
     void setInterruptsEnabled(bool enabled) override { Quellin::interruptsEnabled = enabled; }

@@ -47,6 +47,18 @@ public:
             const std::uint32_t pc = w[ARMRegisterNumber::PC] & ~1u;
             currentAddress = pc;
             try {
+                if constexpr (Self::checkedRecords) {
+                    // A pair in one go only where the step takes whole instructions.
+                    if (const ARMDecodedInstruction *d = pendingFirstHalf ? nullptr : self.checkedRecord(pc, false);
+                        d && (whole || d->set == ARMInstructionSet::Thumb)) {
+                        w[ARMRegisterNumber::PC] = pc + d->size;
+                        self.deliveredUnfetched(pc, d->size, false);
+                        dispatchThumbAs(self, *d);
+                        ++instructionCount;
+                        recordInstruction(pc + 1, 1);
+                        continue;
+                    }
+                }
                 std::uint32_t halfword = 0;
                 w[ARMRegisterNumber::PC] = pc + 2;
                 if (!self.fetch(false, pc, halfword))

@@ -60,6 +60,15 @@ public:
                 stepThumbAs(self, pc);
             } else {
                 registers->words[ARMRegisterNumber::PC] = pc + 4;
+                if constexpr (Self::checkedRecords) {
+                    if (const ARMDecodedInstruction *d = self.checkedRecord(pc, true)) {
+                        self.deliveredUnfetched(pc, 4, true);
+                        dispatchARMAs(self, *d);
+                        ++instructionCount;
+                        recordInstruction(pc, 2);
+                        return;
+                    }
+                }
                 if (!self.fetch(true, pc, instruction)) {
                     enterException(PrefetchAbortVector, false);
                     return;
@@ -81,6 +90,17 @@ public:
     {
         std::uint32_t instruction = 0;
         registers->words[ARMRegisterNumber::PC] = pc + 2;
+        if constexpr (Self::checkedRecords) {
+            // 16-bit instructions only: the halves of a pair stay steps of their own.
+            if (const ARMDecodedInstruction *d = pendingFirstHalf ? nullptr : self.checkedRecord(pc, false);
+                d && d->set == ARMInstructionSet::Thumb) {
+                self.deliveredUnfetched(pc, 2, false);
+                dispatchThumbAs(self, *d);
+                ++instructionCount;
+                recordInstruction(pc + 1, 1);
+                return;
+            }
+        }
         if (!self.fetch(false, pc, instruction)) {
             pendingFirstHalf = false;
             enterException(PrefetchAbortVector, false);

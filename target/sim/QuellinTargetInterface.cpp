@@ -183,6 +183,9 @@ void QuellinTargetInterface::connect()
     if (architecture == 6)
         m_core->setSystemControlReads(reinterpret_cast<QuellinSystemControlReadsFunction>(
             resolveSymbol(m_library, QStringLiteral("QuellinSystemControlReads"))));
+    else
+        m_core->setInterruptQuiet(reinterpret_cast<QuellinInterruptQuietFunction>(
+            resolveSymbol(m_library, QStringLiteral("QuellinInterruptQuiet"))));
     guarded("Cannot reset", [](ThreadedSimulator &core) { core.reset(); });
     connected = true;
 }
@@ -397,8 +400,10 @@ namespace {
 // that were there before.
 void refetch(ThreadedSimulator *core)
 {
-    if (auto *queue = dynamic_cast<ARMPrefetchSimulator *>(core))
+    if (auto *queue = dynamic_cast<ARMPrefetchSimulator *>(core)) {
         queue->expectedAddress = 0xFFFFFFFFu;
+        queue->held = false;
+    }
 }
 
 } // namespace
@@ -698,8 +703,10 @@ bool QuellinTargetInterface::traceEnabled()
 
 void QuellinTargetInterface::setTraceWrap(bool wrap)
 {
-    if (m_core)
+    if (m_core) {
         m_core->core().traceWrap = wrap;
+        m_core->core().trace.recheck();
+    }
 }
 
 bool QuellinTargetInterface::traceWrap()

@@ -4,6 +4,8 @@
 #include "target/sim/ARMSimulatorBits.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
+#include <new>
+
 SimulatorTargetMemory::SimulatorTargetMemory(QuellinMemoryInterface &memory) : m_memory(memory) {}
 
 bool SimulatorTargetMemory::findFetchWindow(std::uint32_t address, ARMPrefetchSimulator::FetchWindow &window) const
@@ -30,6 +32,19 @@ std::uint32_t SimulatorTargetMemory::readSystemControlOfLibrary(std::uint32_t ad
     return readPeripheral32(address);
 }
 
+std::uint32_t SimulatorTargetMemory::queryInterruptOfLibrary(std::uint32_t executed)
+{
+    QuellinMemoryInterface &memory = library();
+    if (m_interruptQuiet) {
+        if (const std::uint32_t quiet = m_interruptQuiet(&memory, executed)) {
+            m_interruptQuietFrom = executed;
+            m_interruptQuietCount = quiet;
+            return 0;
+        }
+    }
+    return memory.queryInterrupt(executed);
+}
+
 void SimulatorTargetMemory::settleSystemControlReads()
 {
     if (m_systemControlReads && (m_icsrMade || m_icsrQuiet)) {
@@ -39,18 +54,41 @@ void SimulatorTargetMemory::settleSystemControlReads()
     m_icsrMade = m_icsrQuiet = 0;
 }
 
+void SimulatorTargetMemory::watchCode(std::uint64_t *generation, ARMPrefetchSimulator *queue)
+{
+    constexpr std::size_t words = (std::size_t(1) << (32 - ARMInstructionSetSimulatorWithRegisters::codeLineShift)) / 64;
+    // Zero pages from the system: only the lines of code cost memory.
+    m_codeLines.reset(static_cast<std::uint64_t *>(std::calloc(words, sizeof(std::uint64_t))));
+    if (!m_codeLines)
+        throw std::bad_alloc();
+    m_codeGeneration = generation;
+    m_queue = queue;
+}
+
+void SimulatorTargetMemory::codeWritten(std::uint32_t address, unsigned size)
+{
+    codeMayChange();
+    // The lines are marked again as their records are checked again.
+    constexpr unsigned shift = ARMInstructionSetSimulatorWithRegisters::codeLineShift;
+    for (const std::uint32_t a : {address, address + size - 1})
+        m_codeLines.get()[a >> (shift + 6)] &= ~(std::uint64_t(1) << ((a >> shift) & 63));
+}
+
 ThreadedSimulator::ThreadedSimulator(QuellinMemoryInterface &memory) : m_targetMemory(memory) {}
 
 void ThreadedSimulator::setBigEndian(bool bigEndian)
 {
     m_targetMemory.m_bigEndian = bigEndian;
     core().setBigEndian(bigEndian);
+    ++core().codeGeneration;   // the code reads differently
 }
 
 void SimulatorTargetMemory::writeLibrary8(std::uint32_t address, std::uint32_t value)
 {
-    if (std::uint8_t *p = m_direct.writable(address, 1))
+    if (std::uint8_t *p = m_direct.writable(address, 1)) {
+        noteWrite(address, 1);
         *p = std::uint8_t(value);
+    }
     else if (!library().write8(address, value & 0xFF))
         throw MemoryError{address, true};
     m_run.dataAccess(address, value & 0xFF, 1, false);
@@ -84,6 +122,7 @@ void SimulatorTargetMemory::writeLibrary16(std::uint32_t address, std::uint32_t 
         if (!writeBytesOf(address, value & 0xFFFF, 2))
             throw MemoryError{address, true};
     } else if (std::uint8_t *p = m_direct.writable(address, 2)) {
+        noteWrite(address, 2);
         DirectMemory::store(p, value, 2, m_bigEndian);
     } else if (!library().write16(address, value & 0xFFFF))
         throw MemoryError{address, true};
@@ -99,8 +138,10 @@ void SimulatorTargetMemory::writeLibrary32(std::uint32_t address, std::uint32_t 
         return;
     }
     address &= ~3u;
-    if (std::uint8_t *p = m_direct.writable(address, 4))
+    if (std::uint8_t *p = m_direct.writable(address, 4)) {
+        noteWrite(address, 4);
         DirectMemory::store(p, value, 4, m_bigEndian);
+    }
     else if (!library().write32(address, value))
         throw MemoryError{address, true};
     m_run.dataAccess(address, value, 4, false);

@@ -9,7 +9,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 class ARMRegisters;
@@ -27,6 +29,7 @@ public:
     void write8(std::uint32_t address, std::uint32_t value)
     {
         if (std::uint8_t *p = m_direct.writable(address, 1)) {
+            noteWrite(address, 1);
             *p = std::uint8_t(value);
             m_run.dataAccess(address, value & 0xFF, 1, false);
         } else {
@@ -38,6 +41,7 @@ public:
         std::uint8_t *p = m_exactUnaligned && (address & 1) ? nullptr : m_direct.writable(address, 2);
         if (!p)
             return writeLibrary16(address, value);
+        noteWrite(address, 2);
         DirectMemory::store(p, value, 2, m_bigEndian);
         m_run.dataAccess(address, value & 0xFFFF, 2, false);
     }
@@ -46,6 +50,7 @@ public:
         std::uint8_t *p = m_exactUnaligned && (address & 3) ? nullptr : m_direct.writable(address & ~3u, 4);
         if (!p)
             return writeLibrary32(address, value);
+        noteWrite(address & ~3u, 4);
         DirectMemory::store(p, value, 4, m_bigEndian);
         m_run.dataAccess(address & ~3u, value, 4, false);
     }
@@ -102,7 +107,39 @@ public:
     {
         if (m_icsrMade | m_icsrQuiet)
             settleSystemControlReads();
+        m_interruptQuietCount = 0;
+        if (m_queue)
+            codeMayChange();
         return m_memory;
+    }
+    // Writes that may reach code, for the core's checked records: its lines of code, its generation
+    // and its queue. Each such write (a store into a line of code, any call into the library) moves
+    // the generation on, the queue's next word held first.
+    void watchCode(std::uint64_t *generation, ARMPrefetchSimulator *queue);
+    std::uint64_t *codeLines() const { return m_codeLines.get(); }
+    // Before a store of size bytes into a direct region.
+    void noteWrite(std::uint32_t address, unsigned size)
+    {
+        if (m_codeLines && (codeLine(address) | codeLine(address + size - 1)))
+            codeWritten(address, size);
+    }
+    void codeMayChange()
+    {
+        m_queue->holdNext();
+        ++*m_codeGeneration;
+    }
+    // The ARM7/ARM9 core's interrupt query before each step: answered here while the library says its
+    // answer stays 0 (its QuellinInterruptQuiet export) and nothing else called it.
+    std::uint32_t queryInterrupt(std::uint32_t executed)
+    {
+        if (executed - m_interruptQuietFrom < m_interruptQuietCount)
+            return 0;
+        return queryInterruptOfLibrary(executed);
+    }
+    void setInterruptQuiet(QuellinInterruptQuietFunction quiet)
+    {
+        m_interruptQuiet = quiet;
+        m_interruptQuietCount = 0;
     }
     void setSystemControlReads(QuellinSystemControlReadsFunction reads)
     {
@@ -130,6 +167,23 @@ public:
 
 private:
     std::uint32_t readSystemControlOfLibrary(std::uint32_t address);
+    std::uint32_t queryInterruptOfLibrary(std::uint32_t executed);
+    struct FreeLines
+    {
+        void operator()(std::uint64_t *lines) const { std::free(lines); }
+    };
+    std::unique_ptr<std::uint64_t, FreeLines> m_codeLines;
+    std::uint64_t *m_codeGeneration = nullptr;
+    ARMPrefetchSimulator *m_queue = nullptr;
+    bool codeLine(std::uint32_t address) const
+    {
+        constexpr unsigned shift = ARMInstructionSetSimulatorWithRegisters::codeLineShift;
+        return (m_codeLines.get()[address >> (shift + 6)] >> ((address >> shift) & 63)) & 1;
+    }
+    void codeWritten(std::uint32_t address, unsigned size);
+    QuellinInterruptQuietFunction m_interruptQuiet = nullptr;
+    std::uint32_t m_interruptQuietFrom = 0;
+    std::uint32_t m_interruptQuietCount = 0;
     void settleSystemControlReads();
     QuellinSystemControlReadsFunction m_systemControlReads = nullptr;
     std::uint32_t m_icsrMade = 0;   // reads answered here that the library has not taken
@@ -184,6 +238,7 @@ public:
     // The board library for calls from outside the core (the debugger's accesses, reset).
     QuellinMemoryInterface &library() { return m_targetMemory.library(); }
     void setSystemControlReads(QuellinSystemControlReadsFunction reads) { m_targetMemory.setSystemControlReads(reads); }
+    void setInterruptQuiet(QuellinInterruptQuietFunction quiet) { m_targetMemory.setInterruptQuiet(quiet); }
 
     // Why the core last stopped on its own when it met an instruction it does not simulate; empty
     // otherwise. Cleared by takeStopText.
@@ -205,8 +260,20 @@ public:
     ThreadedCore(QuellinMemoryInterface &memory, CoreArguments... arguments)
         : Core(arguments...), ThreadedSimulator(memory)
     {
-        // One entry read ahead: the queue's visible behaviour at one fetch per step.
+        // The queue's visible behaviour without a read ahead; records run unfetched until code may
+        // have been written.
         this->oneAhead = true;
+        this->lazyAhead = true;
+        m_targetMemory.watchCode(&this->codeGeneration, this);
+        this->codeLines = m_targetMemory.codeLines();
+    }
+    static constexpr bool checkedRecords = true;
+    // The queue's fetch; an instruction it held from before a write is not checked against memory.
+    bool fetch(bool arm, std::uint32_t address, std::uint32_t &instruction)
+    {
+        const bool ok = Core::fetch(arm, address, instruction);
+        this->heldFetch = this->deliveredHeld;
+        return ok;
     }
 
     void write8(std::uint32_t a, std::uint32_t v) override { m_targetMemory.write8(a, v); }
@@ -222,8 +289,17 @@ public:
         return m_targetMemory.findFetchWindow(a, w);
     }
 
-    void setRegisters(ARMRegisters *record) override { Core::setRegisters(record); }
-    void reset() override { Core::reset(); }
+    void setRegisters(ARMRegisters *record) override
+    {
+        Core::setRegisters(record);
+        ++this->codeGeneration;
+    }
+    void reset() override
+    {
+        ++this->codeGeneration;
+        Core::reset();
+        this->held = false;
+    }
     void step() override { Core::step(); }
     RunStop run(const RunLimits &limits) override
     {

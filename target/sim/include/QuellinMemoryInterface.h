@@ -83,6 +83,17 @@ struct QuellinDirectRegion
 // read32). The core calls it again before any other call into the object, so the library sees every
 // read in its place. Without the export every ICSR read is a call to read32.
 
+// Optional: fewer calls for the ARM7/ARM9 core's queryInterrupt before every step, for a library that
+// knows when its answer can next be other than 0. A library that exports, with C linkage,
+//
+//     extern "C" uint32_t QuellinInterruptQuiet(QuellinMemoryInterface *memory,
+//                                               uint32_t executedInstructions);
+//
+// returns how many queryInterrupt calls in a row, from one with executedInstructions on, would answer
+// 0 and change nothing, provided no other call into the object comes between them (0: ask each time).
+// The core makes none of those calls; it asks again after any other call into the object. Without the
+// export every step calls queryInterrupt.
+
 extern "C" {
 typedef QuellinMemoryInterface *(*AllocateQuellinMemoryInterfaceFunction)();
 typedef void (*ReleaseQuellinMemoryInterfaceFunction)(QuellinMemoryInterface *memory);
@@ -90,6 +101,7 @@ typedef int (*QuellinDirectRegionsFunction)(QuellinMemoryInterface *memory, Quel
                                             int capacity);
 typedef uint32_t (*QuellinSystemControlReadsFunction)(QuellinMemoryInterface *memory, uint32_t made,
                                                       uint32_t *icsr);
+typedef uint32_t (*QuellinInterruptQuietFunction)(QuellinMemoryInterface *memory, uint32_t executedInstructions);
 }
 
 #endif

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 
 namespace {
@@ -210,4 +212,76 @@ TEST(BoardMemory, CortexM3ICSRReadsCountedByTheCoreMatchReadsMadeOneByOne)
     memory.library();
     for (std::uint32_t address : {csr, cvr})
         EXPECT_EQ(reference.word(address), counted.word(address)) << std::hex << address;
+}
+
+namespace {
+
+// A one-shot timer: a write to 0x100 arms it to raise IRQ at the query of an instruction count; its
+// quiet export says how many queries come before that.
+class QueryTimerMemory final : public QuellinMemoryInterface
+{
+public:
+    bool init(bool, int, const char *const *) override { return true; }
+    void reset() override {}
+    void erase(uint32_t, uint32_t) override {}
+    void eraseAll() override {}
+    bool write8(uint32_t, uint32_t) override { return false; }
+    bool write16(uint32_t, uint32_t) override { return false; }
+    bool write32(uint32_t a, uint32_t v) override
+    {
+        compare = v;
+        armed = true;
+        return a == 0x100;
+    }
+    bool read8(uint32_t, uint8_t *) override { return false; }
+    bool read16(uint32_t, uint16_t *) override { return false; }
+    bool read32(uint32_t, uint32_t *) override { return false; }
+    void writeBytes(uint32_t, uint32_t, const uint8_t *) override {}
+    void readBytes(uint32_t, uint32_t, uint8_t *) override {}
+    uint32_t queryInterrupt(uint32_t executed) override
+    {
+        if (!armed || executed < compare)
+            return 0;
+        armed = false;
+        return 1;
+    }
+    static uint32_t quiet(QuellinMemoryInterface *memory, uint32_t executed)
+    {
+        auto *m = static_cast<QueryTimerMemory *>(memory);
+        if (!m->armed)
+            return UINT32_MAX;
+        return m->compare > executed ? m->compare - executed : 0;
+    }
+    uint32_t compare = 0;
+    bool armed = false;
+};
+
+} // namespace
+
+// The core's interrupt queries answered without the library while it says they answer 0: the same
+// answers at the same steps as queries made one by one, around writes that move the interrupt.
+TEST(BoardMemory, InterruptQueriesSkippedWhileQuietMatchQueriesMadeOneByOne)
+{
+    QueryTimerMemory reference, quiet;
+    SimulatorTargetMemory memory(quiet);
+    memory.setInterruptQuiet(&QueryTimerMemory::quiet);
+    // step: the instruction count the write arms the timer for
+    const std::map<std::uint32_t, std::uint32_t> writes = {{0, 50}, {3, 9}, {20, 22}, {21, 21}, {30, 90}, {31, 35}};
+    std::vector<std::uint32_t> expected, seen;
+    for (std::uint32_t step = 0; step < 120; ++step) {
+        if (auto w = writes.find(step); w != writes.end()) {
+            reference.write32(0x100, w->second);
+            memory.write32(0x100, w->second);
+        }
+        expected.push_back(reference.queryInterrupt(step));
+        seen.push_back(memory.queryInterrupt(step));
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1u), 3);
+
+    Board arm7("Generic_ARM7TDMI");
+    auto boardQuiet = reinterpret_cast<QuellinInterruptQuietFunction>(
+        resolveSymbol(arm7.module, QStringLiteral("QuellinInterruptQuiet")));
+    ASSERT_TRUE(boardQuiet);
+    EXPECT_EQ(boardQuiet(arm7.memory, 0), UINT32_MAX);
 }

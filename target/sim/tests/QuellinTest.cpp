@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <vector>
 
 namespace {
@@ -151,6 +152,40 @@ TEST(Quellin, TraceFullWithoutWrapStopsCounting)
     EXPECT_EQ(q.trace, (std::vector<std::uint32_t>{0x1000, 0x1004}));
     EXPECT_EQ(q.executionCounts.count(0x1008), 0u);
     EXPECT_EQ(q.instructionCount, 3u);
+}
+
+// The trace against a plain queue, across its moves inside the buffer and a switch of the wrap.
+TEST(Quellin, TraceKeepsTheLastEntriesOfItsCapacity)
+{
+    struct Case
+    {
+        std::size_t capacity;
+        bool wrapFirst, wrapThen;
+    };
+    for (const Case c : {Case{1, true, true}, Case{2, false, false}, Case{256, true, true}, Case{256, true, false},
+                         Case{5000, false, true}, Case{0, true, true}, Case{0, false, false}}) {
+        InstructionTrace trace;
+        std::deque<std::uint32_t> expected;
+        for (std::uint32_t key = 0; key < 30000; ++key) {
+            const bool wrap = key < 15000 ? c.wrapFirst : c.wrapThen;
+            if (key == 15000)
+                trace.recheck();
+            const bool full = expected.size() >= c.capacity;
+            const bool takes = wrap ? c.capacity > 0 : !full;
+            EXPECT_EQ(trace.record(key, c.capacity, wrap), takes) << c.capacity << " " << key;
+            if (takes) {
+                expected.push_back(key);
+                if (expected.size() > c.capacity)
+                    expected.pop_front();
+            }
+            if (key % 997 == 0 || key == 29999)
+                ASSERT_EQ(trace, std::vector<std::uint32_t>(expected.begin(), expected.end())) << c.capacity << " " << key;
+        }
+        trace.clear();
+        EXPECT_TRUE(trace.empty());
+        EXPECT_TRUE(trace.record(7, 3, false));
+        EXPECT_EQ(trace, std::vector<std::uint32_t>{7});
+    }
 }
 
 TEST(Quellin, ThumbPairRecordsFirstHalf)

@@ -1,32 +1,63 @@
 #pragma once
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 // The shared request channel a client may hand the service: a memfd sealed against shrinking,
-// sent over the socket with the first message (code 0, flag 2). One request at a time: the
-// client writes the fields and the input and raises request; the service copies them out, runs
-// the request, writes status, information and output and sets answer to request. A side that
-// finds nothing to do looks a while, then sleeps on the counter's futex with its waits flag set.
+// sent over the socket with the first message (code 0, flag 2). Both sides include this header.
+// Requests are numbered from 1; request n is described by slot (n - 1) % Slots, its input and
+// output lie in the areas at the slot's offsets. The client fills slots and input and raises
+// request to the last number it posted; the service runs them in order, writes status,
+// information and output and raises answer to each number it finished. The client may post more
+// before it looks at any answer; it reuses slots and area space only once everything posted is
+// answered. A side that finds nothing to do looks a while, then sleeps on the counter's futex
+// with its waits flag set.
 struct WendrikChannelLayout
 {
     static constexpr std::uint32_t SetupCode = 0, SetupFlag = 2;
     static constexpr std::uint32_t Capacity = 1u << 20;
+    static constexpr std::uint32_t Slots = 1024;
+
+    struct Slot
+    {
+        std::uint32_t code, inOffset, inLength, outOffset, outLength;
+        std::uint32_t status, information, reserved;
+    };
 
     std::atomic<std::uint32_t> request;
     std::atomic<std::uint32_t> answer;
     std::atomic<std::uint32_t> clientWaits;
     std::atomic<std::uint32_t> serviceWaits;
-    std::uint32_t code, inLength, outLength, flags;
-    std::uint32_t status, information;
-    std::uint8_t reserved[24];
+    std::uint8_t reserved[48];
+    Slot table[Slots]; // not "slots": a macro where Qt is about
     std::uint8_t in[Capacity];
     std::uint8_t out[Capacity];
 };
 static_assert(sizeof(std::atomic<std::uint32_t>) == 4, "futex words");
-static_assert(offsetof(WendrikChannelLayout, in) == 64, "the input after the 64-byte head");
+static_assert(offsetof(WendrikChannelLayout, table) == 64, "the slot table after the 64-byte head");
 
 // Futex wait (with a time-out in milliseconds) and wake on a word of a shared mapping.
-void wendrikFutexWait(std::atomic<std::uint32_t> &word, std::uint32_t value, int milliseconds);
-void wendrikFutexWake(std::atomic<std::uint32_t> &word);
+inline void wendrikFutexWait(std::atomic<std::uint32_t> &word, std::uint32_t value, int milliseconds)
+{
+    timespec t{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAIT, value, &t, nullptr, 0);
+}
+
+inline void wendrikFutexWake(std::atomic<std::uint32_t> &word)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+}
+
+// A spinning wait's breath: lets a sibling hardware thread run.
+inline void wendrikSpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}

@@ -44,7 +44,7 @@ struct Figures
 {
     double seconds = 0;
     bool ok = false;
-    std::uint64_t requests = 0;
+    std::uint64_t requests = 0, waits = 0;
     double kibPerSecond() const { return seconds > 0 ? Bytes / 1024.0 / seconds : 0; }
 };
 
@@ -67,7 +67,8 @@ Figures ours(WigglerRig::Road road)
         target.connect();
         target.stop(false);
         std::vector<std::uint8_t> back(Bytes);
-        const std::uint64_t requests0 = wigglerEngineData(&target.engine())->requests;
+        const std::uint64_t requests0 = wigglerEngineData(&target.engine())->requests,
+                            waits0 = wigglerEngineData(&target.engine())->waits;
         QElapsedTimer timer;
         timer.start();
         for (std::uint32_t a = 0; a < Bytes; a += ARMWigglerTargetInterface::TransferSize) {
@@ -77,6 +78,7 @@ Figures ours(WigglerRig::Road road)
         f.seconds = timer.nsecsElapsed() / 1e9;
         f.ok = back == bytes;
         f.requests = wigglerEngineData(&target.engine())->requests - requests0;
+        f.waits = wigglerEngineData(&target.engine())->waits - waits0;
         target.disconnect();
     } catch (const HException &e) {
         std::fprintf(stderr, "Wiggler target: %s\n", e.message().c_str());
@@ -163,7 +165,8 @@ int main(int argc, char **argv)
     auto mark = [](const Figures &f) { return f.ok ? "" : " (DATA MISMATCH or failed)"; };
     std::printf("Wiggler target through the driver's service: %.1f KiB/s%s\n", service.kibPerSecond(), mark(service));
     std::printf("Wiggler target, driver in process: %.1f KiB/s%s\n", library.kibPerSecond(), mark(library));
-    std::printf("requests per KiB: %.1f\n", double(service.requests) / (Bytes / 1024.0));
+    std::printf("requests per KiB: %.1f, answers waited for per KiB: %.1f\n", double(service.requests) / (Bytes / 1024.0),
+                double(service.waits) / (Bytes / 1024.0));
     std::printf("openocd dump_image over remote bit-bang: %.1f KiB/s%s\n", peer.kibPerSecond(), mark(peer));
     const double overhead = library.seconds > 0 ? service.seconds / library.seconds - 1 : 0;
     std::printf("socket cost over in process %.1f %% (goal under 10 %%)\n", 100 * overhead);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The parallel-port fill's adapter data: the opened driver and what its replies left behind.
 struct WigglerEngineData : JTAGAdapterData
@@ -14,8 +15,28 @@ struct WigglerEngineData : JTAGAdapterData
     std::function<std::unique_ptr<WigglerDriverLink>()> openLink;
     std::unique_ptr<WigglerDriverLink> link;
     std::string version;
-    // Requests sent so far (a test's count per operation).
+    // Requests sent so far (a test's count per operation), and the times their answers were
+    // waited for.
     std::uint64_t requests = 0;
+    std::uint64_t waits = 0;
+
+    // A pass of an operation whose requests do not depend on its answers runs twice: recording
+    // posts every request and answers zeros; the answers are then fetched at once, and replaying
+    // sends nothing and hands out the recorded answers in order.
+    enum Pass { Direct, Recording, Replaying };
+    struct Recorded
+    {
+        std::uint32_t code;
+        std::size_t offset, length, returned;
+        std::uint32_t status;
+    };
+    Pass pass = Direct;
+    // The defaults that run so.
+    void (*storeMultiple)(JTAGEngine *, unsigned, std::uint32_t, unsigned, std::uint32_t *) = nullptr;
+    void (*readMemoryBlock)(JTAGEngine *, std::uint32_t, unsigned, std::uint8_t *, int) = nullptr;
+    std::vector<Recorded> recorded;
+    std::vector<std::uint8_t> answers;
+    std::size_t replayed = 0;
 };
 
 // Request input of one raw scan request, header included.

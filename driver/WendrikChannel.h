@@ -16,8 +16,10 @@
 // request to the last number it posted; the service runs them in order, writes status,
 // information and output and raises answer to each number it finished. The client may post more
 // before it looks at any answer; it reuses slots and area space only once everything posted is
-// answered. A side that finds nothing to do looks a while, then sleeps on the counter's futex
-// with its waits flag set.
+// answered. A side that finds nothing to do sleeps on the counter's futex at once (spinning
+// only takes the processor from the other side on a busy machine): the service with serviceWaits
+// set, the client with clientWaits holding the number it waits for (the service wakes it for that
+// answer only).
 struct WendrikChannelLayout
 {
     static constexpr std::uint32_t SetupCode = 0, SetupFlag = 2;
@@ -52,12 +54,4 @@ inline void wendrikFutexWait(std::atomic<std::uint32_t> &word, std::uint32_t val
 inline void wendrikFutexWake(std::atomic<std::uint32_t> &word)
 {
     syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAKE, 1, nullptr, nullptr, 0);
-}
-
-// A spinning wait's breath: lets a sibling hardware thread run.
-inline void wendrikSpinPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -126,16 +125,7 @@ private:
         // Nothing more has come: the client may be waiting for the answers.
         if (m_answers.pending() && !m_answers.send())
             return 0;
-        // Clients send their next request at once: look a while before sleeping on the socket.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-        for (;;) {
-            n = recv(m_fd, at, left, MSG_DONTWAIT);
-            if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                return n;
-            if (std::chrono::steady_clock::now() >= until)
-                return recv(m_fd, at, left, 0);
-            wendrikSpinPause();
-        }
+        return recv(m_fd, at, left, 0);
     }
 
     int m_fd;
@@ -339,16 +329,11 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
     // A fresh channel counts from 0; the client may have posted requests already.
     std::uint32_t seen = 0;
     for (;;) {
-        // Look a while, then sleep; a client that went away ends the channel.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        // Sleep until there is more; a client that went away ends the channel.
         std::uint32_t now;
         while ((now = c.request.load(std::memory_order_acquire)) == seen) {
             if (m_stop)
                 return;
-            if (std::chrono::steady_clock::now() < until) {
-                wendrikSpinPause();
-                continue;
-            }
             c.serviceWaits.store(1, std::memory_order_seq_cst);
             if (c.request.load(std::memory_order_seq_cst) == seen)
                 wendrikFutexWait(c.request, seen, 100);
@@ -381,7 +366,7 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
             slot.information = std::uint32_t(information);
             seen = number;
             c.answer.store(seen, std::memory_order_seq_cst);
-            if (c.clientWaits.load(std::memory_order_seq_cst))
+            if (c.clientWaits.load(std::memory_order_seq_cst) == seen)
                 wendrikFutexWake(c.answer);
         }
     }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
@@ -193,19 +192,7 @@ private:
         }
         return true;
     }
-    ssize_t receive()
-    {
-        // The service answers within microseconds: look a while before sleeping on the socket.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-        for (;;) {
-            const ssize_t n = recv(m_fd, m_received.data(), m_received.size(), MSG_DONTWAIT);
-            if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                return n;
-            if (std::chrono::steady_clock::now() >= until)
-                return recv(m_fd, m_received.data(), m_received.size(), 0);
-            wendrikSpinPause();
-        }
-    }
+    ssize_t receive() { return recv(m_fd, m_received.data(), m_received.size(), 0); }
 
     int m_fd;
     std::size_t m_owed = 0;
@@ -264,14 +251,17 @@ public:
         m_inUsed += (inLength + 7) & ~std::size_t(7);
         m_outUsed += (outLength + 7) & ~std::size_t(7);
         m_c.request.store(number, std::memory_order_seq_cst);
-        if (m_c.serviceWaits.load(std::memory_order_seq_cst))
-            wendrikFutexWake(m_c.request);
+        if (!m_gathering)
+            wakeService();
         if (wanted(out, outLength, returned, status))
             m_pending.push_back(p);
     }
 
+    void gather(bool on) override { m_gathering = on; }
+
     void flush() override
     {
+        wakeService();
         if (m_broken || !waitForAnswers()) {
             failPending();
             return;
@@ -292,16 +282,17 @@ public:
     }
 
 private:
+    void wakeService()
+    {
+        if (m_c.serviceWaits.load(std::memory_order_seq_cst))
+            wendrikFutexWake(m_c.request);
+    }
     bool waitForAnswers()
     {
         const std::uint32_t last = m_posted;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
         while (m_c.answer.load(std::memory_order_acquire) != last) {
-            if (std::chrono::steady_clock::now() < until) {
-                wendrikSpinPause();
-                continue;
-            }
-            m_c.clientWaits.store(1, std::memory_order_seq_cst);
+            // Woken for the last answer only, not for every one before it.
+            m_c.clientWaits.store(last, std::memory_order_seq_cst);
             const std::uint32_t now = m_c.answer.load(std::memory_order_seq_cst);
             if (now != last)
                 wendrikFutexWait(m_c.answer, now, 100);
@@ -324,6 +315,7 @@ private:
     Channel &m_c;
     std::uint32_t m_posted = 0, m_answered = 0;
     std::size_t m_inUsed = 0, m_outUsed = 0;
+    bool m_gathering = false;
 };
 
 // Hands the service a shared channel; null (the socket then carries the requests) when it will

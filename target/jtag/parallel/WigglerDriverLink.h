@@ -32,6 +32,9 @@ public:
     }
     // Waits for the answers of everything posted.
     virtual void flush() {}
+    // While gathering, the posts of one operation may wait in the link's channel until its flush
+    // (the service is not woken for each).
+    virtual void gather(bool) {}
 };
 
 // The driver's service on its local socket: "/run/wendrik/Wendrik 1.16", or the path that

@@ -102,8 +102,10 @@ template <class Operation> void pipelined(JTAGEngine *e, Operation operation)
         ~Restore()
         {
             // Nothing may stay owed into the store (an operation that threw).
-            if (d->pass == WigglerEngineData::Recording && d->link)
+            if (d->pass == WigglerEngineData::Recording && d->link) {
+                d->link->gather(false);
                 d->link->flush();
+            }
             d->pass = WigglerEngineData::Direct;
             d->recorded.clear();
             d->answers.clear();
@@ -112,8 +114,10 @@ template <class Operation> void pipelined(JTAGEngine *e, Operation operation)
     d->recorded.clear();
     d->answers.clear();
     d->pass = WigglerEngineData::Recording;
+    d->link->gather(true);
     operation();
     if (d->link) {
+        d->link->gather(false);
         d->link->flush();
         ++d->waits;
     }

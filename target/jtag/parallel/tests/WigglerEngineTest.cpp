@@ -60,6 +60,7 @@ public:
         m_link->flush();
         handOver();
     }
+    void gather(bool on) override { m_link->gather(on); }
 
 private:
     void handOver()

@@ -341,6 +341,9 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
             if (c.request.load(std::memory_order_acquire) == seen && clientGone(fd))
                 return;
         }
+        // More than the slots hold were never posted: such a client ends its channel.
+        if (now - seen > WendrikChannelLayout::Slots)
+            return;
         // Every request posted so far, in order; each answered as soon as it is done.
         while (seen != now) {
             if (m_stop)

@@ -553,6 +553,7 @@ TEST_P(WigglerRequests, XScaleRegistersCacheAndDebugChannels)
 
 #include "driver/WendrikChannel.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 
 namespace {
@@ -814,6 +815,53 @@ TEST(WigglerService, EndedConnectionsGiveBackTheirThreadsAndTooManyAtOnceAreRefu
         links.push_back(rig.open());
         ASSERT_TRUE(links.back()) << i;
     }
+}
+
+// A client that raises its request count past the slots it could have filled loses its channel
+// instead of having thousands of stale slots run.
+TEST(WigglerService, AChannelRaisedPastItsSlotsIsEnded)
+{
+    JtagChainModel chain;
+    chain.addTap(4, 0x1);
+    WigglerRig rig(chain, WigglerRig::Socket);
+    ASSERT_TRUE(rig.started);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, rig.service.socketPath().c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    const int memfd = memfd_create("channel", MFD_ALLOW_SEALING);
+    ASSERT_EQ(ftruncate(memfd, sizeof(WendrikChannelLayout)), 0);
+    ASSERT_EQ(fcntl(memfd, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+    auto *c = static_cast<WendrikChannelLayout *>(
+        mmap(nullptr, sizeof(WendrikChannelLayout), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0));
+    std::uint8_t header[16] = {};
+    header[12] = 2;
+    iovec io{header, sizeof header};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    cmsghdr *cm = CMSG_FIRSTHDR(&m);
+    cm->cmsg_level = SOL_SOCKET;
+    cm->cmsg_type = SCM_RIGHTS;
+    cm->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(cm), &memfd, sizeof(int));
+    ASSERT_EQ(sendmsg(fd, &m, MSG_NOSIGNAL), ssize_t(sizeof header));
+    std::uint8_t answer[8] = {1};
+    ASSERT_EQ(recv(fd, answer, sizeof answer, MSG_WAITALL), 8);
+    EXPECT_EQ(answer[0], 0u);
+    c->request.store(WendrikChannelLayout::Slots + 1);
+    wendrikFutexWake(c->request);
+    // The service closes the connection.
+    std::uint8_t byte;
+    EXPECT_EQ(recv(fd, &byte, 1, 0), 0);
+    EXPECT_EQ(c->answer.load(), 0u);
+    munmap(c, sizeof(WendrikChannelLayout));
+    close(memfd);
+    close(fd);
 }
 
 // A request of billions of clocks, by count or through padding, neither keeps the other

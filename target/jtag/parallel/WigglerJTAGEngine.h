@@ -43,7 +43,8 @@ struct WigglerEngineData : JTAGAdapterData
 constexpr std::size_t WigglerScanBufferBytes = 64;
 
 // The fill: nearly every entry is one request to the driver (the rest keep the defaults built on
-// them). open's device is the port name (a C string) and its identification gets the port's base
+// them). Requests without output are posted, not waited for; a store of core registers, and a
+// block read with fast memory accesses, wait once for all their answers. open's device is the port name (a C string) and its identification gets the port's base
 // address (4 bytes, host order). openLink opens the driver (the socket service unless given).
 void fillWigglerJTAGEngine(JTAGEngine *engine, std::function<std::unique_ptr<WigglerDriverLink>()> openLink = {});
 WigglerEngineData *wigglerEngineData(JTAGEngine *engine);

@@ -509,7 +509,7 @@ TEST_P(WigglerRequests, XScaleRegistersCacheAndDebugChannels)
         e->setTMS(e, 0);
         e->clock(e);
 
-        // Over the socket alone requests without output are not waited for: a request with output
+        // Requests without output are not waited for: a request with output
         // makes sure the service has run them before the model is looked at.
         auto sync = [e] { e->readTDO(e); };
         e->xscaleSelectDCSR(e, 1, 0, 0x80000004);

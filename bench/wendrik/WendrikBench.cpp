@@ -1,6 +1,7 @@
 // Memory reads of the modelled ARM7TDMI's RAM through the Wiggler target: through the driver's
 // service on its socket, through the driver in this process, and openocd's dump_image over remote
-// bit-bang on the same model. The last lines give KiB/s of each and the ratios.
+// bit-bang on the same model. The last lines give KiB/s of each, the requests and the answers
+// waited for per KiB through the service, and the ratios.
 #include "target/jtag/parallel/tests/WigglerBench.h"
 
 #include "foundation/HException.h"

@@ -13,13 +13,13 @@
 // sent over the socket with the first message (code 0, flag 2). Both sides include this header.
 // Requests are numbered from 1; request n is described by slot (n - 1) % Slots, its input and
 // output lie in the areas at the slot's offsets. The client fills slots and input and raises
-// request to the last number it posted; the service runs them in order, writes status,
-// information and output and raises answer to each number it finished. The client may post more
-// before it looks at any answer; it reuses slots and area space only once everything posted is
-// answered. A side that finds nothing to do sleeps on the counter's futex at once (spinning
-// only takes the processor from the other side on a busy machine): the service with serviceWaits
-// set, the client with clientWaits holding the number it waits for (the service wakes it for that
-// answer only).
+// request to the last number it posted; the service runs them in order, writes output, and
+// status and information where the slot wants them, and raises answer to the last number of each
+// run it finished. The client may post more before it looks at any answer; it reuses slots and
+// area space only once everything posted is answered. A side that finds nothing to do sleeps on
+// the counter's futex at once (spinning only takes the processor from the other side on a busy
+// machine): the service with serviceWaits set, the client with clientWaits holding the number it
+// waits for (the service wakes it for that answer only).
 struct WendrikChannelLayout
 {
     static constexpr std::uint32_t SetupCode = 0, SetupFlag = 2;
@@ -29,20 +29,22 @@ struct WendrikChannelLayout
     struct Slot
     {
         std::uint32_t code, inOffset, inLength, outOffset, outLength;
-        std::uint32_t status, information, reserved;
+        std::uint32_t wanted; // non-zero: status and information are read
+        std::uint32_t status, information;
     };
 
-    std::atomic<std::uint32_t> request;
-    std::atomic<std::uint32_t> answer;
-    std::atomic<std::uint32_t> clientWaits;
+    // The client's words and the service's on cache lines of their own.
+    alignas(64) std::atomic<std::uint32_t> request;
     std::atomic<std::uint32_t> serviceWaits;
-    std::uint8_t reserved[48];
-    Slot table[Slots]; // not "slots": a macro where Qt is about
+    alignas(64) std::atomic<std::uint32_t> answer;
+    std::atomic<std::uint32_t> clientWaits;
+    alignas(64) Slot table[Slots]; // not "slots": a macro where Qt is about
     std::uint8_t in[Capacity];
     std::uint8_t out[Capacity];
 };
 static_assert(sizeof(std::atomic<std::uint32_t>) == 4, "futex words");
-static_assert(offsetof(WendrikChannelLayout, table) == 64, "the slot table after the 64-byte head");
+static_assert(offsetof(WendrikChannelLayout, answer) == 64 && offsetof(WendrikChannelLayout, table) == 128,
+              "the slot table after the two 64-byte head lines");
 
 // Futex wait (with a time-out in milliseconds) and wake on a word of a shared mapping.
 inline void wendrikFutexWait(std::atomic<std::uint32_t> &word, std::uint32_t value, int milliseconds)

@@ -344,7 +344,7 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
         // More than the slots hold were never posted: such a client ends its channel.
         if (now - seen > WendrikChannelLayout::Slots)
             return;
-        // Every request posted so far, in order; each answered as soon as it is done.
+        // Every request posted so far, in order.
         while (seen != now) {
             if (m_stop)
                 return;
@@ -352,7 +352,7 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
             WendrikChannelLayout::Slot &slot = c.table[(number - 1) % WendrikChannelLayout::Slots];
             // Everything is copied out first: the client may change the shared bytes meanwhile.
             const std::uint32_t code = slot.code, inOffset = slot.inOffset, inLength = slot.inLength,
-                                outOffset = slot.outOffset, outLength = slot.outLength;
+                                outOffset = slot.outOffset, outLength = slot.outLength, wanted = slot.wanted;
             std::size_t information = 0;
             WendrikStatus status = WendrikInvalidParameter;
             if (std::uint64_t(inOffset) + inLength <= WendrikChannelLayout::Capacity
@@ -365,13 +365,16 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
                 if (m_stop)
                     return;
             }
-            slot.status = status;
-            slot.information = std::uint32_t(information);
+            if (wanted) {
+                slot.status = status;
+                slot.information = std::uint32_t(information);
+            }
             seen = number;
-            c.answer.store(seen, std::memory_order_seq_cst);
-            if (c.clientWaits.load(std::memory_order_seq_cst) == seen)
-                wendrikFutexWake(c.answer);
         }
+        // The answer counter is raised once a run: its cache line stays put meanwhile.
+        c.answer.store(seen, std::memory_order_seq_cst);
+        if (c.clientWaits.load(std::memory_order_seq_cst) == seen)
+            wendrikFutexWake(c.answer);
     }
 }
 

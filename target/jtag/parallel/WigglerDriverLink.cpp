@@ -244,6 +244,8 @@ public:
         slot.inLength = std::uint32_t(inLength);
         slot.outOffset = std::uint32_t(m_outUsed);
         slot.outLength = std::uint32_t(outLength);
+        const bool answered = wanted(out, outLength, returned, status);
+        slot.wanted = answered ? 1 : 0;
         if (inLength)
             std::memcpy(m_c.in + m_inUsed, in, inLength);
         p.number = number;
@@ -253,7 +255,7 @@ public:
         m_c.request.store(number, std::memory_order_seq_cst);
         if (!m_gathering)
             wakeService();
-        if (wanted(out, outLength, returned, status))
+        if (answered)
             m_pending.push_back(p);
     }
 

@@ -49,7 +49,7 @@ struct Figures
     double kibPerSecond() const { return seconds > 0 ? Bytes / 1024.0 / seconds : 0; }
 };
 
-Figures ours(WigglerRig::Road road)
+Figures ours(WigglerRig::Road road, bool fast = false)
 {
     Figures f;
     BoardLibrary board(boardPath());
@@ -67,6 +67,8 @@ Figures ours(WigglerRig::Road road)
         WigglerModelTarget target(rig, ARMTargetInterface::ARM7TDI);
         target.connect();
         target.stop(false);
+        if (fast)
+            target.setFastMemoryAccessesEnabled(true);
         std::vector<std::uint8_t> back(Bytes);
         const std::uint64_t requests0 = wigglerEngineData(&target.engine())->requests,
                             waits0 = wigglerEngineData(&target.engine())->waits;
@@ -162,6 +164,15 @@ int main(int argc, char **argv)
         if (!i || (l.ok && l.seconds < library.seconds))
             library = l;
     }
+    // The same with fast memory accesses (no wait for the core after each load).
+    Figures fastService, fastLibrary;
+    for (int i = 0; i < 5; ++i) {
+        const Figures s = ours(WigglerRig::Socket, true), l = ours(WigglerRig::InProcess, true);
+        if (!i || (s.ok && s.seconds < fastService.seconds))
+            fastService = s;
+        if (!i || (l.ok && l.seconds < fastLibrary.seconds))
+            fastLibrary = l;
+    }
     const Figures peer = openocd(files);
     auto mark = [](const Figures &f) { return f.ok ? "" : " (DATA MISMATCH or failed)"; };
     std::printf("Wiggler target through the driver's service: %.1f KiB/s%s\n", service.kibPerSecond(), mark(service));
@@ -171,6 +182,9 @@ int main(int argc, char **argv)
     std::printf("openocd dump_image over remote bit-bang: %.1f KiB/s%s\n", peer.kibPerSecond(), mark(peer));
     const double overhead = library.seconds > 0 ? service.seconds / library.seconds - 1 : 0;
     std::printf("socket cost over in process %.1f %% (goal under 10 %%)\n", 100 * overhead);
+    std::printf("with fast memory accesses: service %.1f KiB/s%s, in process %.1f KiB/s%s, socket cost %.1f %%\n",
+                fastService.kibPerSecond(), mark(fastService), fastLibrary.kibPerSecond(), mark(fastLibrary),
+                fastLibrary.seconds > 0 ? 100 * (fastService.seconds / fastLibrary.seconds - 1) : 0.0);
     std::printf("ratio (service/openocd KiB/s) %.2f (goal at least 5)\n",
                 peer.kibPerSecond() > 0 ? service.kibPerSecond() / peer.kibPerSecond() : 0.0);
     benchmark::Shutdown();

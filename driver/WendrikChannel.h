@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -56,4 +57,29 @@ inline void wendrikFutexWait(std::atomic<std::uint32_t> &word, std::uint32_t val
 inline void wendrikFutexWake(std::atomic<std::uint32_t> &word)
 {
     syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+}
+
+// Looks for ready() before the caller sleeps, for as long as progress() (a counter of the other
+// side's) keeps moving, or for a short while at first: spinning pays only while the other side is
+// running; on a busy machine it may be waiting for this processor. True when ready() came true.
+template <class Ready, class Progress>
+bool wendrikLookWhileMoving(Ready ready, Progress progress, std::chrono::microseconds still)
+{
+    auto moved = std::chrono::steady_clock::now();
+    auto mark = progress();
+    for (;;) {
+        if (ready())
+            return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        const auto at = std::chrono::steady_clock::now();
+        const auto p = progress();
+        if (p != mark) {
+            mark = p;
+            moved = at;
+        } else if (at - moved > still) {
+            return false;
+        }
+    }
 }

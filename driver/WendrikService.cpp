@@ -329,8 +329,11 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
     // A fresh channel counts from 0; the client may have posted requests already.
     std::uint32_t seen = 0;
     for (;;) {
-        // Sleep until there is more; a client that went away ends the channel.
+        // Look a short while (the client posts again soon after an answer), then sleep until
+        // there is more; a client that went away ends the channel.
         std::uint32_t now;
+        wendrikLookWhileMoving([&] { return c.request.load(std::memory_order_acquire) != seen || m_stop; },
+                               [] { return 0; }, std::chrono::microseconds(20));
         while ((now = c.request.load(std::memory_order_acquire)) == seen) {
             if (m_stop)
                 return;
@@ -370,11 +373,11 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
                 slot.information = std::uint32_t(information);
             }
             seen = number;
+            // Raised after every request: a client looking for its answer sees the service run.
+            c.answer.store(seen, std::memory_order_seq_cst);
+            if (c.clientWaits.load(std::memory_order_seq_cst) == seen)
+                wendrikFutexWake(c.answer);
         }
-        // The answer counter is raised once a run: its cache line stays put meanwhile.
-        c.answer.store(seen, std::memory_order_seq_cst);
-        if (c.clientWaits.load(std::memory_order_seq_cst) == seen)
-            wendrikFutexWake(c.answer);
     }
 }
 

@@ -292,6 +292,11 @@ private:
     bool waitForAnswers()
     {
         const std::uint32_t last = m_posted;
+        // The service answers request after request while it runs.
+        if (wendrikLookWhileMoving([&] { return m_c.answer.load(std::memory_order_acquire) == last; },
+                                   [&] { return m_c.answer.load(std::memory_order_relaxed); },
+                                   std::chrono::microseconds(10)))
+            return true;
         while (m_c.answer.load(std::memory_order_acquire) != last) {
             // Woken for the last answer only, not for every one before it.
             m_c.clientWaits.store(last, std::memory_order_seq_cst);

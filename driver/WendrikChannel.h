@@ -15,12 +15,12 @@
 // Requests are numbered from 1; request n is described by slot (n - 1) % Slots, its input and
 // output lie in the areas at the slot's offsets. The client fills slots and input and raises
 // request to the last number it posted; the service runs them in order, writes output, and
-// status and information where the slot wants them, and raises answer to the last number of each
-// run it finished. The client may post more before it looks at any answer; it reuses slots and
-// area space only once everything posted is answered. A side that finds nothing to do sleeps on
-// the counter's futex at once (spinning only takes the processor from the other side on a busy
-// machine): the service with serviceWaits set, the client with clientWaits holding the number it
-// waits for (the service wakes it for that answer only).
+// status and information where the slot wants them, and raises answer to each number it
+// finished. The client may post more before it looks at any answer; it reuses slots and area
+// space only once everything posted is answered. A side that finds nothing to do looks only while
+// the other is seen to move (wendrikLookWhileMoving), then sleeps on the counter's futex: the
+// service with serviceWaits set, the client with clientWaits holding the number it waits for (the
+// service wakes it for that answer only).
 struct WendrikChannelLayout
 {
     static constexpr std::uint32_t SetupCode = 0, SetupFlag = 2;

@@ -1,32 +1,85 @@
 #pragma once
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
 // The shared request channel a client may hand the service: a memfd sealed against shrinking,
-// sent over the socket with the first message (code 0, flag 2). One request at a time: the
-// client writes the fields and the input and raises request; the service copies them out, runs
-// the request, writes status, information and output and sets answer to request. A side that
-// finds nothing to do looks a while, then sleeps on the counter's futex with its waits flag set.
+// sent over the socket with the first message (code 0, flag 2). Both sides include this header.
+// Requests are numbered from 1; request n is described by slot (n - 1) % Slots, its input and
+// output lie in the areas at the slot's offsets. The client fills slots and input and raises
+// request to the last number it posted; the service runs them in order, writes output, and
+// status and information where the slot wants them, and raises answer to each number it
+// finished. The client may post more before it looks at any answer; it reuses slots and area
+// space only once everything posted is answered. A side that finds nothing to do looks only while
+// the other is seen to move (wendrikLookWhileMoving), then sleeps on the counter's futex: the
+// service with serviceWaits set, the client with clientWaits holding the number it waits for (the
+// service wakes it for that answer only).
 struct WendrikChannelLayout
 {
     static constexpr std::uint32_t SetupCode = 0, SetupFlag = 2;
     static constexpr std::uint32_t Capacity = 1u << 20;
+    static constexpr std::uint32_t Slots = 1024;
 
-    std::atomic<std::uint32_t> request;
-    std::atomic<std::uint32_t> answer;
-    std::atomic<std::uint32_t> clientWaits;
+    struct Slot
+    {
+        std::uint32_t code, inOffset, inLength, outOffset, outLength;
+        std::uint32_t wanted; // non-zero: status and information are read
+        std::uint32_t status, information;
+    };
+
+    // The client's words and the service's on cache lines of their own.
+    alignas(64) std::atomic<std::uint32_t> request;
     std::atomic<std::uint32_t> serviceWaits;
-    std::uint32_t code, inLength, outLength, flags;
-    std::uint32_t status, information;
-    std::uint8_t reserved[24];
+    alignas(64) std::atomic<std::uint32_t> answer;
+    std::atomic<std::uint32_t> clientWaits;
+    alignas(64) Slot table[Slots]; // not "slots": a macro where Qt is about
     std::uint8_t in[Capacity];
     std::uint8_t out[Capacity];
 };
 static_assert(sizeof(std::atomic<std::uint32_t>) == 4, "futex words");
-static_assert(offsetof(WendrikChannelLayout, in) == 64, "the input after the 64-byte head");
+static_assert(offsetof(WendrikChannelLayout, answer) == 64 && offsetof(WendrikChannelLayout, table) == 128,
+              "the slot table after the two 64-byte head lines");
 
 // Futex wait (with a time-out in milliseconds) and wake on a word of a shared mapping.
-void wendrikFutexWait(std::atomic<std::uint32_t> &word, std::uint32_t value, int milliseconds);
-void wendrikFutexWake(std::atomic<std::uint32_t> &word);
+inline void wendrikFutexWait(std::atomic<std::uint32_t> &word, std::uint32_t value, int milliseconds)
+{
+    timespec t{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAIT, value, &t, nullptr, 0);
+}
+
+inline void wendrikFutexWake(std::atomic<std::uint32_t> &word)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+}
+
+// Looks for ready() before the caller sleeps, for as long as progress() (a counter of the other
+// side's) keeps moving, or for a short while at first: spinning pays only while the other side is
+// running; on a busy machine it may be waiting for this processor. True when ready() came true.
+template <class Ready, class Progress>
+bool wendrikLookWhileMoving(Ready ready, Progress progress, std::chrono::microseconds still)
+{
+    auto moved = std::chrono::steady_clock::now();
+    auto mark = progress();
+    for (;;) {
+        if (ready())
+            return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+        const auto at = std::chrono::steady_clock::now();
+        const auto p = progress();
+        if (p != mark) {
+            mark = p;
+            moved = at;
+        } else if (at - moved > still) {
+            return false;
+        }
+    }
+}

@@ -65,7 +65,11 @@ WendrikStatus WendrikOpen::control(std::uint32_t code, const std::uint8_t *in, s
     const bool take = row->drivesPort && m_shared;
     if (take && !m_port->acquire())
         return WendrikBusy;
-    const int result = run(code, in, inLength, out, outLength, information);
+    int result = Invalid;
+    try {
+        result = run(code, in, inLength, out, outLength, information);
+    } catch (const WendrikAbandoned &) {
+    }
     if (take)
         m_port->release();
     if (result == Ok)

@@ -78,6 +78,13 @@ void WendrikJtag::connect(const WendrikOptions &o)
     options = o;
 }
 
+void WendrikJtag::endOfSlice()
+{
+    m_sliceClocks = 0;
+    if (betweenSlices && !betweenSlices())
+        throw WendrikAbandoned{};
+}
+
 void WendrikJtag::enterShiftDR()
 {
     setTms(1);

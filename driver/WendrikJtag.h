@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class WendrikPort;
 
@@ -63,13 +64,22 @@ public:
     WendrikPort *port = nullptr;
     // The driver's pin routines (set by its connect and configure requests).
     const WendrikPinDriver *const *pins = nullptr;
+    // Asked after every SliceClocks clocks, so a request of many clocks lets others in; false
+    // abandons the request (WendrikAbandoned is thrown out of the sequence).
+    static constexpr std::uint32_t SliceClocks = 1u << 16;
+    std::function<bool()> betweenSlices;
 
     void connect(const WendrikOptions &options);
 
     // Building blocks.
     void setTms(int level) { (*pins)->setPin(*this, PinTms, level); }
     void setTdi(int level) { (*pins)->setPin(*this, PinTdi, level); }
-    void clock() { (*pins)->clock(*this); }
+    void clock()
+    {
+        (*pins)->clock(*this);
+        if (++m_sliceClocks == SliceClocks)
+            endOfSlice();
+    }
     void clockN(std::uint32_t count)
     {
         for (std::uint32_t i = 0; i < count; ++i)
@@ -121,6 +131,7 @@ public:
     void xscaleWriteRxUnchecked(const std::uint8_t *words, std::uint32_t count);
 
 private:
+    void endOfSlice();
     void controlReadRequest();
     void dccAddressFive();
     int adiAccess(int read, std::uint32_t request);
@@ -128,6 +139,12 @@ private:
     bool adiAccessSize(std::uint32_t code);
     bool adiStickyError();
     bool arm9() const { return options.flags & WendrikARM9; }
+    std::uint32_t m_sliceClocks = 0;
+};
+
+// A request given up between slices.
+struct WendrikAbandoned
+{
 };
 
 // Little-endian fields of request buffers.

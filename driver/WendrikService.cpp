@@ -2,8 +2,8 @@
 
 #include "driver/WendrikChannel.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,14 +14,6 @@
 #include <unistd.h>
 
 #include <vector>
-
-// A spinning wait's breath: lets a sibling hardware thread run.
-inline void spinPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 #ifndef SO_PEERGROUPS
 #define SO_PEERGROUPS 59
@@ -46,21 +38,6 @@ bool transferAll(Byte *buffer, std::size_t count, Transfer transfer)
     return true;
 }
 
-bool readAll(int fd, std::uint8_t *buffer, std::size_t count)
-{
-    // Clients send their next request at once: look a while before sleeping on the socket.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-    return transferAll(buffer, count, [&](std::uint8_t *at, std::size_t left) {
-        for (;;) {
-            const ssize_t n = recv(fd, at, left, MSG_DONTWAIT);
-            if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                return n;
-            if (std::chrono::steady_clock::now() >= until)
-                return recv(fd, at, left, 0);
-        }
-    });
-}
-
 bool writeAll(int fd, const std::uint8_t *buffer, std::size_t count)
 {
     return transferAll(buffer, count, [&](const std::uint8_t *at, std::size_t left) {
@@ -68,17 +45,94 @@ bool writeAll(int fd, const std::uint8_t *buffer, std::size_t count)
     });
 }
 
-bool discard(int fd, std::uint32_t count)
+// Answers gathered while further requests are already here, sent in one write before the reader
+// would wait for more.
+class AnswerWriter
 {
-    std::uint8_t sink[4096];
-    while (count) {
-        const std::uint32_t n = count < sizeof sink ? count : std::uint32_t(sizeof sink);
-        if (!readAll(fd, sink, n))
-            return false;
-        count -= n;
+public:
+    explicit AnswerWriter(int fd) : m_fd(fd) { m_bytes.reserve(Limit); }
+    bool add(std::uint32_t status, std::uint32_t information, const std::uint8_t *out)
+    {
+        std::uint8_t head[8];
+        wendrikPutWord(head, status);
+        wendrikPutWord(head + 4, information);
+        m_bytes.insert(m_bytes.end(), head, head + 8);
+        m_bytes.insert(m_bytes.end(), out, out + information);
+        return m_bytes.size() < Limit || send();
     }
-    return true;
-}
+    bool send()
+    {
+        const bool ok = writeAll(m_fd, m_bytes.data(), m_bytes.size());
+        m_bytes.clear();
+        return ok;
+    }
+    bool pending() const { return !m_bytes.empty(); }
+
+private:
+    static constexpr std::size_t Limit = 64 * 1024;
+    int m_fd;
+    std::vector<std::uint8_t> m_bytes;
+};
+
+// Reads the requests through a buffer, so a run of small requests costs a system call or so; the
+// gathered answers go out before it waits on the socket.
+class RequestReader
+{
+public:
+    RequestReader(int fd, AnswerWriter &answers) : m_fd(fd), m_answers(answers), m_buffer(64 * 1024) {}
+
+    bool read(std::uint8_t *p, std::size_t n)
+    {
+        while (n) {
+            if (m_at == m_end) {
+                // A large input goes straight to its place.
+                if (n >= m_buffer.size())
+                    return transferAll(p, n, [&](std::uint8_t *at, std::size_t left) { return receive(at, left); });
+                const ssize_t got = receive(m_buffer.data(), m_buffer.size());
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    return false;
+                m_at = 0;
+                m_end = std::size_t(got);
+            }
+            const std::size_t k = std::min(n, m_end - m_at);
+            std::memcpy(p, m_buffer.data() + m_at, k);
+            m_at += k;
+            p += k;
+            n -= k;
+        }
+        return true;
+    }
+    bool discard(std::uint32_t count)
+    {
+        std::uint8_t sink[4096];
+        while (count) {
+            const std::uint32_t n = count < sizeof sink ? count : std::uint32_t(sizeof sink);
+            if (!read(sink, n))
+                return false;
+            count -= n;
+        }
+        return true;
+    }
+
+private:
+    ssize_t receive(std::uint8_t *at, std::size_t left)
+    {
+        ssize_t n = recv(m_fd, at, left, MSG_DONTWAIT);
+        if (n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return n;
+        // Nothing more has come: the client may be waiting for the answers.
+        if (m_answers.pending() && !m_answers.send())
+            return 0;
+        return recv(m_fd, at, left, 0);
+    }
+
+    int m_fd;
+    AnswerWriter &m_answers;
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_at = 0, m_end = 0;
+};
 
 // The first header, with the channel's memfd when the client sends one (else -1).
 bool readFirstHeader(int fd, std::uint8_t *header, int *passed)
@@ -99,7 +153,8 @@ bool readFirstHeader(int fd, std::uint8_t *header, int *passed)
         if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
             std::memcpy(passed, CMSG_DATA(c), sizeof(int));
     if (n > 0 && n < 16)
-        return readAll(fd, header + n, std::size_t(16 - n));
+        return transferAll(header + n, std::size_t(16 - n),
+                           [&](std::uint8_t *at, std::size_t left) { return recv(fd, at, left, 0); });
     return n == 16;
 }
 
@@ -218,12 +273,14 @@ void WendrikService::stop()
         m_acceptor.join();
     {
         std::lock_guard<std::mutex> lock(m_clientsMutex);
-        for (int fd : m_clientFds)
-            shutdown(fd, SHUT_RDWR);
+        for (Client &c : m_clients)
+            if (!c.finished)
+                shutdown(c.fd, SHUT_RDWR);
     }
-    for (std::thread &t : m_clients)
-        if (t.joinable())
-            t.join();
+    for (Client &c : m_clients)
+        if (c.thread.joinable())
+            c.thread.join();
+    m_clients.clear();
     if (m_listen >= 0) {
         close(m_listen);
         unlink(m_path.c_str());
@@ -252,27 +309,34 @@ void WendrikService::acceptLoop()
             continue;
         }
         std::lock_guard<std::mutex> lock(m_clientsMutex);
-        m_clientFds.push_back(fd);
-        m_clients.emplace_back([this, fd] { serve(fd); });
+        reapClients();
+        if (m_clients.size() >= MaximumConnections) {
+            ++m_refused;
+            close(fd);
+            continue;
+        }
+        m_clients.emplace_back();
+        Client &client = m_clients.back();
+        client.fd = fd;
+        client.thread = std::thread([this, &client] { serve(client); });
     }
 }
 
 void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayout &c)
 {
-    std::vector<std::uint8_t> in, out;
-    // A fresh channel counts from 0; the client may have raised its first request already.
+    std::vector<std::uint8_t> in;
+    in.reserve(4096);
+    // A fresh channel counts from 0; the client may have posted requests already.
     std::uint32_t seen = 0;
     for (;;) {
-        // Look a while, then sleep; a client that went away ends the channel.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        // Look a short while (the client posts again soon after an answer), then sleep until
+        // there is more; a client that went away ends the channel.
         std::uint32_t now;
+        wendrikLookWhileMoving([&] { return c.request.load(std::memory_order_acquire) != seen || m_stop; },
+                               [] { return 0; }, std::chrono::microseconds(20));
         while ((now = c.request.load(std::memory_order_acquire)) == seen) {
             if (m_stop)
                 return;
-            if (std::chrono::steady_clock::now() < until) {
-                spinPause();
-                continue;
-            }
             c.serviceWaits.store(1, std::memory_order_seq_cst);
             if (c.request.load(std::memory_order_seq_cst) == seen)
                 wendrikFutexWait(c.request, seen, 100);
@@ -280,35 +344,65 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
             if (c.request.load(std::memory_order_acquire) == seen && clientGone(fd))
                 return;
         }
-        seen = now;
-        // Everything is copied out first: the client may change the shared bytes meanwhile.
-        const std::uint32_t code = c.code, inLength = c.inLength, outLength = c.outLength;
-        std::size_t information = 0;
-        WendrikStatus status = WendrikInvalidParameter;
-        if (inLength <= WendrikChannelLayout::Capacity && outLength <= WendrikChannelLayout::Capacity) {
-            in.assign(c.in, c.in + inLength);
-            out.assign(outLength, 0);
-            std::lock_guard<std::mutex> lock(m_requestMutex);
-            status = open.control(code, in.data(), inLength, out.data(), outLength, &information);
+        // More than the slots hold were never posted: such a client ends its channel.
+        if (now - seen > WendrikChannelLayout::Slots)
+            return;
+        // Every request posted so far, in order.
+        while (seen != now) {
+            if (m_stop)
+                return;
+            const std::uint32_t number = seen + 1;
+            WendrikChannelLayout::Slot &slot = c.table[(number - 1) % WendrikChannelLayout::Slots];
+            // Everything is copied out first: the client may change the shared bytes meanwhile.
+            const std::uint32_t code = slot.code, inOffset = slot.inOffset, inLength = slot.inLength,
+                                outOffset = slot.outOffset, outLength = slot.outLength, wanted = slot.wanted;
+            std::size_t information = 0;
+            WendrikStatus status = WendrikInvalidParameter;
+            if (std::uint64_t(inOffset) + inLength <= WendrikChannelLayout::Capacity
+                && std::uint64_t(outOffset) + outLength <= WendrikChannelLayout::Capacity) {
+                in.assign(c.in + inOffset, c.in + inOffset + inLength);
+                std::uint8_t *out = c.out + outOffset;
+                std::memset(out, 0, outLength);
+                std::lock_guard<std::mutex> lock(m_requestMutex);
+                status = open.control(code, in.data(), inLength, out, outLength, &information);
+                if (m_stop)
+                    return;
+            }
+            if (wanted) {
+                slot.status = status;
+                slot.information = std::uint32_t(information);
+            }
+            seen = number;
+            // Raised after every request: a client looking for its answer sees the service run.
+            c.answer.store(seen, std::memory_order_seq_cst);
+            if (c.clientWaits.load(std::memory_order_seq_cst) == seen)
+                wendrikFutexWake(c.answer);
         }
-        std::memcpy(c.out, out.data(), information);
-        c.status = status;
-        c.information = std::uint32_t(information);
-        c.answer.store(seen, std::memory_order_seq_cst);
-        if (c.clientWaits.load(std::memory_order_seq_cst))
-            wendrikFutexWake(c.answer);
     }
 }
 
-void WendrikService::serve(int fd)
+void WendrikService::serve(Client &client)
 {
+    const int fd = client.fd;
     {
         auto open = std::make_unique<WendrikOpen>(m_driver);
+        // A long request lets the other connections' requests in between its slices, and ends
+        // when the service stops or its client has gone.
+        open->jtag().betweenSlices = [this, fd] {
+            m_requestMutex.unlock();
+            std::this_thread::yield();
+            m_requestMutex.lock();
+            return !m_stop && !clientGone(fd);
+        };
+        AnswerWriter answers(fd);
+        RequestReader reader(fd, answers);
         std::vector<std::uint8_t> in, out;
+        in.reserve(4096);
+        out.reserve(4096);
         for (bool first = true;; first = false) {
             std::uint8_t header[16];
             int passed = -1;
-            if (first ? !readFirstHeader(fd, header, &passed) : !readAll(fd, header, sizeof header)) {
+            if (first ? !readFirstHeader(fd, header, &passed) : !reader.read(header, sizeof header)) {
                 if (passed >= 0)
                     close(passed);
                 break;
@@ -333,32 +427,52 @@ void WendrikService::serve(int fd)
                 close(passed);
             const std::uint32_t code = wendrikWord(header), inLength = wendrikWord(header + 4),
                                 outLength = wendrikWord(header + 8), flags = wendrikWord(header + 12);
-            std::uint8_t answer[8] = {};
             std::size_t information = 0;
             WendrikStatus status = WendrikInvalidParameter;
             if (inLength > MaximumBuffer || outLength > MaximumBuffer) {
-                if (!discard(fd, inLength))
+                if (!reader.discard(inLength))
                     break;
             } else {
-                in.assign(inLength, 0);
-                if (!readAll(fd, in.data(), inLength))
+                in.resize(inLength);
+                if (!reader.read(in.data(), inLength))
                     break;
                 out.assign(outLength, 0);
                 std::lock_guard<std::mutex> lock(m_requestMutex);
                 status = open->control(code, in.data(), inLength, out.data(), outLength, &information);
+                if (m_stop)
+                    break;
             }
             if (flags & NoAnswer)
                 continue;
-            wendrikPutWord(answer, status);
-            wendrikPutWord(answer + 4, std::uint32_t(information));
-            if (!writeAll(fd, answer, sizeof answer) || !writeAll(fd, out.data(), information))
+            if (!answers.add(status, std::uint32_t(information), out.data()))
                 break;
         }
+        if (answers.pending())
+            answers.send();
         // The open lets go of its port before the connection is gone.
         std::lock_guard<std::mutex> lock(m_requestMutex);
         open.reset();
     }
     std::lock_guard<std::mutex> lock(m_clientsMutex);
-    m_clientFds.remove(fd);
     close(fd);
+    client.finished = true;
+}
+
+void WendrikService::reapClients()
+{
+    for (auto i = m_clients.begin(); i != m_clients.end();) {
+        if (i->finished) {
+            i->thread.join();
+            i = m_clients.erase(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+std::size_t WendrikService::connections()
+{
+    std::lock_guard<std::mutex> lock(m_clientsMutex);
+    reapClients();
+    return m_clients.size();
 }

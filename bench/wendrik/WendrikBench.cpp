@@ -1,6 +1,7 @@
 // Memory reads of the modelled ARM7TDMI's RAM through the Wiggler target: through the driver's
 // service on its socket, through the driver in this process, and openocd's dump_image over remote
-// bit-bang on the same model. The last lines give KiB/s of each and the ratios.
+// bit-bang on the same model. The last lines give KiB/s of each, the requests and the answers
+// waited for per KiB through the service, and the ratios.
 #include "target/jtag/parallel/tests/WigglerBench.h"
 
 #include "foundation/HException.h"
@@ -44,11 +45,11 @@ struct Figures
 {
     double seconds = 0;
     bool ok = false;
-    std::uint64_t requests = 0;
+    std::uint64_t requests = 0, waits = 0;
     double kibPerSecond() const { return seconds > 0 ? Bytes / 1024.0 / seconds : 0; }
 };
 
-Figures ours(WigglerRig::Road road)
+Figures ours(WigglerRig::Road road, bool fast = false)
 {
     Figures f;
     BoardLibrary board(boardPath());
@@ -66,8 +67,11 @@ Figures ours(WigglerRig::Road road)
         WigglerModelTarget target(rig, ARMTargetInterface::ARM7TDI);
         target.connect();
         target.stop(false);
+        if (fast)
+            target.setFastMemoryAccessesEnabled(true);
         std::vector<std::uint8_t> back(Bytes);
-        const std::uint64_t requests0 = wigglerEngineData(&target.engine())->requests;
+        const std::uint64_t requests0 = wigglerEngineData(&target.engine())->requests,
+                            waits0 = wigglerEngineData(&target.engine())->waits;
         QElapsedTimer timer;
         timer.start();
         for (std::uint32_t a = 0; a < Bytes; a += ARMWigglerTargetInterface::TransferSize) {
@@ -77,6 +81,7 @@ Figures ours(WigglerRig::Road road)
         f.seconds = timer.nsecsElapsed() / 1e9;
         f.ok = back == bytes;
         f.requests = wigglerEngineData(&target.engine())->requests - requests0;
+        f.waits = wigglerEngineData(&target.engine())->waits - waits0;
         target.disconnect();
     } catch (const HException &e) {
         std::fprintf(stderr, "Wiggler target: %s\n", e.message().c_str());
@@ -159,14 +164,27 @@ int main(int argc, char **argv)
         if (!i || (l.ok && l.seconds < library.seconds))
             library = l;
     }
+    // The same with fast memory accesses (no wait for the core after each load).
+    Figures fastService, fastLibrary;
+    for (int i = 0; i < 5; ++i) {
+        const Figures s = ours(WigglerRig::Socket, true), l = ours(WigglerRig::InProcess, true);
+        if (!i || (s.ok && s.seconds < fastService.seconds))
+            fastService = s;
+        if (!i || (l.ok && l.seconds < fastLibrary.seconds))
+            fastLibrary = l;
+    }
     const Figures peer = openocd(files);
     auto mark = [](const Figures &f) { return f.ok ? "" : " (DATA MISMATCH or failed)"; };
     std::printf("Wiggler target through the driver's service: %.1f KiB/s%s\n", service.kibPerSecond(), mark(service));
     std::printf("Wiggler target, driver in process: %.1f KiB/s%s\n", library.kibPerSecond(), mark(library));
-    std::printf("requests per KiB: %.1f\n", double(service.requests) / (Bytes / 1024.0));
+    std::printf("requests per KiB: %.1f, answers waited for per KiB: %.1f\n", double(service.requests) / (Bytes / 1024.0),
+                double(service.waits) / (Bytes / 1024.0));
     std::printf("openocd dump_image over remote bit-bang: %.1f KiB/s%s\n", peer.kibPerSecond(), mark(peer));
     const double overhead = library.seconds > 0 ? service.seconds / library.seconds - 1 : 0;
     std::printf("socket cost over in process %.1f %% (goal under 10 %%)\n", 100 * overhead);
+    std::printf("with fast memory accesses: service %.1f KiB/s%s, in process %.1f KiB/s%s, socket cost %.1f %%\n",
+                fastService.kibPerSecond(), mark(fastService), fastLibrary.kibPerSecond(), mark(fastLibrary),
+                fastLibrary.seconds > 0 ? 100 * (fastService.seconds / fastLibrary.seconds - 1) : 0.0);
     std::printf("ratio (service/openocd KiB/s) %.2f (goal at least 5)\n",
                 peer.kibPerSecond() > 0 ? service.kibPerSecond() / peer.kibPerSecond() : 0.0);
     benchmark::Shutdown();

@@ -1,36 +1,27 @@
 #include "target/jtag/parallel/WigglerDriverLink.h"
 
+#include "driver/WendrikChannel.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <algorithm>
-
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/futex.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <vector>
 
-// A spinning wait's breath: lets a sibling hardware thread run.
-inline void spinPause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 namespace {
+
+using Channel = WendrikChannelLayout;
 
 void putWord(std::uint8_t *p, std::uint32_t v)
 {
@@ -43,62 +34,134 @@ std::uint32_t getWord(const std::uint8_t *p)
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-// A request is code, input length, output length and flags (1: send no answer), then the input;
-// the answer is status and returned length, then that many bytes.
-class SocketLink : public WigglerDriverLink
+// Where a posted request's answer goes.
+struct Pending
+{
+    std::uint32_t number;
+    std::uint8_t *out;
+    std::size_t outLength;
+    std::size_t outOffset;
+    std::size_t *returned;
+    std::uint32_t *status;
+
+    void fail() const
+    {
+        if (returned)
+            *returned = 0;
+        if (status)
+            *status = WigglerDriverLink::WigglerLinkFailed;
+    }
+};
+
+// What both roads share: a request is posted and then waited for.
+class PipelinedLink : public WigglerDriverLink
 {
 public:
-    static constexpr std::uint32_t CloseRequest = 0x9C406404;
-    static constexpr std::uint32_t NoAnswer = 1;
-
-    explicit SocketLink(int fd) : m_fd(fd) {}
-    ~SocketLink() override { close(m_fd); }
+    PipelinedLink() { m_pending.reserve(256); }
 
     std::uint32_t request(std::uint32_t code, const std::uint8_t *in, std::size_t inLength, std::uint8_t *out,
                           std::size_t outLength, std::size_t *returned) override
     {
-        *returned = 0;
-        if (m_broken)
-            return WigglerLinkFailed;
-        // A request without output goes unanswered (its callers look at no status), so it costs no
-        // round trip. Closing waits, so the port is free afterwards.
-        const bool answered = outLength != 0 || code == CloseRequest;
-        m_buffer.resize(16 + inLength);
-        putWord(m_buffer.data(), code);
-        putWord(m_buffer.data() + 4, std::uint32_t(inLength));
-        putWord(m_buffer.data() + 8, std::uint32_t(outLength));
-        putWord(m_buffer.data() + 12, answered ? 0 : NoAnswer);
-        if (inLength)
-            std::memcpy(m_buffer.data() + 16, in, inLength);
-        if (!sendAll(m_buffer.data(), m_buffer.size()))
-            return fail();
-        if (!answered)
-            return 0;
-        std::uint8_t answer[8];
-        if (!receiveAll(answer, 8))
-            return fail();
-        const std::uint32_t status = getWord(answer), length = getWord(answer + 4);
-        if (length > outLength)
-            return fail();
-        if (length && !receiveAll(out, length))
-            return fail();
-        *returned = length;
+        std::uint32_t status = WigglerLinkFailed;
+        post(code, in, inLength, out, outLength, returned, &status);
+        flush();
         return status;
     }
 
-private:
-    std::uint32_t fail()
+protected:
+    // Everything still waiting fails (the link is broken from now on).
+    void failPending()
     {
         m_broken = true;
-        return WigglerLinkFailed;
+        for (const Pending &p : m_pending)
+            p.fail();
+        m_pending.clear();
     }
-    // Moves n bytes through transfer(p, n), a send or recv that may move fewer, going on after a
-    // signal.
-    template <class Byte, class Transfer>
-    static bool moveAll(Byte *p, std::size_t n, Transfer transfer)
+    static bool wanted(const std::uint8_t *out, std::size_t outLength, const std::size_t *returned,
+                       const std::uint32_t *status)
+    {
+        return (out && outLength) || returned || status;
+    }
+
+    bool m_broken = false;
+    std::vector<Pending> m_pending;
+};
+
+// Over the socket: a request is code, input length, output length and flags (1: send no answer),
+// then the input, in one write; the answer is status and returned length, then that many bytes.
+// Requests whose answers are not wanted go unanswered; the others' answers are read in order when
+// they are needed, or when enough are owed that the socket's buffers could fill up.
+class SocketLink : public PipelinedLink
+{
+public:
+    static constexpr std::uint32_t NoAnswer = 1;
+    // Answers owed at most, in bytes and in number: each answer the service writes alone takes a
+    // buffer of its own, and a service that cannot write stops reading.
+    static constexpr std::size_t AnswerBudget = 32 * 1024, AnswersOwed = 64;
+
+    explicit SocketLink(int fd) : m_fd(fd), m_received(64 * 1024) { m_buffer.reserve(4096); }
+    ~SocketLink() override { close(m_fd); }
+
+    void post(std::uint32_t code, const std::uint8_t *in, std::size_t inLength, std::uint8_t *out,
+              std::size_t outLength, std::size_t *returned, std::uint32_t *status) override
+    {
+        const Pending p{0, out, outLength, 0, returned, status};
+        if (!m_broken && inLength <= 0xFFFFFFFFu && outLength <= 0xFFFFFFFFu) {
+            const bool answered = wanted(out, outLength, returned, status);
+            if (answered && !m_pending.empty()
+                && (m_owed + 8 + outLength > AnswerBudget || m_pending.size() >= AnswersOwed))
+                flush();
+            m_buffer.resize(16 + inLength);
+            putWord(m_buffer.data(), code);
+            putWord(m_buffer.data() + 4, std::uint32_t(inLength));
+            putWord(m_buffer.data() + 8, std::uint32_t(outLength));
+            putWord(m_buffer.data() + 12, answered ? 0 : NoAnswer);
+            if (inLength)
+                std::memcpy(m_buffer.data() + 16, in, inLength);
+            if (!m_broken && sendAll(m_buffer.data(), m_buffer.size())) {
+                if (answered) {
+                    m_pending.push_back(p);
+                    m_owed += 8 + outLength;
+                }
+                return;
+            }
+        }
+        failPending();
+        p.fail();
+    }
+
+    void flush() override
+    {
+        for (std::size_t i = 0; i < m_pending.size(); ++i) {
+            const Pending &p = m_pending[i];
+            std::uint8_t answer[8];
+            if (!receiveAll(answer, 8)) {
+                m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(i));
+                failPending();
+                return;
+            }
+            const std::uint32_t status = getWord(answer), length = getWord(answer + 4);
+            if (!p.out && length)
+                m_scratch.resize(length);
+            if (length > p.outLength || (length && !receiveAll(p.out ? p.out : m_scratch.data(), length))) {
+                m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(i));
+                failPending();
+                return;
+            }
+            if (p.returned)
+                *p.returned = length;
+            if (p.status)
+                *p.status = status;
+        }
+        m_pending.clear();
+        m_owed = 0;
+    }
+
+private:
+    bool sendAll(const std::uint8_t *p, std::size_t n)
     {
         while (n) {
-            const ssize_t done = transfer(p, n);
+            const ssize_t done = send(m_fd, p, n, MSG_NOSIGNAL);
             if (done < 0 && errno == EINTR)
                 continue;
             if (done <= 0)
@@ -108,61 +171,39 @@ private:
         }
         return true;
     }
-    bool sendAll(const std::uint8_t *p, std::size_t n)
-    {
-        return moveAll(p, n, [&](const std::uint8_t *at, std::size_t left) { return send(m_fd, at, left, MSG_NOSIGNAL); });
-    }
+    // Reads through a buffer: a run of answers usually comes in one read.
     bool receiveAll(std::uint8_t *p, std::size_t n)
     {
-        // The service answers within microseconds: look a while before sleeping on the socket.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-        return moveAll(p, n, [&](std::uint8_t *at, std::size_t left) {
-            for (;;) {
-                const ssize_t done = recv(m_fd, at, left, MSG_DONTWAIT);
-                if (done >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-                    return done;
-                if (std::chrono::steady_clock::now() >= until)
-                    return recv(m_fd, at, left, 0);
+        while (n) {
+            if (m_at == m_end) {
+                const ssize_t got = receive();
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    return false;
+                m_at = 0;
+                m_end = std::size_t(got);
             }
-        });
+            const std::size_t k = std::min(n, m_end - m_at);
+            std::memcpy(p, m_received.data() + m_at, k);
+            m_at += k;
+            p += k;
+            n -= k;
+        }
+        return true;
     }
+    ssize_t receive() { return recv(m_fd, m_received.data(), m_received.size(), 0); }
 
     int m_fd;
-    bool m_broken = false;
+    std::size_t m_owed = 0;
     std::vector<std::uint8_t> m_buffer;
+    std::vector<std::uint8_t> m_received, m_scratch;
+    std::size_t m_at = 0, m_end = 0;
 };
 
-// The service's shared request channel (its layout as the service reads it): one request at a
-// time, raised by request and answered by answer; a side with nothing to do sleeps on the futex
-// of the counter it waits for, with its waits flag set.
-struct Channel
-{
-    static constexpr std::uint32_t SetupCode = 0, SetupFlag = 2;
-    static constexpr std::uint32_t Capacity = 1u << 20;
-    std::atomic<std::uint32_t> request;
-    std::atomic<std::uint32_t> answer;
-    std::atomic<std::uint32_t> clientWaits;
-    std::atomic<std::uint32_t> serviceWaits;
-    std::uint32_t code, inLength, outLength, flags;
-    std::uint32_t status, information;
-    std::uint8_t reserved[24];
-    std::uint8_t in[Capacity];
-    std::uint8_t out[Capacity];
-};
-static_assert(offsetof(Channel, in) == 64, "the input after the 64-byte head");
-
-void futexWait(std::atomic<std::uint32_t> &word, std::uint32_t value, int milliseconds)
-{
-    timespec t{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAIT, value, &t, nullptr, 0);
-}
-
-void futexWake(std::atomic<std::uint32_t> &word)
-{
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t *>(&word), FUTEX_WAKE, 1, nullptr, nullptr, 0);
-}
-
-class ChannelLink : public WigglerDriverLink
+// Through the service's shared channel (its layout in WendrikChannel.h): posting costs no system
+// call while the service is busy; only waiting for an answer may sleep.
+class ChannelLink : public PipelinedLink
 {
 public:
     ChannelLink(int fd, Channel *channel) : m_fd(fd), m_c(*channel) {}
@@ -172,48 +213,102 @@ public:
         close(m_fd);
     }
 
-    std::uint32_t request(std::uint32_t code, const std::uint8_t *in, std::size_t inLength, std::uint8_t *out,
-                          std::size_t outLength, std::size_t *returned) override
+    void post(std::uint32_t code, const std::uint8_t *in, std::size_t inLength, std::uint8_t *out,
+              std::size_t outLength, std::size_t *returned, std::uint32_t *status) override
     {
-        *returned = 0;
-        if (m_broken)
-            return WigglerLinkFailed;
-        if (inLength > Channel::Capacity || outLength > Channel::Capacity)
-            return 87;
-        m_c.code = code;
-        m_c.inLength = std::uint32_t(inLength);
-        m_c.outLength = std::uint32_t(outLength);
-        m_c.flags = 0;
-        if (inLength)
-            std::memcpy(m_c.in, in, inLength);
-        const std::uint32_t seq = ++m_sequence;
-        m_c.request.store(seq, std::memory_order_seq_cst);
-        if (m_c.serviceWaits.load(std::memory_order_seq_cst))
-            futexWake(m_c.request);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
-        while (m_c.answer.load(std::memory_order_acquire) != seq) {
-            if (std::chrono::steady_clock::now() < until) {
-                spinPause();
-                continue;
-            }
-            m_c.clientWaits.store(1, std::memory_order_seq_cst);
-            const std::uint32_t now = m_c.answer.load(std::memory_order_seq_cst);
-            if (now != seq)
-                futexWait(m_c.answer, now, 100);
-            m_c.clientWaits.store(0, std::memory_order_relaxed);
-            if (m_c.answer.load(std::memory_order_acquire) != seq && serviceGone()) {
-                m_broken = true;
-                return WigglerLinkFailed;
+        Pending p{0, out, outLength, 0, returned, status};
+        if (m_broken) {
+            p.fail();
+            return;
+        }
+        if (inLength > Channel::Capacity || outLength > Channel::Capacity) {
+            if (returned)
+                *returned = 0;
+            if (status)
+                *status = 87;
+            return;
+        }
+        // Slots and space are reused once everything posted is answered.
+        if (m_posted - m_answered >= Channel::Slots || m_inUsed + inLength > Channel::Capacity
+            || m_outUsed + outLength > Channel::Capacity) {
+            flush();
+            if (m_broken) {
+                p.fail();
+                return;
             }
         }
-        const std::size_t length = std::min<std::size_t>(m_c.information, outLength);
-        if (length)
-            std::memcpy(out, m_c.out, length);
-        *returned = length;
-        return m_c.status;
+        const std::uint32_t number = ++m_posted;
+        Channel::Slot &slot = m_c.table[(number - 1) % Channel::Slots];
+        slot.code = code;
+        slot.inOffset = std::uint32_t(m_inUsed);
+        slot.inLength = std::uint32_t(inLength);
+        slot.outOffset = std::uint32_t(m_outUsed);
+        slot.outLength = std::uint32_t(outLength);
+        const bool answered = wanted(out, outLength, returned, status);
+        slot.wanted = answered ? 1 : 0;
+        if (inLength)
+            std::memcpy(m_c.in + m_inUsed, in, inLength);
+        p.number = number;
+        p.outOffset = m_outUsed;
+        m_inUsed += (inLength + 7) & ~std::size_t(7);
+        m_outUsed += (outLength + 7) & ~std::size_t(7);
+        m_c.request.store(number, std::memory_order_seq_cst);
+        if (!m_gathering)
+            wakeService();
+        if (answered)
+            m_pending.push_back(p);
+    }
+
+    void gather(bool on) override { m_gathering = on; }
+
+    void flush() override
+    {
+        wakeService();
+        if (m_broken || !waitForAnswers()) {
+            failPending();
+            return;
+        }
+        for (const Pending &p : m_pending) {
+            const Channel::Slot &slot = m_c.table[(p.number - 1) % Channel::Slots];
+            const std::size_t length = std::min<std::size_t>(slot.information, p.outLength);
+            if (length && p.out)
+                std::memcpy(p.out, m_c.out + p.outOffset, length);
+            if (p.returned)
+                *p.returned = length;
+            if (p.status)
+                *p.status = slot.status;
+        }
+        m_pending.clear();
+        m_answered = m_posted;
+        m_inUsed = m_outUsed = 0;
     }
 
 private:
+    void wakeService()
+    {
+        if (m_c.serviceWaits.load(std::memory_order_seq_cst))
+            wendrikFutexWake(m_c.request);
+    }
+    bool waitForAnswers()
+    {
+        const std::uint32_t last = m_posted;
+        // The service answers request after request while it runs.
+        if (wendrikLookWhileMoving([&] { return m_c.answer.load(std::memory_order_acquire) == last; },
+                                   [&] { return m_c.answer.load(std::memory_order_relaxed); },
+                                   std::chrono::microseconds(10)))
+            return true;
+        while (m_c.answer.load(std::memory_order_acquire) != last) {
+            // Woken for the last answer only, not for every one before it.
+            m_c.clientWaits.store(last, std::memory_order_seq_cst);
+            const std::uint32_t now = m_c.answer.load(std::memory_order_seq_cst);
+            if (now != last)
+                wendrikFutexWait(m_c.answer, now, 100);
+            m_c.clientWaits.store(0, std::memory_order_relaxed);
+            if (m_c.answer.load(std::memory_order_acquire) != last && serviceGone())
+                return false;
+        }
+        return true;
+    }
     bool serviceGone() const
     {
         pollfd p{m_fd, POLLIN, 0};
@@ -225,8 +320,9 @@ private:
 
     int m_fd;
     Channel &m_c;
-    std::uint32_t m_sequence = 0;
-    bool m_broken = false;
+    std::uint32_t m_posted = 0, m_answered = 0;
+    std::size_t m_inUsed = 0, m_outUsed = 0;
+    bool m_gathering = false;
 };
 
 // Hands the service a shared channel; null (the socket then carries the requests) when it will

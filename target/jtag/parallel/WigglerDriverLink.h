@@ -5,17 +5,36 @@
 #include <memory>
 #include <string>
 
-// The road to the parallel-port driver: one synchronous control request at a time. status is 0 on
-// success, else the driver's error (87 invalid parameter, 170 busy) or WigglerLinkFailed when the
-// driver did not answer (nothing comes back then, and the link stays broken).
+// The road to the parallel-port driver. status is 0 on success, else the driver's error (87
+// invalid parameter, 170 busy) or WigglerLinkFailed when the driver did not answer (nothing comes
+// back then, and the link stays broken). Requests run in the order they are made.
 class WigglerDriverLink
 {
 public:
     static constexpr std::uint32_t WigglerLinkFailed = 0xFFFFFFFF;
 
     virtual ~WigglerDriverLink() = default;
+    // One request, answered before it returns (with every request posted before it).
     virtual std::uint32_t request(std::uint32_t code, const std::uint8_t *in, std::size_t inLength, std::uint8_t *out,
                                   std::size_t outLength, std::size_t *returned) = 0;
+    // A request whose answer the caller needs only later: it goes to the driver now, and out,
+    // *returned and *status (any of them may be null when not wanted) are filled by the next flush
+    // or request; out must stay until then. Here it is answered at once.
+    virtual void post(std::uint32_t code, const std::uint8_t *in, std::size_t inLength, std::uint8_t *out,
+                      std::size_t outLength, std::size_t *returned, std::uint32_t *status)
+    {
+        std::size_t got = 0;
+        const std::uint32_t s = request(code, in, inLength, out, outLength, &got);
+        if (returned)
+            *returned = got;
+        if (status)
+            *status = s;
+    }
+    // Waits for the answers of everything posted.
+    virtual void flush() {}
+    // While gathering, the posts of one operation may wait in the link's channel until its flush
+    // (the service is not woken for each).
+    virtual void gather(bool) {}
 };
 
 // The driver's service on its local socket: "/run/wendrik/Wendrik 1.16", or the path that

@@ -32,7 +32,9 @@ WigglerEngineData *data(JTAGEngine *e)
     return e->adapterData<WigglerEngineData>();
 }
 
-// One request; a closed or failed driver sends nothing and answers zeros.
+// One request, answered before it returns; a closed or failed driver sends nothing and answers
+// zeros. While an operation records, its answer comes later (zeros now); while it replays, nothing
+// is sent and the recorded answer is handed out.
 std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_t inLength, void *out = nullptr,
                    std::size_t outLength = 0, std::size_t *returned = nullptr)
 {
@@ -41,14 +43,87 @@ std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_
         std::memset(out, 0, outLength);
     WigglerEngineData *d = data(e);
     std::uint32_t status = WigglerDriverLink::WigglerLinkFailed;
-    if (d && d->link) {
+    if (d && d->pass == WigglerEngineData::Replaying) {
+        if (d->replayed < d->recorded.size() && d->recorded[d->replayed].code == code) {
+            const WigglerEngineData::Recorded &r = d->recorded[d->replayed++];
+            got = std::min(r.returned, outLength);
+            if (got)
+                std::memcpy(out, d->answers.data() + r.offset, got);
+            status = r.status;
+        }
+    } else if (d && d->link) {
         ++d->requests;
-        status = d->link->request(code, static_cast<const std::uint8_t *>(in), inLength,
-                                  static_cast<std::uint8_t *>(out), outLength, &got);
+        const auto *bytes = static_cast<const std::uint8_t *>(in);
+        if (d->pass == WigglerEngineData::Recording) {
+            // The answers' store may move only while nothing is owed into it.
+            if (d->recorded.size() == d->recorded.capacity() || d->answers.size() + outLength > d->answers.capacity()) {
+                d->link->flush();
+                ++d->waits;
+                d->recorded.reserve(2 * d->recorded.capacity() + 16);
+                d->answers.reserve(2 * (d->answers.capacity() + outLength));
+            }
+            d->recorded.push_back({code, d->answers.size(), outLength, 0, status});
+            d->answers.resize(d->answers.size() + outLength);
+            WigglerEngineData::Recorded &r = d->recorded.back();
+            d->link->post(code, bytes, inLength, d->answers.data() + r.offset, outLength, &r.returned, &r.status);
+            status = 0;
+        } else {
+            ++d->waits;
+            status = d->link->request(code, bytes, inLength, static_cast<std::uint8_t *>(out), outLength, &got);
+        }
     }
     if (returned)
         *returned = got;
     return status;
+}
+
+// A request without output: posted, not waited for (the entries look at no status). Replaying
+// sends nothing.
+void postRequest(JTAGEngine *e, std::uint32_t code, const void *in, std::size_t inLength)
+{
+    WigglerEngineData *d = data(e);
+    if (!d || !d->link || d->pass == WigglerEngineData::Replaying)
+        return;
+    ++d->requests;
+    d->link->post(code, static_cast<const std::uint8_t *>(in), inLength, nullptr, 0, nullptr, nullptr);
+}
+
+// Runs an operation whose requests do not depend on its answers with one wait for all of them.
+template <class Operation> void pipelined(JTAGEngine *e, Operation operation)
+{
+    WigglerEngineData *d = data(e);
+    if (!d || !d->link || d->pass != WigglerEngineData::Direct) {
+        operation();
+        return;
+    }
+    struct Restore
+    {
+        WigglerEngineData *d;
+        ~Restore()
+        {
+            // Nothing may stay owed into the store (an operation that threw).
+            if (d->pass == WigglerEngineData::Recording && d->link) {
+                d->link->gather(false);
+                d->link->flush();
+            }
+            d->pass = WigglerEngineData::Direct;
+            d->recorded.clear();
+            d->answers.clear();
+        }
+    } restore{d};
+    d->recorded.clear();
+    d->answers.clear();
+    d->pass = WigglerEngineData::Recording;
+    d->link->gather(true);
+    operation();
+    if (d->link) {
+        d->link->gather(false);
+        d->link->flush();
+        ++d->waits;
+    }
+    d->pass = WigglerEngineData::Replaying;
+    d->replayed = 0;
+    operation();
 }
 
 void put(std::uint8_t *p, std::uint32_t v)
@@ -83,7 +158,7 @@ std::vector<std::uint8_t> wordBytes(const std::uint32_t *words, unsigned count)
 void sendWord(JTAGEngine *e, std::uint32_t code, std::uint32_t value)
 {
     const auto b = wordBytes({value});
-    call(e, code, b.data(), b.size());
+    postRequest(e, code, b.data(), b.size());
 }
 
 std::uint32_t receiveWord(JTAGEngine *e, std::uint32_t code, const void *in = nullptr, std::size_t inLength = 0)
@@ -144,7 +219,7 @@ int wigglerConfigure(JTAGEngine *e, const JTAGConfig *config)
 {
     e->storeConfig(*config);
     const auto b = configBytes(*config);
-    call(e, RqConfigure, b.data(), b.size());
+    postRequest(e, RqConfigure, b.data(), b.size());
     return 1;
 }
 
@@ -189,7 +264,10 @@ void wigglerScan(JTAGEngine *e, unsigned bits, unsigned count, const std::uint8_
         if (in)
             for (std::size_t p = 0; p < std::size_t(bits) * scans; ++p)
                 setBitAt(request.data() + 20, unsigned(p), bitAt(in, unsigned(offset + p)));
-        call(e, RqScan, request.data(), request.size(), out ? reply.data() : nullptr, reply.size());
+        if (out)
+            call(e, RqScan, request.data(), request.size(), reply.data(), reply.size());
+        else
+            postRequest(e, RqScan, request.data(), request.size());
         if (out)
             for (std::size_t p = 0; p < std::size_t(bits) * scans; ++p)
                 setBitAt(out, unsigned(offset + p), bitAt(reply.data(), unsigned(p)));
@@ -268,9 +346,12 @@ WigglerEngineData *wigglerEngineData(JTAGEngine *engine)
 void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerDriverLink>()> openLink)
 {
     initJTAGEngine(e);
-    auto d = std::make_unique<WigglerEngineData>();
+    auto owned = std::make_unique<WigglerEngineData>();
+    WigglerEngineData *d = owned.get();
     d->openLink = std::move(openLink);
-    e->adapter = std::move(d);
+    d->recorded.reserve(1024);
+    d->answers.reserve(8192);
+    e->adapter = std::move(owned);
     e->open = wigglerOpen;
     e->close = wigglerClose;
     e->configure = wigglerConfigure;
@@ -283,14 +364,14 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
     e->readTDO = [](JTAGEngine *e) { return int(receiveWord(e, RqReadTDO)); };
     e->setNSRST = [](JTAGEngine *e, int level) { sendWord(e, RqSetNSRST, std::uint32_t(level)); };
     e->setNTRST = [](JTAGEngine *e, int level) { sendWord(e, RqSetNTRST, std::uint32_t(level)); };
-    e->resetTAP = [](JTAGEngine *e) { call(e, RqResetTAP, nullptr, 0); };
-    e->scanIR = [](JTAGEngine *e, std::uint8_t instruction) { call(e, RqScanIR, &instruction, 1); };
-    e->selectScanChain = [](JTAGEngine *e, std::uint8_t chain) { call(e, RqSelectChain, &chain, 1); };
+    e->resetTAP = [](JTAGEngine *e) { postRequest(e, RqResetTAP, nullptr, 0); };
+    e->scanIR = [](JTAGEngine *e, std::uint8_t instruction) { postRequest(e, RqScanIR, &instruction, 1); };
+    e->selectScanChain = [](JTAGEngine *e, std::uint8_t chain) { postRequest(e, RqSelectChain, &chain, 1); };
     e->readDR32 = wigglerReadDR32;
     e->scanDR = wigglerScanDR;
     e->writeInstruction = [](JTAGEngine *e, std::uint32_t instruction, int breakpoint) {
         const auto b = wordBytes({instruction, std::uint32_t(breakpoint)});
-        call(e, RqWriteInstruction, b.data(), b.size());
+        postRequest(e, RqWriteInstruction, b.data(), b.size());
     };
     e->writeDataARM = [](JTAGEngine *e, std::uint32_t word) { sendWord(e, RqWriteDataARM, word); };
     e->writeDataThumb = [](JTAGEngine *e, std::uint32_t word) { sendWord(e, RqWriteDataThumb, word); };
@@ -298,11 +379,11 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
     e->readDataThumb = [](JTAGEngine *e) { return receiveWord(e, RqReadDataThumb); };
     e->executeSystemSpeed = [](JTAGEngine *e, std::uint32_t instruction, int thumb) {
         const auto b = wordBytes({instruction, std::uint32_t(thumb)});
-        call(e, RqExecute, b.data(), b.size());
+        postRequest(e, RqExecute, b.data(), b.size());
     };
     e->writeICE = [](JTAGEngine *e, unsigned reg, std::uint32_t value) {
         const auto b = wordBytes({reg, value});
-        call(e, RqWriteICE, b.data(), b.size());
+        postRequest(e, RqWriteICE, b.data(), b.size());
     };
     e->readICE = [](JTAGEngine *e, unsigned reg) {
         const auto b = wordBytes({reg});
@@ -316,10 +397,10 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
     };
     e->readDCC = [](JTAGEngine *e, unsigned count, std::uint32_t *words) { return wordsReply(e, RqReadDCC, count, words); };
     e->dccStatus = [](JTAGEngine *e) { return receiveWord(e, RqDCCStatus); };
-    e->xscaleScanIR = [](JTAGEngine *e, std::uint8_t instruction) { call(e, RqXScaleIR, &instruction, 1); };
+    e->xscaleScanIR = [](JTAGEngine *e, std::uint8_t instruction) { postRequest(e, RqXScaleIR, &instruction, 1); };
     e->xscaleSelectDCSR = [](JTAGEngine *e, int holdReset, int externalDebugBreak, std::uint32_t dcsr) {
         const auto b = wordBytes({std::uint32_t(holdReset), std::uint32_t(externalDebugBreak), dcsr, 0});
-        call(e, RqXScaleDCSR, b.data(), b.size());
+        postRequest(e, RqXScaleDCSR, b.data(), b.size());
     };
     e->xscaleLoadICache = [](JTAGEngine *e, std::uint32_t address, const std::uint32_t *words, unsigned lines) {
         // At most 64 lines a request.
@@ -328,7 +409,7 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
             std::vector<std::uint8_t> b = wordBytes({address + first * 32});
             const auto w = wordBytes(words + std::size_t(first) * 8, n * 8);
             b.insert(b.end(), w.begin(), w.end());
-            call(e, RqXScaleLoadIC, b.data(), b.size());
+            postRequest(e, RqXScaleLoadIC, b.data(), b.size());
         }
     };
     e->xscaleReadDBGTX = [](JTAGEngine *e, unsigned count, std::uint32_t *words) {
@@ -339,7 +420,7 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
     };
     e->xscaleWriteDBGRXNoHandshake = [](JTAGEngine *e, unsigned count, const std::uint32_t *words) {
         const auto b = wordBytes(words, count);
-        call(e, RqXScaleWriteRXNoHandshake, b.data(), b.size());
+        postRequest(e, RqXScaleWriteRXNoHandshake, b.data(), b.size());
     };
     e->writeDPAP = [](JTAGEngine *e, std::uint32_t address, std::uint32_t value) {
         const auto b = wordBytes({address, value});
@@ -370,5 +451,19 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
     e->readMemAP32 = [](JTAGEngine *e, std::uint32_t a, unsigned n, std::uint32_t *v) {
         sendWord(e, RqMemAPAddress, a);
         return readMemAP(e, RqReadMemAP32, a, n, v);
+    };
+    // The core's stores to the data bus need no answer before the last; so does a block read that
+    // does not wait for the core between its loads.
+    d->storeMultiple = e->storeMultiple;
+    e->storeMultiple = [](JTAGEngine *e, unsigned base, std::uint32_t mask, unsigned count, std::uint32_t *values) {
+        pipelined(e, [&] { data(e)->storeMultiple(e, base, mask, count, values); });
+    };
+    d->readMemoryBlock = e->readMemoryBlock;
+    e->readMemoryBlock = [](JTAGEngine *e, std::uint32_t address, unsigned byteCount, std::uint8_t *bytes, int bigEndian) {
+        WigglerEngineData *d = data(e);
+        if (e->flags & JTAGFlagFastMemory)
+            pipelined(e, [&] { d->readMemoryBlock(e, address, byteCount, bytes, bigEndian); });
+        else
+            d->readMemoryBlock(e, address, byteCount, bytes, bigEndian);
     };
 }

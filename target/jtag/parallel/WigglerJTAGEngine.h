@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The parallel-port fill's adapter data: the opened driver and what its replies left behind.
 struct WigglerEngineData : JTAGAdapterData
@@ -14,15 +15,36 @@ struct WigglerEngineData : JTAGAdapterData
     std::function<std::unique_ptr<WigglerDriverLink>()> openLink;
     std::unique_ptr<WigglerDriverLink> link;
     std::string version;
-    // Requests sent so far (a test's count per operation).
+    // Requests sent so far (a test's count per operation), and the times their answers were
+    // waited for.
     std::uint64_t requests = 0;
+    std::uint64_t waits = 0;
+
+    // A pass of an operation whose requests do not depend on its answers runs twice: recording
+    // posts every request and answers zeros; the answers are then fetched at once, and replaying
+    // sends nothing and hands out the recorded answers in order.
+    enum Pass { Direct, Recording, Replaying };
+    struct Recorded
+    {
+        std::uint32_t code;
+        std::size_t offset, length, returned;
+        std::uint32_t status;
+    };
+    Pass pass = Direct;
+    // The defaults that run so.
+    void (*storeMultiple)(JTAGEngine *, unsigned, std::uint32_t, unsigned, std::uint32_t *) = nullptr;
+    void (*readMemoryBlock)(JTAGEngine *, std::uint32_t, unsigned, std::uint8_t *, int) = nullptr;
+    std::vector<Recorded> recorded;
+    std::vector<std::uint8_t> answers;
+    std::size_t replayed = 0;
 };
 
 // Request input of one raw scan request, header included.
 constexpr std::size_t WigglerScanBufferBytes = 64;
 
 // The fill: nearly every entry is one request to the driver (the rest keep the defaults built on
-// them). open's device is the port name (a C string) and its identification gets the port's base
+// them). Requests without output are posted, not waited for; a store of core registers, and a
+// block read with fast memory accesses, wait once for all their answers. open's device is the port name (a C string) and its identification gets the port's base
 // address (4 bytes, host order). openLink opens the driver (the socket service unless given).
 void fillWigglerJTAGEngine(JTAGEngine *engine, std::function<std::unique_ptr<WigglerDriverLink>()> openLink = {});
 WigglerEngineData *wigglerEngineData(JTAGEngine *engine);

@@ -19,14 +19,17 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Notes every request on its way to the real link.
+// Notes every request on its way to the real link, with the status it got (posted ones ask for
+// theirs, so over the socket they are answered too).
 class RecordingLink : public WigglerDriverLink
 {
 public:
@@ -36,18 +39,40 @@ public:
         std::size_t inLength;
         std::uint32_t status;
     };
-    RecordingLink(std::unique_ptr<WigglerDriverLink> link, std::vector<Sent> &log) : m_link(std::move(link)), m_log(log) {}
+    RecordingLink(std::unique_ptr<WigglerDriverLink> link, std::deque<Sent> &log) : m_link(std::move(link)), m_log(log) {}
     std::uint32_t request(std::uint32_t code, const std::uint8_t *in, std::size_t inLength, std::uint8_t *out,
                           std::size_t outLength, std::size_t *returned) override
     {
-        const std::uint32_t status = m_link->request(code, in, inLength, out, outLength, returned);
-        m_log.push_back({code, inLength, status});
-        return status;
+        m_log.push_back({code, inLength, WigglerLinkFailed});
+        m_log.back().status = m_link->request(code, in, inLength, out, outLength, returned);
+        handOver();
+        return m_log.back().status;
     }
+    void post(std::uint32_t code, const std::uint8_t *in, std::size_t inLength, std::uint8_t *out,
+              std::size_t outLength, std::size_t *returned, std::uint32_t *status) override
+    {
+        m_log.push_back({code, inLength, WigglerLinkFailed});
+        m_link->post(code, in, inLength, out, outLength, returned, &m_log.back().status);
+        m_owed.push_back({status, &m_log.back().status});
+    }
+    void flush() override
+    {
+        m_link->flush();
+        handOver();
+    }
+    void gather(bool on) override { m_link->gather(on); }
 
 private:
+    void handOver()
+    {
+        for (const auto &o : m_owed)
+            if (o.first)
+                *o.first = *o.second;
+        m_owed.clear();
+    }
     std::unique_ptr<WigglerDriverLink> m_link;
-    std::vector<Sent> &m_log;
+    std::deque<Sent> &m_log;
+    std::vector<std::pair<std::uint32_t *, const std::uint32_t *>> m_owed;
 };
 
 struct Engine
@@ -71,7 +96,7 @@ struct Engine
         return c;
     }
     JTAGEngine e;
-    std::vector<RecordingLink::Sent> log;
+    std::deque<RecordingLink::Sent> log;
     std::uint32_t base = 0;
 };
 
@@ -484,7 +509,7 @@ TEST_P(WigglerRequests, XScaleRegistersCacheAndDebugChannels)
         e->setTMS(e, 0);
         e->clock(e);
 
-        // Over the socket alone requests without output are not waited for: a request with output
+        // Requests without output are not waited for: a request with output
         // makes sure the service has run them before the model is looked at.
         auto sync = [e] { e->readTDO(e); };
         e->xscaleSelectDCSR(e, 1, 0, 0x80000004);
@@ -521,6 +546,364 @@ TEST_P(WigglerRequests, XScaleRegistersCacheAndDebugChannels)
         EXPECT_EQ(back[0], 0xCAFEF00Du);
         EXPECT_EQ(back[1], 0x0BADBEEFu);
         e->close(e);
+    }
+}
+
+} // namespace
+
+#include "driver/WendrikChannel.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+
+namespace {
+
+std::vector<std::uint8_t> words(std::initializer_list<std::uint32_t> values)
+{
+    std::vector<std::uint8_t> b;
+    for (std::uint32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            b.push_back(std::uint8_t(v >> 8 * i));
+    return b;
+}
+
+// Requests posted one after another and answered later come back in order, each with its own
+// status and output, as the same requests answered one at a time in process.
+TEST_P(WigglerRequests, PostedRequestsAreAnsweredInOrderWithTheirOwnErrors)
+{
+    struct Request
+    {
+        const char *what;
+        std::uint32_t code;
+        std::vector<std::uint8_t> in;
+        std::size_t outLength;
+        bool wanted;
+    };
+    std::vector<std::uint8_t> connect(31);
+    std::memcpy(connect.data() + 20, "LPT1", 4);
+    const std::vector<Request> batch = {
+        {"connect", 0x9C402400, connect, 4, true},
+        {"TAP reset", 0x9C406420, {}, 0, false},
+        {"TMS low", 0x9C40640C, words({0}), 0, false},
+        {"clock to Idle", 0x9C406414, words({1}), 0, false},
+        {"IDCODE scan", 0x9C40647C, words({32, 1, 0, 4, 0}), 4, true},
+        {"unused function 0x904", 0x9C406410, {}, 0, true},
+        {"scan of 0 bits", 0x9C40647C, words({0, 1, 0, 4, 0}), 4, true},
+        {"short connect", 0x9C402400, std::vector<std::uint8_t>(20), 4, true},
+        {"version", 0x9C406480, {}, 64, true},
+        {"TDI high", 0x9C406408, words({1}), 0, false},
+        {"TDO", 0x9C406418, {}, 4, true},
+        {"last count", 0x9C406490, {}, 4, true},
+    };
+    struct Answer
+    {
+        std::uint32_t status = 0x5A5A5A5A;
+        std::size_t returned = 99;
+        std::vector<std::uint8_t> out;
+    };
+    auto run = [&](WigglerRig::Road road, bool posted) {
+        JtagChainModel chain;
+        chain.addTap(4, 0x1);
+        WigglerRig rig(chain, road);
+        std::vector<Answer> answers(batch.size());
+        std::unique_ptr<WigglerDriverLink> link = rig.open();
+        if (!link)
+            return answers;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const Request &r = batch[i];
+            Answer &a = answers[i];
+            a.out.assign(r.outLength, 0);
+            if (posted)
+                link->post(r.code, r.in.data(), r.in.size(), a.out.data(), r.outLength, r.wanted ? &a.returned : nullptr,
+                           r.wanted ? &a.status : nullptr);
+            else
+                a.status = link->request(r.code, r.in.data(), r.in.size(), a.out.data(), r.outLength, &a.returned);
+        }
+        link->flush();
+        return answers;
+    };
+    const std::vector<Answer> reference = run(WigglerRig::InProcess, false), got = run(GetParam(), true);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        SCOPED_TRACE(batch[i].what);
+        if (!batch[i].wanted)
+            continue;
+        EXPECT_EQ(got[i].status, reference[i].status);
+        EXPECT_EQ(got[i].returned, reference[i].returned);
+        EXPECT_EQ(got[i].out, reference[i].out);
+    }
+    // The write-only requests ran before the scan: the TAP was in Idle with IDCODE selected.
+    EXPECT_EQ(unpackBits(got[4].out.data(), 0, 31), 0x1u);
+    EXPECT_EQ(got[5].status, 87u);
+    EXPECT_EQ(got[6].status, 87u);
+    EXPECT_EQ(got[7].status, 87u);
+    EXPECT_EQ(got[8].returned, 34u);
+}
+
+// More answers owed than the shared channel has slots or the socket's buffers hold.
+TEST_P(WigglerRequests, ALongBatchOfPostedReadsIsAnsweredWhole)
+{
+    JtagChainModel chain;
+    chain.addTap(4, 0x1);
+    WigglerRig rig(chain, GetParam());
+    std::unique_ptr<WigglerDriverLink> link = rig.open();
+    ASSERT_TRUE(link);
+    std::uint8_t connect[31] = {};
+    std::memcpy(connect + 20, "LPT1", 4);
+    std::uint8_t base[4];
+    std::size_t returned = 0;
+    ASSERT_EQ(link->request(0x9C402400, connect, sizeof connect, base, 4, &returned), 0u);
+    constexpr std::size_t count = 5000;
+    std::vector<std::uint8_t> out(count * 64, 0xEE);
+    std::vector<std::size_t> lengths(count, 0);
+    std::vector<std::uint32_t> status(count, 1);
+    for (std::size_t i = 0; i < count; ++i)
+        link->post(0x9C406480, nullptr, 0, out.data() + 64 * i, 64, &lengths[i], &status[i]);
+    link->flush();
+    for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(status[i], 0u) << i;
+        ASSERT_EQ(lengths[i], 34u) << i;
+        ASSERT_EQ(out[64 * i], 1u) << i;
+        ASSERT_EQ(out[64 * i + 4], 16u) << i;
+    }
+}
+
+// A service that answers the version probe and the connect, then goes away at the next request;
+// over the socket or through the shared channel it is handed.
+class ServiceDyingMidBatch
+{
+public:
+    ServiceDyingMidBatch(const std::string &path, bool channel)
+    {
+        m_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+        bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        listen(m_fd, 1);
+        m_thread = std::thread([this, channel] { channel ? throughChannel() : overSocket(); });
+    }
+    ~ServiceDyingMidBatch()
+    {
+        m_thread.join();
+        close(m_fd);
+    }
+
+private:
+    void overSocket()
+    {
+        const int c = accept(m_fd, nullptr, nullptr);
+        std::uint8_t header[16], input[31];
+        recv(c, header, 16, MSG_WAITALL);
+        std::uint8_t version[8 + 34] = {0, 0, 0, 0, 34};
+        send(c, version, sizeof version, MSG_NOSIGNAL);
+        recv(c, header, 16, MSG_WAITALL);
+        recv(c, input, 31, MSG_WAITALL);
+        const std::uint8_t connected[8 + 4] = {0, 0, 0, 0, 4, 0, 0, 0, 0x78, 0x03};
+        send(c, connected, sizeof connected, MSG_NOSIGNAL);
+        recv(c, header, 16, MSG_WAITALL);
+        close(c);
+    }
+    void throughChannel()
+    {
+        const int c = accept(m_fd, nullptr, nullptr);
+        std::uint8_t header[16];
+        iovec io{header, sizeof header};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+        msghdr m{};
+        m.msg_iov = &io;
+        m.msg_iovlen = 1;
+        m.msg_control = control;
+        m.msg_controllen = sizeof control;
+        recvmsg(c, &m, MSG_WAITALL);
+        int memfd = -1;
+        std::memcpy(&memfd, CMSG_DATA(CMSG_FIRSTHDR(&m)), sizeof memfd);
+        auto *channel = static_cast<WendrikChannelLayout *>(
+            mmap(nullptr, sizeof(WendrikChannelLayout), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0));
+        close(memfd);
+        const std::uint8_t accepted[8] = {};
+        send(c, accepted, sizeof accepted, MSG_NOSIGNAL);
+        // The version, then the connect with the port's base; the third request is never answered.
+        for (std::uint32_t number = 1; number <= 3; ++number) {
+            while (channel->request.load() < number)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (number == 3)
+                break;
+            WendrikChannelLayout::Slot &slot = channel->table[number - 1];
+            slot.status = 0;
+            slot.information = number == 1 ? 34 : 4;
+            if (number == 2)
+                wendrikPutWord(channel->out + slot.outOffset, 0x378);
+            channel->answer.store(number);
+            wendrikFutexWake(channel->answer);
+        }
+        munmap(channel, sizeof(WendrikChannelLayout));
+        close(c);
+    }
+
+    int m_fd;
+    std::thread m_thread;
+};
+
+TEST(WigglerFill, AServiceThatDiesMidBatchLeavesZerosAndDoesNotHang)
+{
+    for (bool channel : {false, true}) {
+        SCOPED_TRACE(channel ? "shared channel" : "socket");
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("dying")).toStdString();
+        ServiceDyingMidBatch service(path, channel);
+        JTAGEngine e;
+        fillWigglerJTAGEngine(&e, [&] { return openWendrikSocket(path, channel); });
+        const JTAGConfig config = arm7Config();
+        char address[4] = {};
+        ASSERT_EQ(e.open(&e, "LPT1", &config, address), 1);
+        // A store of 14 registers posts every request before it looks at an answer.
+        std::uint32_t values[14];
+        std::fill(std::begin(values), std::end(values), 0xAAAAAAAAu);
+        e.storeMultiple(&e, 0, 0x7FFE, 14, values);
+        for (std::uint32_t v : values)
+            EXPECT_EQ(v, 0u);
+        EXPECT_EQ(e.readTDO(&e), 0);
+        EXPECT_EQ(e.readICE(&e, 5), 0u);
+        e.close(&e);
+    }
+}
+
+// A memory block read by the core's loads and stores sends the same requests as one request at a
+// time, and waits for answers only where the next request depends on them.
+TEST(WigglerFill, AStoreOfRegistersWaitsOnceForAllItsAnswers)
+{
+    JtagChainModel chain;
+    chain.addTap(4, 0x1);
+    WigglerRig rig(chain);
+    Engine eng(rig);
+    JTAGEngine *e = &eng.e;
+    ASSERT_EQ(eng.open(arm7Config()), 1);
+    WigglerEngineData *d = wigglerEngineData(e);
+    const std::size_t first = eng.log.size();
+    const std::uint64_t waits = d->waits;
+    std::uint32_t values[3];
+    e->storeMultiple(e, 0, 0xE, 3, values);
+    // STMDA and a no-operation on the instruction bus, to Idle, three data bus reads, a no-operation.
+    const std::vector<std::uint32_t> codes = {0x9C406430, 0x9C406430, 0x9C40640C, 0x9C406414, 0x9C406438,
+                                              0x9C406438, 0x9C406438, 0x9C406430};
+    EXPECT_EQ(eng.codesSince(first), codes);
+    EXPECT_EQ(d->waits - waits, 1u);
+    EXPECT_EQ(d->pass, WigglerEngineData::Direct);
+    EXPECT_TRUE(d->recorded.empty());
+}
+
+TEST(WigglerService, EndedConnectionsGiveBackTheirThreadsAndTooManyAtOnceAreRefused)
+{
+    JtagChainModel chain;
+    chain.addTap(4, 0x1);
+    WigglerRig rig(chain, WigglerRig::SocketOnly);
+    ASSERT_TRUE(rig.started);
+    std::vector<std::unique_ptr<WigglerDriverLink>> links;
+    for (std::size_t i = 0; i < WendrikService::MaximumConnections; ++i) {
+        links.push_back(rig.open());
+        ASSERT_TRUE(links.back()) << i;
+    }
+    EXPECT_EQ(rig.service.connections(), WendrikService::MaximumConnections);
+    EXPECT_FALSE(rig.open());
+    EXPECT_EQ(rig.service.refused(), 1u);
+    links.clear();
+    // The threads end as their sockets close.
+    for (int i = 0; i < 2000 && rig.service.connections() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(rig.service.connections(), 0u);
+    for (std::size_t i = 0; i < WendrikService::MaximumConnections; ++i) {
+        links.push_back(rig.open());
+        ASSERT_TRUE(links.back()) << i;
+    }
+}
+
+// A client that raises its request count past the slots it could have filled loses its channel
+// instead of having thousands of stale slots run.
+TEST(WigglerService, AChannelRaisedPastItsSlotsIsEnded)
+{
+    JtagChainModel chain;
+    chain.addTap(4, 0x1);
+    WigglerRig rig(chain, WigglerRig::Socket);
+    ASSERT_TRUE(rig.started);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, rig.service.socketPath().c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    const int memfd = memfd_create("channel", MFD_ALLOW_SEALING);
+    ASSERT_EQ(ftruncate(memfd, sizeof(WendrikChannelLayout)), 0);
+    ASSERT_EQ(fcntl(memfd, F_ADD_SEALS, F_SEAL_SHRINK), 0);
+    auto *c = static_cast<WendrikChannelLayout *>(
+        mmap(nullptr, sizeof(WendrikChannelLayout), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0));
+    std::uint8_t header[16] = {};
+    header[12] = 2;
+    iovec io{header, sizeof header};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr m{};
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = sizeof control;
+    cmsghdr *cm = CMSG_FIRSTHDR(&m);
+    cm->cmsg_level = SOL_SOCKET;
+    cm->cmsg_type = SCM_RIGHTS;
+    cm->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(cm), &memfd, sizeof(int));
+    ASSERT_EQ(sendmsg(fd, &m, MSG_NOSIGNAL), ssize_t(sizeof header));
+    std::uint8_t answer[8] = {1};
+    ASSERT_EQ(recv(fd, answer, sizeof answer, MSG_WAITALL), 8);
+    EXPECT_EQ(answer[0], 0u);
+    c->request.store(WendrikChannelLayout::Slots + 1);
+    wendrikFutexWake(c->request);
+    // The service closes the connection.
+    std::uint8_t byte;
+    EXPECT_EQ(recv(fd, &byte, 1, 0), 0);
+    EXPECT_EQ(c->answer.load(), 0u);
+    munmap(c, sizeof(WendrikChannelLayout));
+    close(memfd);
+    close(fd);
+}
+
+// A request of billions of clocks, by count or through padding, neither keeps the other
+// connections out while it runs nor the service from stopping.
+TEST(WigglerService, AHugeRequestLetsOthersInAndEndsWhenTheServiceStops)
+{
+    auto options = [](std::uint32_t irBefore, std::uint32_t drAfter) {
+        return words({0, irBefore, 0, 0, drAfter});
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<std::uint8_t> options;
+        std::uint32_t code;
+        std::vector<std::uint8_t> in;
+    } cases[] = {
+        {"clock count", options(0, 0), 0x9C406414, words({0xFFFFFFFF})},
+        {"after-padding of a data bus write", options(0, 0xFFFFFFF0), 0x9C406434, words({0})},
+        {"before-padding of an instruction scan", options(0xFFFFFFF0, 0), 0x9C406424, {0xE}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        JtagChainModel chain;
+        chain.addTap(4, 0x1);
+        WigglerRig rig(chain, WigglerRig::SocketOnly);
+        ASSERT_TRUE(rig.started);
+        std::unique_ptr<WigglerDriverLink> busy = rig.open(), other = rig.open();
+        ASSERT_TRUE(busy && other);
+        std::vector<std::uint8_t> connect = c.options;
+        connect.resize(31);
+        std::memcpy(connect.data() + 20, "LPT1", 4);
+        std::uint8_t out[64];
+        std::size_t returned = 0;
+        ASSERT_EQ(busy->request(0x9C402400, connect.data(), connect.size(), out, 4, &returned), 0u);
+        busy->post(c.code, c.in.data(), c.in.size(), nullptr, 0, nullptr, nullptr);
+        // Well into it, the other connection is still answered.
+        while (rig.port.writes() < 4 * WendrikJtag::SliceClocks)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(other->request(0x9C406480, nullptr, 0, out, sizeof out, &returned), 0u);
+        EXPECT_EQ(returned, 34u);
+        rig.service.stop();
+        EXPECT_EQ(busy->request(0x9C406480, nullptr, 0, out, sizeof out, &returned), WigglerDriverLink::WigglerLinkFailed);
     }
 }
 

@@ -106,6 +106,20 @@ TEST_P(WigglerTarget, Arm7BehindPaddingStopsAndMovesMemoryOfEveryWidth)
     const std::uint16_t halves[3] = {0x1122, 0x3344, 0x5566};
     target->writeUint16s(arm7Ram + 0x402, 3, halves);
     EXPECT_EQ(boardBytes(m, arm7Ram + 0x402, 6), (std::vector<std::uint8_t>{0x22, 0x11, 0x44, 0x33, 0x66, 0x55}));
+
+    // Without the wait for the core after each load, a whole block's answers are waited for at once.
+    target->setFastMemoryAccessesEnabled(true);
+    std::vector<std::uint8_t> block(4000), back(block.size());
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = std::uint8_t(i * 7 + (i >> 8));
+    m.writeBytes(arm7Ram + 0x1000, std::uint32_t(block.size()), block.data());
+    const WigglerEngineData *d = wigglerEngineData(&target->engine());
+    const std::uint64_t requests = d->requests, waits = d->waits;
+    target->readBlock(arm7Ram + 0x1000, std::uint32_t(block.size()), back.data());
+    EXPECT_EQ(back, block);
+    // One at a time, every other request or so would be waited for.
+    EXPECT_GT(d->requests - requests, 1000u);
+    EXPECT_LE(d->waits - waits, (d->requests - requests) / 50);
     target->disconnect();
     EXPECT_TRUE(target->portAddress().isEmpty());
     EXPECT_FALSE(rig->ports.claimed());

@@ -355,29 +355,123 @@ public slots:
 
     // ==== mw-dock: docking, modes, layout ====
 public:
-    virtual void focusWindow(QWidget *window);
+    // Dock sites: 0 TopLeft, 1 MiddleLeft, 2 BottomLeft, 3 Bottom, 4 TopRight, 5 MiddleRight,
+    // 6 BottomRight; 7 is Floating (in no site).
+    // Registers a dock window: last page of the site with its tab not shown, and its site and
+    // per-workspace visibility settings defined.
+    virtual void dockWindow(QWidget *window, int site, bool showInEditing, bool showInDebug, bool showInFullScreen);
+    // Moves the window into the site at the tab position (-1 appends) with its tab shown, and
+    // stores the site.
+    virtual void placeWindow(QWidget *window, int site, int position);
+    // Every dock window of the current workspace to its stored site.
+    void placeWindows();
+    virtual void focusEdit(Edit *edit);
+    QWidget *currentDockWindow() const { return m_currentDockWindow; }
+    void setCurrentDockWindow(QWidget *window) { m_currentDockWindow = window; }
+    // Reparents every captioned descendant of that class into the multiple-window area.
+    void moveCaptionedChildrenToWorkspace(const char *className);
+
+    // Workspace 1 Editing, 2 Debug, 4 Full Screen.
+    void setWorkspaceMode(int mode);
+    QMap<QObject *, class PropertyValue *> &currentDockVisibilities();
+    QList<QWidget *> visibleToolWindows();
+    bool isCollapsed() const { return m_collapsed; }
+    static bool isLayoutSwitching() { return s_layoutSwitching; }
+
+    // Side bars of the collapsed mode: one button per shown dock window with an icon.
+    void rebuildSlideBars();
+    void updateCollapsedBars();
+    // Buttons of one site's windows; a separator goes before them when an earlier site of the
+    // strip gave buttons. Returns the number added.
+    int addSlideButtons(VeskDockSite *site, QFrame *strip, QVBoxLayout *layout, bool &separatorPending);
+    QWidget *pendingSlideWindow() const { return m_windowToSlide; }
+    QWidget *slidOutWindow() const { return m_slidWindow; }
+    QFrame *collapseBar(bool left) const { return left ? m_leftCollapseBar : m_rightCollapseBar; }
+    QSplitter *mainSplitter() const { return m_mainSplitter; }
+
+    void applySplitterSizes();
+    void restoreSplitterSizes();
+    void saveDockSiteFronts();
+    void restoreDockSiteFronts();
+    // The start-up step "Restoring Layout...": tool bars, panes, geometry, window state, dock
+    // windows, fronts and splitters; from here on the window follows every setting change.
+    void restoreLayout();
+
 public slots:
-    void dockedWidget(VeskDockSite *site, QWidget *window);
-    void undockedWidget(VeskDockSite *site, QWidget *window);
-    void dockTabContextMenuRequested(QWidget *window, const QPoint &globalPos);
-    void hideWindow(QWidget *window);
-    void slideWindowNow();
-    void unslideNow();
-    void cascade();
-    void defaultLayout();
-    void dockBottom();
+    virtual void focusWindow(QWidget *window);
+    void showWindow(QWidget *window);
+    virtual void showWindow(QWidget *window, bool activate);
+    virtual void hideWindow(QWidget *window);
+    void updateWindowVisibilities();
+    void dockTopLeft();
+    void dockMiddleLeft();
     void dockBottomLeft();
+    void dockBottom();
+    void dockTopRight();
+    void dockMiddleRight();
     void dockBottomRight();
     void dockHide();
-    void dockMiddleLeft();
-    void dockMiddleRight();
-    void dockTopLeft();
-    void dockTopRight();
-    void reverseLayout();
-    void tileHorizontally();
+    void dockTabContextMenuRequested(QWidget *window, const QPoint &globalPos);
+    void dockedWidget(VeskDockSite *site, QWidget *window);
+    void undockedWidget(VeskDockSite *site, QWidget *window);
     void tileVertically();
+    void tileHorizontally();
+    void cascade();
+    virtual void slideWindow(QWidget *window);
+    virtual void slideWindowNow();
+    virtual void unslide();
+    virtual void unslideNow();
+    void defaultLayout();
+    void reverseLayout();
     void toggleCollapse();
     void viewFullScreenToggled(bool on);
+    void exitFullScreenMode();
+    void floatClosed(class VeskFloatingWindow *floating);
+    virtual void settingChanged(const QString &key);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    struct HostGuard
+    {
+        explicit HostGuard(VeskWindow *window);
+        ~HostGuard();
+        class VeskWindowHost *host;
+    };
+    struct SlideOrigin
+    {
+        VeskDockSite *site = nullptr;
+        int tabIndex = -1;
+        bool tabShown = false;
+        bool wasCurrent = false;
+    };
+    int siteIndex(const VeskDockSite *site) const;
+    void dockCurrentWindowAt(int site);
+    class PropertyValue *visibilitySetting(QWidget *window);
+    void hideSideSites();
+    QWidget *frontPage(int site) const;
+    void updateStatusBarPanes();
+    void applyLargeIcons();
+    void returnSlidWindow();
+    void trackSlideWindow(QWidget *window);
+    void forgetSlideWindow(QObject *window);
+
+    QPointer<QWidget> m_currentDockWindow;
+    SlideOrigin m_slidOrigin;
+    QPointer<QAction> m_leaveFullScreenItem;
+    QList<QPointer<QWidget>> m_visibleToolWindows;
+    static bool s_layoutSwitching;
+    // Last member: the host is installed once the window is built and goes before its children.
+    HostGuard m_hostGuard{this};
+
+    // from mw-docs, until it lands
+public:
+    void refreshEditors();
+public slots:
+    // from mw-state, until it lands
+    void updateGUI(QWidget *widget);
+    void updateColorScheme();
     // ==== end mw-dock ====
 
     // ==== mw-state: GUI state, events, printing ====

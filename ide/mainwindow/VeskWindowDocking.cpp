@@ -1,0 +1,393 @@
+#include "ide/mainwindow/VeskWindowDocking.h"
+
+#include "editors/codeedit/CodeEdit.h"
+#include "editors/codeedit/Edit.h"
+#include "ide/actions/Actions.h"
+#include "ide/mainwindow/VeskWindow.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/ui/WindowAction.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskDockSite.h"
+#include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskTabGroup.h"
+#include "ui/widgets/VeskToolButton.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <utility>
+
+// ---- the main window as the window framework's host
+
+VeskWindowHost::VeskWindowHost(VeskWindow *window) : m_window(window) {}
+
+QWidget *VeskWindowHost::mainWidget() const { return m_window; }
+VeskDockSite *VeskWindowHost::dockSite(int index) const { return m_window->dockSite(index); }
+void VeskWindowHost::showWindow(QWidget *window, bool makeCurrent) { m_window->showWindow(window, makeCurrent); }
+void VeskWindowHost::focusWindow(QWidget *window) { m_window->focusWindow(window); }
+void VeskWindowHost::floatClosed(VeskFloatingWindow *window) { m_window->floatClosed(window); }
+QList<QWidget *> VeskWindowHost::visibleToolWindows() const { return m_window->visibleToolWindows(); }
+int VeskWindowHost::workspaceMode() const { return m_window->workspaceMode(); }
+bool VeskWindowHost::wasHidden() const { return m_window->isWindowHidden(); }
+void VeskWindowHost::placeWindow(QWidget *window, int location, int tabIndex) { m_window->placeWindow(window, location, tabIndex); }
+void VeskWindowHost::slideWindow(QWidget *window) { m_window->slideWindow(window); }
+void VeskWindowHost::unslide() { m_window->unslide(); }
+void VeskWindowHost::slideWindowNow() { m_window->slideWindowNow(); }
+
+VeskWindow::HostGuard::HostGuard(VeskWindow *window) : host(new VeskWindowHost(window))
+{
+    setWindowHost(host);
+}
+
+VeskWindow::HostGuard::~HostGuard()
+{
+    // Uninstalled before the window's children go, so nothing reaches a half-destroyed window.
+    if (windowHost() == host)
+        setWindowHost(nullptr);
+    delete host;
+}
+
+// ---- placing dock windows
+
+int VeskWindow::siteIndex(const VeskDockSite *site) const
+{
+    for (int i = 0; i < 7; ++i)
+        if (site && m_dockSites[i] == site)
+            return i;
+    return -1;
+}
+
+void VeskWindow::dockWindow(QWidget *window, int site, bool showInEditing, bool showInDebug, bool showInFullScreen)
+{
+    if (!window)
+        return;
+    if (VeskDockSite *s = dockSite(site))
+        s->insertTab(window, -1, false);
+    if (environmentSettings)
+        environmentSettings->defineDockWindowSettings(window, site, showInEditing, showInDebug, showInFullScreen);
+}
+
+void VeskWindow::placeWindow(QWidget *window, int site, int position)
+{
+    VeskDockSite *s = dockSite(site);
+    if (!window || !s)
+        return;
+    s->insertTab(window, position, true);
+    if (environmentSettings)
+        environmentSettings->setDockSite(window, site);
+}
+
+void VeskWindow::dockCurrentWindowAt(int site)
+{
+    if (!m_currentDockWindow)
+        return;
+    QWidget *window = m_currentDockWindow;
+    placeWindow(window, site, -1);
+    showWindow(window, true);
+}
+
+void VeskWindow::dockTopLeft() { dockCurrentWindowAt(VeskDockSite::TopLeft); }
+void VeskWindow::dockMiddleLeft() { dockCurrentWindowAt(VeskDockSite::MiddleLeft); }
+void VeskWindow::dockBottomLeft() { dockCurrentWindowAt(VeskDockSite::BottomLeft); }
+void VeskWindow::dockBottom() { dockCurrentWindowAt(VeskDockSite::Bottom); }
+void VeskWindow::dockTopRight() { dockCurrentWindowAt(VeskDockSite::TopRight); }
+void VeskWindow::dockMiddleRight() { dockCurrentWindowAt(VeskDockSite::MiddleRight); }
+void VeskWindow::dockBottomRight() { dockCurrentWindowAt(VeskDockSite::BottomRight); }
+
+void VeskWindow::dockHide()
+{
+    if (m_currentDockWindow)
+        hideWindow(m_currentDockWindow);
+}
+
+void VeskWindow::dockTabContextMenuRequested(QWidget *window, const QPoint &globalPos)
+{
+    m_currentDockWindow = window;
+    m_dockMenuWindow = window;
+    if (actionTable && actionTable->WindowDockHide)
+        actionTable->WindowDockHide->setMenuTextArgument(window ? window->windowTitle() : QString());
+    QPointer<VeskPopupMenu> menu = new VeskPopupMenu(this, "DockTabContextMenu");
+    if (GUIBuilder *builder = guiBuilder())
+        builder->populate(menu, QStringLiteral("DockTabContextMenu"));
+    // The entries are the table's own actions: their keys come back once the menu has closed.
+    QList<std::pair<QPointer<QAction>, QList<QKeySequence>>> keys;
+    for (QAction *action : menu->actions())
+        keys.append({action, action->shortcuts()});
+    menu->clearAccelerators();
+    menu->exec(globalPos);
+    delete menu;
+    for (const auto &[action, shortcuts] : keys)
+        if (action)
+            action->setShortcuts(shortcuts);
+    m_dockMenuWindow = nullptr;
+}
+
+void VeskWindow::dockedWidget(VeskDockSite *site, QWidget *window)
+{
+    const int index = siteIndex(site);
+    if (index >= 0 && environmentSettings)
+        environmentSettings->setDockSite(window, index);
+}
+
+void VeskWindow::undockedWidget(VeskDockSite *, QWidget *window)
+{
+    if (environmentSettings)
+        environmentSettings->setDockSite(window, VeskDockSite::Floating);
+}
+
+// ---- the multiple-window document area
+
+void VeskWindow::tileVertically()
+{
+    if (auto *mdi = qobject_cast<QMdiArea *>(m_documentArea))
+        mdi->tileSubWindows();
+}
+
+void VeskWindow::tileHorizontally()
+{
+    if (auto *mdi = qobject_cast<QMdiArea *>(m_documentArea))
+        mdi->tileSubWindows();
+}
+
+void VeskWindow::cascade()
+{
+    if (auto *mdi = qobject_cast<QMdiArea *>(m_documentArea))
+        mdi->cascadeSubWindows();
+}
+
+void VeskWindow::moveCaptionedChildrenToWorkspace(const char *className)
+{
+    auto *mdi = qobject_cast<QMdiArea *>(m_documentArea);
+    if (!mdi)
+        return;
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (!child->inherits(className) || child->windowTitle().isEmpty() || mdi->isAncestorOf(child))
+            continue;
+        child->setAttribute(Qt::WA_DeleteOnClose);
+        QMdiSubWindow *sub = mdi->addSubWindow(child);
+        sub->move(0, 0);
+        child->show();
+        sub->show();
+    }
+}
+
+void VeskWindow::changeEvent(QEvent *event)
+{
+    // Files changed outside are offered for reload once the window becomes active again; a reload
+    // question that activates the window must not start another round.
+    static int nesting = 0;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && nesting == 0) {
+        ++nesting;
+        refreshEditors();
+        --nesting;
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void VeskWindow::focusWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    showWindow(window, true);
+    window->setFocus(Qt::OtherFocusReason);
+}
+
+void VeskWindow::focusEdit(Edit *edit)
+{
+    // Binary and memory-map editors join here when they exist; other editors keep their focus.
+    if (auto *code = dynamic_cast<CodeEdit *>(edit))
+        focusWindow(code);
+}
+
+// ---- slide windows of the collapsed side bars
+
+void VeskWindow::rebuildSlideBars()
+{
+    for (QFrame *strip : {m_leftCollapseBar, m_rightCollapseBar}) {
+        if (!strip)
+            continue;
+        const QList<QWidget *> widgets = strip->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        qDeleteAll(widgets);
+    }
+    if (!m_collapsed)
+        return;
+    struct Side
+    {
+        QFrame *strip;
+        QVBoxLayout *layout;
+        int sites[3];
+    };
+    const Side sides[] = {{m_leftCollapseBar, m_leftCollapseLayout, {0, 1, 2}},
+                          {m_rightCollapseBar, m_rightCollapseLayout, {4, 5, 6}}};
+    for (const Side &side : sides) {
+        if (!side.strip || !side.layout)
+            continue;
+        bool separatorPending = false;
+        int buttons = 0;
+        for (int site : side.sites)
+            buttons += addSlideButtons(dockSite(site), side.strip, side.layout, separatorPending);
+        if (buttons > 0)
+            showWindow(side.strip, true);
+        else
+            hideWindow(side.strip);
+        auto *filler = new QFrame(side.strip);
+        side.layout->addWidget(filler, 100);
+    }
+}
+
+void VeskWindow::updateCollapsedBars()
+{
+    rebuildSlideBars();
+}
+
+int VeskWindow::addSlideButtons(VeskDockSite *site, QFrame *strip, QVBoxLayout *layout, bool &separatorPending)
+{
+    if (!site)
+        return 0;
+    VeskTabGroup *group = site->tabGroup();
+    int added = 0;
+    for (int i = 0; i < group->count(); ++i) {
+        QWidget *page = group->page(i);
+        if (!page || !page->testAttribute(Qt::WA_SetWindowIcon) || !group->isTabShown(page))
+            continue;
+        if (separatorPending) {
+            auto *line = new QFrame(strip);
+            line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+            layout->addWidget(line);
+            separatorPending = false;
+        }
+        auto *button = new VeskToolButton(strip);
+        button->setAutoRaise(true);
+        button->setIcon(page->windowIcon());
+        button->setToolTip(page->windowTitle());
+        // Owned by its button, so rebuilding the bars leaves no actions behind.
+        auto *action = new WindowAction(button, page);
+        connect(button, &VeskToolButton::entered, action, &WindowAction::slide);
+        connect(button, &VeskToolButton::left, this, &VeskWindow::unslide);
+        connect(button, &QToolButton::pressed, this, &VeskWindow::slideWindowNow);
+        layout->addWidget(button);
+        ++added;
+    }
+    if (added > 0)
+        separatorPending = true;
+    return added;
+}
+
+void VeskWindow::trackSlideWindow(QWidget *window)
+{
+    // A window deleted while pending or slid out is forgotten.
+    if (window)
+        connect(window, &QObject::destroyed, this, &VeskWindow::forgetSlideWindow, Qt::UniqueConnection);
+}
+
+void VeskWindow::forgetSlideWindow(QObject *window)
+{
+    if (m_windowToSlide == window)
+        m_windowToSlide = nullptr;
+    if (m_slidWindow == window) {
+        m_slidWindow = nullptr;
+        m_slidOrigin = {};
+    }
+}
+
+void VeskWindow::slideWindow(QWidget *window)
+{
+    m_windowToSlide = window;
+    trackSlideWindow(window);
+    if (m_slideTimer) {
+        m_slideTimer->stop();
+        m_slideTimer->start(500);
+    }
+    if (m_unslideTimer)
+        m_unslideTimer->stop();
+}
+
+void VeskWindow::unslide()
+{
+    m_windowToSlide = nullptr;
+    if (m_slideTimer)
+        m_slideTimer->stop();
+    if (m_unslideTimer) {
+        m_unslideTimer->stop();
+        m_unslideTimer->start(500);
+    }
+}
+
+void VeskWindow::returnSlidWindow()
+{
+    QWidget *window = m_slidWindow;
+    if (!window)
+        return;
+    window->hide();
+    // Back into its tab group, where the side bars and the workspaces find it; its site stays
+    // hidden while the bars are collapsed.
+    VeskDockSite *site = m_slidOrigin.site;
+    if (site && window->parentWidget() != site->tabGroup()->stack()) {
+        site->insertTab(window, m_slidOrigin.tabIndex, m_slidOrigin.tabShown);
+        if (m_slidOrigin.wasCurrent)
+            site->tabGroup()->showPage(window, true);
+    }
+    m_slidWindow = nullptr;
+    m_slidOrigin = {};
+}
+
+void VeskWindow::slideWindowNow()
+{
+    if (m_slideTimer)
+        m_slideTimer->stop();
+    QWidget *window = m_windowToSlide;
+    if (!window || window == m_slidWindow)
+        return;
+    if (!m_collapsed) {
+        m_windowToSlide = nullptr;
+        focusWindow(window);
+        return;
+    }
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int stored = environmentSettings ? environmentSettings->dockSite(window) : 0;
+    QSplitter *column = stored >= 4 && stored <= 6 ? m_rightSplitter : m_leftSplitter;
+    returnSlidWindow();
+
+    SlideOrigin origin;
+    for (int i = 0; i < 7; ++i) {
+        VeskTabGroup *group = m_dockSites[i] ? m_dockSites[i]->tabGroup() : nullptr;
+        if (group && group->indexOf(window) >= 0) {
+            origin.site = m_dockSites[i];
+            origin.tabIndex = group->indexOf(window);
+            origin.tabShown = group->isTabShown(window);
+            origin.wasCurrent = group->stack()->currentWidget() == window;
+        }
+    }
+    if (column) {
+        column->addWidget(window);
+        window->move(0, 0);
+        window->show();
+    }
+    m_slidWindow = window;
+    m_slidOrigin = origin;
+    trackSlideWindow(window);
+    m_windowToSlide = nullptr;
+    QCoreApplication::processEvents();
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+void VeskWindow::unslideNow()
+{
+    if (m_windowToSlide || !m_slidWindow)
+        return;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    returnSlidWindow();
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,135 @@
+#include "VeskWindowDockFixture.h"
+
+#include "ide/actions/Actions.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "foundation/PropertyValue.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/WindowHost.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSplitter>
+
+using DockingTest = VeskWindowDockFixture;
+
+TEST_F(DockingTest, DockingRegistersEveryWindowHiddenAtItsSiteWithItsWorkspaceSettings)
+{
+    for (const DockSpec &spec : standInDocks) {
+        SCOPED_TRACE(spec.caption);
+        QWidget *d = dock(spec.caption);
+        EXPECT_EQ(siteOf(spec.caption), spec.site);
+        EXPECT_FALSE(group(spec.site)->isTabShown(d));
+        EXPECT_EQ(settings().dockSite(d), spec.site);
+        const std::pair<int, bool> shownIn[] = {{1, spec.editing}, {2, spec.debug}, {4, spec.fullScreen}};
+        for (const auto &[mode, shown] : shownIn) {
+            PropertyValue *v = settings().dockVisibilities(mode).value(d);
+            ASSERT_NE(v, nullptr);
+            EXPECT_EQ(v->boolValue(), shown) << "workspace " << mode;
+        }
+    }
+    // The framework reaches the window's sites through the installed host.
+    EXPECT_EQ(windowHost()->mainWidget(), &window());
+    EXPECT_EQ(windowHost()->dockSite(5), site(5));
+}
+
+TEST_F(DockingTest, PlacingMovesTheWindowWithItsTabShownAndStoresTheSite)
+{
+    window().placeWindow(dock("Watch"), VeskDockSite::Bottom, 0);
+    EXPECT_EQ(siteOf("Watch"), 3);
+    EXPECT_EQ(group(3)->indexOf(dock("Watch")), 0);
+    EXPECT_TRUE(group(3)->isTabShown(dock("Watch")));
+    EXPECT_EQ(group(4)->count(), 0);
+    EXPECT_EQ(fileValue(QStringLiteral("Environment/Workspace/DockSites/Watch")), QStringLiteral("Bottom"));
+
+    // A window that is already a page of the site keeps its tab (here: not shown).
+    window().placeWindow(dock("Output"), VeskDockSite::Bottom, -1);
+    EXPECT_FALSE(group(3)->isTabShown(dock("Output")));
+}
+
+TEST_F(DockingTest, DockCommandsMoveTheCurrentDockWindowAndShowIt)
+{
+    const std::pair<const char *, int> commands[] = {
+        {"dockTopLeft", 0},  {"dockMiddleLeft", 1},  {"dockBottomLeft", 2},  {"dockBottom", 3},
+        {"dockTopRight", 4}, {"dockMiddleRight", 5}, {"dockBottomRight", 6},
+    };
+    for (const auto &[slot, index] : commands) {
+        SCOPED_TRACE(slot);
+        window().setCurrentDockWindow(nullptr);
+        const int before = siteOf("Navigator");
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot));
+        EXPECT_EQ(siteOf("Navigator"), before) << "nothing moves without a current window";
+
+        window().setCurrentDockWindow(dock("Navigator"));
+        ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot));
+        EXPECT_EQ(siteOf("Navigator"), index);
+        EXPECT_TRUE(isShown("Navigator"));
+        EXPECT_EQ(front(index), dock("Navigator"));
+        EXPECT_EQ(settings().dockSite(dock("Navigator")), index);
+    }
+    window().dockHide();
+    EXPECT_FALSE(isShown("Navigator"));
+}
+
+TEST_F(DockingTest, DraggingInAndOutStoresTheSiteOrFloating)
+{
+    site(5)->emitDocked(dock("Output"));
+    EXPECT_EQ(settings().dockSite(dock("Output")), 5);
+    site(5)->emitUndocked(dock("Output"));
+    EXPECT_EQ(settings().dockSite(dock("Output")), VeskDockSite::Floating);
+    EXPECT_EQ(fileValue(QStringLiteral("Environment/Workspace/DockSites/Output")), QStringLiteral("Floating"));
+}
+
+TEST_F(DockingTest, ReversingTwiceGivesBackTheArrangementAndTheStoredSites)
+{
+    QSplitter *main = window().mainSplitter();
+    ASSERT_NE(main, nullptr);
+    const QList<VeskDockSite *> sitesBefore = {site(0), site(1), site(2), site(3), site(4), site(5), site(6)};
+    QWidget *firstColumn = main->widget(0);
+    QWidget *lastColumn = main->widget(2);
+    std::map<std::string, int> storedBefore;
+    for (const DockSpec &spec : standInDocks)
+        storedBefore[spec.caption] = settings().dockSite(dock(spec.caption));
+
+    window().reverseLayout();
+    EXPECT_EQ(main->widget(0), lastColumn);
+    EXPECT_EQ(main->widget(2), firstColumn);
+    EXPECT_EQ(site(0), sitesBefore[4]) << "the site objects move with their windows";
+    EXPECT_EQ(site(3), sitesBefore[3]);
+    const std::pair<const char *, int> mapped[] = {{"Project", 4}, {"Navigator", 5}, {"Clipboard", 6},
+                                                   {"Output", 3},  {"Watch", 0},     {"Registers", 1}};
+    for (const auto &[caption, stored] : mapped) {
+        EXPECT_EQ(settings().dockSite(dock(caption)), stored) << caption;
+        EXPECT_EQ(siteOf(caption), stored) << caption;
+    }
+
+    window().reverseLayout();
+    EXPECT_EQ(main->widget(0), firstColumn);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(site(i), sitesBefore[i]) << i;
+    for (const DockSpec &spec : standInDocks)
+        EXPECT_EQ(settings().dockSite(dock(spec.caption)), storedBefore[spec.caption]) << spec.caption;
+}
+
+TEST_F(DockingTest, TabContextMenuNamesTheWindowAndShowsNoAcceleratorTexts)
+{
+    QStringList texts;
+    bool hadShortcut = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction *a : menu->actions()) {
+            texts.append(a->text());
+            hadShortcut = hadShortcut || a->text().contains(QLatin1Char('\t')) || !a->shortcut().isEmpty();
+        }
+        menu->close();
+    });
+    window().dockTabContextMenuRequested(dock("Output"), QPoint(100, 100));
+    EXPECT_TRUE(texts.contains(QStringLiteral("&Hide Output"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("&Collapse")));
+    EXPECT_FALSE(hadShortcut) << "Collapse has Shift+Esc, which the menu must not show";
+    EXPECT_EQ(window().currentDockWindow(), dock("Output"));
+    EXPECT_EQ(actionTable->WindowCollapse->shortcut(), QKeySequence(QStringLiteral("Shift+Esc")))
+        << "the action keeps its key outside the menu";
+}

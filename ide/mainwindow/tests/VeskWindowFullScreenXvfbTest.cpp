@@ -1,0 +1,95 @@
+// Full screen as a window manager sees it: the main window on an X server of its own under
+// openbox, its state read back with xprop.
+
+#include "editors/codeedit/tests/XvfbServer.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FullScreenDesktop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *tool : {"Xvfb", "openbox", "xprop"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        ASSERT_FALSE(m_x.display.isEmpty()) << "Xvfb did not start";
+        ASSERT_TRUE(m_config.isValid());
+
+        m_wm.setProcessEnvironment(m_x.environment());
+        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(m_wm.waitForStarted(5000));
+        // The manager is up once it names its check window on the root.
+        const QByteArray managed = waitForBytes("yes", [&] {
+            return m_x.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                           .contains("window id")
+                       ? QByteArray("yes")
+                       : QByteArray("no");
+        });
+        ASSERT_EQ(managed, "yes");
+
+        QProcessEnvironment env = m_x.environment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        m_probe.setProcessEnvironment(env);
+        m_probe.start(QStringLiteral(KESTRUN_FULLSCREEN_PROBE), {});
+        ASSERT_TRUE(m_probe.waitForStarted(5000));
+        m_windowId = readLine();
+        ASSERT_FALSE(m_windowId.isEmpty()) << m_probe.readAllStandardError().constData();
+    }
+
+    void TearDown() override
+    {
+        if (m_probe.state() == QProcess::Running) {
+            m_probe.write("quit\n");
+            if (!m_probe.waitForFinished(10000))
+                m_probe.kill();
+        }
+        m_wm.terminate();
+        m_wm.waitForFinished(5000);
+    }
+
+    QByteArray readLine()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_probe.canReadLine() && t.elapsed() < 20000)
+            m_probe.waitForReadyRead(500);
+        return m_probe.readLine().trimmed();
+    }
+
+    void command(const char *line)
+    {
+        m_probe.write(line);
+        m_probe.write("\n");
+        ASSERT_EQ(readLine(), "done");
+    }
+
+    QByteArray wmState() const
+    {
+        return m_x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(m_windowId),
+                                                 QStringLiteral("_NET_WM_STATE")});
+    }
+
+    XvfbServer m_x;
+    QTemporaryDir m_config;
+    QProcess m_wm;
+    QProcess m_probe;
+    QByteArray m_windowId;
+};
+
+} // namespace
+
+TEST_F(FullScreenDesktop, FullScreenSetsTheWindowManagersFullScreenStateAndLeavingClearsIt)
+{
+    const auto fullScreen = [&] { return wmState().contains("_NET_WM_STATE_FULLSCREEN") ? QByteArray("on") : QByteArray("off"); };
+    EXPECT_EQ(fullScreen(), "off");
+    command("full");
+    EXPECT_EQ(waitForBytes("on", fullScreen), "on") << wmState().constData();
+    command("normal");
+    EXPECT_EQ(waitForBytes("off", fullScreen), "off") << wmState().constData();
+}

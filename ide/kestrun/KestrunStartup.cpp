@@ -43,7 +43,15 @@ namespace {
 
 QAction *viewAction(const char *name)
 {
-    return actionTable ? actionTable->findChild<QAction *>(QString::fromLatin1(name)) : nullptr;
+    if (!actionTable)
+        return nullptr;
+    const QString objectName = QString::fromLatin1(name);
+    const QList<QAction *> all = actionTable->actionsInOrder();
+    for (QAction *action : all) {
+        if (action && action->objectName() == objectName)
+            return action;
+    }
+    return nullptr;
 }
 
 bool settingIsOn(EnvironmentSetting setting)

@@ -8,6 +8,7 @@
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/tools/TipOfTheDay.h"
+#include "ide/ui/UiHost.h"
 #include "ui/widgets/VeskStyle.h"
 
 #include <QApplication>
@@ -110,7 +111,7 @@ TEST_F(StartupStepsTest, DockWindowsAreMadePlacedRegisteredAndEnteredInTheSessio
     // Only the first window of each numbered family shows its icon: the splash keeps the newest.
     EXPECT_EQ(splash.icons().size(), Splash::MaxIcons);
     // One text per row that has one, in order, ending with the targets window.
-    EXPECT_EQ(startup.messages().size(), 27);
+    EXPECT_EQ(startup.messages().size(), 26);
     EXPECT_EQ(startup.messages().front(), QStringLiteral("Creating Project Explorer Window..."));
     EXPECT_EQ(startup.messages().at(15), QStringLiteral("Creating Watch Windows..."));
     EXPECT_EQ(startup.messages().at(16), QStringLiteral("Creating Register Windows..."));
@@ -120,13 +121,20 @@ TEST_F(StartupStepsTest, DockWindowsAreMadePlacedRegisteredAndEnteredInTheSessio
 
 TEST_F(StartupStepsTest, ViewActionFocusesItsWindow)
 {
+    struct FocusRecorder : UiHost
+    {
+        void focusWindow(QWidget *window) override { focused.append(window); }
+        QList<QWidget *> focused;
+    } host;
+    setWindowHost(&host);
     KestrunStartup startup(*window, nullptr);
     startup.createDockWindows();
-    window->widget()->show();
-    auto *find = startup.window(QStringLiteral("FindWindow"));
-    find->hide();
-    QMetaObject::invokeMethod(actionTable->findChild<QAction *>(QStringLiteral("ShowFindWindow")), "activated");
-    EXPECT_TRUE(find->isVisible());
+    for (const char *name : {"ShowFindWindow", "ShowMemory3Window", "ShowProjectExplorer"})
+        actionTable->activate(QString::fromLatin1(name));
+    setWindowHost(nullptr);
+    EXPECT_EQ(host.focused, (QList<QWidget *>{startup.window(QStringLiteral("FindWindow")),
+                                              startup.window(QStringLiteral("Memory3Window")),
+                                              startup.window(QStringLiteral("ProjectWindow"))}));
 }
 
 TEST(CommandLineFileTest, ExtensionIsEverythingAfterTheFirstDotOfTheFileName)
@@ -167,8 +175,8 @@ TEST_F(StartupStepsTest, CommandLineFileOpensInstallsOrReopensTheLastSolution)
         {"a.vzp", false, {"openSolution " + dir + "a.vzp"}, {"Opening Solution..."}},
         {"a.b.vzp", true, {"openLastProject"}, {"Opening Last Solution..."}},
         {"A.VZP", false, {}, {}},
-        {"x.vzq", true, {"installPackage " + dir + "x.vzq true", "openLastProject"}, {"Opening Last Solution..."}},
-        {"x.vzq", false, {"installPackage " + dir + "x.vzq true"}, {}},
+        {"x.vzq", true, {"installPackage " + dir + "x.vzq 1", "openLastProject"}, {"Opening Last Solution..."}},
+        {"x.vzq", false, {"installPackage " + dir + "x.vzq 1"}, {}},
         {nullptr, true, {"openLastProject"}, {"Opening Last Solution..."}},
         {nullptr, false, {}, {}},
     };

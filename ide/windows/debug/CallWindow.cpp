@@ -9,6 +9,7 @@
 CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new QMenu(this))
 {
     // The five field toggles of the action table, a separator after the parameter fields.
+    const QList<QAction *> table = actionTable ? actionTable->actionsInOrder() : QList<QAction *>();
     static const char *const fields[] = {"CallStackShowParameterNames", "CallStackShowParameterValues",
                                          "CallStackShowParameterTypes", nullptr,
                                          "CallStackShowCallSourceLocation", "CallStackShowCallAddress"};
@@ -17,9 +18,11 @@ CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new QMen
             m_fieldsMenu->addSeparator();
             continue;
         }
-        if (actionTable) {
-            if (auto *action = actionTable->findChild<QAction *>(QString::fromLatin1(name)))
+        for (QAction *action : table) {
+            if (action && action->objectName() == QLatin1String(name)) {
                 m_fieldsMenu->addAction(action);
+                break;
+            }
         }
     }
     if (environmentSettings)

@@ -19,9 +19,12 @@ OutputWindow::OutputWindow(QWidget *parent)
     auto *bar = new QHBoxLayout;
     bar->addWidget(m_names, 1);
     auto *tools = new QToolBar;
-    if (actionTable) {
-        if (auto *locate = actionTable->findChild<QAction *>(QStringLiteral("EditLocateNext")))
-            tools->addAction(locate);
+    const QList<QAction *> table = actionTable ? actionTable->actionsInOrder() : QList<QAction *>();
+    for (QAction *action : table) {
+        if (action && action->objectName() == QLatin1String("EditLocateNext")) {
+            tools->addAction(action);
+            break;
+        }
     }
     bar->addWidget(tools);
     layout->addLayout(bar);

@@ -148,18 +148,20 @@ while IFS= read -r key; do
 done < <(crudini --get "$store" "$section")
 echo "ok: File > Exit stores only layout settings"
 
-# Without its user-interface configuration the IDE says so and ends with 1.
-rm "$work/inst/bin/vesk.xml"
-"${ide_env[@]}" "$work/inst/bin/kestrun" >"$work/missing.out" 2>&1 &
-missing=$!
-pids+=($missing)
-box=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Critical$' | head -n 1)
-[ -n "$box" ] || fail "no \"Critical\" box"
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$grab" "$screens/ide-missing-configuration.png" 2>/dev/null || true
-DISPLAY=$display xdotool windowactivate --sync "$box" key Return
-rc=0
-wait "$missing" || rc=$?
-[ "$rc" -eq 1 ] || fail "a missing vesk.xml ended with $rc"
-grep -qF "kestrun: Can't find 'vesk.xml' user interface configuration file." "$work/missing.out" ||
-  fail "no message on standard error: $(cat "$work/missing.out")"
-echo "ok: a missing vesk.xml shows \"Critical\" and ends with 1"
+# Without its user-interface configuration, missing or broken, the IDE says so and ends with 1.
+for damage in missing broken; do
+  if [ "$damage" = missing ]; then rm "$work/inst/bin/vesk.xml"; else printf '<vesk><menu' >"$work/inst/bin/vesk.xml"; fi
+  "${ide_env[@]}" "$work/inst/bin/kestrun" >"$work/$damage.out" 2>&1 &
+  failing=$!
+  pids+=($failing)
+  box=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Critical$' | head -n 1)
+  [ -n "$box" ] || fail "no \"Critical\" box for a $damage vesk.xml"
+  [ "$damage" = missing ] && DISPLAY=$display QT_QPA_PLATFORM=xcb "$grab" "$screens/ide-missing-configuration.png" 2>/dev/null
+  DISPLAY=$display xdotool windowactivate --sync "$box" key Return
+  rc=0
+  wait "$failing" || rc=$?
+  [ "$rc" -eq 1 ] || fail "a $damage vesk.xml ended with $rc"
+  grep -qF "kestrun: Can't find 'vesk.xml' user interface configuration file." "$work/$damage.out" ||
+    fail "no message on standard error: $(cat "$work/$damage.out")"
+  echo "ok: a $damage vesk.xml shows \"Critical\" and ends with 1"
+done

@@ -2,7 +2,10 @@
 
 #include <QDialog>
 
-// Searches the files of a folder or of the projects for a text; reports through message().
+class QLineEdit;
+
+// The find-in-files dialog: a text and a folder to search, shown without being modal. Status texts
+// leave through message().
 class FindFilesDialog : public QDialog
 {
     Q_OBJECT
@@ -11,6 +14,16 @@ public:
     explicit FindFilesDialog(QWidget *parent = nullptr);
     ~FindFilesDialog() override;
 
+    // Puts the text into the find field and gives that field the focus.
+    void setFindText(const QString &text);
+    void setFolder(const QString &folder);
+    QString findText() const;
+    QString folder() const;
+
 signals:
     void message(const QString &text);
+
+private:
+    QLineEdit *m_find;
+    QLineEdit *m_folder;
 };

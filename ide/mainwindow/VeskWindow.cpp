@@ -1,44 +1,199 @@
 #include "ide/mainwindow/VeskWindow.h"
 
+#include "editors/codeedit/Edit.h"
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/app/MainWindowRegistrations.h"
+#include "project/FileType.h"
 #include "ide/mainwindow/FindFilesDialog.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/ui/UiHost.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/TextIconLabel.h"
 #include "ui/dialogs/FileDialog.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/DropdownAction.h"
+#include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
 #include "ui/widgets/VeskPopupMenu.h"
 #include "ui/widgets/VeskStatusBar.h"
 #include "ui/widgets/VeskTabGroup.h"
+#include "ui/widgets/WindowHost.h"
 
 #include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QSplitter>
+#include <QTime>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 VeskWindow *veskWindow = nullptr;
+
+namespace {
+
+EditorLanguageRegistrar *s_languageRegistrar = nullptr;
+
+// A setting's text, or the fallback when the settings do not define it.
+QString settingText(EnvironmentSetting setting, const QString &fallback)
+{
+    if (environmentSettings)
+        if (EnvironmentPropertyValue *value = environmentSettings->value(setting))
+            return value->valueText();
+    return fallback;
+}
+
+bool settingBool(EnvironmentSetting setting, bool fallback)
+{
+    if (environmentSettings)
+        if (EnvironmentPropertyValue *value = environmentSettings->value(setting))
+            return value->boolValue();
+    return fallback;
+}
+
+// Reads the Boolean setting and writes the opposite; the settings' change signal does the rest.
+void invertSetting(EnvironmentSetting setting)
+{
+    if (environmentSettings)
+        if (EnvironmentPropertyValue *value = environmentSettings->value(setting))
+            value->setValue(!value->boolValue());
+}
+
+void writeSetting(EnvironmentSetting setting, bool on)
+{
+    if (environmentSettings)
+        if (EnvironmentPropertyValue *value = environmentSettings->value(setting))
+            if (value->boolValue() != on)
+                value->setValue(on);
+}
+
+} // namespace
+
+void setEditorLanguageRegistrar(EditorLanguageRegistrar *registrar)
+{
+    s_languageRegistrar = registrar;
+}
+
+EditorLanguageRegistrar *editorLanguageRegistrar()
+{
+    return s_languageRegistrar ? s_languageRegistrar : &VeskCodeEdit::languageRegistrar();
+}
+
+int interfaceStyleIndex(const QString &text)
+{
+    if (text == QLatin1String("Tabbed Windows"))
+        return 1;
+    if (text == QLatin1String("Single Window"))
+        return 2;
+    return text == QLatin1String("Multiple Windows") ? 0 : -1;
+}
+
 
 VeskWindow::VeskWindow()
     : QMainWindow(nullptr), ESClass("Vesk"), m_fileTypes(this)
 {
+    // The members above are initialised; children that read the process pointer come next.
     veskWindow = this;
     setAcceptDrops(true);
+    // Named actions and widgets reach the configuration's registry through the installed host.
+    if (!dynamic_cast<UiHost *>(windowHost())) {
+        m_host = std::make_unique<UiHost>();
+        setWindowHost(m_host.get());
+    }
+
     actionTable = new Actions(this);
+
+    createListActions();
+    createInsertActions();
+
+    m_webBrowserTextSize = 8;
+    m_workspaceMode = 1;
+    m_fullScreenMenuId = 0x12345678;
+    m_currentURL = QString();
+
+    registerMainWindowFileTypes(m_fileTypes, this);
+    registerEditorLanguages(*editorLanguageRegistrar());
+
     buildCentralWidget();
-    m_statusBar = new VeskStatusBar(this, "vesk-window-status-bar");
-    setStatusBar(m_statusBar);
+
+    switch (interfaceStyleIndex(settingText(EnvironmentSetting::InterfaceStyle, QStringLiteral("Tabbed Windows")))) {
+    case 1:
+        tabbedDocumentInterface();
+        break;
+    case 2:
+        singleDocumentInterface();
+        break;
+    default:
+        multipleDocumentInterface();
+        break;
+    }
+
+    createNamedMenusAndWidgets();
+    setInitialActionStates();
+    createStatusBarPanes();
+
+    const bool statusBarOn = settingBool(EnvironmentSetting::StatusBar, true);
+    actionTable->ToggleStatusBar->setChecked(statusBarOn);
+    m_statusBar->setVisible(statusBarOn);
+
+    connect(this, &VeskWindow::message, this, &VeskWindow::showMessage);
+
+    m_fileDialog = new FileDialog(this);
+    m_clockTimerId = startTimer(333);
+    addMainWindowFileFilters(*m_fileDialog);
+
+    setWebBrowserTextSize(8);
+
+    for (int i = 0; i < 7; ++i) {
+        m_tabGroups.append(m_dockSites[i]->tabGroup());
+        if (i == 2 && m_documentTabGroup)
+            m_tabGroups.append(m_documentTabGroup.data());
+        connect(m_dockSites[i], &VeskDockSite::tabContextMenuRequested, this, &VeskWindow::dockTabContextMenuRequested);
+        connect(m_dockSites[i], &VeskDockSite::tabHidden, this, &VeskWindow::hideWindow);
+    }
+
+    m_findFilesDialog = new FindFilesDialog(this);
+    connect(m_findFilesDialog, &FindFilesDialog::message, m_statusBar, [this](const QString &text) {
+        m_statusBar->showMessage(text);
+    });
+
+    setRecordingActionStates();
+
+    applyBackupDepthSetting();
+
     m_slideTimer = new QTimer(this);
     m_slideTimer->setObjectName(QStringLiteral("slide-timer"));
+    m_slideTimer->setSingleShot(true);
+    m_slideTimer->setInterval(500);
+    connect(m_slideTimer, &QTimer::timeout, this, &VeskWindow::slideWindowNow);
     m_unslideTimer = new QTimer(this);
     m_unslideTimer->setObjectName(QStringLiteral("unslide-timer"));
+    m_unslideTimer->setSingleShot(true);
+    m_unslideTimer->setInterval(500);
+    connect(m_unslideTimer, &QTimer::timeout, this, &VeskWindow::unslideNow);
 }
 
 VeskWindow::~VeskWindow()
 {
+    m_destroying = true;
+    if (m_clockTimerId)
+        killTimer(m_clockTimerId);
+    for (VeskAction *&a : historyLinkActions)
+        a = nullptr;
+    for (VeskAction *&a : windowListActions)
+        a = nullptr;
+    historyPlaceholderAction = nullptr;
+    windowListPlaceholderAction = nullptr;
     if (actionTable && actionTable->parent() == this)
         actionTable = nullptr;
     if (veskWindow == this)
         veskWindow = nullptr;
+    if (m_host && windowHost() == m_host.get())
+        setWindowHost(nullptr);
 }
 
 void VeskWindow::buildCentralWidget()
@@ -46,18 +201,107 @@ void VeskWindow::buildCentralWidget()
     auto *central = new QWidget(this);
     auto *vertical = new QVBoxLayout(central);
     vertical->setContentsMargins(0, 0, 0, 0);
+    vertical->addSpacing(2);
     auto *horizontal = new QHBoxLayout;
+
+    auto makeBar = [central](QVBoxLayout *&layout) {
+        auto *bar = new QFrame(central);
+        bar->setFixedWidth(24);
+        bar->hide();
+        layout = new QVBoxLayout(bar);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(1);
+        return bar;
+    };
+    m_leftCollapseBar = makeBar(m_leftCollapseLayout);
+    m_rightCollapseBar = makeBar(m_rightCollapseLayout);
+
     m_mainSplitter = new QSplitter(Qt::Horizontal, central);
-    m_leftSplitter = new QSplitter(Qt::Vertical, m_mainSplitter);
-    m_middleSplitter = new QSplitter(Qt::Vertical, m_mainSplitter);
-    m_rightSplitter = new QSplitter(Qt::Vertical, m_mainSplitter);
+    m_mainSplitter->setChildrenCollapsible(false);
+    auto column = [this]() {
+        auto *splitter = new QSplitter(Qt::Vertical, m_mainSplitter);
+        splitter->setChildrenCollapsible(false);
+        return splitter;
+    };
+    static const char *const siteNames[7] = {"TopLeft", "MiddleLeft", "BottomLeft", "Bottom",
+                                             "TopRight", "MiddleRight", "BottomRight"};
+    m_leftSplitter = column();
+    for (int i = 0; i < 3; ++i)
+        m_dockSites[i] = new VeskDockSite(1, m_leftSplitter, siteNames[i]);
+    m_middleSplitter = column();
+    m_dockSites[3] = new VeskDockSite(0, m_middleSplitter, siteNames[3]);
+    m_rightSplitter = column();
+    for (int i = 4; i < 7; ++i)
+        m_dockSites[i] = new VeskDockSite(1, m_rightSplitter, siteNames[i]);
+
     for (int i = 0; i < 7; ++i) {
-        QSplitter *column = i < 3 ? m_leftSplitter : i == 3 ? m_middleSplitter : m_rightSplitter;
-        m_dockSites[i] = new VeskDockSite(i == 3 ? 0 : 1, column);
+        connect(m_dockSites[i], &VeskDockSite::dockedWidget, this, &VeskWindow::dockedWidget);
+        connect(m_dockSites[i], &VeskDockSite::undockedWidget, this, &VeskWindow::undockedWidget);
     }
+
+    horizontal->addWidget(m_leftCollapseBar);
     horizontal->addWidget(m_mainSplitter);
+    horizontal->addWidget(m_rightCollapseBar);
     vertical->addLayout(horizontal, 100);
     setCentralWidget(central);
+}
+
+void VeskWindow::createStatusBarPanes()
+{
+    const QColor mid = palette().color(QPalette::Mid);
+    auto add = [this](QWidget *pane) { m_statusBar->addPermanentWidget(pane, 0); };
+    auto textLabel = [this](const char *name) {
+        auto *label = new TextIconLabel(m_statusBar, QString::fromLatin1(name));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return label;
+    };
+    auto plainLabel = [this](const char *name, int width, const char *text) {
+        auto *label = new QLabel(QString::fromLatin1(text), m_statusBar);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFixedWidth(width);
+        return label;
+    };
+    auto dim = [&mid](QLabel *label) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, mid);
+        label->setPalette(p);
+    };
+
+    m_runStatePane = textLabel("run-state-pane");
+    m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGrey()));
+    add(m_runStatePane);
+
+    m_activityPane = textLabel("activity-pane");
+    m_activityPane->setSegmentIcon(0, QIcon(*iconHourglass()));
+    add(m_activityPane);
+    m_activityPane->hide();
+
+    m_buildPane = textLabel("build-pane");
+    add(m_buildPane);
+    setBuildErrorCounts(0, 0, 0);
+
+    m_overwritePane = plainLabel("overwrite-pane", 30, "OVR");
+    dim(m_overwritePane);
+    add(m_overwritePane);
+    m_readOnlyPane = plainLabel("read-only-pane", 35, "READ");
+    dim(m_readOnlyPane);
+    add(m_readOnlyPane);
+
+    m_caretPane = new TextIconLabel(m_statusBar, QStringLiteral("caret-pane"));
+    m_caretPane->setFixedWidth(100);
+    add(m_caretPane);
+
+    m_capsLockPane = plainLabel("caps-lock-pane", 30, "CAP");
+    add(m_capsLockPane);
+    m_numLockPane = plainLabel("num-lock-pane", 30, "NUM");
+    add(m_numLockPane);
+    m_scrollLockPane = plainLabel("scroll-lock-pane", 30, "SCR");
+    add(m_scrollLockPane);
+    updateLockKeyPanes();
+
+    m_clockPane = plainLabel("clock-pane", 40, "00:00");
+    add(m_clockPane);
 }
 
 void VeskWindow::hide()
@@ -66,32 +310,69 @@ void VeskWindow::hide()
     QMainWindow::hide();
 }
 
-QString VeskWindow::buildResultText(ProjectElement *, const QString &) { return QString(); }
-void VeskWindow::createActions() {}
-void VeskWindow::loadGUIConfiguration() {}
-VeskAction *VeskWindow::insertMacroAction(const char *, const QKeySequence &, const QString &) { return nullptr; }
-VeskAction *VeskWindow::insertCastMacroAction(const char *, const QKeySequence &, const QString &) { return nullptr; }
-void VeskWindow::setWebBrowserTextSize(int size) { m_webBrowserTextSize = size; }
-void VeskWindow::setBuildErrorCounts(int, int, int) {}
-void VeskWindow::updateLockKeyPanes() {}
-void VeskWindow::insertMacroActivated() {}
-void VeskWindow::insertCastMacroActivated() {}
-void VeskWindow::logMenuAboutToShow() {}
-void VeskWindow::toolbarMenuAboutToShow() {}
-void VeskWindow::recentFilesMenuAboutToShow() {}
-void VeskWindow::recentProjectsMenuAboutToShow() {}
-void VeskWindow::activeProjectMenuAboutToShow() {}
-void VeskWindow::activeConfigurationMenuAboutToShow() {}
-void VeskWindow::undoMenuAboutToShow() {}
-void VeskWindow::redoMenuAboutToShow() {}
-void VeskWindow::showStatusBarMenu(const QPoint &) {}
-void VeskWindow::addNewFileToActiveProject() {}
-void VeskWindow::webBrowserIncreaseTextSize() {}
-void VeskWindow::webBrowserHistory() {}
-void VeskWindow::callFrameSelected(int) {}
-void VeskWindow::locateDisassembly(const QString &) {}
-void VeskWindow::showURL(const QString &) {}
-void VeskWindow::timerEvent(QTimerEvent *event) { QMainWindow::timerEvent(event); }
+QString VeskWindow::buildResultText(ProjectElement *, const QString &)
+{
+    return QString();
+}
+
+void VeskWindow::setWebBrowserTextSize(int size)
+{
+    m_webBrowserTextSize = size;
+    static const struct
+    {
+        int size;
+        const char *action;
+    } sizes[] = {{6, "WebBrowserSmallestTextSize"}, {7, "WebBrowserSmallerTextSize"}, {8, "WebBrowserMediumTextSize"},
+                 {10, "WebBrowserLargerTextSize"}, {12, "WebBrowserLargestTextSize"}};
+    if (!actionTable)
+        return;
+    for (const auto &entry : sizes)
+        if (entry.size == size)
+            if (auto *action = actionTable->findChild<QAction *>(QString::fromLatin1(entry.action)))
+                if (action->isCheckable())
+                    action->setChecked(true);
+}
+
+void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
+{
+    if (!m_buildPane)
+        return;
+    m_buildPane->setSegmentText(0, QStringLiteral(" Building "));
+    m_buildPane->setSegmentText(1, QString::number(errors));
+    m_buildPane->setSegmentText(2, QString::number(warnings));
+    m_buildPane->setSegmentText(3, QString::number(notes));
+}
+
+void VeskWindow::updateLockKeyPanes()
+{
+    // The platform reports no lock-key states to the toolkit: the panes show them as off.
+    const QColor off = palette().color(QPalette::Mid);
+    for (QLabel *pane : {m_capsLockPane, m_numLockPane, m_scrollLockPane}) {
+        if (!pane)
+            continue;
+        QPalette p = pane->palette();
+        p.setColor(QPalette::WindowText, off);
+        pane->setPalette(p);
+    }
+}
+
+void VeskWindow::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_clockTimerId) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    if (!m_clockPane)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    m_clockPane->setText(now.time().toString(QStringLiteral("hh:mm")));
+    if (m_clockDate != now.date()) {
+        m_clockDate = now.date();
+        m_clockPane->setToolTip(QLocale().toString(m_clockDate, QLocale::LongFormat));
+    }
+}
+
+// Commands whose work other parts of the window do; they do nothing until then.
 void VeskWindow::addExistingFileToActiveProject() {}
 void VeskWindow::addExistingFileToSelection() {}
 void VeskWindow::addNewFileToSelection() {}
@@ -136,7 +417,7 @@ void VeskWindow::helpHelpClicked() {}
 void VeskWindow::helpReload() {}
 void VeskWindow::helpSupportClicked() {}
 void VeskWindow::helpSyncContents() {}
-void VeskWindow::hideStatusBar() {}
+void VeskWindow::hideStatusBar() { writeSetting(EnvironmentSetting::StatusBar, false); }
 void VeskWindow::installPackage() {}
 void VeskWindow::locateToAddress() {}
 void VeskWindow::newBlankSolution() {}
@@ -149,25 +430,25 @@ void VeskWindow::projectDependencies() {}
 void VeskWindow::replaceInFiles() {}
 void VeskWindow::searchForFile() {}
 void VeskWindow::showBuildLog() {}
-void VeskWindow::showStatusBar() {}
+void VeskWindow::showStatusBar() { writeSetting(EnvironmentSetting::StatusBar, true); }
 void VeskWindow::showTargetLog() {}
 void VeskWindow::sourceDropBookmark() {}
 void VeskWindow::sourceNavigateBack() {}
 void VeskWindow::sourceNavigateForward() {}
 void VeskWindow::startRecording() {}
 void VeskWindow::stopRecording() {}
-void VeskWindow::toggleBuildStatusDisplay() {}
-void VeskWindow::toggleCapsLockStatusDisplay() {}
-void VeskWindow::toggleCaretPositionStatusDisplay() {}
-void VeskWindow::toggleInsertOverwriteStatusDisplay() {}
-void VeskWindow::toggleNumLockStatusDisplay() {}
-void VeskWindow::toggleReadOnlyStatusDisplay() {}
-void VeskWindow::toggleScrollLockStatusDisplay() {}
-void VeskWindow::toggleStatusBar() {}
-void VeskWindow::toggleStatusBarFramePanes() {}
-void VeskWindow::toggleStatusBarSizeGrip() {}
-void VeskWindow::toggleTargetDeviceStatusDisplay() {}
-void VeskWindow::toggleTimeDisplay() {}
+void VeskWindow::toggleBuildStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowBuildStatus); }
+void VeskWindow::toggleCapsLockStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCapsLock); }
+void VeskWindow::toggleCaretPositionStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCaretPos); }
+void VeskWindow::toggleInsertOverwriteStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowInsertMode); }
+void VeskWindow::toggleNumLockStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowNumLock); }
+void VeskWindow::toggleReadOnlyStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowReadOnly); }
+void VeskWindow::toggleScrollLockStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowScrollLock); }
+void VeskWindow::toggleStatusBar() { invertSetting(EnvironmentSetting::StatusBar); }
+void VeskWindow::toggleStatusBarFramePanes() { invertSetting(EnvironmentSetting::StatusBarFramePanes); }
+void VeskWindow::toggleStatusBarSizeGrip() { invertSetting(EnvironmentSetting::StatusBarShowSizeGrip); }
+void VeskWindow::toggleTargetDeviceStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTarget); }
+void VeskWindow::toggleTimeDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTime); }
 void VeskWindow::toolBatchBuildConfigurationsClicked() {}
 void VeskWindow::toolMacrosClicked() {}
 void VeskWindow::unInstallPackage() {}
@@ -183,4 +464,4 @@ void VeskWindow::webBrowserMediumTextSize() {}
 void VeskWindow::webBrowserOpenExternal() {}
 void VeskWindow::webBrowserSmallerTextSize() {}
 void VeskWindow::webBrowserSmallestTextSize() {}
-void VeskWindow::whatsThis() {}
+void VeskWindow::whatsThis() { QWhatsThis::enterWhatsThisMode(); }

@@ -16,14 +16,19 @@
 #include <QTime>
 #include <QWidgetList>
 
+#include <memory>
+
+class CodeEdit;
 class DropdownAction;
 class Edit;
+class EditorLanguageRegistrar;
 class FileDialog;
 class FindFilesDialog;
 class Frame;
 class OutputLog;
 class ProjectElement;
 class QComboBox;
+class QSignalMapper;
 class QFrame;
 class QLabel;
 class QSplitter;
@@ -31,6 +36,8 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TextIconLabel;
+class UiHost;
+struct DiagnosticData;
 class VeskAction;
 class VeskDockSite;
 class VeskPopupMenu;
@@ -54,6 +61,8 @@ public:
     // Sets the hidden flag (tool bars then stop recording their visibility), then hides.
     void hide();
     bool isWindowHidden() const { return m_windowHidden; }
+    // Set first by the destructor: the event filter then lets every event pass.
+    bool isDestroying() const { return m_destroying; }
 
     // Text the build command appends to "Build complete" for a built project; empty here.
     virtual QString buildResultText(ProjectElement *project, const QString &configuration);
@@ -65,6 +74,15 @@ public:
 
     VeskAction *insertMacroAction(const char *name, const QKeySequence &accelerator, const QString &word);
     VeskAction *insertCastMacroAction(const char *name, const QKeySequence &accelerator, const QString &word);
+
+    // Fills the menu bar, the quick links and the tool bars; ( title, URL ) of the help system's
+    // quick links, none here.
+    virtual QList<QPair<QString, QString>> helpQuickLinks() const;
+    // The objects of that class (or a subclass) the connection step wires to: the dock windows, the
+    // help system, the debugger. Searches every top-level widget's tree and the application's children.
+    virtual QList<QObject *> connectionPeers(const char *className) const;
+    QSignalMapper *buildMapper() const { return m_buildMapper; }
+    OutputLog *targetLog() const { return m_targetLog; }
 
     VeskStatusBar *veskStatusBar() const { return m_statusBar; }
     VeskDockSite *dockSite(int index) const { return (index >= 0 && index < 7) ? m_dockSites[index] : nullptr; }
@@ -93,7 +111,7 @@ public slots:
     void activeConfigurationMenuAboutToShow();
     void undoMenuAboutToShow();
     void redoMenuAboutToShow();
-    void showStatusBarMenu(const QPoint &globalPos);
+    virtual void showStatusBarMenu(const QPoint &globalPos);
     void addNewFileToActiveProject();
     void webBrowserIncreaseTextSize();
     void webBrowserHistory();
@@ -135,7 +153,8 @@ public slots:
     void debugStepIntoSelectedClicked();
     void debugStepOutClicked();
     void debugStepOverClicked();
-    void debugStopClicked();
+    // Stops the debug session; the debugging main window implements it.
+    virtual void debugStopClicked();
     void debugToggleModeClicked();
     void debugVerifyActiveClicked();
     void debugVerifySelectedClicked();
@@ -194,8 +213,29 @@ public slots:
     void webBrowserSmallestTextSize();
     void whatsThis();
 
+    // Receivers of the connection step.
+    void build(int code);
+    void pasteText(const QString &text);
+    void showHelpURL(const QString &url, const QStringList &keywords);
+    void showPDFPage(const QString &file, int page);
+    void showPDFDest(const QString &file, const QString &destination);
+    void invalidateCurrentExecutable();
+    void activeProjectChanged(ProjectElement *project);
+    void breakpointHit();
+    void exceptionThrown(const char *type, const char *text, bool &stop);
+    void debugMessage(const char *text);
+    void packageLoaded(const char *name);
+    void packageDeleted(const char *name);
+    void emit_invalidateDisplayWindows();
+    void locateOutputLogResult(const DiagnosticData &data);
+
 signals:
     void message(const QString &text);
+    void currentExecutableChanged();
+    void invalidateDisplayWindows();
+    void fileLinesChanged(const Path &path, int line, int delta);
+    void fileSaved(const Path &path);
+    void stoppingDebugger();
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -296,6 +336,12 @@ protected:
     QWidget *m_windowToSlide = nullptr;
     QWidget *m_slidWindow = nullptr;
     void *m_currentExecutable = nullptr;
+    bool m_destroying = false;
+
+    QSignalMapper *m_buildMapper = nullptr;
+
+    // The focused code editor, else the last focused one; null when none.
+    CodeEdit *currentCodeEdit() const;
 
 private:
     void buildCentralWidget();
@@ -303,7 +349,14 @@ private:
     void createInsertActions();
     void createNamedMenusAndWidgets();
     void createStatusBarPanes();
+    void setInitialActionStates();
+    void setRecordingActionStates();
+    void attachDropdownMenus();
+    void addLogs();
+    void connectWindows();
+    void connectActions();
     int m_clockTimerId = 0;
+    std::unique_ptr<UiHost> m_host;
     // ==== end mw-core ====
 
     // ==== mw-docs: editors, opening, window list ====
@@ -485,3 +538,19 @@ public slots:
 
 // The process's main window, set as soon as its constructor has initialised its members.
 extern VeskWindow *veskWindow;
+
+// The window's list actions, filled by its constructor: the browser history links with the
+// placeholder shown when there is no history, and the open-editor list with its placeholder.
+extern VeskAction *historyLinkActions[20];
+extern VeskAction *historyPlaceholderAction;
+extern VeskAction *windowListActions[20];
+extern VeskAction *windowListPlaceholderAction;
+
+// Where the constructor registers the colouring parsers and the syntax checker: the source
+// editor's registries unless another registrar was set (null restores them).
+void setEditorLanguageRegistrar(EditorLanguageRegistrar *registrar);
+EditorLanguageRegistrar *editorLanguageRegistrar();
+
+// "Environment/General/Interface Style" as an index: 0 multiple windows, 1 tabbed, 2 single; -1
+// for any other text.
+int interfaceStyleIndex(const QString &text);

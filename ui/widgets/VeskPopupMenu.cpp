@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QStyleOptionMenuItem>
 
 VeskPopupMenu::VeskPopupMenu(QWidget *parent, const char *name)
     : QMenu(parent)
@@ -28,9 +29,19 @@ QAction *VeskPopupMenu::insertSeparator()
 
 void VeskPopupMenu::clearAccelerators()
 {
-    const QList<QAction *> entries = actions();
-    for (QAction *a : entries)
-        a->setShortcut(QKeySequence());
+    m_acceleratorsCleared = true;
+    update();
+}
+
+void VeskPopupMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
+{
+    QMenu::initStyleOption(option, action);
+    if (!m_acceleratorsCleared)
+        return;
+    const qsizetype tab = option->text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0)
+        option->text.truncate(tab);
+    option->reservedShortcutWidth = 0;
 }
 
 void VeskPopupMenu::setFrameStyle(int style)

@@ -15,8 +15,10 @@ public:
 
     // Appends a separator and returns it.
     QAction *insertSeparator();
-    // Removes the shortcut of every entry, so the menu shows none.
+    // The menu shows no shortcut texts from now on. The entries' actions keep their keys: they are
+    // often the window's shared actions, whose keys must go on working outside the menu.
     void clearAccelerators();
+    bool acceleratorsCleared() const { return m_acceleratorsCleared; }
 
     // Frame style in QFrame terms; Box | Plain (the default) gives the joined two-pixel frame,
     // anything else the raised Windows shading.
@@ -29,9 +31,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
 
 private:
     int m_frameStyle = QFrame::Box | QFrame::Plain;
+    bool m_acceleratorsCleared = false;
 };
 
 // Raised Windows shading of a rectangle (button, shadow, light, dark); nothing below 2 × 2.

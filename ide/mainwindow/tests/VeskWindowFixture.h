@@ -1,8 +1,10 @@
 #pragma once
 
-// A main window made as start-up makes it: the settings in a fresh configuration folder, the
-// configuration loaded from the staged bin/vesk.xml, then the window (not shown).
+// A main window made as start-up makes it: the settings in a fresh configuration folder, the source
+// editor's language settings, the configuration loaded from the staged bin/vesk.xml, then the
+// window (not shown).
 
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
@@ -24,6 +26,7 @@ protected:
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         m_settings = std::make_unique<ARMKestrunEnvironmentSettings>();
         installEnvironmentSettings(*m_settings);
+        VeskCodeEdit::registerLanguages();
         m_builder = std::make_unique<GUIBuilder>();
         ASSERT_TRUE(m_builder->load(QStringLiteral(KESTRUN_STAGE_DIR "/bin/vesk.xml")));
         setGUIBuilder(m_builder.get());

@@ -1,10 +1,24 @@
-// The main window as the constructor leaves it: layout, dock sites, document area, status bar.
+// The main window as the constructor leaves it: layout, dock sites, document area, status bar,
+// timers and the process-wide pointers.
 
 #include "VeskWindowFixture.h"
 
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/FindFilesDialog.h"
+#include "ui/controls/TextIconLabel.h"
+#include "ui/dialogs/FileDialog.h"
+#include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
 #include "ui/widgets/VeskStatusBar.h"
+#include "ui/widgets/VeskTabGroup.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTimer>
 
 using VeskWindowConstructionTest = VeskWindowFixture;
 
@@ -15,9 +29,201 @@ TEST_F(VeskWindowConstructionTest, BecomesTheProcessWindowWithItsActionTableAndH
     ASSERT_NE(actionTable, nullptr);
     EXPECT_EQ(actionTable->parent(), &w);
     EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.acceptDrops());
     for (int i = 0; i < 7; ++i) {
         ASSERT_NE(w.dockSite(i), nullptr) << i;
         EXPECT_TRUE(w.dockSite(i)->isHidden()) << i;
     }
+    EXPECT_EQ(w.dockSite(7), nullptr);
     EXPECT_EQ(w.veskStatusBar()->objectName(), QStringLiteral("vesk-window-status-bar"));
+    EXPECT_EQ(w.fullScreenMenuId(), 0x12345678);
+    EXPECT_EQ(w.workspaceMode(), 1);
+    EXPECT_EQ(w.runState(), 0);
+    EXPECT_EQ(w.webBrowserTextSize(), 8);
+    ASSERT_NE(w.fileDialog(), nullptr);
+    ASSERT_NE(w.findFilesDialog(), nullptr);
+    EXPECT_FALSE(w.findFilesDialog()->isModal());
+    // The file types of the window are registered, the window handling them, and the source
+    // editor knows the languages.
+    ASSERT_NE(w.fileTypes().find(QStringLiteral("c")), nullptr);
+    EXPECT_EQ(w.fileTypes().handler(), &w);
+    EXPECT_NE(VeskCodeEdit::parserForExtension(QStringLiteral("c")), nullptr);
+    EXPECT_NE(VeskCodeEdit::syntaxCheckerForExtension(QStringLiteral("xml")), nullptr);
+}
+
+TEST_F(VeskWindowConstructionTest, ReleasesTheProcessPointersWhenDestroyed)
+{
+    { VeskWindow w; }
+    EXPECT_EQ(veskWindow, nullptr);
+    EXPECT_EQ(actionTable, nullptr);
+    EXPECT_EQ(historyLinkActions[0], nullptr);
+    EXPECT_EQ(windowListPlaceholderAction, nullptr);
+}
+
+TEST_F(VeskWindowConstructionTest, SplittersHoldTheSitesInColumnsBetweenHiddenCollapseBars)
+{
+    VeskWindow &w = window();
+    auto *main = w.centralWidget()->findChild<QSplitter *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->orientation(), Qt::Horizontal);
+    EXPECT_FALSE(main->childrenCollapsible());
+    ASSERT_EQ(main->count(), 3);
+    const int columns[3][3] = {{0, 1, 2}, {3, -1, -1}, {4, 5, 6}};
+    for (int c = 0; c < 3; ++c) {
+        auto *column = qobject_cast<QSplitter *>(main->widget(c));
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->orientation(), Qt::Vertical);
+        EXPECT_FALSE(column->childrenCollapsible());
+        for (int site : columns[c])
+            if (site >= 0)
+                EXPECT_GE(column->indexOf(w.dockSite(site)), 0) << "site " << site << " in column " << c;
+    }
+    // The document area, once made, goes first in the middle column, before site 3.
+    auto *middle = qobject_cast<QSplitter *>(main->widget(1));
+    EXPECT_EQ(middle->indexOf(w.dockSite(3)), w.documentArea() ? 1 : 0);
+
+    const QList<QFrame *> bars = w.centralWidget()->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly);
+    int collapseBars = 0;
+    for (QFrame *bar : bars) {
+        if (bar->minimumWidth() != 24 || bar->maximumWidth() != 24)
+            continue;
+        ++collapseBars;
+        EXPECT_TRUE(bar->isHidden());
+    }
+    EXPECT_EQ(collapseBars, 2);
+}
+
+TEST_F(VeskWindowConstructionTest, StatusBarPanesInOrderWithTheirTextsAndWidths)
+{
+    VeskWindow &w = window();
+    struct Pane
+    {
+        const char *name;
+        const char *text; // null: a text-icon label
+        int width;        // 0: not fixed
+        bool hidden;
+    };
+    const Pane panes[] = {
+        {"run-state-pane", nullptr, 0, false}, {"activity-pane", nullptr, 0, true},
+        {"build-pane", nullptr, 0, false},     {"overwrite-pane", "OVR", 30, false},
+        {"read-only-pane", "READ", 35, false}, {"caret-pane", nullptr, 100, false},
+        {"caps-lock-pane", "CAP", 30, false},  {"num-lock-pane", "NUM", 30, false},
+        {"scroll-lock-pane", "SCR", 30, false}, {"clock-pane", "00:00", 40, false},
+    };
+    QList<QWidget *> found;
+    for (QWidget *child : w.veskStatusBar()->findChildren<QWidget *>())
+        for (const Pane &pane : panes)
+            if (child->objectName() == QLatin1String(pane.name))
+                found.append(child);
+    ASSERT_EQ(found.size(), 10);
+    int previousX = -1;
+    w.resize(1200, 600);
+    w.veskStatusBar()->resize(1200, 24);
+    w.show();
+    QApplication::processEvents();
+    for (const Pane &pane : panes) {
+        auto *widget = w.veskStatusBar()->findChild<QWidget *>(QString::fromLatin1(pane.name));
+        ASSERT_NE(widget, nullptr) << pane.name;
+        EXPECT_EQ(widget->isHidden(), pane.hidden) << pane.name;
+        if (pane.width)
+            EXPECT_EQ(widget->width(), pane.width) << pane.name;
+        if (pane.text) {
+            auto *label = qobject_cast<QLabel *>(widget);
+            ASSERT_NE(label, nullptr) << pane.name;
+            EXPECT_EQ(label->text(), QString::fromLatin1(pane.text));
+            EXPECT_EQ(label->alignment(), Qt::AlignCenter) << pane.name;
+        } else {
+            EXPECT_NE(qobject_cast<TextIconLabel *>(widget), nullptr) << pane.name;
+        }
+        if (!pane.hidden) {
+            EXPECT_GT(widget->x(), previousX) << pane.name << " is out of order";
+            previousX = widget->x();
+        }
+    }
+    auto *build = w.veskStatusBar()->findChild<TextIconLabel *>(QStringLiteral("build-pane"));
+    EXPECT_EQ(build->segmentText(0), QStringLiteral(" Building "));
+    // The overwrite and read-only panes show dimmed until an editor says otherwise.
+    auto *overwrite = w.veskStatusBar()->findChild<QLabel *>(QStringLiteral("overwrite-pane"));
+    EXPECT_EQ(overwrite->palette().color(QPalette::WindowText), w.palette().color(QPalette::Mid));
+}
+
+TEST_F(VeskWindowConstructionTest, StatusBarAndItsToggleFollowTheSetting)
+{
+    for (const char *value : {"No", "Yes"}) {
+        SCOPED_TRACE(value);
+        setSetting(EnvironmentSetting::StatusBar, QString::fromLatin1(value));
+        VeskWindow w;
+        const bool on = qstrcmp(value, "Yes") == 0;
+        EXPECT_EQ(actionTable->ToggleStatusBar->isChecked(), on);
+        EXPECT_EQ(w.veskStatusBar()->isHidden(), !on);
+    }
+}
+
+TEST_F(VeskWindowConstructionTest, DocumentAreaFollowsTheInterfaceStyle)
+{
+    struct Case
+    {
+        const char *style;
+        bool tabbed;
+    };
+    const Case cases[] = {{"Multiple Windows", false}, {"Tabbed Windows", true}, {"Single Window", true},
+                          {"Floating Windows", false}};
+    EXPECT_EQ(interfaceStyleIndex(QStringLiteral("Floating Windows")), -1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        setSetting(EnvironmentSetting::InterfaceStyle, QString::fromLatin1(c.style));
+        VeskWindow w;
+        const QWidgetList &groups = w.tabGroups();
+        const bool hasDocumentGroup = c.tabbed && w.documentArea();
+        ASSERT_EQ(groups.size(), hasDocumentGroup ? 8 : 7);
+        int next = 0;
+        for (int site = 0; site < 7; ++site) {
+            if (site == 3 && hasDocumentGroup) {
+                EXPECT_EQ(groups[next], w.documentArea());
+                ++next;
+            }
+            EXPECT_EQ(groups[next], w.dockSite(site)->tabGroup()) << "site " << site;
+            ++next;
+        }
+        if (w.documentArea())
+            EXPECT_EQ(qobject_cast<VeskTabGroup *>(w.documentArea()) != nullptr, c.tabbed);
+    }
+}
+
+TEST_F(VeskWindowConstructionTest, SlideTimersAreMadeIdleAndReachTheirSlots)
+{
+    VeskWindow &w = window();
+    for (const char *name : {"slide-timer", "unslide-timer"}) {
+        auto *timer = w.findChild<QTimer *>(QString::fromLatin1(name));
+        ASSERT_NE(timer, nullptr) << name;
+        EXPECT_EQ(timer->interval(), 500) << name;
+        EXPECT_TRUE(timer->isSingleShot()) << name;
+        EXPECT_FALSE(timer->isActive()) << name;
+    }
+    EXPECT_TRUE(QObject::disconnect(w.findChild<QTimer *>(QStringLiteral("slide-timer")), &QTimer::timeout, &w,
+                                    &VeskWindow::slideWindowNow));
+    EXPECT_TRUE(QObject::disconnect(w.findChild<QTimer *>(QStringLiteral("unslide-timer")), &QTimer::timeout, &w,
+                                    &VeskWindow::unslideNow));
+}
+
+TEST_F(VeskWindowConstructionTest, FindFilesMessagesReachTheStatusBar)
+{
+    VeskWindow &w = window();
+    emit w.findFilesDialog()->message(QStringLiteral("3 matches in 2 files"));
+    EXPECT_EQ(w.veskStatusBar()->currentMessage(), QStringLiteral("3 matches in 2 files"));
+    w.findFilesDialog()->setFindText(QStringLiteral("main"));
+    w.findFilesDialog()->setFolder(QStringLiteral("/tmp/work"));
+    EXPECT_EQ(w.findFilesDialog()->findText(), QStringLiteral("main"));
+    EXPECT_EQ(w.findFilesDialog()->folder(), QStringLiteral("/tmp/work"));
+}
+
+TEST_F(VeskWindowConstructionTest, HideSetsTheHiddenFlagForGood)
+{
+    VeskWindow &w = window();
+    w.show();
+    EXPECT_FALSE(w.isWindowHidden());
+    w.hide();
+    EXPECT_TRUE(w.isWindowHidden());
+    w.show();
+    EXPECT_TRUE(w.isWindowHidden());
 }

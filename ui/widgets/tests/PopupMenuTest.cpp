@@ -6,6 +6,7 @@
 #include "WidgetTestSupport.h"
 
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 
 using namespace StyleColors;
 
@@ -34,20 +35,43 @@ TEST(VeskPopupMenu, ItemBackgroundIsALighterBase)
     EXPECT_TRUE(white.inherits("VeskPopupMenu"));
 }
 
-TEST(VeskPopupMenu, ClearAcceleratorsEmptiesEveryEntry)
+namespace {
+class ShownPopupMenu : public VeskPopupMenu
+{
+public:
+    QString shownText(QAction *action) const
+    {
+        QStyleOptionMenuItem option;
+        initStyleOption(&option, action);
+        return option.text;
+    }
+};
+}
+
+TEST(VeskPopupMenu, ClearAcceleratorsHidesShortcutTextsButLeavesTheActionsKeys)
 {
     VeskPopupMenu empty;
     empty.clearAccelerators();
     EXPECT_TRUE(empty.actions().isEmpty());
-    VeskPopupMenu menu;
-    menu.addAction("Cut")->setShortcut(QKeySequence("Ctrl+X"));
+    ShownPopupMenu menu;
+    QAction *cut = menu.addAction("Cut");
+    cut->setShortcut(QKeySequence("Ctrl+X"));
     QAction *sep = menu.insertSeparator();
-    menu.addAction("Paste")->setShortcut(QKeySequence("Ctrl+V"));
+    QAction *paste = menu.addAction("Paste");
+    paste->setShortcut(QKeySequence("Ctrl+V"));
     EXPECT_TRUE(sep->isSeparator());
     EXPECT_EQ(menu.actions().last()->text(), "Paste");
+    EXPECT_TRUE(menu.shownText(cut).startsWith("Cut\t"));
     menu.clearAccelerators();
-    for (QAction *a : menu.actions())
-        EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
+    EXPECT_EQ(menu.shownText(cut), "Cut");
+    EXPECT_EQ(menu.shownText(paste), "Paste");
+    // Entries added afterwards show none either.
+    QAction *copy = menu.addAction("Copy");
+    copy->setShortcut(QKeySequence("Ctrl+C"));
+    EXPECT_EQ(menu.shownText(copy), "Copy");
+    // A shared action keeps working outside the menu.
+    EXPECT_EQ(cut->shortcut(), QKeySequence("Ctrl+X"));
+    EXPECT_EQ(paste->shortcut(), QKeySequence("Ctrl+V"));
 }
 
 TEST(VeskPopupMenu, FrameJoinsTheMenuBarItemOnce)

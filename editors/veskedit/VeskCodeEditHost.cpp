@@ -1,0 +1,47 @@
+#include "editors/veskedit/VeskCodeEditHost.h"
+
+#include "ide/actions/Actions.h"
+
+#include <QAction>
+
+namespace {
+
+VeskCodeEditHost defaultHost;
+VeskCodeEditHost *installedHost = nullptr;
+
+} // namespace
+
+VeskCodeEditHost::~VeskCodeEditHost() = default;
+
+int VeskCodeEditHost::runState() const
+{
+    return Idle;
+}
+
+QAction *VeskCodeEditHost::action(const QString &name) const
+{
+    if (!actionTable)
+        return nullptr;
+    const QList<QAction *> all = actionTable->actionsInOrder();
+    for (QAction *action : all)
+        if (action && action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+bool VeskCodeEditHost::sourceControlCovers(const Path &, bool *supportsCheckOut) const
+{
+    if (supportsCheckOut)
+        *supportsCheckOut = false;
+    return false;
+}
+
+VeskCodeEditHost *veskCodeEditHost()
+{
+    return installedHost ? installedHost : &defaultHost;
+}
+
+void setVeskCodeEditHost(VeskCodeEditHost *host)
+{
+    installedHost = host;
+}

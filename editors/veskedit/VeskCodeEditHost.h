@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/Path.h"
+
+#include <QString>
+
+class QAction;
+
+// What the source editor asks of the main window: the run state of the debug session, the actions
+// of the action table and whether the project window's selection puts this document under source
+// control. The defaults suit a program without a main window: idle, the action table's own actions
+// and no source control.
+class VeskCodeEditHost
+{
+public:
+    enum RunState { Idle = 0, Building = 1, Running = 2, Stopped = 3 };
+
+    virtual ~VeskCodeEditHost();
+
+    virtual int runState() const;
+    // The action of that object name; null when there is none.
+    virtual QAction *action(const QString &name) const;
+    // True when a provider is loaded and the project window's current element resolves to path;
+    // supportsCheckOut then says whether the provider checks files out.
+    virtual bool sourceControlCovers(const Path &path, bool *supportsCheckOut) const;
+};
+
+VeskCodeEditHost *veskCodeEditHost();
+// Installs the host (not owned); null restores the default.
+void setVeskCodeEditHost(VeskCodeEditHost *host);

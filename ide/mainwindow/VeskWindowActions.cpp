@@ -1,0 +1,573 @@
+// The main window's own actions, named menus and tool-bar widgets, and the connection step that
+// turns the action table into working commands.
+
+#include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowActions.h"
+
+#include "build/BuildWindows.h"
+#include "editors/codeedit/CodeEdit.h"
+#include "editors/outputlog/OutputLog.h"
+#include "ide/actions/Actions.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/ui/WindowAction.h"
+#include "ui/base/DiagnosticData.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/widgets/DropdownAction.h"
+#include "ui/widgets/ProxyAction.h"
+#include "ui/widgets/QuickLinkAction.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskStatusBar.h"
+#include "ui/widgets/VeskToolBar.h"
+#include "ui/widgets/WindowHost.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QSignalMapper>
+#include <QToolButton>
+
+VeskAction *historyLinkActions[20] = {};
+VeskAction *historyPlaceholderAction = nullptr;
+VeskAction *windowListActions[20] = {};
+VeskAction *windowListPlaceholderAction = nullptr;
+
+namespace {
+
+QByteArray latin(const QString &text)
+{
+    return text.toLatin1();
+}
+
+QIcon iconOf(const QPixmap *pixmap)
+{
+    return pixmap ? QIcon(*pixmap) : QIcon();
+}
+
+// The argument an insert action hands to the editor.
+const char *const argumentProperty = "veskArgument";
+
+} // namespace
+
+// ---- construction
+
+void VeskWindow::createListActions()
+{
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray name = latin(QStringLiteral("WebBrowserLink%1").arg(i + 1));
+        auto *action = new VeskAction(this, name.constData());
+        historyLinkActions[i] = action;
+        action->setVisible(false);
+        connect(action, &VeskAction::activated, this, &VeskWindow::webBrowserHistory);
+    }
+    historyPlaceholderAction = new VeskAction(QStringLiteral("(No History)"), QIcon(), QStringLiteral("(No History)"),
+                                              QKeySequence(), this, "WebBrowserNoLinks");
+    historyPlaceholderAction->setEnabled(false);
+    historyPlaceholderAction->setVisible(false);
+
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray name = latin(QStringLiteral("ShowWindow%1").arg(i + 1));
+        auto *action = new VeskAction(this, name.constData(), true);
+        windowListActions[i] = action;
+        action->setVisible(false);
+        action->setProperty(windowActionTagProperty, i);
+        // A toggle action fires no activated(); its trigger selects the editor.
+        connect(action, &QAction::triggered, this, &VeskWindow::selectEditorByIndex);
+    }
+    windowListPlaceholderAction = new VeskAction(QStringLiteral("(No Open Editors)"), QIcon(),
+                                                 QStringLiteral("(No Open Editors)"), QKeySequence(), this,
+                                                 "WindowNoOpenEditors");
+    windowListPlaceholderAction->setEnabled(false);
+    windowListPlaceholderAction->setVisible(false);
+}
+
+VeskAction *VeskWindow::insertMacroAction(const char *name, const QKeySequence &accelerator, const QString &word)
+{
+    const QString text = QStringLiteral("Insert \"") + word + QLatin1Char('"');
+    auto *action = new VeskAction(text, text, accelerator, this, name);
+    action->setStatusTip(QStringLiteral("Insert \"%1\" at the cursor position.").arg(word));
+    const QString argument = word + QLatin1Char(' ');
+    action->setMenuTextArgument(argument);
+    action->setProperty(argumentProperty, argument);
+    connect(action, &VeskAction::activated, this, &VeskWindow::insertMacroActivated);
+    return action;
+}
+
+VeskAction *VeskWindow::insertCastMacroAction(const char *name, const QKeySequence &accelerator, const QString &word)
+{
+    const QString text = QStringLiteral("Declare Or Cast To \"") + word + QLatin1Char('"');
+    auto *action = new VeskAction(text, text, accelerator, this, name);
+    action->setStatusTip(QStringLiteral("Insert \"%1\" at the cursor position if no selection, or parenthesize "
+                                        "selection and prefix that with \"(%1)\".")
+                             .arg(word));
+    action->setMenuTextArgument(word);
+    action->setProperty(argumentProperty, word);
+    connect(action, &VeskAction::activated, this, &VeskWindow::insertCastMacroActivated);
+    return action;
+}
+
+void VeskWindow::createInsertActions()
+{
+    for (const InsertActionRow &row : insertActionRows()) {
+        const QKeySequence keys(QString::fromLatin1(row.accelerator));
+        if (row.cast)
+            insertCastMacroAction(row.name, keys, QString::fromLatin1(row.word));
+        else
+            insertMacroAction(row.name, keys, QString::fromLatin1(row.word));
+    }
+    auto *tab = new VeskAction(QStringLiteral("Insert Hard Tab"), QStringLiteral("Insert Hard &Tab"),
+                               QKeySequence(QStringLiteral("Ctrl+Q, Tab")), this, "EditInsertHardTab");
+    tab->setStatusTip(QStringLiteral("Insert a hard tab at the cursor position."));
+    tab->setMenuTextArgument(QString(QChar(9)));
+    tab->setProperty(argumentProperty, QString(QChar(9)));
+    connect(tab, &VeskAction::activated, this, &VeskWindow::insertMacroActivated);
+}
+
+void VeskWindow::createNamedMenusAndWidgets()
+{
+    auto namedMenu = [this](const char *name, const char *caption, bool registered) {
+        auto *menu = new VeskPopupMenu(this, name);
+        if (caption)
+            menu->setTitle(QString::fromUtf8(caption));
+        if (registered)
+            GUIBuilder::registerObject(menu);
+        return menu;
+    };
+
+    m_logMenu = namedMenu("LogMenu", "&Logs", true);
+    connect(m_logMenu, &QMenu::aboutToShow, this, &VeskWindow::logMenuAboutToShow);
+    m_toolbarMenu = namedMenu("ToolbarMenu", "Tool&bars", true);
+    connect(m_toolbarMenu, &QMenu::aboutToShow, this, &VeskWindow::toolbarMenuAboutToShow);
+
+    m_statusBar = new VeskStatusBar(this, "vesk-window-status-bar");
+    setStatusBar(m_statusBar);
+    connect(m_statusBar, &VeskStatusBar::contextMenuRequested, this, &VeskWindow::showStatusBarMenu);
+
+    m_recentFilesMenu = namedMenu("RecentFilesMenu", "Recent F&iles", true);
+    connect(m_recentFilesMenu, &QMenu::aboutToShow, this, &VeskWindow::recentFilesMenuAboutToShow);
+    m_recentProjectsMenu = namedMenu("RecentProjectsMenu", "Recent Pro&jects", true);
+    connect(m_recentProjectsMenu, &QMenu::aboutToShow, this, &VeskWindow::recentProjectsMenuAboutToShow);
+
+    auto dropdown = [this](const char *name, const char *text, const char *menuText, const QPixmap *icon,
+                           const char *statusTip, const char *whatsThis) {
+        auto *action = new DropdownAction(QString::fromUtf8(text), iconOf(icon), QString::fromUtf8(menuText),
+                                          QKeySequence(), this, nullptr, name, false);
+        if (statusTip)
+            action->setStatusTip(QString::fromUtf8(statusTip));
+        if (whatsThis)
+            action->setWhatsThis(QString::fromUtf8(whatsThis));
+        return action;
+    };
+
+    m_newFileDropdown = dropdown("FileNewFileDropdown", "New", "New...", iconBlankPage(),
+                                 "Creates a new file from a template.", nullptr);
+    connect(m_newFileDropdown, &QAction::triggered, this, &VeskWindow::addNewFileToActiveProject);
+
+    m_pasteDropdown = dropdown("EditPasteDropdown", "Paste", "Paste", iconPaste(),
+                               "Pastes the clipboard into the document.", nullptr);
+    auto *pasteProxy = new ProxyAction(this, "1paste()");
+    connect(m_pasteDropdown, &QAction::triggered, pasteProxy, &ProxyAction::activated);
+
+    m_debugDropdown = dropdown("DebugDropdown", "Breakpoints", "Breakpoints", iconBreakpointsWindow(),
+                               "Displays the Breakpoints window.",
+                               "<b>Breakpoints</b><p>Displays the <b>Breakpoints</b> window.");
+    // The breakpoints window is looked up when the action fires: it may not exist yet.
+    connect(m_debugDropdown, &QAction::triggered, this, [this] {
+        const QList<QObject *> windows = connectionPeers("BreakpointWindow");
+        focusWindow(windows.isEmpty() ? nullptr : qobject_cast<QWidget *>(windows.first()));
+    });
+
+    m_openFileDropdown = dropdown("FileOpenFileDropdown", "Open", "Open...", iconOpenFile(),
+                                  "Opens an existing file.", nullptr);
+    connect(m_openFileDropdown, &QAction::triggered, this, &VeskWindow::fileOpenFileClicked);
+
+    m_textSizeDropdown = dropdown("WebBrowserTextSizeDropdown", "Increase Text Size", "Increase Text Size",
+                                  iconBrowserIncreaseTextSize(), "Increases the size of the text in the browser.",
+                                  "<b>Increase&nbsp;Text&nbsp;Size</b><p>Increases the size of the text in the browser.");
+    connect(m_textSizeDropdown, &QAction::triggered, this, &VeskWindow::webBrowserIncreaseTextSize);
+
+    auto multiButton = [this](const char *name, const char *label, const QPixmap *icon, const char *slot) {
+        auto *button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->setAutoRaise(true);
+        button->setText(QString::fromLatin1(label));
+        button->setToolTip(QString::fromLatin1(label));
+        if (icon)
+            button->setIcon(QIcon(*icon));
+        button->hide();
+        auto *proxy = new ProxyAction(this, slot);
+        connect(button, &QToolButton::clicked, proxy, &ProxyAction::activated);
+        GUIBuilder::registerObject(button);
+        return button;
+    };
+    m_undoButton = multiButton("EditUndoMultiple", "Undo", iconUndo(), "1undo()");
+    m_redoButton = multiButton("EditRedoMultiple", "Redo", iconRedo(), "1redo()");
+
+    m_windowsMenu = new VeskPopupMenu(this);
+    if (GUIBuilder *builder = guiBuilder())
+        builder->populate(m_windowsMenu, QStringLiteral("WindowsMenu"));
+    m_windowListDropdown = dropdown("WindowListDropdown", "Windows", "&Windows", iconWindows(), nullptr, nullptr);
+    m_windowListDropdown->setPopup(m_windowsMenu);
+    connect(m_windowListDropdown, &QAction::triggered, this, &VeskWindow::windowWindowsClicked);
+    m_veskWindowDropdown = dropdown("VeskWindowDropdown", "Vesk Windows", "Vesk Windows", iconProjectExplorer(),
+                                    nullptr, nullptr);
+
+    m_activeProjectMenu = namedMenu("ActiveProjectMenu", nullptr, true);
+    connect(m_activeProjectMenu, &QMenu::aboutToShow, this, &VeskWindow::activeProjectMenuAboutToShow);
+    m_buildConfigurationMenu = namedMenu("BuildConfigurationMenu", nullptr, true);
+    connect(m_buildConfigurationMenu, &QMenu::aboutToShow, this, &VeskWindow::activeConfigurationMenuAboutToShow);
+    m_undoMenu = namedMenu("UndoMenu", "&Undo", false);
+    connect(m_undoMenu, &QMenu::aboutToShow, this, &VeskWindow::undoMenuAboutToShow);
+    m_undoButton->setMenu(m_undoMenu);
+    m_redoMenu = namedMenu("RedoMenu", "&Redo", false);
+    connect(m_redoMenu, &QMenu::aboutToShow, this, &VeskWindow::redoMenuAboutToShow);
+    m_redoButton->setMenu(m_redoMenu);
+
+    auto combo = [this](const char *name, bool editable, int width, bool fixed, const char *tip, const char *status,
+                        const char *whatsThis) {
+        auto *box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setEditable(editable);
+        if (fixed)
+            box->setFixedWidth(width);
+        else
+            box->setMinimumWidth(width);
+        if (tip)
+            box->setToolTip(QString::fromUtf8(tip));
+        if (status)
+            box->setStatusTip(QString::fromUtf8(status));
+        if (whatsThis)
+            box->setWhatsThis(QString::fromUtf8(whatsThis));
+        return box;
+    };
+    auto noFocusNoInsert = [](QComboBox *box) {
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setFocusPolicy(Qt::NoFocus);
+    };
+
+    m_activeProjectCombo = combo("BuildActiveProjectComboBox", false, 150, true, "Select Active Project",
+                                 "Selects the active project.", nullptr);
+    noFocusNoInsert(m_activeProjectCombo);
+    m_activeProjectCombo->setMaxVisibleItems(25);
+    m_activeProjectCombo->hide();
+
+    m_buildConfigurationCombo = combo("BuildConfigurationComboBox", false, 150, true, "Select Active Configuration",
+                                      "Selects the configuration used to build projects.",
+                                      "<b>Configuration</b><p>Selects the configuration used to build projects.");
+    noFocusNoInsert(m_buildConfigurationCombo);
+    m_buildConfigurationCombo->hide();
+
+    m_callFrameCombo = combo("DebugCallFrameComboBox", false, 220, false, nullptr, nullptr, nullptr);
+    noFocusNoInsert(m_callFrameCombo);
+    connect(m_callFrameCombo, qOverload<int>(&QComboBox::activated), this, &VeskWindow::callFrameSelected);
+    m_callFrameCombo->hide();
+
+    m_disassemblyLocateCombo = combo("DebugDisassemblyLocateComboBox", true, 100, true, "Locate Disassembly",
+                                     "Locates the disassembly tab to the given address.",
+                                     "<b>Locate Disassembly</b><p>Locates the disassembly tab to the given address.");
+    m_disassemblyLocateCombo->setInsertPolicy(QComboBox::InsertAtTop);
+    connect(m_disassemblyLocateCombo, &QComboBox::textActivated, this, &VeskWindow::locateDisassembly);
+    m_disassemblyLocateCombo->hide();
+
+    m_browserHistoryCombo = combo("WebBrowserHistoryComboBox", false, 220, true, "Browser History",
+                                  "Shows the last URL visited and the browser history.",
+                                  "<b>Browser History</b><p>Shows the last URL visited and the browser history.");
+    noFocusNoInsert(m_browserHistoryCombo);
+    connect(m_browserHistoryCombo, &QComboBox::textActivated, this, qOverload<const QString &>(&VeskWindow::showURL));
+
+    for (QComboBox *box : {m_activeProjectCombo, m_buildConfigurationCombo, m_callFrameCombo,
+                           m_disassemblyLocateCombo, m_browserHistoryCombo})
+        GUIBuilder::registerObject(box);
+}
+
+void VeskWindow::setInitialActionStates()
+{
+    Actions &a = *actionTable;
+    a.DebugSourceMode->setChecked(true);
+    for (QAction *action : {static_cast<QAction *>(a.JavaScriptStopScript), static_cast<QAction *>(a.EditUndo),
+                            static_cast<QAction *>(a.EditRedo), static_cast<QAction *>(a.EditUndoAll),
+                            static_cast<QAction *>(a.EditRedoAll)})
+        action->setEnabled(false);
+    m_undoButton->setEnabled(false);
+    m_redoButton->setEnabled(false);
+}
+
+void VeskWindow::setRecordingActionStates()
+{
+    Actions &a = *actionTable;
+    a.MacroStartRecording->setEnabled(true);
+    a.MacroPauseRecording->setEnabled(false);
+    a.MacroStopRecording->setEnabled(false);
+    a.MacroPlayRecording->setEnabled(true);
+    a.MacroCancelRecording->setEnabled(false);
+    a.SourceBrowserForward->setEnabled(false);
+    a.SourceBrowserBack->setEnabled(false);
+}
+
+// ---- slots the constructor connects
+
+CodeEdit *VeskWindow::currentCodeEdit() const
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (auto *edit = qobject_cast<CodeEdit *>(w))
+            return edit;
+    if (auto *edit = qobject_cast<CodeEdit *>(m_lastFocusedEditor.data()))
+        return edit;
+    return qobject_cast<CodeEdit *>(windowHost()->activeEdit(1));
+}
+
+void VeskWindow::insertMacroActivated()
+{
+    QObject *action = sender();
+    CodeEdit *edit = currentCodeEdit();
+    if (!action || !edit)
+        return;
+    edit->insertTypedText(action->property(argumentProperty).toString());
+}
+
+void VeskWindow::insertCastMacroActivated()
+{
+    QObject *action = sender();
+    CodeEdit *edit = currentCodeEdit();
+    if (!action || !edit)
+        return;
+    edit->cast(action->property(argumentProperty).toString());
+}
+
+void VeskWindow::showStatusBarMenu(const QPoint &globalPos)
+{
+    GUIBuilder *builder = guiBuilder();
+    if (!builder)
+        return;
+    std::unique_ptr<VeskPopupMenu> menu = builder->makeMenu(QStringLiteral("StatusBarMenu"), this);
+    menu->clearAccelerators();
+    menu->exec(globalPos);
+}
+
+// Filled by the parts of the window that own their contents; empty until then.
+void VeskWindow::logMenuAboutToShow() {}
+void VeskWindow::toolbarMenuAboutToShow() {}
+void VeskWindow::recentFilesMenuAboutToShow() {}
+void VeskWindow::recentProjectsMenuAboutToShow() {}
+void VeskWindow::activeProjectMenuAboutToShow() {}
+void VeskWindow::activeConfigurationMenuAboutToShow() {}
+void VeskWindow::undoMenuAboutToShow() {}
+void VeskWindow::redoMenuAboutToShow() {}
+void VeskWindow::addNewFileToActiveProject() {}
+void VeskWindow::webBrowserIncreaseTextSize() {}
+void VeskWindow::callFrameSelected(int) {}
+void VeskWindow::locateDisassembly(const QString &) {}
+void VeskWindow::showURL(const QString &) {}
+
+void VeskWindow::webBrowserHistory()
+{
+    if (auto *action = qobject_cast<VeskAction *>(sender()))
+        showURL(action->text());
+}
+
+// ---- receivers of the connection step; they do nothing until their parts of the window exist
+
+void VeskWindow::build(int) {}
+void VeskWindow::pasteText(const QString &) {}
+void VeskWindow::showHelpURL(const QString &, const QStringList &) {}
+void VeskWindow::showPDFPage(const QString &, int) {}
+void VeskWindow::showPDFDest(const QString &, const QString &) {}
+void VeskWindow::invalidateCurrentExecutable()
+{
+    m_currentExecutable = nullptr;
+    emit currentExecutableChanged();
+}
+void VeskWindow::activeProjectChanged(ProjectElement *) {}
+void VeskWindow::breakpointHit() {}
+void VeskWindow::exceptionThrown(const char *, const char *, bool &) {}
+void VeskWindow::debugMessage(const char *) {}
+void VeskWindow::packageLoaded(const char *) {}
+void VeskWindow::packageDeleted(const char *) {}
+void VeskWindow::emit_invalidateDisplayWindows()
+{
+    emit invalidateDisplayWindows();
+}
+void VeskWindow::locateOutputLogResult(const DiagnosticData &) {}
+
+// ---- configuration and connection step
+
+QList<QPair<QString, QString>> VeskWindow::helpQuickLinks() const
+{
+    return {};
+}
+
+void VeskWindow::loadGUIConfiguration()
+{
+    auto *links = new VeskPopupMenu(this, "QuickLinksMenu");
+    GUIBuilder::registerObject(links);
+    for (const auto &[title, url] : helpQuickLinks()) {
+        auto *link = new QuickLinkAction(url, title, QIcon(), title, QKeySequence(), links, nullptr);
+        QString plain = title;
+        plain.remove(QLatin1Char('&'));
+        link->setStatusTip(QStringLiteral("Display the ") + plain + QStringLiteral(" in the browser."));
+        link->setWhatsThis(QStringLiteral("<b>") + plain + QStringLiteral("</b><p>Display the ") + plain
+                           + QStringLiteral(" in the browser."));
+        connect(link, &QuickLinkAction::urlSelected, this, qOverload<const QString &>(&VeskWindow::showURL));
+        links->addAction(link);
+    }
+    GUIBuilder *builder = guiBuilder();
+    if (!builder)
+        return;
+    builder->populate(menuBar(), QStringLiteral("MainMenuBar"));
+    for (const QString &name : builder->toolBarNames()) {
+        const QByteArray objectName = latin(name);
+        auto *bar = new VeskToolBar(this, objectName.constData());
+        builder->populate(bar, name);
+        addToolBar(Qt::TopToolBarArea, bar);
+    }
+}
+
+QList<QObject *> VeskWindow::connectionPeers(const char *className) const
+{
+    QList<QObject *> found;
+    auto consider = [&](QObject *object) {
+        if (object->inherits(className) && !found.contains(object))
+            found.append(object);
+    };
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        consider(top);
+        for (QObject *child : top->findChildren<QObject *>())
+            consider(child);
+    }
+    if (QCoreApplication *app = QCoreApplication::instance())
+        for (QObject *child : app->findChildren<QObject *>())
+            consider(child);
+    return found;
+}
+
+void VeskWindow::attachDropdownMenus()
+{
+    GUIBuilder *builder = guiBuilder();
+    auto attach = [this, builder](const char *menuName, DropdownAction *action) {
+        auto *menu = new VeskPopupMenu(this);
+        if (builder)
+            builder->populate(menu, QString::fromLatin1(menuName));
+        action->setPopup(menu);
+    };
+    attach("NewMenu", m_newFileDropdown);
+    attach("OpenMenu", m_openFileDropdown);
+    attach("PasteMenu", m_pasteDropdown);
+    attach("DebugWindowsMenu", m_debugDropdown);
+    attach("VeskWindowMenu", m_veskWindowDropdown);
+    const QList<QObject *> explorers = connectionPeers("ProjectWindow");
+    auto *explorer = new WindowAction(this, explorers.isEmpty() ? nullptr : qobject_cast<QWidget *>(explorers.first()));
+    connect(m_veskWindowDropdown, &QAction::triggered, explorer, &WindowAction::focus);
+    attach("WebBrowserTextSizeMenu", m_textSizeDropdown);
+}
+
+// The output window's operations are reached by name: addLog(caption, log) and showLog(caption),
+// invokable there.
+static bool invokeIfPresent(QObject *target, const char *signature, QGenericArgument a0,
+                            QGenericArgument a1 = QGenericArgument())
+{
+    if (!target || target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) < 0)
+        return false;
+    const QByteArray name = QByteArray(signature).left(QByteArray(signature).indexOf('('));
+    return QMetaObject::invokeMethod(target, name.constData(), Qt::DirectConnection, a0, a1);
+}
+
+void VeskWindow::addLogs()
+{
+    const QList<QObject *> outputs = connectionPeers("OutputWindow");
+    QObject *output = outputs.isEmpty() ? nullptr : outputs.first();
+    const QString buildCaption = QStringLiteral("&Build Log");
+    if (auto *log = dynamic_cast<QWidget *>(buildLog())) {
+        invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, buildCaption), Q_ARG(QWidget *, log));
+        invokeIfPresent(output, "showLog(QString)", Q_ARG(QString, buildCaption));
+    }
+    connect(m_buildPane, &VeskLabel::doubleClicked, this, &VeskWindow::showBuildLog);
+    if (!m_targetLog)
+        m_targetLog = new OutputLog(this, "#Target_Log");
+    invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, QStringLiteral("&Target Log")),
+                    Q_ARG(QWidget *, m_targetLog));
+}
+
+const char *actionSignal(const ActionConnectionRow &row)
+{
+    if (row.toggled)
+        return "toggled(bool)";
+    // A toggle action emits no activated(): its command runs on every trigger instead.
+    QAction *action = actionNamed(row.action);
+    return action && action->isCheckable() ? "triggered(bool)" : "activated()";
+}
+
+bool connectBySignature(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+    if (!sender || !receiver)
+        return false;
+    const QByteArray signalSignature = QMetaObject::normalizedSignature(signal);
+    const QByteArray slotSignature = QMetaObject::normalizedSignature(slot);
+    if (sender->metaObject()->indexOfSignal(signalSignature.constData()) < 0)
+        return false;
+    const QMetaObject *meta = receiver->metaObject();
+    if (meta->indexOfSlot(slotSignature.constData()) < 0 && meta->indexOfSignal(slotSignature.constData()) < 0)
+        return false;
+    const bool isSignal = meta->indexOfSlot(slotSignature.constData()) < 0;
+    return QObject::connect(sender, QByteArray('2' + signalSignature).constData(), receiver,
+                            QByteArray((isSignal ? '2' : '1') + slotSignature).constData());
+}
+
+void VeskWindow::connectWindows()
+{
+    auto peers = [this](const char *className) -> QList<QObject *> {
+        if (qstrcmp(className, "main") == 0)
+            return {this};
+        if (qstrcmp(className, "statusbar") == 0)
+            return {m_statusBar};
+        if (qstrcmp(className, "BuildConfigurationComboBox") == 0)
+            return {m_buildConfigurationCombo};
+        if (qstrcmp(className, "BuildActiveProjectComboBox") == 0)
+            return {m_activeProjectCombo};
+        return connectionPeers(className);
+    };
+    for (const WindowConnectionRow &row : windowConnectionRows())
+        for (QObject *sender : peers(row.sender))
+            for (QObject *receiver : peers(row.receiver))
+                connectBySignature(sender, row.signal, receiver, row.slot);
+}
+
+void VeskWindow::connectActions()
+{
+    Actions &a = *actionTable;
+
+    m_buildMapper = new QSignalMapper(this);
+    connect(m_buildMapper, &QSignalMapper::mappedInt, this, &VeskWindow::build);
+    const QList<DeferredVeskAction *> builds = buildActions(a);
+    for (int code = 0; code < builds.size(); ++code) {
+        m_buildMapper->setMapping(builds[code], code);
+        connect(builds[code], &DeferredVeskAction::deferredActivated, m_buildMapper, qOverload<>(&QSignalMapper::map));
+    }
+
+    for (const ActionConnectionRow &row : mainActionConnections())
+        connectBySignature(actionNamed(row.action), actionSignal(row), this, row.slot);
+    for (const ActionConnectionRow &row : windowActionConnections()) {
+        QAction *action = actionNamed(row.action);
+        for (QObject *receiver : connectionPeers(row.receiver))
+            connectBySignature(action, actionSignal(row), receiver, row.slot);
+    }
+    for (const ActionConnectionRow &row : proxyActionConnections()) {
+        QAction *action = actionNamed(row.action);
+        if (!action)
+            continue;
+        const QByteArray slot = '1' + QMetaObject::normalizedSignature(row.slot);
+        auto *proxy = new ProxyAction(this, slot.constData());
+        connectBySignature(action, actionSignal(row), proxy, "activated()");
+    }
+}
+
+void VeskWindow::createActions()
+{
+    attachDropdownMenus();
+    addLogs();
+    connectWindows();
+    connectActions();
+}
+

@@ -441,6 +441,8 @@ public:
     QWidget *slidOutWindow() const { return m_slidWindow; }
     QFrame *collapseBar(bool left) const { return left ? m_leftCollapseBar : m_rightCollapseBar; }
     QSplitter *mainSplitter() const { return m_mainSplitter; }
+    // The middle column: the document area above the Bottom site.
+    QSplitter *centralSplitter() const { return m_middleSplitter; }
 
     void applySplitterSizes();
     void restoreSplitterSizes();
@@ -486,11 +488,15 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Goes with the members, before the window's children: the host is uninstalled and the
+    // watches on slide windows end before any child is deleted.
     struct HostGuard
     {
         explicit HostGuard(VeskWindow *window);
         ~HostGuard();
         class VeskWindowHost *host;
+        QObject *slideWatch;
+        QList<QObject *> watched;
     };
     struct SlideOrigin
     {
@@ -507,6 +513,7 @@ private:
     void updateStatusBarPanes();
     void applyLargeIcons();
     void returnSlidWindow();
+    void makeRoomFor(QSplitter *column, QWidget *window);
     void trackSlideWindow(QWidget *window);
     void forgetSlideWindow(QObject *window);
 

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <numeric>
 #include <utility>
 
 // ---- the main window as the window framework's host
@@ -43,17 +45,17 @@ void VeskWindowHost::slideWindow(QWidget *window) { m_window->slideWindow(window
 void VeskWindowHost::unslide() { m_window->unslide(); }
 void VeskWindowHost::slideWindowNow() { m_window->slideWindowNow(); }
 
-VeskWindow::HostGuard::HostGuard(VeskWindow *window) : host(new VeskWindowHost(window))
+VeskWindow::HostGuard::HostGuard(VeskWindow *window) : host(new VeskWindowHost(window)), slideWatch(new QObject)
 {
     setWindowHost(host);
 }
 
 VeskWindow::HostGuard::~HostGuard()
 {
-    // Uninstalled before the window's children go, so nothing reaches a half-destroyed window.
     if (windowHost() == host)
         setWindowHost(nullptr);
     delete host;
+    delete slideWatch;
 }
 
 // ---- placing dock windows
@@ -118,16 +120,9 @@ void VeskWindow::dockTabContextMenuRequested(QWidget *window, const QPoint &glob
     QPointer<VeskPopupMenu> menu = new VeskPopupMenu(this, "DockTabContextMenu");
     if (GUIBuilder *builder = guiBuilder())
         builder->populate(menu, QStringLiteral("DockTabContextMenu"));
-    // The entries are the table's own actions: their keys come back once the menu has closed.
-    QList<std::pair<QPointer<QAction>, QList<QKeySequence>>> keys;
-    for (QAction *action : menu->actions())
-        keys.append({action, action->shortcuts()});
     menu->clearAccelerators();
     menu->exec(globalPos);
     delete menu;
-    for (const auto &[action, shortcuts] : keys)
-        if (action)
-            action->setShortcuts(shortcuts);
     m_dockMenuWindow = nullptr;
 }
 
@@ -286,8 +281,13 @@ int VeskWindow::addSlideButtons(VeskDockSite *site, QFrame *strip, QVBoxLayout *
 void VeskWindow::trackSlideWindow(QWidget *window)
 {
     // A window deleted while pending or slid out is forgotten.
-    if (window)
-        connect(window, &QObject::destroyed, this, &VeskWindow::forgetSlideWindow, Qt::UniqueConnection);
+    if (!window || m_hostGuard.watched.contains(window))
+        return;
+    m_hostGuard.watched.append(window);
+    connect(window, &QObject::destroyed, m_hostGuard.slideWatch, [this](QObject *gone) {
+        m_hostGuard.watched.removeAll(gone);
+        forgetSlideWindow(gone);
+    });
 }
 
 void VeskWindow::forgetSlideWindow(QObject *window)
@@ -372,6 +372,7 @@ void VeskWindow::slideWindowNow()
         column->addWidget(window);
         window->move(0, 0);
         window->show();
+        makeRoomFor(column, window);
     }
     m_slidWindow = window;
     m_slidOrigin = origin;
@@ -380,6 +381,27 @@ void VeskWindow::slideWindowNow()
     QCoreApplication::processEvents();
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
+}
+
+void VeskWindow::makeRoomFor(QSplitter *column, QWidget *window)
+{
+    // A column whose sites are all hidden has shrunk to nothing: the slid-out window takes its
+    // width from the document column.
+    if (!m_mainSplitter || !m_middleSplitter)
+        return;
+    column->refresh();   // an emptied splitter keeps a maximum size of 0 until it looks again
+    QList<int> sizes = m_mainSplitter->sizes();
+    const int i = m_mainSplitter->indexOf(column);
+    const int middle = m_mainSplitter->indexOf(m_middleSplitter);
+    if (i < 0 || middle < 0 || i >= sizes.size() || middle >= sizes.size())
+        return;
+    const int total = std::accumulate(sizes.cbegin(), sizes.cend(), 0);
+    const int want = std::min(std::max(window->sizeHint().width(), total / 5), total / 2);
+    if (sizes[i] >= want)
+        return;
+    sizes[middle] = std::max(0, sizes[middle] - (want - sizes[i]));
+    sizes[i] = want;
+    m_mainSplitter->setSizes(sizes);
 }
 
 void VeskWindow::unslideNow()

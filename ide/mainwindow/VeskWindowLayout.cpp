@@ -100,20 +100,19 @@ void setChecked(VeskAction *action, bool on)
 
 } // namespace layoutRules
 
-using namespace layoutRules;
 
 void VeskWindow::applySplitterSizes()
 {
-    const QString left = settingText(EnvironmentSetting::MainWindowLeftSplitter);
+    const QString left = layoutRules::settingText(EnvironmentSetting::MainWindowLeftSplitter);
     SplitterSizes sizes;
     if (left.isEmpty()) {
         const QScreen *screen = QGuiApplication::primaryScreen();
         sizes = defaultSplitterSizes(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
     } else {
         sizes.left = splitterSizesFromText(left);
-        sizes.right = splitterSizesFromText(settingText(EnvironmentSetting::MainWindowRightSplitter));
-        sizes.main = splitterSizesFromText(settingText(EnvironmentSetting::MainWindowMainSplitter));
-        sizes.central = splitterSizesFromText(settingText(EnvironmentSetting::MainWindowCentralSplitter));
+        sizes.right = splitterSizesFromText(layoutRules::settingText(EnvironmentSetting::MainWindowRightSplitter));
+        sizes.main = splitterSizesFromText(layoutRules::settingText(EnvironmentSetting::MainWindowMainSplitter));
+        sizes.central = splitterSizesFromText(layoutRules::settingText(EnvironmentSetting::MainWindowCentralSplitter));
     }
     if (m_leftSplitter)
         m_leftSplitter->setSizes(sizes.left);
@@ -134,7 +133,7 @@ void VeskWindow::defaultLayout()
 {
     for (EnvironmentSetting id : {EnvironmentSetting::MainWindowLeftSplitter, EnvironmentSetting::MainWindowRightSplitter,
                                   EnvironmentSetting::MainWindowMainSplitter, EnvironmentSetting::MainWindowCentralSplitter})
-        if (EnvironmentPropertyValue *v = setting(id))
+        if (EnvironmentPropertyValue *v = layoutRules::setting(id))
             v->resetToDefault();
     applySplitterSizes();
     if (GUIBuilder *builder = guiBuilder())
@@ -226,9 +225,9 @@ void VeskWindow::updateStatusBarPanes()
     // A pane changes only itself: showing it must not show a status bar that its own setting hides.
     for (const auto &[pane, id] : panes)
         if (pane)
-            pane->setVisible(settingBool(id));
+            pane->setVisible(layoutRules::settingBool(id));
     if (m_statusBar && !isMaximized() && m_workspaceMode != 4)
-        m_statusBar->setSizeGripEnabled(settingBool(EnvironmentSetting::StatusBarShowSizeGrip));
+        m_statusBar->setSizeGripEnabled(layoutRules::settingBool(EnvironmentSetting::StatusBarShowSizeGrip));
     if (actionTable) {
         const std::pair<VeskAction *, EnvironmentSetting> toggles[] = {
             {actionTable->ToggleTargetDeviceStatus, EnvironmentSetting::StatusBarShowTarget},
@@ -244,7 +243,7 @@ void VeskWindow::updateStatusBarPanes()
             {actionTable->ToggleStatusBarFramePane, EnvironmentSetting::StatusBarFramePanes},
         };
         for (const auto &[action, id] : toggles)
-            setChecked(action, settingBool(id));
+            layoutRules::setChecked(action, layoutRules::settingBool(id));
     }
     if (m_statusBar)
         m_statusBar->update();
@@ -253,7 +252,7 @@ void VeskWindow::updateStatusBarPanes()
 void VeskWindow::settingChanged(const QString &key)
 {
     if (key.startsWith(QLatin1String("Environment/Show Contents While Sizing"))) {
-        const bool opaque = settingBool(EnvironmentSetting::ShowContentsWhileSizing);
+        const bool opaque = layoutRules::settingBool(EnvironmentSetting::ShowContentsWhileSizing);
         for (QSplitter *s : {m_mainSplitter, m_leftSplitter, m_middleSplitter, m_rightSplitter})
             if (s)
                 s->setOpaqueResize(opaque);
@@ -263,11 +262,11 @@ void VeskWindow::settingChanged(const QString &key)
     if (key.startsWith(QLatin1String("Environment/Workspace")))
         updateWindowVisibilities();
     if (key.startsWith(QLatin1String("Environment/Status Bar"))) {
-        const bool on = settingBool(EnvironmentSetting::StatusBar);
+        const bool on = layoutRules::settingBool(EnvironmentSetting::StatusBar);
         if (m_statusBar)
             m_statusBar->setVisible(on);
         if (actionTable)
-            setChecked(actionTable->ToggleStatusBar, on);
+            layoutRules::setChecked(actionTable->ToggleStatusBar, on);
     }
     if (key.startsWith(QLatin1String("Environment/General/Status Bar")))
         updateStatusBarPanes();
@@ -278,7 +277,7 @@ void VeskWindow::settingChanged(const QString &key)
     if (key == QLatin1String("Text Editor/Color Scheme"))
         updateColorScheme();
     if (key == QLatin1String("Text Editor/Backup File Depth")) {
-        if (EnvironmentPropertyValue *v = setting(EnvironmentSetting::TextEditorBackupFileDepth))
+        if (EnvironmentPropertyValue *v = layoutRules::setting(EnvironmentSetting::TextEditorBackupFileDepth))
             Edit::setBackupDepth(v->intValue());
     }
     // Source-control providers and the disassembly view react here once they exist.
@@ -286,7 +285,7 @@ void VeskWindow::settingChanged(const QString &key)
 
 void VeskWindow::applyLargeIcons()
 {
-    const int edge = settingBool(EnvironmentSetting::LargeIcons) ? 32 : 16;
+    const int edge = layoutRules::settingBool(EnvironmentSetting::LargeIcons) ? 32 : 16;
     setIconSize(QSize(edge, edge));
 }
 
@@ -294,7 +293,7 @@ void VeskWindow::restoreLayout()
 {
     applyLargeIcons();
     // The tool-bar layout is the toolkit's own state dump, kept as Base64 text.
-    const QByteArray toolbarState = QByteArray::fromBase64(settingText(EnvironmentSetting::MainWindowToolbarState).toLatin1());
+    const QByteArray toolbarState = QByteArray::fromBase64(layoutRules::settingText(EnvironmentSetting::MainWindowToolbarState).toLatin1());
     if (!toolbarState.isEmpty())
         restoreState(toolbarState);
     settingChanged(QStringLiteral("Environment/General/Status Bar"));
@@ -303,10 +302,10 @@ void VeskWindow::restoreLayout()
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &VeskWindow::settingChanged,
                 Qt::UniqueConnection);
 
-    EnvironmentPropertyValue *geometry = setting(EnvironmentSetting::MainWindowGeometry);
+    EnvironmentPropertyValue *geometry = layoutRules::setting(EnvironmentSetting::MainWindowGeometry);
     const QRect stored = geometry ? geometry->rectValue() : QRect();
     m_normalGeometry = stored;
-    const QString state = settingText(EnvironmentSetting::MainWindowState);
+    const QString state = layoutRules::settingText(EnvironmentSetting::MainWindowState);
 
     QList<QRect> screens;
     for (const QScreen *screen : QGuiApplication::screens())

@@ -56,7 +56,6 @@ QIcon leaveFullScreenIcon()
 
 } // namespace workspaceRules
 
-using namespace workspaceRules;
 
 // Set while a workspace change runs: showing a window then keeps the side bars collapsed.
 bool VeskWindow::s_layoutSwitching = false;
@@ -82,7 +81,7 @@ void VeskWindow::showWindow(QWidget *window, bool activate)
 {
     if (!window)
         return;
-    recordVisibility(visibilitySetting(window), true);
+    workspaceRules::recordVisibility(visibilitySetting(window), true);
     QWidget *page = window;   // the child of a tab group's stack on the path
     for (QWidget *w = window; w->parentWidget(); w = w->parentWidget()) {
         w->show();
@@ -91,7 +90,7 @@ void VeskWindow::showWindow(QWidget *window, bool activate)
             page = w;
         } else if (auto *site = qobject_cast<VeskDockSite *>(parent)) {
             site->expandDock();
-            if (m_collapsed && !s_layoutSwitching && isSideSite(siteIndex(site)))
+            if (m_collapsed && !s_layoutSwitching && workspaceRules::isSideSite(siteIndex(site)))
                 toggleCollapse();
         } else if (auto *group = qobject_cast<VeskTabGroup *>(parent)) {
             group->showPage(page, activate);
@@ -103,7 +102,7 @@ void VeskWindow::hideWindow(QWidget *window)
 {
     if (!window)
         return;
-    recordVisibility(visibilitySetting(window), false);
+    workspaceRules::recordVisibility(visibilitySetting(window), false);
     for (QWidget *w = window; w->parentWidget(); w = w->parentWidget()) {
         QWidget *parent = w->parentWidget();
         auto *group = qobject_cast<QStackedWidget *>(parent) ? qobject_cast<VeskTabGroup *>(parent->parentWidget()) : nullptr;
@@ -137,7 +136,7 @@ void VeskWindow::updateWindowVisibilities()
 void VeskWindow::hideSideSites()
 {
     for (int i = 0; i < 7; ++i)
-        if (isSideSite(i) && m_dockSites[i])
+        if (workspaceRules::isSideSite(i) && m_dockSites[i])
             m_dockSites[i]->hide();
 }
 
@@ -213,7 +212,7 @@ void VeskWindow::viewFullScreenToggled(bool on)
         old->deleteLater();
     }
     if (on) {
-        m_leaveFullScreenItem = menuBar()->addAction(leaveFullScreenIcon(), QString());
+        m_leaveFullScreenItem = menuBar()->addAction(workspaceRules::leaveFullScreenIcon(), QString());
         m_leaveFullScreenItem->setObjectName(QStringLiteral("LeaveFullScreen"));
         connect(m_leaveFullScreenItem, &QAction::triggered, this, &VeskWindow::exitFullScreenMode);
         if (m_workspaceMode != 4)

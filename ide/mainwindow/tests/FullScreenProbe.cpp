@@ -1,13 +1,20 @@
-// The main window on a real X display for the desktop tests: made as start-up makes it, shown, its
-// window id printed; then it follows commands read line by line from standard input ("full",
-// "normal", "quit"), printing "done" after each.
+// The main window on a real X display for the desktop tests: made as start-up makes it (menus from
+// the configuration, actions connected, a tool window docked at the left and its layout restored),
+// shown, its window id printed; then it follows commands read line by line from standard input
+// ("full", "normal", "state", "quit"), printing "done" after each ("state" prints the workspace and
+// whether the side bars are collapsed first).
 
 #include "foundation/FileUtil.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
 
+#include "ui/settings/EnvironmentPropertyValue.h"
+
 #include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -28,8 +35,18 @@ int main(int argc, char **argv)
     {
         VeskWindow window;
         window.setWindowTitle(QStringLiteral("Full Screen Probe"));
-        window.resize(640, 480);
+        auto *tool = new QLabel(QStringLiteral("tool"));
+        tool->setWindowTitle(QStringLiteral("Tool"));
+        QPixmap icon(16, 16);
+        icon.fill(Qt::darkGreen);
+        tool->setWindowIcon(QIcon(icon));
+        window.dockWindow(tool, 0, true, true, true);
+        window.loadGUIConfiguration();
+        window.createActions();
+        settings.value(EnvironmentSetting::MainWindowState)->setValue(QStringLiteral("Normal"));
+        window.restoreLayout();
         window.show();
+        window.activateWindow();
         app.processEvents();
         std::cout << window.winId() << std::endl;
 
@@ -45,6 +62,8 @@ int main(int argc, char **argv)
                 window.viewFullScreenToggled(true);
             else if (line == "normal")
                 window.viewFullScreenToggled(false);
+            else if (line == "state")
+                std::cout << "workspace " << window.workspaceMode() << " collapsed " << window.isCollapsed() << std::endl;
             app.processEvents();
             std::cout << "done" << std::endl;
         });

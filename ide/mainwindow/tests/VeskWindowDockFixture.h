@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -34,6 +35,8 @@ public:
             icon.fill(colour);
             setWindowIcon(QIcon(icon));
         }
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Base);
         auto *layout = new QVBoxLayout(this);
         auto *label = new QLabel(caption, this);
         label->setFocusPolicy(Qt::StrongFocus);
@@ -80,6 +83,12 @@ protected:
         if (HasFatalFailure())
             return;
         VeskWindow &w = window();
+        if (!w.documentArea()) {
+            // Stands in for the document area where none is made yet.
+            auto *documents = new QLabel(QStringLiteral("documents"));
+            documents->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            w.centralSplitter()->insertWidget(0, documents);
+        }
         for (const DockSpec &spec : standInDocks) {
             auto *dock = new StandInDock(QString::fromLatin1(spec.caption), spec.icon);
             m_docks[spec.caption] = dock;

@@ -15,7 +15,7 @@ class FullScreenDesktop : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char *tool : {"Xvfb", "openbox", "xprop"})
+        for (const char *tool : {"Xvfb", "openbox", "xprop", "xdotool"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
         ASSERT_FALSE(m_x.display.isEmpty()) << "Xvfb did not start";
@@ -69,6 +69,24 @@ protected:
         ASSERT_EQ(readLine(), "done");
     }
 
+    // "workspace N collapsed B" as the window reports it.
+    QByteArray state()
+    {
+        m_probe.write("state\n");
+        const QByteArray answer = readLine();
+        EXPECT_EQ(readLine(), "done");
+        return answer;
+    }
+
+    // Types keys into the main window, as the user does.
+    void keys(const char *sequence)
+    {
+        m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                                            QString::fromLatin1(m_windowId)});
+        m_x.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
+                                            QString::fromLatin1(m_windowId), QString::fromLatin1(sequence)});
+    }
+
     QByteArray wmState() const
     {
         return m_x.run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::fromLatin1(m_windowId),
@@ -92,4 +110,17 @@ TEST_F(FullScreenDesktop, FullScreenSetsTheWindowManagersFullScreenStateAndLeavi
     EXPECT_EQ(waitForBytes("on", fullScreen), "on") << wmState().constData();
     command("normal");
     EXPECT_EQ(waitForBytes("off", fullScreen), "off") << wmState().constData();
+}
+
+TEST_F(FullScreenDesktop, TheUsersKeysCollapseTheSideBarsAndEnterFullScreen)
+{
+    EXPECT_EQ(state(), "workspace 1 collapsed 0");
+    keys("shift+Escape");
+    EXPECT_EQ(waitForBytes("workspace 1 collapsed 1", [&] { return state(); }), "workspace 1 collapsed 1");
+    keys("shift+Escape");
+    EXPECT_EQ(waitForBytes("workspace 1 collapsed 0", [&] { return state(); }), "workspace 1 collapsed 0");
+
+    keys("alt+shift+Return");
+    EXPECT_EQ(waitForBytes("workspace 4 collapsed 0", [&] { return state(); }), "workspace 4 collapsed 0");
+    EXPECT_TRUE(wmState().contains("_NET_WM_STATE_FULLSCREEN")) << wmState().constData();
 }

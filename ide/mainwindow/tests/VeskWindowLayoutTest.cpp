@@ -1,5 +1,6 @@
 #include "VeskWindowDockFixture.h"
 
+#include "editors/codeedit/Edit.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowLayout.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
@@ -172,4 +173,44 @@ TEST_F(LayoutTest, WorkspaceSettingsReachTheWindowOnlyAfterTheRestore)
     EXPECT_TRUE(isShown("Watch"));
     settings().dockVisibilities(1).value(dock("Watch"))->setValue(false);
     EXPECT_FALSE(isShown("Watch"));
+}
+
+TEST_F(LayoutTest, EachSettingReachesItsOwnReactionAndOtherKeysChangeNothing)
+{
+    window().restoreLayout();
+    QSplitter *main = window().mainSplitter();
+    const int depth = Edit::backupDepth();
+
+    settings().value(EnvironmentSetting::ShowContentsWhileSizing)->setValue(false);
+    EXPECT_FALSE(main->opaqueResize());
+    EXPECT_FALSE(window().centralSplitter()->opaqueResize());
+    settings().value(EnvironmentSetting::LargeIcons)->setValue(true);
+    EXPECT_EQ(window().iconSize(), QSize(32, 32));
+    settings().value(EnvironmentSetting::TextEditorBackupFileDepth)->setValue(7);
+    EXPECT_EQ(Edit::backupDepth(), 7);
+
+    // A key of no row: nothing of the above moves back or on.
+    settings().value(EnvironmentSetting::LargeIcons)->setValue(false);
+    ASSERT_EQ(window().iconSize(), QSize(16, 16));
+    window().settingChanged(QStringLiteral("Environment/Dock Toolbars"));
+    EXPECT_EQ(window().iconSize(), QSize(16, 16));
+    EXPECT_FALSE(main->opaqueResize());
+    Edit::setBackupDepth(depth);
+}
+
+TEST_F(LayoutTest, WhileMaximizedTheSizeGripSettingMovesOnlyItsToggle)
+{
+    settings().value(EnvironmentSetting::MainWindowState)->setValue(QStringLiteral("Maximized"));
+    window().restoreLayout();
+    ASSERT_TRUE(window().isMaximized());
+    QStatusBar *bar = window().statusBar();
+    const bool grip = bar->isSizeGripEnabled();
+    settings().value(EnvironmentSetting::StatusBarShowSizeGrip)->setValue(!grip);
+    EXPECT_EQ(actionTable->ToggleStatusBarSizeGrip->isChecked(), !grip);
+    EXPECT_EQ(bar->isSizeGripEnabled(), grip);
+
+    window().showNormal();
+    settings().value(EnvironmentSetting::StatusBarShowSizeGrip)->setValue(grip);
+    settings().value(EnvironmentSetting::StatusBarShowSizeGrip)->setValue(!grip);
+    EXPECT_EQ(bar->isSizeGripEnabled(), !grip);
 }

@@ -291,10 +291,12 @@ TEST_F(ModesTest, VisibleToolWindowsKeepTheOrderTheyBecameVisibleIn)
 
 TEST_F(ModesTest, PictureOfTheCollapsedSideBars)
 {
+    window().applySplitterSizes();
     window().setWorkspaceMode(2);
     window().toggleCollapse();
     VeskToolButton *watch = button(false, QStringLiteral("Watch"));
     ASSERT_NE(watch, nullptr);
+    enter(watch);
     emit watch->pressed();
     QCoreApplication::processEvents();
     const QImage picture = window().grab().toImage();

@@ -5,13 +5,11 @@
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/kestrun/EventLoopGuard.h"
 #include "ide/kestrun/KestrunStartup.h"
-#include "ide/kestrun/MainWindowDialogs.h"
+#include "ide/kestrun/StartupServices.h"
 #include "ide/kestrun/StartupMainWindow.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ui/base/EmbeddedIcons.h"
-#include "ui/dialogs/DialogAskers.h"
-#include "ui/dialogs/KeyboardMapDialog.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
@@ -23,20 +21,12 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
 
 void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
 {
 }
-
-struct ScopeExit
-{
-    explicit ScopeExit(std::function<void()> run) : m_run(std::move(run)) {}
-    ~ScopeExit() { m_run(); }
-    std::function<void()> m_run;
-};
 
 void failStartUp(const QString &title, const QString &text)
 {
@@ -58,21 +48,7 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
     startupMessage(splash.get(), QStringLiteral("Creating Vesk Window..."));
     std::unique_ptr<StartupMainWindow> window = makeMainWindow(application);
     QWidget *mainWidget = window->widget();
-    application.installEventFilter(mainWidget);
-    application.setErrorDisplay([w = window.get()](const QString &text) { w->displayError(text); });
-    DialogMainWindowServices services(mainWidget);
-    setMainWindowServices(&services);
-    // Whichever way start-up ends, nothing keeps pointing at the window or the services.
-    const ScopeExit uninstall([&] {
-        setMainWindowServices(nullptr);
-        application.setErrorDisplay({});
-        application.removeEventFilter(mainWidget);
-    });
-    installDialogConfirmAsker();
-    installFindDialogRunner();
-    setDesktopHooks({[] { QApplication::beep(); }, [] { return QApplication::wheelScrollLines(); }});
-    KeyboardMapDialog::setUntitledTextFileOpener(
-        [w = window.get()](const QString &pattern, const QString &text) { w->openUntitledText(pattern, text); });
+    const StartupServices services(application, *window);
 
     KestrunStartup startup(*window, splash.get());
     startup.createDockWindows();

@@ -1,5 +1,6 @@
 #include "ide/kestrun/KestrunMain.h"
 
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/FileUtil.h"
 #include "ide/app/Splash.h"
 #include "ide/base/VeskScriptSystem.h"
@@ -49,6 +50,7 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
     std::unique_ptr<StartupMainWindow> window = makeMainWindow(application);
     QWidget *mainWidget = window->widget();
     const StartupServices services(application, *window);
+    VeskCodeEdit::registerLanguages();
 
     KestrunStartup startup(*window, splash.get());
     startup.createDockWindows();

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int runsPerProgram = 3;
-constexpr int waitLimitMs = 60000;
+constexpr int waitLimitMs = 30000;
 
 QString display;
 
@@ -50,6 +50,25 @@ QByteArray windowName(const QByteArray &window)
     return runTool({QStringLiteral("xdotool"), QStringLiteral("getwindowname"), QString::fromLatin1(window)});
 }
 
+// A visible window of the process wider than the splash screen (590 pixels).
+bool mainWindowShown(qint64 pid)
+{
+    const QList<QByteArray> windows = runTool({QStringLiteral("xdotool"), QStringLiteral("search"),
+                                               QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                               QString::number(pid)})
+                                          .split('\n');
+    for (const QByteArray &window : windows) {
+        if (window.isEmpty())
+            continue;
+        const QByteArray geometry = runTool({QStringLiteral("xdotool"), QStringLiteral("getwindowgeometry"),
+                                             QString::fromLatin1(window)});
+        const int at = geometry.indexOf("Geometry: ");
+        if (at >= 0 && geometry.mid(at + 10).split('x').front().toInt() > 600)
+            return true;
+    }
+    return false;
+}
+
 struct Program
 {
     const char *name;
@@ -60,11 +79,17 @@ struct Program
 
 // Milliseconds from the start until the caption of the window showing main.c changes after a key;
 // nothing when that did not happen in time.
-std::optional<double> timeOnce(const Program &program, const QString &file)
+std::optional<double> timeOnce(const Program &program, const QString &file, bool anyWindow = false)
 {
     QTemporaryDir settings;
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The same plain environment for every program: no tool folders of this machine on the path
+    // (a first start that detects tools would time this machine's path), no session bus, no GL.
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.filePath(QStringLiteral("config")));
@@ -80,9 +105,21 @@ std::optional<double> timeOnce(const Program &program, const QString &file)
     std::optional<double> result;
     QByteArray window;
     while (timer.elapsed() < waitLimitMs && process.state() != QProcess::NotRunning) {
-        window = findWindow(QStringLiteral("main\\.c"));
-        if (!window.isEmpty())
-            break;
+        if (anyWindow) {
+            if (mainWindowShown(process.processId())) {
+                result = double(timer.nsecsElapsed()) / 1e6;
+                break;
+            }
+        } else {
+            window = findWindow(QStringLiteral("main\\.c"));
+            if (!window.isEmpty())
+                break;
+        }
+        // A first start's notice (qtcreator's plugin messages) is answered as a user would.
+        const QByteArray notice = findWindow(QStringLiteral("^Plugin Loader Messages"));
+        if (!notice.isEmpty())
+            runTool({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                     QString::fromLatin1(notice), QStringLiteral("key"), QStringLiteral("Return")});
         QThread::msleep(5);
     }
     if (!window.isEmpty()) {
@@ -104,12 +141,14 @@ std::optional<double> timeOnce(const Program &program, const QString &file)
     return result;
 }
 
-std::optional<double> median(const Program &program, const QString &file)
+std::optional<double> median(const Program &program, const QString &file, bool anyWindow = false)
 {
     std::vector<double> times;
     for (int i = 0; i < runsPerProgram; ++i) {
-        if (const auto t = timeOnce(program, file))
-            times.push_back(*t);
+        const auto t = timeOnce(program, file, anyWindow);
+        if (!t)
+            break;   // a program that never shows the file will not show it on the next run either
+        times.push_back(*t);
     }
     if (times.empty())
         return std::nullopt;
@@ -170,12 +209,15 @@ int main(int argc, char **argv)
                         }};
 
     const auto ide = median(kestrun, mainC);
+    // Until the main window is on the screen, whatever it shows.
+    const auto ideWindow = median(kestrun, mainC, true);
     const auto creator = qtcreator.executable.isEmpty() ? std::nullopt : median(qtcreator, mainC);
     const auto light = geany.executable.isEmpty() ? std::nullopt : median(geany, mainC);
 
     std::printf("Start-up until the window with main.c takes a key (median of %d, 2 cores, Xvfb + openbox):\n",
                 runsPerProgram);
     std::printf("  kestrun    %s\n", qPrintable(figure(ide)));
+    std::printf("  kestrun until its main window shows: %s\n", qPrintable(figure(ideWindow)));
     std::printf("  qtcreator  %s\n", qPrintable(figure(creator)));
     std::printf("  geany      %s\n", qPrintable(figure(light)));
     if (ide && creator)

@@ -83,9 +83,13 @@ int kestrunMain(int argc, char **argv, const MainWindowFactory &makeMainWindow)
     qInstallMessageHandler(discardMessages);
     initInstallDirs(argv[0], 1);
     KestrunApplication application(argc, argv);
-    const QString programPath = QString::fromLocal8Bit(argv[0]);
-    const QString argument = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    return runKestrun(application, QString::fromLocal8Bit(argv[0]),
+                      argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), makeMainWindow);
+}
 
+int runKestrun(KestrunApplication &application, const QString &programPath, const QString &argument,
+               const MainWindowFactory &makeMainWindow)
+{
     ARMKestrunEnvironmentSettings settings;
     installEnvironmentSettings(settings);
 

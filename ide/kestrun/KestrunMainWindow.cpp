@@ -22,45 +22,9 @@ QWidget *KestrunMainWindow::createProjectWindow()
     return window;
 }
 
-void KestrunMainWindow::dockWindow(QWidget *window, int position, bool showInEditing, bool showInDebug,
-                                   bool showInFullScreen)
-{
-    VeskWindow::dockWindow(window, position, showInEditing, showInDebug, showInFullScreen);
-}
-
 void KestrunMainWindow::addSessionObject(const QString &key, SessionObject *object)
 {
     m_sessionObjects.insert(key, object);
-}
-
-void KestrunMainWindow::loadGUIConfiguration()
-{
-    VeskWindow::loadGUIConfiguration();
-}
-
-void KestrunMainWindow::createActions()
-{
-    VeskWindow::createActions();
-}
-
-void KestrunMainWindow::webBrowserHome()
-{
-    VeskWindow::webBrowserHome();
-}
-
-void KestrunMainWindow::restoreLayout()
-{
-    VeskWindow::restoreLayout();
-}
-
-void KestrunMainWindow::helpSyncContents()
-{
-    VeskWindow::helpSyncContents();
-}
-
-void KestrunMainWindow::showWindow(QWidget *window, bool show)
-{
-    VeskWindow::showWindow(window, show);
 }
 
 void KestrunMainWindow::helpHelpClicked()
@@ -68,37 +32,94 @@ void KestrunMainWindow::helpHelpClicked()
     VeskWindow::helpHelpClicked();
 }
 
+KestrunStartupWindow::KestrunStartupWindow()
+    : m_owned(std::make_unique<KestrunMainWindow>()), m_window(*m_owned)
+{
+}
+
+KestrunStartupWindow::KestrunStartupWindow(KestrunMainWindow &window) : m_window(window)
+{
+}
+
+KestrunStartupWindow::~KestrunStartupWindow() = default;
+
+QWidget *KestrunStartupWindow::createProjectWindow()
+{
+    return m_window.createProjectWindow();
+}
+
+void KestrunStartupWindow::dockWindow(QWidget *window, int position, bool showInEditing, bool showInDebug,
+                                      bool showInFullScreen)
+{
+    m_window.dockWindow(window, position, showInEditing, showInDebug, showInFullScreen);
+}
+
+void KestrunStartupWindow::addSessionObject(const QString &key, SessionObject *object)
+{
+    m_window.addSessionObject(key, object);
+}
+
+void KestrunStartupWindow::loadGUIConfiguration()
+{
+    m_window.loadGUIConfiguration();
+}
+
+void KestrunStartupWindow::createActions()
+{
+    m_window.createActions();
+}
+
+void KestrunStartupWindow::webBrowserHome()
+{
+    m_window.webBrowserHome();
+}
+
+void KestrunStartupWindow::restoreLayout()
+{
+    m_window.restoreLayout();
+}
+
+void KestrunStartupWindow::helpSyncContents()
+{
+    m_window.helpSyncContents();
+}
+
+void KestrunStartupWindow::showWindow(QWidget *window, bool show)
+{
+    m_window.showWindow(window, show);
+}
+
 // Until the main window opens solutions and editors itself: the file routing only brings the window
 // to the front, errors go to a message box over it, and nothing is opened.
 
-void KestrunMainWindow::openSolution(const QString &)
+void KestrunStartupWindow::openSolution(const QString &)
 {
 }
 
-void KestrunMainWindow::installPackage(const QString &, bool)
+void KestrunStartupWindow::installPackage(const QString &, bool)
 {
 }
 
-void KestrunMainWindow::openLastProject()
+void KestrunStartupWindow::openLastProject()
 {
 }
 
-void KestrunMainWindow::handleMessage(const QString &)
+void KestrunStartupWindow::handleMessage(const QString &)
 {
-    raise();
-    activateWindow();
+    m_window.raise();
+    m_window.activateWindow();
 }
 
-void KestrunMainWindow::focusCurrentEdit()
+void KestrunStartupWindow::focusCurrentEdit()
 {
 }
 
-void KestrunMainWindow::displayError(const QString &text)
+void KestrunStartupWindow::displayError(const QString &text)
 {
-    VeskMessageBox::critical(this, QString::fromUtf8(productShortName()), text,
+    VeskMessageBox::critical(&m_window, QString::fromUtf8(productShortName()), text,
                              VeskMessageBox::Ok | VeskMessageBox::Default);
 }
 
-void KestrunMainWindow::openUntitledText(const QString &, const QString &)
+void KestrunStartupWindow::openUntitledText(const QString &, const QString &)
 {
 }

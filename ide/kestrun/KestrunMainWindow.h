@@ -4,9 +4,11 @@
 #include "ide/kestrun/StartupMainWindow.h"
 #include "ide/mainwindow/VeskWindow.h"
 
-// The product's main window as start-up drives it: a VeskWindow whose project window is the
-// product's project explorer.
-class KestrunMainWindow : public VeskWindow, public StartupMainWindow, public ContextHelpProvider
+#include <memory>
+
+// The product's main window: a VeskWindow whose project window is the product's project explorer
+// and which answers F1.
+class KestrunMainWindow : public VeskWindow, public ContextHelpProvider
 {
     Q_OBJECT
 
@@ -14,12 +16,27 @@ public:
     KestrunMainWindow();
     ~KestrunMainWindow() override;
 
-    QWidget *widget() override { return this; }
+    QWidget *createProjectWindow();
+    void addSessionObject(const QString &key, SessionObject *object);
+    const SessionObjectRegistry &sessionObjects() const { return m_sessionObjects; }
+    void helpHelpClicked() override;
+};
+
+// Start-up's view of the product's main window, which it owns or borrows.
+class KestrunStartupWindow : public StartupMainWindow
+{
+public:
+    KestrunStartupWindow();
+    explicit KestrunStartupWindow(KestrunMainWindow &window);
+    ~KestrunStartupWindow() override;
+
+    KestrunMainWindow &mainWindow() { return m_window; }
+
+    QWidget *widget() override { return &m_window; }
     QWidget *createProjectWindow() override;
     void dockWindow(QWidget *window, int position, bool showInEditing, bool showInDebug,
                     bool showInFullScreen) override;
     void addSessionObject(const QString &key, SessionObject *object) override;
-    const SessionObjectRegistry &sessionObjects() const { return m_sessionObjects; }
     void loadGUIConfiguration() override;
     void createActions() override;
     void webBrowserHome() override;
@@ -33,5 +50,8 @@ public:
     void focusCurrentEdit() override;
     void displayError(const QString &text) override;
     void openUntitledText(const QString &pattern, const QString &text) override;
-    void helpHelpClicked() override;
+
+private:
+    std::unique_ptr<KestrunMainWindow> m_owned;
+    KestrunMainWindow &m_window;
 };

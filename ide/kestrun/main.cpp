@@ -7,5 +7,5 @@
 
 int main(int argc, char **argv)
 {
-    return kestrunMain(argc, argv, [](KestrunApplication &) { return std::make_unique<KestrunMainWindow>(); });
+    return kestrunMain(argc, argv, [](KestrunApplication &) { return std::make_unique<KestrunStartupWindow>(); });
 }

@@ -19,7 +19,8 @@ protected:
 TEST_F(KestrunMainWindowTest, StartUpLeavesThirtyFiveDocksByNameAndSessionKey)
 {
     KestrunMainWindow &main = mainWindow();
-    KestrunStartup startup(main, nullptr);
+    KestrunStartupWindow startupWindow(main);
+    KestrunStartup startup(startupWindow, nullptr);
     startup.createDockWindows();
     startup.createHelpAndScriptSystems();
     startup.createTargetWindow();

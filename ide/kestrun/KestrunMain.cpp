@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdio>
@@ -28,6 +29,12 @@ namespace {
 void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
 {
 }
+
+struct GuardedLog
+{
+    QPointer<BuildLog> log;
+    ~GuardedLog() { delete log.data(); }
+};
 
 void failStartUp(const QString &title, const QString &text)
 {
@@ -45,7 +52,8 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
         QApplication::setFont(font->fontValue(QApplication::font()));
 
     startupMessage(splash.get(), QStringLiteral("Creating Build Log..."));
-    auto log = std::make_unique<BuildLog>(nullptr, "#Build_Log");
+    // The output window adopts the build log as a page; whichever goes first, it is deleted once.
+    const GuardedLog log{new BuildLog(nullptr, "#Build_Log")};
     startupMessage(splash.get(), QStringLiteral("Creating Vesk Window..."));
     std::unique_ptr<StartupMainWindow> window = makeMainWindow(application);
     QWidget *mainWidget = window->widget();

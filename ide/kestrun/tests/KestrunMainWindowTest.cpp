@@ -6,6 +6,8 @@
 #include "ide/kestrun/KestrunStartup.h"
 #include "ide/mainwindow/tests/VeskWindowFixture.h"
 #include "ide/windows/project/ProjectWindow.h"
+#include "ide/windows/tools/BuildLog.h"
+#include "ide/windows/tools/OutputWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@ protected:
 
 TEST_F(KestrunMainWindowTest, StartUpLeavesThirtyFiveDocksByNameAndSessionKey)
 {
+    BuildLog log(nullptr, "#Build_Log");
     KestrunMainWindow &main = mainWindow();
     KestrunStartupWindow startupWindow(main);
     KestrunStartup startup(startupWindow, nullptr);
@@ -47,5 +50,10 @@ TEST_F(KestrunMainWindowTest, StartUpLeavesThirtyFiveDocksByNameAndSessionKey)
     EXPECT_EQ(main.sessionObjects().keys(), keys);
     EXPECT_EQ(keys.size(), 19);
     EXPECT_EQ(startup.window(QStringLiteral("ProjectWindow")), theProjectWindow);
+    // The connection step gives the output window the build log and the target log as pages.
+    auto *output = qobject_cast<OutputWindow *>(startup.window(QStringLiteral("OutputWindow")));
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->logNames(), (QStringList{QStringLiteral("&Build Log"), QStringLiteral("&Target Log")}));
+    EXPECT_TRUE(output->isAncestorOf(&log));
     EXPECT_EQ(main.sessionObjects().value(QStringLiteral("Project")), dynamic_cast<SessionObject *>(theProjectWindow));
 }

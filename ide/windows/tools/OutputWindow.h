@@ -14,10 +14,11 @@ class OutputWindow : public QWidget
 public:
     explicit OutputWindow(QWidget *parent = nullptr);
 
-    // Adds the widget as the page of that caption; the window takes it over.
-    void addLog(const QString &caption, QWidget *log);
+    // Adds the widget as the page of that caption; the window takes it over. Invokable, so the main
+    // window reaches both by name.
+    Q_INVOKABLE void addLog(const QString &caption, QWidget *log);
     // Raises the page of that caption; nothing when there is none.
-    void showLog(const QString &caption);
+    Q_INVOKABLE void showLog(const QString &caption);
     QStringList logNames() const;
     bool isCurrentLog(const QString &caption) const;
     QWidget *currentLog() const;

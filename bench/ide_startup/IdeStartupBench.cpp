@@ -1,0 +1,237 @@
+// The IDE started from the staged installation on the sample solution, timed until the window that
+// shows main.c takes a typed key (the key marks the document modified in the caption), beside
+// qtcreator and geany opening the same main.c with fresh settings. Each program runs on two cores
+// (taskset) under an X server of its own with a window manager; the median of a few runs of each is
+// printed with the ratios to the goals.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr int runsPerProgram = 3;
+constexpr int waitLimitMs = 30000;
+
+QString display;
+
+QByteArray runTool(const QStringList &command)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(command.front(), command.mid(1));
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput().trimmed();
+}
+
+QByteArray findWindow(const QString &pattern)
+{
+    const QByteArray found = runTool({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"), pattern});
+    return found.split('\n').front();
+}
+
+QByteArray windowName(const QByteArray &window)
+{
+    return runTool({QStringLiteral("xdotool"), QStringLiteral("getwindowname"), QString::fromLatin1(window)});
+}
+
+// A visible window of the process wider than the splash screen (590 pixels).
+bool mainWindowShown(qint64 pid)
+{
+    const QList<QByteArray> windows = runTool({QStringLiteral("xdotool"), QStringLiteral("search"),
+                                               QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                               QString::number(pid)})
+                                          .split('\n');
+    for (const QByteArray &window : windows) {
+        if (window.isEmpty())
+            continue;
+        const QByteArray geometry = runTool({QStringLiteral("xdotool"), QStringLiteral("getwindowgeometry"),
+                                             QString::fromLatin1(window)});
+        const int at = geometry.indexOf("Geometry: ");
+        if (at >= 0 && geometry.mid(at + 10).split('x').front().toInt() > 600)
+            return true;
+    }
+    return false;
+}
+
+struct Program
+{
+    const char *name;
+    QString executable;
+    // Arguments given the fresh settings folder and the file.
+    std::function<QStringList(const QString &settings, const QString &file)> arguments;
+};
+
+// Milliseconds from the start until the caption of the window showing main.c changes after a key;
+// nothing when that did not happen in time.
+std::optional<double> timeOnce(const Program &program, const QString &file, bool anyWindow = false)
+{
+    QTemporaryDir settings;
+    QProcess process;
+    // The same plain environment for every program: no tool folders of this machine on the path
+    // (a first start that detects tools would time this machine's path), no session bus, no GL.
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), settings.path());
+    env.insert(QStringLiteral("HOME"), settings.path());
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(QFileInfo(file).absolutePath());
+    QStringList arguments = {QStringLiteral("-c"), QStringLiteral("0,1"), program.executable};
+    arguments += program.arguments(settings.path(), file);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral("taskset"), arguments);
+    std::optional<double> result;
+    QByteArray window;
+    while (timer.elapsed() < waitLimitMs && process.state() != QProcess::NotRunning) {
+        if (anyWindow) {
+            if (mainWindowShown(process.processId())) {
+                result = double(timer.nsecsElapsed()) / 1e6;
+                break;
+            }
+        } else {
+            window = findWindow(QStringLiteral("main\\.c"));
+            if (!window.isEmpty())
+                break;
+        }
+        // A first start's notice (qtcreator's plugin messages) is answered as a user would.
+        const QByteArray notice = findWindow(QStringLiteral("^Plugin Loader Messages"));
+        if (!notice.isEmpty())
+            runTool({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                     QString::fromLatin1(notice), QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(5);
+    }
+    if (!window.isEmpty()) {
+        const QByteArray before = windowName(window);
+        runTool({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                 QString::fromLatin1(window)});
+        runTool({QStringLiteral("xdotool"), QStringLiteral("type"), QStringLiteral("x")});
+        while (timer.elapsed() < waitLimitMs) {
+            const QByteArray now = windowName(window);
+            if (!now.isEmpty() && now != before) {
+                result = double(timer.nsecsElapsed()) / 1e6;
+                break;
+            }
+            QThread::msleep(2);
+        }
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    return result;
+}
+
+std::optional<double> median(const Program &program, const QString &file, bool anyWindow = false)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runsPerProgram; ++i) {
+        const auto t = timeOnce(program, file, anyWindow);
+        if (!t)
+            break;   // a program that never shows the file will not show it on the next run either
+        times.push_back(*t);
+    }
+    if (times.empty())
+        return std::nullopt;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+QString figure(const std::optional<double> &ms)
+{
+    return ms ? QString::number(*ms, 'f', 0) + QStringLiteral(" ms") : QStringLiteral("n/a");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    for (const char *tool : {"Xvfb", "openbox", "xdotool", "taskset"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            std::printf("ide_startup: %s is not installed, nothing measured\n", tool);
+            return 0;
+        }
+    }
+    QProcess xvfb;
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                        QStringLiteral("tcp")});
+    QByteArray number;
+    for (int i = 0; i < 100 && !number.contains('\n'); ++i) {
+        xvfb.waitForReadyRead(100);
+        number += xvfb.readAllStandardOutput();
+    }
+    display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    QProcess openbox;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    openbox.setProcessEnvironment(env);
+    openbox.start(QStringLiteral("openbox"), {});
+    QThread::msleep(500);
+
+    // A writable copy of the sample, so nothing the programs write lands in the staged one.
+    QTemporaryDir work;
+    const QString sample = work.filePath(QStringLiteral("Hello"));
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello"), sample});
+    const QString solution = sample + QStringLiteral("/Hello.vzp");
+    const QString mainC = sample + QStringLiteral("/src/main.c");
+
+    const Program kestrun{"kestrun", QStringLiteral(KESTRUN_STAGE_DIR "/bin/kestrun"),
+                          [&](const QString &, const QString &) { return QStringList{solution}; }};
+    const Program qtcreator{"qtcreator", QStandardPaths::findExecutable(QStringLiteral("qtcreator")),
+                            [](const QString &settings, const QString &file) {
+                                return QStringList{QStringLiteral("-settingspath"), settings, QStringLiteral("-noload"),
+                                                   QStringLiteral("Welcome"), file};
+                            }};
+    const Program geany{"geany", QStandardPaths::findExecutable(QStringLiteral("geany")),
+                        [](const QString &settings, const QString &file) {
+                            return QStringList{QStringLiteral("-c"), settings, QStringLiteral("-i"), file};
+                        }};
+
+    const auto ide = median(kestrun, mainC);
+    // Until the main window is on the screen, whatever it shows.
+    const auto ideWindow = median(kestrun, mainC, true);
+    const auto creator = qtcreator.executable.isEmpty() ? std::nullopt : median(qtcreator, mainC);
+    const auto light = geany.executable.isEmpty() ? std::nullopt : median(geany, mainC);
+
+    std::printf("Start-up until the window with main.c takes a key (median of %d, 2 cores, Xvfb + openbox):\n",
+                runsPerProgram);
+    std::printf("  kestrun    %s\n", qPrintable(figure(ide)));
+    std::printf("  kestrun until its main window shows: %s\n", qPrintable(figure(ideWindow)));
+    std::printf("  qtcreator  %s\n", qPrintable(figure(creator)));
+    std::printf("  geany      %s\n", qPrintable(figure(light)));
+    if (ide && creator)
+        std::printf("  kestrun / qtcreator = %.2f (goal <= 0.6)\n", *ide / *creator);
+    if (ide && light)
+        std::printf("  kestrun / geany     = %.2f (goal <= 2)\n", *ide / *light);
+    if (ide)
+        std::printf("  kestrun under 1 s: %s\n", *ide < 1000 ? "yes" : "no");
+    else
+        std::printf("  kestrun showed no window with main.c within %d s\n", waitLimitMs / 1000);
+
+    openbox.kill();
+    openbox.waitForFinished(2000);
+    xvfb.kill();
+    xvfb.waitForFinished(2000);
+    return 0;
+}

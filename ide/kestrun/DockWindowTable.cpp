@@ -1,0 +1,162 @@
+#include "ide/kestrun/DockWindowTable.h"
+
+#include "editors/codeedit/ClipboardRingWindow.h"
+#include "ide/windows/debug/AutosWindow.h"
+#include "ide/windows/debug/BreakpointWindow.h"
+#include "ide/windows/debug/CallWindow.h"
+#include "ide/windows/debug/ExecutionCountWindow.h"
+#include "ide/windows/debug/GlobalsWindow.h"
+#include "ide/windows/debug/LocalsWindow.h"
+#include "ide/windows/debug/MemoryUsageWindow.h"
+#include "ide/windows/debug/MemoryWindow.h"
+#include "ide/windows/debug/RegistersWindow.h"
+#include "ide/windows/debug/SymbolsWindow.h"
+#include "ide/windows/debug/TargetWindow.h"
+#include "ide/windows/debug/ThreadsWindow.h"
+#include "ide/windows/debug/TraceWindow.h"
+#include "ide/windows/debug/WatchWindow.h"
+#include "ide/windows/tools/BookmarksWindow.h"
+#include "ide/windows/tools/FavoritesWindow.h"
+#include "ide/windows/tools/FindWindow.h"
+#include "ide/windows/tools/JavaScriptConsoleWindow.h"
+#include "ide/windows/tools/OutputWindow.h"
+#include "ide/windows/tools/PropertiesWindow.h"
+#include "ide/windows/tools/SourceBrowserWindow.h"
+#include "ide/windows/tools/TerminalEmulatorWindow.h"
+#include "ide/windows/tools/TipOfTheDay.h"
+#include "ide/windows/tools/WindowsWindow.h"
+
+namespace {
+
+template <class Window> QWidget *makeWindow(QWidget *parent)
+{
+    return new Window(parent);
+}
+
+QWidget *makeClipboardRing(QWidget *parent)
+{
+    auto *ring = new ClipboardRingWindow(parent);
+    clipboardRingWindow = ring;
+    return ring;
+}
+
+QWidget *makeWindowsWindow(QWidget *parent)
+{
+    return new WindowsWindow(parent, nullptr, {});
+}
+
+QWidget *makeFindWindow(QWidget *parent)
+{
+    auto *window = new FindWindow(parent, nullptr, {});
+    findWindow = window;
+    return window;
+}
+
+QWidget *makeBreakpointWindow(QWidget *parent)
+{
+    auto *window = new BreakpointWindow(parent);
+    breakpointWindow = window;
+    return window;
+}
+
+QWidget *makeWatchWindow(QWidget *parent)
+{
+    return new WatchWindow(parent, QString(), true);
+}
+
+template <int Number> QWidget *makeMemoryWindow(QWidget *parent)
+{
+    return new MemoryWindow(parent, Number);
+}
+
+QWidget *makeBookmarksWindow(QWidget *parent)
+{
+    auto *window = new BookmarksWindow(parent);
+    bookmarksWindow = window;
+    return window;
+}
+
+QWidget *makeTargetWindow(QWidget *parent)
+{
+    auto *window = new TargetWindow(parent);
+    targetWindow = window;
+    return window;
+}
+
+constexpr bool No = false;
+constexpr bool Yes = true;
+
+} // namespace
+
+const DockWindowRow dockWindowRows[34] = {
+    {"Creating Project Explorer Window...", nullptr, "Project Explorer", "ShowProjectExplorer", TopRight, Yes, No, No,
+     "ProjectWindow", "Project", Yes},
+    {"Creating Memory Usage Window...", makeWindow<MemoryUsageWindow>, "Memory Usage", "ShowMemoryUsageWindow",
+     MiddleRight, No, No, No, "MemoryUsageWindow", nullptr, Yes},
+    {"Creating Properties Window...", makeWindow<PropertiesWindow>, "Properties", "ShowPropertiesWindow",
+     BottomRight, Yes, No, No, "PropertiesWindow", nullptr, Yes},
+    {"Creating Terminal Emulator Window...", makeWindow<TerminalEmulatorWindow>, "Terminal Emulator",
+     "ShowTerminalEmulatorWindow", Bottom, No, No, No, "TerminalEmulatorWindow", nullptr, Yes},
+    {"Creating Favorites Window...", makeWindow<FavoritesWindow>, "Favorites", "ShowFavoritesWindow", BottomRight,
+     No, No, No, "favoritesWindow", nullptr, Yes},
+    {"Creating Clipboard Ring Window...", makeClipboardRing, "Clipboard Ring", "ShowClipboardRingWindow",
+     MiddleRight, No, No, No, "clipboardRingWindow", nullptr, Yes},
+    {"Creating Windows Window...", makeWindowsWindow, "Windows", "WindowWindows", MiddleRight, No, No, No,
+     "windowsWindow", nullptr, Yes},
+    {"Creating Output Window...", makeWindow<OutputWindow>, "Output", "ShowOutputWindow", Bottom, No, No, No,
+     "OutputWindow", nullptr, Yes},
+    {"Creating Find And Replace Window...", makeFindWindow, "Find And Replace", "ShowFindWindow", TopRight, No, No,
+     No, "FindWindow", nullptr, Yes},
+    {"Creating JavaScript Console...", makeWindow<JavaScriptConsoleWindow>, "JavaScript Console",
+     "ShowJavaScriptConsoleWindow", Bottom, No, No, No, "JavaScriptConsoleWindow", nullptr, Yes},
+    {"Creating Symbols Window...", makeWindow<SymbolsWindow>, "Symbol Browser", "ShowSymbolsWindow", MiddleRight, No,
+     No, No, "SymbolsWindow", nullptr, Yes},
+    {"Creating Breakpoint Window...", makeBreakpointWindow, "Breakpoints", "ShowBreakpointsWindow", MiddleRight, No,
+     No, No, "BreakpointsWindow", "Breakpoints", Yes},
+    {"Creating Locals Window...", makeWindow<LocalsWindow>, "Locals", "ShowLocalsWindow", MiddleRight, No, Yes, No,
+     "LocalsWindow", nullptr, Yes},
+    {"Creating Globals Window...", makeWindow<GlobalsWindow>, "Globals", "ShowGlobalsWindow", MiddleRight, No, No,
+     No, "GlobalsWindow", nullptr, Yes},
+    {"Creating Autos Window...", makeWindow<AutosWindow>, "Autos", "ShowAutosWindow", Bottom, No, No, No,
+     "AutosWindow", "Autos", Yes},
+    {"Creating Watch Windows...", makeWatchWindow, "Watch 1", "ShowWatch1Window", Bottom, No, No, No,
+     "Watch1Window", "Watch1", Yes},
+    {nullptr, makeWatchWindow, "Watch 2", "ShowWatch2Window", Bottom, No, No, No, "Watch2Window", "Watch2", No},
+    {nullptr, makeWatchWindow, "Watch 3", "ShowWatch3Window", Bottom, No, No, No, "Watch3Window", "Watch3", No},
+    {nullptr, makeWatchWindow, "Watch 4", "ShowWatch4Window", Bottom, No, No, No, "Watch4Window", "Watch4", No},
+    {"Creating Register Windows...", makeWindow<RegistersWindow>, "Registers 1", "ShowRegister1Window", MiddleRight,
+     No, No, No, "Register1Window", "Register1", Yes},
+    {nullptr, makeWindow<RegistersWindow>, "Registers 2", "ShowRegister2Window", MiddleRight, No, No, No,
+     "Register2Window", "Register2", No},
+    {nullptr, makeWindow<RegistersWindow>, "Registers 3", "ShowRegister3Window", MiddleRight, No, No, No,
+     "Register3Window", "Register3", No},
+    {nullptr, makeWindow<RegistersWindow>, "Registers 4", "ShowRegister4Window", MiddleRight, No, No, No,
+     "Register4Window", "Register4", No},
+    {"Creating Source Navigator Window...", makeWindow<SourceBrowserWindow>, "Source Navigator",
+     "ShowSourceNavigator", MiddleRight, No, No, No, "SourceNavigator", "SourceNavigatorWindow", Yes},
+    {"Creating Threads Window...", makeWindow<ThreadsWindow>, "Threads", "ShowThreadsWindow", MiddleRight, No, No,
+     No, "ThreadsWindow", nullptr, Yes},
+    {"Creating Calls Window...", makeWindow<CallWindow>, "Call Stack", "ShowCallsWindow", MiddleRight, No, No, No,
+     "CallsWindow", nullptr, Yes},
+    {"Creating Memory Windows...", makeMemoryWindow<1>, nullptr, "ShowMemory1Window", Bottom, No, No, No,
+     "Memory1Window", "Memory1", Yes},
+    {nullptr, makeMemoryWindow<2>, nullptr, "ShowMemory2Window", Bottom, No, No, No, "Memory2Window", "Memory2", No},
+    {nullptr, makeMemoryWindow<3>, nullptr, "ShowMemory3Window", Bottom, No, No, No, "Memory3Window", "Memory3", No},
+    {nullptr, makeMemoryWindow<4>, nullptr, "ShowMemory4Window", Bottom, No, No, No, "Memory4Window", "Memory4", No},
+    {"Creating Trace Window...", makeWindow<TraceWindow>, "Execution Trace", "ShowExecutionTraceWindow", Bottom, No,
+     No, No, "ExecutionTraceWindow", "TraceWindow", Yes},
+    {"Creating Execution Count Window...", makeWindow<ExecutionCountWindow>, "Execution Counts",
+     "ShowExecutionCountsWindow", Bottom, No, No, No, "ExecutionCountsWindow", "ExecutionCountWindow", Yes},
+    {"Creating Tip Of The Day Window...", makeWindow<TipOfTheDay>, "Tip of the Day", "HelpTipOfTheDay", Bottom, No,
+     No, No, "TipOfTheDayWindow", nullptr, Yes},
+    {"Creating Bookmarks Window...", makeBookmarksWindow, "Bookmarks", "ShowBookmarksWindow", MiddleRight, No, No,
+     No, "BookmarksWindow", "Bookmarks", Yes},
+};
+
+const DockWindowRow targetWindowRow = {"Creating Target Window...", makeTargetWindow, "Targets",
+                                       "ShowTargetsWindow", MiddleRight, Yes, No, No, "TargetsWindow", nullptr, Yes};
+
+SessionObject *sessionPart(QWidget *window)
+{
+    return dynamic_cast<SessionObject *>(window);
+}

@@ -1,0 +1,139 @@
+#include "ide/kestrun/KestrunMain.h"
+
+#include "editors/veskedit/VeskCodeEdit.h"
+#include "foundation/FileUtil.h"
+#include "ide/app/Splash.h"
+#include "ide/base/VeskScriptSystem.h"
+#include "ide/kestrun/EventLoopGuard.h"
+#include "ide/kestrun/KestrunStartup.h"
+#include "ide/kestrun/StartupServices.h"
+#include "ide/kestrun/StartupMainWindow.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/windows/tools/BuildLog.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/settings/ARMKestrunEnvironmentSettings.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/widgets/VeskIconFactory.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
+{
+}
+
+struct GuardedLog
+{
+    QPointer<BuildLog> log;
+    ~GuardedLog() { delete log.data(); }
+};
+
+void failStartUp(const QString &title, const QString &text)
+{
+    std::fprintf(stderr, "kestrun: %s\n", text.toLocal8Bit().constData());
+    VeskMessageBox::critical(nullptr, title, text, VeskMessageBox::Ok | VeskMessageBox::Default);
+}
+
+// Start-up from the splash screen on; any exception that escapes it is unrecoverable.
+int runFromSplash(KestrunApplication &application, const QString &argument, const MainWindowFactory &makeMainWindow)
+{
+    auto splash = std::make_unique<Splash>(nullptr, *iconSplashPicture(), 1000, QString(), true);
+
+    if (EnvironmentPropertyValue *font = environmentSettings->value(EnvironmentSetting::ApplicationFont);
+        font && !font->valueText().isEmpty())
+        QApplication::setFont(font->fontValue(QApplication::font()));
+
+    startupMessage(splash.get(), QStringLiteral("Creating Build Log..."));
+    // The output window adopts the build log as a page; whichever goes first, it is deleted once.
+    const GuardedLog log{new BuildLog(nullptr, "#Build_Log")};
+    startupMessage(splash.get(), QStringLiteral("Creating Vesk Window..."));
+    std::unique_ptr<StartupMainWindow> window = makeMainWindow(application);
+    QWidget *mainWidget = window->widget();
+    const StartupServices services(application, *window);
+    VeskCodeEdit::registerLanguages();
+
+    KestrunStartup startup(*window, splash.get());
+    startup.createDockWindows();
+    startup.createHelpAndScriptSystems();
+    startup.createTargetWindow();
+    startup.loadConfigurationAndConnect();
+    startup.openCommandLineFile(argument);
+    startup.restoreLayout();
+    startup.showTipOfTheDay(QDate::currentDate());
+    startup.startingUp();
+    splash.reset();
+
+    QObject::connect(&application, &SingleApplication::messageReceived, mainWidget,
+                     [w = window.get()](const QString &message) { w->handleMessage(message); });
+    application.releaseMessages();
+
+    mainWidget->show();
+    QApplication::processEvents(QEventLoop::AllEvents, 100);
+    window->focusCurrentEdit();
+
+    const int result = runGuardedEventLoop([&application] { return application.guardedExec(); },
+                                           [w = window.get()](const QString &text) { w->displayError(text); });
+    return result;
+}
+
+} // namespace
+
+int kestrunMain(int argc, char **argv, const MainWindowFactory &makeMainWindow)
+{
+    qInstallMessageHandler(discardMessages);
+    initInstallDirs(argv[0], 1);
+    KestrunApplication application(argc, argv);
+    return runKestrun(application, QString::fromLocal8Bit(argv[0]),
+                      argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), makeMainWindow);
+}
+
+int runKestrun(KestrunApplication &application, const QString &programPath, const QString &argument,
+               const MainWindowFactory &makeMainWindow)
+{
+    ARMKestrunEnvironmentSettings settings;
+    installEnvironmentSettings(settings);
+
+    EnvironmentPropertyValue *multiple = settings.value(EnvironmentSetting::PermitMultipleVeskInstances);
+    if (!(multiple && multiple->boolValue()) && application.isRunning()) {
+        // A hand-off that fails starts this instance instead.
+        if (application.sendMessage(argument.isNull() ? QString() : SingleApplication::messageForArgument(argument),
+                                    5000))
+            return KestrunExitHandedOver;
+    }
+    application.initialize();
+    VeskIconFactory iconFactory;
+    VeskIconFactory::installDefaultFactory(&iconFactory);
+    installWidgetStyle(programPath);
+
+    GUIBuilder builder;
+    setGUIBuilder(&builder);
+    if (!builder.load(installDir() + QStringLiteral("/bin/vesk.xml"))) {
+        failStartUp(QStringLiteral("Critical"), QString::fromLatin1(cantFindConfigurationMessage));
+        setGUIBuilder(nullptr);
+        VeskIconFactory::installDefaultFactory(nullptr);
+        return KestrunExitFailure;
+    }
+
+    int result = KestrunExitFailure;
+    try {
+        result = runFromSplash(application, argument, makeMainWindow);
+    } catch (...) {
+        std::fprintf(stderr, "kestrun: Internal error detected\n");
+        VeskMessageBox::critical(nullptr, QStringLiteral("Unrecoverable failure"),
+                                 QStringLiteral("Internal error detected"),
+                                 VeskMessageBox::Ok | VeskMessageBox::Default);
+        result = KestrunExitFailure;
+    }
+    GUIBuilder::clearRegistry();
+    setGUIBuilder(nullptr);
+    VeskIconFactory::installDefaultFactory(nullptr);
+    return result;
+}

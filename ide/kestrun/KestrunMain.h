@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class KestrunApplication;
+class StartupMainWindow;
+
+using MainWindowFactory = std::function<std::unique_ptr<StartupMainWindow>(KestrunApplication &application)>;
+
+// The IDE's program: start-up in its fixed order, the event loop in its guard, and the exit code.
+int kestrunMain(int argc, char **argv, const MainWindowFactory &makeMainWindow);
+// Everything after the application object, with the program's path and its optional file (null:
+// none); the installation folder is set already.
+int runKestrun(KestrunApplication &application, const QString &programPath, const QString &argument,
+               const MainWindowFactory &makeMainWindow);
+
+// Exit codes besides the event loop's own.
+constexpr int KestrunExitHandedOver = 0;
+constexpr int KestrunExitFailure = 1;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+class Splash;
+class StartupMainWindow;
+struct DockWindowRow;
+
+// What start-up does with the file named on the command line.
+enum class CommandLineAction { None, OpenSolution, InstallPackage };
+
+// Everything after the first "." of the file name (not of its folders); empty without a dot.
+QString commandLineExtension(const QString &argument);
+// "vzp" opens a solution, "vzq" installs a package, compared exactly; anything else does nothing.
+CommandLineAction commandLineActionFor(const QString &argument);
+
+// The widget style of the IDE, unless the program's path as started holds "nostyle".
+void installWidgetStyle(const QString &programPath);
+
+// Shows a start-up step's text on the splash screen (when there is one) and, with
+// KESTRUN_SPLASH_LOG set, appends it to that file, one line per text, for tests that watch start-up.
+void startupMessage(Splash *splash, const QString &text);
+
+// The steps of the IDE's start-up that build on the main window: the dock windows, the script
+// system, the targets window, the configuration and connections, the command-line file, the layout
+// and the tip of the day, each announced on the splash screen.
+class KestrunStartup
+{
+public:
+    KestrunStartup(StartupMainWindow &window, Splash *splash);
+
+    void message(const QString &text);
+
+    // Windows 1 to 34 of the dock-window table; then Watch 1 and Memory 1 become the current ones.
+    void createDockWindows();
+    void createHelpAndScriptSystems();
+    // Row 35; a failed load of the user's targets is shown unless its text is empty.
+    void createTargetWindow();
+    void loadConfigurationAndConnect();
+    // A null argument: none given.
+    void openCommandLineFile(const QString &argument);
+    void restoreLayout();
+    void showTipOfTheDay(const QDate &today);
+    void startingUp();
+
+    // The dock windows by registry name, and the names in creation order.
+    QWidget *window(const QString &name) const { return m_windows.value(name); }
+    const QStringList &windowNames() const { return m_names; }
+    const QList<QString> &messages() const { return m_messages; }
+
+private:
+    // Items 4 to 10 of the dock-window procedure; the targets window takes its icon first.
+    void place(const DockWindowRow &row, QWidget *window, bool iconFirst);
+
+    StartupMainWindow &m_window;
+    Splash *m_splash;
+    QMap<QString, QWidget *> m_windows;
+    QStringList m_names;
+    QList<QString> m_messages;
+};

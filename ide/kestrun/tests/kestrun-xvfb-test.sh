@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The IDE from a copied installation on an X server of its own with a window manager (openbox), an
+# empty configuration folder and a private runtime folder: the splash texts in order, the tip of
+# the day's date, a second start that hands its file over and ends, the instances' socket closed to
+# other users and deaf to garbage, File > Exit with only layout settings stored, and a missing
+# vesk.xml ending with status 1. Writes a picture of the started IDE.
+# Usage: kestrun-xvfb-test.sh STAGE_DIR SCREEN_GRAB_PROGRAM SCREENS_DIR
+set -euo pipefail
+stage=${1:?usage: kestrun-xvfb-test.sh STAGE_DIR SCREEN_GRAB SCREENS_DIR}
+grab=${2:?}
+screens=${3:?}
+for tool in Xvfb xdotool openbox crudini socat runuser; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+cp -a "$stage" "$work/inst"
+mkdir -p "$work/config" "$work/run" "$screens"
+chmod 700 "$work/run"
+# The whole IDE starts in each run: leaks are the unit tests' business.
+export ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0
+
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=:$(cat "$work/display")
+DISPLAY=$display openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 0.5
+
+ide_env=(env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+         KESTRUN_SPLASH_LOG="$work/splash.log")
+sample=$work/inst/samples/Hello
+"${ide_env[@]}" "$work/inst/bin/kestrun" "$sample/Hello.vzp" >"$work/ide.out" 2>&1 &
+ide=$!
+pids+=($ide)
+for _ in $(seq 1 300); do
+  grep -qx 'Starting Up...' "$work/splash.log" 2>/dev/null && break
+  kill -0 "$ide" 2>/dev/null || fail "the IDE ended during start-up: $(cat "$work/ide.out")"
+  sleep 0.1
+done
+window=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible --pid "$ide" | head -n 1)
+[ -n "$window" ] || fail "no window of the IDE appeared"
+
+diff -u - "$work/splash.log" <<'TEXTS' || fail "splash texts differ"
+Creating Build Log...
+Creating Vesk Window...
+Creating Project Explorer Window...
+Creating Memory Usage Window...
+Creating Properties Window...
+Creating Terminal Emulator Window...
+Creating Favorites Window...
+Creating Clipboard Ring Window...
+Creating Windows Window...
+Creating Output Window...
+Creating Find And Replace Window...
+Creating JavaScript Console...
+Creating Symbols Window...
+Creating Breakpoint Window...
+Creating Locals Window...
+Creating Globals Window...
+Creating Autos Window...
+Creating Watch Windows...
+Creating Register Windows...
+Creating Source Navigator Window...
+Creating Threads Window...
+Creating Calls Window...
+Creating Memory Windows...
+Creating Trace Window...
+Creating Execution Count Window...
+Creating Tip Of The Day Window...
+Creating Bookmarks Window...
+Creating Help System...
+Creating Script System...
+Creating Target Window...
+Loading GUI Configuration...
+Making Connections...
+Opening Solution...
+Restoring Layout...
+Starting Up...
+TEXTS
+echo "ok: splash texts in order"
+
+sleep 1
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$grab" "$screens/ide-started.png" 2>/dev/null || fail "no picture"
+echo "ok: picture $screens/ide-started.png"
+
+store="$work/config/Tellwyn Associates Limited/Kestrun for ARM.ini"
+section='Tellwyn%20Associates%20Limited'
+prefix='Kestrun%20for%20ARM\'
+tip_date=$(crudini --get "$store" "$section" "${prefix}Environment\\General\\Tip%20of%20the%20Day\\Date")
+[ "$tip_date" = "$(date +%F)" ] || fail "tip date '$tip_date' is not today"
+echo "ok: tip date $tip_date"
+
+# The instances meet at a socket in the private runtime folder.
+socket=$(ls "$work"/run/kestrun-* 2>/dev/null | head -n 1)
+[ -S "$socket" ] || fail "no socket of the running instance"
+socat -u OPEN:/dev/null "UNIX-CONNECT:$socket" || fail "the user's own connection was refused"
+chmod 711 "$work"
+if runuser -u nobody -- socat -u OPEN:/dev/null "UNIX-CONNECT:$socket" 2>/dev/null; then
+  fail "another user reached the socket"
+fi
+echo "ok: another user cannot connect"
+printf '\377\377\377\377garbage' | socat -u - "UNIX-CONNECT:$socket" || true
+printf 'no length at all' | socat -u - "UNIX-CONNECT:$socket" || true
+sleep 0.5
+kill -0 "$ide" 2>/dev/null || fail "garbage on the socket ended the IDE"
+echo "ok: garbage is ignored"
+
+cp "$sample/Hello.vzp" "$sample/x.vzp"
+start=$(date +%s)
+rc=0
+(cd "$sample" && timeout 20 "${ide_env[@]}" KESTRUN_SPLASH_LOG="$work/second.log" "$work/inst/bin/kestrun" x.vzp) \
+  >"$work/second.out" 2>&1 || rc=$?
+[ "$rc" -eq 0 ] || fail "the second start ended with $rc: $(cat "$work/second.out")"
+[ ! -s "$work/second.log" ] || fail "the second start showed a splash screen"
+kill -0 "$ide" 2>/dev/null || fail "the first instance ended"
+echo "ok: a second start hands over and ends after $(( $(date +%s) - start )) s"
+
+# File > Exit; while the main window does not wire the command yet, its window is closed through
+# the window manager instead, which runs the same close handler.
+DISPLAY=$display xdotool windowactivate --sync "$window" key --clearmodifiers alt+f
+sleep 0.5
+DISPLAY=$display xdotool key x
+for _ in $(seq 1 50); do kill -0 "$ide" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$ide" 2>/dev/null; then
+  echo "note: File > Exit left the IDE running; closing its window"
+  DISPLAY=$display xdotool key Escape
+  DISPLAY=$display xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
+  for _ in $(seq 1 100); do kill -0 "$ide" 2>/dev/null || break; sleep 0.1; done
+fi
+kill -0 "$ide" 2>/dev/null && fail "the IDE did not end"
+rc=0
+wait "$ide" || rc=$?
+[ "$rc" -eq 0 ] || fail "the IDE ended with $rc"
+stored=0
+# What start-up and exit store: the tip of the day's day and index and the window layout, nothing
+# the user chose.
+while IFS= read -r key; do
+  case "$key" in
+    "${prefix}Environment\\General\\Tip%20of%20the%20Day\\"*) ;;
+    "${prefix}Environment\\Main%20Window\\"*) ;;
+    "${prefix}Environment\\Dock%20Windows\\"* | "${prefix}Dock%20Windows\\"* | "${prefix}Environment\\Workspace"*) ;;
+    "${prefix}Environment\\Tool%20Bars\\"* | "${prefix}Environment\\Status%20Bar\\"*) ;;
+    *) fail "exit stored a setting that is not layout: $key" ;;
+  esac
+  stored=$((stored + 1))
+done < <(crudini --get "$store" "$section")
+echo "ok: exit stores only layout settings ($stored keys)"
+
+# Without its user-interface configuration, missing or broken, the IDE says so and ends with 1.
+for damage in missing broken; do
+  if [ "$damage" = missing ]; then rm "$work/inst/bin/vesk.xml"; else printf '<vesk><menu' >"$work/inst/bin/vesk.xml"; fi
+  "${ide_env[@]}" "$work/inst/bin/kestrun" >"$work/$damage.out" 2>&1 &
+  failing=$!
+  pids+=($failing)
+  box=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Critical$' | head -n 1)
+  [ -n "$box" ] || fail "no \"Critical\" box for a $damage vesk.xml"
+  [ "$damage" = missing ] && DISPLAY=$display QT_QPA_PLATFORM=xcb "$grab" "$screens/ide-missing-configuration.png" 2>/dev/null
+  DISPLAY=$display xdotool windowactivate --sync "$box" key Return
+  rc=0
+  wait "$failing" || rc=$?
+  [ "$rc" -eq 1 ] || fail "a $damage vesk.xml ended with $rc"
+  grep -qF "kestrun: Can't find 'vesk.xml' user interface configuration file." "$work/$damage.out" ||
+    fail "no message on standard error: $(cat "$work/$damage.out")"
+  echo "ok: a $damage vesk.xml shows \"Critical\" and ends with 1"
+done

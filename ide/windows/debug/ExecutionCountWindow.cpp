@@ -1,0 +1,5 @@
+#include "ide/windows/debug/ExecutionCountWindow.h"
+
+ExecutionCountWindow::ExecutionCountWindow(QWidget *parent) : QWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "ide/windows/debug/GlobalsWindow.h"
+
+GlobalsWindow::GlobalsWindow(QWidget *parent) : QWidget(parent)
+{
+}
+

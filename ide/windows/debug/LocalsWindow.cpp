@@ -1,0 +1,6 @@
+#include "ide/windows/debug/LocalsWindow.h"
+
+LocalsWindow::LocalsWindow(QWidget *parent) : QWidget(parent)
+{
+}
+

@@ -1,0 +1,6 @@
+#include "ide/windows/debug/ThreadsWindow.h"
+
+ThreadsWindow::ThreadsWindow(QWidget *parent) : QWidget(parent)
+{
+}
+

@@ -1,0 +1,5 @@
+#include "ide/windows/project/KestrunProjectWindow.h"
+
+KestrunProjectWindow::KestrunProjectWindow(QWidget *parent) : ProjectWindow(parent)
+{
+}

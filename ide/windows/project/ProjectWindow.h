@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ide/app/SessionFile.h"
+
+#include <QString>
+#include <QWidget>
+
+// The project explorer: the solution's projects, folders and files as a tree. The session keeps the
+// source-control login while one is open.
+class ProjectWindow : public QWidget, public SessionObject
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectWindow(QWidget *parent = nullptr);
+    ~ProjectWindow() override;
+
+    // The source-control login; the password as stored, enciphered.
+    struct Login
+    {
+        QString provider;
+        QString database;
+        QString user;
+        QString password;
+        QString localRoot;
+        QString repositoryRoot;
+    };
+    const Login &login() const { return m_login; }
+    bool isSourceCodeControlOpen() const { return m_sourceCodeControlOpen; }
+
+    void save(QDomDocument &document, QDomElement &element) override;
+    void load(QDomDocument &document, QDomElement &element) override;
+
+private:
+    Login m_login;
+    bool m_sourceCodeControlOpen = false;
+};
+
+// The program's project window; the main window's createProjectWindow sets it.
+extern ProjectWindow *theProjectWindow;

@@ -1,0 +1,202 @@
+// What the dock windows keep in the session file: each window's element round-trips, with the
+// element and attribute names the session file uses.
+
+#include "ide/windows/debug/AutosWindow.h"
+#include "ide/windows/debug/BreakpointWindow.h"
+#include "ide/windows/debug/MemoryWindow.h"
+#include "ide/windows/debug/RegistersWindow.h"
+#include "ide/windows/debug/TraceWindow.h"
+#include "ide/windows/debug/WatchWindow.h"
+#include "ide/windows/project/KestrunProjectWindow.h"
+#include "ide/windows/tools/BookmarksWindow.h"
+
+#include <QDomDocument>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The element in a form that does not depend on the order the DOM keeps attributes in.
+QString canonical(const QDomElement &element)
+{
+    QStringList attributes;
+    const QDomNamedNodeMap map = element.attributes();
+    for (int i = 0; i < map.count(); ++i)
+        attributes << map.item(i).nodeName() + QStringLiteral("=\"") + map.item(i).nodeValue() + QLatin1Char('"');
+    attributes.sort();
+    QString text = QLatin1Char('<') + element.tagName();
+    for (const QString &a : attributes)
+        text += QLatin1Char(' ') + a;
+    text += QLatin1Char('>');
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement())
+        text += canonical(child);
+    return text + QStringLiteral("</") + element.tagName() + QLatin1Char('>');
+}
+
+QString canonicalText(const char *xml)
+{
+    QDomDocument document;
+    EXPECT_TRUE(document.setContent(QString::fromUtf8(xml))) << xml;
+    return canonical(document.documentElement());
+}
+
+QString savedXml(SessionObject &object)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("Key"));
+    document.appendChild(root);
+    object.save(document, root);
+    return document.toString(-1);
+}
+
+QString savedText(SessionObject &object)
+{
+    return canonicalText(savedXml(object).toUtf8().constData());
+}
+
+void loadText(SessionObject &object, const QString &text)
+{
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(text));
+    QDomElement root = document.documentElement();
+    object.load(document, root);
+}
+
+struct SessionCase
+{
+    const char *name;
+    std::function<std::unique_ptr<QWidget>()> make;
+    std::function<void(QWidget *)> fill;
+    const char *expected;   // the element the filled window writes
+};
+
+template <class Window> SessionObject &sessionPart(QWidget *widget)
+{
+    return *static_cast<Window *>(widget);
+}
+
+} // namespace
+
+TEST(DockWindowSessionTest, EachWindowWritesItsElementAndReadsItBack)
+{
+    using Save = std::function<SessionObject &(QWidget *)>;
+    struct Row
+    {
+        SessionCase c;
+        Save part;
+    };
+    const Row rows[] = {
+        {{"watch", [] { return std::make_unique<WatchWindow>(nullptr, QString(), true); },
+          [](QWidget *w) {
+              auto *watch = static_cast<WatchWindow *>(w);
+              watch->addWatch(QStringLiteral("/src/main.c"), 12, QStringLiteral("count"));
+              watch->addWatch(QStringLiteral("/src/ünï.c"), 3, QStringLiteral("a < b && c"));
+          },
+          "<Key><Watches><Watchpoint expression=\"count\" active=\"1\" filename=\"/src/main.c\" linenumber=\"12\" "
+          "name=\"\" numelements=\"0\" evalMode=\"0\" evalType=\"0\" radix=\"0\"/><Watchpoint "
+          "expression=\"a &lt; b &amp;&amp; c\" active=\"1\" filename=\"/src/ünï.c\" linenumber=\"3\" name=\"\" "
+          "numelements=\"0\" evalMode=\"0\" evalType=\"0\" radix=\"0\"/></Watches></Key>"},
+         sessionPart<WatchWindow>},
+        {{"autos", [] { return std::make_unique<AutosWindow>(); },
+          [](QWidget *w) { static_cast<AutosWindow *>(w)->addWatch(QString(), 1, QStringLiteral("x")); },
+          "<Key><Watches><Watchpoint expression=\"x\" active=\"1\" filename=\"\" linenumber=\"1\" name=\"\" "
+          "numelements=\"0\" evalMode=\"0\" evalType=\"0\" radix=\"0\"/></Watches></Key>"},
+         sessionPart<AutosWindow>},
+        {{"breakpoints", [] { return std::make_unique<BreakpointWindow>(); },
+          [](QWidget *w) {
+              auto *b = static_cast<BreakpointWindow *>(w);
+              b->addBreakpoint(QString(), QStringLiteral("main.c:10"), 2);
+              b->addBreakpoint(QStringLiteral("Loop"), QStringLiteral("count == 3"), 3);
+          },
+          "<Key><BreakpointListItem group=\"(Default)\" expression=\"main.c:10\" state=\"2\"/>"
+          "<BreakpointListItem group=\"Loop\" expression=\"count == 3\" state=\"3\"/></Key>"},
+         sessionPart<BreakpointWindow>},
+        {{"registers", [] { return std::make_unique<RegistersWindow>(); },
+          [](QWidget *w) {
+              auto *r = static_cast<RegistersWindow *>(w);
+              r->visibleGroups = QStringLiteral("Core;CPSR");
+              r->binaryNodes = QStringLiteral("CPSR");
+          },
+          "<Key><RegisterWindow visibleGroups=\"Core;CPSR\" openNodes=\"\" binaryNodes=\"CPSR\" octalNodes=\"\" "
+          "decimalNodes=\"\" unsignedNodes=\"\" asciiNodes=\"\"/></Key>"},
+         sessionPart<RegistersWindow>},
+        {{"memory", [] { return std::make_unique<MemoryWindow>(nullptr, 2); },
+          [](QWidget *w) {
+              auto *m = static_cast<MemoryWindow *>(w);
+              m->setExpressions(QStringLiteral("&buffer"), QStringLiteral("0x40"));
+              m->setRadix(10);
+              m->setAutoEvaluate(5);
+          },
+          "<Key><MemoryWindow addressText=\"&amp;buffer\" sizeText=\"0x40\" addressSpace=\"\" radix=\"10\" "
+          "dataSize=\"1\" autoEvaluate=\"1\" numColumns=\"8\"/></Key>"},
+         sessionPart<MemoryWindow>},
+        {{"trace", [] { return std::make_unique<TraceWindow>(); },
+          [](QWidget *w) {
+              auto *t = static_cast<TraceWindow *>(w);
+              t->type = 2;
+              t->enabled = true;
+          },
+          "<Key><Trace type=\"2\" wrap=\"0\" enabled=\"1\"/></Key>"},
+         sessionPart<TraceWindow>},
+        {{"bookmarks", [] { return std::make_unique<BookmarksWindow>(); },
+          [](QWidget *w) {
+              auto *b = static_cast<BookmarksWindow *>(w);
+              b->toggleBookmark(QStringLiteral("/src/main.c"), 4, 2, 0);
+              b->toggleBookmark(QStringLiteral("/src/main.c"), 9, 0, -3);
+          },
+          "<Key><BookmarkItem name=\"Unnamed 1\" path=\"/src/main.c\" line=\"4\" column=\"2\" number=\"1\"/>"
+          "<BookmarkItem name=\"Bookmark 3\" path=\"/src/main.c\" line=\"9\" column=\"0\" number=\"-3\"/></Key>"},
+         sessionPart<BookmarksWindow>},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.c.name);
+        auto first = row.c.make();
+        row.c.fill(first.get());
+        const QString xml = savedXml(row.part(first.get()));
+        const QString text = canonicalText(xml.toUtf8().constData());
+        EXPECT_EQ(text.toStdString(), canonicalText(row.c.expected).toStdString());
+        auto second = row.c.make();
+        loadText(row.part(second.get()), xml);
+        EXPECT_EQ(savedText(row.part(second.get())).toStdString(), text.toStdString());
+    }
+}
+
+TEST(DockWindowSessionTest, LoadingReplacesWhatTheWindowHeldAndAMissingElementKeepsIt)
+{
+    WatchWindow watch;
+    watch.addWatch(QString(), 1, QStringLiteral("old"));
+    loadText(watch, QStringLiteral("<Key><Watches><Watchpoint expression=\"new\"/></Watches></Key>"));
+    ASSERT_EQ(watch.watches().size(), 1);
+    EXPECT_EQ(watch.watches().front()->expression, QStringLiteral("new"));
+
+    BreakpointWindow breakpoints;
+    loadText(breakpoints, QStringLiteral("<Key><BreakpointListItem expression=\"f\" state=\"2\"/><Other/></Key>"));
+    ASSERT_EQ(breakpoints.breakpoints().size(), 1);
+    EXPECT_EQ(breakpoints.groups(), QStringList{QStringLiteral("(Default)")});
+
+    MemoryWindow memory(nullptr, 1);
+    memory.setExpressions(QStringLiteral("0x100"), QStringLiteral("16"));
+    loadText(memory, QStringLiteral("<Key><Other addressText=\"x\"/></Key>"));
+    EXPECT_EQ(memory.addressText(), QStringLiteral("0x100"));
+
+    // A bookmark read back keeps the running count past its number.
+    BookmarksWindow bookmarks;
+    loadText(bookmarks, QStringLiteral("<Key><BookmarkItem name=\"Unnamed 7\" path=\"a.c\" number=\"7\"/></Key>"));
+    EXPECT_EQ(bookmarks.toggleBookmark(QStringLiteral("b.c"), 0, 0, 0)->name, QStringLiteral("Unnamed 8"));
+}
+
+TEST(DockWindowSessionTest, ProjectWindowKeepsTheLoginOnlyWhileSourceControlIsOpen)
+{
+    KestrunProjectWindow project;
+    EXPECT_EQ(savedText(project), canonicalText("<Key/>"));
+    loadText(project, QStringLiteral("<Key><SourceCodeControlLogin provider=\"CVS\" user=\"ann\" "
+                                     "password=\"0000000000000000\" localRoot=\"/work\"/></Key>"));
+    EXPECT_EQ(project.login().provider, QStringLiteral("CVS"));
+    EXPECT_EQ(project.login().user, QStringLiteral("ann"));
+    EXPECT_EQ(project.login().password, QStringLiteral("0000000000000000"));
+    EXPECT_TRUE(project.login().database.isEmpty());
+    EXPECT_FALSE(project.isSourceCodeControlOpen());
+}

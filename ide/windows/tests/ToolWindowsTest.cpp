@@ -1,0 +1,94 @@
+// The tool windows' parts that start-up and the scripts rely on.
+
+#include "debugger/script/BuiltinScript.h"
+#include "debugger/script/JavaScriptConsole.h"
+#include "ide/windows/tools/BuildLog.h"
+#include "ide/windows/tools/FindWindow.h"
+#include "ide/windows/tools/JavaScriptConsoleWindow.h"
+#include "ide/windows/tools/OutputWindow.h"
+#include "ide/windows/tools/TipOfTheDay.h"
+#include "script/ESContext.h"
+#include "ui/settings/tests/SettingsFixture.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+class TipOfTheDayTest : public SettingsFixture
+{
+};
+
+TEST_F(TipOfTheDayTest, IndexOutsideTheTableShowsTipOneAndIsStored)
+{
+    makeSettings<ARMKestrunEnvironmentSettings>();
+    TipOfTheDay tip;
+    ASSERT_EQ(tip.tips().size(), 15);
+    const struct
+    {
+        int index;
+        int shown;
+    } cases[] = {{0, 0}, {1, 1}, {14, 14}, {15, 1}, {99, 1}, {-1, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        tip.setTip(c.index);
+        EXPECT_EQ(tip.currentTip(), c.shown);
+        EXPECT_EQ(setting("Environment/General/Tip of the Day/Index")->intValue(), c.shown);
+        EXPECT_TRUE(tip.html().contains(QStringLiteral("<B>Did you know...</B>&nbsp;&nbsp;&nbsp;")
+                                        + tip.tips().at(c.shown)));
+    }
+    tip.setTip(14);
+    tip.nextTip();
+    EXPECT_EQ(tip.currentTip(), 1);
+    tip.prevTip();
+    EXPECT_EQ(tip.currentTip(), 14);
+    EXPECT_TRUE(tip.tips().front().startsWith(QStringLiteral("This is your first day using <b>")));
+}
+
+TEST(ToolWindowsTest, ScriptEchoReachesTheConsoleWindowWhileItExists)
+{
+    std::unique_ptr<ESContext> context(ESContext::create());
+    auto builtin = installBuiltinScript(context.get(), {});
+    {
+        JavaScriptConsoleWindow console;
+        EXPECT_EQ(javaScriptConsole(), &console);
+        context->evaluate(QStringLiteral("Script.Echo('hello from a script');"));
+        ASSERT_GE(console.lineCount(), 1);
+        EXPECT_EQ(console.lineText(console.lineCount() - 1), QStringLiteral("hello from a script"));
+    }
+    EXPECT_NE(javaScriptConsole(), nullptr);
+    // The default console again, not the destroyed window.
+    EXPECT_EQ(dynamic_cast<JavaScriptConsoleWindow *>(javaScriptConsole()), nullptr);
+}
+
+TEST(ToolWindowsTest, BuildLogIsTheBuildersLogAndAPageOfTheOutputWindow)
+{
+    OutputWindow output;
+    auto *log = new BuildLog(nullptr, "#Build_Log");
+    EXPECT_EQ(log->objectName(), QStringLiteral("#Build_Log"));
+    EXPECT_EQ(buildLog(), log);
+    output.addLog(QStringLiteral("Build"), log);
+    output.addLog(QStringLiteral("Debug"), new OutputLog);
+    EXPECT_EQ(output.logNames(), (QStringList{QStringLiteral("Build"), QStringLiteral("Debug")}));
+    output.showLog(QStringLiteral("Debug"));
+    EXPECT_TRUE(output.isCurrentLog(QStringLiteral("Debug")));
+    output.showLog(QStringLiteral("None"));
+    EXPECT_TRUE(output.isCurrentLog(QStringLiteral("Debug")));
+
+    buildLog()->beginGroup(QStringLiteral("Building Hello"), 0);
+    buildLog()->processOutput(QStringLiteral("main.c:3: error: x"));
+    buildLog()->endGroup(QStringLiteral("Done"));
+    buildLog()->endGroup(QStringLiteral("not shown: no group is open"));
+    ASSERT_EQ(log->lineCount(), 3);
+    EXPECT_EQ(log->lineText(1), QStringLiteral("  main.c:3: error: x"));
+    EXPECT_EQ(log->openGroups(), 0);
+}
+
+TEST(ToolWindowsTest, FindWindowTakesOnlyANonEmptyText)
+{
+    FindWindow find;
+    find.showReplace(QStringLiteral("needle"));
+    EXPECT_EQ(find.currentPage(), FindWindow::ReplacePage);
+    find.showFind(QString());
+    EXPECT_EQ(find.currentPage(), FindWindow::FindPage);
+    EXPECT_EQ(find.findText(), QStringLiteral("needle"));
+}

@@ -1,0 +1,5 @@
+#include "ide/windows/tools/FavoritesWindow.h"
+
+FavoritesWindow::FavoritesWindow(QWidget *parent) : QWidget(parent)
+{
+}

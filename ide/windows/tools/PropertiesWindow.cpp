@@ -1,0 +1,5 @@
+#include "ide/windows/tools/PropertiesWindow.h"
+
+PropertiesWindow::PropertiesWindow(QWidget *parent) : QWidget(parent)
+{
+}

@@ -1,0 +1,5 @@
+#include "ide/windows/tools/SourceBrowserWindow.h"
+
+SourceBrowserWindow::SourceBrowserWindow(QWidget *parent) : QWidget(parent)
+{
+}

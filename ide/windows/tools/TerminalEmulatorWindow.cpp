@@ -1,0 +1,5 @@
+#include "ide/windows/tools/TerminalEmulatorWindow.h"
+
+TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent) : QWidget(parent)
+{
+}

@@ -1,7 +1,7 @@
 #include "ide/kestrun/EventLoopGuard.h"
 
 #include "foundation/HException.h"
-#include "ide/kestrun/VeskCancelException.h"
+#include "ide/app/VeskCancelException.h"
 
 KestrunApplication::KestrunApplication(int &argc, char **argv) : VeskApplication(argc, argv)
 {

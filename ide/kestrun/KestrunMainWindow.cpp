@@ -1,8 +1,7 @@
 #include "ide/kestrun/KestrunMainWindow.h"
 
-#include "foundation/ProductIdentity.h"
 #include "ide/windows/project/KestrunProjectWindow.h"
-#include "ui/dialogs/VeskMessageBox.h"
+#include "editors/codeedit/CodeEdit.h"
 
 KestrunMainWindow::KestrunMainWindow()
 {
@@ -89,37 +88,39 @@ void KestrunStartupWindow::showWindow(QWidget *window, bool show)
     m_window.showWindow(window, show);
 }
 
-// Until the main window opens solutions and editors itself: the file routing only brings the window
-// to the front, errors go to a message box over it, and nothing is opened.
-
-void KestrunStartupWindow::openSolution(const QString &)
+void KestrunStartupWindow::openSolution(const QString &path)
 {
+    m_window.openSolution(path);
 }
 
-void KestrunStartupWindow::installPackage(const QString &, bool)
+void KestrunStartupWindow::installPackage(const QString &path, bool ask)
 {
+    m_window.installPackage(path, ask);
 }
 
 void KestrunStartupWindow::openLastProject()
 {
+    m_window.openLastProject();
 }
 
-void KestrunStartupWindow::handleMessage(const QString &)
+void KestrunStartupWindow::handleMessage(const QString &message)
 {
-    m_window.raise();
-    m_window.activateWindow();
+    m_window.handleMessage(message);
 }
 
 void KestrunStartupWindow::focusCurrentEdit()
 {
+    if (CodeEdit *edit = m_window.currentEdit(1))
+        m_window.focusEdit(edit);
 }
 
 void KestrunStartupWindow::displayError(const QString &text)
 {
-    VeskMessageBox::critical(&m_window, QString::fromUtf8(productShortName()), text,
-                             VeskMessageBox::Ok | VeskMessageBox::Default);
+    m_window.displayError(text);
 }
 
-void KestrunStartupWindow::openUntitledText(const QString &, const QString &)
+void KestrunStartupWindow::openUntitledText(const QString &pattern, const QString &text)
 {
+    if (CodeEdit *edit = m_window.newUntitledTextFile(pattern))
+        edit->setText(text);
 }

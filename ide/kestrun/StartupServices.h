@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ide/kestrun/MainWindowDialogs.h"
+#include "ide/mainwindow/VeskWindowTools.h"
 
 class KestrunApplication;
 class StartupMainWindow;
@@ -21,5 +21,5 @@ public:
 private:
     KestrunApplication &m_application;
     StartupMainWindow &m_window;
-    DialogMainWindowServices m_services;
+    VeskWindowServices m_services;
 };

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "ide/app/VeskCancelException.h"
+
 #include <QString>
 #include <QStringList>
 
 class QWidget;
-
-// The user's Cancel in a nested question: abandons the whole command that asked. The close handler
-// keeps the window open on it; the event loop drops it silently.
-class VeskCancelException
-{
-};
 
 // What the main window needs of the project explorer over a solution's life. The explorer
 // implements it; until one is installed the main window works on the project system directly.

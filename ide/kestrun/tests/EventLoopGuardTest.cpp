@@ -2,7 +2,7 @@
 
 #include "foundation/HException.h"
 #include "ide/kestrun/EventLoopGuard.h"
-#include "ide/kestrun/VeskCancelException.h"
+#include "ide/app/VeskCancelException.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -1,7 +1,8 @@
 #include "build/AssemblyPostProcess.h"
 
+#include "foundation/FileUtil.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -29,9 +30,7 @@ bool readLines(const QString &path, QStringList &lines, QString &message)
 
 bool writeText(const QString &path, const QString &text, QString &message)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(text.toUtf8()) >= 0
-        && file.commit())
+    if (writeFileAtomically(path, text.toUtf8()))
         return true;
     message = QStringLiteral("cannot write assembly file: ") + path;
     return false;

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "build/FileStatusCache.h"
 #include "build/StagePackage.h"
@@ -202,11 +201,7 @@ void StandardBuildSystem::runGeneratedCommands(ProjectElement *element, const QS
     if (failed || cancelled || !FileStatusCache::exists(path))
         return;
     makeFileDirectory(record);
-    QSaveFile file(record);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(recorder.text().toUtf8());
-        file.commit();
-    }
+    writeFileAtomically(record, recorder.text().toUtf8());
 }
 
 bool StandardBuildSystem::commandsUnchanged(ProjectElement *element, const QString &configuration,

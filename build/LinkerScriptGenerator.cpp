@@ -2,11 +2,11 @@
 
 #include "build/Builder.h"
 #include "debuginfo/MemoryMap.h"
+#include "foundation/FileUtil.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -398,9 +398,7 @@ bool LinkerScriptGenerator::generate(const LinkerScriptOptions &options, Builder
     QString text;
     QString message;
     if (scriptText(options, text, message)) {
-        QSaveFile file(options.scriptFile);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(text.toUtf8()) >= 0
-            && file.commit())
+        if (writeFileAtomically(options.scriptFile, text.toUtf8()))
             return true;
         message = QStringLiteral("cannot write linker script: ") + options.scriptFile;
     }

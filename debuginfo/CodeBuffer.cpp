@@ -1,5 +1,7 @@
 #include "debuginfo/CodeBuffer.h"
 
+#include "foundation/FileUtil.h"
+
 #include <QSaveFile>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ bool CodeBufferOutput::commit()
         return false;
     // Nothing more goes to a committed file.
     m_committed = true;
-    m_failed = !m_file->commit();
+    m_failed = !commitSaveFile(*m_file);
     return !m_failed;
 }
 

@@ -118,7 +118,7 @@ bool copyFileData(const QString &source, const QString &destination, int bufferS
         }
     }
     in.close();
-    if (!out.commit())
+    if (!commitSaveFile(out))
         return false;
     setTimes(destination, st.st_atim, st.st_mtim);
     chmod(encoded(destination).constData(), (st.st_mode & 07777) & ~currentUmask());
@@ -161,14 +161,7 @@ bool writeFileWithTime(const QString &name, int64_t length, const char *data, bo
         return false;
     if (!mayReplace(name))
         return false;
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (length > 0 && file.write(data, length) != length) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
+    if (!writeFileAtomically(name, QByteArray::fromRawData(data ? data : "", static_cast<qsizetype>(length))))
         return false;
     const timespec t = {static_cast<time_t>(time), 0};
     if (!setTimes(name, t, t))
@@ -176,6 +169,29 @@ bool writeFileWithTime(const QString &name, int64_t length, const char *data, bo
     if (readOnly)
         return setFileWritable(name, false);
     return true;
+}
+
+bool commitSaveFile(QSaveFile &file)
+{
+    if (!file.isOpen())
+        return false;
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool writeFileAtomically(const QString &name, const QByteArray &data)
+{
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return commitSaveFile(file);
 }
 
 bool changeDir(const QString &folder)

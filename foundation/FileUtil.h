@@ -8,6 +8,7 @@
 #include <functional>
 
 class QObject;
+class QSaveFile;
 
 // File, folder and installation-folder utilities. None of them throws; failures are reported by
 // the result. File times are seconds since 1970 UTC. Names are path texts used as given.
@@ -26,6 +27,13 @@ int64_t fileModificationTime(const QString &name);
 // access and modification time and, when readOnly, clears its owner-write bit. False when the
 // file cannot be written in full; the old file then stays as it was.
 bool writeFileWithTime(const QString &name, int64_t length, const char *data, bool readOnly, int64_t time);
+// Renames the save file over the old one only when every byte written reached it: the write buffer is
+// flushed and checked first, as commit() alone may report success for data it failed to write. On a
+// failure the write is cancelled and the old file stays as it was.
+bool commitSaveFile(QSaveFile &file);
+// Writes the whole file through a temporary file renamed over the old one; false, with the old file
+// as it was, when it cannot be written in full.
+bool writeFileAtomically(const QString &name, const QByteArray &data);
 bool changeDir(const QString &folder);
 
 // Creates the folder and every missing parent; true when it exists afterwards as a folder.

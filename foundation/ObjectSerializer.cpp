@@ -1,5 +1,7 @@
 #include "foundation/ObjectSerializer.h"
 
+#include "foundation/FileUtil.h"
+
 #include "foundation/HException.h"
 #include "foundation/XMLDocument.h"
 
@@ -162,7 +164,7 @@ bool saveObjectsToFile(const QString &fileName, const QString &documentType, con
     if (!file.open(QIODevice::WriteOnly))
         throw HException(("Cannot open " + fileName + " for writing").toStdString());
     const QByteArray text = document.toString(1).toUtf8();
-    if (file.write(text) != text.size() || !file.commit())
+    if (file.write(text) != text.size() || !commitSaveFile(file))
         throw HException(("Cannot write " + fileName).toStdString());
     return true;
 }

@@ -201,7 +201,7 @@ int PackageArchive::write(const QString &path)
         }
     }
     // The old archive may be open as m_file and may be a source; it is replaced only now.
-    if (!out.commit()) {
+    if (!commitSaveFile(out)) {
         m_message = writeError(path);
         return WriteFailed;
     }
@@ -349,7 +349,7 @@ bool compressPackageFile(const QString &archivePath, const QString &packagePath)
     if (out.write(reinterpret_cast<const char *>(kPackageMagic), 8) != 8 ||
         out.write(compressed) != compressed.size())
         return false;
-    return out.commit();
+    return commitSaveFile(out);
 }
 
 bool uncompressPackageFile(const QString &packagePath, const QString &archivePath)
@@ -407,5 +407,5 @@ bool uncompressPackageFile(const QString &packagePath, const QString &archivePat
     }
     if (produced != declared)
         return false;
-    return out.commit();
+    return commitSaveFile(out);
 }

@@ -1,6 +1,8 @@
 // Writing the document model back as text.
 
 #include "foundation/XMLDocument.h"
+
+#include "foundation/FileUtil.h"
 #include "foundation/Utf8Text.h"
 
 #include <QFile>
@@ -215,7 +217,7 @@ bool XMLDocument::save(const char *path, unsigned indentPerLevel)
     QSaveFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::WriteOnly)
         || file.write(prologue.data(), qint64(prologue.size())) != qint64(prologue.size())
-        || file.write(body.data(), qint64(body.size())) != qint64(body.size()) || !file.commit()) {
+        || file.write(body.data(), qint64(body.size())) != qint64(body.size()) || !commitSaveFile(file)) {
         setError(0, "couldn't write %s", path);
         return false;
     }

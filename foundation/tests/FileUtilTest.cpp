@@ -1,4 +1,5 @@
 #include "foundation/FileUtil.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,6 +149,41 @@ TEST_F(FileUtil, ShortWriteIsReportedAndKeepsTheOldFile)
     EXPECT_FALSE(ok);
     EXPECT_EQ(contents(file("target.bin")), QByteArray("old contents"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"target.bin"}));
+}
+
+// Less than the write buffer holds: the bytes reach the disk only when the buffer is flushed.
+TEST_F(FileUtil, BufferedBytesThatCannotBeWrittenKeepTheOldFile)
+{
+    const QByteArray old(1000, 'o');
+    const QByteArray data(6000, 'n');
+    write("source.bin", data);
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &)> save;
+    } writers[] = {
+        {"writeFileWithTime",
+         [&](const QString &name) { return writeFileWithTime(name, data.size(), data.constData(), false, 1000); }},
+        {"copyFileData", [&](const QString &name) { return copyFileData(file("source.bin"), name); }},
+        {"writeFileAtomically", [&](const QString &name) { return writeFileAtomically(name, data); }},
+    };
+    for (const auto &writer : writers) {
+        SCOPED_TRACE(writer.name);
+        const QString target = file(QStringLiteral("target-") + writer.name);
+        write(QFileInfo(target).fileName(), old);
+        bool ok = true;
+        {
+            FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.active());
+            ok = writer.save(target);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(contents(target), old);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+    // Within the limit the same writes succeed.
+    EXPECT_TRUE(writeFileAtomically(file("target-writeFileAtomically"), data));
+    EXPECT_EQ(contents(file("target-writeFileAtomically")), data);
 }
 
 TEST_F(FileUtil, MakeDirPathCreatesEveryLevel)

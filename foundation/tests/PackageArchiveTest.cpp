@@ -3,6 +3,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Numbers.h"
 #include "foundation/Process.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,6 +219,39 @@ TEST_F(PackageArchiveTest, WriteErrorsCarryTheirMessage)
     PackageArchive c;
     EXPECT_EQ(c.write(file("no/such/dir/c.arc")), PackageArchive::WriteFailed);
     EXPECT_EQ(c.message(), "FATAL: write error on " + file("no/such/dir/c.arc") + ".\n");
+}
+
+// The new archive fits in the write buffer, so its bytes fail only when the buffer is flushed.
+TEST_F(PackageArchiveTest, AnArchiveThatCannotBeWrittenKeepsTheOldOne)
+{
+    PackageArchive first;
+    ASSERT_TRUE(first.addFile(make("small", "abc"), "small"));
+    ASSERT_EQ(first.write(file("old.arc")), PackageArchive::Ok);
+    first.close();
+    const QByteArray old = bytes(file("old.arc"));
+    ASSERT_FALSE(old.isEmpty());
+
+    PackageArchive big;
+    ASSERT_TRUE(big.addFile(make("big", QByteArray(6000, 'b')), "big"));
+    ASSERT_EQ(big.write(file("big.arc")), PackageArchive::Ok);
+    big.close();
+    ASSERT_TRUE(compressPackageFile(file("big.arc"), file("big.pkg")));
+
+    int result = PackageArchive::Ok;
+    bool unpacked = true;
+    PackageArchive a;
+    ASSERT_EQ(a.read(file("big.arc")), PackageArchive::Ok);
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        result = a.write(file("old.arc"));
+        unpacked = uncompressPackageFile(file("big.pkg"), file("old.arc"));
+    }
+    EXPECT_EQ(result, PackageArchive::WriteFailed);
+    EXPECT_EQ(a.message(), "FATAL: write error on " + file("old.arc") + ".\n");
+    EXPECT_FALSE(unpacked);
+    EXPECT_EQ(bytes(file("old.arc")), old);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.arc"}, QDir::Files), QStringList({"big.arc", "old.arc"}));
 }
 
 TEST_F(PackageArchiveTest, LongNamesFillTheFieldWithoutATerminator)

@@ -10,7 +10,6 @@
 #include "foundation/ProductIdentity.h"
 #include "ui/settings/EnvironmentSettings.h"
 
-#include <QSaveFile>
 
 #include <cstdio>
 #include <iostream>
@@ -134,9 +133,8 @@ int orvithMain(int argc, char **argv)
 
     // The old header is replaced only by a complete new one.
     const std::string &out = header.text();
-    QSaveFile file(QString::fromStdString(files[1]));
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), qint64(out.size())) != qint64(out.size()) ||
-        !file.commit()) {
+    if (!writeFileAtomically(QString::fromStdString(files[1]),
+                             QByteArray::fromRawData(out.data(), qsizetype(out.size())))) {
         std::fprintf(stderr, "%s: can't create %s\n", program, files[1].c_str());
         return 1;
     }

@@ -245,13 +245,12 @@ bool writeTextFileAtomic(const QString &fileName, const QByteArray &bytes, int b
         return false;
     if (existing.exists())
         file.setPermissions(existing.permissions());
-    // A write that fails only when the buffer is flushed (a full disk) is not seen by commit().
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
     backupFileCopies(fileName, backupDepth);
-    if (!file.commit())
+    if (!commitSaveFile(file))
         return false;
     error.clear();
     return true;

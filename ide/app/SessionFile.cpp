@@ -1,5 +1,7 @@
 #include "ide/app/SessionFile.h"
 
+#include "foundation/FileUtil.h"
+
 #include "foundation/ObjectSerializer.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/Utf8Text.h"
@@ -10,7 +12,6 @@
 #include <QFileInfo>
 #include <QMetaProperty>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include <cstring>
@@ -199,15 +200,7 @@ bool saveSession(SessionHost &host, const SessionObjectRegistry *registry, const
     QXmlStreamReader check(text);
     if (!isAcceptableXml(check))
         return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // A write that fails only when the buffer is flushed (a full disk) is not seen by commit().
-    if (file.write(text) != text.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return writeFileAtomically(fileName, text);
 }
 
 QString sessionWriteErrorText(const QString &fileName)

@@ -1,15 +1,19 @@
 #include "ide/kestrun/KestrunMainWindow.h"
 
+#include "build/ARMBuildSetUp.h"
+
 #include "ide/windows/project/KestrunProjectWindow.h"
 #include "editors/codeedit/CodeEdit.h"
 
 KestrunMainWindow::KestrunMainWindow()
 {
+    setUpARMBuild(m_buildSystem);
     VeskApplication::setContextHelpProvider(this);
 }
 
 KestrunMainWindow::~KestrunMainWindow()
 {
+    m_projectSystem.closeSolution();
     if (VeskApplication::contextHelpProvider() == this)
         VeskApplication::setContextHelpProvider(nullptr);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "build/ARMBuildSystem.h"
 #include "ide/app/VeskApplication.h"
 #include "ide/kestrun/StartupMainWindow.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "project/ARMProjectSystem.h"
 
 #include <memory>
 
@@ -20,6 +22,11 @@ public:
     void addSessionObject(const QString &key, SessionObject *object);
     const SessionObjectRegistry &sessionObjects() const { return m_sessionObjects; }
     void helpHelpClicked() override;
+
+private:
+    // The program's project and build systems, made with the window and living as long as it.
+    ARMProjectSystem m_projectSystem;
+    ARMBuildSystem m_buildSystem{QStringList()};
 };
 
 // Start-up's view of the product's main window, which it owns or borrows.

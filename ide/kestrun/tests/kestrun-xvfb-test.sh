@@ -148,9 +148,11 @@ stored=0
 while IFS= read -r key; do
   case "$key" in
     "${prefix}Environment\\General\\Tip%20of%20the%20Day\\"*) ;;
-    "${prefix}Environment\\Main%20Window\\"*) ;;
+    "${prefix}Environment\\Main%20Window\\"* | "${prefix}Environment\\General\\Workspace\\"*) ;;
     "${prefix}Environment\\Dock%20Windows\\"* | "${prefix}Dock%20Windows\\"* | "${prefix}Environment\\Workspace"*) ;;
     "${prefix}Environment\\Tool%20Bars\\"* | "${prefix}Environment\\Status%20Bar\\"*) ;;
+    # The solution named on the command line is the one to reopen next time.
+    "${prefix}Environment\\Open%20Project" | "${prefix}Environment\\Recent%20Projects") ;;
     *) fail "exit stored a setting that is not layout: $key" ;;
   esac
   stored=$((stored + 1))

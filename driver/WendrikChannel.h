@@ -1,14 +1,19 @@
 #pragma once
 
 #include <linux/futex.h>
+#include <sys/types.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 // The shared request channel a client may hand the service: a memfd sealed against shrinking,
 // sent over the socket with the first message (code 0, flag 2). Both sides include this header.
@@ -83,3 +88,44 @@ bool wendrikLookWhileMoving(Ready ready, Progress progress, std::chrono::microse
         }
     }
 }
+
+// A socket stream read through a buffer, so a run of small messages costs about one system call.
+// The receive function is called like recv on the buffer whenever it is empty; with a large
+// enough request the bytes go straight to their place instead.
+class WendrikStreamBuffer
+{
+public:
+    explicit WendrikStreamBuffer(std::size_t size) : m_buffer(size) {}
+
+    template <class Receive>
+    bool read(std::uint8_t *p, std::size_t n, Receive &&receive)
+    {
+        while (n) {
+            if (m_at == m_end) {
+                const bool direct = n >= m_buffer.size();
+                const ssize_t got = direct ? receive(p, n) : receive(m_buffer.data(), m_buffer.size());
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    return false;
+                if (direct) {
+                    p += got;
+                    n -= std::size_t(got);
+                    continue;
+                }
+                m_at = 0;
+                m_end = std::size_t(got);
+            }
+            const std::size_t k = std::min(n, m_end - m_at);
+            std::memcpy(p, m_buffer.data() + m_at, k);
+            m_at += k;
+            p += k;
+            n -= k;
+        }
+        return true;
+    }
+
+private:
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_at = 0, m_end = 0;
+};

@@ -83,26 +83,7 @@ public:
 
     bool read(std::uint8_t *p, std::size_t n)
     {
-        while (n) {
-            if (m_at == m_end) {
-                // A large input goes straight to its place.
-                if (n >= m_buffer.size())
-                    return transferAll(p, n, [&](std::uint8_t *at, std::size_t left) { return receive(at, left); });
-                const ssize_t got = receive(m_buffer.data(), m_buffer.size());
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
-                    return false;
-                m_at = 0;
-                m_end = std::size_t(got);
-            }
-            const std::size_t k = std::min(n, m_end - m_at);
-            std::memcpy(p, m_buffer.data() + m_at, k);
-            m_at += k;
-            p += k;
-            n -= k;
-        }
-        return true;
+        return m_buffer.read(p, n, [this](std::uint8_t *at, std::size_t left) { return receive(at, left); });
     }
     bool discard(std::uint32_t count)
     {
@@ -130,8 +111,7 @@ private:
 
     int m_fd;
     AnswerWriter &m_answers;
-    std::vector<std::uint8_t> m_buffer;
-    std::size_t m_at = 0, m_end = 0;
+    WendrikStreamBuffer m_buffer;
 };
 
 // The first header, with the channel's memfd when the client sends one (else -1).

@@ -528,6 +528,8 @@ public:
     // True when the solution may be closed, and then it has been; false when refused or declined.
     // A Cancel in the session-file question leaves by VeskCancelException.
     virtual bool queryCloseSolution(const QString &caption);
+    // Before another solution opens: the current one closed, or false when the user kept it.
+    bool closeSolutionForAnother();
     // The session file of the loaded solution; empty without one.
     QString sessionFileName() const;
     // The project explorer's side of the solution; a stand-in over the project system until one is

@@ -204,15 +204,20 @@ static void reportSettingsFailuresTo(VeskWindow *window)
                          Qt::UniqueConnection);
 }
 
+bool VeskWindow::closeSolutionForAnother()
+{
+    try {
+        return !solutionLoaded() || queryCloseSolution(QStringLiteral("Close"));
+    } catch (const VeskCancelException &) {
+        return false;
+    }
+}
+
 void VeskWindow::openSolution(const QString &path)
 {
     reportSettingsFailuresTo(this);
-    try {
-        if (solutionLoaded() && !queryCloseSolution(QStringLiteral("Close")))
-            return;
-    } catch (const VeskCancelException &) {
+    if (!closeSolutionForAnother())
         return;
-    }
 
     SolutionLoadState loading(*this);
     // A solution whose load fails or crashes is not reopened at the next start.
@@ -247,12 +252,8 @@ void VeskWindow::fileOpenSolutionClicked()
 
 void VeskWindow::openSolutionFromSourceCodeControl()
 {
-    try {
-        if (solutionLoaded() && !queryCloseSolution(QStringLiteral("Close")))
-            return;
-    } catch (const VeskCancelException &) {
+    if (!closeSolutionForAnother())
         return;
-    }
     SolutionLoadState loading(*this);
     setSolutionSetting(EnvironmentSetting::OpenProject, QString());
     QString path;

@@ -174,31 +174,14 @@ private:
     // Reads through a buffer: a run of answers usually comes in one read.
     bool receiveAll(std::uint8_t *p, std::size_t n)
     {
-        while (n) {
-            if (m_at == m_end) {
-                const ssize_t got = receive();
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
-                    return false;
-                m_at = 0;
-                m_end = std::size_t(got);
-            }
-            const std::size_t k = std::min(n, m_end - m_at);
-            std::memcpy(p, m_received.data() + m_at, k);
-            m_at += k;
-            p += k;
-            n -= k;
-        }
-        return true;
+        return m_received.read(p, n, [this](std::uint8_t *at, std::size_t left) { return recv(m_fd, at, left, 0); });
     }
-    ssize_t receive() { return recv(m_fd, m_received.data(), m_received.size(), 0); }
 
     int m_fd;
     std::size_t m_owed = 0;
     std::vector<std::uint8_t> m_buffer;
-    std::vector<std::uint8_t> m_received, m_scratch;
-    std::size_t m_at = 0, m_end = 0;
+    WendrikStreamBuffer m_received;
+    std::vector<std::uint8_t> m_scratch;
 };
 
 // Through the service's shared channel (its layout in WendrikChannel.h): posting costs no system

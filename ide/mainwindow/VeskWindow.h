@@ -65,7 +65,7 @@ public:
     VeskWindow();
     ~VeskWindow() override;
 
-    // ==== mw-core: construction, actions, menus, tool-bar widgets ====
+    // ==== construction: construction, actions, menus, tool-bar widgets ====
 public:
     // Sets the hidden flag (tool bars then stop recording their visibility), then hides.
     void hide();
@@ -366,9 +366,9 @@ private:
     void connectActions();
     int m_clockTimerId = 0;
     std::unique_ptr<UiHost> m_host;
-    // ==== end mw-core ====
+    // ==== end construction ====
 
-    // ==== mw-docs: editors, opening, window list ====
+    // ==== documents: editors, opening, window list ====
 public:
     // The class of text editors the lookups walk and newCodeEdit makes.
     static constexpr const char *codeEditorClassName = "VeskCodeEdit";
@@ -512,9 +512,9 @@ private:
     void refreshWindowsWindow();
     void saveSolutionIfLoaded();
 
-    // ==== end mw-docs ====
+    // ==== end documents ====
 
-    // ==== mw-sol: solution, session, routing, messages ====
+    // ==== solution: solution, session, routing, messages ====
 public:
     Q_PROPERTY(QString buildConfiguration READ buildConfiguration WRITE setBuildConfiguration)
     Q_PROPERTY(QString activeProject READ activeProjectText WRITE setActiveProjectText)
@@ -561,9 +561,9 @@ public:
     // Files handed over by a second instance reach handleMessage from now on, the held ones first.
     void acceptInstanceMessages(class SingleApplication &application);
 
-    // from the run-state display, until it lands
+    // Run-state display; only its text so far (VeskWindowPending.cpp).
     virtual void setStatusDisplay(int state);
-    // from the package installer, until it lands
+    // Package installation; nothing yet (VeskWindowPending.cpp).
     virtual void installPackage(const QString &fileName, bool interactive);
 
 public slots:
@@ -616,11 +616,11 @@ private:
     bool m_deliveringMessages = false;
 
 public:
-    // from the recent lists, until they land
+    // Recent-projects list; nothing yet (VeskWindowPending.cpp).
     void addRecentProject(const QString &path);
-    // ==== end mw-sol ====
+    // ==== end solution ====
 
-    // ==== mw-dock: docking, modes, layout ====
+    // ==== docking: docking, modes, layout ====
 public:
     // Dock sites: 0 TopLeft, 1 MiddleLeft, 2 BottomLeft, 3 Bottom, 4 TopRight, 5 MiddleRight,
     // 6 BottomRight; 7 is Floating (in no site).
@@ -742,9 +742,9 @@ private:
     // actions and widgets reach the registry through it.
     HostGuard m_hostGuard{this};
 
-    // ==== end mw-dock ====
+    // ==== end docking ====
 
-    // ==== mw-state: GUI state, events, printing ====
+    // ==== state: GUI state, events, printing ====
 public:
     // Feeds an editor's messages, state changes, tips, help and clipboard texts to the status bar,
     // this window, the settings and the clipboard ring.
@@ -788,7 +788,7 @@ private:
 
     QList<QWidget *> m_dockFocusOrder;
 
-    // ==== end mw-state ====
+    // ==== end state ====
 };
 
 // The process's main window, set as soon as its constructor has initialised its members.

@@ -1,6 +1,5 @@
-// Stand-ins for what other areas of the main window provide, until their code lands: the dock-site
-// fronts (docking), the window settings (state), the recent lists, the run-state display and the
-// package installer.
+// The least of the commands whose own code is not written yet: the recent-projects list, the
+// package installer and the run-state display (its text only).
 #include "ide/mainwindow/VeskWindow.h"
 
 #include "ui/controls/TextIconLabel.h"

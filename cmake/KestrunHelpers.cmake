@@ -18,6 +18,16 @@ if(KESTRUN_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The test build links some hundred shared libraries and test programs; gold links them in about
+# a third of the default linker's time.
+if(KESTRUN_SHARED_LIBS)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=gold KESTRUN_HAVE_GOLD)
+  if(KESTRUN_HAVE_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
+endif()
+
 set(KESTRUN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 include(${CMAKE_CURRENT_LIST_DIR}/KestrunArmPrograms.cmake)
 set(KESTRUN_STAGE_DIR ${CMAKE_BINARY_DIR}/stage CACHE INTERNAL "Installation layout inside the build folder")

@@ -283,7 +283,7 @@ void CodeEdit::pasteAll()
     beginTransaction(0, 2);
     if (hasSelection())
         deleteSelection();
-    const QString t = clipboardRingWindow ? clipboardRingWindow->allClips() : QString();
+    const QString t = clipboardRingWindow ? clipboardRingWindow->allItemsText() : QString();
     if (!t.isEmpty())
         insertTypedText(t);
     endTransaction(RepaintAll);
@@ -296,11 +296,11 @@ void CodeEdit::cycleClipboardRing()
     if (!checkEditable() || !clipboardRingWindow)
         return;
     beginTransaction(0, 2);
-    QString clip = clipboardRingWindow->currentClip();
+    QString clip = clipboardRingWindow->currentItemText();
     if (hasSelection() && selectedText() == clip) {
         deleteSelection();
-        clipboardRingWindow->selectPreviousClip();
-        clip = clipboardRingWindow->currentClip();
+        clipboardRingWindow->selectPreviousItem();
+        clip = clipboardRingWindow->currentItemText();
     }
     const QCodeBufferPosition p1 = m_caret;
     insertTypedText(clip);

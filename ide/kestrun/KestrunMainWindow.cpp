@@ -1,6 +1,9 @@
 #include "ide/kestrun/KestrunMainWindow.h"
 
 #include "build/ARMBuildSetUp.h"
+#include "build/DiagnosticParser.h"
+#include "ide/windows/tools/BuildLog.h"
+#include "ide/windows/tools/FindFilesDialog.h"
 
 #include "ide/windows/project/KestrunProjectWindow.h"
 #include "editors/codeedit/CodeEdit.h"
@@ -9,6 +12,11 @@ KestrunMainWindow::KestrunMainWindow()
 {
     setUpARMBuild(m_buildSystem);
     VeskApplication::setContextHelpProvider(this);
+    // The find-in-files dialog of the tool windows, and the GNU tool chain's messages read into
+    // the IDE's build log.
+    setFindFilesDialog(new FindFilesDialog(this));
+    if (auto *log = dynamic_cast<BuildLog *>(buildLog()))
+        log->setDiagnosticParser(new GCCDiagnosticParser);
 }
 
 KestrunMainWindow::~KestrunMainWindow()

@@ -4,7 +4,6 @@
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/app/MainWindowRegistrations.h"
-#include "ide/mainwindow/FindFilesDialog.h"
 #include "ide/mainwindow/LockKeys.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/GUIBuilder.h"
@@ -156,11 +155,6 @@ VeskWindow::VeskWindow()
         connect(m_dockSites[i], &VeskDockSite::tabContextMenuRequested, this, &VeskWindow::dockTabContextMenuRequested);
         connect(m_dockSites[i], &VeskDockSite::tabHidden, this, &VeskWindow::hideWindow);
     }
-
-    m_findFilesDialog = new FindFilesDialog(this);
-    connect(m_findFilesDialog, &FindFilesDialog::message, m_statusBar, [this](const QString &text) {
-        m_statusBar->showMessage(text);
-    });
 
     setRecordingActionStates();
 
@@ -426,11 +420,8 @@ void VeskWindow::pauseRecording(bool) {}
 void VeskWindow::playRecording() {}
 void VeskWindow::projectBuildOrder() {}
 void VeskWindow::projectDependencies() {}
-void VeskWindow::replaceInFiles() {}
 void VeskWindow::searchForFile() {}
-void VeskWindow::showBuildLog() {}
 void VeskWindow::showStatusBar() { writeSetting(EnvironmentSetting::StatusBar, true); }
-void VeskWindow::showTargetLog() {}
 void VeskWindow::sourceDropBookmark() {}
 void VeskWindow::sourceNavigateBack() {}
 void VeskWindow::sourceNavigateForward() {}

@@ -26,7 +26,7 @@ class Edit;
 class EditorLanguageRegistrar;
 class FileDialog;
 class FileType;
-class FindFilesDialog;
+class QDialog;
 class Frame;
 class OutputLog;
 class ProjectElement;
@@ -99,7 +99,7 @@ public:
     QWidget *documentArea() const { return m_documentArea; }
     FileTypeRegistry &fileTypes() { return m_fileTypes; }
     FileDialog *fileDialog() const { return m_fileDialog; }
-    FindFilesDialog *findFilesDialog() const { return m_findFilesDialog; }
+    QDialog *findFilesDialog() const { return m_findFilesDialog; }
     int fullScreenMenuId() const { return m_fullScreenMenuId; }
     int workspaceMode() const { return m_workspaceMode; }
     int runState() const { return m_runState; }
@@ -323,7 +323,7 @@ protected:
     QStringList m_debugSearchPath;
     bool m_ignoreMissingSources = false;
     bool m_useSearchFileMap = true;
-    FindFilesDialog *m_findFilesDialog = nullptr;
+    QDialog *m_findFilesDialog = nullptr;
     QString m_highlightedLink;
     VeskStatusBar *m_statusBar = nullptr;
     QList<QPair<Path, int>> m_sourceBack;
@@ -789,6 +789,34 @@ private:
     QList<QWidget *> m_dockFocusOrder;
 
     // ==== end state ====
+
+    // ==== tool windows: output pages, find in files, bookmarks (VeskWindowToolWindows.cpp) ====
+public:
+    // The find-in-files dialog of the tool windows, reached by name (setFindText, setFolder,
+    // stopSearch); its message signal goes to the status bar. The window owns it.
+    void setFindFilesDialog(QDialog *dialog);
+    // The dock window "Output", or null.
+    QWidget *outputWindow() const;
+    // Adds the log as a page of the output window and connects it: located results open their file
+    // at their line, its messages go to the status bar, and the edits of files reach its line
+    // tracker. addPlainOutputLog leaves out the error, warning and note texts.
+    void addOutputLog(QWidget *log, const QString &caption);
+    void addPlainOutputLog(QWidget *log, const QString &caption);
+    // Raises the page of that caption and shows the output window.
+    void showOutputLog(const QString &caption);
+    // Every source editor below the window, in object-tree order.
+    QList<CodeEdit *> openCodeEdits() const;
+    // Asks the running searches to stop; true when one was running, and then the close is tried
+    // again once it has ended.
+    bool stopSearches();
+
+public slots:
+    // An editor's line count changed: fileLinesChanged with its file.
+    void editorLinesChanged(int line, int delta);
+
+private:
+    void addLogPage(QWidget *log, const QString &caption, bool statusTexts);
+    // ==== end tool windows ====
 };
 
 // The process's main window, set as soon as its constructor has initialised its members.

@@ -405,7 +405,6 @@ void VeskWindow::emit_invalidateDisplayWindows()
 {
     emit invalidateDisplayWindows();
 }
-void VeskWindow::locateOutputLogResult(const DiagnosticData &) {}
 
 // ---- configuration and connection step
 
@@ -495,7 +494,7 @@ void VeskWindow::addLogs()
     QObject *output = outputs.isEmpty() ? nullptr : outputs.first();
     const QString buildCaption = QStringLiteral("&Build Log");
     if (auto *log = dynamic_cast<QWidget *>(buildLog())) {
-        invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, buildCaption), Q_ARG(QWidget *, log));
+        addOutputLog(log, buildCaption);
         invokeIfPresent(output, "showLog(QString)", Q_ARG(QString, buildCaption));
     }
     connect(m_buildPane, &VeskLabel::doubleClicked, this, &VeskWindow::showBuildLog);

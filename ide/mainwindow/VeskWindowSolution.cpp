@@ -402,6 +402,11 @@ bool VeskWindow::writeSession()
 
 void VeskWindow::closeEvent(QCloseEvent *event)
 {
+    // A search runs inside the event loop: it ends first, and the close is tried again after it.
+    if (stopSearches()) {
+        event->ignore();
+        return;
+    }
     reportSettingsFailuresTo(this);
     try {
         saveDockSiteFronts();

@@ -4,7 +4,6 @@
 #include "editors/codeedit/CodeEdit.h"
 #include "foundation/FileUtil.h"
 #include "foundation/ProductIdentity.h"
-#include "ide/mainwindow/FindFilesDialog.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "project/ProjectSystem.h"
 #include "ui/dialogs/AboutDialog.h"
@@ -176,29 +175,4 @@ void VeskWindow::helpAboutClicked()
     AboutDialog dialog(this, nullptr, true,
                        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint);
     dialog.exec();
-}
-
-void VeskWindow::findInFiles()
-{
-    saveAll();
-    if (!m_findFilesDialog)
-        return;
-    if (CodeEdit *code = currentEdit(1)) {
-        if (m_findFilesDialog->metaObject()->indexOfMethod("setFindText(QString)") >= 0)
-            QMetaObject::invokeMethod(m_findFilesDialog, "setFindText", Q_ARG(QString, code->currentWord()));
-    }
-    m_findFilesDialog->show();
-    m_findFilesDialog->raise();
-}
-
-void VeskWindow::findInProjectDirectoryFiles()
-{
-    // The active project's folder; the explorer's current element once the explorer lands.
-    ProjectElement *project = nullptr;
-    if (theProjectSystem && theProjectSystem->hasSolution())
-        project = theProjectSystem->findProjectByName(theProjectSystem->root(), activeProjectText());
-    if (m_findFilesDialog && project && m_findFilesDialog->metaObject()->indexOfMethod("setFolder(QString)") >= 0)
-        QMetaObject::invokeMethod(m_findFilesDialog, "setFolder",
-                                  Q_ARG(QString, theProjectSystem->projectDirectoryOf(project)));
-    findInFiles();
 }

@@ -158,8 +158,8 @@ TEST(CodeEditClipboard, TheRingFillsFromCutsAndCopiesAndCyclesBack)
     }
     EXPECT_EQ(ring.clips(), QStringList({"one", "two", "three"}));
     EXPECT_EQ(ring.findChildren<QWidget *>(QStringLiteral("clipboard-ring")).size(), 3);
-    EXPECT_EQ(ring.allClips(), "onetwothree");
-    EXPECT_EQ(ring.currentClip(), "three");
+    EXPECT_EQ(ring.allItemsText(), "onetwothree");
+    EXPECT_EQ(ring.currentItemText(), "three");
 
     e.clearSelection();
     e.setCaret(QCodeBufferPosition(1, 0));

@@ -7,7 +7,6 @@
 
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
-#include "ide/mainwindow/FindFilesDialog.h"
 #include "ui/controls/TextIconLabel.h"
 #include "ui/dialogs/FileDialog.h"
 #include "ui/widgets/VeskAction.h"
@@ -45,8 +44,6 @@ TEST_F(VeskWindowConstructionTest, BecomesTheProcessWindowWithItsActionTableAndH
     EXPECT_EQ(w.runState(), 0);
     EXPECT_EQ(w.webBrowserTextSize(), 8);
     ASSERT_NE(w.fileDialog(), nullptr);
-    ASSERT_NE(w.findFilesDialog(), nullptr);
-    EXPECT_FALSE(w.findFilesDialog()->isModal());
     // The file types of the window are registered, the window handling them, and the source
     // editor knows the languages.
     ASSERT_NE(w.fileTypes().find(QStringLiteral("c")), nullptr);
@@ -208,17 +205,6 @@ TEST_F(VeskWindowConstructionTest, SlideTimersAreMadeIdleAndReachTheirSlots)
                                     &VeskWindow::slideWindowNow));
     EXPECT_TRUE(QObject::disconnect(w.findChild<QTimer *>(QStringLiteral("unslide-timer")), &QTimer::timeout, &w,
                                     &VeskWindow::unslideNow));
-}
-
-TEST_F(VeskWindowConstructionTest, FindFilesMessagesReachTheStatusBar)
-{
-    VeskWindow &w = window();
-    emit w.findFilesDialog()->message(QStringLiteral("3 matches in 2 files"));
-    EXPECT_EQ(w.veskStatusBar()->currentMessage(), QStringLiteral("3 matches in 2 files"));
-    w.findFilesDialog()->setFindText(QStringLiteral("main"));
-    w.findFilesDialog()->setFolder(QStringLiteral("/tmp/work"));
-    EXPECT_EQ(w.findFilesDialog()->findText(), QStringLiteral("main"));
-    EXPECT_EQ(w.findFilesDialog()->folder(), QStringLiteral("/tmp/work"));
 }
 
 TEST_F(VeskWindowConstructionTest, HideSetsTheHiddenFlagForGood)

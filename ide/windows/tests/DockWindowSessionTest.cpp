@@ -147,8 +147,9 @@ TEST(DockWindowSessionTest, EachWindowWritesItsElementAndReadsItBack)
               b->toggleBookmark(QStringLiteral("/src/main.c"), 4, 2, 0);
               b->toggleBookmark(QStringLiteral("/src/main.c"), 9, 0, -3);
           },
-          "<Key><BookmarkItem name=\"Unnamed 1\" path=\"/src/main.c\" line=\"4\" column=\"2\" number=\"1\"/>"
-          "<BookmarkItem name=\"Bookmark 3\" path=\"/src/main.c\" line=\"9\" column=\"0\" number=\"-3\"/></Key>"},
+          // Numbered bookmarks list first.
+          "<Key><BookmarkItem name=\"Bookmark 3\" path=\"/src/main.c\" line=\"9\" column=\"0\" number=\"-3\"/>"
+          "<BookmarkItem name=\"Unnamed 1\" path=\"/src/main.c\" line=\"4\" column=\"2\" number=\"1\"/></Key>"},
          sessionPart<BookmarksWindow>},
     };
     for (const Row &row : rows) {
@@ -182,10 +183,11 @@ TEST(DockWindowSessionTest, LoadingReplacesWhatTheWindowHeldAndAMissingElementKe
     loadText(memory, QStringLiteral("<Key><Other addressText=\"x\"/></Key>"));
     EXPECT_EQ(memory.addressText(), QStringLiteral("0x100"));
 
-    // A bookmark read back keeps the running count past its number.
+    // Loading leaves the running count of unnamed bookmarks alone: a new one of this run is 1.
     BookmarksWindow bookmarks;
     loadText(bookmarks, QStringLiteral("<Key><BookmarkItem name=\"Unnamed 7\" path=\"a.c\" number=\"7\"/></Key>"));
-    EXPECT_EQ(bookmarks.toggleBookmark(QStringLiteral("b.c"), 0, 0, 0)->name, QStringLiteral("Unnamed 8"));
+    EXPECT_EQ(bookmarks.toggleBookmark(QStringLiteral("b.c"), 0, 0, 0)->name(), QStringLiteral("Unnamed 1"));
+    EXPECT_EQ(bookmarks.bookmarks().size(), 2);
 }
 
 TEST(DockWindowSessionTest, ProjectWindowKeepsTheLoginOnlyWhileSourceControlIsOpen)

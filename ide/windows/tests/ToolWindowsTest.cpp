@@ -2,10 +2,7 @@
 
 #include "debugger/script/BuiltinScript.h"
 #include "debugger/script/JavaScriptConsole.h"
-#include "ide/windows/tools/BuildLog.h"
-#include "ide/windows/tools/FindWindow.h"
 #include "ide/windows/tools/JavaScriptConsoleWindow.h"
-#include "ide/windows/tools/OutputWindow.h"
 #include "ide/windows/tools/TipOfTheDay.h"
 #include "script/ESContext.h"
 #include "ui/settings/tests/SettingsFixture.h"
@@ -58,37 +55,4 @@ TEST(ToolWindowsTest, ScriptEchoReachesTheConsoleWindowWhileItExists)
     EXPECT_NE(javaScriptConsole(), nullptr);
     // The default console again, not the destroyed window.
     EXPECT_EQ(dynamic_cast<JavaScriptConsoleWindow *>(javaScriptConsole()), nullptr);
-}
-
-TEST(ToolWindowsTest, BuildLogIsTheBuildersLogAndAPageOfTheOutputWindow)
-{
-    OutputWindow output;
-    auto *log = new BuildLog(nullptr, "#Build_Log");
-    EXPECT_EQ(log->objectName(), QStringLiteral("#Build_Log"));
-    EXPECT_EQ(buildLog(), log);
-    output.addLog(QStringLiteral("Build"), log);
-    output.addLog(QStringLiteral("Debug"), new OutputLog);
-    EXPECT_EQ(output.logNames(), (QStringList{QStringLiteral("Build"), QStringLiteral("Debug")}));
-    output.showLog(QStringLiteral("Debug"));
-    EXPECT_TRUE(output.isCurrentLog(QStringLiteral("Debug")));
-    output.showLog(QStringLiteral("None"));
-    EXPECT_TRUE(output.isCurrentLog(QStringLiteral("Debug")));
-
-    buildLog()->beginGroup(QStringLiteral("Building Hello"), 0);
-    buildLog()->processOutput(QStringLiteral("main.c:3: error: x"));
-    buildLog()->endGroup(QStringLiteral("Done"));
-    buildLog()->endGroup(QStringLiteral("not shown: no group is open"));
-    ASSERT_EQ(log->lineCount(), 3);
-    EXPECT_EQ(log->lineText(1), QStringLiteral("  main.c:3: error: x"));
-    EXPECT_EQ(log->openGroups(), 0);
-}
-
-TEST(ToolWindowsTest, FindWindowTakesOnlyANonEmptyText)
-{
-    FindWindow find;
-    find.showReplace(QStringLiteral("needle"));
-    EXPECT_EQ(find.currentPage(), FindWindow::ReplacePage);
-    find.showFind(QString());
-    EXPECT_EQ(find.currentPage(), FindWindow::FindPage);
-    EXPECT_EQ(find.findText(), QStringLiteral("needle"));
 }

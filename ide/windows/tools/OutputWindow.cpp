@@ -1,68 +1,139 @@
 #include "ide/windows/tools/OutputWindow.h"
 
-#include "ide/actions/Actions.h"
+#include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/windows/tools/BuildLog.h"
+#include "ui/base/EmbeddedIcons.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
 #include <QStackedWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-OutputWindow::OutputWindow(QWidget *parent)
-    : QWidget(parent), m_names(new QComboBox), m_pages(new QStackedWidget)
+namespace {
+
+QToolButton *viewButton(QWidget *parent, const QPixmap &icon, const char *tip, const char *status, const char *help)
 {
+    auto *button = new QToolButton(parent);
+    button->setIcon(QIcon(icon));
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setToolTip(QString::fromLatin1(tip));
+    button->setStatusTip(QString::fromLatin1(status));
+    button->setWhatsThis(QString::fromLatin1(help));
+    return button;
+}
+
+} // namespace
+
+OutputWindow::OutputWindow(QWidget *parent)
+    : QWidget(parent), m_toolBar(new QToolBar(QStringLiteral("Properties Toolbar"), this)),
+      m_pages(new QComboBox(m_toolBar)), m_stack(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("$ide_output_window"));
+    setWindowTitle(QStringLiteral("Output"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(m_names, 1);
-    auto *tools = new QToolBar;
-    const QList<QAction *> table = actionTable ? actionTable->actionsInOrder() : QList<QAction *>();
-    for (QAction *action : table) {
-        if (action && action->objectName() == QLatin1String("EditLocateNext")) {
-            tools->addAction(action);
-            break;
-        }
-    }
-    bar->addWidget(tools);
-    layout->addLayout(bar);
-    layout->addWidget(m_pages, 1);
-    connect(m_names, &QComboBox::activated, m_pages, &QStackedWidget::setCurrentIndex);
+
+    m_toolBar->setObjectName(QStringLiteral("properties-tool-bar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
+    m_toolBar->layout()->setSpacing(0);
+    m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    m_toolBar->addWidget(new QLabel(QStringLiteral("Show output from:  "), m_toolBar));
+    m_pages->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_toolBar->addWidget(m_pages);
+    m_toolBar->addSeparator();
+    m_treeButton = viewButton(m_toolBar, *iconHierarchicalLog(), "Tree View",
+                              "Displays the build log in hierarchical fashion",
+                              "<b>Tree&nbsp;View</b><p>Displays the build log in hierarchical fashion.");
+    m_flatButton = viewButton(m_toolBar, *iconFlatLog(), "Flat View", "Displays the build log as flat text output",
+                              "<b>Flat&nbsp;View</b><p>Displays the build log as flat text output.");
+    m_treeButton->setChecked(true);
+    m_toolBar->addWidget(m_treeButton);
+    m_toolBar->addWidget(m_flatButton);
+    m_toolBar->addSeparator();
+    if (QAction *next = actionNamed("EditLocateNext"))
+        m_toolBar->addAction(next);
+    layout->addWidget(m_toolBar, 0);
+    layout->addSpacing(2);
+    layout->addWidget(m_stack, 100);
+
+    connect(m_treeButton, &QToolButton::clicked, this, &OutputWindow::showHierarchical);
+    connect(m_flatButton, &QToolButton::clicked, this, &OutputWindow::showFlat);
+    connect(m_pages, &QComboBox::activated, this, &OutputWindow::raiseWidget);
 }
 
-void OutputWindow::addLog(const QString &caption, QWidget *log)
+QString OutputWindow::displayName(const QString &name)
 {
-    m_pages->addWidget(log);
-    m_names->addItem(caption);
+    QString shown = name;
+    return shown.remove(QLatin1Char('&'));
 }
 
-void OutputWindow::showLog(const QString &caption)
+void OutputWindow::addLog(const QString &name, QWidget *page)
 {
-    const int index = m_names->findText(caption);
-    if (index < 0)
+    if (!page)
         return;
-    m_names->setCurrentIndex(index);
-    m_pages->setCurrentIndex(index);
+    const int id = m_stack->addWidget(page);
+    m_pages->insertItem(id, displayName(name));
+    m_names.append({name, page});
+    if (id == 0)
+        raiseWidget(0);
+}
+
+void OutputWindow::showLog(const QString &name)
+{
+    const QString shown = displayName(name);
+    for (int id = 0; id < m_pages->count(); ++id)
+        if (m_pages->itemText(id) == shown)
+            raiseWidget(id);
+}
+
+void OutputWindow::raiseWidget(int id)
+{
+    if (id < 0 || id >= m_stack->count())
+        return;
+    m_pages->setCurrentIndex(id);
+    m_stack->setCurrentIndex(id);
+    auto *log = qobject_cast<BuildLog *>(m_stack->widget(id));
+    m_treeButton->setEnabled(log);
+    m_flatButton->setEnabled(log);
+    if (log) {
+        m_treeButton->setChecked(log->isHierarchical());
+        m_flatButton->setChecked(!log->isHierarchical());
+    }
 }
 
 QStringList OutputWindow::logNames() const
 {
     QStringList names;
-    for (int i = 0; i < m_names->count(); ++i)
-        names.append(m_names->itemText(i));
+    for (const auto &entry : m_names)
+        if (!names.contains(entry.first))
+            names.append(entry.first);
     return names;
 }
 
-bool OutputWindow::isCurrentLog(const QString &caption) const
+bool OutputWindow::isCurrentLog(const QString &name) const
 {
-    return m_names->count() > 0 && m_names->currentText() == caption;
+    return m_pages->count() > 0 && m_pages->currentText() == displayName(name);
 }
 
 QWidget *OutputWindow::currentLog() const
 {
-    return m_pages->currentWidget();
+    return m_stack->currentWidget();
+}
+
+QWidget *OutputWindow::page(const QString &name) const
+{
+    QWidget *found = nullptr;
+    for (const auto &entry : m_names)
+        if (displayName(entry.first) == displayName(name))
+            found = entry.second;
+    return found;
 }
 
 void OutputWindow::locateNext()
@@ -75,4 +146,24 @@ void OutputWindow::locatePrevious()
 {
     if (auto *log = qobject_cast<BuildLog *>(currentLog()))
         log->locatePrevious();
+}
+
+void OutputWindow::showHierarchical()
+{
+    auto *log = qobject_cast<BuildLog *>(currentLog());
+    if (!log)
+        return;
+    log->showHierarchical();
+    m_treeButton->setChecked(true);
+    m_flatButton->setChecked(false);
+}
+
+void OutputWindow::showFlat()
+{
+    auto *log = qobject_cast<BuildLog *>(currentLog());
+    if (!log)
+        return;
+    log->showFlat();
+    m_treeButton->setChecked(false);
+    m_flatButton->setChecked(true);
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
 class QComboBox;
 class QStackedWidget;
+class QToolBar;
+class QToolButton;
 
-// Tool output in named pages, one shown at a time, chosen in a combo box.
+// The dock window "Output": one named page at a time (the build log, the target log, the pages of
+// searches), chosen in the tool bar's combo box. Two buttons switch a build-log page between its
+// tree and its flat text. Pages are only ever added.
 class OutputWindow : public QWidget
 {
     Q_OBJECT
@@ -14,20 +19,37 @@ class OutputWindow : public QWidget
 public:
     explicit OutputWindow(QWidget *parent = nullptr);
 
-    // Adds the widget as the page of that caption; the window takes it over. Invokable, so the main
-    // window reaches both by name.
-    Q_INVOKABLE void addLog(const QString &caption, QWidget *log);
-    // Raises the page of that caption; nothing when there is none.
-    Q_INVOKABLE void showLog(const QString &caption);
+    // Adds the page under the name; its display name is the name without "&". Invokable, so the
+    // main window reaches both by name.
+    Q_INVOKABLE void addLog(const QString &name, QWidget *page);
+    // Raises the page whose display name is that of the name; nothing when there is none.
+    Q_INVOKABLE void showLog(const QString &name);
+    // The names as added, "&" kept, each once.
     QStringList logNames() const;
-    bool isCurrentLog(const QString &caption) const;
+    bool isCurrentLog(const QString &name) const;
     QWidget *currentLog() const;
+    QWidget *page(const QString &name) const;
+
+    QComboBox *pageBox() const { return m_pages; }
+    QToolButton *treeButton() const { return m_treeButton; }
+    QToolButton *flatButton() const { return m_flatButton; }
+
+    static QString displayName(const QString &name);
 
 public slots:
     void locateNext();
     void locatePrevious();
+    void showHierarchical();
+    void showFlat();
+
+private slots:
+    void raiseWidget(int id);
 
 private:
-    QComboBox *m_names;
-    QStackedWidget *m_pages;
+    QToolBar *m_toolBar;
+    QComboBox *m_pages;
+    QToolButton *m_treeButton;
+    QToolButton *m_flatButton;
+    QStackedWidget *m_stack;
+    QList<QPair<QString, QWidget *>> m_names;
 };

@@ -1,0 +1,181 @@
+// The main window's side of the tool windows: the pages of the output window and where their
+// results lead, find and replace in files, and the edits of files that logs and bookmarks follow.
+
+#include "ide/mainwindow/VeskWindow.h"
+
+#include "editors/codeedit/CodeEdit.h"
+#include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/ui/GUIBuilder.h"
+#include "project/ProjectSystem.h"
+#include "ui/base/DiagnosticData.h"
+#include "ui/widgets/VeskStatusBar.h"
+
+#include <QDialog>
+#include <QMetaObject>
+#include <QTimer>
+
+namespace {
+
+bool invokeReturningBool(QObject *target, const char *method)
+{
+    bool result = false;
+    if (target && target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
+                      QByteArray(method) + "()").constData()) >= 0)
+        QMetaObject::invokeMethod(target, method, Qt::DirectConnection, Q_RETURN_ARG(bool, result));
+    return result;
+}
+
+void invokeWithText(QObject *target, const char *method, const QString &text)
+{
+    if (target && target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
+                      QByteArray(method) + "(QString)").constData()) >= 0)
+        QMetaObject::invokeMethod(target, method, Qt::DirectConnection, Q_ARG(QString, text));
+}
+
+} // namespace
+
+void VeskWindow::setFindFilesDialog(QDialog *dialog)
+{
+    m_findFilesDialog = dialog;
+    if (dialog)
+        connectBySignature(dialog, "message(QString)", this, "showMessage(QString)");
+}
+
+QWidget *VeskWindow::outputWindow() const
+{
+    const QList<QObject *> outputs = connectionPeers("OutputWindow");
+    return outputs.isEmpty() ? nullptr : qobject_cast<QWidget *>(outputs.first());
+}
+
+void VeskWindow::addLogPage(QWidget *log, const QString &caption, bool statusTexts)
+{
+    if (!log)
+        return;
+    if (QWidget *output = outputWindow())
+        QMetaObject::invokeMethod(output, "addLog", Qt::DirectConnection, Q_ARG(QString, caption),
+                                  Q_ARG(QWidget *, log));
+    connectBySignature(log, "locateResult(DiagnosticData)", this, "locateOutputLogResult(DiagnosticData)");
+    connectBySignature(log, "message(QString)", this, "showMessage(QString)");
+    if (statusTexts) {
+        connectBySignature(log, "error(QString)", m_statusBar, "error(QString)");
+        connectBySignature(log, "warning(QString)", m_statusBar, "warning(QString)");
+        connectBySignature(log, "note(QString)", m_statusBar, "note(QString)");
+    }
+    connectBySignature(this, "fileLinesChanged(Path,int,int)", log, "fileLinesChanged(Path,int,int)");
+}
+
+void VeskWindow::addOutputLog(QWidget *log, const QString &caption)
+{
+    addLogPage(log, caption, true);
+}
+
+void VeskWindow::addPlainOutputLog(QWidget *log, const QString &caption)
+{
+    addLogPage(log, caption, false);
+}
+
+void VeskWindow::showOutputLog(const QString &caption)
+{
+    QWidget *output = outputWindow();
+    if (!output)
+        return;
+    invokeWithText(output, "showLog", caption);
+    showWindow(output, true);
+}
+
+void VeskWindow::showBuildLog()
+{
+    showOutputLog(QStringLiteral("&Build Log"));
+}
+
+void VeskWindow::showTargetLog()
+{
+    showOutputLog(QStringLiteral("&Target Log"));
+}
+
+void VeskWindow::locateOutputLogResult(const DiagnosticData &result)
+{
+    if (!result.path.isEmpty())
+        locateTextEditor(result.path.path(), -1, result.line);
+    if (!m_statusBar)
+        return;
+    switch (result.level) {
+    case 1:
+        m_statusBar->find(result.text);
+        break;
+    case 2:
+        m_statusBar->note(result.text);
+        break;
+    case 3:
+        m_statusBar->warning(result.text);
+        break;
+    case 4:
+    case 5:
+        m_statusBar->error(result.text);
+        break;
+    default:
+        m_statusBar->showMessage(result.text);
+        break;
+    }
+}
+
+QList<CodeEdit *> VeskWindow::openCodeEdits() const
+{
+    QList<CodeEdit *> edits;
+    for (CodeEdit *edit : findChildren<CodeEdit *>())
+        if (edit->inherits(codeEditorClassName))
+            edits.append(edit);
+    return edits;
+}
+
+void VeskWindow::editorLinesChanged(int line, int delta)
+{
+    auto *edit = qobject_cast<CodeEdit *>(sender());
+    if (edit && edit->inherits(codeEditorClassName))
+        emit fileLinesChanged(edit->path(), line, delta);
+}
+
+void VeskWindow::findInFiles()
+{
+    saveAll();
+    if (!m_findFilesDialog)
+        return;
+    if (CodeEdit *code = currentEdit(1))
+        invokeWithText(m_findFilesDialog, "setFindText", code->currentWord());
+    m_findFilesDialog->show();
+    m_findFilesDialog->raise();
+    m_findFilesDialog->activateWindow();
+}
+
+void VeskWindow::findInProjectDirectoryFiles()
+{
+    saveAll();
+    // The active project's folder; the explorer's current element once the explorer lands.
+    ProjectElement *project = nullptr;
+    if (theProjectSystem && theProjectSystem->hasSolution())
+        project = theProjectSystem->findProjectByName(theProjectSystem->root(), activeProjectText());
+    if (project)
+        invokeWithText(m_findFilesDialog, "setFolder", theProjectSystem->projectDirectoryOf(project));
+    findInFiles();
+}
+
+void VeskWindow::replaceInFiles()
+{
+    // The find window in its Replace In Files mode, which replaces in the active document.
+    auto *find = qobject_cast<QWidget *>(GUIBuilder::namedObject(QStringLiteral("FindWindow")));
+    if (!find)
+        return;
+    focusWindow(find);
+    CodeEdit *code = currentEdit(1);
+    invokeWithText(find, "startReplaceInFiles", code ? code->currentWord() : QString());
+}
+
+bool VeskWindow::stopSearches()
+{
+    bool running = invokeReturningBool(m_findFilesDialog, "stopSearch");
+    for (QObject *find : connectionPeers("FindWindow"))
+        running = invokeReturningBool(find, "stopSearch") || running;
+    if (running)
+        QTimer::singleShot(0, this, &QWidget::close);
+    return running;
+}

@@ -1,0 +1,149 @@
+// The search of find in files, Find All and Bookmark All against grep over one tree of sources,
+// texts and files without an extension, with a long line, CRLF line ends, UTF-8, Latin-1 and a
+// binary file.
+
+#include "ide/windows/tests/SearchTreeFixture.h"
+#include "ide/windows/toolcore/FileTextSearch.h"
+#include "ide/windows/toolcore/FolderWalk.h"
+#include "ide/windows/toolcore/SearchControl.h"
+#include "ide/windows/toolcore/TextSearch.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GrepCase
+{
+    const char *text;
+    bool regularExpression;
+    bool matchCase;
+    bool wholeWord;
+    const char *types; // the dialog's file types; null for every file
+};
+
+// Every search of the table as grep runs it: -F for literals, -P for expressions, -i without match
+// case, -w for whole words, --include for the file types.
+QStringList grepArguments(const GrepCase &c)
+{
+    QStringList args{QStringLiteral("-rnI")};
+    args << (c.regularExpression ? QStringLiteral("-P") : QStringLiteral("-F"));
+    if (!c.matchCase)
+        args << QStringLiteral("-i");
+    if (c.wholeWord)
+        args << QStringLiteral("-w");
+    if (c.types) {
+        for (const QString &pattern : FolderWalk::nameFilters(QString::fromLatin1(c.types)))
+            args << QStringLiteral("--include=") + pattern;
+    }
+    args << QStringLiteral("-e") << QString::fromUtf8(c.text) << QStringLiteral(".");
+    return args;
+}
+
+} // namespace
+
+class FindInFilesSearch : public SearchTreeFixture
+{
+protected:
+    MatchSet search(const GrepCase &c, bool recursive = true)
+    {
+        const TextSearch text(QString::fromUtf8(c.text), c.regularExpression, c.matchCase, c.wholeWord);
+        const FileTextSearch files(text);
+        MatchSet found;
+        const QStringList filters =
+            FolderWalk::nameFilters(c.types ? QString::fromLatin1(c.types) : QStringLiteral("*.*"));
+        FolderWalk(filters, recursive).walk(root(), [&](const QString &path) {
+            QList<FileMatch> matches;
+            files.searchFile(path, matches);
+            for (const FileMatch &m : matches)
+                found.insert({QDir(root()).relativeFilePath(path), m.line});
+        });
+        return found;
+    }
+};
+
+TEST_F(FindInFilesSearch, LinesEqualGrepForEveryOptionAndFileType)
+{
+    const GrepCase cases[] = {
+        {"count", false, false, false, nullptr},
+        {"count", false, true, false, nullptr},
+        {"count", false, false, true, nullptr},
+        {"Count", false, true, true, "*.c *.h"},
+        {"count", false, false, false, "*.txt"},
+        {"a.b", false, true, false, nullptr},
+        {"(x)", false, false, false, "*.*"},
+        {"needle", false, false, false, nullptr},
+        {"tail marker", false, true, false, nullptr},
+        {"^\\s*#include", true, true, false, nullptr},
+        {"count\\d+", true, false, false, nullptr},
+        {"\\bcount\\b", true, true, false, "*.c;*.h"},
+        {"[A-Z]{3,}", true, true, false, nullptr},
+        {"c.unt", true, false, false, nullptr},
+        {"o+", true, true, false, "*.txt"},
+    };
+    QList<QStringList> runs;
+    for (const GrepCase &c : cases)
+        runs << grepArguments(c);
+    const QList<MatchSet> expected = grep(runs);
+    ASSERT_EQ(expected.size(), runs.size());
+    for (int i = 0; i < runs.size(); ++i) {
+        const GrepCase &c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.text << (c.regularExpression ? " regexp" : "")
+                                        << (c.matchCase ? " case" : "") << (c.wholeWord ? " word" : ""));
+        EXPECT_EQ(search(c), expected[i]);
+        EXPECT_FALSE(expected[i].empty());
+    }
+}
+
+TEST_F(FindInFilesSearch, WithoutSubfoldersOnlyTheFolderItselfIsSearched)
+{
+    const GrepCase c{"count", false, false, false, nullptr};
+    MatchSet top;
+    for (const auto &m : grep(grepArguments(c)))
+        if (!m.first.contains(QLatin1Char('/')))
+            top.insert(m);
+    EXPECT_EQ(search(c, false), top);
+    EXPECT_FALSE(top.empty());
+}
+
+TEST_F(FindInFilesSearch, LongLinesCountAsOneLineAndCrlfEndsAreNotText)
+{
+    const TextSearch text(QStringLiteral("tail marker"), false, true, false);
+    QList<FileMatch> matches;
+    ASSERT_EQ(FileTextSearch(text).searchFile(path("long.txt"), matches), FileTextSearch::Searched);
+    ASSERT_EQ(matches.size(), 1);
+    EXPECT_EQ(matches[0].line, 3);
+    EXPECT_EQ(matches[0].text.size(), 5000);
+
+    const TextSearch end(QStringLiteral("windows$"), true, true, false);
+    matches.clear();
+    FileTextSearch(end).searchFile(path("crlf.txt"), matches);
+    ASSERT_EQ(matches.size(), 1);
+    EXPECT_EQ(matches[0].text, QStringLiteral("line ends windows"));
+}
+
+TEST_F(FindInFilesSearch, FilesReadAsUtf8ElseLatin1)
+{
+    const TextSearch text(QStringLiteral("caf\u00e9"), false, true, false);
+    QList<FileMatch> utf8, latin1;
+    FileTextSearch(text).searchFile(path("notes/utf8.txt"), utf8);
+    FileTextSearch(text).searchFile(path("notes/latin1.txt"), latin1);
+    ASSERT_EQ(utf8.size(), 1);
+    ASSERT_EQ(latin1.size(), 1);
+    EXPECT_EQ(utf8[0].text, QStringLiteral("un caf\u00e9 cr\u00e8me"));
+    EXPECT_EQ(latin1[0].text, QStringLiteral("un caf\u00e9 noir"));
+}
+
+TEST_F(FindInFilesSearch, AStopEndsTheSearchAtTheNextLine)
+{
+    const TextSearch text(QStringLiteral("count"), true, false, false);
+    int polls = 0;
+    SearchControl control([&] { ++polls; }, 0);
+    control.requestStop();
+    QList<FileMatch> matches;
+    EXPECT_EQ(FileTextSearch(text).searchFile(path("main.c"), matches, &control), FileTextSearch::Stopped);
+    EXPECT_LE(matches.size(), 1);
+    EXPECT_EQ(polls, 0);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// The levels of build-log entries, and the kinds of located results.
+enum BuildLogLevel {
+    LogMessage = 0,
+    LogOccurrence = 1,
+    LogNote = 2,
+    LogWarning = 3,
+    LogError = 4,
+    LogFailure = 5,
+};
+
+// The flag bits above the level of a build-log entry.
+enum BuildLogFlag {
+    LogLevelMask = 0xff,
+    LogBold = 0x100,
+    LogUnderline = 0x200,
+    LogFixedPitch = 0x400,
+    LogNotCounted = 0x800,
+    LogCollapse = 0x1000,
+    LogEnsureVisible = 0x2000,
+    LogTimed = 0x4000,
+};
+
+// The counters of one build-log entry: what it and the entries below it reported.
+struct BuildLogCounts
+{
+    int failures = 0;
+    int errors = 0;
+    int warnings = 0;
+    int notes = 0;
+    int occurrences = 0;
+
+    // A failure counts as an error too; plain messages and unknown levels count nowhere.
+    void count(int level);
+    // "1 error, 2 warnings, 3 notes, 4 occurrences", each part only when not 0; empty for none.
+    QString summary() const;
+    // The level that decides an entry's icon: the first of failure, error, warning and note that
+    // was counted; LogMessage when none was.
+    int worstLevel() const;
+    bool any() const { return failures || errors || warnings || notes || occurrences; }
+};
+
+// How long a timed group took: "999 ms", "9.9 seconds", "59 seconds", "62:05 minutes"; numbers of
+// the first and third forms are grouped with ",".
+QString elapsedText(qint64 milliseconds);

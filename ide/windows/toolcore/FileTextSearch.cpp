@@ -1,0 +1,245 @@
+#include "ide/windows/toolcore/FileTextSearch.h"
+
+#include "ide/windows/toolcore/SearchControl.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint64_t highBits = 0x8080808080808080ull;
+
+qsizetype countNewlines(const char *data, qsizetype size)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        n += data[i] == '\n';
+    return n;
+}
+
+qsizetype lineStartBefore(const char *data, qsizetype at)
+{
+    const void *nl = at > 0 ? memrchr(data, '\n', size_t(at)) : nullptr;
+    return nl ? static_cast<const char *>(nl) - data + 1 : 0;
+}
+
+qsizetype lineEndFrom(const char *data, qsizetype from, qsizetype size)
+{
+    const void *nl = from < size ? memchr(data + from, '\n', size_t(size - from)) : nullptr;
+    return nl ? static_cast<const char *>(nl) - data : size;
+}
+
+// What a matching line leaves before the file's encoding is known: its number and its bytes, cut
+// so that they still decode to the longest text a result shows.
+struct RawMatch
+{
+    qint64 line;
+    QByteArray bytes;
+};
+
+QByteArray cutLine(const char *data, qsizetype size)
+{
+    return QByteArray(data, qMin<qsizetype>(size, FileTextSearch::maxTextLength * 4 + 1));
+}
+
+} // namespace
+
+void Utf8Validator::feed(const char *data, qsizetype size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const unsigned char *end = p + size;
+    while (m_valid && p < end) {
+        if (m_pending == 0) {
+            while (end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                if (word & highBits)
+                    break;
+                p += 8;
+            }
+            if (p == end)
+                break;
+            const unsigned c = *p++;
+            if (c < 0x80)
+                continue;
+            m_second = true;
+            m_min = 0x80;
+            m_max = 0xBF;
+            if (c >= 0xC2 && c <= 0xDF) {
+                m_pending = 1;
+            } else if (c >= 0xE0 && c <= 0xEF) {
+                m_pending = 2;
+                if (c == 0xE0)
+                    m_min = 0xA0;
+                else if (c == 0xED)
+                    m_max = 0x9F;
+            } else if (c >= 0xF0 && c <= 0xF4) {
+                m_pending = 3;
+                if (c == 0xF0)
+                    m_min = 0x90;
+                else if (c == 0xF4)
+                    m_max = 0x8F;
+            } else {
+                m_valid = false;
+            }
+            continue;
+        }
+        const unsigned c = *p++;
+        const unsigned low = m_second ? m_min : 0x80;
+        const unsigned high = m_second ? m_max : 0xBF;
+        if (c < low || c > high) {
+            m_valid = false;
+            break;
+        }
+        m_second = false;
+        --m_pending;
+    }
+}
+
+QString FileTextSearch::decodeLine(const char *data, qsizetype size, bool utf8)
+{
+    if (size > 0 && data[size - 1] == '\r')
+        --size;
+    return utf8 ? QString::fromUtf8(data, size) : QString::fromLatin1(data, size);
+}
+
+QString FileTextSearch::lineText(const char *data, qsizetype size, bool utf8)
+{
+    QString text = decodeLine(data, size, utf8);
+    if (text.size() > maxTextLength)
+        text.truncate(maxTextLength);
+    return text;
+}
+
+FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<FileMatch> &matches,
+                                                  SearchControl *control) const
+{
+    if (!QFileInfo(path).isFile())
+        return NotOpened;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return NotOpened;
+
+    const bool onBytes = m_search.matchesBytes();
+    const bool fold = onBytes && !m_search.matchCase();
+    Utf8Validator validator;
+    QByteArray buffer;
+    QByteArray folded;
+    QList<RawMatch> raw;
+    qint64 firstLine = 1;  // number of the line that starts the buffer
+    bool firstBlock = true;
+    bool decodeKnown = false;  // whether the decoding of the lines searched as text is settled
+    bool utf8 = true;
+
+    // Lines searched as text need the file's encoding before the first line is read: a file larger
+    // than the first block is checked in a pass of its own.
+    auto settleEncoding = [&](bool wholeFileInBuffer) -> bool {
+        if (wholeFileInBuffer) {
+            utf8 = validator.finish();
+            return true;
+        }
+        QByteArray block(blockSize, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = file.read(block.data(), block.size());
+            if (n <= 0)
+                break;
+            validator.feed(block.constData(), n);
+            if (!validator.valid())
+                break;
+            if (control && !control->checkpoint())
+                return false;
+        }
+        utf8 = validator.finish();
+        return file.seek(qint64(buffer.size()));
+    };
+
+    // Matches found on bytes are decoded once the whole file has been checked.
+    auto decodeRaw = [&] {
+        utf8 = validator.finish();
+        for (const RawMatch &m : raw)
+            matches.append({m.line, lineText(m.bytes.constData(), m.bytes.size(), utf8)});
+        raw.clear();
+    };
+
+    for (;;) {
+        const qsizetype kept = buffer.size();
+        const qint64 chunk = firstBlock ? qBound<qint64>(1, file.size() + 1, blockSize) : blockSize;
+        buffer.resize(kept + chunk);
+        const qint64 n = file.read(buffer.data() + kept, chunk);
+        buffer.resize(kept + qMax<qint64>(n, 0));
+        const bool atEnd = n <= 0;
+        if (firstBlock) {
+            firstBlock = false;
+            if (memchr(buffer.constData(), '\0', size_t(qMin(buffer.size(), binaryProbeSize))))
+                return Binary;
+        }
+        if (n > 0 && !decodeKnown)
+            validator.feed(buffer.constData() + kept, n);
+        if (!onBytes && !decodeKnown) {
+            // The read after this one shows whether the first block held the whole file.
+            const bool whole = atEnd || (kept == 0 && n < chunk);
+            if (!settleEncoding(whole))
+                return Stopped;
+            decodeKnown = true;
+        }
+
+        qsizetype end = buffer.size();
+        if (!atEnd) {
+            const void *nl = n > 0 ? memrchr(buffer.constData() + kept, '\n', size_t(n)) : nullptr;
+            end = nl ? static_cast<const char *>(nl) - buffer.constData() + 1 : 0;
+        }
+        const char *data = buffer.constData();
+        if (end > 0 && onBytes) {
+            const char *hay = data;
+            if (fold) {
+                folded.resize(end);
+                TextSearch::foldCase(data, end, folded.data());
+                hay = folded.constData();
+            }
+            qsizetype pos = 0;
+            qsizetype counted = 0;
+            qint64 countedLine = firstLine;
+            for (qsizetype at; (at = m_search.findBytes(hay, end, pos)) >= 0;) {
+                const qsizetype start = lineStartBefore(hay, at);
+                const qsizetype stop = lineEndFrom(hay, at, end);
+                countedLine += countNewlines(hay + counted, start - counted);
+                counted = start;
+                raw.append({countedLine, cutLine(data + start, stop - start)});
+                pos = stop + 1;
+                if (control && !control->checkpoint()) {
+                    decodeRaw();
+                    return Stopped;
+                }
+            }
+            if (!atEnd)
+                firstLine = countedLine + countNewlines(hay + counted, end - counted);
+        } else if (end > 0) {
+            qsizetype start = 0;
+            while (start < end) {
+                const qsizetype stop = lineEndFrom(data, start, end);
+                QString line = decodeLine(data + start, stop - start, utf8);
+                if (m_search.matches(line)) {
+                    if (line.size() > maxTextLength)
+                        line.truncate(maxTextLength);
+                    matches.append({firstLine, line});
+                }
+                ++firstLine;
+                start = stop + 1;
+                if (control && !control->checkpoint())
+                    return Stopped;
+            }
+        }
+        if (atEnd)
+            break;
+        buffer.remove(0, end);
+        if (control && !control->checkpoint()) {
+            decodeRaw();
+            return Stopped;
+        }
+    }
+    decodeRaw();
+    return Searched;
+}

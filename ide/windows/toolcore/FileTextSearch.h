@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ide/windows/toolcore/TextSearch.h"
+
+#include <QList>
+#include <QString>
+
+class SearchControl;
+
+// One matching line of a file: its number, counted from 1, and its text without the line end.
+struct FileMatch
+{
+    qint64 line = 0;
+    QString text;
+};
+
+// Searches one file line by line. A line is what lies between two '\n' however long it is, a '\r'
+// before the '\n' is not part of its text, and a file is read as UTF-8 when all of it is valid
+// UTF-8 and as Latin-1 otherwise. A file with a NUL byte in its first 32 KiB is binary and is not
+// searched. The file is read in blocks, so only the longest line has to fit in memory.
+class FileTextSearch
+{
+public:
+    enum Status { Searched, NotOpened, Binary, Stopped };
+
+    static constexpr qsizetype blockSize = 1 << 20;
+    static constexpr qsizetype binaryProbeSize = 32768;
+    // Longer lines are shown cut to this many characters; they are still searched whole.
+    static constexpr int maxTextLength = 8192;
+
+    explicit FileTextSearch(const TextSearch &search) : m_search(search) {}
+
+    // Appends the file's matching lines in order. Only regular files are opened, so a FIFO or a
+    // device never blocks the search. Stopped keeps the matches found so far.
+    Status searchFile(const QString &path, QList<FileMatch> &matches, SearchControl *control = nullptr) const;
+
+    // A line's bytes as text, without a '\r' at its end; lineText also cuts it to the length a
+    // result shows.
+    static QString decodeLine(const char *data, qsizetype size, bool utf8);
+    static QString lineText(const char *data, qsizetype size, bool utf8);
+
+private:
+    const TextSearch &m_search;
+};
+
+// Checks UTF-8 a block at a time; a sequence may run on into the next block.
+class Utf8Validator
+{
+public:
+    void feed(const char *data, qsizetype size);
+    // True when everything fed is valid UTF-8 and no sequence is left open.
+    bool finish() const { return m_valid && m_pending == 0; }
+    bool valid() const { return m_valid; }
+
+private:
+    bool m_valid = true;
+    int m_pending = 0;   // continuation bytes still expected
+    unsigned m_min = 0;  // lowest allowed value of the pending sequence's second byte
+    unsigned m_max = 0;  // highest
+    bool m_second = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class SearchControl;
+
+// The files a search over a folder visits. Name filters are wildcard patterns compared with
+// letter case; "*.*" stands for every name, dot or not. A folder's files come first, then its
+// subfolders, each sorted ignoring case. Only readable regular files are visited; symbolic links
+// met on the way are not followed (a linked folder can lead back into the walk), and a folder that
+// cannot be listed contributes nothing.
+class FolderWalk
+{
+public:
+    FolderWalk(const QStringList &nameFilters, bool recursive);
+
+    // The patterns of a file-types text: separated by blanks, ';' or ','.
+    static QStringList nameFilters(const QString &text);
+
+    // Calls file with each file's absolute path; stops when the control says so.
+    void walk(const QString &folder, const std::function<void(const QString &)> &file,
+              SearchControl *control = nullptr) const;
+
+private:
+    bool walkFolder(const QString &folder, const std::function<void(const QString &)> &file,
+                    SearchControl *control) const;
+
+    QStringList m_filters;
+    bool m_recursive;
+};

@@ -5,6 +5,8 @@
 // file its owner may not read, and symbolic links (one of them a loop). grep gives the lines
 // LC_ALL=C grep -rn finds in it.
 
+#include "ui/settings/tests/SettingsFixture.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -19,12 +21,14 @@
 // (path relative to the tree, line counted from 1)
 using MatchSet = std::set<std::pair<QString, qint64>>;
 
-class SearchTreeFixture : public ::testing::Test
+class SearchTreeFixture : public SettingsFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        SettingsFixture::SetUp();
+        makeSettings<ARMKestrunEnvironmentSettings>();
+        ASSERT_TRUE(m_tree.isValid());
         write("main.c", "#include \"defs.h\"\n"
                         "  #include <stdio.h>\n"
                         "int count = 0;\n"
@@ -55,10 +59,11 @@ protected:
     void TearDown() override
     {
         QFile::setPermissions(path("secret.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        SettingsFixture::TearDown();
     }
 
-    QString root() const { return m_dir.path(); }
-    QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QString root() const { return m_tree.path(); }
+    QString path(const char *name) const { return m_tree.filePath(QString::fromLatin1(name)); }
 
     void write(const char *name, const QByteArray &bytes)
     {
@@ -110,7 +115,7 @@ protected:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_tree;
 };
 
 inline void PrintTo(const std::pair<QString, qint64> &m, std::ostream *os)

@@ -133,6 +133,12 @@ FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<Fil
     bool firstBlock = true;
     bool decodeKnown = false;  // whether the decoding of the lines searched as text is settled
     bool utf8 = true;
+    // A line too long to hold, searched on bytes as it streams past.
+    const qsizetype needle = m_search.bytePattern().size();
+    bool longLine = false;
+    bool longMatched = false;
+    QByteArray longHead;
+    qsizetype longFrom = 0;
 
     // Lines searched as text need the file's encoding before the first line is read: a file larger
     // than the first block is checked in a pass of its own.
@@ -167,6 +173,9 @@ FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<Fil
     for (;;) {
         const qsizetype kept = buffer.size();
         const qint64 chunk = firstBlock ? qBound<qint64>(1, file.size() + 1, blockSize) : blockSize;
+        // A line longer than a block grows the buffer; doubling keeps that linear in its length.
+        if (buffer.capacity() < kept + chunk)
+            buffer.reserve(qMax<qsizetype>(kept + chunk, 2 * buffer.capacity()));
         buffer.resize(kept + chunk);
         const qint64 n = file.read(buffer.data() + kept, chunk);
         buffer.resize(kept + qMax<qint64>(n, 0));
@@ -192,15 +201,52 @@ FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<Fil
             end = nl ? static_cast<const char *>(nl) - buffer.constData() + 1 : 0;
         }
         const char *data = buffer.constData();
-        if (end > 0 && onBytes) {
-            const char *hay = data;
-            if (fold) {
-                folded.resize(end);
-                TextSearch::foldCase(data, end, folded.data());
-                hay = folded.constData();
+        const char *hay = data;
+        if (onBytes && fold) {
+            folded.resize(buffer.size());
+            TextSearch::foldCase(data, buffer.size(), folded.data());
+            hay = folded.constData();
+        }
+        if (onBytes && end == 0 && !atEnd && buffer.size() >= longLineLimit) {
+            // The middle of a line longer than the limit: only its head (for the result's text) and
+            // the bytes a match could still begin in are kept.
+            if (!longLine) {
+                longLine = true;
+                longMatched = false;
+                longHead = cutLine(data, buffer.size());
+                longFrom = 0;
             }
+            if (!longMatched) {
+                const qsizetype at = m_search.findBytes(hay, buffer.size(), longFrom);
+                // With whole words, a match at the very end waits for the byte after it.
+                longMatched = at >= 0 && (!m_search.wholeWord() || at + needle < buffer.size());
+            }
+            const qsizetype keep = qMin<qsizetype>(buffer.size(), needle + 1);
+            buffer.remove(0, buffer.size() - keep);
+            longFrom = keep > needle ? 1 : 0;
+            if (control && !control->checkpoint()) {
+                decodeRaw();
+                return Stopped;
+            }
+            continue;
+        }
+        if (end > 0 && onBytes) {
             qsizetype pos = 0;
-            qsizetype counted = 0;
+            if (longLine) {
+                // The rest of the long line ends the first line here.
+                const qsizetype stop = lineEndFrom(hay, 0, end);
+                if (!longMatched) {
+                    const qsizetype at = m_search.findBytes(hay, stop, longFrom);
+                    longMatched = at >= 0;
+                }
+                if (longMatched)
+                    raw.append({firstLine, longHead});
+                longLine = false;
+                longHead.clear();
+                ++firstLine;
+                pos = stop + 1;
+            }
+            qsizetype counted = pos;
             qint64 countedLine = firstLine;
             for (qsizetype at; (at = m_search.findBytes(hay, end, pos)) >= 0;) {
                 const qsizetype start = lineStartBefore(hay, at);

@@ -17,7 +17,8 @@ struct FileMatch
 // Searches one file line by line. A line is what lies between two '\n' however long it is, a '\r'
 // before the '\n' is not part of its text, and a file is read as UTF-8 when all of it is valid
 // UTF-8 and as Latin-1 otherwise. A file with a NUL byte in its first 32 KiB is binary and is not
-// searched. The file is read in blocks, so only the longest line has to fit in memory.
+// searched. The file is read in blocks: a search for a literal holds no more than a few blocks
+// whatever the lines, one for a regular expression holds the longest line.
 class FileTextSearch
 {
 public:
@@ -25,6 +26,8 @@ public:
 
     static constexpr qsizetype blockSize = 1 << 20;
     static constexpr qsizetype binaryProbeSize = 32768;
+    // A line searched on bytes that grows longer than this is not held in memory.
+    static constexpr qsizetype longLineLimit = 4 << 20;
     // Longer lines are shown cut to this many characters; they are still searched whole.
     static constexpr int maxTextLength = 8192;
 

@@ -112,6 +112,9 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({QStringLiteral("Bookmark"), QStringLiteral("File Location"), QStringLiteral("Line")});
     m_list->header()->setSectionsClickable(false);
+    m_list->header()->setSortIndicatorShown(false);
+    m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(true);
     m_list->setRootIsDecorated(true);
     m_list->setSortingEnabled(true);

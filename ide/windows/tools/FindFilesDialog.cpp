@@ -119,6 +119,8 @@ FindFilesDialog::~FindFilesDialog()
 {
     if (m_control)
         m_control->requestStop();
+    if (m_log && !m_log->parent())
+        delete m_log.data();
 }
 
 void FindFilesDialog::setFindText(const QString &text)
@@ -153,11 +155,12 @@ bool FindFilesDialog::stopSearch()
 BuildLog *FindFilesDialog::findLog()
 {
     if (!m_log) {
-        QWidget *owner = veskWindow ? static_cast<QWidget *>(veskWindow) : this;
-        m_log = new BuildLog(owner, "#Find_Log");
-        m_log->hide();
-        if (veskWindow)
+        // Without a main window the page stands alone, and goes with the dialog.
+        m_log = new BuildLog(veskWindow, "#Find_Log");
+        if (veskWindow) {
+            m_log->hide();
             veskWindow->addOutputLog(m_log, findLogCaption);
+        }
     }
     if (veskWindow)
         veskWindow->showOutputLog(findLogCaption);

@@ -6,11 +6,16 @@
 #include "ui/controls/FindInterface.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/settings/widgets/PropertyCheckBox.h"
+#include "ui/widgets/VeskPopupMenu.h"
 
 #include "DialogTestSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -178,4 +183,51 @@ TEST_F(FindDialogTest, TheTextLogsFindCommandOpensTheDialogOverTheLog)
     log.find();
     EXPECT_TRUE(shown);
     TextLogWidget::setFindDialogRunner(nullptr);
+}
+
+TEST_F(FindDialogTest, FindBoxBuildingBlocksGoInAtTheCursor)
+{
+    FindStringComboBox box;
+    EXPECT_FALSE(box.shortcutButton()->isEnabled());
+    setting("Text Editor/Find/Use RegExp")->setValue(true);
+    EXPECT_TRUE(box.shortcutButton()->isEnabled());
+    std::unique_ptr<VeskPopupMenu> menu(box.shortcutMenu());
+    QStringList separatorsAfter;
+    const QList<QAction *> actions = menu->actions();
+    for (int i = 1; i < actions.size(); ++i)
+        if (actions[i]->isSeparator())
+            separatorsAfter << actions[i - 1]->text();
+    EXPECT_EQ(separatorsAfter, (QStringList{"Non-whitespace Character", "Negative Lookahead", "At Most n Matches"}));
+
+    const int atLeast = int(std::find_if(box.shortcuts().begin(), box.shortcuts().end(),
+                                         [](const FindComboBoxShortcut &s) { return s.menuText == "At Least n Matches"; })
+                            - box.shortcuts().begin());
+    box.shortcutSelected(atLeast);
+    QTest::keyClicks(box.lineEdit(), "3");
+    EXPECT_EQ(box.currentText(), "{3,}");
+    box.setCurrentText("abcd");
+    box.lineEdit()->setSelection(1, 2);
+    box.shortcutSelected(9);
+    EXPECT_EQ(box.currentText(), "a[^]d");
+    EXPECT_EQ(box.lineEdit()->cursorPosition(), 3);
+
+    // Remembering: an empty find text changes nothing, an empty replacement is kept; ten at most.
+    box.setCurrentText(QString());
+    box.rememberCurrentText();
+    EXPECT_TRUE(setting("Text Editor/Find/History")->stringListValue().isEmpty());
+    ReplaceStringComboBox replace;
+    replace.rememberCurrentText();
+    EXPECT_EQ(setting("Text Editor/Replace/History")->stringListValue(true), QStringList{QString()});
+    for (int i = 0; i < 11; ++i) {
+        box.setCurrentText(QString::number(i));
+        box.rememberCurrentText();
+    }
+    box.setCurrentText("5");
+    box.rememberCurrentText();
+    const QStringList history = setting("Text Editor/Find/History")->stringListValue();
+    EXPECT_EQ(history.size(), 10);
+    EXPECT_EQ(history.first(), "5");
+    EXPECT_FALSE(history.contains("0"));
+    EXPECT_EQ(replace.shortcuts().size(), 10);
+    EXPECT_EQ(replace.shortcuts().at(3).text, "\\3");
 }

@@ -82,6 +82,10 @@ TEST_F(FindInFilesSearch, LinesEqualGrepForEveryOptionAndFileType)
         {"[A-Z]{3,}", true, true, false, nullptr},
         {"c.unt", true, false, false, nullptr},
         {"o+", true, true, false, "*.txt"},
+        {"Count|needle", true, true, false, nullptr},
+        {"count(?=er)", true, true, false, nullptr},
+        {"co?unt_[0-9]{1}", true, false, false, nullptr},
+        {"a (count|x)+;", true, true, false, nullptr},
     };
     QList<QStringList> runs;
     for (const GrepCase &c : cases)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -114,6 +115,38 @@ QString FileTextSearch::lineText(const char *data, qsizetype size, bool utf8)
     return text;
 }
 
+bool FileTextSearch::searchWholeText(const QString &text, QList<FileMatch> &matches, SearchControl *control) const
+{
+    const QRegularExpression &expression = m_search.textExpression();
+    qsizetype pos = 0;
+    qsizetype counted = 0;
+    qint64 line = 1;
+    while (pos <= text.size()) {
+        const QRegularExpressionMatch m = expression.match(text, pos);
+        if (!m.hasMatch())
+            break;
+        const qsizetype at = m.capturedStart(0);
+        const qsizetype start = at == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+        qsizetype stop = text.indexOf(QLatin1Char('\n'), at);
+        if (stop < 0)
+            stop = text.size();
+        line += std::count(text.constData() + counted, text.constData() + start, QLatin1Char('\n'));
+        counted = start;
+        QString candidate = text.mid(start, stop - start);
+        if (candidate.endsWith(QLatin1Char('\r')))
+            candidate.chop(1);
+        if (m_search.matches(candidate)) {
+            if (candidate.size() > maxTextLength)
+                candidate.truncate(maxTextLength);
+            matches.append({line, candidate});
+        }
+        pos = stop + 1;
+        if (control && !control->checkpoint())
+            return false;
+    }
+    return true;
+}
+
 FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<FileMatch> &matches,
                                                   SearchControl *control) const
 {
@@ -139,6 +172,7 @@ FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<Fil
     bool longMatched = false;
     QByteArray longHead;
     qsizetype longFrom = 0;
+    bool consumed = false;  // whether lines have left the buffer
 
     // Lines searched as text need the file's encoding before the first line is read: a file larger
     // than the first block is checked in a pass of its own.
@@ -184,6 +218,18 @@ FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<Fil
             firstBlock = false;
             if (memchr(buffer.constData(), '\0', size_t(qMin(buffer.size(), binaryProbeSize))))
                 return Binary;
+        }
+        if (kept == 0 && !onBytes && !m_search.requiredBytes().isEmpty() && (atEnd || n < chunk)) {
+            // The whole file is here: without the bytes every match holds, no line matches.
+            const QByteArray &required = m_search.requiredBytes();
+            const char *hay = buffer.constData();
+            if (!m_search.matchCase()) {
+                folded.resize(buffer.size());
+                TextSearch::foldCase(buffer.constData(), buffer.size(), folded.data());
+                hay = folded.constData();
+            }
+            if (!memmem(hay, size_t(buffer.size()), required.constData(), size_t(required.size())))
+                return Searched;
         }
         if (n > 0 && !decodeKnown)
             validator.feed(buffer.constData() + kept, n);
@@ -262,6 +308,12 @@ FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<Fil
             }
             if (!atEnd)
                 firstLine = countedLine + countNewlines(hay + counted, end - counted);
+        } else if (end > 0 && atEnd && !consumed
+                   && m_search.scansWholeText(memchr(data, '\r', size_t(end)) != nullptr)) {
+            // The whole file at once: one scan finds the lines that can match.
+            if (!searchWholeText(utf8 ? QString::fromUtf8(data, end) : QString::fromLatin1(data, end), matches,
+                                 control))
+                return Stopped;
         } else if (end > 0) {
             qsizetype start = 0;
             while (start < end) {
@@ -281,6 +333,7 @@ FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<Fil
         if (atEnd)
             break;
         buffer.remove(0, end);
+        consumed = consumed || end > 0;
         if (control && !control->checkpoint()) {
             decodeRaw();
             return Stopped;

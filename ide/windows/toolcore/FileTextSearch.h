@@ -43,6 +43,10 @@ public:
     static QString lineText(const char *data, qsizetype size, bool utf8);
 
 private:
+    // The lines of a whole file that the expression can match, each then searched alone; false when
+    // stopped.
+    bool searchWholeText(const QString &text, QList<FileMatch> &matches, SearchControl *control) const;
+
     const TextSearch &m_search;
 };
 

@@ -20,6 +20,78 @@ bool isPlainAscii(const QString &text)
     return true;
 }
 
+// The longest run of plain characters at the pattern's top level that no quantifier makes optional;
+// none when a top-level alternative or a "(?" group could do without it.
+QString requiredLiteral(const QString &pattern, bool matchCase)
+{
+    if (pattern.contains(QLatin1String("(?")))
+        return QString();
+    QString best;
+    QString run;
+    auto endRun = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    const QString quantifiers = QStringLiteral("?*+{");
+    int depth = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        const QChar next = i + 1 < pattern.size() ? pattern.at(i + 1) : QChar();
+        if (c == QLatin1Char('\\')) {
+            endRun();
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('[')) {
+            endRun();
+            // Past the class: a ']' first in it is a member.
+            qsizetype j = i + 1;
+            if (j < pattern.size() && pattern.at(j) == QLatin1Char('^'))
+                ++j;
+            if (j < pattern.size() && pattern.at(j) == QLatin1Char(']'))
+                ++j;
+            while (j < pattern.size() && pattern.at(j) != QLatin1Char(']'))
+                j += pattern.at(j) == QLatin1Char('\\') ? 2 : 1;
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            endRun();
+            ++depth;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            endRun();
+            --depth;
+            continue;
+        }
+        if (c == QLatin1Char('{')) {
+            endRun();
+            while (i < pattern.size() && pattern.at(i) != QLatin1Char('}'))
+                ++i;
+            continue;
+        }
+        if (depth > 0)
+            continue;
+        if (c == QLatin1Char('|'))
+            return QString();
+        // Without match case, k and s also match letters beyond ASCII.
+        const bool plain = c.unicode() < 0x80
+            && (c.isLetterOrNumber() || QStringLiteral("_ -=:;,'\"<>/!@#%&~`").contains(c))
+            && (matchCase || !QStringLiteral("kKsS").contains(c));
+        if (!plain || quantifiers.contains(next)) {
+            endRun();
+            // A quantified group or class leaves what came before it required; a quantified
+            // character drops out with the run it ended.
+            continue;
+        }
+        run += c;
+    }
+    endRun();
+    return best;
+}
+
 } // namespace
 
 TextSearch::TextSearch(const QString &text, bool regularExpression, bool matchCase, bool wholeWord)
@@ -27,6 +99,14 @@ TextSearch::TextSearch(const QString &text, bool regularExpression, bool matchCa
       m_regularExpression(regularExpression), m_matchCase(matchCase), m_wholeWord(wholeWord)
 {
     m_expression.optimize();
+    m_textExpression = m_expression;
+    m_textExpression.setPatternOptions(m_expression.patternOptions() | QRegularExpression::MultilineOption);
+    m_textExpression.optimize();
+    if (regularExpression) {
+        m_required = requiredLiteral(text, matchCase).toLatin1();
+        if (!matchCase)
+            foldCase(m_required.constData(), m_required.size(), m_required.data());
+    }
     if (!regularExpression && !text.isEmpty() && isPlainAscii(text)) {
         m_bytes = text.toLatin1();
         if (!matchCase)
@@ -46,6 +126,23 @@ void TextSearch::foldCase(const char *data, qsizetype size, char *out)
         const unsigned char c = static_cast<unsigned char>(data[i]);
         out[i] = static_cast<char>(unsigned(c - 'A') < 26u ? c | 0x20 : c);
     }
+}
+
+bool TextSearch::scansWholeText(bool textHasCarriageReturn) const
+{
+    const QString pattern = m_expression.pattern();
+    if (!m_expression.isValid() || pattern.contains(QLatin1String("(?")))
+        return false;
+    if (textHasCarriageReturn && pattern.contains(QLatin1Char('$')))
+        return false;
+    for (qsizetype i = 0; i + 1 < pattern.size(); ++i) {
+        if (pattern.at(i) != QLatin1Char('\\'))
+            continue;
+        if (QStringLiteral("AzZGK").contains(pattern.at(i + 1)))
+            return false;
+        ++i;
+    }
+    return true;
 }
 
 qsizetype TextSearch::findBytes(const char *data, qsizetype size, qsizetype from) const

@@ -38,10 +38,23 @@ public:
     // ASCII letters to lower case, the other bytes unchanged.
     static void foldCase(const char *data, qsizetype size, char *out);
 
+    // Whether a whole text may be scanned at once for the lines that could match, each then
+    // searched alone: true unless the pattern holds a construct that can fail across a line end
+    // where it would match within the line (lookarounds and other "(?" groups, \A, \z, \Z, \G,
+    // \K, and "$" before a "\r" the line's text does not keep).
+    bool scansWholeText(bool textHasCarriageReturn) const;
+    // ASCII bytes every match of the expression contains (in lower case without match case);
+    // empty when the pattern names none plainly. A file without them has no matching line.
+    const QByteArray &requiredBytes() const { return m_required; }
+    // The expression with "^" and "$" at every line end, for such a scan.
+    const QRegularExpression &textExpression() const { return m_textExpression; }
+
 private:
     QString m_text;
     QRegularExpression m_expression;
+    QRegularExpression m_textExpression;
     QByteArray m_bytes;
+    QByteArray m_required;
     bool m_regularExpression = false;
     bool m_matchCase = false;
     bool m_wholeWord = false;

@@ -3,6 +3,7 @@
 
 #include "editors/codeedit/CodeEdit.h"
 
+#include "editors/codeedit/BookmarkStore.h"
 #include "foundation/FileUtil.h"
 
 #include <QBuffer>
@@ -137,6 +138,11 @@ bool CodeEdit::load(const Path &path)
     m_savedMarker = 0;
     m_buffer.setLines(std::move(sink.lines));
     m_buffer.setParser(m_buffer.parser());
+    // The bookmarks kept for the file mark its lines again.
+    if (const BookmarkStore *store = bookmarkStore())
+        for (int line : store->bookmarkedLines(path))
+            if (line >= 0 && line < lineCount())
+                m_buffer.setFlags(line, m_buffer.flags(line) | BookmarkFlag);
     m_savedEncoding = content.encoding;
     m_lineEnd = content.lineEnd;
     m_savedSize = int(qMin<qint64>(content.size, INT_MAX));

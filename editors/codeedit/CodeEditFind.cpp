@@ -3,6 +3,7 @@
 
 #include "editors/codeedit/CodeEdit.h"
 
+#include "editors/codeedit/BookmarkStore.h"
 #include "editors/codeedit/CodeEditFindDialog.h"
 #include "foundation/SearchText.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
@@ -312,6 +313,8 @@ void CodeEdit::markAll()
 void CodeEdit::markFoundLine(int line)
 {
     setBookmark(line);
+    if (BookmarkStore *store = bookmarkStore(); store && !path().isEmpty())
+        store->bookmarkAdded(path(), line, -1);
 }
 
 void CodeEdit::find()

@@ -2,6 +2,8 @@
 
 #include "editors/codeedit/CodeEdit.h"
 
+#include "editors/codeedit/BookmarkStore.h"
+
 int CodeEdit::nextMarkedLine(int from, int step) const
 {
     for (int line = from; line >= 0 && line <= lineCount(); line += step) {
@@ -25,9 +27,18 @@ void CodeEdit::bookmarkToggle()
 {
     beginTransaction(0, 0);
     const int line = m_caret.line;
-    if (line >= 0 && line < lineCount())
+    const bool inRange = line >= 0 && line < lineCount();
+    if (inRange)
         m_buffer.setFlags(line, m_buffer.flags(line) ^ BookmarkFlag);
     endTransaction(RepaintAll);
+    // The bookmarks window keeps the bookmark too, and keeps the mark in step.
+    BookmarkStore *store = bookmarkStore();
+    if (!inRange || !store || path().isEmpty())
+        return;
+    if (m_buffer.flags(line) & BookmarkFlag)
+        store->bookmarkAdded(path(), line, m_caret.column);
+    else
+        store->bookmarkRemoved(path(), line);
 }
 
 void CodeEdit::bookmarkNext()

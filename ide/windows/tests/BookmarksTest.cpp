@@ -180,3 +180,32 @@ TEST_F(BookmarksEditorTest, BookmarksFollowTheEditorsEditsAndSurviveTheSession)
     EXPECT_TRUE(markedLines().isEmpty());
     EXPECT_TRUE(bookmarks->bookmarks().isEmpty());
 }
+
+TEST_F(BookmarksEditorTest, TheEditorsToggleAndMarkAllKeepTheirBookmarksHereAndLoadingMarksThem)
+{
+    VeskWindow &w = window();
+    auto *bookmarks = new BookmarksWindow(&w);
+    const QString path = dir.filePath(QStringLiteral("util.c"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("int a;\nint needle;\nint b;\nint needle2;\n");
+    }
+    // Bookmarks kept for a file mark its lines when an editor loads it.
+    bookmarks->toggleBookmark(Path(path), 2, 0, -4);
+    CodeEdit *edit = w.openTextFile(Path(path));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->buffer().flags(2) & CodeEdit::BookmarkFlag);
+
+    edit->setCaretPosition(3, 0);
+    edit->bookmarkToggle();
+    EXPECT_EQ(names(*bookmarks), (QStringList{"Bookmark 4@2", "Unnamed 1@0"}));
+    EXPECT_EQ(bookmarks->bookmarks().last()->column(), 3);
+    edit->bookmarkToggle();
+    EXPECT_EQ(names(*bookmarks), QStringList{"Bookmark 4@2"});
+    EXPECT_FALSE(edit->buffer().flags(0) & CodeEdit::BookmarkFlag);
+
+    settings().findValue("Text Editor/Find/History")->setValue(QStringList{"needle"});
+    edit->markAll();
+    EXPECT_EQ(bookmarks->bookmarkLines(Path(path)), (QList<int>{2, 1, 3}));
+}

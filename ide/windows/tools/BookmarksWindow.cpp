@@ -87,8 +87,10 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("$ide_bookmarks_window"));
     setWindowTitle(QStringLiteral("Bookmarks"));
-    if (!bookmarksWindow)
+    if (!bookmarksWindow) {
         bookmarksWindow = this;
+        setBookmarkStore(this);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -130,6 +132,18 @@ BookmarksWindow::~BookmarksWindow()
 {
     if (bookmarksWindow == this)
         bookmarksWindow = nullptr;
+    if (bookmarkStore() == this)
+        setBookmarkStore(nullptr);
+}
+
+void BookmarksWindow::bookmarkAdded(const Path &path, int line, int column)
+{
+    toggleBookmark(path, line, column, 0);
+}
+
+void BookmarksWindow::bookmarkRemoved(const Path &path, int line)
+{
+    removeBookmark(path, line);
 }
 
 BookmarkItem *BookmarksWindow::item(int index) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/codeedit/BookmarkStore.h"
 #include "foundation/Path.h"
 #include "ide/app/SessionFile.h"
 #include "ui/base/DiagnosticData.h"
@@ -58,8 +59,9 @@ private:
 // The dock window "Bookmarks": every bookmark of the solution's files, stepped through across
 // files or within the current document. Bookmarks keep to their text while their files are
 // edited, the open source editors show their marks, and the session keeps the list. The code
-// editor and the find window reach the program's one window through bookmarksWindow.
-class BookmarksWindow : public QWidget, public SessionObject
+// editor reaches the program's one window as its bookmark store, the find window through
+// bookmarksWindow.
+class BookmarksWindow : public QWidget, public SessionObject, public BookmarkStore
 {
     Q_OBJECT
 
@@ -80,6 +82,11 @@ public:
 
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
+
+    // The source editors' side: a bookmark set or cleared with the editor's own command.
+    void bookmarkAdded(const Path &path, int line, int column) override;
+    void bookmarkRemoved(const Path &path, int line) override;
+    QList<int> bookmarkedLines(const Path &path) const override { return bookmarkLines(path); }
 
 public slots:
     void clearBookmark();

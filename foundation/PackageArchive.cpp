@@ -272,7 +272,7 @@ QString PackageArchive::checkMemberName(const QByteArray &name)
     return QString();
 }
 
-bool PackageArchive::extractEntry(int index, const QString &destDir, QString *writtenPath)
+bool PackageArchive::memberTarget(int index, const QString &destDir, bool createFolders, QString &target)
 {
     if (index < 0 || index >= entryCount())
         return fail(QStringLiteral("FATAL: no package member %1.\n").arg(index));
@@ -283,9 +283,9 @@ bool PackageArchive::extractEntry(int index, const QString &destDir, QString *wr
 
     QString relative = QFile::decodeName(e.name);
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString target = QDir::cleanPath(destDir + QLatin1Char('/') + relative);
+    target = QDir::cleanPath(destDir + QLatin1Char('/') + relative);
     const QString folder = QFileInfo(target).absolutePath();
-    if (!makeDirPath(destDir))
+    if (createFolders && !makeDirPath(destDir))
         return fail(QStringLiteral("FATAL: cannot create directory %1.\n").arg(destDir));
 
     // Links already inside the destination may point elsewhere: whatever exists on the way to
@@ -302,11 +302,23 @@ bool PackageArchive::extractEntry(int index, const QString &destDir, QString *wr
         existing = QFileInfo(existing).absolutePath();
     if (!inside(existing))
         return fail(escaped);
-    if (!makeDirPath(folder))
-        return fail(QStringLiteral("FATAL: cannot create directory %1.\n").arg(folder));
-    if (!inside(folder) || (QFileInfo(target).isSymLink() && !inside(target)))
+    if (createFolders) {
+        if (!makeDirPath(folder))
+            return fail(QStringLiteral("FATAL: cannot create directory %1.\n").arg(folder));
+        if (!inside(folder))
+            return fail(escaped);
+    }
+    if (QFileInfo(target).isSymLink() && !inside(target))
         return fail(escaped);
+    return true;
+}
 
+bool PackageArchive::extractEntry(int index, const QString &destDir, QString *writtenPath)
+{
+    QString target;
+    if (!memberTarget(index, destDir, true, target))
+        return false;
+    const PackageEntry &e = m_entries[static_cast<size_t>(index)];
     QByteArray data;
     if (!memberData(index, data))
         return false;

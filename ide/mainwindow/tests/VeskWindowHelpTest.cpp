@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -452,6 +453,53 @@ TEST_F(VeskWindowHelpTest, HelpContentsGiveTheHomePageTitlesAndQuickLinks)
     help.initialize();
     EXPECT_EQ(help.quickLinks().size(), 1);
     EXPECT_EQ(help.root()->children.size(), 2u);
+}
+
+namespace {
+
+// A dialog with help of its own.
+class HelpfulWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    int asked = 0;
+public slots:
+    void help() { ++asked; }
+};
+
+} // namespace
+
+TEST_F(VeskWindowHelpTest, ContextHelpFollowsTheFocusedWidgetsNames)
+{
+    ScopedInstallation installation;
+    installation.write("html/editor.htm", "<html><body><h1><a name=\"find\">Find</a></h1>editor page</body></html>");
+    VeskWindow &w = documentWindow();
+    w.show();
+    QWidget container(&w);
+    container.setObjectName(QStringLiteral("$editor"));
+    QLineEdit field(&container);
+    field.setObjectName(QStringLiteral("#find"));
+    container.show();
+    field.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &field; }, 2000));
+    w.helpHelpClicked();
+    EXPECT_EQ(w.currentURL(), installation.file(QStringLiteral("html/editor.htm#find")));
+    ASSERT_NE(helpView(), nullptr);
+    EXPECT_TRUE(helpView()->plainText().contains(QStringLiteral("editor page")));
+    // A widget with a help() slot answers itself.
+    HelpfulWidget dialog;
+    QLineEdit inside(&dialog);
+    dialog.show();
+    inside.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &inside; }, 2000));
+    w.helpHelpClicked();
+    EXPECT_EQ(dialog.asked, 1);
+    EXPECT_EQ(w.currentURL(), installation.file(QStringLiteral("html/editor.htm#find")));
+    // A preview replaces the page and forgets its address.
+    w.previewText(QStringLiteral("<p>preview text</p>"));
+    EXPECT_EQ(w.currentURL(), QString());
+    EXPECT_EQ(helpView()->windowTitle(), QStringLiteral("Preview"));
+    EXPECT_TRUE(helpView()->plainText().contains(QStringLiteral("preview text")));
 }
 
 TEST_F(VeskWindowHelpTest, PictureOfAHelpPage)

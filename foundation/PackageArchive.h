@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -89,6 +90,10 @@ private:
     QString m_path;
     std::unique_ptr<QFile> m_file;
     QString m_message;
+    // memberTarget's folders found below the destination (and the destination's real path).
+    QString m_checkedDestination;
+    QString m_checkedRoot;
+    QSet<QString> m_insideFolders;
 };
 
 bool isPackageFile(const QString &path);

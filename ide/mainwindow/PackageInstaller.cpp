@@ -161,6 +161,7 @@ bool PackageInstaller::open(const QString &packageFile)
 
 bool PackageInstaller::checkNames()
 {
+    m_targets.clear();
     for (int i = 0; i < m_archive->entryCount(); ++i) {
         const QString name = QFile::decodeName(m_archive->entry(i).name);
         QString target;
@@ -168,6 +169,7 @@ bool PackageInstaller::checkNames()
             m_error = m_archive->message();
             return false;
         }
+        m_targets.append(target);
         if (isPackageMasterFile(name)) {
             m_error = QStringLiteral("The package member \"%1\" would replace a list of the installation and is refused.")
                           .arg(name);
@@ -181,9 +183,7 @@ bool PackageInstaller::checkWritable()
 {
     QSet<QString> folders;
     for (int i = 0; i < m_archive->entryCount(); ++i) {
-        QString target;
-        m_archive->memberTarget(i, m_installDir, false, target);
-        folders.insert(QFileInfo(target).absolutePath());
+        folders.insert(QFileInfo(m_targets.at(i)).absolutePath());
         if (const PackageMasterFile *master = packageMasterFileFor(QFile::decodeName(m_archive->entry(i).name)))
             folders.insert(m_installDir + QLatin1Char('/') + QLatin1String(master->folder));
     }
@@ -262,8 +262,9 @@ PackageInstaller::Outcome PackageInstaller::install(const QString &packageFile)
         if (!m_archive->memberData(i, data))
             return fail(QStringLiteral("The package ") + packageFile + QStringLiteral(" is damaged: ") + name +
                         QStringLiteral(" cannot be read in full"));
-        const bool exists = QFileInfo::exists(target);
-        const int64_t existing = exists ? fileModificationTime(target) : 0;
+        const QFileInfo info(target);
+        const bool exists = info.exists();
+        const int64_t existing = exists ? info.lastModified().toSecsSinceEpoch() : 0;
         bool write = !exists || existing < int64_t(entry.modificationTime);
         if (exists && existing > int64_t(entry.modificationTime)) {
             switch (m_questions.overwriteNewer(target)) {

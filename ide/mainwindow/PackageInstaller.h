@@ -84,6 +84,7 @@ private:
     std::unique_ptr<PackageArchive> m_archive;
     std::unique_ptr<QTemporaryFile> m_plain;
     QString m_error;
+    QStringList m_targets; // of the entries, in table order, once their names are checked
     QStringList m_kept;
     QStringList m_written;
 };

@@ -84,6 +84,14 @@ private:
     bool m_add;
 };
 
+// "Installed package 'a'" for one, "Installed 3 packages" for several, nothing for none.
+QString countNote(const QString &verb, int count, const QString &last)
+{
+    if (count == 1)
+        return verb + QStringLiteral(" package '%1'").arg(packageName(last));
+    return count > 1 ? verb + QStringLiteral(" %1 packages").arg(count) : QString();
+}
+
 void information(VeskWindow *window, const QString &caption, const QString &text)
 {
     askWindowQuestion(window, WindowQuestion::Information, caption, text,
@@ -121,7 +129,7 @@ bool VeskWindow::installPackageFile(const QString &fileName)
 void VeskWindow::installPackage(const QString &fileName, bool reportSuccess)
 {
     if (installPackageFile(fileName) && reportSuccess)
-        showNote(QStringLiteral("Installed package '%1'").arg(packageName(fileName)));
+        showNote(countNote(QStringLiteral("Installed"), 1, fileName));
 }
 
 QStringList VeskWindow::choosePackageFiles(const QString &caption, const QString &accept)
@@ -158,10 +166,8 @@ void VeskWindow::installPackage()
         }
     }
     // Only what was installed is counted.
-    if (installed == 1)
-        showNote(QStringLiteral("Installed package '%1'").arg(packageName(last)));
-    else if (installed > 1)
-        showNote(QStringLiteral("Installed %1 packages").arg(installed));
+    if (installed > 0)
+        showNote(countNote(QStringLiteral("Installed"), installed, last));
     if (installed > 0 && theProjectSystem && theProjectSystem->hasSolution()) {
         const QString solution = theProjectSystem->solutionFilePath();
         if (queryCloseSolution(QStringLiteral("Install Package")))
@@ -196,10 +202,8 @@ void VeskWindow::unInstallPackage()
         information(this, QStringLiteral("Remove Package"),
                     QStringLiteral("These files were changed after the package installed them and were kept:\n") +
                         kept.join(QLatin1Char('\n')));
-    if (removed == 1)
-        showNote(QStringLiteral("Removed package '%1'").arg(packageName(last)));
-    else if (removed > 1)
-        showNote(QStringLiteral("Removed %1 packages").arg(removed));
+    if (removed > 0)
+        showNote(countNote(QStringLiteral("Removed"), removed, last));
     viewPackages();
 }
 

@@ -475,6 +475,7 @@ TEST_F(VeskWindowHelpTest, ContextHelpFollowsTheFocusedWidgetsNames)
     installation.write("html/editor.htm", "<html><body><h1><a name=\"find\">Find</a></h1>editor page</body></html>");
     VeskWindow &w = documentWindow();
     w.show();
+    QApplication::setActiveWindow(&w);
     QWidget container(&w);
     container.setObjectName(QStringLiteral("$editor"));
     QLineEdit field(&container);
@@ -490,6 +491,7 @@ TEST_F(VeskWindowHelpTest, ContextHelpFollowsTheFocusedWidgetsNames)
     HelpfulWidget dialog;
     QLineEdit inside(&dialog);
     dialog.show();
+    QApplication::setActiveWindow(&dialog);
     inside.setFocus();
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &inside; }, 2000));
     w.helpHelpClicked();

@@ -1,5 +1,7 @@
 #include "ide/windows/tools/PdfDestinations.h"
 
+#include "foundation/Numbers.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -47,17 +49,6 @@ bool isDelimiter(char c)
 {
     return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
            c == '/' || c == '%';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Objects of one byte span (the file or a decoded object stream); stream lengths given as
@@ -158,7 +149,7 @@ public:
             o.type = Object::String;
             int high = -1;
             while (m_pos < m_data.size() && m_data[m_pos] != '>') {
-                const int v = hexValue(m_data[m_pos++]);
+                const int v = hexDigitValue(m_data[m_pos++]);
                 if (v < 0)
                     continue;
                 if (high < 0) {
@@ -213,8 +204,8 @@ public:
             o.type = Object::Name;
             while (m_pos < m_data.size() && !isWhite(m_data[m_pos]) && !isDelimiter(m_data[m_pos])) {
                 char ch = m_data[m_pos++];
-                if (ch == '#' && hexValue(peek(0)) >= 0 && hexValue(peek(1)) >= 0) {
-                    ch = char(hexValue(peek(0)) * 16 + hexValue(peek(1)));
+                if (ch == '#' && hexDigitValue(peek(0)) >= 0 && hexDigitValue(peek(1)) >= 0) {
+                    ch = char(hexDigitValue(peek(0)) * 16 + hexDigitValue(peek(1)));
                     m_pos += 2;
                 }
                 o.bytes.append(ch);

@@ -47,6 +47,7 @@ public:
     explicit WindowPackageQuestions(VeskWindow *window, bool add) : m_window(window), m_add(add) {}
 
     bool overwriteCancelled = false;
+    bool registrationFailed = false;
 
     bool continueIncompatible(const QString &text) override
     {
@@ -76,6 +77,8 @@ public:
                                                        QString::fromLatin1(master.fileName),
                                                        QString::fromLatin1(master.rootTag), entryName,
                                                        m_add && master.createOnInstall);
+        if (!ok && m_add)
+            registrationFailed = true;
         return ok || !m_add;
     }
 
@@ -116,7 +119,10 @@ bool VeskWindow::installPackageFile(const QString &fileName)
         return false;
     case PackageInstaller::Failed:
         if (installer.error().isEmpty())
-            information(this, QStringLiteral("Package Installation"), QStringLiteral("Installation Failed"));
+            information(this,
+                        questions.registrationFailed ? QStringLiteral("Install Package")
+                                                     : QStringLiteral("Package Installation"),
+                        QStringLiteral("Installation Failed"));
         else
             askWindowQuestion(this, WindowQuestion::Critical, QStringLiteral("Install Package"),
                               installer.error() + QStringLiteral("\n\nInstallation Failed"),

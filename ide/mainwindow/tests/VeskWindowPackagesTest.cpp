@@ -515,3 +515,28 @@ TEST_F(VeskWindowPackagesTest, GeneratedPagesEscapeHostileTextsAndPassTidy)
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/package-page.png")));
 }
+
+TEST_F(VeskWindowPackagesTest, FailedAndRefusedInstallationsAreReportedAndNotNoted)
+{
+    VeskWindow &w = documentWindow();
+    // A master file that is missing: Cancel in its box fails the installation.
+    QFile::remove(inst().file(QStringLiteral("samples/samples.xml")));
+    const QString board = pythonPackage(workFolder() + QStringLiteral("/board.vzq"),
+                                        {{"samples/B/samples.xml", "<examples/>", 0, 1600000000}});
+    answers.plan = {"Cancel"};
+    w.installPackage(board, true);
+    ASSERT_EQ(answers.asked.size(), 2);
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("Cannot access ") + inst().file(QStringLiteral("samples/samples.xml")));
+    EXPECT_EQ(answers.asked[1].title, QStringLiteral("Install Package"));
+    EXPECT_EQ(answers.asked[1].text, QStringLiteral("Installation Failed"));
+    EXPECT_NE(statusText(), QStringLiteral("Installed package 'board'"));
+    // A hostile package says why it is refused.
+    answers.asked.clear();
+    const QString evil = pythonPackage(workFolder() + QStringLiteral("/evil.vzq"), {{"../evil.txt", "x", 0, 1600000000}});
+    w.installPackage(evil, true);
+    ASSERT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.asked[0].title, QStringLiteral("Install Package"));
+    EXPECT_TRUE(answers.asked[0].text.contains(QStringLiteral("leaves the destination folder")));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(inst().path()).absolutePath() + QStringLiteral("/evil.txt")));
+    EXPECT_NE(statusText(), QStringLiteral("Installed package 'evil'"));
+}

@@ -281,6 +281,7 @@ void HelpSystem::syncContents(const QString &url)
         m_selected = node;
 }
 
+// The index pane that shows a keyword's topics is not built yet.
 void HelpSystem::showHelpOnKeyword(const QString &) {}
 
 bool isHelpWordChar(char c)

@@ -94,7 +94,7 @@ HelpView::HelpView(QWidget *parent, const char *name) : HelpPageView(parent)
 
 QString HelpView::title() const
 {
-    return m_header->isVisible() || !m_header->text().isEmpty() ? m_header->text() : QString();
+    return m_header->text();
 }
 
 void HelpView::setTitle(const QString &title)

@@ -91,6 +91,8 @@ bool PackageArchive::addFile(const QString &sourcePath, const QByteArray &name)
 
 int PackageArchive::read(std::unique_ptr<QFile> file, const QString &path)
 {
+    m_checkedDestination.clear();
+    m_insideFolders.clear();
     m_path = path;
     m_count = 0;
     m_entries.clear();
@@ -272,7 +274,7 @@ QString PackageArchive::checkMemberName(const QByteArray &name)
     return QString();
 }
 
-bool PackageArchive::extractEntry(int index, const QString &destDir, QString *writtenPath)
+bool PackageArchive::memberTarget(int index, const QString &destDir, bool createFolders, QString &target)
 {
     if (index < 0 || index >= entryCount())
         return fail(QStringLiteral("FATAL: no package member %1.\n").arg(index));
@@ -283,30 +285,54 @@ bool PackageArchive::extractEntry(int index, const QString &destDir, QString *wr
 
     QString relative = QFile::decodeName(e.name);
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString target = QDir::cleanPath(destDir + QLatin1Char('/') + relative);
+    target = QDir::cleanPath(destDir + QLatin1Char('/') + relative);
     const QString folder = QFileInfo(target).absolutePath();
-    if (!makeDirPath(destDir))
+    if (createFolders && !makeDirPath(destDir))
         return fail(QStringLiteral("FATAL: cannot create directory %1.\n").arg(destDir));
 
     // Links already inside the destination may point elsewhere: whatever exists on the way to
-    // the member, and the member itself, must resolve to a place below the destination.
-    const QString root = QFileInfo(destDir).canonicalFilePath();
+    // the member, and the member itself, must resolve to a place below the destination. Folders
+    // found inside once are not resolved again for the following members.
+    if (m_checkedDestination != destDir) {
+        m_checkedDestination = destDir;
+        m_checkedRoot = QFileInfo(destDir).canonicalFilePath();
+        m_insideFolders.clear();
+    }
+    const QString &root = m_checkedRoot;
     auto inside = [&root](const QString &existing) {
         const QString real = QFileInfo(existing).canonicalFilePath();
         return !root.isEmpty() && !real.isEmpty() && (real == root || real.startsWith(root + QLatin1Char('/')));
     };
     const QString escaped =
         QStringLiteral("The package member \"%1\" leaves the destination folder and is refused.").arg(QFile::decodeName(e.name));
-    QString existing = folder;
-    while (!QFileInfo::exists(existing) && existing.contains(QLatin1Char('/')))
-        existing = QFileInfo(existing).absolutePath();
-    if (!inside(existing))
+    if (!m_insideFolders.contains(folder)) {
+        QString existing = folder;
+        while (!QFileInfo::exists(existing) && existing.contains(QLatin1Char('/')))
+            existing = QFileInfo(existing).absolutePath();
+        if (!m_insideFolders.contains(existing)) {
+            if (!inside(existing))
+                return fail(escaped);
+            m_insideFolders.insert(existing);
+        }
+        if (createFolders) {
+            if (!makeDirPath(folder))
+                return fail(QStringLiteral("FATAL: cannot create directory %1.\n").arg(folder));
+            if (!inside(folder))
+                return fail(escaped);
+            m_insideFolders.insert(folder);
+        }
+    }
+    if (QFileInfo(target).isSymLink() && !inside(target))
         return fail(escaped);
-    if (!makeDirPath(folder))
-        return fail(QStringLiteral("FATAL: cannot create directory %1.\n").arg(folder));
-    if (!inside(folder) || (QFileInfo(target).isSymLink() && !inside(target)))
-        return fail(escaped);
+    return true;
+}
 
+bool PackageArchive::extractEntry(int index, const QString &destDir, QString *writtenPath)
+{
+    QString target;
+    if (!memberTarget(index, destDir, true, target))
+        return false;
+    const PackageEntry &e = m_entries[static_cast<size_t>(index)];
     QByteArray data;
     if (!memberData(index, data))
         return false;

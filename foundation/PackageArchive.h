@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -72,6 +73,10 @@ public:
     // Writes the member below destDir with its recorded time and read-only flag. Refuses names
     // that are absolute or hold a ".." component. False with the message set on failure.
     bool extractEntry(int index, const QString &destDir, QString *writtenPath = nullptr);
+    // Where the member goes below destDir, after the checks of extractEntry: its name, and every
+    // existing folder or link on the way, must stay below destDir. With createFolders the member's
+    // folder is made (and checked again once it exists). False with the message set when refused.
+    bool memberTarget(int index, const QString &destDir, bool createFolders, QString &target);
 
     // Empty when the member name may become a path below a destination folder, else the reason.
     static QString checkMemberName(const QByteArray &name);
@@ -85,6 +90,10 @@ private:
     QString m_path;
     std::unique_ptr<QFile> m_file;
     QString m_message;
+    // memberTarget's folders found below the destination (and the destination's real path).
+    QString m_checkedDestination;
+    QString m_checkedRoot;
+    QSet<QString> m_insideFolders;
 };
 
 bool isPackageFile(const QString &path);

@@ -1,5 +1,6 @@
 #include "ide/kestrun/KestrunStartup.h"
 
+#include "foundation/FileUtil.h"
 #include "foundation/HException.h"
 #include "ide/actions/Actions.h"
 #include "ide/app/Splash.h"
@@ -11,6 +12,8 @@
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/TargetWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
+#include "ide/windows/tools/HelpSystem.h"
+#include "ide/windows/tools/HelpView.h"
 #include "ide/windows/tools/TipOfTheDay.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -139,6 +142,10 @@ void KestrunStartup::createDockWindows()
 void KestrunStartup::createHelpAndScriptSystems()
 {
     message(QStringLiteral("Creating Help System..."));
+    installHelpWindowMakers();
+    const QString html = installDir() + QStringLiteral("/html/");
+    helpSystem = new HelpSystem(m_window.widget(), html + QStringLiteral("contents.xml"), html + QStringLiteral("contents.bin"));
+    helpSystem->initialize();
     message(QStringLiteral("Creating Script System..."));
     VeskScriptSystem::instance();
 }

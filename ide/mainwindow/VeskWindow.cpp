@@ -5,6 +5,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/app/MainWindowRegistrations.h"
 #include "ide/mainwindow/LockKeys.h"
+#include "ide/mainwindow/MainWindowFileTypes.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
@@ -115,7 +116,7 @@ VeskWindow::VeskWindow()
     m_fullScreenMenuId = 0x12345678;
     m_currentURL = QString();
 
-    registerMainWindowFileTypes(m_fileTypes, this);
+    registerMainWindowFileTypes(m_fileTypes, this, makeMainWindowFileType);
     registerEditorLanguages(*editorLanguageRegistrar());
 
     buildCentralWidget();
@@ -310,21 +311,6 @@ QString VeskWindow::buildResultText(ProjectElement *, const QString &)
     return QString();
 }
 
-void VeskWindow::setWebBrowserTextSize(int size)
-{
-    m_webBrowserTextSize = size;
-    static const struct
-    {
-        int size;
-        const char *action;
-    } sizes[] = {{6, "WebBrowserSmallestTextSize"}, {7, "WebBrowserSmallerTextSize"}, {8, "WebBrowserMediumTextSize"},
-                 {10, "WebBrowserLargerTextSize"}, {12, "WebBrowserLargestTextSize"}};
-    for (const auto &entry : sizes)
-        if (entry.size == size)
-            if (QAction *action = actionNamed(entry.action); action && action->isCheckable())
-                action->setChecked(true);
-}
-
 void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
 {
     if (!m_buildPane)
@@ -404,14 +390,7 @@ void VeskWindow::debugStopClicked() {}
 void VeskWindow::debugToggleModeClicked() {}
 void VeskWindow::debugVerifyActiveClicked() {}
 void VeskWindow::debugVerifySelectedClicked() {}
-void VeskWindow::downloadPackages() {}
-void VeskWindow::helpFAQClicked() {}
-void VeskWindow::helpHelpClicked() {}
-void VeskWindow::helpReload() {}
-void VeskWindow::helpSupportClicked() {}
-void VeskWindow::helpSyncContents() {}
 void VeskWindow::hideStatusBar() { writeSetting(EnvironmentSetting::StatusBar, false); }
-void VeskWindow::installPackage() {}
 void VeskWindow::locateToAddress() {}
 void VeskWindow::newBlankSolution() {}
 void VeskWindow::newFile() {}
@@ -441,17 +420,4 @@ void VeskWindow::toggleTargetDeviceStatusDisplay() { invertSetting(EnvironmentSe
 void VeskWindow::toggleTimeDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTime); }
 void VeskWindow::toolBatchBuildConfigurationsClicked() {}
 void VeskWindow::toolMacrosClicked() {}
-void VeskWindow::unInstallPackage() {}
-void VeskWindow::viewPackages() {}
-void VeskWindow::viewWebBrowser() {}
-void VeskWindow::webBrowserBack() {}
-void VeskWindow::webBrowserDecreaseTextSize() {}
-void VeskWindow::webBrowserForward() {}
-void VeskWindow::webBrowserHome() {}
-void VeskWindow::webBrowserLargerTextSize() {}
-void VeskWindow::webBrowserLargestTextSize() {}
-void VeskWindow::webBrowserMediumTextSize() {}
-void VeskWindow::webBrowserOpenExternal() {}
-void VeskWindow::webBrowserSmallerTextSize() {}
-void VeskWindow::webBrowserSmallestTextSize() {}
 void VeskWindow::whatsThis() { QWhatsThis::enterWhatsThisMode(); }

@@ -28,6 +28,8 @@ class FileDialog;
 class FileType;
 class QDialog;
 class Frame;
+class HelpPageView;
+class PdfDocumentView;
 class OutputLog;
 class ProjectElement;
 class QComboBox;
@@ -563,8 +565,8 @@ public:
 
     // Run-state display; only its text so far (VeskWindowPending.cpp).
     virtual void setStatusDisplay(int state);
-    // Package installation; nothing yet (VeskWindowPending.cpp).
-    virtual void installPackage(const QString &fileName, bool interactive);
+    // Installs one package file; with reportSuccess a status note names it (VeskWindowPackages.cpp).
+    virtual void installPackage(const QString &fileName, bool reportSuccess);
 
 public slots:
     void fileOpenSolutionClicked();
@@ -619,6 +621,55 @@ public:
     // Recent-projects list; nothing yet (VeskWindowPending.cpp).
     void addRecentProject(const QString &path);
     // ==== end solution ====
+
+    // ==== help: help and web pages, PDF documents, packages, file types ====
+public:
+    // The dispatcher (HelpUrl.h says what an address means); pages go to the help window, made
+    // on first use. Links from pages reach it through helpLinkClicked.
+    void showURL(const QString &url, bool addToHistory, bool raise = true);
+    HelpPageView *helpWindow();
+    HelpPageView *existingHelpWindow() const;
+    // The viewer of that file (exact name), made and added to the document area when none shows it.
+    PdfDocumentView *pdfViewer(const QString &fileName);
+    void dynamicPage(const QString &url, QString &title, QString &text);
+    QString currentURL() const { return m_currentURL; }
+    QString loadedURL() const { return m_lastShownURL; }
+    const QStringList &backList() const { return m_browserBack; }
+    const QStringList &forwardList() const { return m_browserForward; }
+    // The text size after one step up (step > 0) or down from size.
+    static int nextTextSize(int size, int step);
+    // The maker's redirect address of a key; the endpoint is a setting of the installation
+    // (KESTRUN_REDIRECT_ENDPOINT) unless one is set here.
+    static QString redirectAddress(const QString &key);
+    static void setRedirectEndpoint(const QString &endpoint);
+
+    // Adds or removes the include of a package's index file in a master file of the installation;
+    // false when the user chose Cancel after an error.
+    bool registerInclude(bool add, const QString &folder, const QString &masterFile, const QString &rootTag,
+                         const QString &registeredFile, bool createIfMissing);
+    bool updatePackageInclude(bool add, const QString &folder, const QString &masterFile, const QString &rootTag,
+                              const QString &registeredFile, bool createIfMissing);
+    // True when the package was installed; failures and cancels are reported to the user.
+    bool installPackageFile(const QString &fileName);
+
+public slots:
+    void externalBrowserShowURL(const QString &url);
+    void externalBrowserShowRedirect(const QString &key);
+    void sendMail(const QString &address, const QString &subject, const QString &body);
+    void previewText(const QString &html);
+    void webBrowserContextMenuRequested(const QPoint &globalPos);
+    void helpWindowDestroyed();
+    void linkHighlighted(const QString &link);
+    // A link activated in the help window: made absolute against the page on show.
+    void helpLinkClicked(const QString &link);
+    void runFile(const Path &path);
+
+private:
+    void displayHelpPage(const QString &url, bool addToHistory, bool raise);
+    void updateBrowserHistory(bool addToHistory);
+    QStringList choosePackageFiles(const QString &caption, const QString &accept);
+    bool m_linkFromPage = false;
+    // ==== end help ====
 
     // ==== docking: docking, modes, layout ====
 public:

@@ -369,10 +369,8 @@ void VeskWindow::activeConfigurationMenuAboutToShow() {}
 void VeskWindow::undoMenuAboutToShow() {}
 void VeskWindow::redoMenuAboutToShow() {}
 void VeskWindow::addNewFileToActiveProject() {}
-void VeskWindow::webBrowserIncreaseTextSize() {}
 void VeskWindow::callFrameSelected(int) {}
 void VeskWindow::locateDisassembly(const QString &) {}
-void VeskWindow::showURL(const QString &) {}
 
 void VeskWindow::webBrowserHistory()
 {
@@ -387,9 +385,6 @@ void VeskWindow::pasteText(const QString &text)
 {
     pasteTextIntoEditor(text);
 }
-void VeskWindow::showHelpURL(const QString &, const QStringList &) {}
-void VeskWindow::showPDFPage(const QString &, int) {}
-void VeskWindow::showPDFDest(const QString &, const QString &) {}
 void VeskWindow::invalidateCurrentExecutable()
 {
     m_currentExecutable = nullptr;
@@ -407,11 +402,6 @@ void VeskWindow::emit_invalidateDisplayWindows()
 }
 
 // ---- configuration and connection step
-
-QList<QPair<QString, QString>> VeskWindow::helpQuickLinks() const
-{
-    return {};
-}
 
 void VeskWindow::loadGUIConfiguration()
 {

@@ -1,11 +1,10 @@
-// The least of the commands whose own code is not written yet: the recent-projects list, the
-// package installer and the run-state display (its text only).
+// The least of the commands whose own code is not written yet: the recent-projects list and the
+// run-state display (its text only).
 #include "ide/mainwindow/VeskWindow.h"
 
 #include "ui/controls/TextIconLabel.h"
 
 void VeskWindow::addRecentProject(const QString &) {}
-void VeskWindow::installPackage(const QString &, bool) {}
 
 void VeskWindow::setStatusDisplay(int state)
 {

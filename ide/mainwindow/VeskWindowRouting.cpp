@@ -61,9 +61,6 @@ bool VeskWindow::view(FileType *type, const Path &path, int)
         installPackage(path.path(), true);
         return true;
     }
-    // PDF documents are shown by the document viewer, which is not built yet.
-    if (isRoutedType(m_fileTypes, type, "pdf"))
-        return false;
     if (type->isBinary())
         return openBinaryFile(path, true, Edit::Writable, type->icon()) != nullptr;
     return openTextFile(path, true, Edit::Writable, QString(), type->icon()) != nullptr;

@@ -1,0 +1,360 @@
+#include "ide/windows/tools/HelpSystem.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/ProductIdentity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <cstring>
+#include <functional>
+
+HelpSystem *helpSystem = nullptr;
+
+namespace {
+
+// The contents tree nests no deeper than a book in a book this often.
+constexpr int MaxContentsDepth = 200;
+
+// Reads the big-endian 32-bit integers and UTF-16 strings of the contents file, checking every
+// length against what is left, so a damaged file cannot make it allocate or read past the end.
+class ContentsReader
+{
+public:
+    explicit ContentsReader(const QByteArray &bytes) : m_bytes(bytes) {}
+
+    bool ok() const { return m_ok; }
+    qint64 left() const { return m_bytes.size() - m_pos; }
+
+    qint32 int32()
+    {
+        if (!m_ok || left() < 4) {
+            m_ok = false;
+            return 0;
+        }
+        const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + m_pos);
+        m_pos += 4;
+        return qint32((quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]));
+    }
+
+    QString string()
+    {
+        const quint32 length = quint32(int32());
+        if (!m_ok || length == 0xFFFFFFFFu)
+            return QString();
+        if ((length & 1) || qint64(length) > left()) {
+            m_ok = false;
+            return QString();
+        }
+        QString text(qsizetype(length / 2), Qt::Uninitialized);
+        const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + m_pos);
+        for (quint32 i = 0; i < length / 2; ++i)
+            text[qsizetype(i)] = QChar(ushort((p[2 * i] << 8) | p[2 * i + 1]));
+        m_pos += length;
+        return text;
+    }
+
+private:
+    const QByteArray &m_bytes;
+    qint64 m_pos = 0;
+    bool m_ok = true;
+};
+
+bool readNode(ContentsReader &in, HelpSystem::Node &node, int depth)
+{
+    const qint32 children = in.int32();
+    node.title = in.string();
+    node.url = in.string();
+    node.page = in.int32();
+    // A child record takes at least 16 bytes; a count beyond what is left is damage.
+    if (!in.ok() || children < 0 || qint64(children) * 16 > in.left() || depth > MaxContentsDepth)
+        return false;
+    for (qint32 i = 0; i < children; ++i) {
+        auto child = std::make_unique<HelpSystem::Node>();
+        child->parent = &node;
+        HelpSystem::Node &c = *child;
+        node.children.push_back(std::move(child));
+        if (!readNode(in, c, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+QString withoutAnchor(const QString &url)
+{
+    const qsizetype hash = url.indexOf(QLatin1Char('#'));
+    return hash < 0 ? url : url.left(hash);
+}
+
+} // namespace
+
+HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QString &contentsFile)
+    : QObject(parent), m_contentsSource(contentsSource), m_contentsFile(contentsFile)
+{
+    setObjectName(QStringLiteral("help-system"));
+    setHelpContents(this);
+}
+
+HelpSystem::~HelpSystem()
+{
+    if (helpContents() == this)
+        setHelpContents(nullptr);
+    if (helpSystem == this)
+        helpSystem = nullptr;
+}
+
+void HelpSystem::initialize()
+{
+    m_quickLinks.clear();
+    m_root.reset();
+    m_selected = nullptr;
+    m_wordCount = 0;
+    readContentsFile(m_contentsFile);
+}
+
+bool HelpSystem::readContentsFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    ContentsReader in(bytes);
+    const qint32 links = in.int32();
+    if (!in.ok() || links < 0 || qint64(links) * 8 > in.left())
+        return false;
+    for (qint32 i = 0; i < links && in.ok(); ++i) {
+        QuickLink link;
+        link.title = in.string();
+        link.url = in.string();
+        if (in.ok())
+            m_quickLinks.append(link);
+    }
+    auto root = std::make_unique<Node>();
+    const bool treeRead = readNode(in, *root, 0);
+    // A tree cut short keeps the entries read before the damage.
+    m_root = std::move(root);
+    if (!treeRead)
+        return false;
+    const qint32 words = in.int32();
+    if (!in.ok() || words < 0)
+        return false;
+    // The word index serves the search panes, which are not built: its records are only counted.
+    for (qint32 i = 0; i < words; ++i) {
+        in.string();
+        const qint32 pages = in.int32();
+        if (!in.ok() || pages < 0 || qint64(pages) * 8 > in.left())
+            return false;
+        for (qint32 p = 0; p < 2 * pages; ++p)
+            in.int32();
+        if (!in.ok())
+            return false;
+        ++m_wordCount;
+    }
+    return true;
+}
+
+QString HelpSystem::resolveHelpURL(const QString &url)
+{
+    if (url.isEmpty())
+        return url;
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme();
+    if (!scheme.isEmpty() && scheme != QLatin1String("file"))
+        return url;
+    QString local = scheme.isEmpty() ? url : parsed.toLocalFile() + (parsed.hasFragment() ? QStringLiteral("#") + parsed.fragment() : QString());
+    if (QDir::isRelativePath(local))
+        local = installDir() + QStringLiteral("/html/") + local;
+    return QDir::cleanPath(local);
+}
+
+QString HelpSystem::homeURL() const
+{
+    const Node *node = m_root.get();
+    while (node) {
+        const QString url = resolveHelpURL(node->url);
+        if (!url.isEmpty())
+            return url;
+        node = node->children.empty() ? nullptr : node->children.front().get();
+    }
+    return QString();
+}
+
+QList<QPair<QString, QString>> HelpSystem::quickLinks() const
+{
+    QList<QPair<QString, QString>> links;
+    for (const QuickLink &link : m_quickLinks)
+        links.append({link.title, link.url});
+    return links;
+}
+
+const HelpSystem::Node *HelpSystem::findNode(const QString &absoluteURL) const
+{
+    std::function<const Node *(const Node *)> walk = [&](const Node *node) -> const Node * {
+        if (!node)
+            return nullptr;
+        if (!node->url.isEmpty() && resolveHelpURL(node->url) == absoluteURL)
+            return node;
+        for (const auto &child : node->children)
+            if (const Node *found = walk(child.get()))
+                return found;
+        return nullptr;
+    };
+    return walk(m_root.get());
+}
+
+bool HelpSystem::findPage(const QString &absoluteURL, QString &title) const
+{
+    const Node *node = findNode(absoluteURL);
+    if (!node)
+        return false;
+    // The page entry: the entry itself, or the nearest ancestor whose URL has no anchor.
+    while (node->parent && resolveHelpURL(node->url).contains(QLatin1Char('#')))
+        node = node->parent;
+    title = node->title;
+    return true;
+}
+
+const HelpSystem::Node *HelpSystem::nextTopic(const Node *from) const
+{
+    const Node *node = from;
+    do {
+        if (!node->children.empty()) {
+            node = node->children.front().get();
+        } else {
+            const Node *up = node;
+            node = nullptr;
+            while (up && up->parent) {
+                const auto &siblings = up->parent->children;
+                for (size_t i = 0; i + 1 < siblings.size(); ++i)
+                    if (siblings[i].get() == up)
+                        node = siblings[i + 1].get();
+                if (node)
+                    break;
+                up = up->parent;
+            }
+        }
+    } while (node && resolveHelpURL(node->url).isEmpty());
+    return node;
+}
+
+const HelpSystem::Node *HelpSystem::previousTopic(const Node *from) const
+{
+    const Node *node = from;
+    do {
+        const Node *parent = node->parent;
+        if (!parent)
+            return nullptr;
+        const auto &siblings = parent->children;
+        const Node *before = nullptr;
+        for (size_t i = 1; i < siblings.size(); ++i)
+            if (siblings[i].get() == node)
+                before = siblings[i - 1].get();
+        if (before) {
+            node = before;
+            while (!node->children.empty())
+                node = node->children.back().get();
+        } else {
+            node = parent;
+        }
+    } while (node && resolveHelpURL(node->url).isEmpty());
+    return node;
+}
+
+bool HelpSystem::hasNextTopic() const
+{
+    return m_selected && nextTopic(m_selected);
+}
+
+bool HelpSystem::hasPreviousTopic() const
+{
+    return m_selected && previousTopic(m_selected);
+}
+
+void HelpSystem::syncContents(const QString &url)
+{
+    const QString resolved = resolveHelpURL(url);
+    const Node *node = findNode(resolved);
+    if (!node && resolved.contains(QLatin1Char('#')))
+        node = findNode(withoutAnchor(resolved));
+    if (node)
+        m_selected = node;
+}
+
+// The index pane that shows a keyword's topics is not built yet.
+void HelpSystem::showHelpOnKeyword(const QString &) {}
+
+bool isHelpWordChar(char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return true;
+    return c != '\0' && std::strchr("!#$%&/@\\_-", c) != nullptr;
+}
+
+QStringList splitHelpWords(const char *text)
+{
+    QStringList words;
+    if (!text)
+        return words;
+    const char *p = text;
+    while (*p) {
+        while (*p && !isHelpWordChar(*p))
+            ++p;
+        const char *start = p;
+        while (*p && isHelpWordChar(*p))
+            ++p;
+        if (p > start)
+            words.append(QString::fromLatin1(start, int(p - start)));
+    }
+    return words;
+}
+
+void applyHelpConditionals(QString &text)
+{
+    const QString product = QString::fromLatin1(productShortName());
+    const QString platform = QString::fromLatin1(platformName());
+    struct Head
+    {
+        const char *text;
+        bool platform;
+        bool removeWhenListed;
+    };
+    static const Head heads[] = {{"#htmlif ide=", false, false},    {"#htmlif ", false, false},
+                                 {"#htmlif platform=", true, false}, {"#htmlifnot ide=", false, true},
+                                 {"#htmlifnot ", false, true},       {"#htmlifnot platform=", true, true}};
+    const QString directive = QStringLiteral("#htmlif");
+    const QString end = QStringLiteral("#endhtmlif");
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = text.indexOf(directive, from);
+        if (start < 0)
+            return;
+        const qsizetype open = text.indexOf(QLatin1Char('('), start);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char(')'), open);
+        if (open < 0 || close < 0) {
+            from = start + 7;
+            continue;
+        }
+        const QString head = text.mid(start, open - start);
+        const QStringList list = text.mid(open + 1, close - open - 1).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const Head *matched = nullptr;
+        for (const Head &h : heads)
+            if (head == QLatin1String(h.text))
+                matched = &h;
+        if (!matched) {
+            from = start + 7;
+            continue;
+        }
+        const bool listed = list.contains(matched->platform ? platform : product);
+        if (listed != matched->removeWhenListed) {
+            from = start + 7;
+            continue;
+        }
+        const qsizetype stop = text.indexOf(end, start);
+        if (stop < 0)
+            return;
+        for (qsizetype i = start; i < stop + end.size(); ++i)
+            text[i] = QLatin1Char(' ');
+        from = stop;
+    }
+}

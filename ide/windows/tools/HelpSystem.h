@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ide/app/HelpDisplay.h"
+
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The help system: reads the binary help contents file that the documentation tool writes (quick
+// links, the contents tree and the word index) and answers the main window's questions about it.
+// Its contents, index and search panes are not built yet; it relays nothing until they are.
+class HelpSystem : public QObject, public HelpContents
+{
+    Q_OBJECT
+
+public:
+    struct QuickLink
+    {
+        QString title;
+        QString url;
+    };
+    struct Node
+    {
+        QString title;
+        QString url; // as read
+        int page = 0;
+        Node *parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+
+    // contentsSource: contents.xml of the html folder (kept only); contentsFile: the binary file
+    // read by initialize().
+    HelpSystem(QObject *parent, const QString &contentsSource, const QString &contentsFile);
+    ~HelpSystem() override;
+
+    QString contentsSource() const { return m_contentsSource; }
+    QString contentsFile() const { return m_contentsFile; }
+    const Node *root() const { return m_root.get(); }
+    int wordCount() const { return m_wordCount; }
+    // False when the file was missing, cut short or damaged; what was read before stays.
+    bool readContentsFile(const QString &path);
+
+    // HelpContents
+    QString homeURL() const override;
+    QList<QPair<QString, QString>> quickLinks() const override;
+    bool findPage(const QString &absoluteURL, QString &title) const override;
+    bool hasNextTopic() const override;
+    bool hasPreviousTopic() const override;
+    void syncContents(const QString &url) override;
+    void reload() override { initialize(); }
+
+    // A contents URL made absolute: a relative local name below the installation's html folder,
+    // cleaned; web addresses unchanged.
+    static QString resolveHelpURL(const QString &url);
+
+public slots:
+    void initialize();
+    void showHelpOnKeyword(const QString &keyword);
+
+signals:
+    void helpSelectionChanged(const QString &url, const QStringList &words);
+    void pdfPageSelected(const QString &file, int page);
+    void pdfDestSelected(const QString &file, const QString &destination);
+
+private:
+    const Node *findNode(const QString &absoluteURL) const;
+    const Node *nextTopic(const Node *from) const;
+    const Node *previousTopic(const Node *from) const;
+
+    QString m_contentsSource;
+    QString m_contentsFile;
+    QList<QuickLink> m_quickLinks;
+    std::unique_ptr<Node> m_root;
+    int m_wordCount = 0;
+    const Node *m_selected = nullptr;
+};
+
+// The help system start-up made; null before and after.
+extern HelpSystem *helpSystem;
+
+// Removes the blocks of the "#htmlif" directives whose condition fails, keeping the text's length.
+void applyHelpConditionals(QString &text);
+bool isHelpWordChar(char c);
+QStringList splitHelpWords(const char *text);

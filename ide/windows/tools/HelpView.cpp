@@ -1,0 +1,239 @@
+#include "ide/windows/tools/HelpView.h"
+
+#include "ide/windows/tools/HelpSystem.h"
+#include "ide/windows/tools/PDFViewer.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QString escaped(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString notShownPage(const QString &reason)
+{
+    return QStringLiteral("<html><body><p>") + escaped(reason) + QStringLiteral("</p></body></html>");
+}
+
+} // namespace
+
+HTMLView::HTMLView(QWidget *parent) : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setReadOnly(true);
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    setLineWidth(1);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The link's text as written: the toolkit's resolved form would change what the main window
+    // decides by.
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) {
+        const QString link = m_pressedAnchor.isEmpty() ? url.toString() : m_pressedAnchor;
+        m_pressedAnchor.clear();
+        emit linkClicked(link);
+    });
+}
+
+void HTMLView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedAnchor = anchorAt(event->position().toPoint());
+    QTextBrowser::mousePressEvent(event);
+}
+
+void HTMLView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QString anchor = anchorAt(event->position().toPoint());
+    if (anchor != m_hoveredAnchor) {
+        m_hoveredAnchor = anchor;
+        emit highlightedLink(anchor);
+    }
+    QTextBrowser::mouseMoveEvent(event);
+}
+
+void HTMLView::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    emit contextMenuRequested(event->globalPos());
+}
+
+HelpView::HelpView(QWidget *parent, const char *name) : HelpPageView(parent)
+{
+    if (name)
+        setObjectName(QString::fromLatin1(name));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_header = new QLabel(this);
+    m_header->setObjectName(QStringLiteral("help-header"));
+    m_header->setTextFormat(Qt::PlainText);
+    m_header->hide();
+    m_view = new HTMLView(this);
+    layout->addWidget(m_header, 0);
+    layout->addWidget(m_view, 1);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPointSize(8);
+    m_view->setFont(font);
+    setFocusProxy(m_view);
+    connect(m_view, &HTMLView::linkClicked, this, &HelpPageView::linkClicked);
+    connect(m_view, &HTMLView::highlightedLink, this, &HelpPageView::highlighted);
+    connect(m_view, &HTMLView::contextMenuRequested, this, &HelpPageView::contextMenuRequested);
+}
+
+QString HelpView::title() const
+{
+    return m_header->text();
+}
+
+void HelpView::setTitle(const QString &title)
+{
+    const QString shown = title.isEmpty() ? m_view->documentTitle() : title;
+    m_header->setText(shown);
+    m_header->setVisible(!shown.isEmpty());
+}
+
+void HelpView::showPage(const QString &name, const QString &title)
+{
+    const bool visible = isVisible();
+    if (visible)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    const qsizetype hash = name.indexOf(QLatin1Char('#'));
+    QString path = hash < 0 ? name : name.left(hash);
+    const QString anchor = hash < 0 ? QString() : name.mid(hash + 1);
+    if (path.startsWith(QLatin1String("file:"))) {
+        const QUrl url(path);
+        path = url.isLocalFile() ? url.toLocalFile() : path.mid(6);
+    }
+    QString absolute = path;
+    if (!path.isEmpty() && QDir::isRelativePath(path) && !m_pageDirectory.isEmpty())
+        absolute = m_pageDirectory.path() + QLatin1Char('/') + path;
+    if (!absolute.isEmpty())
+        absolute = QDir::cleanPath(absolute);
+
+    if (absolute != m_currentPage) {
+        m_currentPage = absolute;
+        QString text;
+        if (!QDir::isRelativePath(absolute)) {
+            m_pageDirectory = Path(QFileInfo(absolute).absolutePath());
+            m_view->setSearchPaths({m_pageDirectory.path()});
+        }
+        if (!path.isEmpty()) {
+            const QFileInfo info(absolute);
+            QFile file(absolute);
+            if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+                text = notShownPage(QStringLiteral("Cannot open ") + absolute);
+                emit message(QStringLiteral("Cannot open ") + absolute);
+            } else if (info.size() > MaxPageBytes) {
+                text = notShownPage(QStringLiteral("The page ") + absolute +
+                                    QStringLiteral(" is too large to be shown here (%1 bytes).").arg(info.size()));
+                emit message(QStringLiteral("Page too large: ") + absolute);
+            } else {
+                const QByteArray bytes = file.read(MaxPageBytes);
+                QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+                text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes);
+                applyHelpConditionals(text);
+            }
+        }
+        m_view->setUpdatesEnabled(false);
+        m_view->document()->setBaseUrl(QUrl::fromLocalFile(absolute));
+        m_view->setHtml(text);
+        m_view->setUpdatesEnabled(true);
+    }
+    setTitle(title);
+    if (!anchor.isEmpty())
+        m_view->scrollToAnchor(anchor);
+    else
+        m_view->moveCursor(QTextCursor::Start);
+    if (visible)
+        QApplication::restoreOverrideCursor();
+}
+
+void HelpView::setText(const QString &html, const QString &title, const QString &)
+{
+    m_currentPage = QString();
+    m_view->setUpdatesEnabled(false);
+    m_view->document()->setBaseUrl(QUrl());
+    m_view->setHtml(html);
+    m_view->setUpdatesEnabled(true);
+    setTitle(title);
+}
+
+void HelpView::findWords(const QStringList &words, bool caseSensitive)
+{
+    QList<QTextEdit::ExtraSelection> selections;
+    QTextCharFormat format;
+    format.setBackground(QColor(Qt::darkBlue));
+    format.setForeground(QColor(Qt::white));
+    QTextDocument *doc = m_view->document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QByteArray text = block.text().toLatin1();
+        int i = 0;
+        while (i < text.size()) {
+            while (i < text.size() && !isHelpWordChar(text[i]))
+                ++i;
+            const int start = i;
+            while (i < text.size() && isHelpWordChar(text[i]))
+                ++i;
+            if (i == start)
+                continue;
+            const QString word = QString::fromLatin1(text.mid(start, i - start));
+            for (const QString &w : words) {
+                if (word.compare(w, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
+                    QTextEdit::ExtraSelection s;
+                    s.format = format;
+                    s.cursor = QTextCursor(doc);
+                    s.cursor.setPosition(block.position() + start);
+                    s.cursor.setPosition(block.position() + i, QTextCursor::KeepAnchor);
+                    selections.append(s);
+                    break;
+                }
+            }
+        }
+    }
+    m_view->setExtraSelections(selections);
+    if (!selections.isEmpty()) {
+        QTextCursor c = selections.front().cursor;
+        c.clearSelection();
+        m_view->setTextCursor(c);
+        m_view->ensureCursorVisible();
+    }
+}
+
+void HelpView::setHelpTextSize(int pointSize)
+{
+    if (pointSize <= 0)
+        return;
+    QFont font = m_view->font();
+    font.setPointSize(pointSize);
+    m_view->setFont(font);
+}
+
+QString HelpView::plainText() const
+{
+    return m_view->toPlainText();
+}
+
+QString HelpView::html() const
+{
+    return m_view->toHtml();
+}
+
+void installHelpWindowMakers()
+{
+    HelpWindowMakers makers;
+    makers.helpView = [](QWidget *parent) -> HelpPageView * { return new HelpView(parent); };
+    makers.pdfViewer = [](QWidget *parent) -> PdfDocumentView * { return new PDFViewer(parent); };
+    setHelpWindowMakers(std::move(makers));
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "foundation/Path.h"
+#include "ide/app/HelpDisplay.h"
+
+#include <QTextBrowser>
+
+class QLabel;
+
+// The rich-text view of help pages. It follows no link itself: every link it is pointed at or
+// that is activated leaves as a signal with the link's text as written in the page.
+class HTMLView : public QTextBrowser
+{
+    Q_OBJECT
+
+public:
+    explicit HTMLView(QWidget *parent = nullptr);
+
+signals:
+    void linkClicked(const QString &link);
+    void highlightedLink(const QString &link);
+    void contextMenuRequested(const QPoint &globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QString m_pressedAnchor;
+    QString m_hoveredAnchor;
+};
+
+// The help page view: a title header above the HTML view. Pages are read by the view itself,
+// passed through the help system's conditional directives and shown; a page that is missing, not
+// a file or larger than MaxPageBytes is not shown, and the view says so in its place.
+class HelpView : public HelpPageView
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 MaxPageBytes = 8 * 1024 * 1024;
+
+    explicit HelpView(QWidget *parent = nullptr, const char *name = nullptr);
+
+    void showPage(const QString &name, const QString &title) override;
+    void setText(const QString &html, const QString &title, const QString &pageName) override;
+    void findWords(const QStringList &words, bool caseSensitive) override;
+    void setHelpTextSize(int pointSize) override;
+    QString plainText() const override;
+    QString html() const override;
+
+    // The absolute page on show, without its anchor; null after setText.
+    QString currentPage() const { return m_currentPage; }
+    Path directory() const { return m_pageDirectory; }
+    QString title() const;
+    HTMLView *view() const { return m_view; }
+
+private:
+    void setTitle(const QString &title);
+
+    QString m_currentPage;
+    Path m_pageDirectory;
+    QLabel *m_header = nullptr;
+    HTMLView *m_view = nullptr;
+};
+
+// Installs the help view and the PDF viewer as the windows the main window makes.
+void installHelpWindowMakers();

@@ -12,6 +12,7 @@
 #include "ui/controls/VeskListView.h"
 #include "ui/settings/tests/SettingsFixture.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/tests/WidgetTestSupport.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -308,4 +309,14 @@ TEST_F(BuildLogTest, CompilerMessagesThroughTheBuilderEqualTheCompilersJson)
     EXPECT_EQ(warnings, std::count_if(expected.begin(), expected.end(), [](const Located &l) { return std::get<2>(l) == 3; }));
     EXPECT_EQ(notes, std::count_if(expected.begin(), expected.end(), [](const Located &l) { return std::get<2>(l) == 2; }));
     EXPECT_GT(notes, 0);
+
+    // The output window with the build log as its page.
+    OutputWindow output;
+    log.setParent(&output);
+    output.addLog(QStringLiteral("&Build Log"), &log);
+    log.listView()->expandAll();
+    output.resize(760, 300);
+    output.show();
+    saveScreen(&output, QStringLiteral("output-window-build-log"));
+    log.setParent(nullptr);
 }

@@ -110,6 +110,12 @@ TEST_F(FindWindowTest, ModesShowTheirGroupsAndButtons)
     find.startFind(QString());
     EXPECT_EQ(find.mode(), FindWindow::FindMode);
     EXPECT_EQ(find.findBox()->currentText(), QStringLiteral("x"));
+    find.startReplaceInFiles(QStringLiteral("count"));
+    find.lookInBox()->setCurrentIndex(FindWindow::FolderAndSubfolders);
+    emit find.lookInBox()->activated(FindWindow::FolderAndSubfolders);
+    find.folderBox()->setEditText(root());
+    find.resize(360, 440);
+    saveScreen(&find, QStringLiteral("find-and-replace-window"));
     EXPECT_EQ(find.patternBox()->itemText(0), QStringLiteral("All Files (*.*)"));
     EXPECT_NE(find.patternBox()->findText(QStringLiteral("Text Files (*.txt *.log)")), -1);
 }

@@ -45,7 +45,9 @@ OutputWindow::OutputWindow(QWidget *parent)
     m_toolBar->layout()->setSpacing(0);
     m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
     m_toolBar->addWidget(new QLabel(QStringLiteral("Show output from:  "), m_toolBar));
-    m_pages->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The box takes the tool bar's spare width (a tool bar gives none to an ignored size policy).
+    m_pages->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_pages->setMinimumContentsLength(12);
     m_toolBar->addWidget(m_pages);
     m_toolBar->addSeparator();
     m_treeButton = viewButton(m_toolBar, *iconHierarchicalLog(), "Tree View",

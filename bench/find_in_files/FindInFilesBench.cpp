@@ -54,9 +54,9 @@ long searchLines(const TextSearch &search)
 {
     const FileTextSearch files(search);
     long n = 0;
-    FolderWalk({QStringLiteral("*")}, true).walk(folder, [&](const QString &path) {
+    FolderWalk({QStringLiteral("*")}, true).walk(folder, [&](const QFileInfo &info) {
         QList<FileMatch> matches;
-        files.searchFile(path, matches);
+        files.searchFile(info, matches);
         n += long(matches.size());
     });
     return n;

@@ -54,11 +54,11 @@ protected:
         MatchSet found;
         const QStringList filters =
             FolderWalk::nameFilters(c.types ? QString::fromLatin1(c.types) : QStringLiteral("*.*"));
-        FolderWalk(filters, recursive).walk(root(), [&](const QString &path) {
+        FolderWalk(filters, recursive).walk(root(), [&](const QFileInfo &info) {
             QList<FileMatch> matches;
-            files.searchFile(path, matches);
+            files.searchFile(info, matches);
             for (const FileMatch &m : matches)
-                found.insert({QDir(root()).relativeFilePath(path), m.line});
+                found.insert({QDir(root()).relativeFilePath(info.absoluteFilePath()), m.line});
         });
         return found;
     }

@@ -150,9 +150,15 @@ bool FileTextSearch::searchWholeText(const QString &text, QList<FileMatch> &matc
 FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<FileMatch> &matches,
                                                   SearchControl *control) const
 {
-    if (!QFileInfo(path).isFile())
+    return searchFile(QFileInfo(path), matches, control);
+}
+
+FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<FileMatch> &matches,
+                                                  SearchControl *control) const
+{
+    if (!info.isFile())
         return NotOpened;
-    QFile file(path);
+    QFile file(info.filePath());
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return NotOpened;
 
@@ -206,7 +212,7 @@ FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<Fil
 
     for (;;) {
         const qsizetype kept = buffer.size();
-        const qint64 chunk = firstBlock ? qBound<qint64>(1, file.size() + 1, blockSize) : blockSize;
+        const qint64 chunk = firstBlock ? qBound<qint64>(1, info.size() + 1, blockSize) : blockSize;
         // A line longer than a block grows the buffer; doubling keeps that linear in its length.
         if (buffer.capacity() < kept + chunk)
             buffer.reserve(qMax<qsizetype>(kept + chunk, 2 * buffer.capacity()));

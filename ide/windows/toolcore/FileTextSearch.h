@@ -2,6 +2,7 @@
 
 #include "ide/windows/toolcore/TextSearch.h"
 
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 
@@ -36,6 +37,8 @@ public:
     // Appends the file's matching lines in order. Only regular files are opened, so a FIFO or a
     // device never blocks the search. Stopped keeps the matches found so far.
     Status searchFile(const QString &path, QList<FileMatch> &matches, SearchControl *control = nullptr) const;
+    // The same for a file whose status is read already (as a folder walk reads it).
+    Status searchFile(const QFileInfo &info, QList<FileMatch> &matches, SearchControl *control = nullptr) const;
 
     // A line's bytes as text, without a '\r' at its end; lineText also cuts it to the length a
     // result shows.

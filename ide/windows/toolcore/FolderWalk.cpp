@@ -18,21 +18,19 @@ QStringList FolderWalk::nameFilters(const QString &text)
     return text.split(separators, Qt::SkipEmptyParts);
 }
 
-void FolderWalk::walk(const QString &folder, const std::function<void(const QString &)> &file,
-                      SearchControl *control) const
+void FolderWalk::walk(const QString &folder, const FileVisitor &file, SearchControl *control) const
 {
     walkFolder(folder, file, control);
 }
 
-bool FolderWalk::walkFolder(const QString &folder, const std::function<void(const QString &)> &file,
-                            SearchControl *control) const
+bool FolderWalk::walkFolder(const QString &folder, const FileVisitor &file, SearchControl *control) const
 {
     QDir dir(folder);
     const QDir::SortFlags sort = QDir::Name | QDir::IgnoreCase;
     const QFileInfoList files =
         dir.entryInfoList(m_filters, QDir::Files | QDir::Readable | QDir::Hidden | QDir::NoSymLinks | QDir::CaseSensitive, sort);
     for (const QFileInfo &info : files) {
-        file(info.absoluteFilePath());
+        file(info);
         if (control && !control->checkpoint())
             return false;
     }

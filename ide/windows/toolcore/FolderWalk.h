@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -20,13 +21,12 @@ public:
     // The patterns of a file-types text: separated by blanks, ';' or ','.
     static QStringList nameFilters(const QString &text);
 
-    // Calls file with each file's absolute path; stops when the control says so.
-    void walk(const QString &folder, const std::function<void(const QString &)> &file,
-              SearchControl *control = nullptr) const;
+    // Calls file with each file, its status read already; stops when the control says so.
+    using FileVisitor = std::function<void(const QFileInfo &)>;
+    void walk(const QString &folder, const FileVisitor &file, SearchControl *control = nullptr) const;
 
 private:
-    bool walkFolder(const QString &folder, const std::function<void(const QString &)> &file,
-                    SearchControl *control) const;
+    bool walkFolder(const QString &folder, const FileVisitor &file, SearchControl *control) const;
 
     QStringList m_filters;
     bool m_recursive;

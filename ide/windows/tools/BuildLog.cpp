@@ -187,7 +187,8 @@ BuildLogItem *BuildLog::place(const QString &title)
     m_entries.append(item);
     m_insertAfter = item;
     item->setTitle(title);
-    if (m_group)
+    // A group's summary shows once it has entries.
+    if (m_group && m_group->childCount() == 1)
         m_group->updateText();
     return item;
 }

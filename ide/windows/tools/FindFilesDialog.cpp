@@ -242,11 +242,12 @@ int FindFilesDialog::searchDirectory(const QString &folder, const TextSearch &se
     const FileTextSearch files(search);
     QPointer<BuildLog> page(log);
     int total = 0;
-    FolderWalk(nameFilters, subfolders).walk(folder, [&](const QString &path) {
+    FolderWalk(nameFilters, subfolders).walk(folder, [&](const QFileInfo &info) {
         QList<FileMatch> matches;
-        files.searchFile(path, matches, m_control);
+        files.searchFile(info, matches, m_control);
         if (matches.isEmpty() || !page)
             return;
+        const QString path = info.absoluteFilePath();
         const Path file(path);
         page->beginGroup(shortenPath(QDir::toNativeSeparators(path), 40), LogBold | LogUnderline);
         page->setPixmap(page->currentGroup(), *iconLogRedDot());

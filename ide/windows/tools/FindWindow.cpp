@@ -529,8 +529,8 @@ void FindWindow::searchDirectory(const QString &folder, bool recursive)
         return;
     QPointer<FindWindow> self(this);
     SearchControl *control = m_control;
-    FolderWalk(m_fileNameFilter, recursive).walk(folder, [this, self, control](const QString &path) {
-        if (!self || !m_searching || !searchFile(path)) {
+    FolderWalk(m_fileNameFilter, recursive).walk(folder, [this, self, control](const QFileInfo &info) {
+        if (!self || !m_searching || !searchFile(info.absoluteFilePath())) {
             if (control)
                 control->requestStop();
         }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,8 @@ public:
     void processEvents() override
     {
         ++eventRounds;
+        if (onEvents)
+            onEvents();
         VeskScriptSystemHooks::processEvents();
     }
 
@@ -46,6 +49,7 @@ public:
     int eventRounds = 0;
     TestHost host;
     std::function<void(ESContext *, VeskScriptSystem &)> onInit;
+    std::function<void()> onEvents;
 };
 
 class VeskScriptSystemRuns : public ::testing::Test
@@ -199,11 +203,19 @@ TEST_F(VeskScriptSystemRuns, AStopRequestEndsATargetScriptThatProcessesNoEvents)
 
 TEST_F(VeskScriptSystemRuns, AHostObjectGoingAwayEndsTheScriptWithAnError)
 {
-    // the script's editor
+    // the script's editor, closed from an event round once the loop on line 2 runs (a timer could
+    // fire before the first line on a loaded machine)
     auto *editor = new QObject;
-    QTimer::singleShot(20, [editor] { delete editor; });
+    ESContext *running = nullptr;
+    hooks.onInit = [&running](ESContext *context, VeskScriptSystem &) { running = context; };
+    hooks.onEvents = [&running, &editor] {
+        if (editor && running && running->currentLine == 2)
+            QTimer::singleShot(0, [&editor] { delete std::exchange(editor, nullptr); });
+    };
     EXPECT_FALSE(system.runScript(QStringLiteral("var n = 0;\nfor (;;) { n++; }"), true, editor, QStringLiteral("main.js")));
     EXPECT_EQ(hooks.boxes, QStringList{"Script Runtime Error: line 2: main.js was closed while the script was running"});
+    EXPECT_EQ(editor, nullptr);
+    hooks.onEvents = nullptr;
     expectIdle();
 
     // a target the IDE's host object hands to the script

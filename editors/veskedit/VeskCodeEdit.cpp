@@ -310,14 +310,7 @@ void VeskCodeEdit::applyLanguageSettings()
 
 // --- operations the debugger integration, source navigation and HTML formatting fill in
 
-void VeskCodeEdit::markErrorLines() {}
 void VeskCodeEdit::addContextMenuItems(QMenu *) {}
-void VeskCodeEdit::runScript() {}
-void VeskCodeEdit::addToWatch() {}
-void VeskCodeEdit::removeFromWatch() {}
-void VeskCodeEdit::locateMemory() {}
-void VeskCodeEdit::quickWatch() {}
-void VeskCodeEdit::setExpressionBreakpoint() {}
 void VeskCodeEdit::findNextFunction() {}
 void VeskCodeEdit::findPrevFunction() {}
 void VeskCodeEdit::goToDefinition() {}

@@ -36,6 +36,21 @@ bool VeskCodeEditHost::sourceControlCovers(const Path &, bool *supportsCheckOut)
     return false;
 }
 
+QList<int> VeskCodeEditHost::buildErrorLines(const Path &) const
+{
+    return {};
+}
+
+void VeskCodeEditHost::addWatch(const QString &, int, const QString &) {}
+void VeskCodeEditHost::removeWatch(const QString &, int, const QString &) {}
+void VeskCodeEditHost::locateMemory(const QString &, const QString &) {}
+void VeskCodeEditHost::quickWatch(QWidget *, const QString &, int, const QString &) {}
+
+bool VeskCodeEditHost::runScript(const QString &)
+{
+    return false;
+}
+
 VeskCodeEditHost *veskCodeEditHost()
 {
     return installedHost ? installedHost : &defaultHost;

@@ -2,7 +2,10 @@
 
 #include "foundation/Path.h"
 
+#include <QList>
 #include <QString>
+
+class QWidget;
 
 class QAction;
 
@@ -23,6 +26,16 @@ public:
     // True when a provider is loaded and the project window's current element resolves to path;
     // supportsCheckOut then says whether the provider checks files out.
     virtual bool sourceControlCovers(const Path &path, bool *supportsCheckOut) const;
+
+    // What the editor's debugger commands reach: the build log's error lines (from 1) of a file, the
+    // watch, memory and quick-watch windows and the script system. Nothing by default.
+    virtual QList<int> buildErrorLines(const Path &path) const;
+    virtual void addWatch(const QString &path, int line, const QString &expression);
+    virtual void removeWatch(const QString &path, int line, const QString &expression);
+    virtual void locateMemory(const QString &address, const QString &size);
+    virtual void quickWatch(QWidget *parent, const QString &path, int line, const QString &expression);
+    // False when no script system is there to run it.
+    virtual bool runScript(const QString &text);
 };
 
 VeskCodeEditHost *veskCodeEditHost();

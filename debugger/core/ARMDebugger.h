@@ -155,7 +155,9 @@ public:
     // An integer, or a variable in memory: its address, and its size when size is 0.
     static bool valueAddressAndSize(const ExpressionType &value, std::uint64_t &address, std::uint32_t &size);
 
-    // Breakpoints
+    // Breakpoints. The address of a function's body: the first row past its opening line (its
+    // prologue); the entry itself when the line table shows none.
+    std::uint32_t bodyAddress(std::uint32_t entry);
     std::unique_ptr<ARMBreakpoint> createTargetBreakpoint(bool autoDetect, int accessType, std::uint32_t address,
                                                           std::uint32_t length, std::uint32_t dataValue,
                                                           std::uint32_t dataMask, bool internal, std::uint32_t count,

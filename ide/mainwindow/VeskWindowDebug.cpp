@@ -63,18 +63,67 @@ void VeskWindow::startDebugging(ProjectElement *, const QString &, bool, bool, b
 void VeskWindow::startWithoutDebugging(ProjectElement *, const QString &) {}
 void VeskWindow::verifyDownload(ProjectElement *, const QString &) {}
 
-void VeskWindow::debugStartActiveClicked() { startDebugging(activeProject(), buildConfiguration(), true, true, false); }
-void VeskWindow::debugStepIntoActiveClicked() { startDebugging(activeProject(), buildConfiguration(), true, true, true); }
-void VeskWindow::debugResetActiveClicked() { startDebugging(activeProject(), buildConfiguration(), true, false, false); }
-void VeskWindow::debugAttachActiveClicked() { startDebugging(activeProject(), buildConfiguration(), false, false, false); }
-void VeskWindow::debugExecuteActiveClicked() { startWithoutDebugging(activeProject(), buildConfiguration()); }
-void VeskWindow::debugVerifyActiveClicked() { verifyDownload(activeProject(), buildConfiguration()); }
-void VeskWindow::debugStartSelectedClicked() { startDebugging(selectedElement(), buildConfiguration(), true, true, false); }
-void VeskWindow::debugStepIntoSelectedClicked() { startDebugging(selectedElement(), buildConfiguration(), true, true, true); }
-void VeskWindow::debugResetSelectedClicked() { startDebugging(selectedElement(), buildConfiguration(), true, false, false); }
-void VeskWindow::debugAttachSelectedClicked() { startDebugging(selectedElement(), buildConfiguration(), false, false, false); }
-void VeskWindow::debugExecuteSelectedClicked() { startWithoutDebugging(selectedElement(), buildConfiguration()); }
-void VeskWindow::debugVerifySelectedClicked() { verifyDownload(selectedElement(), buildConfiguration()); }
+// The start commands stop a failed start at their boundary: its text is shown and the IDE stays
+// usable.
+template <typename Start> void guardedStart(VeskWindow &window, Start start)
+{
+    try {
+        start();
+    } catch (const HException &e) {
+        window.displayError(QString::fromStdString(e.message()));
+    } catch (const DebuggerBreakpointFailure &e) {
+        window.displayError(e.message());
+    }
+}
+
+void VeskWindow::debugStartActiveClicked()
+{
+    guardedStart(*this, [this] { startDebugging(activeProject(), buildConfiguration(), true, true, false); });
+}
+void VeskWindow::debugStepIntoActiveClicked()
+{
+    guardedStart(*this, [this] { startDebugging(activeProject(), buildConfiguration(), true, true, true); });
+}
+void VeskWindow::debugResetActiveClicked()
+{
+    guardedStart(*this, [this] { startDebugging(activeProject(), buildConfiguration(), true, false, false); });
+}
+void VeskWindow::debugAttachActiveClicked()
+{
+    guardedStart(*this, [this] { startDebugging(activeProject(), buildConfiguration(), false, false, false); });
+}
+void VeskWindow::debugExecuteActiveClicked()
+{
+    guardedStart(*this, [this] { startWithoutDebugging(activeProject(), buildConfiguration()); });
+}
+void VeskWindow::debugVerifyActiveClicked()
+{
+    guardedStart(*this, [this] { verifyDownload(activeProject(), buildConfiguration()); });
+}
+void VeskWindow::debugStartSelectedClicked()
+{
+    guardedStart(*this, [this] { startDebugging(selectedElement(), buildConfiguration(), true, true, false); });
+}
+void VeskWindow::debugStepIntoSelectedClicked()
+{
+    guardedStart(*this, [this] { startDebugging(selectedElement(), buildConfiguration(), true, true, true); });
+}
+void VeskWindow::debugResetSelectedClicked()
+{
+    guardedStart(*this, [this] { startDebugging(selectedElement(), buildConfiguration(), true, false, false); });
+}
+void VeskWindow::debugAttachSelectedClicked()
+{
+    guardedStart(*this, [this] { startDebugging(selectedElement(), buildConfiguration(), false, false, false); });
+}
+void VeskWindow::debugExecuteSelectedClicked()
+{
+    guardedStart(*this, [this] { startWithoutDebugging(selectedElement(), buildConfiguration()); });
+}
+void VeskWindow::debugVerifySelectedClicked()
+{
+    guardedStart(*this, [this] { verifyDownload(selectedElement(), buildConfiguration()); });
+}
 
 void VeskWindow::debugStopClicked()
 {

@@ -388,6 +388,10 @@ void KestrunWindow::startDebugging(ProjectElement *project, const QString &confi
                 m_downloadedFile = output;
                 m_downloadedTime = time;
             }
+            // Reset again over the program now in memory: a Cortex-M takes its stack pointer from
+            // the image's vector table, as after power-on.
+            if (load)
+                target->reset(true, false);
             m_entryPoint = image->entryPoint();
         }
         if (EnvironmentPropertyValue *clear =

@@ -13,6 +13,7 @@
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/HException.h"
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/DebugActionRules.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
@@ -354,63 +355,35 @@ void VeskWindow::updateDebugActions()
 {
     if (!actionTable)
         return;
-    Actions &a = *actionTable;
-    const bool S = solutionIsOpen();
-    const bool I = m_runState == 0, R = m_runState == 2, T = m_runState == 3;
-    const bool C = isTargetConnected(), L = isTargetSelected();
     auto executable = [this](ProjectElement *element) {
         return element && theBuildSystem && theBuildSystem->isExecutableProject(element, buildConfiguration());
     };
-    const bool Ea = S && executable(activeProject());
-    const bool Es = S && executable(selectedElement());
-    const int N = T && theDebugger ? theDebugger->numberOfFrames() : 0;
-    const int k = T ? m_selectedFrameIndex : 0;
-    const bool A = m_autoStepping;
-    const bool Pd = S && I && (C || L) && targetCanLoad() && targetCanDebug();
-    const bool Pr = S && I && C && targetCanLoad() && targetCanRun();
-    const bool Pv = S && I && C && targetCanVerify();
-    const bool Pa = S && I && C && targetCanAttach();
-
-    enable(a.BuildAndDebug, Pd && Ea);
-    enable(a.BuildAndRun, Pr && Ea);
-    for (QAction *action : {a.DebugStartActive, a.DebugStepIntoActive, a.DebugResetActive})
-        enable(action, Pd && Ea);
-    enable(a.DebugAttachActive, Pa && Ea);
-    enable(a.DebugExecuteActive, Pr && Ea);
-    enable(a.DebugVerifyActive, Pv && Ea);
-    for (QAction *action : {a.DebugStart, a.DebugStepIntoSelected, a.DebugReset})
-        enable(action, Pd && Es);
-    enable(a.DebugAttach, Pa && Es);
-    enable(a.DebugExecute, Pr && Es);
-    enable(a.DebugVerify, Pv && Es);
-    enable(a.DebugGo, T && C && !A);
-    // F5 continues while it can, and starts debugging otherwise.
+    DebugActionInputs in;
+    in.solution = solutionIsOpen();
+    in.state = m_runState;
+    in.target.connected = isTargetConnected();
+    in.target.selected = isTargetSelected();
+    in.target.debug = targetCanDebug();
+    in.target.attach = targetCanAttach();
+    in.target.run = targetCanRun();
+    in.target.load = targetCanLoad();
+    in.target.accessMemory = targetCanAccessMemory();
+    in.target.verify = targetCanVerify();
+    in.activeIsExecutable = in.solution && executable(activeProject());
+    in.selectionIsExecutable = in.solution && executable(selectedElement());
+    in.frames = m_runState == 3 && theDebugger ? theDebugger->numberOfFrames() : 0;
+    in.frameIndex = m_selectedFrameIndex;
+    in.autoStepping = m_autoStepping;
+    in.debuggerHasTrace = theDebugger && theDebugger->hasTrace();
+    in.debuggerHasCounts = theDebugger && theDebugger->hasExecutionCounts();
+    const DebugActionStates states = debugActionStates(in);
+    for (const auto &[name, on] : states.enabled)
+        enable(actionNamed(name), on);
+    Actions &a = *actionTable;
     if (a.DebugGo && a.DebugStartActive) {
-        const bool goHasIt = a.DebugGo->isEnabled() || !a.DebugStartActive->isEnabled();
-        a.DebugGo->setAccel(goHasIt ? QKeySequence(Qt::Key_F5) : QKeySequence());
-        a.DebugStartActive->setAccel(goHasIt ? QKeySequence() : QKeySequence(Qt::Key_F5));
+        a.DebugGo->setAccel(states.f5OnGo ? QKeySequence(Qt::Key_F5) : QKeySequence());
+        a.DebugStartActive->setAccel(states.f5OnGo ? QKeySequence() : QKeySequence(Qt::Key_F5));
     }
-    enable(a.DebugStop, R || T);
-    enable(a.DebugBreak, R || (T && A));
-    enable(a.DebugAutoStep, R || T);
-    enable(a.DebugStepInto, T && N != 0 && !A);
-    enable(a.DebugStepOver, T && N != 0 && !A);
-    enable(a.DebugStepOut, T && N > 1 && !A);
-    enable(a.DebugRunToCursor, T && !A);
-    enable(a.DebugRestart, T && !A);
-    enable(a.DebugShowNextStatement, T && N != 0 && !A);
-    enable(a.DebugSetNextStatement, T && !A);
-    enable(a.DebugFrameUp, T && k != -1 && k + 1 < N && !A);
-    enable(a.DebugFrameDown, T && k != -1 && k > 0 && !A);
-    enable(a.DebugLocate, (R || T) && !A);
-    enable(a.DebugLocateMemory, C && targetCanAccessMemory());
-    enable(a.DebugLocateDisassembly, C && targetCanAccessMemory());
-    enable(a.DebugQuickWatch, (R || T) && !A);
-    enable(a.ShowExecutionTraceWindow, C && theDebugger && theDebugger->hasTrace());
-    enable(a.ShowExecutionCountsWindow, C && theDebugger && theDebugger->hasExecutionCounts());
-    for (QAction *action : {a.DebugSetToZero, a.DebugSetToOne, a.DebugIncrement, a.DebugDecrement, a.DebugInvert,
-                            a.DebugNegate})
-        enable(action, R || T);
 }
 
 void VeskWindow::debugModeChanged()

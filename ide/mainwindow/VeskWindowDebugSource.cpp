@@ -76,10 +76,10 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
     if (theProjectSystem && theProjectSystem->hasSolution()) {
         ProjectElement *root = theProjectSystem->root();
         if (ProjectElement *element = theProjectSystem->findElementByFile(root, file))
-            return Path(element->resolvedPath());
+            return Path(element->absoluteFilePath());
         for (ProjectElement *element : theProjectSystem->getFiles(root))
-            if (element->resolvedPath().compare(file.path(), Qt::CaseInsensitive) == 0)
-                return Path(element->resolvedPath());
+            if (element->absoluteFilePath().compare(file.path(), Qt::CaseInsensitive) == 0)
+                return Path(element->absoluteFilePath());
     }
     SourceFileMap &map = sourceFileMap();
     Path mapped;

@@ -12,6 +12,7 @@
 #include "foundation/ProductIdentity.h"
 #include "ide/base/MainWindowServices.h"
 #include "ide/base/VeskScriptSystem.h"
+#include "ide/mainwindow/DebugActionRules.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
@@ -46,13 +47,7 @@ bool kestrunSettingOn(EnvironmentSetting which, bool fallback)
     return value ? value->boolValue() : fallback;
 }
 
-// Capability bits of a target interface the main window tests.
-constexpr std::uint32_t CanAccessMemory = 0x1 | 0x2;
-constexpr std::uint32_t CanLoad = 0x4;
-constexpr std::uint32_t CanVerify = 0x8;
-constexpr std::uint32_t CanDebug = 0x20;
-constexpr std::uint32_t CanRun = 0x40;
-constexpr std::uint32_t CanAttach = 0x400;
+// Capability bits of the counter pane.
 constexpr std::uint32_t HasCycleCounter = 0x200;
 constexpr std::uint32_t IsSimulator = 0x1000;
 
@@ -213,15 +208,16 @@ bool KestrunWindow::isTargetSelected() const
     return targetWindow && !targetWindow->selectedTargetName().isEmpty();
 }
 
-bool KestrunWindow::targetCanDebug() const { return capabilityWord() & CanDebug; }
-bool KestrunWindow::targetCanAttach() const { return capabilityWord() & CanAttach; }
-bool KestrunWindow::targetCanRun() const { return capabilityWord() & CanRun; }
-bool KestrunWindow::targetCanLoad() const { return capabilityWord() & CanLoad; }
-bool KestrunWindow::targetCanVerify() const { return capabilityWord() & CanVerify; }
+bool KestrunWindow::targetCanDebug() const { return abilities().debug; }
+bool KestrunWindow::targetCanAttach() const { return abilities().attach; }
+bool KestrunWindow::targetCanRun() const { return abilities().run; }
+bool KestrunWindow::targetCanLoad() const { return abilities().load; }
+bool KestrunWindow::targetCanVerify() const { return abilities().verify; }
+bool KestrunWindow::targetCanAccessMemory() const { return abilities().accessMemory; }
 
-bool KestrunWindow::targetCanAccessMemory() const
+TargetAbilities KestrunWindow::abilities() const
 {
-    return m_target && (m_target->capabilities() & CanAccessMemory) == CanAccessMemory;
+    return TargetAbilities::fromCapabilities(capabilityWord(), m_target != nullptr, isTargetSelected());
 }
 
 void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, ProjectElement *project,

@@ -81,6 +81,7 @@ protected:
 
 private:
     std::uint32_t capabilityWord() const;
+    struct TargetAbilities abilities() const;
     void showTargetPane();
     // The program image of the session: opened on start, kept while debugging.
     std::unique_ptr<LoadFileInterface> m_program;

@@ -71,6 +71,11 @@ inline ToolOutput runProgram(const QString &program, const QStringList &argument
     return result;
 }
 
+inline QString binutil(const char *tool)
+{
+    return QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-") + QLatin1String(tool));
+}
+
 // Turns the event loop until the condition holds (true) or the time is up.
 template <typename Condition> bool waitUntil(Condition done, int timeoutMs = 30000)
 {

@@ -26,12 +26,8 @@
 
 namespace {
 
+using idetest::binutil;
 using idetest::runProgram;
-
-QString binutil(const char *tool)
-{
-    return QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-") + QLatin1String(tool));
-}
 
 // objdump's listing without its first lines, which name the file.
 QString disassemblyOf(const QString &elf)

@@ -955,6 +955,10 @@ public:
     bool useMatchingRootDirectories() const { return m_useSearchFileMap; }
     void setUseMatchingRootDirectories(bool on) { m_useSearchFileMap = on; }
     bool ignoreMissingSourceFiles() const { return m_ignoreMissingSources; }
+    // With KESTRUN_EVENT_LOG naming a file, one line per build result, located position, saved file,
+    // chosen project and configuration and program exit is appended to it, for the scripts that
+    // drive the IDE and the tests that watch them.
+    static void logEvent(const QString &line);
     // What asks the user for a missing source file (caption, proposed name); the window's open dialog
     // unless one is set. Empty: cancelled.
     using SourceFileChooser = std::function<QString(const QString &caption, const QString &name)>;

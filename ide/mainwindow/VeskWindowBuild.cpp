@@ -260,6 +260,7 @@ void VeskWindow::fillActiveProjectCombo(ProjectElement *project)
     const QString active = project ? theProjectSystem->projectNameOf(project) : QString();
     const int index = names.indexOf(active);
     m_activeProjectCombo->setCurrentIndex(index < 0 ? 0 : index);
+    logEvent(QStringLiteral("project ") + m_activeProjectCombo->currentText());
 }
 
 void VeskWindow::activeProjectChanged(ProjectElement *project)
@@ -297,6 +298,7 @@ void VeskWindow::setBuildConfiguration(const QString &name)
     m_buildConfigurationCombo->setCurrentIndex(index);
     if (SolutionWindow *window = solutionWindow(); window && index < names.size())
         window->setActiveConfiguration(names[index]);
+    logEvent(QStringLiteral("configuration ") + m_buildConfigurationCombo->currentText());
     invalidateCurrentExecutable();
 }
 
@@ -354,6 +356,7 @@ void VeskWindow::activeConfigurationSelected(int id)
 
 void VeskWindow::connectBuildCommands()
 {
+    connect(this, &VeskWindow::fileSaved, this, [](const Path &path) { logEvent(QStringLiteral("saved ") + path.fileName()); });
     // Without a project window of its own the stand-in over the project system takes the boxes'
     // choices: a project window connects them by name and reports back through activeProjectChanged.
     if (m_activeProjectCombo)
@@ -489,6 +492,7 @@ bool VeskWindow::runBuild(const QString &text, ProjectElement *element, bool bat
         if (result == BuildResultUpToDate || result == BuildResultBuilt)
             invalidateCurrentExecutable();
         emit message(line);
+        logEvent(QStringLiteral("build ") + line);
     }
     if (result <= BuildResultBuilt && envOn(EnvironmentSetting::HideBuildLogOnSuccessfulBuild))
         if (QWidget *output = outputWindow())

@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFile>
 
 using namespace buildsupport;
 
@@ -57,6 +58,16 @@ void waitWhileRunning(const int &state)
 }
 
 } // namespace
+
+void VeskWindow::logEvent(const QString &line)
+{
+    static const QString file = qEnvironmentVariable("KESTRUN_EVENT_LOG");
+    if (file.isEmpty())
+        return;
+    QFile log(file);
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(line.toUtf8() + '\n');
+}
 
 // ---- target queries and the start commands
 

@@ -480,9 +480,19 @@ void KestrunWindow::targetExitOccurred(int code)
     if (BuildLog *log = targetBuildLog())
         log->addMessage(text);
     showNote(text);
+    for (const QString &line : m_terminalWindow->terminal()->outputSoFar().split(QLatin1Char('\n')))
+        logEvent(QStringLiteral("output ") + line);
+    logEvent(QStringLiteral("exit %1").arg(code));
     if (auto *arm = qobject_cast<ARMTargetInterface *>(m_target.data()))
         arm->stop(false);
-    QMetaObject::invokeMethod(this, &KestrunWindow::debugStopClicked, Qt::QueuedConnection);
+    // The session ends once the stop has been handled; what the program printed stays in view.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            debugStopClicked();
+            showWindow(m_terminalWindow, true);
+        },
+        Qt::QueuedConnection);
 }
 
 void KestrunWindow::debugTerminalOutputUpdated()

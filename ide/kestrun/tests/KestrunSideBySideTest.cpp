@@ -170,10 +170,13 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
         QStringLiteral("break sidebyside.c:%1").arg(markedLine("LONG_RETURN")),
         QStringLiteral("continue"),
         QStringLiteral("continue"),
+        // Run to the cursor: a breakpoint there for this one run.
+        QStringLiteral("break sidebyside.c:%1").arg(markedLine("MAIN_DONE")),
+        QStringLiteral("continue"),
     };
     QString log;
     const std::vector<StopState> theirs = sidebyside::gdbStops(m_elf, QStringLiteral("-M lm3s6965evb"), scenario, &log);
-    ASSERT_EQ(theirs.size(), 8u) << log.toStdString();
+    ASSERT_EQ(theirs.size(), 9u) << log.toStdString();
 
     VeskWindow &w = mainWindow();
     w.show();
@@ -233,6 +236,15 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
 
     press(actionTable->DebugGo);
     ours.push_back(record());
+
+    // Run to the cursor on a line of main; the breakpoints window gains no entry for it.
+    source = executionEditor();
+    ASSERT_NE(source, nullptr);
+    source->setCaret(QCodeBufferPosition(markedLine("MAIN_DONE") - 1, 0));
+    press(actionTable->DebugRunToCursor);
+    ours.push_back(record());
+    EXPECT_EQ(breakpoints->breakpointState(source->path().path(), markedLine("MAIN_DONE"), 0),
+              BreakpointWindowInterface::NoBreakpoint);
 
     ASSERT_EQ(ours.size(), theirs.size());
     for (std::size_t i = 0; i < theirs.size(); ++i) {

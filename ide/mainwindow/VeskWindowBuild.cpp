@@ -507,23 +507,21 @@ void VeskWindow::cleanBuild(const QString &, ProjectElement *element, bool batch
 {
     if (!element || !theBuildSystem)
         return;
-    int result = BuildResultFailed;
     QString failure;
     {
         BuildingState building(*this);
         VeskWindowBuilder builder;
         try {
-            result = theBuildSystem->build(element, buildConfiguration(), &builder, 7, withDependencies, batch);
+            theBuildSystem->build(element, buildConfiguration(), &builder, 7, withDependencies, batch);
         } catch (const HException &e) {
             failure = QString::fromStdString(e.message());
         }
     }
-    // The build system reports what it cleaned; a clean that could not remove its files says so.
+    // The log holds what the build system reported (a file it could not remove among it) and no
+    // result line.
     BuildLogInterface *log = buildLog();
     if (!failure.isEmpty() && log)
         log->addMessage(failure, LevelError);
-    if (result == BuildResultFailed && log)
-        log->addMessage(QStringLiteral("Clean failed"), StyleEnsureVisible | StyleBold | LevelError | StyleNotCounted);
 }
 
 void VeskWindow::buildActiveProject()

@@ -8,6 +8,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
 #include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskStatusBar.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +69,65 @@ TEST_F(KestrunDebugTest, F5StopsAtMainAndTheProgramRunsToItsEndInTheTerminal)
     auto *terminal = mainWindow().debugTerminalWindow()->terminal();
     EXPECT_TRUE(terminal->outputSoFar().contains(QStringLiteral("Hello from the Cortex-M3 board")))
         << terminal->outputSoFar().toStdString();
+}
+
+TEST_F(KestrunDebugTest, AnOutOfDateProjectIsBuiltOnlyWhenTheUserSaysSoAndFailedStartsLeaveTheIDEIdle)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    QFile source(main);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray good = source.readAll();
+    source.close();
+    auto writeMain = [&](const QByteArray &text) {
+        QFile f(main);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    writeMain(good + "\nint broken(void) { return }\n");
+
+    const struct
+    {
+        int answer;
+        const char *shown; // the error shown starts with it; none for nullptr
+        const char *logged; // the build log's last result line
+    } cases[] = {
+        {VeskMessageBox::Cancel, nullptr, nullptr},
+        {VeskMessageBox::No, "cannot open", nullptr},
+        {VeskMessageBox::Yes, nullptr, "Build failed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        asked.clear();
+        log().clear();
+        answerer = [&](const WindowQuestion &q) {
+            return q.text.contains(QStringLiteral("out of date")) ? c.answer : int(VeskMessageBox::Ok);
+        };
+        actionTable->DebugStartActive->activate();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.runState(), 0);
+        ASSERT_GE(asked.size(), 1);
+        EXPECT_TRUE(asked[0].text.contains(QStringLiteral("out of date"))) << asked[0].text.toStdString();
+        // The failure is shown as errors are (on the status bar by default), and nothing else is asked.
+        EXPECT_EQ(asked.size(), 1) << asked.last().text.toStdString();
+        if (c.shown)
+            EXPECT_TRUE(w.veskStatusBar()->currentMessage().startsWith(QString::fromLatin1(c.shown)))
+                << w.veskStatusBar()->currentMessage().toStdString();
+        EXPECT_EQ(log().allText().contains(QStringLiteral("Build failed")), c.logged != nullptr)
+            << log().allText().toStdString();
+    }
+
+    // Mended outside the IDE (the editor the failed build opened takes the file again unasked),
+    // the same command builds and stops at main.
+    settings().value(EnvironmentSetting::TextEditorConfirmModifiedFileReload)->setValue(false);
+    writeMain(good);
+    answerer = [](const WindowQuestion &) { return int(VeskMessageBox::Yes); };
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+    ASSERT_NE(executionEditor(), nullptr);
+    EXPECT_EQ(executionEditor()->executionLine() + 1, lineOf(main, "console_init();"));
+    w.debugStopClicked();
+    EXPECT_EQ(w.runState(), 0);
 }

@@ -217,10 +217,14 @@ void VeskWindow::endDebugging()
             actionTable->DebugAssemblyMode->setChecked(false);
     }
     m_debugDisplayMode = 0;
+    // The breakpoints window forgets its placed breakpoints without removing them: the debugger
+    // takes every breakpoint out of the target here, so none stops the next session.
     if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
         breakpoints->resetBreakpoints();
-    if (theDebugger)
+    if (theDebugger) {
+        theDebugger->removeAllBreakpoints();
         theDebugger->endSession();
+    }
     m_sourceLineCachePath = Path();
     m_sourceLineCache.clear();
     m_ignoreMissingSources = false;

@@ -6,6 +6,7 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
@@ -130,4 +131,62 @@ TEST_F(KestrunDebugTest, AnOutOfDateProjectIsBuiltOnlyWhenTheUserSaysSoAndFailed
     EXPECT_EQ(executionEditor()->executionLine() + 1, lineOf(main, "console_init();"));
     w.debugStopClicked();
     EXPECT_EQ(w.runState(), 0);
+}
+
+TEST_F(KestrunDebugTest, TheInitialBreakpointFollowsItsSettings)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    const int printLine = lineOf(main, "printf(\"%s\\n\", greeting);");
+    ASSERT_TRUE(w.build(7));
+    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    ASSERT_NE(breakpoints, nullptr);
+
+    const struct
+    {
+        const char *when, *expression;
+        bool breakpointOnPrint;
+        int stopLine; // 0: the program runs to its end
+        bool warning; // the initial breakpoint could not be set
+    } cases[] = {
+        {"Always", "main", false, lineOf(main, "console_init();"), false},
+        {"Always", "main", true, lineOf(main, "console_init();"), false},
+        {"Only With No Breakpoints Set", "main", true, printLine, false},
+        {"Only With No Breakpoints Set", "main", false, lineOf(main, "console_init();"), false},
+        {"Never", "main", false, 0, false},
+        {"Always", "", false, 0, false},
+        {"Always", "no_such_function", false, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.when) + " / " + c.expression + (c.breakpointOnPrint ? " / print" : ""));
+        settings().value(EnvironmentSetting::DebuggerSetInitialBreakpoint)->setValue(c.when);
+        settings().value(EnvironmentSetting::DebuggerInitialBreakpoint)->setValue(c.expression);
+        breakpoints->setBreakpoint(main, printLine, 0,
+                                   c.breakpointOnPrint ? BreakpointWindowInterface::Enabled
+                                                       : BreakpointWindowInterface::NoBreakpoint);
+        w.veskStatusBar()->clearMessage();
+        auto *terminal = mainWindow().debugTerminalWindow()->terminal();
+        actionTable->DebugStartActive->activate();
+        // A failed initial breakpoint is told on the status bar; the session goes on.
+        EXPECT_EQ(w.veskStatusBar()->currentMessage().startsWith(QStringLiteral("Initial breakpoint not set")),
+                  c.warning)
+            << w.veskStatusBar()->currentMessage().toStdString();
+        if (c.stopLine) {
+            ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+            ASSERT_NE(executionEditor(), nullptr);
+            EXPECT_EQ(executionEditor()->executionLine() + 1, c.stopLine);
+            w.debugStopClicked();
+        } else {
+            // The program runs to its exit, which ends the session.
+            EXPECT_EQ(w.runState(), 2);
+            ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 0; }))
+                << "state " << w.runState() << " line "
+                << (executionEditor() ? executionEditor()->executionLine() + 1 : -1);
+            EXPECT_TRUE(terminal->outputSoFar().contains(QStringLiteral("Hello from the Cortex-M3 board")))
+                << terminal->outputSoFar().toStdString();
+        }
+        EXPECT_EQ(w.runState(), 0);
+    }
 }

@@ -5,11 +5,19 @@
 #include "IdeSessionFixture.h"
 
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/codeedit/QCodeBuffer.h"
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
+#include "ide/windows/debug/MemoryWindow.h"
+#include "ide/windows/debug/QuickWatchDialog.h"
+#include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
+
+#include <QDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -189,4 +197,69 @@ TEST_F(KestrunDebugTest, TheInitialBreakpointFollowsItsSettings)
         }
         EXPECT_EQ(w.runState(), 0);
     }
+}
+
+TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    w.show();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    ASSERT_TRUE(w.build(7));
+    const QString elf = QFileInfo(solution).absolutePath() + QStringLiteral("/Cortex-M3 Debug/Hello.elf");
+    // Where the linker put the greeting.
+    const QString symbols = idetest::runProgram(idetest::binutil("nm"), {elf}).out;
+    QString greetingAddress;
+    for (const QString &line : symbols.split(QLatin1Char('\n')))
+        if (line.endsWith(QStringLiteral(" greeting")))
+            greetingAddress = line.section(QLatin1Char(' '), 0, 0);
+    ASSERT_FALSE(greetingAddress.isEmpty()) << symbols.toStdString();
+
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
+    auto *edit = qobject_cast<VeskCodeEdit *>(executionEditor());
+    ASSERT_NE(edit, nullptr);
+    const int printLine = lineOf(main, "printf(\"%s\\n\", greeting);");
+    auto caretOn = [&](const char *word) {
+        const QString text = edit->buffer().line(printLine - 1)->text;
+        edit->setCaret(QCodeBufferPosition(printLine - 1, text.indexOf(QLatin1String(word)) + 1));
+    };
+
+    ASSERT_NE(currentWatchWindow, nullptr);
+    currentWatchWindow->clearAllWatches();
+    caretOn("greeting");
+    edit->addToWatch();
+    currentWatchWindow->addWatch(main, printLine, QStringLiteral("sizeof(greeting)"));
+    currentWatchWindow->addWatch(main, printLine, QStringLiteral("no_such_name"));
+    const QString greeting = QStringLiteral("\"Hello from the Cortex-M3 board\"");
+    EXPECT_EQ(currentWatchWindow->valueText(0), greeting);
+    EXPECT_EQ(currentWatchWindow->valueText(1), QStringLiteral("31"));
+    EXPECT_FALSE(currentWatchWindow->valueText(2).isEmpty());
+
+    QuickWatchDialog quick(&w, main, printLine);
+    quick.setExpression(QStringLiteral("sizeof(greeting) - 1"));
+    EXPECT_EQ(quick.valueText(), QStringLiteral("30"));
+
+    // Locate memory on the word: the greeting's bytes at its address.
+    ASSERT_NE(currentMemoryWindow, nullptr);
+    edit->locateMemory();
+    EXPECT_EQ(currentMemoryWindow->addressText(), QStringLiteral("&greeting"));
+    const QStringList rows = currentMemoryWindow->contentsText().split(QLatin1Char('\n'));
+    ASSERT_GE(rows.size(), 4) << currentMemoryWindow->contentsText().toStdString();
+    EXPECT_TRUE(rows[0].startsWith(greetingAddress)) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("Hello fr"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[3].endsWith(QStringLiteral("board."))) << rows[3].toStdString();
+    w.showWindow(currentWatchWindow, true);
+    w.showWindow(currentMemoryWindow, true);
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-watch-memory.png")));
+
+    // Running, and after the session, there are no values to show.
+    actionTable->DebugGo->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 0; }));
+    EXPECT_TRUE(currentWatchWindow->valueText(0).isEmpty());
+    EXPECT_TRUE(currentMemoryWindow->contentsText().isEmpty());
+    EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 3);
 }

@@ -17,6 +17,7 @@
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/debug/MemoryWindow.h"
+#include "ide/windows/debug/QuickWatchDialog.h"
 #include "ide/windows/debug/TargetWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
@@ -112,6 +113,12 @@ public:
         currentMemoryWindow->setExpressions(address, size);
         m_window.showWindow(currentMemoryWindow, true);
     }
+    void quickWatch(QWidget *parent, const QString &path, int line, const QString &expression) override
+    {
+        QuickWatchDialog dialog(parent ? parent : &m_window, path, line);
+        dialog.setExpression(expression);
+        dialog.exec();
+    }
     bool runScript(const QString &text) override { return VeskScriptSystem::instance().runScript(text, true); }
 
 private:
@@ -168,6 +175,20 @@ KestrunWindow::~KestrunWindow()
 QWidget *KestrunWindow::createTargetLog()
 {
     return new BuildLog(this, "#Target_Log");
+}
+
+void KestrunWindow::setStatusDisplay(int state)
+{
+    VeskWindow::setStatusDisplay(state);
+    // Every stop shows new values; leaving the stop empties them once.
+    const bool stopped = state == 3;
+    if (!stopped && !m_shownStopped)
+        return;
+    m_shownStopped = stopped;
+    for (WatchWindow *watch : findChildren<WatchWindow *>())
+        watch->refresh();
+    for (MemoryWindow *memory : findChildren<MemoryWindow *>())
+        memory->evaluate();
 }
 
 BuildLog *KestrunWindow::targetBuildLog() const

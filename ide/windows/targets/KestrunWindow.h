@@ -57,6 +57,9 @@ public:
     bool queryCloseSolution(const QString &caption) override;
     void saveSettings() override;
     QWidget *createTargetLog() override;
+    // The main window's state display, then the watch and memory windows evaluated again for the
+    // new state (their values are empty unless the program is stopped).
+    void setStatusDisplay(int state) override;
     // The log page "&Target Log" as a build log; null before the connection step made it.
     class BuildLog *targetBuildLog() const;
 
@@ -81,6 +84,8 @@ protected:
 
 private:
     std::uint32_t capabilityWord() const;
+    // The watch and memory windows show the values of a stop.
+    bool m_shownStopped = false;
     struct TargetAbilities abilities() const;
     void showTargetPane();
     // The program image of the session: opened on start, kept while debugging.

@@ -155,3 +155,78 @@ QString TextVariableView::rows(const QList<Mode> &modes, const QString &colour) 
     }
     return result;
 }
+
+TextVariableView &VariableRows::current()
+{
+    if (!m_current)
+        m_current = std::make_unique<TextVariableView>();
+    return *m_current;
+}
+
+void VariableRows::finish(const QString &name)
+{
+    m_rows << Row(name, m_current ? m_current->valueText() : QString());
+    m_current.reset();
+}
+
+int VariableRows::pointerExpansion(const QString &expression, const QString &typeText, std::uint32_t pointer,
+                                   int &count)
+{
+    return current().pointerExpansion(expression, typeText, pointer, count);
+}
+
+int VariableRows::arrayExpansion(const QString &expression, const QString &typeText, int &count)
+{
+    return current().arrayExpansion(expression, typeText, count);
+}
+
+int VariableRows::structExpansion(const QString &expression, const QString &typeText)
+{
+    return current().structExpansion(expression, typeText);
+}
+
+void VariableRows::addValue(const QString &name, const QString &expression, const ExpressionType &value,
+                            const QString &typeText, std::unique_ptr<VarInfo> variable)
+{
+    current().addValue(name, expression, value, typeText, std::move(variable));
+    if (m_depth == 0)
+        finish(name);
+}
+
+int VariableRows::beginStruct(const QString &name, const QString &expression, const ExpressionType &value,
+                              const QString &typeText, std::unique_ptr<VarInfo> variable, std::uint32_t byteSize)
+{
+    if (m_depth++ == 0)
+        m_name = name;
+    return current().beginStruct(name, expression, value, typeText, std::move(variable), byteSize);
+}
+
+void VariableRows::endStruct(int handle)
+{
+    current().endStruct(handle);
+    if (--m_depth == 0)
+        finish(m_name);
+}
+
+int VariableRows::beginArray(const QString &name, const QString &expression, const ExpressionType &value,
+                             const QString &typeText, std::unique_ptr<VarInfo> variable, std::uint32_t byteSize)
+{
+    if (m_depth++ == 0)
+        m_name = name;
+    return current().beginArray(name, expression, value, typeText, std::move(variable), byteSize);
+}
+
+void VariableRows::endArray(int handle)
+{
+    current().endArray(handle);
+    if (--m_depth == 0)
+        finish(m_name);
+}
+
+void VariableRows::clear()
+{
+    m_rows.clear();
+    m_current.reset();
+    m_depth = 0;
+    m_name.clear();
+}

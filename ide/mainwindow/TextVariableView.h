@@ -4,6 +4,7 @@
 #include "ide/windows/base/VariableListBuilder.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -66,4 +67,37 @@ private:
     QString m_text;
     std::vector<Level> m_levels;
     bool m_nextCut = false;
+};
+
+// The variables a frame or a program reports, one row per top-level variable: its name and the
+// text a TextVariableView makes of it.
+class VariableRows : public VariableListBuilder
+{
+public:
+    using Row = QPair<QString, QString>;
+
+    int pointerExpansion(const QString &expression, const QString &typeText, std::uint32_t pointer,
+                         int &count) override;
+    int arrayExpansion(const QString &expression, const QString &typeText, int &count) override;
+    int structExpansion(const QString &expression, const QString &typeText) override;
+    void addValue(const QString &name, const QString &expression, const ExpressionType &value,
+                  const QString &typeText, std::unique_ptr<VarInfo> variable) override;
+    int beginStruct(const QString &name, const QString &expression, const ExpressionType &value,
+                    const QString &typeText, std::unique_ptr<VarInfo> variable, std::uint32_t byteSize) override;
+    void endStruct(int handle) override;
+    int beginArray(const QString &name, const QString &expression, const ExpressionType &value,
+                   const QString &typeText, std::unique_ptr<VarInfo> variable, std::uint32_t byteSize) override;
+    void endArray(int handle) override;
+    void clear() override;
+
+    const QList<Row> &rows() const { return m_rows; }
+
+private:
+    TextVariableView &current();
+    void finish(const QString &name);
+
+    QList<Row> m_rows;
+    std::unique_ptr<TextVariableView> m_current;
+    int m_depth = 0;
+    QString m_name;
 };

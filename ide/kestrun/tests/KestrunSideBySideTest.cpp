@@ -11,6 +11,7 @@
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
+#include "ide/windows/debug/LocalsWindow.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
 
@@ -228,6 +229,19 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
         const QString shown = tip.trimmed().section(QStringLiteral(" = "), 1);
         EXPECT_EQ(QString::number(shown.toLongLong() & 0xFFFFFFFFll), it.value()) << it.key().toStdString() << " "
                                                                                   << tip.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    // The locals window lists the frame's parameters and locals with the same values.
+    auto *locals = w.findChild<LocalsWindow *>();
+    ASSERT_NE(locals, nullptr);
+    compared = 0;
+    for (auto it = theirs[6].frames[0].variables.begin(); it != theirs[6].frames[0].variables.end(); ++it) {
+        if (it.value() == QLatin1String("?") || it.key().contains(QLatin1Char('.')))
+            continue;
+        const QString shown = locals->valueOf(it.key());
+        EXPECT_EQ(QString::number(shown.toLongLong() & 0xFFFFFFFFll), it.value()) << it.key().toStdString() << " "
+                                                                                  << shown.toStdString();
         ++compared;
     }
     EXPECT_GT(compared, 0);

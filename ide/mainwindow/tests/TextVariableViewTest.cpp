@@ -16,7 +16,7 @@ ExpressionType number(std::int64_t v, int size = 4)
 }
 
 // Reports an array of n ints 0..n-1 the way the evaluator does: expansion asked, then the elements.
-void reportInts(TextVariableView &view, const QString &name, int n)
+void reportIntsInto(VariableListBuilder &view, const QString &name, int n)
 {
     int count = n;
     ASSERT_EQ(view.arrayExpansion(name, QStringLiteral("int"), count), 2);
@@ -24,6 +24,11 @@ void reportInts(TextVariableView &view, const QString &name, int n)
     for (int i = 0; i < count; ++i)
         view.addValue(QStringLiteral("[%1]").arg(i), name, number(i), QStringLiteral("int"), nullptr);
     view.endArray(handle);
+}
+
+void reportInts(TextVariableView &view, const QString &name, int n)
+{
+    reportIntsInto(view, name, n);
 }
 
 } // namespace
@@ -114,4 +119,23 @@ TEST(TextVariableView, RowsOfANumberInTheModesAskedForAndEscaped)
     reportInts(aggregate, QStringLiteral("a"), 2);
     EXPECT_FALSE(aggregate.isNumber());
     EXPECT_TRUE(aggregate.rows({TextVariableView::Decimal}, QStringLiteral("#000000")).isEmpty());
+}
+
+TEST(VariableRows, OneRowPerTopLevelVariable)
+{
+    VariableRows rows;
+    rows.addValue("n", "n", number(4), "int", nullptr);
+    const int h = rows.beginStruct("p", "p", ExpressionType(), "struct pair", nullptr, 8);
+    rows.addValue("first", "p.first", number(1), "int", nullptr);
+    rows.addValue("second", "p.second", number(2), "int", nullptr);
+    rows.endStruct(h);
+    int count = 20;
+    ASSERT_EQ(rows.arrayExpansion("g", "char", count), 3);
+    rows.addValue("g", "g", ExpressionType("Hi", 2), "char *", nullptr);
+    reportIntsInto(rows, QStringLiteral("a"), 9);
+    const QList<VariableRows::Row> expected = {
+        {"n", "4"}, {"p", "{first: 1, second: 2}"}, {"g", "\"Hi\""}, {"a", "{0, 1, 2, 3, 4, 5, 6, 7, ...}"}};
+    EXPECT_EQ(rows.rows(), expected);
+    rows.clear();
+    EXPECT_TRUE(rows.rows().isEmpty());
 }

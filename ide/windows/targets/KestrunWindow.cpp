@@ -18,6 +18,7 @@
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
+#include "ide/windows/debug/VariablesWindow.h"
 #include "ide/windows/debug/TargetWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
@@ -189,6 +190,8 @@ void KestrunWindow::setStatusDisplay(int state)
         watch->refresh();
     for (MemoryWindow *memory : findChildren<MemoryWindow *>())
         memory->evaluate();
+    for (VariablesWindow *variables : findChildren<VariablesWindow *>())
+        variables->refresh();
 }
 
 BuildLog *KestrunWindow::targetBuildLog() const

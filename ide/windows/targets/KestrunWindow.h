@@ -57,8 +57,8 @@ public:
     bool queryCloseSolution(const QString &caption) override;
     void saveSettings() override;
     QWidget *createTargetLog() override;
-    // The main window's state display, then the watch and memory windows evaluated again for the
-    // new state (their values are empty unless the program is stopped).
+    // The main window's state display, then the watch, memory, locals and globals windows evaluated
+    // again for the new state (their values are empty unless the program is stopped).
     void setStatusDisplay(int state) override;
     // The log page "&Target Log" as a build log; null before the connection step made it.
     class BuildLog *targetBuildLog() const;

@@ -245,6 +245,14 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
         ++compared;
     }
     EXPECT_GT(compared, 0);
+    // One frame up, the locals are the caller's, as gdb's frame 1 has them; and down again.
+    ASSERT_GE(theirs[6].frames.size(), 2u);
+    ASSERT_TRUE(theirs[6].frames[1].variables.contains(QStringLiteral("twice")));
+    actionTable->DebugFrameUp->activate();
+    EXPECT_EQ(locals->valueOf(QStringLiteral("n")), theirs[6].frames[1].variables.value(QStringLiteral("n")));
+    EXPECT_EQ(locals->valueOf(QStringLiteral("twice")), theirs[6].frames[1].variables.value(QStringLiteral("twice")));
+    actionTable->DebugFrameDown->activate();
+    EXPECT_EQ(locals->valueOf(QStringLiteral("n")), theirs[6].frames[0].variables.value(QStringLiteral("n")));
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
     EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-breakpoint-stop.png")));
 

@@ -132,6 +132,8 @@ KestrunWindow::KestrunWindow()
 {
     setDebuggerHost(m_debuggerHost.get());
     setVeskCodeEditHost(m_editorHost.get());
+    // A selected frame (each stop selects frame 0) is what the watch, memory and variable windows show.
+    connect(this, &VeskWindow::invalidateDisplayWindows, this, &KestrunWindow::refreshDisplayWindows);
     // $(VeskDir), $(TargetsDir) and the others name this installation's folders.
     setDirectoryMacros(installDir());
 
@@ -180,12 +182,15 @@ QWidget *KestrunWindow::createTargetLog()
 
 void KestrunWindow::setStatusDisplay(int state)
 {
+    // A stop selects frame 0, which refreshes the display windows; leaving the stop empties them once.
     VeskWindow::setStatusDisplay(state);
-    // Every stop shows new values; leaving the stop empties them once.
-    const bool stopped = state == 3;
-    if (!stopped && !m_shownStopped)
-        return;
-    m_shownStopped = stopped;
+    if (state != 3 && m_shownStopped)
+        refreshDisplayWindows();
+}
+
+void KestrunWindow::refreshDisplayWindows()
+{
+    m_shownStopped = runState() == 3;
     for (WatchWindow *watch : findChildren<WatchWindow *>())
         watch->refresh();
     for (MemoryWindow *memory : findChildren<MemoryWindow *>())

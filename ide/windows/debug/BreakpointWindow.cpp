@@ -7,13 +7,36 @@
 #include "foundation/HException.h"
 #include "foundation/ObjectSerializer.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowTools.h"
+#include "ui/dialogs/VeskMessageBox.h"
 
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 BreakpointWindow *breakpointWindow = nullptr;
+
+namespace {
+
+BreakpointWindow::GroupNameAsker &groupNameAsker()
+{
+    static BreakpointWindow::GroupNameAsker asker;
+    return asker;
+}
+
+BreakpointListItem *itemOf(const QTreeWidgetItem *row)
+{
+    return row ? static_cast<BreakpointListItem *>(row->data(0, Qt::UserRole).value<void *>()) : nullptr;
+}
+
+} // namespace
+
+void BreakpointWindow::setGroupNameAsker(GroupNameAsker asker)
+{
+    groupNameAsker() = std::move(asker);
+}
 
 bool BreakpointListItem::fileAndLine(QString &path, int &line) const
 {
@@ -33,12 +56,12 @@ QString BreakpointListItem::lineExpression(const QString &path, int line)
     return path + QLatin1Char(':') + QString::number(line);
 }
 
-BreakpointWindow::BreakpointWindow(QWidget *parent) : QWidget(parent), m_list(new QTreeWidget(this))
+BreakpointWindow::BreakpointWindow(QWidget *parent)
+    : QWidget(parent), m_activeGroup(QString::fromLatin1(DefaultGroup)), m_list(new QTreeWidget(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list);
-    m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("Breakpoint"), QStringLiteral("State")});
     m_list->header()->setStretchLastSection(true);
     if (!breakpointWindowInterface())
@@ -56,7 +79,7 @@ BreakpointWindow::~BreakpointWindow()
 BreakpointListItem *BreakpointWindow::addBreakpoint(const QString &group, const QString &expression, int state)
 {
     auto item = std::make_unique<BreakpointListItem>();
-    item->group = group.isEmpty() ? QString::fromLatin1(DefaultGroup) : group;
+    item->group = group.isEmpty() ? m_activeGroup : group;
     item->expression = expression;
     item->state = state;
     if (!m_groups.contains(item->group))
@@ -148,14 +171,216 @@ void BreakpointWindow::changed()
 
 void BreakpointWindow::refreshList()
 {
+    BreakpointListItem *selected = selectedBreakpoint();
+    const QString group = selected ? QString() : selectedGroup();
     m_list->clear();
-    for (const auto &item : m_items) {
-        const char *state = item->state == Enabled ? "Enabled" : item->state == Disabled ? "Disabled" : "Invalid";
-        if (m_sessionActive && item->state == Enabled && !item->placed)
-            state = "Not set";
-        auto *row = new QTreeWidgetItem(m_list, {item->expression, QString::fromLatin1(state)});
-        row->setData(0, Qt::UserRole, QVariant::fromValue<void *>(item.get()));
+    for (const QString &name : std::as_const(m_groups)) {
+        auto *groupRow = new QTreeWidgetItem(m_list, {name, QString()});
+        if (name == m_activeGroup) {
+            QFont bold = groupRow->font(0);
+            bold.setBold(true);
+            groupRow->setFont(0, bold);
+        }
+        for (const auto &item : m_items) {
+            if (item->group != name)
+                continue;
+            const char *state = item->state == Enabled ? "Enabled" : item->state == Disabled ? "Disabled" : "Invalid";
+            if (m_sessionActive && item->state == Enabled && !item->placed)
+                state = "Not set";
+            auto *row = new QTreeWidgetItem(groupRow, {item->expression, QString::fromLatin1(state)});
+            row->setData(0, Qt::UserRole, QVariant::fromValue<void *>(item.get()));
+            if (item.get() == selected)
+                m_list->setCurrentItem(row);
+        }
+        if (!selected && name == group)
+            m_list->setCurrentItem(groupRow);
     }
+    m_list->expandAll();
+}
+
+BreakpointListItem *BreakpointWindow::selectedBreakpoint() const
+{
+    return itemOf(m_list->currentItem());
+}
+
+QString BreakpointWindow::selectedGroup() const
+{
+    QTreeWidgetItem *row = m_list->currentItem();
+    if (!row)
+        return QString();
+    if (BreakpointListItem *item = itemOf(row))
+        return item->group;
+    return row->text(0);
+}
+
+void BreakpointWindow::selectBreakpoint(BreakpointListItem *item)
+{
+    for (int g = 0; g < m_list->topLevelItemCount(); ++g) {
+        QTreeWidgetItem *groupRow = m_list->topLevelItem(g);
+        for (int i = 0; i < groupRow->childCount(); ++i)
+            if (itemOf(groupRow->child(i)) == item) {
+                m_list->setCurrentItem(groupRow->child(i));
+                m_list->scrollToItem(groupRow->child(i));
+                return;
+            }
+    }
+}
+
+void BreakpointWindow::selectGroup(const QString &group)
+{
+    for (int g = 0; g < m_list->topLevelItemCount(); ++g)
+        if (m_list->topLevelItem(g)->text(0) == group)
+            m_list->setCurrentItem(m_list->topLevelItem(g));
+}
+
+void BreakpointWindow::setState(BreakpointListItem *item, int state)
+{
+    item->state = state;
+    if (state == Enabled) {
+        if (m_sessionActive)
+            place(item);
+    } else {
+        unplace(item);
+    }
+}
+
+void BreakpointWindow::enableBreakpointGroup()
+{
+    const QString group = selectedGroup();
+    for (const auto &item : m_items)
+        if (item->group == group)
+            setState(item.get(), Enabled);
+    changed();
+}
+
+void BreakpointWindow::disableBreakpointGroup()
+{
+    const QString group = selectedGroup();
+    for (const auto &item : m_items)
+        if (item->group == group)
+            setState(item.get(), Disabled);
+    changed();
+}
+
+void BreakpointWindow::deleteBreakpointGroup()
+{
+    QTreeWidgetItem *row = m_list->currentItem();
+    if (!row || itemOf(row))
+        return;
+    const QString group = row->text(0);
+    if (askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Confirm Delete"),
+                          QStringLiteral("Delete breakpoint group '") + group + QStringLiteral("'?"),
+                          VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape)
+        != VeskMessageBox::Yes)
+        return;
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if ((*it)->group == group) {
+            unplace(it->get());
+            it = m_items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_groups.removeAll(group);
+    if (m_activeGroup == group)
+        m_activeGroup = QString::fromLatin1(DefaultGroup);
+    changed();
+}
+
+void BreakpointWindow::newBreakpointGroup()
+{
+    QString name;
+    if (groupNameAsker()) {
+        name = groupNameAsker()(this);
+    } else {
+        bool ok = false;
+        name = QInputDialog::getText(this, QStringLiteral("New Breakpoint Group"), QStringLiteral("Group name:"),
+                                     QLineEdit::Normal, QString(), &ok);
+        if (!ok)
+            name.clear();
+    }
+    name = name.trimmed();
+    if (name.isEmpty())
+        return;
+    if (!m_groups.contains(name))
+        m_groups.append(name);
+    m_activeGroup = name;
+    refreshList();
+    selectGroup(name);
+}
+
+void BreakpointWindow::stepSelection(int direction)
+{
+    QList<QTreeWidgetItem *> rows;
+    for (int g = 0; g < m_list->topLevelItemCount(); ++g)
+        for (int i = 0; i < m_list->topLevelItem(g)->childCount(); ++i)
+            rows << m_list->topLevelItem(g)->child(i);
+    if (rows.isEmpty())
+        return;
+    const int at = rows.indexOf(m_list->currentItem());
+    int next;
+    if (at < 0)
+        next = direction > 0 ? 0 : int(rows.size()) - 1;
+    else
+        next = qBound(0, at + direction, int(rows.size()) - 1);
+    m_list->setCurrentItem(rows[next]);
+    m_list->scrollToItem(rows[next]);
+}
+
+void BreakpointWindow::nextBreakpoint()
+{
+    stepSelection(1);
+}
+
+void BreakpointWindow::previousBreakpoint()
+{
+    stepSelection(-1);
+}
+
+void BreakpointWindow::toggleBreakpointEnable()
+{
+    if (BreakpointListItem *item = selectedBreakpoint()) {
+        setState(item, item->state == Enabled ? Disabled : Enabled);
+        changed();
+    }
+}
+
+void BreakpointWindow::deleteBreakpoint()
+{
+    if (BreakpointListItem *item = selectedBreakpoint()) {
+        remove(item);
+        changed();
+    }
+}
+
+void BreakpointWindow::editorLinesChanged(const Path &path, int line, int delta)
+{
+    if (delta == 0)
+        return;
+    bool moved = false;
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        QString file;
+        int at = 0;
+        BreakpointListItem *item = it->get();
+        if (!item->fileAndLine(file, at) || Path(file) != path) {
+            ++it;
+            continue;
+        }
+        if (delta < 0 && at >= line && at < line - delta) {
+            // The breakpoint's line is gone.
+            unplace(item);
+            it = m_items.erase(it);
+            moved = true;
+            continue;
+        }
+        if ((delta > 0 && at > line) || (delta < 0 && at >= line - delta)) {
+            item->expression = BreakpointListItem::lineExpression(file, at + delta);
+            moved = true;
+        }
+        ++it;
+    }
+    if (moved)
+        changed();
 }
 
 int BreakpointWindow::setAllBreakpoints()
@@ -266,6 +491,7 @@ void BreakpointWindow::clearList()
         unplace(item.get());
     m_items.clear();
     m_groups.clear();
+    m_activeGroup = QString::fromLatin1(DefaultGroup);
     refreshList();
 }
 

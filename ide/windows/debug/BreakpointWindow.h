@@ -8,11 +8,14 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class DebuggerBreakpoint;
+class Path;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // One breakpoint row of the breakpoints window: its group, where it stops and its state. A line
 // breakpoint's expression is the file and line, "FILE:LINE".
@@ -50,12 +53,26 @@ public:
     explicit BreakpointWindow(QWidget *parent = nullptr);
     ~BreakpointWindow() override;
 
-    // Adds a row; an empty group is the default group.
+    // Adds a row; an empty group is the active group.
     BreakpointListItem *addBreakpoint(const QString &group, const QString &expression, int state);
     QList<BreakpointListItem *> breakpoints() const;
-    // Group names in the order they were first met.
+    // Group names in the order they were first met or made.
     QStringList groups() const { return m_groups; }
+    // The group new breakpoints go to: the last one made, at first the default group.
+    QString activeGroup() const { return m_activeGroup; }
+    // The list: a row per group holding a row per breakpoint.
     QTreeWidget *list() const { return m_list; }
+    // The breakpoint of the selected row; null for none or a group row.
+    BreakpointListItem *selectedBreakpoint() const;
+    // The selected group row's group, or the selected breakpoint's; empty for none.
+    QString selectedGroup() const;
+    void selectBreakpoint(BreakpointListItem *item);
+    void selectGroup(const QString &group);
+
+    // What "New Breakpoint Group" asks: the name, empty when cancelled. Tests replace it; the
+    // default shows an input box.
+    using GroupNameAsker = std::function<QString(QWidget *parent)>;
+    static void setGroupNameAsker(GroupNameAsker asker);
 
     int setAllBreakpoints() override;
     void updateBreakpointStates() override;
@@ -77,6 +94,22 @@ public slots:
     void deleteAllBreakpoints();
     void enableAllBreakpoints();
     void disableAllBreakpoints();
+    // On the selected row's group.
+    void enableBreakpointGroup();
+    void disableBreakpointGroup();
+    // For a selected group row, after "Confirm Delete": the group and its breakpoints go.
+    void deleteBreakpointGroup();
+    // Asks "Group name:"; a new name becomes a group and the active one.
+    void newBreakpointGroup();
+    // The breakpoint below or above the selected one, or the first or last.
+    void nextBreakpoint();
+    void previousBreakpoint();
+    // On the selected breakpoint.
+    void toggleBreakpointEnable();
+    void deleteBreakpoint();
+    // Lines were inserted (delta > 0) after the line (from 1) of the file, or removed from it on:
+    // the line breakpoints below move with their text; those on removed lines go.
+    void editorLinesChanged(const Path &path, int line, int delta);
 
 private:
     BreakpointListItem *findLine(const QString &path, int line, int mode) const;
@@ -87,9 +120,12 @@ private:
     void remove(BreakpointListItem *item);
     void changed();
     void refreshList();
+    void setState(BreakpointListItem *item, int state);
+    void stepSelection(int direction);
 
     std::vector<std::unique_ptr<BreakpointListItem>> m_items;
     QStringList m_groups;
+    QString m_activeGroup;
     QTreeWidget *m_list;
     bool m_sessionActive = false;
 };

@@ -375,6 +375,11 @@ void BreakpointWindow::editorLinesChanged(const Path &path, int line, int delta)
         }
         if ((delta > 0 && at > line) || (delta < 0 && at >= line - delta)) {
             item->expression = BreakpointListItem::lineExpression(file, at + delta);
+            // A session's breakpoint moves to the new line.
+            if (item->placed) {
+                unplace(item);
+                place(item);
+            }
             moved = true;
         }
         ++it;

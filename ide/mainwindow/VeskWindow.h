@@ -991,6 +991,8 @@ signals:
 
 private:
     void connectBuildCommands();
+    // The stop shown again: breakpoint states, the call stack, the autos, frame 0 selected.
+    void updateDebugState();
     void fillActiveProjectCombo(ProjectElement *project);
     void setStatusPaneForState(int state);
     // The editor run to cursor and set next statement work on: a source editor or null.

@@ -457,6 +457,19 @@ void VeskWindow::refreshStatusDisplay()
     setStatusDisplay(m_runState);
 }
 
+void VeskWindow::updateDebugState()
+{
+    if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
+        breakpoints->updateBreakpointStates();
+    if (m_callFrameCombo)
+        m_callFrameCombo->clear();
+    if (CallStackWindowInterface *calls = callStackWindowInterface()) {
+        calls->updateCallStack();
+        calls->invalidateAutos();
+    }
+    updateCallStackCombo(0);
+}
+
 void VeskWindow::setStatusDisplay(int state)
 {
     const bool solution = solutionIsOpen();
@@ -483,15 +496,7 @@ void VeskWindow::setStatusDisplay(int state)
             enable(action, solution);
     }
     if (state == 3) {
-        if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
-            breakpoints->updateBreakpointStates();
-        if (m_callFrameCombo)
-            m_callFrameCombo->clear();
-        if (CallStackWindowInterface *calls = callStackWindowInterface()) {
-            calls->updateCallStack();
-            calls->invalidateAutos();
-        }
-        updateCallStackCombo(0);
+        updateDebugState();
     } else {
         clearExecutionMarkers();
         updateCallStackCombo(-1);

@@ -4,6 +4,7 @@
 
 #include "build/BuildSystem.h"
 #include "foundation/Macros.h"
+#include "ide/mainwindow/DebugDialogs.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/windows/base/SourceFileMap.h"
 #include "project/ProjectElement.h"
@@ -143,6 +144,15 @@ QString VeskWindow::sourceLine(const Path &file, int line)
 
 void VeskWindow::debugEditSearchPaths()
 {
-    // The dialog belongs to the debugger windows; the search paths and map are kept with the
-    // session and in the settings meanwhile.
+    EnvironmentPropertyValue *global =
+        environmentSettings ? environmentSettings->value(EnvironmentSetting::DebuggerSourcePath) : nullptr;
+    DebugSearchPathDialog dialog(this, global ? global->stringListValue() : QStringList(), m_debugSearchPath,
+                                 sourceFileMap(), m_useSearchFileMap);
+    if (runDebugDialog(dialog) != QDialog::Accepted)
+        return;
+    if (global)
+        global->setValue(dialog.globalPath());
+    setDebugSearchPath(dialog.sessionPath());
+    sourceFileMap() = dialog.fileMap();
+    m_useSearchFileMap = dialog.useMatchingRoots();
 }

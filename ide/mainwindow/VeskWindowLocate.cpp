@@ -10,6 +10,7 @@
 #include "editors/veskedit/IntermixedCodeEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/DebugDialogs.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
 #include "project/FileType.h"
@@ -130,9 +131,11 @@ void VeskWindow::debugFrameDownClicked()
 
 void VeskWindow::locateToAddress()
 {
-    // The dialog of registers belongs to the debugger windows; without it the frames are shown again.
-    if (m_runState == 2 || m_runState == 3)
-        debugShowNextClicked();
+    DebugLocateDialog dialog(this);
+    if (runDebugDialog(dialog) != QDialog::Accepted)
+        return;
+    // The registers given are the stop now: its state is shown again from frame 0.
+    updateDebugState();
 }
 
 void VeskWindow::locateEditor(Frame *frame)

@@ -7,7 +7,9 @@
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/codeedit/QCodeBuffer.h"
 #include "editors/veskedit/VeskCodeEdit.h"
+#include "debugger/core/SymbolicDebuggerInterface.h"
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/DebugDialogs.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
@@ -262,4 +264,54 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     EXPECT_TRUE(currentWatchWindow->valueText(0).isEmpty());
     EXPECT_TRUE(currentMemoryWindow->contentsText().isEmpty());
     EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 3);
+}
+
+TEST_F(KestrunDebugTest, LocateTakesTheRegistersGivenAsTheStop)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    ASSERT_TRUE(w.build(7));
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
+    const int printLine = lineOf(main, "printf(\"%s\\n\", greeting);");
+    const std::uint32_t printAddress =
+        theDebugger->addressOfLine(SymbolicDebuggerInterface::SourceMode, 0, main, printLine);
+    ASSERT_NE(printAddress, 0xFFFFFFFFu);
+
+    const struct
+    {
+        QString pc;
+        int line; // where the marker is afterwards
+    } cases[] = {
+        {QStringLiteral("zz"), lineOf(main, "console_init();")}, // not a number: the dialog stays
+        {QStringLiteral("0x%1").arg(printAddress, 0, 16), printLine},
+    };
+    for (const auto &c : cases) {
+        int rows = 0;
+        QString shownPc;
+        setDebugDialogRunner([&](QDialog &dialog) {
+            auto *locate = dynamic_cast<DebugLocateDialog *>(&dialog);
+            if (!locate)
+                return 0;
+            QTreeWidget *list = locate->list();
+            rows = list->topLevelItemCount();
+            QTreeWidgetItem *pc = list->findItems(QStringLiteral("r15"), Qt::MatchExactly).value(0);
+            if (!pc)
+                return 0;
+            shownPc = pc->text(1);
+            pc->setText(1, c.pc);
+            dialog.accept();
+            return dialog.result();
+        });
+        w.locateToAddress();
+        setDebugDialogRunner({});
+        SCOPED_TRACE(c.pc.toStdString());
+        EXPECT_EQ(rows, 17);
+        EXPECT_TRUE(shownPc.startsWith(QStringLiteral("0x"))) << shownPc.toStdString();
+        ASSERT_NE(executionEditor(), nullptr);
+        EXPECT_EQ(executionEditor()->executionLine() + 1, c.line);
+    }
+    w.debugStopClicked();
 }

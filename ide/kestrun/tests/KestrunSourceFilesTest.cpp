@@ -3,8 +3,11 @@
 
 #include "IdeSessionFixture.h"
 
+#include "ide/mainwindow/DebugDialogs.h"
 #include "ide/windows/base/SourceFileMap.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
+
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -147,4 +150,50 @@ TEST_F(KestrunSourceFilesTest, SourceLinesPastTheFileHaveNoText)
     EXPECT_TRUE(w.sourceLine(Path(file), 3).isNull());
     EXPECT_TRUE(w.sourceLine(Path(file), 0).isNull());
     EXPECT_TRUE(w.sourceLine(Path(file), -5).isNull());
+}
+
+TEST_F(KestrunSourceFilesTest, TheSearchPathsDialogEditsThePathsTheMapAndTheRootFlagOnlyWhenAccepted)
+{
+    VeskWindow &w = mainWindow();
+    settings().value(EnvironmentSetting::DebuggerSourcePath)->setValue(QStringList{QStringLiteral("/g1")});
+    w.setDebugSearchPath({QStringLiteral("/s1")});
+    w.sourceFileMap().insert(Path(QStringLiteral("/build/a/x.c")), Path(QStringLiteral("/here/a/x.c")), true);
+    w.sourceFileMap().insert(Path(QStringLiteral("/build/b.c")), Path(), false);
+    const QList<SourceFileMap::RootPair> roots = w.sourceFileMap().rootPairs();
+    ASSERT_FALSE(roots.isEmpty());
+
+    for (int accepted : {0, 1}) {
+        QStringList seen;
+        setDebugDialogRunner([&](QDialog &dialog) {
+            auto *paths = dynamic_cast<DebugSearchPathDialog *>(&dialog);
+            if (!paths)
+                return 0;
+            seen = paths->globalPath() + paths->sessionPath() + paths->fileMap().toStringList();
+            seen << (paths->useMatchingRoots() ? QStringLiteral("roots") : QStringLiteral("no roots"));
+            paths->addFolder(0, QStringLiteral("/g2"));
+            paths->removeFolder(1, 0);
+            paths->addFolder(1, QStringLiteral("/s2"));
+            paths->removeMapEntry(1); // "/build/b.c", the second in key order
+            dialog.findChild<QCheckBox *>()->setChecked(false);
+            return accepted;
+        });
+        w.debugEditSearchPaths();
+        setDebugDialogRunner({});
+        SCOPED_TRACE(accepted);
+        EXPECT_EQ(seen, (QStringList{QStringLiteral("/g1"), QStringLiteral("/s1"), QStringLiteral("/build/a/x.c"),
+                                     QStringLiteral("/here/a/x.c"), QStringLiteral("/build/b.c"), QString(),
+                                     QStringLiteral("roots")}));
+        if (!accepted) {
+            EXPECT_EQ(w.debugSearchPath(), QStringList{QStringLiteral("/s1")});
+            EXPECT_EQ(w.sourceFileMap().size(), 2);
+            EXPECT_TRUE(w.useMatchingRootDirectories());
+        }
+    }
+    EXPECT_EQ(settings().value(EnvironmentSetting::DebuggerSourcePath)->stringListValue(),
+              (QStringList{QStringLiteral("/g1"), QStringLiteral("/g2")}));
+    EXPECT_EQ(w.debugSearchPath(), QStringList{QStringLiteral("/s2")});
+    EXPECT_EQ(w.sourceFileMap().toStringList(),
+              (QStringList{QStringLiteral("/build/a/x.c"), QStringLiteral("/here/a/x.c")}));
+    EXPECT_EQ(w.sourceFileMap().rootPairs(), roots);
+    EXPECT_FALSE(w.useMatchingRootDirectories());
 }

@@ -18,6 +18,7 @@
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
+#include "ide/windows/debug/RegistersWindow.h"
 #include "ide/windows/debug/VariablesWindow.h"
 #include "ide/windows/debug/TargetWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
@@ -132,7 +133,8 @@ KestrunWindow::KestrunWindow()
 {
     setDebuggerHost(m_debuggerHost.get());
     setVeskCodeEditHost(m_editorHost.get());
-    // A selected frame (each stop selects frame 0) is what the watch, memory and variable windows show.
+    // A selected frame (each stop selects frame 0) is what the watch, memory, variable and register
+    // windows show.
     connect(this, &VeskWindow::invalidateDisplayWindows, this, &KestrunWindow::refreshDisplayWindows);
     // $(VeskDir), $(TargetsDir) and the others name this installation's folders.
     setDirectoryMacros(installDir());
@@ -197,6 +199,8 @@ void KestrunWindow::refreshDisplayWindows()
         memory->evaluate();
     for (VariablesWindow *variables : findChildren<VariablesWindow *>())
         variables->refresh();
+    for (RegistersWindow *registers : findChildren<RegistersWindow *>())
+        registers->refresh();
 }
 
 BuildLog *KestrunWindow::targetBuildLog() const

@@ -57,8 +57,8 @@ public:
     bool queryCloseSolution(const QString &caption) override;
     void saveSettings() override;
     QWidget *createTargetLog() override;
-    // The main window's state display; the watch, memory, locals and globals windows lose their
-    // values when the program leaves a stop.
+    // The main window's state display; the watch, memory, locals, globals and register windows lose
+    // their values when the program leaves a stop.
     void setStatusDisplay(int state) override;
     // The log page "&Target Log" as a build log; null before the connection step made it.
     class BuildLog *targetBuildLog() const;
@@ -68,7 +68,7 @@ public:
 
 public slots:
     void debugStopClicked() override;
-    // The watch, memory, locals and globals windows evaluated again in the selected frame.
+    // The watch, memory, locals, globals and register windows evaluated again in the selected frame.
     void refreshDisplayWindows();
     void debugRestartClicked() override;
     void targetErrorOccurred(const char *message);

@@ -247,15 +247,8 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
         ++compared;
     }
     EXPECT_GT(compared, 0);
-    // The registers window: r0-r12, sp, lr and pc of the current mode as gdb reads them.
-    auto *registers = w.findChild<RegistersWindow *>();
-    ASSERT_NE(registers, nullptr);
-    QTreeWidgetItem *group = registers->list()->invisibleRootItem();
-    ASSERT_GE(group->childCount(), 17);
-    ASSERT_GE(theirs[6].registers.size(), 16u);
-    for (int n = 0; n < 16; ++n)
-        EXPECT_EQ(group->child(n)->text(1), QStringLiteral("0x%1").arg(theirs[6].registers[n], 8, 16, QLatin1Char('0')))
-            << group->child(n)->text(0).toStdString();
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-breakpoint-stop.png")));
     // One frame up, the locals are the caller's, as gdb's frame 1 has them; and down again.
     ASSERT_GE(theirs[6].frames.size(), 2u);
     ASSERT_TRUE(theirs[6].frames[1].variables.contains(QStringLiteral("twice")));
@@ -264,10 +257,16 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     EXPECT_EQ(locals->valueOf(QStringLiteral("twice")), theirs[6].frames[1].variables.value(QStringLiteral("twice")));
     actionTable->DebugFrameDown->activate();
     EXPECT_EQ(locals->valueOf(QStringLiteral("n")), theirs[6].frames[0].variables.value(QStringLiteral("n")));
-    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
-    EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-breakpoint-stop.png")));
+    // The registers window: r0-r12, sp, lr and pc of the current mode as gdb reads them.
+    auto *registers = w.findChild<RegistersWindow *>();
+    ASSERT_NE(registers, nullptr);
     w.showWindow(registers, true);
-    QCoreApplication::processEvents();
+    QTreeWidgetItem *group = registers->list()->invisibleRootItem();
+    ASSERT_GE(group->childCount(), 17);
+    ASSERT_GE(theirs[6].registers.size(), 16u);
+    for (int n = 0; n < 16; ++n)
+        EXPECT_EQ(group->child(n)->text(1), QStringLiteral("0x%1").arg(theirs[6].registers[n], 8, 16, QLatin1Char('0')))
+            << group->child(n)->text(0).toStdString();
     EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-registers.png")));
 
     press(actionTable->DebugGo);

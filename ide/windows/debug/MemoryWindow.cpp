@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -142,4 +143,10 @@ void MemoryWindow::load(QDomDocument &, QDomElement &element)
     QDomElement first = element.firstChildElement();
     if (!first.isNull())
         restoreObject(first, this);
+}
+
+void MemoryWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    evaluate();
 }

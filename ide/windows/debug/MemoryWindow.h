@@ -1,5 +1,7 @@
 #pragma once
 
+class QShowEvent;
+
 #include "ide/app/SessionFile.h"
 
 #include <QString>
@@ -58,6 +60,10 @@ public slots:
     // Evaluates the address and size in the current frame and reads the memory; while the program
     // is not stopped nothing is shown.
     void evaluate();
+
+protected:
+    // Shown again, it evaluates for the state and frame of now.
+    void showEvent(QShowEvent *event) override;
 
 private:
     int m_number;

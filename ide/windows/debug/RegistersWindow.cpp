@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -133,4 +134,10 @@ void RegistersWindow::load(QDomDocument &, QDomElement &element)
         if (e.hasAttribute(attribute))
             this->*field = e.attribute(attribute);
     }
+}
+
+void RegistersWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QShowEvent;
+
 #include "ide/app/SessionFile.h"
 
 #include <QString>
@@ -37,6 +39,10 @@ public:
 public slots:
     // The registers of the selected frame; nothing while the program is not stopped.
     void refresh();
+
+protected:
+    // Shown again, it evaluates for the state and frame of now.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QTreeWidget *m_list;

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 VariablesWindow::VariablesWindow(QWidget *parent) : QWidget(parent), m_list(new QTreeWidget(this))
@@ -43,4 +44,10 @@ void VariablesWindow::refresh()
     }
     for (const VariableRows::Row &row : rows.rows())
         new QTreeWidgetItem(m_list, {row.first, row.second});
+}
+
+void VariablesWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class Frame;
+class QShowEvent;
 class QTreeWidget;
 class VariableListBuilder;
 
@@ -26,6 +27,8 @@ public slots:
 protected:
     // Reports the variables of the frame to the builder.
     virtual void report(Frame *frame, VariableListBuilder &builder) = 0;
+    // Shown again, it evaluates for the state and frame of now.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QTreeWidget *m_list;

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,4 +133,10 @@ void WatchWindow::load(QDomDocument &, QDomElement &element)
         m_watches.push_back(std::move(watch));
     }
     rebuild();
+}
+
+void WatchWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
 }

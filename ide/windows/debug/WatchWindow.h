@@ -1,5 +1,7 @@
 #pragma once
 
+class QShowEvent;
+
 #include "ide/app/SessionFile.h"
 
 #include <QList>
@@ -72,6 +74,10 @@ public slots:
     // Evaluates every watch again in its own file and line, in the current frame; while the program
     // is not stopped the values are empty.
     void refresh();
+
+protected:
+    // Shown again, it evaluates for the state and frame of now.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();

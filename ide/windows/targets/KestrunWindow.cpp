@@ -192,15 +192,20 @@ void KestrunWindow::setStatusDisplay(int state)
 
 void KestrunWindow::refreshDisplayWindows()
 {
+    // Hidden windows catch up when they are shown.
     m_shownStopped = runState() == 3;
     for (WatchWindow *watch : findChildren<WatchWindow *>())
-        watch->refresh();
+        if (watch->isVisible())
+            watch->refresh();
     for (MemoryWindow *memory : findChildren<MemoryWindow *>())
-        memory->evaluate();
+        if (memory->isVisible())
+            memory->evaluate();
     for (VariablesWindow *variables : findChildren<VariablesWindow *>())
-        variables->refresh();
+        if (variables->isVisible())
+            variables->refresh();
     for (RegistersWindow *registers : findChildren<RegistersWindow *>())
-        registers->refresh();
+        if (registers->isVisible())
+            registers->refresh();
 }
 
 BuildLog *KestrunWindow::targetBuildLog() const

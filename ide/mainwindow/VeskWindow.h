@@ -1006,6 +1006,8 @@ private:
     qint64 m_progressStartMs = 0;
     bool m_runningIndicatorOn = false;
     QPointer<QWidget> m_debugMessages;
+    // The actions the debug action state sets, found by name once.
+    QMap<QByteArray, QPointer<QAction>> m_debugActions;
     std::unique_ptr<class SourceFileMap> m_sourceFileMap;
     std::unique_ptr<class ObjectFileInterface> m_executable;
     // ==== end build and debug ====

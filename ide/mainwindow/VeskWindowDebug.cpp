@@ -393,8 +393,12 @@ void VeskWindow::updateDebugActions()
     in.debuggerHasTrace = theDebugger && theDebugger->hasTrace();
     in.debuggerHasCounts = theDebugger && theDebugger->hasExecutionCounts();
     const DebugActionStates states = debugActionStates(in);
-    for (const auto &[name, on] : states.enabled)
-        enable(actionNamed(name), on);
+    for (const auto &[name, on] : states.enabled) {
+        QPointer<QAction> &action = m_debugActions[QByteArray(name)];
+        if (!action)
+            action = actionNamed(name);
+        enable(action, on);
+    }
     Actions &a = *actionTable;
     if (a.DebugGo && a.DebugStartActive) {
         a.DebugGo->setAccel(states.f5OnGo ? QKeySequence(Qt::Key_F5) : QKeySequence());

@@ -194,18 +194,18 @@ void KestrunWindow::refreshDisplayWindows()
 {
     // Hidden windows catch up when they are shown.
     m_shownStopped = runState() == 3;
-    for (WatchWindow *watch : findChildren<WatchWindow *>())
-        if (watch->isVisible())
+    for (QWidget *window : findChildren<QWidget *>()) {
+        if (!window->isVisible())
+            continue;
+        if (auto *watch = qobject_cast<WatchWindow *>(window))
             watch->refresh();
-    for (MemoryWindow *memory : findChildren<MemoryWindow *>())
-        if (memory->isVisible())
+        else if (auto *memory = qobject_cast<MemoryWindow *>(window))
             memory->evaluate();
-    for (VariablesWindow *variables : findChildren<VariablesWindow *>())
-        if (variables->isVisible())
+        else if (auto *variables = qobject_cast<VariablesWindow *>(window))
             variables->refresh();
-    for (RegistersWindow *registers : findChildren<RegistersWindow *>())
-        if (registers->isVisible())
+        else if (auto *registers = qobject_cast<RegistersWindow *>(window))
             registers->refresh();
+    }
 }
 
 BuildLog *KestrunWindow::targetBuildLog() const

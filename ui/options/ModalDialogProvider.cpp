@@ -10,8 +10,8 @@
 
 namespace {
 
-ModalDialogProvider defaultProvider;
-ModalDialogProvider *installed = nullptr;
+ModalDialogProvider defaultDialogProvider;
+ModalDialogProvider *installedDialogProvider = nullptr;
 
 } // namespace
 
@@ -66,10 +66,10 @@ void ModalDialogProvider::warning(QWidget *parent, const QString &caption, const
 
 ModalDialogProvider *modalDialogProvider()
 {
-    return installed ? installed : &defaultProvider;
+    return installedDialogProvider ? installedDialogProvider : &defaultDialogProvider;
 }
 
 void setModalDialogProvider(ModalDialogProvider *provider)
 {
-    installed = provider;
+    installedDialogProvider = provider;
 }

@@ -192,7 +192,7 @@ TEST_F(PropertyDialogs, RegisteredEditorsGiveTheirTypeAButtonAndTheirValue)
     custom->text = QStringLiteral("def");
     browse(grid.currentPropertyRow());
     EXPECT_EQ(custom->text, QStringLiteral("def"));
-    propertyEditorRegistry().remove(PropertyClass::Custom);
+    delete propertyEditorRegistry().take(PropertyClass::Custom);
 }
 
 TEST_F(PropertyDialogs, ChooserDescribesTheSelectedProperty)

@@ -9,6 +9,7 @@
 #include "ide/kestrun/StartupServices.h"
 #include "ide/kestrun/StartupMainWindow.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -64,6 +65,9 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
     startup.createDockWindows();
     startup.createHelpAndScriptSystems();
     startup.createTargetWindow();
+    if (EnvironmentPropertyValue *enabled = environmentSettings->value(EnvironmentSetting::SourceCodeControlEnabled);
+        enabled && enabled->boolValue() && sourceCodeControlProviders)
+        sourceCodeControlProviders->loadSourceCodeControlProvider();
     startup.loadConfigurationAndConnect();
     startup.openCommandLineFile(argument);
     startup.restoreLayout();
@@ -100,6 +104,10 @@ int runKestrun(KestrunApplication &application, const QString &programPath, cons
 {
     ARMKestrunEnvironmentSettings settings;
     installEnvironmentSettings(settings);
+    // A loaded provider is not given back at exit: its library stays until the process ends.
+    SourceCodeControlProviderList providers;
+    sourceCodeControlProviders = &providers;
+    providers.readSourceCodeControlProviders(sourceCodeControlProvidersFile());
 
     EnvironmentPropertyValue *multiple = settings.value(EnvironmentSetting::PermitMultipleVeskInstances);
     if (!(multiple && multiple->boolValue()) && application.isRunning()) {

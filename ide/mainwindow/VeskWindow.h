@@ -22,6 +22,9 @@
 class BinaryEdit;
 class CodeEdit;
 class DropdownAction;
+class ESContext;
+class IdeScriptHooks;
+class SymbolicDebuggerInterface;
 class Edit;
 class EditorLanguageRegistrar;
 class FileDialog;
@@ -670,6 +673,28 @@ private:
     QStringList choosePackageFiles(const QString &caption, const QString &accept);
     bool m_linkFromPage = false;
     // ==== end help ====
+
+    // ==== scripts: script contexts, the "Vesk" object, keyboard macros (VeskWindowScripts.cpp) ====
+public:
+    // Equips an IDE script context, the script system's and the JavaScript console's: "Vesk",
+    // "Script" and "WScript" (Echo writes to the installed JavaScript console), "Breakpoint" (the
+    // breakpoints window's) and "Debug" over scriptDebugger(). The context keeps the objects'
+    // classes as long as it lives.
+    virtual void initScriptContext(ESContext *context);
+    // "Vesk" with Delay and SetError; the installation folder joins the folders load searches.
+    virtual ESObject *defineScriptObject(ESContext *context);
+    // Delay waits at most MaxScriptDelayMs and ends early on a stop request; SetError throws its text.
+    void call(ESContext *context, ESObject *callee, ESObject *thisObject, int argumentCount,
+              ESValue *arguments) override;
+    // The debugger the scripts' "Debug" object drives; none here, so its run methods are not supported.
+    virtual SymbolicDebuggerInterface *scriptDebugger() const;
+    static constexpr unsigned MaxScriptDelayMs = 60000;
+
+private:
+    void installScriptHooks();
+    void endRecording(bool keep);
+    std::unique_ptr<IdeScriptHooks> m_scriptHooks;
+    // ==== end scripts ====
 
     // ==== docking: docking, modes, layout ====
 public:

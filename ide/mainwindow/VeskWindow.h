@@ -44,6 +44,8 @@ class QResizeEvent;
 class QSignalMapper;
 class QFrame;
 class QLabel;
+class QMenu;
+class QUndoWidget;
 class QMdiArea;
 class QSplitter;
 class QTimer;
@@ -695,6 +697,32 @@ private:
     void endRecording(bool keep);
     std::unique_ptr<IdeScriptHooks> m_scriptHooks;
     // ==== end scripts ====
+
+    // ==== menus: undo and redo drop-downs, logs, tool bars, dock area (VeskWindowMenus.cpp) ====
+public:
+    // The latest drop-downs of "UndoMenu" and "RedoMenu"; they live in their menus.
+    QUndoWidget *undoDropdown() const;
+    QUndoWidget *redoDropdown() const;
+    // One item per tool bar with a caption, checked while it is shown.
+    void addToolBarItems(QMenu *menu);
+    // The configuration's "ViewMenu", made once, at that place.
+    bool showDockMenu(const QPoint &globalPos);
+
+public slots:
+    // Undoes (redoes) steps + 1 steps of the current code editor.
+    void undoMultiple(int steps);
+    void redoMultiple(int steps);
+    void logWindowSelected(int id);
+
+protected:
+    QMenu *createPopupMenu() override;
+
+private:
+    void fillHistoryMenu(VeskPopupMenu *menu, bool undo);
+    QPointer<QUndoWidget> m_undoDropdown;
+    QPointer<QUndoWidget> m_redoDropdown;
+    VeskPopupMenu *m_dockMenu = nullptr;
+    // ==== end menus ====
 
     // ==== docking: docking, modes, layout ====
 public:

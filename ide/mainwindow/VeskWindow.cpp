@@ -400,9 +400,6 @@ void VeskWindow::projectBuildOrder() {}
 void VeskWindow::projectDependencies() {}
 void VeskWindow::searchForFile() {}
 void VeskWindow::showStatusBar() { writeSetting(EnvironmentSetting::StatusBar, true); }
-void VeskWindow::sourceDropBookmark() {}
-void VeskWindow::sourceNavigateBack() {}
-void VeskWindow::sourceNavigateForward() {}
 void VeskWindow::toggleBuildStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowBuildStatus); }
 void VeskWindow::toggleCapsLockStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCapsLock); }
 void VeskWindow::toggleCaretPositionStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCaretPos); }

@@ -333,8 +333,6 @@ protected:
     QDialog *m_findFilesDialog = nullptr;
     QString m_highlightedLink;
     VeskStatusBar *m_statusBar = nullptr;
-    QList<QPair<Path, int>> m_sourceBack;
-    QList<QPair<Path, int>> m_sourceForward;
     QString m_sessionConfiguration;
     QString m_sessionProject;
     QList<QWidget *> m_editorActivation;
@@ -723,6 +721,28 @@ private:
     QPointer<QUndoWidget> m_redoDropdown;
     VeskPopupMenu *m_dockMenu = nullptr;
     // ==== end menus ====
+
+    // ==== navigation: source navigation history (VeskWindowNavigation.cpp) ====
+public:
+    struct SourcePosition
+    {
+        Path file;
+        int line = 0;
+        int column = 0;
+    };
+    // Records where the caret of the current code editor is, then shows the target centred.
+    void navigateToSourcePosition(const SourcePosition &target);
+    // Most recent first.
+    const QList<SourcePosition> &sourceBackHistory() const { return m_sourceBack; }
+    // Most recent last.
+    const QList<SourcePosition> &sourceForwardHistory() const { return m_sourceForward; }
+
+private:
+    bool currentSourcePosition(SourcePosition &position) const;
+    void updateSourceNavigationActions();
+    QList<SourcePosition> m_sourceBack;
+    QList<SourcePosition> m_sourceForward;
+    // ==== end navigation ====
 
     // ==== docking: docking, modes, layout ====
 public:

@@ -7,6 +7,7 @@
 #include "ide/mainwindow/LockKeys.h"
 #include "ide/mainwindow/MainWindowFileTypes.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/mainwindow/VeskWindowCodeEditHost.h"
 #include "ide/scripting/IdeScriptHooks.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
@@ -109,6 +110,7 @@ VeskWindow::VeskWindow()
 
     actionTable = new Actions(this);
     installScriptHooks();
+    m_codeEditHost = std::make_unique<VeskWindowCodeEditHost>(this);
 
     createListActions();
     createInsertActions();

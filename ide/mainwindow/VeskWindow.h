@@ -739,6 +739,8 @@ public:
 
 private:
     bool currentSourcePosition(SourcePosition &position) const;
+    // The source editor's way to this window.
+    std::unique_ptr<class VeskWindowCodeEditHost> m_codeEditHost;
     void updateSourceNavigationActions();
     QList<SourcePosition> m_sourceBack;
     QList<SourcePosition> m_sourceForward;

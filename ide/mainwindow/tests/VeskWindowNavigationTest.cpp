@@ -89,3 +89,28 @@ TEST_F(VeskWindowNavigationTest, BackAndForwardWalkTheJumpsAndANewJumpClearsForw
     w.sourceNavigateBack();
     EXPECT_EQ(where(), QStringLiteral("b.c:10:2"));
 }
+
+TEST_F(VeskWindowNavigationTest, IncludeFileOpensAtItsFirstLineAndBackReturnsToTheInclude)
+{
+    QFile header(m_dir.filePath(QStringLiteral("a.h")));
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly));
+    header.write("int first;\nint second;\n");
+    header.close();
+    QFile source(m_dir.filePath(QStringLiteral("main.c")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("int x;\n#include \"a.h\"\n");
+    source.close();
+    VeskWindow &w = window();
+    w.show();
+    w.activateWindow();
+    w.navigateToSourcePosition({Path(source.fileName()), 1, 3});
+    ASSERT_EQ(where(), QStringLiteral("main.c:1:3"));
+    auto *edit = qobject_cast<VeskCodeEdit *>(dynamic_cast<CodeEdit *>(w.activeEdit(true)));
+    ASSERT_NE(edit, nullptr);
+    emit edit->includeFilesMenu()->aboutToShow();
+    ASSERT_EQ(edit->includeFilesMenu()->actions().size(), 1);
+    edit->includeFilesMenu()->actions()[0]->trigger();
+    EXPECT_EQ(where(), QStringLiteral("a.h:0:0"));
+    w.sourceNavigateBack();
+    EXPECT_EQ(where(), QStringLiteral("main.c:1:3"));
+}

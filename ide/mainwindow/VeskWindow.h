@@ -667,6 +667,12 @@ public slots:
     void helpLinkClicked(const QString &link);
     void runFile(const Path &path);
 
+public:
+    // Run and compile of a file type: nothing to do here, done exactly when a project file is
+    // given. (Build keeps the handler's answer: its name is the build command's slot.)
+    bool run(FileType *type, const Path &path, int extra) override;
+    bool compile(FileType *type, const Path &path, int extra) override;
+
 private:
     void displayHelpPage(const QString &url, bool addToHistory, bool raise);
     void updateBrowserHistory(bool addToHistory);

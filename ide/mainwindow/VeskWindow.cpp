@@ -7,6 +7,8 @@
 #include "ide/mainwindow/LockKeys.h"
 #include "ide/mainwindow/MainWindowFileTypes.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/mainwindow/VeskWindowCodeEditHost.h"
+#include "ide/scripting/IdeScriptHooks.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
 #include "project/FileType.h"
@@ -107,6 +109,8 @@ VeskWindow::VeskWindow()
     }
 
     actionTable = new Actions(this);
+    installScriptHooks();
+    m_codeEditHost = std::make_unique<VeskWindowCodeEditHost>(this);
 
     createListActions();
     createInsertActions();
@@ -359,7 +363,6 @@ void VeskWindow::addNewProjectToSolution() {}
 void VeskWindow::buildAndDebug() {}
 void VeskWindow::buildAndRun() {}
 void VeskWindow::cancelBuild() {}
-void VeskWindow::cancelRecording() {}
 void VeskWindow::clearRecentFilesList() {}
 void VeskWindow::clearRecentProjectsList() {}
 void VeskWindow::configurationsClicked() {}
@@ -395,17 +398,10 @@ void VeskWindow::locateToAddress() {}
 void VeskWindow::newBlankSolution() {}
 void VeskWindow::newFile() {}
 void VeskWindow::newProject() {}
-void VeskWindow::pauseRecording(bool) {}
-void VeskWindow::playRecording() {}
 void VeskWindow::projectBuildOrder() {}
 void VeskWindow::projectDependencies() {}
 void VeskWindow::searchForFile() {}
 void VeskWindow::showStatusBar() { writeSetting(EnvironmentSetting::StatusBar, true); }
-void VeskWindow::sourceDropBookmark() {}
-void VeskWindow::sourceNavigateBack() {}
-void VeskWindow::sourceNavigateForward() {}
-void VeskWindow::startRecording() {}
-void VeskWindow::stopRecording() {}
 void VeskWindow::toggleBuildStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowBuildStatus); }
 void VeskWindow::toggleCapsLockStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCapsLock); }
 void VeskWindow::toggleCaretPositionStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCaretPos); }

@@ -360,14 +360,10 @@ void VeskWindow::showStatusBarMenu(const QPoint &globalPos)
 }
 
 // Filled by the parts of the window that own their contents; empty until then.
-void VeskWindow::logMenuAboutToShow() {}
-void VeskWindow::toolbarMenuAboutToShow() {}
 void VeskWindow::recentFilesMenuAboutToShow() {}
 void VeskWindow::recentProjectsMenuAboutToShow() {}
 void VeskWindow::activeProjectMenuAboutToShow() {}
 void VeskWindow::activeConfigurationMenuAboutToShow() {}
-void VeskWindow::undoMenuAboutToShow() {}
-void VeskWindow::redoMenuAboutToShow() {}
 void VeskWindow::addNewFileToActiveProject() {}
 void VeskWindow::callFrameSelected(int) {}
 void VeskWindow::locateDisassembly(const QString &) {}

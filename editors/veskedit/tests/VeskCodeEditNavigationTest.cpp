@@ -153,6 +153,13 @@ TEST_F(VeskCodeEditNavigationTest, FunctionMenuAndNextAndPreviousFunctionAgreeWi
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             texts << QStringLiteral("%1\t(line %2)").arg(it.key()).arg(it.value() + 1);
         EXPECT_EQ(itemTexts(e->functionsMenu()), texts);
+        if (QLatin1String(source) == QLatin1String("src/report.cpp")) {
+            e->functionsMenu()->popup(QPoint(10, 10));
+            QApplication::processEvents();
+            QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+            EXPECT_TRUE(e->functionsMenu()->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/function-menu.png")));
+            e->functionsMenu()->close();
+        }
         e->functionsMenu()->actions().constLast()->trigger();
         EXPECT_EQ(e->caret().line, map.last());
 

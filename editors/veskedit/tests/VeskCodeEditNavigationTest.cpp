@@ -133,9 +133,11 @@ protected:
 
 TEST_F(VeskCodeEditNavigationTest, FunctionMenuAndNextAndPreviousFunctionAgreeWithCtagsOnTheSample)
 {
-    for (const char *source : {"src/main.c", "src/report.cpp"}) {
+    // The sample's sources, and constructs that hide braces and names from a careless reader.
+    for (const char *source : {"samples/Hello/src/main.c", "samples/Hello/src/report.cpp",
+                               "editors/veskedit/tests/data/tricky.c"}) {
         SCOPED_TRACE(source);
-        const QString file = QStringLiteral(KESTRUN_SOURCE_DIR "/samples/Hello/") + QLatin1String(source);
+        const QString file = QStringLiteral(KESTRUN_SOURCE_DIR "/") + QLatin1String(source);
         const QList<CtagsFunction> expected = ctagsFunctions(file);
         ASSERT_FALSE(expected.isEmpty()) << "ctags listed nothing";
         auto *e = editor<NavigationEdit>();
@@ -153,6 +155,13 @@ TEST_F(VeskCodeEditNavigationTest, FunctionMenuAndNextAndPreviousFunctionAgreeWi
         for (auto it = map.cbegin(); it != map.cend(); ++it)
             texts << QStringLiteral("%1\t(line %2)").arg(it.key()).arg(it.value() + 1);
         EXPECT_EQ(itemTexts(e->functionsMenu()), texts);
+        if (QLatin1String(source).endsWith(QLatin1String("report.cpp"))) {
+            e->functionsMenu()->popup(QPoint(10, 10));
+            QApplication::processEvents();
+            QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+            EXPECT_TRUE(e->functionsMenu()->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/function-menu.png")));
+            e->functionsMenu()->close();
+        }
         e->functionsMenu()->actions().constLast()->trigger();
         EXPECT_EQ(e->caret().line, map.last());
 

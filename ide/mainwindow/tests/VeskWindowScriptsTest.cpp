@@ -3,6 +3,7 @@
 #include "VeskWindowFixture.h"
 
 #include "debugger/script/JavaScriptConsole.h"
+#include "editors/codeedit/CodeEdit.h"
 #include "foundation/HException.h"
 #include "ide/actions/Actions.h"
 #include "ide/base/VeskScriptSystem.h"
@@ -12,6 +13,7 @@
 #include "ui/widgets/VeskAction.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include <memory>
 
@@ -150,4 +152,42 @@ TEST_F(VeskWindowScriptsTest, MacroCommandsMoveTheStartKeyToStopAndNeedACodeEdit
     w.stopRecording();
     EXPECT_EQ(a.MacroStartRecording->shortcut(), startKey);
     EXPECT_TRUE(a.MacroStopRecording->shortcut().isEmpty());
+}
+
+TEST_F(VeskWindowScriptsTest, MacrosRecordPauseStopPlayAndCancelInTheFocusedEditor)
+{
+    VeskWindow &w = window();
+    w.show();
+    w.activateWindow();
+    CodeEdit *edit = w.newUntitledTextFile(QStringLiteral("Text%1.txt"));
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    Actions &a = *actionTable;
+
+    w.startRecording();
+    EXPECT_EQ(CodeEdit::recorderState(), int(CodeEdit::RecorderRecording));
+    EXPECT_FALSE(a.MacroStartRecording->isEnabled());
+    EXPECT_FALSE(a.MacroPlayRecording->isEnabled());
+    EXPECT_TRUE(a.MacroPauseRecording->isEnabled() && a.MacroStopRecording->isEnabled()
+                && a.MacroCancelRecording->isEnabled());
+    EXPECT_EQ(a.MacroStopRecording->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+R")));
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    a.MacroPauseRecording->setChecked(true);
+    w.pauseRecording(true);
+    QTest::keyClicks(edit, QStringLiteral("-"));
+    w.pauseRecording(false);
+    QTest::keyClicks(edit, QStringLiteral("c"));
+    w.stopRecording();
+    EXPECT_FALSE(a.MacroPauseRecording->isChecked());
+    EXPECT_TRUE(a.MacroPlayRecording->isEnabled());
+    w.playRecording();
+    EXPECT_EQ(edit->text(), QStringLiteral("ab-cabc"));
+
+    w.startRecording();
+    QTest::keyClicks(edit, QStringLiteral("z"));
+    w.cancelRecording();
+    w.playRecording();
+    EXPECT_EQ(edit->text(), QStringLiteral("ab-cabcz"));
+    EXPECT_EQ(a.MacroStartRecording->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+R")));
 }

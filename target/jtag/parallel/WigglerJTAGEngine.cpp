@@ -47,6 +47,26 @@ std::uint32_t wordAt(const std::uint8_t *p, std::size_t length)
     return w;
 }
 
+// The first checked entry from index from on, or the number of entries when there is none.
+std::size_t nextCheck(const WigglerEngineData *d, std::size_t from)
+{
+    while (from < d->recorded.size() && !d->recorded[from].checked)
+        ++from;
+    return from;
+}
+
+// Fills in the recorded answers through entry last. A replay waits only here: before it
+// starts for the first check, then at unchecked entries, and at a check that held for the next
+// one. So no check is waited for within the time-out it is read in (the core's 10 ms), where
+// the wait would count as the core's.
+void settleThrough(WigglerEngineData *d, std::size_t last)
+{
+    if (last < d->settled || !d->link)
+        return;
+    const std::size_t k = d->link->settle(last + 1 - d->settleBase);
+    d->settled = k >= d->recorded.size() - d->settleBase ? d->recorded.size() : d->settleBase + k;
+}
+
 // One request, answered before it returns; a closed or failed driver sends nothing and answers
 // zeros. While an operation records, its answer comes later (zeros now); while it replays, nothing
 // is sent and the recorded answer is handed out. A guessed read (only while speculating) is posted
@@ -61,15 +81,23 @@ std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_
     WigglerEngineData *d = data(e);
     std::uint32_t status = WigglerDriverLink::WigglerLinkFailed;
     if (d && d->pass == WigglerEngineData::Replaying) {
+        // The driver may still be running the last requests: answers are filled in as they come,
+        // through the next check.
+        if (d->replayed >= d->settled && d->replayed < d->recorded.size())
+            settleThrough(d, std::min(nextCheck(d, d->replayed), d->recorded.size() - 1));
         if (d->replayed < d->recorded.size() && d->recorded[d->replayed].code == code) {
             const WigglerEngineData::Recorded &r = d->recorded[d->replayed++];
             got = std::min(r.returned, outLength);
             if (got)
                 std::memcpy(out, d->answers.data() + r.offset, got);
             status = r.status;
-            if (r.checked
-                && (status != 0 || r.returned < 4 || (wordAt(d->answers.data() + r.offset, r.returned) & r.mask) != r.value))
-                d->pass = WigglerEngineData::Direct;
+            if (r.checked) {
+                if (status != 0 || r.returned < 4
+                    || (wordAt(d->answers.data() + r.offset, r.returned) & r.mask) != r.value)
+                    d->pass = WigglerEngineData::Direct;
+                else if (nextCheck(d, d->replayed) < d->recorded.size())
+                    settleThrough(d, nextCheck(d, d->replayed));
+            }
         }
     } else if (d && d->link) {
         ++d->requests;
@@ -79,6 +107,7 @@ std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_
             if (d->recorded.size() == d->recorded.capacity() || d->answers.size() + outLength > d->answers.capacity()) {
                 d->link->flush();
                 ++d->waits;
+                d->settleBase = d->recorded.size();
                 d->recorded.reserve(2 * d->recorded.capacity() + 16);
                 d->answers.reserve(2 * (d->answers.capacity() + outLength));
             }
@@ -134,8 +163,8 @@ template <class Operation> void pipelined(JTAGEngine *e, Operation operation, bo
         bool speculating;
         ~Restore()
         {
-            // Nothing may stay owed into the store (an operation that threw).
-            if (d->pass == WigglerEngineData::Recording && d->link) {
+            // Nothing may stay owed into the store.
+            if (d->link) {
                 d->link->guard(false);
                 d->link->gather(false);
                 d->link->flush();
@@ -148,16 +177,18 @@ template <class Operation> void pipelined(JTAGEngine *e, Operation operation, bo
     } restore{d, d->speculating};
     d->recorded.clear();
     d->answers.clear();
+    d->settleBase = d->settled = 0;
     d->pass = WigglerEngineData::Recording;
     d->speculating = speculate && d->link->speculates();
     d->link->gather(true);
     operation();
-    if (d->link) {
-        d->link->guard(false);
-        d->link->gather(false);
-        d->link->flush();
-        ++d->waits;
-    }
+    // The replay takes each answer once it has come, beside the driver's last requests.
+    d->link->guard(false);
+    d->link->gather(false);
+    ++d->waits;
+    d->settled = d->settleBase;
+    if (!d->recorded.empty())
+        settleThrough(d, std::min(nextCheck(d, 0), d->recorded.size() - 1));
     d->pass = WigglerEngineData::Replaying;
     d->replayed = 0;
     operation();

@@ -227,13 +227,24 @@ std::uint32_t get(const std::uint8_t *p)
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-// Words as the driver reads them (little-endian).
-std::vector<std::uint8_t> wordBytes(std::initializer_list<std::uint32_t> words)
+// A request's few words as the driver reads them (little-endian), held without an allocation:
+// these go with nearly every request.
+struct FewWords
 {
-    std::vector<std::uint8_t> b(words.size() * 4);
-    std::size_t i = 0;
+    std::uint8_t bytes[20];
+    std::size_t length;
+    const std::uint8_t *data() const { return bytes; }
+    std::size_t size() const { return length; }
+};
+
+FewWords wordBytes(std::initializer_list<std::uint32_t> words)
+{
+    FewWords b{{}, 0};
     for (std::uint32_t w : words)
-        put(b.data() + 4 * i++, w);
+        if (b.length + 4 <= sizeof b.bytes) {
+            put(b.bytes + b.length, w);
+            b.length += 4;
+        }
     return b;
 }
 
@@ -258,7 +269,7 @@ std::uint32_t receiveWord(JTAGEngine *e, std::uint32_t code, const void *in = nu
     return get(out);
 }
 
-std::vector<std::uint8_t> configBytes(const JTAGConfig &c)
+FewWords configBytes(const JTAGConfig &c)
 {
     return wordBytes({c.flags, c.postIR, c.preIR, c.postDR, c.preDR});
 }
@@ -503,9 +514,10 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
         // At most 64 lines a request.
         for (unsigned first = 0; first < lines; first += MaximumCacheLines) {
             const unsigned n = std::min(MaximumCacheLines, lines - first);
-            std::vector<std::uint8_t> b = wordBytes({address + first * 32});
-            const auto w = wordBytes(words + std::size_t(first) * 8, n * 8);
-            b.insert(b.end(), w.begin(), w.end());
+            std::vector<std::uint8_t> b(4 + std::size_t(n) * 32);
+            put(b.data(), address + first * 32);
+            for (unsigned i = 0; i < n * 8; ++i)
+                put(b.data() + 4 + 4 * i, words[std::size_t(first) * 8 + i]);
             postRequest(e, RqXScaleLoadIC, b.data(), b.size());
         }
     };

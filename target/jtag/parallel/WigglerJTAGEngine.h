@@ -10,7 +10,7 @@
 #include <vector>
 
 // The parallel-port fill's adapter data: the opened driver and what its replies left behind.
-struct WigglerEngineData : JTAGAdapterData
+struct WigglerEngineData final : JTAGAdapterData
 {
     std::function<std::unique_ptr<WigglerDriverLink>()> openLink;
     std::unique_ptr<WigglerDriverLink> link;

@@ -231,8 +231,8 @@ Comparison compare(int rounds, bool fast)
                 c.ok = c.ok && x.ok && y.ok;
                 const double ss = socketFirst ? x.seconds : y.seconds, ls = socketFirst ? y.seconds : x.seconds;
                 c.pairCost.push_back(ls > 0 ? 100 * (ss / ls - 1) : 0);
-                s += socketFirst ? x.seconds : y.seconds;
-                l += socketFirst ? y.seconds : x.seconds;
+                s += ss;
+                l += ls;
             }
         const double kib = ReadsPerRound * Bytes / 1024.0;
         c.service.push_back(s > 0 ? kib / s : 0);
@@ -273,7 +273,7 @@ int main(int argc, char **argv)
     printSpread("Wiggler target through the driver's service", normal.service, "KiB/s");
     printSpread("Wiggler target, driver in process", normal.library, "KiB/s");
     std::printf("requests per KiB: %.1f, answers waited for per KiB: %.2f\n", normal.requestsPerKiB, normal.waitsPerKiB);
-    std::printf("openocd dump_image over remote bit-bang: %.1f KiB/s%s\n", peer.kibPerSecond(), mark(peer.ok));
+    std::printf("openocd dump_image over remote bit-bang (one run): %.1f KiB/s%s\n", peer.kibPerSecond(), mark(peer.ok));
     printSpread("socket cost over in process per round", normal.cost, "%");
     printSpread("socket cost over in process per block", normal.pairCost, "%");
     std::printf("socket cost over in process %.1f %% (goal under 10 %%)\n", spread(normal.pairCost).median);

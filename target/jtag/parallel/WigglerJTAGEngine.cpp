@@ -67,6 +67,14 @@ void settleThrough(WigglerEngineData *d, std::size_t last)
     d->settled = k >= d->recorded.size() - d->settleBase ? d->recorded.size() : d->settleBase + k;
 }
 
+// Where a replay that needs entry from waits to: the next check, or when none follows a stretch
+// of entries (waiting for each alone would hand the processor to and fro).
+std::size_t settleTarget(const WigglerEngineData *d, std::size_t from)
+{
+    const std::size_t check = nextCheck(d, from);
+    return check < d->recorded.size() ? check : std::min(from + 255, d->recorded.size() - 1);
+}
+
 // One request, answered before it returns; a closed or failed driver sends nothing and answers
 // zeros. While an operation records, its answer comes later (zeros now); while it replays, nothing
 // is sent and the recorded answer is handed out. A guessed read (only while speculating) is posted
@@ -84,7 +92,7 @@ std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_
         // The driver may still be running the last requests: answers are filled in as they come,
         // through the next check.
         if (d->replayed >= d->settled && d->replayed < d->recorded.size())
-            settleThrough(d, std::min(nextCheck(d, d->replayed), d->recorded.size() - 1));
+            settleThrough(d, settleTarget(d, d->replayed));
         if (d->replayed < d->recorded.size() && d->recorded[d->replayed].code == code) {
             const WigglerEngineData::Recorded &r = d->recorded[d->replayed++];
             got = std::min(r.returned, outLength);
@@ -188,7 +196,7 @@ template <class Operation> void pipelined(JTAGEngine *e, Operation operation, bo
     ++d->waits;
     d->settled = d->settleBase;
     if (!d->recorded.empty())
-        settleThrough(d, std::min(nextCheck(d, 0), d->recorded.size() - 1));
+        settleThrough(d, settleTarget(d, 0));
     d->pass = WigglerEngineData::Replaying;
     d->replayed = 0;
     operation();

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 // The shared request channel a client may hand the service: a memfd sealed against shrinking,
@@ -79,20 +80,25 @@ inline void wendrikFutexWake(std::atomic<std::uint32_t> &word)
 }
 
 // Looks for ready() before the caller sleeps, for as long as progress() (a counter of the other
-// side's) keeps moving, or for a short while at first: spinning pays only while the other side is
-// running; on a busy machine it may be waiting for this processor. True when ready() came true.
+// side's) keeps moving, or for still at first: spinning pays only while the other side is
+// running; on a busy machine it may be waiting for this processor, so after the first few
+// microseconds each look gives way to anything else that would run here.
 template <class Ready, class Progress>
 bool wendrikLookWhileMoving(Ready ready, Progress progress, std::chrono::microseconds still)
 {
-    auto moved = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
+    auto moved = start;
     auto mark = progress();
     for (;;) {
         if (ready())
             return true;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
         const auto at = std::chrono::steady_clock::now();
+        if (at - start > std::chrono::microseconds(20))
+            std::this_thread::yield();
+#if defined(__x86_64__) || defined(__i386__)
+        else
+            __builtin_ia32_pause();
+#endif
         const auto p = progress();
         if (p != mark) {
             mark = p;

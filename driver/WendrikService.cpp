@@ -350,11 +350,12 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
     // A fresh channel counts from 0; the client may have posted requests already.
     std::uint32_t seen = 0;
     for (;;) {
-        // Look a short while (the client posts again soon after an answer), then sleep until
-        // there is more; a client that went away ends the channel.
+        // Look a while (a client that runs the next operation posts again soon after its
+        // answers, and a wake-up on a busy machine can take longer), then sleep until there is
+        // more; a client that went away ends the channel.
         std::uint32_t now;
         wendrikLookWhileMoving([&] { return c.request.load(std::memory_order_acquire) != seen || m_stop; },
-                               [] { return 0; }, std::chrono::microseconds(20));
+                               [] { return 0; }, std::chrono::microseconds(2000));
         while ((now = c.request.load(std::memory_order_acquire)) == seen) {
             if (m_stop)
                 return;

@@ -202,12 +202,14 @@ Spread spread(std::vector<double> v)
 
 // Rounds of both roads: in each, the two take turns block by block (which goes first
 // alternating) reading the 32 KiB a few times, so a change in the machine's load falls on both
-// alike. Each road's KiB/s and the socket's cost over in process per round, in per cent.
+// alike. Each road's KiB/s and the socket's cost over in process per round, in per cent, and the
+// cost of each block over its partner's (a burst of load on the host then spoils a pair or two,
+// not a round).
 constexpr int ReadsPerRound = 4;
 
 struct Comparison
 {
-    std::vector<double> service, library, cost;
+    std::vector<double> service, library, cost, pairCost;
     double requestsPerKiB = 0, waitsPerKiB = 0;
     bool ok = true;
 };
@@ -227,8 +229,10 @@ Comparison compare(int rounds, bool fast)
                 const Figures x = (socketFirst ? socket : inProcess).read(a, n);
                 const Figures y = (socketFirst ? inProcess : socket).read(a, n);
                 c.ok = c.ok && x.ok && y.ok;
-                s += socketFirst ? x.seconds : y.seconds;
-                l += socketFirst ? y.seconds : x.seconds;
+                const double ss = socketFirst ? x.seconds : y.seconds, ls = socketFirst ? y.seconds : x.seconds;
+                c.pairCost.push_back(ls > 0 ? 100 * (ss / ls - 1) : 0);
+                s += ss;
+                l += ls;
             }
         const double kib = ReadsPerRound * Bytes / 1024.0;
         c.service.push_back(s > 0 ? kib / s : 0);
@@ -269,12 +273,14 @@ int main(int argc, char **argv)
     printSpread("Wiggler target through the driver's service", normal.service, "KiB/s");
     printSpread("Wiggler target, driver in process", normal.library, "KiB/s");
     std::printf("requests per KiB: %.1f, answers waited for per KiB: %.2f\n", normal.requestsPerKiB, normal.waitsPerKiB);
-    std::printf("openocd dump_image over remote bit-bang: %.1f KiB/s%s\n", peer.kibPerSecond(), mark(peer.ok));
+    std::printf("openocd dump_image over remote bit-bang (one run): %.1f KiB/s%s\n", peer.kibPerSecond(), mark(peer.ok));
     printSpread("socket cost over in process per round", normal.cost, "%");
-    std::printf("socket cost over in process %.1f %% (goal under 10 %%)\n", spread(normal.cost).median);
+    printSpread("socket cost over in process per block", normal.pairCost, "%");
+    std::printf("socket cost over in process %.1f %% (goal under 10 %%)\n", spread(normal.pairCost).median);
     printSpread("with fast memory accesses: service", fast.service, "KiB/s");
     printSpread("with fast memory accesses: in process", fast.library, "KiB/s");
     printSpread("with fast memory accesses: socket cost per round", fast.cost, "%");
+    printSpread("with fast memory accesses: socket cost per block", fast.pairCost, "%");
     const double peerRate = peer.kibPerSecond();
     std::printf("ratio (service/openocd KiB/s) %.2f median, %.2f least (goal at least 5)\n",
                 peerRate > 0 ? spread(normal.service).median / peerRate : 0.0,

@@ -32,6 +32,15 @@ public:
     }
     // Waits for the answers of everything posted.
     virtual void flush() {}
+    // Waits for the first n answers owed since the last flush, fills in those and any others
+    // already here, and returns how many are filled in (SIZE_MAX: all, where the link waits for
+    // all at once). It may wait for more than n (0 too), but once it returned, later calls wait
+    // for no more than a few requests' time each, until something is posted.
+    virtual std::size_t settle(std::size_t)
+    {
+        flush();
+        return SIZE_MAX;
+    }
     // While gathering, the posts of one operation may wait in the link's channel until its flush
     // (the service is not woken for each).
     virtual void gather(bool) {}

@@ -47,6 +47,34 @@ std::uint32_t wordAt(const std::uint8_t *p, std::size_t length)
     return w;
 }
 
+// The first checked entry from index from on, or the number of entries when there is none.
+std::size_t nextCheck(const WigglerEngineData *d, std::size_t from)
+{
+    while (from < d->recorded.size() && !d->recorded[from].checked)
+        ++from;
+    return from;
+}
+
+// Fills in the recorded answers through entry last. A replay waits only here: before it
+// starts for the first check, then at unchecked entries, and at a check that held for the next
+// one. So no check is waited for within the time-out it is read in (the core's 10 ms), where
+// the wait would count as the core's.
+void settleThrough(WigglerEngineData *d, std::size_t last)
+{
+    if (last < d->settled || !d->link)
+        return;
+    const std::size_t k = d->link->settle(last + 1 - d->settleBase);
+    d->settled = k >= d->recorded.size() - d->settleBase ? d->recorded.size() : d->settleBase + k;
+}
+
+// Where a replay that needs entry from waits to: the next check, or when none follows a stretch
+// of entries (waiting for each alone would hand the processor to and fro).
+std::size_t settleTarget(const WigglerEngineData *d, std::size_t from)
+{
+    const std::size_t check = nextCheck(d, from);
+    return check < d->recorded.size() ? check : std::min(from + 255, d->recorded.size() - 1);
+}
+
 // One request, answered before it returns; a closed or failed driver sends nothing and answers
 // zeros. While an operation records, its answer comes later (zeros now); while it replays, nothing
 // is sent and the recorded answer is handed out. A guessed read (only while speculating) is posted
@@ -61,15 +89,23 @@ std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_
     WigglerEngineData *d = data(e);
     std::uint32_t status = WigglerDriverLink::WigglerLinkFailed;
     if (d && d->pass == WigglerEngineData::Replaying) {
+        // The driver may still be running the last requests: answers are filled in as they come,
+        // through the next check.
+        if (d->replayed >= d->settled && d->replayed < d->recorded.size())
+            settleThrough(d, settleTarget(d, d->replayed));
         if (d->replayed < d->recorded.size() && d->recorded[d->replayed].code == code) {
             const WigglerEngineData::Recorded &r = d->recorded[d->replayed++];
             got = std::min(r.returned, outLength);
             if (got)
                 std::memcpy(out, d->answers.data() + r.offset, got);
             status = r.status;
-            if (r.checked
-                && (status != 0 || r.returned < 4 || (wordAt(d->answers.data() + r.offset, r.returned) & r.mask) != r.value))
-                d->pass = WigglerEngineData::Direct;
+            if (r.checked) {
+                if (status != 0 || r.returned < 4
+                    || (wordAt(d->answers.data() + r.offset, r.returned) & r.mask) != r.value)
+                    d->pass = WigglerEngineData::Direct;
+                else if (nextCheck(d, d->replayed) < d->recorded.size())
+                    settleThrough(d, nextCheck(d, d->replayed));
+            }
         }
     } else if (d && d->link) {
         ++d->requests;
@@ -79,6 +115,7 @@ std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_
             if (d->recorded.size() == d->recorded.capacity() || d->answers.size() + outLength > d->answers.capacity()) {
                 d->link->flush();
                 ++d->waits;
+                d->settleBase = d->recorded.size();
                 d->recorded.reserve(2 * d->recorded.capacity() + 16);
                 d->answers.reserve(2 * (d->answers.capacity() + outLength));
             }
@@ -134,8 +171,8 @@ template <class Operation> void pipelined(JTAGEngine *e, Operation operation, bo
         bool speculating;
         ~Restore()
         {
-            // Nothing may stay owed into the store (an operation that threw).
-            if (d->pass == WigglerEngineData::Recording && d->link) {
+            // Nothing may stay owed into the store.
+            if (d->link) {
                 d->link->guard(false);
                 d->link->gather(false);
                 d->link->flush();
@@ -148,16 +185,18 @@ template <class Operation> void pipelined(JTAGEngine *e, Operation operation, bo
     } restore{d, d->speculating};
     d->recorded.clear();
     d->answers.clear();
+    d->settleBase = d->settled = 0;
     d->pass = WigglerEngineData::Recording;
     d->speculating = speculate && d->link->speculates();
     d->link->gather(true);
     operation();
-    if (d->link) {
-        d->link->guard(false);
-        d->link->gather(false);
-        d->link->flush();
-        ++d->waits;
-    }
+    // The replay takes each answer once it has come, beside the driver's last requests.
+    d->link->guard(false);
+    d->link->gather(false);
+    ++d->waits;
+    d->settled = d->settleBase;
+    if (!d->recorded.empty())
+        settleThrough(d, settleTarget(d, 0));
     d->pass = WigglerEngineData::Replaying;
     d->replayed = 0;
     operation();
@@ -196,13 +235,24 @@ std::uint32_t get(const std::uint8_t *p)
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-// Words as the driver reads them (little-endian).
-std::vector<std::uint8_t> wordBytes(std::initializer_list<std::uint32_t> words)
+// A request's few words as the driver reads them (little-endian), held without an allocation:
+// these go with nearly every request.
+struct FewWords
 {
-    std::vector<std::uint8_t> b(words.size() * 4);
-    std::size_t i = 0;
+    std::uint8_t bytes[20];
+    std::size_t length;
+    const std::uint8_t *data() const { return bytes; }
+    std::size_t size() const { return length; }
+};
+
+FewWords wordBytes(std::initializer_list<std::uint32_t> words)
+{
+    FewWords b{{}, 0};
     for (std::uint32_t w : words)
-        put(b.data() + 4 * i++, w);
+        if (b.length + 4 <= sizeof b.bytes) {
+            put(b.bytes + b.length, w);
+            b.length += 4;
+        }
     return b;
 }
 
@@ -227,7 +277,7 @@ std::uint32_t receiveWord(JTAGEngine *e, std::uint32_t code, const void *in = nu
     return get(out);
 }
 
-std::vector<std::uint8_t> configBytes(const JTAGConfig &c)
+FewWords configBytes(const JTAGConfig &c)
 {
     return wordBytes({c.flags, c.postIR, c.preIR, c.postDR, c.preDR});
 }
@@ -472,9 +522,10 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
         // At most 64 lines a request.
         for (unsigned first = 0; first < lines; first += MaximumCacheLines) {
             const unsigned n = std::min(MaximumCacheLines, lines - first);
-            std::vector<std::uint8_t> b = wordBytes({address + first * 32});
-            const auto w = wordBytes(words + std::size_t(first) * 8, n * 8);
-            b.insert(b.end(), w.begin(), w.end());
+            std::vector<std::uint8_t> b(4 + std::size_t(n) * 32);
+            put(b.data(), address + first * 32);
+            for (unsigned i = 0; i < n * 8; ++i)
+                put(b.data() + 4 + 4 * i, words[std::size_t(first) * 8 + i]);
             postRequest(e, RqXScaleLoadIC, b.data(), b.size());
         }
     };

@@ -10,7 +10,7 @@
 #include <vector>
 
 // The parallel-port fill's adapter data: the opened driver and what its replies left behind.
-struct WigglerEngineData : JTAGAdapterData
+struct WigglerEngineData final : JTAGAdapterData
 {
     std::function<std::unique_ptr<WigglerDriverLink>()> openLink;
     std::unique_ptr<WigglerDriverLink> link;
@@ -52,6 +52,9 @@ struct WigglerEngineData : JTAGAdapterData
     std::vector<Recorded> recorded;
     std::vector<std::uint8_t> answers;
     std::size_t replayed = 0;
+    // Recorded entries whose answers are filled in; those before settleBase were waited for
+    // while recording, the link counts the rest from there.
+    std::size_t settled = 0, settleBase = 0;
 };
 
 // Request input of one raw scan request, header included.

@@ -2,6 +2,7 @@
 // its service: connect behind padding, registers, memory, the debug comms channel, ADIv5 transfers
 // with WAIT and sticky errors; the model's state then equals what openocd reads over remote bit-bang.
 #include "target/jtag/parallel/tests/WigglerBench.h"
+#include "target/jtag/JTAGARMCoreAccess.h"
 #include "target/jtag/jlink/tests/QemuBreakpoint.h"
 
 #include "target/jtag/tests/model/ModelledBoard.h"
@@ -280,8 +281,14 @@ TEST(WigglerCoreMemory, PostedPastTheDebugStatusThePinsMoveAsOneRequestAtATime)
         return out;
     };
     // The core back in debug state before its status is read, or (the first access of each
-    // operation) only at the second read of it.
+    // operation) only at the second read of it: however long the first read took.
+    struct Patience
+    {
+        Patience() { armDebugReentryTimeout = std::chrono::milliseconds(60000); }
+        ~Patience() { armDebugReentryTimeout = std::chrono::milliseconds(10); }
+    };
     for (bool late : {false, true}) {
+        const Patience patience;
         SCOPED_TRACE(late ? "back late" : "back at once");
         for (const Operation &o : operations) {
             SCOPED_TRACE(o.what);

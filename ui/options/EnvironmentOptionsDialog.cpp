@@ -82,6 +82,13 @@ void EnvironmentOptionsDialog::reject()
     PageDialog::reject();
 }
 
+void EnvironmentOptionsDialog::showEvent(QShowEvent *event)
+{
+    PageDialog::showEvent(event);
+    if (auto *page = qobject_cast<EnvironmentPropertyOptionsWidget *>(currentPage()))
+        page->focusEditor();
+}
+
 void EnvironmentOptionsDialog::update()
 {
     m_acceptors.clear();
@@ -137,6 +144,20 @@ EnvironmentPropertyOptionsWidget::EnvironmentPropertyOptionsWidget(QWidget *pare
 EnvironmentPropertyOptionsWidget::~EnvironmentPropertyOptionsWidget()
 {
     m_grid->clearProperties();
+}
+
+void EnvironmentPropertyOptionsWidget::focusEditor()
+{
+    QWidget *editor = m_grid;
+    if (PropertyListViewItem *row = m_grid->currentPropertyRow()) {
+        if (row->lineEdit())
+            editor = row->lineEdit();
+        else if (row->comboBox())
+            editor = row->comboBox();
+        else if (row->spinBox())
+            editor = row->spinBox();
+    }
+    editor->setFocus();
 }
 
 void EnvironmentPropertyOptionsWidget::propertySelected(QTreeWidgetItem *)

@@ -41,6 +41,10 @@ public slots:
     // Writes the edits of the pages that keep them.
     void update();
 
+protected:
+    // The keyboard starts in the editor of the shown page's current property.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void addOwnPage(const QString &name, QWidget *page);
     void collectAcceptors(QWidget *page);
@@ -71,6 +75,8 @@ public:
 
     PropertyListView *propertyList() const { return m_grid; }
     VeskLabel *descriptionLabel() const { return m_label; }
+    // Gives the keyboard to the current property's editor, or to the grid when it has none.
+    void focusEditor();
 
 public slots:
     void propertySelected(QTreeWidgetItem *item);

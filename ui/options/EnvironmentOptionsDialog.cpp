@@ -128,14 +128,7 @@ EnvironmentPropertyOptionsWidget::EnvironmentPropertyOptionsWidget(QWidget *pare
     layout->setSpacing(2);
     m_grid = new PropertyListView(this, list);
     layout->addWidget(m_grid, 100);
-    m_label = new VeskLabel(this);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_label->setFixedHeight(60);
-    m_label->setTextFormat(Qt::RichText);
-    m_label->setWordWrap(true);
-    m_label->setScaledContents(false);
-    m_label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_label->setFocusProxy(m_grid);
+    m_label = new PropertyDescriptionLabel(this, 60, m_grid);
     layout->addWidget(m_label, 0);
     connect(m_grid, &PropertyListView::selectionChanged, this, &EnvironmentPropertyOptionsWidget::propertySelected);
     propertySelected(m_grid->currentItem());

@@ -8,9 +8,9 @@
 class PropertyAcceptorInterface;
 class PropertyListView;
 class PropertyValueList;
+class PropertyDescriptionLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
-class VeskLabel;
 
 // Tools > Options: one property page per option-page category of the settings store (in the order
 // of the names), "Languages" over the editor's per-language settings, then "Code Templates", "Color
@@ -74,7 +74,7 @@ public:
     ~EnvironmentPropertyOptionsWidget() override;
 
     PropertyListView *propertyList() const { return m_grid; }
-    VeskLabel *descriptionLabel() const { return m_label; }
+    PropertyDescriptionLabel *descriptionLabel() const { return m_label; }
     // Gives the keyboard to the current property's editor, or to the grid when it has none.
     void focusEditor();
 
@@ -83,5 +83,5 @@ public slots:
 
 private:
     PropertyListView *m_grid;
-    VeskLabel *m_label;
+    PropertyDescriptionLabel *m_label;
 };

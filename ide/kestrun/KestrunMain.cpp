@@ -2,6 +2,7 @@
 
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Macros.h"
 #include "ide/app/Splash.h"
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/kestrun/EventLoopGuard.h"
@@ -94,6 +95,8 @@ int kestrunMain(int argc, char **argv, const MainWindowFactory &makeMainWindow)
 {
     qInstallMessageHandler(discardMessages);
     initInstallDirs(argv[0], 1);
+    // $(VeskDir), $(TargetsDir) and the others, before any project or templates file is read.
+    setDirectoryMacros(installDir());
     KestrunApplication application(argc, argv);
     return runKestrun(application, QString::fromLocal8Bit(argv[0]),
                       argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), makeMainWindow);

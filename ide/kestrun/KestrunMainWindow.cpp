@@ -7,6 +7,7 @@
 
 #include "ide/windows/project/KestrunProjectWindow.h"
 #include "editors/codeedit/CodeEdit.h"
+#include "ui/options/EnvironmentOptionsDialog.h"
 
 KestrunMainWindow::KestrunMainWindow()
 {
@@ -135,4 +136,9 @@ void KestrunStartupWindow::openUntitledText(const QString &pattern, const QStrin
 {
     if (CodeEdit *edit = m_window.newUntitledTextFile(pattern))
         edit->setText(text);
+}
+
+EnvironmentOptionsDialog *KestrunMainWindow::createEnvironmentOptionsDialog()
+{
+    return new KestrunEnvironmentOptionsDialog(this);
 }

@@ -359,7 +359,6 @@ void VeskWindow::timerEvent(QTimerEvent *event)
 void VeskWindow::addExistingFileToActiveProject() {}
 void VeskWindow::addExistingFileToSelection() {}
 void VeskWindow::addNewFileToSelection() {}
-void VeskWindow::addNewProjectToSolution() {}
 void VeskWindow::buildAndDebug() {}
 void VeskWindow::buildAndRun() {}
 void VeskWindow::cancelBuild() {}
@@ -395,9 +394,7 @@ void VeskWindow::debugVerifyActiveClicked() {}
 void VeskWindow::debugVerifySelectedClicked() {}
 void VeskWindow::hideStatusBar() { writeSetting(EnvironmentSetting::StatusBar, false); }
 void VeskWindow::locateToAddress() {}
-void VeskWindow::newBlankSolution() {}
 void VeskWindow::newFile() {}
-void VeskWindow::newProject() {}
 void VeskWindow::projectBuildOrder() {}
 void VeskWindow::projectDependencies() {}
 void VeskWindow::searchForFile() {}

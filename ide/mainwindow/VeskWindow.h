@@ -949,6 +949,20 @@ public slots:
 private:
     void addLogPage(QWidget *log, const QString &caption, bool statusTexts);
     // ==== end tool windows ====
+
+    // ==== option, workspace and project dialogs (VeskWindowProjectDialogs.cpp) ====
+public:
+    // A new options dialog over the window, for the caller to run and delete.
+    virtual class EnvironmentOptionsDialog *createEnvironmentOptionsDialog();
+
+public slots:
+    void viewEnvironmentOptionsDialog(const QString &page);
+
+private:
+    // The options dialog at the named page, or at the last one shown when page is null.
+    void runEnvironmentOptionsDialog(const QString *page);
+    void runNewProjectDialogRequest(const struct NewProjectDialogRequest &request);
+    // ==== end option, workspace and project dialogs ====
 };
 
 // The process's main window, set as soon as its constructor has initialised its members.

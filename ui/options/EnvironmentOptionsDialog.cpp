@@ -82,6 +82,13 @@ void EnvironmentOptionsDialog::reject()
     PageDialog::reject();
 }
 
+void EnvironmentOptionsDialog::showEvent(QShowEvent *event)
+{
+    PageDialog::showEvent(event);
+    if (auto *page = qobject_cast<EnvironmentPropertyOptionsWidget *>(currentPage()))
+        page->focusEditor();
+}
+
 void EnvironmentOptionsDialog::update()
 {
     m_acceptors.clear();
@@ -121,14 +128,7 @@ EnvironmentPropertyOptionsWidget::EnvironmentPropertyOptionsWidget(QWidget *pare
     layout->setSpacing(2);
     m_grid = new PropertyListView(this, list);
     layout->addWidget(m_grid, 100);
-    m_label = new VeskLabel(this);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_label->setFixedHeight(60);
-    m_label->setTextFormat(Qt::RichText);
-    m_label->setWordWrap(true);
-    m_label->setScaledContents(false);
-    m_label->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_label->setFocusProxy(m_grid);
+    m_label = new PropertyDescriptionLabel(this, 60, m_grid);
     layout->addWidget(m_label, 0);
     connect(m_grid, &PropertyListView::selectionChanged, this, &EnvironmentPropertyOptionsWidget::propertySelected);
     propertySelected(m_grid->currentItem());
@@ -137,6 +137,20 @@ EnvironmentPropertyOptionsWidget::EnvironmentPropertyOptionsWidget(QWidget *pare
 EnvironmentPropertyOptionsWidget::~EnvironmentPropertyOptionsWidget()
 {
     m_grid->clearProperties();
+}
+
+void EnvironmentPropertyOptionsWidget::focusEditor()
+{
+    QWidget *editor = m_grid;
+    if (PropertyListViewItem *row = m_grid->currentPropertyRow()) {
+        if (row->lineEdit())
+            editor = row->lineEdit();
+        else if (row->comboBox())
+            editor = row->comboBox();
+        else if (row->spinBox())
+            editor = row->spinBox();
+    }
+    editor->setFocus();
 }
 
 void EnvironmentPropertyOptionsWidget::propertySelected(QTreeWidgetItem *)

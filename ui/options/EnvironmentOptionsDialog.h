@@ -8,9 +8,9 @@
 class PropertyAcceptorInterface;
 class PropertyListView;
 class PropertyValueList;
+class PropertyDescriptionLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
-class VeskLabel;
 
 // Tools > Options: one property page per option-page category of the settings store (in the order
 // of the names), "Languages" over the editor's per-language settings, then "Code Templates", "Color
@@ -41,6 +41,10 @@ public slots:
     // Writes the edits of the pages that keep them.
     void update();
 
+protected:
+    // The keyboard starts in the editor of the shown page's current property.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void addOwnPage(const QString &name, QWidget *page);
     void collectAcceptors(QWidget *page);
@@ -70,12 +74,14 @@ public:
     ~EnvironmentPropertyOptionsWidget() override;
 
     PropertyListView *propertyList() const { return m_grid; }
-    VeskLabel *descriptionLabel() const { return m_label; }
+    PropertyDescriptionLabel *descriptionLabel() const { return m_label; }
+    // Gives the keyboard to the current property's editor, or to the grid when it has none.
+    void focusEditor();
 
 public slots:
     void propertySelected(QTreeWidgetItem *item);
 
 private:
     PropertyListView *m_grid;
-    VeskLabel *m_label;
+    PropertyDescriptionLabel *m_label;
 };

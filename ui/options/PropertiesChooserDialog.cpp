@@ -17,6 +17,27 @@ QString propertyDescriptionText(QTreeWidgetItem *item)
     return QStringLiteral("<b>") + cls->shortDescription() + QStringLiteral("</b><p>") + cls->longDescription();
 }
 
+PropertyDescriptionLabel::PropertyDescriptionLabel(QWidget *parent, int height, QWidget *grid) : VeskLabel(parent)
+{
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFixedHeight(height);
+    setTextFormat(Qt::RichText);
+    setWordWrap(true);
+    setScaledContents(false);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setFocusProxy(grid);
+}
+
+QSize PropertyDescriptionLabel::sizeHint() const
+{
+    return QSize(100, height());
+}
+
+QSize PropertyDescriptionLabel::minimumSizeHint() const
+{
+    return QSize(0, height());
+}
+
 PropertiesChooserDialog::PropertiesChooserDialog(QWidget *parent, PropertyValueList *list) : QWidget(parent)
 {
     setObjectName(QString());
@@ -30,14 +51,7 @@ PropertiesChooserDialog::PropertiesChooserDialog(QWidget *parent, PropertyValueL
     label->setBuddy(m_propertyList);
     layout->addWidget(m_propertyList);
 
-    m_descriptionLabel = new VeskLabel(this);
-    m_descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_descriptionLabel->setFixedHeight(3 * fontMetrics().height() + 10);
-    m_descriptionLabel->setTextFormat(Qt::RichText);
-    m_descriptionLabel->setWordWrap(true);
-    m_descriptionLabel->setScaledContents(false);
-    m_descriptionLabel->setFrameStyle(QFrame::Box | QFrame::Plain);
-    m_descriptionLabel->setFocusProxy(m_propertyList);
+    m_descriptionLabel = new PropertyDescriptionLabel(this, 3 * fontMetrics().height() + 10, m_propertyList);
     layout->addWidget(m_descriptionLabel);
 
     connect(m_propertyList, &PropertyListView::selectionChanged, this, &PropertiesChooserDialog::propertySelected);

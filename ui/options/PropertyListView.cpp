@@ -71,9 +71,15 @@ public:
         paintRow(painter, option, row);
     }
 
+    // Every property row has the height of its font and icon; asking the toolkit's delegate for
+    // each of a long list lays out every text.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return m_base->sizeHint(option, index);
+        PropertyListViewItem *row = PropertyListViewItem::fromItem(m_view->itemFromIndex(index));
+        if (!row || index.column() != 0 || row->hasFontFlags())
+            return m_base->sizeHint(option, index);
+        const int height = std::max(m_view->fontMetrics().height(), row->iconExtent().height()) + 4;
+        return QSize(m_view->viewport()->width(), height);
     }
 
 private:
@@ -336,8 +342,7 @@ void PropertyListView::setPropertyGroups(PropertyValueList *list, bool closeEdit
     }
 
     viewport()->update();
-    if (PropertyListViewItem *row = currentPropertyRow())
-        row->showEditor();
+    updateEditorSize();
 }
 
 void PropertyListView::setCurrentItem(QTreeWidgetItem *item)
@@ -351,7 +356,8 @@ void PropertyListView::currentChanged(QTreeWidgetItem *current, QTreeWidgetItem 
 {
     if (PropertyListViewItem *row = PropertyListViewItem::fromItem(previous))
         row->destroyEditor();
-    if (PropertyListViewItem *row = PropertyListViewItem::fromItem(current))
+    // A hidden grid (a page not shown yet) opens the editor when it is shown.
+    if (PropertyListViewItem *row = PropertyListViewItem::fromItem(current); row && isVisible())
         row->showEditor();
     emit selectionChanged(current);
 }
@@ -366,8 +372,14 @@ void PropertyListView::setCurrentProperty(const QString &text)
 
 void PropertyListView::updateEditorSize()
 {
-    if (PropertyListViewItem *row = currentPropertyRow())
+    if (PropertyListViewItem *row = currentPropertyRow(); row && isVisible())
         row->showEditor();
+}
+
+void PropertyListView::showEvent(QShowEvent *event)
+{
+    VeskListView::showEvent(event);
+    updateEditorSize();
 }
 
 void PropertyListView::resizeEvent(QResizeEvent *event)

@@ -17,7 +17,7 @@ class QTreeWidgetItem;
 // change goes into the value at once and is announced by valueChanged.
 //
 // The grid never owns the list or its values: an owner that frees a list the grid shows clears the
-// grid first (clearProperties). Only the current row has editor widgets.
+// grid first (clearProperties). Only the current row has editor widgets, made once the grid is shown.
 class PropertyListView : public VeskListView
 {
     Q_OBJECT
@@ -64,6 +64,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;

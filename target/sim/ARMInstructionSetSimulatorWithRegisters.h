@@ -70,9 +70,17 @@ public:
         return recordRarely(key, capacity, wrap);
     }
     // Records keys[0..n) in order, as n calls of record would; the caller knows that all are taken
-    // (wrapping with a capacity, or room for all of them).
+    // (wrapping with a capacity, or room for all of them). keys holds at least 16 entries.
     void recordAll(const std::uint32_t *keys, std::size_t n, std::size_t capacity, bool wrap)
     {
+        if (!n)
+            return;
+        // A few keys as one copy of a fixed size (the keys beyond n land past the newest entry).
+        if (n <= 16 && limit - write >= 16) {
+            std::memcpy(buffer.data() + write, keys, 16 * sizeof(std::uint32_t));
+            write += n;
+            return;
+        }
         if (limit - write >= n) {
             std::memcpy(buffer.data() + write, keys, n * sizeof(std::uint32_t));
             write += n;

@@ -21,9 +21,7 @@ template <class Core> struct BlockOp
     Handler run = nullptr;
     Handler body = nullptr;     // of a conditional instruction: run once its condition passed
     std::uint32_t address = 0;
-    std::uint32_t imm = 0;      // immediate, offset, constant, address or branch target
-    std::uint32_t aux = 0;      // register list, carry rule
-    std::uint32_t itBits = 0;   // in an if-then block: the CPSR's IT bits once this instruction is under way
+    std::uint32_t imm = 0;      // immediate, offset, constant, address, register list or branch target
     std::uint8_t d = 0, n = 0, m = 0, s = 0;
     std::uint8_t shift = 0;
     std::uint8_t cond = 14;
@@ -47,9 +45,21 @@ template <class Core> struct Block
     std::uint8_t map[16] = {};           // register number to record word
     std::uint32_t keys[maxOps] = {};     // trace and execution-count keys
     std::uint32_t exits[maxOps] = {};    // runs that ended after op i, not yet counted
+    std::uint32_t itBits[maxOps] = {};   // in an if-then block: the CPSR's IT bits once op i is under way
     std::uint8_t copy[maxOps * 4] = {};
     ARMDecodedInstruction decoded[maxOps];
     BlockOp<Core> ops[maxOps + 1];       // the last one ends the block
+    Block *follows[2] = {};              // the blocks that ran after it last
+    bool openIfThen = false;             // it ends inside an if-then block (nothing follows it directly)
+
+    // Whether this block starts at the record's PC in its state, checked since code was last written
+    // (it ran before, so it has ops).
+    bool startsAt(const std::uint32_t *w, std::uint64_t codeGeneration) const
+    {
+        if (Core::cortexM)
+            return address == (w[15] & ~1u) && generation == codeGeneration;
+        return address == w[15] && state == (w[16] & 0x3F) && generation == codeGeneration;
+    }
 };
 
 // The run entry of a simulator target's core (Core: the final class): straight-line code runs as blocks
@@ -77,6 +87,7 @@ private:
     using Op = BlockOp<Core>;
     using Ops = BlockOperations<Core>;
     static constexpr unsigned slotCount = 4096;
+    static constexpr unsigned chainSteps = 2048;
 
     struct Region
     {
@@ -88,20 +99,22 @@ private:
 
     void prepare();
     unsigned runBlock(std::uint64_t most);
+    Block<Core> *blockAt(const std::uint32_t *w);
     Block<Core> *find(std::uint32_t pc, std::uint32_t state);
+    bool quiet(unsigned steps);
     void build(Block<Core> &b, std::uint32_t pc, std::uint32_t state);
     bool recheck(Block<Core> &b);
     void markLines(const Block<Core> &b);
-    bool interruptsQuiet(unsigned steps);
-    bool systemControlQuiet(unsigned steps);
+    __attribute__((noinline)) bool interruptsQuiet(unsigned steps);
+    __attribute__((noinline)) bool systemControlQuiet(unsigned steps);
     void takeQuietReads(std::uint32_t reads);
-    void account(Block<Core> &b, unsigned done);
     void countRuns(Block<Core> &b);
+    void traceLog();
     void settle();
 
     // The bytes of [a, a + n) inside one region (writable ones for a store), else null; op keeps the
     // region found.
-    template <unsigned N, bool Write> std::uint8_t *at(std::uint32_t a, const Op *op)
+    template <unsigned N, bool Write> __attribute__((always_inline)) std::uint8_t *at(std::uint32_t a, const Op *op)
     {
         const Region &r = m_regions[op->region];
         const std::uint32_t offset = a - r.base;
@@ -109,7 +122,7 @@ private:
             return r.bytes + offset;
         return search(a, N, Write, op);
     }
-    std::uint8_t *search(std::uint32_t a, std::uint32_t n, bool write, const Op *op);
+    __attribute__((noinline)) std::uint8_t *search(std::uint32_t a, std::uint32_t n, bool write, const Op *op);
     // Whether a store at a may reach code the core has decoded.
     bool holdsCode(std::uint32_t a) const;
 
@@ -122,9 +135,19 @@ private:
     unsigned m_filterVersion = ~0u;
     std::uint64_t m_steps = 0;
 
+    // The blocks run since runBlock began, for the trace.
+    struct Ran
+    {
+        const Block<Core> *block;
+        unsigned done;
+    };
+    Ran m_log[chainSteps];
+    unsigned m_logged = 0;
+
     // The block under way.
     Block<Core> *m_block = nullptr;
     const Op *m_current = nullptr;     // the op that left for the core's handlers last
     const Op *m_accounted = nullptr;   // Cortex-M3: the ICSR reads of the ops before it are taken
+    bool m_left = false;               // an instruction in the core's handlers ended the block
     unsigned m_stack = 13;             // Cortex-M3: the record's word of the stack pointer in use
 };

@@ -53,68 +53,125 @@ template <class Core> void BlockEngine<Core>::prepare()
     }
 }
 
+template <class Core> bool BlockEngine<Core>::quiet(unsigned steps)
+{
+    SimulatorTargetMemory &m = m_core.m_targetMemory;
+    if constexpr (Ops::cortexM) {
+        if (m.m_icsrQuiet >= steps && !(m.m_icsrAnswer & CM3Simulator::pendingBits))
+            return true;
+        return systemControlQuiet(steps);
+    } else {
+        if (std::uint64_t(m_core.instructionCount - m.m_interruptQuietFrom) + steps <= m.m_interruptQuietCount)
+            return true;
+        return interruptsQuiet(steps);
+    }
+}
+
+// Blocks one after the other while nothing but their own ops happens between them: at most `most`
+// steps (and some thousand, so that the run looks at its clock), up to a stop request, an address the
+// execution filter passes, a fault or an instruction that left for the core's handlers and changed what
+// blocks rely on.
 template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
 {
     Core &c = m_core;
     SimulatorTargetMemory &memory = c.m_targetMemory;
     if (c.pendingFirstHalf || memory.m_run.dataHooks() || memory.m_bigEndian || !m_regionCount)
         return 0;
-    std::uint32_t *w = c.registers->words;
-    std::uint32_t pc = w[15];
-    std::uint32_t state = 0;
-    bool thumb = true;
     if constexpr (Ops::cortexM) {
-        if (c.pendingException || (w[16] & Ops::itField))
+        if (c.pendingException)
             return 0;
-        pc &= ~1u;
-    } else {
-        if (c.irqRequest || c.fiqRequest)
-            return 0;
-        state = w[16] & 0x3F;
-        thumb = state & 0x20;
-        if ((pc & (thumb ? 1u : 3u)) || (thumb && (w[16] & Ops::itField)))
-            return 0;
+    } else if (c.irqRequest || c.fiqRequest) {
+        return 0;
     }
-    Block<Core> *b = find(pc, state);
-    if (!b || b->count > most)
+    std::uint32_t *w = c.registers->words;
+    Block<Core> *b = blockAt(w);
+    if (!b || b->count > most || !quiet(b->count))
+        return 0;
+    const bool tracing = c.traceEnabled, counting = c.countingEnabled;
+    const bool traceRoom = !tracing || (c.traceWrap && c.traceCapacity);
+    if (!traceRoom && c.trace.size() + b->count > c.traceCapacity)
         return 0;
     if (c.held) {
         // The queue holds the word read before a write: a block may start only where it reads the same.
         std::uint32_t first = 0;
-        std::memcpy(&first, b->copy, thumb ? 2 : 4);
-        if (pc == c.expectedAddress && (!c.heldOk || c.heldWord != first))
+        std::memcpy(&first, b->copy, (b->keys[0] & 1) ? 2 : 4);
+        if (w[15] == c.expectedAddress && (!c.heldOk || c.heldWord != first))
             return 0;
+        c.held = false;
     }
-    const unsigned n = b->count;
-    if (c.traceEnabled && (c.traceWrap ? c.traceCapacity == 0 : c.trace.size() + n > c.traceCapacity))
-        return 0;
-    if constexpr (Ops::cortexM) {
-        if (!systemControlQuiet(n))
-            return 0;
+    RunControl &control = c.runControl();
+    const AddressFilter &filter = control.executionFilter();
+    const bool breakpoints = !filter.empty();
+    const std::uint32_t budget = most < chainSteps ? std::uint32_t(most) : chainSteps;
+    const std::uint64_t generation = c.codeGeneration;
+    if constexpr (Ops::cortexM)
         m_stack = c.stackInUse();
-    } else {
-        if (!interruptsQuiet(n))
-            return 0;
+    else
         c.caughtVector = 0;
+    std::uint32_t total = 0;
+    unsigned last = 0;        // the steps of the last block
+    const Op *end = nullptr;  // where the last block ended
+    int fault = 0;            // 1 a refused access, 2 an exception entered by an instruction
+    for (;;) {
+        m_block = b;
+        m_accounted = b->ops;
+        try {
+            end = b->ops[0].run(*this, b->ops, w);
+        } catch (const MemoryError &) {
+            end = m_current;
+            fault = 1;
+        } catch (const ExceptionRaised &) {
+            end = m_current;
+            fault = 2;
+        }
+        const unsigned done = unsigned(end - b->ops);
+        c.instructionCount += done;
+        if (traceRoom)
+            m_log[m_logged++] = {b, done};
+        else
+            c.trace.recordAll(b->keys, done, c.traceCapacity, c.traceWrap);
+        if (counting && done) {
+            ++b->exits[done - 1];
+            if (!b->dirty) {
+                b->dirty = true;
+                m_dirty.push_back(b);
+            }
+        }
+        last = done + (fault ? 1 : 0);
+        total += last;
+        // An instruction in the core's handlers that changed the PC, the state, the code or the running
+        // flag, or a fault, ends the blocks.
+        if (fault || m_left)
+            break;
+        // Every ICSR read of the block answered what the reads before it did.
+        if constexpr (Ops::cortexM)
+            takeQuietReads(last - std::uint32_t(m_accounted - b->ops));
+        if (total >= budget || control.stopRequested())
+            break;
+        // The blocks that followed this one last were looked at by the execution filter when they did.
+        Block<Core> *next = b->follows[0];
+        if (!next || !next->startsAt(w, generation)) {
+            next = b->follows[1];
+            if (!next || !next->startsAt(w, generation)) {
+                if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
+                    break;
+                if (!b->openIfThen) {
+                    b->follows[1] = b->follows[0];
+                    b->follows[0] = next;
+                }
+            }
+        }
+        const unsigned n = next->count;
+        if (n > budget - total || (!traceRoom && c.trace.size() + n > c.traceCapacity) || !quiet(n))
+            break;
+        b = next;
     }
-    c.held = false;
-    m_block = b;
-    m_current = m_accounted = b->ops;
-    const Op *end = b->ops;
-    int fault = 0;   // 1 a refused access, 2 an exception entered by the instruction
-    try {
-        end = b->ops[0].run(*this, b->ops, w);
-    } catch (const MemoryError &) {
-        end = m_current;
-        fault = 1;
-    } catch (const ExceptionRaised &) {
-        end = m_current;
-        fault = 2;
-    }
-    const unsigned done = unsigned(end - b->ops);
-    account(*b, done);
-    if (!fault)
-        c.deliveredUnfetched(end[-1].address, end[-1].size, !thumb);
+    const bool ended = fault || m_left;
+    m_left = false;
+    if (tracing && traceRoom)
+        traceLog();
+    if (!ended)
+        c.deliveredUnfetched(end[-1].address, end[-1].size, !(b->keys[0] & 1));
     if (fault == 1) {
         if constexpr (Ops::cortexM) {
             c.pendingFirstHalf = false;
@@ -123,14 +180,56 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
             c.enterException(Quellin::DataAbortVector, false);
         }
     }
-    const unsigned steps = done + (fault ? 1 : 0);
     if constexpr (Ops::cortexM) {
-        // The ICSR reads after all but the last step in a row, the last one as the step makes it.
-        takeQuietReads(steps - 1 - std::uint32_t(m_accounted - b->ops));
+        // The last step's ICSR read as the step makes it.
+        if (ended)
+            takeQuietReads(last - 1 - std::uint32_t(m_accounted - b->ops));
+        else
+            takeQuietReads(std::uint32_t(-1));
         c.finishInstruction(c);
     }
-    m_steps += steps;
-    return steps;
+    m_steps += total;
+    return total;
+}
+
+// The keys of the blocks run into the trace; while it wraps, only as many of the last ones as it keeps.
+template <class Core> void BlockEngine<Core>::traceLog()
+{
+    Core &c = m_core;
+    const unsigned logged = m_logged;
+    m_logged = 0;
+    if (!c.traceEnabled)
+        return;
+    unsigned first = 0, skip = 0;
+    if (c.traceWrap) {
+        std::uint64_t keys = 0;
+        for (first = logged; first > 0 && keys < c.traceCapacity;)
+            keys += m_log[--first].done;
+        if (keys > c.traceCapacity)
+            skip = unsigned(keys - c.traceCapacity);
+    }
+    for (unsigned i = first; i < logged; ++i) {
+        const Ran &r = m_log[i];
+        c.trace.recordAll(r.block->keys + skip, r.done - skip, c.traceCapacity, c.traceWrap);
+        skip = 0;
+    }
+}
+
+template <class Core> Block<Core> *BlockEngine<Core>::blockAt(const std::uint32_t *w)
+{
+    std::uint32_t pc = w[15];
+    std::uint32_t state = 0;
+    if constexpr (Ops::cortexM) {
+        if (w[16] & Ops::itField)
+            return nullptr;
+        pc &= ~1u;
+    } else {
+        state = w[16] & 0x3F;
+        const bool thumb = state & 0x20;
+        if ((pc & (thumb ? 1u : 3u)) || (thumb && (w[16] & Ops::itField)))
+            return nullptr;
+    }
+    return find(pc, state);
 }
 
 template <class Core> Block<Core> *BlockEngine<Core>::find(std::uint32_t pc, std::uint32_t state)
@@ -148,8 +247,12 @@ template <class Core> Block<Core> *BlockEngine<Core>::find(std::uint32_t pc, std
     if (!b) {
         slot = std::make_unique<Block<Core>>();
         b = slot.get();
-    } else if (b->dirty) {
-        countRuns(*b);
+    } else {
+        // The block's runs into the counts and its keys into the trace before it goes.
+        if (b->dirty)
+            countRuns(*b);
+        if (m_logged)
+            traceLog();
     }
     build(*b, pc, state);
     return b->count ? b : nullptr;
@@ -220,6 +323,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
             op.body = nullptr;
         }
         b.keys[b.count] = a | (thumb ? 1u : 0u);
+        b.itBits[b.count] = place.itBits;
         ++b.count;
         a += size;
         if (d.handler == ARMHandler::thumbIfThen && fit == Ops::Fit::Fast)
@@ -231,6 +335,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     }
     if (!b.count)
         return;
+    b.openIfThen = it != 0;
     Op &last = b.ops[b.count];
     last = Op{};
     last.run = &Ops::end;
@@ -317,23 +422,6 @@ template <class Core> void BlockEngine<Core>::takeQuietReads(std::uint32_t reads
     SimulatorTargetMemory &m = m_core.m_targetMemory;
     m.m_icsrQuiet -= reads;
     m.m_icsrMade += reads;
-}
-
-template <class Core> void BlockEngine<Core>::account(Block<Core> &b, unsigned done)
-{
-    if (!done)
-        return;
-    Core &c = m_core;
-    c.instructionCount += done;
-    if (c.traceEnabled)
-        c.trace.recordAll(b.keys, done, c.traceCapacity, c.traceWrap);
-    if (c.countingEnabled) {
-        ++b.exits[done - 1];
-        if (!b.dirty) {
-            b.dirty = true;
-            m_dirty.push_back(&b);
-        }
-    }
 }
 
 // A block's runs into the execution counts: op i ran in every run that ended at it or after it.

@@ -21,7 +21,7 @@ template <class Core> struct BlockOperations
     using Engine = BlockEngine<Core>;
     using Op = BlockOp<Core>;
     using Handler = typename Op::Handler;
-    static constexpr bool cortexM = std::is_base_of<CM3Simulator, Core>::value;
+    static constexpr bool cortexM = Core::cortexM;
     static constexpr std::uint32_t psr = Core::psrBits;
     static constexpr std::uint32_t itField = 0x0600FC00u;
     static constexpr std::uint32_t pcWord = 15;
@@ -50,9 +50,8 @@ template <class Core> struct BlockOperations
     // An instruction of an if-then block: the IT bits move on before it runs (or is skipped).
     static const Op *inIfThen(Engine &e, const Op *op, std::uint32_t *w)
     {
-        const unsigned cond = op->cond;
-        const bool run = passes(cond, w[16]);
-        w[16] = (w[16] & psr & 0xF9FF03FFu) | op->itBits;
+        const bool run = passes(op->cond, w[16]);
+        w[16] = (w[16] & psr & 0xF9FF03FFu) | e.m_block->itBits[op - e.m_block->ops];
         if (run)
             return op->body(e, op, w);
         return next(e, op, w);
@@ -101,8 +100,10 @@ template <class Core> struct BlockOperations
             same = same && c.stackInUse() == e.m_stack;
         else
             same = same && (w[16] & 0x3F) == b.state;
-        if (!same)
+        if (!same) {
+            e.m_left = true;
             return op + 1;
+        }
         return next(e, op, w);
     }
     // From an op's body: the instruction is not one its op takes after all (nothing changed yet).
@@ -117,7 +118,7 @@ template <class Core> struct BlockOperations
 
     enum class Dp : std::uint8_t { And, Eor, Sub, Rsb, Add, Adc, Sbc, Rsc, Tst, Teq, Cmp, Cmn, Orr, Mov, Bic, Mvn, Orn };
     enum class Shape : std::uint8_t { Imm, Reg, Lsl, Lsr, Asr, Ror, Rrx, RegLsl, RegLsr, RegAsr, RegRor };
-    // Carry rules of an immediate operand (aux).
+    // Carry rules of an immediate operand (s).
     static constexpr std::uint32_t carryKept = 0, carryClear = 2, carrySet = 3;
 
     // The second operand; carry: the C flag in, the shifter's carry out.
@@ -126,8 +127,8 @@ template <class Core> struct BlockOperations
     {
         const unsigned a = op->shift;
         if constexpr (K == Shape::Imm) {
-            if (op->aux)
-                carry = op->aux & 1;
+            if (op->s)
+                carry = op->s & 1;
             return op->imm;
         } else if constexpr (K == Shape::Reg) {
             return w[op->m];
@@ -193,6 +194,25 @@ template <class Core> struct BlockOperations
         return (cpsr & psr & 0x0FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29)
             | (overflow << 28);
     }
+    // The same without a carry in: the host's own carry and overflow.
+    static std::uint32_t sumFlags(std::uint32_t cpsr, std::uint32_t a, std::uint32_t b)
+    {
+        std::uint32_t r;
+        std::int32_t t;
+        const std::uint32_t carry = __builtin_add_overflow(a, b, &r);
+        const std::uint32_t overflow = __builtin_add_overflow(std::int32_t(a), std::int32_t(b), &t);
+        return (cpsr & psr & 0x0FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29)
+            | (overflow << 28);
+    }
+    static std::uint32_t differenceFlags(std::uint32_t cpsr, std::uint32_t a, std::uint32_t b)
+    {
+        const std::uint32_t r = a - b;
+        std::int32_t t;
+        const std::uint32_t carry = a >= b;
+        const std::uint32_t overflow = __builtin_sub_overflow(std::int32_t(a), std::int32_t(b), &t);
+        return (cpsr & psr & 0x0FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29)
+            | (overflow << 28);
+    }
     static std::uint32_t logicalFlags(std::uint32_t cpsr, std::uint32_t r, std::uint32_t carry)
     {
         return (cpsr & psr & 0x1FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29);
@@ -228,10 +248,11 @@ template <class Core> struct BlockOperations
         if constexpr (!test)
             w[op->d] = r;
         if constexpr (S || test) {
+            constexpr bool carryIn = O == Dp::Adc || O == Dp::Sbc || O == Dp::Rsc;
             if constexpr (rule == 0) w[16] = logicalFlags(cpsr, r, carry);
-            else if constexpr (rule == 1) w[16] = addFlags(cpsr, a, b, r);
-            else if constexpr (rule == 2) w[16] = subtractFlags(cpsr, a, b, r);
-            else w[16] = subtractFlags(cpsr, b, a, r);
+            else if constexpr (rule == 1) w[16] = carryIn ? addFlags(cpsr, a, b, r) : sumFlags(cpsr, a, b);
+            else if constexpr (rule == 2) w[16] = carryIn ? subtractFlags(cpsr, a, b, r) : differenceFlags(cpsr, a, b);
+            else w[16] = carryIn ? subtractFlags(cpsr, b, a, r) : differenceFlags(cpsr, b, a);
         }
         return next(e, op, w);
     }
@@ -277,7 +298,7 @@ template <class Core> struct BlockOperations
 
     static const Op *ifThen(Engine &e, const Op *op, std::uint32_t *w)
     {
-        w[16] = (w[16] & psr) | op->itBits;
+        w[16] = (w[16] & psr) | op->imm;
         return next(e, op, w);
     }
 
@@ -345,13 +366,13 @@ template <class Core> struct BlockOperations
         return next(e, op, w);
     }
 
-    // Block transfers, the handlers' loadStoreMultiple: aux the register list, imm its bytes, shift
-    // the bits P 1, U 2, W 4; the base n is not in the list when W is set. withPC: a load whose list
-    // holds the PC (it ends the block).
+    // Block transfers, the handlers' loadStoreMultiple: imm the register list, shift the bits P 1, U 2,
+    // W 4; the base n is not in the list when W is set. withPC: a load whose list holds the PC (it ends
+    // the block).
     template <bool L, bool withPC> static const Op *multiple(Engine &e, const Op *op, std::uint32_t *w)
     {
         const std::uint32_t base = w[op->n];
-        const std::uint32_t bytes = op->imm;
+        const std::uint32_t bytes = 4 * std::uint32_t(__builtin_popcount(op->imm));
         const bool P = op->shift & 1, U = op->shift & 2, W = op->shift & 4;
         const std::uint32_t start = U ? (P ? base + 4 : base) : (P ? base - bytes : base - bytes + 4);
         if (start & 3)
@@ -375,7 +396,7 @@ template <class Core> struct BlockOperations
         if (W)
             w[op->n] = U ? base + bytes : base - bytes;
         const std::uint8_t *map = e.m_block->map;
-        std::uint32_t list = op->aux & 0x7FFF;
+        std::uint32_t list = op->imm & 0x7FFF;
         for (; list; list &= list - 1) {
             const unsigned i = unsigned(__builtin_ctz(list));
             if constexpr (L)
@@ -586,7 +607,6 @@ template <class Core> struct BlockOperations
                 op.run = &inIfThen;
                 op.body = h;
                 op.cond = std::uint8_t(at.itCondition);
-                op.itBits = at.itBits;
             } else if (!at.thumb && op.cond != 14) {
                 op.run = &conditional;
                 op.body = h;
@@ -615,7 +635,7 @@ template <class Core> struct BlockOperations
         Fit constant(unsigned rd, std::uint32_t value)
         {
             op.imm = value;
-            op.aux = carryKept;
+            op.s = carryKept;
             return dp(Dp::Mov, false, rd, 0, Shape::Imm);
         }
         Fit item(Item i, bool L, unsigned rt, unsigned rn, Index x, bool backFirst, Offset f)
@@ -635,8 +655,7 @@ template <class Core> struct BlockOperations
             if (S || rn == 15 || !list || (pc && !L) || (W && baseInList) || (pc && at.shadow))
                 return Fit::Slow;
             op.n = reg(rn);
-            op.aux = list;
-            op.imm = 4 * armsim::popCount(list);
+            op.imm = list;
             op.shift = std::uint8_t((P ? 1 : 0) | (U ? 2 : 0) | (W ? 4 : 0));
             if (pc)
                 return use(L ? &BlockOperations::multiple<true, true> : nullptr, true);
@@ -709,7 +728,7 @@ template <class Core> struct BlockOperations
             if (rd == 15 && !test)
                 return Fit::Slow;
             op.imm = value;
-            op.aux = rotate == 0 ? carryKept : (value >> 31) ? carrySet : carryClear;
+            op.s = rotate == 0 ? carryKept : (value >> 31) ? carrySet : carryClear;
             if (rn == 15 && opcode != 13 && opcode != 15) {
                 // adr: the PC plus or minus a constant
                 if (S || (opcode != 4 && opcode != 2))
@@ -730,7 +749,7 @@ template <class Core> struct BlockOperations
                     return Fit::Slow;
                 // mov rd, pc
                 op.imm = t.pcValue();
-                op.aux = carryKept;
+                op.s = carryKept;
                 return t.dp(Dp::Mov, S, rd, 0, Shape::Imm);
             }
             op.m = t.reg(rm);
@@ -913,7 +932,7 @@ template <class Core> struct BlockOperations
             const unsigned first = f[0], mask = f[1];
             if (!cortexM || at.shadow || (mask & 0xF) == 0)
                 return Fit::Refuse;
-            op.itBits = ((mask & 3) << 25) | (first << 12) | (((mask >> 2) & 3) << 10);
+            op.imm = ((mask & 3) << 25) | (first << 12) | (((mask >> 2) & 3) << 10);
             op.run = &ifThen;
             return Fit::Fast;
         }
@@ -974,7 +993,7 @@ template <class Core> struct BlockOperations
             if (d.handler == ARMHandler::thumb2DataProcessingImmediate) {
                 bool carrySetByImmediate = false, carryOut = false;
                 op.imm = ARMInstructionSetDecoder::thumbExpandImmediate(f[4], &carrySetByImmediate, &carryOut);
-                op.aux = !carrySetByImmediate ? carryKept : carryOut ? carrySet : carryClear;
+                op.s = !carrySetByImmediate ? carryKept : carryOut ? carrySet : carryClear;
                 return t.dp(o, S, rd, rn, Shape::Imm);
             }
             const unsigned imm5 = f[4], type = f[5], rm = f[6];

@@ -95,6 +95,7 @@ public:
     void setRegisters(ARMRegisters *record) { registers = record; }
 
     static constexpr std::uint32_t psrBits = 0xFF00FDFFu;
+    static constexpr bool cortexM = true;
     std::uint32_t psrMask() override { return psrBits; }
     void halt() override { running = false; }
     void undefinedInstructionException() override;

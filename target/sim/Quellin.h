@@ -114,6 +114,7 @@ public:
     void setRegisters(ARMRegisters *record) { registers = record; }
 
     static constexpr std::uint32_t psrBits = 0xF80000FFu;
+    static constexpr bool cortexM = false;
     std::uint32_t psrMask() override { return psrBits; }
     void halt() override { running = false; }
     void undefinedInstructionException() override { enterException(UndefinedVector, true); }

@@ -77,7 +77,7 @@ public:
     BlockEngine &operator=(const BlockEngine &) = delete;
 
     RunStop run(const RunLimits &limits);
-    // Forgets every block, its runs counted first.
+    // Forgets every block, its runs counted and traced first.
     void flush();
     // Steps run as blocks so far.
     std::uint64_t steps() const { return m_steps; }
@@ -135,13 +135,14 @@ private:
     unsigned m_filterVersion = ~0u;
     std::uint64_t m_steps = 0;
 
-    // The blocks run since runBlock began, for the trace.
+    // The blocks run since the trace last took their keys (settle), while it wraps with a capacity.
     struct Ran
     {
         const Block<Core> *block;
         unsigned done;
     };
-    Ran m_log[chainSteps];
+    static constexpr unsigned logSize = 4096;
+    Ran m_log[logSize];
     unsigned m_logged = 0;
 
     // The block under way.

@@ -13,8 +13,9 @@ template <class Core> RunStop BlockEngine<Core>::run(const RunLimits &limits)
     Core &c = m_core;
     prepare();
     auto step = [this, &c] {
-        // A step may reset the core, which empties the execution counts.
-        if (!m_dirty.empty())
+        // The step records its instruction after those of the blocks; it may reset the core, which
+        // empties the trace and the execution counts.
+        if (m_logged || !m_dirty.empty())
             settle();
         c.runStepAs(c);
     };
@@ -126,8 +127,11 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
         }
         const unsigned done = unsigned(end - b->ops);
         c.instructionCount += done;
-        if (traceRoom)
+        if (traceRoom && done) {
+            if (m_logged == logSize)
+                traceLog();
             m_log[m_logged++] = {b, done};
+        }
         else
             c.trace.recordAll(b->keys, done, c.traceCapacity, c.traceWrap);
         if (counting && done) {
@@ -168,8 +172,6 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     }
     const bool ended = fault || m_left;
     m_left = false;
-    if (tracing && traceRoom)
-        traceLog();
     if (!ended)
         c.deliveredUnfetched(end[-1].address, end[-1].size, !(b->keys[0] & 1));
     if (fault == 1) {
@@ -439,6 +441,8 @@ template <class Core> void BlockEngine<Core>::countRuns(Block<Core> &b)
 
 template <class Core> void BlockEngine<Core>::settle()
 {
+    if (m_logged)
+        traceLog();
     for (Block<Core> *b : m_dirty) {
         countRuns(*b);
         b->dirty = false;

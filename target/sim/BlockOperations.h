@@ -306,19 +306,25 @@ template <class Core> struct BlockOperations
 
     enum class Item : std::uint8_t { Word, Half, Byte, SignedHalf, SignedByte };
     enum class Index : std::uint8_t { Offset, Pre, Post };   // Pre and Post write the base back
-    // The offset: imm (two's complement), + or - (Rm << shift); Absolute: imm is the address.
-    enum class Offset : std::uint8_t { Imm, Add, Subtract, Absolute };
+    // The offset: imm (two's complement), + or - (Rm << shift); Absolute: imm is the address;
+    // FromPC: imm (the PC's value) + or - (Rm << shift).
+    enum class Offset : std::uint8_t { Imm, Add, Subtract, Absolute, FromPCAdd, FromPCSubtract };
 
     template <Item I> static constexpr unsigned sizeOf = I == Item::Word ? 4 : (I == Item::Half || I == Item::SignedHalf) ? 2 : 1;
 
-    // backFirst: the base is written back before the access (ARM), else after it (Thumb-2).
-    template <Item I, bool L, Index X, bool backFirst, Offset F>
+    // backFirst: the base is written back before the access (ARM), else after it (Thumb-2). toPC: a
+    // word loaded into the PC (it ends the block).
+    template <Item I, bool L, Index X, bool backFirst, Offset F, bool toPC = false>
     static const Op *transfer(Engine &e, const Op *op, std::uint32_t *w)
     {
         constexpr unsigned size = sizeOf<I>;
         std::uint32_t address, moved = 0;
         if constexpr (F == Offset::Absolute) {
             address = op->imm;
+        } else if constexpr (F == Offset::FromPCAdd) {
+            address = op->imm + (w[op->m] << op->shift);
+        } else if constexpr (F == Offset::FromPCSubtract) {
+            address = op->imm - (w[op->m] << op->shift);
         } else {
             const std::uint32_t base = w[op->n];
             std::uint32_t offset;
@@ -336,9 +342,28 @@ template <class Core> struct BlockOperations
         std::uint8_t *p = e.template at<size, !L>(address, op);
         if (!p || (!L && e.holdsCode(address)))
             return bail(e, op, w);
+        std::uint32_t target = 0;
+        if constexpr (toPC) {
+            std::memcpy(&target, p, 4);
+            if constexpr (cortexM)
+                if (e.m_core.handlerMode && ((target & ~1u) & 0xFFFFFFF0u) == 0xFFFFFFF0u)
+                    return bail(e, op, w);   // an exception return
+        }
         if constexpr (X != Index::Offset && backFirst)
             w[op->n] = moved;
-        if constexpr (L) {
+        if constexpr (toPC) {
+            // ARM: with interworking from v5T on, else word-aligned; Thumb-2: bit 0 dropped.
+            if (!cortexM && !(e.m_block->state & 0x20)) {
+                if (e.m_core.hasV5T) {
+                    w[pcWord] = target & ~1u;
+                    w[16] = (target & 1) ? ((w[16] & psr) | 0x20u) : (w[16] & psr & ~0x20u);
+                } else {
+                    w[pcWord] = target & ~3u;
+                }
+            } else {
+                w[pcWord] = target & ~1u;
+            }
+        } else if constexpr (L) {
             std::uint32_t v;
             if constexpr (size == 4) {
                 std::memcpy(&v, p, 4);
@@ -363,6 +388,36 @@ template <class Core> struct BlockOperations
         }
         if constexpr (X != Index::Offset && !backFirst)
             w[op->n] = moved;
+        if constexpr (toPC)
+            return op + 1;
+        return next(e, op, w);
+    }
+
+    // RdLo, RdHi (d, s) = Rm * Rn (m, n), signed or not, plus RdHi:RdLo (accumulate); S: N and Z.
+    template <bool sign, bool accumulate, bool S> static const Op *multiplyLong(Engine &e, const Op *op, std::uint32_t *w)
+    {
+        const std::uint32_t a = w[op->m], b = w[op->n];
+        std::uint64_t p = sign ? std::uint64_t(std::int64_t(std::int32_t(a)) * std::int64_t(std::int32_t(b)))
+                               : std::uint64_t(a) * b;
+        if constexpr (accumulate)
+            p += (std::uint64_t(w[op->s]) << 32) | w[op->d];
+        w[op->d] = std::uint32_t(p);
+        w[op->s] = std::uint32_t(p >> 32);
+        if constexpr (S)
+            w[16] = (w[16] & psr & 0x3FFFFFFFu) | (std::uint32_t(p >> 32) & 0x80000000u) | (std::uint32_t(p == 0) << 30);
+        return next(e, op, w);
+    }
+
+    // Rd (d) = Rn / Rm (n, m); a divisor of 0 goes to the core (its trap).
+    template <bool sign> static const Op *divide(Engine &e, const Op *op, std::uint32_t *w)
+    {
+        const std::uint32_t n = w[op->n], m = w[op->m];
+        if (m == 0)
+            return bail(e, op, w);
+        if constexpr (sign)
+            w[op->d] = n == 0x80000000u && m == 0xFFFFFFFFu ? 0x80000000u : std::uint32_t(std::int32_t(n) / std::int32_t(m));
+        else
+            w[op->d] = n / m;
         return next(e, op, w);
     }
 
@@ -537,10 +592,43 @@ template <class Core> struct BlockOperations
         case Offset::Imm: return &transfer<I, L, X, backFirst, Offset::Imm>;
         case Offset::Add: return &transfer<I, L, X, backFirst, Offset::Add>;
         case Offset::Subtract: return &transfer<I, L, X, backFirst, Offset::Subtract>;
-        case Offset::Absolute:
-            if constexpr (X == Index::Offset)
-                return &transfer<I, L, X, backFirst, Offset::Absolute>;
-            break;
+        default: break;
+        }
+        if constexpr (X == Index::Offset) {
+            switch (f) {
+            case Offset::Absolute: return &transfer<I, L, X, backFirst, Offset::Absolute>;
+            case Offset::FromPCAdd: return &transfer<I, L, X, backFirst, Offset::FromPCAdd>;
+            case Offset::FromPCSubtract: return &transfer<I, L, X, backFirst, Offset::FromPCSubtract>;
+            default: break;
+            }
+        }
+        return nullptr;
+    }
+    // A word loaded into the PC.
+    template <Index X, bool backFirst> static Handler jumpOf(Offset f)
+    {
+        switch (f) {
+        case Offset::Imm: return &transfer<Item::Word, true, X, backFirst, Offset::Imm, true>;
+        case Offset::Add: return &transfer<Item::Word, true, X, backFirst, Offset::Add, true>;
+        case Offset::Subtract: return &transfer<Item::Word, true, X, backFirst, Offset::Subtract, true>;
+        default: break;
+        }
+        if constexpr (X == Index::Offset) {
+            switch (f) {
+            case Offset::Absolute: return &transfer<Item::Word, true, X, backFirst, Offset::Absolute, true>;
+            case Offset::FromPCAdd: return &transfer<Item::Word, true, X, backFirst, Offset::FromPCAdd, true>;
+            case Offset::FromPCSubtract: return &transfer<Item::Word, true, X, backFirst, Offset::FromPCSubtract, true>;
+            default: break;
+            }
+        }
+        return nullptr;
+    }
+    static Handler jumpOf(Index x, bool backFirst, Offset f)
+    {
+        switch (x) {
+        case Index::Offset: return jumpOf<Index::Offset, false>(f);
+        case Index::Pre: return backFirst ? jumpOf<Index::Pre, true>(f) : jumpOf<Index::Pre, false>(f);
+        case Index::Post: return backFirst ? jumpOf<Index::Post, true>(f) : jumpOf<Index::Post, false>(f);
         }
         return nullptr;
     }
@@ -638,12 +726,19 @@ template <class Core> struct BlockOperations
             op.s = carryKept;
             return dp(Dp::Mov, false, rd, 0, Shape::Imm);
         }
+        static bool fromPC(Offset f) { return f == Offset::Absolute || f == Offset::FromPCAdd || f == Offset::FromPCSubtract; }
         Fit item(Item i, bool L, unsigned rt, unsigned rn, Index x, bool backFirst, Offset f)
         {
-            if (rt == 15 || (rn == 15 && f != Offset::Absolute))
+            if (rn == 15 && !fromPC(f))
                 return Fit::Slow;
             op.d = reg(rt);
             op.n = reg(rn);
+            if (rt == 15) {
+                // A word loaded into the PC; anything else into or from it goes to the core.
+                if (!L || i != Item::Word || rn == rt)
+                    return Fit::Slow;
+                return use(jumpOf(x, backFirst, f), true);
+            }
             return use(transferOf(i, L, x, backFirst, f));
         }
         // loadStoreMultiple's operands.
@@ -778,6 +873,17 @@ template <class Core> struct BlockOperations
                 return t.use(S ? &multiply<1, true> : &multiply<1, false>);
             return t.use(S ? &multiply<0, true> : &multiply<0, false>);
         }
+        case ARMHandler::multiplyLong: {
+            const bool sign = f[0], A = f[1], S = f[2];
+            const unsigned hi = f[3], lo = f[4], rs = f[5], rm = f[6];
+            if (hi == 15 || lo == 15 || rs == 15 || rm == 15 || hi == lo)
+                return Fit::Slow;
+            op.d = t.reg(lo);
+            op.s = t.reg(hi);
+            op.m = t.reg(rm);
+            op.n = t.reg(rs);
+            return t.use(multiplyLongOf(sign, A, S));
+        }
         // ARM transfers
         case ARMHandler::loadStoreImmediate:
         case ARMHandler::loadStoreRegister: {
@@ -802,6 +908,13 @@ template <class Core> struct BlockOperations
                 op.m = t.reg(rm);
                 op.shift = std::uint8_t(amount & 31);
                 o = U ? Offset::Add : Offset::Subtract;
+                if (rn == 15) {
+                    // a table of addresses after the instruction
+                    if (x != Index::Offset)
+                        return Fit::Slow;
+                    op.imm = t.pcValue();
+                    o = U ? Offset::FromPCAdd : Offset::FromPCSubtract;
+                }
             }
             return t.item(B ? Item::Byte : Item::Word, L, rd, rn, x, true, o);
         }
@@ -836,6 +949,8 @@ template <class Core> struct BlockOperations
                 op.m = t.reg(low4);
                 o = U ? Offset::Add : Offset::Subtract;
             }
+            if (rd == 15)
+                return Fit::Slow;
             return t.item(item, L, rd, rn, x, true, o);
         }
         case ARMHandler::loadStoreMultiple:
@@ -1066,6 +1181,24 @@ template <class Core> struct BlockOperations
                 return t.use(&multiply<2, false>);
             return t.use(ra == 15 ? &multiply<0, false> : &multiply<1, false>);
         }
+        case ARMHandler::thumb2MultiplyLongDivide: {
+            const unsigned op1 = f[0], rn = f[1], lo = f[2], hi = f[3], op2 = f[4], rm = f[5];
+            if (rn == 15 || rm == 15 || hi == 15)
+                return Fit::Slow;
+            if (op2 == 15 && (op1 == 1 || op1 == 3)) {
+                op.d = t.reg(hi);
+                op.n = t.reg(rn);
+                op.m = t.reg(rm);
+                return t.use(op1 == 3 ? &divide<false> : &divide<true>);
+            }
+            if (op2 != 0 || lo == 15 || lo == hi || (op1 != 0 && op1 != 2 && op1 != 4 && op1 != 6))
+                return Fit::Slow;
+            op.d = t.reg(lo);
+            op.s = t.reg(hi);
+            op.m = t.reg(rn);
+            op.n = t.reg(rm);
+            return t.use(multiplyLongOf(op1 == 0 || op1 == 4, op1 >= 4, false));
+        }
         // Thumb-2 transfers
         case ARMHandler::thumb2LoadStoreLiteral: {
             const bool S = f[0], U = f[1];
@@ -1127,6 +1260,15 @@ template <class Core> struct BlockOperations
         default:
             return Fit::Slow;
         }
+    }
+
+    static Handler multiplyLongOf(bool sign, bool accumulate, bool S)
+    {
+        static constexpr Handler forms[8] = {&multiplyLong<false, false, false>, &multiplyLong<false, false, true>,
+                                             &multiplyLong<false, true, false>,  &multiplyLong<false, true, true>,
+                                             &multiplyLong<true, false, false>,  &multiplyLong<true, false, true>,
+                                             &multiplyLong<true, true, false>,   &multiplyLong<true, true, true>};
+        return forms[(sign ? 4 : 0) | (accumulate ? 2 : 0) | (S ? 1 : 0)];
     }
 
     // Thumb-2 item size 0 byte, 1 halfword, 2 word; S: sign-extended (loads).

@@ -69,7 +69,7 @@ bool ARMDebugger::TargetMemory::readMemory(std::uint32_t address, std::uint32_t 
 bool ARMDebugger::TargetMemory::writeMemory(std::uint32_t address, std::uint32_t count, const std::uint8_t *source)
 {
     ARMTargetInterface *t = m_debugger.target();
-    if (!t)
+    if (!t || m_debugger.m_readOnlyEvaluation)
         return false;
     try {
         t->memoryInterface()->writeBlock(address, count, source);
@@ -122,6 +122,12 @@ void ARMDebugger::startAt(std::uint32_t entryPoint, bool stopAtEntry)
 void ARMDebugger::startPolling()
 {
     m_pollTimer.start(0);
+}
+
+void ARMDebugger::endSession()
+{
+    m_pollTimer.stop();
+    changeRunControlState(RunControlState::Idle);
 }
 
 void ARMDebugger::poll()
@@ -230,6 +236,14 @@ void ARMDebugger::setUpDebugComms(const Path &program, LoadFileInterface *image)
     m_program = file;
     m_evaluator->setLoadFile(file);
     m_programPath = program;
+    if (ARMTargetInterface *t = target(); t && t->debugInterfaceType() == ARMTargetInterface::ADIv5) {
+        const std::uint32_t value = dhcsrDebugEnable;
+        try {
+            t->writeUint32s(dhcsrAddress, 1, &value);
+        } catch (const HException &e) {
+            host()->displayError(QString::fromStdString(e.message()));
+        }
+    }
     static const struct
     {
         const char *symbol;

@@ -86,6 +86,13 @@ public:
     bool addressesForLine(debugMode mode, const QString &document, int line, std::vector<std::uint32_t> &out);
     bool firstAddressOfLine(debugMode mode, const QString &document, int line, std::uint32_t &address);
     int instructionSetAt(std::uint32_t address);
+    // The static listing of a program file's bytes (the file disassembly views): [first, last] of the
+    // bytes, the file's symbols giving the labels and the instruction set, its line table the source
+    // lines. Each instruction line's address and size go into the table, its line counted from 1 over
+    // the whole list.
+    void disassembleRange(std::uint32_t first, std::uint32_t last, const std::uint8_t *bytes, bool bigEndian,
+                          ElfDwarfFile *file, bool labels, bool source, QStringList &lines,
+                          class LineAddressTable &table);
     // Locates an address in a document of the mode (falling back to disassembly).
     bool locate(debugMode &mode, std::uint32_t address, bool &thumb, QString &program, QString &document,
                 QString &function, int &line);
@@ -124,6 +131,7 @@ public:
     bool setProjectOptions(ProjectElement *project, const QString &configuration) override;
     void startAt(std::uint32_t entryPoint, bool stopAtEntry) override;
     void startPolling() override;
+    void endSession() override;
     void go() override;
     void stop() override;
     bool stepInto(debugMode mode) override;
@@ -135,6 +143,8 @@ public:
     // Expressions and variables
     bool evaluate(const EvaluationContext &context, const QString &name, const QString &expression,
                   VariableListBuilder *builder) override;
+    bool evaluateReadOnly(const EvaluationContext &context, const QString &name, const QString &expression,
+                          VariableListBuilder *builder) override;
     bool evaluateAddress(const EvaluationContext &context, const QString &expression, ExpressionType &out) override;
     void assignValue(const EvaluationContext &context, const QString &expression, const ExpressionType &value) override;
     void globals(Frame *frame, VariableListBuilder *builder) override;
@@ -145,7 +155,9 @@ public:
     // An integer, or a variable in memory: its address, and its size when size is 0.
     static bool valueAddressAndSize(const ExpressionType &value, std::uint64_t &address, std::uint32_t &size);
 
-    // Breakpoints
+    // Breakpoints. The address of a function's body: the first row past its opening line (its
+    // prologue); the entry itself when the line table shows none.
+    std::uint32_t bodyAddress(std::uint32_t entry);
     std::unique_ptr<ARMBreakpoint> createTargetBreakpoint(bool autoDetect, int accessType, std::uint32_t address,
                                                           std::uint32_t length, std::uint32_t dataValue,
                                                           std::uint32_t dataMask, bool internal, std::uint32_t count,
@@ -179,8 +191,12 @@ public:
     bool writeRegister(Frame *frame, std::uint32_t number, int accessSize, std::uint64_t value,
                        bool isRegister) override;
 
-    // Debug I/O and exceptions
+    // Debug I/O and exceptions. Setting up a program on an ADIv5 target also turns halting debug on
+    // (the key and C_DEBUGEN in DHCSR), as a probe does on connecting: the program's debug I/O
+    // requests stop the core only then.
     void setUpDebugComms(const Path &program, LoadFileInterface *image) override;
+    static constexpr std::uint32_t dhcsrAddress = 0xE000EDF0;
+    static constexpr std::uint32_t dhcsrDebugEnable = 0xA05F0001;
     QStringList exceptionSetNames() override;
     ExceptionList exceptionSet(int index) override;
     bool exceptionSetAvailable(int index) override;
@@ -305,4 +321,7 @@ private:
     ExceptionList m_cortexExceptions;
     Frame *m_contextFrame = nullptr;
     ARMRegisterSet m_frameRegisters;
+    // Set while a read-only evaluation runs: the evaluator's writes to memory are refused and its
+    // register changes not written back.
+    bool m_readOnlyEvaluation = false;
 };

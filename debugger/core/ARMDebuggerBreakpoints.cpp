@@ -1,6 +1,8 @@
 // Breakpoints on lines, on what an expression names and on data accesses, and the clean-up when a
 // debugging session ends.
 #include "debugger/core/ARMDebugger.h"
+#include "debuginfo/DwarfInformation.h"
+#include "debuginfo/ElfDwarfFile.h"
 
 #include "debugger/breakpoints/ARMCompoundBreakpoint.h"
 #include "debugger/breakpoints/HardwareUnit.h"
@@ -16,6 +18,38 @@ namespace {
 enum AccessType { ExecuteAccess = 0, WriteAccess = 1, ReadAccess = 2 };
 
 } // namespace
+
+std::uint32_t ARMDebugger::bodyAddress(std::uint32_t entry)
+{
+    if (!m_program)
+        return entry;
+    DwarfInformation &dwarf = m_program->dwarfInformation();
+    QString name, returnType;
+    Path file;
+    int line = 0;
+    std::uint32_t start = 0, end = 0;
+    if (!dwarf.functionAt(entry, name, returnType, file, line, start, end) || start != entry)
+        return entry;
+    const int entryLine = line;
+    const Path entryFile = file;
+    // The first row of the function on another line than its opening one; a function of one line
+    // (or without rows past its entry) stops at its entry.
+    std::uint32_t next = end + 1;
+    for (int rows = 0; rows < 256 && next > end; ++rows) {
+        QString rowName;
+        Path rowFile;
+        int rowLine = 0;
+        std::uint32_t rowStart = 0, rowEnd = 0;
+        if (!dwarf.functionAt(next, rowName, returnType, rowFile, rowLine, rowStart, rowEnd) || rowName != name
+            || rowStart != next)
+            return entry;
+        if (rowLine != entryLine || rowFile != entryFile)
+            return rowStart;
+        end = rowEnd;
+        next = rowEnd + 1;
+    }
+    return entry;
+}
 
 std::unique_ptr<ARMBreakpoint> ARMDebugger::createTargetBreakpoint(bool autoDetect, int accessType,
                                                                    std::uint32_t address, std::uint32_t length,
@@ -33,6 +67,9 @@ std::unique_ptr<ARMBreakpoint> ARMDebugger::createTargetBreakpoint(bool autoDete
             if (symbol->type() == STT_FUNC || symbol->type() == STT_ARM_TFUNC) {
                 accessType = ExecuteAccess;
                 length = 1;
+                // A function stops where its body begins, past the prologue, as a debugger's
+                // "break FUNCTION" does: its arguments are then in place.
+                address = bodyAddress(address & ~1u);
                 break;
             }
             if (symbol->type() == STT_OBJECT) {

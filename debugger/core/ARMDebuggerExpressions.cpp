@@ -60,7 +60,8 @@ bool ARMDebugger::evaluate(const EvaluationContext &context, const QString &name
     if (!tree)
         return false;
     const ExpressionType value = tree->evaluate();
-    writeBackFrameRegisters();
+    if (!m_readOnlyEvaluation)
+        writeBackFrameRegisters();
     if (!builder)
         return true;
     if (value.kind() == ExpressionType::Marker) {
@@ -71,6 +72,18 @@ bool ARMDebugger::evaluate(const EvaluationContext &context, const QString &name
     }
     builder->addValue(name, expression, value, value.typeName(false), nullptr);
     return true;
+}
+
+bool ARMDebugger::evaluateReadOnly(const EvaluationContext &context, const QString &name, const QString &expression,
+                                   VariableListBuilder *builder)
+{
+    struct Guard
+    {
+        bool &flag;
+        ~Guard() { flag = false; }
+    } guard{m_readOnlyEvaluation};
+    m_readOnlyEvaluation = true;
+    return evaluate(context, name, expression, builder);
 }
 
 bool ARMDebugger::evaluateAddress(const EvaluationContext &context, const QString &expression, ExpressionType &out)

@@ -8,6 +8,7 @@
 #include "debuginfo/ElfDwarfFile.h"
 #include "foundation/ByteReader.h"
 #include "foundation/HException.h"
+#include "foundation/Numbers.h"
 #include "target/ARMTargetInterface.h"
 #include "target/sim/ARMInstructionSetDisassembler.h"
 
@@ -136,6 +137,36 @@ std::uint32_t ARMDebugger::addressOfLine(debugMode mode, int, const QString &doc
 {
     std::uint32_t address = 0;
     return firstAddressOfLine(mode, document, line, address) ? address : 0xFFFFFFFFu;
+}
+
+void ARMDebugger::disassembleRange(std::uint32_t first, std::uint32_t last, const std::uint8_t *bytes, bool bigEndian,
+                                   ElfDwarfFile *file, bool labels, bool source, QStringList &lines,
+                                   LineAddressTable &table)
+{
+    if (!bytes || last < first)
+        return;
+    // The listing reads labels and source lines from the debugger's program: the file stands in
+    // for it during the call.
+    struct Restore
+    {
+        ElfDwarfFile *&program;
+        ElfDwarfFile *saved;
+        ~Restore() { program = saved; }
+    } restore{m_program, m_program};
+    m_program = file;
+    int instructionSet = instructionSetAt(first);
+    const QString document = QStringLiteral("static listing");
+    SourceAddressMap map;
+    listing(first, last, bytes, instructionSet, bigEndian, document, lines, &map, labels, true, source);
+    SourceFileLines *rows = map.findFile(Path(document));
+    if (!rows)
+        return;
+    const std::vector<SourceLine *> &ordered = rows->lines();
+    for (std::size_t i = 0; i < ordered.size(); ++i) {
+        const std::uint32_t address = ordered[i]->address;
+        const std::uint32_t end = i + 1 < ordered.size() ? ordered[i + 1]->address : last + 1;
+        table.add(std::uint32_t(ordered[i]->line), address, end > address ? end - address : 1);
+    }
 }
 
 bool ARMDebugger::setNextStatement(debugMode mode, int, const QString &path, int line)

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+SymbolicDebuggerInterface *theDebugger = nullptr;
+
 QString SymbolicDebuggerInterface::disassemblyRangeName(std::uint32_t start, std::uint32_t end,
                                                         const QString &instructionSet)
 {

@@ -103,6 +103,8 @@ public:
     virtual bool setProjectOptions(ProjectElement *, const QString &) { return false; }
     virtual void startAt(std::uint32_t entryPoint, bool stopAtEntry) = 0;
     virtual void startPolling() {}
+    // The debug session has ended: nothing is polled or stepped any more.
+    virtual void endSession() {}
     virtual void go() = 0;
     virtual void stop() = 0;
     virtual bool stepInto(debugMode mode) = 0;
@@ -116,6 +118,12 @@ public:
     // Expressions and variables.
     virtual bool evaluate(const EvaluationContext &context, const QString &name, const QString &expression,
                           VariableListBuilder *builder) = 0;
+    // As evaluate, but nothing is written to the target: an expression with side effects (a data tip
+    // over "i++") reads only. False where a debugger cannot promise that.
+    virtual bool evaluateReadOnly(const EvaluationContext &, const QString &, const QString &, VariableListBuilder *)
+    {
+        return false;
+    }
     virtual bool evaluateAddress(const EvaluationContext &context, const QString &expression, ExpressionType &out) = 0;
     virtual void assignValue(const EvaluationContext &context, const QString &expression,
                              const ExpressionType &value) = 0;
@@ -176,3 +184,6 @@ signals:
     void onDisconnect();
     void onExit();
 };
+
+// The IDE's one debugger, set by the main window that makes it; null in programs without one.
+extern SymbolicDebuggerInterface *theDebugger;

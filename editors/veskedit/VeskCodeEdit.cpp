@@ -310,11 +310,4 @@ void VeskCodeEdit::applyLanguageSettings()
 
 // --- operations the debugger integration, source navigation and HTML formatting fill in
 
-void VeskCodeEdit::markErrorLines() {}
 void VeskCodeEdit::addContextMenuItems(QMenu *) {}
-void VeskCodeEdit::runScript() {}
-void VeskCodeEdit::addToWatch() {}
-void VeskCodeEdit::removeFromWatch() {}
-void VeskCodeEdit::locateMemory() {}
-void VeskCodeEdit::quickWatch() {}
-void VeskCodeEdit::setExpressionBreakpoint() {}

@@ -124,12 +124,23 @@ public:
     // Called while the context menu is built; subclasses add their items.
     virtual void addContextMenuItems(QMenu *menu);
 
+    // --- debugger integration (VeskCodeEditDebug.cpp): the line marks come from the debugger while
+    // debugging and from the breakpoints window otherwise, cached in the lines' flags until cleared.
+    int lineMarkKind(int line, QCodeLine *record) override;
+    void setLineMarkKind(int line, int kind) override;
+    int lineNumberDigits() override { return 8; }
+    int lineNumberValue(int line) override;
+    void linesChanged() override;
+    void clearBreakpointMarks();
+
     // The context menu for the caret position, a child of this editor; the caller deletes it.
     // The five actions that show the word keep it until resetContextMenuArguments.
     VeskPopupMenu *buildContextMenu();
     static void resetContextMenuArguments();
 
 public slots:
+    // The lines the build log holds errors for are marked again.
+    void markBuildMessages() { markErrorLines(); }
     // Debugger commands on the expression at the caret.
     void runScript();
     void addToWatch();

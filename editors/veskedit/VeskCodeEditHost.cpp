@@ -66,6 +66,22 @@ const SourceBrowserContainer *VeskCodeEditHost::sourceNavigator() const
 void VeskCodeEditHost::previewHtml(const QString &) {}
 
 bool VeskCodeEditHost::showFindWindow(bool, const QString &)
+
+{
+    return false;
+}
+
+QList<int> VeskCodeEditHost::buildErrorLines(const Path &) const
+{
+    return {};
+}
+
+void VeskCodeEditHost::addWatch(const QString &, int, const QString &) {}
+void VeskCodeEditHost::removeWatch(const QString &, int, const QString &) {}
+void VeskCodeEditHost::locateMemory(const QString &, const QString &) {}
+void VeskCodeEditHost::quickWatch(QWidget *, const QString &, int, const QString &) {}
+
+bool VeskCodeEditHost::runScript(const QString &)
 {
     return false;
 }

@@ -2,7 +2,10 @@
 
 #include "foundation/Path.h"
 
+#include <QList>
 #include <QString>
+
+class QWidget;
 
 class QAction;
 class QWidget;
@@ -43,6 +46,15 @@ public:
     // Brings the find window forward at its find (replace) page, with the text when it is not
     // empty; false when there is no find window.
     virtual bool showFindWindow(bool replace, const QString &text);
+    // What the editor's debugger commands reach: the build log's error lines (from 1) of a file, the
+    // watch, memory and quick-watch windows and the script system. Nothing by default.
+    virtual QList<int> buildErrorLines(const Path &path) const;
+    virtual void addWatch(const QString &path, int line, const QString &expression);
+    virtual void removeWatch(const QString &path, int line, const QString &expression);
+    virtual void locateMemory(const QString &address, const QString &size);
+    virtual void quickWatch(QWidget *parent, const QString &path, int line, const QString &expression);
+    // False when no script system is there to run it.
+    virtual bool runScript(const QString &text);
 };
 
 VeskCodeEditHost *veskCodeEditHost();

@@ -79,7 +79,8 @@ VeskPopupMenu *VeskCodeEdit::buildContextMenu()
     }
 
     const QStringList names = parserNames();
-    if (!names.isEmpty()) {
+    // A read-only view keeps the colouring it was made with: choosing another would replace its own.
+    if (!names.isEmpty() && readOnlyState() != Edit::ReadOnlyView) {
         auto *syntax = new VeskPopupMenu(menu);
         syntax->setTitle(QStringLiteral("Syntax &Highlighting"));
         const auto choose = [this](int id) { setSyntaxHighlight(id); };

@@ -1,7 +1,5 @@
 #include "ide/kestrun/KestrunMainWindow.h"
 
-#include "build/ARMBuildSetUp.h"
-#include "build/DiagnosticParser.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ide/windows/tools/FindFilesDialog.h"
 
@@ -11,18 +9,13 @@
 
 KestrunMainWindow::KestrunMainWindow()
 {
-    setUpARMBuild(m_buildSystem);
     VeskApplication::setContextHelpProvider(this);
-    // The find-in-files dialog of the tool windows, and the GNU tool chain's messages read into
-    // the IDE's build log.
+    // The find-in-files dialog of the tool windows.
     setFindFilesDialog(new FindFilesDialog(this));
-    if (auto *log = dynamic_cast<BuildLog *>(buildLog()))
-        log->setDiagnosticParser(new GCCDiagnosticParser);
 }
 
 KestrunMainWindow::~KestrunMainWindow()
 {
-    m_projectSystem.closeSolution();
     if (VeskApplication::contextHelpProvider() == this)
         VeskApplication::setContextHelpProvider(nullptr);
 }
@@ -31,6 +24,8 @@ QWidget *KestrunMainWindow::createProjectWindow()
 {
     auto *window = new KestrunProjectWindow(this);
     theProjectWindow = window;
+    // The builder reports each element's output files to it.
+    setProjectWindow(window);
     return window;
 }
 

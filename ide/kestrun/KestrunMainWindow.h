@@ -1,16 +1,14 @@
 #pragma once
 
-#include "build/ARMBuildSystem.h"
 #include "ide/app/VeskApplication.h"
+#include "ide/kestrun/ARMKestrunWindow.h"
 #include "ide/kestrun/StartupMainWindow.h"
-#include "ide/mainwindow/VeskWindow.h"
-#include "project/ARMProjectSystem.h"
 
 #include <memory>
 
-// The product's main window: a VeskWindow whose project window is the product's project explorer
-// and which answers F1.
-class KestrunMainWindow : public VeskWindow, public ContextHelpProvider
+// The product's main window: the ARM main window whose project window is the product's project
+// explorer and which answers F1.
+class KestrunMainWindow : public ARMKestrunWindow, public ContextHelpProvider
 {
     Q_OBJECT
 
@@ -23,11 +21,6 @@ public:
     const SessionObjectRegistry &sessionObjects() const { return m_sessionObjects; }
     void helpHelpClicked() override;
     EnvironmentOptionsDialog *createEnvironmentOptionsDialog() override;
-
-private:
-    // The program's project and build systems, made with the window and living as long as it.
-    ARMProjectSystem m_projectSystem;
-    ARMBuildSystem m_buildSystem{QStringList()};
 };
 
 // Start-up's view of the product's main window, which it owns or borrows.

@@ -1,5 +1,6 @@
 #include "ide/mainwindow/VeskWindow.h"
 
+#include "debuginfo/ObjectFileInterface.h"
 #include "editors/codeedit/Edit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
@@ -9,6 +10,7 @@
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowCodeEditHost.h"
 #include "ide/scripting/IdeScriptHooks.h"
+#include "ide/windows/base/SourceFileMap.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
 #include "project/FileType.h"
@@ -315,16 +317,6 @@ QString VeskWindow::buildResultText(ProjectElement *, const QString &)
     return QString();
 }
 
-void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
-{
-    if (!m_buildPane)
-        return;
-    m_buildPane->setSegmentText(0, QStringLiteral(" Building "));
-    m_buildPane->setSegmentText(1, QString::number(errors));
-    m_buildPane->setSegmentText(2, QString::number(warnings));
-    m_buildPane->setSegmentText(3, QString::number(notes));
-}
-
 void VeskWindow::updateLockKeyPanes()
 {
     const LockKeys keys = lockKeyStates();
@@ -359,41 +351,8 @@ void VeskWindow::timerEvent(QTimerEvent *event)
 void VeskWindow::addExistingFileToActiveProject() {}
 void VeskWindow::addExistingFileToSelection() {}
 void VeskWindow::addNewFileToSelection() {}
-void VeskWindow::buildAndDebug() {}
-void VeskWindow::buildAndRun() {}
-void VeskWindow::cancelBuild() {}
-void VeskWindow::clearRecentFilesList() {}
-void VeskWindow::clearRecentProjectsList() {}
 void VeskWindow::configurationsClicked() {}
-void VeskWindow::debugAttachActiveClicked() {}
-void VeskWindow::debugAttachSelectedClicked() {}
-void VeskWindow::debugAutoStepToggled(bool) {}
-void VeskWindow::debugBreakClicked() {}
-void VeskWindow::debugExecuteActiveClicked() {}
-void VeskWindow::debugExecuteSelectedClicked() {}
-void VeskWindow::debugFrameDownClicked() {}
-void VeskWindow::debugFrameUpClicked() {}
-void VeskWindow::debugGoClicked() {}
-void VeskWindow::debugModeChanged() {}
-void VeskWindow::debugResetActiveClicked() {}
-void VeskWindow::debugResetSelectedClicked() {}
-void VeskWindow::debugRestartClicked() {}
-void VeskWindow::debugRunToClicked() {}
-void VeskWindow::debugSetNextStatementClicked() {}
-void VeskWindow::debugShowNextClicked() {}
-void VeskWindow::debugStartActiveClicked() {}
-void VeskWindow::debugStartSelectedClicked() {}
-void VeskWindow::debugStepIntoActiveClicked() {}
-void VeskWindow::debugStepIntoClicked() {}
-void VeskWindow::debugStepIntoSelectedClicked() {}
-void VeskWindow::debugStepOutClicked() {}
-void VeskWindow::debugStepOverClicked() {}
-void VeskWindow::debugStopClicked() {}
-void VeskWindow::debugToggleModeClicked() {}
-void VeskWindow::debugVerifyActiveClicked() {}
-void VeskWindow::debugVerifySelectedClicked() {}
 void VeskWindow::hideStatusBar() { writeSetting(EnvironmentSetting::StatusBar, false); }
-void VeskWindow::locateToAddress() {}
 void VeskWindow::newFile() {}
 void VeskWindow::projectBuildOrder() {}
 void VeskWindow::projectDependencies() {}

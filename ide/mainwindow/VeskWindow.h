@@ -17,6 +17,7 @@
 #include <QTime>
 #include <QWidgetList>
 
+#include <functional>
 #include <memory>
 
 class BinaryEdit;
@@ -98,7 +99,7 @@ public:
     // help system, the debugger. Searches every top-level widget's tree and the application's children.
     virtual QList<QObject *> connectionPeers(const char *className) const;
     QSignalMapper *buildMapper() const { return m_buildMapper; }
-    OutputLog *targetLog() const { return m_targetLog; }
+    QWidget *targetLog() const { return m_targetLog; }
 
     VeskStatusBar *veskStatusBar() const { return m_statusBar; }
     VeskDockSite *dockSite(int index) const { return (index >= 0 && index < 7) ? m_dockSites[index] : nullptr; }
@@ -158,7 +159,7 @@ public slots:
     void debugModeChanged();
     void debugResetActiveClicked();
     void debugResetSelectedClicked();
-    void debugRestartClicked();
+    virtual void debugRestartClicked();
     void debugRunToClicked();
     void debugSetNextStatementClicked();
     void debugShowNextClicked();
@@ -230,7 +231,7 @@ public slots:
     void whatsThis();
 
     // Receivers of the connection step.
-    void build(int code);
+    bool build(int code);
     void pasteText(const QString &text);
     void showHelpURL(const QString &url, const QStringList &keywords);
     void showPDFPage(const QString &file, int page);
@@ -298,7 +299,7 @@ protected:
     int m_runState = 0;
     QRect m_normalGeometry;
     FileDialog *m_fileDialog = nullptr;
-    OutputLog *m_targetLog = nullptr;
+    QWidget *m_targetLog = nullptr;
     bool m_displayEnabled = false;
     QMap<QString, QString> m_debugSearchFileMap;
     Path m_sourceLineCachePath;
@@ -349,7 +350,6 @@ protected:
     QTimer *m_unslideTimer = nullptr;
     QWidget *m_windowToSlide = nullptr;
     QWidget *m_slidWindow = nullptr;
-    void *m_currentExecutable = nullptr;
     bool m_destroying = false;
 
     QSignalMapper *m_buildMapper = nullptr;
@@ -566,7 +566,7 @@ public:
     // Files handed over by a second instance reach handleMessage from now on, the held ones first.
     void acceptInstanceMessages(class SingleApplication &application);
 
-    // Run-state display; only its text so far (VeskWindowPending.cpp).
+    // Sets and shows the run state: 0 idle, 1 building, 2 running, 3 stopped (VeskWindowDebug.cpp).
     virtual void setStatusDisplay(int state);
     // Installs one package file; with reportSuccess a status note names it (VeskWindowPackages.cpp).
     virtual void installPackage(const QString &fileName, bool reportSuccess);
@@ -621,7 +621,7 @@ private:
     bool m_deliveringMessages = false;
 
 public:
-    // Recent-projects list; nothing yet (VeskWindowPending.cpp).
+    // Puts the solution at the head of the recent projects (VeskWindowBuild.cpp).
     void addRecentProject(const QString &path);
     // ==== end solution ====
 
@@ -963,6 +963,141 @@ private:
     void runEnvironmentOptionsDialog(const QString *page);
     void runNewProjectDialogRequest(const struct NewProjectDialogRequest &request);
     // ==== end option, workspace and project dialogs ====
+
+    // ==== build and debug: recent lists, build commands, debug commands and locating
+    // (VeskWindowBuild.cpp, VeskWindowDebug.cpp, VeskWindowLocate.cpp, VeskWindowDebugSource.cpp) ====
+public:
+    Q_PROPERTY(QStringList debugSearchPath READ debugSearchPath WRITE setDebugSearchPath)
+    Q_PROPERTY(QStringList debugSearchFileMap READ debugSearchFileMap WRITE setDebugSearchFileMap)
+
+    // Recent lists and the active project and configuration.
+    void pruneRecentLists();
+    // The project window's active project, and the element of its current item; null when none.
+    ProjectElement *activeProject() const;
+    ProjectElement *selectedElement() const;
+    // The visible configurations of the active project's solution, "Common" when there are none.
+    QStringList configurationNames() const;
+
+    // Building. runBuild and cleanBuild take the configuration of the tool bar's box.
+    bool runBuild(const QString &text, ProjectElement *element, bool batch, bool rebuild, bool always,
+                  bool withDependencies, bool notLinkOnly);
+    void cleanBuild(const QString &text, ProjectElement *element, bool batch, bool withDependencies);
+    void clearAndShowBuildLog();
+    int lastBuildErrors() const { return m_buildCounts[0]; }
+    int lastBuildWarnings() const { return m_buildCounts[1]; }
+    int lastBuildNotes() const { return m_buildCounts[2]; }
+    // Progress reports of long operations; a report with a title starts a run, nested in a running
+    // one. The log (may be null) gets a group per run.
+    void displayProgress2(int done, int total, const char *title, const char *unit, class BuildLogInterface *log);
+    QWidget *progressLabel() const;
+    // The log page "&Target Log"; the debugging main window makes a build log of it.
+    virtual QWidget *createTargetLog();
+    static QString progressDuration(qint64 ms);
+    static QString progressRate(quint32 count, quint32 ms, const QString &unit);
+
+    // Debugging. The start operations are the debugging main window's; here they do nothing.
+    virtual void startDebugging(ProjectElement *project, const QString &configuration, bool reset, bool load,
+                                bool stepInto);
+    virtual void startWithoutDebugging(ProjectElement *project, const QString &configuration);
+    virtual void verifyDownload(ProjectElement *project, const QString &configuration);
+    // Called back by startDebugging once the program is on the target, before it runs.
+    void beginDebugging(ProjectElement *project);
+    void endDebugging();
+    // While debugging, asks whether to stop the debugger and stops it; false when declined.
+    virtual bool queryStopDebugging();
+    // What the selected or connected target can do; the debugging main window answers.
+    virtual bool isTargetConnected() const { return false; }
+    virtual bool isTargetSelected() const { return false; }
+    virtual bool targetCanDebug() const { return true; }
+    virtual bool targetCanAttach() const { return true; }
+    virtual bool targetCanRun() const { return true; }
+    virtual bool targetCanLoad() const { return true; }
+    virtual bool targetCanAccessMemory() const { return true; }
+    virtual bool targetCanVerify() const { return true; }
+    virtual bool hasTarget() const { return false; }
+    int debugMode() const { return m_debugDisplayMode; }
+    bool isAutoStepping() const { return m_autoStepping; }
+    // The selected frame, only while running or stopped.
+    class Frame *currentFrame() const;
+    int currentFrameIndex() const { return m_selectedFrameIndex; }
+    void updateCallStackCombo(int index);
+    virtual void clearCallStack();
+    void refreshStatusDisplay();
+    // Switches to the workspace mode unless it is current.
+    void switchWorkspaceForDebug(int mode);
+
+    // Locating the debugger's position.
+    void locateEditor(class Frame *frame);
+    CodeEdit *openDebugSourceEditor(const Path &file);
+    CodeEdit *createDebugSourceEditor(const Path &file);
+    CodeEdit *showDisassembly(const QString &range, quint32 address, bool flag);
+    void locateDisassemblyAt(quint32 address);
+    // The object file of the active project's executable, made on first use; null when none.
+    class ObjectFileInterface *currentExecutable();
+    virtual class ObjectFileInterface *createObjectFileInterface(const Path &path);
+    QWidget *debugMessageLog() const { return m_debugMessages; }
+
+    // Finding source files for the debugger.
+    Path findDebugSourceFile(const Path &file);
+    // Line `line` (from 1) of a source file; a null text when it cannot be read or has no such line.
+    QString sourceLine(const Path &file, int line);
+    Path searchDebugSourcePath(const Path &file, const QStringList &folders);
+    QStringList debugSearchPath() const { return m_debugSearchPath; }
+    void setDebugSearchPath(const QStringList &path);
+    QStringList debugSearchFileMap() const;
+    void setDebugSearchFileMap(const QStringList &map);
+    class SourceFileMap &sourceFileMap();
+    bool useMatchingRootDirectories() const { return m_useSearchFileMap; }
+    void setUseMatchingRootDirectories(bool on) { m_useSearchFileMap = on; }
+    bool ignoreMissingSourceFiles() const { return m_ignoreMissingSources; }
+    // What asks the user for a missing source file (caption, proposed name); the window's open dialog
+    // unless one is set. Empty: cancelled.
+    using SourceFileChooser = std::function<QString(const QString &caption, const QString &name)>;
+    static void setSourceFileChooser(SourceFileChooser chooser);
+
+public slots:
+    void recentFileSelected(int id);
+    void recentProjectSelected(int id);
+    void activeProjectSelected(int id);
+    void activeConfigurationSelected(int id);
+    void setActiveProject(const QString &name);
+    void buildActiveProject();
+    void preprocess();
+    void appendTargetLog(const QString &text);
+    void displayProgress(int done, int total, const char *title, const char *unit);
+
+    void updateDebugActions();
+    void checkDebugDisplays();
+    // Breakpoints changed: every source editor works its marks out again.
+    void breakpointsChanged();
+    void resetCard();
+    void newBreakpoint();
+    void debugEditSearchPaths();
+    void dataTipRequested(CodeEdit *edit, int line, const QString &text);
+    void marginTipRequested(CodeEdit *edit, int line);
+
+signals:
+    // A debug session starts for the project and configuration: the debugger windows prepare.
+    void startingDebugger(ProjectElement *project, const QString &configuration);
+
+private:
+    void connectBuildCommands();
+    void fillActiveProjectCombo(ProjectElement *project);
+    void setStatusPaneForState(int state);
+    // The editor run to cursor and set next statement work on: a source editor or null.
+    CodeEdit *runControlEditor() const;
+    void stepCommand(int kind);
+
+    int m_buildCounts[3] = {0, 0, 0};
+    QPointer<QWidget> m_progressLabel;
+    QString m_progressTitle;
+    QString m_progressUnit;
+    qint64 m_progressStartMs = 0;
+    bool m_runningIndicatorOn = false;
+    QPointer<QWidget> m_debugMessages;
+    std::unique_ptr<class SourceFileMap> m_sourceFileMap;
+    std::unique_ptr<class ObjectFileInterface> m_executable;
+    // ==== end build and debug ====
 };
 
 // The process's main window, set as soon as its constructor has initialised its members.

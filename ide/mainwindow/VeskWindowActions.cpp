@@ -364,13 +364,7 @@ void VeskWindow::showStatusBarMenu(const QPoint &globalPos)
 }
 
 // Filled by the parts of the window that own their contents; empty until then.
-void VeskWindow::recentFilesMenuAboutToShow() {}
-void VeskWindow::recentProjectsMenuAboutToShow() {}
-void VeskWindow::activeProjectMenuAboutToShow() {}
-void VeskWindow::activeConfigurationMenuAboutToShow() {}
 void VeskWindow::addNewFileToActiveProject() {}
-void VeskWindow::callFrameSelected(int) {}
-void VeskWindow::locateDisassembly(const QString &) {}
 
 void VeskWindow::webBrowserHistory()
 {
@@ -380,21 +374,11 @@ void VeskWindow::webBrowserHistory()
 
 // ---- receivers of the connection step; they do nothing until their parts of the window exist
 
-void VeskWindow::build(int) {}
 void VeskWindow::pasteText(const QString &text)
 {
     pasteTextIntoEditor(text);
 }
-void VeskWindow::invalidateCurrentExecutable()
-{
-    m_currentExecutable = nullptr;
-    emit currentExecutableChanged();
-}
-void VeskWindow::activeProjectChanged(ProjectElement *) {}
-void VeskWindow::breakpointHit() {}
 void VeskWindow::exceptionThrown(const char *, const char *, bool &) {}
-void VeskWindow::debugMessage(const char *) {}
-void VeskWindow::packageLoaded(const char *) {}
 void VeskWindow::packageDeleted(const char *) {}
 void VeskWindow::emit_invalidateDisplayWindows()
 {
@@ -489,7 +473,7 @@ void VeskWindow::addLogs()
     }
     connect(m_buildPane, &VeskLabel::doubleClicked, this, &VeskWindow::showBuildLog);
     if (!m_targetLog)
-        m_targetLog = new OutputLog(this, "#Target_Log");
+        m_targetLog = createTargetLog();
     invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, QStringLiteral("&Target Log")),
                     Q_ARG(QWidget *, m_targetLog));
 }
@@ -569,6 +553,7 @@ void VeskWindow::connectActions()
 
 void VeskWindow::createActions()
 {
+    connectBuildCommands();
     attachDropdownMenus();
     addLogs();
     connectWindows();

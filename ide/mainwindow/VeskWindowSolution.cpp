@@ -229,11 +229,8 @@ void VeskWindow::openSolution(const QString &path)
         setStatusDisplay(m_runState);
         VeskWindowSessionHost host(*this);
         loadSession(host, &m_sessionObjects, sessionFileName());
-        if (m_buildConfigurationCombo) {
-            m_buildConfigurationCombo->addItem(m_sessionConfiguration);
-            m_buildConfigurationCombo->setCurrentIndex(0);
-        }
-        solutionWindow()->setActiveProject(m_sessionProject);
+        // The stored project and configuration, or the first of each.
+        setActiveProject(m_sessionProject);
     } catch (const HException &e) {
         displayError(QString::fromStdString(e.message()));
     } catch (const std::exception &e) {
@@ -474,8 +471,6 @@ QString VeskWindow::buildConfiguration() const
 {
     return m_buildConfigurationCombo ? m_buildConfigurationCombo->currentText() : QString();
 }
-
-void VeskWindow::setBuildConfiguration(const QString &name) { m_sessionConfiguration = name; }
 
 QString VeskWindow::activeProjectText() const
 {

@@ -23,6 +23,13 @@ public:
     virtual void setActiveProject(const QString &name) = 0;
     // The selected project, else the first.
     virtual void setActiveProject() = 0;
+    // The active project, the element of the current item (the active project when there is no
+    // tree) and the active configuration; the build and debug commands work on them.
+    virtual class ProjectElement *activeProject() const { return nullptr; }
+    virtual class ProjectElement *currentElement() const { return activeProject(); }
+    virtual void setActiveConfiguration(const QString &) {}
+    // Drops the build marks shown for the element.
+    virtual void clearBuildResults(class ProjectElement *) {}
     // The local copy of a solution chosen in source control; false when cancelled or failed.
     virtual bool getSolutionFromSourceCodeControl(QString &localPath)
     {
@@ -44,7 +51,8 @@ public:
     void setActiveProject(const QString &name) override;
     void setActiveProject() override;
 
-    QString activeProject() const { return m_activeProject; }
+    QString activeProjectName() const { return m_activeProject; }
+    class ProjectElement *activeProject() const override;
 
 private:
     QWidget *m_window;

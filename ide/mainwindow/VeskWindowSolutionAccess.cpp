@@ -82,6 +82,13 @@ void ProjectSystemSolutionWindow::setActiveProject(const QString &name)
         m_activeProject = name;
 }
 
+ProjectElement *ProjectSystemSolutionWindow::activeProject() const
+{
+    if (!theProjectSystem || !theProjectSystem->hasSolution() || m_activeProject.isEmpty())
+        return nullptr;
+    return theProjectSystem->findProjectByName(theProjectSystem->root(), m_activeProject);
+}
+
 void ProjectSystemSolutionWindow::setActiveProject()
 {
     if (m_activeProject.isEmpty() && theProjectSystem && !theProjectSystem->projectNames().isEmpty())

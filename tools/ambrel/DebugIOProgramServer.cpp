@@ -177,11 +177,8 @@ int DebugIOProgramServer::serve(LoaderArgParse &frontEnd, LoadFileInterface *pro
         }
     } restore{m_host, m_debugger, {}};
 
+    // On an ADIv5 target this also turns halting debug on.
     m_debugger.setUpDebugComms(frontEnd.loader.loadFilePath(), program);
-    if (arm && arm->debugInterfaceType() == ARMTargetInterface::ADIv5) {
-        const std::uint32_t value = dhcsrDebugEnable;
-        arm->writeUint32s(dhcsrAddress, 1, &value);
-    }
     catchFaults(m_debugger);
 
     SignalWatch endings;

@@ -48,10 +48,6 @@ public:
     int serve(LoaderArgParse &frontEnd, LoadFileInterface *program, std::uint32_t entryPoint,
               const QStringList &arguments) override;
 
-    // The debug-halting key and C_DEBUGEN, written to DHCSR as a probe does on connecting.
-    static constexpr std::uint32_t dhcsrAddress = 0xE000EDF0;
-    static constexpr std::uint32_t dhcsrDebugEnable = 0xA05F0001;
-
 private:
     ARMDebugger &m_debugger;
     AmbrelDebuggerHost &m_host;

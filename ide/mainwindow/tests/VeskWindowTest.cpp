@@ -142,7 +142,8 @@ TEST_F(VeskWindowConstructionTest, StatusBarPanesInOrderWithTheirTextsAndWidths)
         }
     }
     auto *build = w.veskStatusBar()->findChild<TextIconLabel *>(QStringLiteral("build-pane"));
-    EXPECT_EQ(build->segmentText(0), QStringLiteral(" Building "));
+    // Zero counts while idle: the success arrow alone; " Building " shows only during a build.
+    EXPECT_TRUE(build->segmentText(0).isEmpty());
     // The overwrite and read-only panes show dimmed until an editor says otherwise.
     auto *overwrite = w.veskStatusBar()->findChild<QLabel *>(QStringLiteral("overwrite-pane"));
     EXPECT_EQ(overwrite->palette().color(QPalette::WindowText), w.palette().color(QPalette::Mid));

@@ -53,7 +53,7 @@ ide_env=(env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/confi
 ide=$!
 pids+=($ide)
 wait_for 'grep -qx "Starting Up..." "$work/splash.log" 2>/dev/null' || fail "the IDE did not start: $(cat "$work/ide.out")"
-window=$(find_window '^Kestrun for ARM$') || fail "no window of the IDE appeared"
+window=$(find_window '^Kestrun for ARM( - .*)?$') || fail "no window of the IDE appeared"
 sleep 1
 # The tip of the day may stand in front at the first start.
 if tip=$(DISPLAY=$display xdotool search --onlyvisible --name '^Tip of the Day$' 2>/dev/null | head -n 1) && [ -n "$tip" ]; then

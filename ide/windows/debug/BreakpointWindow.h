@@ -2,6 +2,7 @@
 
 #include "ide/app/SessionFile.h"
 #include "ide/base/ScriptObjectProvider.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
 
 #include <QObject>
 #include <QString>
@@ -11,7 +12,11 @@
 #include <memory>
 #include <vector>
 
-// One breakpoint row of the breakpoints window: its group, where it stops and its state.
+class DebuggerBreakpoint;
+class QTreeWidget;
+
+// One breakpoint row of the breakpoints window: its group, where it stops and its state. A line
+// breakpoint's expression is the file and line, "FILE:LINE".
 class BreakpointListItem : public QObject
 {
     Q_OBJECT
@@ -23,14 +28,21 @@ public:
     QString group;
     QString expression;
     int state = 0;
-    // Where a source breakpoint stops; not kept in the session yet.
-    QString fileName;
-    int line = -1;
+    // Not stored: the document mode of a line breakpoint (0 source) and the debugger's breakpoint
+    // while a session has it set.
+    int mode = 0;
+    DebuggerBreakpoint *placed = nullptr;
+
+    // The file and line (from 1) of a line breakpoint; false for an expression.
+    bool fileAndLine(QString &path, int &line) const;
+    static QString lineExpression(const QString &path, int line);
 };
 
-// The breakpoints of the solution in groups. The session keeps one "BreakpointListItem" element per
-// breakpoint row.
-class BreakpointWindow : public QWidget, public SessionObject, public ScriptObjectProvider
+// The breakpoints of the solution in groups, shown as a list. The session keeps one
+// "BreakpointListItem" element per breakpoint row. While a program is debugged the enabled
+// breakpoints are set in the debugger, and changes reach it at once.
+class BreakpointWindow : public QWidget, public SessionObject, public BreakpointWindowInterface,
+                         public ScriptObjectProvider
 {
     Q_OBJECT
 
@@ -45,6 +57,18 @@ public:
     QList<BreakpointListItem *> breakpoints() const;
     // Group names in the order they were first met.
     QStringList groups() const { return m_groups; }
+    QTreeWidget *list() const { return m_list; }
+
+    int setAllBreakpoints() override;
+    void updateBreakpointStates() override;
+    void resetBreakpoints() override;
+    int breakpointState(const QString &path, int line, int mode) override;
+    void setBreakpoint(const QString &path, int line, int mode, int state) override;
+    void setAddressBreakpoint(std::uint32_t address) override;
+    void setExpressionBreakpoint(const QString &path, int line, const QString &expression, int state = Enabled) override;
+    int expressionBreakpointKind(const QString &path, int line, const QString &expression) override;
+    QString breakpointDescription(const QString &path, int line, int mode) override;
+    void newBreakpoint() override {}
 
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
@@ -67,11 +91,25 @@ public:
 public slots:
     // Empties the list.
     void clearList();
+    void deleteAllBreakpoints();
+    void enableAllBreakpoints();
+    void disableAllBreakpoints();
 
 private:
+    BreakpointListItem *findLine(const QString &path, int line, int mode) const;
+    BreakpointListItem *findExpression(const QString &expression) const;
+    // Sets or takes back the item's breakpoint in the debugger while a session runs.
+    void place(BreakpointListItem *item);
+    void unplace(BreakpointListItem *item);
+    void remove(BreakpointListItem *item);
+    void changed();
+    void refreshList();
+
     std::vector<std::unique_ptr<BreakpointListItem>> m_items;
     QStringList m_groups;
     QString m_activeGroup = QString::fromLatin1(DefaultGroup);
+    QTreeWidget *m_list;
+    bool m_sessionActive = false;
 };
 
 extern BreakpointWindow *breakpointWindow;

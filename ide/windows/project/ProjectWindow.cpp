@@ -6,6 +6,7 @@
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
 
 #include <QAction>
+#include "project/ProjectElement.h"
 
 #include <utility>
 
@@ -28,6 +29,30 @@ ProjectWindow::~ProjectWindow()
 {
     if (theProjectWindow == this)
         theProjectWindow = nullptr;
+    if (projectWindow() == this)
+        setProjectWindow(nullptr);
+}
+
+void ProjectWindow::beginBuild(ProjectElement *) {}
+void ProjectWindow::endBuild(ProjectElement *) {}
+
+void ProjectWindow::setOutputFiles(ProjectElement *element, const QStringList &files)
+{
+    m_outputFiles.insert(element, files);
+}
+
+void ProjectWindow::clearBuildResults(ProjectElement *element)
+{
+    if (!element) {
+        m_outputFiles.clear();
+        return;
+    }
+    for (auto it = m_outputFiles.begin(); it != m_outputFiles.end();) {
+        bool below = false;
+        for (ProjectElement *e = it.key(); e && !below; e = e->parent())
+            below = e == element;
+        it = below ? m_outputFiles.erase(it) : std::next(it);
+    }
 }
 
 void ProjectWindow::save(QDomDocument &document, QDomElement &element)

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "build/BuildWindows.h"
 #include "ide/app/SessionFile.h"
+
+#include <QMap>
+#include <QStringList>
 
 #include <QString>
 #include <QWidget>
 
 // The project explorer: the solution's projects, folders and files as a tree. The session keeps the
-// source-control login while one is open.
-class ProjectWindow : public QWidget, public SessionObject
+// source-control login while one is open. The IDE's builder tells it each element's output files.
+class ProjectWindow : public QWidget, public SessionObject, public ProjectWindowInterface
 {
     Q_OBJECT
 
@@ -28,6 +32,14 @@ public:
     const Login &login() const { return m_login; }
     bool isSourceCodeControlOpen() const { return m_sourceCodeControlOpen; }
 
+    // What the builder reports: the output files of each element built, kept until cleared.
+    void beginBuild(ProjectElement *element) override;
+    void endBuild(ProjectElement *element) override;
+    void setOutputFiles(ProjectElement *element, const QStringList &files) override;
+    QStringList outputFiles(ProjectElement *element) const { return m_outputFiles.value(element); }
+    // Drops the build marks of the element and the elements below it; all of them for null.
+    void clearBuildResults(ProjectElement *element);
+
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
 
@@ -39,6 +51,7 @@ public slots:
     void updateSourceCodeControlActions();
 
 private:
+    QMap<ProjectElement *, QStringList> m_outputFiles;
     Login m_login;
     bool m_sourceCodeControlOpen = false;
 };

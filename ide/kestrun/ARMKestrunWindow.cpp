@@ -1,0 +1,86 @@
+#include "ide/kestrun/ARMKestrunWindow.h"
+
+#include "build/ARMBuildSetUp.h"
+#include "build/DiagnosticParser.h"
+#include "debugger/core/ARMDebugger.h"
+#include "debuginfo/ElfDwarfFile.h"
+#include "debuginfo/ElfImage.h"
+#include "debuginfo/ObjectFileInterface.h"
+#include "ide/windows/tools/BuildLog.h"
+#include "target/ARMTargetInterface.h"
+#include "target/TargetMemoryInterface.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+
+namespace {
+
+bool armSettingOn(EnvironmentSetting which)
+{
+    EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(which) : nullptr;
+    return !value || value->boolValue();
+}
+
+} // namespace
+
+ARMKestrunWindow::ARMKestrunWindow()
+    : ElfDwarfKestrunWindow({QStringLiteral("elf"), QStringLiteral("axf")}), m_debugger(new ARMDebugger)
+{
+    setUpARMBuild(m_buildSystem);
+    // The GNU tool chain's messages read into the IDE's build log.
+    if (auto *log = dynamic_cast<BuildLog *>(buildLog()))
+        log->setDiagnosticParser(new GCCDiagnosticParser);
+    // A child, so the connection step finds it by class; the window's host answers it.
+    m_debugger->setParent(this);
+    theDebugger = m_debugger;
+    connect(this, &KestrunWindow::usingLoadFile, this, &ARMKestrunWindow::onUsingLoadFile);
+}
+
+ARMKestrunWindow::~ARMKestrunWindow()
+{
+    m_debugger->pollTimer()->stop();
+    if (theDebugger == m_debugger)
+        theDebugger = nullptr;
+    m_projectSystem.closeSolution();
+}
+
+ObjectFileInterface *ARMKestrunWindow::createObjectFileInterface(const Path &path)
+{
+    return ElfImage::isElfFile(path.path()) ? new ARMElfDwarfObjectFileInterface(path) : nullptr;
+}
+
+void ARMKestrunWindow::disassembleSection(ElfDwarfFile &file, const ElfSection &section, QStringList &lines,
+                                          LineAddressTable &table)
+{
+    const Elf32_Shdr *header = section.header();
+    if (header->sh_size == 0 || !section.data())
+        return;
+    m_debugger->disassembleRange(header->sh_addr, header->sh_addr + section.dataSize() - 1, section.data(),
+                                 file.elfImage().isBigEndian(), &file,
+                                 armSettingOn(EnvironmentSetting::DebuggerDisassemblyShowLabels),
+                                 armSettingOn(EnvironmentSetting::DebuggerDisassemblyShowSource), lines, table);
+}
+
+void ARMKestrunWindow::disassembleBlock(std::uint32_t start, std::uint32_t size, const std::uint8_t *data,
+                                        QStringList &lines, LineAddressTable &table)
+{
+    if (size == 0)
+        return;
+    m_debugger->disassembleRange(start, start + size - 1, data, false, nullptr, false, false, lines, table);
+}
+
+bool ARMKestrunWindow::isBigEndianText(const QString &text)
+{
+    return text.compare(QLatin1String("Big"), Qt::CaseInsensitive) == 0;
+}
+
+void ARMKestrunWindow::onUsingLoadFile(LoadFileInterface *)
+{
+    auto *target = qobject_cast<ARMTargetInterface *>(connectedTarget());
+    if (!target)
+        return;
+    // Only a project that says big-endian gets it: an unbound target or an unset property is the
+    // little-endian default of the bundled boards.
+    const QString order = target->projectProperty(QStringLiteral("arm_endian"), false);
+    if (TargetMemoryInterface *memory = target->memoryInterface())
+        memory->setBigEndian(isBigEndianText(order));
+}

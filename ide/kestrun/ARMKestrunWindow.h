@@ -1,0 +1,41 @@
+#pragma once
+
+#include "build/ARMBuildSystem.h"
+#include "ide/windows/targets/ElfDwarfKestrunWindow.h"
+#include "project/ARMProjectSystem.h"
+
+class ARMDebugger;
+class LoadFileInterface;
+
+// The IDE's main window for ARM targets: it makes the ARM project and build systems and the ARM
+// debugger, reads ELF executables with the ARM symbol kinds, disassembles their sections with the
+// ARM disassembler and sets the target's byte order from the project.
+class ARMKestrunWindow : public ElfDwarfKestrunWindow
+{
+    Q_OBJECT
+
+public:
+    ARMKestrunWindow();
+    ~ARMKestrunWindow() override;
+
+    ObjectFileInterface *createObjectFileInterface(const Path &path) override;
+    void disassembleSection(ElfDwarfFile &file, const ElfSection &section, QStringList &lines,
+                            LineAddressTable &table) override;
+    // The block of bytes from start, without labels or source lines.
+    void disassembleBlock(std::uint32_t start, std::uint32_t size, const std::uint8_t *data, QStringList &lines,
+                          LineAddressTable &table);
+    static QString exceptionNames() { return QStringLiteral("IRQ;FIQ;SWI"); }
+    ARMDebugger *debugger() const { return m_debugger; }
+
+    // Whether the project's "arm_endian" text makes the target big-endian: "Big" in any case.
+    static bool isBigEndianText(const QString &text);
+
+protected slots:
+    void onUsingLoadFile(LoadFileInterface *file);
+
+private:
+    // The program's project and build systems and its debugger, made with the window.
+    ARMProjectSystem m_projectSystem;
+    ARMBuildSystem m_buildSystem{QStringList()};
+    ARMDebugger *m_debugger;
+};

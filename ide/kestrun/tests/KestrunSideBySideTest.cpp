@@ -1,0 +1,249 @@
+// The debugger's side-by-side program, debugged in the IDE on the simulator target as a user does
+// it (F5, F10, F11, Shift+F11, clicks in the gutter) and under gdb on the emulated board: the same
+// stops, the same call stacks and the same values in the data tips.
+
+#include "GdbSideBySide.h"
+#include "IdeSessionFixture.h"
+
+#include "debugger/core/ARMDebugger.h"
+#include "debuginfo/DwarfInformation.h"
+#include "debuginfo/ElfDwarfFile.h"
+#include "editors/codeedit/CodeEdit.h"
+#include "ide/actions/Actions.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskStatusBar.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sidebyside::StopState;
+
+// A solution of one externally built executable: the program on the Cortex-M3 board.
+QString writeSideSolution(const QString &folder, const QString &elf)
+{
+    const QString path = folder + QStringLiteral("/Side.vzp");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    const QString board = QStringLiteral(KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so");
+    f.write(QStringLiteral("<!DOCTYPE Kestrun_Project_File>\n"
+                           "<solution Name=\"Side\" version=\"1\">\n"
+                           "  <configuration Name=\"Common\"/>\n"
+                           "  <configuration Name=\"Debug\"/>\n"
+                           "  <project Name=\"Side\">\n"
+                           "    <configuration Name=\"Common\" project_type=\"Externally Built Executable\" "
+                           "external_build_file_name=\"%1\" arm_architecture=\"v7M\" arm_core_type=\"Cortex-M3\" "
+                           "arm_target_debug_interface_type=\"ADIv5\" arm_endian=\"Little\" "
+                           "arm_simulator_memory_simulation_filename=\"%2\"/>\n"
+                           "  </project>\n"
+                           "</solution>\n")
+                .arg(elf, board)
+                .toUtf8());
+    return path;
+}
+
+struct IdeStop
+{
+    QString function;
+    int line = 0;
+    std::uint32_t sp = 0;
+};
+
+} // namespace
+
+class KestrunSideBySideTest : public IdeSessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        IdeSessionFixture::SetUp();
+        m_elf = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/side_m3_O0.elf");
+        ASSERT_TRUE(QFileInfo::exists(m_elf));
+        m_file = std::make_unique<ElfDwarfFile>(Path(m_elf), true);
+    }
+
+    bool stopped() { return mainWindow().runState() == 3; }
+    Frame *top() { return theDebugger ? theDebugger->frame(0) : nullptr; }
+    std::uint32_t pc() { return top()->registers->currentRegister(15); }
+    std::uint32_t sp() { return top()->registers->currentRegister(13); }
+
+    CodeEdit *executionEditor()
+    {
+        for (CodeEdit *edit : mainWindow().codeEditors())
+            if (edit->executionLine() >= 0)
+                return edit;
+        return nullptr;
+    }
+
+    IdeStop record()
+    {
+        IdeStop s;
+        const ElfSymbol *symbol = m_file->elfImage().findSymbolAt(pc());
+        s.function = symbol ? symbol->name : QString();
+        CodeEdit *edit = executionEditor();
+        s.line = edit && edit->path().fileName() == QLatin1String("sidebyside.c") ? edit->executionLine() + 1 : 0;
+        s.sp = sp();
+        return s;
+    }
+
+    void press(QAction *action)
+    {
+        ASSERT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+        static_cast<VeskAction *>(action)->activate();
+        QStringList questions;
+        for (const WindowQuestion &q : asked)
+            questions << q.title + QStringLiteral(": ") + q.text;
+        ASSERT_TRUE(idetest::waitUntil([this] { return stopped(); }))
+            << action->objectName().toStdString() << " " << questions.join(QLatin1Char('\n')).toStdString()
+            << " status " << mainWindow().veskStatusBar()->currentMessage().toStdString() << " state " << mainWindow().runState() << " connected " << mainWindow().isTargetConnected() << " log "
+            << (mainWindow().targetBuildLog() ? mainWindow().targetBuildLog()->allText().toStdString() : std::string());
+    }
+
+    bool atRowStart()
+    {
+        QString name, returnType;
+        Path path;
+        int line = 0;
+        std::uint32_t start = 0, end = 0;
+        return m_file->dwarfInformation().functionAt(pc(), name, returnType, path, line, start, end) && start == pc();
+    }
+
+    // A step into a function stops at its entry, on its opening line; the user steps once more to
+    // the body, where gdb's step stops (the README's difference).
+    void stepInto()
+    {
+        press(actionTable->DebugStepInto);
+        const ElfSymbol *symbol = m_file->elfImage().findSymbolAt(pc());
+        if (symbol && (symbol->value() & ~1u) == pc())
+            press(actionTable->DebugStepOver);
+    }
+
+    // A step over the end of a function stops at the return address inside the caller's line;
+    // the user steps on to the line's end, where gdb's next stops.
+    void stepOver()
+    {
+        const std::uint32_t before = sp();
+        press(actionTable->DebugStepOver);
+        if (sp() > before && !atRowStart())
+            press(actionTable->DebugStepOver);
+    }
+
+    // A click in the gutter of the editor's line (from 1).
+    void clickGutter(CodeEdit *edit, int line)
+    {
+        edit->setTopLine(qMax(0, line - 3));
+        const QPoint point(2, (line - 1 - edit->topLine()) * edit->lineHeight() + edit->lineHeight() / 2);
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, point);
+    }
+
+    QString tipFor(CodeEdit *edit, const QString &name)
+    {
+        mainWindow().dataTipRequested(edit, edit->executionLine(), name);
+        return edit->tipText().section(QLatin1Char('\n'), -1);
+    }
+
+    QString m_elf;
+    std::unique_ptr<ElfDwarfFile> m_file;
+};
+
+TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
+{
+    using sidebyside::markedLine;
+    for (EnvironmentSetting extended :
+         {EnvironmentSetting::DebuggerExtendedDataTipASCII, EnvironmentSetting::DebuggerExtendedDataTipBinary,
+          EnvironmentSetting::DebuggerExtendedDataTipOctal, EnvironmentSetting::DebuggerExtendedDataTipDecimal,
+          EnvironmentSetting::DebuggerExtendedDataTipUnsignedDecimal, EnvironmentSetting::DebuggerExtendedDataTipHexadecimal})
+        settings().value(extended)->setValue(false);
+    const sidebyside::Scenario scenario = {
+        QStringLiteral("break main"),
+        QStringLiteral("continue"),
+        QStringLiteral("next"),
+        QStringLiteral("step"),
+        QStringLiteral("next"),
+        QStringLiteral("step"),
+        QStringLiteral("finish"),
+        QStringLiteral("break sidebyside.c:%1").arg(markedLine("RECURSE_BOTTOM")),
+        QStringLiteral("break sidebyside.c:%1").arg(markedLine("LONG_RETURN")),
+        QStringLiteral("continue"),
+        QStringLiteral("continue"),
+    };
+    QString log;
+    const std::vector<StopState> theirs = sidebyside::gdbStops(m_elf, QStringLiteral("-M lm3s6965evb"), scenario, &log);
+    ASSERT_EQ(theirs.size(), 8u) << log.toStdString();
+
+    VeskWindow &w = mainWindow();
+    w.show();
+    w.openSolution(writeSideSolution(workPath(QString()), m_elf));
+    w.setActiveProject(QStringLiteral("Side"));
+    w.setBuildConfiguration(QStringLiteral("Debug"));
+    ASSERT_EQ(w.buildConfiguration(), QStringLiteral("Debug"));
+
+    std::vector<IdeStop> ours;
+    press(actionTable->DebugStartActive); // F5: the initial breakpoint at main
+    ASSERT_FALSE(HasFatalFailure());
+    ours.push_back(record());
+    stepOver();
+    ours.push_back(record());
+    stepInto();
+    ours.push_back(record());
+    stepOver();
+    ours.push_back(record());
+    stepInto();
+    ours.push_back(record());
+    press(actionTable->DebugStepOut);
+    ours.push_back(record());
+    // The breakpoints go in by clicks in the gutter of the source's editor.
+    CodeEdit *source = executionEditor();
+    ASSERT_NE(source, nullptr);
+    clickGutter(source, markedLine("RECURSE_BOTTOM"));
+    clickGutter(source, markedLine("LONG_RETURN"));
+    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    ASSERT_NE(breakpoints, nullptr);
+    EXPECT_EQ(breakpoints->breakpointState(source->path().path(), markedLine("RECURSE_BOTTOM"), 0),
+              BreakpointWindowInterface::Enabled);
+    press(actionTable->DebugGo);
+    ours.push_back(record());
+
+    // At the bottom of the recursion: the call stack lists bt's functions, outermost first here.
+    const QStringList frames = callStackWindowInterface()->frameTexts();
+    QStringList fromMain = frames.mid(frames.indexOf(QStringLiteral("main")));
+    std::reverse(fromMain.begin(), fromMain.end());
+    QStringList gdbFrames;
+    for (const auto &f : theirs[6].frames)
+        gdbFrames << f.function;
+    EXPECT_EQ(fromMain, gdbFrames);
+    // The tips give print's values of the frame's variables.
+    int compared = 0;
+    for (auto it = theirs[6].frames[0].variables.begin(); it != theirs[6].frames[0].variables.end(); ++it) {
+        if (it.value() == QLatin1String("?") || it.key().contains(QLatin1Char('.')))
+            continue;
+        const QString tip = tipFor(source, it.key());
+        const QString shown = tip.trimmed().section(QStringLiteral(" = "), 1);
+        EXPECT_EQ(QString::number(shown.toLongLong() & 0xFFFFFFFFll), it.value()) << it.key().toStdString() << " "
+                                                                                  << tip.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-breakpoint-stop.png")));
+
+    press(actionTable->DebugGo);
+    ours.push_back(record());
+
+    ASSERT_EQ(ours.size(), theirs.size());
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        SCOPED_TRACE(QStringLiteral("stop %1 (%2): ours %3:%4, theirs %5")
+                         .arg(i)
+                         .arg(theirs[i].action, ours[i].function)
+                         .arg(ours[i].line)
+                         .arg(sidebyside::describe(theirs[i]))
+                         .toStdString());
+        EXPECT_EQ(ours[i].function, theirs[i].frames[0].function);
+        EXPECT_EQ(ours[i].line, theirs[i].frames[0].line);
+        EXPECT_EQ(sidebyside::text(ours[i].sp), sidebyside::text(theirs[i].frames[0].sp));
+    }
+}

@@ -1,0 +1,336 @@
+// The disassembly, mixed and ELF views against the ARM binutils: the instructions objdump lists at
+// the addresses it lists them, source lines where addr2line places them; the data tip reads only.
+
+#include "IdeSessionFixture.h"
+
+#include "debugger/core/SymbolicDebuggerInterface.h"
+#include "debugger/core/Frames.h"
+#include "editors/veskedit/DisassemblyCodeEdit.h"
+#include "editors/veskedit/IntermixedCodeEdit.h"
+#include "ide/actions/Actions.h"
+#include "ide/kestrun/ARMKestrunWindow.h"
+#include "ide/windows/targets/ElfDwarfKestrunWindow.h"
+#include "target/TargetInterface.h"
+#include "target/TargetMemoryInterface.h"
+#include "debuginfo/ElfDwarfFile.h"
+#include "debuginfo/ElfImage.h"
+#include "target/ARMTargetInterface.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskPopupMenu.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QToolTip>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using idetest::binutil;
+using idetest::runProgram;
+
+// The width qualifiers of the unified notation are no part of the mnemonic here.
+QString normalised(QString mnemonic)
+{
+    mnemonic = mnemonic.toLower();
+    if (mnemonic.endsWith(QLatin1String(".n")) || mnemonic.endsWith(QLatin1String(".w")))
+        mnemonic.chop(2);
+    return mnemonic;
+}
+
+
+// objdump -d's instructions of a section: address to the mnemonic.
+QMap<std::uint32_t, QString> objdumpInstructions(const QString &elf, const QString &section)
+{
+    QMap<std::uint32_t, QString> out;
+    const QString text = runProgram(binutil("objdump"), {QStringLiteral("-d"), QStringLiteral("-j"), section, elf}).out;
+    static const QRegularExpression row(QStringLiteral("^\\s*([0-9a-f]+):\\s+(?:[0-9a-f]{4,8}\\s)+\\s*([a-z][a-z0-9.]*)"),
+                                        QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        // The width qualifiers of the unified notation are no part of the mnemonic here.
+        out.insert(m.captured(1).toUInt(nullptr, 16), normalised(m.captured(2)));
+    }
+    return out;
+}
+
+// A view's instruction lines: the address its line-number gutter shows (the listing's own when it
+// prints one) and the mnemonic after the instruction's bytes.
+QMap<std::uint32_t, QString> viewInstructions(CodeEdit &view)
+{
+    QMap<std::uint32_t, QString> out;
+    static const QRegularExpression row(
+        QStringLiteral("^\\x{00A0}\\s*(?:([0-9A-Fa-f]{8})\\s+)?(?:[0-9A-Fa-f]{4,8}\\s+)*\\t?\\s*([A-Za-z][A-Za-z0-9.]*)"));
+    for (int i = 0; i < view.lineCount(); ++i) {
+        const QRegularExpressionMatch m = row.match(view.buffer().line(i)->text);
+        if (!m.hasMatch())
+            continue;
+        const int gutter = view.lineNumberValue(i);
+        const std::uint32_t address = gutter >= 0 ? std::uint32_t(gutter) : m.captured(1).toUInt(nullptr, 16);
+        out.insert(address, normalised(m.captured(2)));
+    }
+    return out;
+}
+
+} // namespace
+
+class KestrunViewsTest : public IdeSessionFixture
+{
+protected:
+    QString m_elf = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/side_m3_O0.elf");
+};
+
+TEST_F(KestrunViewsTest, ElfViewListsTheAllocatedSectionsAsObjdumpDoes)
+{
+    VeskWindow &w = mainWindow();
+    FileType *type = FileType::findByFileName(w.fileTypes(), Path(m_elf));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->description(), QStringLiteral("ELF Executable File"));
+    ASSERT_TRUE(type->open(Path(m_elf), 0));
+    auto *view = dynamic_cast<ElfDisassemblyCodeEdit *>(w.findCodeEditorByDebugPath(Path(m_elf)));
+    ASSERT_NE(view, nullptr);
+    QStringList headings;
+    for (int i = 0; i < view->lineCount(); ++i)
+        if (view->buffer().line(i)->text.startsWith(QStringLiteral("section ")))
+            headings << view->buffer().line(i)->text;
+    EXPECT_TRUE(headings.contains(QStringLiteral("section .text")));
+    EXPECT_FALSE(headings.contains(QStringLiteral("section .debug_info")));
+    const QMap<std::uint32_t, QString> theirs = objdumpInstructions(m_elf, QStringLiteral(".text"));
+    const QMap<std::uint32_t, QString> ours = viewInstructions(*view);
+    ASSERT_FALSE(theirs.isEmpty());
+    int compared = 0;
+    QStringList differ;
+    for (auto it = theirs.begin(); it != theirs.end(); ++it) {
+        EXPECT_TRUE(ours.contains(it.key())) << std::hex << it.key();
+        if (ours.value(it.key()) != it.value())
+            differ << QStringLiteral("%1 %2 %3").arg(it.key(), 0, 16).arg(ours.value(it.key()), it.value());
+        ++compared;
+    }
+    EXPECT_TRUE(differ.isEmpty()) << differ.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(compared, 10);
+}
+
+namespace {
+
+// A solution of the externally built side-by-side program on the Cortex-M3 board.
+QString sideSolution(const QString &folder, const QString &elf)
+{
+    const QString path = folder + QStringLiteral("/Views.vzp");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    const QString board = QStringLiteral(KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so");
+    f.write(QStringLiteral("<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"Views\" version=\"1\">\n"
+                           "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                           "  <project Name=\"Views\">\n    <configuration Name=\"Common\" project_type=\"Externally Built "
+                           "Executable\" external_build_file_name=\"%1\" arm_architecture=\"v7M\" arm_core_type=\"Cortex-M3\" "
+                           "arm_target_debug_interface_type=\"ADIv5\" arm_endian=\"Little\" "
+                           "arm_simulator_memory_simulation_filename=\"%2\"/>\n  </project>\n</solution>\n")
+                .arg(elf, board)
+                .toUtf8());
+    return path;
+}
+
+QString sourceLineText(const QString &file, int line)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    return line >= 1 && line <= lines.size() ? QString::fromUtf8(lines[line - 1]).trimmed() : QString();
+}
+
+} // namespace
+
+TEST_F(KestrunViewsTest, SectionsWithoutFileBytesAndDamagedFiles)
+{
+    VeskWindow &w = mainWindow();
+    FileType *type = FileType::findByFileName(w.fileTypes(), Path(m_elf));
+    ASSERT_TRUE(type && type->open(Path(m_elf), 0));
+    auto *view = dynamic_cast<ElfDisassemblyCodeEdit *>(w.findCodeEditorByDebugPath(Path(m_elf)));
+    ASSERT_NE(view, nullptr);
+    int bss = -1;
+    for (int i = 0; i < view->lineCount(); ++i)
+        if (view->buffer().line(i)->text == QLatin1String("section .bss"))
+            bss = i;
+    ASSERT_GE(bss, 0);
+    EXPECT_EQ(view->buffer().line(bss + 1)->text, QString::fromLatin1(ElfDisassemblyCodeEdit::noFileBytesNote));
+    EXPECT_TRUE(view->buffer().line(bss + 2)->text.isEmpty());
+    // The static view carries the addresses as line numbers and locates an address.
+    view->locateAddress(0x48);
+    EXPECT_EQ(view->lineNumberValue(view->caret().line), 0x48);
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-elf-view.png")));
+    // A read-only view keeps its colouring: no syntax highlighting choice in its menu.
+    std::unique_ptr<VeskPopupMenu> menu(view->buildContextMenu());
+    for (QAction *a : menu->actions())
+        EXPECT_NE(a->text(), QStringLiteral("Syntax &Highlighting"));
+
+    // A cut-off file: the box says why, and the view is empty.
+    const QString truncated = workPath(QStringLiteral("cut.elf"));
+    QFile in(m_elf);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(truncated);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.read(200));
+    out.close();
+    ASSERT_TRUE(type->open(Path(truncated), 0));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last().title, QStringLiteral("Failure"));
+    auto *empty = dynamic_cast<ElfDisassemblyCodeEdit *>(w.findCodeEditorByDebugPath(Path(truncated)));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_LE(empty->lineCount(), 1);
+    EXPECT_TRUE(empty->text().trimmed().isEmpty());
+}
+
+TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)
+{
+    VeskWindow &w = mainWindow();
+    w.show();
+    w.openSolution(sideSolution(workPath(QString()), m_elf));
+    w.setActiveProject(QStringLiteral("Views"));
+    w.setBuildConfiguration(QStringLiteral("Debug"));
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 3; }));
+    const std::uint32_t pc = theDebugger->frame(0)->registers->currentRegister(15);
+
+    // Assembly mode: the disassembly view around the PC, with objdump's instructions.
+    actionTable->DebugAssemblyMode->setChecked(true);
+    auto *disassembly = dynamic_cast<DisassemblyCodeEdit *>(w.firstCodeEditorOfMode(2));
+    ASSERT_NE(disassembly, nullptr);
+    EXPECT_EQ(disassembly->path(), Path(QStringLiteral("disassembly")));
+    EXPECT_EQ(disassembly->lineNumberValue(disassembly->executionLine()), int(pc));
+    const QMap<std::uint32_t, QString> ours = viewInstructions(*disassembly);
+    const QMap<std::uint32_t, QString> theirs = objdumpInstructions(m_elf, QStringLiteral(".text"));
+    int compared = 0;
+    for (auto it = ours.begin(); it != ours.end(); ++it) {
+        if (!theirs.contains(it.key()))
+            continue;
+        EXPECT_EQ(it.value(), theirs.value(it.key())) << std::hex << it.key();
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+    // Its instruction-set menu lists the debugger's modes, the current one checked.
+    std::unique_ptr<VeskPopupMenu> menu(disassembly->buildContextMenu());
+    QMenu *modes = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->menu() && a->text() == QLatin1String("Disassembl&y Mode"))
+            modes = a->menu();
+    ASSERT_NE(modes, nullptr);
+    ASSERT_EQ(modes->actions().size(), 2);
+    EXPECT_EQ(modes->actions()[1]->text(), QStringLiteral("THUMB"));
+    EXPECT_TRUE(modes->actions()[1]->isChecked());
+    menu.reset(); // a child of the view, which the end of the session deletes
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-disassembly-view.png")));
+
+    // Interleaved mode: each instruction that starts a row follows the source line addr2line gives.
+    actionTable->DebugInterleavedMode->setChecked(true);
+    auto *mixed = dynamic_cast<IntermixedCodeEdit *>(w.firstCodeEditorOfMode(1));
+    ASSERT_NE(mixed, nullptr);
+    int checked = 0;
+    QString previous;
+    for (int i = 0; i < mixed->lineCount() && checked < 30; ++i) {
+        const QString line = mixed->buffer().line(i)->text;
+        if (!line.startsWith(QChar(0x00A0))) {
+            previous = line.trimmed();
+            continue;
+        }
+        if (previous.isEmpty())
+            continue;
+        const QString address = QString::number(mixed->lineNumberValue(i), 16);
+        const QString where = runProgram(binutil("addr2line"), {QStringLiteral("-e"), m_elf, address}).out.trimmed();
+        const int at = where.section(QLatin1Char(':'), -1).section(QLatin1Char(' '), 0, 0).toInt();
+        EXPECT_EQ(previous, sourceLineText(where.section(QLatin1Char(':'), 0, -2), at)) << address.toStdString();
+        previous.clear();
+        ++checked;
+    }
+    EXPECT_GT(checked, 5);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-mixed-view.png")));
+
+    // Back in source mode: a tip over "counter++" shows the value and writes nothing.
+    actionTable->DebugSourceMode->setChecked(true);
+    CodeEdit *source = nullptr;
+    for (CodeEdit *edit : w.codeEditors())
+        if (edit->executionLine() >= 0)
+            source = edit;
+    ASSERT_NE(source, nullptr);
+    ARMTargetInterface *target = qobject_cast<ARMTargetInterface *>(mainWindow().connectedTarget());
+    ASSERT_NE(target, nullptr);
+    const ElfDwarfFile program(Path(m_elf), false);
+    const ElfSymbol *counter = program.elfImage().findSymbol(QStringLiteral("counter"));
+    ASSERT_NE(counter, nullptr);
+    const std::uint32_t before = target->readUint32(counter->value());
+    w.dataTipRequested(source, source->executionLine(), QStringLiteral("counter++"));
+    EXPECT_EQ(target->readUint32(counter->value()), before);
+    // The tip is rich text of its own making: the expression and values are escaped.
+    w.dataTipRequested(source, source->executionLine(), QStringLiteral("counter < 1"));
+    EXPECT_TRUE(source->tipText().contains(QStringLiteral("counter &lt; 1"))) << source->tipText().toStdString();
+    // An integer gives the table of its forms under its underlined name.
+    w.dataTipRequested(source, source->executionLine(), QStringLiteral("counter"));
+    EXPECT_TRUE(source->tipText().contains(QStringLiteral("<u>counter</u>"))) << source->tipText().toStdString();
+    EXPECT_TRUE(source->tipText().contains(QStringLiteral("<table"))) << source->tipText().toStdString();
+    // The picture: the window with the tip painted where the toolkit shows it.
+    const QPoint at = source->mapToGlobal(QPoint(120, (source->executionLine() - source->topLine() + 1) * source->lineHeight()));
+    QToolTip::showText(at, source->tipText(), source);
+    QCoreApplication::processEvents();
+    QPixmap picture = w.grab();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(w.mapFromGlobal(top->pos()), top->grab());
+        }
+    EXPECT_TRUE(picture.save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-data-tip.png")));
+    QToolTip::hideText();
+
+    // Ending the session closes the debugger's views and keeps the source editor.
+    actionTable->DebugStop->activate();
+    EXPECT_EQ(w.runState(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.firstCodeEditorOfMode(1), nullptr);
+    EXPECT_EQ(w.firstCodeEditorOfMode(2), nullptr);
+    EXPECT_TRUE(w.codeEditors().contains(source));
+}
+
+TEST_F(KestrunViewsTest, RangeNamesGrowingRangesAndTheProjectsByteOrder)
+{
+    mainWindow();
+    ASSERT_NE(theDebugger, nullptr);
+    struct Case
+    {
+        std::uint32_t start, end;
+        QString mode;
+        QString name;
+    };
+    const Case cases[] = {{0x100, 0x200, QStringLiteral("THUMB"), QStringLiteral("0x100-0x200 THUMB")},
+                          {0x100, 0x200, QString(), QStringLiteral("0x100-0x200")},
+                          {0, 0xffffffff, QStringLiteral("ARM"), QStringLiteral("0x0-0xffffffff ARM")}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(theDebugger->disassemblyRangeName(c.start, c.end, c.mode), c.name);
+        std::uint32_t start = 1, end = 1;
+        EXPECT_EQ(theDebugger->parseDisassemblyRangeName(c.name, start, end), c.mode);
+        EXPECT_EQ(theDebugger->parseDisassemblyRangeName(c.name, start, end).isNull(), c.mode.isNull());
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(end, c.end);
+    }
+    // Scrolling up at the top of a range starting at 0x80 starts it at 0, and there it stays.
+    DisassemblyCodeEdit view(&mainWindow(), QString());
+    view.locate(Path(QStringLiteral("0x80-0x17f THUMB")), 0x80, false, 0);
+    view.prevLine();
+    EXPECT_EQ(view.rangeStart(), 0u);
+    view.prevLine();
+    EXPECT_EQ(view.rangeStart(), 0u);
+    EXPECT_EQ(view.mode(), QStringLiteral("THUMB"));
+    // The view keeps its address numbering whatever is asked.
+    view.setLineNumberMode(1);
+    EXPECT_EQ(view.lineNumberMode(), 4);
+
+    // Only "Big" in any case makes the target big-endian.
+    for (const auto &[text, big] : {std::pair{"Big", true}, {"BIG", true}, {"big", true}, {"Little", false},
+                                    {"", false}, {"Bigger", false}, {"little", false}})
+        EXPECT_EQ(ARMKestrunWindow::isBigEndianText(QString::fromLatin1(text)), big) << text;
+}

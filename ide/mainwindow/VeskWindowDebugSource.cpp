@@ -1,0 +1,148 @@
+// Finding the files the debug information names: the file itself, the solution's files, the
+// session's file map and learned roots, the session and global search paths, then the user.
+#include "ide/mainwindow/VeskWindow.h"
+
+#include "build/BuildSystem.h"
+#include "foundation/Macros.h"
+#include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/windows/base/SourceFileMap.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+VeskWindow::SourceFileChooser s_chooser;
+
+} // namespace
+
+void VeskWindow::setSourceFileChooser(SourceFileChooser chooser)
+{
+    s_chooser = std::move(chooser);
+}
+
+SourceFileMap &VeskWindow::sourceFileMap()
+{
+    if (!m_sourceFileMap)
+        m_sourceFileMap = std::make_unique<SourceFileMap>();
+    return *m_sourceFileMap;
+}
+
+void VeskWindow::setDebugSearchPath(const QStringList &path)
+{
+    m_debugSearchPath = path.size() == 1 && path.first().isEmpty() ? QStringList() : path;
+}
+
+QStringList VeskWindow::debugSearchFileMap() const
+{
+    return m_sourceFileMap ? m_sourceFileMap->toStringList() : QStringList();
+}
+
+void VeskWindow::setDebugSearchFileMap(const QStringList &map)
+{
+    sourceFileMap().setFromStringList(map);
+}
+
+Path VeskWindow::searchDebugSourcePath(const Path &file, const QStringList &folders)
+{
+    MacroMap macros;
+    ProjectElement *project = activeProject();
+    if (project && theBuildSystem)
+        macros = theBuildSystem->getBuildMacros(project, buildConfiguration());
+    else
+        macros = globalMacros(true);
+    for (const QString &folder : folders) {
+        const QString expanded = expandMacros(folder, macros);
+        for (const QString &candidate :
+             {expanded + QLatin1Char('/') + file.path(), expanded + QLatin1Char('/') + file.fileName()}) {
+            if (Path(candidate).exists())
+                return Path(candidate);
+        }
+    }
+    return Path();
+}
+
+Path VeskWindow::findDebugSourceFile(const Path &file)
+{
+    if (file.isEmpty())
+        return Path();
+    if (file.exists())
+        return file;
+    if (theProjectSystem && theProjectSystem->hasSolution()) {
+        ProjectElement *root = theProjectSystem->root();
+        if (ProjectElement *element = theProjectSystem->findElementByFile(root, file))
+            return Path(element->absoluteFilePath());
+        for (ProjectElement *element : theProjectSystem->getFiles(root))
+            if (element->absoluteFilePath().compare(file.path(), Qt::CaseInsensitive) == 0)
+                return Path(element->absoluteFilePath());
+    }
+    SourceFileMap &map = sourceFileMap();
+    Path mapped;
+    if (map.lookup(file, mapped)) {
+        if (mapped.isEmpty())
+            return Path();
+        if (mapped.exists())
+            return mapped;
+    }
+    if (m_useSearchFileMap) {
+        const QString rewritten = map.mapByRootDirectory(file);
+        if (!rewritten.isEmpty() && Path(rewritten).exists())
+            return Path(rewritten);
+    }
+    Path found = searchDebugSourcePath(file, m_debugSearchPath);
+    if (found.isEmpty() && environmentSettings)
+        if (EnvironmentPropertyValue *global = environmentSettings->value(EnvironmentSetting::DebuggerSourcePath))
+            found = searchDebugSourcePath(file, global->stringListValue());
+    if (!found.isEmpty())
+        return found;
+    if (m_ignoreMissingSources) {
+        map.insert(file, Path(), false);
+        return Path();
+    }
+    const QString caption = QStringLiteral("Locate ") + file.path();
+    const QString chosen = s_chooser ? s_chooser(caption, file.fileName())
+                                     : openFileName(QString(), file.fileName(), caption, QString());
+    if (!chosen.isEmpty()) {
+        map.insert(file, Path(chosen), m_useSearchFileMap);
+        return Path(chosen);
+    }
+    const int answer = askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Debug"),
+                                         QStringLiteral("Ignore ") + file.path() + QStringLiteral(" in future?"),
+                                         VeskMessageBox::Yes, VeskMessageBox::No, VeskMessageBox::YesAll);
+    if (answer == VeskMessageBox::Yes || answer == VeskMessageBox::YesAll)
+        map.insert(file, Path(), false);
+    if (answer == VeskMessageBox::YesAll)
+        m_ignoreMissingSources = true;
+    return Path();
+}
+
+QString VeskWindow::sourceLine(const Path &file, int line)
+{
+    if (file.isEmpty() || !(file == m_sourceLineCachePath)) {
+        const Path found = findDebugSourceFile(file);
+        QFile source(found.path());
+        if (found.isEmpty() || !source.open(QIODevice::ReadOnly | QIODevice::Text))
+            return QString();
+        QTextStream in(&source);
+        QStringList lines;
+        while (!in.atEnd())
+            lines << in.readLine();
+        m_sourceLineCache = lines;
+        m_sourceLineCachePath = file;
+    }
+    // A line past the end of the file (an older build's line table) has no text.
+    if (line < 1 || line > m_sourceLineCache.size())
+        return QString();
+    return m_sourceLineCache[line - 1];
+}
+
+void VeskWindow::debugEditSearchPaths()
+{
+    // The dialog belongs to the debugger windows; the search paths and map are kept with the
+    // session and in the settings meanwhile.
+}

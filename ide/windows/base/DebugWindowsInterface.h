@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// What the main window and the source editors ask of the breakpoints window. The window implements
+// it and installs itself with setBreakpointWindowInterface; without one every query answers "no
+// breakpoint" and the changes go nowhere. Paths are native texts, lines count from 1, modes are the
+// debugger's document modes (0 source, 1 mixed, 2 disassembly).
+class BreakpointWindowInterface
+{
+public:
+    // Breakpoint states as the line marks show them.
+    enum State { NoBreakpoint = 1, Enabled = 2, Disabled = 3, Invalid = 4 };
+
+    virtual ~BreakpointWindowInterface() = default;
+
+    // Sets every enabled breakpoint in the debugger; the number set.
+    virtual int setAllBreakpoints() = 0;
+    // The entries' states after the debug state changed, and after a session.
+    virtual void updateBreakpointStates() = 0;
+    virtual void resetBreakpoints() = 0;
+    // NoBreakpoint when the line has none.
+    virtual int breakpointState(const QString &path, int line, int mode) = 0;
+    // An existing breakpoint of the line takes the state; without one, Enabled makes one.
+    virtual void setBreakpoint(const QString &path, int line, int mode, int state) = 0;
+    virtual void setAddressBreakpoint(std::uint32_t address) = 0;
+    // An expression breakpoint of that file and line takes the state; without one, Enabled makes one.
+    virtual void setExpressionBreakpoint(const QString &path, int line, const QString &expression,
+                                         int state = Enabled) = 0;
+    virtual int expressionBreakpointKind(const QString &path, int line, const QString &expression) = 0;
+    // The entry's description for a margin tip; empty when the line has none.
+    virtual QString breakpointDescription(const QString &path, int line, int mode) = 0;
+    virtual void newBreakpoint() = 0;
+};
+
+BreakpointWindowInterface *breakpointWindowInterface();
+void setBreakpointWindowInterface(BreakpointWindowInterface *window);
+
+// What the main window asks of the call-stack and autos windows.
+class CallStackWindowInterface
+{
+public:
+    virtual ~CallStackWindowInterface() = default;
+    // Rebuilds the list from the debugger's frames.
+    virtual void updateCallStack() = 0;
+    virtual void clearCallStack() = 0;
+    virtual void markCurrentFrame(int frame) = 0;
+    // The first-column text of each entry, outermost frame first.
+    virtual QStringList frameTexts() const = 0;
+    // The autos are worked out again at the next update.
+    virtual void invalidateAutos() = 0;
+};
+
+CallStackWindowInterface *callStackWindowInterface();
+void setCallStackWindowInterface(CallStackWindowInterface *window);

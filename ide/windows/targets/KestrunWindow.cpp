@@ -1,0 +1,526 @@
+#include "ide/windows/targets/KestrunWindow.h"
+
+#include "build/BuildSystem.h"
+#include "debugger/core/DebuggerHost.h"
+#include "debugger/core/SymbolicDebuggerInterface.h"
+#include "debuginfo/DebugInfoMessages.h"
+#include "debuginfo/ElfDwarfFile.h"
+#include "editors/veskedit/VeskCodeEditHost.h"
+#include "foundation/FileUtil.h"
+#include "foundation/HException.h"
+#include "foundation/Macros.h"
+#include "foundation/ProductIdentity.h"
+#include "ide/base/MainWindowServices.h"
+#include "ide/base/VeskScriptSystem.h"
+#include "ide/mainwindow/DebugActionRules.h"
+#include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/ui/WindowAction.h"
+#include "ide/windows/debug/MemoryWindow.h"
+#include "ide/windows/debug/TargetWindow.h"
+#include "ide/windows/debug/WatchWindow.h"
+#include "ide/windows/targets/TargetIOServerWindow.h"
+#include "ide/windows/tools/BuildLog.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "target/ARMChannelMemoryInterface.h"
+#include "target/ARMTargetInterface.h"
+#include "target/TargetIOServer.h"
+#include "target/TargetInterface.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/controls/TextIconLabel.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskStatusBar.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTimerEvent>
+
+namespace {
+
+bool kestrunSettingOn(EnvironmentSetting which, bool fallback)
+{
+    EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(which) : nullptr;
+    return value ? value->boolValue() : fallback;
+}
+
+// Capability bits of the counter pane.
+constexpr std::uint32_t HasCycleCounter = 0x200;
+constexpr std::uint32_t IsSimulator = 0x1000;
+
+} // namespace
+
+// What the debugger asks of the IDE: the connected target, the run state, the I/O server, errors in
+// the window's own way and source files found by the window's rules.
+class KestrunDebuggerHost : public DebuggerHost
+{
+public:
+    explicit KestrunDebuggerHost(KestrunWindow &window) : m_window(window) {}
+
+    TargetInterface *currentTargetInterface() const override { return m_window.connectedTarget(); }
+    int runState() const override { return m_window.runState(); }
+    TargetIOServer *targetIOServer() const override { return m_window.targetIOServer(); }
+    void displayError(const QString &message) override { m_window.displayError(message); }
+    void warning(const QString &caption, const QString &text) override
+    {
+        askWindowQuestion(&m_window, WindowQuestion::Warning, caption, text,
+                          VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+    }
+    QString findDebugSourceFile(const QString &path) override { return m_window.findDebugSourceFile(Path(path)).path(); }
+    QString sourceLine(const QString &file, int line) override { return m_window.sourceLine(Path(file), line); }
+    bool disassemblyShowLabels() const override
+    {
+        return kestrunSettingOn(EnvironmentSetting::DebuggerDisassemblyShowLabels, true);
+    }
+    bool disassemblyShowSource() const override
+    {
+        return kestrunSettingOn(EnvironmentSetting::DebuggerDisassemblyShowSource, true);
+    }
+
+private:
+    KestrunWindow &m_window;
+};
+
+// What the source editors ask of the IDE.
+class KestrunEditorHost : public VeskCodeEditHost
+{
+public:
+    explicit KestrunEditorHost(KestrunWindow &window) : m_window(window) {}
+
+    int runState() const override { return m_window.runState(); }
+    QList<int> buildErrorLines(const Path &path) const override { return m_window.buildErrorLines(path); }
+    void addWatch(const QString &path, int line, const QString &expression) override
+    {
+        if (!currentWatchWindow || expression.isEmpty())
+            return;
+        currentWatchWindow->addWatch(path, line, expression);
+        if (m_window.runState() == 2 || m_window.runState() == 3)
+            m_window.showWindow(currentWatchWindow, true);
+    }
+    void removeWatch(const QString &path, int line, const QString &expression) override
+    {
+        if (currentWatchWindow)
+            currentWatchWindow->removeWatch(path, line, expression);
+    }
+    void locateMemory(const QString &address, const QString &size) override
+    {
+        if (!currentMemoryWindow)
+            return;
+        currentMemoryWindow->setExpressions(address, size);
+        m_window.showWindow(currentMemoryWindow, true);
+    }
+    bool runScript(const QString &text) override { return VeskScriptSystem::instance().runScript(text, true); }
+
+private:
+    KestrunWindow &m_window;
+};
+
+KestrunWindow::KestrunWindow()
+    : m_debuggerHost(std::make_unique<KestrunDebuggerHost>(*this)),
+      m_editorHost(std::make_unique<KestrunEditorHost>(*this))
+{
+    setDebuggerHost(m_debuggerHost.get());
+    setVeskCodeEditHost(m_editorHost.get());
+    // $(VeskDir), $(TargetsDir) and the others name this installation's folders.
+    setDirectoryMacros(installDir());
+
+    auto *show = new VeskAction(QStringLiteral("Debug I/O Terminal"), QIcon(*iconDebugIOTerminal()),
+                                QStringLiteral("&Debug I/O Terminal"), QKeySequence(QStringLiteral("Ctrl+Alt+D")),
+                                this, "ShowDebugIOTerminal");
+    m_terminalWindow = new TargetIOServerWindow(this);
+    m_terminalWindow->setWindowIcon(QIcon(*iconDebugIOTerminal()));
+    dockWindow(m_terminalWindow, 3, false, true, false);
+    GUIBuilder::registerObject(m_terminalWindow, QStringLiteral("Debug I/O Terminal"));
+    auto *focus = new WindowAction(this, m_terminalWindow);
+    connect(show, &QAction::triggered, focus, &WindowAction::focus);
+
+    m_watch = new TargetConnectionWatch(this);
+    connect(m_watch, &TargetConnectionWatch::connectionLost, this, &KestrunWindow::connectionLost);
+
+    // The readers' notes on what they skipped go to the target log.
+    setDebugInfoMessageSink([this](std::string_view text) {
+        if (BuildLog *log = targetBuildLog())
+            for (const QString &line : QString::fromUtf8(text.data(), qsizetype(text.size())).split(QLatin1Char('\n')))
+                if (!line.isEmpty())
+                    log->addMessage(line);
+    });
+    ARMChannelMemoryInterface::setEraseAllConfirmation([] {
+        MainWindowServices *services = mainWindowServices();
+        return !services
+            || services->confirm(QStringLiteral("Erase All"),
+                                 QStringLiteral("All erasable memory will be erased.<p>Are you sure you want to continue?"));
+    });
+}
+
+KestrunWindow::~KestrunWindow()
+{
+    ARMChannelMemoryInterface::setEraseAllConfirmation({});
+    setDebugInfoMessageSink({});
+    if (veskCodeEditHost() == m_editorHost.get())
+        setVeskCodeEditHost(nullptr);
+    if (debuggerHost() == m_debuggerHost.get())
+        setDebuggerHost(nullptr);
+}
+
+QWidget *KestrunWindow::createTargetLog()
+{
+    return new BuildLog(this, "#Target_Log");
+}
+
+BuildLog *KestrunWindow::targetBuildLog() const
+{
+    return qobject_cast<BuildLog *>(targetLog());
+}
+
+QList<int> KestrunWindow::buildErrorLines(const Path &path) const
+{
+    QList<int> lines;
+    auto *log = dynamic_cast<BuildLog *>(buildLog());
+    DiagnosticData d;
+    if (!log || !log->firstResult(d))
+        return lines;
+    do {
+        if (d.path == path && d.line >= 1 && d.level >= DiagnosticData::Error)
+            lines << d.line;
+    } while (log->nextResult(d));
+    return lines;
+}
+
+// ---- target connection
+
+std::uint32_t KestrunWindow::capabilityWord() const
+{
+    if (m_target)
+        return m_target->capabilities();
+    return targetWindow ? targetWindow->selectedCapabilities() : 0;
+}
+
+bool KestrunWindow::isTargetConnected() const
+{
+    return m_target && m_target->isConnected();
+}
+
+bool KestrunWindow::isTargetSelected() const
+{
+    return targetWindow && !targetWindow->selectedTargetName().isEmpty();
+}
+
+bool KestrunWindow::targetCanDebug() const { return abilities().debug; }
+bool KestrunWindow::targetCanAttach() const { return abilities().attach; }
+bool KestrunWindow::targetCanRun() const { return abilities().run; }
+bool KestrunWindow::targetCanLoad() const { return abilities().load; }
+bool KestrunWindow::targetCanVerify() const { return abilities().verify; }
+bool KestrunWindow::targetCanAccessMemory() const { return abilities().accessMemory; }
+
+TargetAbilities KestrunWindow::abilities() const
+{
+    return TargetAbilities::fromCapabilities(capabilityWord(), m_target != nullptr, isTargetSelected());
+}
+
+void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, ProjectElement *project,
+                                           const QString &configuration)
+{
+    if (!m_server) {
+        m_server = new TargetIOServer(this, m_terminalWindow->terminal());
+        connect(m_server, &TargetIOServer::errorOccurred, this, &KestrunWindow::targetErrorOccurred);
+        connect(m_server, &TargetIOServer::exitOccurred, this, &KestrunWindow::targetExitOccurred);
+        connect(m_server, &TargetIOServer::outputUpdated, this, &KestrunWindow::debugTerminalOutputUpdated);
+        connect(m_server, &TargetIOServer::inputRequested, this, &KestrunWindow::debugTerminalInputRequested);
+    }
+    m_downloadedFile.clear();
+    if (m_target) {
+        if (ask) {
+            if (!queryStopDebugging())
+                return;
+        } else if (runState() == 2 || runState() == 3) {
+            endDebugging();
+        }
+        disconnectTargetInterface();
+    }
+    if (target) {
+        m_target = target;
+        try {
+            connect(target, &TargetInterface::progress, this, &VeskWindow::displayProgress);
+            if (theDebugger) {
+                // The debugger of the ARM targets follows the target's state by its slot of that name.
+                QObject::connect(target, SIGNAL(stateChanged(TargetInterface::TargetState)), theDebugger,
+                                 SLOT(targetStateChanged(TargetInterface::TargetState)));
+                connect(target, &TargetInterface::commRXReady, theDebugger, &SymbolicDebuggerInterface::targetCommRXReady);
+            }
+            if (BuildLog *log = targetBuildLog()) {
+                connect(target, qOverload<const QString &>(&TargetInterface::message), log,
+                        [log](const QString &text) { log->addMessage(text); });
+                connect(target, qOverload<const QString &, int>(&TargetInterface::message), log,
+                        [log](const QString &text, int level) { log->addMessage(text, level); });
+                connect(target, &TargetInterface::error, log, [log](const QString &text) { log->addError(text); });
+                connect(target, &TargetInterface::beginGroup, log,
+                        [log](const QString &text, int level) { log->beginGroup(text, level); });
+                connect(target, &TargetInterface::endGroup, log, [log](const QString &text) { log->endGroup(text); });
+            }
+            target->bindToProject(project, configuration);
+            target->connect();
+            m_capabilities = target->capabilities();
+            if (m_activityPane)
+                m_activityPane->setVisible((m_capabilities & (HasCycleCounter | IsSimulator)) != 0);
+            m_watch->watch(target);
+            showMessage(QStringLiteral("Connected target interface \"%1\"").arg(target->objectName()));
+        } catch (const HException &e) {
+            disconnectTargetInterface();
+            if (ask)
+                displayError(QString::fromStdString(e.message()));
+        }
+    }
+    if (targetWindow)
+        targetWindow->refresh();
+    showTargetPane();
+    refreshStatusDisplay();
+}
+
+void KestrunWindow::disconnectTargetInterface()
+{
+    if (!m_target)
+        return;
+    if (m_target->isConnected()) {
+        const QSignalBlocker blocker(m_target);
+        m_target->disconnect();
+        showMessage(QStringLiteral("Disconnected target interface \"%1\"").arg(m_target->objectName()));
+    }
+    QObject::disconnect(m_target, nullptr, this, nullptr);
+    if (theDebugger)
+        QObject::disconnect(m_target, nullptr, theDebugger, nullptr);
+    if (QWidget *log = targetLog())
+        QObject::disconnect(m_target, nullptr, log, nullptr);
+    m_watch->watch(nullptr);
+    if (m_activityPane)
+        m_activityPane->hide();
+}
+
+void KestrunWindow::showTargetPane()
+{
+    if (!m_runStatePane)
+        return;
+    QString text = QStringLiteral(" Disconnected ");
+    if (m_target)
+        text = QLatin1Char(' ') + m_target->objectName() + QLatin1Char(' ');
+    m_runStatePane->setSegmentText(1, text);
+}
+
+void KestrunWindow::connectionLost(const QString &message)
+{
+    if (runState() == 2 || runState() == 3)
+        endDebugging();
+    if (BuildLog *log = targetBuildLog())
+        log->addError(message);
+    showTargetPane();
+    refreshStatusDisplay();
+}
+
+// ---- debug sessions
+
+bool KestrunWindow::isOutOfDate(ProjectElement *project, const QString &configuration)
+{
+    // A build that runs no command answers whether one would have run.
+    return theBuildSystem && theBuildSystem->build(project, configuration, nullptr, 4 | 8, true, false)
+        == BuildResultBuilt;
+}
+
+void KestrunWindow::startDebugging(ProjectElement *project, const QString &configuration, bool reset, bool load,
+                                   bool stepInto)
+{
+    if (!project || !theBuildSystem)
+        return;
+    const QString output = theBuildSystem->outputFile(project, configuration, true);
+    if (load && output.isEmpty())
+        throw HException("No executable to load");
+    if (!saveAll())
+        return;
+    if (isOutOfDate(project, configuration)) {
+        const int code = project == activeProject() ? 7 : 16;
+        if (kestrunSettingOn(EnvironmentSetting::BuildBuildBeforeDebug, false)) {
+            if (!build(code))
+                return;
+        } else {
+            const QString name = theProjectSystem ? theProjectSystem->projectNameOf(project) : QString();
+            const int answer = askWindowQuestion(
+                this, WindowQuestion::Warning, QString::fromUtf8(productName()),
+                QStringLiteral("The project '") + name
+                    + QStringLiteral("' is out of date and needs to be built.\nBuild the project before debugging?"),
+                VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No,
+                VeskMessageBox::Cancel | VeskMessageBox::Escape);
+            if (answer == VeskMessageBox::Cancel)
+                return;
+            if (answer == VeskMessageBox::Yes && !build(code))
+                return;
+        }
+    }
+    TargetInterface *target = targetWindow ? targetWindow->selectedTarget() : nullptr;
+    if (!target)
+        throw HException("No target interface is selected");
+    if (target != m_target || !target->isConnected() || target->project() != project
+        || target->configuration() != configuration)
+        connectTargetInterface(target, true, project, configuration);
+    if (!isTargetConnected())
+        return;
+    switchWorkspaceForDebug(2);
+    try {
+        std::unique_ptr<ElfDwarfFile> image;
+        if (!output.isEmpty() && QFileInfo::exists(output))
+            image = std::make_unique<ElfDwarfFile>(Path(output), true);
+        else if (load)
+            throw HException(("cannot open " + output).toStdString());
+        if (reset || load)
+            target->reset(true, false);
+        else
+            target->attach();
+        if (image) {
+            emit usingLoadFile(image.get());
+            const QDateTime time = QFileInfo(output).lastModified();
+            if (load && (m_downloadedFile != output || m_downloadedTime != time
+                         || !kestrunSettingOn(EnvironmentSetting::TargetEnableLoadAvoidance, false))) {
+                target->download(image.get(), output, true);
+                m_downloadedFile = output;
+                m_downloadedTime = time;
+            }
+            // Reset again over the program now in memory: a Cortex-M takes its stack pointer from
+            // the image's vector table, as after power-on.
+            if (load)
+                target->reset(true, false);
+            m_entryPoint = image->entryPoint();
+        }
+        if (EnvironmentPropertyValue *clear =
+                environmentSettings ? environmentSettings->value(EnvironmentSetting::ClearDebugTerminalOnRun) : nullptr;
+            !clear || clear->boolValue())
+            m_terminalWindow->clear();
+        m_server->setFileFolder(QFileInfo(output).absolutePath());
+        m_server->closeAllFiles({});
+        m_program = std::move(image);
+        if (theDebugger)
+            theDebugger->setUpDebugComms(Path(output), m_program.get());
+        beginDebugging(project);
+        if (theDebugger) {
+            if (reset || load)
+                theDebugger->startAt(m_entryPoint, stepInto);
+            else
+                theDebugger->startPolling();
+        }
+    } catch (const HException &) {
+        debugStopClicked();
+        throw;
+    }
+}
+
+void KestrunWindow::startWithoutDebugging(ProjectElement *project, const QString &configuration)
+{
+    if (!project || !theBuildSystem || !targetWindow)
+        return;
+    const QString output = theBuildSystem->outputFile(project, configuration, true);
+    if (output.isEmpty())
+        throw HException("No executable to load");
+    TargetInterface *target = targetWindow->selectedTarget();
+    if (!target)
+        return;
+    connectTargetInterface(target, true, project, configuration);
+    if (!isTargetConnected())
+        return;
+    ElfDwarfFile image(Path(output), false);
+    target->reset(true, false);
+    target->download(&image, output, true);
+    target->goFrom(image.entryPoint());
+}
+
+void KestrunWindow::verifyDownload(ProjectElement *project, const QString &configuration)
+{
+    if (!project || !theBuildSystem || !m_target)
+        return;
+    const QString output = theBuildSystem->outputFile(project, configuration, true);
+    ElfDwarfFile image(Path(output), false);
+    if (m_target->verify(&image, output))
+        askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Complete"),
+                          QStringLiteral("Verifier has found no errors."), VeskMessageBox::Ok | VeskMessageBox::Default);
+    else
+        askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Failed"),
+                          QStringLiteral("Verifier has found errors.<p>Do you want to compare the differences?"),
+                          VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape);
+}
+
+void KestrunWindow::debugStopClicked()
+{
+    if (theDebugger && m_target && m_target->isConnected() && runState() == 2)
+        theDebugger->stop();
+    endDebugging();
+    m_program.reset();
+    if (theDebugger)
+        theDebugger->setUpDebugComms(Path(), nullptr);
+}
+
+void KestrunWindow::debugRestartClicked()
+{
+    if (!theDebugger || !m_target)
+        return;
+    if (runState() == 3)
+        setStatusDisplay(2);
+    else
+        theDebugger->stop();
+    m_target->reset(true, false);
+    theDebugger->startAt(m_entryPoint, false);
+}
+
+void KestrunWindow::targetErrorOccurred(const char *message)
+{
+    displayError(QString::fromLocal8Bit(message));
+}
+
+void KestrunWindow::targetExitOccurred(int code)
+{
+    // The program has ended: its output stays in the terminal, the session ends.
+    const QString text = QStringLiteral("The program exited with code %1").arg(code);
+    if (BuildLog *log = targetBuildLog())
+        log->addMessage(text);
+    showNote(text);
+    if (auto *arm = qobject_cast<ARMTargetInterface *>(m_target.data()))
+        arm->stop(false);
+    QMetaObject::invokeMethod(this, &KestrunWindow::debugStopClicked, Qt::QueuedConnection);
+}
+
+void KestrunWindow::debugTerminalOutputUpdated()
+{
+    EnvironmentPropertyValue *show =
+        environmentSettings ? environmentSettings->value(EnvironmentSetting::ShowDebugTerminal) : nullptr;
+    if (!show || show->intValue() != 0)
+        showWindow(m_terminalWindow, false);
+}
+
+void KestrunWindow::debugTerminalInputRequested()
+{
+    showWindow(m_terminalWindow, true);
+    m_terminalWindow->setFocus();
+    // The program asks again at once when nothing is typed; let the user type meanwhile.
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
+bool KestrunWindow::queryCloseSolution(const QString &caption)
+{
+    if (!queryStopDebugging())
+        return false;
+    connectTargetInterface(nullptr, false, nullptr, QString());
+    return VeskWindow::queryCloseSolution(caption);
+}
+
+void KestrunWindow::saveSettings()
+{
+    VeskWindow::saveSettings();
+    if (targetWindow)
+        targetWindow->save();
+}
+
+void KestrunWindow::timerEvent(QTimerEvent *event)
+{
+    VeskWindow::timerEvent(event);
+    if (!m_activityPane || !m_target || !m_target->isConnected())
+        return;
+    if (m_capabilities & IsSimulator)
+        m_activityPane->setSegmentText(0, QStringLiteral(" %1 Instructions ").arg(m_target->executionCount()));
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ide/mainwindow/VeskWindow.h"
+#include "target/TargetInterface.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class LoadFileInterface;
+class TargetConnectionWatch;
+class TargetInterface;
+class TargetIOServer;
+class TargetIOServerWindow;
+
+// The main window with target connection and debugging: it connects the target the targets window
+// selects, serves the program's debug I/O in the "Debug I/O Terminal", starts, stops and restarts
+// debug sessions and answers the main window's target queries from the target's capabilities. The
+// debugger reaches the program around it through this window's host, the source editors through
+// its editor host.
+class KestrunWindow : public VeskWindow
+{
+    Q_OBJECT
+
+public:
+    KestrunWindow();
+    ~KestrunWindow() override;
+
+    // A null target disconnects. With ask, a running debug session is stopped only when the user
+    // agrees, and a failure is shown.
+    virtual void connectTargetInterface(TargetInterface *target, bool ask, ProjectElement *project,
+                                        const QString &configuration);
+    void disconnectTargetInterface();
+    TargetInterface *connectedTarget() const { return m_target; }
+    TargetIOServer *targetIOServer() const { return m_server; }
+    TargetIOServerWindow *debugTerminalWindow() const { return m_terminalWindow; }
+
+    void startDebugging(ProjectElement *project, const QString &configuration, bool reset, bool load,
+                        bool stepInto) override;
+    void startWithoutDebugging(ProjectElement *project, const QString &configuration) override;
+    void verifyDownload(ProjectElement *project, const QString &configuration) override;
+    // Whether the project's output is older than its sources (nothing is built to find out).
+    bool isOutOfDate(ProjectElement *project, const QString &configuration);
+
+    bool isTargetConnected() const override;
+    bool isTargetSelected() const override;
+    bool targetCanDebug() const override;
+    bool targetCanAttach() const override;
+    bool targetCanRun() const override;
+    bool targetCanLoad() const override;
+    bool targetCanAccessMemory() const override;
+    bool targetCanVerify() const override;
+    bool hasTarget() const override { return isTargetConnected(); }
+
+    bool queryCloseSolution(const QString &caption) override;
+    void saveSettings() override;
+    QWidget *createTargetLog() override;
+    // The log page "&Target Log" as a build log; null before the connection step made it.
+    class BuildLog *targetBuildLog() const;
+
+    // The editor host's error lines: the build log's errors of the file.
+    QList<int> buildErrorLines(const Path &path) const;
+
+public slots:
+    void debugStopClicked() override;
+    void debugRestartClicked() override;
+    void targetErrorOccurred(const char *message);
+    void targetExitOccurred(int code);
+    void debugTerminalOutputUpdated();
+    void debugTerminalInputRequested();
+    void connectionLost(const QString &message);
+
+signals:
+    // A program image is about to be used on the target.
+    void usingLoadFile(LoadFileInterface *file);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    std::uint32_t capabilityWord() const;
+    struct TargetAbilities abilities() const;
+    void showTargetPane();
+    // The program image of the session: opened on start, kept while debugging.
+    std::unique_ptr<LoadFileInterface> m_program;
+    QPointer<TargetInterface> m_target;
+    TargetIOServer *m_server = nullptr;
+    TargetIOServerWindow *m_terminalWindow = nullptr;
+    TargetConnectionWatch *m_watch = nullptr;
+    std::uint32_t m_capabilities = 0;
+    std::uint32_t m_entryPoint = 0;
+    // The file last downloaded and its time then: an unchanged file need not go down again.
+    QString m_downloadedFile;
+    QDateTime m_downloadedTime;
+    std::unique_ptr<class KestrunDebuggerHost> m_debuggerHost;
+    std::unique_ptr<class KestrunEditorHost> m_editorHost;
+};

@@ -4,6 +4,11 @@
 // rounds, in each the two roads taking turns block by block), the requests and the answers waited
 // for per KiB through the service, and the ratios. WENDRIK_BENCH_ROUNDS sets the rounds;
 // WENDRIK_BENCH_TRACE prints the times of each round.
+//
+// The program keeps to the processor it starts on (WENDRIK_BENCH_PIN=0 lets it roam): on a
+// shared virtual machine processors differ in speed from moment to moment, and unpinned the two
+// roads' working threads land on different ones. On one processor the socket's cost is all of
+// its own work, none of it hidden by a second processor.
 #include "target/jtag/parallel/tests/WigglerBench.h"
 
 #include "foundation/HException.h"
@@ -24,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sched.h>
 #include <vector>
 
 namespace {
@@ -262,14 +268,27 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     QTemporaryDir files;
+    int pinned = -1;
+    if (qEnvironmentVariable("WENDRIK_BENCH_PIN") != QLatin1String("0")) {
+        const int cpu = sched_getcpu();
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        if (cpu >= 0 && sched_setaffinity(0, sizeof set, &set) == 0)
+            pinned = cpu;
+    }
     const int rounds = std::max(1, qEnvironmentVariableIntValue("WENDRIK_BENCH_ROUNDS") ?: 9);
     const Comparison normal = compare(rounds, false);
     // The same with fast memory accesses (no wait for the core after each load).
     const Comparison fast = compare(rounds, true);
     const Figures peer = openocd(files);
     auto mark = [](bool ok) { return ok ? "" : " (DATA MISMATCH or failed)"; };
-    std::printf("%d rounds of %d reads of %u KiB on each road%s\n", rounds, ReadsPerRound, Bytes / 1024,
+    std::printf("%d rounds of %d reads of %u KiB on each road%s, ", rounds, ReadsPerRound, Bytes / 1024,
                 mark(normal.ok && fast.ok));
+    if (pinned >= 0)
+        std::printf("all on processor %d\n", pinned);
+    else
+        std::printf("on any processor\n");
     printSpread("Wiggler target through the driver's service", normal.service, "KiB/s");
     printSpread("Wiggler target, driver in process", normal.library, "KiB/s");
     std::printf("requests per KiB: %.1f, answers waited for per KiB: %.2f\n", normal.requestsPerKiB, normal.waitsPerKiB);

@@ -56,9 +56,9 @@ std::size_t nextCheck(const WigglerEngineData *d, std::size_t from)
 }
 
 // Fills in the recorded answers through entry last. A replay waits only here: before it
-// starts for the first check, then at unchecked entries, and at a check that held for the next
-// one. So no check is waited for within the time-out it is read in (the core's 10 ms), where
-// the wait would count as the core's.
+// starts, at unchecked entries, and at a check that held; and always through a check. So no check
+// is waited for within the time-out it is read in (the core's 10 ms), where the wait would count
+// as the core's.
 void settleThrough(WigglerEngineData *d, std::size_t last)
 {
     if (last < d->settled || !d->link)
@@ -67,12 +67,12 @@ void settleThrough(WigglerEngineData *d, std::size_t last)
     d->settled = k >= d->recorded.size() - d->settleBase ? d->recorded.size() : d->settleBase + k;
 }
 
-// Where a replay that needs entry from waits to: the next check, or when none follows a stretch
-// of entries (waiting for each alone would hand the processor to and fro).
+// Where a replay that needs entry from waits to: a stretch of entries on, to the next check
+// there (or the last entry). Waiting for a few at a time would hand the processor to and fro.
 std::size_t settleTarget(const WigglerEngineData *d, std::size_t from)
 {
-    const std::size_t check = nextCheck(d, from);
-    return check < d->recorded.size() ? check : std::min(from + 255, d->recorded.size() - 1);
+    const std::size_t last = d->recorded.size() - 1;
+    return std::min(nextCheck(d, std::min(from + 255, last)), last);
 }
 
 // One request, answered before it returns; a closed or failed driver sends nothing and answers
@@ -103,8 +103,8 @@ std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_
                 if (status != 0 || r.returned < 4
                     || (wordAt(d->answers.data() + r.offset, r.returned) & r.mask) != r.value)
                     d->pass = WigglerEngineData::Direct;
-                else if (nextCheck(d, d->replayed) < d->recorded.size())
-                    settleThrough(d, nextCheck(d, d->replayed));
+                else if (d->replayed < d->recorded.size())
+                    settleThrough(d, settleTarget(d, d->replayed));
             }
         }
     } else if (d && d->link) {

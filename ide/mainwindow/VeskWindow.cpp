@@ -352,16 +352,12 @@ void VeskWindow::timerEvent(QTimerEvent *event)
 }
 
 // Commands whose work other parts of the window do; they do nothing until then.
-void VeskWindow::addExistingFileToActiveProject() {}
-void VeskWindow::addExistingFileToSelection() {}
-void VeskWindow::addNewFileToSelection() {}
 void VeskWindow::buildAndDebug() {}
 void VeskWindow::buildAndRun() {}
 void VeskWindow::cancelBuild() {}
 void VeskWindow::cancelRecording() {}
 void VeskWindow::clearRecentFilesList() {}
 void VeskWindow::clearRecentProjectsList() {}
-void VeskWindow::configurationsClicked() {}
 void VeskWindow::debugAttachActiveClicked() {}
 void VeskWindow::debugAttachSelectedClicked() {}
 void VeskWindow::debugAutoStepToggled(bool) {}
@@ -391,11 +387,8 @@ void VeskWindow::debugVerifyActiveClicked() {}
 void VeskWindow::debugVerifySelectedClicked() {}
 void VeskWindow::hideStatusBar() { writeSetting(EnvironmentSetting::StatusBar, false); }
 void VeskWindow::locateToAddress() {}
-void VeskWindow::newFile() {}
 void VeskWindow::pauseRecording(bool) {}
 void VeskWindow::playRecording() {}
-void VeskWindow::projectBuildOrder() {}
-void VeskWindow::projectDependencies() {}
 void VeskWindow::searchForFile() {}
 void VeskWindow::showStatusBar() { writeSetting(EnvironmentSetting::StatusBar, true); }
 void VeskWindow::sourceDropBookmark() {}
@@ -415,6 +408,4 @@ void VeskWindow::toggleStatusBarFramePanes() { invertSetting(EnvironmentSetting:
 void VeskWindow::toggleStatusBarSizeGrip() { invertSetting(EnvironmentSetting::StatusBarShowSizeGrip); }
 void VeskWindow::toggleTargetDeviceStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTarget); }
 void VeskWindow::toggleTimeDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTime); }
-void VeskWindow::toolBatchBuildConfigurationsClicked() {}
-void VeskWindow::toolMacrosClicked() {}
 void VeskWindow::whatsThis() { QWhatsThis::enterWhatsThisMode(); }

@@ -368,7 +368,6 @@ void VeskWindow::activeProjectMenuAboutToShow() {}
 void VeskWindow::activeConfigurationMenuAboutToShow() {}
 void VeskWindow::undoMenuAboutToShow() {}
 void VeskWindow::redoMenuAboutToShow() {}
-void VeskWindow::addNewFileToActiveProject() {}
 void VeskWindow::callFrameSelected(int) {}
 void VeskWindow::locateDisassembly(const QString &) {}
 

@@ -7,6 +7,7 @@
 #include "build/ARMBuildSystem.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/Macros.h"
+#include "ide/windows/project/ProjectDialogs.h"
 #include "project/ARMProjectSystem.h"
 #include "project/ProjectElement.h"
 #include "ui/controls/VeskListView.h"
@@ -232,6 +233,56 @@ TEST_F(OptionsTest, NewProjectCreatesTheProjectThroughTheWizardAndOpensItsFirstF
     for (CodeEdit *edit : window().openCodeEdits())
         open << QFileInfo(edit->path().path()).fileName();
     EXPECT_EQ(open, QStringList{"main.c"});
+    projects.closeSolution();
+}
+
+// File > New File offers the ten templates with "C C++" chosen; the file joins the active project
+// and opens. The project commands open their dialogs.
+TEST_F(OptionsTest, NewFileAndTheProjectCommandsOpenTheirDialogs)
+{
+    ARMProjectSystem projects;
+    QTemporaryDir work;
+    ProjectElement *solution = projects.newSolution(QStringLiteral("S"), work.path());
+    projects.setNewSolution(solution);
+    projects.newProject(solution, QStringLiteral("App"), work.path(), QStringLiteral("Executable"));
+    QStringList groups, offered;
+    dialogs.answer = [&](QDialog *shown) {
+        auto *dialog = qobject_cast<NewFileDialog *>(shown);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < dialog->groupList()->count(); ++i)
+            groups << dialog->groupList()->item(i)->text();
+        offered << dialog->groupList()->currentItem()->text();
+        dialog->setCurrentGroup(QStringLiteral("Assembly"));
+        for (int i = 0; i < dialog->templateList()->count(); ++i)
+            offered << dialog->templateList()->item(i)->text();
+        dialog->templateList()->setCurrentRow(1);
+        dialog->nameEdit()->setText(QStringLiteral("start"));
+        dialog->accept();
+        return int(QDialog::Accepted);
+    };
+    window().newFile();
+    EXPECT_EQ(groups, (QStringList{"C C++", "Assembly", "Misc"}));
+    EXPECT_EQ(offered, (QStringList{"C C++", "Assembly File", "Assembly File", "Include File"}));
+    EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("start.s"))));
+    QStringList files;
+    for (ProjectElement *f : projects.getFiles(projects.findProjectByName(solution, QStringLiteral("App"))))
+        files << f->fileName();
+    EXPECT_EQ(files, QStringList{"start.s"});
+    QStringList open;
+    for (CodeEdit *edit : window().openCodeEdits())
+        open << QFileInfo(edit->path().path()).fileName();
+    EXPECT_EQ(open, QStringList{"start.s"});
+
+    dialogs.answer = nullptr;
+    dialogs.shown.clear();
+    window().projectDependencies();
+    window().projectBuildOrder();
+    window().configurationsClicked();
+    window().toolMacrosClicked();
+    window().toolBatchBuildConfigurationsClicked();
+    EXPECT_EQ(dialogs.shown, (QStringList{"ProjectDependenciesDialog", "ProjectDependenciesDialog",
+                                          "ProjectConfigurationsDialog", "MacroDialog", "BatchBuildConfigurationsDialog"}));
     projects.closeSolution();
 }
 

@@ -142,6 +142,29 @@ TEST_F(OptionsTest, OkWritesTheColourSchemeInItsThirteenEntryForm)
     EXPECT_EQ(VeskCodeEdit::writeColorScheme(VeskCodeEdit::readColorScheme(items)), items);
 }
 
+// A stored scheme of too few fields, and templates whose last triple is short and ends in a lone
+// backslash: the pages load what there is, and OK writes the scheme in full.
+TEST_F(OptionsTest, StoredSchemesAndTemplatesWithTooFewFieldsOrOddEscapesLoad)
+{
+    settings().value(EnvironmentSetting::TextEditorColorScheme)->setValueText(QStringLiteral("Short;#102030"));
+    settings().value(EnvironmentSetting::TextEditorCodeTemplates)->setValueText(QStringLiteral("ife;if-else;x;wh\\;\\"));
+    QStringList rows;
+    answerOptions([&](EnvironmentOptionsDialog &d) {
+        d.showPage(QStringLiteral("Code Templates"));
+        auto *page = d.findChild<EditorCodeTemplateOptions *>();
+        for (int i = 0; i < page->templateList()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = page->templateList()->topLevelItem(i);
+            rows << row->text(0) + QLatin1Char('|') + row->text(1) + QLatin1Char('|') + row->text(2);
+        }
+    });
+    window().toolOptionsClicked();
+    // The escaped ";" stays in the key; the lone backslash at the end is kept as it is.
+    EXPECT_EQ(rows, (QStringList{"ife|if-else|x", "wh;\\||"}));
+    const QStringList scheme = readListSetting(QStringLiteral("Text Editor/Color Scheme"));
+    ASSERT_EQ(scheme.size(), 13);
+    EXPECT_EQ(scheme.mid(0, 2), (QStringList{"Short", "#102030"}));
+}
+
 TEST_F(OptionsTest, CodeTemplatesWithSeparatorsAndBackslashesReachTheEditors)
 {
     const QString keys = QStringLiteral("a;b\\c");

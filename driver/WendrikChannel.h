@@ -17,25 +17,38 @@
 
 // The shared request channel a client may hand the service: a memfd sealed against shrinking,
 // sent over the socket with the first message (code 0, flag 2). Both sides include this header.
-// Requests are numbered from 1; request n is described by slot (n - 1) % Slots, its input and
-// output lie in the areas at the slot's offsets. The client fills slots and input and raises
-// request to the last number it posted; the service runs them in order, writes output, and
-// status and information where the slot wants them, and raises answer to each number it
-// finished. The client may post more before it looks at any answer; it reuses slots and area
-// space only once everything posted is answered. A side that finds nothing to do looks only while
-// the other is seen to move (wendrikLookWhileMoving), then sleeps on the counter's futex: the
-// service with serviceWaits set, the client with clientWaits holding the number it waits for (the
-// service wakes it for that answer only).
+// Requests are numbered from 1; request n is described by slot (n - 1) % Slots and answered in
+// the answer record of the same index; its input and output lie in the areas at the slot's
+// offsets. The client fills slots and input and raises request to the last number it posted; the
+// service runs them in order, writes output, and status and information where the slot wants
+// them, and raises answer to each number it finished. The client may post more before it looks at
+// any answer; it reuses slots and area space only once everything posted is answered. A side that
+// finds nothing to do looks only while the other is seen to move (wendrikLookWhileMoving), then
+// sleeps on the counter's futex: the service with serviceWaits set, the client with clientWaits
+// holding the number it waits for (the service wakes it for that answer only).
+//
+// Posting ahead of an answer the client would look at: a checked request compares the first word
+// of its output, masked, with the value the client expects; once one does not match, the service
+// skips the guarded requests that follow (answering them Skipped, without output) until an
+// unguarded request comes. The client then carries on from the checked request's real answer.
 struct WendrikChannelLayout
 {
     static constexpr std::uint32_t SetupCode = 0, SetupFlag = 2;
     static constexpr std::uint32_t Capacity = 1u << 20;
-    static constexpr std::uint32_t Slots = 1024;
+    static constexpr std::uint32_t Slots = 8192;
+    // Slot flags.
+    static constexpr std::uint32_t Wanted = 1, Guarded = 2, Checked = 4;
+    static constexpr std::uint32_t Skipped = 0xFFFFFFFE;
 
     struct Slot
     {
         std::uint32_t code, inOffset, inLength, outOffset, outLength;
-        std::uint32_t wanted; // non-zero: status and information are read
+        std::uint32_t flags;
+        std::uint32_t mask, value; // of a checked request
+    };
+    // Written by the service only, apart from the slots the client writes.
+    struct Answer
+    {
         std::uint32_t status, information;
     };
 
@@ -45,6 +58,7 @@ struct WendrikChannelLayout
     alignas(64) std::atomic<std::uint32_t> answer;
     std::atomic<std::uint32_t> clientWaits;
     alignas(64) Slot table[Slots]; // not "slots": a macro where Qt is about
+    alignas(64) Answer answers[Slots];
     std::uint8_t in[Capacity];
     std::uint8_t out[Capacity];
 };

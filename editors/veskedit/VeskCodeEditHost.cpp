@@ -36,6 +36,40 @@ bool VeskCodeEditHost::sourceControlCovers(const Path &, bool *supportsCheckOut)
     return false;
 }
 
+bool VeskCodeEditHost::isCheckedOut(const Path &) const
+{
+    return true;
+}
+
+bool VeskCodeEditHost::checkOut(const Path &)
+{
+    return false;
+}
+
+QString VeskCodeEditHost::findIncludeFile(const Path &, const QString &, bool) const
+{
+    return QString();
+}
+
+void VeskCodeEditHost::navigateTo(const Path &, int, int) {}
+
+QWidget *VeskCodeEditHost::openFile(const Path &)
+{
+    return nullptr;
+}
+
+const SourceBrowserContainer *VeskCodeEditHost::sourceNavigator() const
+{
+    return nullptr;
+}
+
+void VeskCodeEditHost::previewHtml(const QString &) {}
+
+bool VeskCodeEditHost::showFindWindow(bool, const QString &)
+{
+    return false;
+}
+
 VeskCodeEditHost *veskCodeEditHost()
 {
     return installedHost ? installedHost : &defaultHost;

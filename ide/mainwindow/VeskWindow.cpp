@@ -7,6 +7,8 @@
 #include "ide/mainwindow/LockKeys.h"
 #include "ide/mainwindow/MainWindowFileTypes.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/mainwindow/VeskWindowCodeEditHost.h"
+#include "ide/scripting/IdeScriptHooks.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
 #include "project/FileType.h"
@@ -107,6 +109,8 @@ VeskWindow::VeskWindow()
     }
 
     actionTable = new Actions(this);
+    installScriptHooks();
+    m_codeEditHost = std::make_unique<VeskWindowCodeEditHost>(this);
 
     createListActions();
     createInsertActions();
@@ -355,7 +359,6 @@ void VeskWindow::timerEvent(QTimerEvent *event)
 void VeskWindow::buildAndDebug() {}
 void VeskWindow::buildAndRun() {}
 void VeskWindow::cancelBuild() {}
-void VeskWindow::cancelRecording() {}
 void VeskWindow::clearRecentFilesList() {}
 void VeskWindow::clearRecentProjectsList() {}
 void VeskWindow::debugAttachActiveClicked() {}
@@ -387,15 +390,8 @@ void VeskWindow::debugVerifyActiveClicked() {}
 void VeskWindow::debugVerifySelectedClicked() {}
 void VeskWindow::hideStatusBar() { writeSetting(EnvironmentSetting::StatusBar, false); }
 void VeskWindow::locateToAddress() {}
-void VeskWindow::pauseRecording(bool) {}
-void VeskWindow::playRecording() {}
 void VeskWindow::searchForFile() {}
 void VeskWindow::showStatusBar() { writeSetting(EnvironmentSetting::StatusBar, true); }
-void VeskWindow::sourceDropBookmark() {}
-void VeskWindow::sourceNavigateBack() {}
-void VeskWindow::sourceNavigateForward() {}
-void VeskWindow::startRecording() {}
-void VeskWindow::stopRecording() {}
 void VeskWindow::toggleBuildStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowBuildStatus); }
 void VeskWindow::toggleCapsLockStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCapsLock); }
 void VeskWindow::toggleCaretPositionStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCaretPos); }

@@ -102,7 +102,8 @@ bool waitForDebugReentry(E e)
 {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        if ((e->readICE(e, EmbeddedICE::DebugStatus) & 9) == 9)
+        if ((e->readICE(e, EmbeddedICE::DebugStatus) & EmbeddedICE::DebugStateReturned)
+            == EmbeddedICE::DebugStateReturned)
             return true;
         if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(10))
             return false;

@@ -22,6 +22,7 @@
 namespace {
 
 using Channel = WendrikChannelLayout;
+static_assert(Channel::Skipped == WigglerDriverLink::Skipped, "one status for skipped requests");
 
 void putWord(std::uint8_t *p, std::uint32_t v)
 {
@@ -189,6 +190,12 @@ private:
 class ChannelLink : public PipelinedLink
 {
 public:
+    // While gathering, the service is woken once this many posts wait for it.
+    static constexpr std::uint32_t GatheredPosts = 32;
+    // Answers owed at which a waiting client stops sleeping and looks for them itself: about the
+    // time the wake-up takes, at a few microseconds a request.
+    static constexpr std::uint32_t NearEnd = 32;
+
     ChannelLink(int fd, Channel *channel) : m_fd(fd), m_c(*channel) {}
     ~ChannelLink() override
     {
@@ -200,6 +207,8 @@ public:
               std::size_t outLength, std::size_t *returned, std::uint32_t *status) override
     {
         Pending p{0, out, outLength, 0, returned, status};
+        const bool checked = m_checked;
+        m_checked = false;
         if (m_broken) {
             p.fail();
             return;
@@ -228,38 +237,52 @@ public:
         slot.outOffset = std::uint32_t(m_outUsed);
         slot.outLength = std::uint32_t(outLength);
         const bool answered = wanted(out, outLength, returned, status);
-        slot.wanted = answered ? 1 : 0;
+        slot.flags = (answered ? Channel::Wanted : 0) | (m_guarding ? Channel::Guarded : 0)
+                     | (checked ? Channel::Checked : 0);
+        slot.mask = m_mask;
+        slot.value = m_value;
         if (inLength)
             std::memcpy(m_c.in + m_inUsed, in, inLength);
         p.number = number;
         p.outOffset = m_outUsed;
         m_inUsed += (inLength + 7) & ~std::size_t(7);
         m_outUsed += (outLength + 7) & ~std::size_t(7);
-        m_c.request.store(number, std::memory_order_seq_cst);
-        if (!m_gathering)
+        m_c.request.store(number, std::memory_order_release);
+        if (!m_gathering || ++m_unwoken >= GatheredPosts) {
+            m_unwoken = 0;
             wakeService();
+        }
         if (answered)
             m_pending.push_back(p);
     }
 
     void gather(bool on) override { m_gathering = on; }
+    bool speculates() const override { return true; }
+    void expect(std::uint32_t mask, std::uint32_t value) override
+    {
+        m_checked = true;
+        m_mask = mask;
+        m_value = value;
+    }
+    void guard(bool on) override { m_guarding = on; }
 
     void flush() override
     {
+        m_unwoken = 0;
         wakeService();
         if (m_broken || !waitForAnswers()) {
             failPending();
             return;
         }
         for (const Pending &p : m_pending) {
-            const Channel::Slot &slot = m_c.table[(p.number - 1) % Channel::Slots];
-            const std::size_t length = std::min<std::size_t>(slot.information, p.outLength);
+            const Channel::Answer &a = m_c.answers[(p.number - 1) % Channel::Slots];
+            const std::size_t length = std::min<std::size_t>(a.information, p.outLength);
             if (length && p.out)
                 std::memcpy(p.out, m_c.out + p.outOffset, length);
             if (p.returned)
                 *p.returned = length;
             if (p.status)
-                *p.status = slot.status;
+                *p.status = a.status;
         }
         m_pending.clear();
         m_answered = m_posted;
@@ -269,28 +292,43 @@ public:
 private:
     void wakeService()
     {
-        if (m_c.serviceWaits.load(std::memory_order_seq_cst))
+        // Against the service's look at request before it sleeps.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (m_c.serviceWaits.load(std::memory_order_relaxed))
             wendrikFutexWake(m_c.request);
+    }
+    // Sleeps until the service has answered up to number (or the wait times out).
+    void sleepUntil(std::uint32_t number)
+    {
+        // Woken for that answer only, not for every one before it.
+        m_c.clientWaits.store(number, std::memory_order_seq_cst);
+        const std::uint32_t now = m_c.answer.load(std::memory_order_seq_cst);
+        if (std::int32_t(now - number) < 0)
+            wendrikFutexWait(m_c.answer, now, 100);
+        m_c.clientWaits.store(0, std::memory_order_relaxed);
     }
     bool waitForAnswers()
     {
         const std::uint32_t last = m_posted;
-        // The service answers request after request while it runs.
-        if (wendrikLookWhileMoving([&] { return m_c.answer.load(std::memory_order_acquire) == last; },
-                                   [&] { return m_c.answer.load(std::memory_order_relaxed); },
-                                   std::chrono::microseconds(10)))
-            return true;
-        while (m_c.answer.load(std::memory_order_acquire) != last) {
-            // Woken for the last answer only, not for every one before it.
-            m_c.clientWaits.store(last, std::memory_order_seq_cst);
-            const std::uint32_t now = m_c.answer.load(std::memory_order_seq_cst);
-            if (now != last)
-                wendrikFutexWait(m_c.answer, now, 100);
-            m_c.clientWaits.store(0, std::memory_order_relaxed);
-            if (m_c.answer.load(std::memory_order_acquire) != last && serviceGone())
+        for (;;) {
+            const std::uint32_t now = m_c.answer.load(std::memory_order_acquire);
+            if (now == last)
+                return true;
+            if (last - now > NearEnd) {
+                // A long run ahead: sleep through most of it instead of taking a processor from
+                // a busy machine.
+                sleepUntil(last - NearEnd);
+            } else {
+                // The service answers request after request while it runs.
+                if (wendrikLookWhileMoving([&] { return m_c.answer.load(std::memory_order_acquire) == last; },
+                                           [&] { return m_c.answer.load(std::memory_order_relaxed); },
+                                           std::chrono::microseconds(10)))
+                    return true;
+                sleepUntil(last);
+            }
+            if (m_c.answer.load(std::memory_order_acquire) == now && serviceGone())
                 return false;
         }
-        return true;
     }
     bool serviceGone() const
     {
@@ -306,6 +344,9 @@ private:
     std::uint32_t m_posted = 0, m_answered = 0;
     std::size_t m_inUsed = 0, m_outUsed = 0;
     bool m_gathering = false;
+    std::uint32_t m_unwoken = 0;
+    bool m_guarding = false, m_checked = false;
+    std::uint32_t m_mask = 0, m_value = 0;
 };
 
 // Hands the service a shared channel; null (the socket then carries the requests) when it will

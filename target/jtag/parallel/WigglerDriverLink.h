@@ -35,6 +35,17 @@ public:
     // While gathering, the posts of one operation may wait in the link's channel until its flush
     // (the service is not woken for each).
     virtual void gather(bool) {}
+
+    // Posting past an answer the caller will look at, on links whose driver can check it: the
+    // next post is checked, its first output word masked with mask must equal value; while
+    // guarding, posts are guarded, and the driver skips (answering Skipped) every guarded request
+    // after a check that failed, until an unguarded one comes. A caller that guesses an answer
+    // right thus gets what it would have got one request at a time, and one that guessed wrong
+    // finds out from the checked request's real answer and carries on from there.
+    virtual bool speculates() const { return false; }
+    virtual void expect(std::uint32_t /*mask*/, std::uint32_t /*value*/) {}
+    virtual void guard(bool) {}
+    static constexpr std::uint32_t Skipped = 0xFFFFFFFE;
 };
 
 // The driver's service on its local socket: "/run/wendrik/Wendrik 1.16", or the path that

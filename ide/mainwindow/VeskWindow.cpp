@@ -348,14 +348,7 @@ void VeskWindow::timerEvent(QTimerEvent *event)
 }
 
 // Commands whose work other parts of the window do; they do nothing until then.
-void VeskWindow::addExistingFileToActiveProject() {}
-void VeskWindow::addExistingFileToSelection() {}
-void VeskWindow::addNewFileToSelection() {}
-void VeskWindow::configurationsClicked() {}
 void VeskWindow::hideStatusBar() { writeSetting(EnvironmentSetting::StatusBar, false); }
-void VeskWindow::newFile() {}
-void VeskWindow::projectBuildOrder() {}
-void VeskWindow::projectDependencies() {}
 void VeskWindow::searchForFile() {}
 void VeskWindow::showStatusBar() { writeSetting(EnvironmentSetting::StatusBar, true); }
 void VeskWindow::toggleBuildStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowBuildStatus); }
@@ -370,6 +363,4 @@ void VeskWindow::toggleStatusBarFramePanes() { invertSetting(EnvironmentSetting:
 void VeskWindow::toggleStatusBarSizeGrip() { invertSetting(EnvironmentSetting::StatusBarShowSizeGrip); }
 void VeskWindow::toggleTargetDeviceStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTarget); }
 void VeskWindow::toggleTimeDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTime); }
-void VeskWindow::toolBatchBuildConfigurationsClicked() {}
-void VeskWindow::toolMacrosClicked() {}
 void VeskWindow::whatsThis() { QWhatsThis::enterWhatsThisMode(); }

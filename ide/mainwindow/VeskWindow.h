@@ -954,6 +954,10 @@ private:
 public:
     // A new options dialog over the window, for the caller to run and delete.
     virtual class EnvironmentOptionsDialog *createEnvironmentOptionsDialog();
+    // The new-file dialog for a file that joins the project (none: no project).
+    virtual void newFileTemplates(ProjectElement *project);
+    // Files chosen in the open dialog join the project; nothing without one.
+    virtual void addExistingItems(ProjectElement *project);
 
 public slots:
     void viewEnvironmentOptionsDialog(const QString &page);
@@ -962,6 +966,8 @@ private:
     // The options dialog at the named page, or at the last one shown when page is null.
     void runEnvironmentOptionsDialog(const QString *page);
     void runNewProjectDialogRequest(const struct NewProjectDialogRequest &request);
+    // The project of the active-project box (else the solution's first), or null.
+    ProjectElement *activeProjectElement() const;
     // ==== end option, workspace and project dialogs ====
 
     // ==== build and debug: recent lists, build commands, debug commands and locating

@@ -364,7 +364,6 @@ void VeskWindow::showStatusBarMenu(const QPoint &globalPos)
 }
 
 // Filled by the parts of the window that own their contents; empty until then.
-void VeskWindow::addNewFileToActiveProject() {}
 
 void VeskWindow::webBrowserHistory()
 {

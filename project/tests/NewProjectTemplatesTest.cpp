@@ -129,7 +129,6 @@ protected:
         return system.getPropertyValue(e, system.findNodeProperty(QString::fromLatin1(name)), QStringLiteral("Common"));
     }
 
-    TestProjectSystem system;
     ProjectElement *solution = nullptr;
     ProjectElement *project = nullptr;
     NewProjectTemplateFile templates;

@@ -6,6 +6,8 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace {
@@ -57,6 +59,12 @@ QFont ModalDialogProvider::font(QWidget *parent, const QFont &initial, bool fixe
 int ModalDialogProvider::exec(QDialog *dialog)
 {
     return dialog->exec();
+}
+
+QString ModalDialogProvider::text(QWidget *parent, const QString &caption, const QString &label, const QString &initial,
+                                  bool *confirmed)
+{
+    return QInputDialog::getText(parent, caption, label, QLineEdit::Normal, initial, confirmed);
 }
 
 void ModalDialogProvider::warning(QWidget *parent, const QString &caption, const QString &text)

@@ -27,6 +27,9 @@ public:
     // Runs a dialog that was built by the caller (list dialogs, registered editors, the wizard,
     // the options and workspace dialogs) and returns its result.
     virtual int exec(QDialog *dialog);
+    // A line of text; *confirmed false when cancelled.
+    virtual QString text(QWidget *parent, const QString &caption, const QString &label, const QString &initial,
+                         bool *confirmed);
     // A warning box with one OK button.
     virtual void warning(QWidget *parent, const QString &caption, const QString &text);
 };

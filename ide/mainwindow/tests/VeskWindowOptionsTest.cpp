@@ -7,6 +7,7 @@
 #include "build/ARMBuildSystem.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/Macros.h"
+#include "ide/windows/project/ProjectDialogs.h"
 #include "project/ARMProjectSystem.h"
 #include "project/ProjectElement.h"
 #include "ui/controls/VeskListView.h"
@@ -141,6 +142,29 @@ TEST_F(OptionsTest, OkWritesTheColourSchemeInItsThirteenEntryForm)
     EXPECT_EQ(VeskCodeEdit::writeColorScheme(VeskCodeEdit::readColorScheme(items)), items);
 }
 
+// A stored scheme of too few fields, and templates whose last triple is short and ends in a lone
+// backslash: the pages load what there is, and OK writes the scheme in full.
+TEST_F(OptionsTest, StoredSchemesAndTemplatesWithTooFewFieldsOrOddEscapesLoad)
+{
+    settings().value(EnvironmentSetting::TextEditorColorScheme)->setValueText(QStringLiteral("Short;#102030"));
+    settings().value(EnvironmentSetting::TextEditorCodeTemplates)->setValueText(QStringLiteral("ife;if-else;x;wh\\;\\"));
+    QStringList rows;
+    answerOptions([&](EnvironmentOptionsDialog &d) {
+        d.showPage(QStringLiteral("Code Templates"));
+        auto *page = d.findChild<EditorCodeTemplateOptions *>();
+        for (int i = 0; i < page->templateList()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = page->templateList()->topLevelItem(i);
+            rows << row->text(0) + QLatin1Char('|') + row->text(1) + QLatin1Char('|') + row->text(2);
+        }
+    });
+    window().toolOptionsClicked();
+    // The escaped ";" stays in the key; the lone backslash at the end is kept as it is.
+    EXPECT_EQ(rows, (QStringList{"ife|if-else|x", "wh;\\||"}));
+    const QStringList scheme = readListSetting(QStringLiteral("Text Editor/Color Scheme"));
+    ASSERT_EQ(scheme.size(), 13);
+    EXPECT_EQ(scheme.mid(0, 2), (QStringList{"Short", "#102030"}));
+}
+
 TEST_F(OptionsTest, CodeTemplatesWithSeparatorsAndBackslashesReachTheEditors)
 {
     const QString keys = QStringLiteral("a;b\\c");
@@ -232,6 +256,56 @@ TEST_F(OptionsTest, NewProjectCreatesTheProjectThroughTheWizardAndOpensItsFirstF
     for (CodeEdit *edit : window().openCodeEdits())
         open << QFileInfo(edit->path().path()).fileName();
     EXPECT_EQ(open, QStringList{"main.c"});
+    projects.closeSolution();
+}
+
+// File > New File offers the ten templates with "C C++" chosen; the file joins the active project
+// and opens. The project commands open their dialogs.
+TEST_F(OptionsTest, NewFileAndTheProjectCommandsOpenTheirDialogs)
+{
+    ARMProjectSystem projects;
+    QTemporaryDir work;
+    ProjectElement *solution = projects.newSolution(QStringLiteral("S"), work.path());
+    projects.setNewSolution(solution);
+    projects.newProject(solution, QStringLiteral("App"), work.path(), QStringLiteral("Executable"));
+    QStringList groups, offered;
+    dialogs.answer = [&](QDialog *shown) {
+        auto *dialog = qobject_cast<NewFileDialog *>(shown);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        for (int i = 0; i < dialog->groupList()->count(); ++i)
+            groups << dialog->groupList()->item(i)->text();
+        offered << dialog->groupList()->currentItem()->text();
+        dialog->setCurrentGroup(QStringLiteral("Assembly"));
+        for (int i = 0; i < dialog->templateList()->count(); ++i)
+            offered << dialog->templateList()->item(i)->text();
+        dialog->templateList()->setCurrentRow(1);
+        dialog->nameEdit()->setText(QStringLiteral("start"));
+        dialog->accept();
+        return int(QDialog::Accepted);
+    };
+    window().newFile();
+    EXPECT_EQ(groups, (QStringList{"C C++", "Assembly", "Misc"}));
+    EXPECT_EQ(offered, (QStringList{"C C++", "Assembly File", "Assembly File", "Include File"}));
+    EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("start.s"))));
+    QStringList files;
+    for (ProjectElement *f : projects.getFiles(projects.findProjectByName(solution, QStringLiteral("App"))))
+        files << f->fileName();
+    EXPECT_EQ(files, QStringList{"start.s"});
+    QStringList open;
+    for (CodeEdit *edit : window().openCodeEdits())
+        open << QFileInfo(edit->path().path()).fileName();
+    EXPECT_EQ(open, QStringList{"start.s"});
+
+    dialogs.answer = nullptr;
+    dialogs.shown.clear();
+    window().projectDependencies();
+    window().projectBuildOrder();
+    window().configurationsClicked();
+    window().toolMacrosClicked();
+    window().toolBatchBuildConfigurationsClicked();
+    EXPECT_EQ(dialogs.shown, (QStringList{"ProjectDependenciesDialog", "ProjectDependenciesDialog",
+                                          "ProjectConfigurationsDialog", "MacroDialog", "BatchBuildConfigurationsDialog"}));
     projects.closeSolution();
 }
 

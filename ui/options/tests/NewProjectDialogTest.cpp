@@ -83,6 +83,7 @@ const QByteArray kFixture = R"X(<!DOCTYPE Project_Templates_File>
     <folder name="Source Files" filter="c">
       <file name="$(ProjectName).c" source="$(VeskDir)/first.c" action="open"/>
       <file name="/opt/ein ordner/lib.s"/>
+      <file name="gone.c" source="$(VeskDir)/gone.c"/>
     </folder>
     <configuration name="Debug"/>
     <configuration name="Release"/>
@@ -345,7 +346,11 @@ TEST_F(NewProject, TheWizardAsksForTheOpenValuesFilesAndConfigurations)
     QStringList files;
     for (ProjectElement *f : projects.getFiles(project))
         files << f->fileName();
-    EXPECT_EQ(files, QStringList{"Blink.c"});
+    EXPECT_EQ(files, (QStringList{"Blink.c", "gone.c"}));
+    // The file the template could not copy is named; the project keeps its element.
+    EXPECT_TRUE(dialogs.calls.last().startsWith(QStringLiteral("warning Warning|Cannot read the template file ")
+                                                + m_dir.filePath(QStringLiteral("install/gone.c"))))
+        << dialogs.calls.last().toStdString();
     EXPECT_EQ(fileBytes(work + QStringLiteral("/Blink.c")), QByteArray("int main(void) { return 0; }\n"));
     EXPECT_TRUE(host.calls.contains(QStringLiteral("edit ") + work + QStringLiteral("/Blink.c")));
     EXPECT_NE(projects.findConfigurationChild(solution, QStringLiteral("Debug")), nullptr);

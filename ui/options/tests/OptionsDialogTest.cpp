@@ -230,6 +230,21 @@ TEST_F(OptionsDialog, OkWritesTheColourSchemeAlwaysAndTheOtherPagesOnlyWhenShown
     EXPECT_EQ(changedKeys(changed).size(), 1);
 }
 
+// Check items of other lists in the program (another window's, another dialog's) are theirs to write.
+TEST_F(OptionsDialog, OkWritesOnlyTheAcceptorsOfItsOwnPages)
+{
+    EnvironmentPropertyValue *value = settings->value(EnvironmentSetting::StatusBar);
+    ASSERT_TRUE(value->boolValue());
+    QTreeWidget elsewhere;
+    auto *stray = new BooleanCheckListItemPropertyAcceptor(elsewhere.invisibleRootItem(), QStringLiteral("Status Bar"), value);
+    stray->setOn(false);
+    EnvironmentOptionsDialog dialog(nullptr);
+    dialog.showPage(QStringLiteral("Workspaces"));
+    dialog.accept();
+    EXPECT_TRUE(value->boolValue());
+    EXPECT_EQ(stored(QStringLiteral("Environment/Status Bar")), QStringLiteral("<absent>"));
+}
+
 TEST_F(OptionsDialog, GroupRowsDescribeNoPropertyAndEachPageHasAPicture)
 {
     EnvironmentOptionsDialog dialog(nullptr);

@@ -101,6 +101,13 @@ public:
             return QDialog::Rejected;
         return onExec(dialog);
     }
+    QString text(QWidget *, const QString &caption, const QString &label, const QString &initial,
+                 bool *confirmed) override
+    {
+        calls << QStringLiteral("text ") + caption + QLatin1Char('|') + label + QLatin1Char('|') + initial;
+        *confirmed = textAnswer.has_value();
+        return textAnswer.value_or(QString());
+    }
     void warning(QWidget *, const QString &caption, const QString &text) override
     {
         calls << QStringLiteral("warning ") + caption + QLatin1Char('|') + text;
@@ -111,5 +118,6 @@ public:
     QString folderAnswer;
     QColor colorAnswer;
     std::optional<QFont> fontAnswer;
+    std::optional<QString> textAnswer;
     std::function<int(QDialog *)> onExec;
 };

@@ -22,6 +22,7 @@ public:
     void addSessionObject(const QString &key, SessionObject *object);
     const SessionObjectRegistry &sessionObjects() const { return m_sessionObjects; }
     void helpHelpClicked() override;
+    void toolConfigureClicked() override;
 
 private:
     // The program's project and build systems, made with the window and living as long as it.

@@ -155,8 +155,8 @@ QString VeskWindow::openFileName(const QString &hint, const QString &fileName, c
     return m_fileDialog->getOpenFileName(true, false, start, fileName, caption, QString());
 }
 
-// The file comparison, the options and external-tools dialogs, the project options and the workspace
-// layouts come with their windows; until then these commands do nothing.
+// The file comparison and options dialogs, the project options and the workspace layouts come with
+// their windows; until then these commands do nothing.
 void VeskWindow::toolDiffClicked() {}
 void VeskWindow::viewEditorProperties() {}
 void VeskWindow::toolOptionsClicked() {}

@@ -318,8 +318,6 @@ SourceBrowserWindow::SourceBrowserWindow(QWidget *parent)
     QWidget *output = veskWindow ? veskWindow->outputWindow() : nullptr;
     m_log = new BuildLog(output ? output : this, "#Source_Navigator_Log");
     m_log->hide();
-    if (veskWindow)
-        veskWindow->addOutputLog(m_log, QStringLiteral("Source &Navigator"));
     m_parser = std::make_unique<SourceBrowserParser>(m_root.get(), m_logAdapter.get());
     m_update = std::make_unique<SourceBrowserUpdate>(m_root.get(), m_parser.get(), m_logAdapter.get());
 
@@ -492,6 +490,11 @@ void SourceBrowserWindow::settingChanged(const QString &key)
 
 void SourceBrowserWindow::refresh()
 {
+    // The output page joins the build and target logs with the first parse, after them.
+    if (m_log && !m_logShown && veskWindow) {
+        m_logShown = true;
+        veskWindow->addOutputLog(m_log, QStringLiteral("Source &Navigator"));
+    }
     if (m_log)
         m_log->clear();
     m_list->rebuild(nullptr);

@@ -147,6 +147,7 @@ private:
     VeskAction *m_goToDeclaration;
     VeskAction *m_refresh;
     bool m_upToDate = false;
+    bool m_logShown = false;
     FileSource m_fileSource;
     QStringList m_lastParsed;
 };

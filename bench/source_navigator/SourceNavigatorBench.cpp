@@ -1,12 +1,14 @@
 // The source navigator's refresh of 2,000 C and C++ files from the system's include folder (copied
-// into a folder of their own) beside ctags -R on the same folder. Each figure is the best of five
-// runs with the files in the page cache; the ratio is ours over ctags's (goal: within 2).
+// into a folder of their own) beside ctags -R on the same folder: the model's refresh alone, and the
+// navigator window's with its output page and its tree. Each figure is the best of five runs with
+// the files in the page cache; the ratio is ours over ctags's (goal: within 2).
 
 #include "ide/windows/toolcore/SourceBrowserContainer.h"
 #include "ide/windows/toolcore/SourceBrowserParser.h"
 #include "ide/windows/toolcore/SourceBrowserUpdate.h"
+#include "ide/windows/tools/SourceBrowserWindow.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,7 +79,8 @@ long countEntries(const SourceBrowserContainer &scope)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     qint64 bytes = 0;
     const QString folder = dir.filePath(QStringLiteral("src"));
@@ -109,6 +113,21 @@ int main(int argc, char **argv)
         entries);
     std::printf("%-44s %9.1f ms %8ld entries   ctags -R %8.1f ms %8ld tags   ratio %.2f\n", "first refresh (all files)",
                 ms, entries, peer, tags, ms / peer);
+
+    long rows = 0;
+    const double window = best(
+        [&] {
+            SourceBrowserWindow navigator;
+            navigator.setFileSource([&files]() -> std::optional<QStringList> { return files; });
+            navigator.refresh();
+            long n = 0;
+            for (QTreeWidgetItemIterator it(navigator.listView()); *it; ++it)
+                ++n;
+            return n;
+        },
+        rows);
+    std::printf("%-44s %9.1f ms %8ld rows      ctags -R %8.1f ms %8ld tags   ratio %.2f\n",
+                "navigator window: first refresh with its tree", window, rows, peer, tags, window / peer);
 
     // A refresh with nothing touched reads only the files' times.
     SourceBrowserContainer root;

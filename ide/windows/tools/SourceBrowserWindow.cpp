@@ -444,6 +444,11 @@ SourceBrowserWindow::~SourceBrowserWindow()
         sourceBrowserWindow = nullptr;
 }
 
+BuildLog *SourceBrowserWindow::log() const
+{
+    return m_log;
+}
+
 std::optional<QStringList> SourceBrowserWindow::activeProjectFiles()
 {
     if (!veskWindow || !theProjectSystem || !theProjectSystem->hasSolution())

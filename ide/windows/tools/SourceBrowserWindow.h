@@ -94,7 +94,8 @@ public:
 
     SourceBrowserContainer *rootContainer() const { return m_root.get(); }
     SourceBrowserListView *listView() const { return m_list; }
-    BuildLog *log() const { return m_log; }
+    // The output page of the parse messages.
+    BuildLog *log() const;
     QToolButton *cycleButton() const { return m_cycleButton; }
     bool isUpToDate() const { return m_upToDate; }
     // The files of the projects to show, none without an active project; the default lists those

@@ -7,6 +7,7 @@
 #include "ide/windows/toolcore/SourceBrowserParser.h"
 #include "ide/windows/toolcore/SourceBrowserUpdate.h"
 #include "ide/windows/tools/SourceBrowserWindow.h"
+#include "bench/BestOfRuns.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,17 +28,6 @@ namespace {
 constexpr int fileCount = 2000;
 constexpr int runs = 5;
 
-double best(const std::function<long()> &run, long &count)
-{
-    double fastest = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        count = run();
-        fastest = std::min(fastest, double(t.nsecsElapsed()) / 1e6);
-    }
-    return fastest;
-}
 
 // The first files of the include folder in name order, copied with their relative paths.
 QStringList copySources(const QString &from, const QString &to, qint64 &bytes)
@@ -90,7 +80,7 @@ int main(int argc, char **argv)
 
     long tags = 0;
     const QString tagFile = dir.filePath(QStringLiteral("tags"));
-    const double peer = best(
+    const double peer = bestOfRuns(runs,
         [&] {
             QProcess ctags;
             ctags.start(QStringLiteral("ctags"), {QStringLiteral("-R"), QStringLiteral("-f"), tagFile, folder});
@@ -102,7 +92,7 @@ int main(int argc, char **argv)
         tags);
 
     long entries = 0;
-    const double ms = best(
+    const double ms = bestOfRuns(runs,
         [&] {
             SourceBrowserContainer root;
             SourceBrowserParser parser(&root, nullptr);
@@ -115,7 +105,7 @@ int main(int argc, char **argv)
                 ms, entries, peer, tags, ms / peer);
 
     long rows = 0;
-    const double window = best(
+    const double window = bestOfRuns(runs,
         [&] {
             SourceBrowserWindow navigator;
             navigator.setFileSource([&files]() -> std::optional<QStringList> { return files; });
@@ -135,7 +125,7 @@ int main(int argc, char **argv)
     SourceBrowserUpdate update(&root, &parser, nullptr);
     update.refresh(files);
     long parsed = 0;
-    const double again = best([&] { return long(update.refresh(files).size()); }, parsed);
+    const double again = bestOfRuns(runs, [&] { return long(update.refresh(files).size()); }, parsed);
     std::printf("%-44s %9.1f ms %8ld parsed    ctags -R %8.1f ms              ratio %.2f\n",
                 "refresh with nothing touched", again, parsed, peer, again / peer);
     return 0;

@@ -5,12 +5,15 @@
 #include "editors/veskedit/VeskCodeEditHost.h"
 
 #include "foundation/FileUtil.h"
+#include "ide/windows/toolcore/SourceBrowserContainer.h"
 #include "ide/windows/toolcore/SourceBrowserParser.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QRegularExpression>
+
+#include <QSet>
 
 #include <map>
 #include <memory>
@@ -40,12 +43,35 @@ bool isFile(const QString &path)
     return QFileInfo(path).isFile();
 }
 
+// Every function of the model, whatever scope holds it: namespaces, classes and structures are
+// walked once each (a class is listed by the root and by the scope that declares it).
+void collectMethods(const SourceBrowserContainer *scope, QList<const SourceBrowserMethod *> &methods,
+                    QSet<const SourceBrowserContainer *> &seen)
+{
+    if (!scope || seen.contains(scope))
+        return;
+    seen.insert(scope);
+    for (const SourceBrowserMethod *method : scope->methods())
+        methods.append(method);
+    for (const QList<SourceBrowserContainer *> &inner : {scope->namespaces(), scope->classes(), scope->structures()})
+        for (const SourceBrowserContainer *child : inner)
+            collectMethods(child, methods, seen);
+}
+
+QList<const SourceBrowserMethod *> allMethods(const SourceBrowserContainer *root)
+{
+    QList<const SourceBrowserMethod *> methods;
+    QSet<const SourceBrowserContainer *> seen;
+    collectMethods(root, methods, seen);
+    return methods;
+}
+
 } // namespace
 
 std::unique_ptr<SourceBrowserContainer> VeskCodeEdit::parseFunctions() const
 {
     auto container = std::make_unique<SourceBrowserContainer>();
-    SourceBrowserParser parser(container.get());
+    SourceBrowserParser parser(container.get(), nullptr);
     parser.parse(text(), QString::fromLocal8Bit(path().keyAscii()));
     return container;
 }
@@ -57,9 +83,9 @@ QMap<QString, int> VeskCodeEdit::functionMap() const
     if (ext == QLatin1String("c") || ext == QLatin1String("cpp") || ext == QLatin1String("cxx")) {
         const std::unique_ptr<SourceBrowserContainer> container = parseFunctions();
         // A function defined on the first line has line 0 and is listed too.
-        for (const SourceBrowserMethod *method : container->methods())
-            if (method->definitionLine >= 0)
-                map.insert(method->name, method->definitionLine);
+        for (const SourceBrowserMethod *method : allMethods(container.get()))
+            if (method->definitionStart >= 0)
+                map.insert(method->name, method->definitionStart);
     } else if (ext == QLatin1String("asm") || ext == QLatin1String("s")) {
         for (int i = 0; i < lineCount(); ++i) {
             const QString &line = buffer().textRef(i);
@@ -195,9 +221,9 @@ void VeskCodeEdit::findNextFunction()
     const int caretLine = caret().line;
     int best = -1;
     const std::unique_ptr<SourceBrowserContainer> functions = parseFunctions();
-    for (const SourceBrowserMethod *method : functions->methods())
-        if (method->definitionLine > caretLine && (best < 0 || method->definitionLine < best))
-            best = method->definitionLine;
+    for (const SourceBrowserMethod *method : allMethods(functions.get()))
+        if (method->definitionStart > caretLine && (best < 0 || method->definitionStart < best))
+            best = method->definitionStart;
     if (best < 0)
         emit message(QStringLiteral("No next procedure"));
     else
@@ -209,9 +235,9 @@ void VeskCodeEdit::findPrevFunction()
     const int caretLine = caret().line;
     int best = -1;
     const std::unique_ptr<SourceBrowserContainer> functions = parseFunctions();
-    for (const SourceBrowserMethod *method : functions->methods())
-        if (method->definitionLine >= 0 && method->definitionLine < caretLine && method->definitionLine > best)
-            best = method->definitionLine;
+    for (const SourceBrowserMethod *method : allMethods(functions.get()))
+        if (method->definitionStart >= 0 && method->definitionStart < caretLine && method->definitionStart > best)
+            best = method->definitionStart;
     if (best < 0)
         emit message(QStringLiteral("No previous procedure"));
     else
@@ -230,13 +256,17 @@ void VeskCodeEdit::goToSymbol(bool definition)
         own = parseFunctions();
         model = own.get();
     }
-    const SourceBrowserSymbol *symbol = model->findVariable(word);
+    const SourceBrowserObject *symbol = model->findVariable(word);
     if (!symbol) {
-        const QList<SourceBrowserMethod *> methods = model->findMethods(word);
-        symbol = methods.isEmpty() ? nullptr : methods.first();
+        for (const SourceBrowserMethod *method : allMethods(model)) {
+            if (method->name == word) {
+                symbol = method;
+                break;
+            }
+        }
     }
     const QString file = symbol ? (definition ? symbol->definitionFile : symbol->declarationFile) : QString();
-    const int line = symbol ? (definition ? symbol->definitionLine : symbol->declarationLine) : -1;
+    const int line = symbol ? (definition ? symbol->definitionStart : symbol->declarationStart) : -1;
     if (file.isEmpty() || line < 0) {
         emit message((definition ? QStringLiteral("Definition of '%1' not found") : QStringLiteral("Declaration of '%1' not found"))
                          .arg(word));

@@ -2,6 +2,7 @@
 
 #include "ide/windows/tools/BuildLog.h"
 #include "ide/windows/tools/FindFilesDialog.h"
+#include "ide/windows/tools/ToolConfigureDialog.h"
 
 #include "ide/windows/project/KestrunProjectWindow.h"
 #include "editors/codeedit/CodeEdit.h"
@@ -37,6 +38,13 @@ void KestrunMainWindow::addSessionObject(const QString &key, SessionObject *obje
 void KestrunMainWindow::helpHelpClicked()
 {
     VeskWindow::helpHelpClicked();
+}
+
+void KestrunMainWindow::toolConfigureClicked()
+{
+    // A form only: its result is not used.
+    ToolConfigureDialog dialog(this);
+    dialog.exec();
 }
 
 KestrunStartupWindow::KestrunStartupWindow()

@@ -21,6 +21,7 @@ public:
     const SessionObjectRegistry &sessionObjects() const { return m_sessionObjects; }
     void helpHelpClicked() override;
     EnvironmentOptionsDialog *createEnvironmentOptionsDialog() override;
+    void toolConfigureClicked() override;
 };
 
 // Start-up's view of the product's main window, which it owns or borrows.

@@ -593,7 +593,9 @@ public slots:
     void keyboardMapClicked();
     void viewEditorProperties();
     void toolOptionsClicked();
-    void toolConfigureClicked();
+    // The external tools dialog lives with the tool windows, above this library: the product's
+    // window opens it.
+    virtual void toolConfigureClicked();
     void findInFiles();
     void findInProjectDirectoryFiles();
     void helpAboutClicked();

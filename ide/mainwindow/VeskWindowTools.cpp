@@ -155,8 +155,8 @@ QString VeskWindow::openFileName(const QString &hint, const QString &fileName, c
     return m_fileDialog->getOpenFileName(true, false, start, fileName, caption, QString());
 }
 
-// The file comparison, the external-tools dialog and the project options come with their windows;
-// until then these commands do nothing.
+// The file comparison and the project options come with their windows; until then these commands
+// do nothing.
 void VeskWindow::toolDiffClicked() {}
 void VeskWindow::toolConfigureClicked() {}
 void VeskWindow::buildInformationClicked() {}

@@ -1,64 +1,113 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
-// A function or variable the source navigator knows: where it is defined and where declared. Lines
-// count from 0; below 0 means unknown.
-struct SourceBrowserSymbol
-{
-    QString name;
-    int definitionLine = -1;
-    QString definitionFile;
-    int declarationLine = -1;
-    QString declarationFile;
-};
+class QByteArray;
+class SourceBrowserContainer;
+class SourceBrowserLexer;
+class SourceBrowserMethod;
+class SourceBrowserObject;
+class SourceBrowserVariable;
 
-using SourceBrowserMethod = SourceBrowserSymbol;
-using SourceBrowserVariable = SourceBrowserSymbol;
-
-// One scope of the navigator's model with its functions (in the order met) and variables. The
-// container owns them.
-class SourceBrowserContainer
+// Where the parser reports: a group per parsed file and the problems it met. The navigator window
+// hands in its output page; the code editor parses without one.
+class SourceBrowserLog
 {
 public:
-    SourceBrowserContainer() = default;
-    SourceBrowserContainer(const SourceBrowserContainer &) = delete;
-    SourceBrowserContainer &operator=(const SourceBrowserContainer &) = delete;
-
-    SourceBrowserVariable *findVariable(const QString &name) const;
-    // Every function of that name; empty when there is none.
-    QList<SourceBrowserMethod *> findMethods(const QString &name) const;
-    const QList<SourceBrowserMethod *> &methods() const { return m_methods; }
-
-    // A definition or a declaration of a function: joins the entry of that name and file that
-    // lacks it, else starts a new one.
-    void addMethod(const QString &name, const QString &file, int line, bool definition);
-    void addVariable(const QString &name, const QString &file, int line, bool definition);
-
-private:
-    SourceBrowserSymbol *add(std::vector<std::unique_ptr<SourceBrowserSymbol>> &store, QList<SourceBrowserSymbol *> &list,
-                             const QString &name, const QString &file, int line, bool definition);
-
-    std::vector<std::unique_ptr<SourceBrowserSymbol>> m_methodStore;
-    std::vector<std::unique_ptr<SourceBrowserSymbol>> m_variableStore;
-    QList<SourceBrowserMethod *> m_methods;
-    QList<SourceBrowserVariable *> m_variables;
+    virtual ~SourceBrowserLog() = default;
+    virtual void beginGroup(const QString &text, int flags) = 0;
+    virtual void endGroup() = 0;
+    // An error of the file at a 1-based line.
+    virtual void addProblem(const QString &file, int line, const QString &text) = 0;
+    virtual void addMessage(const QString &text, int flags) = 0;
 };
 
-// Fills a container from C or C++ text: the functions defined at file scope and in namespaces,
-// classes and extern "C" blocks (with the line of their name), function declarations, and the
-// variables of file scope. Comments, literals and preprocessor lines are skipped; function bodies
-// are not looked into.
+// One token the parser keeps while it reads a statement.
+struct SourceBrowserCToken
+{
+    QString text;
+    int code = 0;
+};
+
+// The source navigator's tolerant declaration parser: one pass over a C or C++ text that records
+// classes and structures with their bases and members, namespaces, functions and methods with
+// their arguments, and variables, into the model under the root. It skips function bodies,
+// enumerations, unions and initialisers and goes on after anything it does not understand; no
+// input makes it fail, loop for ever or recurse without bound.
 class SourceBrowserParser
 {
 public:
-    explicit SourceBrowserParser(SourceBrowserContainer *owner) : m_owner(owner) {}
-    void parse(const QString &text, const QString &fileName);
+    // Scopes nested deeper than this are skipped as blocks.
+    static constexpr int MaximumNesting = 256;
+
+    // Neither the root nor the log (which may be null) is owned.
+    SourceBrowserParser(SourceBrowserContainer *root, SourceBrowserLog *log);
+    ~SourceBrowserParser();
+
+    // Reads the file (by its path text, line ends made "\n") into the root after the root has
+    // forgotten what it held from it; false when it cannot be read.
+    bool parseFile(const QString &fileName);
+    // Parses a text as if it were the file (its Latin-1 bytes); writes nothing to the log.
+    bool parse(const QString &text, const QString &fileName);
 
 private:
-    SourceBrowserContainer *m_owner;
+    using Container = SourceBrowserContainer;
+
+    void run(const QByteArray &bytes);
+    void next();
+    int line() const;
+    void push() { m_stack.push_back({text(), m_token}); }
+    QString text() const;
+    void push(const QString &text, int code) { m_stack.push_back({text, code}); }
+    bool pop(SourceBrowserCToken &token);
+    int top() const { return m_stack.empty() ? -1 : m_stack.back().code; }
+    const QString &topText() const;
+    QString joinStack();
+    void message(int line, const QString &text);
+    void attachComment(SourceBrowserObject *entry);
+
+    void fileLoop();
+    void specifierStep(Container *container);
+    void outerStatement(Container *container);
+    void skipBraces();
+    void skipToSemicolon();
+    void skipUnion();
+    void templateArguments(QString *arguments);
+    void bracketSkip();
+
+    void declarationStatement(Container *container);
+    void functionStatement(Container *container, bool isOperator);
+    void oneVariable(Container *container);
+    void severalVariables(Container *container);
+    void declarator(SourceBrowserVariable *variable);
+    void variableReader(SourceBrowserVariable *variable);
+    std::unique_ptr<SourceBrowserVariable> parameterReader();
+    void argumentList(SourceBrowserMethod *method);
+    bool methodName(QString &name, bool isOperator);
+    bool methodReader(SourceBrowserMethod *method, bool isOperator);
+    void virtualMember(Container *container);
+    void qualifiedDefinition(bool isOperator, Container *container);
+
+    std::unique_ptr<Container> classHead();
+    void classStatement(Container *container);
+    void nestedClass(Container *enclosing);
+    void baseClasses(Container *cls);
+    void classBody(Container *cls);
+    bool memberStep(Container *cls);
+    void typedefStructure(Container *container);
+    void structureBody(Container *structure);
+    void namespaceStatement(Container *container);
+
+    Container *m_root;
+    SourceBrowserLog *m_log;
+    std::unique_ptr<SourceBrowserLexer> m_scanner;
+    int m_token = -1;
+    QString m_fileName;
+    int m_access = 0;
+    std::vector<SourceBrowserCToken> m_stack;
+    int m_statementLine = -1;
+    int m_nesting = 0;
 };

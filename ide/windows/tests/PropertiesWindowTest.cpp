@@ -9,10 +9,12 @@
 #include "ide/windows/tools/PropertiesWindow.h"
 #include "project/ARMProjectSystem.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectPropertyValue.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskLabel.h"
 #include "ui/options/PropertyListView.h"
 #include "ui/options/PropertyListViewItem.h"
+#include "ui/options/PropertyOperations.h"
 #include "ui/settings/tests/SettingsFixture.h"
 #include "ui/widgets/tests/WidgetTestSupport.h"
 
@@ -93,6 +95,24 @@ private:
     QString m_text;
 };
 
+// The context-menu entry of a project value set at its own level, as the project explorer offers it.
+class InheritOperations : public PropertyOperations
+{
+public:
+    QStringList operations(PropertyValue *value) override
+    {
+        return dynamic_cast<ProjectPropertyValue *>(value) && !value->isInherited()
+                   ? QStringList{QStringLiteral("Use &Inherited Value")}
+                   : QStringList();
+    }
+    void execute(PropertyValue *value, const QString &) override
+    {
+        auto *projectValue = static_cast<ProjectPropertyValue *>(value);
+        theProjectSystem->removePropertyValue(projectValue->element(), value->propertyClass(),
+                                              projectValue->configuration());
+    }
+};
+
 } // namespace
 
 // Hears the edits of the set it owns. Like the project explorer, it can answer each edit with a
@@ -103,6 +123,7 @@ class SetOwner : public QObject
 
 public:
     std::function<PropertyValueList *()> rebuild;
+    PropertyOperations *operations = nullptr;
     QString key;
     QStringList edited;
 
@@ -111,7 +132,7 @@ public slots:
     {
         edited << item->propertyValue()->propertyClass()->name();
         if (rebuild && propertiesWindow)
-            propertiesWindow->updatePropertySet(key, rebuild());
+            propertiesWindow->updatePropertySet(key, rebuild(), operations);
     }
 };
 
@@ -280,6 +301,8 @@ TEST_F(PropertiesWindowTest, ListsOfTheWindowGoWhenReplacedOrRemovedAndOwnersKee
         EXPECT_EQ(deleted, 3);
         EXPECT_EQ(window.shownKey(), QStringLiteral("e"));
         EXPECT_EQ(window.grid()->properties(), category("Environment"));
+        EXPECT_EQ(rowNamed(window, QStringLiteral("X")), nullptr);
+        EXPECT_NE(rowNamed(window, QStringLiteral("Show Property Details")), nullptr);
 
         // The owner's list survives its removal; the window's list goes.
         window.removePropertySet(QStringLiteral("e"));
@@ -387,13 +410,17 @@ TEST_F(PropertiesWindowTest, ProjectEditsReachTheSolutionThroughItsOwnerAndTheRo
     ASSERT_NE(hello, nullptr);
     const QString configuration = QStringLiteral("ARM7TDMI Debug");
 
+    InheritOperations operations;
     SetOwner owner;
     owner.key = QStringLiteral("project-settings");
     owner.rebuild = [&] { return projects.getElementProperties(hello, configuration); };
+    owner.operations = &operations;
     PropertiesWindow window;
     window.resize(420, 560);
     showActive(&window);
-    window.setPropertySet(*iconDocument(), owner.key, &owner, QStringLiteral("Hello Properties"), owner.rebuild(), true);
+    window.setPropertySet(*iconDocument(), owner.key, &owner, QStringLiteral("Hello Properties"), owner.rebuild(), true,
+                          &operations);
+    EXPECT_EQ(window.grid()->operations(), &operations);
     EXPECT_EQ(chooserTexts(window), QStringList{"Hello Properties"});
     EXPECT_TRUE(topRows(window).contains(QStringLiteral("Compiler Options"))) << topRows(window).join('|').toStdString();
 
@@ -435,6 +462,23 @@ TEST_F(PropertiesWindowTest, ProjectEditsReachTheSolutionThroughItsOwnerAndTheRo
                 && c.attribute(QStringLiteral("Name")) == configuration)
                 stored = c.attribute(QStringLiteral("gcc_optimization_level"));
     EXPECT_EQ(stored, QStringLiteral("Level 1"));
+
+    // The set's operations make the grid's context menu; its entry reaches the owner like an edit.
+    static QStringList offered;
+    PropertyListView::setMenuRunner([](PropertyListView *, const QStringList &entries, const QPoint &) {
+        offered = entries;
+        return 0;
+    });
+    const QPoint at = window.grid()->visualItemRect(level).center();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, window.grid()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(window.grid()->viewport(), &menu);
+    PropertyListView::setMenuRunner(nullptr);
+    EXPECT_EQ(offered, QStringList{"Use &Inherited Value"});
+    EXPECT_EQ(owner.edited, (QStringList{"gcc_optimization_level", "gcc_optimization_level"}));
+    EXPECT_EQ(window.grid()->currentPropertyRow(), level);
+    EXPECT_TRUE(level->propertyValue()->isInherited());
+    EXPECT_EQ(level->propertyValue()->value(), QStringLiteral("None"));
+    EXPECT_TRUE(projects.getLocalPropertyValue(hello, cls, configuration).isEmpty());
 
     window.removePropertySet(owner.key);
     EXPECT_EQ(window.grid()->topLevelItemCount(), 0);

@@ -116,22 +116,30 @@ public:
 } // namespace
 
 // Hears the edits of the set it owns. Like the project explorer, it can answer each edit with a
-// fresh list of its element's values for the set's key.
+// fresh list of its element's values for the set's key; or, like a window whose selection is
+// shown again, register that list anew.
 class SetOwner : public QObject
 {
     Q_OBJECT
 
 public:
     std::function<PropertyValueList *()> rebuild;
+    bool registerAnew = false;
     PropertyOperations *operations = nullptr;
     QString key;
     QStringList edited;
+    QStringList texts;
 
 public slots:
     void valueChanged(PropertyListViewItem *item)
     {
         edited << item->propertyValue()->propertyClass()->name();
-        if (rebuild && propertiesWindow)
+        texts << item->propertyValue()->value();
+        if (!rebuild || !propertiesWindow)
+            return;
+        if (registerAnew)
+            propertiesWindow->setPropertySet(QPixmap(), key, this, key, rebuild(), true, operations);
+        else
             propertiesWindow->updatePropertySet(key, rebuild(), operations);
     }
 };
@@ -320,6 +328,40 @@ TEST_F(PropertiesWindowTest, ListsOfTheWindowGoWhenReplacedOrRemovedAndOwnersKee
         window.setPropertySet(QPixmap(), QStringLiteral("c"), nullptr, QStringLiteral("C"), ownedList(), false);
     }
     EXPECT_EQ(deleted, 6);
+}
+
+TEST_F(PropertiesWindowTest, AnOwnerMayRegisterANewListFromInsideAnEdit)
+{
+    int deleted = 0;
+    PropertyClass cls(QStringLiteral("x"), PropertyClass::String, QStringLiteral("Group"), QStringLiteral("X"),
+                      QStringLiteral("About x"));
+    SetOwner owner;
+    owner.key = QStringLiteral("selection");
+    owner.registerAnew = true;
+    owner.rebuild = [&] {
+        auto *list = new PropertyValueList(true);
+        auto *value = new CountedValue(&cls, &deleted);
+        value->setValue(owner.texts.value(owner.texts.size() - 1));
+        list->append(value);
+        return list;
+    };
+    PropertiesWindow window;
+    window.resize(320, 200);
+    showActive(&window);
+    window.setPropertySet(QPixmap(), owner.key, &owner, owner.key, owner.rebuild(), true);
+    for (const char *typed : {"a", "b"}) {
+        SCOPED_TRACE(typed);
+        PropertyListViewItem *row = window.grid()->currentPropertyRow();
+        ASSERT_NE(row, nullptr);
+        ASSERT_NE(row->lineEdit(), nullptr);
+        // The row that commits is gone when the owner's answer returns; its editor goes later.
+        QTest::keyClicks(row->lineEdit(), QString::fromLatin1(typed));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(owner.texts, (QStringList{"a", "ab"}));
+    EXPECT_EQ(deleted, 2);
+    ASSERT_NE(window.grid()->currentPropertyRow(), nullptr);
+    EXPECT_EQ(window.grid()->currentPropertyRow()->lineEdit()->text(), QStringLiteral("ab"));
 }
 
 TEST_F(PropertiesWindowTest, SettingsEditedInTheGridAreStoredAndTheWindowFollowsThem)

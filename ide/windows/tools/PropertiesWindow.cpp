@@ -204,10 +204,12 @@ void PropertiesWindow::setPropertySet(const QPixmap &icon, const QString &key, Q
         m_chooser->setItemIcon(it->position, QIcon(icon));
         m_chooser->setItemText(it->position, title);
         // The grid never keeps showing a list that is replaced, whether or not asked to show.
-        if (onShow)
+        if (show || onShow)
             showSet(*it);
         release(old);
-    } else if (it == m_sets.end()) {
+        return;
+    }
+    if (it == m_sets.end()) {
         PropertySet set;
         set.title = title;
         set.list = list;

@@ -457,7 +457,7 @@ std::optional<QStringList> SourceBrowserWindow::activeProjectFiles()
     QString name = veskWindow->activeProjectText();
     if (auto *solution = dynamic_cast<ProjectSystemSolutionWindow *>(veskWindow->solutionWindow());
         name.isEmpty() && solution)
-        name = solution->activeProject();
+        name = solution->activeProjectName();
     ProjectElement *active = theProjectSystem->findProjectByName(theProjectSystem->root(), name);
     if (!active)
         return std::nullopt;

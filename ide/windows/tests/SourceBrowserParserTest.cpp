@@ -242,6 +242,8 @@ TEST(SourceBrowserParserTest, DeclarationsGiveTheirEntries)
         {"extern void f(void);", {"m f() '' a0 d0 D-1"}},
         {"extern \"C\" {\nint c_only;\n}", {"v c_only 'int'@4 a0 d1"}},
         {"struct S { int x; };", {"s S d0", "  v x 'int'@4 a4 d0"}},
+        // a function returning a structure is a function; a variable of structure type is not kept
+        {"struct point make(int x)\n{\n}\nstruct tm t;", {"m make(int x) 'struct point' a0 d-1 D0"}},
         {"typedef struct tag { int x; } Name;", {"s Name d0", "  v x 'int'@4 a1 d0"}},
         {"typedef struct { union { int a; } u; int b; } S;", {"s S d0", "  v b 'int'@4 a1 d0"}},
         {"class D : public B, C<int>, virtual E, protected F {};",

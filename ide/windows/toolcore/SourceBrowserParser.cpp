@@ -1,5 +1,7 @@
 #include "ide/windows/toolcore/SourceBrowserParser.h"
 
+#include <utility>
+
 #include "foundation/DepthGuard.h"
 #include "ide/windows/toolcore/BuildLogCounts.h"
 #include "ide/windows/toolcore/SourceBrowserContainer.h"
@@ -734,6 +736,7 @@ void SourceBrowserParser::qualifiedDefinition(bool isOperator, Container *contai
 std::unique_ptr<SourceBrowserContainer> SourceBrowserParser::classHead()
 {
     const int kind = m_token == Lexer::Class ? SourceBrowserObject::ClassKind : SourceBrowserObject::StructureKind;
+    const SourceBrowserCToken keyword{text(), m_token};
     next();
     auto cls = std::make_unique<Container>(kind);
     cls->declarationStart = line() - 1;
@@ -742,6 +745,13 @@ std::unique_ptr<SourceBrowserContainer> SourceBrowserParser::classHead()
     while (m_token == Lexer::Identifier || m_token == Lexer::Scope) {
         push();
         next();
+    }
+    // "struct point make_point(" declares a function returning the structure, not the structure.
+    if (m_token == '(' && m_stack.size() >= 2 && m_stack.back().code == Lexer::Identifier &&
+        m_stack[m_stack.size() - 2].code == Lexer::Identifier) {
+        m_stack.insert(m_stack.begin(), keyword);
+        m_structureFunction = true;
+        return nullptr;
     }
     SourceBrowserCToken token;
     cls->name = pop(token) ? token.text : QStringLiteral("(Anonymous)");
@@ -764,8 +774,11 @@ std::unique_ptr<SourceBrowserContainer> SourceBrowserParser::classHead()
 void SourceBrowserParser::classStatement(Container *container)
 {
     std::unique_ptr<Container> head = classHead();
-    if (!head)
+    if (!head) {
+        if (std::exchange(m_structureFunction, false))
+            functionStatement(container, false);
         return;
+    }
     const QString headScope = head->scope;
     const QString outer = container->qualifiedName();
     QString scope = headScope;
@@ -813,8 +826,11 @@ void SourceBrowserParser::classStatement(Container *container)
 void SourceBrowserParser::nestedClass(Container *enclosing)
 {
     std::unique_ptr<Container> head = classHead();
-    if (!head)
+    if (!head) {
+        if (std::exchange(m_structureFunction, false))
+            functionStatement(enclosing, false);
         return;
+    }
     head->scope = enclosing->qualifiedName();
     Container *cls;
     if (Container *existing = m_root->findClass(head->qualifiedName())) {

@@ -109,5 +109,7 @@ private:
     int m_access = 0;
     std::vector<SourceBrowserCToken> m_stack;
     int m_statementLine = -1;
+    // classHead met "struct tag name(": a function returning a structure, its tokens left stacked.
+    bool m_structureFunction = false;
     int m_nesting = 0;
 };

@@ -1,5 +1,7 @@
 #include "editors/veskedit/VeskCodeEditHost.h"
 
+#include "ide/windows/toolcore/SourceBrowserContainer.h"
+
 #include "ide/actions/Actions.h"
 
 #include <QAction>
@@ -60,7 +62,7 @@ QWidget *VeskCodeEditHost::openFile(const Path &)
 
 const SourceBrowserContainer *VeskCodeEditHost::sourceNavigator() const
 {
-    return nullptr;
+    return sourceNavigatorModel();
 }
 
 void VeskCodeEditHost::previewHtml(const QString &) {}

@@ -249,21 +249,24 @@ void VeskCodeEdit::goToSymbol(bool definition)
     const QString word = currentWord();
     if (word.isEmpty())
         return;
-    // The project's model when the source navigator has one; else what this document says.
-    std::unique_ptr<SourceBrowserContainer> own;
-    const SourceBrowserContainer *model = veskCodeEditHost()->sourceNavigator();
-    if (!model) {
-        own = parseFunctions();
-        model = own.get();
-    }
-    const SourceBrowserObject *symbol = model->findVariable(word);
-    if (!symbol) {
+    // The project's model when the source navigator has one and knows the word; else what this
+    // document says.
+    const auto lookUp = [&word](const SourceBrowserContainer *model) -> const SourceBrowserObject * {
+        if (!model)
+            return nullptr;
+        if (const SourceBrowserObject *variable = model->findVariable(word))
+            return variable;
         for (const SourceBrowserMethod *method : allMethods(model)) {
-            if (method->name == word) {
-                symbol = method;
-                break;
-            }
+            if (method->name == word)
+                return method;
         }
+        return nullptr;
+    };
+    const SourceBrowserObject *symbol = lookUp(veskCodeEditHost()->sourceNavigator());
+    std::unique_ptr<SourceBrowserContainer> own;
+    if (!symbol) {
+        own = parseFunctions();
+        symbol = lookUp(own.get());
     }
     const QString file = symbol ? (definition ? symbol->definitionFile : symbol->declarationFile) : QString();
     const int line = symbol ? (definition ? symbol->definitionStart : symbol->declarationStart) : -1;

@@ -4,6 +4,8 @@
 #include "VeskEditTestSupport.h"
 
 #include "editors/codeedit/Edit.h"
+#include "ide/windows/toolcore/SourceBrowserContainer.h"
+#include "ide/windows/toolcore/SourceBrowserParser.h"
 #include "ide/actions/Actions.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/WidgetStrip.h"
@@ -410,4 +412,46 @@ TEST_F(VeskCodeEditNavigationTest, TrailingBlanksStrippedOnSaveAsSedStripsThem)
     QFile saved(m_dir.filePath(QStringLiteral("s.c")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), sed.readAllStandardOutput());
+}
+
+TEST_F(VeskCodeEditNavigationTest, DefinitionsComeFromTheNavigatorsModelThenFromTheDocument)
+{
+    // The navigator knows "report" from another file; the document knows only its own "local".
+    SourceBrowserContainer model;
+    SourceBrowserParser(&model, nullptr)
+        .parse(QStringLiteral("void report(int code);\n\n\nvoid report(int code)\n{\n}\n"), m_dir.filePath("report.c"));
+    write("report.c", "void report(int code);\n\n\nvoid report(int code)\n{\n}\n");
+    setSourceNavigatorModel(&model);
+    struct Opening : RecordingHost
+    {
+        QWidget *openFile(const Path &file) override
+        {
+            opened << file.path();
+            return target;
+        }
+        QStringList opened;
+        CodeEdit *target = nullptr;
+    } opening;
+    setVeskCodeEditHost(&opening);
+    auto *other = editor<NavigationEdit>("report.c");
+    ASSERT_TRUE(other->load(Path(m_dir.filePath("report.c"))));
+    opening.target = other;
+
+    auto *e = edit("main.c", {"static void local(void) {}", "", "int main(void)", "{", "  report(local());", "}"});
+    e->setCaret(QCodeBufferPosition(4, 4));
+    e->goToDefinition();
+    EXPECT_EQ(opening.opened, QStringList{m_dir.filePath("report.c")});
+    EXPECT_EQ(other->caret().line, 3);
+    e->goToDeclaration();
+    EXPECT_EQ(other->caret().line, 0);
+
+    QSignalSpy messages(e, &CodeEdit::message);
+    e->setCaret(QCodeBufferPosition(4, 12));
+    e->goToDefinition();
+    EXPECT_EQ(e->caret().line, 0);
+    e->setCaret(QCodeBufferPosition(2, 1));
+    e->goToDefinition(); // "int" is nowhere
+    EXPECT_EQ(messages.value(0).value(0).toString(), QStringLiteral("Definition of 'int' not found"));
+    setSourceNavigatorModel(nullptr);
+    setVeskCodeEditHost(&host);
 }

@@ -155,3 +155,11 @@ void SourceBrowserContainer::removeMethod(SourceBrowserMethod *method)
     forgetName(method);
     m_methods.erase(slot);
 }
+
+namespace {
+const SourceBrowserContainer *navigatorModel = nullptr;
+}
+
+const SourceBrowserContainer *sourceNavigatorModel() { return navigatorModel; }
+
+void setSourceNavigatorModel(const SourceBrowserContainer *model) { navigatorModel = model; }

@@ -128,3 +128,8 @@ private:
     SourceBrowserDictionary<SourceBrowserContainer, std::unique_ptr<SourceBrowserContainer>> m_namespaces;
     QList<SourceBrowserBaseClass> m_baseClasses;
 };
+
+// The source navigator window's model of the active project, for the code editor's jumps to
+// definitions and declarations; null while there is no navigator.
+const SourceBrowserContainer *sourceNavigatorModel();
+void setSourceNavigatorModel(const SourceBrowserContainer *model);

@@ -312,8 +312,10 @@ SourceBrowserWindow::SourceBrowserWindow(QWidget *parent)
       m_modes(new QActionGroup(this))
 {
     setObjectName(QStringLiteral("$ide_source_navigator"));
-    if (!sourceBrowserWindow)
+    if (!sourceBrowserWindow) {
         sourceBrowserWindow = this;
+        setSourceNavigatorModel(m_root.get());
+    }
 
     QWidget *output = veskWindow ? veskWindow->outputWindow() : nullptr;
     m_log = new BuildLog(output ? output : this, "#Source_Navigator_Log");
@@ -440,8 +442,10 @@ SourceBrowserWindow::~SourceBrowserWindow()
 {
     // The tree's rows point into the model, which goes first.
     m_list->clear();
-    if (sourceBrowserWindow == this)
+    if (sourceBrowserWindow == this) {
         sourceBrowserWindow = nullptr;
+        setSourceNavigatorModel(nullptr);
+    }
 }
 
 BuildLog *SourceBrowserWindow::log() const

@@ -32,9 +32,13 @@ template <class Core> RunStop BlockEngine<Core>::run(const RunLimits &limits)
 template <class Core> void BlockEngine<Core>::flush()
 {
     settle();
+    // Links to a forgotten block fail at its generation.
     for (std::unique_ptr<Block<Core>> &b : m_slots)
-        if (b)
+        if (b) {
             b->state = ~0u;
+            b->generation = 0;
+            b->follows[0] = b->follows[1] = nullptr;
+        }
 }
 
 template <class Core> void BlockEngine<Core>::prepare()
@@ -268,6 +272,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     b.generation = c.codeGeneration;
     b.count = 0;
     b.bytes = 0;
+    b.follows[0] = b.follows[1] = nullptr;
     ARMPrefetchSimulator::FetchWindow window;
     if (!c.m_targetMemory.findFetchWindow(pc, window) || window.bigEndian)
         return;

@@ -165,16 +165,20 @@ private:
     bool m_pending = false;
 };
 
-// Stops at one address, and takes every data access without stopping.
+// Stops at its addresses, and takes every data access without stopping.
 class StopAt final : public SimulatorHooks
 {
 public:
-    explicit StopAt(std::uint32_t address) : m_address(address) {}
-    bool executionStop(std::uint32_t pc) override { return pc == m_address; }
+    bool executionStop(std::uint32_t pc) override
+    {
+        for (std::uint32_t a : addresses)
+            if (pc == a)
+                return true;
+        return false;
+    }
     bool dataAccess(std::uint32_t, std::uint32_t, std::uint32_t, bool) override { return false; }
 
-private:
-    std::uint32_t m_address;
+    std::vector<std::uint32_t> addresses;
 };
 
 enum class Kind { ARM, ARMThumb, CortexM3 };
@@ -399,9 +403,12 @@ void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps)
         RandomRun a(kind, interval), b(kind, interval);
         load(seed, kind, a, b);
         std::mt19937 random(seed * 7919u);
-        // Some runs with a breakpoint, some with a trace that fills up.
-        const std::uint32_t at = 0x1000 + 2 * (random() % 0x800);
-        StopAt stops(random() % 2 ? at : 1);
+        // Some runs with a breakpoint from the start, all with one set after a while (code has run as
+        // blocks by then), some with a trace that fills up.
+        const std::uint32_t at = 0x1000 + 2 * (random() % 0x800), later = 0x1000 + 2 * (random() % 0x100);
+        StopAt stops;
+        if (random() % 2)
+            stops.addresses.push_back(at);
         for (RandomRun *run : {&a, &b}) {
             run->core->runControl().setHooks(&stops);
             run->core->runControl().executionFilter().addRange(at, 1);
@@ -412,7 +419,14 @@ void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps)
         }
         b.core->runControl().setDataHooks(true);
         unsigned done = 0;
+        bool added = false;
         while (done < steps && a.core->isRunning()) {
+            if (done >= steps / 3 && !added) {
+                added = true;
+                stops.addresses.push_back(later);
+                for (RandomRun *run : {&a, &b})
+                    run->core->runControl().executionFilter().addRange(later, 1);
+            }
             RunLimits limits;
             limits.steps = 1 + random() % 200;
             const int whyA = runOnce(a, limits), whyB = runOnce(b, limits);
@@ -448,4 +462,36 @@ TEST(BlockRun, RandomARMThumbProgramsLeaveWhatTheirStepsLeave)
 TEST(BlockRun, RandomCortexM3ProgramsLeaveWhatTheirStepsLeave)
 {
     compareRandomPrograms(Kind::CortexM3, 150, 3000);
+}
+
+TEST(BlockRun, ABreakpointSetOnceALoopRanAsBlocksStopsAtIt)
+{
+    // 0x1000: adds r0, #1; b 0x1040 and 0x1040: b 0x1000 (Thumb, then ARM) run as blocks, the one at
+    // 0x1040 going on to the one at 0x1000 directly; then a breakpoint at 0x1000, set between two runs.
+    const struct
+    {
+        Kind kind;
+        std::vector<std::uint8_t> head, back;
+    } cases[] = {
+        {Kind::CortexM3, {0x01, 0x30, 0x1D, 0xE0}, {0xDE, 0xE7}},
+        {Kind::ARM, {0x01, 0x00, 0x80, 0xE2, 0x0D, 0x00, 0x00, 0xEA}, {0xEE, 0xFF, 0xFF, 0xEA}},
+    };
+    for (const auto &c : cases) {
+        RandomRun run(c.kind, 100000000), unused(c.kind, 100000000);
+        load(1, c.kind, run, unused);
+        std::memcpy(run.board.ram + 0x1000, c.head.data(), c.head.size());
+        std::memcpy(run.board.ram + 0x1040, c.back.data(), c.back.size());
+        StopAt stops;
+        run.core->runControl().setHooks(&stops);
+        RunLimits limits;
+        limits.steps = 1000;
+        EXPECT_EQ(run.core->run(limits), RunStop::StepCount);
+        EXPECT_GT(run.core->stepsInBlocks(), 900u);
+        const std::uint32_t counted = run.record.words[0];
+        stops.addresses.push_back(0x1000);
+        run.core->runControl().executionFilter().addRange(0x1000, 1);
+        EXPECT_EQ(run.core->run(limits), RunStop::Breakpoint);
+        EXPECT_EQ(run.record.words[15], 0x1000u);
+        EXPECT_EQ(run.record.words[0], counted);
+    }
 }

@@ -148,7 +148,8 @@ private:
     // The block under way.
     Block<Core> *m_block = nullptr;
     const Op *m_current = nullptr;     // the op that left for the core's handlers last
-    const Op *m_accounted = nullptr;   // Cortex-M3: the ICSR reads of the ops before it are taken
+    std::uint32_t m_before = 0;        // the steps of the blocks before it since runBlock began
+    std::uint32_t m_taken = 0;         // Cortex-M3: the ICSR reads of those steps handed to the library
     bool m_left = false;               // an instruction in the core's handlers ended the block
     unsigned m_stack = 13;             // Cortex-M3: the record's word of the stack pointer in use
 };

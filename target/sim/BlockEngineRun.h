@@ -6,6 +6,7 @@
 #include "target/sim/Quellin.h"
 #include "target/sim/ThreadedSimulator.h"
 
+#include <algorithm>
 #include <cstring>
 
 template <class Core> RunStop BlockEngine<Core>::run(const RunLimits &limits)
@@ -93,8 +94,10 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     if (!b || b->count > most || !quiet(b->count))
         return 0;
     const bool tracing = c.traceEnabled, counting = c.countingEnabled;
-    const bool traceRoom = !tracing || (c.traceWrap && c.traceCapacity);
-    if (!traceRoom && c.trace.size() + b->count > c.traceCapacity)
+    // While the trace wraps it takes the keys later (m_log), else it has to have room for them.
+    const bool logging = tracing && c.traceWrap && c.traceCapacity;
+    const bool limited = tracing && !logging;
+    if (limited && c.trace.size() + b->count > c.traceCapacity)
         return 0;
     if (c.held) {
         // The queue holds the word read before a write: a block may start only where it reads the same.
@@ -107,19 +110,24 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     RunControl &control = c.runControl();
     const AddressFilter &filter = control.executionFilter();
     const bool breakpoints = !filter.empty();
-    const std::uint32_t budget = most < chainSteps ? std::uint32_t(most) : chainSteps;
-    const std::uint64_t generation = c.codeGeneration;
-    if constexpr (Ops::cortexM)
+    // As many steps as the library's answers are known to stay the same for.
+    std::uint32_t budget = most < chainSteps ? std::uint32_t(most) : chainSteps;
+    if constexpr (Ops::cortexM) {
+        budget = std::min(budget, memory.m_icsrQuiet);
         m_stack = c.stackInUse();
-    else
+    } else {
+        budget = std::uint32_t(std::min<std::uint64_t>(
+            budget, memory.m_interruptQuietCount - std::uint64_t(c.instructionCount - memory.m_interruptQuietFrom)));
         c.caughtVector = 0;
-    std::uint32_t total = 0;
+    }
+    const std::uint64_t generation = c.codeGeneration;
+    m_left = false;
+    m_before = m_taken = 0;
     unsigned last = 0;        // the steps of the last block
     const Op *end = nullptr;  // where the last block ended
     int fault = 0;            // 1 a refused access, 2 an exception entered by an instruction
     for (;;) {
         m_block = b;
-        m_accounted = b->ops;
         try {
             end = b->ops[0].run(*this, b->ops, w);
         } catch (const MemoryError &) {
@@ -129,32 +137,28 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
             end = m_current;
             fault = 2;
         }
-        const unsigned done = unsigned(end - b->ops);
-        c.instructionCount += done;
-        if (traceRoom && done) {
-            if (m_logged == logSize)
-                traceLog();
-            m_log[m_logged++] = {b, done};
-        }
-        else
-            c.trace.recordAll(b->keys, done, c.traceCapacity, c.traceWrap);
-        if (counting && done) {
-            ++b->exits[done - 1];
-            if (!b->dirty) {
-                b->dirty = true;
-                m_dirty.push_back(b);
+        if (const unsigned done = unsigned(end - b->ops)) {
+            c.instructionCount += done;
+            if (logging) {
+                if (m_logged == logSize)
+                    traceLog();
+                m_log[m_logged++] = {b, done};
+            } else if (limited) {
+                c.trace.recordAll(b->keys, done, c.traceCapacity, c.traceWrap);
+            }
+            if (counting) {
+                ++b->exits[done - 1];
+                if (!b->dirty) {
+                    b->dirty = true;
+                    m_dirty.push_back(b);
+                }
             }
         }
-        last = done + (fault ? 1 : 0);
-        total += last;
+        last = unsigned(end - b->ops) + (fault ? 1 : 0);
+        m_before += last;
         // An instruction in the core's handlers that changed the PC, the state, the code or the running
         // flag, or a fault, ends the blocks.
-        if (fault || m_left)
-            break;
-        // Every ICSR read of the block answered what the reads before it did.
-        if constexpr (Ops::cortexM)
-            takeQuietReads(last - std::uint32_t(m_accounted - b->ops));
-        if (total >= budget || control.stopRequested())
+        if (fault || m_left || m_before >= budget || control.stopRequested())
             break;
         // The blocks that followed this one last were looked at by the execution filter when they did.
         Block<Core> *next = b->follows[0];
@@ -170,10 +174,11 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
             }
         }
         const unsigned n = next->count;
-        if (n > budget - total || (!traceRoom && c.trace.size() + n > c.traceCapacity) || !quiet(n))
+        if (n > budget - m_before || (limited && c.trace.size() + n > c.traceCapacity))
             break;
         b = next;
     }
+    const std::uint32_t total = m_before;
     const bool ended = fault || m_left;
     m_left = false;
     if (!ended)
@@ -187,11 +192,9 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
         }
     }
     if constexpr (Ops::cortexM) {
-        // The last step's ICSR read as the step makes it.
-        if (ended)
-            takeQuietReads(last - 1 - std::uint32_t(m_accounted - b->ops));
-        else
-            takeQuietReads(std::uint32_t(-1));
+        // The ICSR reads of the steps in a row, the last one as the step makes it (an instruction in the
+        // core's handlers took those before it).
+        takeQuietReads(total - 1 - m_taken);
         c.finishInstruction(c);
     }
     m_steps += total;

@@ -74,8 +74,10 @@ template <class Core> struct BlockOperations
         e.m_current = op;
         const bool thumb = cortexM || (b.state & 0x20);
         if constexpr (cortexM) {
-            e.takeQuietReads(std::uint32_t(op - e.m_accounted));
-            e.m_accounted = op;
+            // The ICSR reads of the steps before it, handed to the library before anything calls it.
+            const std::uint32_t reads = e.m_before + std::uint32_t(op - b.ops);
+            e.takeQuietReads(reads - e.m_taken);
+            e.m_taken = reads;
             w[e.m_stack] = w[13];
         }
         c.currentAddress = op->address;

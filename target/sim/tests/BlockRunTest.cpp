@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <iomanip>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -493,5 +495,33 @@ TEST(BlockRun, ABreakpointSetOnceALoopRanAsBlocksStopsAtIt)
         EXPECT_EQ(run.core->run(limits), RunStop::Breakpoint);
         EXPECT_EQ(run.record.words[15], 0x1000u);
         EXPECT_EQ(run.record.words[0], counted);
+    }
+}
+
+TEST(BlockRun, TraceAndCountsSwitchedOnDuringARunEqualTheEndOfARunWithThemOnFromTheStart)
+{
+    for (Kind kind : {Kind::ARM, Kind::CortexM3}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            RandomRun on(kind, 100000000), off(kind, 100000000);
+            load(seed, kind, on, off);
+            ARMInstructionSetSimulatorWithRegisters &late = off.core->core(), &early = on.core->core();
+            late.traceEnabled = late.countingEnabled = false;
+            RunLimits limits;
+            limits.steps = 500;
+            EXPECT_EQ(runOnce(on, limits), runOnce(off, limits)) << seed;
+            const std::map<std::uint32_t, std::uint32_t> before = early.executionCounts.map();
+            const std::uint32_t executed = early.instructionCount;
+            late.traceEnabled = late.countingEnabled = true;
+            limits.steps = 1500;
+            EXPECT_EQ(runOnce(on, limits), runOnce(off, limits)) << seed;
+            std::map<std::uint32_t, std::uint32_t> since = early.executionCounts.map();
+            for (const auto &[key, count] : before)
+                if ((since[key] -= count) == 0)
+                    since.erase(key);
+            EXPECT_EQ(late.executionCounts.map(), since) << seed;
+            const std::vector<std::uint32_t> all = early.trace, tail = late.trace;
+            ASSERT_EQ(tail.size(), std::min<std::size_t>(256, early.instructionCount - executed)) << seed;
+            EXPECT_TRUE(std::equal(tail.begin(), tail.end(), all.end() - std::ptrdiff_t(tail.size()))) << seed;
+        }
     }
 }

@@ -728,6 +728,30 @@ template <class Core> struct BlockOperations
             op.s = carryKept;
             return dp(Dp::Mov, false, rd, 0, Shape::Imm);
         }
+        // The offset of the ARM transfers: an immediate or Rm shifted left, added or subtracted (U);
+        // from the PC only without write-back.
+        bool armOffset(bool U, unsigned rn, Index x, bool immediate, std::uint32_t value, unsigned rm, unsigned amount,
+                       Offset &o)
+        {
+            if (rn == 15 && x != Index::Offset)
+                return false;
+            if (immediate) {
+                op.imm = rn == 15 ? (U ? pcValue() + value : pcValue() - value) : (U ? value : 0 - value);
+                o = rn == 15 ? Offset::Absolute : Offset::Imm;
+                return true;
+            }
+            if (rm == 15)
+                return false;
+            op.m = reg(rm);
+            op.shift = std::uint8_t(amount & 31);
+            if (rn == 15) {
+                op.imm = pcValue();   // a table after the instruction
+                o = U ? Offset::FromPCAdd : Offset::FromPCSubtract;
+            } else {
+                o = U ? Offset::Add : Offset::Subtract;
+            }
+            return true;
+        }
         static bool fromPC(Offset f) { return f == Offset::Absolute || f == Offset::FromPCAdd || f == Offset::FromPCSubtract; }
         Fit item(Item i, bool L, unsigned rt, unsigned rn, Index x, bool backFirst, Offset f)
         {
@@ -739,7 +763,7 @@ template <class Core> struct BlockOperations
                 // A word loaded into the PC; anything else into or from it goes to the core.
                 if (!L || i != Item::Word || rn == rt)
                     return Fit::Slow;
-                return use(jumpOf(x, backFirst, f), true);
+                return ending(jumpOf(x, backFirst, f));
             }
             return use(transferOf(i, L, x, backFirst, f));
         }
@@ -755,24 +779,29 @@ template <class Core> struct BlockOperations
             op.imm = list;
             op.shift = std::uint8_t((P ? 1 : 0) | (U ? 2 : 0) | (W ? 4 : 0));
             if (pc)
-                return use(L ? &BlockOperations::multiple<true, true> : nullptr, true);
+                return ending(&BlockOperations::multiple<true, true>);
             return use(L ? &BlockOperations::multiple<true, false> : &BlockOperations::multiple<false, false>);
         }
         // On the Cortex-M3 a write of such an address to the PC in handler mode returns from the exception.
         static bool returnAddress(std::uint32_t target) { return cortexM && (target & 0xFFFFFFF0u) == 0xFFFFFFF0u; }
+        // An op that writes the PC: under an ARM condition the block goes on past it (not taken),
+        // otherwise it is the block's last.
+        Fit ending(Handler h)
+        {
+            if (h && !at.shadow && !at.thumb && op.cond != 14) {
+                op.run = &conditional;
+                op.body = h;
+                return Fit::Fast;
+            }
+            return use(h, true);
+        }
         Fit jump(std::uint32_t target, int link)
         {
             if (returnAddress(target))
                 return Fit::Slow;
             op.imm = target;
             op.d = reg(14);
-            Handler h = link == 0 ? &branch<0> : link == 1 ? &branch<1> : &branch<2>;
-            if (!at.shadow && !at.thumb && op.cond != 14) {
-                op.run = &conditional;
-                op.body = h;
-                return Fit::Fast;
-            }
-            return use(h, true);
+            return ending(link == 0 ? &branch<0> : link == 1 ? &branch<1> : &branch<2>);
         }
         Fit exchangeTo(unsigned rm, int link)
         {
@@ -780,13 +809,7 @@ template <class Core> struct BlockOperations
                 return Fit::Slow;
             op.m = reg(rm);
             op.d = reg(14);
-            Handler h = link == 0 ? &exchange<0> : link == 1 ? &exchange<1> : &exchange<2>;
-            if (!at.shadow && !at.thumb && op.cond != 14) {
-                op.run = &conditional;
-                op.body = h;
-                return Fit::Fast;
-            }
-            return use(h, true);
+            return ending(link == 0 ? &exchange<0> : link == 1 ? &exchange<1> : &exchange<2>);
         }
     };
 
@@ -892,32 +915,12 @@ template <class Core> struct BlockOperations
             const bool P = f[0], U = f[1], B = f[2], W = f[3], L = f[4];
             const unsigned rn = f[5], rd = f[6];
             const Index x = !P ? Index::Post : W ? Index::Pre : Index::Offset;
-            Offset o = Offset::Imm;
-            if (d.handler == ARMHandler::loadStoreImmediate) {
-                const std::uint32_t offset = f[7];
-                if (rn == 15) {
-                    if (x != Index::Offset)
-                        return Fit::Slow;
-                    op.imm = U ? t.pcValue() + offset : t.pcValue() - offset;
-                    o = Offset::Absolute;
-                } else {
-                    op.imm = U ? offset : 0 - offset;
-                }
-            } else {
-                const unsigned amount = f[7], type = f[8], rm = f[9];
-                if (rm == 15 || type != 0)
-                    return Fit::Slow;
-                op.m = t.reg(rm);
-                op.shift = std::uint8_t(amount & 31);
-                o = U ? Offset::Add : Offset::Subtract;
-                if (rn == 15) {
-                    // a table of addresses after the instruction
-                    if (x != Index::Offset)
-                        return Fit::Slow;
-                    op.imm = t.pcValue();
-                    o = U ? Offset::FromPCAdd : Offset::FromPCSubtract;
-                }
-            }
+            Offset o;
+            const bool immediate = d.handler == ARMHandler::loadStoreImmediate;
+            if (!immediate && f[8] != 0)
+                return Fit::Slow;   // shifts other than LSL
+            if (!t.armOffset(U, rn, x, immediate, f[7], f[9], f[7], o))
+                return Fit::Slow;
             return t.item(B ? Item::Byte : Item::Word, L, rd, rn, x, true, o);
         }
         case ARMHandler::loadStoreExtra: {
@@ -934,24 +937,7 @@ template <class Core> struct BlockOperations
                 return Fit::Slow;   // the doubleword forms
             const Index x = !P ? Index::Post : W ? Index::Pre : Index::Offset;
             Offset o;
-            if (I) {
-                const std::uint32_t offset = (high4 << 4) | low4;
-                if (rn == 15) {
-                    if (x != Index::Offset)
-                        return Fit::Slow;
-                    op.imm = U ? t.pcValue() + offset : t.pcValue() - offset;
-                    o = Offset::Absolute;
-                } else {
-                    op.imm = U ? offset : 0 - offset;
-                    o = Offset::Imm;
-                }
-            } else {
-                if (low4 == 15)
-                    return Fit::Slow;
-                op.m = t.reg(low4);
-                o = U ? Offset::Add : Offset::Subtract;
-            }
-            if (rd == 15)
+            if (rd == 15 || !t.armOffset(U, rn, x, I, (high4 << 4) | low4, low4, 0, o))
                 return Fit::Slow;
             return t.item(item, L, rd, rn, x, true, o);
         }

@@ -3,6 +3,8 @@
 // leave the same registers, memory, trace, execution counts and stops as the same program run step by
 // step (a data hook on forces every step through the core's own step).
 
+#include "SimulatorTestMemories.h"
+
 #include "target/sim/ARMThreadedSimulator.h"
 #include "target/sim/CM3ThreadedSimulator.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
@@ -25,7 +27,7 @@ namespace {
 // control space behind the library's calls. ARM7: an IRQ request every `interval` instructions, told
 // through the interrupt-quiet export. Cortex-M3: SysTick pending after every `interval` ICSR reads,
 // told through the system-control-reads export.
-class RandomBoard final : public QuellinMemoryInterface
+class RandomBoard final : public ByteLibrary
 {
 public:
     static constexpr std::uint32_t ramSize = 0x20000, sramBase = 0x20000000, sramSize = 0x10000;
@@ -34,12 +36,6 @@ public:
 
     explicit RandomBoard(std::uint32_t interval) : m_interval(interval) {}
 
-    bool init(bool, int, const char *const *) override { return true; }
-    void reset() override {}
-    void erase(uint32_t, uint32_t) override {}
-    void eraseAll() override {}
-    bool write8(uint32_t a, uint32_t v) override { return put(a, v, 1); }
-    bool write16(uint32_t a, uint32_t v) override { return put(a, v, 2); }
     bool write32(uint32_t a, uint32_t v) override
     {
         if (a == icsr) {
@@ -47,20 +43,6 @@ public:
             return true;
         }
         return put(a, v, 4);
-    }
-    bool read8(uint32_t a, uint8_t *v) override
-    {
-        std::uint32_t w = 0;
-        const bool ok = get(a, w, 1);
-        *v = std::uint8_t(w);
-        return ok;
-    }
-    bool read16(uint32_t a, uint16_t *v) override
-    {
-        std::uint32_t w = 0;
-        const bool ok = get(a, w, 2);
-        *v = std::uint16_t(w);
-        return ok;
     }
     bool read32(uint32_t a, uint32_t *v) override
     {
@@ -70,19 +52,6 @@ public:
             return true;
         }
         return get(a, *v, 4);
-    }
-    void writeBytes(uint32_t a, uint32_t n, const uint8_t *bytes) override
-    {
-        for (uint32_t i = 0; i < n; ++i)
-            put(a + i, bytes[i], 1);
-    }
-    void readBytes(uint32_t a, uint32_t n, uint8_t *bytes) override
-    {
-        for (uint32_t i = 0; i < n; ++i) {
-            std::uint32_t w = 0;
-            get(a + i, w, 1);
-            bytes[i] = std::uint8_t(w);
-        }
     }
     uint32_t queryInterrupt(uint32_t executed) override { return executed % m_interval == m_interval - 1 ? 1 : 0; }
 
@@ -102,7 +71,7 @@ public:
         return board->m_interval - 1 - board->m_reads % board->m_interval;
     }
 
-    std::uint8_t *byte(std::uint32_t a)
+    std::uint8_t *byte(std::uint32_t a) override
     {
         if (a < ramSize)
             return ram + a;
@@ -114,34 +83,24 @@ public:
             return scs + (a - 0xE000E000u);
         return nullptr;
     }
-    bool put(std::uint32_t a, std::uint32_t v, unsigned n)
+    // A counter at 0x40000000; the read-only region refuses stores.
+    bool put(std::uint32_t a, std::uint32_t v, unsigned n) override
     {
         if (a - 0x40000000u < 16) {
             m_counter += v;
             return true;
         }
-        for (unsigned i = 0; i < n; ++i) {
-            std::uint8_t *p = byte(a + i);
-            if (!p || a + i - romBase < romSize)
-                return false;
-            *p = std::uint8_t(v >> (8 * i));
-        }
-        return true;
+        if (a + n - 1 - romBase < romSize || a - romBase < romSize)
+            return false;
+        return ByteLibrary::put(a, v, n);
     }
-    bool get(std::uint32_t a, std::uint32_t &v, unsigned n)
+    bool get(std::uint32_t a, std::uint32_t &v, unsigned n) override
     {
         if (a - 0x40000000u < 16) {
             v = ++m_counter;
             return true;
         }
-        v = 0;
-        for (unsigned i = 0; i < n; ++i) {
-            const std::uint8_t *p = byte(a + i);
-            if (!p)
-                return false;
-            v |= std::uint32_t(*p) << (8 * i);
-        }
-        return true;
+        return ByteLibrary::get(a, v, n);
     }
     void readICSR()
     {
@@ -297,8 +256,7 @@ struct RandomRun
 std::string stateOf(RandomRun &run)
 {
     std::ostringstream s;
-    for (int i = 0; i < ARMRegisterNumber::Count; ++i)
-        s << std::hex << std::setw(8) << std::setfill('0') << run.record.words[i] << (i % 8 == 7 ? "\n" : " ");
+    s << registerText(run.record);
     ARMInstructionSetSimulatorWithRegisters &c = run.core->core();
     s << "\nexecuted " << std::dec << c.instructionCount << " running " << run.core->isRunning() << " caught "
       << run.core->caughtException() << "\ntrace";

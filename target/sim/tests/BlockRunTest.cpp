@@ -308,9 +308,14 @@ void load(std::uint32_t seed, Kind kind, RandomRun &a, RandomRun &b)
     std::uint32_t words[13];
     for (int i = 0; i < 13; ++i) {
         const std::uint32_t v = std::uint32_t(values());
-        // r4-r7: pointers into SRAM or into the code itself, some unaligned, some past a region's end
+        // r4-r7: pointers into SRAM, into the code itself, into the read-only region or at the counter
+        // behind the library's calls, some unaligned, some past a region's end
+        static constexpr std::uint32_t bases[8] = {RandomBoard::sramBase, 0x1000, RandomBoard::sramBase, 0x1000,
+                                                   RandomBoard::sramBase, 0x1000, RandomBoard::romBase, 0x40000000};
+        const std::uint32_t base = bases[v & 7];
+        const std::uint32_t span = base == 0x40000000 ? 0xC : base == RandomBoard::romBase ? 0xFFC : base == 0x1000 ? 0x1FFC : 0xFFFC;
         if (i >= 4 && i <= 7)
-            words[i] = (v & 1 ? RandomBoard::sramBase + (v & 0xFFFC) : 0x1000 + (v & 0x1FFC)) + (v & 0x100 ? 0 : (v >> 9) & 3);
+            words[i] = base + ((v >> 3) & span) + (v & 0x100 ? 0 : (v >> 9) & 3);
         else
             words[i] = v % 3 == 0 ? v & 0xFF : v;
     }

@@ -43,7 +43,7 @@ template <class Core> struct Block
     const std::uint8_t *code = nullptr;  // the bytes in the library's region
     bool dirty = false;                  // on the engine's list of blocks with runs to count
     std::uint8_t map[16] = {};           // register number to record word
-    std::uint32_t keys[maxOps] = {};     // trace and execution-count keys
+    std::uint32_t keys[maxOps + 16] = {};   // trace and execution-count keys (copied 16 at a time)
     std::uint32_t exits[maxOps] = {};    // runs that ended after op i, not yet counted
     std::uint32_t itBits[maxOps] = {};   // in an if-then block: the CPSR's IT bits once op i is under way
     std::uint8_t copy[maxOps * 4] = {};

@@ -119,58 +119,62 @@ template <class Core> struct BlockOperations
     // --- Data processing ------------------------------------------------------------------------------
 
     enum class Dp : std::uint8_t { And, Eor, Sub, Rsb, Add, Adc, Sbc, Rsc, Tst, Teq, Cmp, Cmn, Orr, Mov, Bic, Mvn, Orn };
+    // Operand shapes as the decoder's fields give them.
     enum class Shape : std::uint8_t { Imm, Reg, Lsl, Lsr, Asr, Ror, Rrx, RegLsl, RegLsr, RegAsr, RegRor };
     // Carry rules of an immediate operand (s).
     static constexpr std::uint32_t carryKept = 0, carryClear = 2, carrySet = 3;
 
-    // The second operand; carry: the C flag in, the shifter's carry out.
-    template <Shape K> static __attribute__((always_inline)) std::uint32_t operand(const Op *op, const std::uint32_t *w,
-                                                                                  std::uint32_t &carry)
+    // The second operand as the handlers have it: an immediate (imm, carry rule s), Rm (m), Rm shifted
+    // by an immediate (kind s: LSL, LSR, ASR, ROR, RRX; amount shift, 1-32) or by the low byte of Rs
+    // (s; kind shift: LSL, LSR, ASR, ROR). carry: the C flag in, the shifter's carry out.
+    enum class Form : std::uint8_t { Imm, Reg, ByImmediate, ByRegister };
+    template <Form F> static __attribute__((always_inline)) std::uint32_t operand(const Op *op, const std::uint32_t *w,
+                                                                                 std::uint32_t &carry)
     {
-        const unsigned a = op->shift;
-        if constexpr (K == Shape::Imm) {
+        if constexpr (F == Form::Imm) {
             if (op->s)
                 carry = op->s & 1;
             return op->imm;
-        } else if constexpr (K == Shape::Reg) {
+        } else if constexpr (F == Form::Reg) {
             return w[op->m];
-        } else if constexpr (K == Shape::Lsl) {   // 1-31
+        } else if constexpr (F == Form::ByImmediate) {
             const std::uint32_t v = w[op->m];
-            carry = (v >> (32 - a)) & 1;
-            return v << a;
-        } else if constexpr (K == Shape::Lsr) {   // 1-32
-            const std::uint32_t v = w[op->m];
-            carry = (v >> (a - 1)) & 1;
-            return a == 32 ? 0 : v >> a;
-        } else if constexpr (K == Shape::Asr) {   // 1-32
-            const std::uint32_t v = w[op->m];
-            carry = (v >> (a - 1)) & 1;
-            return std::uint32_t(std::int32_t(v) >> (a == 32 ? 31 : a));
-        } else if constexpr (K == Shape::Ror) {   // 1-31
-            const std::uint32_t v = w[op->m];
-            carry = (v >> (a - 1)) & 1;
-            return (v >> a) | (v << (32 - a));
-        } else if constexpr (K == Shape::Rrx) {
-            const std::uint32_t v = w[op->m];
-            const std::uint32_t r = (carry << 31) | (v >> 1);
-            carry = v & 1;
-            return r;
+            const unsigned a = op->shift;
+            switch (op->s) {
+            case 0:
+                carry = (v >> (32 - a)) & 1;
+                return v << a;
+            case 1:
+                carry = (v >> (a - 1)) & 1;
+                return a == 32 ? 0 : v >> a;
+            case 2:
+                carry = (v >> (a - 1)) & 1;
+                return std::uint32_t(std::int32_t(v) >> (a == 32 ? 31 : a));
+            case 3:
+                carry = (v >> (a - 1)) & 1;
+                return (v >> a) | (v << (32 - a));
+            default: {
+                const std::uint32_t r = (carry << 31) | (v >> 1);
+                carry = v & 1;
+                return r;
+            }
+            }
         } else {
-            // By the low byte of register s.
             const std::uint32_t v = w[op->m];
             const std::uint32_t amount = w[op->s] & 0xFF;
             if (amount == 0)
                 return v;
-            if constexpr (K == Shape::RegLsl) {
+            switch (op->shift) {
+            case 0:
                 carry = amount < 32 ? (v >> (32 - amount)) & 1 : amount == 32 ? v & 1 : 0;
                 return amount < 32 ? v << amount : 0;
-            } else if constexpr (K == Shape::RegLsr) {
+            case 1:
                 carry = amount < 32 ? (v >> (amount - 1)) & 1 : amount == 32 ? v >> 31 : 0;
                 return amount < 32 ? v >> amount : 0;
-            } else if constexpr (K == Shape::RegAsr) {
+            case 2:
                 carry = amount < 32 ? (v >> (amount - 1)) & 1 : v >> 31;
                 return std::uint32_t(std::int32_t(v) >> (amount < 32 ? amount : 31));
-            } else {
+            default: {
                 const unsigned r = amount & 31;
                 if (r == 0) {
                     carry = v >> 31;
@@ -178,6 +182,7 @@ template <class Core> struct BlockOperations
                 }
                 carry = (v >> (r - 1)) & 1;
                 return (v >> r) | (v << (32 - r));
+            }
             }
         }
     }
@@ -220,14 +225,14 @@ template <class Core> struct BlockOperations
         return (cpsr & psr & 0x1FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29);
     }
 
-    template <Dp O, bool S, Shape K> static const Op *dataProcessing(Engine &e, const Op *op, std::uint32_t *w)
+    template <Dp O, bool S, Form F> static const Op *dataProcessing(Engine &e, const Op *op, std::uint32_t *w)
     {
         constexpr bool test = O == Dp::Tst || O == Dp::Teq || O == Dp::Cmp || O == Dp::Cmn;
         constexpr bool readsN = O != Dp::Mov && O != Dp::Mvn;
         const std::uint32_t cpsr = w[16];
         const std::uint32_t c = (cpsr >> 29) & 1;
         std::uint32_t carry = c;
-        const std::uint32_t b = operand<K>(op, w, carry);
+        const std::uint32_t b = operand<F>(op, w, carry);
         const std::uint32_t a = readsN ? w[op->n] : 0;
         std::uint32_t r = 0;
         // 0 logical, 1 addition, 2 subtraction, 3 reversed subtraction
@@ -532,31 +537,20 @@ template <class Core> struct BlockOperations
         bool v5T;
     };
 
-    template <Dp O, bool S> static Handler dataProcessingOf(Shape k)
+    template <Dp O, bool S> static Handler dataProcessingOf(Form f)
     {
-        switch (k) {
-        case Shape::Imm: return &dataProcessing<O, S, Shape::Imm>;
-        case Shape::Reg: return &dataProcessing<O, S, Shape::Reg>;
-        case Shape::Lsl: return &dataProcessing<O, S, Shape::Lsl>;
-        case Shape::Lsr: return &dataProcessing<O, S, Shape::Lsr>;
-        case Shape::Asr: return &dataProcessing<O, S, Shape::Asr>;
-        case Shape::Ror: return &dataProcessing<O, S, Shape::Ror>;
-        case Shape::Rrx: return &dataProcessing<O, S, Shape::Rrx>;
+        switch (f) {
+        case Form::Imm: return &dataProcessing<O, S, Form::Imm>;
+        case Form::Reg: return &dataProcessing<O, S, Form::Reg>;
+        case Form::ByImmediate: return &dataProcessing<O, S, Form::ByImmediate>;
         default: break;
         }
         // Shifts by a register: every operation on the ARM core, moves (the shift instructions) on both.
-        if constexpr (!cortexM || O == Dp::Mov) {
-            switch (k) {
-            case Shape::RegLsl: return &dataProcessing<O, S, Shape::RegLsl>;
-            case Shape::RegLsr: return &dataProcessing<O, S, Shape::RegLsr>;
-            case Shape::RegAsr: return &dataProcessing<O, S, Shape::RegAsr>;
-            case Shape::RegRor: return &dataProcessing<O, S, Shape::RegRor>;
-            default: break;
-            }
-        }
+        if constexpr (!cortexM || O == Dp::Mov)
+            return &dataProcessing<O, S, Form::ByRegister>;
         return nullptr;
     }
-    template <Dp O> static Handler dataProcessingOf(bool S, Shape k)
+    template <Dp O> static Handler dataProcessingOf(bool S, Form k)
     {
         constexpr bool test = O == Dp::Tst || O == Dp::Teq || O == Dp::Cmp || O == Dp::Cmn;
         if constexpr (test)
@@ -564,8 +558,9 @@ template <class Core> struct BlockOperations
         else
             return S ? dataProcessingOf<O, true>(k) : dataProcessingOf<O, false>(k);
     }
-    static Handler dataProcessingOf(Dp o, bool S, Shape k)
+    static Handler dataProcessingOf(Dp o, bool S, Form k)
     {
+        // Thumb has no reverse subtract with carry, ARM no OR NOT.
         switch (o) {
         case Dp::And: return dataProcessingOf<Dp::And>(S, k);
         case Dp::Eor: return dataProcessingOf<Dp::Eor>(S, k);
@@ -574,7 +569,10 @@ template <class Core> struct BlockOperations
         case Dp::Add: return dataProcessingOf<Dp::Add>(S, k);
         case Dp::Adc: return dataProcessingOf<Dp::Adc>(S, k);
         case Dp::Sbc: return dataProcessingOf<Dp::Sbc>(S, k);
-        case Dp::Rsc: return dataProcessingOf<Dp::Rsc>(S, k);
+        case Dp::Rsc:
+            if constexpr (!cortexM)
+                return dataProcessingOf<Dp::Rsc>(S, k);
+            break;
         case Dp::Tst: return dataProcessingOf<Dp::Tst>(S, k);
         case Dp::Teq: return dataProcessingOf<Dp::Teq>(S, k);
         case Dp::Cmp: return dataProcessingOf<Dp::Cmp>(S, k);
@@ -583,63 +581,56 @@ template <class Core> struct BlockOperations
         case Dp::Mov: return dataProcessingOf<Dp::Mov>(S, k);
         case Dp::Bic: return dataProcessingOf<Dp::Bic>(S, k);
         case Dp::Mvn: return dataProcessingOf<Dp::Mvn>(S, k);
-        case Dp::Orn: return dataProcessingOf<Dp::Orn>(S, k);
+        case Dp::Orn:
+            if constexpr (cortexM)
+                return dataProcessingOf<Dp::Orn>(S, k);
+            break;
         }
         return nullptr;
     }
 
-    template <Item I, bool L, Index X, bool backFirst> static Handler transferOf(Offset f)
+    // The forms each core has: the Cortex-M3's Thumb-2 transfers write the base back after the access
+    // with an immediate offset and have register and literal offsets without write-back; the ARM core's
+    // ARM transfers write it back first, with every offset. toPC: a word loaded into the PC.
+    template <Item I, bool L, Index X, bool backFirst, bool toPC> static Handler transferOf(Offset f)
     {
-        switch (f) {
-        case Offset::Imm: return &transfer<I, L, X, backFirst, Offset::Imm>;
-        case Offset::Add: return &transfer<I, L, X, backFirst, Offset::Add>;
-        case Offset::Subtract: return &transfer<I, L, X, backFirst, Offset::Subtract>;
-        default: break;
-        }
-        if constexpr (X == Index::Offset) {
+        if constexpr (X != Index::Offset && backFirst == cortexM) {
+            return nullptr;
+        } else if constexpr (X != Index::Offset && cortexM) {
+            return f == Offset::Imm ? &transfer<I, L, X, backFirst, Offset::Imm, toPC> : nullptr;
+        } else {
             switch (f) {
-            case Offset::Absolute: return &transfer<I, L, X, backFirst, Offset::Absolute>;
-            case Offset::FromPCAdd: return &transfer<I, L, X, backFirst, Offset::FromPCAdd>;
-            case Offset::FromPCSubtract: return &transfer<I, L, X, backFirst, Offset::FromPCSubtract>;
+            case Offset::Imm: return &transfer<I, L, X, backFirst, Offset::Imm, toPC>;
+            case Offset::Add: return &transfer<I, L, X, backFirst, Offset::Add, toPC>;
+            case Offset::Absolute:
+                if constexpr (X == Index::Offset)
+                    return &transfer<I, L, X, backFirst, Offset::Absolute, toPC>;
+                break;
             default: break;
             }
-        }
-        return nullptr;
-    }
-    // A word loaded into the PC.
-    template <Index X, bool backFirst> static Handler jumpOf(Offset f)
-    {
-        switch (f) {
-        case Offset::Imm: return &transfer<Item::Word, true, X, backFirst, Offset::Imm, true>;
-        case Offset::Add: return &transfer<Item::Word, true, X, backFirst, Offset::Add, true>;
-        case Offset::Subtract: return &transfer<Item::Word, true, X, backFirst, Offset::Subtract, true>;
-        default: break;
-        }
-        if constexpr (X == Index::Offset) {
-            switch (f) {
-            case Offset::Absolute: return &transfer<Item::Word, true, X, backFirst, Offset::Absolute, true>;
-            case Offset::FromPCAdd: return &transfer<Item::Word, true, X, backFirst, Offset::FromPCAdd, true>;
-            case Offset::FromPCSubtract: return &transfer<Item::Word, true, X, backFirst, Offset::FromPCSubtract, true>;
-            default: break;
+            if constexpr (!cortexM) {
+                switch (f) {
+                case Offset::Subtract: return &transfer<I, L, X, backFirst, Offset::Subtract, toPC>;
+                case Offset::FromPCAdd:
+                    if constexpr (X == Index::Offset)
+                        return &transfer<I, L, X, backFirst, Offset::FromPCAdd, toPC>;
+                    break;
+                case Offset::FromPCSubtract:
+                    if constexpr (X == Index::Offset)
+                        return &transfer<I, L, X, backFirst, Offset::FromPCSubtract, toPC>;
+                    break;
+                default: break;
+                }
             }
+            return nullptr;
         }
-        return nullptr;
     }
-    static Handler jumpOf(Index x, bool backFirst, Offset f)
+    template <Item I, bool L, bool toPC = false> static Handler transferOf(Index x, bool backFirst, Offset f)
     {
         switch (x) {
-        case Index::Offset: return jumpOf<Index::Offset, false>(f);
-        case Index::Pre: return backFirst ? jumpOf<Index::Pre, true>(f) : jumpOf<Index::Pre, false>(f);
-        case Index::Post: return backFirst ? jumpOf<Index::Post, true>(f) : jumpOf<Index::Post, false>(f);
-        }
-        return nullptr;
-    }
-    template <Item I, bool L> static Handler transferOf(Index x, bool backFirst, Offset f)
-    {
-        switch (x) {
-        case Index::Offset: return transferOf<I, L, Index::Offset, false>(f);
-        case Index::Pre: return backFirst ? transferOf<I, L, Index::Pre, true>(f) : transferOf<I, L, Index::Pre, false>(f);
-        case Index::Post: return backFirst ? transferOf<I, L, Index::Post, true>(f) : transferOf<I, L, Index::Post, false>(f);
+        case Index::Offset: return transferOf<I, L, Index::Offset, false, toPC>(f);
+        case Index::Pre: return backFirst ? transferOf<I, L, Index::Pre, true, toPC>(f) : transferOf<I, L, Index::Pre, false, toPC>(f);
+        case Index::Post: return backFirst ? transferOf<I, L, Index::Post, true, toPC>(f) : transferOf<I, L, Index::Post, false, toPC>(f);
         }
         return nullptr;
     }
@@ -661,6 +652,8 @@ template <class Core> struct BlockOperations
         }
         return nullptr;
     }
+    // A word loaded into the PC.
+    static Handler jumpOf(Index x, bool backFirst, Offset f) { return transferOf<Item::Word, true, true>(x, backFirst, f); }
 
     // The ARM immediate shift as a shape (amount 0 of LSR and ASR is 32, of ROR is RRX).
     static Shape immediateShape(unsigned type, unsigned amount)
@@ -715,11 +708,23 @@ template <class Core> struct BlockOperations
             op.body = h;
             return Fit::Fast;
         }
+        // The operand's shape k with its fields in op (an immediate shift's amount in shift, a register
+        // shift's Rs in s) as one of the handlers' forms.
         Fit dp(Dp o, bool S, unsigned rd, unsigned rn, Shape k)
         {
             op.d = reg(rd);
             op.n = reg(rn);
-            return use(dataProcessingOf(o, S, k));
+            Form f = Form::Reg;
+            if (k == Shape::Imm) {
+                f = Form::Imm;
+            } else if (k >= Shape::Lsl && k <= Shape::Rrx) {
+                op.s = std::uint8_t(unsigned(k) - unsigned(Shape::Lsl));
+                f = Form::ByImmediate;
+            } else if (k >= Shape::RegLsl) {
+                op.shift = std::uint8_t(unsigned(k) - unsigned(Shape::RegLsl));
+                f = Form::ByRegister;
+            }
+            return use(dataProcessingOf(o, S, f));
         }
         // An operation whose result is known at decoding.
         Fit constant(unsigned rd, std::uint32_t value)

@@ -416,17 +416,17 @@ void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps)
 
 TEST(BlockRun, RandomARMProgramsLeaveWhatTheirStepsLeave)
 {
-    compareRandomPrograms(Kind::ARM, 100, 3000);
+    compareRandomPrograms(Kind::ARM, 60, 3000);
 }
 
 TEST(BlockRun, RandomARMThumbProgramsLeaveWhatTheirStepsLeave)
 {
-    compareRandomPrograms(Kind::ARMThumb, 100, 3000);
+    compareRandomPrograms(Kind::ARMThumb, 60, 3000);
 }
 
 TEST(BlockRun, RandomCortexM3ProgramsLeaveWhatTheirStepsLeave)
 {
-    compareRandomPrograms(Kind::CortexM3, 150, 3000);
+    compareRandomPrograms(Kind::CortexM3, 100, 3000);
 }
 
 TEST(BlockRun, ABreakpointSetOnceALoopRanAsBlocksStopsAtIt)

@@ -127,7 +127,8 @@ template <class Core> struct BlockOperations
     // The second operand as the handlers have it: an immediate (imm, carry rule s), Rm (m), Rm shifted
     // by an immediate (kind s: LSL, LSR, ASR, ROR, RRX; amount shift, 1-32) or by the low byte of Rs
     // (s; kind shift: LSL, LSR, ASR, ROR). carry: the C flag in, the shifter's carry out.
-    enum class Form : std::uint8_t { Imm, Reg, ByImmediate, ByRegister };
+    // Left and right shifts by an immediate, the most frequent, have forms of their own.
+    enum class Form : std::uint8_t { Imm, Reg, Lsl, Lsr, ByImmediate, ByRegister };
     template <Form F> static __attribute__((always_inline)) std::uint32_t operand(const Op *op, const std::uint32_t *w,
                                                                                  std::uint32_t &carry)
     {
@@ -137,6 +138,15 @@ template <class Core> struct BlockOperations
             return op->imm;
         } else if constexpr (F == Form::Reg) {
             return w[op->m];
+        } else if constexpr (F == Form::Lsl) {   // 1-31
+            const std::uint32_t v = w[op->m];
+            carry = (v >> (32 - op->shift)) & 1;
+            return v << op->shift;
+        } else if constexpr (F == Form::Lsr) {   // 1-32
+            const std::uint32_t v = w[op->m];
+            const unsigned a = op->shift;
+            carry = (v >> (a - 1)) & 1;
+            return a == 32 ? 0 : v >> a;
         } else if constexpr (F == Form::ByImmediate) {
             const std::uint32_t v = w[op->m];
             const unsigned a = op->shift;
@@ -542,6 +552,8 @@ template <class Core> struct BlockOperations
         switch (f) {
         case Form::Imm: return &dataProcessing<O, S, Form::Imm>;
         case Form::Reg: return &dataProcessing<O, S, Form::Reg>;
+        case Form::Lsl: return &dataProcessing<O, S, Form::Lsl>;
+        case Form::Lsr: return &dataProcessing<O, S, Form::Lsr>;
         case Form::ByImmediate: return &dataProcessing<O, S, Form::ByImmediate>;
         default: break;
         }
@@ -719,7 +731,7 @@ template <class Core> struct BlockOperations
                 f = Form::Imm;
             } else if (k >= Shape::Lsl && k <= Shape::Rrx) {
                 op.s = std::uint8_t(unsigned(k) - unsigned(Shape::Lsl));
-                f = Form::ByImmediate;
+                f = k == Shape::Lsl ? Form::Lsl : k == Shape::Lsr ? Form::Lsr : Form::ByImmediate;
             } else if (k >= Shape::RegLsl) {
                 op.shift = std::uint8_t(unsigned(k) - unsigned(Shape::RegLsl));
                 f = Form::ByRegister;

@@ -3,6 +3,8 @@
 // BlockEngine's members; included by the final cores' sources only, which instantiate the engine.
 
 #include "target/sim/BlockOperations.h"
+#include "target/sim/InstructionSetSimulatorExceptionInterface.h"
+#include "target/sim/InstructionSetSimulatorMemoryInterface.h"
 #include "target/sim/Quellin.h"
 #include "target/sim/ThreadedSimulator.h"
 

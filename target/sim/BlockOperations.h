@@ -9,12 +9,9 @@
 #include "target/sim/ARMInstructionSetDecoder.h"
 #include "target/sim/ARMSimulatorBits.h"
 #include "target/sim/CM3Simulator.h"
-#include "target/sim/InstructionSetSimulatorExceptionInterface.h"
-#include "target/sim/InstructionSetSimulatorMemoryInterface.h"
 
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 template <class Core> struct BlockOperations
 {

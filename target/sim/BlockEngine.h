@@ -112,16 +112,16 @@ private:
     void traceLog();
     void settle();
 
-    // The bytes of [a, a + n) inside one region (writable ones for a store), else null; op keeps the
-    // region found.
+    // The bytes of [a, a + n) inside the region op reached last (writable for a store), else null.
     template <unsigned N, bool Write> __attribute__((always_inline)) std::uint8_t *at(std::uint32_t a, const Op *op)
     {
         const Region &r = m_regions[op->region];
         const std::uint32_t offset = a - r.base;
         if (offset < r.size - (N - 1) && (!Write || r.writes))
             return r.bytes + offset;
-        return search(a, N, Write, op);
+        return nullptr;
     }
+    // The same in any region; op keeps the one found.
     __attribute__((noinline)) std::uint8_t *search(std::uint32_t a, std::uint32_t n, bool write, const Op *op);
     // Whether a store at a may reach code the core has decoded.
     bool holdsCode(std::uint32_t a) const;
@@ -133,6 +133,7 @@ private:
     unsigned m_regionCount = 0;
     unsigned m_regionVersion = ~0u;
     unsigned m_filterVersion = ~0u;
+    bool m_swap = false;   // the board's byte order is not the host's (blocks are decoded in it)
     std::uint64_t m_steps = 0;
 
     // The blocks run since the trace last took their keys (settle), while it wraps with a capacity.

@@ -48,9 +48,12 @@ template <class Core> void BlockEngine<Core>::prepare()
 {
     const DirectMemory &direct = m_core.m_targetMemory.m_direct;
     const unsigned filter = m_core.runControl().executionFilter().version();
-    if (direct.version() == m_regionVersion && filter == m_filterVersion)
+    const bool swap = m_core.m_targetMemory.m_bigEndian == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    if (direct.version() == m_regionVersion && filter == m_filterVersion && swap == m_swap)
         return;
+    // Blocks decoded in the other byte order read other instructions from the same bytes.
     flush();
+    m_swap = swap;
     m_regionVersion = direct.version();
     m_filterVersion = filter;
     m_regionCount = 0;
@@ -83,7 +86,7 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
 {
     Core &c = m_core;
     SimulatorTargetMemory &memory = c.m_targetMemory;
-    if (c.pendingFirstHalf || memory.m_run.dataHooks() || memory.m_bigEndian || !m_regionCount)
+    if (c.pendingFirstHalf || memory.m_run.dataHooks() || !m_regionCount)
         return 0;
     if constexpr (Ops::cortexM) {
         if (c.pendingException)
@@ -103,8 +106,7 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
         return 0;
     if (c.held) {
         // The queue holds the word read before a write: a block may start only where it reads the same.
-        std::uint32_t first = 0;
-        std::memcpy(&first, b->copy, (b->keys[0] & 1) ? 2 : 4);
+        const std::uint32_t first = (b->keys[0] & 1) ? Ops::halfword(*this, b->copy) : Ops::word(*this, b->copy);
         if (w[15] == c.expectedAddress && (!c.heldOk || c.heldWord != first))
             return 0;
         c.held = false;
@@ -279,7 +281,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     b.bytes = 0;
     b.follows[0] = b.follows[1] = nullptr;
     ARMPrefetchSimulator::FetchWindow window;
-    if (!c.m_targetMemory.findFetchWindow(pc, window) || window.bigEndian)
+    if (!c.m_targetMemory.findFetchWindow(pc, window))
         return;
     const bool thumb = Ops::cortexM || (state & 0x20);
     for (int i = 0; i < 15; ++i)
@@ -296,21 +298,18 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
         if (!thumb) {
             if (a + std::uint64_t(4) > limit)
                 break;
-            std::uint32_t word;
-            std::memcpy(&word, bytes + (a - window.base), 4);
+            const std::uint32_t word = Ops::word(*this, bytes + (a - window.base));
             if (word == Quellin::haltWord)
                 break;
             c.classifyARM(word, d);
         } else {
             if (a + std::uint64_t(2) > limit)
                 break;
-            std::uint16_t first;
-            std::memcpy(&first, bytes + (a - window.base), 2);
+            const std::uint32_t first = Ops::halfword(*this, bytes + (a - window.base));
             if (ARMInstructionSetDecoder::isThumb32FirstHalf(first)) {
                 if (a + std::uint64_t(4) > limit)
                     break;
-                std::uint16_t second;
-                std::memcpy(&second, bytes + (a - window.base) + 2, 2);
+                const std::uint32_t second = Ops::halfword(*this, bytes + (a - window.base) + 2);
                 c.classifyThumb32(first, second, d);
             } else {
                 c.classifyThumb16(first, d);

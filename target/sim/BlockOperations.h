@@ -23,6 +23,33 @@ template <class Core> struct BlockOperations
     static constexpr std::uint32_t itField = 0x0600FC00u;
     static constexpr std::uint32_t pcWord = 15;
 
+    // Words and halfwords of the direct regions in the board's byte order.
+    static std::uint32_t word(const Engine &e, const std::uint8_t *p)
+    {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return e.m_swap ? __builtin_bswap32(v) : v;
+    }
+    static std::uint32_t halfword(const Engine &e, const std::uint8_t *p)
+    {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        return e.m_swap ? __builtin_bswap16(v) : v;
+    }
+    static void putWord(const Engine &e, std::uint8_t *p, std::uint32_t v)
+    {
+        if (e.m_swap)
+            v = __builtin_bswap32(v);
+        std::memcpy(p, &v, 4);
+    }
+    static void putHalfword(const Engine &e, std::uint8_t *p, std::uint32_t v)
+    {
+        std::uint16_t h = std::uint16_t(v);
+        if (e.m_swap)
+            h = __builtin_bswap16(h);
+        std::memcpy(p, &h, 2);
+    }
+
     // --- Flow -----------------------------------------------------------------------------------------
 
     static __attribute__((always_inline)) const Op *next(Engine &e, const Op *op, std::uint32_t *w)
@@ -104,6 +131,15 @@ template <class Core> struct BlockOperations
             return op + 1;
         }
         return next(e, op, w);
+    }
+    // From an op's body whose access missed the region it reached last: the op again with the region
+    // that holds [a, a + n), if one does (apart, so that the body itself calls nothing).
+    static __attribute__((noinline)) const Op *elsewhere(Engine &e, const Op *op, std::uint32_t *w, std::uint32_t a,
+                                                         std::uint32_t n, bool write, Handler body)
+    {
+        if (!e.search(a, n, write, op))
+            return bail(e, op, w);
+        return body(e, op, w);
     }
     // From an op's body: the instruction is not one its op takes after all (nothing changed yet).
     static const Op *bail(Engine &e, const Op *op, std::uint32_t *w)
@@ -354,11 +390,13 @@ template <class Core> struct BlockOperations
         if (address & (size - 1))
             return bail(e, op, w);
         std::uint8_t *p = e.template at<size, !L>(address, op);
-        if (!p || (!L && e.holdsCode(address)))
+        if (!p)
+            return elsewhere(e, op, w, address, size, !L, &transfer<I, L, X, backFirst, F, toPC>);
+        if (!L && e.holdsCode(address))
             return bail(e, op, w);
         std::uint32_t target = 0;
         if constexpr (toPC) {
-            std::memcpy(&target, p, 4);
+            target = word(e, p);
             if constexpr (cortexM)
                 if (e.m_core.handlerMode && ((target & ~1u) & 0xFFFFFFF0u) == 0xFFFFFFF0u)
                     return bail(e, op, w);   // an exception return
@@ -380,10 +418,9 @@ template <class Core> struct BlockOperations
         } else if constexpr (L) {
             std::uint32_t v;
             if constexpr (size == 4) {
-                std::memcpy(&v, p, 4);
+                v = word(e, p);
             } else if constexpr (size == 2) {
-                std::uint16_t h;
-                std::memcpy(&h, p, 2);
+                const std::uint32_t h = halfword(e, p);
                 v = I == Item::SignedHalf ? std::uint32_t(std::int32_t(std::int16_t(h))) : h;
             } else {
                 v = I == Item::SignedByte ? std::uint32_t(std::int32_t(std::int8_t(*p))) : *p;
@@ -392,10 +429,9 @@ template <class Core> struct BlockOperations
         } else {
             const std::uint32_t v = w[op->d];
             if constexpr (size == 4) {
-                std::memcpy(p, &v, 4);
+                putWord(e, p, v);
             } else if constexpr (size == 2) {
-                const std::uint16_t h = std::uint16_t(v);
-                std::memcpy(p, &h, 2);
+                putHalfword(e, p, v);
             } else {
                 *p = std::uint8_t(v);
             }
@@ -448,16 +484,14 @@ template <class Core> struct BlockOperations
             return bail(e, op, w);
         const typename Engine::Region &r = e.m_regions[op->region];
         std::uint32_t offset = start - r.base;
-        std::uint8_t *p;
-        if (offset < r.size && r.size - offset >= bytes && (L || r.writes))
-            p = r.bytes + offset;
-        else if (!(p = e.search(start, bytes, !L, op)))
-            return bail(e, op, w);
+        if (offset >= r.size || r.size - offset < bytes || !(L || r.writes))
+            return elsewhere(e, op, w, start, bytes, !L, &multiple<L, withPC>);
+        std::uint8_t *p = r.bytes + offset;
         if (!L && (e.holdsCode(start) || e.holdsCode(start + bytes - 1)))
             return bail(e, op, w);
         std::uint32_t pc = 0;
         if constexpr (withPC) {
-            std::memcpy(&pc, p + bytes - 4, 4);
+            pc = word(e, p + bytes - 4);
             if constexpr (cortexM)
                 if (e.m_core.handlerMode && ((pc & ~1u) & 0xFFFFFFF0u) == 0xFFFFFFF0u)
                     return bail(e, op, w);   // an exception return
@@ -469,9 +503,9 @@ template <class Core> struct BlockOperations
         for (; list; list &= list - 1) {
             const unsigned i = unsigned(__builtin_ctz(list));
             if constexpr (L)
-                std::memcpy(&w[map[i]], p, 4);
+                w[map[i]] = word(e, p);
             else
-                std::memcpy(p, &w[map[i]], 4);
+                putWord(e, p, w[map[i]]);
             p += 4;
         }
         if constexpr (withPC) {

@@ -235,11 +235,13 @@ private:
 
 struct RandomRun
 {
-    RandomRun(Kind kind, std::uint32_t interval)
+    RandomRun(Kind kind, std::uint32_t interval, bool bigEndian = false)
         : kind(kind), board(interval),
           core(kind == Kind::CortexM3 ? std::unique_ptr<ThreadedSimulator>(new CM3ThreadedSimulator(board, &record))
                                       : std::unique_ptr<ThreadedSimulator>(new ARMThreadedSimulator(board, &record, 2, 3)))
     {
+        board.bigEndian = bigEndian;
+        core->setBigEndian(bigEndian);
         const std::vector<QuellinDirectRegion> list = board.regions();
         EXPECT_EQ(core->directMemory().setRegions(list.data(), int(list.size())), "");
         if (kind == Kind::CortexM3)
@@ -273,34 +275,40 @@ void load(std::uint32_t seed, Kind kind, RandomRun &a, RandomRun &b)
 {
     std::mt19937 random(seed);
     Program program(random, kind);
-    std::vector<std::uint8_t> code(0x2000);
-    for (std::size_t i = 0; i + 4 <= code.size();) {
+    // (address, value, size) in the board's byte order
+    struct Piece
+    {
+        std::uint32_t address, value;
+        unsigned size;
+    };
+    std::vector<Piece> code;
+    for (std::uint32_t a = 0; a + 4 <= 0x2000;) {
         if (kind == Kind::ARM) {
-            const std::uint32_t w = program.arm();
-            std::memcpy(&code[i], &w, 4);
-            i += 4;
+            code.push_back({a, program.arm(), 4});
+            a += 4;
         } else {
             for (std::uint16_t h : program.thumb())
-                if (i + 2 <= code.size()) {
-                    std::memcpy(&code[i], &h, 2);
-                    i += 2;
+                if (a + 2 <= 0x2000) {
+                    code.push_back({a, h, 2});
+                    a += 2;
                 }
         }
     }
+    if (kind == Kind::CortexM3) {
+        // The stack; the faults' handlers go on after the halfword that faulted, PendSV and SysTick
+        // return at once.
+        code.push_back({0, RandomBoard::sramBase + 0x8000, 4});
+        code.push_back({4, 0x1001, 4});
+        for (std::uint32_t i = 2; i < 16; ++i)
+            code.push_back({4 * i, i >= 14 ? 0x3F01u : 0x3F11u, 4});
+        // bx lr; ldr r0, [sp, #24]; adds r0, #2; str r0, [sp, #24]; bx lr
+        const std::uint16_t handlers[] = {0x4770, 0, 0, 0, 0, 0, 0, 0, 0x9806, 0x3002, 0x9006, 0x4770};
+        for (std::uint32_t i = 0; i < sizeof handlers / 2; ++i)
+            code.push_back({0x3F00 + 2 * i, handlers[i], 2});
+    }
     for (RandomRun *run : {&a, &b}) {
-        std::memcpy(run->board.ram, code.data(), code.size());
-        if (kind == Kind::CortexM3) {
-            // The vector table: the stack, then handlers inside the random code.
-            // The stack; the faults' handlers go on after the halfword that faulted, PendSV and
-            // SysTick return at once.
-            std::uint32_t table[16] = {RandomBoard::sramBase + 0x8000, 0x1001};
-            for (int i = 2; i < 16; ++i)
-                table[i] = i >= 14 ? 0x3F01 : 0x3F11;
-            std::memcpy(run->board.ram, table, sizeof table);
-            // bx lr; ldr r0, [sp, #24]; adds r0, #2; str r0, [sp, #24]; bx lr
-            const std::uint16_t handlers[] = {0x4770, 0, 0, 0, 0, 0, 0, 0, 0x9806, 0x3002, 0x9006, 0x4770};
-            std::memcpy(run->board.ram + 0x3F00, handlers, sizeof handlers);
-        }
+        for (const Piece &p : code)
+            run->board.put(p.address, p.value, p.size);
         run->core->reset();
         run->core->setRunning(true);
     }
@@ -359,13 +367,13 @@ long firstDifference(const std::uint8_t *a, const std::uint8_t *b, std::size_t n
     return -1;
 }
 
-void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps)
+void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps, bool bigEndian = false)
 {
     std::uint64_t inBlocks = 0;
     for (unsigned seed = 1; seed <= programs; ++seed) {
         // Interrupts or SysTick every few hundred steps, none in every other program.
         const std::uint32_t interval = seed % 2 ? 50 + (seed * 13) % 1500 : 100000000;
-        RandomRun a(kind, interval), b(kind, interval);
+        RandomRun a(kind, interval, bigEndian), b(kind, interval, bigEndian);
         load(seed, kind, a, b);
         std::mt19937 random(seed * 7919u);
         // Some runs with a breakpoint from the start, all with one set after a while (code has run as
@@ -427,6 +435,12 @@ TEST(BlockRun, RandomARMThumbProgramsLeaveWhatTheirStepsLeave)
 TEST(BlockRun, RandomCortexM3ProgramsLeaveWhatTheirStepsLeave)
 {
     compareRandomPrograms(Kind::CortexM3, 100, 3000);
+}
+
+TEST(BlockRun, RandomProgramsOnABigEndianBoardLeaveWhatTheirStepsLeave)
+{
+    compareRandomPrograms(Kind::ARM, 30, 3000, true);
+    compareRandomPrograms(Kind::CortexM3, 40, 3000, true);
 }
 
 TEST(BlockRun, ABreakpointSetOnceALoopRanAsBlocksStopsAtIt)

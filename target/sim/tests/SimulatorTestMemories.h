@@ -17,7 +17,7 @@
 #include <vector>
 
 // A memory-simulation library's object over bytes that the subclass places (byte: null where nothing
-// answers), little-endian, with no interrupts.
+// answers), in the byte order bigEndian says, with no interrupts.
 class ByteLibrary : public QuellinMemoryInterface
 {
 public:
@@ -65,7 +65,7 @@ public:
             std::uint8_t *p = byte(a + i);
             if (!p)
                 return false;
-            *p = std::uint8_t(v >> (8 * i));
+            *p = std::uint8_t(v >> (8 * (bigEndian ? n - 1 - i : i)));
         }
         return true;
     }
@@ -76,10 +76,12 @@ public:
             const std::uint8_t *p = byte(a + i);
             if (!p)
                 return false;
-            v |= std::uint32_t(*p) << (8 * i);
+            v |= std::uint32_t(*p) << (8 * (bigEndian ? n - 1 - i : i));
         }
         return true;
     }
+
+    bool bigEndian = false;
 
 protected:
     ~ByteLibrary() = default;

@@ -61,9 +61,8 @@ protected:
 // QUELLIN_REGION_PROGRAM_WRITES the program's stores into a region still go to write8/16/32 (flash,
 // which refuses them or programs them its own way). Accesses that do not lie wholly inside one
 // region go to the operations above, as every access does for a library without the export. Code in
-// the regions of a little-endian board runs as blocks decoded once, many times faster than instruction
-// by instruction, while the core knows that the library's interrupt or ICSR answers stay the same
-// (the two exports below).
+// the regions runs as blocks decoded once, many times faster than instruction by instruction, while
+// the core knows that the library's interrupt or ICSR answers stay the same (the two exports below).
 struct QuellinDirectRegion
 {
     uint32_t base;

@@ -142,7 +142,6 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
             fault = 2;
         }
         if (const unsigned done = unsigned(end - b->ops)) {
-            c.instructionCount += done;
             if (logging) {
                 if (m_logged == logSize)
                     traceLog();
@@ -168,7 +167,10 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
         Block<Core> *next = b->follows[0];
         if (!next || !next->startsAt(w, generation)) {
             next = b->follows[1];
-            if (!next || !next->startsAt(w, generation)) {
+            if (next && next->startsAt(w, generation)) {
+                b->follows[1] = b->follows[0];   // the one that followed last first
+                b->follows[0] = next;
+            } else {
                 if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
                     break;
                 if (!b->openIfThen) {
@@ -183,6 +185,7 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
         b = next;
     }
     const std::uint32_t total = m_before;
+    c.instructionCount += total - (fault ? 1 : 0);
     const bool ended = fault || m_left;
     m_left = false;
     if (!ended)

@@ -43,7 +43,7 @@ template <class Core> struct Block
     const std::uint8_t *code = nullptr;  // the bytes in the library's region
     bool dirty = false;                  // on the engine's list of blocks with runs to count
     std::uint8_t map[16] = {};           // register number to record word
-    std::uint32_t keys[maxOps] = {};     // trace and execution-count keys
+    std::uint32_t keys[maxOps + 16] = {};   // trace and execution-count keys (copied 16 at a time)
     std::uint32_t exits[maxOps] = {};    // runs that ended after op i, not yet counted
     std::uint32_t itBits[maxOps] = {};   // in an if-then block: the CPSR's IT bits once op i is under way
     std::uint8_t copy[maxOps * 4] = {};
@@ -112,16 +112,16 @@ private:
     void traceLog();
     void settle();
 
-    // The bytes of [a, a + n) inside one region (writable ones for a store), else null; op keeps the
-    // region found.
+    // The bytes of [a, a + n) inside the region op reached last (writable for a store), else null.
     template <unsigned N, bool Write> __attribute__((always_inline)) std::uint8_t *at(std::uint32_t a, const Op *op)
     {
         const Region &r = m_regions[op->region];
         const std::uint32_t offset = a - r.base;
         if (offset < r.size - (N - 1) && (!Write || r.writes))
             return r.bytes + offset;
-        return search(a, N, Write, op);
+        return nullptr;
     }
+    // The same in any region; op keeps the one found.
     __attribute__((noinline)) std::uint8_t *search(std::uint32_t a, std::uint32_t n, bool write, const Op *op);
     // Whether a store at a may reach code the core has decoded.
     bool holdsCode(std::uint32_t a) const;
@@ -133,6 +133,7 @@ private:
     unsigned m_regionCount = 0;
     unsigned m_regionVersion = ~0u;
     unsigned m_filterVersion = ~0u;
+    bool m_swap = false;   // the board's byte order is not the host's (blocks are decoded in it)
     std::uint64_t m_steps = 0;
 
     // The blocks run since the trace last took their keys (settle), while it wraps with a capacity.
@@ -148,7 +149,8 @@ private:
     // The block under way.
     Block<Core> *m_block = nullptr;
     const Op *m_current = nullptr;     // the op that left for the core's handlers last
-    const Op *m_accounted = nullptr;   // Cortex-M3: the ICSR reads of the ops before it are taken
+    std::uint32_t m_before = 0;        // the steps of the blocks before it since runBlock began
+    std::uint32_t m_taken = 0;         // Cortex-M3: the ICSR reads of those steps handed to the library
     bool m_left = false;               // an instruction in the core's handlers ended the block
     unsigned m_stack = 13;             // Cortex-M3: the record's word of the stack pointer in use
 };

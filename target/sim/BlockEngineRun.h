@@ -3,9 +3,12 @@
 // BlockEngine's members; included by the final cores' sources only, which instantiate the engine.
 
 #include "target/sim/BlockOperations.h"
+#include "target/sim/InstructionSetSimulatorExceptionInterface.h"
+#include "target/sim/InstructionSetSimulatorMemoryInterface.h"
 #include "target/sim/Quellin.h"
 #include "target/sim/ThreadedSimulator.h"
 
+#include <algorithm>
 #include <cstring>
 
 template <class Core> RunStop BlockEngine<Core>::run(const RunLimits &limits)
@@ -32,18 +35,25 @@ template <class Core> RunStop BlockEngine<Core>::run(const RunLimits &limits)
 template <class Core> void BlockEngine<Core>::flush()
 {
     settle();
+    // Links to a forgotten block fail at its generation.
     for (std::unique_ptr<Block<Core>> &b : m_slots)
-        if (b)
+        if (b) {
             b->state = ~0u;
+            b->generation = 0;
+            b->follows[0] = b->follows[1] = nullptr;
+        }
 }
 
 template <class Core> void BlockEngine<Core>::prepare()
 {
     const DirectMemory &direct = m_core.m_targetMemory.m_direct;
     const unsigned filter = m_core.runControl().executionFilter().version();
-    if (direct.version() == m_regionVersion && filter == m_filterVersion)
+    const bool swap = m_core.m_targetMemory.m_bigEndian == (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    if (direct.version() == m_regionVersion && filter == m_filterVersion && swap == m_swap)
         return;
+    // Blocks decoded in the other byte order read other instructions from the same bytes.
     flush();
+    m_swap = swap;
     m_regionVersion = direct.version();
     m_filterVersion = filter;
     m_regionCount = 0;
@@ -76,7 +86,7 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
 {
     Core &c = m_core;
     SimulatorTargetMemory &memory = c.m_targetMemory;
-    if (c.pendingFirstHalf || memory.m_run.dataHooks() || memory.m_bigEndian || !m_regionCount)
+    if (c.pendingFirstHalf || memory.m_run.dataHooks() || !m_regionCount)
         return 0;
     if constexpr (Ops::cortexM) {
         if (c.pendingException)
@@ -89,13 +99,14 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     if (!b || b->count > most || !quiet(b->count))
         return 0;
     const bool tracing = c.traceEnabled, counting = c.countingEnabled;
-    const bool traceRoom = !tracing || (c.traceWrap && c.traceCapacity);
-    if (!traceRoom && c.trace.size() + b->count > c.traceCapacity)
+    // While the trace wraps it takes the keys later (m_log), else it has to have room for them.
+    const bool logging = tracing && c.traceWrap && c.traceCapacity;
+    const bool limited = tracing && !logging;
+    if (limited && c.trace.size() + b->count > c.traceCapacity)
         return 0;
     if (c.held) {
         // The queue holds the word read before a write: a block may start only where it reads the same.
-        std::uint32_t first = 0;
-        std::memcpy(&first, b->copy, (b->keys[0] & 1) ? 2 : 4);
+        const std::uint32_t first = (b->keys[0] & 1) ? Ops::halfword(*this, b->copy) : Ops::word(*this, b->copy);
         if (w[15] == c.expectedAddress && (!c.heldOk || c.heldWord != first))
             return 0;
         c.held = false;
@@ -103,19 +114,24 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     RunControl &control = c.runControl();
     const AddressFilter &filter = control.executionFilter();
     const bool breakpoints = !filter.empty();
-    const std::uint32_t budget = most < chainSteps ? std::uint32_t(most) : chainSteps;
-    const std::uint64_t generation = c.codeGeneration;
-    if constexpr (Ops::cortexM)
+    // As many steps as the library's answers are known to stay the same for.
+    std::uint32_t budget = most < chainSteps ? std::uint32_t(most) : chainSteps;
+    if constexpr (Ops::cortexM) {
+        budget = std::min(budget, memory.m_icsrQuiet);
         m_stack = c.stackInUse();
-    else
+    } else {
+        budget = std::uint32_t(std::min<std::uint64_t>(
+            budget, memory.m_interruptQuietCount - std::uint64_t(c.instructionCount - memory.m_interruptQuietFrom)));
         c.caughtVector = 0;
-    std::uint32_t total = 0;
+    }
+    const std::uint64_t generation = c.codeGeneration;
+    m_left = false;
+    m_before = m_taken = 0;
     unsigned last = 0;        // the steps of the last block
     const Op *end = nullptr;  // where the last block ended
     int fault = 0;            // 1 a refused access, 2 an exception entered by an instruction
     for (;;) {
         m_block = b;
-        m_accounted = b->ops;
         try {
             end = b->ops[0].run(*this, b->ops, w);
         } catch (const MemoryError &) {
@@ -125,38 +141,36 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
             end = m_current;
             fault = 2;
         }
-        const unsigned done = unsigned(end - b->ops);
-        c.instructionCount += done;
-        if (traceRoom && done) {
-            if (m_logged == logSize)
-                traceLog();
-            m_log[m_logged++] = {b, done};
-        }
-        else
-            c.trace.recordAll(b->keys, done, c.traceCapacity, c.traceWrap);
-        if (counting && done) {
-            ++b->exits[done - 1];
-            if (!b->dirty) {
-                b->dirty = true;
-                m_dirty.push_back(b);
+        if (const unsigned done = unsigned(end - b->ops)) {
+            if (logging) {
+                if (m_logged == logSize)
+                    traceLog();
+                m_log[m_logged++] = {b, done};
+            } else if (limited) {
+                c.trace.recordAll(b->keys, done, c.traceCapacity, c.traceWrap);
+            }
+            if (counting) {
+                ++b->exits[done - 1];
+                if (!b->dirty) {
+                    b->dirty = true;
+                    m_dirty.push_back(b);
+                }
             }
         }
-        last = done + (fault ? 1 : 0);
-        total += last;
+        last = unsigned(end - b->ops) + (fault ? 1 : 0);
+        m_before += last;
         // An instruction in the core's handlers that changed the PC, the state, the code or the running
         // flag, or a fault, ends the blocks.
-        if (fault || m_left)
-            break;
-        // Every ICSR read of the block answered what the reads before it did.
-        if constexpr (Ops::cortexM)
-            takeQuietReads(last - std::uint32_t(m_accounted - b->ops));
-        if (total >= budget || control.stopRequested())
+        if (fault || m_left || m_before >= budget || control.stopRequested())
             break;
         // The blocks that followed this one last were looked at by the execution filter when they did.
         Block<Core> *next = b->follows[0];
         if (!next || !next->startsAt(w, generation)) {
             next = b->follows[1];
-            if (!next || !next->startsAt(w, generation)) {
+            if (next && next->startsAt(w, generation)) {
+                b->follows[1] = b->follows[0];   // the one that followed last first
+                b->follows[0] = next;
+            } else {
                 if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
                     break;
                 if (!b->openIfThen) {
@@ -166,10 +180,12 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
             }
         }
         const unsigned n = next->count;
-        if (n > budget - total || (!traceRoom && c.trace.size() + n > c.traceCapacity) || !quiet(n))
+        if (n > budget - m_before || (limited && c.trace.size() + n > c.traceCapacity))
             break;
         b = next;
     }
+    const std::uint32_t total = m_before;
+    c.instructionCount += total - (fault ? 1 : 0);
     const bool ended = fault || m_left;
     m_left = false;
     if (!ended)
@@ -183,11 +199,9 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
         }
     }
     if constexpr (Ops::cortexM) {
-        // The last step's ICSR read as the step makes it.
-        if (ended)
-            takeQuietReads(last - 1 - std::uint32_t(m_accounted - b->ops));
-        else
-            takeQuietReads(std::uint32_t(-1));
+        // The ICSR reads of the steps in a row, the last one as the step makes it (an instruction in the
+        // core's handlers took those before it).
+        takeQuietReads(total - 1 - m_taken);
         c.finishInstruction(c);
     }
     m_steps += total;
@@ -268,8 +282,9 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     b.generation = c.codeGeneration;
     b.count = 0;
     b.bytes = 0;
+    b.follows[0] = b.follows[1] = nullptr;
     ARMPrefetchSimulator::FetchWindow window;
-    if (!c.m_targetMemory.findFetchWindow(pc, window) || window.bigEndian)
+    if (!c.m_targetMemory.findFetchWindow(pc, window))
         return;
     const bool thumb = Ops::cortexM || (state & 0x20);
     for (int i = 0; i < 15; ++i)
@@ -286,21 +301,18 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
         if (!thumb) {
             if (a + std::uint64_t(4) > limit)
                 break;
-            std::uint32_t word;
-            std::memcpy(&word, bytes + (a - window.base), 4);
+            const std::uint32_t word = Ops::word(*this, bytes + (a - window.base));
             if (word == Quellin::haltWord)
                 break;
             c.classifyARM(word, d);
         } else {
             if (a + std::uint64_t(2) > limit)
                 break;
-            std::uint16_t first;
-            std::memcpy(&first, bytes + (a - window.base), 2);
+            const std::uint32_t first = Ops::halfword(*this, bytes + (a - window.base));
             if (ARMInstructionSetDecoder::isThumb32FirstHalf(first)) {
                 if (a + std::uint64_t(4) > limit)
                     break;
-                std::uint16_t second;
-                std::memcpy(&second, bytes + (a - window.base) + 2, 2);
+                const std::uint32_t second = Ops::halfword(*this, bytes + (a - window.base) + 2);
                 c.classifyThumb32(first, second, d);
             } else {
                 c.classifyThumb16(first, d);

@@ -9,12 +9,9 @@
 #include "target/sim/ARMInstructionSetDecoder.h"
 #include "target/sim/ARMSimulatorBits.h"
 #include "target/sim/CM3Simulator.h"
-#include "target/sim/InstructionSetSimulatorExceptionInterface.h"
-#include "target/sim/InstructionSetSimulatorMemoryInterface.h"
 
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 template <class Core> struct BlockOperations
 {
@@ -25,6 +22,33 @@ template <class Core> struct BlockOperations
     static constexpr std::uint32_t psr = Core::psrBits;
     static constexpr std::uint32_t itField = 0x0600FC00u;
     static constexpr std::uint32_t pcWord = 15;
+
+    // Words and halfwords of the direct regions in the board's byte order.
+    static std::uint32_t word(const Engine &e, const std::uint8_t *p)
+    {
+        std::uint32_t v;
+        std::memcpy(&v, p, 4);
+        return e.m_swap ? __builtin_bswap32(v) : v;
+    }
+    static std::uint32_t halfword(const Engine &e, const std::uint8_t *p)
+    {
+        std::uint16_t v;
+        std::memcpy(&v, p, 2);
+        return e.m_swap ? __builtin_bswap16(v) : v;
+    }
+    static void putWord(const Engine &e, std::uint8_t *p, std::uint32_t v)
+    {
+        if (e.m_swap)
+            v = __builtin_bswap32(v);
+        std::memcpy(p, &v, 4);
+    }
+    static void putHalfword(const Engine &e, std::uint8_t *p, std::uint32_t v)
+    {
+        std::uint16_t h = std::uint16_t(v);
+        if (e.m_swap)
+            h = __builtin_bswap16(h);
+        std::memcpy(p, &h, 2);
+    }
 
     // --- Flow -----------------------------------------------------------------------------------------
 
@@ -74,8 +98,10 @@ template <class Core> struct BlockOperations
         e.m_current = op;
         const bool thumb = cortexM || (b.state & 0x20);
         if constexpr (cortexM) {
-            e.takeQuietReads(std::uint32_t(op - e.m_accounted));
-            e.m_accounted = op;
+            // The ICSR reads of the steps before it, handed to the library before anything calls it.
+            const std::uint32_t reads = e.m_before + std::uint32_t(op - b.ops);
+            e.takeQuietReads(reads - e.m_taken);
+            e.m_taken = reads;
             w[e.m_stack] = w[13];
         }
         c.currentAddress = op->address;
@@ -106,6 +132,15 @@ template <class Core> struct BlockOperations
         }
         return next(e, op, w);
     }
+    // From an op's body whose access missed the region it reached last: the op again with the region
+    // that holds [a, a + n), if one does (apart, so that the body itself calls nothing).
+    static __attribute__((noinline)) const Op *elsewhere(Engine &e, const Op *op, std::uint32_t *w, std::uint32_t a,
+                                                         std::uint32_t n, bool write, Handler body)
+    {
+        if (!e.search(a, n, write, op))
+            return bail(e, op, w);
+        return body(e, op, w);
+    }
     // From an op's body: the instruction is not one its op takes after all (nothing changed yet).
     static const Op *bail(Engine &e, const Op *op, std::uint32_t *w)
     {
@@ -117,58 +152,72 @@ template <class Core> struct BlockOperations
     // --- Data processing ------------------------------------------------------------------------------
 
     enum class Dp : std::uint8_t { And, Eor, Sub, Rsb, Add, Adc, Sbc, Rsc, Tst, Teq, Cmp, Cmn, Orr, Mov, Bic, Mvn, Orn };
+    // Operand shapes as the decoder's fields give them.
     enum class Shape : std::uint8_t { Imm, Reg, Lsl, Lsr, Asr, Ror, Rrx, RegLsl, RegLsr, RegAsr, RegRor };
     // Carry rules of an immediate operand (s).
     static constexpr std::uint32_t carryKept = 0, carryClear = 2, carrySet = 3;
 
-    // The second operand; carry: the C flag in, the shifter's carry out.
-    template <Shape K> static __attribute__((always_inline)) std::uint32_t operand(const Op *op, const std::uint32_t *w,
-                                                                                  std::uint32_t &carry)
+    // The second operand as the handlers have it: an immediate (imm, carry rule s), Rm (m), Rm shifted
+    // by an immediate (kind s: LSL, LSR, ASR, ROR, RRX; amount shift, 1-32) or by the low byte of Rs
+    // (s; kind shift: LSL, LSR, ASR, ROR). carry: the C flag in, the shifter's carry out.
+    // Left and right shifts by an immediate, the most frequent, have forms of their own.
+    enum class Form : std::uint8_t { Imm, Reg, Lsl, Lsr, ByImmediate, ByRegister };
+    template <Form F> static __attribute__((always_inline)) std::uint32_t operand(const Op *op, const std::uint32_t *w,
+                                                                                 std::uint32_t &carry)
     {
-        const unsigned a = op->shift;
-        if constexpr (K == Shape::Imm) {
+        if constexpr (F == Form::Imm) {
             if (op->s)
                 carry = op->s & 1;
             return op->imm;
-        } else if constexpr (K == Shape::Reg) {
+        } else if constexpr (F == Form::Reg) {
             return w[op->m];
-        } else if constexpr (K == Shape::Lsl) {   // 1-31
+        } else if constexpr (F == Form::Lsl) {   // 1-31
             const std::uint32_t v = w[op->m];
-            carry = (v >> (32 - a)) & 1;
-            return v << a;
-        } else if constexpr (K == Shape::Lsr) {   // 1-32
+            carry = (v >> (32 - op->shift)) & 1;
+            return v << op->shift;
+        } else if constexpr (F == Form::Lsr) {   // 1-32
             const std::uint32_t v = w[op->m];
+            const unsigned a = op->shift;
             carry = (v >> (a - 1)) & 1;
             return a == 32 ? 0 : v >> a;
-        } else if constexpr (K == Shape::Asr) {   // 1-32
+        } else if constexpr (F == Form::ByImmediate) {
             const std::uint32_t v = w[op->m];
-            carry = (v >> (a - 1)) & 1;
-            return std::uint32_t(std::int32_t(v) >> (a == 32 ? 31 : a));
-        } else if constexpr (K == Shape::Ror) {   // 1-31
-            const std::uint32_t v = w[op->m];
-            carry = (v >> (a - 1)) & 1;
-            return (v >> a) | (v << (32 - a));
-        } else if constexpr (K == Shape::Rrx) {
-            const std::uint32_t v = w[op->m];
-            const std::uint32_t r = (carry << 31) | (v >> 1);
-            carry = v & 1;
-            return r;
+            const unsigned a = op->shift;
+            switch (op->s) {
+            case 0:
+                carry = (v >> (32 - a)) & 1;
+                return v << a;
+            case 1:
+                carry = (v >> (a - 1)) & 1;
+                return a == 32 ? 0 : v >> a;
+            case 2:
+                carry = (v >> (a - 1)) & 1;
+                return std::uint32_t(std::int32_t(v) >> (a == 32 ? 31 : a));
+            case 3:
+                carry = (v >> (a - 1)) & 1;
+                return (v >> a) | (v << (32 - a));
+            default: {
+                const std::uint32_t r = (carry << 31) | (v >> 1);
+                carry = v & 1;
+                return r;
+            }
+            }
         } else {
-            // By the low byte of register s.
             const std::uint32_t v = w[op->m];
             const std::uint32_t amount = w[op->s] & 0xFF;
             if (amount == 0)
                 return v;
-            if constexpr (K == Shape::RegLsl) {
+            switch (op->shift) {
+            case 0:
                 carry = amount < 32 ? (v >> (32 - amount)) & 1 : amount == 32 ? v & 1 : 0;
                 return amount < 32 ? v << amount : 0;
-            } else if constexpr (K == Shape::RegLsr) {
+            case 1:
                 carry = amount < 32 ? (v >> (amount - 1)) & 1 : amount == 32 ? v >> 31 : 0;
                 return amount < 32 ? v >> amount : 0;
-            } else if constexpr (K == Shape::RegAsr) {
+            case 2:
                 carry = amount < 32 ? (v >> (amount - 1)) & 1 : v >> 31;
                 return std::uint32_t(std::int32_t(v) >> (amount < 32 ? amount : 31));
-            } else {
+            default: {
                 const unsigned r = amount & 31;
                 if (r == 0) {
                     carry = v >> 31;
@@ -176,6 +225,7 @@ template <class Core> struct BlockOperations
                 }
                 carry = (v >> (r - 1)) & 1;
                 return (v >> r) | (v << (32 - r));
+            }
             }
         }
     }
@@ -218,14 +268,14 @@ template <class Core> struct BlockOperations
         return (cpsr & psr & 0x1FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29);
     }
 
-    template <Dp O, bool S, Shape K> static const Op *dataProcessing(Engine &e, const Op *op, std::uint32_t *w)
+    template <Dp O, bool S, Form F> static const Op *dataProcessing(Engine &e, const Op *op, std::uint32_t *w)
     {
         constexpr bool test = O == Dp::Tst || O == Dp::Teq || O == Dp::Cmp || O == Dp::Cmn;
         constexpr bool readsN = O != Dp::Mov && O != Dp::Mvn;
         const std::uint32_t cpsr = w[16];
         const std::uint32_t c = (cpsr >> 29) & 1;
         std::uint32_t carry = c;
-        const std::uint32_t b = operand<K>(op, w, carry);
+        const std::uint32_t b = operand<F>(op, w, carry);
         const std::uint32_t a = readsN ? w[op->n] : 0;
         std::uint32_t r = 0;
         // 0 logical, 1 addition, 2 subtraction, 3 reversed subtraction
@@ -340,11 +390,13 @@ template <class Core> struct BlockOperations
         if (address & (size - 1))
             return bail(e, op, w);
         std::uint8_t *p = e.template at<size, !L>(address, op);
-        if (!p || (!L && e.holdsCode(address)))
+        if (!p)
+            return elsewhere(e, op, w, address, size, !L, &transfer<I, L, X, backFirst, F, toPC>);
+        if (!L && e.holdsCode(address))
             return bail(e, op, w);
         std::uint32_t target = 0;
         if constexpr (toPC) {
-            std::memcpy(&target, p, 4);
+            target = word(e, p);
             if constexpr (cortexM)
                 if (e.m_core.handlerMode && ((target & ~1u) & 0xFFFFFFF0u) == 0xFFFFFFF0u)
                     return bail(e, op, w);   // an exception return
@@ -366,10 +418,9 @@ template <class Core> struct BlockOperations
         } else if constexpr (L) {
             std::uint32_t v;
             if constexpr (size == 4) {
-                std::memcpy(&v, p, 4);
+                v = word(e, p);
             } else if constexpr (size == 2) {
-                std::uint16_t h;
-                std::memcpy(&h, p, 2);
+                const std::uint32_t h = halfword(e, p);
                 v = I == Item::SignedHalf ? std::uint32_t(std::int32_t(std::int16_t(h))) : h;
             } else {
                 v = I == Item::SignedByte ? std::uint32_t(std::int32_t(std::int8_t(*p))) : *p;
@@ -378,10 +429,9 @@ template <class Core> struct BlockOperations
         } else {
             const std::uint32_t v = w[op->d];
             if constexpr (size == 4) {
-                std::memcpy(p, &v, 4);
+                putWord(e, p, v);
             } else if constexpr (size == 2) {
-                const std::uint16_t h = std::uint16_t(v);
-                std::memcpy(p, &h, 2);
+                putHalfword(e, p, v);
             } else {
                 *p = std::uint8_t(v);
             }
@@ -434,16 +484,14 @@ template <class Core> struct BlockOperations
             return bail(e, op, w);
         const typename Engine::Region &r = e.m_regions[op->region];
         std::uint32_t offset = start - r.base;
-        std::uint8_t *p;
-        if (offset < r.size && r.size - offset >= bytes && (L || r.writes))
-            p = r.bytes + offset;
-        else if (!(p = e.search(start, bytes, !L, op)))
-            return bail(e, op, w);
+        if (offset >= r.size || r.size - offset < bytes || !(L || r.writes))
+            return elsewhere(e, op, w, start, bytes, !L, &multiple<L, withPC>);
+        std::uint8_t *p = r.bytes + offset;
         if (!L && (e.holdsCode(start) || e.holdsCode(start + bytes - 1)))
             return bail(e, op, w);
         std::uint32_t pc = 0;
         if constexpr (withPC) {
-            std::memcpy(&pc, p + bytes - 4, 4);
+            pc = word(e, p + bytes - 4);
             if constexpr (cortexM)
                 if (e.m_core.handlerMode && ((pc & ~1u) & 0xFFFFFFF0u) == 0xFFFFFFF0u)
                     return bail(e, op, w);   // an exception return
@@ -455,9 +503,9 @@ template <class Core> struct BlockOperations
         for (; list; list &= list - 1) {
             const unsigned i = unsigned(__builtin_ctz(list));
             if constexpr (L)
-                std::memcpy(&w[map[i]], p, 4);
+                w[map[i]] = word(e, p);
             else
-                std::memcpy(p, &w[map[i]], 4);
+                putWord(e, p, w[map[i]]);
             p += 4;
         }
         if constexpr (withPC) {
@@ -530,31 +578,22 @@ template <class Core> struct BlockOperations
         bool v5T;
     };
 
-    template <Dp O, bool S> static Handler dataProcessingOf(Shape k)
+    template <Dp O, bool S> static Handler dataProcessingOf(Form f)
     {
-        switch (k) {
-        case Shape::Imm: return &dataProcessing<O, S, Shape::Imm>;
-        case Shape::Reg: return &dataProcessing<O, S, Shape::Reg>;
-        case Shape::Lsl: return &dataProcessing<O, S, Shape::Lsl>;
-        case Shape::Lsr: return &dataProcessing<O, S, Shape::Lsr>;
-        case Shape::Asr: return &dataProcessing<O, S, Shape::Asr>;
-        case Shape::Ror: return &dataProcessing<O, S, Shape::Ror>;
-        case Shape::Rrx: return &dataProcessing<O, S, Shape::Rrx>;
+        switch (f) {
+        case Form::Imm: return &dataProcessing<O, S, Form::Imm>;
+        case Form::Reg: return &dataProcessing<O, S, Form::Reg>;
+        case Form::Lsl: return &dataProcessing<O, S, Form::Lsl>;
+        case Form::Lsr: return &dataProcessing<O, S, Form::Lsr>;
+        case Form::ByImmediate: return &dataProcessing<O, S, Form::ByImmediate>;
         default: break;
         }
         // Shifts by a register: every operation on the ARM core, moves (the shift instructions) on both.
-        if constexpr (!cortexM || O == Dp::Mov) {
-            switch (k) {
-            case Shape::RegLsl: return &dataProcessing<O, S, Shape::RegLsl>;
-            case Shape::RegLsr: return &dataProcessing<O, S, Shape::RegLsr>;
-            case Shape::RegAsr: return &dataProcessing<O, S, Shape::RegAsr>;
-            case Shape::RegRor: return &dataProcessing<O, S, Shape::RegRor>;
-            default: break;
-            }
-        }
+        if constexpr (!cortexM || O == Dp::Mov)
+            return &dataProcessing<O, S, Form::ByRegister>;
         return nullptr;
     }
-    template <Dp O> static Handler dataProcessingOf(bool S, Shape k)
+    template <Dp O> static Handler dataProcessingOf(bool S, Form k)
     {
         constexpr bool test = O == Dp::Tst || O == Dp::Teq || O == Dp::Cmp || O == Dp::Cmn;
         if constexpr (test)
@@ -562,8 +601,9 @@ template <class Core> struct BlockOperations
         else
             return S ? dataProcessingOf<O, true>(k) : dataProcessingOf<O, false>(k);
     }
-    static Handler dataProcessingOf(Dp o, bool S, Shape k)
+    static Handler dataProcessingOf(Dp o, bool S, Form k)
     {
+        // Thumb has no reverse subtract with carry, ARM no OR NOT.
         switch (o) {
         case Dp::And: return dataProcessingOf<Dp::And>(S, k);
         case Dp::Eor: return dataProcessingOf<Dp::Eor>(S, k);
@@ -572,7 +612,10 @@ template <class Core> struct BlockOperations
         case Dp::Add: return dataProcessingOf<Dp::Add>(S, k);
         case Dp::Adc: return dataProcessingOf<Dp::Adc>(S, k);
         case Dp::Sbc: return dataProcessingOf<Dp::Sbc>(S, k);
-        case Dp::Rsc: return dataProcessingOf<Dp::Rsc>(S, k);
+        case Dp::Rsc:
+            if constexpr (!cortexM)
+                return dataProcessingOf<Dp::Rsc>(S, k);
+            break;
         case Dp::Tst: return dataProcessingOf<Dp::Tst>(S, k);
         case Dp::Teq: return dataProcessingOf<Dp::Teq>(S, k);
         case Dp::Cmp: return dataProcessingOf<Dp::Cmp>(S, k);
@@ -581,63 +624,56 @@ template <class Core> struct BlockOperations
         case Dp::Mov: return dataProcessingOf<Dp::Mov>(S, k);
         case Dp::Bic: return dataProcessingOf<Dp::Bic>(S, k);
         case Dp::Mvn: return dataProcessingOf<Dp::Mvn>(S, k);
-        case Dp::Orn: return dataProcessingOf<Dp::Orn>(S, k);
+        case Dp::Orn:
+            if constexpr (cortexM)
+                return dataProcessingOf<Dp::Orn>(S, k);
+            break;
         }
         return nullptr;
     }
 
-    template <Item I, bool L, Index X, bool backFirst> static Handler transferOf(Offset f)
+    // The forms each core has: the Cortex-M3's Thumb-2 transfers write the base back after the access
+    // with an immediate offset and have register and literal offsets without write-back; the ARM core's
+    // ARM transfers write it back first, with every offset. toPC: a word loaded into the PC.
+    template <Item I, bool L, Index X, bool backFirst, bool toPC> static Handler transferOf(Offset f)
     {
-        switch (f) {
-        case Offset::Imm: return &transfer<I, L, X, backFirst, Offset::Imm>;
-        case Offset::Add: return &transfer<I, L, X, backFirst, Offset::Add>;
-        case Offset::Subtract: return &transfer<I, L, X, backFirst, Offset::Subtract>;
-        default: break;
-        }
-        if constexpr (X == Index::Offset) {
+        if constexpr (X != Index::Offset && backFirst == cortexM) {
+            return nullptr;
+        } else if constexpr (X != Index::Offset && cortexM) {
+            return f == Offset::Imm ? &transfer<I, L, X, backFirst, Offset::Imm, toPC> : nullptr;
+        } else {
             switch (f) {
-            case Offset::Absolute: return &transfer<I, L, X, backFirst, Offset::Absolute>;
-            case Offset::FromPCAdd: return &transfer<I, L, X, backFirst, Offset::FromPCAdd>;
-            case Offset::FromPCSubtract: return &transfer<I, L, X, backFirst, Offset::FromPCSubtract>;
+            case Offset::Imm: return &transfer<I, L, X, backFirst, Offset::Imm, toPC>;
+            case Offset::Add: return &transfer<I, L, X, backFirst, Offset::Add, toPC>;
+            case Offset::Absolute:
+                if constexpr (X == Index::Offset)
+                    return &transfer<I, L, X, backFirst, Offset::Absolute, toPC>;
+                break;
             default: break;
             }
-        }
-        return nullptr;
-    }
-    // A word loaded into the PC.
-    template <Index X, bool backFirst> static Handler jumpOf(Offset f)
-    {
-        switch (f) {
-        case Offset::Imm: return &transfer<Item::Word, true, X, backFirst, Offset::Imm, true>;
-        case Offset::Add: return &transfer<Item::Word, true, X, backFirst, Offset::Add, true>;
-        case Offset::Subtract: return &transfer<Item::Word, true, X, backFirst, Offset::Subtract, true>;
-        default: break;
-        }
-        if constexpr (X == Index::Offset) {
-            switch (f) {
-            case Offset::Absolute: return &transfer<Item::Word, true, X, backFirst, Offset::Absolute, true>;
-            case Offset::FromPCAdd: return &transfer<Item::Word, true, X, backFirst, Offset::FromPCAdd, true>;
-            case Offset::FromPCSubtract: return &transfer<Item::Word, true, X, backFirst, Offset::FromPCSubtract, true>;
-            default: break;
+            if constexpr (!cortexM) {
+                switch (f) {
+                case Offset::Subtract: return &transfer<I, L, X, backFirst, Offset::Subtract, toPC>;
+                case Offset::FromPCAdd:
+                    if constexpr (X == Index::Offset)
+                        return &transfer<I, L, X, backFirst, Offset::FromPCAdd, toPC>;
+                    break;
+                case Offset::FromPCSubtract:
+                    if constexpr (X == Index::Offset)
+                        return &transfer<I, L, X, backFirst, Offset::FromPCSubtract, toPC>;
+                    break;
+                default: break;
+                }
             }
+            return nullptr;
         }
-        return nullptr;
     }
-    static Handler jumpOf(Index x, bool backFirst, Offset f)
+    template <Item I, bool L, bool toPC = false> static Handler transferOf(Index x, bool backFirst, Offset f)
     {
         switch (x) {
-        case Index::Offset: return jumpOf<Index::Offset, false>(f);
-        case Index::Pre: return backFirst ? jumpOf<Index::Pre, true>(f) : jumpOf<Index::Pre, false>(f);
-        case Index::Post: return backFirst ? jumpOf<Index::Post, true>(f) : jumpOf<Index::Post, false>(f);
-        }
-        return nullptr;
-    }
-    template <Item I, bool L> static Handler transferOf(Index x, bool backFirst, Offset f)
-    {
-        switch (x) {
-        case Index::Offset: return transferOf<I, L, Index::Offset, false>(f);
-        case Index::Pre: return backFirst ? transferOf<I, L, Index::Pre, true>(f) : transferOf<I, L, Index::Pre, false>(f);
-        case Index::Post: return backFirst ? transferOf<I, L, Index::Post, true>(f) : transferOf<I, L, Index::Post, false>(f);
+        case Index::Offset: return transferOf<I, L, Index::Offset, false, toPC>(f);
+        case Index::Pre: return backFirst ? transferOf<I, L, Index::Pre, true, toPC>(f) : transferOf<I, L, Index::Pre, false, toPC>(f);
+        case Index::Post: return backFirst ? transferOf<I, L, Index::Post, true, toPC>(f) : transferOf<I, L, Index::Post, false, toPC>(f);
         }
         return nullptr;
     }
@@ -659,6 +695,8 @@ template <class Core> struct BlockOperations
         }
         return nullptr;
     }
+    // A word loaded into the PC.
+    static Handler jumpOf(Index x, bool backFirst, Offset f) { return transferOf<Item::Word, true, true>(x, backFirst, f); }
 
     // The ARM immediate shift as a shape (amount 0 of LSR and ASR is 32, of ROR is RRX).
     static Shape immediateShape(unsigned type, unsigned amount)
@@ -713,11 +751,23 @@ template <class Core> struct BlockOperations
             op.body = h;
             return Fit::Fast;
         }
+        // The operand's shape k with its fields in op (an immediate shift's amount in shift, a register
+        // shift's Rs in s) as one of the handlers' forms.
         Fit dp(Dp o, bool S, unsigned rd, unsigned rn, Shape k)
         {
             op.d = reg(rd);
             op.n = reg(rn);
-            return use(dataProcessingOf(o, S, k));
+            Form f = Form::Reg;
+            if (k == Shape::Imm) {
+                f = Form::Imm;
+            } else if (k >= Shape::Lsl && k <= Shape::Rrx) {
+                op.s = std::uint8_t(unsigned(k) - unsigned(Shape::Lsl));
+                f = k == Shape::Lsl ? Form::Lsl : k == Shape::Lsr ? Form::Lsr : Form::ByImmediate;
+            } else if (k >= Shape::RegLsl) {
+                op.shift = std::uint8_t(unsigned(k) - unsigned(Shape::RegLsl));
+                f = Form::ByRegister;
+            }
+            return use(dataProcessingOf(o, S, f));
         }
         // An operation whose result is known at decoding.
         Fit constant(unsigned rd, std::uint32_t value)
@@ -725,6 +775,30 @@ template <class Core> struct BlockOperations
             op.imm = value;
             op.s = carryKept;
             return dp(Dp::Mov, false, rd, 0, Shape::Imm);
+        }
+        // The offset of the ARM transfers: an immediate or Rm shifted left, added or subtracted (U);
+        // from the PC only without write-back.
+        bool armOffset(bool U, unsigned rn, Index x, bool immediate, std::uint32_t value, unsigned rm, unsigned amount,
+                       Offset &o)
+        {
+            if (rn == 15 && x != Index::Offset)
+                return false;
+            if (immediate) {
+                op.imm = rn == 15 ? (U ? pcValue() + value : pcValue() - value) : (U ? value : 0 - value);
+                o = rn == 15 ? Offset::Absolute : Offset::Imm;
+                return true;
+            }
+            if (rm == 15)
+                return false;
+            op.m = reg(rm);
+            op.shift = std::uint8_t(amount & 31);
+            if (rn == 15) {
+                op.imm = pcValue();   // a table after the instruction
+                o = U ? Offset::FromPCAdd : Offset::FromPCSubtract;
+            } else {
+                o = U ? Offset::Add : Offset::Subtract;
+            }
+            return true;
         }
         static bool fromPC(Offset f) { return f == Offset::Absolute || f == Offset::FromPCAdd || f == Offset::FromPCSubtract; }
         Fit item(Item i, bool L, unsigned rt, unsigned rn, Index x, bool backFirst, Offset f)
@@ -737,7 +811,7 @@ template <class Core> struct BlockOperations
                 // A word loaded into the PC; anything else into or from it goes to the core.
                 if (!L || i != Item::Word || rn == rt)
                     return Fit::Slow;
-                return use(jumpOf(x, backFirst, f), true);
+                return ending(jumpOf(x, backFirst, f));
             }
             return use(transferOf(i, L, x, backFirst, f));
         }
@@ -753,24 +827,29 @@ template <class Core> struct BlockOperations
             op.imm = list;
             op.shift = std::uint8_t((P ? 1 : 0) | (U ? 2 : 0) | (W ? 4 : 0));
             if (pc)
-                return use(L ? &BlockOperations::multiple<true, true> : nullptr, true);
+                return ending(&BlockOperations::multiple<true, true>);
             return use(L ? &BlockOperations::multiple<true, false> : &BlockOperations::multiple<false, false>);
         }
         // On the Cortex-M3 a write of such an address to the PC in handler mode returns from the exception.
         static bool returnAddress(std::uint32_t target) { return cortexM && (target & 0xFFFFFFF0u) == 0xFFFFFFF0u; }
+        // An op that writes the PC: under an ARM condition the block goes on past it (not taken),
+        // otherwise it is the block's last.
+        Fit ending(Handler h)
+        {
+            if (h && !at.shadow && !at.thumb && op.cond != 14) {
+                op.run = &conditional;
+                op.body = h;
+                return Fit::Fast;
+            }
+            return use(h, true);
+        }
         Fit jump(std::uint32_t target, int link)
         {
             if (returnAddress(target))
                 return Fit::Slow;
             op.imm = target;
             op.d = reg(14);
-            Handler h = link == 0 ? &branch<0> : link == 1 ? &branch<1> : &branch<2>;
-            if (!at.shadow && !at.thumb && op.cond != 14) {
-                op.run = &conditional;
-                op.body = h;
-                return Fit::Fast;
-            }
-            return use(h, true);
+            return ending(link == 0 ? &branch<0> : link == 1 ? &branch<1> : &branch<2>);
         }
         Fit exchangeTo(unsigned rm, int link)
         {
@@ -778,13 +857,7 @@ template <class Core> struct BlockOperations
                 return Fit::Slow;
             op.m = reg(rm);
             op.d = reg(14);
-            Handler h = link == 0 ? &exchange<0> : link == 1 ? &exchange<1> : &exchange<2>;
-            if (!at.shadow && !at.thumb && op.cond != 14) {
-                op.run = &conditional;
-                op.body = h;
-                return Fit::Fast;
-            }
-            return use(h, true);
+            return ending(link == 0 ? &exchange<0> : link == 1 ? &exchange<1> : &exchange<2>);
         }
     };
 
@@ -890,32 +963,12 @@ template <class Core> struct BlockOperations
             const bool P = f[0], U = f[1], B = f[2], W = f[3], L = f[4];
             const unsigned rn = f[5], rd = f[6];
             const Index x = !P ? Index::Post : W ? Index::Pre : Index::Offset;
-            Offset o = Offset::Imm;
-            if (d.handler == ARMHandler::loadStoreImmediate) {
-                const std::uint32_t offset = f[7];
-                if (rn == 15) {
-                    if (x != Index::Offset)
-                        return Fit::Slow;
-                    op.imm = U ? t.pcValue() + offset : t.pcValue() - offset;
-                    o = Offset::Absolute;
-                } else {
-                    op.imm = U ? offset : 0 - offset;
-                }
-            } else {
-                const unsigned amount = f[7], type = f[8], rm = f[9];
-                if (rm == 15 || type != 0)
-                    return Fit::Slow;
-                op.m = t.reg(rm);
-                op.shift = std::uint8_t(amount & 31);
-                o = U ? Offset::Add : Offset::Subtract;
-                if (rn == 15) {
-                    // a table of addresses after the instruction
-                    if (x != Index::Offset)
-                        return Fit::Slow;
-                    op.imm = t.pcValue();
-                    o = U ? Offset::FromPCAdd : Offset::FromPCSubtract;
-                }
-            }
+            Offset o;
+            const bool immediate = d.handler == ARMHandler::loadStoreImmediate;
+            if (!immediate && f[8] != 0)
+                return Fit::Slow;   // shifts other than LSL
+            if (!t.armOffset(U, rn, x, immediate, f[7], f[9], f[7], o))
+                return Fit::Slow;
             return t.item(B ? Item::Byte : Item::Word, L, rd, rn, x, true, o);
         }
         case ARMHandler::loadStoreExtra: {
@@ -932,24 +985,7 @@ template <class Core> struct BlockOperations
                 return Fit::Slow;   // the doubleword forms
             const Index x = !P ? Index::Post : W ? Index::Pre : Index::Offset;
             Offset o;
-            if (I) {
-                const std::uint32_t offset = (high4 << 4) | low4;
-                if (rn == 15) {
-                    if (x != Index::Offset)
-                        return Fit::Slow;
-                    op.imm = U ? t.pcValue() + offset : t.pcValue() - offset;
-                    o = Offset::Absolute;
-                } else {
-                    op.imm = U ? offset : 0 - offset;
-                    o = Offset::Imm;
-                }
-            } else {
-                if (low4 == 15)
-                    return Fit::Slow;
-                op.m = t.reg(low4);
-                o = U ? Offset::Add : Offset::Subtract;
-            }
-            if (rd == 15)
+            if (rd == 15 || !t.armOffset(U, rn, x, I, (high4 << 4) | low4, low4, 0, o))
                 return Fit::Slow;
             return t.item(item, L, rd, rn, x, true, o);
         }

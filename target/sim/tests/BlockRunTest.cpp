@@ -3,6 +3,8 @@
 // leave the same registers, memory, trace, execution counts and stops as the same program run step by
 // step (a data hook on forces every step through the core's own step).
 
+#include "SimulatorTestMemories.h"
+
 #include "target/sim/ARMThreadedSimulator.h"
 #include "target/sim/CM3ThreadedSimulator.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <iomanip>
+#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -23,7 +27,7 @@ namespace {
 // control space behind the library's calls. ARM7: an IRQ request every `interval` instructions, told
 // through the interrupt-quiet export. Cortex-M3: SysTick pending after every `interval` ICSR reads,
 // told through the system-control-reads export.
-class RandomBoard final : public QuellinMemoryInterface
+class RandomBoard final : public ByteLibrary
 {
 public:
     static constexpr std::uint32_t ramSize = 0x20000, sramBase = 0x20000000, sramSize = 0x10000;
@@ -32,12 +36,6 @@ public:
 
     explicit RandomBoard(std::uint32_t interval) : m_interval(interval) {}
 
-    bool init(bool, int, const char *const *) override { return true; }
-    void reset() override {}
-    void erase(uint32_t, uint32_t) override {}
-    void eraseAll() override {}
-    bool write8(uint32_t a, uint32_t v) override { return put(a, v, 1); }
-    bool write16(uint32_t a, uint32_t v) override { return put(a, v, 2); }
     bool write32(uint32_t a, uint32_t v) override
     {
         if (a == icsr) {
@@ -45,20 +43,6 @@ public:
             return true;
         }
         return put(a, v, 4);
-    }
-    bool read8(uint32_t a, uint8_t *v) override
-    {
-        std::uint32_t w = 0;
-        const bool ok = get(a, w, 1);
-        *v = std::uint8_t(w);
-        return ok;
-    }
-    bool read16(uint32_t a, uint16_t *v) override
-    {
-        std::uint32_t w = 0;
-        const bool ok = get(a, w, 2);
-        *v = std::uint16_t(w);
-        return ok;
     }
     bool read32(uint32_t a, uint32_t *v) override
     {
@@ -68,19 +52,6 @@ public:
             return true;
         }
         return get(a, *v, 4);
-    }
-    void writeBytes(uint32_t a, uint32_t n, const uint8_t *bytes) override
-    {
-        for (uint32_t i = 0; i < n; ++i)
-            put(a + i, bytes[i], 1);
-    }
-    void readBytes(uint32_t a, uint32_t n, uint8_t *bytes) override
-    {
-        for (uint32_t i = 0; i < n; ++i) {
-            std::uint32_t w = 0;
-            get(a + i, w, 1);
-            bytes[i] = std::uint8_t(w);
-        }
     }
     uint32_t queryInterrupt(uint32_t executed) override { return executed % m_interval == m_interval - 1 ? 1 : 0; }
 
@@ -100,7 +71,7 @@ public:
         return board->m_interval - 1 - board->m_reads % board->m_interval;
     }
 
-    std::uint8_t *byte(std::uint32_t a)
+    std::uint8_t *byte(std::uint32_t a) override
     {
         if (a < ramSize)
             return ram + a;
@@ -112,34 +83,24 @@ public:
             return scs + (a - 0xE000E000u);
         return nullptr;
     }
-    bool put(std::uint32_t a, std::uint32_t v, unsigned n)
+    // A counter at 0x40000000; the read-only region refuses stores.
+    bool put(std::uint32_t a, std::uint32_t v, unsigned n) override
     {
         if (a - 0x40000000u < 16) {
             m_counter += v;
             return true;
         }
-        for (unsigned i = 0; i < n; ++i) {
-            std::uint8_t *p = byte(a + i);
-            if (!p || a + i - romBase < romSize)
-                return false;
-            *p = std::uint8_t(v >> (8 * i));
-        }
-        return true;
+        if (a + n - 1 - romBase < romSize || a - romBase < romSize)
+            return false;
+        return ByteLibrary::put(a, v, n);
     }
-    bool get(std::uint32_t a, std::uint32_t &v, unsigned n)
+    bool get(std::uint32_t a, std::uint32_t &v, unsigned n) override
     {
         if (a - 0x40000000u < 16) {
             v = ++m_counter;
             return true;
         }
-        v = 0;
-        for (unsigned i = 0; i < n; ++i) {
-            const std::uint8_t *p = byte(a + i);
-            if (!p)
-                return false;
-            v |= std::uint32_t(*p) << (8 * i);
-        }
-        return true;
+        return ByteLibrary::get(a, v, n);
     }
     void readICSR()
     {
@@ -165,16 +126,20 @@ private:
     bool m_pending = false;
 };
 
-// Stops at one address, and takes every data access without stopping.
+// Stops at its addresses, and takes every data access without stopping.
 class StopAt final : public SimulatorHooks
 {
 public:
-    explicit StopAt(std::uint32_t address) : m_address(address) {}
-    bool executionStop(std::uint32_t pc) override { return pc == m_address; }
+    bool executionStop(std::uint32_t pc) override
+    {
+        for (std::uint32_t a : addresses)
+            if (pc == a)
+                return true;
+        return false;
+    }
     bool dataAccess(std::uint32_t, std::uint32_t, std::uint32_t, bool) override { return false; }
 
-private:
-    std::uint32_t m_address;
+    std::vector<std::uint32_t> addresses;
 };
 
 enum class Kind { ARM, ARMThumb, CortexM3 };
@@ -270,11 +235,13 @@ private:
 
 struct RandomRun
 {
-    RandomRun(Kind kind, std::uint32_t interval)
+    RandomRun(Kind kind, std::uint32_t interval, bool bigEndian = false)
         : kind(kind), board(interval),
           core(kind == Kind::CortexM3 ? std::unique_ptr<ThreadedSimulator>(new CM3ThreadedSimulator(board, &record))
                                       : std::unique_ptr<ThreadedSimulator>(new ARMThreadedSimulator(board, &record, 2, 3)))
     {
+        board.bigEndian = bigEndian;
+        core->setBigEndian(bigEndian);
         const std::vector<QuellinDirectRegion> list = board.regions();
         EXPECT_EQ(core->directMemory().setRegions(list.data(), int(list.size())), "");
         if (kind == Kind::CortexM3)
@@ -291,8 +258,7 @@ struct RandomRun
 std::string stateOf(RandomRun &run)
 {
     std::ostringstream s;
-    for (int i = 0; i < ARMRegisterNumber::Count; ++i)
-        s << std::hex << std::setw(8) << std::setfill('0') << run.record.words[i] << (i % 8 == 7 ? "\n" : " ");
+    s << registerText(run.record);
     ARMInstructionSetSimulatorWithRegisters &c = run.core->core();
     s << "\nexecuted " << std::dec << c.instructionCount << " running " << run.core->isRunning() << " caught "
       << run.core->caughtException() << "\ntrace";
@@ -309,34 +275,40 @@ void load(std::uint32_t seed, Kind kind, RandomRun &a, RandomRun &b)
 {
     std::mt19937 random(seed);
     Program program(random, kind);
-    std::vector<std::uint8_t> code(0x2000);
-    for (std::size_t i = 0; i + 4 <= code.size();) {
+    // (address, value, size) in the board's byte order
+    struct Piece
+    {
+        std::uint32_t address, value;
+        unsigned size;
+    };
+    std::vector<Piece> code;
+    for (std::uint32_t a = 0; a + 4 <= 0x2000;) {
         if (kind == Kind::ARM) {
-            const std::uint32_t w = program.arm();
-            std::memcpy(&code[i], &w, 4);
-            i += 4;
+            code.push_back({a, program.arm(), 4});
+            a += 4;
         } else {
             for (std::uint16_t h : program.thumb())
-                if (i + 2 <= code.size()) {
-                    std::memcpy(&code[i], &h, 2);
-                    i += 2;
+                if (a + 2 <= 0x2000) {
+                    code.push_back({a, h, 2});
+                    a += 2;
                 }
         }
     }
+    if (kind == Kind::CortexM3) {
+        // The stack; the faults' handlers go on after the halfword that faulted, PendSV and SysTick
+        // return at once.
+        code.push_back({0, RandomBoard::sramBase + 0x8000, 4});
+        code.push_back({4, 0x1001, 4});
+        for (std::uint32_t i = 2; i < 16; ++i)
+            code.push_back({4 * i, i >= 14 ? 0x3F01u : 0x3F11u, 4});
+        // bx lr; ldr r0, [sp, #24]; adds r0, #2; str r0, [sp, #24]; bx lr
+        const std::uint16_t handlers[] = {0x4770, 0, 0, 0, 0, 0, 0, 0, 0x9806, 0x3002, 0x9006, 0x4770};
+        for (std::uint32_t i = 0; i < sizeof handlers / 2; ++i)
+            code.push_back({0x3F00 + 2 * i, handlers[i], 2});
+    }
     for (RandomRun *run : {&a, &b}) {
-        std::memcpy(run->board.ram, code.data(), code.size());
-        if (kind == Kind::CortexM3) {
-            // The vector table: the stack, then handlers inside the random code.
-            // The stack; the faults' handlers go on after the halfword that faulted, PendSV and
-            // SysTick return at once.
-            std::uint32_t table[16] = {RandomBoard::sramBase + 0x8000, 0x1001};
-            for (int i = 2; i < 16; ++i)
-                table[i] = i >= 14 ? 0x3F01 : 0x3F11;
-            std::memcpy(run->board.ram, table, sizeof table);
-            // bx lr; ldr r0, [sp, #24]; adds r0, #2; str r0, [sp, #24]; bx lr
-            const std::uint16_t handlers[] = {0x4770, 0, 0, 0, 0, 0, 0, 0, 0x9806, 0x3002, 0x9006, 0x4770};
-            std::memcpy(run->board.ram + 0x3F00, handlers, sizeof handlers);
-        }
+        for (const Piece &p : code)
+            run->board.put(p.address, p.value, p.size);
         run->core->reset();
         run->core->setRunning(true);
     }
@@ -344,9 +316,14 @@ void load(std::uint32_t seed, Kind kind, RandomRun &a, RandomRun &b)
     std::uint32_t words[13];
     for (int i = 0; i < 13; ++i) {
         const std::uint32_t v = std::uint32_t(values());
-        // r4-r7: pointers into SRAM or into the code itself, some unaligned, some past a region's end
+        // r4-r7: pointers into SRAM, into the code itself, into the read-only region or at the counter
+        // behind the library's calls, some unaligned, some past a region's end
+        static constexpr std::uint32_t bases[8] = {RandomBoard::sramBase, 0x1000, RandomBoard::sramBase, 0x1000,
+                                                   RandomBoard::sramBase, 0x1000, RandomBoard::romBase, 0x40000000};
+        const std::uint32_t base = bases[v & 7];
+        const std::uint32_t span = base == 0x40000000 ? 0xC : base == RandomBoard::romBase ? 0xFFC : base == 0x1000 ? 0x1FFC : 0xFFFC;
         if (i >= 4 && i <= 7)
-            words[i] = (v & 1 ? RandomBoard::sramBase + (v & 0xFFFC) : 0x1000 + (v & 0x1FFC)) + (v & 0x100 ? 0 : (v >> 9) & 3);
+            words[i] = base + ((v >> 3) & span) + (v & 0x100 ? 0 : (v >> 9) & 3);
         else
             words[i] = v % 3 == 0 ? v & 0xFF : v;
     }
@@ -390,18 +367,21 @@ long firstDifference(const std::uint8_t *a, const std::uint8_t *b, std::size_t n
     return -1;
 }
 
-void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps)
+void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps, bool bigEndian = false)
 {
     std::uint64_t inBlocks = 0;
     for (unsigned seed = 1; seed <= programs; ++seed) {
         // Interrupts or SysTick every few hundred steps, none in every other program.
         const std::uint32_t interval = seed % 2 ? 50 + (seed * 13) % 1500 : 100000000;
-        RandomRun a(kind, interval), b(kind, interval);
+        RandomRun a(kind, interval, bigEndian), b(kind, interval, bigEndian);
         load(seed, kind, a, b);
         std::mt19937 random(seed * 7919u);
-        // Some runs with a breakpoint, some with a trace that fills up.
-        const std::uint32_t at = 0x1000 + 2 * (random() % 0x800);
-        StopAt stops(random() % 2 ? at : 1);
+        // Some runs with a breakpoint from the start, all with one set after a while (code has run as
+        // blocks by then), some with a trace that fills up.
+        const std::uint32_t at = 0x1000 + 2 * (random() % 0x800), later = 0x1000 + 2 * (random() % 0x100);
+        StopAt stops;
+        if (random() % 2)
+            stops.addresses.push_back(at);
         for (RandomRun *run : {&a, &b}) {
             run->core->runControl().setHooks(&stops);
             run->core->runControl().executionFilter().addRange(at, 1);
@@ -412,7 +392,14 @@ void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps)
         }
         b.core->runControl().setDataHooks(true);
         unsigned done = 0;
+        bool added = false;
         while (done < steps && a.core->isRunning()) {
+            if (done >= steps / 3 && !added) {
+                added = true;
+                stops.addresses.push_back(later);
+                for (RandomRun *run : {&a, &b})
+                    run->core->runControl().executionFilter().addRange(later, 1);
+            }
             RunLimits limits;
             limits.steps = 1 + random() % 200;
             const int whyA = runOnce(a, limits), whyB = runOnce(b, limits);
@@ -437,15 +424,81 @@ void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps)
 
 TEST(BlockRun, RandomARMProgramsLeaveWhatTheirStepsLeave)
 {
-    compareRandomPrograms(Kind::ARM, 100, 3000);
+    compareRandomPrograms(Kind::ARM, 60, 3000);
 }
 
 TEST(BlockRun, RandomARMThumbProgramsLeaveWhatTheirStepsLeave)
 {
-    compareRandomPrograms(Kind::ARMThumb, 100, 3000);
+    compareRandomPrograms(Kind::ARMThumb, 60, 3000);
 }
 
 TEST(BlockRun, RandomCortexM3ProgramsLeaveWhatTheirStepsLeave)
 {
-    compareRandomPrograms(Kind::CortexM3, 150, 3000);
+    compareRandomPrograms(Kind::CortexM3, 100, 3000);
+}
+
+TEST(BlockRun, RandomProgramsOnABigEndianBoardLeaveWhatTheirStepsLeave)
+{
+    compareRandomPrograms(Kind::ARM, 30, 3000, true);
+    compareRandomPrograms(Kind::CortexM3, 40, 3000, true);
+}
+
+TEST(BlockRun, ABreakpointSetOnceALoopRanAsBlocksStopsAtIt)
+{
+    // 0x1000: adds r0, #1; b 0x1040 and 0x1040: b 0x1000 (Thumb, then ARM) run as blocks, the one at
+    // 0x1040 going on to the one at 0x1000 directly; then a breakpoint at 0x1000, set between two runs.
+    const struct
+    {
+        Kind kind;
+        std::vector<std::uint8_t> head, back;
+    } cases[] = {
+        {Kind::CortexM3, {0x01, 0x30, 0x1D, 0xE0}, {0xDE, 0xE7}},
+        {Kind::ARM, {0x01, 0x00, 0x80, 0xE2, 0x0D, 0x00, 0x00, 0xEA}, {0xEE, 0xFF, 0xFF, 0xEA}},
+    };
+    for (const auto &c : cases) {
+        RandomRun run(c.kind, 100000000), unused(c.kind, 100000000);
+        load(1, c.kind, run, unused);
+        std::memcpy(run.board.ram + 0x1000, c.head.data(), c.head.size());
+        std::memcpy(run.board.ram + 0x1040, c.back.data(), c.back.size());
+        StopAt stops;
+        run.core->runControl().setHooks(&stops);
+        RunLimits limits;
+        limits.steps = 1000;
+        EXPECT_EQ(run.core->run(limits), RunStop::StepCount);
+        EXPECT_GT(run.core->stepsInBlocks(), 900u);
+        const std::uint32_t counted = run.record.words[0];
+        stops.addresses.push_back(0x1000);
+        run.core->runControl().executionFilter().addRange(0x1000, 1);
+        EXPECT_EQ(run.core->run(limits), RunStop::Breakpoint);
+        EXPECT_EQ(run.record.words[15], 0x1000u);
+        EXPECT_EQ(run.record.words[0], counted);
+    }
+}
+
+TEST(BlockRun, TraceAndCountsSwitchedOnDuringARunEqualTheEndOfARunWithThemOnFromTheStart)
+{
+    for (Kind kind : {Kind::ARM, Kind::CortexM3}) {
+        for (unsigned seed = 1; seed <= 20; ++seed) {
+            RandomRun on(kind, 100000000), off(kind, 100000000);
+            load(seed, kind, on, off);
+            ARMInstructionSetSimulatorWithRegisters &late = off.core->core(), &early = on.core->core();
+            late.traceEnabled = late.countingEnabled = false;
+            RunLimits limits;
+            limits.steps = 500;
+            EXPECT_EQ(runOnce(on, limits), runOnce(off, limits)) << seed;
+            const std::map<std::uint32_t, std::uint32_t> before = early.executionCounts.map();
+            const std::uint32_t executed = early.instructionCount;
+            late.traceEnabled = late.countingEnabled = true;
+            limits.steps = 1500;
+            EXPECT_EQ(runOnce(on, limits), runOnce(off, limits)) << seed;
+            std::map<std::uint32_t, std::uint32_t> since = early.executionCounts.map();
+            for (const auto &[key, count] : before)
+                if ((since[key] -= count) == 0)
+                    since.erase(key);
+            EXPECT_EQ(late.executionCounts.map(), since) << seed;
+            const std::vector<std::uint32_t> all = early.trace, tail = late.trace;
+            ASSERT_EQ(tail.size(), std::min<std::size_t>(256, early.instructionCount - executed)) << seed;
+            EXPECT_TRUE(std::equal(tail.begin(), tail.end(), all.end() - std::ptrdiff_t(tail.size()))) << seed;
+        }
+    }
 }

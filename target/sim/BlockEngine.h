@@ -112,14 +112,14 @@ private:
     void traceLog();
     void settle();
 
-    // The bytes of [a, a + n) inside the region op reached last (writable for a store), else null.
-    template <unsigned N, bool Write> __attribute__((always_inline)) std::uint8_t *at(std::uint32_t a, const Op *op)
+    // Whether [a, a + n) lies inside the region op reached last (a writable one for a store); p: where.
+    template <unsigned N, bool Write>
+    __attribute__((always_inline)) bool reaches(std::uint32_t a, const Op *op, std::uint8_t *&p) const
     {
         const Region &r = m_regions[op->region];
         const std::uint32_t offset = a - r.base;
-        if (offset < r.size - (N - 1) && (!Write || r.writes))
-            return r.bytes + offset;
-        return nullptr;
+        p = r.bytes + offset;
+        return offset < r.size - (N - 1) && (!Write || r.writes);
     }
     // The same in any region; op keeps the one found.
     __attribute__((noinline)) std::uint8_t *search(std::uint32_t a, std::uint32_t n, bool write, const Op *op);

@@ -389,8 +389,8 @@ template <class Core> struct BlockOperations
         }
         if (address & (size - 1))
             return bail(e, op, w);
-        std::uint8_t *p = e.template at<size, !L>(address, op);
-        if (!p)
+        std::uint8_t *p;
+        if (!e.template reaches<size, !L>(address, op, p))
             return elsewhere(e, op, w, address, size, !L, &transfer<I, L, X, backFirst, F, toPC>);
         if (!L && e.holdsCode(address))
             return bail(e, op, w);

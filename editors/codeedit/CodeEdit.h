@@ -185,7 +185,6 @@ public:
     bool isReadOnly() const override { return m_readOnlyState != Writable; }
     bool canEdit() const override;
     QString positionText() const override;
-    bool save() override;
     using QFrame::close;
     bool close(bool alsoDelete) override;
     void setCaption(const QString &caption) override;
@@ -248,6 +247,8 @@ public slots:
     virtual void setRightMargin(int columns);
 
     // files
+    // A slot like the other file commands, so File > Save reaches the focused editor by name.
+    bool save() override;
     virtual bool saveAs();
     virtual bool saveCopyAs();
     virtual bool saveAndClose();

@@ -694,7 +694,7 @@ public:
     // Delay waits at most MaxScriptDelayMs and ends early on a stop request; SetError throws its text.
     void call(ESContext *context, ESObject *callee, ESObject *thisObject, int argumentCount,
               ESValue *arguments) override;
-    // The debugger the scripts' "Debug" object drives; none here, so its run methods are not supported.
+    // The debugger the scripts' "Debug" object drives: the program's debugger, while there is one.
     virtual SymbolicDebuggerInterface *scriptDebugger() const;
     static constexpr unsigned MaxScriptDelayMs = 60000;
 
@@ -1058,6 +1058,10 @@ public:
     bool useMatchingRootDirectories() const { return m_useSearchFileMap; }
     void setUseMatchingRootDirectories(bool on) { m_useSearchFileMap = on; }
     bool ignoreMissingSourceFiles() const { return m_ignoreMissingSources; }
+    // With KESTRUN_EVENT_LOG naming a file, one line per build result, located position, saved file,
+    // chosen project and configuration and program exit is appended to it, for the scripts that
+    // drive the IDE and the tests that watch them.
+    static void logEvent(const QString &line);
     // What asks the user for a missing source file (caption, proposed name); the window's open dialog
     // unless one is set. Empty: cancelled.
     using SourceFileChooser = std::function<QString(const QString &caption, const QString &name)>;

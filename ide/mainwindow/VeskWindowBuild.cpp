@@ -260,6 +260,7 @@ void VeskWindow::fillActiveProjectCombo(ProjectElement *project)
     const QString active = project ? theProjectSystem->projectNameOf(project) : QString();
     const int index = names.indexOf(active);
     m_activeProjectCombo->setCurrentIndex(index < 0 ? 0 : index);
+    logEvent(QStringLiteral("project ") + m_activeProjectCombo->currentText());
 }
 
 void VeskWindow::activeProjectChanged(ProjectElement *project)
@@ -297,6 +298,7 @@ void VeskWindow::setBuildConfiguration(const QString &name)
     m_buildConfigurationCombo->setCurrentIndex(index);
     if (SolutionWindow *window = solutionWindow(); window && index < names.size())
         window->setActiveConfiguration(names[index]);
+    logEvent(QStringLiteral("configuration ") + m_buildConfigurationCombo->currentText());
     invalidateCurrentExecutable();
 }
 
@@ -354,6 +356,7 @@ void VeskWindow::activeConfigurationSelected(int id)
 
 void VeskWindow::connectBuildCommands()
 {
+    connect(this, &VeskWindow::fileSaved, this, [](const Path &path) { logEvent(QStringLiteral("saved ") + path.fileName()); });
     // Without a project window of its own the stand-in over the project system takes the boxes'
     // choices: a project window connects them by name and reports back through activeProjectChanged.
     if (m_activeProjectCombo)
@@ -489,6 +492,7 @@ bool VeskWindow::runBuild(const QString &text, ProjectElement *element, bool bat
         if (result == BuildResultUpToDate || result == BuildResultBuilt)
             invalidateCurrentExecutable();
         emit message(line);
+        logEvent(QStringLiteral("build ") + line);
     }
     if (result <= BuildResultBuilt && envOn(EnvironmentSetting::HideBuildLogOnSuccessfulBuild))
         if (QWidget *output = outputWindow())
@@ -503,23 +507,21 @@ void VeskWindow::cleanBuild(const QString &, ProjectElement *element, bool batch
 {
     if (!element || !theBuildSystem)
         return;
-    int result = BuildResultFailed;
     QString failure;
     {
         BuildingState building(*this);
         VeskWindowBuilder builder;
         try {
-            result = theBuildSystem->build(element, buildConfiguration(), &builder, 7, withDependencies, batch);
+            theBuildSystem->build(element, buildConfiguration(), &builder, 7, withDependencies, batch);
         } catch (const HException &e) {
             failure = QString::fromStdString(e.message());
         }
     }
-    // The build system reports what it cleaned; a clean that could not remove its files says so.
+    // The log holds what the build system reported (a file it could not remove among it) and no
+    // result line.
     BuildLogInterface *log = buildLog();
     if (!failure.isEmpty() && log)
         log->addMessage(failure, LevelError);
-    if (result == BuildResultFailed && log)
-        log->addMessage(QStringLiteral("Clean failed"), StyleEnsureVisible | StyleBold | LevelError | StyleNotCounted);
 }
 
 void VeskWindow::buildActiveProject()

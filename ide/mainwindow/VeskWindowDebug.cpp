@@ -14,6 +14,7 @@
 #include "foundation/HException.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/DebugActionRules.h"
+#include "ide/mainwindow/TextVariableView.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFile>
 
 using namespace buildsupport;
 
@@ -57,6 +59,16 @@ void waitWhileRunning(const int &state)
 }
 
 } // namespace
+
+void VeskWindow::logEvent(const QString &line)
+{
+    static const QString file = qEnvironmentVariable("KESTRUN_EVENT_LOG");
+    if (file.isEmpty())
+        return;
+    QFile log(file);
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(line.toUtf8() + '\n');
+}
 
 // ---- target queries and the start commands
 
@@ -206,10 +218,14 @@ void VeskWindow::endDebugging()
             actionTable->DebugAssemblyMode->setChecked(false);
     }
     m_debugDisplayMode = 0;
+    // The breakpoints window forgets its placed breakpoints without removing them: the debugger
+    // takes every breakpoint out of the target here, so none stops the next session.
     if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
         breakpoints->resetBreakpoints();
-    if (theDebugger)
+    if (theDebugger) {
+        theDebugger->removeAllBreakpoints();
         theDebugger->endSession();
+    }
     m_sourceLineCachePath = Path();
     m_sourceLineCache.clear();
     m_ignoreMissingSources = false;
@@ -552,78 +568,6 @@ void VeskWindow::debugMessage(const char *text)
 
 // ---- tips
 
-namespace {
-
-QString valueText(const ExpressionType &value)
-{
-    return value.kind() == ExpressionType::String ? value.text() : value.toString(10);
-}
-
-// The value a data tip shows: a single value with its extended forms, or an aggregate's text. Only
-// what the tip needs of the debugger windows' text view.
-class TipValue : public VariableListBuilder
-{
-public:
-    void addValue(const QString &name, const QString &, const ExpressionType &value, const QString &,
-                  std::unique_ptr<VarInfo>) override
-    {
-        if (m_depth == 0) {
-            m_single = true;
-            m_value = value;
-            m_text = valueText(value);
-            return;
-        }
-        m_members << (m_inArray ? valueText(value) : name + QStringLiteral(": ") + valueText(value));
-    }
-    int beginStruct(const QString &, const QString &, const ExpressionType &, const QString &,
-                    std::unique_ptr<VarInfo>, std::uint32_t) override
-    {
-        return begin(false);
-    }
-    void endStruct(int) override { end(); }
-    int beginArray(const QString &, const QString &, const ExpressionType &, const QString &, std::unique_ptr<VarInfo>,
-                   std::uint32_t) override
-    {
-        return begin(true);
-    }
-    void endArray(int) override { end(); }
-    int arrayExpansion(const QString &, const QString &, int &count) override
-    {
-        count = qMin(count, 8);
-        return 2;
-    }
-
-    bool single() const { return m_single; }
-    const ExpressionType &value() const { return m_value; }
-    QString text() const { return m_text; }
-
-private:
-    int begin(bool array)
-    {
-        if (m_depth++ == 0) {
-            m_inArray = array;
-            m_members.clear();
-        } else {
-            m_members << QStringLiteral("...");
-        }
-        return m_depth;
-    }
-    void end()
-    {
-        if (--m_depth == 0)
-            m_text = QStringLiteral("{") + m_members.join(QStringLiteral(", ")) + QStringLiteral("}");
-    }
-
-    bool m_single = false;
-    bool m_inArray = false;
-    int m_depth = 0;
-    ExpressionType m_value;
-    QString m_text;
-    QStringList m_members;
-};
-
-} // namespace
-
 void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
 {
     if (!edit)
@@ -635,7 +579,7 @@ void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
     Frame *frame = currentFrame();
     if (!frame || !theDebugger)
         return;
-    TipValue value;
+    TextVariableView value;
     try {
         // A tip reads only: hovering "i++" must not change i.
         if (!theDebugger->evaluateReadOnly(EvaluationContext{frame, edit->path().path(), line + 1}, text, text, &value))
@@ -648,46 +592,27 @@ void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
     static const struct
     {
         EnvironmentSetting setting;
-        const char *name;
-        int base;
-    } modes[] = {{EnvironmentSetting::DebuggerExtendedDataTipDecimal, "decimal", 10},
-                 {EnvironmentSetting::DebuggerExtendedDataTipHexadecimal, "hexadecimal", 16},
-                 {EnvironmentSetting::DebuggerExtendedDataTipBinary, "binary", 2},
-                 {EnvironmentSetting::DebuggerExtendedDataTipOctal, "octal", 8},
-                 {EnvironmentSetting::DebuggerExtendedDataTipUnsignedDecimal, "unsigned", -10},
-                 {EnvironmentSetting::DebuggerExtendedDataTipASCII, "ASCII", 0}};
-    const ExpressionType &v = value.value();
-    const bool numeric = value.single() && v.isNumeric();
-    QString rows;
-    if (numeric) {
-        const QString colour = palette().color(QPalette::Link).name();
-        for (const auto &mode : modes) {
-            EnvironmentPropertyValue *on = envSetting(mode.setting);
-            if (!on || !on->boolValue())
-                continue;
-            QString shown;
-            if (v.kind() == ExpressionType::Float)
-                shown = mode.base == 10 ? v.toString(10) : QString();
-            else if (mode.base == 0)
-                shown = v.toString(10, false, true);
-            else if (mode.base == -10)
-                shown = v.toString(10, true);
-            else
-                shown = v.toString(mode.base);
-            if (shown.isEmpty())
-                continue;
-            rows += QStringLiteral("<tr><td align=\"right\" width=\"50%\"><b>%1</b>&nbsp;</td width=\"50%\"><td>"
-                                   "<font color=\"%3\">&nbsp;%2</font></td></tr>")
-                        .arg(QString::fromLatin1(mode.name), shown.toHtmlEscaped(), colour);
-        }
+        TextVariableView::Mode mode;
+    } modes[] = {{EnvironmentSetting::DebuggerExtendedDataTipDecimal, TextVariableView::Decimal},
+                 {EnvironmentSetting::DebuggerExtendedDataTipHexadecimal, TextVariableView::Hexadecimal},
+                 {EnvironmentSetting::DebuggerExtendedDataTipBinary, TextVariableView::Binary},
+                 {EnvironmentSetting::DebuggerExtendedDataTipOctal, TextVariableView::Octal},
+                 {EnvironmentSetting::DebuggerExtendedDataTipUnsignedDecimal, TextVariableView::UnsignedDecimal},
+                 {EnvironmentSetting::DebuggerExtendedDataTipASCII, TextVariableView::ASCII}};
+    QList<TextVariableView::Mode> shown;
+    for (const auto &mode : modes) {
+        EnvironmentPropertyValue *on = envSetting(mode.setting);
+        if (on && on->boolValue())
+            shown << mode.mode;
     }
+    const QString rows = value.rows(shown, palette().color(QPalette::Link).name());
     // The tip is rich text: what the program's memory holds is shown, never interpreted.
     const QString tip = !rows.isEmpty()
         ? QStringLiteral("<center><b>&nbsp;&nbsp;&nbsp;<u>") + text.toHtmlEscaped()
             + QStringLiteral("</u>&nbsp;&nbsp;&nbsp;</b></center><p><table border=\"0\" cellpadding=\"0\" "
                              "cellspacing=\"0\">")
             + rows + QStringLiteral("</table>")
-        : QStringLiteral("  %1 = %2  ").arg(text.toHtmlEscaped(), value.text().toHtmlEscaped());
+        : QStringLiteral("  %1 = %2  ").arg(text.toHtmlEscaped(), value.valueText().toHtmlEscaped());
     edit->addTipText(tip);
 }
 

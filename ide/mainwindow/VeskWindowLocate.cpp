@@ -182,6 +182,9 @@ void VeskWindow::locateEditor(Frame *frame)
         mode = SymbolicDebuggerInterface::DisassemblyMode;
     }
     focusWindow(editor);
+    logEvent(mode == SymbolicDebuggerInterface::DisassemblyMode
+                 ? QStringLiteral("located disassembly")
+                 : QStringLiteral("located %1 %2").arg(editor->path().fileName()).arg(line));
     if (mode != SymbolicDebuggerInterface::DisassemblyMode && line >= 1) {
         editor->beginTransaction();
         editor->clearSelection();

@@ -5,6 +5,7 @@
 #include "ide/mainwindow/VeskWindow.h"
 
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/veskedit/DisassemblyCodeEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/mainwindow/VeskWindowOpenBinaryEdit.h"
 #include "ide/mainwindow/VeskWindowOpenRules.h"
@@ -43,7 +44,7 @@ bool VeskWindow::isPlainText(const Path &path)
 
 bool VeskWindow::isHTMLEditor(const QWidget *w)
 {
-    return w && (w->inherits("HTMLEdit") || w->property("htmlEditor").toBool());
+    return w && w->inherits("HTMLEdit");
 }
 
 // ---- by type or content
@@ -194,8 +195,7 @@ CodeEdit *VeskWindow::newCodeEdit()
 
 CodeEdit *VeskWindow::newHTMLEdit()
 {
-    CodeEdit *edit = makeCodeEdit(this);
-    edit->setProperty("htmlEditor", true);
+    CodeEdit *edit = new HTMLEdit(this, nullptr, Qt::WindowFlags());
     edit->setAttribute(Qt::WA_DeleteOnClose);
     connectCodeEditor(edit);
     return edit;

@@ -63,7 +63,8 @@ ESObject *VeskWindow::defineScriptObject(ESContext *context)
 
 SymbolicDebuggerInterface *VeskWindow::scriptDebugger() const
 {
-    return nullptr;
+    // The debugging main window's debugger; without one Debug's run methods say "not supported".
+    return theDebugger;
 }
 
 void VeskWindow::call(ESContext *context, ESObject *callee, ESObject *, int argumentCount, ESValue *arguments)

@@ -102,6 +102,29 @@ TEST_F(KestrunBuildTest, F7BuildsTheConfigurationOfTheBoxAsTessickDoes)
     EXPECT_FALSE(logHas(log(), QStringLiteral("Build complete")));
 }
 
+TEST_F(KestrunBuildTest, CleanRemovesTheOutputsAndLogsOnlyWhatTheBuildSystemReports)
+{
+    const QString solution = copySample();
+    openSample(solution, QStringLiteral("Cortex-M3 Debug"));
+    VeskWindow &w = mainWindow();
+    const QString elf = QFileInfo(solution).absolutePath() + QStringLiteral("/Cortex-M3 Debug/Hello.elf");
+    ASSERT_TRUE(w.build(7));
+    ASSERT_TRUE(QFileInfo::exists(elf));
+
+    w.build(9); // Clean active project
+    EXPECT_FALSE(QFileInfo::exists(elf));
+    EXPECT_TRUE(logHas(log(), QStringLiteral("Remove "))) << log().allText().toStdString();
+    EXPECT_FALSE(logHas(log(), QStringLiteral("Build "))) << log().allText().toStdString();
+
+    // An output that cannot be removed: a folder with a file in it where the program goes.
+    ASSERT_TRUE(QDir().mkpath(elf));
+    writeFile(elf + QStringLiteral("/kept"), "x");
+    w.build(9);
+    EXPECT_TRUE(logHas(log(), QStringLiteral("Cannot remove"))) << log().allText().toStdString();
+    EXPECT_FALSE(logHas(log(), QStringLiteral("Build "))) << log().allText().toStdString();
+    EXPECT_EQ(w.runState(), 0);
+}
+
 TEST_F(KestrunBuildTest, CommandsWithoutTheirTargetOrWhileDebuggingBuildNothing)
 {
     VeskWindow &w = mainWindow();

@@ -5,9 +5,19 @@
 #include "IdeSessionFixture.h"
 
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/codeedit/QCodeBuffer.h"
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
+#include "ide/windows/debug/MemoryWindow.h"
+#include "ide/windows/debug/QuickWatchDialog.h"
+#include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
 #include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskStatusBar.h"
+
+#include <QDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -68,4 +78,188 @@ TEST_F(KestrunDebugTest, F5StopsAtMainAndTheProgramRunsToItsEndInTheTerminal)
     auto *terminal = mainWindow().debugTerminalWindow()->terminal();
     EXPECT_TRUE(terminal->outputSoFar().contains(QStringLiteral("Hello from the Cortex-M3 board")))
         << terminal->outputSoFar().toStdString();
+}
+
+TEST_F(KestrunDebugTest, AnOutOfDateProjectIsBuiltOnlyWhenTheUserSaysSoAndFailedStartsLeaveTheIDEIdle)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    QFile source(main);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray good = source.readAll();
+    source.close();
+    auto writeMain = [&](const QByteArray &text) {
+        QFile f(main);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    writeMain(good + "\nint broken(void) { return }\n");
+
+    const struct
+    {
+        int answer;
+        const char *shown; // the error shown starts with it; none for nullptr
+        const char *logged; // the build log's last result line
+    } cases[] = {
+        {VeskMessageBox::Cancel, nullptr, nullptr},
+        {VeskMessageBox::No, "cannot open", nullptr},
+        {VeskMessageBox::Yes, nullptr, "Build failed"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        asked.clear();
+        log().clear();
+        answerer = [&](const WindowQuestion &q) {
+            return q.text.contains(QStringLiteral("out of date")) ? c.answer : int(VeskMessageBox::Ok);
+        };
+        actionTable->DebugStartActive->activate();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.runState(), 0);
+        ASSERT_GE(asked.size(), 1);
+        EXPECT_TRUE(asked[0].text.contains(QStringLiteral("out of date"))) << asked[0].text.toStdString();
+        // The failure is shown as errors are (on the status bar by default), and nothing else is asked.
+        EXPECT_EQ(asked.size(), 1) << asked.last().text.toStdString();
+        if (c.shown)
+            EXPECT_TRUE(w.veskStatusBar()->currentMessage().startsWith(QString::fromLatin1(c.shown)))
+                << w.veskStatusBar()->currentMessage().toStdString();
+        EXPECT_EQ(log().allText().contains(QStringLiteral("Build failed")), c.logged != nullptr)
+            << log().allText().toStdString();
+    }
+
+    // Mended outside the IDE (the editor the failed build opened takes the file again unasked),
+    // the same command builds and stops at main.
+    settings().value(EnvironmentSetting::TextEditorConfirmModifiedFileReload)->setValue(false);
+    writeMain(good);
+    answerer = [](const WindowQuestion &) { return int(VeskMessageBox::Yes); };
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+    ASSERT_NE(executionEditor(), nullptr);
+    EXPECT_EQ(executionEditor()->executionLine() + 1, lineOf(main, "console_init();"));
+    w.debugStopClicked();
+    EXPECT_EQ(w.runState(), 0);
+}
+
+TEST_F(KestrunDebugTest, TheInitialBreakpointFollowsItsSettings)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    const int printLine = lineOf(main, "printf(\"%s\\n\", greeting);");
+    ASSERT_TRUE(w.build(7));
+    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    ASSERT_NE(breakpoints, nullptr);
+
+    const struct
+    {
+        const char *when, *expression;
+        bool breakpointOnPrint;
+        int stopLine; // 0: the program runs to its end
+        bool warning; // the initial breakpoint could not be set
+    } cases[] = {
+        {"Always", "main", false, lineOf(main, "console_init();"), false},
+        {"Always", "main", true, lineOf(main, "console_init();"), false},
+        {"Only With No Breakpoints Set", "main", true, printLine, false},
+        {"Only With No Breakpoints Set", "main", false, lineOf(main, "console_init();"), false},
+        {"Never", "main", false, 0, false},
+        {"Always", "", false, 0, false},
+        {"Always", "no_such_function", false, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.when) + " / " + c.expression + (c.breakpointOnPrint ? " / print" : ""));
+        settings().value(EnvironmentSetting::DebuggerSetInitialBreakpoint)->setValue(c.when);
+        settings().value(EnvironmentSetting::DebuggerInitialBreakpoint)->setValue(c.expression);
+        breakpoints->setBreakpoint(main, printLine, 0,
+                                   c.breakpointOnPrint ? BreakpointWindowInterface::Enabled
+                                                       : BreakpointWindowInterface::NoBreakpoint);
+        w.veskStatusBar()->clearMessage();
+        auto *terminal = mainWindow().debugTerminalWindow()->terminal();
+        actionTable->DebugStartActive->activate();
+        // A failed initial breakpoint is told on the status bar; the session goes on.
+        EXPECT_EQ(w.veskStatusBar()->currentMessage().startsWith(QStringLiteral("Initial breakpoint not set")),
+                  c.warning)
+            << w.veskStatusBar()->currentMessage().toStdString();
+        if (c.stopLine) {
+            ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+            ASSERT_NE(executionEditor(), nullptr);
+            EXPECT_EQ(executionEditor()->executionLine() + 1, c.stopLine);
+            w.debugStopClicked();
+        } else {
+            // The program runs to its exit, which ends the session.
+            EXPECT_EQ(w.runState(), 2);
+            ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 0; }))
+                << "state " << w.runState() << " line "
+                << (executionEditor() ? executionEditor()->executionLine() + 1 : -1);
+            EXPECT_TRUE(terminal->outputSoFar().contains(QStringLiteral("Hello from the Cortex-M3 board")))
+                << terminal->outputSoFar().toStdString();
+        }
+        EXPECT_EQ(w.runState(), 0);
+    }
+}
+
+TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    w.show();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    ASSERT_TRUE(w.build(7));
+    const QString elf = QFileInfo(solution).absolutePath() + QStringLiteral("/Cortex-M3 Debug/Hello.elf");
+    // Where the linker put the greeting.
+    const QString symbols = idetest::runProgram(idetest::binutil("nm"), {elf}).out;
+    QString greetingAddress;
+    for (const QString &line : symbols.split(QLatin1Char('\n')))
+        if (line.endsWith(QStringLiteral(" greeting")))
+            greetingAddress = line.section(QLatin1Char(' '), 0, 0);
+    ASSERT_FALSE(greetingAddress.isEmpty()) << symbols.toStdString();
+
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
+    auto *edit = qobject_cast<VeskCodeEdit *>(executionEditor());
+    ASSERT_NE(edit, nullptr);
+    const int printLine = lineOf(main, "printf(\"%s\\n\", greeting);");
+    auto caretOn = [&](const char *word) {
+        const QString text = edit->buffer().line(printLine - 1)->text;
+        edit->setCaret(QCodeBufferPosition(printLine - 1, text.indexOf(QLatin1String(word)) + 1));
+    };
+
+    ASSERT_NE(currentWatchWindow, nullptr);
+    currentWatchWindow->clearAllWatches();
+    caretOn("greeting");
+    edit->addToWatch();
+    currentWatchWindow->addWatch(main, printLine, QStringLiteral("sizeof(greeting)"));
+    currentWatchWindow->addWatch(main, printLine, QStringLiteral("no_such_name"));
+    const QString greeting = QStringLiteral("\"Hello from the Cortex-M3 board\"");
+    EXPECT_EQ(currentWatchWindow->valueText(0), greeting);
+    EXPECT_EQ(currentWatchWindow->valueText(1), QStringLiteral("31"));
+    EXPECT_FALSE(currentWatchWindow->valueText(2).isEmpty());
+
+    QuickWatchDialog quick(&w, main, printLine);
+    quick.setExpression(QStringLiteral("sizeof(greeting) - 1"));
+    EXPECT_EQ(quick.valueText(), QStringLiteral("30"));
+
+    // Locate memory on the word: the greeting's bytes at its address.
+    ASSERT_NE(currentMemoryWindow, nullptr);
+    edit->locateMemory();
+    EXPECT_EQ(currentMemoryWindow->addressText(), QStringLiteral("&greeting"));
+    const QStringList rows = currentMemoryWindow->contentsText().split(QLatin1Char('\n'));
+    ASSERT_GE(rows.size(), 4) << currentMemoryWindow->contentsText().toStdString();
+    EXPECT_TRUE(rows[0].startsWith(greetingAddress)) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("Hello fr"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[3].endsWith(QStringLiteral("board."))) << rows[3].toStdString();
+    w.showWindow(currentWatchWindow, true);
+    w.showWindow(currentMemoryWindow, true);
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-watch-memory.png")));
+
+    // Running, and after the session, there are no values to show.
+    actionTable->DebugGo->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 0; }));
+    EXPECT_TRUE(currentWatchWindow->valueText(0).isEmpty());
+    EXPECT_TRUE(currentMemoryWindow->contentsText().isEmpty());
+    EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 3);
 }

@@ -11,6 +11,7 @@
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
+#include "ide/windows/debug/LocalsWindow.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
 
@@ -170,10 +171,13 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
         QStringLiteral("break sidebyside.c:%1").arg(markedLine("LONG_RETURN")),
         QStringLiteral("continue"),
         QStringLiteral("continue"),
+        // Run to the cursor: a breakpoint there for this one run.
+        QStringLiteral("break sidebyside.c:%1").arg(markedLine("MAIN_DONE")),
+        QStringLiteral("continue"),
     };
     QString log;
     const std::vector<StopState> theirs = sidebyside::gdbStops(m_elf, QStringLiteral("-M lm3s6965evb"), scenario, &log);
-    ASSERT_EQ(theirs.size(), 8u) << log.toStdString();
+    ASSERT_EQ(theirs.size(), 9u) << log.toStdString();
 
     VeskWindow &w = mainWindow();
     w.show();
@@ -228,11 +232,41 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
         ++compared;
     }
     EXPECT_GT(compared, 0);
+    // The locals window lists the frame's parameters and locals with the same values.
+    auto *locals = w.findChild<LocalsWindow *>();
+    ASSERT_NE(locals, nullptr);
+    compared = 0;
+    for (auto it = theirs[6].frames[0].variables.begin(); it != theirs[6].frames[0].variables.end(); ++it) {
+        if (it.value() == QLatin1String("?") || it.key().contains(QLatin1Char('.')))
+            continue;
+        const QString shown = locals->valueOf(it.key());
+        EXPECT_EQ(QString::number(shown.toLongLong() & 0xFFFFFFFFll), it.value()) << it.key().toStdString() << " "
+                                                                                  << shown.toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    // One frame up, the locals are the caller's, as gdb's frame 1 has them; and down again.
+    ASSERT_GE(theirs[6].frames.size(), 2u);
+    ASSERT_TRUE(theirs[6].frames[1].variables.contains(QStringLiteral("twice")));
+    actionTable->DebugFrameUp->activate();
+    EXPECT_EQ(locals->valueOf(QStringLiteral("n")), theirs[6].frames[1].variables.value(QStringLiteral("n")));
+    EXPECT_EQ(locals->valueOf(QStringLiteral("twice")), theirs[6].frames[1].variables.value(QStringLiteral("twice")));
+    actionTable->DebugFrameDown->activate();
+    EXPECT_EQ(locals->valueOf(QStringLiteral("n")), theirs[6].frames[0].variables.value(QStringLiteral("n")));
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
     EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-breakpoint-stop.png")));
 
     press(actionTable->DebugGo);
     ours.push_back(record());
+
+    // Run to the cursor on a line of main; the breakpoints window gains no entry for it.
+    source = executionEditor();
+    ASSERT_NE(source, nullptr);
+    source->setCaret(QCodeBufferPosition(markedLine("MAIN_DONE") - 1, 0));
+    press(actionTable->DebugRunToCursor);
+    ours.push_back(record());
+    EXPECT_EQ(breakpoints->breakpointState(source->path().path(), markedLine("MAIN_DONE"), 0),
+              BreakpointWindowInterface::NoBreakpoint);
 
     ASSERT_EQ(ours.size(), theirs.size());
     for (std::size_t i = 0; i < theirs.size(); ++i) {

@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QWidget>
+#include "ide/windows/debug/VariablesWindow.h"
 
-// The program's global variables while debugging; filled by the debugger.
-class GlobalsWindow : public QWidget
+// The program's global variables while the program is stopped.
+class GlobalsWindow : public VariablesWindow
 {
     Q_OBJECT
 
 public:
     explicit GlobalsWindow(QWidget *parent = nullptr);
+
+protected:
+    void report(Frame *frame, VariableListBuilder &builder) override;
 };

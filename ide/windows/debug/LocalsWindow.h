@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QWidget>
+#include "ide/windows/debug/VariablesWindow.h"
 
-// The variables of the current call frame while debugging; filled by the debugger.
-class LocalsWindow : public QWidget
+// The variables visible in the current call frame while the program is stopped.
+class LocalsWindow : public VariablesWindow
 {
     Q_OBJECT
 
 public:
     explicit LocalsWindow(QWidget *parent = nullptr);
+
+protected:
+    void report(Frame *frame, VariableListBuilder &builder) override;
 };

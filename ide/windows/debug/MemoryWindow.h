@@ -5,7 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
+
 class QLineEdit;
+class QPlainTextEdit;
 
 // A range of target memory as rows of values: an address and a size expression evaluated by the
 // debugger. Four of them exist, numbered 1 to 4. The session keeps the stored properties below.
@@ -41,16 +44,26 @@ public:
     int numColumns() const { return m_numColumns; }
     void setNumColumns(int columns) { m_numColumns = columns; }
 
-    // Puts the texts into the address and size fields.
+    // Puts the texts into the address and size fields and evaluates them again.
     void setExpressions(const QString &address, const QString &size);
+    // The rows shown: "ADDRESS  bytes  characters", numColumns bytes a row; or why there are none.
+    QString contentsText() const;
+    // Bytes shown at most.
+    static constexpr std::uint32_t MaxBytes = 4096;
 
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
+
+public slots:
+    // Evaluates the address and size in the current frame and reads the memory; while the program
+    // is not stopped nothing is shown.
+    void evaluate();
 
 private:
     int m_number;
     QLineEdit *m_address;
     QLineEdit *m_size;
+    QPlainTextEdit *m_view;
     int m_radix = 16;
     int m_dataSize = 1;
     bool m_autoEvaluate = false;

@@ -1,6 +1,17 @@
 #include "ide/windows/debug/WatchWindow.h"
 
+#include "debugger/core/EvaluationContext.h"
+#include "debugger/core/SymbolicDebuggerInterface.h"
+#include "debuginfo/ExpressionType.h"
+#include "foundation/HException.h"
 #include "foundation/ObjectSerializer.h"
+#include "ide/mainwindow/TextVariableView.h"
+#include "ide/mainwindow/VeskWindow.h"
+
+#include <QHash>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -8,8 +19,15 @@ WatchWindow *currentWatchWindow = nullptr;
 
 WatchWindow::WatchWindow(QWidget *parent, const QString &helpName, bool flag)
     : QWidget(parent), m_helpName(helpName.isEmpty() ? QString::fromLatin1(DefaultHelpName) : helpName),
-      m_flag(flag)
+      m_flag(flag), m_list(new QTreeWidget(this))
 {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_list->setColumnCount(2);
+    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+    m_list->setRootIsDecorated(false);
+    m_list->header()->setStretchLastSection(true);
+    layout->addWidget(m_list);
 }
 
 WatchWindow::~WatchWindow()
@@ -25,6 +43,7 @@ void WatchWindow::addWatch(const QString &file, int line, const QString &express
     watch->filename = file;
     watch->linenumber = line;
     m_watches.push_back(std::move(watch));
+    refresh();
 }
 
 void WatchWindow::removeWatch(const QString &, int, const QString &expression)
@@ -33,6 +52,7 @@ void WatchWindow::removeWatch(const QString &, int, const QString &expression)
                                     [&](const auto &watch) { return watch->expression == expression; });
     if (found != m_watches.end())
         m_watches.erase(found);
+    rebuild();
 }
 
 QList<Watchpoint *> WatchWindow::watches() const
@@ -46,6 +66,47 @@ QList<Watchpoint *> WatchWindow::watches() const
 void WatchWindow::clearAllWatches()
 {
     m_watches.clear();
+    rebuild();
+}
+
+QString WatchWindow::valueText(int row) const
+{
+    QTreeWidgetItem *item = m_list->topLevelItem(row);
+    return item ? item->text(1) : QString();
+}
+
+void WatchWindow::rebuild()
+{
+    // The rows keep their values: only the list of expressions changed.
+    QHash<QString, QString> values;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        values.insert(m_list->topLevelItem(i)->text(0), m_list->topLevelItem(i)->text(1));
+    m_list->clear();
+    for (const auto &watch : m_watches)
+        new QTreeWidgetItem(m_list, {watch->expression, values.value(watch->expression)});
+}
+
+void WatchWindow::refresh()
+{
+    m_list->clear();
+    Frame *frame = veskWindow && veskWindow->runState() == 3 ? veskWindow->currentFrame() : nullptr;
+    for (const auto &watch : m_watches) {
+        QString value;
+        if (frame && theDebugger && watch->active) {
+            TextVariableView view;
+            try {
+                value = theDebugger->evaluate(EvaluationContext{frame, watch->filename, watch->linenumber},
+                                              watch->expression, watch->expression, &view)
+                    ? view.valueText()
+                    : QStringLiteral("<not available>");
+            } catch (const ParserException &e) {
+                value = e.message();
+            } catch (const HException &e) {
+                value = QString::fromStdString(e.message());
+            }
+        }
+        new QTreeWidgetItem(m_list, {watch->expression, value});
+    }
 }
 
 void WatchWindow::save(QDomDocument &document, QDomElement &element)
@@ -70,4 +131,5 @@ void WatchWindow::load(QDomDocument &, QDomElement &element)
         restoreObject(e, watch.get());
         m_watches.push_back(std::move(watch));
     }
+    rebuild();
 }

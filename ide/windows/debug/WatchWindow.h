@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QTreeWidget;
+
 // One watched expression with the context it is evaluated in, as the session keeps it.
 class Watchpoint : public QObject
 {
@@ -48,6 +50,11 @@ public:
     explicit WatchWindow(QWidget *parent = nullptr, const QString &helpName = QString(), bool flag = true);
     ~WatchWindow() override;
 
+    // The list: one row per watch, its expression and its value ("Name", "Value").
+    QTreeWidget *list() const { return m_list; }
+    // The value text of the watch's row; empty while not stopped.
+    QString valueText(int row) const;
+
     QString helpName() const { return m_helpName; }
     bool flag() const { return m_flag; }
 
@@ -62,8 +69,14 @@ public:
 
 public slots:
     void clearAllWatches();
+    // Evaluates every watch again in its own file and line, in the current frame; while the program
+    // is not stopped the values are empty.
+    void refresh();
 
 private:
+    void rebuild();
+
+    QTreeWidget *m_list;
     QString m_helpName;
     bool m_flag;
     std::vector<std::unique_ptr<Watchpoint>> m_watches;

@@ -17,6 +17,8 @@
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/debug/MemoryWindow.h"
+#include "ide/windows/debug/QuickWatchDialog.h"
+#include "ide/windows/debug/VariablesWindow.h"
 #include "ide/windows/debug/TargetWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
@@ -112,6 +114,12 @@ public:
         currentMemoryWindow->setExpressions(address, size);
         m_window.showWindow(currentMemoryWindow, true);
     }
+    void quickWatch(QWidget *parent, const QString &path, int line, const QString &expression) override
+    {
+        QuickWatchDialog dialog(parent ? parent : &m_window, path, line);
+        dialog.setExpression(expression);
+        dialog.exec();
+    }
     bool runScript(const QString &text) override { return VeskScriptSystem::instance().runScript(text, true); }
 
 private:
@@ -124,6 +132,8 @@ KestrunWindow::KestrunWindow()
 {
     setDebuggerHost(m_debuggerHost.get());
     setVeskCodeEditHost(m_editorHost.get());
+    // A selected frame (each stop selects frame 0) is what the watch, memory and variable windows show.
+    connect(this, &VeskWindow::invalidateDisplayWindows, this, &KestrunWindow::refreshDisplayWindows);
     // $(VeskDir), $(TargetsDir) and the others name this installation's folders.
     setDirectoryMacros(installDir());
 
@@ -168,6 +178,25 @@ KestrunWindow::~KestrunWindow()
 QWidget *KestrunWindow::createTargetLog()
 {
     return new BuildLog(this, "#Target_Log");
+}
+
+void KestrunWindow::setStatusDisplay(int state)
+{
+    // A stop selects frame 0, which refreshes the display windows; leaving the stop empties them once.
+    VeskWindow::setStatusDisplay(state);
+    if (state != 3 && m_shownStopped)
+        refreshDisplayWindows();
+}
+
+void KestrunWindow::refreshDisplayWindows()
+{
+    m_shownStopped = runState() == 3;
+    for (WatchWindow *watch : findChildren<WatchWindow *>())
+        watch->refresh();
+    for (MemoryWindow *memory : findChildren<MemoryWindow *>())
+        memory->evaluate();
+    for (VariablesWindow *variables : findChildren<VariablesWindow *>())
+        variables->refresh();
 }
 
 BuildLog *KestrunWindow::targetBuildLog() const
@@ -480,9 +509,19 @@ void KestrunWindow::targetExitOccurred(int code)
     if (BuildLog *log = targetBuildLog())
         log->addMessage(text);
     showNote(text);
+    for (const QString &line : m_terminalWindow->terminal()->outputSoFar().split(QLatin1Char('\n')))
+        logEvent(QStringLiteral("output ") + line);
+    logEvent(QStringLiteral("exit %1").arg(code));
     if (auto *arm = qobject_cast<ARMTargetInterface *>(m_target.data()))
         arm->stop(false);
-    QMetaObject::invokeMethod(this, &KestrunWindow::debugStopClicked, Qt::QueuedConnection);
+    // The session ends once the stop has been handled; what the program printed stays in view.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            debugStopClicked();
+            showWindow(m_terminalWindow, true);
+        },
+        Qt::QueuedConnection);
 }
 
 void KestrunWindow::debugTerminalOutputUpdated()

@@ -57,6 +57,9 @@ public:
     bool queryCloseSolution(const QString &caption) override;
     void saveSettings() override;
     QWidget *createTargetLog() override;
+    // The main window's state display; the watch, memory, locals and globals windows lose their
+    // values when the program leaves a stop.
+    void setStatusDisplay(int state) override;
     // The log page "&Target Log" as a build log; null before the connection step made it.
     class BuildLog *targetBuildLog() const;
 
@@ -65,6 +68,8 @@ public:
 
 public slots:
     void debugStopClicked() override;
+    // The watch, memory, locals and globals windows evaluated again in the selected frame.
+    void refreshDisplayWindows();
     void debugRestartClicked() override;
     void targetErrorOccurred(const char *message);
     void targetExitOccurred(int code);
@@ -81,6 +86,8 @@ protected:
 
 private:
     std::uint32_t capabilityWord() const;
+    // The watch and memory windows show the values of a stop.
+    bool m_shownStopped = false;
     struct TargetAbilities abilities() const;
     void showTargetPane();
     // The program image of the session: opened on start, kept while debugging.

@@ -1,0 +1,208 @@
+// The source editor's debugging side without a debugger: line marks from the breakpoints window,
+// cached until the lines change; the build's error lines; the commands on the word at the caret.
+#include "VeskEditTestSupport.h"
+
+#include "editors/codeedit/QCodeBuffer.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+struct Call
+{
+    QString what, path;
+    int line = 0;
+    QString a, b;
+    bool operator==(const Call &o) const { return what == o.what && path == o.path && line == o.line && a == o.a && b == o.b; }
+};
+
+void PrintTo(const Call &c, std::ostream *os)
+{
+    *os << c.what.toStdString() << "(" << c.path.toStdString() << ":" << c.line << ", " << c.a.toStdString() << ", "
+        << c.b.toStdString() << ")";
+}
+
+// The breakpoints window: a state per line, each question and change written down.
+class StubBreakpoints : public BreakpointWindowInterface
+{
+public:
+    int setAllBreakpoints() override { return 0; }
+    void updateBreakpointStates() override {}
+    void resetBreakpoints() override {}
+    int breakpointState(const QString &, int line, int) override
+    {
+        ++questions;
+        return states.value(line, NoBreakpoint);
+    }
+    void setBreakpoint(const QString &path, int line, int mode, int state) override
+    {
+        calls.push_back({QStringLiteral("set"), path, line, QString::number(mode), QString::number(state)});
+        states[line] = state;
+    }
+    void setAddressBreakpoint(std::uint32_t) override {}
+    void setExpressionBreakpoint(const QString &path, int line, const QString &expression, int) override
+    {
+        calls.push_back({QStringLiteral("expression"), path, line, expression, {}});
+    }
+    int expressionBreakpointKind(const QString &, int, const QString &) override { return NoBreakpoint; }
+    QString breakpointDescription(const QString &, int, int) override { return {}; }
+    void newBreakpoint() override {}
+
+    QMap<int, int> states;
+    int questions = 0;
+    std::vector<Call> calls;
+};
+
+class DebugHost : public VeskCodeEditHost
+{
+public:
+    int runState() const override { return state; }
+    QList<int> buildErrorLines(const Path &) const override { return errorLines; }
+    void addWatch(const QString &path, int line, const QString &expression) override
+    {
+        calls.push_back({QStringLiteral("watch"), path, line, expression, {}});
+    }
+    void removeWatch(const QString &path, int line, const QString &expression) override
+    {
+        calls.push_back({QStringLiteral("unwatch"), path, line, expression, {}});
+    }
+    void locateMemory(const QString &address, const QString &size) override
+    {
+        calls.push_back({QStringLiteral("memory"), {}, 0, address, size});
+    }
+    bool runScript(const QString &text) override
+    {
+        calls.push_back({QStringLiteral("script"), {}, 0, text, {}});
+        return true;
+    }
+
+    int state = Idle;
+    QList<int> errorLines;
+    std::vector<Call> calls;
+};
+
+class VeskCodeEditDebugTest : public VeskEditFixture
+{
+protected:
+    void SetUp() override
+    {
+        VeskEditFixture::SetUp();
+        setVeskCodeEditHost(&m_host);
+        setBreakpointWindowInterface(&m_breakpoints);
+    }
+    void TearDown() override
+    {
+        setBreakpointWindowInterface(nullptr);
+        setVeskCodeEditHost(nullptr);
+        VeskEditFixture::TearDown();
+    }
+    VeskCodeEdit *sourceEditor(const QString &name = QStringLiteral("main.c"))
+    {
+        VeskCodeEdit *e = editor(name);
+        e->setText(QStringLiteral("int buffer[4];\nint main(void)\n{\n    return buffer[0];\n}\n"));
+        return e;
+    }
+    int mark(VeskCodeEdit *e, int line) { return e->lineMarkKind(line, e->buffer().line(line)); }
+
+    DebugHost m_host;
+    StubBreakpoints m_breakpoints;
+};
+
+} // namespace
+
+TEST_F(VeskCodeEditDebugTest, MarksComeFromTheBreakpointsWindowOnceUntilTheLinesChange)
+{
+    VeskCodeEdit *e = sourceEditor();
+    m_breakpoints.states = {{2, BreakpointWindowInterface::Enabled}, {4, BreakpointWindowInterface::Disabled}};
+    const int kinds[] = {BreakpointWindowInterface::NoBreakpoint, BreakpointWindowInterface::Enabled,
+                         BreakpointWindowInterface::NoBreakpoint, BreakpointWindowInterface::Disabled};
+    for (int round = 0; round < 2; ++round)
+        for (int line = 0; line < 4; ++line)
+            EXPECT_EQ(mark(e, line), kinds[line]) << "line " << line << " round " << round;
+    EXPECT_EQ(m_breakpoints.questions, 4);
+
+    // A change of a breakpoint elsewhere is seen once the lines are told to change.
+    m_breakpoints.states[1] = BreakpointWindowInterface::Invalid;
+    EXPECT_EQ(mark(e, 0), BreakpointWindowInterface::NoBreakpoint);
+    e->linesChanged();
+    EXPECT_EQ(mark(e, 0), BreakpointWindowInterface::Invalid);
+    EXPECT_EQ(m_breakpoints.questions, 5);
+}
+
+TEST_F(VeskCodeEditDebugTest, AGutterClickSetsTheBreakpointOfTheLineAndTheMarkFollows)
+{
+    VeskCodeEdit *e = sourceEditor();
+    EXPECT_EQ(mark(e, 3), BreakpointWindowInterface::NoBreakpoint);
+    e->setLineMarkKind(3, BreakpointWindowInterface::Enabled);
+    const QString path = e->debugPath().path();
+    ASSERT_EQ(m_breakpoints.calls.size(), 1u);
+    EXPECT_EQ(m_breakpoints.calls[0], (Call{QStringLiteral("set"), path, 4, QStringLiteral("0"), QStringLiteral("2")}));
+    EXPECT_EQ(mark(e, 3), BreakpointWindowInterface::Enabled);
+    // Without a debugger the line numbers have no addresses; they are written with eight digits.
+    EXPECT_EQ(e->lineNumberValue(3), -1);
+    EXPECT_EQ(e->lineNumberDigits(), 8);
+}
+
+TEST_F(VeskCodeEditDebugTest, TheBuildsErrorLinesAreMarkedAndOthersCleared)
+{
+    VeskCodeEdit *e = sourceEditor();
+    const struct
+    {
+        QList<int> reported;
+        std::vector<int> marked; // from 0
+    } cases[] = {
+        {{2, 4}, {1, 3}},
+        {{0, 99, 1}, {0}}, // out of the file: ignored
+        {{}, {}},
+    };
+    for (const auto &c : cases) {
+        m_host.errorLines = c.reported;
+        e->markErrorLines();
+        std::vector<int> marked;
+        for (int i = 0; i < e->buffer().lineCount(); ++i)
+            if (e->buffer().line(i)->flags & CodeEdit::ErrorFlag)
+                marked.push_back(i);
+        EXPECT_EQ(marked, c.marked);
+    }
+}
+
+TEST_F(VeskCodeEditDebugTest, CommandsOnTheWordAtTheCaretReachTheirWindows)
+{
+    VeskCodeEdit *e = sourceEditor();
+    const QString path = e->debugPath().path();
+    e->setCaret(QCodeBufferPosition(3, 13)); // in "buffer" on line 4
+    e->locateMemory();
+    e->addToWatch();
+    e->removeFromWatch();
+    e->setExpressionBreakpoint();
+    const std::vector<Call> expected = {
+        {QStringLiteral("memory"), {}, 0, QStringLiteral("&buffer"), QStringLiteral("sizeof(buffer)")},
+        {QStringLiteral("watch"), path, 4, QStringLiteral("buffer"), {}},
+        {QStringLiteral("unwatch"), path, 4, QStringLiteral("buffer"), {}},
+    };
+    EXPECT_EQ(m_host.calls, expected);
+    ASSERT_EQ(m_breakpoints.calls.size(), 1u);
+    EXPECT_EQ(m_breakpoints.calls[0], (Call{QStringLiteral("expression"), path, 4, QStringLiteral("buffer"), {}}));
+}
+
+TEST_F(VeskCodeEditDebugTest, OnlyScriptFilesRun)
+{
+    const struct
+    {
+        const char *name;
+        bool runs;
+    } cases[] = {{"tool.js", true}, {"TOOL.JS", true}, {"notes.txt", false}};
+    for (const auto &c : cases) {
+        m_host.calls.clear();
+        VeskCodeEdit *e = editor(QString::fromLatin1(c.name));
+        e->setText(QStringLiteral("debug.print(1);\n"));
+        QSignalSpy messages(e, SIGNAL(message(QString)));
+        e->runScript();
+        EXPECT_EQ(m_host.calls.size(), c.runs ? 1u : 0u) << c.name;
+        if (c.runs)
+            EXPECT_EQ(m_host.calls[0].a, e->text()) << c.name;
+        else
+            EXPECT_EQ(messages.count(), 1) << c.name;
+    }
+}

@@ -1,0 +1,46 @@
+#include "ide/windows/debug/VariablesWindow.h"
+
+#include "debuginfo/ExpressionType.h"
+#include "foundation/HException.h"
+#include "ide/mainwindow/TextVariableView.h"
+#include "ide/mainwindow/VeskWindow.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+VariablesWindow::VariablesWindow(QWidget *parent) : QWidget(parent), m_list(new QTreeWidget(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_list->setColumnCount(2);
+    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+    m_list->setRootIsDecorated(false);
+    m_list->header()->setStretchLastSection(true);
+    layout->addWidget(m_list);
+}
+
+QString VariablesWindow::valueOf(const QString &name) const
+{
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        if (m_list->topLevelItem(i)->text(0) == name)
+            return m_list->topLevelItem(i)->text(1);
+    return QString();
+}
+
+void VariablesWindow::refresh()
+{
+    m_list->clear();
+    Frame *frame = veskWindow && veskWindow->runState() == 3 ? veskWindow->currentFrame() : nullptr;
+    if (!frame)
+        return;
+    VariableRows rows;
+    try {
+        report(frame, rows);
+    } catch (const ParserException &) {
+        // What was reported before the failure is shown.
+    } catch (const HException &) {
+    }
+    for (const VariableRows::Row &row : rows.rows())
+        new QTreeWidgetItem(m_list, {row.first, row.second});
+}

@@ -302,18 +302,60 @@ void WendrikService::acceptLoop()
     }
 }
 
+void WendrikChannelRunner::prefetch(const WendrikChannelLayout &c, std::uint32_t number, bool input) const
+{
+    const WendrikChannelLayout::Slot &slot = c.table[(number - 1) % WendrikChannelLayout::Slots];
+    __builtin_prefetch(&slot);
+    if (input && slot.inOffset < WendrikChannelLayout::Capacity)
+        __builtin_prefetch(c.in + slot.inOffset);
+}
+
+void WendrikChannelRunner::run(WendrikOpen &open, WendrikChannelLayout &c, std::uint32_t number)
+{
+    using Channel = WendrikChannelLayout;
+    const std::uint32_t index = (number - 1) % Channel::Slots;
+    const Channel::Slot &slot = c.table[index];
+    // Everything is copied out first: the client may change the shared bytes meanwhile.
+    const std::uint32_t code = slot.code, inOffset = slot.inOffset, inLength = slot.inLength,
+                        outOffset = slot.outOffset, outLength = slot.outLength, flags = slot.flags, mask = slot.mask,
+                        value = slot.value;
+    if (!(flags & Channel::Guarded))
+        m_skipping = false;
+    std::size_t information = 0;
+    std::uint32_t status = WendrikInvalidParameter;
+    if (m_skipping) {
+        status = Channel::Skipped;
+    } else if (std::uint64_t(inOffset) + inLength <= Channel::Capacity
+               && std::uint64_t(outOffset) + outLength <= Channel::Capacity) {
+        m_in.assign(c.in + inOffset, c.in + inOffset + inLength);
+        std::uint8_t *out = c.out + outOffset;
+        std::memset(out, 0, outLength);
+        status = open.control(code, m_in.data(), inLength, out, outLength, &information);
+        // A client that changes the word meanwhile misleads only itself.
+        if ((flags & Channel::Checked)
+            && (status != WendrikSuccess || information < 4 || (wendrikWord(out) & mask) != value))
+            m_skipping = true;
+    } else if (flags & Channel::Checked) {
+        m_skipping = true;
+    }
+    if (flags & Channel::Wanted) {
+        c.answers[index].status = status;
+        c.answers[index].information = std::uint32_t(information);
+    }
+}
+
 void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayout &c)
 {
-    std::vector<std::uint8_t> in;
-    in.reserve(4096);
+    WendrikChannelRunner runner;
     // A fresh channel counts from 0; the client may have posted requests already.
     std::uint32_t seen = 0;
     for (;;) {
-        // Look a short while (the client posts again soon after an answer), then sleep until
-        // there is more; a client that went away ends the channel.
+        // Look a while (a client that runs the next operation posts again soon after its
+        // answers, and a wake-up on a busy machine can take longer), then sleep until there is
+        // more; a client that went away ends the channel.
         std::uint32_t now;
         wendrikLookWhileMoving([&] { return c.request.load(std::memory_order_acquire) != seen || m_stop; },
-                               [] { return 0; }, std::chrono::microseconds(20));
+                               [] { return 0; }, std::chrono::microseconds(2000));
         while ((now = c.request.load(std::memory_order_acquire)) == seen) {
             if (m_stop)
                 return;
@@ -327,36 +369,25 @@ void WendrikService::serveChannel(int fd, WendrikOpen &open, WendrikChannelLayou
         // More than the slots hold were never posted: such a client ends its channel.
         if (now - seen > WendrikChannelLayout::Slots)
             return;
-        // Every request posted so far, in order.
+        // Every request posted so far, in order; the lock goes to other connections between them
+        // only when they wait.
+        std::lock_guard<WendrikRequestLock> lock(m_requestLock);
         while (seen != now) {
             if (m_stop)
                 return;
-            const std::uint32_t number = seen + 1;
-            WendrikChannelLayout::Slot &slot = c.table[(number - 1) % WendrikChannelLayout::Slots];
-            // Everything is copied out first: the client may change the shared bytes meanwhile.
-            const std::uint32_t code = slot.code, inOffset = slot.inOffset, inLength = slot.inLength,
-                                outOffset = slot.outOffset, outLength = slot.outLength, wanted = slot.wanted;
-            std::size_t information = 0;
-            WendrikStatus status = WendrikInvalidParameter;
-            if (std::uint64_t(inOffset) + inLength <= WendrikChannelLayout::Capacity
-                && std::uint64_t(outOffset) + outLength <= WendrikChannelLayout::Capacity) {
-                in.assign(c.in + inOffset, c.in + inOffset + inLength);
-                std::uint8_t *out = c.out + outOffset;
-                std::memset(out, 0, outLength);
-                std::lock_guard<std::mutex> lock(m_requestMutex);
-                status = open.control(code, in.data(), inLength, out, outLength, &information);
-                if (m_stop)
-                    return;
-            }
-            if (wanted) {
-                slot.status = status;
-                slot.information = std::uint32_t(information);
-            }
-            seen = number;
+            // The client wrote the slots and inputs ahead on its own processor: fetch them early.
+            for (std::uint32_t k : {8u, 4u})
+                if (now - seen > k)
+                    runner.prefetch(c, seen + 1 + k, k == 4);
+            runner.run(open, c, seen + 1);
+            if (m_stop)
+                return;
+            ++seen;
             // Raised after every request: a client looking for its answer sees the service run.
             c.answer.store(seen, std::memory_order_seq_cst);
             if (c.clientWaits.load(std::memory_order_seq_cst) == seen)
                 wendrikFutexWake(c.answer);
+            m_requestLock.handOver();
         }
     }
 }
@@ -369,9 +400,7 @@ void WendrikService::serve(Client &client)
         // A long request lets the other connections' requests in between its slices, and ends
         // when the service stops or its client has gone.
         open->jtag().betweenSlices = [this, fd] {
-            m_requestMutex.unlock();
-            std::this_thread::yield();
-            m_requestMutex.lock();
+            m_requestLock.handOver();
             return !m_stop && !clientGone(fd);
         };
         AnswerWriter answers(fd);
@@ -417,7 +446,7 @@ void WendrikService::serve(Client &client)
                 if (!reader.read(in.data(), inLength))
                     break;
                 out.assign(outLength, 0);
-                std::lock_guard<std::mutex> lock(m_requestMutex);
+                std::lock_guard<WendrikRequestLock> lock(m_requestLock);
                 status = open->control(code, in.data(), inLength, out.data(), outLength, &information);
                 if (m_stop)
                     break;
@@ -430,7 +459,7 @@ void WendrikService::serve(Client &client)
         if (answers.pending())
             answers.send();
         // The open lets go of its port before the connection is gone.
-        std::lock_guard<std::mutex> lock(m_requestMutex);
+        std::lock_guard<WendrikRequestLock> lock(m_requestLock);
         open.reset();
     }
     std::lock_guard<std::mutex> lock(m_clientsMutex);

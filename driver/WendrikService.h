@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The device served on a local stream socket: one connection is one open. A request is the code,
 // the input length, the output length and flags (uint32 each, little-endian; flag 1: no answer)
@@ -20,6 +21,53 @@
 // Only root and members of the port devices' group get through (peer credentials); the socket is
 // made group-accessible only.
 struct WendrikChannelLayout;
+
+// The lock a request holds while it drives the ports. A long request hands it over between its
+// slices to a connection waiting for it: a plain mutex would let the holder take it straight back
+// before the woken waiter runs, and the waiter could starve for as long as the request lasts.
+class WendrikRequestLock
+{
+public:
+    void lock()
+    {
+        m_waiting.fetch_add(1, std::memory_order_relaxed);
+        m_mutex.lock();
+        m_waiting.fetch_sub(1, std::memory_order_relaxed);
+        m_taken.fetch_add(1, std::memory_order_release);
+    }
+    void unlock() { m_mutex.unlock(); }
+    // While held: when another thread waits, lets it go first, then holds the lock again.
+    void handOver()
+    {
+        if (!m_waiting.load(std::memory_order_relaxed))
+            return;
+        const std::uint64_t taken = m_taken.load(std::memory_order_relaxed);
+        m_mutex.unlock();
+        while (m_taken.load(std::memory_order_acquire) == taken && m_waiting.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+        lock();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<int> m_waiting{0};
+    std::atomic<std::uint64_t> m_taken{0};
+};
+
+// Runs the requests of a shared channel (WendrikChannel.h) on an open, one number at a time, and
+// keeps what passes from request to request: whether guarded requests are being skipped.
+class WendrikChannelRunner
+{
+public:
+    // Request number (from 1): copied out of its slot, run or skipped, answered in its record.
+    void run(WendrikOpen &open, WendrikChannelLayout &channel, std::uint32_t number);
+    // Brings a later request's slot (and input) towards this processor.
+    void prefetch(const WendrikChannelLayout &channel, std::uint32_t number, bool input) const;
+
+private:
+    bool m_skipping = false;
+    std::vector<std::uint8_t> m_in;
+};
 
 class WendrikService
 {
@@ -70,7 +118,7 @@ private:
     std::thread m_acceptor;
     std::mutex m_clientsMutex;
     std::list<Client> m_clients;
-    std::mutex m_requestMutex; // one request at a time drives the ports
+    WendrikRequestLock m_requestLock; // one request at a time drives the ports
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint64_t> m_refused{0};
 };

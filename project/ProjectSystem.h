@@ -184,6 +184,8 @@ public:
     ProjectElement *linkSolution(ProjectElement *parent, const QString &path,
                                  ProjectFileNotFoundErrorHandler *handler = nullptr);
     void closeSolution();
+    // Takes a solution made by newSolution as the loaded one, in place of any other.
+    void setNewSolution(ProjectElement *solution);
     bool writeSolution(ProjectElement *solution);
     XMLElement *writeElement(XMLDocument &document, ProjectElement *element);
     bool saveSolutionAs(ProjectElement *solution, const QString &path);

@@ -173,7 +173,16 @@ void ProjectTemplates::applyElements(ProjectElement *target, const XMLElement *c
 void ProjectTemplates::applyConfiguration(ProjectElement *solution, ProjectElement *project,
                                           const QString &name)
 {
-    const XMLElement *configurationTemplate = findConfigurationTemplate(name);
+    ConfigurationTemplateApplier applier([this](const QString &n) { return findConfigurationTemplate(n); }, true);
+    applier.apply(solution, project, name);
+    for (const QString &w : applier.warnings)
+        if (!m_warnings.contains(w))
+            m_warnings.append(w);
+}
+
+void ConfigurationTemplateApplier::apply(ProjectElement *solution, ProjectElement *project, const QString &name)
+{
+    const XMLElement *configurationTemplate = find ? find(name) : nullptr;
     if (!configurationTemplate)
         return;
     if (m_applying.contains(name)) {
@@ -182,8 +191,8 @@ void ProjectTemplates::applyConfiguration(ProjectElement *solution, ProjectEleme
         chain.append(name);
         const QString warning = QStringLiteral("Cyclic configuration templates: ")
                                 + chain.join(QStringLiteral(" -> "));
-        if (!m_warnings.contains(warning))
-            m_warnings.append(warning);
+        if (!warnings.contains(warning))
+            warnings.append(warning);
         return;
     }
     m_applying.append(name);
@@ -191,7 +200,7 @@ void ProjectTemplates::applyConfiguration(ProjectElement *solution, ProjectEleme
     ProjectSystem *system = theProjectSystem;
     ProjectElement *configuration = system->findConfigurationChild(solution, name);
     if (!configuration)
-        configuration = system->newConfiguration(solution, name, true);
+        configuration = system->newConfiguration(solution, name, generated);
 
     for (const XMLElement *v = firstChildElement(configurationTemplate); v;
          v = toXMLElement(v->nextSibling)) {
@@ -200,14 +209,14 @@ void ProjectTemplates::applyConfiguration(ProjectElement *solution, ProjectEleme
         if (key.isEmpty() || value.isEmpty())
             continue;
         if (key == QLatin1String("inherited_configurations")) {
-            configuration->setProperty(key, value, true);
+            configuration->setProperty(key, value, generated);
             for (const QString &inherited : value.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                applyConfiguration(solution, project, inherited);
+                apply(solution, project, inherited);
         } else if (configuration->hasProperty(key)) {
             if (configuration->getProperty(key) != value)
-                system->setPropertyValue(project, key, name, value, true);
+                system->setPropertyValue(project, key, name, value, generated);
         } else {
-            configuration->setProperty(key, value, true);
+            configuration->setProperty(key, value, generated);
         }
     }
     m_applying.removeLast();

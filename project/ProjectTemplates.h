@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ProjectElement;
 
 // The installation's project templates file ("$(VeskDir)/targets/project_templates.xml"): project
@@ -35,8 +37,28 @@ private:
     QMap<QString, const XMLElement *> m_configurations;
     ProjectElement *m_solution = nullptr;
     ProjectElement *m_project = nullptr;
-    QStringList m_applying;   // the chain of configuration templates being applied
     QStringList m_warnings;
+};
+
+// Instantiates a configuration template in a solution: the configuration is made when the solution
+// lacks it, the template's values are stored (on the project where the configuration already holds
+// another value) and the templates it inherits follow. Cycles are broken and described in warnings.
+struct ConfigurationTemplateApplier
+{
+    using Finder = std::function<const XMLElement *(const QString &name)>;
+    ConfigurationTemplateApplier(Finder finder, bool generatedValues)
+        : find(std::move(finder)), generated(generatedValues)
+    {
+    }
+
+    Finder find;
+    bool generated = true;
+    QStringList warnings;
+
+    void apply(ProjectElement *solution, ProjectElement *project, const QString &name);
+
+private:
+    QStringList m_applying;   // the chain of templates being applied
 };
 
 // Fills the elements that name a project template, in reading order, removing each reference.

@@ -270,6 +270,16 @@ void ProjectSystem::closeSolution()
     forgetSolution();
 }
 
+void ProjectSystem::setNewSolution(ProjectElement *solution)
+{
+    if (solution == m_root.get())
+        return;
+    forgetSolution();
+    m_warnings.clear();
+    m_root.reset(solution);
+    reindex();
+}
+
 XMLElement *ProjectSystem::writeElement(XMLDocument &document, ProjectElement *element)
 {
     if (element->type() == ProjectElement::Solution && element->isImported()) {

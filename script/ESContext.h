@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ESNativeGlobal;
@@ -150,6 +151,9 @@ public:
         NoCollect(const NoCollect &) = delete;
         NoCollect &operator=(const NoCollect &) = delete;
     };
+    // A host class whose objects serve this context alone: it lives as long as the context and is
+    // destroyed after the context's objects.
+    void keepHostClass(std::unique_ptr<ESClass> klass) { m_hostClasses.push_back(std::move(klass)); }
     void putProperty(ESObject *object, uint32_t attributes, ESAtom *atom, const ESValue &value);
     ESObject *defineFunction(ESObject *holder, const ESFunctionDescriptor &descriptor,
                              ESObject *functionPrototype, ESClass *klass);
@@ -301,6 +305,7 @@ private:
         ESObject *objects;
         int count;
     };
+    std::vector<std::unique_ptr<ESClass>> m_hostClasses;
     std::vector<ObjectBlock> m_blocks;
     std::vector<ESObject *> m_markStack;
     std::vector<std::pair<ESObject *, int>> m_protected;

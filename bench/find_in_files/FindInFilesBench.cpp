@@ -11,6 +11,7 @@
 #include "ui/dialogs/FindComboBox.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
+#include "bench/BestOfRuns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,18 +27,6 @@ const QString folder = qEnvironmentVariableIsSet("KESTRUN_FIND_FOLDER") ? qEnvir
                                                                          : QStringLiteral("/usr/include");
 constexpr int runs = 5;
 
-// Best time in milliseconds of the runs; count gets what the last run found.
-double best(const std::function<long()> &run, long &count)
-{
-    double fastest = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        count = run();
-        fastest = std::min(fastest, double(t.nsecsElapsed()) / 1e6);
-    }
-    return fastest;
-}
 
 long grepLines(const QStringList &options, const QString &text)
 {
@@ -95,9 +84,9 @@ int main(int argc, char **argv)
     };
     for (const Case &c : cases) {
         long ours = 0, theirs = 0;
-        const double peer = best([&] { return grepLines(c.grep, c.text); }, theirs);
+        const double peer = bestOfRuns(runs, [&] { return grepLines(c.grep, c.text); }, theirs);
         const TextSearch search(c.text, c.regularExpression, c.matchCase, false);
-        const double ms = best([&] { return searchLines(search); }, ours);
+        const double ms = bestOfRuns(runs, [&] { return searchLines(search); }, ours);
         row(c.name, ms, ours, peer, theirs);
     }
 
@@ -106,8 +95,8 @@ int main(int argc, char **argv)
     dialog.setFindText(text);
     dialog.setFolder(folder);
     long pageLines = 0, grepCount = 0;
-    const double peer = best([&] { return grepLines({QStringLiteral("-rni")}, text); }, grepCount);
-    const double ms = best(
+    const double peer = bestOfRuns(runs, [&] { return grepLines({QStringLiteral("-rni")}, text); }, grepCount);
+    const double ms = bestOfRuns(runs,
         [&] {
             dialog.findClicked();
             return long(dialog.findLog()->entries().size());

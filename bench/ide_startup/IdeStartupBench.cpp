@@ -2,7 +2,7 @@
 // shows main.c takes a typed key (the key marks the document modified in the caption), beside
 // qtcreator and geany opening the same main.c with fresh settings. Each program runs on two cores
 // (taskset) under an X server of its own with a window manager; the median of a few runs of each is
-// printed with the ratios to the goals.
+// printed with the ratios to the goals. The IDE opens main.c from the session kept beside the solution.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +34,10 @@ QByteArray runTool(const QStringList &command)
     env.insert(QStringLiteral("DISPLAY"), display);
     p.setProcessEnvironment(env);
     p.start(command.front(), command.mid(1));
-    p.waitForFinished(10000);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+    }
     return p.readAllStandardOutput().trimmed();
 }
 
@@ -69,12 +72,44 @@ bool mainWindowShown(qint64 pid)
     return false;
 }
 
+// A first start's notice (qtcreator's plugin messages) is answered as a user would.
+bool answerNotice()
+{
+    const QByteArray notice = findWindow(QStringLiteral("^Plugin Loader Messages"));
+    if (notice.isEmpty())
+        return false;
+    runTool({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+             QString::fromLatin1(notice), QStringLiteral("key"), QStringLiteral("Return")});
+    return true;
+}
+
+// The session the IDE keeps beside the solution, holding main.c as the one open editor, so that
+// starting on the solution opens main.c as the other programs open it.
+void writeSession(const QString &solution, const QString &file)
+{
+    QFile session(QFileInfo(solution).path() + QLatin1Char('/') + QFileInfo(solution).completeBaseName() +
+                  QStringLiteral(".vzs"));
+    if (!session.open(QIODevice::WriteOnly))
+        return;
+    QString path = file.toHtmlEscaped();
+    session.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<!DOCTYPE Kestrun_for_ARM_Session_File>\n<session>\n <Files>\n"
+                                 "  <SessionOpenFile path=\"%1\" selected=\"1\" useTextEdit=\"1\" useBinaryEdit=\"0\""
+                                 " x=\"0\" y=\"0\" top=\"0\" left=\"0\" codecName=\"UTF-8\" debugPath=\"\"/>\n"
+                                 " </Files>\n</session>\n")
+                      .arg(path)
+                      .toUtf8());
+}
+
 struct Program
 {
     const char *name;
     QString executable;
     // Arguments given the fresh settings folder and the file.
     std::function<QStringList(const QString &settings, const QString &file)> arguments;
+    // Whether the caption shows the document modified; where it does not (qtcreator), the time is
+    // taken when the key has been sent to the activated window: a lower bound of that program's time.
+    bool captionShowsChange = true;
 };
 
 // Milliseconds from the start until the caption of the window showing main.c changes after a key;
@@ -115,24 +150,28 @@ std::optional<double> timeOnce(const Program &program, const QString &file, bool
             if (!window.isEmpty())
                 break;
         }
-        // A first start's notice (qtcreator's plugin messages) is answered as a user would.
-        const QByteArray notice = findWindow(QStringLiteral("^Plugin Loader Messages"));
-        if (!notice.isEmpty())
-            runTool({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                     QString::fromLatin1(notice), QStringLiteral("key"), QStringLiteral("Return")});
+        answerNotice();
         QThread::msleep(5);
     }
     if (!window.isEmpty()) {
         const QByteArray before = windowName(window);
-        runTool({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                 QString::fromLatin1(window)});
-        runTool({QStringLiteral("xdotool"), QStringLiteral("type"), QStringLiteral("x")});
-        while (timer.elapsed() < waitLimitMs) {
+        const auto typeKey = [&window] {
+            runTool({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                     QString::fromLatin1(window)});
+            runTool({QStringLiteral("xdotool"), QStringLiteral("type"), QStringLiteral("x")});
+        };
+        typeKey();
+        if (!program.captionShowsChange)
+            result = double(timer.nsecsElapsed()) / 1e6;
+        while (!result && timer.elapsed() < waitLimitMs) {
             const QByteArray now = windowName(window);
             if (!now.isEmpty() && now != before) {
                 result = double(timer.nsecsElapsed()) / 1e6;
                 break;
             }
+            // A notice that came up over the window took the key: answered, the key goes again.
+            if (answerNotice())
+                typeKey();
             QThread::msleep(2);
         }
     }
@@ -195,6 +234,7 @@ int main(int argc, char **argv)
     QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-R"), QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello"), sample});
     const QString solution = sample + QStringLiteral("/Hello.vzp");
     const QString mainC = sample + QStringLiteral("/src/main.c");
+    writeSession(solution, mainC);
 
     const Program kestrun{"kestrun", QStringLiteral(KESTRUN_STAGE_DIR "/bin/kestrun"),
                           [&](const QString &, const QString &) { return QStringList{solution}; }};
@@ -202,7 +242,8 @@ int main(int argc, char **argv)
                             [](const QString &settings, const QString &file) {
                                 return QStringList{QStringLiteral("-settingspath"), settings, QStringLiteral("-noload"),
                                                    QStringLiteral("Welcome"), file};
-                            }};
+                            },
+                            false};
     const Program geany{"geany", QStandardPaths::findExecutable(QStringLiteral("geany")),
                         [](const QString &settings, const QString &file) {
                             return QStringList{QStringLiteral("-c"), settings, QStringLiteral("-i"), file};
@@ -218,7 +259,8 @@ int main(int argc, char **argv)
                 runsPerProgram);
     std::printf("  kestrun    %s\n", qPrintable(figure(ide)));
     std::printf("  kestrun until its main window shows: %s\n", qPrintable(figure(ideWindow)));
-    std::printf("  qtcreator  %s\n", qPrintable(figure(creator)));
+    std::printf("  qtcreator  %s (until the key is sent: its caption does not show the change)\n",
+                qPrintable(figure(creator)));
     std::printf("  geany      %s\n", qPrintable(figure(light)));
     if (ide && creator)
         std::printf("  kestrun / qtcreator = %.2f (goal <= 0.6)\n", *ide / *creator);

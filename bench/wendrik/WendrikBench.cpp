@@ -1,7 +1,14 @@
 // Memory reads of the modelled ARM7TDMI's RAM through the Wiggler target: through the driver's
 // service on its socket, through the driver in this process, and openocd's dump_image over remote
-// bit-bang on the same model. The last lines give KiB/s of each, the requests and the answers
-// waited for per KiB through the service, and the ratios.
+// bit-bang on the same model. The last lines give KiB/s of each (least, median and most of several
+// rounds, in each the two roads taking turns block by block), the requests and the answers waited
+// for per KiB through the service, and the ratios. WENDRIK_BENCH_ROUNDS sets the rounds;
+// WENDRIK_BENCH_TRACE prints the times of each round.
+//
+// The program keeps to the processor it starts on (WENDRIK_BENCH_PIN=0 lets it roam): on a
+// shared virtual machine processors differ in speed from moment to moment, and unpinned the two
+// roads' working threads land on different ones. On one processor the socket's cost is all of
+// its own work, none of it hidden by a second processor.
 #include "target/jtag/parallel/tests/WigglerBench.h"
 
 #include "foundation/HException.h"
@@ -20,7 +27,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <sched.h>
 #include <vector>
 
 namespace {
@@ -45,49 +54,81 @@ struct Figures
 {
     double seconds = 0;
     bool ok = false;
-    std::uint64_t requests = 0, waits = 0;
     double kibPerSecond() const { return seconds > 0 ? Bytes / 1024.0 / seconds : 0; }
 };
 
-Figures ours(WigglerRig::Road road, bool fast = false)
+// One road of ours: a board, its modelled ARM7TDMI and the Wiggler target connected and halted
+// through a rig, kept for a run of reads.
+class Road
 {
-    Figures f;
-    BoardLibrary board(boardPath());
-    if (!board.ok())
-        return f;
-    const std::vector<std::uint8_t> bytes = pattern();
-    board.memory().writeBytes(Ram, Bytes, bytes.data());
-    JtagChainModel chain;
-    chain.add(std::make_unique<Arm7TdmiTapModel>(board.memory())).resetCore();
-    WigglerRig rig(chain, road);
-    if (!rig.started)
-        return f;
-    notCortexM = true;
-    try {
-        WigglerModelTarget target(rig, ARMTargetInterface::ARM7TDI);
-        target.connect();
-        target.stop(false);
-        if (fast)
-            target.setFastMemoryAccessesEnabled(true);
-        std::vector<std::uint8_t> back(Bytes);
-        const std::uint64_t requests0 = wigglerEngineData(&target.engine())->requests,
-                            waits0 = wigglerEngineData(&target.engine())->waits;
-        QElapsedTimer timer;
-        timer.start();
-        for (std::uint32_t a = 0; a < Bytes; a += ARMWigglerTargetInterface::TransferSize) {
-            const std::uint32_t n = std::min(ARMWigglerTargetInterface::TransferSize, Bytes - a);
-            target.readBlock(Ram + a, n, back.data() + a);
+public:
+    Road(WigglerRig::Road road, bool fast) : m_board(boardPath()), m_bytes(pattern())
+    {
+        if (!m_board.ok())
+            return;
+        m_board.memory().writeBytes(Ram, Bytes, m_bytes.data());
+        m_chain.add(std::make_unique<Arm7TdmiTapModel>(m_board.memory())).resetCore();
+        m_rig = std::make_unique<WigglerRig>(m_chain, road);
+        if (!m_rig->started)
+            return;
+        notCortexM = true;
+        try {
+            m_target = std::make_unique<WigglerModelTarget>(*m_rig, ARMTargetInterface::ARM7TDI);
+            m_target->connect();
+            m_target->stop(false);
+            if (fast)
+                m_target->setFastMemoryAccessesEnabled(true);
+        } catch (const HException &e) {
+            std::fprintf(stderr, "Wiggler target: %s\n", e.message().c_str());
+            m_target.reset();
         }
-        f.seconds = timer.nsecsElapsed() / 1e9;
-        f.ok = back == bytes;
-        f.requests = wigglerEngineData(&target.engine())->requests - requests0;
-        f.waits = wigglerEngineData(&target.engine())->waits - waits0;
-        target.disconnect();
-    } catch (const HException &e) {
-        std::fprintf(stderr, "Wiggler target: %s\n", e.message().c_str());
     }
-    return f;
-}
+    ~Road()
+    {
+        if (m_target && m_target->isConnected())
+            m_target->disconnect();
+    }
+    // The block of the 32 KiB at offset (at most a maximum-sized block, as a debugger reads them),
+    // read and timed.
+    Figures read(std::uint32_t offset, std::uint32_t n)
+    {
+        Figures f;
+        if (!m_target)
+            return f;
+        std::vector<std::uint8_t> back(n);
+        try {
+            QElapsedTimer timer;
+            timer.start();
+            m_target->readBlock(Ram + offset, n, back.data());
+            f.seconds = timer.nsecsElapsed() / 1e9;
+            f.ok = std::equal(back.begin(), back.end(), m_bytes.begin() + offset);
+        } catch (const HException &e) {
+            std::fprintf(stderr, "Wiggler target: %s\n", e.message().c_str());
+        }
+        return f;
+    }
+    // The 32 KiB read once.
+    Figures read()
+    {
+        Figures all;
+        all.ok = true;
+        for (std::uint32_t a = 0; a < Bytes; a += ARMWigglerTargetInterface::TransferSize) {
+            const Figures f = read(a, std::min(ARMWigglerTargetInterface::TransferSize, Bytes - a));
+            all.seconds += f.seconds;
+            all.ok = all.ok && f.ok;
+        }
+        return all;
+    }
+    std::uint64_t requests() const { return m_target ? wigglerEngineData(&m_target->engine())->requests : 0; }
+    std::uint64_t waits() const { return m_target ? wigglerEngineData(&m_target->engine())->waits : 0; }
+
+private:
+    BoardLibrary m_board;
+    std::vector<std::uint8_t> m_bytes;
+    JtagChainModel m_chain;
+    std::unique_ptr<WigglerRig> m_rig;
+    std::unique_ptr<WigglerModelTarget> m_target;
+};
 
 // openocd: the time of a run with the dump less that of one without.
 Figures openocd(const QTemporaryDir &files)
@@ -137,14 +178,86 @@ Figures openocd(const QTemporaryDir &files)
 
 void WigglerServiceRead32KiB(benchmark::State &state)
 {
+    Road road(WigglerRig::Socket, false);
     for (auto _ : state) {
-        const Figures f = ours(WigglerRig::Socket);
+        const Figures f = road.read();
         if (!f.ok)
             state.SkipWithError("read failed");
         state.counters["KiB/s"] = f.kibPerSecond();
     }
 }
 BENCHMARK(WigglerServiceRead32KiB)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Least, median and most of a run of figures.
+struct Spread
+{
+    double least = 0, median = 0, most = 0;
+};
+
+Spread spread(std::vector<double> v)
+{
+    Spread s;
+    if (v.empty())
+        return s;
+    std::sort(v.begin(), v.end());
+    s.least = v.front();
+    s.most = v.back();
+    s.median = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return s;
+}
+
+// Rounds of both roads: in each, the two take turns block by block (which goes first
+// alternating) reading the 32 KiB a few times, so a change in the machine's load falls on both
+// alike. Each road's KiB/s and the socket's cost over in process per round, in per cent, and the
+// cost of each block over its partner's (a burst of load on the host then spoils a pair or two,
+// not a round).
+constexpr int ReadsPerRound = 4;
+
+struct Comparison
+{
+    std::vector<double> service, library, cost, pairCost;
+    double requestsPerKiB = 0, waitsPerKiB = 0;
+    bool ok = true;
+};
+
+Comparison compare(int rounds, bool fast)
+{
+    Comparison c;
+    Road socket(WigglerRig::Socket, fast), inProcess(WigglerRig::InProcess, fast);
+    const std::uint64_t requests = socket.requests(), waits = socket.waits();
+    unsigned turn = 0;
+    for (int i = 0; i < rounds; ++i) {
+        double s = 0, l = 0;
+        for (int k = 0; k < ReadsPerRound; ++k)
+            for (std::uint32_t a = 0; a < Bytes; a += ARMWigglerTargetInterface::TransferSize) {
+                const std::uint32_t n = std::min(ARMWigglerTargetInterface::TransferSize, Bytes - a);
+                const bool socketFirst = turn++ % 2 == 0;
+                const Figures x = (socketFirst ? socket : inProcess).read(a, n);
+                const Figures y = (socketFirst ? inProcess : socket).read(a, n);
+                c.ok = c.ok && x.ok && y.ok;
+                const double ss = socketFirst ? x.seconds : y.seconds, ls = socketFirst ? y.seconds : x.seconds;
+                c.pairCost.push_back(ls > 0 ? 100 * (ss / ls - 1) : 0);
+                s += ss;
+                l += ls;
+            }
+        const double kib = ReadsPerRound * Bytes / 1024.0;
+        c.service.push_back(s > 0 ? kib / s : 0);
+        c.library.push_back(l > 0 ? kib / l : 0);
+        c.cost.push_back(l > 0 ? 100 * (s / l - 1) : 0);
+        if (qEnvironmentVariableIsSet("WENDRIK_BENCH_TRACE"))
+            std::fprintf(stderr, "round %d: service %.1f ms, in process %.1f ms\n", i, s * 1e3, l * 1e3);
+    }
+    const double kib = double(rounds) * ReadsPerRound * Bytes / 1024.0;
+    c.requestsPerKiB = double(socket.requests() - requests) / kib;
+    c.waitsPerKiB = double(socket.waits() - waits) / kib;
+    return c;
+}
+
+void printSpread(const char *what, const std::vector<double> &v, const char *unit)
+{
+    const Spread s = spread(v);
+    std::printf("%s: %.1f %s median (least %.1f, most %.1f)\n", what, s.median, unit, s.least, s.most);
+}
 
 } // namespace
 
@@ -155,38 +268,42 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     QTemporaryDir files;
-    // Best of five for each road of ours (the machine's load shows in single runs); openocd once.
-    Figures service, library;
-    for (int i = 0; i < 5; ++i) {
-        const Figures s = ours(WigglerRig::Socket), l = ours(WigglerRig::InProcess);
-        if (!i || (s.ok && s.seconds < service.seconds))
-            service = s;
-        if (!i || (l.ok && l.seconds < library.seconds))
-            library = l;
+    int pinned = -1;
+    if (qEnvironmentVariable("WENDRIK_BENCH_PIN") != QLatin1String("0")) {
+        const int cpu = sched_getcpu();
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(cpu, &set);
+        if (cpu >= 0 && sched_setaffinity(0, sizeof set, &set) == 0)
+            pinned = cpu;
     }
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("WENDRIK_BENCH_ROUNDS") ?: 9);
+    const Comparison normal = compare(rounds, false);
     // The same with fast memory accesses (no wait for the core after each load).
-    Figures fastService, fastLibrary;
-    for (int i = 0; i < 5; ++i) {
-        const Figures s = ours(WigglerRig::Socket, true), l = ours(WigglerRig::InProcess, true);
-        if (!i || (s.ok && s.seconds < fastService.seconds))
-            fastService = s;
-        if (!i || (l.ok && l.seconds < fastLibrary.seconds))
-            fastLibrary = l;
-    }
+    const Comparison fast = compare(rounds, true);
     const Figures peer = openocd(files);
-    auto mark = [](const Figures &f) { return f.ok ? "" : " (DATA MISMATCH or failed)"; };
-    std::printf("Wiggler target through the driver's service: %.1f KiB/s%s\n", service.kibPerSecond(), mark(service));
-    std::printf("Wiggler target, driver in process: %.1f KiB/s%s\n", library.kibPerSecond(), mark(library));
-    std::printf("requests per KiB: %.1f, answers waited for per KiB: %.1f\n", double(service.requests) / (Bytes / 1024.0),
-                double(service.waits) / (Bytes / 1024.0));
-    std::printf("openocd dump_image over remote bit-bang: %.1f KiB/s%s\n", peer.kibPerSecond(), mark(peer));
-    const double overhead = library.seconds > 0 ? service.seconds / library.seconds - 1 : 0;
-    std::printf("socket cost over in process %.1f %% (goal under 10 %%)\n", 100 * overhead);
-    std::printf("with fast memory accesses: service %.1f KiB/s%s, in process %.1f KiB/s%s, socket cost %.1f %%\n",
-                fastService.kibPerSecond(), mark(fastService), fastLibrary.kibPerSecond(), mark(fastLibrary),
-                fastLibrary.seconds > 0 ? 100 * (fastService.seconds / fastLibrary.seconds - 1) : 0.0);
-    std::printf("ratio (service/openocd KiB/s) %.2f (goal at least 5)\n",
-                peer.kibPerSecond() > 0 ? service.kibPerSecond() / peer.kibPerSecond() : 0.0);
+    auto mark = [](bool ok) { return ok ? "" : " (DATA MISMATCH or failed)"; };
+    std::printf("%d rounds of %d reads of %u KiB on each road%s, ", rounds, ReadsPerRound, Bytes / 1024,
+                mark(normal.ok && fast.ok));
+    if (pinned >= 0)
+        std::printf("all on processor %d\n", pinned);
+    else
+        std::printf("on any processor\n");
+    printSpread("Wiggler target through the driver's service", normal.service, "KiB/s");
+    printSpread("Wiggler target, driver in process", normal.library, "KiB/s");
+    std::printf("requests per KiB: %.1f, answers waited for per KiB: %.2f\n", normal.requestsPerKiB, normal.waitsPerKiB);
+    std::printf("openocd dump_image over remote bit-bang (one run): %.1f KiB/s%s\n", peer.kibPerSecond(), mark(peer.ok));
+    printSpread("socket cost over in process per round", normal.cost, "%");
+    printSpread("socket cost over in process per block", normal.pairCost, "%");
+    std::printf("socket cost over in process %.1f %% (goal under 10 %%)\n", spread(normal.pairCost).median);
+    printSpread("with fast memory accesses: service", fast.service, "KiB/s");
+    printSpread("with fast memory accesses: in process", fast.library, "KiB/s");
+    printSpread("with fast memory accesses: socket cost per round", fast.cost, "%");
+    printSpread("with fast memory accesses: socket cost per block", fast.pairCost, "%");
+    const double peerRate = peer.kibPerSecond();
+    std::printf("ratio (service/openocd KiB/s) %.2f median, %.2f least (goal at least 5)\n",
+                peerRate > 0 ? spread(normal.service).median / peerRate : 0.0,
+                peerRate > 0 ? spread(normal.service).least / peerRate : 0.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -27,6 +27,8 @@ SimulatedPort::~SimulatedPort()
 void SimulatedPort::writeData(std::uint8_t value)
 {
     ++m_writes;
+    if (m_log)
+        m_log->push_back(value);
     std::lock_guard<std::recursive_mutex> lock(m_chain.mutex());
     const bool rising = !(m_data & 0x04) && (value & 0x04);
     m_data = value;
@@ -47,7 +49,10 @@ std::uint8_t SimulatedPort::readStatus()
     ++m_reads;
     if (m_dump)
         ++m_time;
-    return m_tdo ? 0x78 : 0xF8;
+    const std::uint8_t status = m_tdo ? 0x78 : 0xF8;
+    if (m_log)
+        m_log->push_back(0x100 | status);
+    return status;
 }
 
 bool SimulatedPort::startDump(const std::string &path)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class JtagChainModel;
 
@@ -35,6 +36,9 @@ public:
 
     bool startDump(const std::string &path);
     void stopDump();
+    // While set, every access is noted in log: a write as its value, a status read as 0x100 plus
+    // the value read.
+    void logAccesses(std::vector<std::uint16_t> *log) { m_log = log; }
 
     std::uint64_t writes() const { return m_writes; }
     std::uint64_t reads() const { return m_reads; }
@@ -51,6 +55,7 @@ private:
     bool m_tdo = false;
     std::uint64_t m_writes = 0, m_reads = 0;
     std::FILE *m_dump = nullptr;
+    std::vector<std::uint16_t> *m_log = nullptr;
     std::uint64_t m_time = 0;
     int m_dumped[6] = {-1, -1, -1, -1, -1, -1};
 };

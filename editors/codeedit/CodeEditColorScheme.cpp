@@ -52,7 +52,9 @@ QString CodeEditColorScheme::elementName(int colourClass)
     return colourClass >= 0 && colourClass < ElementCount ? QString::fromLatin1(names[colourClass]) : QString();
 }
 
-QList<CodeEditColorScheme> builtInColorSchemes()
+namespace {
+
+QList<CodeEditColorScheme> decodeSchemeRows()
 {
     QList<CodeEditColorScheme> list;
     for (const SchemeRow &row : schemeRows) {
@@ -70,4 +72,14 @@ QList<CodeEditColorScheme> builtInColorSchemes()
         list << s;
     }
     return list;
+}
+
+} // namespace
+
+QList<CodeEditColorScheme> builtInColorSchemes()
+{
+    // Every editor reads its scheme again at every change of a setting: the table is decoded once,
+    // and each caller gets its own copy (shared until it is changed).
+    static const QList<CodeEditColorScheme> schemes = decodeSchemeRows();
+    return schemes;
 }

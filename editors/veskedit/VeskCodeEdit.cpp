@@ -311,26 +311,3 @@ void VeskCodeEdit::applyLanguageSettings()
 // --- operations the debugger integration, source navigation and HTML formatting fill in
 
 void VeskCodeEdit::addContextMenuItems(QMenu *) {}
-void VeskCodeEdit::findNextFunction() {}
-void VeskCodeEdit::findPrevFunction() {}
-void VeskCodeEdit::goToDefinition() {}
-void VeskCodeEdit::goToDeclaration() {}
-void VeskCodeEdit::bold() {}
-void VeskCodeEdit::italic() {}
-void VeskCodeEdit::underline() {}
-void VeskCodeEdit::superscript() {}
-void VeskCodeEdit::subscript() {}
-void VeskCodeEdit::bulletList() {}
-void VeskCodeEdit::numberedList() {}
-void VeskCodeEdit::listItem() {}
-void VeskCodeEdit::horizontalLine() {}
-void VeskCodeEdit::heading1() {}
-void VeskCodeEdit::heading2() {}
-void VeskCodeEdit::heading3() {}
-void VeskCodeEdit::heading4() {}
-void VeskCodeEdit::heading5() {}
-void VeskCodeEdit::heading6() {}
-void VeskCodeEdit::preview() {}
-void VeskCodeEdit::includeFilesMenuAboutToShow() {}
-void VeskCodeEdit::gotoFunctionMenuAboutToShow() {}
-void VeskCodeEdit::openIncludeFile(int) {}

@@ -6,8 +6,11 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class CodeEditParser;
 class CodeSyntaxChecker;
@@ -17,6 +20,8 @@ class PropertyValueList;
 class QAction;
 class QContextMenuEvent;
 class QMenu;
+class SourceBrowserContainer;
+class WidgetStrip;
 class VeskPopupMenu;
 
 // The settings of one editor language, as environment setting values (never owned here).
@@ -179,6 +184,43 @@ private slots:
     void setSyntaxHighlight(int id);
     void setLineNumberingMode(int mode);
     void openIncludeFile(int id);
+
+public:
+    // ---- navigation, templates, HTML and editing hooks (VeskCodeEditNavigation.cpp,
+    // VeskCodeEditHtml.cpp)
+    // The functions of the document's text (whatever its name says).
+    std::unique_ptr<SourceBrowserContainer> parseFunctions() const;
+    // Name to line (from 0) as the function menu lists them: C and C++ functions for "c", "cpp"
+    // and "cxx" documents, labels for "asm" and "s" ones, nothing for others.
+    QMap<QString, int> functionMap() const;
+    // The file an #include name opens: the document's folder, the project's include directories,
+    // then the installation's include folder; empty when none has the file.
+    QString findIncludeFile(const QString &name, bool system) const;
+    // Wraps the selection (or the word at the caret) in the tag, or removes the tag around it.
+    void toggleHtmlTag(const QString &tag);
+    bool expandTemplateWord(const QString &word, int start, int end) override;
+    bool checkEditable() override;
+    void writeTo(QIODevice *device) override;
+    bool isActionEnabled(int code) override;
+    WidgetStrip *miniToolbar() const;
+
+public slots:
+    void find() override;
+    void replace() override;
+
+protected:
+    void selectionReleased(const QPoint &globalPosition) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void goToSymbol(bool definition);
+    bool routeToFindWindow(bool replacing);
+    void stripTrailingBlanks();
+    QPointer<WidgetStrip> m_miniToolbar;
+    // ---- end navigation
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -1,5 +1,7 @@
 #include "editors/veskedit/VeskCodeEditHost.h"
 
+#include "ide/windows/toolcore/SourceBrowserContainer.h"
+
 #include "ide/actions/Actions.h"
 
 #include <QAction>
@@ -33,6 +35,41 @@ bool VeskCodeEditHost::sourceControlCovers(const Path &, bool *supportsCheckOut)
 {
     if (supportsCheckOut)
         *supportsCheckOut = false;
+    return false;
+}
+
+bool VeskCodeEditHost::isCheckedOut(const Path &) const
+{
+    return true;
+}
+
+bool VeskCodeEditHost::checkOut(const Path &)
+{
+    return false;
+}
+
+QString VeskCodeEditHost::findIncludeFile(const Path &, const QString &, bool) const
+{
+    return QString();
+}
+
+void VeskCodeEditHost::navigateTo(const Path &, int, int) {}
+
+QWidget *VeskCodeEditHost::openFile(const Path &)
+{
+    return nullptr;
+}
+
+const SourceBrowserContainer *VeskCodeEditHost::sourceNavigator() const
+{
+    return sourceNavigatorModel();
+}
+
+void VeskCodeEditHost::previewHtml(const QString &) {}
+
+bool VeskCodeEditHost::showFindWindow(bool, const QString &)
+
+{
     return false;
 }
 

@@ -8,6 +8,8 @@
 class QWidget;
 
 class QAction;
+class QWidget;
+class SourceBrowserContainer;
 
 // What the source editor asks of the main window: the run state of the debug session, the actions
 // of the action table and whether the project window's selection puts this document under source
@@ -27,6 +29,23 @@ public:
     // supportsCheckOut then says whether the provider checks files out.
     virtual bool sourceControlCovers(const Path &path, bool *supportsCheckOut) const;
 
+    // ---- navigation and HTML commands. Defaults: nothing found, nothing opened or shown.
+    // Whether the covered file is checked out (true by default), and checking it out for an edit.
+    virtual bool isCheckedOut(const Path &path) const;
+    virtual bool checkOut(const Path &path);
+    // The file the project's include directories give for an #include name of the document.
+    virtual QString findIncludeFile(const Path &document, const QString &name, bool system) const;
+    // Records the current place in the navigation history, then shows the file at that place.
+    virtual void navigateTo(const Path &file, int line, int column);
+    // Opens the file in an editor of the main window; the editor's widget, or null.
+    virtual QWidget *openFile(const Path &file);
+    // The source navigator's model of the project; null without one.
+    virtual const SourceBrowserContainer *sourceNavigator() const;
+    // Shows the text as a page of the help window and brings that forward.
+    virtual void previewHtml(const QString &html);
+    // Brings the find window forward at its find (replace) page, with the text when it is not
+    // empty; false when there is no find window.
+    virtual bool showFindWindow(bool replace, const QString &text);
     // What the editor's debugger commands reach: the build log's error lines (from 1) of a file, the
     // watch, memory and quick-watch windows and the script system. Nothing by default.
     virtual QList<int> buildErrorLines(const Path &path) const;

@@ -2,6 +2,7 @@
 
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/FileUtil.h"
+#include "foundation/Macros.h"
 #include "ide/app/Splash.h"
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/kestrun/EventLoopGuard.h"
@@ -9,6 +10,7 @@
 #include "ide/kestrun/StartupServices.h"
 #include "ide/kestrun/StartupMainWindow.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -64,6 +66,9 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
     startup.createDockWindows();
     startup.createHelpAndScriptSystems();
     startup.createTargetWindow();
+    if (EnvironmentPropertyValue *enabled = environmentSettings->value(EnvironmentSetting::SourceCodeControlEnabled);
+        enabled && enabled->boolValue() && sourceCodeControlProviders)
+        sourceCodeControlProviders->loadSourceCodeControlProvider();
     startup.loadConfigurationAndConnect();
     startup.openCommandLineFile(argument);
     startup.restoreLayout();
@@ -90,6 +95,8 @@ int kestrunMain(int argc, char **argv, const MainWindowFactory &makeMainWindow)
 {
     qInstallMessageHandler(discardMessages);
     initInstallDirs(argv[0], 1);
+    // $(VeskDir), $(TargetsDir) and the others, before any project or templates file is read.
+    setDirectoryMacros(installDir());
     KestrunApplication application(argc, argv);
     return runKestrun(application, QString::fromLocal8Bit(argv[0]),
                       argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), makeMainWindow);
@@ -100,6 +107,10 @@ int runKestrun(KestrunApplication &application, const QString &programPath, cons
 {
     ARMKestrunEnvironmentSettings settings;
     installEnvironmentSettings(settings);
+    // A loaded provider is not given back at exit: its library stays until the process ends.
+    SourceCodeControlProviderList providers;
+    sourceCodeControlProviders = &providers;
+    providers.readSourceCodeControlProviders(sourceCodeControlProvidersFile());
 
     EnvironmentPropertyValue *multiple = settings.value(EnvironmentSetting::PermitMultipleVeskInstances);
     if (!(multiple && multiple->boolValue()) && application.isRunning()) {

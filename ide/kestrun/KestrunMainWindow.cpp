@@ -2,9 +2,11 @@
 
 #include "ide/windows/tools/BuildLog.h"
 #include "ide/windows/tools/FindFilesDialog.h"
+#include "ide/windows/tools/ToolConfigureDialog.h"
 
 #include "ide/windows/project/KestrunProjectWindow.h"
 #include "editors/codeedit/CodeEdit.h"
+#include "ui/options/EnvironmentOptionsDialog.h"
 
 KestrunMainWindow::KestrunMainWindow()
 {
@@ -36,6 +38,13 @@ void KestrunMainWindow::addSessionObject(const QString &key, SessionObject *obje
 void KestrunMainWindow::helpHelpClicked()
 {
     VeskWindow::helpHelpClicked();
+}
+
+void KestrunMainWindow::toolConfigureClicked()
+{
+    // A form only: its result is not used.
+    ToolConfigureDialog dialog(this);
+    dialog.exec();
 }
 
 KestrunStartupWindow::KestrunStartupWindow()
@@ -130,4 +139,9 @@ void KestrunStartupWindow::openUntitledText(const QString &pattern, const QStrin
 {
     if (CodeEdit *edit = m_window.newUntitledTextFile(pattern))
         edit->setText(text);
+}
+
+EnvironmentOptionsDialog *KestrunMainWindow::createEnvironmentOptionsDialog()
+{
+    return new KestrunEnvironmentOptionsDialog(this);
 }

@@ -20,6 +20,8 @@ public:
     void addSessionObject(const QString &key, SessionObject *object);
     const SessionObjectRegistry &sessionObjects() const { return m_sessionObjects; }
     void helpHelpClicked() override;
+    EnvironmentOptionsDialog *createEnvironmentOptionsDialog() override;
+    void toolConfigureClicked() override;
 };
 
 // Start-up's view of the product's main window, which it owns or borrows.

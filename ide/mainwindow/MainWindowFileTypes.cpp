@@ -96,3 +96,13 @@ void VeskWindow::runFile(const Path &path)
                       QStringLiteral("Don't know how to run '%1'.").arg(path.path()),
                       VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
 }
+
+bool VeskWindow::run(FileType *, const Path &, int extra)
+{
+    return extra != 0;
+}
+
+bool VeskWindow::compile(FileType *, const Path &, int extra)
+{
+    return extra != 0;
+}

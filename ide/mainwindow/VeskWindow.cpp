@@ -8,6 +8,8 @@
 #include "ide/mainwindow/LockKeys.h"
 #include "ide/mainwindow/MainWindowFileTypes.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/mainwindow/VeskWindowCodeEditHost.h"
+#include "ide/scripting/IdeScriptHooks.h"
 #include "ide/windows/base/SourceFileMap.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
@@ -109,6 +111,8 @@ VeskWindow::VeskWindow()
     }
 
     actionTable = new Actions(this);
+    installScriptHooks();
+    m_codeEditHost = std::make_unique<VeskWindowCodeEditHost>(this);
 
     createListActions();
     createInsertActions();
@@ -344,27 +348,9 @@ void VeskWindow::timerEvent(QTimerEvent *event)
 }
 
 // Commands whose work other parts of the window do; they do nothing until then.
-void VeskWindow::addExistingFileToActiveProject() {}
-void VeskWindow::addExistingFileToSelection() {}
-void VeskWindow::addNewFileToSelection() {}
-void VeskWindow::addNewProjectToSolution() {}
-void VeskWindow::cancelRecording() {}
-void VeskWindow::configurationsClicked() {}
 void VeskWindow::hideStatusBar() { writeSetting(EnvironmentSetting::StatusBar, false); }
-void VeskWindow::newBlankSolution() {}
-void VeskWindow::newFile() {}
-void VeskWindow::newProject() {}
-void VeskWindow::pauseRecording(bool) {}
-void VeskWindow::playRecording() {}
-void VeskWindow::projectBuildOrder() {}
-void VeskWindow::projectDependencies() {}
 void VeskWindow::searchForFile() {}
 void VeskWindow::showStatusBar() { writeSetting(EnvironmentSetting::StatusBar, true); }
-void VeskWindow::sourceDropBookmark() {}
-void VeskWindow::sourceNavigateBack() {}
-void VeskWindow::sourceNavigateForward() {}
-void VeskWindow::startRecording() {}
-void VeskWindow::stopRecording() {}
 void VeskWindow::toggleBuildStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowBuildStatus); }
 void VeskWindow::toggleCapsLockStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCapsLock); }
 void VeskWindow::toggleCaretPositionStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowCaretPos); }
@@ -377,6 +363,4 @@ void VeskWindow::toggleStatusBarFramePanes() { invertSetting(EnvironmentSetting:
 void VeskWindow::toggleStatusBarSizeGrip() { invertSetting(EnvironmentSetting::StatusBarShowSizeGrip); }
 void VeskWindow::toggleTargetDeviceStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTarget); }
 void VeskWindow::toggleTimeDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTime); }
-void VeskWindow::toolBatchBuildConfigurationsClicked() {}
-void VeskWindow::toolMacrosClicked() {}
 void VeskWindow::whatsThis() { QWhatsThis::enterWhatsThisMode(); }

@@ -23,6 +23,9 @@
 class BinaryEdit;
 class CodeEdit;
 class DropdownAction;
+class ESContext;
+class IdeScriptHooks;
+class SymbolicDebuggerInterface;
 class Edit;
 class EditorLanguageRegistrar;
 class FileDialog;
@@ -42,6 +45,8 @@ class QResizeEvent;
 class QSignalMapper;
 class QFrame;
 class QLabel;
+class QMenu;
+class QUndoWidget;
 class QMdiArea;
 class QSplitter;
 class QTimer;
@@ -329,8 +334,6 @@ protected:
     QDialog *m_findFilesDialog = nullptr;
     QString m_highlightedLink;
     VeskStatusBar *m_statusBar = nullptr;
-    QList<QPair<Path, int>> m_sourceBack;
-    QList<QPair<Path, int>> m_sourceForward;
     QString m_sessionConfiguration;
     QString m_sessionProject;
     QList<QWidget *> m_editorActivation;
@@ -590,7 +593,9 @@ public slots:
     void keyboardMapClicked();
     void viewEditorProperties();
     void toolOptionsClicked();
-    void toolConfigureClicked();
+    // The external tools dialog lives with the tool windows, above this library: the product's
+    // window opens it.
+    virtual void toolConfigureClicked();
     void findInFiles();
     void findInProjectDirectoryFiles();
     void helpAboutClicked();
@@ -664,12 +669,90 @@ public slots:
     void helpLinkClicked(const QString &link);
     void runFile(const Path &path);
 
+public:
+    // Run and compile of a file type: nothing to do here, done exactly when a project file is
+    // given. (Build keeps the handler's answer: its name is the build command's slot.)
+    bool run(FileType *type, const Path &path, int extra) override;
+    bool compile(FileType *type, const Path &path, int extra) override;
+
 private:
     void displayHelpPage(const QString &url, bool addToHistory, bool raise);
     void updateBrowserHistory(bool addToHistory);
     QStringList choosePackageFiles(const QString &caption, const QString &accept);
     bool m_linkFromPage = false;
     // ==== end help ====
+
+    // ==== scripts: script contexts, the "Vesk" object, keyboard macros (VeskWindowScripts.cpp) ====
+public:
+    // Equips an IDE script context, the script system's and the JavaScript console's: "Vesk",
+    // "Script" and "WScript" (Echo writes to the installed JavaScript console), "Breakpoint" (the
+    // breakpoints window's) and "Debug" over scriptDebugger(). The context keeps the objects'
+    // classes as long as it lives.
+    virtual void initScriptContext(ESContext *context);
+    // "Vesk" with Delay and SetError; the installation folder joins the folders load searches.
+    virtual ESObject *defineScriptObject(ESContext *context);
+    // Delay waits at most MaxScriptDelayMs and ends early on a stop request; SetError throws its text.
+    void call(ESContext *context, ESObject *callee, ESObject *thisObject, int argumentCount,
+              ESValue *arguments) override;
+    // The debugger the scripts' "Debug" object drives: the program's debugger, while there is one.
+    virtual SymbolicDebuggerInterface *scriptDebugger() const;
+    static constexpr unsigned MaxScriptDelayMs = 60000;
+
+private:
+    void installScriptHooks();
+    void endRecording(bool keep);
+    std::unique_ptr<IdeScriptHooks> m_scriptHooks;
+    // ==== end scripts ====
+
+    // ==== menus: undo and redo drop-downs, logs, tool bars, dock area (VeskWindowMenus.cpp) ====
+public:
+    // The latest drop-downs of "UndoMenu" and "RedoMenu"; they live in their menus.
+    QUndoWidget *undoDropdown() const;
+    QUndoWidget *redoDropdown() const;
+    // One item per tool bar with a caption, checked while it is shown.
+    void addToolBarItems(QMenu *menu);
+    // The configuration's "ViewMenu", made once, at that place.
+    bool showDockMenu(const QPoint &globalPos);
+
+public slots:
+    // Undoes (redoes) steps + 1 steps of the current code editor.
+    void undoMultiple(int steps);
+    void redoMultiple(int steps);
+    void logWindowSelected(int id);
+
+protected:
+    QMenu *createPopupMenu() override;
+
+private:
+    void fillHistoryMenu(VeskPopupMenu *menu, bool undo);
+    QPointer<QUndoWidget> m_undoDropdown;
+    QPointer<QUndoWidget> m_redoDropdown;
+    VeskPopupMenu *m_dockMenu = nullptr;
+    // ==== end menus ====
+
+    // ==== navigation: source navigation history (VeskWindowNavigation.cpp) ====
+public:
+    struct SourcePosition
+    {
+        Path file;
+        int line = 0;
+        int column = 0;
+    };
+    // Records where the caret of the current code editor is, then shows the target centred.
+    void navigateToSourcePosition(const SourcePosition &target);
+    // Most recent first.
+    const QList<SourcePosition> &sourceBackHistory() const { return m_sourceBack; }
+    // Most recent last.
+    const QList<SourcePosition> &sourceForwardHistory() const { return m_sourceForward; }
+
+private:
+    bool currentSourcePosition(SourcePosition &position) const;
+    // The source editor's way to this window.
+    std::unique_ptr<class VeskWindowCodeEditHost> m_codeEditHost;
+    void updateSourceNavigationActions();
+    QList<SourcePosition> m_sourceBack;
+    QList<SourcePosition> m_sourceForward;
+    // ==== end navigation ====
 
     // ==== docking: docking, modes, layout ====
 public:
@@ -868,6 +951,26 @@ public slots:
 private:
     void addLogPage(QWidget *log, const QString &caption, bool statusTexts);
     // ==== end tool windows ====
+
+    // ==== option, workspace and project dialogs (VeskWindowProjectDialogs.cpp) ====
+public:
+    // A new options dialog over the window, for the caller to run and delete.
+    virtual class EnvironmentOptionsDialog *createEnvironmentOptionsDialog();
+    // The new-file dialog for a file that joins the project (none: no project).
+    virtual void newFileTemplates(ProjectElement *project);
+    // Files chosen in the open dialog join the project; nothing without one.
+    virtual void addExistingItems(ProjectElement *project);
+
+public slots:
+    void viewEnvironmentOptionsDialog(const QString &page);
+
+private:
+    // The options dialog at the named page, or at the last one shown when page is null.
+    void runEnvironmentOptionsDialog(const QString *page);
+    void runNewProjectDialogRequest(const struct NewProjectDialogRequest &request);
+    // The project of the active-project box (else the solution's first), or null.
+    ProjectElement *activeProjectElement() const;
+    // ==== end option, workspace and project dialogs ====
 
     // ==== build and debug: recent lists, build commands, debug commands and locating
     // (VeskWindowBuild.cpp, VeskWindowDebug.cpp, VeskWindowLocate.cpp, VeskWindowDebugSource.cpp) ====

@@ -93,6 +93,8 @@ VeskAction *VeskWindow::insertMacroAction(const char *name, const QKeySequence &
     action->setMenuTextArgument(argument);
     action->setProperty(argumentProperty, argument);
     connect(action, &VeskAction::activated, this, &VeskWindow::insertMacroActivated);
+    // Their chords work anywhere in the window, in a menu of the configuration or not.
+    addAction(action);
     return action;
 }
 
@@ -106,6 +108,7 @@ VeskAction *VeskWindow::insertCastMacroAction(const char *name, const QKeySequen
     action->setMenuTextArgument(word);
     action->setProperty(argumentProperty, word);
     connect(action, &VeskAction::activated, this, &VeskWindow::insertCastMacroActivated);
+    addAction(action);
     return action;
 }
 
@@ -124,6 +127,7 @@ void VeskWindow::createInsertActions()
     tab->setMenuTextArgument(QString(QChar(9)));
     tab->setProperty(argumentProperty, QString(QChar(9)));
     connect(tab, &VeskAction::activated, this, &VeskWindow::insertMacroActivated);
+    addAction(tab);
 }
 
 void VeskWindow::createNamedMenusAndWidgets()
@@ -360,11 +364,6 @@ void VeskWindow::showStatusBarMenu(const QPoint &globalPos)
 }
 
 // Filled by the parts of the window that own their contents; empty until then.
-void VeskWindow::logMenuAboutToShow() {}
-void VeskWindow::toolbarMenuAboutToShow() {}
-void VeskWindow::undoMenuAboutToShow() {}
-void VeskWindow::redoMenuAboutToShow() {}
-void VeskWindow::addNewFileToActiveProject() {}
 
 void VeskWindow::webBrowserHistory()
 {

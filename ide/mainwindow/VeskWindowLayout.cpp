@@ -4,6 +4,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "ui/controls/TextIconLabel.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -280,7 +281,30 @@ void VeskWindow::settingChanged(const QString &key)
         if (EnvironmentPropertyValue *v = layoutRules::setting(EnvironmentSetting::TextEditorBackupFileDepth))
             Edit::setBackupDepth(v->intValue());
     }
-    // Source-control providers and the disassembly view react here once they exist.
+    switch (sourceCodeControlSettingChange(key)) {
+    case SourceCodeControlSettingChange::Reload: {
+        // The project window drops its connection before the provider goes, and shows what is left.
+        const QList<QObject *> explorers = connectionPeers("ProjectWindow");
+        QObject *explorer = explorers.isEmpty() ? nullptr : explorers.first();
+        if (explorer)
+            QMetaObject::invokeMethod(explorer, "closeSourceCodeControlSystem", Qt::DirectConnection);
+        if (sourceCodeControlProviders) {
+            sourceCodeControlProviders->unloadSourceCodeControlProvider();
+            if (layoutRules::settingBool(EnvironmentSetting::SourceCodeControlEnabled))
+                sourceCodeControlProviders->loadSourceCodeControlProvider();
+        }
+        if (explorer)
+            QMetaObject::invokeMethod(explorer, "updateSourceCodeControlActions", Qt::DirectConnection);
+        break;
+    }
+    case SourceCodeControlSettingChange::Property:
+        if (sourceCodeControlProviders)
+            sourceCodeControlProviders->setSourceCodeControlProviderProperty(key);
+        break;
+    case SourceCodeControlSettingChange::None:
+        break;
+    }
+    // The disassembly view reacts here once it exists.
 }
 
 void VeskWindow::applyLargeIcons()

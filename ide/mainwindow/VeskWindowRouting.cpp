@@ -6,6 +6,7 @@
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "project/FileType.h"
 #include "project/NewProjectTemplate.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
 #include <QApplication>
@@ -133,12 +134,15 @@ void VeskWindow::runNewProjectDialog(ProjectElement *solution, bool emptySolutio
         << new NewEmptySolutionTemplate(&owner, page, QStringLiteral("Empty Solution"),
                                         QStringLiteral("Create an empty solution containing no projects."))
         << new NewProjectTemplate(&owner, page, QStringLiteral("Staging"), QStringLiteral("Staging"),
-                                  QStringLiteral("A project for copying files to a target directory."), QPixmap())
+                                  QStringLiteral("A project for copying files to a target directory."),
+                                  *iconOtherProject())
         << new NewProjectTemplate(&owner, page, QStringLiteral("Combining"), QStringLiteral("Combining"),
                                   QStringLiteral("A project for running a custom build when files have changed."),
-                                  QPixmap());
+                                  *iconBuildSteps());
     request.page = page;
     request.entry = emptySolution ? QStringLiteral("Empty Solution") : QStringLiteral("Executable");
     if (const NewProjectDialogRunner &runner = installedNewProjectRunner())
         runner(this, request);
+    else
+        runNewProjectDialogRequest(request);
 }

@@ -19,8 +19,8 @@ struct NewProjectDialogRequest
     QString entry;
 };
 
-// The dialog runs modally and creates what the user chooses. Until one is installed the request
-// goes nowhere.
+// Runs the new-project dialog in place of the main window's own (tests answer it); without one the
+// main window runs the dialog modally and it creates what the user chooses.
 using NewProjectDialogRunner = std::function<void(QWidget *parent, const NewProjectDialogRequest &request)>;
 void setNewProjectDialogRunner(NewProjectDialogRunner runner);
 

@@ -155,14 +155,11 @@ QString VeskWindow::openFileName(const QString &hint, const QString &fileName, c
     return m_fileDialog->getOpenFileName(true, false, start, fileName, caption, QString());
 }
 
-// The file comparison, the options and external-tools dialogs, the project options and the workspace
-// layouts come with their windows; until then these commands do nothing.
+// The file comparison and the project options come with their windows; until then these commands
+// do nothing.
 void VeskWindow::toolDiffClicked() {}
-void VeskWindow::viewEditorProperties() {}
-void VeskWindow::toolOptionsClicked() {}
 void VeskWindow::toolConfigureClicked() {}
 void VeskWindow::buildInformationClicked() {}
-void VeskWindow::customize() {}
 
 void VeskWindow::keyboardMapClicked()
 {

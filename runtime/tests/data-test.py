@@ -49,8 +49,10 @@ for inc in master.iter('include'):
             errors.append('%s has type %s' % (name, proj.get('type')))
         props = {p.get('name'): p.get('value') for p in proj.findall('property')}
         for f in proj.iter('file'):
-            if not os.path.exists(expand(f.get('name'))):
-                errors.append('%s names a missing file %s' % (name, f.get('name')))
+            # A file with a source is copied into the new project; one without is linked in place.
+            installed = f.get('source') or f.get('name')
+            if not os.path.exists(expand(installed)):
+                errors.append('%s names a missing file %s' % (name, installed))
         for c in proj.findall('configuration'):
             if c.get('name') not in configs:
                 errors.append('%s names unknown configuration %s' % (name, c.get('name')))

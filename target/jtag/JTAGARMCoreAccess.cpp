@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstring>
 
+std::chrono::milliseconds armDebugReentryTimeout{10};
+
 namespace armcore_bits {
 
 using E = JTAGEngine *;
@@ -102,9 +104,10 @@ bool waitForDebugReentry(E e)
 {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        if ((e->readICE(e, EmbeddedICE::DebugStatus) & 9) == 9)
+        if ((e->readICE(e, EmbeddedICE::DebugStatus) & EmbeddedICE::DebugStateReturned)
+            == EmbeddedICE::DebugStateReturned)
             return true;
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(10))
+        if (std::chrono::steady_clock::now() - start > armDebugReentryTimeout)
             return false;
     }
 }

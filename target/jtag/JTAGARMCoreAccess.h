@@ -2,6 +2,7 @@
 
 #include "target/jtag/JTAGEngine.h"
 
+#include <chrono>
 #include <cstdint>
 
 // The engine entries that read and write the registers and memory of an ARM7/ARM9 core halted in
@@ -15,6 +16,10 @@
 // (HException) rather than hand back what scan chain 1 happens to hold.
 
 void fillJTAGARMCoreDefaults(JTAGEngine *engine);
+
+// How long a core gets to return to debug state after a system-speed access: 10 ms (tests that
+// make a core late on purpose give it longer, so a loaded machine does not decide them).
+extern std::chrono::milliseconds armDebugReentryTimeout;
 
 // The context's words.
 namespace ARMContext {

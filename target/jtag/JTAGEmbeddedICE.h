@@ -18,6 +18,9 @@ constexpr std::uint32_t ARMNop = 0xE1A00000;   // MOV r0,r0
 constexpr std::uint32_t ThumbNop = 0x46C046C0; // two MOV r8,r8
 constexpr unsigned DebugControl = 0;
 constexpr unsigned DebugStatus = 1;
+// Debug status bits of a core back in debug state after a system-speed access: DBGACK and the
+// access done.
+constexpr std::uint32_t DebugStateReturned = 9;
 constexpr unsigned VectorCatch = 2;
 constexpr unsigned DCCControl = 4;
 constexpr unsigned DCCData = 5;

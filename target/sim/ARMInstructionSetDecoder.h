@@ -72,6 +72,8 @@ public:
 
 protected:
     template <class> friend class ARMExecution;
+    template <class> friend class BlockEngine;
+    template <class> friend struct BlockOperations;
 
     // The decoder's control flow for a user of static type User: record, conditionPassed,
     // thumbCondition and the slots are User's (no virtual call when User is final). decodeARM and

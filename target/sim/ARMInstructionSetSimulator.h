@@ -67,6 +67,8 @@ public:
 
 protected:
     template <class> friend class ARMExecution;
+    template <class> friend class BlockEngine;
+    template <class> friend struct BlockOperations;
 
     std::uint32_t reg(unsigned n) { return readRegister(n, true); }
     void setReg(unsigned n, std::uint32_t value) { writeRegister(n, value, true); }

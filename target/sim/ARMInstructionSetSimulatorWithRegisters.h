@@ -69,6 +69,26 @@ public:
         }
         return recordRarely(key, capacity, wrap);
     }
+    // Records keys[0..n) in order, as n calls of record would; the caller knows that all are taken
+    // (wrapping with a capacity, or room for all of them). keys holds at least 16 entries.
+    void recordAll(const std::uint32_t *keys, std::size_t n, std::size_t capacity, bool wrap)
+    {
+        if (!n)
+            return;
+        // A few keys as one copy of a fixed size (the keys beyond n land past the newest entry).
+        if (n <= 16 && limit - write >= 16) {
+            std::memcpy(buffer.data() + write, keys, 16 * sizeof(std::uint32_t));
+            write += n;
+            return;
+        }
+        if (limit - write >= n) {
+            std::memcpy(buffer.data() + write, keys, n * sizeof(std::uint32_t));
+            write += n;
+            return;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            record(keys[i], capacity, wrap);
+    }
     // The capacity or the wrap was changed: the next record looks at them again.
     void recheck() { limit = write; }
     // Appends without a capacity.
@@ -202,6 +222,16 @@ public:
         ++v;
         s.key = key;
         s.value = &v;
+    }
+    // n executions of key at once.
+    void add(std::uint32_t key, std::uint32_t n, unsigned step = 1)
+    {
+        Slot &s = cacheSlots[(key >> step) & (cacheSlotCount - 1)];
+        if (!s.value || s.key != key) {
+            s.key = key;
+            s.value = &counts[key];
+        }
+        *s.value += n;
     }
     std::uint32_t &operator[](std::uint32_t key) { return counts[key]; }
 
@@ -341,6 +371,8 @@ public:
 
 protected:
     template <class> friend class ARMExecution;
+    template <class> friend class BlockEngine;
+    template <class> friend struct BlockOperations;
     friend class ARMInstructionSetDecoder;
 
     // The decoder's records from a cache indexed by the instruction's address. An entry is used only

@@ -1,6 +1,7 @@
 #include "target/sim/ARMThreadedSimulator.h"
 
 #include "target/sim/ARMExecution.h"
+#include "target/sim/BlockEngineRun.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
 ARMThreadedSimulator::ARMThreadedSimulator(QuellinMemoryInterface &memory,
@@ -43,3 +44,10 @@ bool ARMThreadedSimulator::readCP15(std::uint32_t crn, std::uint32_t opcode2, st
     value = cp15[crn * 4 + (opcode2 & 3)];
     return true;
 }
+
+RunStop ARMThreadedSimulator::run(const RunLimits &limits)
+{
+    return m_blocks.run(limits);
+}
+
+template class BlockEngine<ARMThreadedSimulator>;

@@ -4,28 +4,41 @@
 
 void BreakpointSetHooks::refresh(RunControl &control)
 {
-    AddressFilter &filter = control.executionFilter();
-    filter.clear();
+    // The ranges the filter lets through; all = ~0 length. The filter is made again only when they
+    // change, so that code cut into blocks at breakpoints stays cut while the set stays the same.
+    std::vector<Range> ranges;
     bool data = false;
     for (int i = 0; i < m_set.count(); ++i) {
         ARMBreakpoint *b = m_set.at(i);
         auto *ranged = dynamic_cast<ARMRangedBreakpoint *>(b);
         if (!ranged) {
             // Nothing known of its addresses: asked everywhere.
-            filter.addAll();
+            ranges.push_back({0, allAddresses});
             data = true;
             continue;
         }
         // The address test answers at the start, whatever the flags.
-        filter.addRange(ranged->start(), 1);
+        ranges.push_back({ranged->start(), 1});
         if (b->flags & BreakpointFlag::Execute) {
             if (b->flags & BreakpointFlag::Invert)
-                filter.addAll();
+                ranges.push_back({0, allAddresses});
             else
-                filter.addRange(ranged->start(), ranged->length());
+                ranges.push_back({ranged->start(), ranged->length()});
         }
         if (b->flags & (BreakpointFlag::DataRead | BreakpointFlag::DataWrite))
             data = true;
+    }
+    AddressFilter &filter = control.executionFilter();
+    if (ranges != m_ranges || filter.version() != m_filterVersion) {
+        filter.clear();
+        for (const Range &r : ranges) {
+            if (r.length == allAddresses)
+                filter.addAll();
+            else
+                filter.addRange(r.start, std::uint32_t(r.length));
+        }
+        m_ranges = std::move(ranges);
+        m_filterVersion = filter.version();
     }
     control.setHooks(this);
     control.setDataHooks(data);

@@ -2,6 +2,9 @@
 
 #include "target/sim/SimulatorRun.h"
 
+#include <cstdint>
+#include <vector>
+
 class ARMBreakpointSet;
 
 // A run's hooks over a debugger's breakpoint set, with the rules the simulator has always had: after
@@ -19,5 +22,17 @@ public:
     bool dataAccess(std::uint32_t address, std::uint32_t value, std::uint32_t size, bool isRead) override;
 
 private:
+    struct Range
+    {
+        std::uint32_t start;
+        std::uint64_t length;
+        bool operator==(const Range &o) const { return start == o.start && length == o.length; }
+        bool operator!=(const Range &o) const { return !(*this == o); }
+    };
+    static constexpr std::uint64_t allAddresses = ~std::uint64_t(0);
+
     ARMBreakpointSet &m_set;
+    std::vector<Range> m_ranges;
+    unsigned m_filterVersion = ~0u;
+
 };

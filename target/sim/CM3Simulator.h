@@ -70,23 +70,33 @@ public:
             } catch (const ExceptionRaised &) {
             }
         } while (whole && pendingFirstHalf);
-        if (!pendingFirstHalf) {
-            const std::uint32_t icsr = self.readSystemControl(ICSR);
-            if ((icsr & pendSVSet) && !masked(14))
-                enterException(14);
-            else if ((icsr & pendSTSet) && !masked(15))
-                enterException(15);
-        }
         // The first half of a pair leaves r13 alone.
         if (!pendingFirstHalf)
-            w[spsel() && !handlerMode ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain] = w[ARMRegisterNumber::SP];
+            finishInstruction(self);
     }
+    // What follows every whole instruction, or its fault: PendSV and SysTick from ICSR, then r13 into the
+    // stack pointer in use.
+    template <class Self> void finishInstruction(Self &self)
+    {
+        const std::uint32_t icsr = self.readSystemControl(ICSR);
+        if ((icsr & pendSVSet) && !masked(14))
+            enterException(14);
+        else if ((icsr & pendSTSet) && !masked(15))
+            enterException(15);
+        std::uint32_t *w = registers->words;
+        w[stackInUse()] = w[ARMRegisterNumber::SP];
+    }
+    // The record's word of the stack pointer in use (MSP or PSP).
+    unsigned stackInUse() { return spsel() && !handlerMode ? ARMRegisterNumber::SpProcess : ARMRegisterNumber::SpMain; }
+    static constexpr std::uint32_t pendingBits = (1u << 28) | (1u << 26);
     // The run's step: a whole instruction.
     template <class Self> __attribute__((always_inline)) void runStepAs(Self &self) { stepAs<Self, true>(self); }
     void enterException(std::uint32_t number);
     void setRegisters(ARMRegisters *record) { registers = record; }
 
-    std::uint32_t psrMask() override { return 0xFF00FDFFu; }
+    static constexpr std::uint32_t psrBits = 0xFF00FDFFu;
+    static constexpr bool cortexM = true;
+    std::uint32_t psrMask() override { return psrBits; }
     void halt() override { running = false; }
     void undefinedInstructionException() override;
     void softwareInterruptException() override;
@@ -130,6 +140,8 @@ public:
     std::vector<std::uint32_t> activeExceptions;
 
 private:
+    template <class> friend class BlockEngine;
+    template <class> friend struct BlockOperations;
     static constexpr std::uint32_t pendSVSet = 1u << 28, pendSTSet = 1u << 26;
     static constexpr std::uint32_t spselBit = 0x2000000;
 

@@ -1,6 +1,7 @@
 #include "target/sim/CM3ThreadedSimulator.h"
 
 #include "target/sim/ARMExecution.h"
+#include "target/sim/BlockEngineRun.h"
 
 CM3ThreadedSimulator::CM3ThreadedSimulator(QuellinMemoryInterface &memory,
                                            ARMRegisters *registers)
@@ -15,3 +16,10 @@ void CM3ThreadedSimulator::unsupportedInstruction(const char *mnemonic)
     noteUnsupported(mnemonic, currentAddress, true);
     CM3Simulator::unsupportedInstruction(mnemonic);
 }
+
+RunStop CM3ThreadedSimulator::run(const RunLimits &limits)
+{
+    return m_blocks.run(limits);
+}
+
+template class BlockEngine<CM3ThreadedSimulator>;

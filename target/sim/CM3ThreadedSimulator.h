@@ -1,6 +1,7 @@
 #pragma once
 
 #include "target/sim/CM3Simulator.h"
+#include "target/sim/BlockEngine.h"
 #include "target/sim/ThreadedSimulator.h"
 
 // The Cortex-M3 core of the simulator target; the library answers the system control block.
@@ -23,5 +24,10 @@ public:
 
     // Steps through this class: its handlers and operations called directly.
     void step() override { stepAs(*this); }
-    RunStop run(const RunLimits &limits) override { return runAs(*this, limits); }
+    // Straight-line code as blocks, the rest through this class's steps.
+    RunStop run(const RunLimits &limits) override;
+    std::uint64_t stepsInBlocks() const override { return m_blocks.steps(); }
+
+private:
+    BlockEngine<CM3ThreadedSimulator> m_blocks{*this};
 };

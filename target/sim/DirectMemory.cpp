@@ -38,6 +38,7 @@ std::string DirectMemory::setRegions(const QuellinDirectRegion *regions, int cou
                 + hex32(std::uint64_t(taken[i - 1].base) + taken[i - 1].size - 1) + " and " + hex32(taken[i].base)
                 + "-" + hex32(std::uint64_t(taken[i].base) + taken[i].size - 1) + " overlap";
     std::copy(taken, taken + count, m_regions);
+    ++m_version;
     m_count = count;
     m_top = count ? std::uint32_t(taken[count - 1].base + (taken[count - 1].size - 1)) : 0;
     return {};

@@ -16,8 +16,24 @@ public:
     // Takes the library's list; the text of the refusal when the regions are too many, empty, overlap
     // or pass the top of the address space (nothing is taken then), else empty.
     std::string setRegions(const QuellinDirectRegion *regions, int count);
-    void clear() { m_count = 0; }
+    void clear()
+    {
+        m_count = 0;
+        ++m_version;
+    }
     int count() const { return m_count; }
+    // Moves on whenever the regions change.
+    unsigned version() const { return m_version; }
+
+    // Region i (0 to count - 1), in address order.
+    struct View
+    {
+        std::uint32_t base;
+        std::uint32_t size;
+        std::uint8_t *bytes;
+        bool writes;   // the program's stores go in place
+    };
+    View region(int i) const { return {m_regions[i].base, m_regions[i].size, m_regions[i].bytes, m_regions[i].writes}; }
 
     // The bytes of [address, address + size) when they lie inside one region, else null.
     const std::uint8_t *readable(std::uint32_t address, std::uint32_t size) const
@@ -113,6 +129,7 @@ private:
 
     Region m_regions[maxRegions] = {};
     int m_count = 0;
+    unsigned m_version = 0;
     // The last byte of the highest region: the peripherals above it cost one compare.
     std::uint32_t m_top = 0;
 };

@@ -113,7 +113,9 @@ public:
     void enterException(std::uint32_t offset, bool throwAfter);
     void setRegisters(ARMRegisters *record) { registers = record; }
 
-    std::uint32_t psrMask() override { return 0xF80000FFu; }
+    static constexpr std::uint32_t psrBits = 0xF80000FFu;
+    static constexpr bool cortexM = false;
+    std::uint32_t psrMask() override { return psrBits; }
     void halt() override { running = false; }
     void undefinedInstructionException() override { enterException(UndefinedVector, true); }
     void softwareInterruptException() override { enterException(SoftwareInterruptVector, true); }

@@ -34,6 +34,7 @@ class AddressFilter
 public:
     void clear()
     {
+        ++m_version;
         for (std::uint32_t word : m_used)
             m_bits[word] = 0;
         m_used.clear();
@@ -43,6 +44,7 @@ public:
     }
     void addAll()
     {
+        ++m_version;
         m_all = true;
         m_seenPage = noPage;
     }
@@ -66,6 +68,8 @@ public:
         return passesOtherPage(address);
     }
     bool empty() const { return !m_all && m_used.empty(); }
+    // Moves on whenever the addresses that pass may have changed (code cut at them is cut again).
+    unsigned version() const { return m_version; }
 
 private:
     static constexpr std::uint32_t pageSize = 4096;
@@ -94,6 +98,7 @@ private:
     }
     void addLine(std::uint32_t line)
     {
+        ++m_version;
         m_seenPage = noPage;
         const std::uint32_t page = line / linesPerPage;
         // The page bits are made at the first breakpoint: a core that never has one allocates nothing.
@@ -114,6 +119,7 @@ private:
     std::vector<std::uint32_t> m_used;
     std::vector<PageLines> m_lines;
     bool m_all = false;
+    unsigned m_version = 0;
     mutable std::uint32_t m_seenPage = noPage;
     mutable std::uint64_t m_seenLines = 0;
 };
@@ -156,8 +162,18 @@ public:
     // checks follow each step, so the instruction at the starting PC always runs.
     template <class Core, class Step> RunStop run(Core &core, Step step, const RunLimits &limits)
     {
+        return run(core, step, [](std::uint64_t) { return 0u; }, limits);
+    }
+    // The same with straight-line code run as blocks: blocks(most) runs a block of at most `most` whole
+    // steps and answers how many it ran, 0 when none could run here and step runs instead. A block ends
+    // before any address the execution filter passes and runs no data hooks, so the checks after it
+    // stop where they would after its last step.
+    template <class Core, class Step, class Blocks>
+    RunStop run(Core &core, Step step, Blocks blocks, const RunLimits &limits)
+    {
         m_dataStop = false;
-        Countdown countdown(limits);
+        std::uint64_t remaining = limits.steps ? limits.steps : 1;
+        unsigned untilClock = clockInterval;
         for (;;) {
             if (!core.running)
                 return RunStop::Halted;
@@ -167,7 +183,11 @@ public:
                 core.running = false;
                 return RunStop::StopRequest;
             }
-            step();
+            unsigned done = blocks(remaining);
+            if (!done) {
+                step();
+                done = core.holdsFirstHalf() ? 0 : 1;
+            }
             if (m_dataStop) {
                 m_dataStop = false;
                 core.running = false;
@@ -178,55 +198,28 @@ public:
                 core.running = false;
                 return RunStop::Breakpoint;
             }
-            if (core.holdsFirstHalf() || --countdown.untilCheck)
+            if (!done)
                 continue;
-            RunStop why;
-            if (countdown.expired(core.running, why))
-                return why;
+            remaining -= done;
+            if (!remaining) {
+                if (core.running)
+                    return RunStop::StepCount;
+                continue;   // halted by the last step: the first check ends the run
+            }
+            // The clock about every 1024 steps.
+            if (done < untilClock) {
+                untilClock -= done;
+                continue;
+            }
+            untilClock = clockInterval;
+            if (core.running && limits.deadline != std::chrono::steady_clock::time_point::max()
+                && std::chrono::steady_clock::now() >= limits.deadline)
+                return RunStop::Deadline;
         }
     }
 
 private:
-    // The step limit and the clock, looked at together when a countdown of whole instructions
-    // reaches either: every 1024 instructions and at the limit.
-    struct Countdown
-    {
-        static constexpr unsigned clockInterval = 1024;
-        explicit Countdown(const RunLimits &limits)
-            : stepLimit(limits.steps ? limits.steps : 1), deadline(limits.deadline)
-        {
-            next();
-        }
-        void next() { untilCheck = chunk = unsigned(std::min<std::uint64_t>(clockInterval - sinceClock, stepLimit - steps)); }
-        // At the end of a chunk: whether the run ends, and why.
-        __attribute__((noinline)) bool expired(bool running, RunStop &why)
-        {
-            steps += chunk;
-            sinceClock += chunk;
-            if (steps >= stepLimit) {
-                why = RunStop::StepCount;
-                if (running)
-                    return true;
-                // Halted by the last step: the loop's first check ends the run.
-                untilCheck = chunk = 1;
-                return false;
-            }
-            if (sinceClock == clockInterval) {
-                sinceClock = 0;
-                why = RunStop::Deadline;
-                if (std::chrono::steady_clock::now() >= deadline && running)
-                    return true;
-            }
-            next();
-            return false;
-        }
-        std::uint64_t stepLimit;
-        std::chrono::steady_clock::time_point deadline;
-        std::uint64_t steps = 0;
-        unsigned sinceClock = 0;
-        unsigned chunk = 0;
-        unsigned untilCheck = 0;
-    };
+    static constexpr unsigned clockInterval = 1024;
 
     std::atomic<bool> m_stopRequest{false};
     SimulatorHooks *m_hooks = nullptr;

@@ -15,6 +15,7 @@
 #include <vector>
 
 class ARMRegisters;
+template <class> class BlockEngine;
 
 // The memory of a simulator target's core: data accesses go to the library's direct regions or its
 // operations and, once they succeed and while a data breakpoint exists, to the run's hooks;
@@ -166,6 +167,8 @@ public:
     bool m_exactUnaligned = false;
 
 private:
+    template <class> friend class BlockEngine;
+    template <class> friend struct BlockOperations;
     std::uint32_t readSystemControlOfLibrary(std::uint32_t address);
     std::uint32_t queryInterruptOfLibrary(std::uint32_t executed);
     struct FreeLines
@@ -240,11 +243,16 @@ public:
     void setSystemControlReads(QuellinSystemControlReadsFunction reads) { m_targetMemory.setSystemControlReads(reads); }
     void setInterruptQuiet(QuellinInterruptQuietFunction quiet) { m_targetMemory.setInterruptQuiet(quiet); }
 
+    // How many steps the run entry has run as blocks of decoded code.
+    virtual std::uint64_t stepsInBlocks() const { return 0; }
+
     // Why the core last stopped on its own when it met an instruction it does not simulate; empty
     // otherwise. Cleared by takeStopText.
     QString takeStopText();
 
 protected:
+    template <class> friend class BlockEngine;
+    template <class> friend struct BlockOperations;
     void noteUnsupported(const char *mnemonic, std::uint32_t address, bool thumb);
 
     SimulatorTargetMemory m_targetMemory;

@@ -9,6 +9,7 @@
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/tools/TipOfTheDay.h"
 #include "ide/ui/UiHost.h"
+#include "ui/options/PropertiesWindowInterface.h"
 #include "ui/widgets/VeskStyle.h"
 
 #include <QApplication>
@@ -107,6 +108,8 @@ TEST_F(StartupStepsTest, DockWindowsAreMadePlacedRegisteredAndEnteredInTheSessio
     EXPECT_EQ(window->calls, QStringList{QStringLiteral("createProjectWindow")});
     EXPECT_EQ(currentWatchWindow, startup.window(QStringLiteral("Watch1Window")));
     EXPECT_EQ(currentMemoryWindow, startup.window(QStringLiteral("Memory1Window")));
+    ASSERT_NE(propertiesWindow, nullptr);
+    EXPECT_EQ(propertiesWindow->propertiesWidget(), startup.window(QStringLiteral("PropertiesWindow")));
 
     // Only the first window of each numbered family shows its icon: the splash keeps the newest.
     EXPECT_EQ(splash.icons().size(), Splash::MaxIcons);

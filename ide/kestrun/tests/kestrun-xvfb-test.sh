@@ -9,33 +9,16 @@ set -euo pipefail
 stage=${1:?usage: kestrun-xvfb-test.sh STAGE_DIR SCREEN_GRAB SCREENS_DIR}
 grab=${2:?}
 screens=${3:?}
-for tool in Xvfb xdotool openbox crudini socat runuser; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/../../../tools/testsupport/desktop-session.sh"
+desktop_require Xvfb xdotool openbox crudini socat runuser
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+desktop_begin
 fail() { echo "FAIL: $*"; exit 1; }
 
 cp -a "$stage" "$work/inst"
-mkdir -p "$work/config" "$work/run" "$screens"
-chmod 700 "$work/run"
-# The whole IDE starts in each run: leaks are the unit tests' business.
-export ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0
+mkdir -p "$screens"
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=:$(cat "$work/display")
-DISPLAY=$display openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+desktop_start_x
 
 ide_env=(env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
          KESTRUN_SPLASH_LOG="$work/splash.log")

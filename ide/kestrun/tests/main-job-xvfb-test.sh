@@ -10,31 +10,14 @@ stage=$(cd "${1:?usage: main-job-xvfb-test.sh STAGE_DIR SCREEN_GRAB SCREENS_DIR}
 grab=${2:?}
 screens=${3:?}
 top=$(cd "$(dirname "$0")/../../.." && pwd)
-for tool in Xvfb xdotool openbox gdb-multiarch qemu-system-arm; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/../../../tools/testsupport/desktop-session.sh"
+desktop_require Xvfb xdotool openbox gdb-multiarch qemu-system-arm
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+desktop_begin
 fail() { echo "FAIL: $*"; echo "--- main job:"; cat "$work/job.out" 2>/dev/null || true; echo "--- events:"; cat "$work/events.log" 2>/dev/null || true; exit 1; }
-mkdir -p "$work/config" "$work/run" "$work/gate" "$screens"
-chmod 700 "$work/run"
-# The whole IDE runs: leaks are the unit tests' business.
-export ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0
+mkdir -p "$work/gate" "$screens"
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$work/display")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+desktop_start_x
 
 env QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
     KESTRUN_EVENT_LOG="$work/events.log" MAIN_JOB_STEP_GATE="$work/gate" "$top/scripts/main-job" "$stage" \

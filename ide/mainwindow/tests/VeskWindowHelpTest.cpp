@@ -391,6 +391,12 @@ TEST_F(VeskWindowHelpTest, FileTypesOpenViewRunAndAnswerByExtension)
     w.runFile(Path(workFolder() + QStringLiteral("/x.c")));
     w.runFile(Path(workFolder() + QStringLiteral("/x.foo")));
     ASSERT_EQ(answers.asked.size(), 2);
+    // The window's own run and compile of a type only answer whether a project file came.
+    FileType *c = FileType::findByFileName(types, Path(QStringLiteral("/x/a.c")));
+    for (bool (VeskWindow::*operation)(FileType *, const Path &, int) : {&VeskWindow::run, &VeskWindow::compile}) {
+        EXPECT_FALSE((w.*operation)(c, Path(QStringLiteral("/x/a.c")), 0));
+        EXPECT_TRUE((w.*operation)(c, Path(QStringLiteral("/x/a.c")), 1));
+    }
     EXPECT_EQ(answers.asked[0].text, QStringLiteral("Can't open '%1' for reading.").arg(workFolder() + "/none.js"));
     EXPECT_EQ(answers.asked[1].text, QStringLiteral("Don't know how to run '%1'.").arg(workFolder() + "/x.foo"));
     // A PDF file is shown by a viewer; a missing one is not.

@@ -258,3 +258,22 @@ TEST(VeskWindowLockKeysTest, PanesFollowTheKeyboardOfTheDisplay)
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();
     EXPECT_FALSE(output.contains("SKIPPED")) << output.constData();
 }
+
+TEST_F(VeskWindowConstructionTest, PictureOfTheStatusBarWithEveryPane)
+{
+    for (EnvironmentSetting s : {EnvironmentSetting::StatusBarShowCapsLock, EnvironmentSetting::StatusBarShowNumLock,
+                                 EnvironmentSetting::StatusBarShowScrollLock, EnvironmentSetting::StatusBarShowTime})
+        setSetting(s, QStringLiteral("Yes"));
+    VeskWindow &w = window();
+    w.settingChanged(QStringLiteral("Environment/General/Status Bar"));
+    w.resize(1000, 300);
+    w.show();
+    w.setBuildErrorCounts(2, 1, 0);
+    QCoreApplication::processEvents();
+    w.veskStatusBar()->showMessage(QStringLiteral("Ready"));
+    for (const char *pane : {"run-state-pane", "build-pane", "overwrite-pane", "read-only-pane", "caret-pane",
+                             "caps-lock-pane", "num-lock-pane", "scroll-lock-pane", "clock-pane"})
+        EXPECT_TRUE(w.veskStatusBar()->findChild<QWidget *>(QString::fromLatin1(pane))->isVisible()) << pane;
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(w.veskStatusBar()->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/status-bar.png")));
+}

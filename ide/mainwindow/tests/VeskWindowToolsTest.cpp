@@ -4,7 +4,9 @@
 #include "VeskWindowSolutionSupport.h"
 
 #include "ui/settings/EnvironmentPropertyValue.h"
+#include "ide/windows/tools/OutputWindow.h"
 #include "ui/widgets/ProgressLabel.h"
+#include "ui/widgets/VeskPopupMenu.h"
 #include "ui/widgets/VeskStatusBar.h"
 
 #include <QDialog>
@@ -142,4 +144,22 @@ TEST(VeskWindowQuestions, WithoutAnAskerTheBoxesShowAndCloseAsDeclined)
     services.showError(QStringLiteral("Target"), QStringLiteral("Lost"));
     EXPECT_EQ(closer.seen, (QStringList{QStringLiteral("VeskMessageBox:Save Solution"),
                                         QStringLiteral("ConfirmDialog:Erase"), QStringLiteral("VeskMessageBox:Target")}));
+}
+
+TEST_F(VeskWindowToolsTest, LogMenuListsTheOutputPagesAndMarksTheOneShown)
+{
+    VeskWindow &w = window();
+    auto *output = new OutputWindow(&w);
+    output->addLog(QStringLiteral("&Build Log"), new QWidget);
+    output->addLog(QStringLiteral("&Target Log"), new QWidget);
+    output->showLog(QStringLiteral("&Target Log"));
+    auto *menu = w.findChild<VeskPopupMenu *>(QStringLiteral("LogMenu"));
+    ASSERT_NE(menu, nullptr);
+    emit menu->aboutToShow();
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+    EXPECT_EQ(items, QStringList({QStringLiteral("&Build Log"), QStringLiteral("&Target Log*")}));
+    menu->actions()[0]->trigger();
+    EXPECT_TRUE(output->isCurrentLog(QStringLiteral("&Build Log")));
 }

@@ -8,24 +8,13 @@
 set -euo pipefail
 stage=${1:?usage: package-xvfb-test.sh STAGE_DIR WRITER_SCRIPT}
 writer=${2:?}
-for tool in Xvfb xdotool openbox xmllint python3; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+. "$(dirname "$0")/../../../tools/testsupport/desktop-session.sh"
+desktop_require Xvfb xdotool openbox xmllint python3
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+desktop_begin
 fail() { echo "FAIL: $*"; exit 1; }
 
 cp -a "$stage" "$work/inst"
-mkdir -p "$work/config" "$work/run"
-chmod 700 "$work/run"
-export ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0
 
 # Two boards' sources with their description, template and sample lists and a read-only header.
 for board in Alpha Beta; do
@@ -44,13 +33,7 @@ done
   fail "kettory could not make the package"
 python3 "$writer" "$work/beta.vzq" "$work/src-Beta" || fail "the independent writer failed"
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=:$(cat "$work/display")
-DISPLAY=$display openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+desktop_start_x
 ide_env=(env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
          KESTRUN_SPLASH_LOG="$work/splash.log")
 

@@ -1,5 +1,7 @@
 #include "ide/windows/debug/BreakpointWindow.h"
 
+#include "ide/windows/debug/BreakpointWindowScriptObjectClass.h"
+
 #include "debugger/base/DebuggerBreakpoint.h"
 #include "debugger/core/EvaluationContext.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
@@ -15,6 +17,8 @@
 #include <QInputDialog>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 BreakpointWindow *breakpointWindow = nullptr;
 
@@ -56,8 +60,7 @@ QString BreakpointListItem::lineExpression(const QString &path, int line)
     return path + QLatin1Char(':') + QString::number(line);
 }
 
-BreakpointWindow::BreakpointWindow(QWidget *parent)
-    : QWidget(parent), m_activeGroup(QString::fromLatin1(DefaultGroup)), m_list(new QTreeWidget(this))
+BreakpointWindow::BreakpointWindow(QWidget *parent) : QWidget(parent), m_list(new QTreeWidget(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -233,33 +236,14 @@ void BreakpointWindow::selectGroup(const QString &group)
             m_list->setCurrentItem(m_list->topLevelItem(g));
 }
 
-void BreakpointWindow::setState(BreakpointListItem *item, int state)
-{
-    item->state = state;
-    if (state == Enabled) {
-        if (m_sessionActive)
-            place(item);
-    } else {
-        unplace(item);
-    }
-}
-
 void BreakpointWindow::enableBreakpointGroup()
 {
-    const QString group = selectedGroup();
-    for (const auto &item : m_items)
-        if (item->group == group)
-            setState(item.get(), Enabled);
-    changed();
+    setGroupState(selectedGroup(), Enabled);
 }
 
 void BreakpointWindow::disableBreakpointGroup()
 {
-    const QString group = selectedGroup();
-    for (const auto &item : m_items)
-        if (item->group == group)
-            setState(item.get(), Disabled);
-    changed();
+    setGroupState(selectedGroup(), Disabled);
 }
 
 void BreakpointWindow::deleteBreakpointGroup()
@@ -273,17 +257,7 @@ void BreakpointWindow::deleteBreakpointGroup()
                           VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape)
         != VeskMessageBox::Yes)
         return;
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        if ((*it)->group == group) {
-            unplace(it->get());
-            it = m_items.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    m_groups.removeAll(group);
-    if (m_activeGroup == group)
-        m_activeGroup = QString::fromLatin1(DefaultGroup);
+    deleteGroup(group);
     changed();
 }
 
@@ -302,9 +276,7 @@ void BreakpointWindow::newBreakpointGroup()
     name = name.trimmed();
     if (name.isEmpty())
         return;
-    if (!m_groups.contains(name))
-        m_groups.append(name);
-    m_activeGroup = name;
+    setActiveGroup(name);
     refreshList();
     selectGroup(name);
 }
@@ -339,18 +311,14 @@ void BreakpointWindow::previousBreakpoint()
 
 void BreakpointWindow::toggleBreakpointEnable()
 {
-    if (BreakpointListItem *item = selectedBreakpoint()) {
-        setState(item, item->state == Enabled ? Disabled : Enabled);
-        changed();
-    }
+    if (BreakpointListItem *item = selectedBreakpoint())
+        setItemState(item, item->state == Enabled ? Disabled : Enabled);
 }
 
 void BreakpointWindow::deleteBreakpoint()
 {
-    if (BreakpointListItem *item = selectedBreakpoint()) {
-        remove(item);
-        changed();
-    }
+    if (BreakpointListItem *item = selectedBreakpoint())
+        setItemState(item, NoBreakpoint);
 }
 
 void BreakpointWindow::editorLinesChanged(const Path &path, int line, int delta)
@@ -544,4 +512,66 @@ void BreakpointWindow::load(QDomDocument &, QDomElement &element)
         restoreObject(e, &read);
         addBreakpoint(read.group, read.expression, read.state);
     }
+}
+
+BreakpointListItem *BreakpointWindow::findLineBreakpoint(const QString &fileName, int line) const
+{
+    return findLine(fileName, line, 0);
+}
+
+BreakpointListItem *BreakpointWindow::setLineBreakpoint(const QString &fileName, int line, int state)
+{
+    if (BreakpointListItem *item = findLineBreakpoint(fileName, line)) {
+        setItemState(item, state);
+        return item;
+    }
+    return addBreakpoint(m_activeGroup, BreakpointListItem::lineExpression(fileName, line), state);
+}
+
+void BreakpointWindow::setItemState(BreakpointListItem *item, int state)
+{
+    if (state == NoBreakpoint) {
+        remove(item);
+    } else {
+        item->state = state;
+        if (state == Enabled && m_sessionActive)
+            place(item);
+        else if (state != Enabled)
+            unplace(item);
+    }
+    changed();
+}
+
+bool BreakpointWindow::setGroupState(const QString &group, int state)
+{
+    if (!m_groups.contains(group))
+        return false;
+    QList<BreakpointListItem *> members;
+    for (const auto &item : m_items)
+        if (item->group == group)
+            members.append(item.get());
+    for (BreakpointListItem *item : members)
+        setItemState(item, state);
+    return true;
+}
+
+void BreakpointWindow::deleteGroup(const QString &group)
+{
+    if (!setGroupState(group, 1))
+        return;
+    m_groups.removeAll(group);
+    if (m_activeGroup == group)
+        m_activeGroup = QString::fromLatin1(DefaultGroup);
+}
+
+void BreakpointWindow::setActiveGroup(const QString &group)
+{
+    if (!m_groups.contains(group))
+        m_groups.append(group);
+    m_activeGroup = group;
+}
+
+std::unique_ptr<ESClass> BreakpointWindow::defineScriptObject(ESContext *context)
+{
+    return installBreakpointScriptObject(context, this);
 }

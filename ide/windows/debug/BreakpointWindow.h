@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/app/SessionFile.h"
+#include "ide/base/ScriptObjectProvider.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
 
 #include <QObject>
@@ -43,7 +44,8 @@ public:
 // The breakpoints of the solution in groups, shown as a list. The session keeps one
 // "BreakpointListItem" element per breakpoint row. While a program is debugged the enabled
 // breakpoints are set in the debugger, and changes reach it at once.
-class BreakpointWindow : public QWidget, public SessionObject, public BreakpointWindowInterface
+class BreakpointWindow : public QWidget, public SessionObject, public BreakpointWindowInterface,
+                         public ScriptObjectProvider
 {
     Q_OBJECT
 
@@ -58,8 +60,6 @@ public:
     QList<BreakpointListItem *> breakpoints() const;
     // Group names in the order they were first met or made.
     QStringList groups() const { return m_groups; }
-    // The group new breakpoints go to: the last one made, at first the default group.
-    QString activeGroup() const { return m_activeGroup; }
     // The list: a row per group holding a row per breakpoint.
     QTreeWidget *list() const { return m_list; }
     // The breakpoint of the selected row; null for none or a group row.
@@ -87,6 +87,21 @@ public:
 
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
+
+    // What the scripts' "Breakpoint" object works on. States: 1 deletes the breakpoint, 2 enabled,
+    // 3 disabled.
+    BreakpointListItem *findLineBreakpoint(const QString &fileName, int line) const;
+    // A source breakpoint in the active group, unless that line has one already.
+    BreakpointListItem *setLineBreakpoint(const QString &fileName, int line, int state);
+    void setItemState(BreakpointListItem *item, int state);
+    // Every breakpoint of the group takes the state; false when there is no such group.
+    bool setGroupState(const QString &group, int state);
+    // The group and its breakpoints go; the default group takes over as the active one.
+    void deleteGroup(const QString &group);
+    // Made when missing.
+    void setActiveGroup(const QString &group);
+    QString activeGroup() const { return m_activeGroup; }
+    std::unique_ptr<ESClass> defineScriptObject(ESContext *context) override;
 
 public slots:
     // Empties the list.
@@ -120,12 +135,11 @@ private:
     void remove(BreakpointListItem *item);
     void changed();
     void refreshList();
-    void setState(BreakpointListItem *item, int state);
     void stepSelection(int direction);
 
     std::vector<std::unique_ptr<BreakpointListItem>> m_items;
     QStringList m_groups;
-    QString m_activeGroup;
+    QString m_activeGroup = QString::fromLatin1(DefaultGroup);
     QTreeWidget *m_list;
     bool m_sessionActive = false;
 };

@@ -1,5 +1,11 @@
 #include "ide/windows/project/ProjectWindow.h"
 
+#include "ide/actions/Actions.h"
+#include "ui/widgets/VeskAction.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
+#include "plugins/SourceCodeControlSystemProviderInterface.h"
+
+#include <QAction>
 #include "project/ProjectElement.h"
 
 #include <utility>
@@ -69,4 +75,40 @@ void ProjectWindow::load(QDomDocument &, QDomElement &element)
         if (e.hasAttribute(attribute))
             m_login.*field = e.attribute(attribute);
     }
+}
+
+void ProjectWindow::closeSourceCodeControlSystem()
+{
+    if (m_sourceCodeControlOpen && sourceCodeControlProvider)
+        sourceCodeControlProvider->logout();
+    m_sourceCodeControlOpen = false;
+    updateSourceCodeControlActions();
+}
+
+void ProjectWindow::updateSourceCodeControlActions()
+{
+    if (!actionTable)
+        return;
+    const bool provider = sourceCodeControlProvider != nullptr;
+    const bool connected = provider && m_sourceCodeControlOpen;
+    const auto enable = [](QAction *action, bool on) {
+        if (action)
+            action->setEnabled(on);
+    };
+    enable(actionTable->SourceControlConnect, provider);
+    enable(actionTable->SourceControlOpenSolution, provider);
+    enable(actionTable->SourceControlDisconnect, connected);
+    enable(actionTable->SourceControlShowExplorer, connected);
+    const QList<QAction *> itemCommands = {
+        actionTable->SourceControlRefreshStatus, actionTable->SourceControlShowStatus,
+        actionTable->SourceControlAddToSourceControl, actionTable->SourceControlGetLatest,
+        actionTable->SourceControlCheckOut, actionTable->SourceControlCheckIn,
+        actionTable->SourceControlUndoCheckOut, actionTable->SourceControlAddToSourceControlRecursive,
+        actionTable->SourceControlGetLatestRecursive, actionTable->SourceControlCheckOutRecursive,
+        actionTable->SourceControlCheckInRecursive, actionTable->SourceControlUndoCheckOutRecursive,
+        actionTable->SourceControlShowDiffs, actionTable->SourceControlMerge,
+        actionTable->SourceControlShowHistory
+    };
+    for (QAction *action : itemCommands)
+        enable(action, false);
 }

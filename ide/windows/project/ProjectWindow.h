@@ -43,6 +43,13 @@ public:
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
 
+public slots:
+    // Logs out of the source-control provider and forgets the connection.
+    void closeSourceCodeControlSystem();
+    // Connect and Open Solution From while a provider is loaded; Disconnect and the explorer while
+    // connected; the file commands wait for an item of the tree to act on.
+    void updateSourceCodeControlActions();
+
 private:
     QMap<ProjectElement *, QStringList> m_outputFiles;
     Login m_login;

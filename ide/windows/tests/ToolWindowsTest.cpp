@@ -49,8 +49,10 @@ TEST(ToolWindowsTest, ScriptEchoReachesTheConsoleWindowWhileItExists)
         JavaScriptConsoleWindow console;
         EXPECT_EQ(javaScriptConsole(), &console);
         context->evaluate(QStringLiteral("Script.Echo('hello from a script');"));
-        ASSERT_GE(console.lineCount(), 1);
-        EXPECT_EQ(console.lineText(console.lineCount() - 1), QStringLiteral("hello from a script"));
+        ASSERT_GE(console.lineCount(), 2);
+        // above the prompt of the line being typed
+        EXPECT_EQ(console.lineText(console.lineCount() - 2), QStringLiteral("hello from a script"));
+        EXPECT_EQ(console.lineText(console.lineCount() - 1), QStringLiteral(">"));
     }
     EXPECT_NE(javaScriptConsole(), nullptr);
     // The default console again, not the destroyed window.

@@ -25,8 +25,8 @@ public:
     // Raises the page whose display name is that of the name; nothing when there is none.
     Q_INVOKABLE void showLog(const QString &name);
     // The names as added, "&" kept, each once.
-    QStringList logNames() const;
-    bool isCurrentLog(const QString &name) const;
+    Q_INVOKABLE QStringList logNames() const;
+    Q_INVOKABLE bool isCurrentLog(const QString &name) const;
     QWidget *currentLog() const;
     QWidget *page(const QString &name) const;
 

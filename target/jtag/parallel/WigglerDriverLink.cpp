@@ -22,6 +22,7 @@
 namespace {
 
 using Channel = WendrikChannelLayout;
+static_assert(Channel::Skipped == WigglerDriverLink::Skipped, "one status for skipped requests");
 
 void putWord(std::uint8_t *p, std::uint32_t v)
 {
@@ -69,12 +70,12 @@ public:
     }
 
 protected:
-    // Everything still waiting fails (the link is broken from now on).
-    void failPending()
+    // Everything still waiting (from the first not filled in) fails; the link is broken from now on.
+    void failPending(std::size_t from = 0)
     {
         m_broken = true;
-        for (const Pending &p : m_pending)
-            p.fail();
+        for (std::size_t i = from; i < m_pending.size(); ++i)
+            m_pending[i].fail();
         m_pending.clear();
     }
     static bool wanted(const std::uint8_t *out, std::size_t outLength, const std::size_t *returned,
@@ -189,6 +190,13 @@ private:
 class ChannelLink : public PipelinedLink
 {
 public:
+    // While gathering, the service is woken once this many posts wait for it.
+    static constexpr std::uint32_t GatheredPosts = 32;
+    // How long before the service's end of what was posted a waiting client stops sleeping and
+    // looks for the answers itself: a wake-up on a busy machine may take about that long, and the
+    // replay of a 10 KiB read through the core's answers takes less.
+    static constexpr double WakeMargin = 1e-3;
+
     ChannelLink(int fd, Channel *channel) : m_fd(fd), m_c(*channel) {}
     ~ChannelLink() override
     {
@@ -200,6 +208,8 @@ public:
               std::size_t outLength, std::size_t *returned, std::uint32_t *status) override
     {
         Pending p{0, out, outLength, 0, returned, status};
+        const bool checked = m_checked;
+        m_checked = false;
         if (m_broken) {
             p.fail();
             return;
@@ -228,40 +238,78 @@ public:
         slot.outOffset = std::uint32_t(m_outUsed);
         slot.outLength = std::uint32_t(outLength);
         const bool answered = wanted(out, outLength, returned, status);
-        slot.wanted = answered ? 1 : 0;
+        slot.flags = (answered ? Channel::Wanted : 0) | (m_guarding ? Channel::Guarded : 0)
+                     | (checked ? Channel::Checked : 0);
+        slot.mask = m_mask;
+        slot.value = m_value;
         if (inLength)
             std::memcpy(m_c.in + m_inUsed, in, inLength);
         p.number = number;
         p.outOffset = m_outUsed;
         m_inUsed += (inLength + 7) & ~std::size_t(7);
         m_outUsed += (outLength + 7) & ~std::size_t(7);
-        m_c.request.store(number, std::memory_order_seq_cst);
-        if (!m_gathering)
+        m_c.request.store(number, std::memory_order_release);
+        if (!m_gathering || ++m_unwoken >= GatheredPosts) {
+            m_unwoken = 0;
             wakeService();
+        }
         if (answered)
             m_pending.push_back(p);
     }
 
-    void gather(bool on) override { m_gathering = on; }
+    void gather(bool on) override
+    {
+        m_gathering = on;
+        if (!on && m_unwoken) {
+            m_unwoken = 0;
+            wakeService();
+        }
+    }
+    bool speculates() const override { return true; }
+    void expect(std::uint32_t mask, std::uint32_t value) override
+    {
+        m_checked = true;
+        m_mask = mask;
+        m_value = value;
+    }
+    void guard(bool on) override { m_guarding = on; }
+
+    std::size_t settle(std::size_t n) override
+    {
+        m_unwoken = 0;
+        wakeService();
+        n = std::min(n, m_pending.size());
+        // Nothing is filled in before the service is near the end of what was posted: from there
+        // on no answer is waited for long.
+        if (!m_broken && m_posted - m_c.answer.load(std::memory_order_acquire) > nearEnd()
+            && !waitFor(m_posted - nearEnd())) {
+            failPending(m_settled);
+            m_settled = 0;
+        }
+        while (!m_broken) {
+            fillIn();
+            if (m_settled >= n)
+                return m_settled;
+            if (!waitFor(m_pending[n - 1].number)) {
+                failPending(m_settled);
+                m_settled = 0;
+            }
+        }
+        return std::size_t(-1);
+    }
 
     void flush() override
     {
+        m_unwoken = 0;
         wakeService();
-        if (m_broken || !waitForAnswers()) {
-            failPending();
+        if (m_broken || !waitFor(m_posted)) {
+            failPending(m_settled);
+            m_settled = 0;
             return;
         }
-        for (const Pending &p : m_pending) {
-            const Channel::Slot &slot = m_c.table[(p.number - 1) % Channel::Slots];
-            const std::size_t length = std::min<std::size_t>(slot.information, p.outLength);
-            if (length && p.out)
-                std::memcpy(p.out, m_c.out + p.outOffset, length);
-            if (p.returned)
-                *p.returned = length;
-            if (p.status)
-                *p.status = slot.status;
-        }
+        fillIn();
         m_pending.clear();
+        m_settled = 0;
         m_answered = m_posted;
         m_inUsed = m_outUsed = 0;
     }
@@ -269,28 +317,70 @@ public:
 private:
     void wakeService()
     {
-        if (m_c.serviceWaits.load(std::memory_order_seq_cst))
+        // Against the service's look at request before it sleeps.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (m_c.serviceWaits.load(std::memory_order_relaxed))
             wendrikFutexWake(m_c.request);
     }
-    bool waitForAnswers()
+    static bool reached(std::uint32_t now, std::uint32_t number) { return std::int32_t(now - number) >= 0; }
+    // Copies out the answers that have come, in order.
+    void fillIn()
     {
-        const std::uint32_t last = m_posted;
-        // The service answers request after request while it runs.
-        if (wendrikLookWhileMoving([&] { return m_c.answer.load(std::memory_order_acquire) == last; },
-                                   [&] { return m_c.answer.load(std::memory_order_relaxed); },
-                                   std::chrono::microseconds(10)))
-            return true;
-        while (m_c.answer.load(std::memory_order_acquire) != last) {
-            // Woken for the last answer only, not for every one before it.
-            m_c.clientWaits.store(last, std::memory_order_seq_cst);
-            const std::uint32_t now = m_c.answer.load(std::memory_order_seq_cst);
-            if (now != last)
-                wendrikFutexWait(m_c.answer, now, 100);
-            m_c.clientWaits.store(0, std::memory_order_relaxed);
-            if (m_c.answer.load(std::memory_order_acquire) != last && serviceGone())
+        const std::uint32_t now = m_c.answer.load(std::memory_order_acquire);
+        for (; m_settled < m_pending.size() && reached(now, m_pending[m_settled].number); ++m_settled) {
+            const Pending &p = m_pending[m_settled];
+            const Channel::Answer &a = m_c.answers[(p.number - 1) % Channel::Slots];
+            const std::size_t length = std::min<std::size_t>(a.information, p.outLength);
+            if (length && p.out)
+                std::memcpy(p.out, m_c.out + p.outOffset, length);
+            if (p.returned)
+                *p.returned = length;
+            if (p.status)
+                *p.status = a.status;
+        }
+    }
+    // Requests the service runs in WakeMargin, as last seen (a few microseconds each on the
+    // simulated port, far more on a real one).
+    std::uint32_t nearEnd() const { return std::uint32_t(std::clamp(WakeMargin / m_secondsPerRequest, 16.0, 4096.0)); }
+    void learnPace(std::uint32_t answered, std::chrono::steady_clock::duration took)
+    {
+        if (answered >= 64)
+            m_secondsPerRequest = std::chrono::duration<double>(took).count() / answered;
+    }
+    // Sleeps until the service has answered up to number (or the wait times out).
+    void sleepUntil(std::uint32_t number)
+    {
+        // Woken for that answer only, not for every one before it.
+        m_c.clientWaits.store(number, std::memory_order_seq_cst);
+        const std::uint32_t now = m_c.answer.load(std::memory_order_seq_cst);
+        if (!reached(now, number))
+            wendrikFutexWait(m_c.answer, now, 100);
+        m_c.clientWaits.store(0, std::memory_order_relaxed);
+    }
+    // Waits until number is answered; false when the service has gone. Far from the end of what
+    // was posted the client sleeps (taking no processor from a busy machine) until it is near;
+    // from there it looks while the service moves.
+    bool waitFor(std::uint32_t number)
+    {
+        for (;;) {
+            const std::uint32_t now = m_c.answer.load(std::memory_order_acquire);
+            if (reached(now, number))
+                return true;
+            if (m_posted - now > nearEnd()) {
+                const auto slept = std::chrono::steady_clock::now();
+                sleepUntil(m_posted - nearEnd());
+                learnPace(m_c.answer.load(std::memory_order_relaxed) - now,
+                          std::chrono::steady_clock::now() - slept);
+            } else {
+                if (wendrikLookWhileMoving([&] { return reached(m_c.answer.load(std::memory_order_acquire), number); },
+                                           [&] { return m_c.answer.load(std::memory_order_relaxed); },
+                                           std::chrono::microseconds(10)))
+                    return true;
+                sleepUntil(number);
+            }
+            if (m_c.answer.load(std::memory_order_acquire) == now && serviceGone())
                 return false;
         }
-        return true;
     }
     bool serviceGone() const
     {
@@ -306,6 +396,11 @@ private:
     std::uint32_t m_posted = 0, m_answered = 0;
     std::size_t m_inUsed = 0, m_outUsed = 0;
     bool m_gathering = false;
+    std::uint32_t m_unwoken = 0;
+    std::size_t m_settled = 0; // pending entries filled in
+    double m_secondsPerRequest = 5e-6;
+    bool m_guarding = false, m_checked = false;
+    std::uint32_t m_mask = 0, m_value = 0;
 };
 
 // Hands the service a shared channel; null (the socket then carries the requests) when it will

@@ -32,9 +32,29 @@ public:
     }
     // Waits for the answers of everything posted.
     virtual void flush() {}
+    // Waits for the first n answers owed since the last flush, fills in those and any others
+    // already here, and returns how many are filled in (SIZE_MAX: all, where the link waits for
+    // all at once). It may wait for more than n (0 too), but once it returned, later calls wait
+    // for no more than a few requests' time each, until something is posted.
+    virtual std::size_t settle(std::size_t)
+    {
+        flush();
+        return SIZE_MAX;
+    }
     // While gathering, the posts of one operation may wait in the link's channel until its flush
     // (the service is not woken for each).
     virtual void gather(bool) {}
+
+    // Posting past an answer the caller will look at, on links whose driver can check it: the
+    // next post is checked, its first output word masked with mask must equal value; while
+    // guarding, posts are guarded, and the driver skips (answering Skipped) every guarded request
+    // after a check that failed, until an unguarded one comes. A caller that guesses an answer
+    // right thus gets what it would have got one request at a time, and one that guessed wrong
+    // finds out from the checked request's real answer and carries on from there.
+    virtual bool speculates() const { return false; }
+    virtual void expect(std::uint32_t /*mask*/, std::uint32_t /*value*/) {}
+    virtual void guard(bool) {}
+    static constexpr std::uint32_t Skipped = 0xFFFFFFFE;
 };
 
 // The driver's service on its local socket: "/run/wendrik/Wendrik 1.16", or the path that

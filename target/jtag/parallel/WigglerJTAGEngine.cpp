@@ -1,5 +1,6 @@
 #include "target/jtag/parallel/WigglerJTAGEngine.h"
 
+#include "target/jtag/JTAGEmbeddedICE.h"
 #include "target/jtag/JTAGScans.h"
 
 #include <algorithm>
@@ -32,11 +33,55 @@ WigglerEngineData *data(JTAGEngine *e)
     return e->adapterData<WigglerEngineData>();
 }
 
+// A read whose first output word the pass guesses: masked with mask it equals value.
+struct Guess
+{
+    std::uint32_t mask, value;
+};
+
+std::uint32_t wordAt(const std::uint8_t *p, std::size_t length)
+{
+    std::uint32_t w = 0;
+    for (std::size_t i = 0; i < 4 && i < length; ++i)
+        w |= std::uint32_t(p[i]) << 8 * i;
+    return w;
+}
+
+// The first checked entry from index from on, or the number of entries when there is none.
+std::size_t nextCheck(const WigglerEngineData *d, std::size_t from)
+{
+    while (from < d->recorded.size() && !d->recorded[from].checked)
+        ++from;
+    return from;
+}
+
+// Fills in the recorded answers through entry last. A replay waits only here: before it
+// starts, at unchecked entries, and at a check that held; and always through a check. So no check
+// is waited for within the time-out it is read in (the core's 10 ms), where the wait would count
+// as the core's.
+void settleThrough(WigglerEngineData *d, std::size_t last)
+{
+    if (last < d->settled || !d->link)
+        return;
+    const std::size_t k = d->link->settle(last + 1 - d->settleBase);
+    d->settled = k >= d->recorded.size() - d->settleBase ? d->recorded.size() : d->settleBase + k;
+}
+
+// Where a replay that needs entry from waits to: a stretch of entries on, to the next check
+// there (or the last entry). Waiting for a few at a time would hand the processor to and fro.
+std::size_t settleTarget(const WigglerEngineData *d, std::size_t from)
+{
+    const std::size_t last = d->recorded.size() - 1;
+    return std::min(nextCheck(d, std::min(from + 255, last)), last);
+}
+
 // One request, answered before it returns; a closed or failed driver sends nothing and answers
 // zeros. While an operation records, its answer comes later (zeros now); while it replays, nothing
-// is sent and the recorded answer is handed out.
+// is sent and the recorded answer is handed out. A guessed read (only while speculating) is posted
+// as checked, and what follows it as guarded; replaying it, a wrong guess ends the replay, and the
+// operation goes on one request at a time.
 std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_t inLength, void *out = nullptr,
-                   std::size_t outLength = 0, std::size_t *returned = nullptr)
+                   std::size_t outLength = 0, std::size_t *returned = nullptr, const Guess *guess = nullptr)
 {
     std::size_t got = 0;
     if (out)
@@ -44,12 +89,23 @@ std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_
     WigglerEngineData *d = data(e);
     std::uint32_t status = WigglerDriverLink::WigglerLinkFailed;
     if (d && d->pass == WigglerEngineData::Replaying) {
+        // The driver may still be running the last requests: answers are filled in as they come,
+        // through the next check.
+        if (d->replayed >= d->settled && d->replayed < d->recorded.size())
+            settleThrough(d, settleTarget(d, d->replayed));
         if (d->replayed < d->recorded.size() && d->recorded[d->replayed].code == code) {
             const WigglerEngineData::Recorded &r = d->recorded[d->replayed++];
             got = std::min(r.returned, outLength);
             if (got)
                 std::memcpy(out, d->answers.data() + r.offset, got);
             status = r.status;
+            if (r.checked) {
+                if (status != 0 || r.returned < 4
+                    || (wordAt(d->answers.data() + r.offset, r.returned) & r.mask) != r.value)
+                    d->pass = WigglerEngineData::Direct;
+                else if (d->replayed < d->recorded.size())
+                    settleThrough(d, settleTarget(d, d->replayed));
+            }
         }
     } else if (d && d->link) {
         ++d->requests;
@@ -59,13 +115,25 @@ std::uint32_t call(JTAGEngine *e, std::uint32_t code, const void *in, std::size_
             if (d->recorded.size() == d->recorded.capacity() || d->answers.size() + outLength > d->answers.capacity()) {
                 d->link->flush();
                 ++d->waits;
+                d->settleBase = d->recorded.size();
                 d->recorded.reserve(2 * d->recorded.capacity() + 16);
                 d->answers.reserve(2 * (d->answers.capacity() + outLength));
             }
-            d->recorded.push_back({code, d->answers.size(), outLength, 0, status});
+            const bool checked = guess && d->speculating;
+            d->recorded.push_back({code, d->answers.size(), outLength, 0, status, checked, checked ? guess->mask : 0,
+                                   checked ? guess->value : 0});
             d->answers.resize(d->answers.size() + outLength);
             WigglerEngineData::Recorded &r = d->recorded.back();
+            if (checked)
+                d->link->expect(guess->mask, guess->value);
             d->link->post(code, bytes, inLength, d->answers.data() + r.offset, outLength, &r.returned, &r.status);
+            if (checked) {
+                d->link->guard(true);
+                // The guess, for the rest of the recording.
+                if (out)
+                    for (std::size_t i = 0; i < 4 && i < outLength; ++i)
+                        static_cast<std::uint8_t *>(out)[i] = std::uint8_t(guess->value >> 8 * i);
+            }
             status = 0;
         } else {
             ++d->waits;
@@ -88,8 +156,9 @@ void postRequest(JTAGEngine *e, std::uint32_t code, const void *in, std::size_t 
     d->link->post(code, static_cast<const std::uint8_t *>(in), inLength, nullptr, 0, nullptr, nullptr);
 }
 
-// Runs an operation whose requests do not depend on its answers with one wait for all of them.
-template <class Operation> void pipelined(JTAGEngine *e, Operation operation)
+// Runs an operation whose requests do not depend on its answers with one wait for all of them;
+// speculating, also past guessed reads (when the link speculates).
+template <class Operation> void pipelined(JTAGEngine *e, Operation operation, bool speculate = false)
 {
     WigglerEngineData *d = data(e);
     if (!d || !d->link || d->pass != WigglerEngineData::Direct) {
@@ -99,32 +168,61 @@ template <class Operation> void pipelined(JTAGEngine *e, Operation operation)
     struct Restore
     {
         WigglerEngineData *d;
+        bool speculating;
         ~Restore()
         {
-            // Nothing may stay owed into the store (an operation that threw).
-            if (d->pass == WigglerEngineData::Recording && d->link) {
+            // Nothing may stay owed into the store.
+            if (d->link) {
+                d->link->guard(false);
                 d->link->gather(false);
                 d->link->flush();
             }
             d->pass = WigglerEngineData::Direct;
+            d->speculating = speculating;
             d->recorded.clear();
             d->answers.clear();
         }
-    } restore{d};
+    } restore{d, d->speculating};
     d->recorded.clear();
     d->answers.clear();
+    d->settleBase = d->settled = 0;
     d->pass = WigglerEngineData::Recording;
+    d->speculating = speculate && d->link->speculates();
     d->link->gather(true);
     operation();
-    if (d->link) {
-        d->link->gather(false);
-        d->link->flush();
-        ++d->waits;
-    }
+    // The replay takes each answer once it has come, beside the driver's last requests.
+    d->link->guard(false);
+    d->link->gather(false);
+    ++d->waits;
+    d->settled = d->settleBase;
+    if (!d->recorded.empty())
+        settleThrough(d, settleTarget(d, 0));
     d->pass = WigglerEngineData::Replaying;
     d->replayed = 0;
     operation();
 }
+
+// The memory entries through the core: their requests depend on no answer but the debug status
+// after each system-speed access (none with fast accesses).
+template <class Operation> void coreMemoryAccess(JTAGEngine *e, Operation operation)
+{
+    WigglerEngineData *d = data(e);
+    const bool speculates = d && d->link && d->link->speculates();
+    if (speculates || (e->flags & JTAGFlagFastMemory))
+        pipelined(e, operation, speculates);
+    else
+        operation();
+}
+
+template <auto Generic, class = decltype(Generic)> struct CoreMemoryEntry;
+template <auto Generic, class... A> struct CoreMemoryEntry<Generic, void (*WigglerEngineData::*)(JTAGEngine *, A...)>
+{
+    static void run(JTAGEngine *e, A... a)
+    {
+        WigglerEngineData *d = data(e);
+        coreMemoryAccess(e, [&] { (d->*Generic)(e, a...); });
+    }
+};
 
 void put(std::uint8_t *p, std::uint32_t v)
 {
@@ -137,13 +235,24 @@ std::uint32_t get(const std::uint8_t *p)
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-// Words as the driver reads them (little-endian).
-std::vector<std::uint8_t> wordBytes(std::initializer_list<std::uint32_t> words)
+// A request's few words as the driver reads them (little-endian), held without an allocation:
+// these go with nearly every request.
+struct FewWords
 {
-    std::vector<std::uint8_t> b(words.size() * 4);
-    std::size_t i = 0;
+    std::uint8_t bytes[20];
+    std::size_t length;
+    const std::uint8_t *data() const { return bytes; }
+    std::size_t size() const { return length; }
+};
+
+FewWords wordBytes(std::initializer_list<std::uint32_t> words)
+{
+    FewWords b{{}, 0};
     for (std::uint32_t w : words)
-        put(b.data() + 4 * i++, w);
+        if (b.length + 4 <= sizeof b.bytes) {
+            put(b.bytes + b.length, w);
+            b.length += 4;
+        }
     return b;
 }
 
@@ -168,7 +277,7 @@ std::uint32_t receiveWord(JTAGEngine *e, std::uint32_t code, const void *in = nu
     return get(out);
 }
 
-std::vector<std::uint8_t> configBytes(const JTAGConfig &c)
+FewWords configBytes(const JTAGConfig &c)
 {
     return wordBytes({c.flags, c.postIR, c.preIR, c.postDR, c.preDR});
 }
@@ -349,8 +458,9 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
     auto owned = std::make_unique<WigglerEngineData>();
     WigglerEngineData *d = owned.get();
     d->openLink = std::move(openLink);
-    d->recorded.reserve(1024);
-    d->answers.reserve(8192);
+    // A read of 10 KiB through the core (its debug status and data bus reads) without regrowth.
+    d->recorded.reserve(4096);
+    d->answers.reserve(16384);
     e->adapter = std::move(owned);
     e->open = wigglerOpen;
     e->close = wigglerClose;
@@ -387,7 +497,13 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
     };
     e->readICE = [](JTAGEngine *e, unsigned reg) {
         const auto b = wordBytes({reg});
-        return receiveWord(e, RqReadICE, b.data(), b.size());
+        if (reg != EmbeddedICE::DebugStatus)
+            return receiveWord(e, RqReadICE, b.data(), b.size());
+        // Inside a memory access the core is guessed back in debug state.
+        const Guess back{EmbeddedICE::DebugStateReturned, EmbeddedICE::DebugStateReturned};
+        std::uint8_t out[4];
+        call(e, RqReadICE, b.data(), b.size(), out, 4, nullptr, &back);
+        return get(out);
     };
     e->writeDCC = [](JTAGEngine *e, unsigned count, const std::uint32_t *words) {
         return wordsRequest(e, RqWriteDCC, count, words);
@@ -406,9 +522,10 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
         // At most 64 lines a request.
         for (unsigned first = 0; first < lines; first += MaximumCacheLines) {
             const unsigned n = std::min(MaximumCacheLines, lines - first);
-            std::vector<std::uint8_t> b = wordBytes({address + first * 32});
-            const auto w = wordBytes(words + std::size_t(first) * 8, n * 8);
-            b.insert(b.end(), w.begin(), w.end());
+            std::vector<std::uint8_t> b(4 + std::size_t(n) * 32);
+            put(b.data(), address + first * 32);
+            for (unsigned i = 0; i < n * 8; ++i)
+                put(b.data() + 4 + 4 * i, words[std::size_t(first) * 8 + i]);
             postRequest(e, RqXScaleLoadIC, b.data(), b.size());
         }
     };
@@ -452,18 +569,22 @@ void fillWigglerJTAGEngine(JTAGEngine *e, std::function<std::unique_ptr<WigglerD
         sendWord(e, RqMemAPAddress, a);
         return readMemAP(e, RqReadMemAP32, a, n, v);
     };
-    // The core's stores to the data bus need no answer before the last; so does a block read that
-    // does not wait for the core between its loads.
+    // The core's stores to the data bus need no answer before the last; nor do the memory
+    // entries but for the core's return to debug state.
     d->storeMultiple = e->storeMultiple;
     e->storeMultiple = [](JTAGEngine *e, unsigned base, std::uint32_t mask, unsigned count, std::uint32_t *values) {
         pipelined(e, [&] { data(e)->storeMultiple(e, base, mask, count, values); });
     };
-    d->readMemoryBlock = e->readMemoryBlock;
-    e->readMemoryBlock = [](JTAGEngine *e, std::uint32_t address, unsigned byteCount, std::uint8_t *bytes, int bigEndian) {
-        WigglerEngineData *d = data(e);
-        if (e->flags & JTAGFlagFastMemory)
-            pipelined(e, [&] { d->readMemoryBlock(e, address, byteCount, bytes, bigEndian); });
-        else
-            d->readMemoryBlock(e, address, byteCount, bytes, bigEndian);
-    };
+#define WIGGLER_CORE_MEMORY(entry)                                                                                     \
+    d->entry = e->entry;                                                                                               \
+    e->entry = CoreMemoryEntry<&WigglerEngineData::entry>::run;
+    WIGGLER_CORE_MEMORY(writeMemory8)
+    WIGGLER_CORE_MEMORY(readMemory8)
+    WIGGLER_CORE_MEMORY(writeMemory16)
+    WIGGLER_CORE_MEMORY(readMemory16)
+    WIGGLER_CORE_MEMORY(writeMemory32)
+    WIGGLER_CORE_MEMORY(readMemory32)
+    WIGGLER_CORE_MEMORY(writeMemoryBlock)
+    WIGGLER_CORE_MEMORY(readMemoryBlock)
+#undef WIGGLER_CORE_MEMORY
 }

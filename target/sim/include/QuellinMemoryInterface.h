@@ -60,7 +60,9 @@ protected:
 // effect: peripherals stay outside the regions, behind the operations above. Without the flag
 // QUELLIN_REGION_PROGRAM_WRITES the program's stores into a region still go to write8/16/32 (flash,
 // which refuses them or programs them its own way). Accesses that do not lie wholly inside one
-// region go to the operations above, as every access does for a library without the export.
+// region go to the operations above, as every access does for a library without the export. Code in
+// the regions runs as blocks decoded once, many times faster than instruction by instruction, while
+// the core knows that the library's interrupt or ICSR answers stay the same (the two exports below).
 struct QuellinDirectRegion
 {
     uint32_t base;

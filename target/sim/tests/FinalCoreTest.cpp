@@ -19,47 +19,10 @@
 namespace {
 
 // A library's memory: RAM at 0 and the system control space, byte by byte.
-class RamLibrary final : public QuellinMemoryInterface
+class RamLibrary final : public ByteLibrary
 {
 public:
-    bool init(bool, int, const char *const *) override { return true; }
-    void reset() override {}
-    void erase(uint32_t, uint32_t) override {}
-    void eraseAll() override {}
-    bool write8(uint32_t a, uint32_t v) override { return put(a, v, 1); }
-    bool write16(uint32_t a, uint32_t v) override { return put(a, v, 2); }
-    bool write32(uint32_t a, uint32_t v) override { return put(a, v, 4); }
-    bool read8(uint32_t a, uint8_t *v) override
-    {
-        std::uint32_t w = 0;
-        const bool ok = get(a, w, 1);
-        *v = std::uint8_t(w);
-        return ok;
-    }
-    bool read16(uint32_t a, uint16_t *v) override
-    {
-        std::uint32_t w = 0;
-        const bool ok = get(a, w, 2);
-        *v = std::uint16_t(w);
-        return ok;
-    }
-    bool read32(uint32_t a, uint32_t *v) override { return get(a, *v, 4); }
-    void writeBytes(uint32_t a, uint32_t n, const uint8_t *bytes) override
-    {
-        for (uint32_t i = 0; i < n; ++i)
-            put(a + i, bytes[i], 1);
-    }
-    void readBytes(uint32_t a, uint32_t n, uint8_t *bytes) override
-    {
-        for (uint32_t i = 0; i < n; ++i) {
-            std::uint32_t w = 0;
-            get(a + i, w, 1);
-            bytes[i] = std::uint8_t(w);
-        }
-    }
-    uint32_t queryInterrupt(uint32_t) override { return 0; }
-
-    std::uint8_t *byte(std::uint32_t a)
+    std::uint8_t *byte(std::uint32_t a) override
     {
         if (a < sizeof ram)
             return ram + a;
@@ -67,39 +30,10 @@ public:
             return scs + (a - 0xE000E000u);
         return nullptr;
     }
-    bool put(std::uint32_t a, std::uint32_t v, unsigned n)
-    {
-        for (unsigned i = 0; i < n; ++i) {
-            std::uint8_t *p = byte(a + i);
-            if (!p)
-                return false;
-            *p = std::uint8_t(v >> (8 * i));
-        }
-        return true;
-    }
-    bool get(std::uint32_t a, std::uint32_t &v, unsigned n)
-    {
-        v = 0;
-        for (unsigned i = 0; i < n; ++i) {
-            const std::uint8_t *p = byte(a + i);
-            if (!p)
-                return false;
-            v |= std::uint32_t(*p) << (8 * i);
-        }
-        return true;
-    }
 
     std::uint8_t ram[0x10000] = {};
     std::uint8_t scs[0x1000] = {};
 };
-
-std::string registersOf(const ARMRegisters &r)
-{
-    std::ostringstream s;
-    for (int i = 0; i < ARMRegisterNumber::Count; ++i)
-        s << std::hex << std::setw(8) << std::setfill('0') << r.words[i] << (i % 8 == 7 ? "\n" : " ");
-    return s.str();
-}
 
 } // namespace
 
@@ -146,7 +80,7 @@ TEST(FinalCores, ARMInstructionsLeaveTheStateOfTheVirtualHandlers)
             target.step();
             reference.step();
         }
-        EXPECT_EQ(registersOf(record), registersOf(reference.record)) << std::hex << program[0];
+        EXPECT_EQ(registerText(record), registerText(reference.record)) << std::hex << program[0];
         EXPECT_EQ(std::memcmp(memory.ram, reference.ram.data(), sizeof memory.ram), 0) << std::hex << program[0];
     }
 }
@@ -194,7 +128,7 @@ TEST(FinalCores, CortexM3InstructionsLeaveTheStateOfTheVirtualHandlers)
         while ((reference.record.words[15] & ~1u) < a && (reference.record.words[15] & ~1u) >= 0x1000
                && reference.running)
             reference.step();
-        EXPECT_EQ(registersOf(record), registersOf(reference.record)) << std::hex << program[0];
+        EXPECT_EQ(registerText(record), registerText(reference.record)) << std::hex << program[0];
         EXPECT_EQ(std::memcmp(memory.ram, reference.ram.data(), sizeof memory.ram), 0) << std::hex << program[0];
     }
 }

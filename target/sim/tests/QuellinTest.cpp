@@ -178,8 +178,9 @@ TEST(Quellin, TraceKeepsTheLastEntriesOfItsCapacity)
                 if (expected.size() > c.capacity)
                     expected.pop_front();
             }
-            if (key % 997 == 0 || key == 29999)
+            if (key % 997 == 0 || key == 29999) {
                 ASSERT_EQ(trace, std::vector<std::uint32_t>(expected.begin(), expected.end())) << c.capacity << " " << key;
+            }
         }
         trace.clear();
         EXPECT_TRUE(trace.empty());

@@ -5,10 +5,96 @@
 
 #include "target/sim/CM3Simulator.h"
 #include "target/sim/Quellin.h"
+#include "target/sim/include/QuellinMemoryInterface.h"
+
+#include "debugger/base/ARMRegisters.h"
 
 #include <cstdint>
+#include <iomanip>
 #include <map>
+#include <sstream>
+#include <string>
 #include <vector>
+
+// A memory-simulation library's object over bytes that the subclass places (byte: null where nothing
+// answers), in the byte order bigEndian says, with no interrupts.
+class ByteLibrary : public QuellinMemoryInterface
+{
+public:
+    bool init(bool, int, const char *const *) override { return true; }
+    void reset() override {}
+    void erase(uint32_t, uint32_t) override {}
+    void eraseAll() override {}
+    bool write8(uint32_t a, uint32_t v) override { return put(a, v, 1); }
+    bool write16(uint32_t a, uint32_t v) override { return put(a, v, 2); }
+    bool write32(uint32_t a, uint32_t v) override { return put(a, v, 4); }
+    bool read8(uint32_t a, uint8_t *v) override
+    {
+        std::uint32_t w = 0;
+        const bool ok = get(a, w, 1);
+        *v = std::uint8_t(w);
+        return ok;
+    }
+    bool read16(uint32_t a, uint16_t *v) override
+    {
+        std::uint32_t w = 0;
+        const bool ok = get(a, w, 2);
+        *v = std::uint16_t(w);
+        return ok;
+    }
+    bool read32(uint32_t a, uint32_t *v) override { return get(a, *v, 4); }
+    void writeBytes(uint32_t a, uint32_t n, const uint8_t *bytes) override
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            put(a + i, bytes[i], 1);
+    }
+    void readBytes(uint32_t a, uint32_t n, uint8_t *bytes) override
+    {
+        for (uint32_t i = 0; i < n; ++i) {
+            std::uint32_t w = 0;
+            get(a + i, w, 1);
+            bytes[i] = std::uint8_t(w);
+        }
+    }
+    uint32_t queryInterrupt(uint32_t) override { return 0; }
+
+    virtual std::uint8_t *byte(std::uint32_t a) = 0;
+    virtual bool put(std::uint32_t a, std::uint32_t v, unsigned n)
+    {
+        for (unsigned i = 0; i < n; ++i) {
+            std::uint8_t *p = byte(a + i);
+            if (!p)
+                return false;
+            *p = std::uint8_t(v >> (8 * (bigEndian ? n - 1 - i : i)));
+        }
+        return true;
+    }
+    virtual bool get(std::uint32_t a, std::uint32_t &v, unsigned n)
+    {
+        v = 0;
+        for (unsigned i = 0; i < n; ++i) {
+            const std::uint8_t *p = byte(a + i);
+            if (!p)
+                return false;
+            v |= std::uint32_t(*p) << (8 * (bigEndian ? n - 1 - i : i));
+        }
+        return true;
+    }
+
+    bool bigEndian = false;
+
+protected:
+    ~ByteLibrary() = default;
+};
+
+// The register record's words in hex, eight a line.
+inline std::string registerText(const ARMRegisters &r)
+{
+    std::ostringstream s;
+    for (int i = 0; i < ARMRegisterNumber::Count; ++i)
+        s << std::hex << std::setw(8) << std::setfill('0') << r.words[i] << (i % 8 == 7 ? "\n" : " ");
+    return s.str();
+}
 
 // 64 KiB of RAM at 0; everything else refuses.
 class RamQuellin : public Quellin

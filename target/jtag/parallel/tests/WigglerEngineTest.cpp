@@ -61,6 +61,9 @@ public:
         handOver();
     }
     void gather(bool on) override { m_link->gather(on); }
+    bool speculates() const override { return m_link->speculates(); }
+    void expect(std::uint32_t mask, std::uint32_t value) override { m_link->expect(mask, value); }
+    void guard(bool on) override { m_link->guard(on); }
 
 private:
     void handOver()
@@ -652,7 +655,7 @@ TEST_P(WigglerRequests, ALongBatchOfPostedReadsIsAnsweredWhole)
     std::uint8_t base[4];
     std::size_t returned = 0;
     ASSERT_EQ(link->request(0x9C402400, connect, sizeof connect, base, 4, &returned), 0u);
-    constexpr std::size_t count = 5000;
+    constexpr std::size_t count = WendrikChannelLayout::Slots + 1000;
     std::vector<std::uint8_t> out(count * 64, 0xEE);
     std::vector<std::size_t> lengths(count, 0);
     std::vector<std::uint32_t> status(count, 1);
@@ -728,11 +731,11 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (number == 3)
                 break;
-            WendrikChannelLayout::Slot &slot = channel->table[number - 1];
-            slot.status = 0;
-            slot.information = number == 1 ? 34 : 4;
+            WendrikChannelLayout::Answer &answer = channel->answers[number - 1];
+            answer.status = 0;
+            answer.information = number == 1 ? 34 : 4;
             if (number == 2)
-                wendrikPutWord(channel->out + slot.outOffset, 0x378);
+                wendrikPutWord(channel->out + channel->table[number - 1].outOffset, 0x378);
             channel->answer.store(number);
             wendrikFutexWake(channel->answer);
         }

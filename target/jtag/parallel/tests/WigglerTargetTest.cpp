@@ -2,6 +2,7 @@
 // its service: connect behind padding, registers, memory, the debug comms channel, ADIv5 transfers
 // with WAIT and sticky errors; the model's state then equals what openocd reads over remote bit-bang.
 #include "target/jtag/parallel/tests/WigglerBench.h"
+#include "target/jtag/JTAGARMCoreAccess.h"
 #include "target/jtag/jlink/tests/QemuBreakpoint.h"
 
 #include "target/jtag/tests/model/ModelledBoard.h"
@@ -16,11 +17,35 @@
 #include <QElapsedTimer>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
 
 constexpr std::uint32_t arm7Ram = 0x40000000, cm3Ram = 0x20000000;
+
+// The ARM7TDMI of the modelled board behind its padding, halted in a loop; at 0x300 it holds a
+// DCC echo (each word back plus one).
+std::unique_ptr<WigglerModelTarget> connectedArm7(ModelledBoard &board, WigglerRig &rig)
+{
+    QuellinMemoryInterface &m = board.arm7().board();
+    // b 0x100; 0x100: mov r0,#0; add r0,r0,#1; b 0x104.
+    ModelledBoard::put32(m, 0, 0xEA00003E);
+    ModelledBoard::put32(m, 0x100, 0xE3A00000);
+    ModelledBoard::put32(m, 0x104, 0xE2800001);
+    ModelledBoard::put32(m, 0x108, 0xEAFFFFFD);
+    const std::uint32_t echo[] = {0xEE101E10, 0xE3110001, 0x0AFFFFFC, 0xEE110E10, 0xE2800001,
+                                  0xEE101E10, 0xE3110002, 0x1AFFFFFC, 0xEE010E10, 0xEAFFFFF5};
+    for (std::uint32_t i = 0; i < 10; ++i)
+        ModelledBoard::put32(m, 0x300 + 4 * i, echo[i]);
+    board.arm7().resetCore();
+    notCortexM = true;
+    auto target = std::make_unique<WigglerModelTarget>(rig, ARMTargetInterface::ARM7TDI);
+    target->padding = {0, ModelledBoard::paddingIrLength + 4, 0, 2};
+    target->connect();
+    target->stop(false);
+    return target;
+}
 
 class WigglerTarget : public ::testing::TestWithParam<WigglerRig::Road>
 {
@@ -37,25 +62,7 @@ protected:
         target.reset();
         notCortexM = true;
     }
-    void connectArm7()
-    {
-        QuellinMemoryInterface &m = board->arm7().board();
-        // b 0x100; 0x100: mov r0,#0; add r0,r0,#1; b 0x104; at 0x300 a DCC echo (each word back plus one).
-        ModelledBoard::put32(m, 0, 0xEA00003E);
-        ModelledBoard::put32(m, 0x100, 0xE3A00000);
-        ModelledBoard::put32(m, 0x104, 0xE2800001);
-        ModelledBoard::put32(m, 0x108, 0xEAFFFFFD);
-        const std::uint32_t echo[] = {0xEE101E10, 0xE3110001, 0x0AFFFFFC, 0xEE110E10, 0xE2800001,
-                                      0xEE101E10, 0xE3110002, 0x1AFFFFFC, 0xEE010E10, 0xEAFFFFF5};
-        for (std::uint32_t i = 0; i < 10; ++i)
-            ModelledBoard::put32(m, 0x300 + 4 * i, echo[i]);
-        board->arm7().resetCore();
-        notCortexM = true;
-        target = std::make_unique<WigglerModelTarget>(*rig, ARMTargetInterface::ARM7TDI);
-        target->padding = {0, ModelledBoard::paddingIrLength + 4, 0, 2};
-        target->connect();
-        target->stop(false);
-    }
+    void connectArm7() { target = connectedArm7(*board, *rig); }
     void connectCortexM3()
     {
         QuellinMemoryInterface &m = board->cortexM3().core().board();
@@ -204,6 +211,110 @@ TEST_P(WigglerTarget, TheModelHoldsWhatOpenocdReadsOverRemoteBitbang)
         server.port(), QString::fromLatin1(openocdThreeTaps) + openocdCortexM3Target
                            + "init; halt; echo [capture {mdw 0x20000800 4}]");
     EXPECT_TRUE(log.contains("0x20000800: c0ffee00 12345678 deadbeef 0badf00d")) << log.toStdString();
+}
+
+// Memory entries through the core post past their reads of the debug status on the shared
+// channel, guessing the core is back in debug state: the pins move exactly as one request at a time
+// moves them in process, whether the guess holds, fails at first (the core is late) or never holds.
+TEST(WigglerCoreMemory, PostedPastTheDebugStatusThePinsMoveAsOneRequestAtATime)
+{
+    using Bytes = std::vector<std::uint8_t>;
+    const std::uint32_t a = arm7Ram + 0x200;
+    Bytes pattern(200);
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = std::uint8_t(i * 29 + 3);
+    auto asBytes = [](const void *p, std::size_t n) {
+        const auto *b = static_cast<const std::uint8_t *>(p);
+        return Bytes(b, b + n);
+    };
+    struct Operation
+    {
+        const char *what;
+        std::function<Bytes(JTAGEngine &)> run;
+    };
+    const Operation operations[] = {
+        {"block read", [&](JTAGEngine &e) { Bytes v(200); e.readMemoryBlock(&e, a, 200, v.data(), 0); return v; }},
+        {"block written", [&](JTAGEngine &e) { e.writeMemoryBlock(&e, a + 4, 200, pattern.data(), 1); return Bytes(); }},
+        {"bytes read", [&](JTAGEngine &e) { Bytes v(5); e.readMemory8(&e, a + 1, 5, v.data()); return v; }},
+        {"halfwords read", [&](JTAGEngine &e) { std::uint16_t v[3]; e.readMemory16(&e, a + 2, 3, v); return asBytes(v, sizeof v); }},
+        {"words read", [&](JTAGEngine &e) { std::uint32_t v[3]; e.readMemory32(&e, a + 8, 3, v); return asBytes(v, sizeof v); }},
+        {"bytes written", [&](JTAGEngine &e) { e.writeMemory8(&e, a + 3, 5, pattern.data()); return Bytes(); }},
+        {"halfwords written", [&](JTAGEngine &e) { const std::uint16_t v[2] = {0xA1B2, 0xC3D4}; e.writeMemory16(&e, a + 10, 2, v); return Bytes(); }},
+        {"words written", [&](JTAGEngine &e) { const std::uint32_t v[2] = {0x01234567, 0x89ABCDEF}; e.writeMemory32(&e, a + 16, 2, v); return Bytes(); }},
+    };
+    struct Road
+    {
+        Road(WigglerRig::Road road) : board(QStringLiteral(JTAGMODEL_TARGETS_DIR)), rig(board.chain(), road) {}
+        ModelledBoard board;
+        WigglerRig rig;
+        std::unique_ptr<WigglerModelTarget> target;
+    };
+    Road oneAtATime(WigglerRig::InProcess), posted(WigglerRig::Socket);
+    for (Road *r : {&oneAtATime, &posted}) {
+        ASSERT_TRUE(r->board.ok() && r->rig.started);
+        r->target = connectedArm7(r->board, r->rig);
+        r->board.arm7().board().writeBytes(a, std::uint32_t(pattern.size()), pattern.data());
+    }
+    struct Outcome
+    {
+        Bytes read, memory;
+        std::vector<std::uint16_t> pins;
+        std::string error;
+        std::uint64_t waits = 0;
+    };
+    auto run = [&](Road &r, const Operation &o) {
+        Outcome out;
+        JTAGEngine &e = r.target->engine();
+        const std::uint64_t waits = wigglerEngineData(&e)->waits;
+        r.rig.port.logAccesses(&out.pins);
+        try {
+            out.read = o.run(e);
+        } catch (const HException &x) {
+            out.error = x.message();
+        }
+        // What was posted last, and not yet waited for, is run too.
+        wigglerEngineData(&e)->link->flush();
+        r.rig.port.logAccesses(nullptr);
+        out.waits = wigglerEngineData(&e)->waits - waits;
+        out.memory.resize(256);
+        r.board.arm7().board().readBytes(a, 256, out.memory.data());
+        return out;
+    };
+    // The core back in debug state before its status is read, or (the first access of each
+    // operation) only at the second read of it: however long the first read took.
+    struct Patience
+    {
+        Patience() { armDebugReentryTimeout = std::chrono::milliseconds(60000); }
+        ~Patience() { armDebugReentryTimeout = std::chrono::milliseconds(10); }
+    };
+    for (bool late : {false, true}) {
+        const Patience patience;
+        SCOPED_TRACE(late ? "back late" : "back at once");
+        for (const Operation &o : operations) {
+            SCOPED_TRACE(o.what);
+            for (Road *r : {&oneAtATime, &posted}) {
+                r->board.arm7().lateReturns = late ? 1 : 0;
+                r->board.arm7().lateReturnClocks = 150;
+            }
+            const Outcome reference = run(oneAtATime, o), got = run(posted, o);
+            EXPECT_TRUE(got.error.empty()) << got.error;
+            EXPECT_EQ(got.read, reference.read);
+            EXPECT_EQ(got.memory, reference.memory);
+            EXPECT_FALSE(got.pins.empty());
+            EXPECT_TRUE(got.pins == reference.pins);
+            // A guess that held costs one wait for the whole access; one that failed costs more.
+            if (late)
+                EXPECT_GT(got.waits, 1u);
+            else
+                EXPECT_EQ(got.waits, 1u);
+        }
+    }
+    // A core that never comes back: the access fails alike on both roads.
+    for (Road *r : {&oneAtATime, &posted})
+        r->board.arm7().neverReturnsToDebug = true;
+    const Outcome reference = run(oneAtATime, operations[0]), got = run(posted, operations[0]);
+    EXPECT_EQ(reference.error, "Target not responding.");
+    EXPECT_EQ(got.error, reference.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, WigglerTarget, ::testing::Values(WigglerRig::InProcess, WigglerRig::Socket),

@@ -189,6 +189,7 @@ void Arm7TdmiTapModel::resetCore()
     m_core->reset();
     m_core->running = true;
     m_debug = m_stalled = m_debugRequest = false;
+    m_returnIn = 0;
     m_pipe.clear();
     m_current.reset();
     m_driving = false;
@@ -340,6 +341,11 @@ void Arm7TdmiTapModel::tick()
 {
     if (m_inReset || m_debug || m_stalled)
         return;
+    if (m_returnIn) {
+        if (--m_returnIn == 0)
+            enterDebug(Entry::SystemSpeed, m_returnTo);
+        return;
+    }
     // DBGRQ is seen on every cycle, even a short pulse, and taken at the next instruction.
     if (m_ice[iceControl] & ctrlDbgRq)
         m_debugRequest = true;
@@ -603,6 +609,12 @@ void Arm7TdmiTapModel::restart()
     }
     if (w[ARMRegisterNumber::PC] != s.address + size)
         return;   // a branch: the core runs from its target
+    if (lateReturns && lateReturnClocks) {
+        --lateReturns;
+        m_returnIn = lateReturnClocks;
+        m_returnTo = s.address + size;
+        return;
+    }
     enterDebug(Entry::SystemSpeed, s.address + size);
 }
 

@@ -72,6 +72,10 @@ public:
     ModelRam extraRam;
     // TCK cycles per instruction while the core runs (a slower core costs the tests less time).
     unsigned clocksPerInstruction = 1;
+    // The next lateReturns system-speed accesses take lateReturnClocks TCK cycles before the core
+    // is back in debug state (a slow memory: the debug status shows it away meanwhile).
+    unsigned lateReturns = 0;
+    unsigned lateReturnClocks = 0;
     // When set, told of every debug entry and exit and of every instruction run in debug state.
     std::function<void(const char *line)> trace;
 
@@ -125,6 +129,8 @@ private:
     unsigned m_readAddress = 0;
     bool m_debug = false;
     bool m_stalled = false;
+    unsigned m_returnIn = 0;
+    std::uint32_t m_returnTo = 0;
     bool m_inReset = false;
     bool m_restartDone = false;
     unsigned m_clockCount = 0;

@@ -1,0 +1,67 @@
+#include "ide/mainwindow/VeskWindowCodeEditHost.h"
+
+#include "build/BuildSystem.h"
+#include "ide/mainwindow/VeskWindow.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+VeskWindowCodeEditHost::VeskWindowCodeEditHost(VeskWindow *window) : m_window(window)
+{
+    setVeskCodeEditHost(this);
+}
+
+VeskWindowCodeEditHost::~VeskWindowCodeEditHost()
+{
+    if (veskCodeEditHost() == this)
+        setVeskCodeEditHost(nullptr);
+}
+
+int VeskWindowCodeEditHost::runState() const
+{
+    return m_window->runState();
+}
+
+QString VeskWindowCodeEditHost::findIncludeFile(const Path &document, const QString &name, bool) const
+{
+    // The include directories of the project that holds the document, in the configuration the
+    // tool bar names.
+    if (!theBuildSystem || !theProjectSystem || !theProjectSystem->hasSolution())
+        return QString();
+    ProjectElement *element = theProjectSystem->findElementByFile(theProjectSystem->root(), document);
+    if (!element)
+        return QString();
+    const QString found = theBuildSystem->findIncludeFile(name, element, m_window->buildConfiguration());
+    // A name the build system takes as it stands would depend on the program's current folder.
+    return found == name && QFileInfo(name).isRelative() ? QString() : found;
+}
+
+void VeskWindowCodeEditHost::navigateTo(const Path &file, int line, int column)
+{
+    m_window->navigateToSourcePosition({file, line, column});
+}
+
+QWidget *VeskWindowCodeEditHost::openFile(const Path &file)
+{
+    return dynamic_cast<QWidget *>(m_window->openFile(file, true));
+}
+
+void VeskWindowCodeEditHost::previewHtml(const QString &html)
+{
+    m_window->previewText(html);
+}
+
+bool VeskWindowCodeEditHost::showFindWindow(bool replace, const QString &text)
+{
+    const QList<QObject *> windows = m_window->connectionPeers("FindWindow");
+    QObject *find = windows.isEmpty() ? nullptr : windows.first();
+    if (!find)
+        return false;
+    // The find window's page operations are reached by name; without them the editor's own dialog serves.
+    if (!QMetaObject::invokeMethod(find, replace ? "showReplace" : "showFind", Qt::DirectConnection, Q_ARG(QString, text)))
+        return false;
+    m_window->focusWindow(qobject_cast<QWidget *>(find));
+    return true;
+}

@@ -1,0 +1,151 @@
+// Menus the main window fills as they open: the undo and redo drop-downs, the output logs, the tool
+// bars, and the menu of the tool-bar area.
+
+#include "ide/mainwindow/VeskWindow.h"
+
+#include "editors/codeedit/CodeEdit.h"
+#include "ide/mainwindow/UndoDropdown.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ui/widgets/VeskPopupMenu.h"
+
+#include <QCursor>
+#include <QMetaObject>
+#include <QToolBar>
+#include <QWidgetAction>
+
+namespace {
+
+// The output window's page operations are reached by name; it lives above this library.
+QStringList outputLogNames(QObject *output)
+{
+    QStringList names;
+    if (output)
+        QMetaObject::invokeMethod(output, "logNames", Qt::DirectConnection, Q_RETURN_ARG(QStringList, names));
+    return names;
+}
+
+bool isCurrentOutputLog(QObject *output, const QString &name)
+{
+    bool current = false;
+    if (output)
+        QMetaObject::invokeMethod(output, "isCurrentLog", Qt::DirectConnection, Q_RETURN_ARG(bool, current),
+                                  Q_ARG(QString, name));
+    return current;
+}
+
+} // namespace
+
+QUndoWidget *VeskWindow::undoDropdown() const
+{
+    return m_undoDropdown;
+}
+
+QUndoWidget *VeskWindow::redoDropdown() const
+{
+    return m_redoDropdown;
+}
+
+void VeskWindow::fillHistoryMenu(VeskPopupMenu *menu, bool undo)
+{
+    CodeEdit *edit = currentCodeEdit();
+    if (!edit)
+        return;
+    menu->clear();
+    auto *dropdown = new QUndoWidget(menu, undo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
+    (undo ? m_undoDropdown : m_redoDropdown) = dropdown;
+    for (const CodeEditTransaction *step : undo ? edit->undoList() : edit->redoList())
+        dropdown->list()->addItem(CodeEdit::transactionName(step));
+    auto *item = new QWidgetAction(menu);
+    item->setDefaultWidget(dropdown);
+    menu->addAction(item);
+    connect(dropdown->list(), &QMyListBox::selected, this, undo ? &VeskWindow::undoMultiple : &VeskWindow::redoMultiple);
+}
+
+void VeskWindow::undoMenuAboutToShow()
+{
+    fillHistoryMenu(m_undoMenu, true);
+}
+
+void VeskWindow::redoMenuAboutToShow()
+{
+    fillHistoryMenu(m_redoMenu, false);
+}
+
+void VeskWindow::undoMultiple(int steps)
+{
+    for (int i = 0; i <= steps; ++i)
+        if (CodeEdit *edit = currentCodeEdit())
+            edit->undo();
+}
+
+void VeskWindow::redoMultiple(int steps)
+{
+    for (int i = 0; i <= steps; ++i)
+        if (CodeEdit *edit = currentCodeEdit())
+            edit->redo();
+}
+
+void VeskWindow::logMenuAboutToShow()
+{
+    QObject *output = outputWindow();
+    const QStringList names = outputLogNames(output);
+    m_logMenu->clear();
+    for (int i = 0; i < names.size(); ++i) {
+        QAction *item = m_logMenu->addAction(names[i]);
+        item->setData(i);
+        item->setCheckable(true);
+        item->setChecked(isCurrentOutputLog(output, names[i]));
+        connect(item, &QAction::triggered, this, [this, i] { logWindowSelected(i); });
+    }
+}
+
+void VeskWindow::logWindowSelected(int id)
+{
+    for (QAction *item : m_logMenu->actions())
+        if (item->data().toInt() == id && !item->isSeparator()) {
+            QWidget *output = outputWindow();
+            if (output)
+                QMetaObject::invokeMethod(output, "showLog", Qt::DirectConnection, Q_ARG(QString, item->text()));
+            showWindow(output, true);
+            return;
+        }
+}
+
+void VeskWindow::toolbarMenuAboutToShow()
+{
+    m_toolbarMenu->clear();
+    addToolBarItems(m_toolbarMenu);
+    m_toolbarMenu->addSeparator();
+    connect(m_toolbarMenu->addAction(QStringLiteral("Customi&ze...")), &QAction::triggered, this, &VeskWindow::customize);
+}
+
+void VeskWindow::addToolBarItems(QMenu *menu)
+{
+    for (QToolBar *bar : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
+        if (bar->windowTitle().isEmpty())
+            continue;
+        QAction *item = menu->addAction(bar->windowTitle());
+        item->setCheckable(true);
+        item->setChecked(bar->isVisible());
+        connect(item, &QAction::triggered, bar, [bar] { bar->setVisible(!bar->isVisible()); });
+    }
+}
+
+bool VeskWindow::showDockMenu(const QPoint &globalPos)
+{
+    if (!m_dockMenu) {
+        m_dockMenu = new VeskPopupMenu(this);
+        if (GUIBuilder *builder = guiBuilder())
+            builder->populate(m_dockMenu, QStringLiteral("ViewMenu"));
+        m_dockMenu->clearAccelerators();
+    }
+    m_dockMenu->popup(globalPos);
+    return true;
+}
+
+QMenu *VeskWindow::createPopupMenu()
+{
+    // The toolkit would make and delete a menu of its own each time; the window keeps one.
+    showDockMenu(QCursor::pos());
+    return nullptr;
+}

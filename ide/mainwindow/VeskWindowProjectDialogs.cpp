@@ -1,0 +1,270 @@
+// The main window's option, workspace, new-project, new-file and project dialogs, with what those
+// dialogs ask of the main window and of its source editor.
+#include "ide/mainwindow/VeskWindow.h"
+
+#include "editors/veskedit/VeskCodeEdit.h"
+#include "foundation/Path.h"
+#include "ide/app/VeskCancelException.h"
+#include "ide/mainwindow/VeskWindowRouting.h"
+#include "ide/mainwindow/VeskWindowSolution.h"
+#include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/windows/project/ProjectDialogs.h"
+#include "project/NewProjectTemplate.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "ui/options/EditorOptionsHost.h"
+#include "ui/options/EnvironmentOptionsDialog.h"
+#include "ui/options/EnvironmentWorkspaceOptions.h"
+#include "ui/options/ModalDialogProvider.h"
+#include "ui/options/NewProjectDialog.h"
+#include "ui/options/NewProjectHost.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/dialogs/VeskMessageBox.h"
+
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+// The option pages' view of the IDE's source editor.
+class SourceEditorOptions : public EditorOptionsHost
+{
+public:
+    PropertyValueList *languageSettings() override { return VeskCodeEdit::languagePropertyValues(); }
+    CodeEditColorScheme readColorScheme(const QStringList &stored) override
+    {
+        return VeskCodeEdit::readColorScheme(stored);
+    }
+    QStringList writeColorScheme(const CodeEditColorScheme &scheme) override
+    {
+        return VeskCodeEdit::writeColorScheme(scheme);
+    }
+    CodeEdit *createExpansionEditor(QWidget *parent) override
+    {
+        auto *editor = new VeskCodeEdit(parent);
+        editor->setParser(VeskCodeEdit::parserForExtension(QStringLiteral("c")));
+        return editor;
+    }
+};
+
+// The new-project dialog's view of the main window, while the dialog runs.
+class MainWindowNewProject : public NewProjectHost
+{
+public:
+    explicit MainWindowNewProject(VeskWindow *window) : m_window(window) { setNewProjectHost(this); }
+    ~MainWindowNewProject() override { setNewProjectHost(nullptr); }
+
+    bool queryCloseSolution(const QString &caption) override
+    {
+        try {
+            return m_window->queryCloseSolution(caption);
+        } catch (const VeskCancelException &) {
+            return false;
+        }
+    }
+    void setCurrentProject(const QString &path) override { m_window->setCurrentProject(path); }
+    void refreshStatusDisplay() override { m_window->setStatusDisplay(m_window->runState()); }
+    void showNewElement(ProjectElement *element) override
+    {
+        if (ProjectElement *project = element ? element->findProject() : nullptr)
+            m_window->solutionWindow()->setActiveProject(theProjectSystem->projectNameOf(project));
+    }
+    void editFile(const QString &path) override { m_window->editFile(Path(path), true); }
+
+private:
+    VeskWindow *m_window;
+};
+
+SourceEditorOptions sourceEditorOptions;
+
+// The new-file dialog's choices, in the order it offers them.
+struct FileTemplateRow
+{
+    const char *name;
+    const char *extension;
+    const char *description;
+    const char *group;
+    QPixmap *(*icon)();
+};
+
+constexpr FileTemplateRow fileTemplateRows[] = {
+    {"C++ File", "cpp", "Creates a C++ source file.", "C C++", iconCppFileLarge},
+    {"C File", "c", "Creates a C source file.", "C C++", iconCFileLarge},
+    {"Header File", "h", "Creates a C/C++ header file.", "C C++", iconHeaderFileLarge},
+    {"Assembly File", "asm", "Creates an assembly language source file.", "Assembly", iconAssemblyFileLarge},
+    {"Assembly File", "s", "Creates an assembly language source file.", "Assembly", iconAssemblyFileLarge},
+    {"Include File", "inc", "Creates an assembly language include file.", "Assembly", iconIncludeFileLarge},
+    {"Memory Map File", "xml", "Creates a memory map file.", "Misc", iconTextFileLarge},
+    {"Linker Placement File", "xml", "Creates a linker placement file.", "Misc", iconTextFileLarge},
+    {"JavaScript File", "js", "Creates a JavaScript file.", "Misc", iconScriptFileLarge},
+    {"XML File", "xml", "Creates an XML file.", "Misc", iconTextFileLarge},
+};
+
+} // namespace
+
+EnvironmentOptionsDialog *VeskWindow::createEnvironmentOptionsDialog()
+{
+    return new EnvironmentOptionsDialog(this);
+}
+
+void VeskWindow::runEnvironmentOptionsDialog(const QString *page)
+{
+    // The dialog's editor pages are the source editor's.
+    setEditorOptionsHost(&sourceEditorOptions);
+    const std::unique_ptr<EnvironmentOptionsDialog> dialog(createEnvironmentOptionsDialog());
+    dialog->setWindowIcon(QIcon());
+    if (page)
+        dialog->showPage(*page);
+    else
+        dialog->showLastPage();
+    modalDialogProvider()->exec(dialog.get());
+}
+
+void VeskWindow::viewEnvironmentOptionsDialog(const QString &page)
+{
+    runEnvironmentOptionsDialog(&page);
+}
+
+void VeskWindow::toolOptionsClicked()
+{
+    runEnvironmentOptionsDialog(nullptr);
+}
+
+void VeskWindow::viewEditorProperties()
+{
+    viewEnvironmentOptionsDialog(QStringLiteral("Text Editor"));
+}
+
+void VeskWindow::customize()
+{
+    WorkspaceDialog dialog(this);
+    modalDialogProvider()->exec(&dialog);
+}
+
+void VeskWindow::newProject()
+{
+    runNewProjectDialog(nullptr, false);
+}
+
+void VeskWindow::newBlankSolution()
+{
+    runNewProjectDialog(nullptr, true);
+}
+
+void VeskWindow::addNewProjectToSolution()
+{
+    // The project explorer has one solution: the one holding whatever it selects.
+    runNewProjectDialog(theProjectSystem ? theProjectSystem->root() : nullptr, false);
+}
+
+void VeskWindow::runNewProjectDialogRequest(const NewProjectDialogRequest &request)
+{
+    const MainWindowNewProject host(this);
+    NewProjectDialog dialog(this, request.solution);
+    for (NewProjectTemplate *builtIn : request.templates)
+        dialog.addTemplate(builtIn);
+    dialog.setCurrentPage(request.page, request.entry);
+    modalDialogProvider()->exec(&dialog);
+}
+
+ProjectElement *VeskWindow::activeProjectElement() const
+{
+    if (!theProjectSystem || !theProjectSystem->root())
+        return nullptr;
+    QString name = activeProjectText();
+    if (name.isEmpty())
+        name = theProjectSystem->projectNames().value(0);
+    return theProjectSystem->findProjectByName(theProjectSystem->root(), name);
+}
+
+void VeskWindow::newFileTemplates(ProjectElement *project)
+{
+    NewFileDialog dialog(this, project, [this](const QString &path) { editFile(Path(path), true); });
+    // The templates belong to the window and serve every opening.
+    QList<NewFileTemplate *> templates = findChildren<NewFileTemplate *>(QString(), Qt::FindDirectChildrenOnly);
+    if (templates.isEmpty())
+        for (const FileTemplateRow &row : fileTemplateRows)
+            templates << new NewFileTemplate(this, QLatin1String(row.extension), QLatin1String(row.description),
+                                             QLatin1String(row.name), QLatin1String(row.group), *row.icon());
+    for (NewFileTemplate *t : std::as_const(templates))
+        dialog.addTemplate(t);
+    dialog.setCurrentGroup(QStringLiteral("C C++"));
+    modalDialogProvider()->exec(&dialog);
+}
+
+void VeskWindow::newFile()
+{
+    newFileTemplates(activeProjectElement());
+}
+
+void VeskWindow::addNewFileToActiveProject()
+{
+    newFileTemplates(activeProjectElement());
+}
+
+void VeskWindow::addNewFileToSelection()
+{
+    // The project explorer selects nothing of its own yet.
+    newFileTemplates(nullptr);
+}
+
+void VeskWindow::addExistingItems(ProjectElement *project)
+{
+    if (!project || !theProjectSystem)
+        return;
+    const QString folder = theProjectSystem->projectDirectoryOf(project);
+    for (const QString &file : openFileNames(folder, QString(), QStringLiteral("Add Existing Items"), QStringLiteral("Add"))) {
+        if (theProjectSystem->containsFile(project, Path(file))
+            && askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("File already in project"),
+                                 QStringLiteral("The file ") + QFileInfo(file).fileName()
+                                     + QStringLiteral(" is already in the project - continue"),
+                                 VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape)
+                   != VeskMessageBox::Yes)
+            continue;
+        theProjectSystem->addFile(project, relativeOrAbsolutePath(folder, file), false);
+    }
+}
+
+void VeskWindow::addExistingFileToActiveProject()
+{
+    addExistingItems(activeProjectElement());
+}
+
+void VeskWindow::addExistingFileToSelection()
+{
+    addExistingItems(nullptr);
+}
+
+void VeskWindow::projectDependencies()
+{
+    ProjectDependenciesDialog dialog(this, activeProjectElement(), true);
+    modalDialogProvider()->exec(&dialog);
+}
+
+void VeskWindow::projectBuildOrder()
+{
+    ProjectDependenciesDialog dialog(this, activeProjectElement(), false);
+    modalDialogProvider()->exec(&dialog);
+}
+
+void VeskWindow::configurationsClicked()
+{
+    ProjectConfigurationsDialog dialog(this, theProjectSystem ? theProjectSystem->root() : nullptr);
+    modalDialogProvider()->exec(&dialog);
+    setBuildConfiguration(buildConfiguration());
+}
+
+void VeskWindow::toolMacrosClicked()
+{
+    MacroDialog dialog(this, activeProjectElement());
+    dialog.setWindowIcon(QIcon());
+    modalDialogProvider()->exec(&dialog);
+}
+
+void VeskWindow::toolBatchBuildConfigurationsClicked()
+{
+    BatchBuildConfigurationsDialog dialog(this);
+    dialog.setWindowIcon(QIcon());
+    modalDialogProvider()->exec(&dialog);
+}

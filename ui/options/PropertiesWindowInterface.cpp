@@ -1,0 +1,3 @@
+#include "ui/options/PropertiesWindowInterface.h"
+
+PropertiesWindowInterface *propertiesWindow = nullptr;

@@ -20,6 +20,7 @@
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/base/VariableListBuilder.h"
+#include "ide/windows/toolcore/SourceBrowserContainer.h"
 #include "project/ProjectSystem.h"
 #include "build/BuildSystem.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -582,7 +583,12 @@ void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
     if (!edit)
         return;
     if (m_runState != 2 && m_runState != 3) {
-        // Function signatures come from the source navigator, which has no model yet.
+        // Not debugging: the signature of the one function of that name the source navigator knows.
+        if (const SourceBrowserContainer *model = sourceNavigatorModel()) {
+            const QList<SourceBrowserMethod *> found = model->findMethods(text);
+            if (found.size() == 1)
+                edit->addTipText(found.first()->text().toHtmlEscaped());
+        }
         return;
     }
     Frame *frame = currentFrame();

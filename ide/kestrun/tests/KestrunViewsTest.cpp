@@ -10,6 +10,8 @@
 #include "ide/actions/Actions.h"
 #include "ide/kestrun/ARMKestrunWindow.h"
 #include "ide/windows/targets/ElfDwarfKestrunWindow.h"
+#include "ide/windows/toolcore/SourceBrowserContainer.h"
+#include "ide/windows/toolcore/SourceBrowserParser.h"
 #include "target/TargetInterface.h"
 #include "target/TargetMemoryInterface.h"
 #include "debuginfo/ElfDwarfFile.h"
@@ -333,4 +335,36 @@ TEST_F(KestrunViewsTest, RangeNamesGrowingRangesAndTheProjectsByteOrder)
     for (const auto &[text, big] : {std::pair{"Big", true}, {"BIG", true}, {"big", true}, {"Little", false},
                                     {"", false}, {"Bigger", false}, {"little", false}})
         EXPECT_EQ(ARMKestrunWindow::isBigEndianText(QString::fromLatin1(text)), big) << text;
+}
+
+TEST_F(KestrunViewsTest, NotDebuggingATipGivesTheSignatureOfTheOneFunctionOfThatName)
+{
+    VeskWindow &w = mainWindow();
+    const QString file = workPath(QStringLiteral("tips.c"));
+    const QByteArray text = "int report(int code, const char *name);\nvoid send(int n);\nvoid send(int n, int m);\n";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    SourceBrowserContainer model;
+    SourceBrowserParser(&model, nullptr).parse(QString::fromLatin1(text), file);
+    setSourceNavigatorModel(&model);
+    CodeEdit *edit = w.openTextFile(Path(file), false, Edit::Writable);
+    ASSERT_NE(edit, nullptr);
+    const struct
+    {
+        const char *word;
+        const char *tip; // nullptr: none
+    } cases[] = {{"report", "report(int code, const char *name)"}, {"send", nullptr}, {"missing", nullptr}};
+    for (const auto &c : cases) {
+        const QString before = edit->tipText();
+        w.dataTipRequested(edit, 0, QString::fromLatin1(c.word));
+        if (c.tip)
+            EXPECT_EQ(edit->tipText().section(QLatin1Char('\n'), -1), QString::fromLatin1(c.tip)) << c.word;
+        else
+            EXPECT_EQ(edit->tipText(), before) << c.word;
+    }
+    setSourceNavigatorModel(nullptr);
+    w.dataTipRequested(edit, 0, QStringLiteral("report"));
+    EXPECT_EQ(edit->tipText().count(QLatin1Char('\n')), 0);
 }

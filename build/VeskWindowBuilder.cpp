@@ -147,6 +147,7 @@ void VeskWindowBuilder::execute()
 
 void VeskWindowBuilder::error(const QString &text)
 {
+    m_reportedError = true;
     if (BuildLogInterface *log = buildLog())
         log->addError(text);
 }

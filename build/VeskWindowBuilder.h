@@ -30,6 +30,9 @@ public:
     void info(const QString &text) override;
     void processEvents() override;
 
+    // Whether an error line was reported since the builder was made.
+    bool reportedError() const { return m_reportedError; }
+
 private:
     void removeFiles();
 
@@ -39,6 +42,7 @@ private:
     QStringList m_environment;
     QStringList m_intermediateFiles;
     QStringList m_outputFiles;
+    bool m_reportedError = false;
 };
 
 // The main window's cancel command: marks the build of the active build system cancelled; the

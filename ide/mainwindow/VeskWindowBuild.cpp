@@ -507,21 +507,30 @@ void VeskWindow::cleanBuild(const QString &, ProjectElement *element, bool batch
 {
     if (!element || !theBuildSystem)
         return;
+    int result = BuildResultFailed;
     QString failure;
     {
         BuildingState building(*this);
         VeskWindowBuilder builder;
         try {
-            theBuildSystem->build(element, buildConfiguration(), &builder, 7, withDependencies, batch);
+            result = theBuildSystem->build(element, buildConfiguration(), &builder, 7, withDependencies, batch);
+            if (builder.reportedError() && result != BuildResultCancelled)
+                result = BuildResultFailed;
         } catch (const HException &e) {
             failure = QString::fromStdString(e.message());
         }
     }
-    // The log holds what the build system reported (a file it could not remove among it) and no
-    // result line.
+    // The log holds what the build system reported; a clean that left files behind or threw also
+    // says so, where a successful one adds no result line.
     BuildLogInterface *log = buildLog();
     if (!failure.isEmpty() && log)
         log->addMessage(failure, LevelError);
+    if (result == BuildResultFailed) {
+        const QString text = QStringLiteral("Clean failed");
+        if (log)
+            log->addMessage(text, StyleEnsureVisible | StyleBold | LevelError | StyleNotCounted);
+        emit message(text);
+    }
 }
 
 void VeskWindow::buildActiveProject()

@@ -102,7 +102,7 @@ TEST_F(KestrunBuildTest, F7BuildsTheConfigurationOfTheBoxAsTessickDoes)
     EXPECT_FALSE(logHas(log(), QStringLiteral("Build complete")));
 }
 
-TEST_F(KestrunBuildTest, CleanRemovesTheOutputsAndLogsOnlyWhatTheBuildSystemReports)
+TEST_F(KestrunBuildTest, CleanRemovesTheOutputsAndAFailedCleanSaysSo)
 {
     const QString solution = copySample();
     openSample(solution, QStringLiteral("Cortex-M3 Debug"));
@@ -115,12 +115,14 @@ TEST_F(KestrunBuildTest, CleanRemovesTheOutputsAndLogsOnlyWhatTheBuildSystemRepo
     EXPECT_FALSE(QFileInfo::exists(elf));
     EXPECT_TRUE(logHas(log(), QStringLiteral("Remove "))) << log().allText().toStdString();
     EXPECT_FALSE(logHas(log(), QStringLiteral("Build "))) << log().allText().toStdString();
+    EXPECT_FALSE(logHas(log(), QStringLiteral("Clean failed"))) << log().allText().toStdString();
 
     // An output that cannot be removed: a folder with a file in it where the program goes.
     ASSERT_TRUE(QDir().mkpath(elf));
     writeFile(elf + QStringLiteral("/kept"), "x");
     w.build(9);
     EXPECT_TRUE(logHas(log(), QStringLiteral("Cannot remove"))) << log().allText().toStdString();
+    EXPECT_TRUE(logHas(log(), QStringLiteral("Clean failed"))) << log().allText().toStdString();
     EXPECT_FALSE(logHas(log(), QStringLiteral("Build "))) << log().allText().toStdString();
     EXPECT_EQ(w.runState(), 0);
 }

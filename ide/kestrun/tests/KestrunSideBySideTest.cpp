@@ -257,6 +257,20 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     EXPECT_EQ(locals->valueOf(QStringLiteral("twice")), theirs[6].frames[1].variables.value(QStringLiteral("twice")));
     actionTable->DebugFrameDown->activate();
     EXPECT_EQ(locals->valueOf(QStringLiteral("n")), theirs[6].frames[0].variables.value(QStringLiteral("n")));
+    // Up past the outermost frame, down past the innermost and a stale combo entry stay in range.
+    const int depth = theDebugger->numberOfFrames();
+    for (int i = 0; i < depth + 2; ++i)
+        w.debugFrameUpClicked();
+    EXPECT_EQ(w.currentFrameIndex(), depth - 1);
+    for (int i = 0; i < depth + 2; ++i)
+        w.debugFrameDownClicked();
+    EXPECT_EQ(w.currentFrameIndex(), 0);
+    for (const int item : {-3, depth + 5}) {
+        w.callFrameSelected(item);
+        EXPECT_GE(w.currentFrameIndex(), 0) << item;
+        EXPECT_LT(w.currentFrameIndex(), depth) << item;
+    }
+    w.updateCallStackCombo(0);
     // The registers window: r0-r12, sp, lr and pc of the current mode as gdb reads them.
     auto *registers = w.findChild<RegistersWindow *>();
     ASSERT_NE(registers, nullptr);

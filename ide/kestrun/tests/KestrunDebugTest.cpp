@@ -18,10 +18,15 @@
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QSet>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -315,3 +320,95 @@ TEST_F(KestrunDebugTest, LocateTakesTheRegistersGivenAsTheStop)
     }
     w.debugStopClicked();
 }
+
+TEST_F(KestrunDebugTest, AutoStepStepsLineAfterLineUntilBrokenOrSwitchedOff)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    w.show();
+    ASSERT_TRUE(w.build(7));
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> end; // run from inside the loop
+    } enders[] = {
+        {"Break", [] { actionTable->DebugBreak->activate(); }},
+        {"switched off", [] { actionTable->DebugAutoStep->setChecked(false); }},
+    };
+    for (const auto &ender : enders) {
+        SCOPED_TRACE(ender.name);
+        actionTable->DebugStartActive->activate();
+        ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+
+        struct Stop
+        {
+            QString file;
+            int line;
+            bool autoStepping, captioned, breakOn, goOn, stepOn;
+        };
+        QList<Stop> stops;
+        int stopsWhenEnded = -1;
+        // The loop's waits sleep on the event queue: the dispatcher is told each time it may block.
+        int waits = 0;
+        const QMetaObject::Connection waiting =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+                if (w.isAutoStepping() && w.runState() == 2)
+                    ++waits;
+            });
+        // Reported after the main window has shown the stop.
+        const QMetaObject::Connection stopping =
+            QObject::connect(theDebugger, &SymbolicDebuggerInterface::onBreakpoint, &w, [&] {
+                CodeEdit *edit = executionEditor();
+                stops.append({edit ? edit->path().fileName() : QString(), edit ? edit->executionLine() + 1 : 0,
+                              w.isAutoStepping(), w.windowTitle().contains(QStringLiteral(" [autostep]")),
+                              actionTable->DebugBreak->isEnabled(), actionTable->DebugGo->isEnabled(),
+                              actionTable->DebugStepInto->isEnabled()});
+                QSet<int> lines;
+                for (const Stop &stop : std::as_const(stops))
+                    if (stop.file == QStringLiteral("main.c"))
+                        lines.insert(stop.line);
+                if (stopsWhenEnded < 0 && lines.size() >= 3) {
+                    stopsWhenEnded = stops.size();
+                    QTimer::singleShot(0, &w, ender.end);
+                }
+                if (stops.size() > 100)
+                    w.debugBreakClicked(); // never ended: let the test fail rather than hang
+            });
+        actionTable->DebugAutoStep->setChecked(true);
+        QObject::disconnect(waiting);
+        QObject::disconnect(stopping);
+
+        ASSERT_GT(stopsWhenEnded, 0) << stops.size() << " stops";
+        // It stepped line by line through main.c (into console_init and out again) before it ended...
+        QList<int> lines;
+        for (int i = 0; i < stopsWhenEnded; ++i) {
+            EXPECT_EQ(stops[i].file.toStdString(), "main.c") << i;
+            lines << stops[i].line;
+        }
+        EXPECT_EQ(QSet<int>(lines.begin(), lines.end()).size(), lines.size()) << "a line was stopped on twice";
+        for (int i = 0; i < stopsWhenEnded; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(stops[i].autoStepping);
+            EXPECT_TRUE(stops[i].captioned);
+            EXPECT_TRUE(stops[i].breakOn);
+            EXPECT_FALSE(stops[i].goOn);
+            EXPECT_FALSE(stops[i].stepOn);
+        }
+        // ... and ended with the step under way.
+        EXPECT_EQ(stops.size(), stopsWhenEnded + 1);
+        EXPECT_GT(waits, 0);
+        EXPECT_FALSE(w.isAutoStepping());
+        EXPECT_FALSE(actionTable->DebugAutoStep->isChecked());
+        EXPECT_EQ(w.runState(), 3);
+        EXPECT_TRUE(w.windowTitle().contains(QStringLiteral(" [break]"))) << w.windowTitle().toStdString();
+        EXPECT_TRUE(actionTable->DebugGo->isEnabled());
+        EXPECT_TRUE(actionTable->DebugStepInto->isEnabled());
+        EXPECT_FALSE(actionTable->DebugBreak->isEnabled());
+        EXPECT_NE(executionEditor(), nullptr);
+        w.debugStopClicked();
+        EXPECT_EQ(w.runState(), 0);
+    }
+}
+

@@ -52,11 +52,12 @@ void enable(QAction *action, bool on)
         action->setEnabled(on);
 }
 
-// Runs the debugger's stop reports while waiting: the target stops in the event loop.
+// Runs the debugger's stop reports while waiting: the target stops in the event loop. Each round
+// sleeps until an event comes (the overload with a time limit drops WaitForMoreEvents and spins).
 void waitWhileRunning(const int &state)
 {
     while (state == 2)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 } // namespace

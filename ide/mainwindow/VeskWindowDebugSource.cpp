@@ -75,12 +75,16 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
     if (file.exists())
         return file;
     if (theProjectSystem && theProjectSystem->hasSolution()) {
+        // Only a solution file that is there: one deleted or moved since the build is searched for
+        // further and, failing that, asked for.
         ProjectElement *root = theProjectSystem->root();
         if (ProjectElement *element = theProjectSystem->findElementByFile(root, file))
-            return Path(element->absoluteFilePath());
+            if (const Path found(element->absoluteFilePath()); found.exists())
+                return found;
         for (ProjectElement *element : theProjectSystem->getFiles(root))
             if (element->absoluteFilePath().compare(file.path(), Qt::CaseInsensitive) == 0)
-                return Path(element->absoluteFilePath());
+                if (const Path found(element->absoluteFilePath()); found.exists())
+                    return found;
     }
     SourceFileMap &map = sourceFileMap();
     Path mapped;

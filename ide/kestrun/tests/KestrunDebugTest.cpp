@@ -6,6 +6,7 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/codeedit/QCodeBuffer.h"
+#include "editors/veskedit/DisassemblyCodeEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "ide/actions/Actions.h"
@@ -15,13 +16,19 @@
 #include "ide/windows/debug/QuickWatchDialog.h"
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
+#include "project/ProjectSystem.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
+#include <QSet>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -315,3 +322,367 @@ TEST_F(KestrunDebugTest, LocateTakesTheRegistersGivenAsTheStop)
     }
     w.debugStopClicked();
 }
+
+TEST_F(KestrunDebugTest, AutoStepStepsLineAfterLineUntilBrokenOrSwitchedOff)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    w.show();
+    ASSERT_TRUE(w.build(7));
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> end; // run from inside the loop
+    } enders[] = {
+        {"Break", [] { actionTable->DebugBreak->activate(); }},
+        {"switched off", [] { actionTable->DebugAutoStep->setChecked(false); }},
+    };
+    for (const auto &ender : enders) {
+        SCOPED_TRACE(ender.name);
+        actionTable->DebugStartActive->activate();
+        ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+
+        struct Stop
+        {
+            QString file;
+            int line;
+            bool autoStepping, captioned, breakOn, goOn, stepOn;
+        };
+        QList<Stop> stops;
+        int stopsWhenEnded = -1;
+        // The loop's waits sleep on the event queue: the dispatcher is told each time it may block.
+        int waits = 0;
+        const QMetaObject::Connection waiting =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
+                if (w.isAutoStepping() && w.runState() == 2)
+                    ++waits;
+            });
+        // Reported after the main window has shown the stop.
+        const QMetaObject::Connection stopping =
+            QObject::connect(theDebugger, &SymbolicDebuggerInterface::onBreakpoint, &w, [&] {
+                CodeEdit *edit = executionEditor();
+                stops.append({edit ? edit->path().fileName() : QString(), edit ? edit->executionLine() + 1 : 0,
+                              w.isAutoStepping(), w.windowTitle().contains(QStringLiteral(" [autostep]")),
+                              actionTable->DebugBreak->isEnabled(), actionTable->DebugGo->isEnabled(),
+                              actionTable->DebugStepInto->isEnabled()});
+                QSet<int> lines;
+                for (const Stop &stop : std::as_const(stops))
+                    if (stop.file == QStringLiteral("main.c"))
+                        lines.insert(stop.line);
+                if (stopsWhenEnded < 0 && lines.size() >= 3) {
+                    stopsWhenEnded = stops.size();
+                    QTimer::singleShot(0, &w, ender.end);
+                }
+                if (stops.size() > 100)
+                    w.debugBreakClicked(); // never ended: let the test fail rather than hang
+            });
+        actionTable->DebugAutoStep->setChecked(true);
+        QObject::disconnect(waiting);
+        QObject::disconnect(stopping);
+
+        ASSERT_GT(stopsWhenEnded, 0) << stops.size() << " stops";
+        // It stepped line by line through main.c (into console_init and out again) before it ended...
+        QList<int> lines;
+        for (int i = 0; i < stopsWhenEnded; ++i) {
+            EXPECT_EQ(stops[i].file.toStdString(), "main.c") << i;
+            lines << stops[i].line;
+        }
+        EXPECT_EQ(QSet<int>(lines.begin(), lines.end()).size(), lines.size()) << "a line was stopped on twice";
+        for (int i = 0; i < stopsWhenEnded; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(stops[i].autoStepping);
+            EXPECT_TRUE(stops[i].captioned);
+            EXPECT_TRUE(stops[i].breakOn);
+            EXPECT_FALSE(stops[i].goOn);
+            EXPECT_FALSE(stops[i].stepOn);
+        }
+        // ... and ended with the step under way.
+        EXPECT_EQ(stops.size(), stopsWhenEnded + 1);
+        EXPECT_GT(waits, 0);
+        EXPECT_FALSE(w.isAutoStepping());
+        EXPECT_FALSE(actionTable->DebugAutoStep->isChecked());
+        EXPECT_EQ(w.runState(), 3);
+        EXPECT_TRUE(w.windowTitle().contains(QStringLiteral(" [break]"))) << w.windowTitle().toStdString();
+        EXPECT_TRUE(actionTable->DebugGo->isEnabled());
+        EXPECT_TRUE(actionTable->DebugStepInto->isEnabled());
+        EXPECT_FALSE(actionTable->DebugBreak->isEnabled());
+        EXPECT_NE(executionEditor(), nullptr);
+        w.debugStopClicked();
+        EXPECT_EQ(w.runState(), 0);
+    }
+}
+
+// ---- bad input
+
+namespace {
+
+// The sample's files a bad-input case spoils and mends again.
+struct SampleFiles
+{
+    QString folder;
+    QString elf;
+    QString main;
+    QString moved; // where the source goes when it is moved away
+    QByteArray goodElf;
+    ProjectElement *project = nullptr;
+};
+
+void editSolutionFile(const SampleFiles &files, const QByteArray &from, const QByteArray &to)
+{
+    QFile f(files.folder + QStringLiteral("/Hello.vzp"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    ASSERT_TRUE(text.contains(from));
+    text.replace(from, to);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+const QByteArray simulatorLibrary = "$(TargetsDir)/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so";
+
+void strip(const SampleFiles &files, const char *how)
+{
+    const idetest::ToolOutput stripped =
+        idetest::runProgram(idetest::binutil("strip"), {QString::fromLatin1(how), files.elf});
+    ASSERT_EQ(stripped.exitCode, 0) << stripped.err.toStdString();
+}
+
+void putElfBack(const SampleFiles &files)
+{
+    QFile f(files.elf);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(files.goodElf);
+}
+
+void moveSourceAway(const SampleFiles &files)
+{
+    QDir().mkpath(QFileInfo(files.moved).absolutePath());
+    ASSERT_TRUE(QFile::rename(files.main, files.moved));
+}
+
+void moveSourceBack(const SampleFiles &files)
+{
+    ASSERT_TRUE(QFile::rename(files.moved, files.main));
+}
+
+void nameSimulatorLibrary(const SampleFiles &files)
+{
+    theProjectSystem->setPropertyValue(files.project, QStringLiteral("arm_simulator_memory_simulation_filename"),
+                                       QStringLiteral("Cortex-M3"), QString::fromLatin1(simulatorLibrary));
+}
+
+// A program without what the debugger reads, a source gone from where the build found it, a
+// target that will not connect, a damaged program; in the texts "{elf}", "{main}" and "{targets}"
+// stand for the program, the source as the debug information names it and the boards' folder.
+struct BadInput
+{
+    const char *name;
+    void (*beforeOpen)(const SampleFiles &); // the solution file
+    void (*afterBuild)(const SampleFiles &); // the built program or its source
+    void (*mend)(const SampleFiles &);       // undoes it; none where the debugger now finds all
+    bool locate;                             // the Locate dialog gets the moved source
+    int messageKind;                         // on the status bar, VeskStatusBar::None for nothing
+    const char *message;                     // its text starts so
+    const char *question;                    // asked besides "out of date"
+    int state;                               // after F5: 0 idle, 3 stopped
+    int stopMode;                            // stopped: the debug mode of the marker's editor
+    bool atMainsEntry;                       // stopped: on main's first instruction
+};
+
+const BadInput badInputs[] = {
+    // Symbols without line information: the stop at main is shown as disassembly.
+    {"DebugInformationStripped", nullptr, [](const SampleFiles &f) { strip(f, "--strip-debug"); }, putElfBack,
+     false, VeskStatusBar::None, nullptr, nullptr, 3, VeskCodeEdit::DisassemblyMode, true},
+    // Not even main is named; the program then stops at its debug I/O's break, unserved.
+    {"NoSymbolsAtAll", nullptr, [](const SampleFiles &f) { strip(f, "--strip-all"); }, putElfBack, false,
+     VeskStatusBar::Warning, "Initial breakpoint not set: main symbol not found", nullptr, 3,
+     VeskCodeEdit::DisassemblyMode, false},
+    {"SourceMovedAndNotLocated", nullptr, moveSourceAway, moveSourceBack, false, VeskStatusBar::None, nullptr,
+     "Ignore {main} in future?", 3, VeskCodeEdit::DisassemblyMode, false},
+    {"SourceMovedAndLocated", nullptr, moveSourceAway, nullptr, true, VeskStatusBar::None, nullptr, nullptr, 3,
+     VeskCodeEdit::SourceMode, false},
+    {"SimulatorLibraryMissing",
+     [](const SampleFiles &f) {
+         editSolutionFile(f, simulatorLibrary, "$(TargetsDir)/Generic_CortexM3/Missing_MemorySimulation.so");
+     },
+     nullptr, nameSimulatorLibrary, false, VeskStatusBar::Error,
+     "cannot access {targets}/Generic_CortexM3/Missing_MemorySimulation.so: ", nullptr, 0, 0, false},
+    {"SimulatorLibraryNotNamed", [](const SampleFiles &f) { editSolutionFile(f, simulatorLibrary, ""); }, nullptr,
+     nameSimulatorLibrary, false, VeskStatusBar::Error, "memory simulation filename project property not set",
+     nullptr, 0, 0, false},
+    {"ProgramTruncated", nullptr,
+     [](const SampleFiles &f) {
+         QFile elf(f.elf);
+         ASSERT_TRUE(elf.resize(elf.size() / 2));
+     },
+     putElfBack, false, VeskStatusBar::Error, "invalid ELF file: {elf}", nullptr, 0, 0, false},
+};
+
+void PrintTo(const BadInput &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+} // namespace
+
+class KestrunBadInputTest : public KestrunDebugTest, public ::testing::WithParamInterface<BadInput>
+{
+protected:
+    void TearDown() override
+    {
+        VeskWindow::setSourceFileChooser({});
+        KestrunDebugTest::TearDown();
+    }
+};
+
+TEST_P(KestrunBadInputTest, F5ShowsWhatIsWrongAndLeavesTheIDEUsableWithNothingLost)
+{
+    const BadInput &c = GetParam();
+    VeskWindow &w = mainWindow();
+    const QString solution = copySample();
+    SampleFiles files;
+    files.folder = QFileInfo(solution).absolutePath();
+    files.elf = files.folder + QStringLiteral("/Cortex-M3 Debug/Hello.elf");
+    files.main = files.folder + QStringLiteral("/src/main.c");
+    files.moved = workPath(QStringLiteral("moved/main.c"));
+    auto expand = [&](const char *text) {
+        return QString::fromLatin1(text)
+            .replace(QStringLiteral("{elf}"), files.elf)
+            .replace(QStringLiteral("{main}"), files.main)
+            .replace(QStringLiteral("{targets}"), QStringLiteral(KESTRUN_STAGE_DIR "/targets"));
+    };
+    QStringList located;
+    VeskWindow::setSourceFileChooser([&](const QString &caption, const QString &) {
+        located << caption;
+        return c.locate ? files.moved : QString();
+    });
+    if (c.beforeOpen)
+        c.beforeOpen(files);
+    openSample(solution);
+    files.project = w.activeProject();
+    w.show();
+    ASSERT_TRUE(w.build(7));
+    {
+        QFile elf(files.elf);
+        ASSERT_TRUE(elf.open(QIODevice::ReadOnly));
+        files.goodElf = elf.readAll();
+    }
+    const int consoleInitLine = lineOf(files.main, "console_init();");
+    QString mainAddress; // as nm gives it, before anything is stripped
+    for (const QString &line : idetest::runProgram(idetest::binutil("nm"), {files.elf}).out.split(QLatin1Char('\n')))
+        if (line.endsWith(QStringLiteral(" T main")))
+            mainAddress = line.section(QLatin1Char(' '), 0, 0);
+    ASSERT_FALSE(mainAddress.isEmpty());
+    if (c.afterBuild)
+        c.afterBuild(files);
+
+    // Unsaved work in an editor, and the solution as saved.
+    const QString notes = files.folder + QStringLiteral("/notes.txt");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("first\n");
+    }
+    auto *notesEdit = dynamic_cast<CodeEdit *>(w.openFile(Path(notes)));
+    ASSERT_NE(notesEdit, nullptr);
+    notesEdit->insertTypedText(QStringLiteral("kept "));
+    ASSERT_TRUE(notesEdit->isModified());
+    const QString notesText = notesEdit->text();
+    QFile solutionFile(solution);
+    ASSERT_TRUE(solutionFile.open(QIODevice::ReadOnly));
+    const QByteArray solutionText = solutionFile.readAll();
+    solutionFile.close();
+    const int layout = w.workspaceMode();
+
+    asked.clear();
+    w.veskStatusBar()->clearMessage();
+    // A source gone since the build makes the project out of date: debug the build there is.
+    answerer = [](const WindowQuestion &q) {
+        return q.text.contains(QStringLiteral("out of date")) ? int(VeskMessageBox::No) : 0;
+    };
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() != 2; })) << "still running";
+
+    // What is shown.
+    VeskStatusBar *status = w.veskStatusBar();
+    if (c.message) {
+        EXPECT_EQ(status->messageKind(), c.messageKind);
+        EXPECT_TRUE(status->messageText().startsWith(expand(c.message))) << status->messageText().toStdString();
+    } else {
+        EXPECT_NE(status->messageKind(), VeskStatusBar::Error) << status->messageText().toStdString();
+        EXPECT_NE(status->messageKind(), VeskStatusBar::Warning) << status->messageText().toStdString();
+    }
+    QStringList questions;
+    for (const WindowQuestion &q : std::as_const(asked))
+        if (!q.text.contains(QStringLiteral("out of date")))
+            questions << q.title + QLatin1Char('|') + q.text;
+    EXPECT_EQ(questions.join(QLatin1Char('\n')).toStdString(),
+              c.question ? (QStringLiteral("Debug|") + expand(c.question)).toStdString() : std::string());
+    const bool sourceMoved = c.afterBuild == moveSourceAway;
+    EXPECT_EQ(located.join(QLatin1Char('\n')).toStdString(),
+              sourceMoved ? (QStringLiteral("Locate ") + files.main).toStdString() : std::string());
+
+    // Where the IDE is.
+    EXPECT_EQ(w.runState(), c.state);
+    if (c.state == 3) {
+        EXPECT_TRUE(w.windowTitle().contains(QStringLiteral(" [break]"))) << w.windowTitle().toStdString();
+        EXPECT_TRUE(actionTable->DebugGo->isEnabled());
+        EXPECT_EQ(actionTable->DebugGo->shortcut(), QKeySequence(Qt::Key_F5));
+        auto *edit = qobject_cast<VeskCodeEdit *>(executionEditor());
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->debugMode(), c.stopMode);
+        if (c.stopMode == VeskCodeEdit::SourceMode) {
+            EXPECT_EQ(edit->path().path().toStdString(), files.moved.toStdString());
+            EXPECT_EQ(edit->executionLine() + 1, consoleInitLine);
+        } else if (c.atMainsEntry) {
+            auto *disassembly = qobject_cast<DisassemblyCodeEdit *>(edit);
+            ASSERT_NE(disassembly, nullptr);
+            EXPECT_EQ(disassembly->lineOfAddress(mainAddress.toUInt(nullptr, 16)), edit->executionLine() + 1);
+        }
+    } else {
+        EXPECT_EQ(w.workspaceMode(), layout);
+        EXPECT_TRUE(actionTable->DebugStartActive->isEnabled());
+        EXPECT_EQ(actionTable->DebugStartActive->shortcut(), QKeySequence(Qt::Key_F5));
+        EXPECT_EQ(executionEditor(), nullptr);
+    }
+
+    // Nothing lost: the edit was saved by the start and is still in its editor; the solution is as it was.
+    ASSERT_TRUE(w.codeEditors().contains(notesEdit));
+    EXPECT_EQ(notesEdit->text(), notesText);
+    EXPECT_FALSE(notesEdit->isModified());
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll()), notesText);
+    }
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    EXPECT_EQ(w.activeProjectText(), QStringLiteral("Hello"));
+    ASSERT_TRUE(solutionFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(solutionFile.readAll(), solutionText);
+    solutionFile.close();
+
+    // Mended, the same command debugs the program.
+    w.debugStopClicked();
+    EXPECT_EQ(w.runState(), 0);
+    if (c.mend)
+        c.mend(files);
+    asked.clear();
+    located.clear();
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+    ASSERT_NE(executionEditor(), nullptr);
+    // A located source stays located.
+    EXPECT_EQ(executionEditor()->path().path().toStdString(), (c.locate ? files.moved : files.main).toStdString());
+    EXPECT_EQ(executionEditor()->executionLine() + 1, consoleInitLine);
+    EXPECT_TRUE(located.isEmpty());
+    for (const WindowQuestion &q : std::as_const(asked))
+        EXPECT_TRUE(q.text.contains(QStringLiteral("out of date"))) << q.text.toStdString();
+    w.debugStopClicked();
+    EXPECT_EQ(w.runState(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KestrunBadInputTest, ::testing::ValuesIn(badInputs),
+                         [](const ::testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });

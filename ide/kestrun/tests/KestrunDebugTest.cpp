@@ -130,9 +130,10 @@ TEST_F(KestrunDebugTest, AnOutOfDateProjectIsBuiltOnlyWhenTheUserSaysSoAndFailed
         EXPECT_TRUE(asked[0].text.contains(QStringLiteral("out of date"))) << asked[0].text.toStdString();
         // The failure is shown as errors are (on the status bar by default), and nothing else is asked.
         EXPECT_EQ(asked.size(), 1) << asked.last().text.toStdString();
-        if (c.shown)
+        if (c.shown) {
             EXPECT_TRUE(w.veskStatusBar()->currentMessage().startsWith(QString::fromLatin1(c.shown)))
                 << w.veskStatusBar()->currentMessage().toStdString();
+        }
         EXPECT_EQ(log().allText().contains(QStringLiteral("Build failed")), c.logged != nullptr)
             << log().allText().toStdString();
     }

@@ -1,7 +1,7 @@
-// The ARM main window's debug-register windows: their show actions, docking and names; the
-// EmbeddedICE registers read and written on a modelled ARM7TDMI over the JTAG engine; and on the
-// simulator target, which has no EmbeddedICE port and no trace buffer, refreshing and editing change
-// nothing.
+// The ARM main window's debug-register windows: their show actions and menu entries, docking and
+// names; the EmbeddedICE registers read and written on a modelled ARM7TDMI over the JTAG engine; and
+// on the simulator target, which has no EmbeddedICE port and no trace buffer, refreshing and editing
+// change nothing.
 
 #include "IdeSessionFixture.h"
 
@@ -14,10 +14,13 @@
 #include "target/jtag/tests/model/Arm7TdmiTapModel.h"
 #include "target/jtag/tests/ports/ModelTarget.h"
 #include "ui/controls/VeskListView.h"
+#include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -216,6 +219,37 @@ TEST_F(ICEWindowOnHardwareTest, ShowingReadsEveryRegisterAndATypedValueIsWritten
     // A text in another column is not a value to write.
     iceRow(*ice, 12)->setText(1, QStringLiteral("0x55"));
     EXPECT_NE(arm->iceRegister(12), 0x55u);
+}
+
+// The main window as start-up leaves it.
+class RegisterWindowMenusTest : public IdeSessionFixture
+{
+};
+
+TEST_F(RegisterWindowMenusTest, BothDebugWindowsMenusEndWithTheShowActions)
+{
+    QList<QAction *> shows;
+    for (const RegisterWindowCase &row : registerWindowCases)
+        shows << qobject_cast<QAction *>(GUIBuilder::namedObject(QString::fromLatin1(row.actionName)));
+    ASSERT_FALSE(shows.contains(nullptr));
+    auto *dropdown = qobject_cast<DropdownAction *>(GUIBuilder::namedObject(QStringLiteral("DebugDropdown")));
+    ASSERT_TRUE(dropdown && dropdown->popup());
+    EXPECT_EQ(dropdown->popup()->actions().mid(dropdown->popup()->actions().size() - 3), shows);
+    // View, Debug Windows in the menu bar.
+    QMenu *debugWindows = nullptr;
+    for (QAction *top : mainWindow().menuBar()->actions())
+        if (top->menu() && top->text().trimmed() == QLatin1String("&View"))
+            for (QAction *entry : top->menu()->actions())
+                if (entry->menu() && entry->text() == QLatin1String("Debu&g Windows"))
+                    debugWindows = entry->menu();
+    ASSERT_NE(debugWindows, nullptr);
+    EXPECT_EQ(debugWindows->actions().mid(debugWindows->actions().size() - 3), shows);
+
+    mainWindow().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow()));
+    shows[2]->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(namedWindow<ETBWindow>("ETBWindow")->isVisible());
 }
 
 class RegisterWindowsOnTheSimulatorTest : public IdeSessionFixture

@@ -6,11 +6,19 @@
 #include "debuginfo/ElfDwarfFile.h"
 #include "debuginfo/ElfImage.h"
 #include "debuginfo/ObjectFileInterface.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/ui/WindowAction.h"
+#include "ide/windows/debug/ETBWindow.h"
+#include "ide/windows/debug/ETMWindow.h"
+#include "ide/windows/debug/ICEWindow.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "target/ARMTargetInterface.h"
 #include "target/TargetMemoryInterface.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskAction.h"
+
+#include <QPixmap>
 
 namespace {
 
@@ -19,6 +27,29 @@ bool armSettingOn(EnvironmentSetting which)
     EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(which) : nullptr;
     return !value || value->boolValue();
 }
+
+template <class Window> QWidget *makeRegisterWindow(QWidget *parent)
+{
+    return new Window(parent);
+}
+
+// The ARM debug-register windows, in creation order.
+struct RegisterWindowRow
+{
+    const char *actionText;
+    const char *actionName;
+    QWidget *(*make)(QWidget *parent);
+    const char *caption;
+    const char *name;
+};
+
+// The action's text has no blank in "EmbeddedICE", the caption has one.
+constexpr RegisterWindowRow registerWindowRows[] = {
+    {"EmbeddedICE Registers", "ShowEmbeddedICEWindow", makeRegisterWindow<ICEWindow>, "Embedded ICE Registers",
+     "ICEWindow"},
+    {"ETM Registers", "ShowETMWindow", makeRegisterWindow<ETMWindow>, "ETM Registers", "ETMWindow"},
+    {"ETB Registers", "ShowETBWindow", makeRegisterWindow<ETBWindow>, "ETB Registers", "ETBWindow"},
+};
 
 } // namespace
 
@@ -32,6 +63,19 @@ ARMKestrunWindow::ARMKestrunWindow()
     // A child, so the connection step finds it by class; the window's host answers it.
     m_debugger->setParent(this);
     theDebugger = m_debugger;
+    // The debug-register windows, each with its show action, docked at the bottom and registered by
+    // name.
+    for (const RegisterWindowRow &row : registerWindowRows) {
+        const QString text = QString::fromLatin1(row.actionText);
+        auto *show = new VeskAction(text, QIcon(QPixmap()), text, QKeySequence(), this, row.actionName);
+        QWidget *window = row.make(this);
+        // The caption first: the window's dock settings are keyed by it.
+        window->setWindowTitle(QString::fromLatin1(row.caption));
+        dockWindow(window, 3, false, false, false);
+        GUIBuilder::registerObject(window, QString::fromLatin1(row.name));
+        auto *focus = new WindowAction(this, window);
+        connect(show, &VeskAction::activated, focus, &WindowAction::focus);
+    }
     connect(this, &KestrunWindow::usingLoadFile, this, &ARMKestrunWindow::onUsingLoadFile);
 }
 

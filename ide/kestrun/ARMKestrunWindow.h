@@ -7,9 +7,10 @@
 class ARMDebugger;
 class LoadFileInterface;
 
-// The IDE's main window for ARM targets: it makes the ARM project and build systems and the ARM
-// debugger, reads ELF executables with the ARM symbol kinds, disassembles their sections with the
-// ARM disassembler and sets the target's byte order from the project.
+// The IDE's main window for ARM targets: it makes the ARM project and build systems, the ARM debugger
+// and the EmbeddedICE, ETM and ETB register windows, reads ELF executables with the ARM symbol kinds,
+// disassembles their sections with the ARM disassembler and sets the target's byte order from the
+// project.
 class ARMKestrunWindow : public ElfDwarfKestrunWindow
 {
     Q_OBJECT

@@ -10,12 +10,13 @@
 namespace {
 
 // Actions the main window enters into the registry itself: the drop-downs, the open-window entries
-// of the Window menu and its place holder.
+// of the Window menu and its place holder, and the ARM main window's register-window actions.
 QSet<QString> mainWindowActions()
 {
     QSet<QString> names{"FileNewFileDropdown", "FileOpenFileDropdown", "EditPasteDropdown",
                         "DebugDropdown",       "VeskWindowDropdown",   "WebBrowserTextSizeDropdown",
-                        "WindowListDropdown",  "WindowNoOpenEditors"};
+                        "WindowListDropdown",  "WindowNoOpenEditors",  "ShowEmbeddedICEWindow",
+                        "ShowETMWindow",       "ShowETBWindow"};
     for (int i = 1; i <= 20; ++i)
         names.insert(QStringLiteral("ShowWindow%1").arg(i));
     return names;

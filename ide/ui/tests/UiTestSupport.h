@@ -189,6 +189,13 @@ struct StandInObjects
         auto *none = new VeskAction(QString(), QStringLiteral("(No Open Editors)"), QKeySequence(), main,
                                     "WindowNoOpenEditors");
         none->setEnabled(false);
+        // The ARM main window's register windows.
+        const struct { const char *name, *text; } registerWindowRows[] = {
+            {"ShowEmbeddedICEWindow", "EmbeddedICE Registers"}, {"ShowETMWindow", "ETM Registers"},
+            {"ShowETBWindow", "ETB Registers"}};
+        for (const auto &row : registerWindowRows)
+            new VeskAction(QString::fromLatin1(row.text), QString::fromLatin1(row.text), QKeySequence(), main,
+                           row.name);
     }
 
     // The main window's connection step: each drop-down action gets its menu, filled by name.

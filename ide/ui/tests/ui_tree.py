@@ -34,7 +34,8 @@ STAND_IN_DROPDOWNS = {
     'WebBrowserTextSizeDropdown': ('Increase Text Size', 'Increase Text Size', 'WebBrowserTextSizeMenu'),
     'WindowListDropdown': ('Windows', '&Windows', 'WindowsMenu'),
 }
-STAND_IN_ACTIONS = {'WindowNoOpenEditors': '(No Open Editors)'}
+STAND_IN_ACTIONS = {'WindowNoOpenEditors': '(No Open Editors)', 'ShowEmbeddedICEWindow': 'EmbeddedICE Registers',
+                    'ShowETMWindow': 'ETM Registers', 'ShowETBWindow': 'ETB Registers'}
 # Hidden entries: the widgets show none of them, the accessibility tree lists them all.
 HIDDEN_ACTIONS = {'ShowWindow%d' % i: '&%d file%d.c' % (i, i) for i in range(1, 21)}
 

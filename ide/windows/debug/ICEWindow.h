@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+
+class ARMDIDebugInterface;
+class QShowEvent;
+class QTreeWidgetItem;
+class VeskListView;
+
+// The EmbeddedICE registers of an ARM7 or ARM9 core: debug control and status and the two watchpoint
+// units ("Address", "Function", "Value"). A refresh reads them and a value typed into "Value" is
+// written and read back, both only while the connected target is a hardware target whose debug port is
+// the EmbeddedICE one; with any other target the rows keep the values last read.
+class ICEWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ICEWindow(QWidget *parent = nullptr);
+
+    VeskListView *list() const { return m_list; }
+    // The EmbeddedICE port of the connected target, looked up anew at each use; null without one.
+    static ARMDIDebugInterface *debugPort();
+    // The EmbeddedICE register number of a row, -1 for a row that is not a register.
+    static int registerNumber(const QTreeWidgetItem *row);
+
+public slots:
+    // Reads every register into its row; nothing without an EmbeddedICE port.
+    void refresh();
+
+protected:
+    // Shown again, it reads for the state of now.
+    void showEvent(QShowEvent *event) override;
+
+private slots:
+    void invalidate();
+    void onItemChanged(QTreeWidgetItem *row, int column);
+
+private:
+    void showValue(QTreeWidgetItem *row, std::uint32_t value);
+
+    VeskListView *m_list;
+};

@@ -396,7 +396,7 @@ TEST_F(VeskCodeEditNavigationTest, FindAndReplaceGoToTheFindWindowWhenTheSetting
 
 TEST_F(VeskCodeEditNavigationTest, TrailingBlanksStrippedOnSaveAsSedStripsThem)
 {
-    const QByteArray original = "int a;  \t\nint b;\x0c \n\t\n  x = 1; // note \t \n\xc2\xa0end \n";
+    const QByteArray original = "int a;  \t\nint b;\x0c \n\t\n  x = 1; // note \t \n\xc2\xa0" "end \n";
     write(QStringLiteral("s.c"), original);
     setting(QStringLiteral("Text Editor/Delete Trailing Space On Save"))->setValue(true);
     auto *e = editor<NavigationEdit>();

@@ -70,8 +70,9 @@ TEST(SplashTest, KeepsTheSeventeenNewestIconsAlignedRight)
     for (int y = bandTop; y < h - 1; ++y)
         for (int x = 1; x < w - 19 * 17 - 1; ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (c != QColor(Qt::black))
+            if (c != QColor(Qt::black)) {
                 EXPECT_EQ(c.red(), c.green()) << x << "," << y;
+            }
             grey += c.red() > 110;
         }
     EXPECT_GT(grey, 20);

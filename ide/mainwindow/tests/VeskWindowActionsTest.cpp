@@ -351,8 +351,9 @@ TEST_F(VeskWindowActionsTest, DropdownActionsCarryTheirTextsAndCommands)
         EXPECT_EQ(action->iconText(), QString::fromLatin1(c.text));
         EXPECT_EQ(action->statusTip(), QString::fromLatin1(c.statusTip));
         EXPECT_FALSE(action->icon().isNull());
-        if (c.slot)
+        if (c.slot) {
             EXPECT_TRUE(QObject::disconnect(action, &QAction::triggered, &w, c.slot));
+        }
     }
     EXPECT_EQ(named<DropdownAction>("DebugDropdown")->whatsThis(),
               QStringLiteral("<b>Breakpoints</b><p>Displays the <b>Breakpoints</b> window."));
@@ -424,8 +425,9 @@ TEST_F(VeskWindowActionsTest, EveryMainAndProxyRowOfTheActionTableIsWired)
         ASSERT_NE(action, nullptr);
         const QByteArray slot = QMetaObject::normalizedSignature(row.slot);
         ASSERT_GE(w.metaObject()->indexOfSlot(slot.constData()), 0) << "no slot " << row.slot;
-        if (row.toggled)
+        if (row.toggled) {
             EXPECT_TRUE(action->isCheckable());
+        }
         const QByteArray signal = QByteArray("2") + actionSignal(row);
         EXPECT_EQ(signal == "2triggered(bool)", !row.toggled && action->isCheckable());
         EXPECT_TRUE(QObject::disconnect(action, signal.constData(), &w, QByteArray('1' + slot).constData()));

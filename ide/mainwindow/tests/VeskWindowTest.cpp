@@ -75,9 +75,11 @@ TEST_F(VeskWindowConstructionTest, SplittersHoldTheSitesInColumnsBetweenHiddenCo
         ASSERT_NE(column, nullptr);
         EXPECT_EQ(column->orientation(), Qt::Vertical);
         EXPECT_FALSE(column->childrenCollapsible());
-        for (int site : columns[c])
-            if (site >= 0)
+        for (int site : columns[c]) {
+            if (site >= 0) {
                 EXPECT_GE(column->indexOf(w.dockSite(site)), 0) << "site " << site << " in column " << c;
+            }
+        }
     }
     // The document area, once made, goes first in the middle column, before site 3.
     auto *middle = qobject_cast<QSplitter *>(main->widget(1));
@@ -126,8 +128,9 @@ TEST_F(VeskWindowConstructionTest, StatusBarPanesInOrderWithTheirTextsAndWidths)
         auto *widget = w.veskStatusBar()->findChild<QWidget *>(QString::fromLatin1(pane.name));
         ASSERT_NE(widget, nullptr) << pane.name;
         EXPECT_EQ(widget->isHidden(), pane.hidden) << pane.name;
-        if (pane.width)
+        if (pane.width) {
             EXPECT_EQ(widget->width(), pane.width) << pane.name;
+        }
         if (pane.text) {
             auto *label = qobject_cast<QLabel *>(widget);
             ASSERT_NE(label, nullptr) << pane.name;
@@ -187,8 +190,9 @@ TEST_F(VeskWindowConstructionTest, DocumentAreaFollowsTheInterfaceStyle)
             EXPECT_EQ(groups[next], w.dockSite(site)->tabGroup()) << "site " << site;
             ++next;
         }
-        if (w.documentArea())
+        if (w.documentArea()) {
             EXPECT_EQ(qobject_cast<VeskTabGroup *>(w.documentArea()) != nullptr, c.tabbed);
+        }
     }
 }
 

@@ -82,9 +82,9 @@ protected:
 private:
     void rebuild();
 
-    QTreeWidget *m_list;
     QString m_helpName;
     bool m_flag;
+    QTreeWidget *m_list;
     std::vector<std::unique_ptr<Watchpoint>> m_watches;
 };
 

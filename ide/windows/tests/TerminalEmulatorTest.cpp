@@ -121,7 +121,8 @@ protected:
     static QByteArray readBoard(QSerialPort &board, int count)
     {
         QByteArray bytes;
-        QTest::qWaitFor(
+        // The caller checks what arrived; the wait's own answer adds nothing to that.
+        (void)QTest::qWaitFor(
             [&] {
                 if (board.waitForReadyRead(10))
                     bytes += board.readAll();

@@ -3,7 +3,6 @@
 #include "debugger/core/DebuggerHost.h"
 #include "foundation/HException.h"
 #include "foundation/Numbers.h"
-#include "ide/mainwindow/VeskWindow.h"
 #include "target/jtag/ARMDIDebugInterface.h"
 #include "target/jtag/ARMHardwareTargetInterface.h"
 #include "ui/controls/VeskListView.h"
@@ -90,8 +89,6 @@ ICEWindow::ICEWindow(QWidget *parent) : QWidget(parent), m_list(new VeskListView
     connect(m_list, &QTreeWidget::itemActivated, m_list,
             [this](QTreeWidgetItem *row) { m_list->editItem(row, ValueColumn); });
     connect(m_list, &QTreeWidget::itemChanged, this, &ICEWindow::onItemChanged);
-    if (veskWindow)
-        connect(veskWindow, &VeskWindow::invalidateDisplayWindows, this, &ICEWindow::invalidate);
 }
 
 ARMDIDebugInterface *ICEWindow::debugPort()
@@ -120,13 +117,6 @@ void ICEWindow::refresh()
     } catch (const HException &) {
         // The port has gone; the rows read so far show their new values, the others their last.
     }
-}
-
-void ICEWindow::invalidate()
-{
-    // Hidden, it catches up when shown.
-    if (isVisible())
-        refresh();
 }
 
 void ICEWindow::onItemChanged(QTreeWidgetItem *row, int column)

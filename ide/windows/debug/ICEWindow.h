@@ -35,7 +35,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private slots:
-    void invalidate();
     void onItemChanged(QTreeWidgetItem *row, int column);
 
 private:

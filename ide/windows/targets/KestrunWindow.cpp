@@ -16,6 +16,7 @@
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
+#include "ide/windows/debug/ICEWindow.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
 #include "ide/windows/debug/RegistersWindow.h"
@@ -205,6 +206,8 @@ void KestrunWindow::refreshDisplayWindows()
             variables->refresh();
         else if (auto *registers = qobject_cast<RegistersWindow *>(window))
             registers->refresh();
+        else if (auto *ice = qobject_cast<ICEWindow *>(window))
+            ice->refresh();
     }
 }
 

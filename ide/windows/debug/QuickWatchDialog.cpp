@@ -1,11 +1,7 @@
 #include "ide/windows/debug/QuickWatchDialog.h"
 
-#include "debugger/core/EvaluationContext.h"
-#include "debugger/core/SymbolicDebuggerInterface.h"
-#include "debuginfo/ExpressionType.h"
-#include "foundation/HException.h"
-#include "ide/mainwindow/TextVariableView.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/debug/DebugWindowSupport.h"
 #include "ide/windows/debug/WatchWindow.h"
 
 #include <QDialogButtonBox>
@@ -66,20 +62,7 @@ void QuickWatchDialog::evaluate()
     if (text.isEmpty())
         return;
     Frame *frame = veskWindow && veskWindow->runState() == 3 ? veskWindow->currentFrame() : nullptr;
-    QString value;
-    if (frame && theDebugger) {
-        TextVariableView view;
-        try {
-            value = theDebugger->evaluate(EvaluationContext{frame, m_file, m_line}, text, text, &view)
-                ? view.valueText()
-                : QStringLiteral("<not available>");
-        } catch (const ParserException &e) {
-            value = e.message();
-        } catch (const HException &e) {
-            value = QString::fromStdString(e.message());
-        }
-    }
-    new QTreeWidgetItem(m_value, {text, value});
+    new QTreeWidgetItem(m_value, {text, evaluationText(frame, m_file, m_line, text)});
 }
 
 void QuickWatchDialog::addWatch()

@@ -6,11 +6,10 @@
 #include "foundation/HException.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/windows/base/VariableListBuilder.h"
+#include "ide/windows/debug/DebugWindowSupport.h"
 
-#include <QHeaderView>
 #include <QTreeWidget>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include <utility>
 #include <vector>
@@ -71,12 +70,7 @@ private:
 
 RegistersWindow::RegistersWindow(QWidget *parent) : QWidget(parent), m_list(new QTreeWidget(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-    m_list->header()->setStretchLastSection(true);
-    layout->addWidget(m_list);
+    placeList(this, m_list, {QStringLiteral("Name"), QStringLiteral("Value")}, true);
 }
 
 QStringList RegistersWindow::shownGroups() const

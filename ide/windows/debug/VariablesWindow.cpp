@@ -4,21 +4,14 @@
 #include "foundation/HException.h"
 #include "ide/mainwindow/TextVariableView.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/debug/DebugWindowSupport.h"
 
-#include <QHeaderView>
 #include <QTreeWidget>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 VariablesWindow::VariablesWindow(QWidget *parent) : QWidget(parent), m_list(new QTreeWidget(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-    m_list->setRootIsDecorated(false);
-    m_list->header()->setStretchLastSection(true);
-    layout->addWidget(m_list);
+    placeList(this, m_list, {QStringLiteral("Name"), QStringLiteral("Value")}, false);
 }
 
 QString VariablesWindow::valueOf(const QString &name) const

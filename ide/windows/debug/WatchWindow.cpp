@@ -1,18 +1,12 @@
 #include "ide/windows/debug/WatchWindow.h"
 
-#include "debugger/core/EvaluationContext.h"
-#include "debugger/core/SymbolicDebuggerInterface.h"
-#include "debuginfo/ExpressionType.h"
-#include "foundation/HException.h"
 #include "foundation/ObjectSerializer.h"
-#include "ide/mainwindow/TextVariableView.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/debug/DebugWindowSupport.h"
 
 #include <QHash>
-#include <QHeaderView>
 #include <QTreeWidget>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -22,13 +16,7 @@ WatchWindow::WatchWindow(QWidget *parent, const QString &helpName, bool flag)
     : QWidget(parent), m_helpName(helpName.isEmpty() ? QString::fromLatin1(DefaultHelpName) : helpName),
       m_flag(flag), m_list(new QTreeWidget(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-    m_list->setRootIsDecorated(false);
-    m_list->header()->setStretchLastSection(true);
-    layout->addWidget(m_list);
+    placeList(this, m_list, {QStringLiteral("Name"), QStringLiteral("Value")}, false);
 }
 
 WatchWindow::~WatchWindow()
@@ -92,20 +80,9 @@ void WatchWindow::refresh()
     m_list->clear();
     Frame *frame = veskWindow && veskWindow->runState() == 3 ? veskWindow->currentFrame() : nullptr;
     for (const auto &watch : m_watches) {
-        QString value;
-        if (frame && theDebugger && watch->active) {
-            TextVariableView view;
-            try {
-                value = theDebugger->evaluate(EvaluationContext{frame, watch->filename, watch->linenumber},
-                                              watch->expression, watch->expression, &view)
-                    ? view.valueText()
-                    : QStringLiteral("<not available>");
-            } catch (const ParserException &e) {
-                value = e.message();
-            } catch (const HException &e) {
-                value = QString::fromStdString(e.message());
-            }
-        }
+        const QString value = watch->active
+            ? evaluationText(frame, watch->filename, watch->linenumber, watch->expression)
+            : QString();
         new QTreeWidgetItem(m_list, {watch->expression, value});
     }
 }

@@ -1,0 +1,37 @@
+#include "ide/windows/debug/DebugWindowSupport.h"
+
+#include "debugger/core/EvaluationContext.h"
+#include "debugger/core/SymbolicDebuggerInterface.h"
+#include "debuginfo/ExpressionType.h"
+#include "foundation/HException.h"
+#include "ide/mainwindow/TextVariableView.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+void placeList(QWidget *window, QTreeWidget *list, const QStringList &headings, bool rootDecorated)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    list->setHeaderLabels(headings);
+    list->setRootIsDecorated(rootDecorated);
+    list->header()->setStretchLastSection(true);
+    layout->addWidget(list);
+}
+
+QString evaluationText(Frame *frame, const QString &file, int line, const QString &expression)
+{
+    if (!frame || !theDebugger)
+        return QString();
+    TextVariableView view;
+    try {
+        return theDebugger->evaluate(EvaluationContext{frame, file, line}, expression, expression, &view)
+            ? view.valueText()
+            : QStringLiteral("<not available>");
+    } catch (const ParserException &e) {
+        return e.message();
+    } catch (const HException &e) {
+        return QString::fromStdString(e.message());
+    }
+}

@@ -9,6 +9,7 @@
 #include "ide/kestrun/KestrunStartup.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
+#include "tools/testsupport/CopyTree.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -28,20 +28,6 @@
 namespace {
 
 constexpr int steps = 200;
-
-bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(source, target))
-            return false;
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-    }
-    return true;
-}
 
 template <typename Condition> bool waitUntil(Condition done, int timeoutMs = 60000)
 {

@@ -10,11 +10,11 @@
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/mainwindow/tests/VeskWindowFixture.h"
 #include "ide/windows/tools/BuildLog.h"
+#include "tools/testsupport/CopyTree.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -28,21 +28,6 @@
 namespace idetest {
 
 inline const QString stagedSample = QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello");
-
-// Copies a folder tree; the copies are writable.
-inline bool copyTree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + source.mid(from.size());
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(source, target))
-            return false;
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-    }
-    return true;
-}
 
 struct ToolOutput
 {
@@ -141,7 +126,7 @@ protected:
     QString copySample(const QString &folder = QStringLiteral("a"))
     {
         const QString copy = m_work.filePath(folder + QStringLiteral("/Hello"));
-        EXPECT_TRUE(idetest::copyTree(idetest::stagedSample, copy));
+        EXPECT_TRUE(copyTree(idetest::stagedSample, copy));
         return copy + QStringLiteral("/Hello.vzp");
     }
 

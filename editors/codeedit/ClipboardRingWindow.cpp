@@ -6,6 +6,7 @@
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskPopupMenu.h"
 #include "ui/widgets/WindowHost.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -118,11 +119,7 @@ ClipboardRingWindow::ClipboardRingWindow(QWidget *parent)
     m_exclusive->setExclusive(true);
     m_scroll->setWidget(m_group);
 
-    m_toolBar->setObjectName(QStringLiteral("clipboard-ring-tool-bar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
-    m_toolBar->layout()->setSpacing(0);
-    m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    setUpWindowToolBar(m_toolBar, QStringLiteral("clipboard-ring-tool-bar"));
     // The edit actions of the IDE are children of the main window.
     const QWidget *main = parent ? parent->window() : windowHost()->mainWidget();
     for (const char *name : {"EditPasteAll", "EditClearClipboardRing"})

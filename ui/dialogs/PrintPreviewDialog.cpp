@@ -4,6 +4,7 @@
 #include "ui/dialogs/PageSizes.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -101,12 +102,8 @@ PrintPreviewDialog::PrintPreviewDialog(PrintInterface *view, QWidget *parent, co
     layout->setSpacing(0);
     layout->addSpacing(3);
     auto *toolBar = new QToolBar(QStringLiteral("Print Preview Toolbar"), this);
-    toolBar->setObjectName(QStringLiteral("print-preview-toolbar"));
-    toolBar->setMovable(false);
+    setUpWindowToolBar(toolBar, QStringLiteral("print-preview-toolbar"));
     toolBar->setFloatable(false);
-    toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
-    toolBar->layout()->setContentsMargins(1, 1, 1, 1);
-    toolBar->layout()->setSpacing(0);
     struct ToolDef { const char *text, *tip; QPixmap *(*icon)(); bool repeat; void (PrintPreviewDialog::*slot)(); QToolButton **button; };
     const ToolDef tools[] = {
         {"&First", "First", iconFirstPage, false, &PrintPreviewDialog::firstPage, &m_first},

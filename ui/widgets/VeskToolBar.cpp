@@ -64,3 +64,12 @@ void VeskToolBar::toolbarVisibilityChanged(bool visible)
     if (PropertyValue *value = map.value(this, nullptr))
         value->setValue(visible);
 }
+
+void setUpWindowToolBar(QToolBar *toolBar, const QString &objectName)
+{
+    toolBar->setObjectName(objectName);
+    toolBar->setMovable(false);
+    toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
+    toolBar->layout()->setSpacing(0);
+    toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+}

@@ -4,6 +4,9 @@
 
 class QMainWindow;
 
+// A tool bar inside a window: named, fixed in place, flat, its buttons close together.
+void setUpWindowToolBar(QToolBar *toolBar, const QString &objectName);
+
 // The main window's tool bar. For each workspace ("Editing", "Debug", "Full Screen") a setting
 // says whether it is shown there; showing or hiding it stores the choice for the current workspace.
 class VeskToolBar : public QToolBar

@@ -6,6 +6,7 @@
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskListView.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QHeaderView>
 #include <QLayout>
@@ -94,11 +95,7 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    m_toolBar->setObjectName(QStringLiteral("bookmark-toolbar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
-    m_toolBar->layout()->setSpacing(0);
-    m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    setUpWindowToolBar(m_toolBar, QStringLiteral("bookmark-toolbar"));
     auto add = [this](const char *name) {
         if (QAction *action = actionNamed(name))
             m_toolBar->addAction(action);

@@ -3,6 +3,7 @@
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ui/base/EmbeddedIcons.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,11 +40,7 @@ OutputWindow::OutputWindow(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    m_toolBar->setObjectName(QStringLiteral("properties-tool-bar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
-    m_toolBar->layout()->setSpacing(0);
-    m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    setUpWindowToolBar(m_toolBar, QStringLiteral("properties-tool-bar"));
     m_toolBar->addWidget(new QLabel(QStringLiteral("Show output from:  "), m_toolBar));
     // The box takes the tool bar's spare width (a tool bar gives none to an ignored size policy).
     m_pages->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -10,6 +10,7 @@
 #include "ui/controls/VeskLabel.h"
 #include "ui/options/PropertyListView.h"
 #include "ui/options/PropertyListViewItem.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QComboBox>
 #include <QLayout>
@@ -68,11 +69,7 @@ PropertiesWindow::PropertiesWindow(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
 
-    m_toolBar->setObjectName(QStringLiteral("properties-tool-bar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
-    m_toolBar->layout()->setSpacing(0);
-    m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    setUpWindowToolBar(m_toolBar, QStringLiteral("properties-tool-bar"));
     m_categorized = toggleButton(m_toolBar, *iconCategorized(), "Categorized View",
                                  "Displays properties organized by category.",
                                  "<b>Category&nbsp;View</b><p>Displays properties organized by category.");

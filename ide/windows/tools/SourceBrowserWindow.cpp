@@ -16,6 +16,7 @@
 #include "ui/controls/FolderListViewItem.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -390,11 +391,7 @@ SourceBrowserWindow::SourceBrowserWindow(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_toolBar->setObjectName(QStringLiteral("source-navigator-tool-bar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
-    m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
-    m_toolBar->layout()->setSpacing(0);
+    setUpWindowToolBar(m_toolBar, QStringLiteral("source-navigator-tool-bar"));
     m_cycleButton->setAutoRaise(true);
     m_cycleButton->setToolTip(QStringLiteral("Cycle Grouping"));
     m_cycleButton->setStatusTip(QStringLiteral("Cycle through the ways the symbols can be grouped."));

@@ -16,6 +16,7 @@
 #include "ui/widgets/VeskMenuSeparator.h"
 #include "ui/widgets/VeskPopupMenu.h"
 #include "ui/widgets/WindowHost.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -213,11 +214,7 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent)
     }
 
     m_toolBar = new QToolBar(QStringLiteral("Terminal Emulator Toolbar"), this);
-    m_toolBar->setObjectName(QStringLiteral("terminal-emulator-toolbar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
-    m_toolBar->layout()->setSpacing(0);
-    m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    setUpWindowToolBar(m_toolBar, QStringLiteral("terminal-emulator-toolbar"));
     m_toolBar->addAction(m_connect);
     m_toolBar->addAction(m_disconnect);
     m_toolBar->addSeparator();

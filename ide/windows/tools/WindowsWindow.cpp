@@ -11,6 +11,7 @@
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskToolBar.h"
 
 #include <QActionGroup>
 #include <QCoreApplication>
@@ -86,11 +87,7 @@ WindowsWindow::WindowsWindow(QWidget *parent, const char *name, Qt::WindowFlags 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(2);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_toolBar->setObjectName(QStringLiteral("windows-tool-bar"));
-    m_toolBar->setMovable(false);
-    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px; }"));
-    m_toolBar->layout()->setSpacing(0);
-    m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    setUpWindowToolBar(m_toolBar, QStringLiteral("windows-tool-bar"));
     layout->addWidget(m_toolBar, 0);
 
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -5,7 +5,7 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/top/scripts" "$work/bin"
-cp "$src/scripts/run" "$work/top/scripts/run"
+cp "$src/scripts/run" "$src/scripts/steps.sh" "$work/top/scripts/"
 cat > "$work/top/scripts/install-deps" <<'SH'
 #!/usr/bin/env bash
 for i in $(seq 1000); do echo "Unpacking package-$i ..."; done

@@ -156,8 +156,7 @@ TEST_F(ActionKeysTest, ExclusiveGroupsKeepOneMemberOn)
     for (QAction *action : std::as_const(all))
         if (auto *group = action->actionGroup(); group && !groups.contains(group))
             groups.append(group);
-    if (groups.isEmpty())
-        GTEST_SKIP() << "the rows hold no action group yet";
+    ASSERT_FALSE(groups.isEmpty()) << "the rows hold no action group";
     for (QActionGroup *group : std::as_const(groups)) {
         EXPECT_TRUE(group->isExclusive());
         EXPECT_EQ(group->parent(), window.get());

@@ -245,7 +245,8 @@ TEST_F(ActionTableTest, StepsHoldThePartsOfTheTable)
             order.append(text(row.step));
         ++sizes[text(row.step)];
     }
-    ASSERT_LE(order.size(), stepCount);
+    // A table that lost a step's rows fails here rather than leaving the census out.
+    ASSERT_EQ(order.size(), stepCount);
     EXPECT_EQ(order.size(), actionDefinitionStepCount());
     for (int i = 0; i < order.size(); ++i)
         EXPECT_EQ(sizes.value(order[i]), stepSizes[i]) << order[i].toStdString();
@@ -255,8 +256,6 @@ TEST_F(ActionTableTest, StepsHoldThePartsOfTheTable)
         "defineMacroActions", "defineCallStackActions", "defineViewWindowActions"};
     EXPECT_EQ(order.mid(0, 11), firstEleven);
 
-    if (order.size() < stepCount)
-        GTEST_SKIP() << "the census of kinds needs all " << stepCount << " steps, the rows hold " << order.size();
     std::map<ActionForm, int> forms;
     for (const ActionRow &row : rows)
         ++forms[row.form];
@@ -278,8 +277,7 @@ TEST_F(ActionTableTest, DeferredActionsWaitForTheOutermostLoop)
     for (QAction *action : std::as_const(all))
         if (auto *d = qobject_cast<DeferredVeskAction *>(action))
             deferred.append(d);
-    if (deferred.isEmpty())
-        GTEST_SKIP() << "the rows hold no deferred action yet";
+    ASSERT_FALSE(deferred.isEmpty()) << "the rows hold no deferred action";
     for (DeferredVeskAction *action : std::as_const(deferred)) {
         SCOPED_TRACE(action->objectName().toStdString());
         QSignalSpy spy(action, &DeferredVeskAction::deferredActivated);

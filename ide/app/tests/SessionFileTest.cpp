@@ -205,7 +205,7 @@ TEST_F(SessionFileTest, ReadingOpensWhatExistsAndFocusesTheLastSelected)
     };
     const Case cases[] = {
         {"later selected wins", record(a, 1) + record(b, 1) + record(c, 0), {a, b, c}, b},
-        {"binary is never current", record(a, 1) + record(b, 1, "useBinaryEdit=\"1\""), {a, b}, b},
+        {"later selected binary editor becomes current", record(a, 1) + record(b, 1, "useBinaryEdit=\"1\""), {a, b}, b},
         {"vanished file skipped quietly", record(vanished, 1) + record(a, 0), {a}, QString()},
         {"folder named as a file is skipped", record(directory, 0) + record(b, 1), {b}, b},
         {"other children give empty records", "<Other path=\"" + a + "\"/>text<!-- c -->" + record(c, 1), {c}, c},

@@ -56,6 +56,8 @@ function(kestrun_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   kestrun_target_defaults(${name})
   if(KESTRUN_SHARED_LIBS)
+    # Installed beside the libraries it needs.
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
     install(TARGETS ${name} LIBRARY DESTINATION lib/host)
   endif()
 endfunction()
@@ -66,6 +68,10 @@ function(kestrun_add_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KESTRUN_STAGE_DIR}/bin)
+  if(KESTRUN_SHARED_LIBS)
+    # bin/ finds the suite's libraries in lib/host.
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/host")
+  endif()
   kestrun_target_defaults(${name})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
@@ -114,13 +120,19 @@ function(kestrun_add_test name)
     KESTRUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KESTRUN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   kestrun_target_defaults(${name})
-  # One ctest test per suite, listed when ctest starts (the program may not be built yet at
-  # configure time).
+  # One ctest test per suite. The program lists its suites into a file when it is linked (it may not
+  # be built yet at configure time), and ctest reads that file when it starts.
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D KESTRUN_TEST_PROGRAM=$<TARGET_FILE:${name}> -D KESTRUN_SUITES_FILE=${suites_file}
+            -P ${KESTRUN_CMAKE_DIR}/KestrunListSuites.cmake
+    VERBATIM)
   file(GENERATE OUTPUT ${include_file} CONTENT
 "set(KESTRUN_TEST_PROGRAM [==[$<TARGET_FILE:${name}>]==])
 set(KESTRUN_TEST_NAME [==[${name}]==])
 set(KESTRUN_TEST_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(KESTRUN_SUITES_FILE [==[${suites_file}]==])
 set(KESTRUN_TEST_ENV [==[QT_QPA_PLATFORM=offscreen;KESTRUN_STAGE_DIR=${KESTRUN_STAGE_DIR}]==])
 set(KESTRUN_TEST_TIMEOUT 600)
 include([==[${KESTRUN_CMAKE_DIR}/KestrunTestSuites.cmake]==])

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The build installed into a prefix of its own: every program and library carries the run path of its
+# installed place (bin/: $ORIGIN/../lib/host; lib/host/: $ORIGIN; the boards' memory libraries none)
+# (so none into the build folder), every program starts from there (no loader error) and says its
+# usage, and the installed IDE comes up offscreen on a copy of the installed sample, answers a
+# second start and is closed.
+# Usage: install-test.sh BUILD_DIR SHARED (ON: the suite's libraries are shared)
+set -euo pipefail
+build=${1:?usage: install-test.sh BUILD_DIR SHARED}
+shared=${2:?}
+build=$(cd "$build" && pwd)
+work=$(mktemp -d)
+ide=
+cleanup() {
+  [ -z "$ide" ] || kill "$ide" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+inst=$work/inst
+cmake --install "$build" --prefix "$inst" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
+
+# Only the installation's own run paths: nothing from the environment or the build folder.
+unset LD_LIBRARY_PATH
+export ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0
+
+is_elf() { [ "$(head -c 4 "$1" | od -An -c | tr -d ' ')" = '177ELF' ]; }
+runpath() { readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]$/\2/p'; }
+check_runpath() { # file expected-run-path (empty: none)
+  local got
+  got=$(runpath "$1")
+  [ "$got" = "$2" ] || fail "${1#"$inst"/}: run path '$got', expected '$2'"
+  if missing=$(ldd "$1" 2>&1 | grep 'not found'); then
+    fail "${1#"$inst"/}: $missing"
+  fi
+}
+
+programs=0 libraries=0
+for f in "$inst"/bin/*; do
+  [ -f "$f" ] && is_elf "$f" || continue
+  if [ "$shared" = ON ]; then check_runpath "$f" '$ORIGIN/../lib/host'; else check_runpath "$f" ''; fi
+  programs=$((programs + 1))
+done
+for f in "$inst"/lib/host/*.so; do
+  [ -e "$f" ] || continue
+  check_runpath "$f" '$ORIGIN'
+  libraries=$((libraries + 1))
+done
+for f in "$inst"/targets/*/*.so; do
+  check_runpath "$f" ''
+done
+[ "$programs" -gt 0 ] || fail "no programs in bin/"
+[ "$shared" != ON ] || [ "$libraries" -gt 0 ] || fail "no libraries in lib/host/"
+echo "ok: run paths of $programs programs and $libraries libraries"
+
+# Each program from the installation, with what makes it say its usage (or, for the service, stop
+# before serving): it starts, and its own words come back.
+declare -A usage=(
+  [tessick]='|Usage: tessick'
+  [ambrel]='|Usage: ambrel'
+  [orvith]='|Usage: orvith'
+  [kettory]='|Usage: kettory'
+  [vostra]='|<infile> <outfile>'
+  [quellin]='|usage: '
+  [wendrikd]='--group kestrun-no-such-group|no group kestrun-no-such-group'
+)
+for f in "$inst"/bin/*; do
+  [ -f "$f" ] && is_elf "$f" || continue
+  name=$(basename "$f")
+  [ "$name" = kestrun ] && continue
+  if [ -z "${usage[$name]+set}" ]; then
+    fail "$name: a program this test does not know; add its usage"
+    continue
+  fi
+  IFS='|' read -r args expected <<<"${usage[$name]}"
+  rc=0
+  # shellcheck disable=SC2086
+  out=$(cd "$work" && timeout 30 "$f" $args </dev/null 2>&1) || rc=$?
+  if grep -q 'error while loading shared libraries' <<<"$out" || [ "$rc" -eq 127 ]; then
+    fail "$name does not start: $out"
+  elif ! grep -qF -- "$expected" <<<"$out"; then
+    fail "$name (exit status $rc) did not say \"$expected\": $out"
+  else
+    echo "ok: $name starts (exit status $rc)"
+  fi
+done
+
+# The IDE offscreen on a copy of the installed sample (opening the installation's own would write
+# into it), with a settings and a runtime folder of its own.
+cp -R "$inst/samples/Hello" "$work/Hello"
+chmod -R u+w "$work/Hello"
+mkdir -p "$work/config" "$work/run"
+chmod 700 "$work/run"
+ide_env=(env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run")
+(cd "$work/Hello" && exec "${ide_env[@]}" KESTRUN_SPLASH_LOG="$work/splash.log" "$inst/bin/kestrun" \
+   "$work/Hello/Hello.vzp") >"$work/ide.out" 2>&1 &
+ide=$!
+up=
+for _ in $(seq 1 1200); do
+  if grep -qx 'Starting Up...' "$work/splash.log" 2>/dev/null; then up=1; break; fi
+  kill -0 "$ide" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$up" ]; then
+  fail "the installed IDE did not come up: $(cat "$work/ide.out")"
+else
+  echo "ok: the installed kestrun came up on the sample"
+  # A second start hands its file to the running instance and ends.
+  rc=0
+  (cd "$work/Hello" && timeout 60 "${ide_env[@]}" KESTRUN_SPLASH_LOG="$work/second.log" "$inst/bin/kestrun" \
+     src/main.c) >"$work/second.out" 2>&1 || rc=$?
+  [ "$rc" -eq 0 ] || fail "a second start ended with $rc: $(cat "$work/second.out")"
+  [ ! -s "$work/second.log" ] || fail "a second start came up itself instead of handing over"
+  kill -0 "$ide" 2>/dev/null || fail "the installed IDE ended: $(cat "$work/ide.out")"
+  [ "$rc" -ne 0 ] || echo "ok: it answers a second start"
+fi
+kill "$ide" 2>/dev/null || true
+wait "$ide" 2>/dev/null || true
+ide=
+for f in Hello.vzs; do
+  [ ! -e "$inst/samples/Hello/$f" ] || fail "the installation's sample got $f"
+done
+
+if [ "$failures" -ne 0 ]; then
+  echo "0 passed, $failures failed"
+  exit 1
+fi
+echo "1 passed, 0 failed"

@@ -15,6 +15,8 @@ work=$(mktemp -d)
 if [ -n "${RT_KEEP:-}" ]; then echo "work: $work"; else trap 'rm -rf "$work"' EXIT; fi
 
 fail() { echo "FAILED: $*"; echo "0 passed, 1 failed"; exit 1; }
+. "$src/../tools/testsupport/missing-tool.sh"
+[[ $case_name != qemu-* ]] || require_tool qemu-system-arm
 
 # Compile options of one C file (compiler form of the target options, then the preprocessor's).
 compile_c() { # file (.c or .cpp)

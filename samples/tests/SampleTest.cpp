@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -209,7 +210,7 @@ TEST_F(SampleTest, CortexM3ReleaseRunsOnAnEmulatedBoard)
 {
     const QString qemu = QStandardPaths::findExecutable(QStringLiteral("qemu-system-arm"));
     if (qemu.isEmpty())
-        GTEST_SKIP() << "qemu-system-arm is not installed";
+        KESTRUN_MISSING_TOOL() << "qemu-system-arm is not installed";
     const ToolRun run = tessick({"-config", "Cortex-M3 Release"});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
 

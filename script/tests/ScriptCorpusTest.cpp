@@ -1,6 +1,6 @@
 // The script corpus: every data/*.js runs with the test host and must print its .out file. Files
 // whose first line reads "// compare: duk node" are also run by those engines when installed, and
-// must print the same.
+// must print the same (see MissingTool.h when one is missing).
 #include "TestHost.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -66,11 +67,11 @@ TEST_P(ScriptCorpus, PrintsExpectedOutput)
     if (!source.startsWith(QStringLiteral("// compare:")))
         return;
     const QString duk = QStandardPaths::findExecutable(QStringLiteral("duk"));
-    if (!duk.isEmpty()) {
-        EXPECT_EQ(runEngine(duk, {base}).toStdString(), expected.toStdString()) << "duk disagrees";
-    }
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (!node.isEmpty()) {
+    if (duk.isEmpty() || node.isEmpty())
+        KESTRUN_MISSING_TOOL() << (duk.isEmpty() ? "duk" : "node") << " is not installed: not compared";
+    EXPECT_EQ(runEngine(duk, {base}).toStdString(), expected.toStdString()) << "duk disagrees";
+    {
         QTemporaryDir tmp;
         const QString shimmed = tmp.filePath(QStringLiteral("script.js"));
         QFile f(shimmed);

@@ -11,6 +11,7 @@
 
 #include <clocale>
 #include <cmath>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -522,7 +523,7 @@ TEST(EngineLocale, NumbersIgnoreACommaDecimalLocale)
                            localeDir.filePath(QStringLiteral("de_DE.UTF-8"))});
         qputenv("LOCPATH", localeDir.path().toLocal8Bit());
         if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            GTEST_SKIP() << "no German locale available";
+            KESTRUN_MISSING_TOOL() << "no German locale available";
     }
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST(Crc32, MatchesTheBzip2ParametersOnRandomBuffers)
 TEST(Crc32, AgreesWithAnIndependentImplementation)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
-        GTEST_SKIP() << "python3 is not installed";
+        KESTRUN_MISSING_TOOL() << "python3 is not installed";
     QRandomGenerator random(7);
     Bytes data(4096 + 17);
     for (auto &b : data)

@@ -1,15 +1,12 @@
 # Shared by the desktop tests: sourced after `set -euo pipefail`.
-#   desktop_require TOOL...  ends the test as skipped (77) when a tool is missing
+#   desktop_require TOOL...  ends the test when a tool is missing (require_tool, missing-tool.sh)
 #   desktop_begin            a private folder $work (config/ and a private run/ below it), removed at exit
 #                            with every process whose id is in $pids
 #   desktop_start_x          an X server of its own ($display, also exported as DISPLAY) with a window manager
 
-desktop_require() {
-  local tool
-  for tool in "$@"; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-  done
-}
+. "$(dirname "${BASH_SOURCE[0]}")/missing-tool.sh"
+
+desktop_require() { require_tool "$@"; }
 
 desktop_cleanup() {
   local p

@@ -3,12 +3,13 @@
 #include "XvfbServer.h"
 
 #include <QStandardPaths>
+#include "tools/testsupport/MissingTool.h"
 
 TEST(CodeEditClipboardXvfb, CutsAndCopiesReachTheXClipboard)
 {
     for (const char *tool : {"Xvfb", "xdotool", "xclip"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed";
+            KESTRUN_MISSING_TOOL() << tool << " is not installed";
     XvfbServer x;
     ASSERT_FALSE(x.display.isEmpty()) << "no X server";
     QTemporaryDir dir;

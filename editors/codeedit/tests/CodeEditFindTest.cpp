@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ TEST_F(CodeEditFind, ReplaceAllOverARealFileEqualsSedAndOneUndoRestoresIt)
 {
     const QString file = QStringLiteral("/usr/bin/zgrep");
     if (!QFile::exists(file))
-        GTEST_SKIP() << "no " << file.toStdString();
+        KESTRUN_MISSING_TOOL() << "no " << file.toStdString();
     const QByteArray original = fileBytes(file);
     CodeEdit e;
     ASSERT_TRUE(e.load(Path(file)));
@@ -292,7 +293,7 @@ TEST_F(CodeEditFind, MarkAllMarksTheLinesGrepFinds)
 {
     const QString file = QStringLiteral("/usr/bin/zgrep");
     if (!QFile::exists(file))
-        GTEST_SKIP() << "no " << file.toStdString();
+        KESTRUN_MISSING_TOOL() << "no " << file.toStdString();
     CodeEdit e;
     ASSERT_TRUE(e.load(Path(file)));
     setFindOptions(QStringLiteral("(\\w+)=(\\w+)"), QString(), false, true, true, false);

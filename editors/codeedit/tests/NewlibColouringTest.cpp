@@ -18,6 +18,7 @@
 #include <iterator>
 #include <tuple>
 #include <vector>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ protected:
     void SetUp() override
     {
         if (newlibIncludeDir().isEmpty())
-            GTEST_SKIP() << "newlib's headers are not installed";
+            KESTRUN_MISSING_TOOL() << "newlib's headers are not installed";
     }
 };
 

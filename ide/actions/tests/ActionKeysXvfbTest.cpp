@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <iostream>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(ActionKeysXvfbTest, EveryKeyTypedReachesExactlyOneAction)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
-        GTEST_SKIP() << "Xvfb and xdotool are needed";
+        KESTRUN_MISSING_TOOL() << "Xvfb and xdotool are needed";
     // The keys in table order, and what the probe's table (made from the same settings) fires.
     QList<QStringList> keys;  // the keys of one sequence each
     QStringList expected;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(VeskScriptSystemReference, UncaughtExceptionTextsAreWhatDukGives)
 {
     const QString duk = QStandardPaths::findExecutable(QStringLiteral("duk"));
     if (duk.isEmpty())
-        GTEST_SKIP() << "duk is not installed";
+        KESTRUN_MISSING_TOOL() << "duk is not installed";
     QTemporaryDir dir;
     QString program;
     QStringList expected;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ protected:
     {
         for (const char *tool : {"Xvfb", "openbox", "xprop", "xdotool"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
+                KESTRUN_MISSING_TOOL() << tool << " is not installed";
         ASSERT_FALSE(m_x.display.isEmpty()) << "Xvfb did not start";
         ASSERT_TRUE(m_config.isValid());
 

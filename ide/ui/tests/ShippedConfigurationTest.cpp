@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST(ShippedConfigurationDesktopTest, AccessibilityTreeOfMenusAndToolBarsEqualsT
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
         || !QFile::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
-        GTEST_SKIP() << "no Xvfb, session bus or accessibility bus";
+        KESTRUN_MISSING_TOOL() << "no Xvfb, session bus or accessibility bus";
     OwnXServer x;
     ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -192,7 +193,7 @@ TEST(ShippedConfigurationDesktopTest, AccessibilityTreeOfMenusAndToolBarsEqualsT
     ASSERT_TRUE(run.waitForFinished(180000));
     const QByteArray output = run.readAllStandardOutput();
     if (run.exitCode() == 77)
-        GTEST_SKIP() << "no accessibility tree: " << output.constData();
+        KESTRUN_MISSING_TOOL() << "no accessibility tree: " << output.constData();
     EXPECT_EQ(run.exitCode(), 0) << output.constData() << run.readAllStandardError().constData();
     EXPECT_TRUE(output.startsWith("equal")) << output.constData();
 }

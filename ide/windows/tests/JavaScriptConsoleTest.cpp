@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(JavaScriptConsoleTest, LinesPrintWhatDukGivesForThem)
 
     const QString duk = QStandardPaths::findExecutable(QStringLiteral("duk"));
     if (duk.isEmpty())
-        GTEST_SKIP() << "duk is not installed";
+        KESTRUN_MISSING_TOOL() << "duk is not installed";
     // duk prints String(eval(line)) for each line in one global scope ("undefined" where the
     // console prints nothing), and for a throw what the console prints for it.
     QString program;

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("ctags")).isEmpty())
-            GTEST_SKIP() << "ctags is not installed";
+            KESTRUN_MISSING_TOOL() << "ctags is not installed";
     }
 
     QString write(const QString &name, const QByteArray &text)

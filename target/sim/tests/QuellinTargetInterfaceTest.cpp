@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "tools/testsupport/MissingTool.h"
 
 using hosttarget::ProjectFixture;
 
@@ -320,7 +321,7 @@ TEST(SimulatorRun, CortexM3SysTickResultsEqualTheEmulatedBoards)
     const QString qemu = QStandardPaths::findExecutable(QStringLiteral("qemu-system-arm"));
     const QString gdb = QStandardPaths::findExecutable(QStringLiteral("gdb-multiarch"));
     if (qemu.isEmpty() || gdb.isEmpty())
-        GTEST_SKIP() << "qemu-system-arm or gdb-multiarch is not installed";
+        KESTRUN_MISSING_TOOL() << "qemu-system-arm or gdb-multiarch is not installed";
     QProcess run;
     run.setProgram(gdb);
     run.setArguments({"-nx", "-batch", image("cm3"), "-ex", "set remotetimeout 30",

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include "tools/testsupport/MissingTool.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(SampleOnSimulator, CortexM3ReleasePrintsWhatTheEmulatedBoardPrints)
     EXPECT_EQ(simulated.toStdString(), expectedOutput("Cortex-M3").toStdString());
     const QString qemu = QStandardPaths::findExecutable(QStringLiteral("qemu-system-arm"));
     if (qemu.isEmpty())
-        GTEST_SKIP() << "qemu-system-arm is not installed";
+        KESTRUN_MISSING_TOOL() << "qemu-system-arm is not installed";
     EXPECT_EQ(simulated.toStdString(),
               runOnEmulatedBoard(qemu, solution + QStringLiteral("/Cortex-M3 Release/Hello.elf")).toStdString());
 }

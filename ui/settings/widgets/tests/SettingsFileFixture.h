@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include "tools/testsupport/MissingTool.h"
 
 // The IDE's settings in a private folder, read and written behind the program's back with crudini,
 // so a test sees what the INI file itself holds.
@@ -19,7 +20,7 @@ protected:
     {
         SettingsFixture::SetUp();
         if (QStandardPaths::findExecutable(QStringLiteral("crudini")).isEmpty())
-            GTEST_SKIP() << "crudini is not installed";
+            KESTRUN_MISSING_TOOL() << "crudini is not installed";
         makeSettings<ARMKestrunEnvironmentSettings>();
     }
 

@@ -1045,10 +1045,22 @@ void DwarfExpressionEvaluator::variables(int which, VariableListBuilder *builder
     if (which == 0 || which == 1) {
         DwarfScope scope(m_dwarf);
         if (scope.find(scopeAddress())) {
-            if (which == 0)
+            if (which == 0) {
                 scope.addParameters(list);
-            else
+            } else {
                 scope.addVisibleVariables(list);
+                // The frame's own variables: its function's blocks and parameters, never the
+                // unit's statics that the walk up to the unit also finds.
+                DwarfDebuggingInformationEntry *function = scope.function();
+                auto outside = [function](DwarfDebuggingInformationEntry *e) {
+                    int depth = 0;
+                    for (auto *p = e->parent(); p && depth <= Dwarf::MaxTreeDepth; p = p->parent(), ++depth)
+                        if (p == function)
+                            return false;
+                    return true;
+                };
+                list.erase(std::remove_if(list.begin(), list.end(), outside), list.end());
+            }
         }
     } else if (which == 2) {
         for (DwarfCompilationUnit *unit : m_dwarf->units())

@@ -178,6 +178,8 @@ public slots:
     void downloadPackages();
     void helpFAQClicked();
     void helpHelpClicked();
+    // Help > Contents: says so when no help is installed.
+    void helpContentsClicked();
     void helpReload();
     void helpSupportClicked();
     void helpSyncContents();
@@ -859,6 +861,8 @@ private:
     void dockCurrentWindowAt(int site);
     class PropertyValue *visibilitySetting(QWidget *window);
     void hideSideSites();
+    // Shows the site when it is hidden with shown windows in it (not a collapsed side column).
+    void showOccupiedSite(int index);
     QWidget *frontPage(int site) const;
     void updateStatusBarPanes();
     void applyLargeIcons();

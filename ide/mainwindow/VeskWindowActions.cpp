@@ -535,6 +535,9 @@ void VeskWindow::connectActions()
 
     for (const ActionConnectionRow &row : mainActionConnections())
         connectBySignature(actionNamed(row.action), actionSignal(row), this, row.slot);
+    // Help > Contents belongs to the help contents window; without help installed the main
+    // window says so instead of nothing happening.
+    connectBySignature(actionNamed("HelpContents"), "activated()", this, "helpContentsClicked()");
     for (const ActionConnectionRow &row : windowActionConnections()) {
         QAction *action = actionNamed(row.action);
         for (QObject *receiver : connectionPeers(row.receiver))

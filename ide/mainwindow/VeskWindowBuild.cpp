@@ -282,6 +282,10 @@ void VeskWindow::activeProjectChanged(ProjectElement *project)
     }
     invalidateCurrentExecutable();
     updateDebugActions();
+    // The stand-in over the project system reports the change here, not through a project
+    // window's signal: the source navigator hears it from here.
+    for (QObject *navigator : connectionPeers("SourceBrowserWindow"))
+        QMetaObject::invokeMethod(navigator, "invalidate");
 }
 
 void VeskWindow::setBuildConfiguration(const QString &name)

@@ -10,6 +10,7 @@
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskTabBar.h"
 #include "ui/widgets/VeskTabGroup.h"
 #include "ui/widgets/VeskToolButton.h"
 
@@ -98,6 +99,21 @@ void VeskWindow::placeWindow(QWidget *window, int site, int position)
     s->insertTab(window, position, true);
     if (environmentSettings)
         environmentSettings->setDockSite(window, site);
+    // A site hidden with its windows in it (Escape, Shift+Escape) comes back with a window placed
+    // there, so no layout leaves shown windows in a hidden site.
+    if (s->tabGroup()->isTabShown(window))
+        showOccupiedSite(site);
+}
+
+void VeskWindow::showOccupiedSite(int index)
+{
+    VeskDockSite *s = dockSite(index);
+    if (!s || !s->isHidden() || s->tabGroup()->tabBar()->visibleCount() == 0)
+        return;
+    // The collapsed side columns stay strips of buttons.
+    if (m_collapsed && index != VeskDockSite::Bottom)
+        return;
+    s->show();
 }
 
 void VeskWindow::dockCurrentWindowAt(int site)

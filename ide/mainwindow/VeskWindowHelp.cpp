@@ -390,12 +390,45 @@ void VeskWindow::viewPackages()
     focusWindow(helpWindow());
 }
 
+namespace helpRules {
+
+const char noHelpText[] = "No help is installed.";
+
+bool helpInstalled()
+{
+    const HelpContents *contents = helpContents();
+    return contents && !contents->homeURL().isEmpty();
+}
+
+} // namespace helpRules
+
 void VeskWindow::viewWebBrowser()
 {
-    if (!existingHelpWindow())
-        webBrowserHome();
-    else
+    if (existingHelpWindow()) {
         focusWindow(m_webBrowser);
+        return;
+    }
+    if (helpRules::helpInstalled()) {
+        webBrowserHome();
+        return;
+    }
+    // No home page to show: the browser comes up saying why it is empty.
+    if (HelpPageView *view = helpWindow()) {
+        view->setText(QStringLiteral("<p>") + QLatin1String(helpRules::noHelpText) + QStringLiteral("</p>"),
+                      QStringLiteral("Help"), QString());
+        focusWindow(view);
+    }
+    showMessage(QString::fromLatin1(helpRules::noHelpText));
+}
+
+void VeskWindow::helpContentsClicked()
+{
+    // The help contents window answers the command where help is installed.
+    if (GUIBuilder::namedObject(QStringLiteral("HelpContentsWindow")) && helpRules::helpInstalled())
+        return;
+    askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Help"),
+                      QString::fromLatin1(helpRules::noHelpText),
+                      VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
 }
 
 void VeskWindow::helpHelpClicked()

@@ -139,6 +139,8 @@ void VeskWindow::defaultLayout()
     applySplitterSizes();
     if (GUIBuilder *builder = guiBuilder())
         builder->layoutWindows(0);
+    for (int i = 0; i < 7; ++i)
+        showOccupiedSite(i);
 }
 
 void VeskWindow::reverseLayout()
@@ -151,6 +153,8 @@ void VeskWindow::reverseLayout()
     std::swap(m_leftSplitter, m_rightSplitter);
     for (int i = 0; i < 3; ++i)
         std::swap(m_dockSites[i], m_dockSites[i + 4]);
+    for (int i = 0; i < 7; ++i)
+        showOccupiedSite(i);
     if (!environmentSettings)
         return;
     for (QObject *window : environmentSettings->dockWindows()) {

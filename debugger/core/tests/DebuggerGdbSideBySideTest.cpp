@@ -23,6 +23,9 @@ void expectSameFrame(const FrameState &ours, const FrameState &theirs)
     if (ours.line != 0) {
         EXPECT_EQ(ours.line, theirs.line);
     }
+    // The same names as gdb's arguments and locals of the frame: no file-scope variables.
+    EXPECT_EQ(ours.variables.keys().join(QLatin1Char(' ')).toStdString(),
+              theirs.variables.keys().join(QLatin1Char(' ')).toStdString());
     for (auto it = theirs.variables.begin(); it != theirs.variables.end(); ++it) {
         if (*it == QLatin1String("?") || !ours.variables.contains(it.key()))
             continue;

@@ -161,8 +161,8 @@ TEST_P(GdbLocals, LocalsAgreeWithGdbInfoLocals)
     }
     ASSERT_FALSE(gdbNames.isEmpty());
 
-    // Our list runs from the innermost block out to the unit, parameters included, and ends with the
-    // unit's variables declared before its first function; gdb lists the blocks' and the function's.
+    // Our list runs from the innermost block out to the function, parameters included; like gdb's it
+    // holds none of the unit's variables.
     RecordingBuilder parameters, locals;
     s.evaluator.variables(0, &parameters);
     s.evaluator.variables(1, &locals);
@@ -181,10 +181,10 @@ TEST_P(GdbLocals, LocalsAgreeWithGdbInfoLocals)
             expectSameValue(l.name, {l.value, l.type, l.raw}, gdbLocals.value(l.name));
         ours << l.name;
     }
-    EXPECT_EQ(ours.mid(0, gdbNames.size()), gdbNames) << locals.text().join('\n').toStdString();
+    EXPECT_EQ(ours, gdbNames) << locals.text().join('\n').toStdString();
     if (QLatin1String(p.expressions) == QLatin1String("expressions.txt")) {
         EXPECT_EQ(parameterNames, (QSet<QString>{"a", "p", "c"}));
-        EXPECT_TRUE(ours.contains("origin") && ours.contains("records")) << locals.text().join('\n').toStdString();
+        EXPECT_FALSE(ours.contains("origin") || ours.contains("records")) << locals.text().join('\n').toStdString();
     }
 }
 

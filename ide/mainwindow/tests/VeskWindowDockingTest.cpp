@@ -14,6 +14,9 @@
 #include <QMenu>
 #include <QTextEdit>
 #include <QSplitter>
+#include <functional>
+#include <QDir>
+#include <QTest>
 
 using DockingTest = VeskWindowDockFixture;
 
@@ -113,6 +116,48 @@ TEST_F(DockingTest, ReversingTwiceGivesBackTheArrangementAndTheStoredSites)
         EXPECT_EQ(site(i), sitesBefore[i]) << i;
     for (const DockSpec &spec : standInDocks)
         EXPECT_EQ(settings().dockSite(dock(spec.caption)), storedBefore[spec.caption]) << spec.caption;
+}
+
+TEST_F(DockingTest, AHiddenSiteWithWindowsInItComesBackWithEveryLayoutCommand)
+{
+    // Debugging: the bottom site holds Output and Watch, both shown.
+    testWindow().setWorkspaceMode(2);
+    window().placeWindow(dock("Watch"), VeskDockSite::Bottom, -1);
+    window().showWindow(dock("Output"));
+    window().showWindow(dock("Watch"));
+    ASSERT_TRUE(isShown("Output"));
+    ASSERT_TRUE(isShown("Watch"));
+
+    auto hideBottom = [&] {
+        QTest::keyClick(&window(), Qt::Key_Escape, Qt::ShiftModifier);
+        ASSERT_TRUE(site(3)->isHidden());
+        // The windows keep their tabs in the hidden site.
+        ASSERT_TRUE(group(3)->isTabShown(dock("Output")));
+    };
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"default layout", [&] { window().defaultLayout(); }},
+        {"default layout again", [&] { window().defaultLayout(); }},
+        {"reverse layout", [&] { window().reverseLayout(); }},
+        {"reverse layout again", [&] { window().reverseLayout(); }},
+        {"a layout placing a window already there", [&] { window().placeWindow(dock("Output"), 3, -1); }},
+        {"a window shown", [&] { window().showWindow(dock("Watch")); }},
+    };
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name);
+        hideBottom();
+        command();
+        EXPECT_TRUE(isShown("Output"));
+        EXPECT_TRUE(isShown("Watch"));
+    }
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(window().grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/dock-bottom-restored.png")));
+
+    // A site whose windows are all hidden stays hidden.
+    window().hideWindow(dock("Output"));
+    window().hideWindow(dock("Watch"));
+    EXPECT_TRUE(site(3)->isHidden());
+    window().defaultLayout();
+    EXPECT_TRUE(site(3)->isHidden());
 }
 
 TEST_F(DockingTest, TabContextMenuNamesTheWindowAndShowsNoAcceleratorTexts)

@@ -15,6 +15,7 @@
 #include "ide/windows/tools/PDFViewer.h"
 #include "ide/windows/tools/PdfDestinations.h"
 #include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskStatusBar.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -508,6 +509,35 @@ TEST_F(VeskWindowHelpTest, ContextHelpFollowsTheFocusedWidgetsNames)
     EXPECT_EQ(w.currentURL(), QString());
     EXPECT_EQ(helpView()->windowTitle(), QStringLiteral("Preview"));
     EXPECT_TRUE(helpView()->plainText().contains(QStringLiteral("preview text")));
+}
+
+TEST_F(VeskWindowHelpTest, WithoutHelpInstalledTheBrowserAndTheContentsSaySo)
+{
+    VeskWindow &w = documentWindow();
+    w.resize(900, 640);
+    w.show();
+    w.createActions();
+    // A help system whose contents file is not there: no home page.
+    HelpSystem help(&w, workFolder() + QStringLiteral("/html/contents.xml"),
+                    workFolder() + QStringLiteral("/html/contents.bin"));
+    help.initialize();
+    ASSERT_TRUE(help.homeURL().isEmpty());
+
+    static_cast<VeskAction *>(actionNamed("ShowWebBrowser"))->activate();
+    ASSERT_NE(helpView(), nullptr);
+    EXPECT_TRUE(helpView()->isVisible());
+    EXPECT_TRUE(helpView()->plainText().contains(QStringLiteral("No help is installed.")));
+    EXPECT_EQ(w.veskStatusBar()->currentMessage(), QStringLiteral("No help is installed."));
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/help-none-installed.png")));
+    // Again: the browser that is there comes forward.
+    static_cast<VeskAction *>(actionNamed("ShowWebBrowser"))->activate();
+    EXPECT_TRUE(helpView()->isVisible());
+
+    static_cast<VeskAction *>(actionNamed("HelpContents"))->activate();
+    ASSERT_EQ(answers.titles(), QStringList{QStringLiteral("Help")});
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("No help is installed."));
 }
 
 TEST_F(VeskWindowHelpTest, PictureOfAHelpPage)

@@ -8,8 +8,7 @@ LocalsWindow::LocalsWindow(QWidget *parent) : VariablesWindow(parent)
 
 void LocalsWindow::report(Frame *frame, VariableListBuilder &builder)
 {
-    // The variables visible at the frame's position: its parameters and locals, innermost block
-    // first, and the file's own variables.
+    // The frame's own variables: its parameters and locals, innermost block first.
     if (theDebugger)
         theDebugger->locals(frame, &builder);
 }

@@ -302,3 +302,28 @@ TEST_F(SourceBrowserProjectTest, TheActiveProjectAndItsDependenciesAreParsed)
     EXPECT_NE(root->findNamespace(QStringLiteral("(report.cpp)")), nullptr);
     w.closeSolution();
 }
+
+TEST_F(SourceBrowserProjectTest, AChangeOfActiveProjectReachesTheNavigator)
+{
+    VeskWindow &w = documentWindow();
+    new OutputWindow(&w);
+    auto *window = new SourceBrowserWindow(&w);
+    w.setActiveProjectText(QStringLiteral("Hello"));
+    w.openSolution(sampleSolution());
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    w.show();
+    window->show();
+    ASSERT_EQ(window->rootContainer()->findMethods(QStringLiteral("report")).size(), 1);
+
+    // Shown: parsed again at once, without Refresh; Board has no sources, so Hello's entries go.
+    w.setActiveProject(QStringLiteral("Board"));
+    EXPECT_TRUE(window->rootContainer()->findMethods(QStringLiteral("report")).isEmpty());
+
+    // Hidden: parsed at the next show.
+    window->hide();
+    w.setActiveProject(QStringLiteral("Hello"));
+    EXPECT_TRUE(window->rootContainer()->findMethods(QStringLiteral("report")).isEmpty());
+    window->show();
+    EXPECT_EQ(window->rootContainer()->findMethods(QStringLiteral("report")).size(), 1);
+    w.closeSolution();
+}

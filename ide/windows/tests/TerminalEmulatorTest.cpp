@@ -4,8 +4,10 @@
 
 #include "foundation/PropertyValueList.h"
 #include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/windows/tools/PropertiesWindow.h"
 #include "ide/windows/tools/TerminalEmulatorWindow.h"
 #include "ui/controls/TerminalWidget.h"
+#include "ui/options/PropertyListView.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/tests/SettingsFixture.h"
@@ -13,6 +15,7 @@
 #include "ui/widgets/VeskPopupMenu.h"
 #include "ui/widgets/tests/WidgetTestSupport.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -203,6 +206,38 @@ TEST_F(TerminalEmulatorTest, DefaultsActionsAndChoices)
     window.connectPort();
     EXPECT_EQ(asked, QStringList{"Connect Failed: Cannot connect to ttyKestrunNone."});
     EXPECT_FALSE(window.terminal()->isOpen());
+}
+
+TEST_F(TerminalEmulatorTest, PropertiesHandTheSettingsToThePropertiesWindow)
+{
+    PropertiesWindow properties;
+    TerminalEmulatorWindow window;
+    window.sendProperties();
+    // Registered, not yet on show.
+    EXPECT_EQ(properties.keys(), QStringList{"terminal-emulator-properties"});
+    EXPECT_EQ(properties.setChooser()->itemText(0), QStringLiteral("Terminal Emulator Properties"));
+    EXPECT_TRUE(properties.shownKey().isEmpty());
+
+    window.propertiesAction()->trigger();
+    EXPECT_EQ(properties.shownKey(), QStringLiteral("terminal-emulator-properties"));
+    EXPECT_EQ(properties.shownList(), &window.settingsList());
+    QStringList rows;
+    for (int i = 0; i < properties.grid()->topLevelItemCount(); ++i)
+        rows << properties.grid()->topLevelItem(i)->text(0);
+    EXPECT_EQ(rows, QStringList{"Terminal Emulator Options"});
+    ASSERT_EQ(properties.grid()->topLevelItem(0)->childCount(), 7);
+
+    // Sent again: the same set, still one entry.
+    window.sendProperties();
+    EXPECT_EQ(properties.setChooser()->count(), 1);
+
+    // A window that goes takes its set with it.
+    {
+        TerminalEmulatorWindow second;
+        second.sendProperties();
+    }
+    EXPECT_EQ(properties.setChooser()->count(), 0);
+    EXPECT_EQ(properties.shownList(), nullptr);
 }
 
 TEST_F(TerminalEmulatorTest, TalksToABoardOverAPseudoTerminalPair)

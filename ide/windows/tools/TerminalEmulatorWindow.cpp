@@ -9,6 +9,7 @@
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/TerminalWidget.h"
 #include "ui/dialogs/VeskMessageBox.h"
+#include "ui/options/PropertiesWindowInterface.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/settings/widgets/PropertyAction.h"
@@ -262,6 +263,9 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent)
 
 TerminalEmulatorWindow::~TerminalEmulatorWindow()
 {
+    // The properties window must not keep showing the list that goes with this window.
+    if (propertiesWindow)
+        propertiesWindow->removePropertySet(QStringLiteral("terminal-emulator-properties"));
     m_terminal->close();
     m_terminal->setDevice(nullptr);
 }
@@ -454,13 +458,17 @@ void TerminalEmulatorWindow::sendFile(const QString &fileName)
 
 void TerminalEmulatorWindow::sendProperties()
 {
-    // The properties window takes the settings list once it shows property sets; until then the
-    // settings are edited on the "Environment" options page.
+    // The list owns nothing and stays with this window, which outlives the properties window's set.
+    if (propertiesWindow)
+        propertiesWindow->setPropertySet(*iconTerminalEmulator(), QStringLiteral("terminal-emulator-properties"), nullptr,
+                                         QStringLiteral("Terminal Emulator Properties"), m_list.get(), false);
 }
 
 void TerminalEmulatorWindow::properties()
 {
     sendProperties();
+    if (propertiesWindow)
+        propertiesWindow->showPropertySet(QStringLiteral("terminal-emulator-properties"));
     if (veskWindow)
         veskWindow->focusWindow(qobject_cast<QWidget *>(GUIBuilder::namedObject(QStringLiteral("PropertiesWindow"))));
 }

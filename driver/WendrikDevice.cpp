@@ -37,7 +37,6 @@ const char *wendrikRequestName(std::uint32_t code)
 
 WendrikOpen::WendrikOpen(WendrikDriver &driver) : m_driver(driver)
 {
-    m_jtag.pins = driver.pins();
 }
 
 WendrikOpen::~WendrikOpen()
@@ -110,7 +109,8 @@ int WendrikOpen::connect(const std::uint8_t *in, std::size_t inLength, std::uint
         releasePort();
         return Busy;
     }
-    m_driver.choosePins(options.repeatCount);
+    // The cable is this open's own: another open's connect or configure leaves it alone.
+    m_jtag.pins = &wendrikPinsFor(options.repeatCount);
     m_jtag.connect(options);
     if (share)
         m_port->release();
@@ -155,7 +155,7 @@ int WendrikOpen::run(std::uint32_t code, const std::uint8_t *in, std::size_t inL
         if (!needs(WendrikOptions::Size, 0))
             return Invalid;
         j.options = WendrikOptions::read(in);
-        m_driver.choosePins(j.options.repeatCount);
+        j.pins = &wendrikPinsFor(j.options.repeatCount);
         return Ok;
     case IOCTL_JTAG_GET_VERSION: {
         if (!needs(0, WendrikVersionSize))

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-// The device "Wendrik 1.16": the request codes, the driver (port provider and the pin routines all
-// its opens share) and the per-open context that runs the requests.
+// The device "Wendrik 1.16": the request codes, the driver (the port provider) and the per-open
+// context that runs the requests with its own cable's pin routines.
 
 enum WendrikRequest : std::uint32_t {
 #define WENDRIK_REQUEST(name, code, drivesPort) IOCTL_##name = code,
@@ -31,12 +31,9 @@ class WendrikDriver
 public:
     explicit WendrikDriver(WendrikPortProvider &ports) : m_ports(ports) {}
     WendrikPortProvider &ports() { return m_ports; }
-    const WendrikPinDriver *const *pins() const { return &m_pins; }
-    void choosePins(std::uint8_t repeatCount) { m_pins = &wendrikPinsFor(repeatCount); }
 
 private:
     WendrikPortProvider &m_ports;
-    const WendrikPinDriver *m_pins = &wendrikFastPins;
 };
 
 class WendrikOpen

@@ -19,9 +19,9 @@ namespace {
 // Fast cable: pin changes wait in the shadow for the next clock.
 void fastClock(WendrikJtag &j)
 {
-    j.port->writeData(std::uint8_t(j.dataShadow & ~PinTck));
+    j.writePort(std::uint8_t(j.dataShadow & ~PinTck));
     j.dataShadow |= PinTck;
-    j.port->writeData(j.dataShadow);
+    j.writePort(j.dataShadow);
 }
 
 int fastSample(WendrikJtag &j)
@@ -40,10 +40,10 @@ void slowClock(WendrikJtag &j)
     const unsigned repeats = j.options.repeatCount;
     j.dataShadow &= std::uint8_t(~PinTck);
     for (unsigned i = 0; i < repeats; ++i)
-        j.port->writeData(j.dataShadow);
+        j.writePort(j.dataShadow);
     j.dataShadow |= PinTck;
     for (unsigned i = 0; i < repeats; ++i)
-        j.port->writeData(j.dataShadow);
+        j.writePort(j.dataShadow);
 }
 
 int slowSample(WendrikJtag &j)
@@ -62,7 +62,7 @@ void slowSetPin(WendrikJtag &j, std::uint8_t mask, int level)
     if (value == j.dataShadow)
         return;
     j.dataShadow = value;
-    j.port->writeData(value);
+    j.writePort(value);
 }
 
 } // namespace
@@ -74,13 +74,13 @@ void WendrikJtag::connect(const WendrikOptions &o)
 {
     const std::uint8_t back = port->readData();
     dataShadow = (o.flags & WendrikResetOnBit4) ? std::uint8_t((back & 0x0F) | 0xE0) : std::uint8_t((back & 0xFE) | 0xF0);
-    port->writeData(dataShadow);
+    writePort(dataShadow);
     options = o;
 }
 
 void WendrikJtag::endOfSlice()
 {
-    m_sliceClocks = 0;
+    m_sliceWrites -= SliceWrites;
     if (betweenSlices && !betweenSlices())
         throw WendrikAbandoned{};
 }
@@ -151,7 +151,7 @@ void WendrikJtag::setSystemReset(std::uint32_t value)
     if (next == dataShadow)
         return;
     dataShadow = next;
-    port->writeData(next);
+    writePort(next);
 }
 
 void WendrikJtag::setTestReset(std::uint32_t value)
@@ -160,7 +160,7 @@ void WendrikJtag::setTestReset(std::uint32_t value)
     if (next == dataShadow)
         return;
     dataShadow = next;
-    port->writeData(next);
+    writePort(next);
 }
 
 void WendrikJtag::resetTap()

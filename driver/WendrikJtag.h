@@ -1,9 +1,9 @@
 #pragma once
 
+#include "driver/WendrikPort.h"
+
 #include <cstdint>
 #include <functional>
-
-class WendrikPort;
 
 // The cable options an open connects and configures with (20 bytes, little-endian).
 struct WendrikOptions
@@ -31,7 +31,7 @@ constexpr std::uint8_t StatusTdoLow = 0x80;
 
 class WendrikJtag;
 
-// The pin routines shared by every open of one driver: fast or slow cable.
+// The pin routines of an open's cable: fast or slow.
 struct WendrikPinDriver
 {
     void (*clock)(WendrikJtag &);
@@ -62,30 +62,39 @@ public:
     std::int32_t lastReadCount = 0;
     std::uint8_t dataShadow = 0;
     WendrikPort *port = nullptr;
-    // The driver's pin routines (set by its connect and configure requests).
-    const WendrikPinDriver *const *pins = nullptr;
-    // Asked after every SliceClocks clocks, so a request of many clocks lets others in; false
-    // abandons the request (WendrikAbandoned is thrown out of the sequence).
+    // This open's pin routines (set by its connect and configure requests).
+    const WendrikPinDriver *pins = &wendrikFastPins;
+    // Asked after the clock that ends a slice of SliceWrites data-register writes, so a request
+    // of many clocks lets others in after the same time whatever the cable; false abandons the
+    // request (WendrikAbandoned is thrown out of the sequence). A slice is SliceClocks clocks of
+    // the fast cable.
     static constexpr std::uint32_t SliceClocks = 1u << 16;
+    static constexpr std::uint32_t SliceWrites = 2 * SliceClocks;
     std::function<bool()> betweenSlices;
 
     void connect(const WendrikOptions &options);
 
     // Building blocks.
-    void setTms(int level) { (*pins)->setPin(*this, PinTms, level); }
-    void setTdi(int level) { (*pins)->setPin(*this, PinTdi, level); }
+    void setTms(int level) { pins->setPin(*this, PinTms, level); }
+    void setTdi(int level) { pins->setPin(*this, PinTdi, level); }
     void clock()
     {
-        (*pins)->clock(*this);
-        if (++m_sliceClocks == SliceClocks)
+        pins->clock(*this);
+        if (m_sliceWrites >= SliceWrites)
             endOfSlice();
+    }
+    // Every write of the data register goes through here, to be counted in the slice.
+    void writePort(std::uint8_t value)
+    {
+        port->writeData(value);
+        ++m_sliceWrites;
     }
     void clockN(std::uint32_t count)
     {
         for (std::uint32_t i = 0; i < count; ++i)
             clock();
     }
-    int sample() { return (*pins)->sampleTdo(*this); }
+    int sample() { return pins->sampleTdo(*this); }
     void enterShiftDR();
     void enterShiftIR();
     void beforePadding() { clockN(options.drBefore); }
@@ -139,7 +148,7 @@ private:
     bool adiAccessSize(std::uint32_t code);
     bool adiStickyError();
     bool arm9() const { return options.flags & WendrikARM9; }
-    std::uint32_t m_sliceClocks = 0;
+    std::uint32_t m_sliceWrites = 0;
 };
 
 // A request given up between slices.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -114,28 +115,50 @@ private:
     WendrikStreamBuffer m_buffer;
 };
 
-// The first header, with the channel's memfd when the client sends one (else -1).
-bool readFirstHeader(int fd, std::uint8_t *header, int *passed)
+// The first header, with the channel's memfd when the client sends one (else -1), complete within
+// `limit` of the connection: a peer that sends nothing must not hold a connection for ever.
+bool readFirstHeader(int fd, std::uint8_t *header, int *passed, std::chrono::milliseconds limit)
 {
     *passed = -1;
-    iovec io{header, 16};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-    msghdr m{};
-    m.msg_iov = &io;
-    m.msg_iovlen = 1;
-    m.msg_control = control;
-    m.msg_controllen = sizeof control;
-    ssize_t n;
-    do
-        n = recvmsg(fd, &m, MSG_WAITALL | MSG_CMSG_CLOEXEC);
-    while (n < 0 && errno == EINTR);
-    for (cmsghdr *c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
-            std::memcpy(passed, CMSG_DATA(c), sizeof(int));
-    if (n > 0 && n < 16)
-        return transferAll(header + n, std::size_t(16 - n),
-                           [&](std::uint8_t *at, std::size_t left) { return recv(fd, at, left, 0); });
-    return n == 16;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::size_t got = 0;
+    while (got < 16) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::min<std::int64_t>(left.count(), 60 * 1000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            continue;
+        iovec io{header + got, 16 - got};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+        msghdr m{};
+        m.msg_iov = &io;
+        m.msg_iovlen = 1;
+        m.msg_control = control;
+        m.msg_controllen = sizeof control;
+        const ssize_t n = recvmsg(fd, &m, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        for (cmsghdr *c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int))) {
+                int received;
+                std::memcpy(&received, CMSG_DATA(c), sizeof(int));
+                // One descriptor is taken; any more sent with the header are closed.
+                if (*passed < 0)
+                    *passed = received;
+                else
+                    close(received);
+            }
+        if (n <= 0)
+            return false;
+        got += std::size_t(n);
+    }
+    return true;
 }
 
 // Maps a client's channel: it must be a sealed memfd of the layout's size.
@@ -411,7 +434,8 @@ void WendrikService::serve(Client &client)
         for (bool first = true;; first = false) {
             std::uint8_t header[16];
             int passed = -1;
-            if (first ? !readFirstHeader(fd, header, &passed) : !reader.read(header, sizeof header)) {
+            if (first ? !readFirstHeader(fd, header, &passed, m_firstHeaderTime)
+                      : !reader.read(header, sizeof header)) {
                 if (passed >= 0)
                     close(passed);
                 break;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -77,6 +78,8 @@ public:
     static constexpr std::uint32_t NoAnswer = 1;
     // Connections served at once; further ones are refused.
     static constexpr std::size_t MaximumConnections = 64;
+    // A connection whose first header is not complete this long after it was accepted is closed.
+    static constexpr std::chrono::milliseconds FirstHeaderTime{5000};
 
     WendrikService(WendrikDriver &driver, std::string socketPath, gid_t group);
     ~WendrikService();
@@ -90,6 +93,8 @@ public:
     // of ended ones are given back here and at every new connection).
     std::uint64_t refused() const { return m_refused; }
     std::size_t connections();
+    // For tests: a shorter wait for the first header (before start).
+    void setFirstHeaderTime(std::chrono::milliseconds time) { m_firstHeaderTime = time; }
 
     // The default socket: the device name in the service's runtime folder.
     static std::string defaultSocketPath();
@@ -121,4 +126,5 @@ private:
     WendrikRequestLock m_requestLock; // one request at a time drives the ports
     std::atomic<bool> m_stop{false};
     std::atomic<std::uint64_t> m_refused{0};
+    std::chrono::milliseconds m_firstHeaderTime = FirstHeaderTime;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Device
@@ -179,6 +181,55 @@ TEST(WendrikCable, PortAccessesPerClockAndSample)
         std::vector<std::uint8_t> out;
         ASSERT_EQ(request(d.open, IOCTL_JTAG_GET_TDO, {}, 4, &out), WendrikSuccess);
         EXPECT_EQ(d.port.reads, c.readsPerSample);
+    }
+}
+
+TEST(WendrikCable, EachOpenKeepsItsOwnCable)
+{
+    RecordingPorts ports;
+    WendrikDriver driver(ports);
+    WendrikOpen fast(driver), slow(driver);
+    ASSERT_EQ(request(fast, IOCTL_JTAG_CONNECT, connectInput(WendrikSharePort, 0), 4), WendrikSuccess);
+    ASSERT_EQ(request(slow, IOCTL_JTAG_CONNECT, connectInput(WendrikSharePort, 4), 4), WendrikSuccess);
+    auto writesPerClock = [&](WendrikOpen &open) {
+        ports.port.writes.clear();
+        EXPECT_EQ(request(open, IOCTL_JTAG_CLOCK, words({3})), WendrikSuccess);
+        return ports.port.writes.size() / 3;
+    };
+    EXPECT_EQ(writesPerClock(fast), 2u);
+    EXPECT_EQ(writesPerClock(slow), 8u);
+    // Configuring one open changes its own cable only.
+    ASSERT_EQ(request(fast, IOCTL_JTAG_CONFIGURE, words({6 << 8, 0, 0, 0, 0})), WendrikSuccess);
+    EXPECT_EQ(writesPerClock(slow), 8u);
+    EXPECT_EQ(writesPerClock(fast), 12u);
+    ASSERT_EQ(request(slow, IOCTL_JTAG_CONFIGURE, words({0, 0, 0, 0, 0})), WendrikSuccess);
+    EXPECT_EQ(writesPerClock(fast), 12u);
+    EXPECT_EQ(writesPerClock(slow), 2u);
+}
+
+// A long request lets others in after about the same time whatever the cable: the slices are
+// counted in data-register writes, not clocks.
+TEST(WendrikCable, ASliceIsTheSameNumberOfPortWritesOnEveryCable)
+{
+    for (std::uint8_t repeat : {0, 2, 255}) {
+        SCOPED_TRACE(int(repeat));
+        Device d;
+        ASSERT_EQ(d.connect(0, repeat), WendrikSuccess);
+        const std::size_t perClock = 2 * std::max<std::size_t>(repeat, 1);
+        std::vector<std::size_t> ends;
+        d.open.jtag().betweenSlices = [&] {
+            ends.push_back(d.port.writes.size());
+            return true;
+        };
+        const std::uint32_t clocks = std::uint32_t(3 * WendrikJtag::SliceWrites / perClock + 1);
+        EXPECT_EQ(request(d.open, IOCTL_JTAG_CLOCK, words({clocks})), WendrikSuccess);
+        ASSERT_EQ(ends.size(), 3u);
+        std::size_t from = 0;
+        for (std::size_t end : ends) {
+            EXPECT_GE(end - from, WendrikJtag::SliceWrites - perClock);
+            EXPECT_LE(end - from, WendrikJtag::SliceWrites + perClock);
+            from = end;
+        }
     }
 }
 

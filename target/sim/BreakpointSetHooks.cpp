@@ -2,6 +2,8 @@
 
 #include "debugger/base/ARMBreakpointSet.h"
 
+#include <algorithm>
+
 void BreakpointSetHooks::refresh(RunControl &control)
 {
     // The ranges the filter lets through; all = ~0 length. The filter is made again only when they
@@ -30,8 +32,16 @@ void BreakpointSetHooks::refresh(RunControl &control)
     }
     AddressFilter &filter = control.executionFilter();
     if (ranges != m_ranges || filter.version() != m_filterVersion) {
-        filter.clear();
-        for (const Range &r : ranges) {
+        // The set keeps the order of adding: a breakpoint added puts its ranges after the others', so
+        // only those are added; a removal makes the filter again.
+        std::size_t kept = 0;
+        if (filter.version() == m_filterVersion && ranges.size() > m_ranges.size()
+            && std::equal(m_ranges.begin(), m_ranges.end(), ranges.begin()))
+            kept = m_ranges.size();
+        else
+            filter.clear();
+        for (std::size_t i = kept; i < ranges.size(); ++i) {
+            const Range &r = ranges[i];
             if (r.length == allAddresses)
                 filter.addAll();
             else

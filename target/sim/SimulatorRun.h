@@ -1,10 +1,12 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 // Why a run of a simulator core ended.
@@ -26,19 +28,17 @@ struct RunLimits
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
-// The instruction addresses at which a run asks its execution hook: a bit per 4 KiB page, and for the
-// pages marked a bit per 64-byte line, so that code without a breakpoint near it costs one bit test
-// per step.
+// The instruction addresses at which a run asks its execution hook: a bit per 64-byte line, kept for
+// each 4 KiB page in a two-level table (a block of pages is made only where a range reaches), so that
+// code without a breakpoint near it costs one table look-up per page and one bit test per step.
 class AddressFilter
 {
 public:
     void clear()
     {
         ++m_version;
-        for (std::uint32_t word : m_used)
-            m_bits[word] = 0;
-        m_used.clear();
-        m_lines.clear();
+        m_blocks.clear();
+        m_any = false;
         m_all = false;
         m_seenPage = noPage;
     }
@@ -48,17 +48,25 @@ public:
         m_all = true;
         m_seenPage = noPage;
     }
-    // [start, start + length), at least the line of start; the range may wrap past the top.
+    // [start, start + length), at least the line of start; the range may wrap past the top. The
+    // work is in the range's pages, not its lines.
     void addRange(std::uint32_t start, std::uint32_t length)
     {
+        const std::uint64_t lineCount = std::uint64_t(pageCount) * linesPerPage;
         const std::uint64_t first = start / lineSize;
         const std::uint64_t last = (std::uint64_t(start) + (length ? length : 1) - 1) / lineSize;
-        if (last - first + 1 >= std::uint64_t(pageCount) * linesPerPage / 16) {
+        if (last - first + 1 >= lineCount / 16) {
             addAll();
             return;
         }
-        for (std::uint64_t line = first; line <= last; ++line)
-            addLine(std::uint32_t(line % (std::uint64_t(pageCount) * linesPerPage)));
+        ++m_version;
+        m_seenPage = noPage;
+        if (last < lineCount) {
+            addLines(first, last);
+        } else {
+            addLines(first, lineCount - 1);
+            addLines(0, last - lineCount);
+        }
     }
     // The lines of the page last asked about are kept: code within a page costs one compare.
     bool passes(std::uint32_t address) const
@@ -67,7 +75,7 @@ public:
             return (m_seenLines >> ((address / lineSize) % linesPerPage)) & 1;
         return passesOtherPage(address);
     }
-    bool empty() const { return !m_all && m_used.empty(); }
+    bool empty() const { return !m_all && !m_any; }
     // Moves on whenever the addresses that pass may have changed (code cut at them is cut again).
     unsigned version() const { return m_version; }
 
@@ -76,48 +84,42 @@ private:
     static constexpr std::uint32_t lineSize = 64;
     static constexpr std::uint32_t linesPerPage = pageSize / lineSize;
     static constexpr std::uint32_t pageCount = 1u << 20;
+    static constexpr std::uint32_t pagesPerBlock = 1024;
     static constexpr std::uint32_t noPage = ~0u;
-    struct PageLines
-    {
-        std::uint32_t page;
-        std::uint64_t lines;
-    };
+    using Block = std::array<std::uint64_t, pagesPerBlock>;
+
     bool passesOtherPage(std::uint32_t address) const
     {
         if (m_all)
             return true;
         const std::uint32_t page = address / pageSize;
         std::uint64_t lines = 0;
-        if (!m_lines.empty() && ((m_bits[page / 64] >> (page % 64)) & 1))
-            for (const PageLines &p : m_lines)
-                if (p.page == page)
-                    lines = p.lines;
+        if (m_any)
+            if (const Block *block = m_blocks[page / pagesPerBlock].get())
+                lines = (*block)[page % pagesPerBlock];
         m_seenPage = page;
         m_seenLines = lines;
         return (lines >> ((address / lineSize) % linesPerPage)) & 1;
     }
-    void addLine(std::uint32_t line)
+    // Lines first to last of one pass through the address space, a page at a time.
+    void addLines(std::uint64_t first, std::uint64_t last)
     {
-        ++m_version;
-        m_seenPage = noPage;
-        const std::uint32_t page = line / linesPerPage;
-        // The page bits are made at the first breakpoint: a core that never has one allocates nothing.
-        if (m_bits.empty())
-            m_bits.resize(pageCount / 64);
-        std::uint64_t &word = m_bits[page / 64];
-        if (word == 0)
-            m_used.push_back(page / 64);
-        word |= std::uint64_t(1) << (page % 64);
-        for (PageLines &p : m_lines)
-            if (p.page == page) {
-                p.lines |= std::uint64_t(1) << (line % linesPerPage);
-                return;
-            }
-        m_lines.push_back({page, std::uint64_t(1) << (line % linesPerPage)});
+        // The table is made at the first breakpoint: a core that never has one allocates nothing.
+        if (m_blocks.empty())
+            m_blocks.resize(pageCount / pagesPerBlock);
+        m_any = true;
+        const std::uint64_t firstPage = first / linesPerPage, lastPage = last / linesPerPage;
+        for (std::uint64_t page = firstPage; page <= lastPage; ++page) {
+            const unsigned low = page == firstPage ? unsigned(first % linesPerPage) : 0;
+            const unsigned high = page == lastPage ? unsigned(last % linesPerPage) : linesPerPage - 1;
+            std::unique_ptr<Block> &block = m_blocks[page / pagesPerBlock];
+            if (!block)
+                block = std::make_unique<Block>(Block{});
+            (*block)[page % pagesPerBlock] |= (~std::uint64_t(0) >> (linesPerPage - 1 - high)) & (~std::uint64_t(0) << low);
+        }
     }
-    std::vector<std::uint64_t> m_bits;
-    std::vector<std::uint32_t> m_used;
-    std::vector<PageLines> m_lines;
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    bool m_any = false;
     bool m_all = false;
     unsigned m_version = 0;
     mutable std::uint32_t m_seenPage = noPage;

@@ -156,7 +156,23 @@ void LoaderArgParse::setPropertyOption(const char *, const char *argument)
 
 void LoaderArgParse::listProperties(const char *, const char *)
 {
-    LoaderListings::listProperties(m_out, loader, targetName);
+    loader.target();
+    m_listed = true;
+    if (solutionFile.isEmpty())
+        LoaderListings::listProperties(m_out, loader, targetName);
+    else
+        ++m_boundPropertyLists;
+}
+
+void LoaderArgParse::listBoundProperties()
+{
+    if (!m_boundPropertyLists)
+        return;
+    loadSolutionProject();
+    loader.setProject(project, configurationName);
+    loader.target()->bindToProject(project, configurationName);
+    for (; m_boundPropertyLists; --m_boundPropertyLists)
+        LoaderListings::listProperties(m_out, loader, targetName);
 }
 
 void LoaderArgParse::setText(const char *option, const char *argument)
@@ -190,6 +206,7 @@ void LoaderArgParse::setLoadAddress(const char *option, const char *argument)
 
 void LoaderArgParse::listFileTypes(const char *, const char *)
 {
+    m_listed = true;
     LoaderListings::listFileTypes(m_out);
 }
 
@@ -295,16 +312,26 @@ int LoaderArgParse::run(int count, const char *const *words)
 {
     exitCode = 0;
     veskDir = installDir();
+    m_listed = false;
+    m_boundPropertyLists = 0;
     const int errorsBefore = reporter() ? reporter()->errorCount() : 0;
     parseOptions(count - 1, words + 1);
     // A command line with errors may not say what was meant: nothing is connected, loaded or run.
     if (reporter() && reporter()->errorCount() != errorsBefore)
         return 1;
     if (count < 2 || help) {
+        for (; m_boundPropertyLists; --m_boundPropertyLists)
+            LoaderListings::listProperties(m_out, loader, targetName);
         printUsage();
         return exitCode;
     }
     setLocationMacros(veskDir);
+    // A property or file-type list is all that is asked: nothing is connected, loaded or run.
+    if (m_listed) {
+        listBoundProperties();
+        std::fflush(m_out);
+        return exitCode;
+    }
     if (!scriptFile.isEmpty()) {
         QFile file(scriptFile);
         if (!file.open(QIODevice::ReadOnly))

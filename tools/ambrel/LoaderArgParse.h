@@ -93,8 +93,15 @@ private:
     // address), or memory that does not hold the program there (-nodownload).
     void checkProgramStart(const std::vector<LoadedFile> &files, std::uint32_t entry);
 
+    // The property lists asked for after a "-solution": they show the values the project's
+    // configuration gives the target, once the solution is loaded.
+    void listBoundProperties();
+
     std::FILE *m_out;
     ProgramServer *m_server = nullptr;
+    // A property or file-type list was asked for: the run ends after the lists.
+    bool m_listed = false;
+    int m_boundPropertyLists = 0;
 };
 
 // Parses an address as C writes numbers: 0x hexadecimal, a leading 0 octal, else decimal. None when

@@ -2,7 +2,26 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <string>
+
+#include <time.h>
+
+namespace {
+
+// Nanoseconds between two readings of the monotonic clock that QElapsedTimer reads.
+qint64 clockResolution()
+{
+    static const qint64 resolution = [] {
+        timespec r{};
+        if (clock_getres(CLOCK_MONOTONIC, &r) != 0)
+            return qint64(1);
+        return std::max<qint64>(1, qint64(r.tv_sec) * 1000000000 + r.tv_nsec);
+    }();
+    return resolution;
+}
+
+} // namespace
 
 TextProgressBar::TextProgressBar(int width, std::FILE *out) : m_width(width), m_out(out)
 {
@@ -56,15 +75,16 @@ void TextProgressBar::progress(int step, int steps, const char *description, con
     draw();
     if (step == m_total && !m_description.isEmpty()) {
         clearLine();
-        const qint64 ms = m_timer.isValid() ? m_timer.elapsed() : 0;
+        const qint64 ns = m_timer.isValid() ? m_timer.nsecsElapsed() : 0;
+        const double ms = double(ns) * 1e-6;
         const QByteArray description = m_description.toLocal8Bit();
         if (ms > 1000)
             std::fprintf(m_out, "%s completed in %0.1f seconds", description.constData(), ms * 0.001);
         else
-            std::fprintf(m_out, "%s completed in %0.1f milliseconds", description.constData(), double(ms));
-        if (!m_units.isEmpty())
-            std::fprintf(m_out, " (%0.1f %s/sec)", step / (double(ms ? ms : 1) * 0.001),
-                         m_units.toLocal8Bit().constData());
+            std::fprintf(m_out, "%s completed in %0.1f milliseconds", description.constData(), ms);
+        // A time the clock cannot tell from nothing gives no rate.
+        if (!m_units.isEmpty() && ns > 0 && ns >= clockResolution())
+            std::fprintf(m_out, " (%0.1f %s/sec)", step / (double(ns) * 1e-9), m_units.toLocal8Bit().constData());
         std::fputc('\n', m_out);
         m_units = QString();
         m_description = QString();

@@ -218,6 +218,35 @@ TEST(SimulatorRunEntry, TheAddressFilterLetsThroughTheLinesOfItsRangesOnly)
     EXPECT_TRUE(f.passes(0x12345678));
 }
 
+TEST(SimulatorRunEntry, TheAddressFilterTakesAWideRangeAPageAtATime)
+{
+    // Just under a sixteenth of the address space is still listed line by line, over 65,280 pages;
+    // done a line at a time with a search for each line's page it took minutes.
+    const std::uint32_t start = 0x20000FC0u, length = 255u << 20;
+    const auto began = std::chrono::steady_clock::now();
+    AddressFilter f;
+    f.addRange(start, length);
+    f.addRange(0x10FF0, 0x20);      // two lines in two pages
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    EXPECT_LT(seconds, 2.0);
+    const struct
+    {
+        std::uint32_t address;
+        bool passes;
+    } cases[] = {
+        {start - 1, false}, {start, true}, {0x20001000u, true}, {0x28000000u, true},
+        {start + length - 1, true}, {start + length, false}, {0x40000000u, false},
+        {0x10FBF, false}, {0x10FC0, true}, {0x1103F, true}, {0x11040, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(f.passes(c.address), c.passes) << std::hex << c.address;
+    const unsigned version = f.version();
+    f.clear();
+    EXPECT_NE(f.version(), version);
+    EXPECT_TRUE(f.empty());
+    EXPECT_FALSE(f.passes(0x28000000u));
+}
+
 TEST(SimulatorRunEntry, DirectRegionsEndAtTheLastByteOfTheHighest)
 {
     std::uint8_t low[16] = {}, high[8] = {};

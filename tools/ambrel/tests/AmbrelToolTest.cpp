@@ -144,7 +144,7 @@ TEST(AmbrelTool, OnAPipeTheProgressIsTheCompletionLinesOnlyAndQuietSaysNothing)
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
     const QRegularExpression line("^(Erasing|Programming|Verifying) completed in [0-9]+\\.[0-9] "
-                                  "(milli)?seconds \\([0-9]+\\.[0-9] bytes/sec\\)$");
+                                  "(milli)?seconds( \\([0-9]+\\.[0-9] bytes/sec\\))?$");
     const QStringList lines = run.out.split('\n');
     ASSERT_GE(lines.size(), 3) << run.out.toStdString();
     EXPECT_TRUE(lines.last().isEmpty()) << run.out.toStdString();
@@ -158,6 +158,36 @@ TEST(AmbrelTool, OnAPipeTheProgressIsTheCompletionLinesOnlyAndQuietSaysNothing)
     EXPECT_EQ(quiet.exitCode, 0) << quiet.err.toStdString();
     EXPECT_EQ(quiet.out.toStdString(), "");
     EXPECT_EQ(quiet.err.toStdString(), "");
+}
+
+// With a solution the list shows what the project's configuration gives the target, and the run ends
+// after it: nothing is downloaded or started.
+TEST(AmbrelTool, PropertiesListedWithASolutionAreTheConfigurationsAndEndTheRun)
+{
+    struct Case
+    {
+        const char *configuration;
+        const char *interfaceType;
+    } cases[] = {{"Cortex-M3 Debug", "ADIv5"}, {"ARM7TDMI Debug", "ARM7TDI"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.configuration);
+        const ToolRun run = ambrel({"-target", "sim", "-solution", KESTRUN_TEST_DATA_DIR "/Echo/Echo.vzp", "-project",
+                                    "Echo", "-config", c.configuration, "-listprops"});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.toStdString(), "");
+        EXPECT_TRUE(run.out.startsWith("\"sim\" Properties:\n\n")) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(QString("  Name:        Debug Interface Type\n"
+                                             "  Description: The type of debug interface the target has.\n"
+                                             "  Value      : ") +
+                                     c.interfaceType + "\n"))
+            << run.out.toStdString();
+        EXPECT_FALSE(run.out.contains("completed in")) << run.out.toStdString();
+    }
+    // The file-type list ends the run as well.
+    const ToolRun types = ambrel({"-target", "sim", "-solution", KESTRUN_TEST_DATA_DIR "/Stop/Stop.vzp", "-project",
+                                  "Stop", "-config", "ARM9", "-listfiletypes", AMBREL_TEST_IMAGES "/stop.elf"});
+    EXPECT_EQ(types.exitCode, 0) << types.err.toStdString();
+    EXPECT_EQ(types.out.toStdString(), kFileTypes);
 }
 
 TEST(AmbrelTool, TheSimulatorsPropertiesAreListedAndSetFromTheCommandLine)
@@ -183,9 +213,9 @@ TEST(AmbrelTool, TheSimulatorsPropertiesAreListedAndSetFromTheCommandLine)
     after.replace(after.find("Value      : No"), 15, "Value      : Yes");
     after.replace(after.find("60000"), 5, "0");
     EXPECT_EQ(run.out.toStdString(), before + after);
-    // the simulator needs a solution to go any further
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.endsWith("ambrel: error: no solution specified (use -solution)\n\n")) << run.err.toStdString();
+    // The lists are all that was asked: the simulator's want of a solution does not matter.
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err.toStdString(), "");
 
     const ToolRun bad = ambrel({"-target", "sim", "-setprop", "Debug Interface Type=JTAG", "-listprops"});
     EXPECT_EQ(bad.exitCode, 1);

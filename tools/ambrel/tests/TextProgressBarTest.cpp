@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <cstdio>
 #include <string>
 
@@ -57,6 +59,41 @@ TEST(TextProgressBar, TheLastStepReplacesTheBarByTheCompletionLine)
     // The task is over: a further step draws nothing.
     bar.progress(5, -1, nullptr, nullptr);
     EXPECT_EQ(out.text(), text);
+}
+
+// The rate is the bytes over the time the line shows, however short: a task done within the
+// first millisecond is no task of one millisecond.
+TEST(TextProgressBar, TheRateIsTheBytesOverTheTimeTheLineShows)
+{
+    const int bytes = 16852;
+    for (int waitMs : {0, 0, 0, 2, 15}) {
+        SCOPED_TRACE(waitMs);
+        Captured out;
+        TextProgressBar bar(80, out.file);
+        bar.setDrawBar(false);
+        bar.progress(0, bytes, "Programming", "bytes");
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < waitMs) {
+        }
+        bar.progress(bytes, -1, nullptr, nullptr);
+        const std::string line = out.text();
+        double ms = -1, rate = -1;
+        char close = 0;
+        const int read = std::sscanf(line.c_str(), "Programming completed in %lf milliseconds (%lf bytes/sec%c", &ms,
+                                     &rate, &close);
+        ASSERT_GE(read, 1) << line;
+        EXPECT_GE(ms, double(waitMs)) << line;
+        if (read == 1) {
+            // No rate only when the clock saw no time pass.
+            EXPECT_EQ(line, "Programming completed in 0.0 milliseconds\n");
+            continue;
+        }
+        ASSERT_EQ(read, 3) << line;
+        EXPECT_EQ(close, ')');
+        // The time the rate stands for rounds to the time shown.
+        EXPECT_NEAR(bytes / rate * 1000, ms, 0.0501) << line;
+    }
 }
 
 TEST(TextProgressBar, AMessageGoesOnItsOwnLineAndTheBarComesBack)

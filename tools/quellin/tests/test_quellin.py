@@ -332,6 +332,22 @@ class Runs(ServerCase):
         q.step()
         self.assertEqual(q.read_register(0), 0x22334411)
 
+    def test_wide_breakpoints_are_answered_at_once(self):
+        # Just under 256 MiB is still kept line by line; each add or remove is answered at once, not
+        # after minutes (the bound is wide for a loaded machine).
+        q = self.q
+        wide = 255 << 20
+        for start in (0x40000000, 0x60000FC0):
+            began = time.monotonic()
+            q.add_breakpoint(start, wide)
+            self.assertLess(time.monotonic() - began, 5.0)
+        began = time.monotonic()
+        self.assertEqual(q.remove_breakpoint(1), 1)
+        self.assertLess(time.monotonic() - began, 5.0)
+        q.add_breakpoint(RUN["after_count"])
+        q.run_until_stopped()
+        self.assertEqual(q.read_register(15), RUN["after_count"])
+
     def test_breakpoints_survive_reset(self):
         q = self.q
         q.add_breakpoint(RUN["after_count"])

@@ -1,0 +1,110 @@
+// The service's socket layer: connections that never send their first header are closed, so idle
+// peers cannot hold every connection the service serves.
+#include "driver/WendrikService.h"
+#include "driver/tests/RecordingPorts.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int connectTo(const std::string &path)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        close(fd);
+    return -1;
+}
+
+// Whether the service closes the connection within `wait` (end of file, nothing else sent).
+bool closedWithin(int fd, std::chrono::milliseconds wait)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, int(wait.count())) != 1)
+        return false;
+    std::uint8_t byte;
+    return recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
+}
+
+// The version request's answer: status, information and the 34 bytes.
+bool versionAnswered(int fd)
+{
+    const std::vector<std::uint8_t> header = words({IOCTL_JTAG_GET_VERSION, 0, WendrikVersionSize, 0});
+    if (send(fd, header.data(), header.size(), MSG_NOSIGNAL) != ssize_t(header.size()))
+        return false;
+    std::uint8_t answer[8 + WendrikVersionSize];
+    std::size_t got = 0;
+    while (got < sizeof answer) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) != 1)
+            return false;
+        const ssize_t n = recv(fd, answer + got, sizeof answer - got, 0);
+        if (n <= 0)
+            return false;
+        got += std::size_t(n);
+    }
+    return wendrikWord(answer) == WendrikSuccess && wendrikWord(answer + 4) == WendrikVersionSize;
+}
+
+struct Service
+{
+    QTemporaryDir dir;
+    RecordingPorts ports;
+    WendrikDriver driver{ports};
+    WendrikService service{driver, dir.filePath(QStringLiteral("wendrik")).toStdString(), getgid()};
+};
+
+TEST(WendrikService, APeerThatSendsNoWholeFirstHeaderInTimeIsClosed)
+{
+    EXPECT_EQ(WendrikService::FirstHeaderTime, 5000ms);
+    Service s;
+    s.service.setFirstHeaderTime(1000ms);
+    std::string error;
+    ASSERT_TRUE(s.service.start(&error)) << error;
+    // As many idle peers as the service serves, the first with half a header.
+    std::vector<int> idle;
+    for (std::size_t i = 0; i < WendrikService::MaximumConnections; ++i) {
+        idle.push_back(connectTo(s.service.socketPath()));
+        ASSERT_GE(idle.back(), 0);
+        if (i == 0) {
+            const std::vector<std::uint8_t> half = words({IOCTL_JTAG_GET_VERSION, 0});
+            ASSERT_EQ(send(idle[0], half.data(), half.size(), MSG_NOSIGNAL), ssize_t(half.size()));
+        }
+    }
+    // Each is closed once its time is up (the wait is wide for a loaded machine).
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (int fd : idle) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        EXPECT_TRUE(closedWithin(fd, std::max(left, 0ms)));
+        close(fd);
+    }
+    // Then a peer that asks in time is served, before and after the time has passed.
+    const int fd = connectTo(s.service.socketPath());
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(versionAnswered(fd));
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 1200), 0);
+    EXPECT_TRUE(versionAnswered(fd));
+    close(fd);
+    s.service.stop();
+}
+
+} // namespace

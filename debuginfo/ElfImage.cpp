@@ -288,7 +288,8 @@ void ElfImage::readSymbols()
 
     ByteReader table = symtab->reader();
     const ByteReader strings = m_stringTable->reader();
-    const std::size_t count = sh.sh_size / sh.sh_entsize;
+    // Counted in the bytes the file holds: a table of no type has none, whatever size it claims.
+    const std::size_t count = symtab->dataSize() / sh.sh_entsize;
     // Records in one block, reserved for every entry so that it never moves.
     m_symbolStore.reserve(count);
     // Names are Latin-1, so their bytes sort as the texts do: the sorts compare bytes.

@@ -112,7 +112,7 @@ void connectLoader(HDataLink &link)
             return;
         if (attempt == ConnectAttempts)
             throw HException("connect failed");
-        QThread::msleep(BusyPauseMs);
+        QThread::msleep(busyPauseMs);
     }
 }
 

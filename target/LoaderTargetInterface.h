@@ -31,6 +31,8 @@ enum Tag : std::uint8_t {
 constexpr std::uint8_t Busy = 255;
 constexpr int ConnectAttempts = 10;
 constexpr int BusyPauseMs = 1000;
+// The pause before asking a busy loader again; the fuzz target makes it none.
+inline unsigned busyPauseMs = BusyPauseMs;
 constexpr int LoaderInfoReplySize = 77;
 
 void connectLoader(HDataLink &link);

@@ -490,6 +490,22 @@ TEST(ElfImage, DamagedHeadersAndTablesAreRefused)
     EXPECT_EQ(unnamed.sectionAt(1)->name(), QString());
 }
 
+TEST(ElfImage, ASymbolTableOfNoTypeHoldsNoSymbolsWhateverSizeItClaims)
+{
+    // Its claimed size once reserved gigabytes before the first record was read.
+    std::vector<std::uint8_t> bytes = fixtureBytes("cm3.elf");
+    ElfImage reference;
+    reference.loadFromBytes(bytes, QStringLiteral("good.elf"));
+    const int symtab = reference.findSection(QStringLiteral(".symtab"))->index();
+    const std::uint32_t header = reference.header()->e_shoff + 40 * symtab;
+    put32(bytes, header + 4, SHT_NULL);
+    put32(bytes, header + 20, 0xF0000000);
+    ElfImage image;
+    image.loadFromBytes(bytes, QStringLiteral("claims.elf"));
+    EXPECT_TRUE(image.symbolsByName().empty());
+    EXPECT_NE(image.findSection(QStringLiteral(".text")), nullptr);
+}
+
 TEST(ElfImage, TruncatedAndScrambledFilesNeverReadOutside)
 {
     const std::vector<std::uint8_t> good = fixtureBytes("cpp.elf");

@@ -2,7 +2,7 @@
 // output areas anywhere, even past the channel, flags and a check) and their input bytes, which
 // the service runs one after another on an open whose port answers from the input too. Every
 // wanted answer is one of the statuses, or Skipped for a guarded request, and never reports more
-// output than its slot holds.
+// output than its slot holds. A request abandoned between slices ends the input.
 #include "driver/WendrikChannel.h"
 #include "driver/WendrikService.h"
 #include "fuzz/driver/FuzzDevice.h"
@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     FuzzPorts ports(in);
     WendrikDriver driver(ports);
     WendrikOpen open(driver);
+    FuzzSlices slices;
+    slices.attach(open);
     WendrikChannelRunner runner;
     const std::uint32_t count = 1 + in.next() % 48;
     for (std::uint32_t n = 1; n <= count; ++n) {
@@ -63,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         if (std::uint64_t(slot.inOffset) + slot.inLength <= Channel::Capacity)
             boundFuzzRequest(slot.code, c.in + slot.inOffset, slot.inLength);
     }
-    for (std::uint32_t n = 1; n <= count; ++n) {
+    for (std::uint32_t n = 1; n <= count && !slices.abandoned; ++n) {
         runner.run(open, c, n);
         const Channel::Slot &slot = c.table[n - 1];
         const Channel::Answer &a = c.answers[n - 1];

@@ -54,7 +54,10 @@ struct FuzzPorts : WendrikPortProvider
 };
 
 // Keeps a request short: padding, repeats, clock counts and raw scans are bounded (the driver
-// runs whatever its callers ask for).
+// runs whatever its callers ask for). A clock request and a run of scans (bits times scans) stay
+// within FuzzClockLimit clocks: some slices, so the slice hand-over and abandoning are reached.
+constexpr std::uint32_t FuzzClockLimit = 1u << 18;
+
 inline void boundFuzzRequest(std::uint32_t code, std::uint8_t *in, std::size_t inLength)
 {
     if ((code == IOCTL_JTAG_CONNECT || code == IOCTL_JTAG_CONFIGURE) && inLength >= 20) {
@@ -62,11 +65,39 @@ inline void boundFuzzRequest(std::uint32_t code, std::uint8_t *in, std::size_t i
         for (int field = 4; field < 20; field += 4)
             in[field + 1] = in[field + 2] = in[field + 3] = 0;
     }
-    if (code == IOCTL_JTAG_CLOCK && inLength >= 4)
-        in[2] = in[3] = 0;
+    if (code == IOCTL_JTAG_CLOCK && inLength >= 4) {
+        in[2] &= (FuzzClockLimit >> 16) - 1;
+        in[3] = 0;
+    }
     if (code == IOCTL_JTAG_SCAN && inLength >= 20) {
         in[2] = in[3] = 0;
-        in[6] = in[7] = 0;
         in[5] &= 0x0F;
+        in[6] = in[7] = 0;
+        const std::uint32_t bits = in[0] | in[1] << 8;
+        std::uint32_t scans = in[4] | in[5] << 8;
+        if (bits && std::uint64_t(bits) * scans > FuzzClockLimit) {
+            scans = FuzzClockLimit / bits;
+            in[4] = std::uint8_t(scans);
+            in[5] = std::uint8_t(scans >> 8);
+        }
     }
 }
+
+// Stands in for the service's hand-over between slices: an input's requests may run this many
+// slices in all; the request running at the next end of a slice is abandoned, as when its client
+// has gone, and the input ends there.
+struct FuzzSlices
+{
+    static constexpr int Allowed = 2;
+    int ended = 0;
+    bool abandoned = false;
+    void attach(WendrikOpen &open)
+    {
+        open.jtag().betweenSlices = [this] {
+            if (++ended <= Allowed)
+                return true;
+            abandoned = true;
+            return false;
+        };
+    }
+};

@@ -1,7 +1,7 @@
 // Fuzz target of the driver's request decoding: the input is a run of requests (a code, chosen from
 // the table or taken whole, input and output lengths, the input bytes) on one open whose port
 // answers from the input too. Every request ends in one of the three statuses and never reports
-// more output than its buffer holds.
+// more output than its buffer holds; a request abandoned between slices ends the input.
 #include "fuzz/driver/FuzzDevice.h"
 
 #include <cstdint>
@@ -13,8 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     FuzzPorts ports(in);
     WendrikDriver driver(ports);
     WendrikOpen open(driver);
+    FuzzSlices slices;
+    slices.attach(open);
     std::vector<std::uint8_t> buffer, out;
-    for (int n = 0; n < 64 && !in.done(); ++n) {
+    for (int n = 0; n < 64 && !in.done() && !slices.abandoned; ++n) {
         const std::uint32_t code = in.code();
         const std::size_t inLength = in.next() | (in.next() & 0x03) << 8;
         const std::size_t outLength = in.next() | (in.next() & 0x03) << 8;

@@ -2,8 +2,8 @@
 // the architecture, bits 2-5 the core number, bit 7 big-endian), the rest is what the client sends.
 // The board is 64 KiB of RAM at 0. While the simulator runs, a 0 byte between requests is a look at
 // the pipe that finds no request waiting, so the core steps as it does while a client is idle. An
-// input ends once 1 MiB of replies went out or the core made 10 000 steps: a client reads no more
-// and waits no longer.
+// input ends once 256 KiB of replies went out or the core made 2 000 steps: a client reads no more
+// and waits no longer (a step costs about a microsecond here, so an input stays near a millisecond).
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 #include "tools/quellin/QuellinImpl2.h"
@@ -19,6 +19,7 @@
 namespace {
 
 constexpr std::uint32_t RamSize = 0x10000;
+constexpr std::uint32_t StepLimit = 2000;
 
 // What one input may cost before the client goes away.
 struct InputSpent
@@ -81,7 +82,7 @@ public:
     // Asked before every step of the core.
     uint32_t queryInterrupt(uint32_t executed) override
     {
-        if (++m_steps > 10000)
+        if (++m_steps > StepLimit)
             throw InputSpent{};
         return executed % 977 == 0 ? 1 : 0;
     }
@@ -144,7 +145,7 @@ public:
         return true;
     }
 
-    static constexpr std::uint64_t replyLimit = 1 << 20;
+    static constexpr std::uint64_t replyLimit = 1 << 18;
 
     std::uint64_t written = 0;
 

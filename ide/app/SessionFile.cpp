@@ -219,7 +219,8 @@ bool loadSession(SessionHost &host, const SessionObjectRegistry *registry, const
     const QFileInfo info(fileName);
     if (!info.isFile() || file.size() > MaxSessionFileSize)
         return false;
-    const QByteArray bytes = file.read(MaxSessionFileSize + 1);
+    // Only what the file holds (a buffer of the limit is not made for every load).
+    const QByteArray bytes = file.read(file.size() + 1);
     file.close();
     if (bytes.size() > MaxSessionFileSize)
         return false;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/fuzz lists the targets for a name that is none, and runs a target with a time-out per
-# input, undefined behaviour fatal, its seed folders and the options given after the seconds. Driven
-# with stand-ins for the package installer, cmake and the fuzz target.
+# input, undefined behaviour fatal, its kept inputs under out/fuzz, its seed folders and dictionary
+# and the options given after the seconds. Driven with stand-ins for the package installer, cmake
+# and the fuzz target.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
@@ -9,6 +10,7 @@ mkdir -p "$work/top/scripts" "$work/top/fuzz/corpus/alpha_fuzz" "$work/bin"
 cp "$src/scripts/fuzz" "$work/top/scripts/fuzz"
 printf '#!/usr/bin/env bash\n' > "$work/top/scripts/install-deps"
 echo "test/data" > "$work/top/fuzz/corpus/alpha_fuzz.seeds"
+echo '"word"' > "$work/top/fuzz/corpus/alpha_fuzz.dict"
 # The configure step writes the list of targets; a build makes a target that notes how it was run.
 cat > "$work/bin/cmake" <<'SH'
 #!/usr/bin/env bash
@@ -39,7 +41,10 @@ args=$(cat "$work/top/args.txt")
 check 'printf "%s\n" "$args" | grep -qx -- "-max_total_time=30"'
 check 'printf "%s\n" "$args" | grep -qx -- "-timeout=10"'
 check 'printf "%s\n" "$args" | grep -qx -- "-max_len=64"'
+check 'printf "%s\n" "$args" | grep -qx -- "-artifact_prefix=out/fuzz/artifacts/alpha_fuzz/"'
+check '[ -d "$work/top/out/fuzz/artifacts/alpha_fuzz" ]'
+check 'printf "%s\n" "$args" | grep -qx -- "-dict=fuzz/corpus/alpha_fuzz.dict"'
 check '[ "$(printf "%s\n" "$args" | tail -n 3 | tr "\n" " ")" = "out/fuzz/corpus/alpha_fuzz fuzz/corpus/alpha_fuzz test/data " ]'
 check 'grep -q "halt_on_error=1" "$work/top/ubsan.txt"'
-echo "$((9 - fails)) passed, $fails failed"
+echo "$((12 - fails)) passed, $fails failed"
 [ "$fails" -eq 0 ]

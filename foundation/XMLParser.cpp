@@ -616,7 +616,8 @@ const char *readDoctypeName(const char *path)
 {
     static char buffer[1025];
     QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a plain file is looked into: a pipe named in a project would block the open.
+    if (!QFileInfo(file.fileName()).isFile() || !file.open(QIODevice::ReadOnly))
         return nullptr;
     const qint64 n = file.read(buffer, 1024);
     if (n <= 0)

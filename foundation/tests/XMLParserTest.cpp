@@ -8,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <string>
+
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -417,4 +423,17 @@ TEST(ReadDoctypeName, FindsTheNameOnlyAsFirstMarkup)
             EXPECT_EQ(name, nullptr) << c.text;
     }
     EXPECT_EQ(readDoctypeName("/nonexistent"), nullptr);
+
+    // A pipe is not opened: the answer comes without a writer.
+    const std::string pipe = tmp.path().toStdString() + "/p.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] { return readDoctypeName(pipe.c_str()); });
+    const bool answered = reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!answered) {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(reading.get(), nullptr);
 }

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr char Accepted = '1';
-constexpr char Refused = '0';
+constexpr char AcceptedAnswer = '1';
+constexpr char RefusedAnswer = '0';
 // A peer that has not sent its whole message by then is dropped.
 constexpr int ConnectionTimeoutMs = 5000;
 const char *const BufferProperty = "kestrunMessageBuffer";
@@ -66,29 +66,34 @@ bool SingleApplication::isRunning()
     return connected;
 }
 
-bool SingleApplication::sendMessage(const QString &message, int timeoutMs)
+SingleApplication::HandOver SingleApplication::handOver(const QString &message, int timeoutMs)
 {
-    const QByteArray payload = message.toUtf8();
-    if (m_socketPath.isEmpty() || payload.size() > MaxMessageBytes)
-        return false;
+    if (m_socketPath.isEmpty())
+        return NoAnswer;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return NoAnswer;
+    // Too long for any instance to take: refused without asking.
+    const QByteArray payload = message.toUtf8();
+    if (payload.size() > MaxMessageBytes)
+        return Refused;
     char header[4];
     qToBigEndian<quint32>(quint32(payload.size()), header);
     socket.write(header, 4);
     socket.write(payload);
     if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+        return NoAnswer;
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(timeoutMs))
-            return false;
+            return NoAnswer;
     }
-    char answer = Refused;
+    char answer = RefusedAnswer;
     socket.read(&answer, 1);
     socket.disconnectFromServer();
-    return answer == Accepted;
+    if (answer == AcceptedAnswer)
+        return Taken;
+    return answer == RefusedAnswer ? Refused : NoAnswer;
 }
 
 bool SingleApplication::initialize()
@@ -174,7 +179,7 @@ void SingleApplication::readConnection(QLocalSocket *socket)
     const QString message = QString::fromUtf8(payload);
     // Text that is not valid UTF-8 does not survive the round trip and is refused.
     const bool accepted = message.toUtf8() == payload && isAcceptableMessage(message);
-    socket->write(accepted ? &Accepted : &Refused, 1);
+    socket->write(accepted ? &AcceptedAnswer : &RefusedAnswer, 1);
     socket->flush();
     socket->disconnectFromServer();
     if (accepted)

@@ -31,8 +31,15 @@ public:
 
     // Whether another instance of this identity answers.
     bool isRunning();
+    // What became of a message handed to the running instance.
+    enum HandOver {
+        Taken,    // the running instance took it
+        Refused,  // the running instance answered and refused it
+        NoAnswer, // no instance listens, or it did not answer in time
+    };
+    HandOver handOver(const QString &message, int timeoutMs = 5000);
     // Hands the message to the running instance; true only when that instance took it.
-    bool sendMessage(const QString &message, int timeoutMs = 5000);
+    bool sendMessage(const QString &message, int timeoutMs = 5000) { return handOver(message, timeoutMs) == Taken; }
     // Starts listening as the running instance; false when another one already listens or the
     // socket cannot be made (this instance then runs alone).
     bool initialize();

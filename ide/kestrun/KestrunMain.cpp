@@ -25,11 +25,17 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
-void discardMessages(QtMsgType, const QMessageLogContext &, const QString &)
+// Warnings go to standard error, without the platform plug-in's own chatter; debug output is dropped.
+void reportWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (type == QtDebugMsg || type == QtInfoMsg || isPlatformPluginNoise(context.category, text))
+        return;
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 struct GuardedLog
@@ -91,9 +97,35 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
 
 } // namespace
 
+bool isPlatformPluginNoise(const char *category, const QString &text)
+{
+    // The plug-ins' categories ("qt.qpa.xcb", "qt.qpa.fonts", ...), and what the offscreen and xcb
+    // plug-ins say of window operations they do not carry out.
+    if (category && std::strncmp(category, "qt.qpa", 6) == 0)
+        return true;
+    static const char *const texts[] = {
+        "This plugin does not support",
+        "QXcbConnection:",
+        "QXcbClipboard:",
+        "qt.qpa.",
+        "Qt: Session management error:",
+    };
+    for (const char *noise : texts)
+        if (text.startsWith(QLatin1String(noise)))
+            return true;
+    return false;
+}
+
+QString refusedArgumentText(const QString &argument)
+{
+    return QStringLiteral("kestrun: the running instance cannot open \"%1\": not an existing file\n"
+                          "usage: kestrun [SOLUTION.vzp | PACKAGE.vzq]\n")
+        .arg(argument);
+}
+
 int kestrunMain(int argc, char **argv, const MainWindowFactory &makeMainWindow)
 {
-    qInstallMessageHandler(discardMessages);
+    qInstallMessageHandler(reportWarnings);
     initInstallDirs(argv[0], 1);
     // $(VeskDir), $(TargetsDir) and the others, before any project or templates file is read.
     setDirectoryMacros(installDir());
@@ -114,10 +146,18 @@ int runKestrun(KestrunApplication &application, const QString &programPath, cons
 
     EnvironmentPropertyValue *multiple = settings.value(EnvironmentSetting::PermitMultipleVeskInstances);
     if (!(multiple && multiple->boolValue()) && application.isRunning()) {
-        // A hand-off that fails starts this instance instead.
-        if (application.sendMessage(argument.isNull() ? QString() : SingleApplication::messageForArgument(argument),
-                                    5000))
+        switch (application.handOver(argument.isNull() ? QString() : SingleApplication::messageForArgument(argument),
+                                     5000)) {
+        case SingleApplication::Taken:
             return KestrunExitHandedOver;
+        case SingleApplication::Refused:
+            // Another window would open nothing of it: say why and end.
+            std::fprintf(stderr, "%s", refusedArgumentText(argument).toLocal8Bit().constData());
+            return KestrunExitFailure;
+        case SingleApplication::NoAnswer:
+            // An instance that does not answer is no instance: this one starts.
+            break;
+        }
     }
     application.initialize();
     VeskIconFactory iconFactory;

@@ -17,6 +17,11 @@ int kestrunMain(int argc, char **argv, const MainWindowFactory &makeMainWindow);
 int runKestrun(KestrunApplication &application, const QString &programPath, const QString &argument,
                const MainWindowFactory &makeMainWindow);
 
+// Whether a toolkit message is the platform plug-in's chatter, kept off standard error.
+bool isPlatformPluginNoise(const char *category, const QString &text);
+// What a second start prints when the running instance refuses its argument.
+QString refusedArgumentText(const QString &argument);
+
 // Exit codes besides the event loop's own.
 constexpr int KestrunExitHandedOver = 0;
 constexpr int KestrunExitFailure = 1;

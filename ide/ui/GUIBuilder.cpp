@@ -8,6 +8,7 @@
 #include "ui/widgets/VeskToolBar.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPoint>
@@ -117,6 +118,9 @@ GUIBuilder::~GUIBuilder()
 bool GUIBuilder::load(const QString &path)
 {
     // The preprocessor walks the tree recursively: a hostile nesting is refused before it runs.
+    // Only a plain file is opened: a pipe in its place would block the open.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (file.open(QIODevice::ReadOnly) && file.size() <= MaxFileSize
         && nestingDepth(file.readAll()) > MaxDocumentDepth) {

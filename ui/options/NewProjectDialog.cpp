@@ -112,6 +112,12 @@ NewProjectDialog::NewProjectDialog(QWidget *parent, ProjectElement *solution)
     m_name = new QLineEdit(this);
     m_name->setValidator(new FileNameValidator(m_name));
     nameLabel->setBuddy(m_name);
+    // Why OK stays off, or why a typed character was not taken.
+    m_nameHint = new QLabel(this);
+    m_nameHint->setObjectName(QStringLiteral("NameHint"));
+    m_nameHint->hide();
+    connect(m_name, &QLineEdit::inputRejected, this,
+            [this] { showNameHint(nameRefusal(QValidator::Invalid)); });
     auto *locationLabel = new QLabel(QStringLiteral("&Location:  "), this);
     m_location = new QLineEdit(this);
     locationLabel->setBuddy(m_location);
@@ -151,6 +157,7 @@ NewProjectDialog::NewProjectDialog(QWidget *parent, ProjectElement *solution)
     fields->addWidget(locationLabel, 1, 0);
     fields->addWidget(m_location, 1, 1);
     fields->addWidget(m_browse, 1, 2);
+    fields->addWidget(m_nameHint, 2, 1, 1, 2);
     layout->addLayout(fields);
     layout->addWidget(line);
     auto *buttonRow = new QHBoxLayout;
@@ -315,6 +322,10 @@ QString NewProjectDialog::defaultName(const QString &templateName, ProjectElemen
 {
     QString base = templateName;
     base.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('+'), QLatin1Char('p'));
+    // Every other character the name field refuses ("-", ".", "/" ...) becomes "_" too.
+    for (QChar &c : base)
+        if (!c.isLetter() && !c.isDigit() && c != QLatin1Char('_'))
+            c = QLatin1Char('_');
     for (int n = 1;; ++n) {
         const QString candidate = QStringLiteral("%1_%2").arg(base).arg(n);
         if (!solution || !theProjectSystem || !theProjectSystem->findProjectByName(solution, candidate))
@@ -341,7 +352,22 @@ void NewProjectDialog::refresh()
     }
     QString name = m_name->text();
     int position = 0;
-    m_ok->setEnabled(m_showingTemplates && m_name->validator()->validate(name, position) == QValidator::Acceptable);
+    const QValidator::State state = m_name->validator()->validate(name, position);
+    m_ok->setEnabled(m_showingTemplates && state == QValidator::Acceptable);
+    showNameHint(!m_showingTemplates || state == QValidator::Acceptable ? QString() : nameRefusal(state));
+}
+
+QString NewProjectDialog::nameRefusal(QValidator::State state)
+{
+    if (state == QValidator::Intermediate)
+        return QStringLiteral("Enter a name for the project.");
+    return QStringLiteral("A project name may hold only letters, digits, \"_\" and blanks.");
+}
+
+void NewProjectDialog::showNameHint(const QString &text)
+{
+    m_nameHint->setText(text);
+    m_nameHint->setVisible(!text.isEmpty());
 }
 
 void NewProjectDialog::browseClicked()

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QValidator>
 
 class NewProjectTemplate;
 class ProjectElement;
@@ -44,15 +45,20 @@ public:
     const QList<NewProjectTemplate *> &templates() const { return m_templates; }
     // The template of the current icon; null for a folder icon or none.
     NewProjectTemplate *currentTemplate() const;
-    // The default name of a template: its name with " " as "_" and "+" as "p", then "_" and the
-    // first number from 1 that no project of the solution is named with.
+    // The default name of a template: its name with " " as "_", "+" as "p" and any other character
+    // the name field refuses as "_", then "_" and the first number from 1 that no project of the
+    // solution is named with.
     static QString defaultName(const QString &templateName, ProjectElement *solution);
+    // Why the name field's validator refuses a name in that state.
+    static QString nameRefusal(QValidator::State state);
 
     TreeDialogListView *groupTree() const { return m_tree; }
     QListWidget *iconView() const { return m_icons; }
     QLineEdit *nameEdit() const { return m_name; }
     QLineEdit *locationEdit() const { return m_location; }
     QLabel *descriptionLabel() const { return m_description; }
+    // Says why a name is refused; hidden while the name is acceptable.
+    QLabel *nameHintLabel() const { return m_nameHint; }
     QRadioButton *newSolutionButton() const { return m_newSolution; }
     QRadioButton *addToSolutionButton() const { return m_addToSolution; }
     QPushButton *okButton() const { return m_ok; }
@@ -76,6 +82,7 @@ private:
     void groupingToggled(int grouping, bool on);
     void reloadTemplates();
     void listTemplate(NewProjectTemplate *projectTemplate);
+    void showNameHint(const QString &text);
 
     NewProjectTemplateFile m_file;
     QList<NewProjectTemplate *> m_templates;      // listed, in the order added
@@ -91,6 +98,7 @@ private:
     QLineEdit *m_location;
     QPushButton *m_browse;
     QLabel *m_description;
+    QLabel *m_nameHint;
     QRadioButton *m_newSolution;
     QRadioButton *m_addToSolution;
     ProjectElement *m_solution;

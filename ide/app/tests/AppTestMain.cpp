@@ -23,7 +23,14 @@ int main(int argc, char **argv)
         if (!app.isRunning())
             return 3;
         const QString message = SingleApplication::messageForArgument(qEnvironmentVariable("KESTRUN_TEST_SEND"));
-        return app.sendMessage(message, 5000) ? 0 : 2;
+        switch (app.handOver(message, 5000)) {
+        case SingleApplication::Taken:
+            return 0;
+        case SingleApplication::Refused:
+            return 2;
+        case SingleApplication::NoAnswer:
+            return 3;
+        }
     }
     QTemporaryDir config;
     QTemporaryDir runtime;

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -126,11 +127,13 @@ TEST(VeskApplicationTest, DeferredActionActivatesItsSignalAndReachesNoReceiver)
 }
 
 // A second start of the same release, in its own process; its exit code says how the hand-over went.
-int secondStart(const QString &argument, const QString &folder = QString())
+int secondStart(const QString &argument, const QString &folder = QString(), const QString &runtime = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("KESTRUN_TEST_SEND", argument);
+    if (!runtime.isEmpty())
+        environment.insert("XDG_RUNTIME_DIR", runtime);
     process.setProcessEnvironment(environment);
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
@@ -178,6 +181,20 @@ TEST(VeskApplicationTest, SecondStartHandsOverOneExistingFileAndEnds)
     EXPECT_EQ(secondStart(folder.filePath("missing.vzp")), 2);
     EXPECT_EQ(secondStart(folder.path()), 2);
     EXPECT_EQ(received.size(), 2);
+}
+
+TEST(VeskApplicationTest, AListenerThatNeverAnswersIsNoRunningInstance)
+{
+    // A socket where something listens and never replies, in a runtime folder of its own.
+    QTemporaryDir runtime;
+    const QByteArray ours = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString path = SingleApplication::socketPathFor(application()->id());
+    qputenv("XDG_RUNTIME_DIR", ours);
+    ASSERT_TRUE(path.startsWith(runtime.path()));
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(path));
+    EXPECT_EQ(secondStart("", QString(), runtime.path()), 3);
 }
 
 TEST(VeskApplicationTest, GarbageOnTheSocketIsIgnored)

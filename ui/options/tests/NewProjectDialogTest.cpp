@@ -12,6 +12,7 @@
 #include "project/ARMProjectSystem.h"
 #include "project/NewProjectTemplate.h"
 #include "project/ProjectElement.h"
+#include "ui/controls/FileNameValidator.h"
 #include "ui/controls/TreeDialogListView.h"
 #include "ui/options/NewProjectDialog.h"
 #include "ui/options/NewProjectHost.h"
@@ -217,9 +218,14 @@ TEST_F(NewProject, DefaultNamesAvoidTheSolutionsProjectsAndTypedTextsStay)
         const char *expected;
     };
     const Case cases[] = {{"Board + Kit", solution, "Board_p_Kit_2"}, {"Board + Kit", nullptr, "Board_p_Kit_1"},
-                          {"Kit", solution, "Kit_1"}, {"C++ Ü", nullptr, "Cpp_Ü_1"}};
-    for (const Case &c : cases)
-        EXPECT_EQ(NewProjectDialog::defaultName(QString::fromUtf8(c.name), c.solution), QString::fromUtf8(c.expected));
+                          {"Kit", solution, "Kit_1"}, {"C++ Ü", nullptr, "Cpp_Ü_1"},
+                          {"Generic Cortex-M3 Board 1.2/x", nullptr, "Generic_Cortex_M3_Board_1_2_x_1"}};
+    for (const Case &c : cases) {
+        QString name = NewProjectDialog::defaultName(QString::fromUtf8(c.name), c.solution);
+        EXPECT_EQ(name, QString::fromUtf8(c.expected));
+        int position = 0;
+        EXPECT_EQ(FileNameValidator().validate(name, position), QValidator::Acceptable) << c.name;
+    }
 
     NewProjectDialog dialog(nullptr, solution);
     EXPECT_EQ(dialog.solution(), solution);
@@ -236,11 +242,23 @@ TEST_F(NewProject, DefaultNamesAvoidTheSolutionsProjectsAndTypedTextsStay)
     dialog.setCurrentPage(QStringLiteral("ST Cortex-M3/Generic STM32 Board"), QStringLiteral("Bare"));
     EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("Kit_1x"));
     EXPECT_EQ(dialog.locationEdit()->text(), dialogs.folderAnswer);
-    // Only letters, digits, "_" and blanks can be typed; a blank name keeps OK off.
+    // Only letters, digits, "_" and blanks can be typed, and the dialog says so; a blank name keeps
+    // OK off with its reason shown.
+    dialog.show();
+    EXPECT_FALSE(dialog.nameHintLabel()->isVisible());
     QTest::keyClicks(dialog.nameEdit(), QStringLiteral("-/"));
     EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("Kit_1x"));
+    EXPECT_TRUE(dialog.nameHintLabel()->isVisible());
+    EXPECT_EQ(dialog.nameHintLabel()->text(), QStringLiteral("A project name may hold only letters, digits, \"_\" and blanks."));
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
     dialog.nameEdit()->setText(QStringLiteral("  "));
     EXPECT_FALSE(dialog.okButton()->isEnabled());
+    EXPECT_TRUE(dialog.nameHintLabel()->isVisible());
+    EXPECT_EQ(dialog.nameHintLabel()->text(), QStringLiteral("Enter a name for the project."));
+    saveScreen(&dialog, QStringLiteral("new-project-blank-name"));
+    QTest::keyClicks(dialog.nameEdit(), QStringLiteral("Blink"));
+    EXPECT_TRUE(dialog.okButton()->isEnabled());
+    EXPECT_FALSE(dialog.nameHintLabel()->isVisible());
 }
 
 TEST_F(NewProject, AnEmptySolutionIsMadeOnlyAsANewSolutionAndNamesInUseAreRefused)
@@ -402,11 +420,14 @@ TEST_F(BundledBoards, AProjectMadeInTheWizardBuildsAndRunsToItsEndOnTheSimulator
         const char *group;
         const char *entry;
         const char *configuration;
+        const char *visible; // the configurations a build can choose; their bases stay hidden
     };
+    const char *const both = "ARM Debug;ARM Release;THUMB Debug;THUMB Release";
     const Board boards[] = {
-        {"ARM ARM7/Generic ARM7TDMI Board", "Generic ARM7TDMI Board Executable", "ARM Debug"},
-        {"ARM ARM9/Generic ARM926EJ-S Board", "Generic ARM9 Board Executable", "THUMB Debug"},
-        {"ARM Cortex-M3/Generic Cortex-M3 Board", "Generic Cortex-M3 Board Executable", "THUMB Debug"},
+        {"ARM ARM7/Generic ARM7TDMI Board", "Generic ARM7TDMI Board Executable", "ARM Debug", both},
+        {"ARM ARM9/Generic ARM926EJ-S Board", "Generic ARM9 Board Executable", "THUMB Debug", both},
+        {"ARM Cortex-M3/Generic Cortex-M3 Board", "Generic Cortex-M3 Board Executable", "THUMB Debug",
+         "THUMB Debug;THUMB Release"},
     };
     const QString readelf = QStandardPaths::findExecutable(QStringLiteral("arm-none-eabi-readelf"));
     ASSERT_FALSE(readelf.isEmpty());
@@ -418,6 +439,8 @@ TEST_F(BundledBoards, AProjectMadeInTheWizardBuildsAndRunsToItsEndOnTheSimulator
         const QString solution = makeProject(QString::fromLatin1(b.group), QString::fromLatin1(b.entry), name, true);
         ASSERT_TRUE(QFileInfo::exists(solution)) << solution.toStdString();
         EXPECT_TRUE(QFileInfo::exists(work + QStringLiteral("/main.c")));
+        EXPECT_EQ(projects.getConfigurationNames(projects.root(), ProjectSystem::IncludeVisible),
+                  QString::fromLatin1(b.visible).split(QLatin1Char(';')));
         const QString configuration = QString::fromLatin1(b.configuration);
         const QStringList env{QStringLiteral("XDG_CONFIG_HOME=") + configDir()};
         const ToolRun built = runTool(stagedProgram(QStringLiteral("tessick")),
@@ -435,6 +458,22 @@ TEST_F(BundledBoards, AProjectMadeInTheWizardBuildsAndRunsToItsEndOnTheSimulator
         EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
         EXPECT_TRUE(run.out.contains(QStringLiteral("Hello from a new project"))) << run.out.toStdString();
     }
+}
+
+TEST_F(BundledBoards, EveryBundledTemplateProposesANameTheDialogTakes)
+{
+    NewProjectDialog dialog(nullptr);
+    dialog.show();
+    ASSERT_FALSE(dialog.templates().isEmpty());
+    for (const NewProjectTemplate *t : dialog.templates()) {
+        SCOPED_TRACE(t->templateName().toStdString());
+        dialog.setCurrentPage(t->group(), t->templateName());
+        EXPECT_TRUE(dialog.okButton()->isEnabled()) << dialog.nameEdit()->text().toStdString();
+        EXPECT_FALSE(dialog.nameHintLabel()->isVisible());
+    }
+    dialog.setCurrentPage(QStringLiteral("ARM Cortex-M3/Generic Cortex-M3 Board"),
+                          QStringLiteral("Generic Cortex-M3 Board Executable"));
+    EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("Generic_Cortex_M3_Board_Executable_1"));
 }
 
 TEST_F(BundledBoards, ACancelledWizardLeavesTheSolutionAsItWas)

@@ -1048,30 +1048,9 @@ void BinaryEdit::findNextValue(QString text)
     if (!text.isEmpty())
         m_lastSearch = text;
     setCursorOffset(m_cursor);
-    const uchar first = !m_lastSearch.isEmpty() && m_lastSearch[0].unicode() < 256 ? uchar(m_lastSearch[0].unicode()) : 0;
-    const int n = m_source->count(first);
-    if (n == 0)
-        return;
-    const unsigned int size = m_source->size();
-    unsigned int p = m_cursor + 1 >= size ? 0 : m_cursor + 1;
-    for (int candidates = 0; candidates < n;) {
-        const int q = m_source->find(first, p);
-        if (q >= 0) {
-            bool match = true;
-            for (qsizetype k = 1; k < m_lastSearch.size() && match; ++k) {
-                const char16_t c = m_lastSearch[k].unicode();
-                match = c < 256 && byteAt(unsigned(q) + unsigned(k)) == uchar(c);
-            }
-            if (match) {
-                moveWithoutGrowing(unsigned(q));
-                return;
-            }
-            ++candidates;
-            p = unsigned(q) + 1 < size ? unsigned(q) + 1 : 0;
-        } else {
-            p = 0;
-        }
-    }
+    const int q = findText(*m_source, m_lastSearch, m_cursor);
+    if (q >= 0)
+        moveWithoutGrowing(unsigned(q));
 }
 
 void BinaryEdit::findNext()

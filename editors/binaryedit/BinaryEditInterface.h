@@ -35,3 +35,9 @@ public:
     virtual void setData(const QByteArray &bytes) = 0;
     virtual bool isModified() const = 0;
 };
+
+// The text search of the binary editor: the first occurrence of text (one character per byte,
+// Latin-1 codes) whose first byte lies after `after`, wrapping at the end; a match at `after` itself
+// is found last. Each occurrence of the first byte is tried once; -1 when nothing matches. A byte
+// past the end reads as 0, a character of code 256 or more never matches.
+int findText(const BinaryEditInterface &source, const QString &text, unsigned int after);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -38,7 +39,7 @@ FileBinaryEdit::FileBinaryEdit(const Path &path) : m_path(path)
         return;
     }
     QFile file(path.path());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return;
     // Read into an array of exactly the file's size: a 100 MB file takes 100 MB.
     const qint64 size = file.size();
@@ -160,7 +161,7 @@ bool FileBinaryEdit::resize(unsigned int newSize)
 
 int FileBinaryEdit::count(uchar value) const
 {
-    return int(m_bytes.count(char(value)));
+    return int(std::count(m_bytes.cbegin(), m_bytes.cend(), char(value)));
 }
 
 int FileBinaryEdit::find(uchar value, unsigned int from) const
@@ -170,6 +171,36 @@ int FileBinaryEdit::find(uchar value, unsigned int from) const
     const char *data = m_bytes.constData();
     const void *hit = std::memchr(data + from, value, size() - from);
     return hit ? int(static_cast<const char *>(hit) - data) : -1;
+}
+
+int findText(const BinaryEditInterface &source, const QString &text, unsigned int after)
+{
+    const uchar first = !text.isEmpty() && text[0].unicode() < 256 ? uchar(text[0].unicode()) : 0;
+    const int n = source.count(first);
+    const unsigned int size = source.size();
+    unsigned int p = after + 1 >= size ? 0 : after + 1;
+    for (int candidates = 0; candidates < n;) {
+        const int q = source.find(first, p);
+        if (q < 0) {
+            if (p == 0)
+                return -1;
+            p = 0;
+            continue;
+        }
+        bool match = true;
+        for (qsizetype k = 1; k < text.size() && match; ++k) {
+            const char16_t c = text[k].unicode();
+            uchar v = 0;
+            bool valid = false;
+            source.readByte(unsigned(q) + unsigned(k), v, valid);
+            match = c < 256 && v == uchar(c);
+        }
+        if (match)
+            return q;
+        ++candidates;
+        p = unsigned(q) + 1 < size ? unsigned(q) + 1 : 0;
+    }
+    return -1;
 }
 
 void FileBinaryEdit::setData(const QByteArray &bytes)

@@ -2,10 +2,12 @@
 #include "ide/mainwindow/VeskWindowTools.h"
 
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/diff/DiffDocument.h"
 #include "foundation/FileUtil.h"
 #include "foundation/ProductIdentity.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "project/ProjectSystem.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/FileDialog.h"
@@ -155,9 +157,21 @@ QString VeskWindow::openFileName(const QString &hint, const QString &fileName, c
     return m_fileDialog->getOpenFileName(true, false, start, fileName, caption, QString());
 }
 
-// The file comparison and the project options come with their windows; until then these commands
-// do nothing.
-void VeskWindow::toolDiffClicked() {}
+void VeskWindow::toolDiffClicked()
+{
+    auto *doc = new DiffDocument(this);
+    doc->setAttribute(Qt::WA_DeleteOnClose);
+    doc->setWindowTitle(QStringLiteral("File Comparison"));
+    doc->setWindowIcon(*iconFileComparison());
+    if (m_statusBar) {
+        connect(doc, &DiffDocument::note, m_statusBar, &VeskStatusBar::note);
+        connect(doc, &DiffDocument::message, m_statusBar, [bar = m_statusBar](const QString &text) { bar->showMessage(text); });
+    }
+    addWindow(doc);
+    focusWindow(doc);
+}
+
+// The project options come with their window; until then these commands do nothing.
 void VeskWindow::toolConfigureClicked() {}
 void VeskWindow::buildInformationClicked() {}
 

@@ -66,7 +66,9 @@ bool applySgr(quint8 &attribute, QStringView parameters)
     bool overflow = false;
     for (int i = 0; i <= parameters.size(); ++i) {
         if (i == parameters.size() || parameters[i] == QLatin1Char(';')) {
-            if (!overflow)
+            // An empty last parameter after a ";" ("1;34;") is no reset: the colour before it stays.
+            const bool emptyLast = i == parameters.size() && i > 0 && parameters[i - 1] == QLatin1Char(';');
+            if (!overflow && !emptyLast)
                 any = applyParameter(attribute, value) || any;
             value = 0;
             overflow = false;

@@ -5,6 +5,7 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/DebugInfoMessages.h"
 #include "debuginfo/ElfDwarfFile.h"
+#include "editors/diff/VerifyDiffDialog.h"
 #include "editors/veskedit/VeskCodeEditHost.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
@@ -481,10 +482,39 @@ void KestrunWindow::verifyDownload(ProjectElement *project, const QString &confi
     if (m_target->verify(&image, output))
         askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Complete"),
                           QStringLiteral("Verifier has found no errors."), VeskMessageBox::Ok | VeskMessageBox::Default);
-    else
-        askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Failed"),
-                          QStringLiteral("Verifier has found errors.<p>Do you want to compare the differences?"),
-                          VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape);
+    else if (askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Failed"),
+                               QStringLiteral("Verifier has found errors.<p>Do you want to compare the differences?"),
+                               VeskMessageBox::Yes | VeskMessageBox::Default,
+                               VeskMessageBox::No | VeskMessageBox::Escape) == VeskMessageBox::Yes)
+        compareVerifiedImage(image, output);
+}
+
+void KestrunWindow::compareVerifiedImage(ElfDwarfFile &image, const QString &output)
+{
+    LoadFileSections uploaded;
+    std::vector<const LoadFileSectionInterface *> left;
+    std::vector<const LoadFileSectionInterface *> right;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_target->upload(&image, output, uploaded);
+        for (const auto &s : image.sections().main)
+            left.push_back(s.get());
+        for (const auto &s : uploaded.main)
+            right.push_back(s.get());
+    } catch (const HException &e) {
+        QApplication::restoreOverrideCursor();
+        displayError(QString::fromStdString(e.message()));
+        return;
+    }
+    const QString description = m_target->deviceId().isEmpty() ? QString::fromLatin1(m_target->metaObject()->className())
+                                                              : m_target->deviceId();
+    // Addresses are 32 bits: eight digits.
+    auto *dialog = new VerifyDiffDialog(QFileInfo(output).fileName(), left,
+                                        description + QStringLiteral(" - ") + m_target->objectName(), right,
+                                        2 * int(sizeof(std::uint32_t)), this);
+    QApplication::restoreOverrideCursor();
+    dialog->exec();
+    delete dialog;
 }
 
 void KestrunWindow::debugStopClicked()

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class ElfDwarfFile;
 class LoadFileInterface;
 class TargetConnectionWatch;
 class TargetInterface;
@@ -41,6 +42,8 @@ public:
                         bool stepInto) override;
     void startWithoutDebugging(ProjectElement *project, const QString &configuration) override;
     void verifyDownload(ProjectElement *project, const QString &configuration) override;
+    // Reads the image's ranges back from the target and shows both dumps side by side.
+    void compareVerifiedImage(ElfDwarfFile &image, const QString &output);
     // Whether the project's output is older than its sources (nothing is built to find out).
     bool isOutOfDate(ProjectElement *project, const QString &configuration);
 

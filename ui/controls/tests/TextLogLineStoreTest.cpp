@@ -99,6 +99,8 @@ TEST(TextLogAttributesTest, SelectGraphicRenditionChangesTheAttribute)
         {"\x1b[0m", 0xff, Default},
         {"\x1b[m", 0x79, Default},
         {"\x1b[;31m", 0x7a, 0x39},               // empty parameter resets first
+        {"\x1b[1;34;m", Default, 0x7c},          // empty last parameter: the colour stays
+        {"\x1b[30;m", 0x7c, 0x78},
         {"\x1b[38;5;196m", Default, Default},    // 256-colour form: every part is ignored
         {"\x1b[31x", Default, Default},          // not an SGR sequence
         {"\x1b]0;title\x07", Default, Default},  // not a control sequence

@@ -1,0 +1,165 @@
+// The difference engine on two 100,000-line files, with few and with many changes, beside
+// diff --minimal (reading both files and comparing; goal: at most 1x), and the binary editor's data
+// source opening a 100 MB file and searching it for a text beside LC_ALL=C grep -obUa (goal: within
+// 2x), with the memory the open takes (goal: at most 1.2x the file's size). Each figure is the best
+// of five runs with the files in the page cache.
+
+#include "bench/BestOfRuns.h"
+#include "editors/binaryedit/FileBinaryEdit.h"
+#include "editors/diff/Diff.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int runs = 5;
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+        std::exit(1);
+    }
+}
+
+QStringList readLines(const QString &name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+long peer(const QString &program, const QStringList &args, bool countLines)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(-1);
+    const QByteArray out = p.readAllStandardOutput();
+    return countLines ? long(out.count('\n')) : long(out.size());
+}
+
+long maxRssKiB()
+{
+    struct rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void row(const char *what, double ms, long count, const char *peerName, double peerMs, long peerCount)
+{
+    std::printf("%-36s %9.1f ms %9ld   %-14s %9.1f ms %9ld   ratio %.2f\n", what, ms, count, peerName, peerMs,
+                peerCount, ms / peerMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QRandomGenerator rng(2718);
+
+    // ---- binary editor data source: first, so that the peak memory of the open is its own
+    const qint64 size = 100 * 1000 * 1000;
+    const QByteArray needle("Kestrun-needle-7Q");
+    const QString bin = dir.filePath(QStringLiteral("big.bin"));
+    {
+        QFile f(bin);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 1;
+        QByteArray chunk(1000 * 1000, Qt::Uninitialized);
+        for (qint64 done = 0; done < size; done += chunk.size()) {
+            for (qsizetype i = 0; i < chunk.size(); i += 4) {
+                const quint32 r = rng.generate();
+                std::memcpy(chunk.data() + i, &r, 4);
+            }
+            if (done + chunk.size() == size)
+                chunk.replace(chunk.size() - 1000, needle.size(), needle);
+            f.write(chunk);
+        }
+    }
+
+    long opened = 0;
+    const long rssBefore = maxRssKiB();
+    const double openMs = bestOfRuns(runs, [&] {
+        FileBinaryEdit source{Path(bin)};
+        return long(source.size());
+    }, opened);
+    const long rssGrowth = maxRssKiB() - rssBefore;
+    long found = 0;
+    long grepFound = 0;
+    double searchMs = 0;
+    {
+        FileBinaryEdit source{Path(bin)};
+        searchMs = bestOfRuns(runs, [&] { return long(findText(source, QString::fromLatin1(needle), 0)); }, found);
+    }
+    const double grepMs = bestOfRuns(runs, [&] {
+        return peer(QStringLiteral("grep"), {QStringLiteral("-obUa"), QString::fromLatin1(needle), bin}, true);
+    }, grepFound);
+    std::printf("binary open, 100 MB %.1f ms; search %.1f ms, found at %ld (grep: %ld matches)\n", openMs, searchMs,
+                found, grepFound);
+    row("binary open and text search, 100 MB", openMs + searchMs, opened, "grep -obUa", grepMs, grepFound);
+    std::printf("%-36s %9.2f x the file's size (%ld KiB for %lld KiB)\n", "binary open, memory",
+                double(rssGrowth) * 1024.0 / double(size), rssGrowth, size / 1024);
+    QFile::remove(bin);
+
+    // ---- differences
+    const int lines = 100000;
+    QByteArrayList base;
+    base.reserve(lines);
+    for (int i = 0; i < lines; ++i)
+        base << QByteArray("line ") + QByteArray::number(i) + " value " + QByteArray::number(rng.bounded(1000000)) +
+                    " of the generated test file";
+    const QString left = dir.filePath(QStringLiteral("left.txt"));
+    writeFile(left, base.join('\n') + '\n');
+    struct Case
+    {
+        const char *name;
+        int every;
+    } cases[] = {{"diff, 100,000 lines, 10 changes", 10000}, {"diff, 100,000 lines, 10,000 changes", 10}};
+    for (const Case &c : cases) {
+        QByteArrayList changed = base;
+        for (int i = 0; i < lines; i += c.every) {
+            const int at = i + int(rng.bounded(c.every));
+            switch (rng.bounded(3)) {
+            case 0:
+                changed[at] = "changed " + QByteArray::number(at);
+                break;
+            case 1:
+                changed[at] = changed[at] + "\ninserted after " + QByteArray::number(at);
+                break;
+            default:
+                changed[at] = "\x01";  // removed below
+                break;
+            }
+        }
+        changed.removeAll("\x01");
+        const QString right = dir.filePath(QStringLiteral("right.txt"));
+        writeFile(right, changed.join('\n') + '\n');
+        long ours = 0;
+        long theirs = 0;
+        const double ms = bestOfRuns(runs, [&] {
+            Diff engine;
+            return long(engine.diff(readLines(left), readLines(right)).size());
+        }, ours);
+        const double peerMs = bestOfRuns(runs, [&] {
+            return peer(QStringLiteral("diff"), {QStringLiteral("--minimal"), left, right}, true);
+        }, theirs);
+        row(c.name, ms, ours, "diff --minimal", peerMs, theirs);
+    }
+
+    return 0;
+}

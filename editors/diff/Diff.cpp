@@ -1,0 +1,242 @@
+#include "editors/diff/Diff.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// A folded hash lies in -65536..65534; a line that folds to 0 takes this value instead, which no
+// other line can carry, so it stays a line like any other.
+constexpr int zeroHashLine = 0x7FFFFFFF;
+
+} // namespace
+
+Diff::Diff() = default;
+
+Diff::~Diff() = default;
+
+int Diff::readHash(const QString &line)
+{
+    uint32_t sum = 1;
+    const qsizetype n = line.size();
+    const QChar *text = line.constData();
+    for (qsizetype k = 0; k < n; ++k)
+        sum += uint32_t(text[k].unicode()) << ((7 * k) % 16);
+    const int32_t s = int32_t(sum);
+    const int32_t t = (s >> 16) + (s & 0xFFFF);
+    const int hash = int(int16_t(uint16_t(uint32_t(t) & 0xFFFF))) + int(int16_t(uint16_t(uint32_t(t) >> 16)));
+    return hash == 0 ? zeroHashLine : hash;
+}
+
+void Diff::prepare(int side, const QStringList &lines)
+{
+    const int len = int(lines.size());
+    std::vector<DiffLine> &f = m_file[side];
+    f.assign(size_t(len) + 2, DiffLine{0, 0});
+    for (int j = 1; j <= len; ++j)
+        f[size_t(j)].value = readHash(lines[j - 1]);
+    m_len[side] = len;
+}
+
+void Diff::prune()
+{
+    const std::vector<DiffLine> &a = m_file[0];
+    const std::vector<DiffLine> &b = m_file[1];
+    m_pref = 0;
+    while (m_pref < m_len[0] && m_pref < m_len[1] && a[size_t(m_pref) + 1].value == b[size_t(m_pref) + 1].value)
+        ++m_pref;
+    m_suff = 0;
+    while (m_suff < m_len[0] - m_pref && m_suff < m_len[1] - m_pref &&
+           a[size_t(m_len[0] - m_suff)].value == b[size_t(m_len[1] - m_suff)].value)
+        ++m_suff;
+    for (int side = 0; side < 2; ++side) {
+        const int slen = m_len[side] - m_pref - m_suff;
+        for (int i = 0; i <= slen; ++i)
+            m_file[side][size_t(m_pref + i)].serial = i;
+    }
+}
+
+void Diff::equiv(DiffLine *a, int n, DiffLine *b, int m, int *c)
+{
+    int i = 1;
+    int j = 1;
+    while (i <= n && j <= m) {
+        if (a[i].value < b[j].value)
+            a[i++].value = 0;
+        else if (a[i].value == b[j].value)
+            a[i++].value = j;
+        else
+            ++j;
+    }
+    while (i <= n)
+        a[i++].value = 0;
+    b[m + 1].value = 0;
+    j = 0;
+    while (++j <= m) {
+        c[j] = -b[j].serial;
+        while (j < m && b[j + 1].value == b[j].value) {
+            ++j;
+            c[j] = b[j].serial;
+        }
+    }
+    c[j] = -1;
+}
+
+int Diff::newCandidate(int x, int y, int pred)
+{
+    m_clist.push_back(DiffCandidate{x, y, pred});
+    return int(m_clist.size()) - 1;
+}
+
+int Diff::search(const int *c, int k, int y) const
+{
+    if (m_clist[size_t(c[k])].y < y)
+        return k + 1;
+    int lo = 0;
+    int hi = k + 1;
+    int l;
+    for (;;) {
+        l = (lo + hi) / 2;
+        if (l <= lo)
+            break;
+        const int t = m_clist[size_t(c[l])].y;
+        if (t > y)
+            hi = l;
+        else if (t < y)
+            lo = l;
+        else
+            return l;
+    }
+    return l + 1;
+}
+
+int Diff::stone(const int *a, int n, const int *b, int *c)
+{
+    int k = 0;
+    c[0] = newCandidate(0, 0, 0);
+    for (int i = 1; i <= n; ++i) {
+        int j = a[i];
+        if (j == 0)
+            continue;
+        int y = -b[j];
+        int oldl = 0;
+        int oldc = c[0];
+        do {
+            if (y <= m_clist[size_t(oldc)].y)
+                continue;
+            const int l = search(c, k, y);
+            if (l != oldl + 1)
+                oldc = c[l - 1];
+            if (l <= k) {
+                if (m_clist[size_t(c[l])].y <= y)
+                    continue;
+                const int t = c[l];
+                c[l] = newCandidate(i, y, oldc);
+                oldc = t;
+                oldl = l;
+            } else {
+                c[l] = newCandidate(i, y, oldc);
+                ++k;
+                break;
+            }
+        } while ((y = b[++j]) > 0);
+    }
+    return k;
+}
+
+void Diff::unravel(int p)
+{
+    const int len0 = m_len[0];
+    const int len1 = m_len[1];
+    m_J.assign(size_t(len0) + 2, 0);
+    for (int i = 0; i <= len0; ++i)
+        m_J[size_t(i)] = i <= m_pref ? i : i > len0 - m_suff ? i + len1 - len0 : 0;
+    for (const DiffCandidate *q = &m_clist[size_t(p)]; q->y != 0; q = &m_clist[size_t(q->pred)])
+        m_J[size_t(q->x + m_pref)] = q->y + m_pref;
+}
+
+void Diff::check(const QStringList &first, const QStringList &second)
+{
+    for (int i = 1; i <= m_len[0]; ++i) {
+        const int j = m_J[size_t(i)];
+        if (j != 0 && first[i - 1] != second[j - 1])
+            m_J[size_t(i)] = 0;
+    }
+}
+
+void Diff::change(int a, int b, int c, int d)
+{
+    if (a > b && c > d)
+        return;
+    DiffChange rec;
+    rec.leftFirst = a > b ? b : a;
+    rec.leftLast = b;
+    rec.rightFirst = c > d ? d : c;
+    rec.rightLast = d;
+    rec.kind = a > b ? DiffChange::Inserted : c > d ? DiffChange::Deleted : DiffChange::Changed;
+    m_changes.append(rec);
+}
+
+void Diff::output()
+{
+    const int m = m_len[0];
+    std::vector<int> &J = m_J;
+    J[0] = 0;
+    J[size_t(m) + 1] = m_len[1] + 1;
+    for (int i0 = 1; i0 <= m;) {
+        while (i0 <= m && J[size_t(i0)] == J[size_t(i0) - 1] + 1)
+            ++i0;
+        const int j0 = J[size_t(i0) - 1] + 1;
+        int i1 = i0 - 1;
+        while (i1 < m && J[size_t(i1) + 1] == 0)
+            ++i1;
+        const int j1 = J[size_t(i1) + 1] - 1;
+        J[size_t(i1)] = j1;
+        change(i0, i1, j0, j1);
+        i0 = i1 + 1;
+    }
+    if (m == 0)
+        change(1, 0, 1, m_len[1]);
+}
+
+QList<DiffChange> Diff::diff(const QStringList &first, const QStringList &second)
+{
+    m_changes.clear();
+    if (first == second)
+        return {};
+    prepare(0, first);
+    prepare(1, second);
+    prune();
+
+    const int slen0 = m_len[0] - m_pref - m_suff;
+    const int slen1 = m_len[1] - m_pref - m_suff;
+    // The views: entry k is entry pref + k of the array; both arrays hold len + 2 entries.
+    DiffLine *a = m_file[0].data() + m_pref;
+    DiffLine *b = m_file[1].data() + m_pref;
+    const auto byValue = [](const DiffLine &x, const DiffLine &y) {
+        return x.value != y.value ? x.value < y.value : x.serial < y.serial;
+    };
+    std::sort(a + 1, a + 1 + slen0, byValue);
+    std::sort(b + 1, b + 1 + slen1, byValue);
+
+    std::vector<int> member(size_t(slen1) + 2, 0);
+    equiv(a, slen0, b, slen1, member.data());
+
+    std::vector<int> cls(size_t(slen0) + 2, 0);
+    for (int i = 1; i <= slen0; ++i)
+        cls[size_t(a[i].serial)] = a[i].value;
+
+    std::vector<int> klist(size_t(slen0) + 2, 0);
+    m_clist.clear();
+    m_clist.reserve(size_t(slen0) + 1);
+    const int k = stone(cls.data(), slen0, member.data(), klist.data());
+    unravel(klist[size_t(k)]);
+    check(first, second);
+    output();
+
+    m_file[0] = {};
+    m_file[1] = {};
+    m_clist = {};
+    m_J = {};
+    return m_changes;
+}

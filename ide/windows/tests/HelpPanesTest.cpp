@@ -120,6 +120,16 @@ TEST_F(HelpPanesTest, ContentsIndexAndSearchOverDrosselsOutput)
     EXPECT_EQ(help.contentsPane()->syncContents(html + "/links.htm#x")->title(), "Links");
     EXPECT_EQ(help.contentsPane()->itemPath(guide->child(1)),
               (QStringList{"Home", html + "/home.htm", "Guide", "", "Beta", html + "/guide/beta.htm"}));
+    // The contents pane by itself for its picture; it goes back to its dock afterwards.
+    HelpContentsWidget *contents = help.contentsPane();
+    QWidget *dock = contents->parentWidget();
+    contents->setParent(nullptr);
+    contents->list()->expandAll();
+    contents->resize(260, 400);
+    contents->show();
+    saveScreen(contents, "help-contents-pane");
+    contents->hide();
+    contents->setParent(dock);
 
     // Index: alphabetical, typing selects the nearest word, Return lists the pages ranked.
     HelpIndexWindow *index = help.indexPane();
@@ -230,14 +240,4 @@ TEST_F(HelpPanesTest, IndexLookupIsFastOnALargeIndex)
     // Well under a millisecond per key even in a sanitizer build.
     EXPECT_LT(timer.nsecsElapsed() / (10000 / 7), 1000000);
 
-    // The contents pane by itself for its picture; it goes back to its dock afterwards.
-    HelpContentsWidget *contents = help.contentsPane();
-    QWidget *dock = contents->parentWidget();
-    contents->setParent(nullptr);
-    contents->list()->expandAll();
-    contents->resize(260, 400);
-    contents->show();
-    saveScreen(contents, "help-contents-pane");
-    contents->hide();
-    contents->setParent(dock);
 }

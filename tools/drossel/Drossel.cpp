@@ -9,6 +9,7 @@
 #include "tools/drossel/ContentsTree.h"
 #include "tools/drossel/RunFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -279,11 +280,16 @@ int DrosselArgParse::run(int count, const char *const *words)
             return 1;
         }
     }
+    readRunState();
     if (!m_binaryContents.isNull()) {
-        ContentsTree tree(state.inputDirectory);
-        tree.build(root);
-        if (!m_binaryContents.isEmpty())
-            tree.writeBinary(m_binaryContents);
+        state.contentsKey = contentsKey(root, contents.toText(0)) + m_binaryContents.toUtf8();
+        // The word index is built again only when the contents or one of their pages changed.
+        if (state.buildAll || state.contentsKey != state.previousContentsKey || !QFileInfo(m_binaryContents).isFile()) {
+            ContentsTree tree(state.inputDirectory);
+            tree.build(root);
+            if (!m_binaryContents.isEmpty())
+                tree.writeBinary(m_binaryContents);
+        }
     }
     if (!m_htmlContents.isNull())
         writeHtmlContents(root);
@@ -302,7 +308,82 @@ int DrosselArgParse::run(int count, const char *const *words)
         copyTreeFile(name);
     if (!m_noCopy)
         reportOrphans();
+    writeRunState();
     return 0;
+}
+
+QByteArray DrosselArgParse::contentsKey(XMLNode *root, const std::string &contentsText) const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(contentsText.data(), qsizetype(contentsText.size())));
+    std::function<void(XMLNode *)> walk = [&](XMLNode *node) {
+        for (; node; node = node->nextSibling) {
+            const QString url = attributeText(toXMLElement(node), "url");
+            if (!url.isEmpty())
+                hash.addData((url + QLatin1Char('\t') +
+                              QString::number(fileTime(state.inputDirectory + QLatin1Char('/') + url)) +
+                              QLatin1Char('\n'))
+                                 .toUtf8());
+            walk(node->firstChild);
+        }
+    };
+    walk(root);
+    return hash.result().toHex();
+}
+
+// The run state lives in the output folder, one record a line: "contents" and its key, or "page",
+// the page's key and times followed by "image", "copy" and "link" lines of its names.
+void DrosselArgParse::readRunState()
+{
+    QFile file(state.outputDirectory + QStringLiteral("/.drossel-state"));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
+        return;
+    DrosselRunState::PageRecord *record = nullptr;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 2 && f[0] == "contents") {
+            state.previousContentsKey = f[1];
+        } else if (f.size() == 5 && f[0] == "page") {
+            record = &state.previousPages[QString::fromUtf8(f[1])];
+            record->source = f[2].toLongLong();
+            record->pageTemplate = f[3].toLongLong();
+            record->destination = f[4].toLongLong();
+        } else if (f.size() == 2 && record) {
+            const QString name = checkedRootName(QString::fromUtf8(f[1]), QStringLiteral("file"));
+            if (name.isNull())
+                continue;
+            if (f[0] == "image")
+                record->images << name;
+            else if (f[0] == "copy")
+                record->copied << name;
+            else if (f[0] == "link")
+                record->linked << name;
+        }
+    }
+}
+
+void DrosselArgParse::writeRunState()
+{
+    QByteArray text;
+    if (!state.contentsKey.isEmpty())
+        text += "contents\t" + state.contentsKey + '\n';
+    auto safe = [](const QString &t) { return !t.contains(QLatin1Char('\t')) && !t.contains(QLatin1Char('\n')); };
+    QStringList keys = state.pages.keys();
+    keys.sort();
+    for (const QString &key : keys) {
+        const DrosselRunState::PageRecord &r = state.pages[key];
+        if (!safe(key))
+            continue;
+        text += "page\t" + key.toUtf8() + '\t' + QByteArray::number(r.source) + '\t' +
+                QByteArray::number(r.pageTemplate) + '\t' + QByteArray::number(r.destination) + '\n';
+        const std::pair<const char *, const QStringList *> lists[] = {
+            {"image", &r.images}, {"copy", &r.copied}, {"link", &r.linked}};
+        for (const auto &[kind, names] : lists)
+            for (const QString &n : *names)
+                if (safe(n))
+                    text += QByteArray(kind) + '\t' + n.toUtf8() + '\n';
+    }
+    writeUnchangedOrNew(state.outputDirectory + QStringLiteral("/.drossel-state"), text);
 }
 
 void DrosselArgParse::writeHtmlContents(XMLNode *root)
@@ -429,9 +510,28 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
     const QString destination = state.outputDirectory + name;
     PageTemplate &pt = state.pageTemplate;
     const int64_t destinationTime = fileTime(destination);
-    const bool outOfDate = state.buildAll || fileTime(source) > destinationTime ||
-                           (pt.hasTemplate() && pt.templateModified() > destinationTime);
+    const int64_t sourceTime = fileTime(source);
+    const int64_t templateTime = pt.hasTemplate() ? pt.templateModified() : 0;
+    const bool outOfDate =
+        state.buildAll || sourceTime > destinationTime || (pt.hasTemplate() && templateTime > destinationTime);
     progress(QStringLiteral("Processing html file %1").arg(source));
+    const QString key = name + (filter ? QStringLiteral("|doxygen") : QString());
+    const auto previous = state.previousPages.constFind(key);
+    if (!outOfDate && previous != state.previousPages.constEnd() && previous->source == sourceTime &&
+        previous->pageTemplate == templateTime && previous->destination == destinationTime) {
+        for (const QString &n : previous->images)
+            addUniqueName(state.imageFiles, n);
+        for (const QString &n : previous->copied)
+            addUniqueName(state.copiedFiles, n);
+        for (const QString &n : previous->linked)
+            addUniqueName(state.linkedFiles, n);
+        state.pages.insert(key, *previous);
+        return;
+    }
+    DrosselRunState::PageRecord record;
+    record.source = sourceTime;
+    record.pageTemplate = templateTime;
+    m_recording = &record;
     state.pageRootPrefix = rootPrefix(name);
     state.pageDirectory = folderOf(name.mid(1));
     pt.loadPage(source);
@@ -448,12 +548,15 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
         CurrentPoolArena current(document->arena());
         rewriteLinks(document->root);
     }
+    m_recording = nullptr;
     if (outOfDate) {
         makeDirPath(QFileInfo(destination).absolutePath());
         removeFile(destination);
         pt.savePage(destination);
         ++state.pagesWritten;
     }
+    record.destination = fileTime(destination);
+    state.pages.insert(key, record);
 }
 
 std::pair<QString, QString> DrosselArgParse::resolveLink(const QString &link)
@@ -485,6 +588,8 @@ void DrosselArgParse::rewriteLinks(XMLNode *node)
                 if (!name.isNull()) {
                     setAttributeText(e, "src", link);
                     addUniqueName(state.imageFiles, name);
+                    if (m_recording)
+                        m_recording->images << name;
                 } else if (!source.isEmpty()) {
                     e->removeAttribute("src");
                 }
@@ -500,6 +605,8 @@ void DrosselArgParse::rewriteLinks(XMLNode *node)
                     if (!name.isNull()) {
                         setAttributeText(e, "href", hash < 0 ? link : link + href.mid(hash));
                         addUniqueName(state.linkedFiles, name);
+                        if (m_recording)
+                            m_recording->linked << name;
                     } else {
                         e->removeAttribute("href");
                     }
@@ -512,6 +619,8 @@ void DrosselArgParse::rewriteLinks(XMLNode *node)
                     if (!name.isNull()) {
                         setAttributeText(e, attribute, link);
                         addUniqueName(state.copiedFiles, name);
+                        if (m_recording)
+                            m_recording->copied << name;
                     } else {
                         e->removeAttribute(attribute);
                     }

@@ -3,6 +3,7 @@
 #include "tools/common/ArgParse.h"
 #include "tools/drossel/PageTemplate.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,18 @@ struct DrosselRunState
     PageTemplate pageTemplate;
     QStringList contentsFiles, doxygenPages, plainPages, imageFiles, copiedFiles, linkedFiles;
     int pagesWritten = 0;
+
+    // What a page collected, with the times it was collected at; a later run takes the names from
+    // here for a page whose source, template and output are unchanged instead of reading it again.
+    struct PageRecord
+    {
+        int64_t source = 0;
+        int64_t pageTemplate = 0;
+        int64_t destination = 0;
+        QStringList images, copied, linked;
+    };
+    QHash<QString, PageRecord> previousPages, pages;
+    QByteArray previousContentsKey, contentsKey;   // the contents and the times of their pages
 };
 
 // drossel: prepares the help pages listed by a contents file for the IDE's help system.
@@ -64,6 +77,9 @@ private:
     void copyTreeFile(const QString &name);
     void copyImages();
     void reportOrphans();
+    void readRunState();
+    void writeRunState();
+    QByteArray contentsKey(XMLNode *root, const std::string &contentsText) const;
 
     QStringList m_arguments;
     QString m_pageTemplateFile;
@@ -74,6 +90,7 @@ private:
     QStringList m_copiedPages;
     bool m_noCopy = false;
     QMap<QString, QString> m_definitions;
+    DrosselRunState::PageRecord *m_recording = nullptr;
 };
 
 // Helpers of the link rewriting, by themselves so that they can be checked.

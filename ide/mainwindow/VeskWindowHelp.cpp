@@ -109,6 +109,11 @@ void VeskWindow::showURL(const QString &url, bool addToHistory, bool raise)
         break;
     case HelpUrlRoute::Project:
     case HelpUrlRoute::Solution: {
+        // A project: link opens a solution only from a page of the installation's own.
+        if (route.kind == HelpUrlRoute::Project && m_linkFromPage && !isTrustedHelpPage(m_currentURL)) {
+            showWarning(QStringLiteral("The link ") + url + QStringLiteral(" may not open a project"));
+            break;
+        }
         openSolution(route.argument);
         showWindow(registeredWindow("ProjectWindow"), true);
         showWindow(registeredWindow("PropertiesWindow"), true);

@@ -21,7 +21,7 @@ for program in "$stage"/bin/*; do
   fi
   checked=$((checked + 1))
 done
-for tool in tessick orvith vostra kettory ambrel; do
+for tool in tessick orvith vostra kettory ambrel drossel sennet; do
   [ -x "$stage/bin/$tool" ] || { echo "console program $tool is not staged"; failed=$((failed + 1)); }
 done
 echo "$checked console programs checked, $failed failed"

@@ -2,6 +2,12 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/ProductIdentity.h"
+#include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/ui/WindowAction.h"
+#include "ide/windows/tools/HelpPanes.h"
+#include "ui/controls/VeskLineEdit.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +67,18 @@ private:
     bool m_ok = true;
 };
 
+// The panes' entries for a node and its children.
+void addContentsItems(const HelpSystem::Node &node, HelpContentsListItem *item)
+{
+    item->setText(0, node.title);
+    item->setText(1, node.url);
+    item->pageNumber = node.page;
+    item->webLink = QUrl(node.url).scheme() == QLatin1String("http");
+    for (const auto &child : node.children)
+        addContentsItems(*child, new HelpContentsListItem(item));
+    item->updateIcon();
+}
+
 bool readNode(ContentsReader &in, HelpSystem::Node &node, int depth)
 {
     const qint32 children = in.int32();
@@ -94,10 +112,51 @@ HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QSt
 {
     setObjectName(QStringLiteral("help-system"));
     setHelpContents(this);
+    GUIBuilder::registerObject(this, QStringLiteral("HelpSystem"));
+    auto *parentWidget = qobject_cast<QWidget *>(parent);
+    m_contents = helpContentsWindow = new HelpContentsWidget(parentWidget);
+    m_index = helpIndexWindow = new HelpIndexWindow(parentWidget);
+    m_search = helpSearchWindow = new HelpSearchWindow(parentWidget);
+    struct PaneRow
+    {
+        QWidget *pane;
+        const char *action;
+        const char *caption;
+        const char *name;
+        bool showInEditing;
+    };
+    const PaneRow rows[] = {{m_contents, "HelpContents", "Contents", "HelpContentsWindow", true},
+                            {m_index, "HelpIndex", "Index", "HelpIndexWindow", false},
+                            {m_search, "HelpSearch", "Search", "HelpSearchWindow", false}};
+    auto *main = qobject_cast<VeskWindow *>(parent);
+    for (const PaneRow &row : rows) {
+        QAction *action = actionNamed(row.action);
+        if (action)
+            row.pane->setWindowIcon(QIcon(action->icon().pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off)));
+        row.pane->setWindowTitle(QString::fromLatin1(row.caption));
+        if (main)
+            main->dockWindow(row.pane, 4, row.showInEditing, false, false);
+        GUIBuilder::registerObject(row.pane, QString::fromLatin1(row.name));
+        auto *windowAction = new WindowAction(parent, row.pane);
+        if (action)
+            connect(action, &QAction::triggered, windowAction, &WindowAction::focus);
+    }
+    connect(m_contents, &HelpContentsWidget::pageSelected, this, &HelpSystem::helpSelectionChanged);
+    connect(m_contents, &HelpContentsWidget::pdfPageSelected, this, &HelpSystem::pdfPageSelected);
+    connect(m_contents, &HelpContentsWidget::pdfDestSelected, this, &HelpSystem::pdfDestSelected);
+    connect(m_index, &HelpIndexWindow::topicSelected, this, &HelpSystem::helpSelectionChanged);
+    connect(m_search, &HelpSearchWindow::search, m_contents, &HelpContentsWidget::onSearch);
+    connect(m_search, &HelpSearchWindow::topicSelected, this, &HelpSystem::helpSelectionChanged);
 }
 
 HelpSystem::~HelpSystem()
 {
+    if (helpContentsWindow == m_contents)
+        helpContentsWindow = nullptr;
+    if (helpIndexWindow == m_index)
+        helpIndexWindow = nullptr;
+    if (helpSearchWindow == m_search)
+        helpSearchWindow = nullptr;
     if (helpContents() == this)
         setHelpContents(nullptr);
     if (helpSystem == this)
@@ -110,6 +169,9 @@ void HelpSystem::initialize()
     m_root.reset();
     m_selected = nullptr;
     m_wordCount = 0;
+    m_contents->list()->clearContents();
+    m_index->list()->clear();
+    m_index->forgetShownEntry();
     readContentsFile(m_contentsFile);
 }
 
@@ -134,24 +196,45 @@ bool HelpSystem::readContentsFile(const QString &path)
     const bool treeRead = readNode(in, *root, 0);
     // A tree cut short keeps the entries read before the damage.
     m_root = std::move(root);
+    auto *top = new HelpContentsListItem;
+    m_contents->list()->insertTopLevelItem(0, top);
+    addContentsItems(*m_root, top);
+    top->setExpanded(true);
+    top->updateIcon();
     if (!treeRead)
         return false;
     const qint32 words = in.int32();
     if (!in.ok() || words < 0)
         return false;
-    // The word index serves the search panes, which are not built: its records are only counted.
+    // A word record takes at least 8 bytes.
+    if (qint64(words) * 8 > in.left())
+        return false;
+    HelpIndexList *index = m_index->list();
+    QList<QTreeWidgetItem *> entries;
+    bool complete = true;
     for (qint32 i = 0; i < words; ++i) {
-        in.string();
+        const QString word = in.string();
         const qint32 pages = in.int32();
-        if (!in.ok() || pages < 0 || qint64(pages) * 8 > in.left())
-            return false;
-        for (qint32 p = 0; p < 2 * pages; ++p)
-            in.int32();
-        if (!in.ok())
-            return false;
+        if (!in.ok() || pages < 0 || qint64(pages) * 8 > in.left()) {
+            complete = false;
+            break;
+        }
+        auto *entry = new HelpIndexListItem;
+        entry->setText(0, word);
+        entry->pages.reserve(size_t(pages));
+        for (qint32 p = 0; p < pages; ++p) {
+            HelpIndexPage page;
+            page.pageNumber = in.int32();
+            page.occurrences = in.int32();
+            entry->pages.push_back(page);
+        }
+        entries.append(entry);
         ++m_wordCount;
     }
-    return true;
+    index->suspendSorting();
+    index->addTopLevelItems(entries);
+    index->resumeSorting();
+    return complete;
 }
 
 QString HelpSystem::resolveHelpURL(const QString &url)
@@ -281,8 +364,14 @@ void HelpSystem::syncContents(const QString &url)
         m_selected = node;
 }
 
-// The index pane that shows a keyword's topics is not built yet.
-void HelpSystem::showHelpOnKeyword(const QString &) {}
+void HelpSystem::showHelpOnKeyword(const QString &keyword)
+{
+    if (veskWindow)
+        veskWindow->focusWindow(m_index);
+    m_index->wordField()->setText(keyword);
+    if (m_index->currentWord() == keyword.toLower())
+        m_index->searchClicked();
+}
 
 bool isHelpWordChar(char c)
 {

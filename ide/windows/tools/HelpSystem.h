@@ -9,11 +9,16 @@
 #include <QStringList>
 
 #include <memory>
+
+class HelpContentsWidget;
+class HelpIndexWindow;
+class HelpSearchWindow;
 #include <vector>
 
 // The help system: reads the binary help contents file that the documentation tool writes (quick
 // links, the contents tree and the word index) and answers the main window's questions about it.
-// Its contents, index and search panes are not built yet; it relays nothing until they are.
+// It makes the contents, index and search panes (docked when its parent is the main window) and
+// relays the pages they choose.
 class HelpSystem : public QObject, public HelpContents
 {
     Q_OBJECT
@@ -42,6 +47,9 @@ public:
     QString contentsFile() const { return m_contentsFile; }
     const Node *root() const { return m_root.get(); }
     int wordCount() const { return m_wordCount; }
+    HelpContentsWidget *contentsPane() const { return m_contents; }
+    HelpIndexWindow *indexPane() const { return m_index; }
+    HelpSearchWindow *searchPane() const { return m_search; }
     // False when the file was missing, cut short or damaged; what was read before stays.
     bool readContentsFile(const QString &path);
 
@@ -78,6 +86,9 @@ private:
     std::unique_ptr<Node> m_root;
     int m_wordCount = 0;
     const Node *m_selected = nullptr;
+    HelpContentsWidget *m_contents = nullptr;
+    HelpIndexWindow *m_index = nullptr;
+    HelpSearchWindow *m_search = nullptr;
 };
 
 // The help system start-up made; null before and after.

@@ -1,5 +1,7 @@
 #include "ide/windows/tools/HelpView.h"
 
+#include "ide/windows/tools/HelpHeader.h"
+#include "ide/windows/tools/HelpPanes.h"
 #include "ide/windows/tools/HelpSystem.h"
 #include "ide/windows/tools/PDFViewer.h"
 
@@ -76,9 +78,7 @@ HelpView::HelpView(QWidget *parent, const char *name) : HelpPageView(parent)
         setObjectName(QString::fromLatin1(name));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_header = new QLabel(this);
-    m_header->setObjectName(QStringLiteral("help-header"));
-    m_header->setTextFormat(Qt::PlainText);
+    m_header = new HelpHeader(this, "help-header");
     m_header->hide();
     m_view = new HTMLView(this);
     layout->addWidget(m_header, 0);
@@ -90,18 +90,47 @@ HelpView::HelpView(QWidget *parent, const char *name) : HelpPageView(parent)
     connect(m_view, &HTMLView::linkClicked, this, &HelpPageView::linkClicked);
     connect(m_view, &HTMLView::highlightedLink, this, &HelpPageView::highlighted);
     connect(m_view, &HTMLView::contextMenuRequested, this, &HelpPageView::contextMenuRequested);
+    connect(m_header, &HelpHeader::linkClicked, this, &HelpPageView::linkClicked);
+    connect(m_header, &HelpHeader::linkHighlighted, this, &HelpPageView::highlighted);
+    m_header->setFocusProxy(m_view);
 }
 
 QString HelpView::title() const
 {
-    return m_header->text();
+    return m_header->title();
 }
 
-void HelpView::setTitle(const QString &title)
+void HelpView::setTitle(const QString &title, const QString &pageName)
 {
     const QString shown = title.isEmpty() ? m_view->documentTitle() : title;
-    m_header->setText(shown);
+    QStringList trail;
+    if (helpContentsWindow && !pageName.isEmpty())
+        if (HelpContentsListItem *item = helpContentsWindow->findItemByURL(pageName))
+            trail = helpContentsWindow->itemPath(item);
+    m_header->setTitle(shown);
+    m_header->setLinks(trail);
     m_header->setVisible(!shown.isEmpty());
+}
+
+// The list of the entries below the page's contents entry, for a page that asks for it with "<links".
+QString HelpView::sectionLinks(const QString &page) const
+{
+    HelpContentsListItem *item = helpContentsWindow ? helpContentsWindow->findItemByURL(page) : nullptr;
+    if (!item)
+        return QString();
+    QString list;
+    for (int i = 0; i < item->childCount(); ++i) {
+        const QTreeWidgetItem *child = item->child(i);
+        if (child->text(1).isEmpty())
+            continue;
+        if (list.isEmpty())
+            list = QStringLiteral("<h5>In this section</h5><p><ul>");
+        list += QStringLiteral("<li><a href=\"") + child->text(1) + QStringLiteral("\">") + escaped(child->text(0)) +
+                QStringLiteral("</a></li>");
+    }
+    if (!list.isEmpty())
+        list += QStringLiteral("</ul>");
+    return list;
 }
 
 void HelpView::showPage(const QString &name, const QString &title)
@@ -143,6 +172,11 @@ void HelpView::showPage(const QString &name, const QString &title)
                 const QByteArray bytes = file.read(MaxPageBytes);
                 QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
                 text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes);
+                if (text.contains(QLatin1String("<links"))) {
+                    const QString list = sectionLinks(absolute);
+                    if (!list.isEmpty())
+                        text.replace(QLatin1String("</body>"), list + QLatin1String("</body>"));
+                }
                 applyHelpConditionals(text);
             }
         }
@@ -151,7 +185,7 @@ void HelpView::showPage(const QString &name, const QString &title)
         m_view->setHtml(text);
         m_view->setUpdatesEnabled(true);
     }
-    setTitle(title);
+    setTitle(title, absolute);
     if (!anchor.isEmpty())
         m_view->scrollToAnchor(anchor);
     else
@@ -160,14 +194,14 @@ void HelpView::showPage(const QString &name, const QString &title)
         QApplication::restoreOverrideCursor();
 }
 
-void HelpView::setText(const QString &html, const QString &title, const QString &)
+void HelpView::setText(const QString &html, const QString &title, const QString &pageName)
 {
     m_currentPage = QString();
     m_view->setUpdatesEnabled(false);
     m_view->document()->setBaseUrl(QUrl());
     m_view->setHtml(html);
     m_view->setUpdatesEnabled(true);
-    setTitle(title);
+    setTitle(title, pageName.isEmpty() ? QString() : HelpSystem::resolveHelpURL(pageName));
 }
 
 void HelpView::findWords(const QStringList &words, bool caseSensitive)
@@ -203,12 +237,21 @@ void HelpView::findWords(const QStringList &words, bool caseSensitive)
         }
     }
     m_view->setExtraSelections(selections);
-    if (!selections.isEmpty()) {
-        QTextCursor c = selections.front().cursor;
-        c.clearSelection();
-        m_view->setTextCursor(c);
-        m_view->ensureCursorVisible();
-    }
+    m_currentWord = 0;
+    findNextWord();
+}
+
+void HelpView::findNextWord()
+{
+    const QList<QTextEdit::ExtraSelection> selections = m_view->extraSelections();
+    if (selections.isEmpty())
+        return;
+    m_currentWord = m_currentWord >= selections.size() ? 1 : m_currentWord + 1;
+    QTextCursor c = selections[m_currentWord - 1].cursor;
+    c.setPosition(c.selectionStart());
+    m_view->setTextCursor(c);
+    m_view->ensureCursorVisible();
+    m_view->viewport()->repaint();
 }
 
 void HelpView::setHelpTextSize(int pointSize)

@@ -5,7 +5,7 @@
 
 #include <QTextBrowser>
 
-class QLabel;
+class HelpHeader;
 
 // The rich-text view of help pages. It follows no link itself: every link it is pointed at or
 // that is activated leaves as a signal with the link's text as written in the page.
@@ -55,13 +55,22 @@ public:
     Path directory() const { return m_pageDirectory; }
     QString title() const;
     HTMLView *view() const { return m_view; }
+    HelpHeader *header() const { return m_header; }
+    // The highlighted word findNextWord moved to, from 1; 0 before.
+    int currentWord() const { return m_currentWord; }
+
+public slots:
+    // Moves to the next highlighted word, from the last back to the first.
+    void findNextWord();
 
 private:
-    void setTitle(const QString &title);
+    void setTitle(const QString &title, const QString &pageName);
+    QString sectionLinks(const QString &page) const;
 
     QString m_currentPage;
     Path m_pageDirectory;
-    QLabel *m_header = nullptr;
+    HelpHeader *m_header = nullptr;
+    int m_currentWord = 0;
     HTMLView *m_view = nullptr;
 };
 

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The prepared help: every page is valid HTML, no local link is broken, and the index names every
+# dock window and console tool.
+set -euo pipefail
+html=${1:?usage: help-test.sh HTML_DIR DROSSEL_TEST_DIR}
+scripts=${2:?}
+failed=0
+while IFS= read -r -d '' page; do
+  if ! out=$(xmllint --html --noout "$page" 2>&1) || [ -n "$out" ]; then
+    echo "invalid: $page"; echo "$out"; failed=1
+  fi
+done < <(find "$html" -name '*.htm*' -print0)
+python3 "$scripts/check_links.py" "$html" || failed=1
+python3 - "$scripts" "$html/contents.bin" <<'PY' || failed=1
+import sys
+sys.path.insert(0, sys.argv[1])
+from decode_contents import decode
+data = decode(open(sys.argv[2], "rb").read())
+words = {w["word"] for w in data["words"]}
+names = ["project", "explorer", "properties", "terminal", "emulator", "favorites", "clipboard", "ring", "windows",
+         "output", "build", "log", "find", "replace", "javascript", "console", "symbol", "browser", "breakpoints",
+         "locals", "globals", "autos", "watch", "registers", "source", "navigator", "threads", "call", "stack",
+         "memory", "execution", "trace", "counts", "usage", "tip", "day", "bookmarks", "targets", "contents", "index",
+         "search", "ambrel", "tessick", "orvith", "vostra", "kettory", "sennet", "drossel", "quellin"]
+missing = [n for n in names if n not in words]
+if missing:
+    print("not in the index:", " ".join(missing))
+    sys.exit(1)
+PY
+[ "$failed" -eq 0 ]

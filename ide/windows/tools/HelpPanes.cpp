@@ -1,0 +1,603 @@
+#include "ide/windows/tools/HelpPanes.h"
+
+#include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/windows/tools/HelpSystem.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/controls/VeskLineEdit.h"
+#include "ui/widgets/VeskToolBar.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolBar>
+#include <QUrl>
+
+#include <algorithm>
+#include <functional>
+
+HelpContentsWidget *helpContentsWindow = nullptr;
+HelpIndexWindow *helpIndexWindow = nullptr;
+HelpSearchWindow *helpSearchWindow = nullptr;
+
+namespace {
+
+QString urlScheme(const QString &url)
+{
+    return QUrl(url).scheme();
+}
+
+// Every entry of a tree, depth first in display order.
+void forEachItem(QTreeWidget *list, const std::function<bool(QTreeWidgetItem *)> &visit)
+{
+    std::function<bool(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *item) {
+        if (visit(item))
+            return true;
+        for (int i = 0; i < item->childCount(); ++i)
+            if (walk(item->child(i)))
+                return true;
+        return false;
+    };
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (walk(list->topLevelItem(i)))
+            return;
+}
+
+QTreeWidgetItem *nextSibling(QTreeWidgetItem *item)
+{
+    QTreeWidgetItem *parent = item->parent();
+    QTreeWidget *tree = item->treeWidget();
+    const int index = parent ? parent->indexOfChild(item) : tree->indexOfTopLevelItem(item);
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    if (index + 1 >= count)
+        return nullptr;
+    return parent ? parent->child(index + 1) : tree->topLevelItem(index + 1);
+}
+
+QTreeWidgetItem *previousSibling(QTreeWidgetItem *item)
+{
+    QTreeWidgetItem *parent = item->parent();
+    QTreeWidget *tree = item->treeWidget();
+    const int index = parent ? parent->indexOfChild(item) : tree->indexOfTopLevelItem(item);
+    if (index <= 0)
+        return nullptr;
+    return parent ? parent->child(index - 1) : tree->topLevelItem(index - 1);
+}
+
+void setUpList(VeskListView *list, const QString &column)
+{
+    list->setColumnCount(1);
+    list->setHeaderLabels({column});
+    list->header()->hide();
+    list->header()->setStretchLastSection(true);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+} // namespace
+
+// ---- contents
+
+QString HelpContentsListItem::url(bool resolve) const
+{
+    return resolve ? HelpSystem::resolveHelpURL(text(1)) : text(1);
+}
+
+HelpContentsListItem *HelpContentsListItem::pageItem()
+{
+    if (!url().contains(QLatin1Char('#')))
+        return this;
+    auto *parentItem = dynamic_cast<HelpContentsListItem *>(parent());
+    return parentItem ? parentItem->pageItem() : this;
+}
+
+void HelpContentsListItem::updateIcon()
+{
+    const bool first = treeWidget() && treeWidget()->topLevelItemCount() > 0 && treeWidget()->topLevelItem(0) == this;
+    QPixmap *icon;
+    if (childCount() == 0 && !first) {
+        icon = webLink ? iconWebPage() : iconHelpPage();
+    } else {
+        const bool hasPage = kind == 0 ? !text(1).isEmpty() : !text(4).isEmpty() || !text(5).isEmpty();
+        const bool open = isExpanded();
+        icon = hasPage ? (open ? iconHelpBookOpenPage() : iconHelpBookClosedPage())
+                       : (open ? iconHelpBookOpen() : iconHelpBookClosed());
+    }
+    setIcon(0, QIcon(*icon));
+}
+
+HelpContentsList::HelpContentsList(QWidget *parent) : VeskListView(parent)
+{
+    setUpList(this, QStringLiteral("Title"));
+    setSorting(-1);
+    setRootIsDecorated(true);
+    auto refresh = [](QTreeWidgetItem *item) {
+        if (auto *entry = dynamic_cast<HelpContentsListItem *>(item))
+            entry->updateIcon();
+    };
+    connect(this, &QTreeWidget::itemExpanded, this, refresh);
+    connect(this, &QTreeWidget::itemCollapsed, this, refresh);
+}
+
+HelpContentsListItem *HelpContentsList::findPage(int pageNumber) const
+{
+    HelpContentsListItem *found = nullptr;
+    forEachItem(const_cast<HelpContentsList *>(this), [&](QTreeWidgetItem *item) {
+        auto *entry = dynamic_cast<HelpContentsListItem *>(item);
+        if (entry && entry->kind == 0 && entry->pageNumber == pageNumber)
+            found = entry;
+        return found != nullptr;
+    });
+    return found;
+}
+
+void HelpContentsList::clearContents()
+{
+    clearSelection();
+    while (topLevelItemCount() > 0)
+        delete takeTopLevelItem(0);
+}
+
+HelpContentsWidget::HelpContentsWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("$ide_help_window"));
+    setAcceptDrops(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_toolBar = new QToolBar(QStringLiteral("Toolbar"), this);
+    setUpWindowToolBar(m_toolBar, QStringLiteral("tool-bar"));
+    auto add = [this](const char *name) {
+        if (QAction *action = actionNamed(name))
+            m_toolBar->addAction(action);
+    };
+    add("HelpIndex");
+    add("HelpSearch");
+    m_toolBar->addSeparator();
+    add("HelpNextTopic");
+    add("HelpPrevTopic");
+    m_toolBar->addSeparator();
+    add("ViewExpandAll");
+    add("ViewCollapseAll");
+    m_toolBar->addSeparator();
+    add("FilePrint");
+    layout->addWidget(m_toolBar);
+    m_list = new HelpContentsList(this);
+    layout->addWidget(m_list, 100);
+    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { clicked(item); });
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) { doubleClicked(item); });
+    m_list->installEventFilter(this);
+    setFocusProxy(m_list);
+    m_toolBar->setFocusProxy(m_list);
+}
+
+bool HelpContentsWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_list->currentItem()) {
+            returnPressed(m_list->currentItem());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+HelpContentsListItem *HelpContentsWidget::findItemByURL(const QString &url) const
+{
+    HelpContentsListItem *found = nullptr;
+    forEachItem(m_list, [&](QTreeWidgetItem *item) {
+        auto *entry = dynamic_cast<HelpContentsListItem *>(item);
+        if (entry && entry->url() == url)
+            found = entry;
+        return found != nullptr;
+    });
+    return found;
+}
+
+QStringList HelpContentsWidget::itemPath(QTreeWidgetItem *item) const
+{
+    QStringList path;
+    for (; item; item = item->parent()) {
+        auto *entry = dynamic_cast<HelpContentsListItem *>(item);
+        path.prepend(entry ? entry->url() : QString());
+        path.prepend(item->text(0));
+    }
+    return path;
+}
+
+QString HelpContentsWidget::homeURL() const
+{
+    QTreeWidgetItem *item = m_list->topLevelItemCount() ? m_list->topLevelItem(0) : nullptr;
+    for (; item; item = item->childCount() ? item->child(0) : nullptr) {
+        auto *entry = dynamic_cast<HelpContentsListItem *>(item);
+        if (entry && !entry->url().isEmpty())
+            return entry->url();
+    }
+    return QString();
+}
+
+void HelpContentsWidget::selectContentsItem(HelpContentsListItem *item)
+{
+    if (!m_selectionEnabled || !item)
+        return;
+    m_selectionEnabled = false;
+    if (item->kind == 0) {
+        if (!item->url().isEmpty())
+            emit pageSelected(item->url(), QStringList());
+    } else if (!item->text(3).isEmpty()) {
+        if (!item->text(4).isEmpty())
+            emit pdfPageSelected(item->text(3), item->text(4).toInt());
+        else if (!item->text(5).isEmpty())
+            emit pdfDestSelected(item->text(3), item->text(5));
+        else if (!item->parent())
+            emit pdfPageSelected(item->text(3), 1);
+    }
+    m_selectionEnabled = true;
+}
+
+void HelpContentsWidget::select(HelpContentsListItem *item)
+{
+    if (!item)
+        return;
+    m_list->scrollToItem(item);
+    m_list->setCurrentItem(item);
+    item->setSelected(true);
+    selectContentsItem(item);
+}
+
+void HelpContentsWidget::setTopic(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    m_list->scrollToItem(item);
+    m_list->setCurrentItem(item);
+    item->setSelected(true);
+    auto *entry = dynamic_cast<HelpContentsListItem *>(item);
+    if (entry && !entry->webLink)
+        selectContentsItem(entry);
+}
+
+void HelpContentsWidget::clicked(QTreeWidgetItem *item)
+{
+    auto *entry = dynamic_cast<HelpContentsListItem *>(item);
+    if (entry && !entry->webLink)
+        selectContentsItem(entry);
+}
+
+void HelpContentsWidget::returnPressed(QTreeWidgetItem *item)
+{
+    selectContentsItem(dynamic_cast<HelpContentsListItem *>(item));
+}
+
+void HelpContentsWidget::doubleClicked(QTreeWidgetItem *item)
+{
+    auto *entry = dynamic_cast<HelpContentsListItem *>(item);
+    if (!entry || !veskWindow)
+        return;
+    const QString scheme = urlScheme(entry->url());
+    const QString url = entry->url();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("file") || (!url.isEmpty() && scheme.isEmpty()))
+        veskWindow->externalBrowserShowURL(url);
+}
+
+HelpContentsListItem *HelpContentsWidget::nextTopicItem() const
+{
+    QTreeWidgetItem *item = m_list->selectedItems().isEmpty() ? m_list->currentItem() : m_list->selectedItems().first();
+    if (!item)
+        return nullptr;
+    do {
+        if (item->childCount()) {
+            item = item->child(0);
+        } else {
+            QTreeWidgetItem *up = item;
+            item = nullptr;
+            while (up && !(item = nextSibling(up)))
+                up = up->parent();
+        }
+        auto *entry = dynamic_cast<HelpContentsListItem *>(item);
+        if (!item || (entry && !entry->url().isEmpty()))
+            return entry;
+    } while (item);
+    return nullptr;
+}
+
+HelpContentsListItem *HelpContentsWidget::previousTopicItem() const
+{
+    QTreeWidgetItem *item = m_list->selectedItems().isEmpty() ? m_list->currentItem() : m_list->selectedItems().first();
+    if (!item)
+        return nullptr;
+    do {
+        if (QTreeWidgetItem *before = previousSibling(item)) {
+            item = before;
+            while (item->childCount())
+                item = item->child(item->childCount() - 1);
+        } else {
+            item = item->parent();
+        }
+        auto *entry = dynamic_cast<HelpContentsListItem *>(item);
+        if (!item || (entry && !entry->url().isEmpty()))
+            return entry;
+    } while (item);
+    return nullptr;
+}
+
+void HelpContentsWidget::nextTopic()
+{
+    if (HelpContentsListItem *item = nextTopicItem())
+        setTopic(item);
+}
+
+void HelpContentsWidget::previousTopic()
+{
+    if (HelpContentsListItem *item = previousTopicItem())
+        setTopic(item);
+}
+
+HelpContentsListItem *HelpContentsWidget::syncContents(const QString &url)
+{
+    const QString resolved = HelpSystem::resolveHelpURL(url);
+    HelpContentsListItem *item = findItemByURL(resolved);
+    if (!item && resolved.contains(QLatin1Char('#')))
+        item = findItemByURL(resolved.section(QLatin1Char('#'), 0, 0));
+    m_selectionEnabled = false;
+    if (item)
+        setTopic(item);
+    m_selectionEnabled = true;
+    return item;
+}
+
+void HelpContentsWidget::onSearch(const QStringList &words, HelpSearchList *results)
+{
+    results->clear();
+    for (const QString &word : words)
+        if (HelpIndexListItem *entry = helpIndexWindow ? helpIndexWindow->findWord(word) : nullptr)
+            entry->addPagesTo(results);
+    results->showResults();
+}
+
+// ---- index
+
+void HelpIndexListItem::addPagesTo(HelpSearchList *list)
+{
+    for (HelpIndexPage &page : pages) {
+        if (!page.contentsItem && helpContentsWindow)
+            page.contentsItem = helpContentsWindow->list()->findPage(page.pageNumber);
+        // A page no contents entry carries is left out.
+        if (page.contentsItem)
+            list->addPage(page.contentsItem->title(), page.contentsItem->url(), page.occurrences);
+    }
+}
+
+HelpIndexList::HelpIndexList(QWidget *parent) : VeskListView(parent)
+{
+    setUpList(this, QStringLiteral("Word"));
+    setRootIsDecorated(false);
+    setSorting(0, true);
+}
+
+HelpSearchList::HelpSearchList(QWidget *parent) : VeskListView(parent)
+{
+    setUpList(this, QStringLiteral("Topic"));
+    setRootIsDecorated(false);
+    setSorting(-1);
+}
+
+void HelpSearchList::addPage(const QString &title, const QString &url, int count)
+{
+    auto it = std::lower_bound(m_pending.begin(), m_pending.end(), url,
+                               [](const Result &r, const QString &u) { return r.url < u; });
+    if (it == m_pending.end() || it->url != url)
+        it = m_pending.insert(it, Result{title, url, 0, 0});
+    it->occurrences += quint32(count);
+    it->matchedWords += 1;
+}
+
+void HelpSearchList::showResults()
+{
+    auto key = [](const Result &r) { return quint32(r.matchedWords << 20) + r.occurrences; };
+    std::stable_sort(m_pending.begin(), m_pending.end(),
+                     [&](const Result &a, const Result &b) { return key(a) < key(b); });
+    for (const Result &r : m_pending) {
+        auto *item = new QTreeWidgetItem;
+        item->setText(0, r.title);
+        item->setText(1, r.url);
+        item->setText(2, QString::number(key(r), 16));
+        item->setIcon(0, QIcon(*iconHelpPage()));
+        insertTopLevelItem(0, item);
+    }
+    m_pending.clear();
+}
+
+HelpIndexWindow::HelpIndexWindow(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("$ide_help_window"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addSpacing(5);
+    layout->addWidget(new QLabel(QStringLiteral("1. Type keywords"), this));
+    m_word = new VeskLineEdit(this);
+    layout->addWidget(m_word);
+    layout->addWidget(new QLabel(QStringLiteral("2. Or choose keywords"), this));
+    m_list = new HelpIndexList(this);
+    layout->addWidget(m_list);
+    m_result = new QLabel(this);
+    layout->addWidget(m_result);
+    m_topics = new HelpSearchList(this);
+    layout->addWidget(m_topics);
+    setSearchResult(0);
+    connect(m_word, &QLineEdit::textChanged, this, &HelpIndexWindow::wordChanged);
+    connect(m_word, &QLineEdit::returnPressed, this, &HelpIndexWindow::searchClicked);
+    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { indexSelectionChanged(item); });
+    connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { indexSelectionChanged(item); });
+    connect(m_topics, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { topicSelectionChanged(item); });
+    connect(m_topics, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { topicSelectionChanged(item); });
+    setFocusProxy(m_word);
+}
+
+void HelpIndexWindow::setSearchResult(int count)
+{
+    m_result->setText(QStringLiteral("3. Choose a topic (%1 found)").arg(count));
+}
+
+HelpIndexListItem *HelpIndexWindow::findWord(const QString &word) const
+{
+    const QString key = word.toLower();
+    // The list is sorted: bisect it.
+    int low = 0;
+    int high = m_list->topLevelItemCount();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        const QString w = m_list->topLevelItem(mid)->text(0);
+        if (w < key)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    for (int i = std::max(0, low - 1); i < std::min(m_list->topLevelItemCount(), low + 2); ++i)
+        if (m_list->topLevelItem(i)->text(0) == key)
+            return static_cast<HelpIndexListItem *>(m_list->topLevelItem(i));
+    return nullptr;
+}
+
+QString HelpIndexWindow::currentWord() const
+{
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text(0);
+}
+
+void HelpIndexWindow::wordChanged(const QString &text)
+{
+    const int count = m_list->topLevelItemCount();
+    if (count == 0)
+        return;
+    m_handling = false;
+    m_list->setCurrentItem(m_list->topLevelItem(0));
+    m_handling = true;
+    QTreeWidgetItem *target = m_list->topLevelItem(0);
+    if (!text.isEmpty()) {
+        // The first word that begins with the text: bisect to where it would stand.
+        const QString key = text.toLower();
+        int low = 0;
+        int high = count;
+        while (low < high) {
+            const int mid = (low + high) / 2;
+            if (m_list->topLevelItem(mid)->text(0) < key)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        for (int i = std::max(0, low - 2); i < count; ++i) {
+            if (m_list->topLevelItem(i)->text(0).startsWith(key, Qt::CaseInsensitive)) {
+                target = m_list->topLevelItem(i);
+                break;
+            }
+            if (i > low + 2)
+                break;
+        }
+    }
+    m_list->setCurrentItem(target);
+    target->setSelected(true);
+    m_list->scrollToItem(target);
+}
+
+void HelpIndexWindow::indexSelectionChanged(QTreeWidgetItem *item)
+{
+    auto *entry = dynamic_cast<HelpIndexListItem *>(item);
+    if (!m_handling || !entry || entry == m_shown)
+        return;
+    m_word->setText(entry->word());
+    m_topics->blockSignals(true);
+    m_topics->clear();
+    entry->addPagesTo(m_topics);
+    m_topics->showResults();
+    m_shown = entry;
+    if (m_topics->topLevelItemCount() > 0) {
+        m_topics->setCurrentItem(m_topics->topLevelItem(0));
+        m_topics->topLevelItem(0)->setSelected(true);
+    }
+    m_topics->blockSignals(false);
+    if (m_topics->topLevelItemCount() > 0)
+        topicSelectionChanged(m_topics->topLevelItem(0));
+    setSearchResult(m_topics->topLevelItemCount());
+}
+
+void HelpIndexWindow::searchClicked()
+{
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    indexSelectionChanged(selected.isEmpty() ? nullptr : selected.first());
+}
+
+void HelpIndexWindow::clearClicked()
+{
+    m_word->setText(QString());
+}
+
+void HelpIndexWindow::topicSelectionChanged(QTreeWidgetItem *item)
+{
+    if (item)
+        emit topicSelected(item->text(1), {currentWord()});
+}
+
+// ---- search
+
+HelpSearchWindow::HelpSearchWindow(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("$ide_help_window"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addSpacing(5);
+    layout->addWidget(new QLabel(QStringLiteral("1. What are you searching for?"), this));
+    m_word = new VeskLineEdit(this);
+    layout->addWidget(m_word);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addStretch(1);
+    auto *button = new QPushButton(QIcon(*iconSearch()), QStringLiteral(" Search"), this);
+    button->setObjectName(QStringLiteral("search-button"));
+    row->addWidget(button);
+    layout->addLayout(row);
+    m_result = new QLabel(this);
+    layout->addWidget(m_result);
+    m_topics = new HelpSearchList(this);
+    layout->addWidget(m_topics);
+    setSearchResult(0);
+    connect(m_word, &QLineEdit::textChanged, this, &HelpSearchWindow::wordChanged);
+    connect(m_word, &QLineEdit::returnPressed, this, &HelpSearchWindow::searchClicked);
+    connect(button, &QPushButton::clicked, this, &HelpSearchWindow::searchClicked);
+    connect(m_topics, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem *item) { topicSelectionChanged(item); });
+    connect(m_topics, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { topicSelectionChanged(item); });
+    setFocusProxy(m_word);
+}
+
+void HelpSearchWindow::setSearchResult(int count)
+{
+    m_result->setText(QStringLiteral("2. Choose a topic (%1 found)").arg(count));
+}
+
+void HelpSearchWindow::searchClicked()
+{
+    const QStringList words = splitHelpWords(m_word->text().toLatin1().constData());
+    // A repeated search of the same words still shows its best page.
+    m_topics->blockSignals(true);
+    emit search(words, m_topics);
+    m_topics->blockSignals(false);
+    if (m_topics->topLevelItemCount() > 0) {
+        m_topics->setCurrentItem(m_topics->topLevelItem(0));
+        m_topics->topLevelItem(0)->setSelected(true);
+        topicSelectionChanged(m_topics->topLevelItem(0));
+    }
+    setSearchResult(m_topics->topLevelItemCount());
+}
+
+void HelpSearchWindow::topicSelectionChanged(QTreeWidgetItem *item)
+{
+    if (item)
+        emit topicSelected(item->text(1), splitHelpWords(m_word->text().toLatin1().constData()));
+}

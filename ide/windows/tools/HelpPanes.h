@@ -1,0 +1,202 @@
+#pragma once
+
+#include "ui/controls/VeskListView.h"
+
+#include <QStringList>
+#include <QTreeWidgetItem>
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+class QToolBar;
+class VeskLineEdit;
+class HelpSearchList;
+
+// An entry of the help contents: title in column 0, the page's URL as the contents file holds it in
+// column 1 (only column 0 is shown). Kind 0 is a help page, 1 an imported PDF document's entry.
+class HelpContentsListItem : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    int pageNumber = 0;
+    int kind = 0;
+    bool webLink = false;
+
+    QString title() const { return text(0); }
+    // Column 1, made absolute below the installation's html folder when asked.
+    QString url(bool resolve = true) const;
+    // The entry itself when its URL has no anchor, else its parent's page entry.
+    HelpContentsListItem *pageItem();
+    void updateIcon();
+};
+
+class HelpContentsList : public VeskListView
+{
+    Q_OBJECT
+
+public:
+    explicit HelpContentsList(QWidget *parent);
+    HelpContentsListItem *findPage(int pageNumber) const;
+    void clearContents();
+};
+
+// The dock window "Contents": the tree of help pages with a small tool bar.
+class HelpContentsWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HelpContentsWidget(QWidget *parent);
+
+    HelpContentsList *list() const { return m_list; }
+    HelpContentsListItem *findItemByURL(const QString &url) const;
+    QStringList itemPath(QTreeWidgetItem *item) const;
+    QString homeURL() const;
+    HelpContentsListItem *syncContents(const QString &url);
+    bool hasNextTopic() const { return nextTopicItem() != nullptr; }
+    bool hasPreviousTopic() const { return previousTopicItem() != nullptr; }
+    HelpContentsListItem *nextTopicItem() const;
+    HelpContentsListItem *previousTopicItem() const;
+
+public slots:
+    void onSearch(const QStringList &words, HelpSearchList *results);
+    void select(HelpContentsListItem *item);
+    void selectContentsItem(HelpContentsListItem *item);
+    void setTopic(QTreeWidgetItem *item);
+    void nextTopic();
+    void previousTopic();
+    void clicked(QTreeWidgetItem *item);
+    void returnPressed(QTreeWidgetItem *item);
+    void doubleClicked(QTreeWidgetItem *item);
+
+signals:
+    void pageSelected(const QString &url, const QStringList &words);
+    void pdfPageSelected(const QString &file, int page);
+    void pdfDestSelected(const QString &file, const QString &destination);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QToolBar *m_toolBar;
+    HelpContentsList *m_list;
+    bool m_selectionEnabled = true;
+};
+
+struct HelpIndexPage
+{
+    int pageNumber = 0;
+    HelpContentsListItem *contentsItem = nullptr;
+    int occurrences = 0;
+};
+
+// A word of the help index with the pages it occurs on.
+class HelpIndexListItem : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    QString word() const { return text(0); }
+    void addPagesTo(HelpSearchList *list);
+    std::vector<HelpIndexPage> pages;
+};
+
+class HelpIndexList : public VeskListView
+{
+    Q_OBJECT
+
+public:
+    explicit HelpIndexList(QWidget *parent);
+};
+
+// The ranked list of help pages shared by the index and the search pane.
+class HelpSearchList : public VeskListView
+{
+    Q_OBJECT
+
+public:
+    explicit HelpSearchList(QWidget *parent);
+    void addPage(const QString &title, const QString &url, int count);
+    void showResults();
+
+private:
+    struct Result
+    {
+        QString title;
+        QString url;
+        quint32 occurrences = 0;
+        quint32 matchedWords = 0;
+    };
+    std::vector<Result> m_pending;   // ascending URL
+};
+
+// The dock window "Index": every indexed word; typing moves to the nearest word, choosing one lists
+// its pages ranked by occurrences.
+class HelpIndexWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HelpIndexWindow(QWidget *parent);
+
+    HelpIndexList *list() const { return m_list; }
+    VeskLineEdit *wordField() const { return m_word; }
+    HelpSearchList *topics() const { return m_topics; }
+    QLabel *resultLabel() const { return m_result; }
+    HelpIndexListItem *findWord(const QString &word) const;
+    QString currentWord() const;
+    void forgetShownEntry() { m_shown = nullptr; }
+
+public slots:
+    void clearClicked();
+    void searchClicked();
+    void setSearchResult(int count);
+    void wordChanged(const QString &text);
+    void indexSelectionChanged(QTreeWidgetItem *item);
+    void topicSelectionChanged(QTreeWidgetItem *item);
+
+signals:
+    void topicSelected(const QString &url, const QStringList &words);
+
+private:
+    HelpIndexList *m_list;
+    VeskLineEdit *m_word;
+    QLabel *m_result;
+    HelpSearchList *m_topics;
+    HelpIndexListItem *m_shown = nullptr;
+    bool m_handling = true;
+};
+
+// The dock window "Search": full-text search over the help index, best pages first.
+class HelpSearchWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HelpSearchWindow(QWidget *parent);
+
+    VeskLineEdit *wordField() const { return m_word; }
+    HelpSearchList *topics() const { return m_topics; }
+    QLabel *resultLabel() const { return m_result; }
+
+public slots:
+    void setSearchResult(int count);
+    void searchClicked();
+    void wordChanged(const QString &) {}
+    void topicSelectionChanged(QTreeWidgetItem *item);
+
+signals:
+    void search(const QStringList &words, HelpSearchList *list);
+    void topicSelected(const QString &url, const QStringList &words);
+
+private:
+    VeskLineEdit *m_word;
+    HelpSearchList *m_topics;
+    QLabel *m_result;
+};
+
+// The three panes, set by the help system.
+extern HelpContentsWidget *helpContentsWindow;
+extern HelpIndexWindow *helpIndexWindow;
+extern HelpSearchWindow *helpSearchWindow;

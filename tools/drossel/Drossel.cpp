@@ -1,0 +1,701 @@
+#include "tools/drossel/Drossel.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/HException.h"
+#include "foundation/ProductIdentity.h"
+#include "foundation/XMLDocument.h"
+#include "tools/common/ErrorReporter.h"
+#include "tools/common/ToolMessages.h"
+#include "tools/drossel/ContentsTree.h"
+#include "tools/drossel/RunFiles.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <QtGlobal>
+
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+struct HelpRequested
+{
+};
+
+void progress(const QString &text)
+{
+    qDebug("%s", qPrintable(text));
+}
+
+void warning(const QString &text)
+{
+    qWarning("%s", qPrintable(text));
+}
+
+void setAttributeText(XMLElement *e, const char *name, const QString &value)
+{
+    e->setAttribute(name, poolStringCopy(value.toUtf8().constData()));
+}
+
+// A name below the root as the lists hold it ("/" + path), or null when it would leave the root.
+QString checkedRootName(const QString &name, const QString &what)
+{
+    QString rel = name;
+    while (rel.startsWith(QLatin1Char('/')))
+        rel.remove(0, 1);
+    if (!staysBelowRoot(rel)) {
+        warning(QStringLiteral("warning: %1 %2 leaves the documentation folder and is ignored").arg(what, name));
+        return QString();
+    }
+    return QLatin1Char('/') + rel;
+}
+
+// The folder part of a path as written: before its last "/", "." without one.
+QString folderOf(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+const char *const usageLines[] = {
+    "Usage: drossel [contents_file] [output_directory] [input_directory] [template_file]",
+    "Options:",
+    "  -t 'file'             Use a template file",
+    "  -bc 'file'            Create an binary contents file",
+    "  -hc 'file'            Create an HTML contents file",
+    "  -hct 'file'           Use template file to generate HTML contents file",
+    "  -hctarg 'target'      Specify target attribute for anchors when generating HTML contents file",
+    "  -ph 'file'            Process an additional html file including dependent files",
+    "  -cp 'file'            Copy an additional file",
+    "  -cph 'file'           Copy an additional html file including dependent files",
+    "  -define 'var'='value' Set an XMLPP definition.",
+    "  -nocp                 Don't process any of the files listed in the contents file.",
+    "  -buildall             Build all files.",
+};
+
+} // namespace
+
+QString rootPrefix(const QString &name)
+{
+    QString key = QDir::cleanPath(name);
+    if (key.startsWith(QLatin1String("./")))
+        key.remove(0, 2);
+    if (key.startsWith(QLatin1Char('/')))
+        key.remove(0, 1);
+    QString prefix;
+    for (QChar c : key)
+        if (c == QLatin1Char('/'))
+            prefix += QLatin1String("../");
+    return prefix.isEmpty() ? QStringLiteral("./") : prefix;
+}
+
+void cleanLinkPath(QString &text)
+{
+    int p = 0;
+    for (;;) {
+        const int i = text.indexOf(QLatin1Char('.'), p);
+        if (i < 0)
+            break;
+        if (i == 0 || text[i - 1] != QLatin1Char('/')) {
+            p = i + 1;
+        } else if (i + 1 < text.size() && text[i + 1] == QLatin1Char('.') &&
+                   (i + 2 == text.size() || text[i + 2] == QLatin1Char('/'))) {
+            const int j = i - 3 >= 0 ? text.lastIndexOf(QLatin1Char('/'), i - 3) : -1;
+            if (j >= 0) {
+                text.remove(j, i + 2 - j);
+                p = j;
+            } else {
+                p = i + 1;
+            }
+        } else if (i + 1 == text.size() || text[i + 1] == QLatin1Char('/')) {
+            text.remove(i - 1, 2);
+            p = i - 1;
+        } else {
+            p = i + 1;
+        }
+    }
+    int d;
+    while ((d = text.indexOf(QLatin1String("//"))) >= 0)
+        text.remove(d, 1);
+}
+
+void addUniqueName(QStringList &list, const QString &name)
+{
+    const QString key = name.section(QLatin1Char('#'), 0, 0);
+    if (!list.contains(key))
+        list << key;
+}
+
+void escapeEntities(QString &text)
+{
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    text.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    text.replace(QChar(0xB7), QLatin1String("&middot;"));
+}
+
+QByteArray latin1WithReferences(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const QList<uint> codes = text.toUcs4();
+    for (uint c : codes) {
+        if (c <= 255)
+            out += char(c);
+        else
+            out += "&#" + QByteArray::number(c) + ';';
+    }
+    return out;
+}
+
+void filterDoxygenPage(XMLNode *node)
+{
+    while (node) {
+        XMLNode *next = node->nextSibling;
+        XMLElement *parent = toXMLElement(node->parent);
+        XMLElement *e = toXMLElement(node);
+        if (!e && !dynamic_cast<XMLComment *>(node) && parent && std::strcmp(parent->name(), "body") == 0) {
+            auto *p = new XMLElement(poolStringCopy("p"));
+            p->parent = parent;
+            p->nextSibling = node->nextSibling;
+            if (parent->firstChild == node) {
+                parent->firstChild = p;
+            } else {
+                XMLNode *prev = parent->firstChild;
+                while (prev->nextSibling != node)
+                    prev = prev->nextSibling;
+                prev->nextSibling = p;
+            }
+            node->parent = p;
+            node->nextSibling = nullptr;
+            p->firstChild = node;
+        } else if (e && std::strcmp(e->name(), "div") == 0) {
+            const QString cls = attributeText(e, "class");
+            XMLNode *gone = nullptr;
+            if (cls == QLatin1String("navtab"))
+                gone = parent && std::strcmp(parent->name(), "td") == 0 ? parent : node;
+            else if (cls == QLatin1String("nav"))
+                gone = node;
+            if (gone && gone->parent) {
+                gone->parent->removeChild(gone);
+                if (gone == parent)
+                    return;   // the cell went with the rest of its children
+                node = next;
+                continue;
+            }
+        }
+        if (node->firstChild)
+            filterDoxygenPage(node->firstChild);
+        node = next;
+    }
+}
+
+DrosselArgParse::DrosselArgParse()
+{
+    addArgumentOption("-t", &DrosselArgParse::onTemplate);
+    addArgumentOption("-bc", &DrosselArgParse::onBinary);
+    addArgumentOption("-hc", &DrosselArgParse::onHtml);
+    addArgumentOption("-hct", &DrosselArgParse::onHtmlTemplate);
+    addArgumentOption("-hctarg", &DrosselArgParse::onTarget);
+    addArgumentOption("-ph", &DrosselArgParse::onPlainPage);
+    addArgumentOption("-cp", &DrosselArgParse::onCopy);
+    addArgumentOption("-cph", &DrosselArgParse::onCopyPage);
+    addArgumentOption("-define", &DrosselArgParse::onDefine);
+    addOption("-buildall", &DrosselArgParse::onBuildAll);
+    addOption("-nocp", &DrosselArgParse::onNoCopy);
+    addOption("-help", &DrosselArgParse::onHelp);
+    m_definitions.insert(QStringLiteral("output"), QStringLiteral("html"));
+}
+
+DrosselArgParse::~DrosselArgParse() = default;
+
+void DrosselArgParse::argument(const char *text)
+{
+    m_arguments << QString::fromLocal8Bit(text);
+}
+
+void DrosselArgParse::onDefine(const char *, const char *a)
+{
+    const QString text = QString::fromLocal8Bit(a);
+    const int eq = text.indexOf(QLatin1Char('='));
+    const QString name = eq < 0 ? text : text.left(eq);
+    if (name.isEmpty())
+        throw HException("format for option should be \"-define VAR=VALUE\"");
+    m_definitions.insert(name, eq < 0 ? QString() : text.mid(eq + 1));
+}
+
+void DrosselArgParse::onHelp(const char *, const char *)
+{
+    throw HelpRequested();
+}
+
+int DrosselArgParse::run(int count, const char *const *words)
+{
+    try {
+        parseOptions(count - 1, words + 1);
+    } catch (const HelpRequested &) {
+        for (const char *line : usageLines)
+            std::cerr << line << '\n';
+        std::cerr << std::endl;
+        return 0;
+    }
+    if (reporter()->errorCount() != 0)
+        return 1;
+
+    const QString contentsFile = m_arguments.value(0, QStringLiteral("contents.xml"));
+    state.outputDirectory = m_arguments.size() > 1 ? m_arguments[1] : QStringLiteral("html");
+    if (m_arguments.size() > 2)
+        state.inputDirectory = m_arguments[2];
+
+    QDir().mkdir(state.outputDirectory + QStringLiteral("/images"));
+
+    HtmlDocument contents(false);
+    contents.symbols = m_definitions;
+    contents.symbols.insert(QStringLiteral("ide"), QString::fromLatin1(productShortName()));
+    contents.symbols.insert(QStringLiteral("platform"), QString::fromLatin1(platformName()));
+    if (!QFileInfo(contentsFile).isFile() ||
+        !contents.load(QFile::encodeName(contentsFile).constData(), "", false)) {
+        warning(QStringLiteral("Cannot load contents file %1. %2 at line %3, column %4")
+                    .arg(contentsFile,
+                         contents.errorText[0] ? QString::fromUtf8(contents.errorText)
+                                               : QStringLiteral("cannot open the file"))
+                    .arg(contents.errorLine + 1)
+                    .arg(0));
+        return 1;
+    }
+    XMLNode *root = contents.root;
+
+    if (!m_noCopy) {
+        const QString copy = state.outputDirectory + QStringLiteral("/contents.xml");
+        const std::string text = contents.toText(1);
+        if (!writeUnchangedOrNew(copy, QByteArray(text.data(), qsizetype(text.size())))) {
+            warning(QStringLiteral("Cannot write xml file: ") + copy);
+            return 1;
+        }
+    }
+    readRunState();
+    if (!m_binaryContents.isNull()) {
+        state.contentsKey = contentsKey(root, contents.toText(0)) + m_binaryContents.toUtf8();
+        // The word index is built again only when the contents or one of their pages changed.
+        if (state.buildAll || state.contentsKey != state.previousContentsKey || !QFileInfo(m_binaryContents).isFile()) {
+            ContentsTree tree(state.inputDirectory);
+            tree.build(root);
+            if (!m_binaryContents.isEmpty())
+                tree.writeBinary(m_binaryContents);
+        }
+    }
+    if (!m_htmlContents.isNull())
+        writeHtmlContents(root);
+    if (!m_noCopy)
+        walkContents(root);
+    for (const QString &page : m_copiedPages)
+        processPage(page, nullptr);
+    if (!m_pageTemplateFile.isEmpty())
+        state.pageTemplate.loadTemplate(m_pageTemplateFile);
+    for (const QString &page : QStringList(state.plainPages))
+        processPage(page, nullptr);
+    for (const QString &page : QStringList(state.doxygenPages))
+        processPage(page, filterDoxygenPage);
+    copyImages();
+    for (const QString &name : QStringList(state.copiedFiles))
+        copyTreeFile(name);
+    if (!m_noCopy)
+        reportOrphans();
+    writeRunState();
+    return 0;
+}
+
+QByteArray DrosselArgParse::contentsKey(XMLNode *root, const std::string &contentsText) const
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(contentsText.data(), qsizetype(contentsText.size())));
+    std::function<void(XMLNode *)> walk = [&](XMLNode *node) {
+        for (; node; node = node->nextSibling) {
+            const QString url = attributeText(toXMLElement(node), "url");
+            if (!url.isEmpty())
+                hash.addData((url + QLatin1Char('\t') +
+                              QString::number(fileTime(state.inputDirectory + QLatin1Char('/') + url)) +
+                              QLatin1Char('\n'))
+                                 .toUtf8());
+            walk(node->firstChild);
+        }
+    };
+    walk(root);
+    return hash.result().toHex();
+}
+
+// The run state lives in the output folder, one record a line: "contents" and its key, or "page",
+// the page's key and times followed by "image", "copy" and "link" lines of its names.
+void DrosselArgParse::readRunState()
+{
+    QFile file(state.outputDirectory + QStringLiteral("/.drossel-state"));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
+        return;
+    DrosselRunState::PageRecord *record = nullptr;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.size() == 2 && f[0] == "contents") {
+            state.previousContentsKey = f[1];
+        } else if (f.size() == 5 && f[0] == "page") {
+            record = &state.previousPages[QString::fromUtf8(f[1])];
+            record->source = f[2].toLongLong();
+            record->pageTemplate = f[3].toLongLong();
+            record->destination = f[4].toLongLong();
+        } else if (f.size() == 2 && record) {
+            const QString name = checkedRootName(QString::fromUtf8(f[1]), QStringLiteral("file"));
+            if (name.isNull())
+                continue;
+            if (f[0] == "image")
+                record->images << name;
+            else if (f[0] == "copy")
+                record->copied << name;
+            else if (f[0] == "link")
+                record->linked << name;
+        }
+    }
+}
+
+void DrosselArgParse::writeRunState()
+{
+    QByteArray text;
+    if (!state.contentsKey.isEmpty())
+        text += "contents\t" + state.contentsKey + '\n';
+    auto safe = [](const QString &t) { return !t.contains(QLatin1Char('\t')) && !t.contains(QLatin1Char('\n')); };
+    QStringList keys = state.pages.keys();
+    keys.sort();
+    for (const QString &key : keys) {
+        const DrosselRunState::PageRecord &r = state.pages[key];
+        if (!safe(key))
+            continue;
+        text += "page\t" + key.toUtf8() + '\t' + QByteArray::number(r.source) + '\t' +
+                QByteArray::number(r.pageTemplate) + '\t' + QByteArray::number(r.destination) + '\n';
+        const std::pair<const char *, const QStringList *> lists[] = {
+            {"image", &r.images}, {"copy", &r.copied}, {"link", &r.linked}};
+        for (const auto &[kind, names] : lists)
+            for (const QString &n : *names)
+                if (safe(n))
+                    text += QByteArray(kind) + '\t' + n.toUtf8() + '\n';
+    }
+    writeUnchangedOrNew(state.outputDirectory + QStringLiteral("/.drossel-state"), text);
+}
+
+void DrosselArgParse::writeHtmlContents(XMLNode *root)
+{
+    progress(QStringLiteral("Creating contents HTML file %1").arg(m_htmlContents));
+    QStringList lines{QStringLiteral("<html>"), QStringLiteral("  <body>")};
+    appendContentsList(1, root, lines);
+    lines << QStringLiteral("  </body>") << QStringLiteral("</html>");
+    if (!writeUnchangedOrNew(m_htmlContents, latin1WithReferences(lines.join(QLatin1Char('\n')))))
+        throw HException("Cannot open " + m_htmlContents.toStdString() + " for writing");
+    if (m_contentsTemplate.isEmpty())
+        return;
+    PageTemplate page;
+    progress(QStringLiteral("Apply template to contents HTML file %1").arg(m_htmlContents));
+    page.loadTemplate(m_contentsTemplate);
+    page.loadPage(m_htmlContents);
+    page.apply();
+    page.savePage(m_htmlContents);
+    // Only what the templated page refers to is collected; the rewritten links are not saved.
+    state.pageRootPrefix = QStringLiteral("./");
+    state.pageDirectory = QStringLiteral(".");
+    CurrentPoolArena current(page.document()->arena());
+    rewriteLinks(page.document()->root);
+}
+
+void DrosselArgParse::appendContentsList(int depth, XMLNode *node, QStringList &lines)
+{
+    if (!node)
+        return;
+    const XMLElement *first = toXMLElement(node);
+    if (!(first && std::strcmp(first->name(), "content") == 0 &&
+          (!attributeText(first, "url").isEmpty() || !attributeText(first, "title").isEmpty()))) {
+        for (XMLNode *n = node; n; n = n->nextSibling)
+            appendContentsList(depth, n->firstChild, lines);
+        return;
+    }
+    const QString indent(4 * depth, QLatin1Char(' '));
+    const QString itemIndent(4 * depth + 2, QLatin1Char(' '));
+    // A class, not an id: an id may name one element of a page only.
+    const QString div = QStringLiteral("<div class=\"content\">");
+    lines << indent + QStringLiteral("<ul>");
+    for (XMLNode *n = node; n; n = n->nextSibling) {
+        const XMLElement *e = toXMLElement(n);
+        const QString url = attributeText(e, "url");
+        QString title = attributeText(e, "title");
+        const QString flag = e && e->hasAttribute("openOnStartup") ? QStringLiteral(" openOnStartup=\"1\"") : QString();
+        QString head;
+        if (!url.isNull() && !isWebAddress(url) && !staysBelowRoot(url)) {
+            // A page outside the documentation gets no anchor.
+            if (title.isEmpty())
+                title = url;
+            escapeEntities(title);
+            head = itemIndent + QStringLiteral("<li") + flag + QStringLiteral(">") + div + title + QStringLiteral("</div>");
+        } else if (!url.isNull()) {
+            QString anchor = QStringLiteral("href=\"") + url + QLatin1Char('"');
+            if (!m_anchorTarget.isEmpty())
+                anchor += QStringLiteral(" target=\"") + m_anchorTarget + QLatin1Char('"');
+            if (title.isEmpty() && !isWebAddress(url)) {
+                PageTemplate reader;
+                reader.loadPage(state.inputDirectory + QLatin1Char('/') + url);
+                title = reader.title();
+            }
+            if (title.isEmpty())
+                title = url;
+            escapeEntities(title);
+            head = itemIndent + QStringLiteral("<li") + flag + QStringLiteral("><a ") + anchor + QStringLiteral(">") +
+                   div + title + QStringLiteral("</div></a>");
+        } else if (!title.isNull()) {
+            escapeEntities(title);
+            head = itemIndent + QStringLiteral("<li") + flag + QStringLiteral(">") + div + title + QStringLiteral("</div>");
+        } else {
+            continue;
+        }
+        if (n->firstChild) {
+            lines << head;
+            appendContentsList(depth + 1, n->firstChild, lines);
+            lines << itemIndent + QStringLiteral("</li>");
+        } else {
+            lines << head + QStringLiteral("</li>");
+        }
+    }
+    lines << indent + QStringLiteral("</ul>");
+}
+
+void DrosselArgParse::walkContents(XMLNode *node)
+{
+    for (; node; node = node->nextSibling) {
+        const XMLElement *e = toXMLElement(node);
+        const QString url = attributeText(e, "url");
+        if (!url.isNull()) {
+            const bool local = !isWebAddress(url);
+            const QString name = local ? checkedRootName(QLatin1Char('/') + url, QStringLiteral("contents entry"))
+                                       : QString();
+            if (!local) {
+                // A web address is shown as it is; there is nothing to prepare.
+            } else if (name.isNull() || url.startsWith(QLatin1Char('/'))) {
+                if (!name.isNull())
+                    warning(QStringLiteral("warning: contents entry %1 leaves the documentation folder and is ignored")
+                                .arg(url));
+            } else if (attributeText(e, "copy").toLower() == QLatin1String("no")) {
+                addUniqueName(state.contentsFiles, name);
+            } else if (attributeText(e, "drossel_analyze") == QLatin1String("false")) {
+                copyTreeFile(name);
+                addUniqueName(state.contentsFiles, name);
+            } else {
+                addUniqueName(state.contentsFiles, name);
+                if (attributeText(e, "drossel_filter") == QLatin1String("doxygen"))
+                    addUniqueName(state.doxygenPages, name);
+                else
+                    addUniqueName(state.plainPages, name);
+            }
+        }
+        if (node->firstChild)
+            walkContents(node->firstChild);
+    }
+}
+
+void DrosselArgParse::processPage(const QString &page, const Filter &filter)
+{
+    const QString name = checkedRootName(page, QStringLiteral("page"));
+    if (name.isNull())
+        return;
+    const QString source = state.inputDirectory + name;
+    const QString destination = state.outputDirectory + name;
+    PageTemplate &pt = state.pageTemplate;
+    const int64_t destinationTime = fileTime(destination);
+    const int64_t sourceTime = fileTime(source);
+    const int64_t templateTime = pt.hasTemplate() ? pt.templateModified() : 0;
+    const bool outOfDate =
+        state.buildAll || sourceTime > destinationTime || (pt.hasTemplate() && templateTime > destinationTime);
+    progress(QStringLiteral("Processing html file %1").arg(source));
+    const QString key = name + (filter ? QStringLiteral("|doxygen") : QString());
+    const auto previous = state.previousPages.constFind(key);
+    if (!outOfDate && previous != state.previousPages.constEnd() && previous->source == sourceTime &&
+        previous->pageTemplate == templateTime && previous->destination == destinationTime) {
+        for (const QString &n : previous->images)
+            addUniqueName(state.imageFiles, n);
+        for (const QString &n : previous->copied)
+            addUniqueName(state.copiedFiles, n);
+        for (const QString &n : previous->linked)
+            addUniqueName(state.linkedFiles, n);
+        state.pages.insert(key, *previous);
+        return;
+    }
+    DrosselRunState::PageRecord record;
+    record.source = sourceTime;
+    record.pageTemplate = templateTime;
+    m_recording = &record;
+    state.pageRootPrefix = rootPrefix(name);
+    state.pageDirectory = folderOf(name.mid(1));
+    pt.loadPage(source);
+    XMLDocument *document = pt.document();
+    {
+        CurrentPoolArena current(document->arena());
+        if (filter && document->root)
+            filter(document->root);
+    }
+    if (pt.hasTemplate())
+        pt.apply();
+    document = pt.document();
+    {
+        CurrentPoolArena current(document->arena());
+        rewriteLinks(document->root);
+    }
+    m_recording = nullptr;
+    if (outOfDate) {
+        makeDirPath(QFileInfo(destination).absolutePath());
+        removeFile(destination);
+        pt.savePage(destination);
+        ++state.pagesWritten;
+    }
+    record.destination = fileTime(destination);
+    state.pages.insert(key, record);
+}
+
+std::pair<QString, QString> DrosselArgParse::resolveLink(const QString &link)
+{
+    if (link.isEmpty())
+        return {QString(), link};
+    const bool absolute = link.startsWith(QLatin1Char('/')) || link.startsWith(QLatin1Char('\\')) ||
+                          (link.size() >= 2 && link[1] == QLatin1Char(':'));
+    if (!absolute) {
+        if (folderOf(link) == QLatin1String("../bitmaps"))
+            return {link, QFileInfo(link).fileName()};
+        QString name = QLatin1Char('/') + state.pageDirectory + QLatin1Char('/') + link;
+        cleanLinkPath(name);
+        return {checkedRootName(name, QStringLiteral("link")), link};
+    }
+    QString newLink = state.pageRootPrefix + link;
+    cleanLinkPath(newLink);
+    return {checkedRootName(link, QStringLiteral("link")), newLink};
+}
+
+void DrosselArgParse::rewriteLinks(XMLNode *node)
+{
+    for (; node; node = node->nextSibling) {
+        if (XMLElement *e = toXMLElement(node)) {
+            const char *tag = e->name();
+            if (std::strcmp(tag, "img") == 0) {
+                const QString source = attributeText(e, "src");
+                const auto [name, link] = resolveLink(source);
+                if (!name.isNull()) {
+                    setAttributeText(e, "src", link);
+                    addUniqueName(state.imageFiles, name);
+                    if (m_recording)
+                        m_recording->images << name;
+                } else if (!source.isEmpty()) {
+                    e->removeAttribute("src");
+                }
+            } else if (std::strcmp(tag, "a") == 0) {
+                const QString href = attributeText(e, "href");
+                const QString scheme = QUrl(href).scheme();
+                const int hash = href.indexOf(QLatin1Char('#'));
+                const QString path = hash < 0 ? href : href.left(hash);
+                // A reference to a place on the same page names no file.
+                if (!path.isEmpty() && (scheme.isEmpty() || scheme == QLatin1String("file"))) {
+                    const QString local = scheme.isEmpty() ? path : QUrl(path).path();
+                    const auto [name, link] = resolveLink(local);
+                    if (!name.isNull()) {
+                        setAttributeText(e, "href", hash < 0 ? link : link + href.mid(hash));
+                        addUniqueName(state.linkedFiles, name);
+                        if (m_recording)
+                            m_recording->linked << name;
+                    } else {
+                        e->removeAttribute("href");
+                    }
+                }
+            } else if (std::strcmp(tag, "link") == 0 || std::strcmp(tag, "script") == 0) {
+                const char *attribute = tag[0] == 'l' ? "href" : "src";
+                const QString target = attributeText(e, attribute);
+                if (!target.isEmpty() && QUrl(target).scheme().isEmpty()) {
+                    const auto [name, link] = resolveLink(target);
+                    if (!name.isNull()) {
+                        setAttributeText(e, attribute, link);
+                        addUniqueName(state.copiedFiles, name);
+                        if (m_recording)
+                            m_recording->copied << name;
+                    } else {
+                        e->removeAttribute(attribute);
+                    }
+                }
+            }
+        }
+        if (node->firstChild)
+            rewriteLinks(node->firstChild);
+    }
+}
+
+void DrosselArgParse::copyTreeFile(const QString &entry)
+{
+    const QString name = checkedRootName(entry, QStringLiteral("file"));
+    if (name.isNull())
+        return;
+    const QString source = state.inputDirectory + name;
+    const QString destination = state.outputDirectory + name;
+    if (!state.buildAll && fileTime(source) <= fileTime(destination))
+        return;
+    progress(QStringLiteral("Copying %1").arg(source));
+    QFile in(source);
+    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+        throw HException(QStringLiteral("can't open %1 for reading").arg(source).toStdString());
+    const QByteArray data = in.readAll();
+    makeDirPath(QFileInfo(destination).absolutePath());
+    removeFile(destination);
+    QFile out(destination);
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size())
+        throw HException(QStringLiteral("can't open %1 for writing").arg(destination).toStdString());
+}
+
+void DrosselArgParse::copyImages()
+{
+    for (const QString &e : QStringList(state.imageFiles)) {
+        const bool shared = folderOf(e) == QLatin1String("../bitmaps");
+        const QString source = state.inputDirectory + (shared ? QLatin1Char('/') + e : e);
+        const QString destination = state.outputDirectory + QLatin1Char('/') + (shared ? QFileInfo(e).fileName() : e.mid(1));
+        if (!QFileInfo(source).isFile()) {
+            warning(QStringLiteral("warning: image %1 referenced by html files does not exist").arg(e));
+            continue;
+        }
+        if (!state.buildAll && fileTime(source) <= fileTime(destination))
+            continue;
+        progress(QStringLiteral("Copying image %1 verbatim...").arg(source));
+        makeDirPath(QFileInfo(destination).absolutePath());
+        if (!copyFile(source, destination))
+            progress(QStringLiteral("Can't copy ") + source);
+    }
+}
+
+void DrosselArgParse::reportOrphans()
+{
+    progress(QStringLiteral("\n\nORPHANED FILES REPORT\n\n"));
+    for (const QString &e : QStringList(state.linkedFiles)) {
+        if (state.contentsFiles.contains(e))
+            continue;
+        if (QFileInfo(state.inputDirectory + e).isFile()) {
+            warning(QStringLiteral("%1 referenced by html files but not in contents.xml (copying file anyway)").arg(e));
+            copyTreeFile(e);
+        } else {
+            warning(QStringLiteral("warning: %1 referenced by html files but not in contents.xml").arg(e));
+        }
+    }
+}
+
+int drosselMain(int argc, char **argv)
+{
+    ErrorReporter reporter(argv[0], std::cerr);
+    prefixToolkitMessages(argv[0]);
+    try {
+        DrosselArgParse parser;
+        return parser.run(argc, argv);
+    } catch (const HException &e) {
+        reporter.error() << e.message() << std::endl;
+        return 1;
+    }
+}

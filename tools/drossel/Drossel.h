@@ -1,0 +1,105 @@
+#pragma once
+
+#include "tools/common/ArgParse.h"
+#include "tools/drossel/PageTemplate.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class XMLNode;
+
+// What the steps of one documentation run hand on to each other. Names in the lists are root names:
+// "/" and the path below the documentation root, the same below the input and the output folder.
+struct DrosselRunState
+{
+    QString outputDirectory;
+    QString inputDirectory = QStringLiteral(".");
+    bool buildAll = false;
+    QString pageRootPrefix;   // from the current page's folder up to the root
+    QString pageDirectory;    // the current page's folder below the root, "." at the root
+    PageTemplate pageTemplate;
+    QStringList contentsFiles, doxygenPages, plainPages, imageFiles, copiedFiles, linkedFiles;
+    int pagesWritten = 0;
+
+    // What a page collected, with the times it was collected at; a later run takes the names from
+    // here for a page whose source, template and output are unchanged instead of reading it again.
+    struct PageRecord
+    {
+        int64_t source = 0;
+        int64_t pageTemplate = 0;
+        int64_t destination = 0;
+        QStringList images, copied, linked;
+    };
+    QHash<QString, PageRecord> previousPages, pages;
+    QByteArray previousContentsKey, contentsKey;   // the contents and the times of their pages
+};
+
+// drossel: prepares the help pages listed by a contents file for the IDE's help system.
+class DrosselArgParse : public ArgParse
+{
+public:
+    DrosselArgParse();
+    ~DrosselArgParse() override;
+
+    void argument(const char *text) override;
+    // The whole run; the exit code. Failures are reported on the standard error stream.
+    int run(int count, const char *const *words);
+
+    DrosselRunState state;
+
+private:
+    using Filter = std::function<void(XMLNode *)>;
+
+    void onTemplate(const char *, const char *a) { m_pageTemplateFile = QString::fromLocal8Bit(a); }
+    void onBinary(const char *, const char *a) { m_binaryContents = QString::fromLocal8Bit(a); }
+    void onHtml(const char *, const char *a) { m_htmlContents = QString::fromLocal8Bit(a); }
+    void onHtmlTemplate(const char *, const char *a) { m_contentsTemplate = QString::fromLocal8Bit(a); }
+    void onTarget(const char *, const char *a) { m_anchorTarget = QString::fromLocal8Bit(a); }
+    void onPlainPage(const char *, const char *a) { state.plainPages << QString::fromLocal8Bit(a); }
+    void onCopy(const char *, const char *a) { state.copiedFiles << QString::fromLocal8Bit(a); }
+    void onCopyPage(const char *, const char *a) { m_copiedPages << QString::fromLocal8Bit(a); }
+    void onDefine(const char *, const char *a);
+    void onBuildAll(const char *, const char *) { state.buildAll = true; }
+    void onNoCopy(const char *, const char *) { m_noCopy = true; }
+    void onHelp(const char *, const char *);
+
+    void writeHtmlContents(XMLNode *root);
+    void appendContentsList(int depth, XMLNode *node, QStringList &lines);
+    void walkContents(XMLNode *node);
+    void processPage(const QString &name, const Filter &filter);
+    void rewriteLinks(XMLNode *node);
+    // (root name, new link); a null root name collects nothing.
+    std::pair<QString, QString> resolveLink(const QString &link);
+    void copyTreeFile(const QString &name);
+    void copyImages();
+    void reportOrphans();
+    void readRunState();
+    void writeRunState();
+    QByteArray contentsKey(XMLNode *root, const std::string &contentsText) const;
+
+    QStringList m_arguments;
+    QString m_pageTemplateFile;
+    QString m_binaryContents;
+    QString m_htmlContents;
+    QString m_contentsTemplate;
+    QString m_anchorTarget;
+    QStringList m_copiedPages;
+    bool m_noCopy = false;
+    QMap<QString, QString> m_definitions;
+    DrosselRunState::PageRecord *m_recording = nullptr;
+};
+
+// Helpers of the link rewriting, by themselves so that they can be checked.
+QString rootPrefix(const QString &name);
+void cleanLinkPath(QString &text);
+void addUniqueName(QStringList &list, const QString &name);
+void filterDoxygenPage(XMLNode *node);
+void escapeEntities(QString &text);
+// Latin-1 bytes with every character beyond Latin-1 as a character reference.
+QByteArray latin1WithReferences(const QString &text);
+
+int drosselMain(int argc, char **argv);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "foundation/XMLPP2.h"
+
+#include <QMap>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+// A page or template read through the system's own preprocessor; whitespace-only text is kept, so
+// "<b>x</b> <i>y</i>" keeps its blank. Preprocessor errors go to the warning output.
+class HtmlDocument : public XMLPP2
+{
+public:
+    explicit HtmlDocument(bool keepText = true) : XMLPP2(keepText) {}
+    void reportError(const QString &message) override;
+};
+
+// Reads the file through a fresh preprocessor; throws HException when it cannot be read or parsed.
+std::unique_ptr<HtmlDocument> loadXmlDocument(const QString &path, bool keepText = true);
+// The document as HTML text: 8-bit, characters beyond Latin-1 as character references.
+std::string htmlText(const XMLDocument &document);
+// Writes htmlText to the path; throws HException when the file cannot be written.
+void writeHtmlDocument(const QString &path, const XMLDocument &document);
+// The first node, depth first from start and then its following siblings, called tag and, when
+// attributeValue is not empty, carrying that attribute value.
+XMLNode *findElement(XMLNode *start, const char *tag, const char *attributeName, const char *attributeValue);
+// An attribute's value; null when the node is no element or has no such attribute.
+QString attributeText(const XMLElement *element, const char *name);
+// Concatenated text below a node, as UTF-8.
+std::string nodeText(const XMLNode *node);
+
+// Gives every prepared page the look of one page template: import elements pull elements out of the
+// page, macro elements become the date.
+class PageTemplate
+{
+public:
+    PageTemplate();
+    ~PageTemplate();
+
+    void loadTemplate(const QString &path);
+    bool hasTemplate() const { return m_template != nullptr; }
+    void loadPage(const QString &path);
+    void apply();
+    void savePage(const QString &path) const;
+    XMLDocument *document() const { return m_page.get(); }
+    // Null when the page has no title element.
+    QString title() const;
+    int64_t templateModified() const { return m_templateModified; }
+
+    QMap<QString, QString> macros;
+
+private:
+    void expand(XMLNode *node, XMLDocument *source);
+
+    std::unique_ptr<HtmlDocument> m_template;
+    std::unique_ptr<HtmlDocument> m_source;   // the page as loaded, while the merged page uses its nodes
+    std::unique_ptr<HtmlDocument> m_page;
+    int64_t m_templateModified = 0;
+};

@@ -1,0 +1,256 @@
+#include "foundation/HException.h"
+#include "tools/drossel/Drossel.h"
+#include "tools/testsupport/CopyTree.h"
+#include "tools/testsupport/RunTool.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString testsDir = QStringLiteral(DROSSEL_FIXTURE "/..");
+
+struct DrosselTest : ::testing::Test
+{
+    QTemporaryDir dir;
+    QString src() const { return dir.filePath("src"); }
+    QString out() const { return dir.filePath("out"); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(copyTree(QStringLiteral(DROSSEL_FIXTURE), src()));
+        QDir().mkpath(out());
+    }
+    ToolRun drossel(const QStringList &args) { return runTool(stagedProgram("drossel"), args, src()); }
+    ToolRun prepare()
+    {
+        return drossel({"contents.xml", "../out", ".", "-t", "template.html", "-bc", "../out/contents.bin", "-hc",
+                        "../out/contents.html"});
+    }
+    QByteArray read(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void write(const QString &path, const QByteArray &data)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(data);
+    }
+    QJsonObject decode(const QString &binary)
+    {
+        const ToolRun run = runTool("python3", {testsDir + "/decode_contents.py", binary});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return QJsonDocument::fromJson(run.out.toUtf8()).object();
+    }
+    // Every file below the folder with its modification time in nanoseconds.
+    QMap<QString, qint64> times(const QString &folder) const
+    {
+        QMap<QString, qint64> result;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat st;
+            ::stat(QFile::encodeName(path).constData(), &st);
+            result.insert(QDir(folder).relativeFilePath(path), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+        }
+        return result;
+    }
+};
+
+// The tree as "page:title:url" lines, indented by depth.
+void flatten(const QJsonObject &entry, int depth, QStringList &lines)
+{
+    const auto text = [](const QJsonValue &v) { return v.isNull() ? QStringLiteral("(null)") : v.toString(); };
+    lines << QString(depth * 2, ' ') + QString::number(entry["page"].toInt()) + ":" + text(entry["title"]) + ":" +
+                 text(entry["url"]);
+    for (const QJsonValue &child : entry["children"].toArray())
+        flatten(child.toObject(), depth + 1, lines);
+}
+
+TEST_F(DrosselTest, FixtureTreeBecomesValidLinkedHelp)
+{
+    const ToolRun run = prepare();
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString err = run.err;
+    EXPECT_TRUE(err.contains("drossel: /unlisted.html referenced by html files but not in contents.xml (copying file anyway)"))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("contents entry ../outside.html leaves the documentation folder"));
+    EXPECT_TRUE(err.contains("link /../outside.html leaves the documentation folder"));
+    EXPECT_TRUE(err.contains("link /../escape.png leaves the documentation folder"));
+
+    // Nothing lands beside the output, and what the contents or links name above the root is absent.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"out", "src"}));
+    const QStringList written = times(out()).keys();
+    QStringList expected{"contents.bin", "contents.html", "contents.xml", "css/ref.css", "guide/deep/deep.html",
+                         "guide/start.html", "images/logo.png", "index.html", "ref/only.html", "ref/raw.txt",
+                         "ref/tools.html", "scripts/help.js", "style.css", "unlisted.html"};
+    EXPECT_EQ(written, expected);
+    for (const char *name : {"css/ref.css", "scripts/help.js", "style.css", "images/logo.png", "unlisted.html",
+                             "ref/raw.txt"})
+        EXPECT_EQ(read(out() + "/" + name), read(src() + "/" + name)) << name;
+
+    for (const QString &page : written) {
+        if (!page.endsWith(".html"))
+            continue;
+        const ToolRun lint = runTool("xmllint", {"--html", "--noout", out() + "/" + page});
+        EXPECT_EQ(lint.exitCode, 0) << page.toStdString();
+        EXPECT_EQ(lint.err, QString()) << page.toStdString() << lint.err.toStdString();
+    }
+    const ToolRun links = runTool("python3", {testsDir + "/check_links.py", out()});
+    EXPECT_EQ(links.exitCode, 0) << links.out.toStdString() << links.err.toStdString();
+
+    // The page keeps the blank between inline elements, takes the template and its links point up
+    // to the root; text beyond Latin-1 becomes references.
+    const QByteArray index = read(out() + "/index.html");
+    EXPECT_TRUE(index.contains("<p><b>x</b> <i>y</i></p>")) << index.constData();
+    EXPECT_TRUE(index.contains("<title>Fixture Help</title>"));
+    EXPECT_TRUE(index.contains("href=\"./style.css\""));
+    EXPECT_TRUE(index.contains(QByteArray::number(QDate::currentDate().year()) + ".</p>"));
+    EXPECT_TRUE(index.contains("&amp; a less-than sign &lt; stay text"));
+    EXPECT_FALSE(index.contains("<macro"));
+    const QByteArray start = read(out() + "/guide/start.html");
+    EXPECT_TRUE(start.contains("Gr\xfc\xdf" "e &#8212; na\xef" "ve &#10003; &#28450;&#23383; &#119070;:")) << start.constData();
+    EXPECT_TRUE(start.contains("href=\"../style.css\""));
+    const QByteArray deep = read(out() + "/guide/deep/deep.html");
+    EXPECT_TRUE(deep.contains("src=\"../../images/logo.png\"")) << deep.constData();
+    EXPECT_FALSE(deep.contains("outside.html"));
+    EXPECT_FALSE(deep.contains("escape.png"));
+    EXPECT_TRUE(read(out() + "/contents.html").contains("Werkzeug \xfc" "bersicht &#8212; &#10003; &#119070;"));
+
+    // The binary contents, read by a decoder of its own.
+    const QJsonObject contents = decode(out() + "/contents.bin");
+    QStringList quick;
+    for (const QJsonValue &q : contents["quicklinks"].toArray())
+        quick << q["title"].toString() + "=" + q["url"].toString();
+    EXPECT_EQ(quick, (QStringList{"Fixture Help=index.html",
+                                  QString::fromUtf8("Werkzeug übersicht — ✓ 𝄞=ref/tools.html")}));
+    QStringList tree;
+    flatten(contents["root"].toObject(), 0, tree);
+    EXPECT_EQ(tree, (QStringList{
+                        "1:Fixture Help:index.html",
+                        "  2:Getting started:guide/start.html",
+                        "    3:Deep & nested:guide/deep/deep.html#part2",
+                        "  4:Reference:(null)",
+                        "    5:" + QString::fromUtf8("Werkzeug übersicht — ✓ 𝄞") + ":ref/tools.html",
+                        "    6:Raw notes:ref/raw.txt",
+                        "    7:Only in HTML:ref/only.html",
+                        "  8:Outside:(null)",
+                        "  9:Web site:http://example.com/help/",
+                    })) << tree.join('\n').toStdString();
+    QMap<QString, QString> words;
+    QString previous;
+    for (const QJsonValue &w : contents["words"].toArray()) {
+        const QString word = w["word"].toString();
+        EXPECT_LT(previous, word);
+        EXPECT_GT(word.size(), 2) << word.toStdString();
+        previous = word;
+        QStringList hits;
+        for (const QJsonValue &h : w["hits"].toArray())
+            hits << QString::number(h[0].toInt()) + "x" + QString::number(h[1].toInt());
+        words.insert(word, hits.join(' '));
+    }
+    EXPECT_EQ(words.value("-buildall"), "5x1");
+    EXPECT_EQ(words.value("fixture"), "1x2");
+    EXPECT_EQ(words.value("getting"), "1x1 2x1");
+    EXPECT_EQ(words.value("characters"), "2x1");
+    EXPECT_EQ(words.value("html"), "7x2");
+    for (const char *absent : {"the", "and", "then", "up", "gr"})
+        EXPECT_FALSE(words.contains(absent)) << absent;
+
+    // A second run rewrites nothing; a changed stylesheet is all a third run copies.
+    const QMap<QString, qint64> before = times(out());
+    ASSERT_EQ(prepare().exitCode, 0);
+    EXPECT_EQ(times(out()), before);
+    write(src() + "/css/ref.css", "code { color: red; }\n");
+    ASSERT_EQ(prepare().exitCode, 0);
+    const QMap<QString, qint64> after = times(out());
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_EQ(after.value(it.key()) != it.value(), it.key() == "css/ref.css") << it.key().toStdString();
+}
+
+TEST_F(DrosselTest, BadInputEndsWithTheProgramsMessageAndStatusOne)
+{
+    write(src() + "/broken.html", "<html><body><p>unclosed</body></html>");
+    write(src() + "/broken.xml", "<contents><content url=\"broken.html\"/></contents>");
+    write(src() + "/missing.xml", "<contents><content url=\"nowhere.html\"/></contents>");
+    const struct
+    {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{"none.xml", "../out"}, "drossel: Cannot load contents file none.xml."},
+        {{"broken.html", "../out"}, "drossel: Cannot load contents file broken.html."},
+        {{"broken.xml", "../out"}, "drossel: Cannot load xml file: ./broken.html"},
+        {{"missing.xml", "../out"}, "drossel: cannot open xml file ./nowhere.html"},
+        {{"-define", "=x", "contents.xml", "../out"}, "drossel: format for option should be \"-define VAR=VALUE\""},
+        {{"-frobnicate", "contents.xml", "../out"}, "drossel: unrecognised option -frobnicate"},
+        {{"contents.xml", "../no/such/folder"}, "drossel: Cannot write xml file: ../no/such/folder/contents.xml"},
+    };
+    for (const auto &c : cases) {
+        const ToolRun run = drossel(c.args);
+        EXPECT_EQ(run.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    }
+    const ToolRun help = drossel({"-nocp", "-help", "-frobnicate"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.err.startsWith("Usage: drossel [contents_file] [output_directory] [input_directory] [template_file]\n"));
+}
+
+TEST_F(DrosselTest, ContentsWithoutEntriesGiveAnEmptyRoot)
+{
+    write(src() + "/empty.xml", "<contents><section/></contents>");
+    ASSERT_EQ(drossel({"empty.xml", "../out", "-nocp", "-bc", "../out/contents.bin"}).exitCode, 0);
+    const QJsonObject contents = decode(out() + "/contents.bin");
+    EXPECT_EQ(contents["quicklinks"].toArray().size(), 0);
+    EXPECT_EQ(contents["root"].toObject()["title"].toString("null"), "");
+    EXPECT_EQ(contents["root"].toObject()["children"].toArray().size(), 0);
+    EXPECT_EQ(contents["words"].toArray().size(), 0);
+}
+
+TEST(DrosselLinks, CleaningAndRootPrefix)
+{
+    const std::pair<const char *, const char *> cleaned[] = {
+        {"/a/b/../d", "/a/d"}, {"/a/./b", "/a/b"}, {"/a//b", "/a/b"}, {"a/../b", "a/../b"},
+        {"../../images/x.gif", "../../images/x.gif"}, {".//style.css", "./style.css"}, {"/a/.b/..c", "/a/.b/..c"},
+    };
+    for (const auto &[in, want] : cleaned) {
+        QString text = QString::fromLatin1(in);
+        cleanLinkPath(text);
+        EXPECT_EQ(text, QString::fromLatin1(want)) << in;
+    }
+    EXPECT_EQ(rootPrefix("/index.html"), "./");
+    EXPECT_EQ(rootPrefix("/guide/p.html"), "../");
+    EXPECT_EQ(rootPrefix("/guide/deep/p.html"), "../../");
+    QString title = QString::fromUtf8("a & <b> \"c\" 'd' ·");
+    escapeEntities(title);
+    EXPECT_EQ(title, "a &amp; &lt;b&gt; &quot;c&quot; &apos;d&apos; &middot;");
+}
+
+TEST(DrosselTemplate, ApplyNeedsATemplate)
+{
+    PageTemplate page;
+    try {
+        page.apply();
+        FAIL();
+    } catch (const HException &e) {
+        EXPECT_EQ(e.message(), "no template file loaded");
+    }
+}
+
+
+} // namespace
+
+TEST(DrosselProgram, LoadsTheCoreLibraryOnly)
+{
+    expectCoreLibraryOnly(stagedProgram("drossel"));
+}

@@ -2,7 +2,7 @@
 # The prepared help: every page is valid HTML, no local link is broken, and the index names every
 # dock window and console tool.
 set -euo pipefail
-html=${1:?usage: help-test.sh HTML_DIR DROSSEL_TEST_DIR}
+html=${1:?usage: help-test.sh HTML_DIR DROSSEL_TEST_DIR [SOURCE_DIR]}
 scripts=${2:?}
 failed=0
 while IFS= read -r -d '' page; do
@@ -27,4 +27,10 @@ if missing:
     print("not in the index:", " ".join(missing))
     sys.exit(1)
 PY
+# F1 opens the page named after the nearest "$" object name: every such name of the IDE has its page.
+if [ -n "${3:-}" ]; then
+  for name in $(grep -rhoE '"\$[a-z_A-Z0-9]+"' --include='*.cpp' --include='*.h' "$3/ide" "$3/editors" "$3/ui" | tr -d '"$' | sort -u); do
+    [ -f "$html/$name.htm" ] || { echo "no help page for F1 in $name"; failed=1; }
+  done
+fi
 [ "$failed" -eq 0 ]

@@ -231,6 +231,16 @@ void DrosselArgParse::onDefine(const char *, const char *a)
     m_definitions.insert(name, eq < 0 ? QString() : text.mid(eq + 1));
 }
 
+void DrosselArgParse::addName(QStringList &list, const QString &name)
+{
+    const QString key = name.section(QLatin1Char('#'), 0, 0);
+    QSet<QString> &seen = m_seen[&list];
+    if (!seen.contains(key)) {
+        seen.insert(key);
+        list << key;
+    }
+}
+
 void DrosselArgParse::onHelp(const char *, const char *)
 {
     throw HelpRequested();
@@ -484,16 +494,16 @@ void DrosselArgParse::walkContents(XMLNode *node)
                     warning(QStringLiteral("warning: contents entry %1 leaves the documentation folder and is ignored")
                                 .arg(url));
             } else if (attributeText(e, "copy").toLower() == QLatin1String("no")) {
-                addUniqueName(state.contentsFiles, name);
+                addName(state.contentsFiles, name);
             } else if (attributeText(e, "drossel_analyze") == QLatin1String("false")) {
                 copyTreeFile(name);
-                addUniqueName(state.contentsFiles, name);
+                addName(state.contentsFiles, name);
             } else {
-                addUniqueName(state.contentsFiles, name);
+                addName(state.contentsFiles, name);
                 if (attributeText(e, "drossel_filter") == QLatin1String("doxygen"))
-                    addUniqueName(state.doxygenPages, name);
+                    addName(state.doxygenPages, name);
                 else
-                    addUniqueName(state.plainPages, name);
+                    addName(state.plainPages, name);
             }
         }
         if (node->firstChild)
@@ -520,11 +530,11 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
     if (!outOfDate && previous != state.previousPages.constEnd() && previous->source == sourceTime &&
         previous->pageTemplate == templateTime && previous->destination == destinationTime) {
         for (const QString &n : previous->images)
-            addUniqueName(state.imageFiles, n);
+            addName(state.imageFiles, n);
         for (const QString &n : previous->copied)
-            addUniqueName(state.copiedFiles, n);
+            addName(state.copiedFiles, n);
         for (const QString &n : previous->linked)
-            addUniqueName(state.linkedFiles, n);
+            addName(state.linkedFiles, n);
         state.pages.insert(key, *previous);
         return;
     }
@@ -587,7 +597,7 @@ void DrosselArgParse::rewriteLinks(XMLNode *node)
                 const auto [name, link] = resolveLink(source);
                 if (!name.isNull()) {
                     setAttributeText(e, "src", link);
-                    addUniqueName(state.imageFiles, name);
+                    addName(state.imageFiles, name);
                     if (m_recording)
                         m_recording->images << name;
                 } else if (!source.isEmpty()) {
@@ -604,7 +614,7 @@ void DrosselArgParse::rewriteLinks(XMLNode *node)
                     const auto [name, link] = resolveLink(local);
                     if (!name.isNull()) {
                         setAttributeText(e, "href", hash < 0 ? link : link + href.mid(hash));
-                        addUniqueName(state.linkedFiles, name);
+                        addName(state.linkedFiles, name);
                         if (m_recording)
                             m_recording->linked << name;
                     } else {
@@ -618,7 +628,7 @@ void DrosselArgParse::rewriteLinks(XMLNode *node)
                     const auto [name, link] = resolveLink(target);
                     if (!name.isNull()) {
                         setAttributeText(e, attribute, link);
-                        addUniqueName(state.copiedFiles, name);
+                        addName(state.copiedFiles, name);
                         if (m_recording)
                             m_recording->copied << name;
                     } else {
@@ -676,7 +686,7 @@ void DrosselArgParse::reportOrphans()
 {
     progress(QStringLiteral("\n\nORPHANED FILES REPORT\n\n"));
     for (const QString &e : QStringList(state.linkedFiles)) {
-        if (state.contentsFiles.contains(e))
+        if (m_seen.value(&state.contentsFiles).contains(e))
             continue;
         if (QFileInfo(state.inputDirectory + e).isFile()) {
             warning(QStringLiteral("%1 referenced by html files but not in contents.xml (copying file anyway)").arg(e));

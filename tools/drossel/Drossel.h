@@ -4,6 +4,7 @@
 #include "tools/drossel/PageTemplate.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -59,8 +60,14 @@ private:
     void onHtml(const char *, const char *a) { m_htmlContents = QString::fromLocal8Bit(a); }
     void onHtmlTemplate(const char *, const char *a) { m_contentsTemplate = QString::fromLocal8Bit(a); }
     void onTarget(const char *, const char *a) { m_anchorTarget = QString::fromLocal8Bit(a); }
-    void onPlainPage(const char *, const char *a) { state.plainPages << QString::fromLocal8Bit(a); }
-    void onCopy(const char *, const char *a) { state.copiedFiles << QString::fromLocal8Bit(a); }
+    void onPlainPage(const char *, const char *a) { appendOption(state.plainPages, a); }
+    void onCopy(const char *, const char *a) { appendOption(state.copiedFiles, a); }
+    // An option's argument goes to the list as it is.
+    void appendOption(QStringList &list, const char *a)
+    {
+        list << QString::fromLocal8Bit(a);
+        m_seen[&list].insert(list.last());
+    }
     void onCopyPage(const char *, const char *a) { m_copiedPages << QString::fromLocal8Bit(a); }
     void onDefine(const char *, const char *a);
     void onBuildAll(const char *, const char *) { state.buildAll = true; }
@@ -77,6 +84,8 @@ private:
     void copyTreeFile(const QString &name);
     void copyImages();
     void reportOrphans();
+    // addUniqueName with a set beside the list, so that long lists stay cheap.
+    void addName(QStringList &list, const QString &name);
     void readRunState();
     void writeRunState();
     QByteArray contentsKey(XMLNode *root, const std::string &contentsText) const;
@@ -91,6 +100,7 @@ private:
     bool m_noCopy = false;
     QMap<QString, QString> m_definitions;
     DrosselRunState::PageRecord *m_recording = nullptr;
+    QHash<const QStringList *, QSet<QString>> m_seen;
 };
 
 // Helpers of the link rewriting, by themselves so that they can be checked.

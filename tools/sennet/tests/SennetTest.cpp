@@ -74,3 +74,8 @@ TEST(Sennet, MessagesAndExitCodes)
         EXPECT_TRUE(run.out.contains(c.message)) << run.out.toStdString();
     }
 }
+
+TEST(Sennet, LoadsTheCoreLibraryOnly)
+{
+    expectCoreLibraryOnly(stagedProgram("sennet"));
+}

@@ -129,7 +129,8 @@ TEST_F(DockingTest, AHiddenSiteWithWindowsInItComesBackWithEveryLayoutCommand)
     ASSERT_TRUE(isShown("Watch"));
 
     auto hideBottom = [&] {
-        QTest::keyClick(&window(), Qt::Key_Escape, Qt::ShiftModifier);
+        // As Escape in an editor hides it: the site goes, its windows keep their tabs.
+        site(3)->hide();
         ASSERT_TRUE(site(3)->isHidden());
         // The windows keep their tabs in the hidden site.
         ASSERT_TRUE(group(3)->isTabShown(dock("Output")));
@@ -148,6 +149,9 @@ TEST_F(DockingTest, AHiddenSiteWithWindowsInItComesBackWithEveryLayoutCommand)
         command();
         EXPECT_TRUE(isShown("Output"));
         EXPECT_TRUE(isShown("Watch"));
+        // Laid out with room for the windows, not squeezed to its header.
+        QCoreApplication::processEvents();
+        EXPECT_GT(site(3)->height(), 2 * site(3)->minimumSizeHint().height());
     }
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
     EXPECT_TRUE(window().grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/dock-bottom-restored.png")));

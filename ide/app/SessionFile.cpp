@@ -21,11 +21,20 @@ namespace {
 const QString SessionTag = QStringLiteral("session");
 const QString FilesTag = QStringLiteral("Files");
 
+// The main window's element: named by the class that declares itself the session's
+// ("SessionElement" class info, inherited by its subclasses), else by the window's own class.
+QString windowElementName(const QObject *window)
+{
+    const QMetaObject *meta = window->metaObject();
+    const int info = meta->indexOfClassInfo("SessionElement");
+    return QString::fromLatin1(info >= 0 ? meta->classInfo(info).value() : meta->className());
+}
+
 // Sets the stored properties present as attributes, from the object's own class up to and including
 // the stop class; the toolkit's base classes above it are left alone.
 void restoreObjectUpTo(const QDomElement &element, QObject *object, const char *stopClass)
 {
-    if (element.isNull() || element.tagName() != QString::fromLatin1(object->metaObject()->className()))
+    if (element.isNull() || element.tagName() != windowElementName(object))
         return;
     for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
         for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
@@ -188,6 +197,7 @@ QDomDocument sessionDocument(SessionHost &host, const SessionObjectRegistry *reg
     if (QObject *window = host.sessionWindow()) {
         QDomElement element;
         saveObject(document, session, window, element, host.sessionStopClass());
+        element.setTagName(windowElementName(window));
     }
     return document;
 }
@@ -212,12 +222,13 @@ QString sessionWriteErrorTitle() { return QStringLiteral("Cannot save session fi
 
 bool loadSession(SessionHost &host, const SessionObjectRegistry *registry, const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // A device or pipe is not a session file; a file too large for one is refused unread.
+    // A device or pipe is not a session file and is never opened (a pipe would block the open); a
+    // file too large for one is refused unread.
     const QFileInfo info(fileName);
-    if (!info.isFile() || file.size() > MaxSessionFileSize)
+    if (!info.isFile() || info.size() > MaxSessionFileSize)
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     // Only what the file holds (a buffer of the limit is not made for every load).
     const QByteArray bytes = file.read(file.size() + 1);
@@ -239,8 +250,7 @@ bool loadSession(SessionHost &host, const SessionObjectRegistry *registry, const
         }
     }
     if (QObject *window = host.sessionWindow())
-        restoreObjectUpTo(session.firstChildElement(QString::fromLatin1(window->metaObject()->className())),
-                          window, host.sessionStopClass());
+        restoreObjectUpTo(session.firstChildElement(windowElementName(window)), window, host.sessionStopClass());
     restoreOpenFiles(host, session.firstChildElement(FilesTag));
     return true;
 }

@@ -80,7 +80,8 @@ class SessionHost
 public:
     virtual ~SessionHost() = default;
 
-    // The object whose stored properties are kept; its class name names the element.
+    // The object whose stored properties are kept. Its element is named by its class, or by the
+    // class that declares Q_CLASSINFO("SessionElement", its name) for itself and its subclasses.
     virtual QObject *sessionWindow() = 0;
     // The last class whose properties are kept, walking up from the window's own class.
     virtual const char *sessionStopClass() const { return "VeskWindow"; }

@@ -14,6 +14,8 @@ class LoadFileInterface;
 class ARMKestrunWindow : public ElfDwarfKestrunWindow
 {
     Q_OBJECT
+    // The product's windows derived from this one keep their session under this class's name.
+    Q_CLASSINFO("SessionElement", "ARMKestrunWindow")
 
 public:
     ARMKestrunWindow();

@@ -24,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSplitter>
 #include <QStringDecoder>
 
@@ -99,13 +100,18 @@ public:
             }
         }
         m_window.focusWindow(widget);
+        m_focused = widget;
     }
+
+    // The editor the session selected, once it has been focused.
+    QWidget *focusedEditor() const { return m_focused; }
 
     void clearBreakpointList() override {}
     void resetCallFrameViews() override {}
 
 private:
     VeskWindow &m_window;
+    QPointer<QWidget> m_focused;
 };
 
 namespace {
@@ -219,23 +225,31 @@ void VeskWindow::openSolution(const QString &path)
     if (!closeSolutionForAnother())
         return;
 
-    SolutionLoadState loading(*this);
-    // A solution whose load fails or crashes is not reopened at the next start.
-    setSolutionSetting(EnvironmentSetting::OpenProject, QString());
-    try {
-        if (!solutionWindow()->loadSolution(path))
-            return;
-        setCurrentProject(path);
-        setStatusDisplay(m_runState);
-        VeskWindowSessionHost host(*this);
-        loadSession(host, &m_sessionObjects, sessionFileName());
-        // The stored project and configuration, or the first of each.
-        setActiveProject(m_sessionProject);
-    } catch (const HException &e) {
-        displayError(QString::fromStdString(e.message()));
-    } catch (const std::exception &e) {
-        displayError(QString::fromLocal8Bit(e.what()));
+    QPointer<QWidget> restored;
+    {
+        SolutionLoadState loading(*this);
+        // A solution whose load fails or crashes is not reopened at the next start.
+        setSolutionSetting(EnvironmentSetting::OpenProject, QString());
+        try {
+            if (!solutionWindow()->loadSolution(path))
+                return;
+            setCurrentProject(path);
+            setStatusDisplay(m_runState);
+            VeskWindowSessionHost host(*this);
+            loadSession(host, &m_sessionObjects, sessionFileName());
+            restored = host.focusedEditor();
+            // The stored project and configuration, or the first of each.
+            setActiveProject(m_sessionProject);
+        } catch (const HException &e) {
+            displayError(QString::fromStdString(e.message()));
+        } catch (const std::exception &e) {
+            displayError(QString::fromLocal8Bit(e.what()));
+        }
     }
+    // The session's editors are back: caption and actions follow the one it selected, wherever the
+    // focus is at the moment (a dialog of the window, the help browser).
+    if (restored)
+        updateGUI(restored);
 }
 
 void VeskWindow::fileOpenSolutionClicked()

@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -256,6 +262,36 @@ TEST_F(SessionFileTest, MainWindowElementIsAppliedOnlyUnderItsClassAndUpToTheSto
     }
 }
 
+TEST_F(SessionFileTest, ADerivedWindowKeepsItsSessionUnderTheClassThatNamesTheElement)
+{
+    struct ProductHost : StandInHost
+    {
+        StandInProductWindow product;
+        QObject *sessionWindow() override { return &product; }
+    };
+    ProductHost writer;
+    fillWindow(writer.product);
+    ASSERT_TRUE(saveSession(writer, nullptr, sessionPath));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(readBytes(sessionPath)));
+    const QDomElement session = document.documentElement();
+    EXPECT_TRUE(session.firstChildElement("StandInProductWindow").isNull());
+    EXPECT_EQ(session.firstChildElement("StandInARMKestrunWindow").attribute("activeProject"), "blinky");
+
+    const std::pair<QByteArray, QString> cases[] = {
+        {R"(<session><StandInARMKestrunWindow activeProject="new" buildConfiguration="THUMB Release"/></session>)",
+         "new"},
+        {R"(<session><StandInProductWindow activeProject="new"/></session>)", "old"},
+    };
+    for (const auto &[text, project] : cases) {
+        ASSERT_TRUE(writeBytes(sessionPath, text));
+        ProductHost reader;
+        reader.product.activeProject = "old";
+        ASSERT_TRUE(loadSession(reader, nullptr, sessionPath)) << text.constData();
+        EXPECT_EQ(reader.product.activeProject, project) << text.constData();
+    }
+}
+
 TEST_F(SessionFileTest, EightBitTextIsReadAsLatin1WithoutADeclarationAndMendedWithOne)
 {
     const QString name = QString::fromUtf8("caf\xc3\xa9.c");
@@ -318,6 +354,25 @@ TEST_F(SessionFileTest, DamagedFilesChangeNothing)
         EXPECT_FALSE(loadSession(reader, &registry, path)) << path.toStdString();
         EXPECT_EQ(object.loads, 0);
     }
+}
+
+// A pipe named as the session file: refused at once, not read (an open would wait for a writer).
+TEST_F(SessionFileTest, APipeIsRefusedWithoutWaitingForAWriter)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(sessionPath).constData(), 0600), 0);
+    auto reading = std::async(std::launch::async, [this] {
+        StandInHost reader;
+        return loadSession(reader, nullptr, sessionPath);
+    });
+    const bool answered = reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!answered) {
+        // Lets a reader that waits in its open go.
+        const int fd = ::open(QFile::encodeName(sessionPath).constData(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(reading.get());
 }
 
 TEST_F(SessionFileTest, ForeignRootAndUnknownElementsGiveNullElementsAndOpenNothing)

@@ -44,6 +44,13 @@ public:
 class StandInARMKestrunWindow : public StandInKestrunWindow
 {
     Q_OBJECT
+    Q_CLASSINFO("SessionElement", "StandInARMKestrunWindow")
+};
+
+// A product's window derived from the ARM one: it keeps its session under the ARM window's name.
+class StandInProductWindow : public StandInARMKestrunWindow
+{
+    Q_OBJECT
 };
 
 // An editor the stand-in main window opened, with what the reader restored into it.

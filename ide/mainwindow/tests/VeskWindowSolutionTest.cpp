@@ -236,17 +236,20 @@ TEST_F(VeskWindowSolutionTest, SessionPathIsAbsoluteAndCutAtTheLastDot)
 
 TEST_F(VeskWindowSolutionTest, ShippedSampleBecomesTheStartupSolutionButMovesNoDialogFolder)
 {
+    // An installation of its own: closing the sample writes its session file beside it.
+    const QString stagedInstall = installDir();
+    const QString install = workFolder() + QStringLiteral("/install");
+    ASSERT_TRUE(copyTree(QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello"), install + QStringLiteral("/samples/Hello")));
+    initInstallDirs(QFile::encodeName(install + QStringLiteral("/bin/kestrun")).constData(), 1);
     const QString staged = installDir() + QStringLiteral("/samples/Hello/Hello.vzp");
-    const QString session = installDir() + QStringLiteral("/samples/Hello/Hello.vzs");
-    ASSERT_FALSE(QFileInfo::exists(session));
     const QString folder = settingText(EnvironmentSetting::ProjectsSolutionDirectory);
     VeskWindow &w = window();
     w.openSolution(staged);
+    initInstallDirs(QFile::encodeName(stagedInstall + QStringLiteral("/bin/kestrun")).constData(), 1);
     ASSERT_TRUE(theProjectSystem->hasSolution());
     EXPECT_EQ(settingText(EnvironmentSetting::OpenProject), staged);
     EXPECT_EQ(settingText(EnvironmentSetting::ProjectsSolutionDirectory), folder);
     w.closeSolution();
-    QFile::remove(session);
 
     // Anywhere else the dialog's folder follows the solution.
     w.openSolution(sampleSolution());

@@ -235,6 +235,15 @@ size_t qHash(const Path &path, size_t seed)
 
 void cleanPath(QString &text)
 {
+    // Runs of separators become one first, so that ".." always drops the name before it, not
+    // the empty one between two separators.
+    qsizetype p = 0;
+    while (p < text.size() - 1) {
+        if (isSeparator(text.at(p)) && isSeparator(text.at(p + 1)))
+            text.remove(p, 1);
+        else
+            ++p;
+    }
     qsizetype from = 0;
     for (;;) {
         const qsizetype i = text.indexOf(QLatin1Char('.'), from);
@@ -268,14 +277,6 @@ void cleanPath(QString &text)
             continue;
         }
         from = i + 1;
-    }
-
-    qsizetype p = 0;
-    while (p < text.size() - 1) {
-        if (isSeparator(text.at(p)) && isSeparator(text.at(p + 1)))
-            text.remove(p, 1);
-        else
-            ++p;
     }
 }
 

@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Path, CleanPathTable,
                                            CleanCase{"a//b", "a/b"}, CleanCase{"\\\\server\\share\\f", "\\server\\share\\f"},
                                            CleanCase{"a/\\b", "a\\b"}, CleanCase{"x\\dir\\..\\y", "x\\y"},
                                            CleanCase{"/usr/lib/../share/./doc/", "/usr/share/doc/"},
+                                           CleanCase{"/usr/lib/gcc///12/../../x", "/usr/lib/x"},
                                            CleanCase{"./a", "./a"}, CleanCase{"", ""}));
 
 struct FormCase

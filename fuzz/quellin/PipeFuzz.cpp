@@ -6,6 +6,7 @@
 #include "tools/quellin/QuellinPipe.h"
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -26,8 +27,14 @@ struct Input
     bool done() const { return at >= size; }
 };
 
-// What the pipe's replies may hold unread before the client reads them.
-constexpr std::size_t ReplyRoom = 60000;
+// A write of the pipe end moves at most PIPE_BUF bytes, and each may take a page of the pipe of
+// its own: the replies a client has not read may take this many writes less one.
+std::size_t replyWriteRoom(int fd)
+{
+    const int bytes = fcntl(fd, F_GETPIPE_SZ);
+    return bytes > 0 ? std::size_t(bytes) / PIPE_BUF - 1 : 0;
+}
+std::size_t writesFor(std::size_t n) { return (n + PIPE_BUF - 1) / PIPE_BUF; }
 
 void check(bool ok)
 {
@@ -70,8 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QuellinPipe pipe(p.request[0], p.reply[1]);
     std::deque<std::uint8_t> pending; // written by the client, not yet read by the server
     std::string unread;               // replies the client has not read
+    std::size_t unreadWrites = 0;     // the writes that put them there
+    const std::size_t writeRoom = replyWriteRoom(p.reply[1]);
     bool failedReply = false;
-    std::size_t requestBytes = 0;
+    std::size_t requestWrites = 0;
     std::vector<std::uint8_t> buffer;
     for (int step = 0; step < 256 && !in.done(); ++step) {
         const std::uint8_t op = in.next();
@@ -79,12 +88,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         switch (op % 9) {
         case 0: { // the client writes a request
             const std::size_t n = std::min<std::size_t>(1 + in.next(), in.size - in.at);
-            if (!writerOpen || requestBytes + n > ReplyRoom)
+            // Each of the client's writes may take a page of its own too.
+            if (!writerOpen || requestWrites + 1 > writeRoom)
                 break;
             check(write(p.request[1], in.data + in.at, n) == ssize_t(n));
             pending.insert(pending.end(), in.data + in.at, in.data + in.at + n);
             in.at += n;
-            requestBytes += n;
+            ++requestWrites;
             break;
         }
         case 1: // the client closes its request end
@@ -136,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         case 5: { // the server writes a reply
             const std::size_t n = std::size_t(in.next()) * (op & 0x10 ? 16 : 1);
-            if (readerOpen && unread.size() + n > ReplyRoom)
+            if (readerOpen && unreadWrites + writesFor(n) > writeRoom)
                 break;
             std::string bytes(n, '\0');
             for (std::size_t i = 0; i < n; ++i)
@@ -156,8 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(ok == !failedReply);
             check(pipe.replyFailed() == failedReply);
             check(!pipe.replyTimedOut());
-            if (ok)
+            if (ok) {
                 unread += bytes;
+                unreadWrites += writesFor(n);
+            }
             break;
         }
         case 6: // a new request
@@ -173,11 +185,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(unread.empty() ? n < 0 : n == ssize_t(unread.size()));
             check(unread.empty() || std::memcmp(got.data(), unread.data(), unread.size()) == 0);
             unread.clear();
+            unreadWrites = 0;
             break;
         }
         default: // the client goes away
             Pipes::shut(p.reply[0]);
             unread.clear();
+            unreadWrites = 0;
             break;
         }
     }

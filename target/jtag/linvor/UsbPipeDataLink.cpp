@@ -3,6 +3,7 @@
 #include "foundation/HException.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace usb_pipe_link {
@@ -72,6 +73,9 @@ UsbPipeDataLink::~UsbPipeDataLink() = default;
 int UsbPipeDataLink::read(std::uint8_t *buffer, int count)
 {
     int got = 0;
+    // Empty packets end transfers without bytes: a device that sends nothing else times out too.
+    std::chrono::steady_clock::time_point emptySince;
+    bool empty = false;
     while (got < count) {
         const std::uint32_t n = std::uint32_t(std::min<int>(count - got, int(RequestBytes)));
         const UsbPipeSet::Result r = m_pipes->transfer(UsbPipe::In, buffer + got, n, m_timeout);
@@ -86,6 +90,14 @@ int UsbPipeDataLink::read(std::uint8_t *buffer, int count)
             break;
         }
         got += int(r.bytes);
+        if (r.bytes) {
+            empty = false;
+        } else if (!empty) {
+            empty = true;
+            emptySince = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - emptySince >= std::chrono::milliseconds(m_timeout)) {
+            throw HException("read operation timed out");
+        }
     }
     return count;
 }

@@ -309,6 +309,49 @@ TEST(UsbPipeLinks, ATimedOutTransferIsCancelledAndAwaitedBeforeItsBufferGoes)
     setUsbBulkDriver(nullptr);
 }
 
+namespace empty_packets {
+// A device whose every IN transfer ends with an empty packet.
+int open(const char *, UsbBulkHandle *handle)
+{
+    static int device;
+    *handle = &device;
+    return 0;
+}
+void close(UsbBulkHandle) {}
+UsbBulkTransfer submit(UsbBulkHandle, std::uint8_t endpoint, std::uint8_t *, std::uint32_t count)
+{
+    return new std::pair<std::uint8_t, std::uint32_t>(endpoint, count);
+}
+int wait(UsbBulkTransfer t, std::uint32_t, std::uint32_t *done)
+{
+    const auto *transfer = static_cast<std::pair<std::uint8_t, std::uint32_t> *>(t);
+    *done = transfer->first == UsbPipe::Out ? transfer->second : 0;
+    return 1;
+}
+void cancel(UsbBulkTransfer) {}
+void release(UsbBulkTransfer t) { delete static_cast<std::pair<std::uint8_t, std::uint32_t> *>(t); }
+int vendorRequest(UsbBulkHandle, std::uint8_t, std::uint16_t, std::uint16_t) { return 0; }
+int resetPipe(UsbBulkHandle, std::uint8_t) { return 0; }
+const UsbBulkDriverTable table = {open, close, submit, wait, cancel, release, vendorRequest, resetPipe};
+} // namespace empty_packets
+
+TEST(UsbPipeLinks, ADeviceThatAnswersOnlyEmptyPacketsTimesOut)
+{
+    // The read used to submit transfers for ever.
+    setUsbBulkDriver(&empty_packets::table);
+    UsbDeviceRecord device;
+    device.devicePath = QStringLiteral("/fake/empty");
+    {
+        UsbPipeDataLink link(device);
+        link.setTimeout(50);
+        std::uint8_t reply[4];
+        EXPECT_EQ(linvorFailureOf([&] { link.read(reply, 4); }), "read operation timed out");
+        const std::uint8_t command = 1;
+        EXPECT_EQ(link.write(&command, 1), 1);
+    }
+    setUsbBulkDriver(nullptr);
+}
+
 TEST(UsbPipeLinks, TheFtdiLinkDropsTwoStatusBytesPerPacket)
 {
     setUsbBulkDriver(FakeUsbTransport::table());

@@ -34,6 +34,8 @@ public:
     virtual int find(uchar value, unsigned int from) const = 0;
     virtual void setData(const QByteArray &bytes) = 0;
     virtual bool isModified() const = 0;
+    // The bytes in one piece when the source holds them so; null otherwise.
+    virtual const char *rawData() const { return nullptr; }
 };
 
 // The text search of the binary editor: the first occurrence of text (one character per byte,

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 
@@ -15,6 +16,23 @@ std::function<int()> &backupDepth()
 {
     static std::function<int()> depth = [] { return 1; };
     return depth;
+}
+
+// A large array is faulted in far fewer steps in large pages: reading 100 MB into small pages
+// costs more than reading the file.
+void adviseLargePages(QByteArray &bytes)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr page = 2 * 1024 * 1024;
+    if (bytes.size() < qsizetype(4 * page))
+        return;
+    const quintptr begin = (quintptr(bytes.data()) + page - 1) & ~(page - 1);
+    const quintptr end = (quintptr(bytes.data()) + quintptr(bytes.size())) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(bytes);
+#endif
 }
 
 } // namespace
@@ -44,6 +62,7 @@ FileBinaryEdit::FileBinaryEdit(const Path &path) : m_path(path)
     // Read into an array of exactly the file's size: a 100 MB file takes 100 MB.
     const qint64 size = file.size();
     QByteArray bytes(size, Qt::Uninitialized);
+    adviseLargePages(bytes);
     if (size > 0 && file.read(bytes.data(), size) != size)
         return;
     m_bytes = bytes;
@@ -173,8 +192,34 @@ int FileBinaryEdit::find(uchar value, unsigned int from) const
     return hit ? int(static_cast<const char *>(hit) - data) : -1;
 }
 
+namespace {
+
+// The same search over bytes in one piece: a byte string search after `after`, then from the start.
+// Only texts of 8-bit characters that do not end in NUL (which could match past the end) come here.
+int findInBytes(const char *data, unsigned int size, const QByteArray &needle, unsigned int after)
+{
+    const unsigned int from = after + 1 >= size ? 0 : after + 1;
+    const size_t n = size_t(needle.size());
+    if (from > 0)
+        if (const void *hit = memmem(data + from, size - from, needle.constData(), n))
+            return int(static_cast<const char *>(hit) - data);
+    const size_t head = from > 0 ? qMin<size_t>(size, size_t(from) - 1 + n) : size;
+    if (const void *hit = memmem(data, head, needle.constData(), n))
+        return int(static_cast<const char *>(hit) - data);
+    return -1;
+}
+
+} // namespace
+
 int findText(const BinaryEditInterface &source, const QString &text, unsigned int after)
 {
+    if (const char *data = source.rawData(); data && !text.isEmpty() && !text.endsWith(QChar(0))) {
+        bool latin1 = true;
+        for (QChar c : text)
+            latin1 = latin1 && c.unicode() < 256;
+        if (latin1)
+            return findInBytes(data, source.size(), text.toLatin1(), after);
+    }
     const uchar first = !text.isEmpty() && text[0].unicode() < 256 ? uchar(text[0].unicode()) : 0;
     const int n = source.count(first);
     const unsigned int size = source.size();

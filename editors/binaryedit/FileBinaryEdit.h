@@ -39,6 +39,7 @@ public:
     int find(uchar value, unsigned int from) const override;
     void setData(const QByteArray &bytes) override;
     bool isModified() const override { return m_modified; }
+    const char *rawData() const override { return m_bytes.constData(); }
 
     const QByteArray &bytes() const { return m_bytes; }
     // Why the file could not be read at construction ("" when it was read or there was none).

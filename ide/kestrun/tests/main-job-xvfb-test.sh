@@ -74,6 +74,7 @@ grep -q '"Greetings from the "' "$sample/src/main.c" || fail "main.c was not cha
 cat > "$work/lines.gdb" <<GDB
 set pagination off
 set confirm off
+set remotetimeout 300
 target remote | exec timeout 300 qemu-system-arm -M lm3s6965evb -nographic -monitor none -serial none -S -gdb stdio -kernel "$elf"
 break main
 continue
@@ -83,7 +84,8 @@ info line *\$pc
 kill
 quit
 GDB
-lines=$(gdb-multiarch -batch -nx -x "$work/lines.gdb" "$elf" 2>/dev/null | sed -n 's/^Line \([0-9]*\) of .*/\1/p')
+gdb-multiarch -batch -nx -x "$work/lines.gdb" "$elf" >"$work/gdb.out" 2>&1 || fail "gdb on qemu failed: $(cat "$work/gdb.out")"
+lines=$(sed -n 's/^Line \([0-9]*\) of .*/\1/p' "$work/gdb.out")
 first=$(echo "$lines" | sed -n 1p)
 second=$(echo "$lines" | sed -n 2p)
 [ -n "$first" ] && [ -n "$second" ] || fail "gdb gave no lines: $lines"

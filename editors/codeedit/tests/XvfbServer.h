@@ -1,7 +1,9 @@
 #pragma once
 
 // An X server of a test's own, on a display it chooses itself (so tests running at the same time
-// never race for one), and the helpers the desktop tests drive the probe program with.
+// never race for one), and the helpers the desktop tests drive the probe program with. The helpers
+// wait on what the programs show or write, with limits generous enough that a loaded machine makes
+// a test slower, never failing.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -13,6 +15,9 @@
 
 #include <functional>
 
+// How long a desktop test waits for one thing to come about.
+constexpr int desktopWaitMs = 300000;
+
 struct XvfbServer
 {
     QProcess server;
@@ -20,15 +25,17 @@ struct XvfbServer
 
     XvfbServer()
     {
-        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                              QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server.waitForStarted(5000))
+        // Without auto-repeat: a key that a stalled xdotool holds down still types once.
+        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-r"),
+                                              QStringLiteral("-screen"), QStringLiteral("0"),
+                                              QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                              QStringLiteral("tcp")});
+        if (!server.waitForStarted(desktopWaitMs))
             return;
         QByteArray number;
         QElapsedTimer t;
         t.start();
-        while (!number.contains('\n') && t.elapsed() < 15000 && server.state() == QProcess::Running) {
+        while (!number.contains('\n') && t.elapsed() < desktopWaitMs && server.state() == QProcess::Running) {
             server.waitForReadyRead(500);
             number += server.readAllStandardOutput();
         }
@@ -56,7 +63,8 @@ struct XvfbServer
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start(program, arguments);
-        p.waitForFinished(20000);
+        if (!p.waitForFinished(desktopWaitMs))
+            p.kill();
         return p.readAllStandardOutput();
     }
 
@@ -71,13 +79,26 @@ struct XvfbServer
     }
 };
 
-// Waits until read() gives the expected bytes or 20 s have passed; the last bytes read.
+// Waits until the condition holds or the limit has passed; whether it holds.
+inline bool waitUntil(const std::function<bool()> &condition)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() >= desktopWaitMs)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// Waits until read() gives the expected bytes or the limit has passed; the last bytes read.
 inline QByteArray waitForBytes(const QByteArray &expected, const std::function<QByteArray()> &read)
 {
     QElapsedTimer t;
     t.start();
     QByteArray now = read();
-    while (now != expected && t.elapsed() < 20000) {
+    while (now != expected && t.elapsed() < desktopWaitMs) {
         QThread::msleep(100);
         now = read();
     }

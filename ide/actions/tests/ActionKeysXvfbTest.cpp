@@ -124,7 +124,13 @@ TEST_F(ActionKeysXvfbTest, EveryKeyTypedReachesExactlyOneAction)
     const QByteArray id = x.findWindow(QStringLiteral("actions-key-probe"));
     ASSERT_FALSE(id.isEmpty());
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::fromLatin1(id)});
-    QThread::msleep(300);
+    // The keys go in once the probe's window is the focus window, where the shortcuts are live.
+    QByteArray said;
+    ASSERT_TRUE(waitUntil([&] {
+        probe.waitForReadyRead(100);
+        said += probe.readAllStandardOutput();
+        return said.contains("focused\n");
+    })) << said.constData();
     // In batches, each well within the run's time limit.
     for (int i = 0; i < keys.size(); i += 40) {
         QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};

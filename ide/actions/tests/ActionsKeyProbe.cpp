@@ -1,6 +1,7 @@
 // The stand-in main window with the whole action table, shown on an X server for the desktop key
 // tests: every action that fires appends its entry (object name, "name on" / "name off" for
-// toggles) as a line to the file named by the first argument.
+// toggles) as a line to the file named by the first argument. It prints "focused" once its window
+// has the keyboard focus.
 #include "StandInWindow.h"
 
 #include "foundation/FileUtil.h"
@@ -8,6 +9,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QWindow>
+
+#include <iostream>
 
 int main(int argc, char **argv)
 {
@@ -33,6 +37,11 @@ int main(int argc, char **argv)
             file.write(entry.toUtf8() + '\n');
             file.flush();
         };
+        // Says "focused" once the window is the focus window, for the test to start its keys.
+        QObject::connect(&app, &QGuiApplication::focusWindowChanged, &window, [&window](QWindow *focus) {
+            if (focus && focus == window.windowHandle())
+                std::cout << "focused" << std::endl;
+        });
         window.show();
         window.activateWindow();
         window.documentFocus->setFocus();

@@ -10,7 +10,7 @@ stage=${1:?usage: kestrun-xvfb-test.sh STAGE_DIR SCREEN_GRAB SCREENS_DIR}
 grab=${2:?}
 screens=${3:?}
 . "$(dirname "$0")/../../../tools/testsupport/desktop-session.sh"
-desktop_require Xvfb xdotool openbox crudini socat runuser
+desktop_require Xvfb xdotool xprop xwininfo openbox crudini socat runuser
 
 desktop_begin
 fail() { echo "FAIL: $*"; exit 1; }
@@ -26,13 +26,11 @@ sample=$work/inst/samples/Hello
 "${ide_env[@]}" "$work/inst/bin/kestrun" "$sample/Hello.vzp" >"$work/ide.out" 2>&1 &
 ide=$!
 pids+=($ide)
-for _ in $(seq 1 300); do
-  grep -qx 'Starting Up...' "$work/splash.log" 2>/dev/null && break
-  kill -0 "$ide" 2>/dev/null || fail "the IDE ended during start-up: $(cat "$work/ide.out")"
-  sleep 0.1
-done
-window=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible --pid "$ide" | head -n 1)
-[ -n "$window" ] || fail "no window of the IDE appeared"
+started() { grep -qx 'Starting Up...' "$work/splash.log" 2>/dev/null || ! kill -0 "$ide" 2>/dev/null; }
+desktop_wait started || fail "no \"Starting Up...\" within $desktop_limit s"
+kill -0 "$ide" 2>/dev/null || fail "the IDE ended during start-up: $(cat "$work/ide.out")"
+# The main window, shown once the splash screen has gone, and made active by the window manager.
+window=$(desktop_window "$ide" '^Kestrun for ARM') || fail "no window of the IDE appeared"
 
 diff -u - "$work/splash.log" <<'TEXTS' || fail "splash texts differ"
 Creating Build Log...
@@ -73,7 +71,6 @@ Starting Up...
 TEXTS
 echo "ok: splash texts in order"
 
-sleep 1
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$grab" "$screens/ide-started.png" 2>/dev/null || fail "no picture"
 echo "ok: picture $screens/ide-started.png"
 
@@ -95,33 +92,25 @@ fi
 echo "ok: another user cannot connect"
 printf '\377\377\377\377garbage' | socat -u - "UNIX-CONNECT:$socket" || true
 printf 'no length at all' | socat -u - "UNIX-CONNECT:$socket" || true
-sleep 0.5
-kill -0 "$ide" 2>/dev/null || fail "garbage on the socket ended the IDE"
-echo "ok: garbage is ignored"
 
+# The second start is answered after the garbage, so the instance has read it by then.
 cp "$sample/Hello.vzp" "$sample/x.vzp"
 start=$(date +%s)
 rc=0
-(cd "$sample" && timeout 20 "${ide_env[@]}" KESTRUN_SPLASH_LOG="$work/second.log" "$work/inst/bin/kestrun" x.vzp) \
-  >"$work/second.out" 2>&1 || rc=$?
+(cd "$sample" && timeout "$desktop_limit" "${ide_env[@]}" KESTRUN_SPLASH_LOG="$work/second.log" \
+   "$work/inst/bin/kestrun" x.vzp) >"$work/second.out" 2>&1 || rc=$?
+kill -0 "$ide" 2>/dev/null || fail "garbage on the socket or the second start ended the IDE"
+echo "ok: garbage is ignored"
 [ "$rc" -eq 0 ] || fail "the second start ended with $rc: $(cat "$work/second.out")"
 [ ! -s "$work/second.log" ] || fail "the second start showed a splash screen"
-kill -0 "$ide" 2>/dev/null || fail "the first instance ended"
 echo "ok: a second start hands over and ends after $(( $(date +%s) - start )) s"
 
-# File > Exit; while the main window does not wire the command yet, its window is closed through
-# the window manager instead, which runs the same close handler.
-DISPLAY=$display xdotool windowactivate --sync "$window" key --clearmodifiers alt+f
-sleep 0.5
-DISPLAY=$display xdotool key x
-for _ in $(seq 1 50); do kill -0 "$ide" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$ide" 2>/dev/null; then
-  echo "note: File > Exit left the IDE running; closing its window"
-  DISPLAY=$display xdotool key Escape
-  DISPLAY=$display xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-  for _ in $(seq 1 100); do kill -0 "$ide" 2>/dev/null || break; sleep 0.1; done
-fi
-kill -0 "$ide" 2>/dev/null && fail "the IDE did not end"
+# File > Exit: "x" once the File menu is shown.
+xdotool windowactivate --sync "$window" key --clearmodifiers alt+f
+desktop_wait desktop_menus_are "$ide" 1 || fail "Alt+F showed no File menu"
+xdotool key x
+ended() { ! kill -0 "$ide" 2>/dev/null; }
+desktop_wait ended || fail "File > Exit left the IDE running"
 rc=0
 wait "$ide" || rc=$?
 [ "$rc" -eq 0 ] || fail "the IDE ended with $rc"
@@ -148,10 +137,9 @@ for damage in missing broken; do
   "${ide_env[@]}" "$work/inst/bin/kestrun" >"$work/$damage.out" 2>&1 &
   failing=$!
   pids+=($failing)
-  box=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Critical$' | head -n 1)
-  [ -n "$box" ] || fail "no \"Critical\" box for a $damage vesk.xml"
+  box=$(desktop_window "$failing" '^Critical$') || fail "no \"Critical\" box for a $damage vesk.xml"
   [ "$damage" = missing ] && DISPLAY=$display QT_QPA_PLATFORM=xcb "$grab" "$screens/ide-missing-configuration.png" 2>/dev/null
-  DISPLAY=$display xdotool windowactivate --sync "$box" key Return
+  xdotool windowactivate --sync "$box" key Return
   rc=0
   wait "$failing" || rc=$?
   [ "$rc" -eq 1 ] || fail "a $damage vesk.xml ended with $rc"

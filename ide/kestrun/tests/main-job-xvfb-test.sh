@@ -11,7 +11,7 @@ grab=${2:?}
 screens=${3:?}
 top=$(cd "$(dirname "$0")/../../.." && pwd)
 . "$(dirname "$0")/../../../tools/testsupport/desktop-session.sh"
-desktop_require Xvfb xdotool openbox gdb-multiarch qemu-system-arm
+desktop_require Xvfb xdotool xprop xwininfo openbox gdb-multiarch qemu-system-arm
 
 desktop_begin
 fail() { echo "FAIL: $*"; echo "--- main job:"; cat "$work/job.out" 2>/dev/null || true; echo "--- events:"; cat "$work/events.log" 2>/dev/null || true; exit 1; }
@@ -25,36 +25,42 @@ env QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/ru
 job=$!
 pids+=($job)
 
-# Waits for step N's "done" line of the job.
-wait_step() {
-  local n=$1
-  for _ in $(seq 1 1800); do
-    if sed -n "/^Step $n:/,\$p" "$work/job.out" | grep -q "^  done"; then return 0; fi
-    kill -0 "$job" 2>/dev/null || fail "the job ended before step $n was done"
-    if grep -q "^main job: " "$work/job.out"; then picture "$n-failed"; fail "step $n did not come about"; fi
-    sleep 0.2
-  done
-  fail "step $n was not done"
+# Step N's "done" line of the job; the job's failure ends the test with a picture.
+step_done() {
+  sed -n "/^Step $1:/,\$p" "$work/job.out" | grep -q "^  done" && return 0
+  kill -0 "$job" 2>/dev/null || fail "the job ended before step $1 was done"
+  if grep -q "^main job: " "$work/job.out"; then picture "$1-failed"; fail "step $1 did not come about"; fi
+  return 1
 }
+# The IDE's main window: with its caption and a normal window's type first (the splash screen is a
+# tool window).
 ide_window() {
   local w
   for w in $(xdotool search --onlyvisible --name "^Kestrun for ARM" 2>/dev/null); do
-    [ "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed -n "s/^WIDTH=//p")" -gt 500 ] 2>/dev/null && { echo "$w"; return; }
+    case $(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null) in *"= _NET_WM_WINDOW_TYPE_NORMAL"*) echo "$w"; return 0;; esac
   done
+  return 1
 }
 picture() { QT_QPA_PLATFORM=xcb "$grab" "$screens/main-job-step-$1.png" 2>/dev/null || fail "no picture of step $1"; }
 located() { grep '^located main.c ' "$work/events.log" | sed -n "${1}p" | awk '{ print $3 }'; }
-
-for n in 1 2 3 4 5 6 7; do
-  wait_step "$n"
-  sleep 0.5
-  picture "$n"
-  caption=$(xdotool getwindowname "$(ide_window)")
-  case $n in
-    2 | 3 | 4) [[ $caption == *"main.c"* ]] || fail "step $n: caption '$caption'";;
-    5 | 6) [[ $caption == *"[break]"* ]] || fail "step $n: caption '$caption' while stopped";;
-    7) [[ $caption != *"[break]"* && $caption != *"[run]"* ]] || fail "step 7: caption '$caption' after the end";;
+# The caption a step leaves; the IDE may show it a little after it logs the step's event.
+caption_of_step() {
+  caption=$(xdotool getwindowname "$(ide_window)" 2>/dev/null) || return 1
+  case $1 in
+    1) true;;
+    2 | 3 | 4) [[ $caption == *"main.c"* ]];;
+    5 | 6) [[ $caption == *"[break]"* ]];;
+    7) [[ $caption != *"[break]"* && $caption != *"[run]"* ]];;
   esac
+}
+
+# A step may take long on a loaded machine (the build above all): the whole job has its own limit.
+desktop_limit=${DESKTOP_LIMIT:-1200}
+for n in 1 2 3 4 5 6 7; do
+  desktop_wait step_done "$n" || fail "step $n was not done"
+  caption=
+  desktop_wait caption_of_step "$n" || { picture "$n-failed"; fail "step $n: caption '$caption'"; }
+  picture "$n"
   echo "ok: step $n ($caption)"
   touch "$work/gate/$n"
 done
@@ -68,7 +74,8 @@ grep -q '"Greetings from the "' "$sample/src/main.c" || fail "main.c was not cha
 cat > "$work/lines.gdb" <<GDB
 set pagination off
 set confirm off
-target remote | exec timeout 60 qemu-system-arm -M lm3s6965evb -nographic -monitor none -serial none -S -gdb stdio -kernel "$elf"
+set remotetimeout 300
+target remote | exec timeout 300 qemu-system-arm -M lm3s6965evb -nographic -monitor none -serial none -S -gdb stdio -kernel "$elf"
 break main
 continue
 info line *\$pc
@@ -77,7 +84,8 @@ info line *\$pc
 kill
 quit
 GDB
-lines=$(gdb-multiarch -batch -nx -x "$work/lines.gdb" "$elf" 2>/dev/null | sed -n 's/^Line \([0-9]*\) of .*/\1/p')
+gdb-multiarch -batch -nx -x "$work/lines.gdb" "$elf" >"$work/gdb.out" 2>&1 || fail "gdb on qemu failed: $(cat "$work/gdb.out")"
+lines=$(sed -n 's/^Line \([0-9]*\) of .*/\1/p' "$work/gdb.out")
 first=$(echo "$lines" | sed -n 1p)
 second=$(echo "$lines" | sed -n 2p)
 [ -n "$first" ] && [ -n "$second" ] || fail "gdb gave no lines: $lines"
@@ -86,7 +94,7 @@ second=$(echo "$lines" | sed -n 2p)
 echo "ok: F5 and F10 stop on gdb's lines $first and $second"
 
 # The terminal's text against ambrel -serve's output of the same program.
-(cd "$sample" && XDG_CONFIG_HOME="$work/config" timeout 60 "$stage/bin/ambrel" -target sim -solution Hello.vzp \
+(cd "$sample" && XDG_CONFIG_HOME="$work/config" timeout 300 "$stage/bin/ambrel" -target sim -solution Hello.vzp \
    -project Hello -config "Cortex-M3 Debug" -quiet -serve </dev/null >"$work/serve.out" 2>"$work/serve.err") ||
   fail "ambrel -serve failed: $(cat "$work/serve.err")"
 sed -n 's/^output //p' "$work/events.log" | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' > "$work/terminal.out"
@@ -99,8 +107,8 @@ echo "ok: the terminal shows what ambrel -serve prints"
 kill -0 "$job" 2>/dev/null || fail "the job ended without the IDE being closed"
 xdotool windowactivate --sync "$(ide_window)" key --clearmodifiers alt+F4
 rc=0
-for _ in $(seq 1 300); do kill -0 "$job" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$job" 2>/dev/null && fail "the job did not end when the IDE was closed"
+job_ended() { ! kill -0 "$job" 2>/dev/null; }
+desktop_wait job_ended || fail "the job did not end when the IDE was closed"
 wait "$job" || rc=$?
 [ "$rc" -eq 0 ] || fail "the job ended with $rc"
 echo "ok: the job ends with the IDE"

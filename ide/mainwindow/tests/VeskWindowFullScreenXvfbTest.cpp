@@ -58,7 +58,7 @@ protected:
     {
         QElapsedTimer t;
         t.start();
-        while (!m_probe.canReadLine() && t.elapsed() < 20000)
+        while (!m_probe.canReadLine() && t.elapsed() < desktopWaitMs)
             m_probe.waitForReadyRead(500);
         return m_probe.readLine().trimmed();
     }

@@ -11,13 +11,13 @@
 
 namespace {
 
-// Waits up to a minute for a state that passes the test; the last state read.
+// Waits for a state that passes the test; the last state read.
 QByteArray waitForState(const std::function<bool(const QByteArray &)> &test, const std::function<QByteArray()> &read)
 {
     QElapsedTimer t;
     t.start();
     QByteArray last = read();
-    while (!test(last) && t.elapsed() < 60000) {
+    while (!test(last) && t.elapsed() < desktopWaitMs) {
         QThread::msleep(100);
         last = read();
     }
@@ -62,7 +62,7 @@ TEST(VeskWindowKeysXvfb, MacrosRecordAndPlayAndChordsInsertAndCapsLockPaneFollow
     p.probe.setProcessEnvironment(environment);
     p.probe.start(QStringLiteral(KESTRUN_KEYS_PROBE), {p.stateFile()});
     ASSERT_TRUE(p.probe.waitForStarted(10000));
-    ASSERT_TRUE(p.probe.waitForReadyRead(60000));
+    ASSERT_TRUE(p.probe.waitForReadyRead(desktopWaitMs));
     p.window = QString::fromLatin1(p.probe.readLine().trimmed());
     ASSERT_FALSE(p.window.isEmpty());
     EXPECT_EQ(waitForBytes("caps off\n", [&] { return p.state(); }), QByteArray("caps off\n"));

@@ -256,7 +256,7 @@ TEST(VeskWindowLockKeysTest, PanesFollowTheKeyboardOfTheDisplay)
     probe.setProcessChannelMode(QProcess::MergedChannels);
     probe.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=VeskWindowLockKeysProbe.*")});
-    ASSERT_TRUE(probe.waitForFinished(120000));
+    ASSERT_TRUE(probe.waitForFinished(desktopWaitMs));
     const QByteArray output = probe.readAll();
     EXPECT_EQ(probe.exitCode(), 0) << output.constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.constData();

@@ -9,7 +9,7 @@ set -euo pipefail
 stage=${1:?usage: package-xvfb-test.sh STAGE_DIR WRITER_SCRIPT}
 writer=${2:?}
 . "$(dirname "$0")/../../../tools/testsupport/desktop-session.sh"
-desktop_require Xvfb xdotool openbox xmllint python3
+desktop_require Xvfb xdotool xprop xwininfo openbox xmllint python3
 
 desktop_begin
 fail() { echo "FAIL: $*"; exit 1; }
@@ -50,41 +50,46 @@ check_board() {
   done
 }
 count() { xmllint --xpath "$2" "$work/inst/$1"; }
-wait_for() { for _ in $(seq 1 300); do eval "$1" && return 0; sleep 0.1; done; return 1; }
 
 "${ide_env[@]}" "$work/inst/bin/kestrun" "$work/alpha.vzq" >"$work/ide.out" 2>&1 &
 ide=$!
 pids+=($ide)
-wait_for 'grep -qx "Starting Up..." "$work/splash.log" 2>/dev/null' || fail "the IDE did not start: $(cat "$work/ide.out")"
-window=$(DISPLAY=$display timeout 30 xdotool search --sync --onlyvisible --pid "$ide" | head -n 1)
-[ -n "$window" ] || fail "no window of the IDE appeared"
+started() { grep -qx "Starting Up..." "$work/splash.log" 2>/dev/null; }
+desktop_wait started || fail "the IDE did not start: $(cat "$work/ide.out")"
+# The package on the command line is installed before the window shows.
+desktop_window "$ide" '^Kestrun for ARM' >/dev/null || fail "no window of the IDE appeared"
 check_board Alpha
 [ "$(count packages/installed_packages.xml 'count(/packages/include)')" = 1 ] || fail "not one package listed"
 [ "$(count targets/project_templates.xml "count(/projects/include[@filename='Alpha/project_templates.xml'])")" = 1 ] ||
   fail "the templates are not listed once"
 echo "ok: kestrun alpha.vzq installed the package kettory made"
 
+# A second start hands the package over; the instance asks before it installs. The instance takes one
+# handed-over file at a time, so the question for a file shows once the one before is installed.
 second() {
-  local file=$1 rc=0 box
-  timeout 20 "${ide_env[@]}" KESTRUN_SPLASH_LOG="$work/second.log" "$work/inst/bin/kestrun" "$file" \
+  local rc=0
+  timeout "$desktop_limit" "${ide_env[@]}" KESTRUN_SPLASH_LOG="$work/second.log" "$work/inst/bin/kestrun" "$1" \
     >"$work/second.out" 2>&1 || rc=$?
   [ "$rc" -eq 0 ] || fail "the second start ended with $rc: $(cat "$work/second.out")"
-  box=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^Install Package$' | head -n 1)
-  [ -n "$box" ] || fail "no question before installing $file"
-  # The default answer is No: Yes is the button before it.
-  DISPLAY=$display xdotool windowactivate --sync "$box" key --clearmodifiers shift+Tab space
-  wait_for "! DISPLAY=$display xdotool search --onlyvisible --name '^Install Package$' >/dev/null 2>&1" ||
-    fail "the question stayed open"
+  question=$(desktop_window "$ide" '^Install Package$') || fail "no question before installing $1"
+}
+no_question() { ! xdotool search --all --onlyvisible --pid "$ide" --name '^Install Package$' >/dev/null 2>&1; }
+# The default answer is No: Yes is the button before it.
+answer() {
+  if [ "$1" = yes ]; then keys=(shift+Tab space); else keys=(Escape); fi
+  xdotool windowactivate --sync "$question" key --clearmodifiers "${keys[@]}"
+  desktop_wait no_question || fail "the question stayed open"
 }
 second "$work/beta.vzq"
-wait_for '[ -f "$work/inst/packages/Beta_package.xml" ]' || fail "the second instance's package was not installed"
-sleep 0.5
+answer yes
+second "$work/alpha.vzq"
 check_board Beta
 [ "$(count packages/installed_packages.xml 'count(/packages/include)')" = 2 ] || fail "not two packages listed"
 echo "ok: a second start's package was installed after the question"
 
-second "$work/alpha.vzq"
-sleep 1
+answer yes
+second "$work/beta.vzq"
+answer no
 check_board Alpha
 for list in "packages/installed_packages.xml count(/packages/include[@filename='Alpha_package.xml'])" \
             "targets/project_templates.xml count(/projects/include[@filename='Alpha/project_templates.xml'])" \

@@ -155,7 +155,7 @@ struct OwnXServer
         QByteArray number;
         QElapsedTimer clock;
         clock.start();
-        while (!number.contains('\n') && clock.elapsed() < 15000 && server.state() == QProcess::Running) {
+        while (!number.contains('\n') && clock.elapsed() < 120000 && server.state() == QProcess::Running) {
             server.waitForReadyRead(500);
             number += server.readAllStandardOutput();
         }
@@ -190,7 +190,8 @@ TEST(ShippedConfigurationDesktopTest, AccessibilityTreeOfMenusAndToolBarsEqualsT
               {QStringLiteral("--"), QStringLiteral("/usr/bin/python3"), QStringLiteral(KESTRUN_UI_TREE_SCRIPT),
                QStringLiteral("atspi"), QStringLiteral(KESTRUN_UI_VIEWER), shippedConfiguration(),
                QStringLiteral(KESTRUN_UI_SOURCE_DIR "/tests/standin-actions.txt")});
-    ASSERT_TRUE(run.waitForFinished(180000));
+    // Each wait of the script is generous; together they stay within the test's own time limit.
+    ASSERT_TRUE(run.waitForFinished(540000));
     const QByteArray output = run.readAllStandardOutput();
     if (run.exitCode() == 77)
         KESTRUN_MISSING_TOOL() << "no accessibility tree: " << output.constData();

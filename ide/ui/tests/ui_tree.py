@@ -5,7 +5,7 @@ what the stand-in main window shows.
   ui_tree.py expect <vesk.xml> <actions.txt>          the expected entries in the widget dump's form
   ui_tree.py atspi <viewer> <vesk.xml> <actions.txt>  runs the viewer on the session's accessibility
                                                       bus and compares its tree with the file
-Exit status 0: equal; 1: different (a diff is printed); 77: no accessibility bus.
+Exit status 0: equal; 1: different (a diff is printed) or not shown; 77: no accessibility module.
 """
 import difflib
 import os
@@ -168,7 +168,31 @@ def render(bars, accessible):
     return lines
 
 
-def accessible_tree(viewer, config):
+# How long one wait for the desktop may take: a loaded machine makes the comparison slower, not fail.
+DESKTOP_LIMIT = 150
+
+
+def bus_has(name):
+    """Whether the session bus has an owner for the name."""
+    answer = subprocess.run(['gdbus', 'call', '--session', '--dest', 'org.freedesktop.DBus',
+                             '--object-path', '/org/freedesktop/DBus',
+                             '--method', 'org.freedesktop.DBus.NameHasOwner', name],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    return answer.returncode == 0 and 'true' in answer.stdout
+
+
+def wait_until(condition):
+    deadline = time.time() + DESKTOP_LIMIT
+    while not condition():
+        if time.time() > deadline:
+            return False
+        time.sleep(0.2)
+    return True
+
+
+def accessible_tree(viewer, config, expected):
+    """The viewer's tree of menus and tool bars, once it equals the expected lines or has stopped
+    changing; None without the accessibility module, a text when the tree never showed."""
     try:
         import pyatspi
     except ImportError:
@@ -176,29 +200,29 @@ def accessible_tree(viewer, config):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON='1', QT_QPA_PLATFORM='xcb')
     bus = subprocess.Popen(['/usr/libexec/at-spi-bus-launcher', '--launch-immediately'], env=env,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1)
-    app = subprocess.Popen([viewer, config], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app = None
     try:
+        if not wait_until(lambda: bus_has('org.a11y.Bus')):
+            return 'the accessibility bus did not start within %d s' % DESKTOP_LIMIT
+        app = subprocess.Popen([viewer, config], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         desktop = pyatspi.Registry.getDesktop(0)
-        frame = None
-        deadline = time.time() + 30
-        while frame is None and time.time() < deadline:
+
+        def frame():
             for i in range(desktop.childCount):
                 a = desktop.getChildAtIndex(i)
                 if a is not None and a.name == os.path.basename(viewer) and a.childCount:
-                    frame = a.getChildAtIndex(0)
-            time.sleep(0.3)
-        if frame is None:
+                    return a.getChildAtIndex(0)
             return None
-        time.sleep(1)   # the tool bars are filled before the window shows; let the tree settle
-        lines = []
 
-        def walk(acc, depth, in_toolbar):
+        if not wait_until(lambda: frame() is not None):
+            return 'the viewer showed no window within %d s' % DESKTOP_LIMIT
+
+        def walk(acc, depth, lines):
             for i in range(acc.childCount):
                 c = acc.getChildAtIndex(i)
                 role = c.getRoleName()
                 if role == 'popup menu':
-                    walk(c, depth, in_toolbar)
+                    walk(c, depth, lines)
                     continue
                 if role in ('separator', 'filler'):
                     lines.append('  ' * depth + '---')
@@ -209,21 +233,39 @@ def accessible_tree(viewer, config):
                     lines.append('  ' * depth + c.name)
                 else:
                     continue
-                walk(c, depth + 1, in_toolbar)
+                walk(c, depth + 1, lines)
 
-        for i in range(frame.childCount):
-            c = frame.getChildAtIndex(i)
-            role = c.getRoleName()
-            if role == 'menu bar':
-                lines.append('menubar')
-                walk(c, 1, False)
-            elif role == 'tool bar':
-                lines.append('toolbar ' + c.name)
-                walk(c, 1, True)
-        return lines
+        def read():
+            lines = []
+            top = frame()
+            for i in range(top.childCount if top is not None else 0):
+                c = top.getChildAtIndex(i)
+                role = c.getRoleName()
+                if role == 'menu bar':
+                    lines.append('menubar')
+                    walk(c, 1, lines)
+                elif role == 'tool bar':
+                    lines.append('toolbar ' + c.name)
+                    walk(c, 1, lines)
+            return lines
+
+        # The tool bars fill while the window shows: the tree is read until it equals the file, or
+        # until two readings a few seconds apart agree.
+        last = read()
+        steady_since = time.time()
+        deadline = time.time() + DESKTOP_LIMIT
+        while last != expected and time.time() < deadline:
+            time.sleep(0.5)
+            now = read()
+            if now != last:
+                last, steady_since = now, time.time()
+            elif time.time() - steady_since > 10:
+                break
+        return last
     finally:
-        app.kill()
-        app.wait()
+        if app is not None:
+            app.kill()
+            app.wait()
         bus.kill()
         bus.wait()
 
@@ -234,10 +276,13 @@ def main():
         return 0
     if len(sys.argv) == 5 and sys.argv[1] == 'atspi':
         expected = render(Model(sys.argv[3], sys.argv[4]).build(), True)
-        actual = accessible_tree(sys.argv[2], sys.argv[3])
+        actual = accessible_tree(sys.argv[2], sys.argv[3], expected)
         if actual is None:
             print('no accessibility tree')
             return 77
+        if isinstance(actual, str):
+            print(actual)
+            return 1
         if actual == expected:
             print('equal: %d lines' % len(actual))
             return 0

@@ -91,8 +91,10 @@ done
 
 # The IDE offscreen on a copy of the installed sample (opening the installation's own would write
 # into it), with a settings and a runtime folder of its own.
+sample_state() { (cd "$inst/samples/Hello" && find . -print0 | sort -z | xargs -0 ls -ld --time-style=+%s.%N | md5sum); }
 cp -R "$inst/samples/Hello" "$work/Hello"
 chmod -R u+w "$work/Hello"
+sample_before=$(sample_state)
 mkdir -p "$work/config" "$work/run"
 chmod 700 "$work/run"
 ide_env=(env QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run")
@@ -121,9 +123,8 @@ fi
 kill "$ide" 2>/dev/null || true
 wait "$ide" 2>/dev/null || true
 ide=
-for f in Hello.vzs; do
-  [ ! -e "$inst/samples/Hello/$f" ] || fail "the installation's sample got $f"
-done
+# The IDE worked on the copy: the installation's sample is as installed (no session, no build folders).
+[ "$(sample_state)" = "$sample_before" ] || fail "the IDE changed the installation's sample"
 
 if [ "$failures" -ne 0 ]; then
   echo "0 passed, $failures failed"

@@ -66,6 +66,8 @@ declare -A usage=(
   [kettory]='|Usage: kettory'
   [vostra]='|<infile> <outfile>'
   [quellin]='|usage: '
+  [drossel]='-help|Usage: drossel'
+  [sennet]='|Input and output file name required'
   [wendrikd]='--group kestrun-no-such-group|no group kestrun-no-such-group'
 )
 for f in "$inst"/bin/*; do

@@ -2,10 +2,29 @@
 #include "foundation/ProductIdentity.h"
 #include "ui/settings/EnvironmentSettings.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+// Waits for the probe's next "menu shown" line; false after 20 s without one.
+bool waitForMenu(QProcess &probe)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        while (probe.canReadLine())
+            if (probe.readLine().trimmed() == "menu shown")
+                return true;
+        probe.waitForReadyRead(200);
+    }
+    return false;
+}
+
+} // namespace
 
 TEST(VeskCodeEditXvfb, LineNumberingChosenInTheContextMenuIsStored)
 {
@@ -22,8 +41,11 @@ TEST(VeskCodeEditXvfb, LineNumberingChosenInTheContextMenuIsStored)
     ASSERT_FALSE(window.isEmpty());
 
     // Right button on the text, then "&Line Numbering" and "&All Lines" by their mnemonics.
-    x.run(QStringLiteral("xdotool"), {"mousemove", "--window", window, "80", "30", "click", "3", "sleep", "1",
-                                      "key", "l", "sleep", "0.6", "key", "a"});
+    x.run(QStringLiteral("xdotool"), {"mousemove", "--window", window, "80", "30", "click", "3"});
+    ASSERT_TRUE(waitForMenu(probe)) << "no context menu";
+    x.run(QStringLiteral("xdotool"), {"key", "l"});
+    ASSERT_TRUE(waitForMenu(probe)) << "no line numbering menu";
+    x.run(QStringLiteral("xdotool"), {"key", "a"});
     const QString store = dir.filePath(QStringLiteral("config/")) + QString::fromUtf8(companyName()) +
                           QLatin1Char('/') + QString::fromUtf8(productName()) + QStringLiteral(".ini");
     const auto stored = [&] {

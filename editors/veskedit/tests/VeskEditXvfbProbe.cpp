@@ -1,6 +1,7 @@
 // A source editor in a main window of its own for the tests under Xvfb, set up as start-up sets it
 // up: settings (in the configuration folder the environment names), the languages, the action table.
-// The first argument names the document.
+// The first argument names the document. Each menu that shows writes "menu shown" to standard
+// output, so the test waits for the menu instead of pausing.
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/FileUtil.h"
 #include "ide/actions/Actions.h"
@@ -9,6 +10,26 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
+
+#include <cstdio>
+
+namespace {
+
+class MenuShownReporter : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMenu *>(watched)) {
+            std::fputs("menu shown\n", stdout);
+            std::fflush(stdout);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -21,6 +42,8 @@ int main(int argc, char **argv)
     VeskCodeEdit::registerLanguages();
     registerEditorLanguages(VeskCodeEdit::languageRegistrar());
 
+    MenuShownReporter reporter;
+    app.installEventFilter(&reporter);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("veskcodeedit-xvfb-probe"));
     actionTable = new Actions(&window);

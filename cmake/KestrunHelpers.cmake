@@ -43,6 +43,35 @@ function(kestrun_target_defaults target)
   endif()
 endfunction()
 
+# The meta-object compiler's step costs a target about a second even when it finds nothing, and
+# most test programs and many libraries have no Q_OBJECT: it runs only where a source, or the header
+# beside it, declares a meta-object. A source not there at configure time (generated) keeps it on.
+function(kestrun_automoc_if_needed target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(src ${sources})
+    if(IS_ABSOLUTE ${src})
+      set(path ${src})
+    else()
+      set(path ${dir}/${src})
+    endif()
+    if(NOT EXISTS ${path})
+      return()
+    endif()
+    get_filename_component(stem ${path} NAME_WLE)
+    get_filename_component(folder ${path} DIRECTORY)
+    foreach(candidate ${path} ${folder}/${stem}.h ${folder}/${stem}_p.h)
+      if(EXISTS ${candidate})
+        file(STRINGS ${candidate} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|Q_PLUGIN_METADATA" LIMIT_COUNT 1)
+        if(hits)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # kestrun_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...]): shared in test builds,
 # so that the many test programs link quickly, static otherwise.
 function(kestrun_add_library name)
@@ -55,6 +84,7 @@ function(kestrun_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   kestrun_target_defaults(${name})
+  kestrun_automoc_if_needed(${name})
   if(KESTRUN_SHARED_LIBS)
     # Installed beside the libraries it needs.
     set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
@@ -73,6 +103,7 @@ function(kestrun_add_program name)
     set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/host")
   endif()
   kestrun_target_defaults(${name})
+  kestrun_automoc_if_needed(${name})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 
@@ -120,6 +151,7 @@ function(kestrun_add_test name)
     KESTRUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KESTRUN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   kestrun_target_defaults(${name})
+  kestrun_automoc_if_needed(${name})
   # One ctest test per suite. The program lists its suites into a file when it is linked (it may not
   # be built yet at configure time), and ctest reads that file when it starts.
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)

@@ -39,7 +39,7 @@ using namespace buildsupport;
 
 namespace {
 
-// The progress group's style in the target log.
+// The style of a progress run's group in its log.
 constexpr int StyleProgress = 0x1000;
 
 QString recentText(int index, const QString &name)

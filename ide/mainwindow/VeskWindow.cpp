@@ -5,9 +5,11 @@
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/app/MainWindowRegistrations.h"
+#include "ide/mainwindow/BuildManager.h"
 #include "ide/mainwindow/LockKeys.h"
 #include "ide/mainwindow/MainWindowFileTypes.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/mainwindow/VeskWindowBuildSupport.h"
 #include "ide/mainwindow/VeskWindowCodeEditHost.h"
 #include "ide/scripting/IdeScriptHooks.h"
 #include "ide/windows/base/SourceFileMap.h"
@@ -113,6 +115,7 @@ VeskWindow::VeskWindow()
     actionTable = new Actions(this);
     installScriptHooks();
     m_codeEditHost = std::make_unique<VeskWindowCodeEditHost>(this);
+    m_buildManager = makeWindowBuildManager(*this);
 
     createListActions();
     createInsertActions();
@@ -194,6 +197,7 @@ VeskWindow::~VeskWindow()
         actionTable = nullptr;
     if (veskWindow == this)
         veskWindow = nullptr;
+    m_buildManager.reset();
     if (m_host && windowHost() == m_host.get())
         setWindowHost(nullptr);
 }

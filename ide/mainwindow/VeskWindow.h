@@ -327,9 +327,6 @@ protected:
     DropdownAction *m_windowListDropdown = nullptr;
     DropdownAction *m_veskWindowDropdown = nullptr;
     QPointer<QWidget> m_dockMenuWindow;
-    QTime m_progressStart;
-    QString m_progressText;
-    QString m_progressDetail;
     QStringList m_debugSearchPath;
     bool m_ignoreMissingSources = false;
     bool m_useSearchFileMap = true;
@@ -995,17 +992,16 @@ public:
                   bool withDependencies, bool notLinkOnly);
     void cleanBuild(const QString &text, ProjectElement *element, bool batch, bool withDependencies);
     void clearAndShowBuildLog();
+    // The builds' owner: the command table behind the build actions and its runs.
+    class BuildManager &buildManager() const;
     int lastBuildErrors() const { return m_buildCounts[0]; }
     int lastBuildWarnings() const { return m_buildCounts[1]; }
     int lastBuildNotes() const { return m_buildCounts[2]; }
     // Progress reports of long operations; a report with a title starts a run, nested in a running
     // one. The log (may be null) gets a group per run.
     void displayProgress2(int done, int total, const char *title, const char *unit, class BuildLogInterface *log);
-    QWidget *progressLabel() const;
     // The log page "&Target Log"; the debugging main window makes a build log of it.
     virtual QWidget *createTargetLog();
-    static QString progressDuration(qint64 ms);
-    static QString progressRate(quint32 count, quint32 ms, const QString &unit);
 
     // Debugging. The start operations are the debugging main window's; here they do nothing.
     virtual void startDebugging(ProjectElement *project, const QString &configuration, bool reset, bool load,
@@ -1097,6 +1093,7 @@ signals:
     void startingDebugger(ProjectElement *project, const QString &configuration);
 
 private:
+    friend class WindowBuildHost;
     void connectBuildCommands();
     // The stop shown again: breakpoint states, the call stack, the autos, frame 0 selected.
     void updateDebugState();
@@ -1111,6 +1108,7 @@ private:
     QString m_progressTitle;
     QString m_progressUnit;
     qint64 m_progressStartMs = 0;
+    std::unique_ptr<class BuildManager> m_buildManager;
     bool m_runningIndicatorOn = false;
     QPointer<QWidget> m_debugMessages;
     // The actions the debug action state sets, found by name once.

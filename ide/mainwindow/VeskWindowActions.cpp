@@ -8,6 +8,7 @@
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/outputlog/OutputLog.h"
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/BuildManager.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
 #include "ui/base/DiagnosticData.h"
@@ -527,10 +528,10 @@ void VeskWindow::connectActions()
 
     m_buildMapper = new QSignalMapper(this);
     connect(m_buildMapper, &QSignalMapper::mappedInt, this, &VeskWindow::build);
-    const QList<DeferredVeskAction *> builds = buildActions(a);
-    for (int code = 0; code < builds.size(); ++code) {
-        m_buildMapper->setMapping(builds[code], code);
-        connect(builds[code], &DeferredVeskAction::deferredActivated, m_buildMapper, qOverload<>(&QSignalMapper::map));
+    for (const BuildCommand &command : BuildManager::commands()) {
+        DeferredVeskAction *action = a.*command.member;
+        m_buildMapper->setMapping(action, command.code);
+        connect(action, &DeferredVeskAction::deferredActivated, m_buildMapper, qOverload<>(&QSignalMapper::map));
     }
 
     for (const ActionConnectionRow &row : mainActionConnections())

@@ -1,6 +1,7 @@
 #include "ide/mainwindow/VeskWindowActions.h"
 
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/BuildManager.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QAction>
@@ -62,14 +63,10 @@ const std::vector<WindowConnectionRow> &windowConnectionRows()
 
 QList<DeferredVeskAction *> buildActions(const Actions &a)
 {
-    return {a.BuildBuildSolution, a.BuildRebuildSolution, a.BuildCleanSolution, a.BuildBatchBuildSolution,
-            a.BuildBatchRebuildSolution, a.BuildBatchCleanSolution, a.ExportBatchBuildSolution, a.BuildBuildProject,
-            a.BuildRebuildProject, a.BuildCleanProject, a.BuildBatchBuildProject, a.BuildBatchRebuildProject,
-            a.BuildBatchCleanProject, a.ExportBatchBuildProject, a.BuildCompile, a.BuildLink, a.BuildBuildSelection,
-            a.BuildRebuildSelection, a.BuildCleanSelection, a.ExportBuildSelection, a.BatchBuildBuildSelection,
-            a.BatchBuildRebuildSelectionOnly, a.BatchBuildCleanSelection, a.BatchExportBuildSelection,
-            a.BuildBuildSelectionOnly, a.BuildRebuildSelectionOnly, a.BuildCleanSelectionOnly,
-            a.ExportBuildSelectionOnly};
+    QList<DeferredVeskAction *> actions;
+    for (const BuildCommand &command : BuildManager::commands())
+        actions.append(a.*command.member);
+    return actions;
 }
 
 QAction *actionNamed(const char *objectName)

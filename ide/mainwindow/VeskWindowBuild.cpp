@@ -1,18 +1,17 @@
 // The main window's side of building: the recent lists, the active project and configuration, the
-// build commands behind the 28 build actions, cancelling, the build-status pane and the progress
-// of long operations.
+// main window as the host of the build manager and the slots that reach it, cancelling, the
+// build-status pane and the progress of long operations.
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowBuildSupport.h"
 
 #include "build/BuildSystem.h"
 #include "build/BuildWindows.h"
-#include "build/ExportBuilder.h"
 #include "build/VeskWindowBuilder.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/outputlog/OutputLog.h"
 #include "editors/veskedit/VeskCodeEdit.h"
-#include "foundation/HException.h"
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/BuildManager.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
@@ -40,76 +39,8 @@ using namespace buildsupport;
 
 namespace {
 
-// Build-log styles: the level in the low byte, then bold, not counted, scrolled into view, timed.
-constexpr int LevelError = 4;
-constexpr int StyleBold = 0x100;
-constexpr int StyleNotCounted = 0x800;
-constexpr int StyleEnsureVisible = 0x2000;
-constexpr int StyleTimed = 0x4000;
+// The style of a progress run's group in its log.
 constexpr int StyleProgress = 0x1000;
-
-// The target and the way each of the 28 build commands runs.
-enum class Target { Solution, ActiveProject, Selection };
-enum class Way { Run, Clean, BatchClean, Export };
-struct BuildCommand
-{
-    Target target;
-    Way way;
-    const char *group; // null: no group
-    int options;       // 1 rebuild, 2 always, 4 clean, 16 this element only
-    bool withDependencies;
-    bool batch;
-};
-
-constexpr BuildCommand buildCommands[28] = {
-    {Target::Solution, Way::Run, "Build solution", 0, false, false},
-    {Target::Solution, Way::Run, "Rebuild solution", 3, false, false},
-    {Target::Solution, Way::Clean, nullptr, 7, false, false},
-    {Target::Solution, Way::Run, "Batch build solution", 0, true, true},
-    {Target::Solution, Way::Run, "Batch rebuild solution", 3, true, true},
-    {Target::Solution, Way::BatchClean, "Batch clean solution", 7, false, true},
-    {Target::Solution, Way::Export, nullptr, 10, true, true},
-    {Target::ActiveProject, Way::Run, "Build active project", 0, true, false},
-    {Target::ActiveProject, Way::Run, "Rebuild active project", 3, true, false},
-    {Target::ActiveProject, Way::Clean, nullptr, 7, true, false},
-    {Target::ActiveProject, Way::Run, "Batch build active project", 0, true, true},
-    {Target::ActiveProject, Way::Run, "Batch rebuild active project", 3, true, true},
-    {Target::ActiveProject, Way::BatchClean, "Batch clean active project", 7, true, true},
-    {Target::ActiveProject, Way::Export, nullptr, 10, true, true},
-    {Target::Selection, Way::Run, nullptr, 2, false, false},
-    {Target::Selection, Way::Run, nullptr, 18, false, false},
-    {Target::Selection, Way::Run, "Build selection", 0, true, false},
-    {Target::Selection, Way::Run, "Rebuild selection", 3, true, false},
-    {Target::Selection, Way::Clean, nullptr, 7, true, false},
-    {Target::Selection, Way::Export, nullptr, 10, true, false},
-    {Target::Selection, Way::Run, "Batch build selection", 0, true, true},
-    {Target::Selection, Way::Run, "Batch rebuild selection", 3, true, true},
-    {Target::Selection, Way::Clean, nullptr, 7, true, true},
-    {Target::Selection, Way::Export, nullptr, 10, true, true},
-    {Target::Selection, Way::Run, "Build selection only", 0, false, false},
-    {Target::Selection, Way::Run, "Rebuild selection only", 3, false, false},
-    {Target::Selection, Way::Clean, nullptr, 7, false, false},
-    {Target::Selection, Way::Export, nullptr, 10, true, false},
-};
-
-// The build state set for one build, and idle again however the build ends.
-class BuildingState
-{
-public:
-    explicit BuildingState(VeskWindow &window) : m_window(window) { m_window.setStatusDisplay(1); }
-    ~BuildingState() { m_window.setStatusDisplay(0); }
-
-private:
-    VeskWindow &m_window;
-};
-
-// The log's clear, beginGroup with a style and the style-taking addMessage are the build log's
-// own; the interface carries what the builder needs.
-void clearLog(BuildLogInterface *log)
-{
-    if (auto *object = dynamic_cast<QObject *>(log))
-        QMetaObject::invokeMethod(object, "clear", Qt::DirectConnection);
-}
 
 QString recentText(int index, const QString &name)
 {
@@ -119,6 +50,21 @@ QString recentText(int index, const QString &name)
 QString numberedText(int index, const QString &name)
 {
     return index < 9 ? QStringLiteral("&%1 ").arg(index + 1) + name : name;
+}
+
+// The progress texts: a duration to the nearest 100 ms from a second on, a rate per second.
+QString progressDuration(qint64 ms)
+{
+    if (ms < 1000)
+        return QStringLiteral("%1 ms").arg(ms);
+    const qint64 tenths = (ms + 50) / 100;
+    return QStringLiteral("%1.%2 s").arg(tenths / 10).arg(tenths % 10);
+}
+
+QString progressRate(quint32 count, quint32 ms, const QString &unit)
+{
+    const quint32 rate = ms == 0 ? 0 : quint32(double(count) / (double(ms) * 0.001));
+    return groupedNumber(rate) + QLatin1Char(' ') + unit + QStringLiteral("/sec");
 }
 
 } // namespace
@@ -372,169 +318,106 @@ void VeskWindow::connectBuildCommands()
 
 // ---- building
 
+// The main window as the host of its builds.
+class WindowBuildHost : public BuildHost
+{
+public:
+    explicit WindowBuildHost(VeskWindow &window) : m_window(window) {}
+
+    QWidget *window() override { return &m_window; }
+    bool queryStopDebugging() override { return m_window.queryStopDebugging(); }
+    bool isDebugging() const override { return m_window.runState() == 2 || m_window.runState() == 3; }
+    void setBuilding(bool on) override { m_window.setStatusDisplay(on ? 1 : 0); }
+    ProjectElement *activeProject() const override { return m_window.activeProject(); }
+    ProjectElement *selectedElement() const override { return m_window.selectedElement(); }
+    QString buildConfiguration() const override { return m_window.buildConfiguration(); }
+    bool saveAll() override { return m_window.saveAll(); }
+    bool saveSolution() override
+    {
+        SolutionWindow *window = m_window.solutionWindow();
+        return window && window->saveSolution();
+    }
+    void clearBuildResults(ProjectElement *element) override
+    {
+        if (SolutionWindow *window = m_window.solutionWindow())
+            window->clearBuildResults(element);
+    }
+    void showBuildLog() override { m_window.showBuildLog(); }
+    void buildFinished(int result, const QString &line) override
+    {
+        m_window.m_sourceLineCachePath = Path();
+        m_window.m_sourceLineCache.clear();
+        for (CodeEdit *edit : m_window.codeEditors())
+            m_window.markBuildMessages(edit);
+        m_window.refreshEditors();
+        if (result == BuildResultUpToDate || result == BuildResultBuilt)
+            m_window.invalidateCurrentExecutable();
+        emit m_window.message(line);
+        VeskWindow::logEvent(QStringLiteral("build ") + line);
+    }
+    void hideOutputWindow() override
+    {
+        if (QWidget *output = m_window.outputWindow())
+            m_window.hideWindow(output);
+    }
+    void locateFirstError() override
+    {
+        if (QWidget *output = m_window.outputWindow())
+            QMetaObject::invokeMethod(output, "locateNext", Qt::DirectConnection);
+    }
+    void showExportedScript(const QString &script) override
+    {
+        if (CodeEdit *edit = m_window.newUntitledTextFile(QStringLiteral("Untitled%1.sh")))
+            edit->setText(script);
+    }
+    void showPreprocessed(const Path &file) override
+    {
+        if (CodeEdit *edit = m_window.openTextFile(file, true, Edit::Writable)) {
+            const QDateTime onDisk = file.lastModified();
+            if (onDisk.isValid() && edit->lastModified().isValid() && onDisk > edit->lastModified())
+                edit->load(file);
+        }
+    }
+    void displayError(const QString &text) override { m_window.displayError(text); }
+    void message(const QString &text) override { emit m_window.message(text); }
+    void setBuildErrorCounts(int errors, int warnings, int notes) override
+    {
+        m_window.setBuildErrorCounts(errors, warnings, notes);
+    }
+
+private:
+    VeskWindow &m_window;
+};
+
+std::unique_ptr<BuildManager> makeWindowBuildManager(VeskWindow &window)
+{
+    return std::make_unique<BuildManager>(std::make_unique<WindowBuildHost>(window));
+}
+
+BuildManager &VeskWindow::buildManager() const
+{
+    return *m_buildManager;
+}
+
 void VeskWindow::clearAndShowBuildLog()
 {
-    clearLog(buildLog());
-    if (envOn(EnvironmentSetting::ShowBuildLogOnBuild, true))
-        showBuildLog();
+    m_buildManager->clearAndShowBuildLog();
 }
 
 bool VeskWindow::build(int code)
 {
-    if (!queryStopDebugging())
-        return false;
-    if (code < 0 || code >= 28)
-        return false;
-    const BuildCommand &command = buildCommands[code];
-    ProjectElement *element = nullptr;
-    if (solutionIsOpen()) {
-        switch (command.target) {
-        case Target::Solution:
-            element = theProjectSystem->root();
-            break;
-        case Target::ActiveProject:
-            element = activeProject();
-            break;
-        case Target::Selection:
-            element = selectedElement();
-            break;
-        }
-    }
-    const QString group = command.group ? QString::fromLatin1(command.group) : QString();
-    // Exceptions stop at the command: the build's state and log are put right, the IDE stays usable.
-    try {
-        switch (command.way) {
-        case Way::Run:
-            return runBuild(group, element, command.batch, command.options & 1, command.options & 2,
-                            command.withDependencies, !(command.options & 16));
-        case Way::Clean:
-            if (!element)
-                return true;
-            if (SolutionWindow *window = solutionWindow())
-                window->clearBuildResults(element);
-            clearAndShowBuildLog();
-            cleanBuild(QString(), element, command.batch, command.withDependencies);
-            return true;
-        case Way::BatchClean:
-            if (!element)
-                return true;
-            clearAndShowBuildLog();
-            if (BuildLogInterface *log = buildLog())
-                log->beginGroup(group, 1);
-            cleanBuild(QString(), element, true, command.withDependencies);
-            if (BuildLogInterface *log = buildLog())
-                log->endGroup(QString());
-            return true;
-        case Way::Export: {
-            if (!element || !theBuildSystem)
-                return true;
-            ExportBuilder exporter;
-            theBuildSystem->build(element, buildConfiguration(), &exporter, 10, true, command.batch);
-            if (CodeEdit *edit = newUntitledTextFile(QStringLiteral("Untitled%1.sh")))
-                edit->setText(exporter.script());
-            return true;
-        }
-        }
-    } catch (const HException &e) {
-        if (BuildLogInterface *log = buildLog())
-            log->addMessage(QString::fromStdString(e.message()), LevelError);
-        displayError(QString::fromStdString(e.message()));
-    }
-    return false;
+    return m_buildManager->run(BuildManager::commandOfCode(code));
 }
 
 bool VeskWindow::runBuild(const QString &text, ProjectElement *element, bool batch, bool rebuild, bool always,
                           bool withDependencies, bool notLinkOnly)
 {
-    if (!solutionIsOpen() || !element || !theBuildSystem)
-        return false;
-    if (m_runState == 2 || m_runState == 3) {
-        askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Build"),
-                          QStringLiteral("Cannot build while debugging"),
-                          VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
-        return false;
-    }
-    if (!saveAll())
-        return false;
-    if (envOn(EnvironmentSetting::BuildSaveProjectFileOnBuild, true)) {
-        SolutionWindow *window = solutionWindow();
-        if (!window || !window->saveSolution())
-            return false;
-    }
-    clearAndShowBuildLog();
-    BuildLogInterface *log = buildLog();
-    if (!text.isEmpty() && log)
-        log->beginGroup(text, StyleTimed | StyleBold);
-
-    int result = BuildResultFailed;
-    QString failure;
-    {
-        BuildingState building(*this);
-        VeskWindowBuilder builder;
-        const int options = (rebuild ? 1 : 0) + (always ? 2 : 0)
-            + (envOn(EnvironmentSetting::BuildShowBuildInformation) ? 0 : 8) + (notLinkOnly ? 0 : 16);
-        try {
-            result = theBuildSystem->build(element, buildConfiguration(), &builder, options, withDependencies, batch);
-        } catch (const HException &e) {
-            failure = QString::fromStdString(e.message());
-        }
-        if (!failure.isEmpty() && log)
-            log->addMessage(failure, LevelError);
-        if (!text.isEmpty() && log)
-            log->endGroup(QString());
-        static const char *const results[] = {"Build up to date", "Build complete", "Build failed", "Build terminated"};
-        const QString line = QString::fromLatin1(results[result]);
-        if (log) {
-            const bool error = result >= BuildResultFailed;
-            log->addMessage(line, StyleEnsureVisible | StyleBold | (error ? LevelError | StyleNotCounted : 0));
-        }
-        m_sourceLineCachePath = Path();
-        m_sourceLineCache.clear();
-        for (CodeEdit *edit : codeEditors())
-            markBuildMessages(edit);
-        refreshEditors();
-        if (result == BuildResultUpToDate || result == BuildResultBuilt)
-            invalidateCurrentExecutable();
-        emit message(line);
-        logEvent(QStringLiteral("build ") + line);
-    }
-    if (result <= BuildResultBuilt && envOn(EnvironmentSetting::HideBuildLogOnSuccessfulBuild))
-        if (QWidget *output = outputWindow())
-            hideWindow(output);
-    if (result == BuildResultFailed && envOn(EnvironmentSetting::BuildFindErrorAfterBuild, true))
-        if (QWidget *output = outputWindow())
-            QMetaObject::invokeMethod(output, "locateNext", Qt::DirectConnection);
-    return result <= BuildResultBuilt;
+    return m_buildManager->runBuild(text, element, batch, rebuild, always, withDependencies, notLinkOnly);
 }
 
 void VeskWindow::cleanBuild(const QString &, ProjectElement *element, bool batch, bool withDependencies)
 {
-    if (!element || !theBuildSystem)
-        return;
-    int result = BuildResultFailed;
-    QString failure;
-    {
-        BuildingState building(*this);
-        VeskWindowBuilder builder;
-        try {
-            result = theBuildSystem->build(element, buildConfiguration(), &builder, 7, withDependencies, batch);
-            if (builder.reportedError() && result != BuildResultCancelled)
-                result = BuildResultFailed;
-        } catch (const HException &e) {
-            failure = QString::fromStdString(e.message());
-        }
-    }
-    // The log holds what the build system reported; a clean that left files behind or threw also
-    // says so, where a successful one adds no result line.
-    BuildLogInterface *log = buildLog();
-    if (!failure.isEmpty() && log)
-        log->addMessage(failure, LevelError);
-    if (result == BuildResultFailed) {
-        const QString text = QStringLiteral("Clean failed");
-        if (log)
-            log->addMessage(text, StyleEnsureVisible | StyleBold | LevelError | StyleNotCounted);
-        emit message(text);
-    }
+    m_buildManager->cleanBuild(element, batch, withDependencies);
 }
 
 void VeskWindow::buildActiveProject()
@@ -557,25 +440,7 @@ void VeskWindow::buildAndRun()
 
 void VeskWindow::preprocess()
 {
-    ProjectElement *element = selectedElement();
-    if (!element || !theBuildSystem)
-        return;
-    saveAll();
-    VeskWindowBuilder builder;
-    QString output;
-    try {
-        output = theBuildSystem->preprocessFile(element, buildConfiguration(), &builder);
-    } catch (const HException &e) {
-        displayError(QString::fromStdString(e.message()));
-        return;
-    }
-    if (output.isEmpty())
-        return;
-    if (CodeEdit *edit = openTextFile(Path(output), true, Edit::Writable)) {
-        const QDateTime onDisk = Path(output).lastModified();
-        if (onDisk.isValid() && edit->lastModified().isValid() && onDisk > edit->lastModified())
-            edit->load(Path(output));
-    }
+    m_buildManager->preprocess();
 }
 
 void VeskWindow::cancelBuild()
@@ -606,25 +471,6 @@ void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
         m_buildPane->setSegmentText(0, m_runState == 1 ? QStringLiteral(" Building ") : QString());
     }
     m_buildPane->setSegmentText(3, QString());
-}
-
-QString VeskWindow::progressDuration(qint64 ms)
-{
-    if (ms < 1000)
-        return QStringLiteral("%1 ms").arg(ms);
-    const qint64 tenths = (ms + 50) / 100;
-    return QStringLiteral("%1.%2 s").arg(tenths / 10).arg(tenths % 10);
-}
-
-QString VeskWindow::progressRate(quint32 count, quint32 ms, const QString &unit)
-{
-    const quint32 rate = ms == 0 ? 0 : quint32(double(count) / (double(ms) * 0.001));
-    return groupedNumber(rate) + QLatin1Char(' ') + unit + QStringLiteral("/sec");
-}
-
-QWidget *VeskWindow::progressLabel() const
-{
-    return m_progressLabel;
 }
 
 void VeskWindow::displayProgress(int done, int total, const char *title, const char *unit)

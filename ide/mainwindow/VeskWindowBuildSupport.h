@@ -6,6 +6,8 @@
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 
+#include <memory>
+
 namespace buildsupport {
 
 inline EnvironmentPropertyValue *envSetting(EnvironmentSetting which)
@@ -25,3 +27,9 @@ inline bool solutionIsOpen()
 }
 
 } // namespace buildsupport
+
+class BuildManager;
+class VeskWindow;
+
+// The build manager of the main window, with the window as its host (VeskWindowBuild.cpp).
+std::unique_ptr<BuildManager> makeWindowBuildManager(VeskWindow &window);

@@ -180,6 +180,63 @@ TEST_F(BuildLogTest, ParsedLinesAreCountedAndLocatedAtTheirCurrentLine)
     EXPECT_EQ(log.entries().last()->diagnostic().level, int(LogWarning));
 }
 
+TEST_F(BuildLogTest, LocatingForwardPassesOverAResultWithoutTextAndBackwardTakesIt)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("main.c"));
+    QFile(file).open(QIODevice::WriteOnly);
+    BuildLog log;
+    log.setDiagnosticParser(new GCCDiagnosticParser);
+    log.setWorkingDirectory(dir.path());
+    log.beginGroup(QStringLiteral("Compiling"), 0);
+    log.processOutput(file + QStringLiteral(":3:1: error: first"));
+    log.processOutput(file + QStringLiteral(":5:1: error: "));
+    log.processOutput(file + QStringLiteral(":7:1: warning: last"));
+    log.endGroup();
+    ASSERT_EQ(log.entries().size(), 4);
+    ASSERT_TRUE(log.entries().at(2)->diagnostic().text.isEmpty());
+
+    // From the entry selected (-1 none), one step: the line located, or 0 and the note at the end.
+    const struct
+    {
+        int selected;
+        int step;
+        int line;
+        const char *note;
+    } cases[] = {
+        {-1, 1, 3, nullptr},
+        {1, 1, 7, nullptr},
+        {2, 1, 7, nullptr},
+        {3, 1, 0, "No more tags"},
+        {-1, -1, 7, nullptr},
+        {3, -1, 5, nullptr},
+        {2, -1, 3, nullptr},
+        {1, -1, 0, "No previous tags"},
+    };
+    for (const auto &c : cases) {
+        log.listView()->clearSelection();
+        log.listView()->setCurrentItem(nullptr);
+        if (c.selected >= 0) {
+            log.listView()->setCurrentItem(log.entries().at(c.selected));
+            log.entries().at(c.selected)->setSelected(true);
+        }
+        QSignalSpy located(&log, &BuildLog::locateResult);
+        QSignalSpy notes(&log, &BuildLog::note);
+        log.locate(c.step);
+        const QString where = QStringLiteral("from %1 by %2").arg(c.selected).arg(c.step);
+        if (c.line) {
+            ASSERT_EQ(located.size(), 1) << where.toStdString();
+            EXPECT_EQ(located.first().at(0).value<DiagnosticData>().line, c.line) << where.toStdString();
+            EXPECT_TRUE(notes.isEmpty()) << where.toStdString();
+        } else {
+            EXPECT_TRUE(located.isEmpty()) << where.toStdString();
+            ASSERT_EQ(notes.size(), 1) << where.toStdString();
+            EXPECT_EQ(notes.first().at(0).toString(), QString::fromLatin1(c.note)) << where.toStdString();
+            EXPECT_TRUE(log.listView()->selectedItems().isEmpty()) << where.toStdString();
+        }
+    }
+}
+
 TEST_F(BuildLogTest, TheIdeBuildLogSaysNoMoreErrorsAndOnlyItIsTheBuildersLog)
 {
     BuildLog other(nullptr, "#Find_Log");

@@ -3,13 +3,14 @@
 #include "build/DiagnosticParser.h"
 #include "editors/codeedit/LineTracker.h"
 #include "editors/outputlog/OutputLog.h"
-#include "ide/mainwindow/VeskWindow.h"
-#include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/actions/Actions.h"
+#include "ide/windows/base/BuildManagerInterface.h"
 #include "ui/base/DisplayText.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
+#include "ui/settings/widgets/PropertyAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QApplication>
@@ -195,8 +196,8 @@ BuildLogItem *BuildLog::place(const QString &title)
 
 void BuildLog::reportCounts(BuildLogItem *top)
 {
-    if (isIdeBuildLog() && veskWindow)
-        veskWindow->setBuildErrorCounts(top->counts().errors, top->counts().warnings, top->counts().notes);
+    if (BuildManagerInterface *manager = isIdeBuildLog() ? buildManagerInterface() : nullptr)
+        manager->setBuildErrorCounts(top->counts().errors, top->counts().warnings, top->counts().notes);
 }
 
 void BuildLog::countLevel(BuildLogItem *item, int level)
@@ -426,32 +427,24 @@ BuildLogItem *BuildLog::selectedEntry() const
 
 void BuildLog::locateNext()
 {
-    BuildLogItem *selected = selectedEntry();
-    for (int i = selected ? selected->index() + 1 : 0; i < m_entries.size(); ++i) {
-        BuildLogItem *item = m_entries[i];
-        const DiagnosticData &d = item->diagnostic();
-        if (d.level == 0 || d.text.isEmpty() || d.line <= 0)
-            continue;
-        const int line = currentLine(item);
-        if (line <= 0)
-            continue;
-        m_tree->setCurrentItem(item);
-        m_tree->scrollToItem(item);
-        emitLocated(item, line);
-        return;
-    }
-    emit note(isIdeBuildLog() ? QStringLiteral("No more errors") : QStringLiteral("No more tags"));
-    m_tree->clearSelection();
-    m_tree->setCurrentItem(nullptr);
+    locate(1);
 }
 
 void BuildLog::locatePrevious()
 {
+    locate(-1);
+}
+
+void BuildLog::locate(int step)
+{
+    const bool forward = step > 0;
     BuildLogItem *selected = selectedEntry();
-    for (int i = selected ? selected->index() - 1 : int(m_entries.size()) - 1; i >= 0; --i) {
+    const int first = selected ? selected->index() + step : forward ? 0 : int(m_entries.size()) - 1;
+    for (int i = first; i >= 0 && i < m_entries.size(); i += step) {
         BuildLogItem *item = m_entries[i];
         const DiagnosticData &d = item->diagnostic();
-        if (d.level == 0 || d.line <= 0)
+        // Going forward an entry without text is passed over; going back it is taken.
+        if (d.level == 0 || (forward && d.text.isEmpty()) || d.line <= 0)
             continue;
         const int line = currentLine(item);
         if (line <= 0)
@@ -461,7 +454,10 @@ void BuildLog::locatePrevious()
         emitLocated(item, line);
         return;
     }
-    emit note(isIdeBuildLog() ? QStringLiteral("No previous errors") : QStringLiteral("No previous tags"));
+    if (forward)
+        emit note(isIdeBuildLog() ? QStringLiteral("No more errors") : QStringLiteral("No more tags"));
+    else
+        emit note(isIdeBuildLog() ? QStringLiteral("No previous errors") : QStringLiteral("No previous tags"));
     m_tree->clearSelection();
     m_tree->setCurrentItem(nullptr);
 }
@@ -531,8 +527,8 @@ void BuildLog::clear()
     m_flat->clear();
     m_entries.clear();
     m_resultCursor = 0;
-    if (isIdeBuildLog() && veskWindow)
-        veskWindow->setBuildErrorCounts(0, 0, 0);
+    if (BuildManagerInterface *manager = isIdeBuildLog() ? buildManagerInterface() : nullptr)
+        manager->setBuildErrorCounts(0, 0, 0);
 }
 
 VeskPopupMenu *BuildLog::contextMenu(QTreeWidgetItem *treeItem)
@@ -557,7 +553,7 @@ VeskPopupMenu *BuildLog::contextMenu(QTreeWidgetItem *treeItem)
         });
     }
     if (isIdeBuildLog()) {
-        if (QAction *echo = actionNamed("BuildShowCommandLinesOn")) {
+        if (QAction *echo = actionTable ? actionTable->BuildShowCommandLinesOn : nullptr) {
             menu->insertSeparator();
             menu->addAction(echo);
         }

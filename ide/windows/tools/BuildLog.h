@@ -132,6 +132,8 @@ public slots:
     void fileLinesChanged(const Path &file, int line, int count);
     void locateNext();
     void locatePrevious();
+    // The next result (step 1) or the previous one (step -1) from the selected entry.
+    void locate(int step);
     void copy();
     void copyAll();
     void showFlat();

@@ -6,11 +6,11 @@
 //   QSettings::setValue and sync of the same text into a copy of the same file.
 
 #include "editors/codeedit/CodeEditKeywordParsers.h"
+#include "editors/options/EditorOptionsHost.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/FileUtil.h"
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
-#include "ui/options/EditorOptionsHost.h"
 #include "ui/options/EnvironmentOptionsDialog.h"
 #include "ui/options/PropertyListView.h"
 #include "ui/options/PropertyListViewItem.h"

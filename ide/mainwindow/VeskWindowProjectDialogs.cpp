@@ -2,6 +2,7 @@
 // dialogs ask of the main window and of its source editor.
 #include "ide/mainwindow/VeskWindow.h"
 
+#include "editors/options/EditorOptionsHost.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/Path.h"
 #include "ide/app/VeskCancelException.h"
@@ -12,7 +13,6 @@
 #include "project/NewProjectTemplate.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
-#include "ui/options/EditorOptionsHost.h"
 #include "ui/options/EnvironmentOptionsDialog.h"
 #include "ui/options/EnvironmentWorkspaceOptions.h"
 #include "ui/options/ModalDialogProvider.h"

@@ -1,6 +1,7 @@
 #include "target/jtag/FT2232JTAGEngine.h"
 
 #include "foundation/HException.h"
+#include "target/jtag/FT2232MPSSE.h"
 #include "target/jtag/FtdiDriverFtd2xxDataLink.h"
 #include "target/jtag/JTAGScans.h"
 
@@ -89,13 +90,13 @@ constexpr u32 DHCSR = 0xE000EDF0;
 constexpr u32 DCRSR = 0xE000EDF4;
 constexpr u32 DCRDR = 0xE000EDF8;
 
-// Sends 0x80 and/or 0x82 for the pin bytes that mask touches.
+// Sets the low and/or the high pin byte, as far as mask touches them.
 void sendPins(FT2232EngineData *d, u32 mask)
 {
     if (mask & 0xFF)
-        d->append({0x80, u8(d->pins.outputValue), u8(d->pins.outputDirection)});
+        d->append({mpsse::SetPinsLow, u8(d->pins.outputValue), u8(d->pins.outputDirection)});
     if (mask & 0xFF00)
-        d->append({0x82, u8(d->pins.outputValue >> 8), u8(d->pins.outputDirection >> 8)});
+        d->append({mpsse::SetPinsHigh, u8(d->pins.outputValue >> 8), u8(d->pins.outputDirection >> 8)});
 }
 
 void setLine(FT2232EngineData *d, int level, u32 mask, u32 inversion)
@@ -164,10 +165,10 @@ int ftOpen(JTAGEngine *e, const void *, const JTAGConfig *config, char *)
         d->link->setTimeout(10000);
         d->link->purge();
         if (d->ftdiLink)
-            d->ftdiLink->setBitMode(0x0B, 2);
+            d->ftdiLink->setBitMode(mpsse::BitModeOutputs, mpsse::BitModeMPSSE);
         sendPins(d, 0xFFFF);
         d->flush();
-        d->append({0x86, u8(divisor), u8(divisor >> 8)});
+        d->append({mpsse::SetClockDivisor, u8(divisor), u8(divisor >> 8)});
         return 1;
     } catch (...) {
         d->commands = {};
@@ -208,7 +209,7 @@ int ftClose(JTAGEngine *e)
 int ftSetMaximumFrequency(JTAGEngine *e, u32 hertz)
 {
     const u32 divisor = std::min<u32>(6000000u / (hertz + 1u), 65535u);
-    ft(e)->append({0x86, u8(divisor), u8(divisor >> 8)});
+    ft(e)->append({mpsse::SetClockDivisor, u8(divisor), u8(divisor >> 8)});
     return 1;
 }
 
@@ -222,13 +223,13 @@ const char *ftGetVersion(JTAGEngine *, unsigned *major, unsigned *minor)
 void ftSetTDI(JTAGEngine *e, int level)
 {
     FT2232EngineData *d = ft(e);
-    d->pins.outputValue = u16(level ? d->pins.outputValue | 0x02 : d->pins.outputValue & ~0x02);
+    d->pins.outputValue = u16(level ? d->pins.outputValue | mpsse::PinTDI : d->pins.outputValue & ~mpsse::PinTDI);
 }
 
 void ftSetTMS(JTAGEngine *e, int level)
 {
     FT2232EngineData *d = ft(e);
-    d->pins.outputValue = u16(level ? d->pins.outputValue | 0x08 : d->pins.outputValue & ~0x08);
+    d->pins.outputValue = u16(level ? d->pins.outputValue | mpsse::PinTMS : d->pins.outputValue & ~mpsse::PinTMS);
 }
 
 void ftSetRunningIndicator(JTAGEngine *e, int on)
@@ -243,13 +244,14 @@ void ftSetRunningIndicator(JTAGEngine *e, int on)
 
 u8 tdiTms(const FT2232EngineData *d, u8 tmsBits)
 {
-    return u8(((d->pins.outputValue & 0x02) ? 0x80 : 0) | ((d->pins.outputValue & 0x08) ? tmsBits : 0));
+    return u8(((d->pins.outputValue & mpsse::PinTDI) ? mpsse::TMSByteTDI : 0) |
+              ((d->pins.outputValue & mpsse::PinTMS) ? tmsBits : 0));
 }
 
 void ftClock(JTAGEngine *e)
 {
     FT2232EngineData *d = ft(e);
-    d->append({0x6B, 0x00, tdiTms(d, 0x01)});
+    d->append({mpsse::ClockTMSRead, 0x00, tdiTms(d, 0x01)});
     d->flush();
     d->readAnswers(&d->tdoLatch, 1);
 }
@@ -259,13 +261,14 @@ void ftClockN(JTAGEngine *e, unsigned count)
     FT2232EngineData *d = ft(e);
     while (count > 0) {
         const unsigned step = std::min(count, 7u);
-        d->append({0x4B, u8(step - 1), tdiTms(d, 0x7F)});
+        d->append({mpsse::ClockTMS, u8(step - 1), tdiTms(d, 0x7F)});
         count -= step;
     }
 }
 
 int ftReadTDO(JTAGEngine *e)
 {
+    // A bit read in bit mode arrives at the top of its byte.
     return ft(e)->tdoLatch & 0x80;
 }
 
@@ -283,12 +286,12 @@ void ftSetNTRST(JTAGEngine *e, int level)
 
 void ftResetTAP(JTAGEngine *e)
 {
-    ft(e)->append({0x4B, 0x05, 0xFF});
+    ft(e)->append({mpsse::ClockTMS, 0x05, 0xFF});
 }
 
 void ftRunTestIdle(JTAGEngine *e)
 {
-    ft(e)->append({0x4B, 0x00, 0x00});
+    ft(e)->append({mpsse::ClockTMS, 0x00, 0x00});
 }
 
 // Ones on TDI, at most 8 a command.
@@ -296,7 +299,7 @@ void padOnes(std::vector<u8> &cmd, unsigned count)
 {
     while (count > 0) {
         const unsigned n = std::min(count, 8u);
-        cmd.insert(cmd.end(), {0x1B, u8(n - 1), 0xFF});
+        cmd.insert(cmd.end(), {mpsse::ClockBitsOut, u8(n - 1), 0xFF});
         count -= n;
     }
 }
@@ -326,15 +329,15 @@ void ftShiftInOut(JTAGEngine *e, unsigned bits, unsigned count, const u8 *in, u8
     unsigned p = 0;
     for (unsigned s = 0; s < count; ++s) {
         if (ir)
-            cmd.insert(cmd.end(), {0x4B, 0x03, 0x03});
+            cmd.insert(cmd.end(), {mpsse::ClockTMS, 0x03, 0x03});
         else
-            cmd.insert(cmd.end(), {0x4B, 0x02, 0x01});
+            cmd.insert(cmd.end(), {mpsse::ClockTMS, 0x02, 0x01});
         padOnes(cmd, post);
         for (unsigned done = 0; done < wholeBytes;) {
             const unsigned n = std::min(wholeBytes - done, 65536u);
-            const u8 op = out ? (in ? 0x39 : 0x28) : 0x19;
+            const u8 op = out ? (in ? mpsse::ClockBytesInOut : mpsse::ClockBytesIn) : mpsse::ClockBytesOut;
             cmd.insert(cmd.end(), {op, u8(n - 1), u8((n - 1) >> 8)});
-            if (op != 0x28)
+            if (op != mpsse::ClockBytesIn)
                 for (unsigned i = 0; i < n; ++i)
                     cmd.push_back(packedByte(in, p + (done + i) * 8, 8));
             if (out)
@@ -342,9 +345,9 @@ void ftShiftInOut(JTAGEngine *e, unsigned bits, unsigned count, const u8 *in, u8
             done += n;
         }
         if (restBits) {
-            const u8 op = out ? (in ? 0x3B : 0x2A) : 0x1B;
+            const u8 op = out ? (in ? mpsse::ClockBitsInOut : mpsse::ClockBitsIn) : mpsse::ClockBitsOut;
             cmd.insert(cmd.end(), {op, u8(restBits - 1)});
-            if (op != 0x2A)
+            if (op != mpsse::ClockBitsIn)
                 cmd.push_back(packedByte(in, p + wholeBytes * 8, restBits));
             if (out)
                 answerBytes += 1;
@@ -352,10 +355,10 @@ void ftShiftInOut(JTAGEngine *e, unsigned bits, unsigned count, const u8 *in, u8
         p += dataBits;
         if (pre) {
             padOnes(cmd, pre - 1);
-            cmd.insert(cmd.end(), {0x4B, 0x01, 0x83});
+            cmd.insert(cmd.end(), {mpsse::ClockTMS, 0x01, u8(mpsse::TMSByteTDI | 0x03)});
         } else {
-            const u8 last = (in && bitAt(in, p)) ? 0x80 : 0x00;
-            cmd.insert(cmd.end(), {u8(out ? 0x6B : 0x4B), 0x01, u8(0x03 | last)});
+            const u8 last = (in && bitAt(in, p)) ? mpsse::TMSByteTDI : 0x00;
+            cmd.insert(cmd.end(), {out ? mpsse::ClockTMSRead : mpsse::ClockTMS, 0x01, u8(0x03 | last)});
             if (out)
                 answerBytes += 1;
             ++p;
@@ -381,6 +384,7 @@ void ftShiftInOut(JTAGEngine *e, unsigned bits, unsigned count, const u8 *in, u8
             ++a;
         }
         if (!pre) {
+            // The scan's last bit: the first of the two that the closing TMS read takes.
             if (answers[a] & 0x40)
                 setBitAt(out, q, 1);
             ++a;
@@ -421,7 +425,7 @@ int ftWriteDPAP(JTAGEngine *e, u32 address, u32 value)
     dpapRequest(in, 0, address, value);
     if (!d->responseCheck) {
         e->shiftInOut(e, 35, 1, in, nullptr, 0);
-        d->append({0x4B, 0x07, 0x00, 0x4B, 0x07, 0x00});
+        d->append({mpsse::ClockTMS, 0x07, 0x00, mpsse::ClockTMS, 0x07, 0x00});
         return 1;
     }
     for (int attempt = 0; attempt < DPAPAttempts; ++attempt) {
@@ -447,7 +451,7 @@ int ftReadDPAP(JTAGEngine *e, u32 address, int repeat, u32 *value)
     for (int pass = 0; pass < passes; ++pass) {
         if (!d->responseCheck) {
             e->shiftInOut(e, 35, 1, in, out, 0);
-            d->append({0x4B, 0x07, 0x00, 0x4B, 0x07, 0x00});
+            d->append({mpsse::ClockTMS, 0x07, 0x00, mpsse::ClockTMS, 0x07, 0x00});
             continue;
         }
         for (int attempt = 0;; ++attempt) {

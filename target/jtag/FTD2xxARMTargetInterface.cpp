@@ -1,6 +1,6 @@
 #include "target/jtag/FTD2xxARMTargetInterface.h"
 
-#include "ide/base/ARMTargetInterfaceFactory.h"
+#include "target/ARMTargetInterfaceFactory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
 #include "foundation/PropertyClass.h"
-#include "ide/base/ARMTargetInterfaceFactory.h"
+#include "target/ARMTargetInterfaceFactory.h"
 #include "target/TargetInterface.h"
 #include "tools/ambrel/Loader.h"
 

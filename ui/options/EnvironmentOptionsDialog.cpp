@@ -3,9 +3,7 @@
 #include "foundation/PropertyValueList.h"
 #include "ui/controls/VeskLabel.h"
 #include "ui/dialogs/PropertyAcceptorInterface.h"
-#include "ui/options/EditorCodeTemplateOptions.h"
-#include "ui/options/EditorColorSchemeOptions.h"
-#include "ui/options/EditorOptionsHost.h"
+#include "ui/options/EditorOptionPages.h"
 #include "ui/options/EnvironmentWorkspaceOptions.h"
 #include "ui/options/PropertiesChooserDialog.h"
 #include "ui/options/PropertyListView.h"
@@ -32,10 +30,10 @@ EnvironmentOptionsDialog::EnvironmentOptionsDialog(QWidget *parent)
     const QMap<QString, PropertyValueList *> &categories = environmentPropertyCategories();
     for (auto it = categories.cbegin(); it != categories.cend(); ++it)
         addOwnPage(it.key(), new EnvironmentPropertyOptionsWidget(pageStack(), it.value()));
-    if (EditorOptionsHost *host = editorOptionsHost()) {
-        addOwnPage(QStringLiteral("Languages"), new EnvironmentPropertyOptionsWidget(pageStack(), host->languageSettings()));
-        addOwnPage(QStringLiteral("Code Templates"), new EditorCodeTemplateOptions(pageStack()));
-        addOwnPage(QStringLiteral("Color Schemes"), new EditorColorSchemeOptions(pageStack()));
+    if (EditorOptionPages *editor = editorOptionPages()) {
+        addOwnPage(QStringLiteral("Languages"), new EnvironmentPropertyOptionsWidget(pageStack(), editor->languageSettings()));
+        addOwnPage(QStringLiteral("Code Templates"), editor->createCodeTemplatePage(pageStack()));
+        addOwnPage(QStringLiteral("Color Schemes"), editor->createColorSchemePage(pageStack()));
     }
     auto *workspaces = new EnvironmentWorkspaceOptions(pageStack());
     workspaces->setObjectName(QStringLiteral("#Environment/Workspaces"));

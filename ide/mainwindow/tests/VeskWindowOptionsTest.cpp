@@ -5,6 +5,7 @@
 #include "VeskWindowDockFixture.h"
 
 #include "build/ARMBuildSystem.h"
+#include "editors/options/EditorCodeTemplateOptions.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/Macros.h"
 #include "ide/windows/project/ProjectDialogs.h"
@@ -12,7 +13,6 @@
 #include "project/ProjectElement.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/dialogs/BooleanCheckListItemPropertyAcceptor.h"
-#include "ui/options/EditorCodeTemplateOptions.h"
 #include "ui/options/EnvironmentOptionsDialog.h"
 #include "ui/options/EnvironmentWorkspaceOptions.h"
 #include "ui/options/ModalDialogProvider.h"

@@ -1,6 +1,6 @@
 #include "ide/windows/debug/TargetWindow.h"
 
-#include "ide/base/ARMTargetInterfaceFactory.h"
+#include "target/ARMTargetInterfaceFactory.h"
 #include "target/TargetInterface.h"
 
 #include <QTreeWidget>

@@ -1,5 +1,6 @@
 #include "target/jtag/jlink/SeggerJLINKTargetInterface.h"
 
+#include "target/ARMTargetInterfaceFactory.h"
 #include "target/jtag/jlink/SeggerJLINKARMDIDebugInterface.h"
 #include "target/jtag/jlink/SeggerJLinkADIv5DebugInterface.h"
 #include "target/jtag/ARMDebugInterface.h"
@@ -8,7 +9,6 @@
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
 #include "foundation/PropertyClass.h"
-#include "ide/base/ARMTargetInterfaceFactory.h"
 
 #include <QFileInfo>
 

@@ -1,5 +1,6 @@
 #include "target/jtag/linvor/ARMUSBLinvorTargetInterface.h"
 
+#include "target/ARMTargetInterfaceFactory.h"
 #include "target/jtag/ARMDebugInterface.h"
 #include "target/jtag/UsbDeviceEnumeration.h"
 #include "target/jtag/linvor/Ftd2xxDataLink.h"
@@ -8,7 +9,6 @@
 #include "target/jtag/linvor/UsbPipeDataLink.h"
 
 #include "foundation/HException.h"
-#include "ide/base/ARMTargetInterfaceFactory.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "target/jtag/parallel/ARMWigglerTargetInterface.h"
 
-#include "ide/base/ARMTargetInterfaceFactory.h"
+#include "target/ARMTargetInterfaceFactory.h"
 #include "target/jtag/parallel/WigglerJTAGEngine.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // indicators and device released at disconnect.
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
-#include "ide/base/ARMTargetInterfaceFactory.h"
+#include "target/ARMTargetInterfaceFactory.h"
 #include "target/jtag/FTD2xxARMTargetInterface.h"
 #include "target/jtag/UsbDeviceEnumeration.h"
 #include "target/jtag/tests/ModelFtdiDriver.h"

@@ -4,7 +4,7 @@
 #include "debuginfo/ElfDwarfFile.h"
 #include "debuginfo/LoadFileInterface.h"
 #include "foundation/HException.h"
-#include "ide/base/ARMTargetInterfaceFactory.h"
+#include "target/ARMTargetInterfaceFactory.h"
 #include "target/tests/HostMemoryTarget.h"
 #include "tools/ambrel/Loader.h"
 #include "tools/ambrel/LoaderArgParse.h"

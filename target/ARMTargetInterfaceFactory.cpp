@@ -1,4 +1,4 @@
-#include "ide/base/ARMTargetInterfaceFactory.h"
+#include "target/ARMTargetInterfaceFactory.h"
 
 #include "target/SerialLoaderTargetInterface.h"
 #include "target/sim/QuellinTargetInterface.h"

@@ -1,5 +1,5 @@
 // The ARM target factory: the targets window's list and creation by exact class name.
-#include "ide/base/ARMTargetInterfaceFactory.h"
+#include "target/ARMTargetInterfaceFactory.h"
 #include "target/sim/QuellinTargetInterface.h"
 
 #include "target/tests/HostMemoryTarget.h"

@@ -1,9 +1,9 @@
-#include "ui/options/EditorColorSchemeOptions.h"
+#include "editors/options/EditorColorSchemeOptions.h"
 
+#include "editors/options/EditorOptionsHost.h"
 #include "foundation/PropertyValue.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/ColorPushButton.h"
-#include "ui/options/EditorOptionsHost.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 

@@ -1,10 +1,10 @@
-#include "ui/options/EditorCodeTemplateOptions.h"
+#include "editors/options/EditorCodeTemplateOptions.h"
 
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/options/EditorOptionsHost.h"
 #include "foundation/PropertyValue.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskListView.h"
-#include "ui/options/EditorOptionsHost.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 

@@ -491,7 +491,7 @@ bool VeskWindow::runBuild(const QString &text, ProjectElement *element, bool bat
         m_sourceLineCachePath = Path();
         m_sourceLineCache.clear();
         for (CodeEdit *edit : codeEditors())
-            markBuildMessages(edit);
+            m_editorManager->markBuildMessages(edit);
         refreshEditors();
         if (result == BuildResultUpToDate || result == BuildResultBuilt)
             invalidateCurrentExecutable();

@@ -83,6 +83,11 @@ public:
     // A document window went: it leaves the focus order and is no longer the last code editor.
     void editorDestroyed(QObject *object);
 
+    // The tab groups the constructor found: the dock sites' from TopLeft to BottomRight, with the
+    // first document tab group after BottomLeft when there was one.
+    const QList<QWidget *> &tabGroups() const { return m_tabGroups; }
+    void addTabGroup(QWidget *group) { m_tabGroups.append(group); }
+
     // ---- closing
     // Closes every editor but keep (only the unmodified ones with onlyUnedited), stopping at the
     // first that refuses.
@@ -112,6 +117,7 @@ public:
 private:
     VeskWindow *m_window;
     QList<QWidget *> m_focusOrder;
+    QList<QWidget *> m_tabGroups;
     QPointer<VeskTabGroup> m_lastTabGroup;
     QWidget *m_lastCodeEditor = nullptr;
 };

@@ -104,7 +104,6 @@ public:
 
     VeskStatusBar *veskStatusBar() const { return m_statusBar; }
     VeskDockSite *dockSite(int index) const { return (index >= 0 && index < 7) ? m_dockSites[index] : nullptr; }
-    const QWidgetList &tabGroups() const { return m_tabGroups; }
     QWidget *documentArea() const { return m_documentArea; }
     FileTypeRegistry &fileTypes() { return m_fileTypes; }
     FileDialog *fileDialog() const { return m_fileDialog; }
@@ -319,7 +318,6 @@ protected:
     QSplitter *m_middleSplitter = nullptr;
     QSplitter *m_rightSplitter = nullptr;
     VeskDockSite *m_dockSites[7] = {};
-    QWidgetList m_tabGroups;
     DropdownAction *m_newFileDropdown = nullptr;
     DropdownAction *m_pasteDropdown = nullptr;
     DropdownAction *m_debugDropdown = nullptr;

@@ -159,9 +159,9 @@ VeskWindow::VeskWindow()
     setWebBrowserTextSize(8);
 
     for (int i = 0; i < 7; ++i) {
-        m_tabGroups.append(m_dockSites[i]->tabGroup());
+        m_editorManager->addTabGroup(m_dockSites[i]->tabGroup());
         if (i == 2 && m_documentTabGroup)
-            m_tabGroups.append(m_documentTabGroup.data());
+            m_editorManager->addTabGroup(m_documentTabGroup.data());
         connect(m_dockSites[i], &VeskDockSite::tabContextMenuRequested, this, &VeskWindow::dockTabContextMenuRequested);
         connect(m_dockSites[i], &VeskDockSite::tabHidden, this, &VeskWindow::hideWindow);
     }

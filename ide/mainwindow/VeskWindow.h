@@ -2,6 +2,7 @@
 
 #include "editors/codeedit/Edit.h"
 #include "ide/app/SessionFile.h"
+#include "ide/mainwindow/EditorManager.h"
 #include "project/FileTypeHandler.h"
 #include "project/FileTypeRegistry.h"
 #include "script/ESClass.h"
@@ -103,7 +104,6 @@ public:
 
     VeskStatusBar *veskStatusBar() const { return m_statusBar; }
     VeskDockSite *dockSite(int index) const { return (index >= 0 && index < 7) ? m_dockSites[index] : nullptr; }
-    const QWidgetList &tabGroups() const { return m_tabGroups; }
     QWidget *documentArea() const { return m_documentArea; }
     FileTypeRegistry &fileTypes() { return m_fileTypes; }
     FileDialog *fileDialog() const { return m_fileDialog; }
@@ -318,7 +318,6 @@ protected:
     QSplitter *m_middleSplitter = nullptr;
     QSplitter *m_rightSplitter = nullptr;
     VeskDockSite *m_dockSites[7] = {};
-    QWidgetList m_tabGroups;
     DropdownAction *m_newFileDropdown = nullptr;
     DropdownAction *m_pasteDropdown = nullptr;
     DropdownAction *m_debugDropdown = nullptr;
@@ -335,10 +334,7 @@ protected:
     VeskStatusBar *m_statusBar = nullptr;
     QString m_sessionConfiguration;
     QString m_sessionProject;
-    QList<QWidget *> m_editorActivation;
-    QList<QWidget *> m_editorActivationPending;
     int m_controlKeyHeld = 0;
-    QWidget *m_lastCodeEditor = nullptr;
     QDate m_clockDate;
     QFrame *m_leftCollapseBar = nullptr;
     QVBoxLayout *m_leftCollapseLayout = nullptr;
@@ -374,13 +370,9 @@ private:
 
     // ==== documents: editors, opening, window list ====
 public:
-    // The class of text editors the lookups walk and newCodeEdit makes.
-    static constexpr const char *codeEditorClassName = "VeskCodeEdit";
-    // Makes the text editor of a document; the one place that names its class.
-    static CodeEdit *makeCodeEdit(QWidget *parent);
-    // The display mode and debug path of a source editor (0 and its own path for other editors).
-    static int codeEditDebugMode(const CodeEdit *edit);
-    static Path codeEditDebugPath(const CodeEdit *edit);
+    // The editors' lookups, focus order, window list and close commands; the editor slots and
+    // lookups below forward to it.
+    EditorManager *editorManager() const { return m_editorManager.get(); }
 
     int interfaceStyle() const;
     // The mode the document area is in: 0 workspace, 1 tabbed, 2 single, -1 none yet.
@@ -399,9 +391,6 @@ public:
     CodeEdit *findCodeEditorBySuffix(const Path &path, int debugMode) const;
     CodeEdit *findCodeEditorByDebugPath(const Path &path) const;
     QList<QWidget *> documentWindowsByFocus();
-    // A document window gained the focus: first in the focus order, its group the last one.
-    void documentFocused(QWidget *window);
-    void setLastCodeEdit(CodeEdit *edit);
     void clearExecutionMarkers();
     void moveCaptionedChildrenToTabGroup(const char *className);
     // Puts a document into the workspace in a frame of its own at (0, 0): the frame closes the
@@ -418,7 +407,6 @@ public:
     void setBrowserWindow(QWidget *window);
 
     static bool isPlainText(const Path &path);
-    static bool isHTMLEditor(const QWidget *w);
     CodeEdit *newCodeEdit();
     CodeEdit *newHTMLEdit();
     BinaryEdit *newBinaryEdit();
@@ -431,8 +419,6 @@ public:
     bool edit(FileType *type, const Path &path, int extra) override;
 
     static QString reloadQuestionText(const Path &path, bool modifiedHere);
-    // Window-list action 0 to 19 ("ShowWindow1" ...), or null.
-    VeskAction *windowListAction(int index) const;
     bool isRefreshingEditors() const { return m_refreshingEditors; }
 
 public slots:
@@ -492,29 +478,21 @@ private:
     void setInterfaceStyle(int style);
     void tabDocumentInterface(int style);
     QSize documentFrameSize() const;
-    void closeEditors(Edit *keep, bool onlyUnedited);
     bool refuseSecondType(const Path &path, QWidget *existing);
     void placeNewEditor(QWidget *window, Edit *edit, const QPixmap &icon, Edit::ModState modState, const Path &path,
                         bool addToRecent);
 
-    // The first document tab group is m_documentTabGroup, the focus order m_editorActivation,
-    // the browser m_webBrowser and the last code editor m_lastCodeEditor.
+    // The first document tab group is m_documentTabGroup and the browser m_webBrowser; the focus
+    // order, the last document tab group and the last code editor are the editor manager's.
     QPointer<QMdiArea> m_mdiWorkspace;
-    QPointer<VeskTabGroup> m_lastTabGroup;
     bool m_refreshingEditors = false;
     bool m_syncingStyleToggles = false;
+    // Goes after the documents' connections end, before the window's children.
+    std::unique_ptr<EditorManager> m_editorManager = std::make_unique<EditorManager>(this);
     // The context of every connection from a document to this window; declared last of the
     // section so it goes first.
     QObject *docsGuard();
     std::unique_ptr<QObject> m_docsGuard;
-
-    // Neighbours reached by name until their windows land; each does nothing without them.
-    void markBuildMessages(CodeEdit *edit);
-    void selectBreakpointAtCaret(CodeEdit *edit);
-    void updateSourceControlStatus(const Path &path);
-    void selectProjectFile(const Path &path);
-    void refreshWindowsWindow();
-    void saveSolutionIfLoaded();
 
     // ==== end documents ====
 

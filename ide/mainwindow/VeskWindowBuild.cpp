@@ -348,7 +348,7 @@ public:
         m_window.m_sourceLineCachePath = Path();
         m_window.m_sourceLineCache.clear();
         for (CodeEdit *edit : m_window.codeEditors())
-            m_window.markBuildMessages(edit);
+            m_window.editorManager()->markBuildMessages(edit);
         m_window.refreshEditors();
         if (result == BuildResultUpToDate || result == BuildResultBuilt)
             m_window.invalidateCurrentExecutable();

@@ -24,35 +24,6 @@
 
 namespace {
 
-// The editor classes in the order the editor list walks them.
-const char *const editorClasses[] = {VeskWindow::codeEditorClassName, "BinaryEdit", "MemoryMapEdit"};
-// The document windows each mode carries over from the other.
-const char *const workspaceDocumentClasses[] = {VeskWindow::codeEditorClassName, "BinaryEdit", "MemoryMapEdit",
-                                                "PDFViewer", "HTMLEdit", "DiffDocument"};
-const char *const tabDocumentClasses[] = {VeskWindow::codeEditorClassName, "BinaryEdit", "MemoryMapEdit",
-                                          "DiffDocument", "PDFViewer"};
-
-// Descendants inheriting the class, in the toolkit's depth-first child order.
-void collectDescendants(const QObject *parent, const char *className, QList<QWidget *> &out)
-{
-    for (QObject *child : parent->children()) {
-        if (child->isWidgetType() && child->inherits(className))
-            out << static_cast<QWidget *>(child);
-        collectDescendants(child, className, out);
-    }
-}
-
-Edit *asEdit(QWidget *w)
-{
-    if (!w)
-        return nullptr;
-    if (auto *c = qobject_cast<CodeEdit *>(w))
-        return c;
-    if (auto *b = qobject_cast<BinaryEdit *>(w))
-        return b;
-    return dynamic_cast<Edit *>(w);
-}
-
 // Closing a document frame of the workspace closes its editor as the editor closes itself, so a
 // modified document asks first and Cancel keeps the frame.
 class DocumentFrameCloseGuard : public QObject
@@ -66,7 +37,7 @@ protected:
         if (event->type() != QEvent::Close)
             return false;
         auto *sub = qobject_cast<QMdiSubWindow *>(watched);
-        Edit *edit = sub ? asEdit(sub->widget()) : nullptr;
+        Edit *edit = sub ? EditorManager::asEdit(sub->widget()) : nullptr;
         if (edit && !edit->close(true)) {
             event->ignore();
             return true;
@@ -75,28 +46,7 @@ protected:
     }
 };
 
-// Closes a document window: an editor through its own close, which asks about unsaved changes.
-bool closeDocumentWindow(QWidget *w)
-{
-    if (Edit *edit = asEdit(w))
-        return edit->close(true);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    return w->close();
-}
-
 } // namespace
-
-int VeskWindow::codeEditDebugMode(const CodeEdit *edit)
-{
-    const auto *source = qobject_cast<const VeskCodeEdit *>(edit);
-    return source ? source->debugMode() : 0;
-}
-
-Path VeskWindow::codeEditDebugPath(const CodeEdit *edit)
-{
-    const auto *source = qobject_cast<const VeskCodeEdit *>(edit);
-    return source ? source->debugPath() : edit ? edit->path() : Path();
-}
 
 int VeskWindow::interfaceStyle() const
 {
@@ -133,7 +83,7 @@ VeskTabGroup *VeskWindow::firstTabGroup() const
 
 VeskTabGroup *VeskWindow::lastTabGroup() const
 {
-    return m_lastTabGroup;
+    return m_editorManager->lastTabGroup();
 }
 
 QWidget *VeskWindow::browserWindow() const
@@ -148,154 +98,77 @@ void VeskWindow::setBrowserWindow(QWidget *window)
 
 VeskTabGroup *VeskWindow::activeTabGroup(bool fallback) const
 {
-    if (m_mdiWorkspace)
-        return nullptr;
-    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        auto *group = qobject_cast<VeskTabGroup *>(w);
-        if (group && group->isDocumentGroup())
-            return group;
-    }
-    if (!fallback)
-        return nullptr;
-    return m_lastTabGroup ? m_lastTabGroup.data() : m_documentTabGroup.data();
+    return m_editorManager->activeTabGroup(fallback);
 }
 
 QWidget *VeskWindow::activeDocumentWindow(bool fallback) const
 {
-    if (m_mdiWorkspace) {
-        QMdiSubWindow *sub = m_mdiWorkspace->currentSubWindow();
-        return sub ? sub->widget() : nullptr;
-    }
-    VeskTabGroup *group = activeTabGroup(fallback);
-    return group ? group->currentPage() : nullptr;
+    return m_editorManager->activeDocumentWindow(fallback);
 }
 
 Edit *VeskWindow::activeEdit(bool fallback) const
 {
-    return asEdit(activeDocumentWindow(fallback));
+    return m_editorManager->activeEdit(fallback);
 }
 
 CodeEdit *VeskWindow::currentEdit(int mode) const
 {
-    if (auto *edit = qobject_cast<CodeEdit *>(activeDocumentWindow(mode == 1)))
-        return edit;
-    if (mode != 0 && m_lastTabGroup)
-        return qobject_cast<CodeEdit *>(m_lastTabGroup->currentPage());
-    return nullptr;
+    return m_editorManager->currentEdit(mode);
 }
 
 void VeskWindow::editors(QList<Edit *> &list) const
 {
-    for (const char *className : editorClasses) {
-        QList<QWidget *> found;
-        collectDescendants(this, className, found);
-        for (QWidget *w : std::as_const(found)) {
-            Edit *edit = asEdit(w);
-            if (edit && !w->windowTitle().isEmpty() && !list.contains(edit))
-                list << edit;
-        }
-    }
+    m_editorManager->editors(list);
 }
 
 QList<Edit *> VeskWindow::editors() const
 {
-    QList<Edit *> list;
-    editors(list);
-    return list;
+    return m_editorManager->editors();
 }
 
 void VeskWindow::codeEditors(QList<CodeEdit *> &list) const
 {
-    QList<QWidget *> found;
-    collectDescendants(this, codeEditorClassName, found);
-    for (QWidget *w : std::as_const(found))
-        if (auto *edit = qobject_cast<CodeEdit *>(w))
-            list << edit;
+    m_editorManager->codeEditors(list);
 }
 
 QList<CodeEdit *> VeskWindow::codeEditors() const
 {
-    QList<CodeEdit *> list;
-    codeEditors(list);
-    return list;
+    return m_editorManager->codeEditors();
 }
 
 Edit *VeskWindow::findEditor(const Path &path) const
 {
-    for (Edit *edit : editors())
-        if (edit->path() == path)
-            return edit;
-    return nullptr;
+    return m_editorManager->findEditor(path);
 }
 
 CodeEdit *VeskWindow::findCodeEditor(const Path &path, int debugMode) const
 {
-    for (CodeEdit *edit : codeEditors())
-        if (codeEditDebugMode(edit) == debugMode && edit->path() == path)
-            return edit;
-    return nullptr;
+    return m_editorManager->findCodeEditor(path, debugMode);
 }
 
 CodeEdit *VeskWindow::firstCodeEditorOfMode(int debugMode) const
 {
-    for (CodeEdit *edit : codeEditors())
-        if (codeEditDebugMode(edit) == debugMode)
-            return edit;
-    return nullptr;
+    return m_editorManager->firstCodeEditorOfMode(debugMode);
 }
 
 CodeEdit *VeskWindow::findCodeEditorBySuffix(const Path &path, int debugMode) const
 {
-    for (CodeEdit *edit : codeEditors()) {
-        if (codeEditDebugMode(edit) != debugMode)
-            continue;
-        if (edit->path() == path || edit->path().path().endsWith(path.path(), Qt::CaseSensitive))
-            return edit;
-    }
-    return nullptr;
+    return m_editorManager->findCodeEditorBySuffix(path, debugMode);
 }
 
 CodeEdit *VeskWindow::findCodeEditorByDebugPath(const Path &path) const
 {
-    for (CodeEdit *edit : codeEditors())
-        if (codeEditDebugPath(edit) == path)
-            return edit;
-    return nullptr;
+    return m_editorManager->findCodeEditorByDebugPath(path);
 }
 
 CodeEdit *VeskWindow::lastCodeEdit() const
 {
-    return qobject_cast<CodeEdit *>(m_lastCodeEditor);
-}
-
-void VeskWindow::setLastCodeEdit(CodeEdit *edit)
-{
-    m_lastCodeEditor = edit;
+    return m_editorManager->lastCodeEdit();
 }
 
 QList<QWidget *> VeskWindow::documentWindowsByFocus()
 {
-    for (Edit *edit : editors()) {
-        auto *w = dynamic_cast<QWidget *>(edit);
-        if (w && !m_editorActivation.contains(w))
-            m_editorActivation << w;
-    }
-    return m_editorActivation;
-}
-
-void VeskWindow::documentFocused(QWidget *window)
-{
-    if (!window)
-        return;
-    m_editorActivation.removeAll(window);
-    m_editorActivation.prepend(window);
-    for (QWidget *w = window->parentWidget(); w; w = w->parentWidget()) {
-        auto *group = qobject_cast<VeskTabGroup *>(w);
-        if (group && group->isDocumentGroup()) {
-            m_lastTabGroup = group;
-            break;
-        }
-    }
+    return m_editorManager->documentWindowsByFocus();
 }
 
 void VeskWindow::updateEditor()
@@ -316,9 +189,7 @@ void VeskWindow::clearExecutionMarkers()
 
 void VeskWindow::moveCaptionedChildrenToTabGroup(const char *className)
 {
-    QList<QWidget *> found;
-    collectDescendants(this, className, found);
-    for (QWidget *w : std::as_const(found))
+    for (QWidget *w : m_editorManager->descendants(className))
         if (!w->windowTitle().isEmpty() && m_documentTabGroup)
             m_documentTabGroup->addTab(w);
 }
@@ -359,8 +230,8 @@ void VeskWindow::multipleDocumentInterface()
     workspace->setObjectName(QStringLiteral("vesk-mdi-workspace"));
     m_mdiWorkspace = workspace;
     m_documentArea = workspace;
-    for (const char *className : workspaceDocumentClasses)
-        moveCaptionedChildrenToWorkspace(className);
+    for (EditorManager::Kind kind : EditorManager::workspaceDocumentKinds())
+        moveCaptionedChildrenToWorkspace(EditorManager::className(kind));
     if (m_webBrowser) {
         m_webBrowser->setAttribute(Qt::WA_DeleteOnClose);
         moveDocumentToWorkspace(m_webBrowser);
@@ -399,8 +270,8 @@ void VeskWindow::tabDocumentInterface(int style)
     m_documentTabGroup->setTabHideMode(style == 2 ? VeskTabGroup::AlwaysHide : VeskTabGroup::NeverHide);
     if (m_webBrowser)
         m_documentTabGroup->addTab(m_webBrowser);
-    for (const char *className : tabDocumentClasses)
-        moveCaptionedChildrenToTabGroup(className);
+    for (EditorManager::Kind kind : EditorManager::tabDocumentKinds())
+        moveCaptionedChildrenToTabGroup(EditorManager::className(kind));
     if (m_mdiWorkspace) {
         delete m_mdiWorkspace.data();
         m_mdiWorkspace = nullptr;
@@ -480,7 +351,7 @@ VeskTabGroup *VeskWindow::newHorizontalTabGroup()
         disconnect(close, &QToolButton::clicked, group, nullptr);
         connect(close, &QToolButton::clicked, group, [group] {
             if (QWidget *page = group->currentPage())
-                closeDocumentWindow(page);
+                EditorManager::closeDocumentWindow(page);
         });
     }
     connect(group, &VeskTabGroup::childClosed, docsGuard(), [this] { refreshWindowActions(); });
@@ -604,50 +475,28 @@ void VeskWindow::stepTabGroup(int step)
 void VeskWindow::fileCloseClicked()
 {
     if (QWidget *w = activeDocumentWindow(false))
-        closeDocumentWindow(w);
-}
-
-void VeskWindow::closeEditors(Edit *keep, bool onlyUnedited)
-{
-    // Closing one editor can delete others (a comparison with its views), so each is looked at
-    // only while it lives.
-    QList<QPointer<QWidget>> windows;
-    for (Edit *edit : editors())
-        if (edit != keep)
-            windows << dynamic_cast<QWidget *>(edit);
-    for (const QPointer<QWidget> &window : std::as_const(windows)) {
-        Edit *edit = asEdit(window);
-        if (!edit)
-            continue;
-        if (!onlyUnedited || !edit->isModified()) {
-            if (!edit->close(true))
-                return;
-        }
-        QApplication::processEvents();
-        // Deferred deletions of the closed editors run before the next one is asked.
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+        EditorManager::closeDocumentWindow(w);
 }
 
 void VeskWindow::windowCloseAllClicked()
 {
-    closeEditors(nullptr, false);
+    m_editorManager->closeEditors(nullptr, false);
 }
 
 void VeskWindow::closeAllUneditedWindows()
 {
-    closeEditors(nullptr, true);
+    m_editorManager->closeEditors(nullptr, true);
 }
 
 void VeskWindow::closeOtherWindows()
 {
     QWidget *active = activeDocumentWindow(true);
-    Edit *current = asEdit(active);
+    Edit *current = EditorManager::asEdit(active);
     if (m_webBrowser && m_webBrowser != active) {
         delete m_webBrowser.data();
         m_webBrowser = nullptr;
     }
-    closeEditors(current, false);
+    m_editorManager->closeEditors(current, false);
 }
 
 void VeskWindow::editTabContextMenuRequested(QWidget *page, const QPoint &position)
@@ -694,8 +543,5 @@ void VeskWindow::addWindow(QWidget *w)
 
 void VeskWindow::editorDestroyed(QObject *object)
 {
-    // The object is half destroyed: compared as an address only.
-    m_editorActivation.removeIf([object](QWidget *w) { return static_cast<QObject *>(w) == object; });
-    if (static_cast<QObject *>(m_lastCodeEditor) == object)
-        m_lastCodeEditor = nullptr;
+    m_editorManager->editorDestroyed(object);
 }

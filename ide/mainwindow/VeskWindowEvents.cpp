@@ -108,8 +108,7 @@ void VeskWindow::trackFocusIn(QWidget *o)
 
     // Editors and dock windows move to the front of their most-recently-focused lists.
     if (dynamic_cast<Edit *>(o)) {
-        m_editorActivation.removeAll(o);
-        m_editorActivation.prepend(o);
+        m_editorManager->raiseInFocusOrder(o);
     }
     const QMap<QObject *, PropertyValue *> &docks = currentDockVisibilities();
     VeskDockSite *site = nullptr;
@@ -141,7 +140,7 @@ void VeskWindow::trackFocusIn(QWidget *o)
             continue;
         auto *group = static_cast<VeskTabGroup *>(w);
         if (group->isDocumentGroup())
-            m_lastTabGroup = group;
+            m_editorManager->setLastTabGroup(group);
         else if (site && site->isAncestorOf(group))
             setCurrentDockWindow(site->tabGroup()->currentPage());
         break;

@@ -9,13 +9,10 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/GUIBuilder.h"
-#include "project/ProjectSystem.h"
-#include "ui/base/DisplayText.h"
 #include "ui/controls/TextIconLabel.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
-#include "ui/widgets/VeskAction.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -31,14 +28,6 @@ QString VeskWindow::reloadQuestionText(const Path &path, bool modifiedHere)
     else
         text += QStringLiteral(" has been modified externally.");
     return text + QStringLiteral("<p>Do you want ") + product + QStringLiteral(" to re-load this file?");
-}
-
-VeskAction *VeskWindow::windowListAction(int index) const
-{
-    const QString name = QStringLiteral("ShowWindow%1").arg(index + 1);
-    if (auto *action = findChild<VeskAction *>(name))
-        return action;
-    return qobject_cast<VeskAction *>(GUIBuilder::namedObject(name));
 }
 
 // ---- undo and redo texts, status panes
@@ -93,7 +82,7 @@ void VeskWindow::updateEditInfo(Edit *e)
             undoButton->setToolTip(undoTip);
         if (redoButton)
             redoButton->setToolTip(redoTip);
-        selectBreakpointAtCaret(c);
+        m_editorManager->selectBreakpointAtCaret(c);
     }
     updateGUI(nullptr);
 }
@@ -161,14 +150,14 @@ bool VeskWindow::saveAll()
             continue;
         if (!edit->save())
             ok = false;
-        updateSourceControlStatus(edit->path());
+        m_editorManager->updateSourceControlStatus(edit->path());
     }
     return ok;
 }
 
 void VeskWindow::fileSaveAllClicked()
 {
-    saveSolutionIfLoaded();
+    m_editorManager->saveSolutionIfLoaded();
     saveAll();
     saveSession();
     refreshEditors();
@@ -176,7 +165,7 @@ void VeskWindow::fileSaveAllClicked()
 
 void VeskWindow::fileSaveAllAndExit()
 {
-    saveSolutionIfLoaded();
+    m_editorManager->saveSolutionIfLoaded();
     const bool saved = saveAll();
     saveSession();
     if (saved)
@@ -187,32 +176,7 @@ void VeskWindow::fileSaveAllAndExit()
 
 void VeskWindow::refreshWindowActions()
 {
-    EnvironmentPropertyValue *limit = environmentSettings ? environmentSettings->value(EnvironmentSetting::MaxWindowMenuItems) : nullptr;
-    const int max = limit ? limit->intValue() : 9;
-    Edit *active = activeEdit(false);
-    int n = 0;
-    for (Edit *edit : editors()) {
-        if (n >= max)
-            break;
-        VeskAction *action = windowListAction(n);
-        ++n;
-        if (!action)
-            continue;
-        const QString shortPath = shortenPath(edit->path().path(), 40);
-        action->setMenuText(QStringLiteral("&%1 %2").arg(n).arg(shortPath));
-        action->setToolTip(QStringLiteral("Activates the window containing ") + shortPath + QLatin1Char('.'));
-        action->setVisible(true);
-        action->setChecked(edit == active);
-    }
-    QAction *none = findChild<QAction *>(QStringLiteral("WindowNoOpenEditors"));
-    if (!none)
-        none = qobject_cast<QAction *>(GUIBuilder::namedObject(QStringLiteral("WindowNoOpenEditors")));
-    if (none)
-        none->setVisible(n == 0);
-    for (int i = n; i < 20; ++i)
-        if (VeskAction *action = windowListAction(i))
-            action->setVisible(false);
-    refreshWindowsWindow();
+    m_editorManager->refreshWindowActions();
 }
 
 void VeskWindow::selectEditorByIndex()
@@ -241,7 +205,7 @@ void VeskWindow::editorFocused()
         return;
     refreshWindowActions();
     if (Edit *active = activeEdit(false))
-        selectProjectFile(active->path());
+        m_editorManager->selectProjectFile(active->path());
 }
 
 void VeskWindow::editorRenamed(Edit *e)
@@ -265,56 +229,10 @@ void VeskWindow::pasteTextIntoEditor(const QString &text)
     edit->insertPastedText(text);
 }
 
-// ---- neighbours reached by name
-
-namespace {
-
-// Calls a slot of a named window when that window and slot exist.
-void callNamed(const char *objectName, const char *slot, QGenericArgument argument = QGenericArgument())
-{
-    QObject *target = GUIBuilder::namedObject(QString::fromLatin1(objectName));
-    if (target && target->metaObject()->indexOfMethod(slot) >= 0) {
-        const QByteArray name = QByteArray(slot).left(QByteArray(slot).indexOf('('));
-        QMetaObject::invokeMethod(target, name.constData(), argument);
-    }
-}
-
-} // namespace
+// ---- neighbours
 
 void VeskWindow::windowWindowsClicked()
 {
     if (auto *w = qobject_cast<QWidget *>(GUIBuilder::namedObject(QStringLiteral("windowsWindow"))))
         focusWindow(w);
-}
-
-void VeskWindow::markBuildMessages(CodeEdit *edit)
-{
-    if (edit && edit->metaObject()->indexOfMethod("markBuildMessages()") >= 0)
-        QMetaObject::invokeMethod(edit, "markBuildMessages");
-}
-
-void VeskWindow::selectBreakpointAtCaret(CodeEdit *)
-{
-    // The breakpoints window selects the breakpoint of the caret line once it exists.
-}
-
-void VeskWindow::updateSourceControlStatus(const Path &path)
-{
-    callNamed("ProjectWindow", "updateSourceCodeControlStatus(QString)", Q_ARG(QString, path.path()));
-}
-
-void VeskWindow::selectProjectFile(const Path &path)
-{
-    callNamed("ProjectWindow", "selectFile(QString)", Q_ARG(QString, path.path()));
-}
-
-void VeskWindow::refreshWindowsWindow()
-{
-    callNamed("windowsWindow", "refresh()");
-}
-
-void VeskWindow::saveSolutionIfLoaded()
-{
-    if (theProjectSystem && theProjectSystem->hasSolution())
-        callNamed("ProjectWindow", "saveSolution()");
 }

@@ -140,7 +140,7 @@ void VeskWindow::locateToAddress()
 
 void VeskWindow::locateEditor(Frame *frame)
 {
-    m_lastCodeEditor = nullptr;
+    m_editorManager->setLastCodeEdit(nullptr);
     clearExecutionMarkers();
     if (!theDebugger || !frame)
         return;
@@ -155,7 +155,7 @@ void VeskWindow::locateEditor(Frame *frame)
             if (mode == SymbolicDebuggerInterface::SourceMode) {
                 editor = openDebugSourceEditor(Path(document));
                 if (editor)
-                    setLastCodeEdit(editor);
+                    m_editorManager->setLastCodeEdit(editor);
             } else if (mode == SymbolicDebuggerInterface::MixedMode) {
                 editor = findCodeEditorBySuffix(Path(document), VeskCodeEdit::IntermixedMode);
                 QStringList lines;
@@ -201,7 +201,7 @@ void VeskWindow::locateEditor(Frame *frame)
 CodeEdit *VeskWindow::openDebugSourceEditor(const Path &file)
 {
     CodeEdit *editor = findCodeEditorByDebugPath(file);
-    if (editor && codeEditDebugMode(editor) == VeskCodeEdit::SourceMode)
+    if (editor && EditorManager::codeEditDebugMode(editor) == VeskCodeEdit::SourceMode)
         return editor;
     const Path found = findDebugSourceFile(file);
     if (found.isEmpty())
@@ -227,7 +227,7 @@ CodeEdit *VeskWindow::createDebugSourceEditor(const Path &file)
     }
     const QPixmap icon = FileType::iconForFileName(m_fileTypes, file);
     editor->setWindowIcon(icon.isNull() ? *iconDocument() : icon);
-    markBuildMessages(editor);
+    m_editorManager->markBuildMessages(editor);
     addWindow(editor);
     focusWindow(editor);
     addRecentFile(file);

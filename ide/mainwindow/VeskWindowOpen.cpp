@@ -31,20 +31,9 @@ QPixmap iconOr(const QPixmap &given, QPixmap *(*fallback)())
 
 } // namespace
 
-CodeEdit *VeskWindow::makeCodeEdit(QWidget *parent)
-{
-    // The one place that picks the class of text editors.
-    return new VeskCodeEdit(parent, nullptr, Qt::WindowFlags(), VeskCodeEdit::SourceMode);
-}
-
 bool VeskWindow::isPlainText(const Path &path)
 {
     return isPlainTextFile(path.path());
-}
-
-bool VeskWindow::isHTMLEditor(const QWidget *w)
-{
-    return w && w->inherits("HTMLEdit");
 }
 
 // ---- by type or content
@@ -139,7 +128,7 @@ CodeEdit *VeskWindow::openTextFile(const Path &path, bool addToRecent, Edit::Mod
             modState = Edit::ReadOnlyView;
     }
     placeNewEditor(edit, edit, iconOr(windowIcon, iconDocument), modState, path, addToRecent);
-    markBuildMessages(edit);
+    m_editorManager->markBuildMessages(edit);
     return edit;
 }
 
@@ -167,7 +156,7 @@ Edit *VeskWindow::openHTMLFile(const Path &path, bool addToRecent, Edit::ModStat
 {
     if (Edit *open = findEditor(path)) {
         auto *w = dynamic_cast<QWidget *>(open);
-        if (isHTMLEditor(w)) {
+        if (EditorManager::isHTMLEditor(w)) {
             focusWindow(w);
             return open;
         }
@@ -187,7 +176,7 @@ Edit *VeskWindow::openHTMLFile(const Path &path, bool addToRecent, Edit::ModStat
 
 CodeEdit *VeskWindow::newCodeEdit()
 {
-    CodeEdit *edit = makeCodeEdit(this);
+    CodeEdit *edit = EditorManager::makeCodeEdit(this);
     edit->setAttribute(Qt::WA_DeleteOnClose);
     connectCodeEditor(edit);
     return edit;

@@ -123,7 +123,7 @@ QList<CodeEdit *> VeskWindow::openCodeEdits() const
 {
     QList<CodeEdit *> edits;
     for (CodeEdit *edit : findChildren<CodeEdit *>())
-        if (edit->inherits(codeEditorClassName))
+        if (edit->inherits(EditorManager::codeEditorClassName))
             edits.append(edit);
     return edits;
 }
@@ -131,7 +131,7 @@ QList<CodeEdit *> VeskWindow::openCodeEdits() const
 void VeskWindow::editorLinesChanged(int line, int delta)
 {
     auto *edit = qobject_cast<CodeEdit *>(sender());
-    if (edit && edit->inherits(codeEditorClassName))
+    if (edit && edit->inherits(EditorManager::codeEditorClassName))
         emit fileLinesChanged(edit->path(), line, delta);
 }
 

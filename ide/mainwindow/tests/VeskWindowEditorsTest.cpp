@@ -243,8 +243,8 @@ TEST_F(DocumentModes, DestroyedEditorsLeaveTheFocusOrder)
 {
     CodeEdit *a = open("a.c");
     CodeEdit *b = open("b.c");
-    win->documentFocused(a);
-    win->documentFocused(b);
+    win->editorManager()->documentFocused(a);
+    win->editorManager()->documentFocused(b);
     EXPECT_EQ(win->documentWindowsByFocus(), (QList<QWidget *>{b, a}));
     delete b;
     EXPECT_EQ(win->documentWindowsByFocus(), (QList<QWidget *>{a}));

@@ -124,7 +124,7 @@ protected:
         if (!win->firstTabGroup() && !win->mdiWorkspace())
             win->tabbedDocumentInterface();
         // The window-list actions as the constructor makes them, where it does not yet.
-        if (!win->windowListAction(0)) {
+        if (!win->editorManager()->windowListAction(0)) {
             for (int i = 1; i <= 20; ++i)
                 (new VeskAction(win, QStringLiteral("ShowWindow%1").arg(i).toLatin1().constData(), true))->setVisible(false);
             auto *none = new VeskAction(win, "WindowNoOpenEditors");

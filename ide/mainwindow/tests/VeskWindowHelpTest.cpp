@@ -411,7 +411,7 @@ TEST_F(VeskWindowHelpTest, FileTypesOpenViewRunAndAnswerByExtension)
     const QString html = page("h.htm", "<html><body>viewed</body></html>");
     FileType *htmlType = FileType::findByFileName(types, Path(html));
     EXPECT_TRUE(htmlType->open(Path(html), 0));
-    EXPECT_TRUE(VeskWindow::isHTMLEditor(dynamic_cast<QWidget *>(w.findEditor(Path(html)))));
+    EXPECT_TRUE(EditorManager::isHTMLEditor(dynamic_cast<QWidget *>(w.findEditor(Path(html)))));
     EXPECT_TRUE(htmlType->view(Path(html), 0));
     EXPECT_TRUE(helpView()->plainText().contains(QStringLiteral("viewed")));
 }

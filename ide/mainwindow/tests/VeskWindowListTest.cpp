@@ -32,7 +32,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < 20; ++i) {
-            VeskAction *action = win->windowListAction(i);
+            VeskAction *action = win->editorManager()->windowListAction(i);
             if (action && action->isVisible())
                 out << action->text() + (action->isChecked() ? QStringLiteral(" *") : QString());
         }
@@ -57,7 +57,7 @@ TEST_F(WindowList, EntriesFollowTheEditorsUpToTheLimit)
     const QString shown = shortenPath(path("only.c"), 40);
     EXPECT_EQ(shownEntries(), QStringList{"&1 " + shown + " *"});
     EXPECT_FALSE(placeholderShown());
-    EXPECT_EQ(win->windowListAction(0)->toolTip(), "Activates the window containing " + shown + ".");
+    EXPECT_EQ(win->editorManager()->windowListAction(0)->toolTip(), "Activates the window containing " + shown + ".");
 
     for (int i = 2; i <= 12; ++i)
         open(QStringLiteral("f%1.c").arg(i));
@@ -77,7 +77,7 @@ TEST_F(WindowList, LongPathsAreShortenedToFortyCharacters)
     QDir().mkpath(folder);
     win->openTextFile(Path(writeFile(folder + "/file.c", "x\n")), false, Edit::Writable);
     win->refreshWindowActions();
-    const QString text = win->windowListAction(0)->text();
+    const QString text = win->editorManager()->windowListAction(0)->text();
     EXPECT_TRUE(text.startsWith("&1 "));
     EXPECT_LE(text.size() - 3, 40);
     EXPECT_TRUE(text.endsWith("file.c"));
@@ -89,7 +89,7 @@ TEST_F(WindowList, ChoosingAnEntryFocusesItsEditor)
     open("b.c");
     win->refreshWindowActions();
     Edit *second = win->editors()[1];
-    win->windowListAction(1)->trigger();
+    win->editorManager()->windowListAction(1)->trigger();
     QApplication::processEvents();
     EXPECT_EQ(win->activeEdit(true), second);
 }

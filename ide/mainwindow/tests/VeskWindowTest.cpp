@@ -178,7 +178,7 @@ TEST_F(VeskWindowConstructionTest, DocumentAreaFollowsTheInterfaceStyle)
         SCOPED_TRACE(c.style);
         setSetting(EnvironmentSetting::InterfaceStyle, QString::fromLatin1(c.style));
         VeskWindow w;
-        const QWidgetList &groups = w.tabGroups();
+        const QWidgetList &groups = w.editorManager()->tabGroups();
         const bool hasDocumentGroup = c.tabbed && w.documentArea();
         ASSERT_EQ(groups.size(), hasDocumentGroup ? 8 : 7);
         int next = 0;

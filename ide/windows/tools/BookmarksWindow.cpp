@@ -2,8 +2,8 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "foundation/ObjectSerializer.h"
-#include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/windows/base/EditorsInterface.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/widgets/VeskToolBar.h"
@@ -159,12 +159,14 @@ QList<BookmarkItem *> BookmarksWindow::bookmarks() const
 
 CodeEdit *BookmarksWindow::openCodeEdit(const QString &path) const
 {
-    return veskWindow ? dynamic_cast<CodeEdit *>(veskWindow->findEditor(Path(path))) : nullptr;
+    EditorsInterface *editors = editorsInterface();
+    return editors ? dynamic_cast<CodeEdit *>(editors->findEditor(Path(path))) : nullptr;
 }
 
 CodeEdit *BookmarksWindow::currentEditor() const
 {
-    return veskWindow ? veskWindow->currentEdit(1) : nullptr;
+    EditorsInterface *editors = editorsInterface();
+    return editors ? editors->currentEdit(1) : nullptr;
 }
 
 BookmarkItem *BookmarksWindow::toggleBookmark(const Path &path, int line, int column, int number)

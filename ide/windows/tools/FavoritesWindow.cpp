@@ -1,6 +1,7 @@
 #include "ide/windows/tools/FavoritesWindow.h"
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/tools/ToolSettings.h"
 #include "project/FileType.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -102,8 +103,8 @@ void FavoritesWindow::saveFavorites()
 
 void FavoritesWindow::linkClicked(const QString &link)
 {
-    if (veskWindow)
-        veskWindow->openFile(Path(link), true, Edit::Writable);
+    if (EditorsInterface *editors = editorsInterface())
+        editors->openFile(Path(link));
 }
 
 void FavoritesWindow::linkHighlighted(const QString &link)

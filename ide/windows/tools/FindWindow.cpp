@@ -2,6 +2,7 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/toolcore/FileTextSearch.h"
 #include "ide/windows/toolcore/FolderWalk.h"
 #include "ide/windows/toolcore/SearchControl.h"
@@ -351,10 +352,11 @@ void FindWindow::rememberTexts()
 void FindWindow::editorCommand(const char *slot)
 {
     rememberTexts();
-    CodeEdit *edit = veskWindow ? veskWindow->currentEdit(1) : nullptr;
+    EditorsInterface *editors = editorsInterface();
+    CodeEdit *edit = editors ? editors->currentEdit(1) : nullptr;
     if (!edit)
         return;
-    veskWindow->focusWindow(edit);
+    editors->focusWindow(edit);
     QMetaObject::invokeMethod(edit, slot);
 }
 
@@ -462,15 +464,15 @@ void FindWindow::searchAll(bool bookmark)
     m_control = &control;
     switch (scope) {
     case CurrentDocument:
-        if (CodeEdit *edit = veskWindow ? veskWindow->currentEdit(1) : nullptr)
+        if (CodeEdit *edit = editorsInterface() ? editorsInterface()->currentEdit(1) : nullptr)
             searchFile(edit->path().path(), edit);
         else
             QCoreApplication::processEvents();
         break;
     case AllOpenDocuments: {
         QStringList paths;
-        if (veskWindow)
-            for (CodeEdit *edit : veskWindow->openCodeEdits())
+        if (EditorsInterface *editors = editorsInterface())
+            for (CodeEdit *edit : editors->openCodeEdits())
                 paths << edit->path().path();
         setSearching(true);
         searchFiles(paths);
@@ -539,8 +541,8 @@ void FindWindow::searchDirectory(const QString &folder, bool recursive)
 
 bool FindWindow::searchOpenDocument(const QString &path, CodeEdit *edit, QList<QPair<qint64, QString>> &matches)
 {
-    if (!edit && veskWindow && !path.isEmpty())
-        edit = dynamic_cast<CodeEdit *>(veskWindow->findEditor(Path(path)));
+    if (!edit && editorsInterface() && !path.isEmpty())
+        edit = dynamic_cast<CodeEdit *>(editorsInterface()->findEditor(Path(path)));
     if (!edit)
         return false;
     QCodeBuffer &buffer = edit->buffer();

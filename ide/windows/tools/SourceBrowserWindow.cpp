@@ -4,6 +4,7 @@
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
+#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/toolcore/BuildLogCounts.h"
 #include "ide/windows/toolcore/SourceBrowserLexer.h"
 #include "ide/windows/toolcore/SourceBrowserParser.h"
@@ -424,8 +425,8 @@ SourceBrowserWindow::SourceBrowserWindow(QWidget *parent)
     connect(m_refresh, &VeskAction::activated, this, &SourceBrowserWindow::refresh);
     connect(m_cycleButton, &QToolButton::clicked, this, &SourceBrowserWindow::cycleGrouping);
     connect(m_list, &SourceBrowserListView::locate, this, [](const QString &file, int line) {
-        if (veskWindow)
-            veskWindow->showSourcePosition(Path(file), line, 0, false);
+        if (EditorsInterface *editors = editorsInterface())
+            editors->showSourcePosition(Path(file), line, 0, false);
     });
     if (environmentSettings)
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &SourceBrowserWindow::settingChanged);

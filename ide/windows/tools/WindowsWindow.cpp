@@ -1,8 +1,8 @@
 #include "ide/windows/tools/WindowsWindow.h"
 
 #include "editors/codeedit/CodeEdit.h"
-#include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/tools/ToolSettings.h"
 #include "ui/base/DisplayText.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -234,7 +234,7 @@ void WindowsWindow::refresh()
 {
     if (QCoreApplication::closingDown())
         return;
-    const QList<Edit *> editors = veskWindow ? veskWindow->editors() : QList<Edit *>();
+    const QList<Edit *> editors = editorsInterface() ? editorsInterface()->editors() : QList<Edit *>();
     for (int i = m_list->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem *top = m_list->topLevelItem(i);
         if (auto *row = dynamic_cast<WindowListViewItem *>(top)) {
@@ -268,7 +268,7 @@ void WindowsWindow::refresh()
         }
         row->edit = edit;
     }
-    Edit *active = veskWindow ? veskWindow->activeEdit(false) : nullptr;
+    Edit *active = editorsInterface() ? editorsInterface()->activeEdit(false) : nullptr;
     for (Edit *edit : editors)
         if (WindowListViewItem *row = itemOf(edit))
             updateRow(row, active);
@@ -326,8 +326,8 @@ void WindowsWindow::selectionChanged()
 void WindowsWindow::activate()
 {
     const QList<Edit *> selected = selectedEditors();
-    if (selected.size() == 1 && veskWindow)
-        veskWindow->focusEdit(selected.first());
+    if (selected.size() == 1 && editorsInterface())
+        editorsInterface()->focusEdit(selected.first());
 }
 
 void WindowsWindow::save()

@@ -12,15 +12,6 @@ BreakpointList *breakpointList()
     return dynamic_cast<BreakpointList *>(breakpointWindowInterface());
 }
 
-bool BreakpointListItem::fileAndLine(QString &file, int &at) const
-{
-    if (!isLine())
-        return false;
-    file = path;
-    at = line;
-    return true;
-}
-
 QString BreakpointListItem::lineExpression(const QString &path, int line)
 {
     return path + QLatin1Char(':') + QString::number(line);

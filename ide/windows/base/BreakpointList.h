@@ -38,8 +38,6 @@ public:
     QString reason;
 
     bool isLine() const { return !path.isEmpty(); }
-    // The file and line (from 1) of a line breakpoint; false for an expression.
-    bool fileAndLine(QString &file, int &at) const;
     static QString lineExpression(const QString &path, int line);
 };
 

@@ -225,7 +225,7 @@ void CodeEdit::setErrorHighlightMode(int mode)
 bool CodeEdit::canToggleBreakpointEnable()
 {
     const int kind = lineMarkKind(m_caret.line, nullptr);
-    return kind != 0 && kind != 1;
+    return kind != PlainMark && kind != NoMark;
 }
 
 bool CodeEdit::hasSelection() const
@@ -286,7 +286,7 @@ void CodeEdit::clearBookmark(int line)
     updateText();
 }
 
-int CodeEdit::lineMarkKind(int, QCodeLine *) { return 1; }
+int CodeEdit::lineMarkKind(int, QCodeLine *) { return NoMark; }
 void CodeEdit::setLineMarkKind(int, int) {}
 int CodeEdit::lineNumberDigits() { return 4; }
 int CodeEdit::lineNumberValue(int) { return -1; }

@@ -65,6 +65,15 @@ public:
     enum { RepaintAll = 0x02, ExtendSelection = 0x08, ClearSelection = 0x10, NoScroll = 0x20, Quiet = 0x40 };
     // Line flag bits.
     enum { BookmarkFlag = 1, ErrorFlag = 2, LineMarkMask = 0x780 };
+    // What the icon margin shows for a line (lineMarkKind, setLineMarkKind): the breakpoint kinds
+    // are the breakpoint states, passed through unchanged.
+    enum LineMarkKind {
+        PlainMark = 0, // the line holds code, no breakpoint
+        NoMark = 1,
+        BreakpointMark = 2,
+        DisabledBreakpointMark = 3,
+        QuestionBreakpointMark = 4, // enabled, but not set
+    };
 
     explicit CodeEdit(QWidget *parent = nullptr, const char *name = nullptr, Qt::WindowFlags f = {});
     ~CodeEdit() override;

@@ -83,21 +83,21 @@ void CodeEdit::bookmarkClearAll()
 
 void CodeEdit::deleteBreakpoint()
 {
-    setLineMarkKind(m_caret.line, 1);
+    setLineMarkKind(m_caret.line, NoMark);
     updateText();
 }
 
 void CodeEdit::toggleBreakpoint()
 {
     const int kind = lineMarkKind(m_caret.line, nullptr);
-    setLineMarkKind(m_caret.line, kind == 0 || kind == 1 ? 2 : 1);
+    setLineMarkKind(m_caret.line, kind == PlainMark || kind == NoMark ? BreakpointMark : NoMark);
     updateText();
 }
 
 void CodeEdit::toggleBreakpointEnable()
 {
     const int kind = lineMarkKind(m_caret.line, nullptr);
-    setLineMarkKind(m_caret.line, kind == 2 ? 3 : 2);
+    setLineMarkKind(m_caret.line, kind == BreakpointMark ? DisabledBreakpointMark : BreakpointMark);
     updateText();
 }
 

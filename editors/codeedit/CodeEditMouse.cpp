@@ -232,9 +232,12 @@ void CodeEdit::mouseReleaseEvent(QMouseEvent *event)
             const int kind = lineMarkKind(line, nullptr);
             int next;
             if (!(event->modifiers() & Qt::ControlModifier))
-                next = kind == 0 || kind == 1 ? 2 : 1;
+                next = kind == PlainMark || kind == NoMark ? BreakpointMark : NoMark;
             else
-                next = kind == 0 || kind == 1 ? 2 : kind == 2 ? 3 : kind == 3 ? 2 : kind;
+                next = kind == PlainMark || kind == NoMark ? BreakpointMark
+                    : kind == BreakpointMark               ? DisabledBreakpointMark
+                    : kind == DisabledBreakpointMark       ? BreakpointMark
+                                                           : kind;
             setLineMarkKind(line, next);
             updateText();
         }

@@ -177,13 +177,13 @@ void CodeEdit::paintLineGutter(QPainter &p, int n, QCodeLine *line)
         const int kind = lineMarkKind(n, line);
         if (flags & BookmarkFlag)
             paintMarginIcon(p, n, icons.bookmarkMark);
-        if (kind == 2)
+        if (kind == BreakpointMark)
             paintMarginIcon(p, n, icons.breakpoint);
-        else if (kind == 3)
+        else if (kind == DisabledBreakpointMark)
             paintMarginIcon(p, n, icons.breakpointDisabled);
-        else if (kind == 4)
+        else if (kind == QuestionBreakpointMark)
             paintMarginIcon(p, n, icons.breakpointQuestion);
-        else if (kind == 0 && m_lineNumberMode != 4)
+        else if (kind == PlainMark && m_lineNumberMode != 4)
             paintMarginIcon(p, n, icons.lineMark);
         if ((flags & ErrorFlag) && (m_errorHighlightMode & 2))
             paintMarginIcon(p, n, icons.errorFlag);
@@ -229,7 +229,7 @@ void CodeEdit::paintLine(QPainter &p, int n, QCodeLine *line)
     if (m_highlightLines || m_iconGutterWidth <= 0) {
         if (flags & BookmarkFlag)
             p.fillRect(row, icons.bookmarkLine);
-        if (kind == 2)
+        if (kind == BreakpointMark)
             p.fillRect(row, icons.breakpointLine);
         if (m_executionLine == n)
             p.fillRect(row, icons.executionLine);

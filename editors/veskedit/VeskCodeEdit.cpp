@@ -5,6 +5,7 @@
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
 #include "ide/app/MainWindowRegistrations.h"
+#include "ide/windows/base/BreakpointList.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskPopupMenu.h"
@@ -87,6 +88,13 @@ VeskCodeEdit::VeskCodeEdit(QWidget *parent, const char *name, Qt::WindowFlags f,
     m_functionsMenu = new VeskPopupMenu(this);
     m_functionsMenu->setTitle(QStringLiteral("G&o To Function"));
     connect(m_functionsMenu, &QMenu::aboutToShow, this, &VeskCodeEdit::gotoFunctionMenuAboutToShow);
+    // The marks follow every change of the breakpoints, wherever it was made.
+    if (BreakpointList *breakpoints = breakpointList()) {
+        connect(breakpoints, &BreakpointList::changed, this, [this] {
+            clearBreakpointMarks();
+            update();
+        });
+    }
 }
 
 VeskCodeEdit::~VeskCodeEdit() = default;

@@ -10,6 +10,12 @@
 
 namespace {
 
+static_assert(int(CodeEdit::NoMark) == BreakpointWindowInterface::NoBreakpoint
+              && int(CodeEdit::BreakpointMark) == BreakpointWindowInterface::Enabled
+              && int(CodeEdit::DisabledBreakpointMark) == BreakpointWindowInterface::Disabled
+              && int(CodeEdit::QuestionBreakpointMark) == BreakpointWindowInterface::Invalid,
+              "the breakpoint marks are the breakpoint states");
+
 constexpr int markCached = 0x80;
 constexpr int markShift = 8;
 
@@ -38,12 +44,12 @@ int VeskCodeEdit::lineMarkKind(int line, QCodeLine *record)
         DebuggerBreakpoint *placed = nullptr;
         if (theDebugger->findBreakpoint(SymbolicDebuggerInterface::debugMode(debugMode()), 0, path, line + 1, placed)) {
             if (placed) {
-                kind = BreakpointWindowInterface::Enabled;
+                kind = BreakpointMark;
             } else {
                 kind = windowState();
                 // A line with code and no breakpoint shows the plain mark.
-                if (kind == BreakpointWindowInterface::NoBreakpoint)
-                    kind = 0;
+                if (kind == NoMark)
+                    kind = PlainMark;
             }
         }
     }

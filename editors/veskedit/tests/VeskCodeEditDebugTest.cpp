@@ -3,6 +3,7 @@
 #include "VeskEditTestSupport.h"
 
 #include "editors/codeedit/QCodeBuffer.h"
+#include "ide/windows/base/BreakpointList.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
 
 #include <QSignalSpy>
@@ -205,4 +206,31 @@ TEST_F(VeskCodeEditDebugTest, OnlyScriptFilesRun)
         else
             EXPECT_EQ(messages.count(), 1) << c.name;
     }
+}
+
+TEST_F(VeskCodeEditDebugTest, TheMarksOfEveryEditorFollowTheBreakpointListWhereverItChanges)
+{
+    // The real list in place of the recording window, installed before the editors open.
+    BreakpointList breakpoints;
+    setBreakpointWindowInterface(&breakpoints);
+    VeskCodeEdit *first = sourceEditor();
+    VeskCodeEdit *second = sourceEditor(QStringLiteral("other.c"));
+    const QString path = first->debugPath().path();
+    EXPECT_EQ(mark(first, 1), CodeEdit::NoMark);
+    EXPECT_EQ(mark(second, 1), CodeEdit::NoMark);
+
+    // A gutter click goes into the list; a change made elsewhere reaches the cached marks too.
+    first->setLineMarkKind(1, CodeEdit::BreakpointMark);
+    ASSERT_EQ(breakpoints.items().size(), 1);
+    EXPECT_EQ(breakpoints.items()[0]->path, path);
+    EXPECT_EQ(breakpoints.items()[0]->line, 2);
+    EXPECT_EQ(mark(first, 1), CodeEdit::BreakpointMark);
+    breakpoints.setBreakpoint(second->debugPath().path(), 2, 0, BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(mark(second, 1), CodeEdit::BreakpointMark);
+    breakpoints.setAllStates(BreakpointWindowInterface::Disabled);
+    EXPECT_EQ(mark(first, 1), CodeEdit::DisabledBreakpointMark);
+    EXPECT_EQ(mark(second, 1), CodeEdit::DisabledBreakpointMark);
+    breakpoints.clear();
+    EXPECT_EQ(mark(first, 1), CodeEdit::NoMark);
+    setBreakpointWindowInterface(&m_breakpoints);
 }

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-// What the main window and the source editors ask of the breakpoints window. The window implements
-// it and installs itself with setBreakpointWindowInterface; without one every query answers "no
-// breakpoint" and the changes go nowhere. Paths are native texts, lines count from 1, modes are the
+// What the main window and the source editors ask of the breakpoints. The breakpoints window's list
+// (BreakpointList) implements it and the window installs it with setBreakpointWindowInterface;
+// without one every query answers "no breakpoint" and the changes go nowhere. Paths are native texts, lines count from 1, modes are the
 // debugger's document modes (0 source, 1 mixed, 2 disassembly).
 class BreakpointWindowInterface
 {

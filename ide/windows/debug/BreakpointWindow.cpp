@@ -7,18 +7,13 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/ExpressionType.h"
 #include "foundation/HException.h"
-#include "foundation/ObjectSerializer.h"
-#include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 BreakpointWindow *breakpointWindow = nullptr;
 
@@ -35,29 +30,49 @@ BreakpointListItem *itemOf(const QTreeWidgetItem *row)
     return row ? static_cast<BreakpointListItem *>(row->data(0, Qt::UserRole).value<void *>()) : nullptr;
 }
 
+// The session's debugger: a refusal keeps its message as the reason.
+class DebuggerPlacer : public BreakpointList::Placer
+{
+public:
+    DebuggerBreakpoint *place(const BreakpointListItem &item, QString &reason) override
+    {
+        if (!theDebugger) {
+            reason = QStringLiteral("No debugger");
+            return nullptr;
+        }
+        DebuggerBreakpoint *placed = nullptr;
+        try {
+            if (item.isLine()) {
+                placed = theDebugger->setLineBreakpoint(SymbolicDebuggerInterface::debugMode(item.mode), QString(),
+                                                        item.path, item.line, false, false, 0, 0);
+            } else {
+                std::uint32_t size = 0;
+                placed = theDebugger->setExpressionBreakpoint(EvaluationContext{}, item.expression, size, 0, true, 0, 0,
+                                                              0, false, false);
+            }
+        } catch (const DebuggerBreakpointFailure &e) {
+            reason = e.message();
+        } catch (const ParserException &e) {
+            reason = e.message();
+        } catch (const HException &e) {
+            reason = QString::fromStdString(e.message());
+        }
+        if (!placed && reason.isEmpty())
+            reason = QStringLiteral("The debugger did not set the breakpoint");
+        return placed;
+    }
+    void remove(DebuggerBreakpoint *placed) override
+    {
+        if (theDebugger)
+            theDebugger->removeBreakpoint(placed);
+    }
+};
+
 } // namespace
 
 void BreakpointWindow::setGroupNameAsker(GroupNameAsker asker)
 {
     groupNameAsker() = std::move(asker);
-}
-
-bool BreakpointListItem::fileAndLine(QString &path, int &line) const
-{
-    const int colon = expression.lastIndexOf(QLatin1Char(':'));
-    if (colon <= 0)
-        return false;
-    bool ok = false;
-    line = expression.mid(colon + 1).toInt(&ok);
-    if (!ok || line < 1)
-        return false;
-    path = expression.left(colon);
-    return true;
-}
-
-QString BreakpointListItem::lineExpression(const QString &path, int line)
-{
-    return path + QLatin1Char(':') + QString::number(line);
 }
 
 BreakpointWindow::BreakpointWindow(QWidget *parent) : QWidget(parent), m_list(new QTreeWidget(this))
@@ -67,109 +82,23 @@ BreakpointWindow::BreakpointWindow(QWidget *parent) : QWidget(parent), m_list(ne
     layout->addWidget(m_list);
     m_list->setHeaderLabels({QStringLiteral("Breakpoint"), QStringLiteral("State")});
     m_list->header()->setStretchLastSection(true);
+    static DebuggerPlacer placer;
+    m_breakpoints.setPlacer(&placer);
+    connect(&m_breakpoints, &BreakpointList::changed, this, &BreakpointWindow::refreshList);
     if (!breakpointWindowInterface())
-        setBreakpointWindowInterface(this);
+        setBreakpointWindowInterface(&m_breakpoints);
 }
 
 BreakpointWindow::~BreakpointWindow()
 {
     if (breakpointWindow == this)
         breakpointWindow = nullptr;
-    if (breakpointWindowInterface() == this)
-        setBreakpointWindowInterface(nullptr);
+    disconnect(&m_breakpoints, nullptr, this, nullptr);
 }
 
 BreakpointListItem *BreakpointWindow::addBreakpoint(const QString &group, const QString &expression, int state)
 {
-    auto item = std::make_unique<BreakpointListItem>();
-    item->group = group.isEmpty() ? m_activeGroup : group;
-    item->expression = expression;
-    item->state = state;
-    if (!m_groups.contains(item->group))
-        m_groups.append(item->group);
-    m_items.push_back(std::move(item));
-    BreakpointListItem *added = m_items.back().get();
-    if (m_sessionActive)
-        place(added);
-    refreshList();
-    return added;
-}
-
-QList<BreakpointListItem *> BreakpointWindow::breakpoints() const
-{
-    QList<BreakpointListItem *> result;
-    for (const auto &item : m_items)
-        result.append(item.get());
-    return result;
-}
-
-BreakpointListItem *BreakpointWindow::findLine(const QString &path, int line, int mode) const
-{
-    const Path wanted(path);
-    for (const auto &item : m_items) {
-        QString file;
-        int itemLine = 0;
-        if (item->mode == mode && item->fileAndLine(file, itemLine) && itemLine == line && Path(file) == wanted)
-            return item.get();
-    }
-    return nullptr;
-}
-
-BreakpointListItem *BreakpointWindow::findExpression(const QString &expression) const
-{
-    for (const auto &item : m_items)
-        if (item->expression == expression)
-            return item.get();
-    return nullptr;
-}
-
-void BreakpointWindow::place(BreakpointListItem *item)
-{
-    if (!theDebugger || item->placed || item->state != Enabled)
-        return;
-    QString path;
-    int line = 0;
-    try {
-        if (item->fileAndLine(path, line)) {
-            item->placed = theDebugger->setLineBreakpoint(SymbolicDebuggerInterface::debugMode(item->mode), QString(),
-                                                           path, line, false, false, 0, 0);
-        } else {
-            std::uint32_t size = 0;
-            item->placed = theDebugger->setExpressionBreakpoint(EvaluationContext{}, item->expression, size, 0, true,
-                                                                 0, 0, 0, false, false);
-        }
-    } catch (const DebuggerBreakpointFailure &) {
-        item->placed = nullptr;
-    } catch (const ParserException &) {
-        item->placed = nullptr;
-    } catch (const HException &) {
-        item->placed = nullptr;
-    }
-}
-
-void BreakpointWindow::unplace(BreakpointListItem *item)
-{
-    if (item->placed && theDebugger)
-        theDebugger->removeBreakpoint(item->placed);
-    item->placed = nullptr;
-}
-
-void BreakpointWindow::remove(BreakpointListItem *item)
-{
-    unplace(item);
-    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
-        if (it->get() == item) {
-            m_items.erase(it);
-            break;
-        }
-    }
-}
-
-void BreakpointWindow::changed()
-{
-    refreshList();
-    if (veskWindow)
-        veskWindow->breakpointsChanged();
+    return m_breakpoints.addStored(group, expression, state);
 }
 
 void BreakpointWindow::refreshList()
@@ -177,22 +106,29 @@ void BreakpointWindow::refreshList()
     BreakpointListItem *selected = selectedBreakpoint();
     const QString group = selected ? QString() : selectedGroup();
     m_list->clear();
-    for (const QString &name : std::as_const(m_groups)) {
+    const QList<BreakpointListItem *> items = m_breakpoints.items();
+    for (const QString &name : m_breakpoints.groups()) {
         auto *groupRow = new QTreeWidgetItem(m_list, {name, QString()});
-        if (name == m_activeGroup) {
+        if (name == m_breakpoints.activeGroup()) {
             QFont bold = groupRow->font(0);
             bold.setBold(true);
             groupRow->setFont(0, bold);
         }
-        for (const auto &item : m_items) {
+        for (BreakpointListItem *item : items) {
             if (item->group != name)
                 continue;
-            const char *state = item->state == Enabled ? "Enabled" : item->state == Disabled ? "Disabled" : "Invalid";
-            if (m_sessionActive && item->state == Enabled && !item->placed)
-                state = "Not set";
-            auto *row = new QTreeWidgetItem(groupRow, {item->expression, QString::fromLatin1(state)});
-            row->setData(0, Qt::UserRole, QVariant::fromValue<void *>(item.get()));
-            if (item.get() == selected)
+            const int itemState = item->state;
+            QString state = QString::fromLatin1(itemState == BreakpointWindowInterface::Enabled    ? "Enabled"
+                                                : itemState == BreakpointWindowInterface::Disabled ? "Disabled"
+                                                                                                   : "Invalid");
+            if (m_breakpoints.refused(item)) {
+                state = QStringLiteral("Not set");
+                if (!item->reason.isEmpty())
+                    state += QStringLiteral(": ") + item->reason;
+            }
+            auto *row = new QTreeWidgetItem(groupRow, {item->expression, state});
+            row->setData(0, Qt::UserRole, QVariant::fromValue<void *>(item));
+            if (item == selected)
                 m_list->setCurrentItem(row);
         }
         if (!selected && name == group)
@@ -238,12 +174,12 @@ void BreakpointWindow::selectGroup(const QString &group)
 
 void BreakpointWindow::enableBreakpointGroup()
 {
-    setGroupState(selectedGroup(), Enabled);
+    setGroupState(selectedGroup(), BreakpointWindowInterface::Enabled);
 }
 
 void BreakpointWindow::disableBreakpointGroup()
 {
-    setGroupState(selectedGroup(), Disabled);
+    setGroupState(selectedGroup(), BreakpointWindowInterface::Disabled);
 }
 
 void BreakpointWindow::deleteBreakpointGroup()
@@ -258,7 +194,6 @@ void BreakpointWindow::deleteBreakpointGroup()
         != VeskMessageBox::Yes)
         return;
     deleteGroup(group);
-    changed();
 }
 
 void BreakpointWindow::newBreakpointGroup()
@@ -312,211 +247,54 @@ void BreakpointWindow::previousBreakpoint()
 void BreakpointWindow::toggleBreakpointEnable()
 {
     if (BreakpointListItem *item = selectedBreakpoint())
-        setItemState(item, item->state == Enabled ? Disabled : Enabled);
+        setItemState(item, item->state == BreakpointWindowInterface::Enabled ? BreakpointWindowInterface::Disabled
+                                                                             : BreakpointWindowInterface::Enabled);
 }
 
 void BreakpointWindow::deleteBreakpoint()
 {
     if (BreakpointListItem *item = selectedBreakpoint())
-        setItemState(item, NoBreakpoint);
+        setItemState(item, BreakpointWindowInterface::NoBreakpoint);
 }
 
 void BreakpointWindow::editorLinesChanged(const Path &path, int line, int delta)
 {
-    if (delta == 0)
-        return;
-    bool moved = false;
-    for (auto it = m_items.begin(); it != m_items.end();) {
-        QString file;
-        int at = 0;
-        BreakpointListItem *item = it->get();
-        if (!item->fileAndLine(file, at) || Path(file) != path) {
-            ++it;
-            continue;
-        }
-        if (delta < 0 && at >= line && at < line - delta) {
-            // The breakpoint's line is gone.
-            unplace(item);
-            it = m_items.erase(it);
-            moved = true;
-            continue;
-        }
-        if ((delta > 0 && at > line) || (delta < 0 && at >= line - delta)) {
-            item->expression = BreakpointListItem::lineExpression(file, at + delta);
-            // A session's breakpoint moves to the new line.
-            if (item->placed) {
-                unplace(item);
-                place(item);
-            }
-            moved = true;
-        }
-        ++it;
-    }
-    if (moved)
-        changed();
-}
-
-int BreakpointWindow::setAllBreakpoints()
-{
-    m_sessionActive = true;
-    int set = 0;
-    for (const auto &item : m_items) {
-        item->placed = nullptr;
-        place(item.get());
-        if (item->placed)
-            ++set;
-    }
-    refreshList();
-    return set;
-}
-
-void BreakpointWindow::updateBreakpointStates()
-{
-    refreshList();
-}
-
-void BreakpointWindow::resetBreakpoints()
-{
-    // The session's breakpoints went with it.
-    m_sessionActive = false;
-    for (const auto &item : m_items)
-        item->placed = nullptr;
-    refreshList();
-}
-
-int BreakpointWindow::breakpointState(const QString &path, int line, int mode)
-{
-    BreakpointListItem *item = findLine(path, line, mode);
-    if (!item)
-        return NoBreakpoint;
-    if (m_sessionActive && item->state == Enabled && !item->placed)
-        return Invalid;
-    return item->state;
-}
-
-void BreakpointWindow::setBreakpoint(const QString &path, int line, int mode, int state)
-{
-    BreakpointListItem *item = findLine(path, line, mode);
-    if (!item) {
-        if (state != Enabled || path.isEmpty())
-            return;
-        item = addBreakpoint(QString(), BreakpointListItem::lineExpression(path, line), Enabled);
-        item->mode = mode;
-        if (m_sessionActive && !item->placed)
-            place(item);
-    } else if (state == NoBreakpoint) {
-        remove(item);
-    } else if (state != item->state) {
-        item->state = state;
-        if (state == Enabled)
-            place(item);
-        else
-            unplace(item);
-    }
-    changed();
-}
-
-void BreakpointWindow::setAddressBreakpoint(std::uint32_t address)
-{
-    setExpressionBreakpoint(QString(), 0, QStringLiteral("0x") + QString::number(address, 16), Enabled);
-}
-
-void BreakpointWindow::setExpressionBreakpoint(const QString &, int, const QString &expression, int state)
-{
-    if (expression.isEmpty())
-        return;
-    if (BreakpointListItem *item = findExpression(expression)) {
-        if (state == NoBreakpoint) {
-            remove(item);
-        } else {
-            item->state = state;
-            state == Enabled ? place(item) : unplace(item);
-        }
-    } else if (state == Enabled) {
-        addBreakpoint(QString(), expression, Enabled);
-    }
-    changed();
-}
-
-int BreakpointWindow::expressionBreakpointKind(const QString &, int, const QString &expression)
-{
-    BreakpointListItem *item = findExpression(expression);
-    return item ? item->state : int(NoBreakpoint);
-}
-
-QString BreakpointWindow::breakpointDescription(const QString &path, int line, int mode)
-{
-    BreakpointListItem *item = findLine(path, line, mode);
-    if (!item)
-        return QString();
-    QString file;
-    int itemLine = 0;
-    item->fileAndLine(file, itemLine);
-    return QStringLiteral("Breakpoint at %1, line %2 (%3)")
-        .arg(QFileInfo(file).fileName())
-        .arg(itemLine)
-        .arg(item->state == Enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+    m_breakpoints.linesChanged(path, line, delta);
 }
 
 void BreakpointWindow::clearList()
 {
-    for (const auto &item : m_items)
-        unplace(item.get());
-    m_items.clear();
-    m_groups.clear();
-    m_activeGroup = QString::fromLatin1(DefaultGroup);
-    refreshList();
+    m_breakpoints.clear();
 }
 
 void BreakpointWindow::deleteAllBreakpoints()
 {
-    clearList();
-    changed();
+    m_breakpoints.clear();
 }
 
 void BreakpointWindow::enableAllBreakpoints()
 {
-    for (const auto &item : m_items) {
-        item->state = Enabled;
-        if (m_sessionActive)
-            place(item.get());
-    }
-    changed();
+    m_breakpoints.setAllStates(BreakpointWindowInterface::Enabled);
 }
 
 void BreakpointWindow::disableAllBreakpoints()
 {
-    for (const auto &item : m_items) {
-        item->state = Disabled;
-        unplace(item.get());
-    }
-    changed();
+    m_breakpoints.setAllStates(BreakpointWindowInterface::Disabled);
 }
 
 void BreakpointWindow::save(QDomDocument &document, QDomElement &element)
 {
-    for (const auto &item : m_items) {
-        QDomElement child;
-        saveObject(document, element, item.get(), child, "BreakpointListItem");
-    }
+    m_breakpoints.save(document, element);
 }
 
 void BreakpointWindow::load(QDomDocument &, QDomElement &element)
 {
-    if (element.isNull())
-        return;
-    clearList();
-    for (QDomElement e = element.firstChildElement(QStringLiteral("BreakpointListItem")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("BreakpointListItem"))) {
-        BreakpointListItem read;
-        restoreObject(e, &read);
-        addBreakpoint(read.group, read.expression, read.state);
-    }
+    m_breakpoints.load(element);
 }
 
 BreakpointListItem *BreakpointWindow::findLineBreakpoint(const QString &fileName, int line) const
 {
-    return findLine(fileName, line, 0);
+    return m_breakpoints.findLine(fileName, line, 0);
 }
 
 BreakpointListItem *BreakpointWindow::setLineBreakpoint(const QString &fileName, int line, int state)
@@ -525,50 +303,27 @@ BreakpointListItem *BreakpointWindow::setLineBreakpoint(const QString &fileName,
         setItemState(item, state);
         return item;
     }
-    return addBreakpoint(m_activeGroup, BreakpointListItem::lineExpression(fileName, line), state);
+    return m_breakpoints.addLine(m_breakpoints.activeGroup(), fileName, line, 0, state);
 }
 
 void BreakpointWindow::setItemState(BreakpointListItem *item, int state)
 {
-    if (state == NoBreakpoint) {
-        remove(item);
-    } else {
-        item->state = state;
-        if (state == Enabled && m_sessionActive)
-            place(item);
-        else if (state != Enabled)
-            unplace(item);
-    }
-    changed();
+    m_breakpoints.setItemState(item, state);
 }
 
 bool BreakpointWindow::setGroupState(const QString &group, int state)
 {
-    if (!m_groups.contains(group))
-        return false;
-    QList<BreakpointListItem *> members;
-    for (const auto &item : m_items)
-        if (item->group == group)
-            members.append(item.get());
-    for (BreakpointListItem *item : members)
-        setItemState(item, state);
-    return true;
+    return m_breakpoints.setGroupState(group, state);
 }
 
 void BreakpointWindow::deleteGroup(const QString &group)
 {
-    if (!setGroupState(group, 1))
-        return;
-    m_groups.removeAll(group);
-    if (m_activeGroup == group)
-        m_activeGroup = QString::fromLatin1(DefaultGroup);
+    m_breakpoints.deleteGroup(group);
 }
 
 void BreakpointWindow::setActiveGroup(const QString &group)
 {
-    if (!m_groups.contains(group))
-        m_groups.append(group);
-    m_activeGroup = group;
+    m_breakpoints.setActiveGroup(group);
 }
 
 std::unique_ptr<ESClass> BreakpointWindow::defineScriptObject(ESContext *context)

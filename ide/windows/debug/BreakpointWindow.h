@@ -2,7 +2,7 @@
 
 #include "ide/app/SessionFile.h"
 #include "ide/base/ScriptObjectProvider.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
+#include "ide/windows/base/BreakpointList.h"
 
 #include <QObject>
 #include <QString>
@@ -11,55 +11,32 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
-class DebuggerBreakpoint;
 class Path;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// One breakpoint row of the breakpoints window: its group, where it stops and its state. A line
-// breakpoint's expression is the file and line, "FILE:LINE".
-class BreakpointListItem : public QObject
-{
-    Q_OBJECT
-    Q_PROPERTY(QString group MEMBER group)
-    Q_PROPERTY(QString expression MEMBER expression)
-    Q_PROPERTY(int state MEMBER state)
-
-public:
-    QString group;
-    QString expression;
-    int state = 0;
-    // Not stored: the document mode of a line breakpoint (0 source) and the debugger's breakpoint
-    // while a session has it set.
-    int mode = 0;
-    DebuggerBreakpoint *placed = nullptr;
-
-    // The file and line (from 1) of a line breakpoint; false for an expression.
-    bool fileAndLine(QString &path, int &line) const;
-    static QString lineExpression(const QString &path, int line);
-};
-
-// The breakpoints of the solution in groups, shown as a list. The session keeps one
-// "BreakpointListItem" element per breakpoint row. While a program is debugged the enabled
-// breakpoints are set in the debugger, and changes reach it at once.
-class BreakpointWindow : public QWidget, public SessionObject, public BreakpointWindowInterface,
-                         public ScriptObjectProvider
+// The breakpoints of the solution in groups, shown as a list. The window owns the breakpoint list,
+// installs it as the breakpoints interface and shows each change of it. The session keeps one
+// "BreakpointListItem" element per breakpoint row.
+class BreakpointWindow : public QWidget, public SessionObject, public ScriptObjectProvider
 {
     Q_OBJECT
 
 public:
-    static constexpr const char *DefaultGroup = "(Default)";
+    static constexpr const char *DefaultGroup = BreakpointList::DefaultGroup;
 
     explicit BreakpointWindow(QWidget *parent = nullptr);
     ~BreakpointWindow() override;
 
-    // Adds a row; an empty group is the active group.
+    // What the editors, the debugger's session and the session file work on.
+    BreakpointList *breakpointList() { return &m_breakpoints; }
+
+    // Adds a row in the session's form; an empty group is the active group.
     BreakpointListItem *addBreakpoint(const QString &group, const QString &expression, int state);
-    QList<BreakpointListItem *> breakpoints() const;
+    QList<BreakpointListItem *> breakpoints() const { return m_breakpoints.items(); }
     // Group names in the order they were first met or made.
-    QStringList groups() const { return m_groups; }
+    QStringList groups() const { return m_breakpoints.groups(); }
     // The list: a row per group holding a row per breakpoint.
     QTreeWidget *list() const { return m_list; }
     // The breakpoint of the selected row; null for none or a group row.
@@ -74,16 +51,30 @@ public:
     using GroupNameAsker = std::function<QString(QWidget *parent)>;
     static void setGroupNameAsker(GroupNameAsker asker);
 
-    int setAllBreakpoints() override;
-    void updateBreakpointStates() override;
-    void resetBreakpoints() override;
-    int breakpointState(const QString &path, int line, int mode) override;
-    void setBreakpoint(const QString &path, int line, int mode, int state) override;
-    void setAddressBreakpoint(std::uint32_t address) override;
-    void setExpressionBreakpoint(const QString &path, int line, const QString &expression, int state = Enabled) override;
-    int expressionBreakpointKind(const QString &path, int line, const QString &expression) override;
-    QString breakpointDescription(const QString &path, int line, int mode) override;
-    void newBreakpoint() override {}
+    // The list's operations, under the names the main window and the editors know.
+    int setAllBreakpoints() { return m_breakpoints.setAllBreakpoints(); }
+    void updateBreakpointStates() { m_breakpoints.updateBreakpointStates(); }
+    void resetBreakpoints() { m_breakpoints.resetBreakpoints(); }
+    int breakpointState(const QString &path, int line, int mode) { return m_breakpoints.breakpointState(path, line, mode); }
+    void setBreakpoint(const QString &path, int line, int mode, int state)
+    {
+        m_breakpoints.setBreakpoint(path, line, mode, state);
+    }
+    void setAddressBreakpoint(std::uint32_t address) { m_breakpoints.setAddressBreakpoint(address); }
+    void setExpressionBreakpoint(const QString &path, int line, const QString &expression,
+                                 int state = BreakpointWindowInterface::Enabled)
+    {
+        m_breakpoints.setExpressionBreakpoint(path, line, expression, state);
+    }
+    int expressionBreakpointKind(const QString &path, int line, const QString &expression)
+    {
+        return m_breakpoints.expressionBreakpointKind(path, line, expression);
+    }
+    QString breakpointDescription(const QString &path, int line, int mode)
+    {
+        return m_breakpoints.breakpointDescription(path, line, mode);
+    }
+    void newBreakpoint() {}
 
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
@@ -100,7 +91,7 @@ public:
     void deleteGroup(const QString &group);
     // Made when missing.
     void setActiveGroup(const QString &group);
-    QString activeGroup() const { return m_activeGroup; }
+    QString activeGroup() const { return m_breakpoints.activeGroup(); }
     std::unique_ptr<ESClass> defineScriptObject(ESContext *context) override;
 
 public slots:
@@ -127,21 +118,11 @@ public slots:
     void editorLinesChanged(const Path &path, int line, int delta);
 
 private:
-    BreakpointListItem *findLine(const QString &path, int line, int mode) const;
-    BreakpointListItem *findExpression(const QString &expression) const;
-    // Sets or takes back the item's breakpoint in the debugger while a session runs.
-    void place(BreakpointListItem *item);
-    void unplace(BreakpointListItem *item);
-    void remove(BreakpointListItem *item);
-    void changed();
     void refreshList();
     void stepSelection(int direction);
 
-    std::vector<std::unique_ptr<BreakpointListItem>> m_items;
-    QStringList m_groups;
-    QString m_activeGroup = QString::fromLatin1(DefaultGroup);
+    BreakpointList m_breakpoints;
     QTreeWidget *m_list;
-    bool m_sessionActive = false;
 };
 
 extern BreakpointWindow *breakpointWindow;

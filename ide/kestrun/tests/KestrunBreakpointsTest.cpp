@@ -1,0 +1,84 @@
+// Breakpoints in a debug session of the sample: one the debugger refuses keeps its state, shows the
+// third mark in the gutter and in the breakpoints window and says why; the session's end takes that
+// back.
+#include "IdeSessionFixture.h"
+
+#include "editors/codeedit/CodeEdit.h"
+#include "ide/actions/Actions.h"
+#include "ide/windows/base/BreakpointList.h"
+#include "ide/windows/debug/BreakpointWindow.h"
+#include "ui/widgets/VeskAction.h"
+
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int sourceLineOf(const QString &file, const char *text)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(text))
+            return i + 1;
+    return -1;
+}
+
+// The state column of the breakpoints window's row showing the text.
+QString shownState(const QString &text)
+{
+    QTreeWidget *list = breakpointWindow->list();
+    for (int g = 0; g < list->topLevelItemCount(); ++g)
+        for (int i = 0; i < list->topLevelItem(g)->childCount(); ++i)
+            if (list->topLevelItem(g)->child(i)->text(0) == text)
+                return list->topLevelItem(g)->child(i)->text(1);
+    return QStringLiteral("(no row)");
+}
+
+} // namespace
+
+class KestrunBreakpointsTest : public IdeSessionFixture
+{
+};
+
+TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyUntilTheSessionEnds)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    const int comment = sourceLineOf(main, "/* checksum.s */");
+    const int print = sourceLineOf(main, "printf(\"%s\\n\", greeting);");
+    ASSERT_GT(comment, 0);
+    ASSERT_TRUE(w.build(7));
+    ASSERT_NE(breakpointWindow, nullptr);
+    BreakpointList *breakpoints = breakpointWindow->breakpointList();
+    ASSERT_EQ(breakpointList(), breakpoints);
+    breakpoints->setBreakpoint(main, comment, 0, BreakpointWindowInterface::Enabled);
+    breakpoints->setBreakpoint(main, print, 0, BreakpointWindowInterface::Enabled);
+
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 3; })) << "state " << w.runState();
+    EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Invalid);
+    EXPECT_EQ(breakpoints->breakpointState(main, print, 0), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(breakpoints->breakpointDescription(main, comment, 0),
+              QStringLiteral("Breakpoint at main.c, line %1 (not set: No code for breakpoint)").arg(comment));
+    const QString commentRow = BreakpointListItem::lineExpression(main, comment);
+    EXPECT_EQ(shownState(commentRow), QStringLiteral("Not set: No code for breakpoint"));
+    EXPECT_EQ(shownState(BreakpointListItem::lineExpression(main, print)), QStringLiteral("Enabled"));
+    CodeEdit *source = nullptr;
+    for (CodeEdit *edit : w.codeEditors())
+        if (edit->path().fileName() == QStringLiteral("main.c"))
+            source = edit;
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->lineMarkKind(comment - 1, nullptr), CodeEdit::QuestionBreakpointMark);
+    EXPECT_EQ(source->lineMarkKind(print - 1, nullptr), CodeEdit::BreakpointMark);
+
+    w.debugStopClicked();
+    EXPECT_EQ(w.runState(), 0);
+    EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(shownState(commentRow), QStringLiteral("Enabled"));
+}

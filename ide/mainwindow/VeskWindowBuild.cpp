@@ -96,8 +96,8 @@ constexpr BuildCommand buildCommands[28] = {
 class BuildingState
 {
 public:
-    explicit BuildingState(VeskWindow &window) : m_window(window) { m_window.setStatusDisplay(1); }
-    ~BuildingState() { m_window.setStatusDisplay(0); }
+    explicit BuildingState(VeskWindow &window) : m_window(window) { m_window.setStatusDisplay(DebuggerHost::Building); }
+    ~BuildingState() { m_window.setStatusDisplay(DebuggerHost::Idle); }
 
 private:
     VeskWindow &m_window;
@@ -448,7 +448,7 @@ bool VeskWindow::runBuild(const QString &text, ProjectElement *element, bool bat
 {
     if (!solutionIsOpen() || !element || !theBuildSystem)
         return false;
-    if (m_runState == 2 || m_runState == 3) {
+    if (m_debugSession->isDebugging()) {
         askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Build"),
                           QStringLiteral("Cannot build while debugging"),
                           VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
@@ -603,7 +603,7 @@ void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
     cell(2, notes != 0, notes, iconInfo());
     if (!errors && !warnings && !notes) {
         m_buildPane->setSegmentIcon(0, QIcon(*iconStatusArrow()));
-        m_buildPane->setSegmentText(0, m_runState == 1 ? QStringLiteral(" Building ") : QString());
+        m_buildPane->setSegmentText(0, runState() == DebuggerHost::Building ? QStringLiteral(" Building ") : QString());
     }
     m_buildPane->setSegmentText(3, QString());
 }

@@ -58,11 +58,10 @@ class TargetInterface : public ObjectTreeObject, public ESClass
 
 public:
     // Run state sent with stateChanged: the targets send Running and Stopped; the ARM targets hold
-    // Initial until their first reset, run or stop.
-    typedef int TargetState;
-    static constexpr TargetState Initial = 2;
-    static constexpr TargetState Running = 3;
-    static constexpr TargetState Stopped = 4;
+    // Initial until their first reset, run or stop. Connected and Disconnected tell the debugger of
+    // the connection; the targets here do not send them.
+    enum TargetState : int { Connected = 0, Disconnected = 1, Initial = 2, Running = 3, Stopped = 4 };
+    Q_ENUM(TargetState)
 
     // Method numbers of the script object; the ARM targets continue from FirstARMScriptMethod.
     enum ScriptMethod : int {

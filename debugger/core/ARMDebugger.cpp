@@ -152,10 +152,10 @@ void ARMDebugger::poll()
 void ARMDebugger::targetStateChanged(const TargetInterface::TargetState &state)
 {
     switch (state) {
-    case Connected:
+    case TargetInterface::Connected:
         emit onConnect();
         break;
-    case Disconnected:
+    case TargetInterface::Disconnected:
         emit onDisconnect();
         break;
     case TargetInterface::Stopped:
@@ -174,7 +174,7 @@ namespace {
 // The host's states in which the debugger handles stops and resumes a program after its requests.
 bool hostRuns(const DebuggerHost *host)
 {
-    const int runState = host->runState();
+    const DebuggerHost::RunState runState = host->runState();
     return runState == DebuggerHost::Running || runState == DebuggerHost::Stopped;
 }
 } // namespace
@@ -212,8 +212,8 @@ void ARMDebugger::handleStop()
             host()->warning(QStringLiteral("Warning"), failure.message());
         }
     }
-    // A requested stop stays one until the program is resumed.
-    if (m_runControl != RunControlState::StopRequested)
+    // A requested stop stays one until the program is resumed, an ended program until it starts again.
+    if (m_runControl != RunControlState::StopRequested && m_runControl != RunControlState::Exited)
         changeRunControlState(RunControlState::Stopped);
     refreshFrames();
     emit onBreakpoint();

@@ -46,9 +46,7 @@ public:
     // Stopped: stopped for another reason; Stepping: a step runs (its stops inside the range go on);
     // Exited: the program ended through its exit request.
     enum class RunControlState { Idle, Running, StopRequested, Stopped, Stepping, Exited };
-    // States that targets send with stateChanged beside TargetInterface's own.
-    static constexpr TargetInterface::TargetState Connected = 0;
-    static constexpr TargetInterface::TargetState Disconnected = 1;
+    Q_ENUM(RunControlState)
     // Request codes of the program that the debugger itself acts on.
     static constexpr std::uint32_t BreakRequestCode = 42;
     static constexpr std::uint32_t ExitRequestCode = 46;
@@ -212,9 +210,10 @@ public:
         return m_runControl != RunControlState::Stepping ? NoStep : m_stepInto ? StepIntoKind : StepOverKind;
     }
     RunControlState runControlState() const { return m_runControl; }
-    // The one place the run-control state changes. A change the table does not list is a fault of
-    // the caller: it is reported with qWarning (the state changes all the same).
+    // The one place the run-control state changes; each change is signalled. A change the table
+    // does not list is a fault of the caller: it is reported with qWarning and not made.
     void changeRunControlState(RunControlState next);
+    static bool isRunControlChange(RunControlState from, RunControlState to);
     static const char *runControlStateName(RunControlState state);
     std::uint32_t stepRangeStart() const { return m_stepStart; }
     std::uint32_t stepRangeEnd() const { return m_stepEnd; }
@@ -224,6 +223,9 @@ public:
     ARMDwarfExpressionEvaluator *evaluator() const { return m_evaluator.get(); }
     QTimer *pollTimer() { return &m_pollTimer; }
     bool stopRequested() const { return m_runControl == RunControlState::StopRequested; }
+
+signals:
+    void runControlStateChanged(ARMDebugger::RunControlState state);
 
 public slots:
     void targetStateChanged(const TargetInterface::TargetState &state);
@@ -237,7 +239,8 @@ private:
     void handleStop();
     // Resumes the target; with the step range, plants the step's breakpoints first.
     void resume(bool useRange);
-    void startStep(int kind);
+    // False when the program is in no state to step from (running, or ended).
+    bool startStep(int kind);
     // A step ends (or is given up): the program is stopped, running on, or back to idle.
     void endStep(RunControlState next);
     // A stop outside the step range in another row of the step's line: the range becomes that row.

@@ -57,7 +57,9 @@ namespace {
 
 using State = ARMDebugger::RunControlState;
 
-// The changes of run-control state that happen: from a state, to the states it may go to.
+// The changes of run-control state that happen: from a state, to the states it may go to. A
+// requested stop stays one through the stop that follows it; a stopped program is not asked to stop
+// again; only a stopped program is stepped; an ended program is only started again or left.
 struct Transition
 {
     State from;
@@ -65,12 +67,12 @@ struct Transition
 };
 
 const Transition transitions[] = {
-    {State::Idle, {State::Running, State::Stepping, State::StopRequested, State::Stopped, State::Exited}},
-    {State::Running, {State::StopRequested, State::Stopped, State::Stepping, State::Exited, State::Idle}},
-    {State::StopRequested, {State::Running, State::Stepping, State::Idle, State::Exited}},
-    {State::Stopped, {State::Running, State::Stepping, State::StopRequested, State::Exited, State::Idle}},
+    {State::Idle, {State::Running, State::StopRequested, State::Stopped, State::Stepping, State::Exited}},
+    {State::Running, {State::StopRequested, State::Stopped, State::Exited, State::Idle}},
+    {State::StopRequested, {State::Running, State::Stepping, State::Exited, State::Idle}},
+    {State::Stopped, {State::Running, State::Stepping, State::Exited, State::Idle}},
     {State::Stepping, {State::Running, State::StopRequested, State::Stopped, State::Exited, State::Idle}},
-    {State::Exited, {State::Running, State::Stepping, State::StopRequested, State::Stopped, State::Idle}},
+    {State::Exited, {State::Running, State::Idle}},
 };
 
 } // namespace
@@ -92,15 +94,23 @@ void ARMDebugger::changeRunControlState(RunControlState next)
 {
     if (next == m_runControl)
         return;
-    bool allowed = false;
-    for (const Transition &t : transitions)
-        if (t.from == m_runControl)
-            for (State to : t.to)
-                allowed = allowed || to == next;
-    if (!allowed)
+    if (!isRunControlChange(m_runControl, next)) {
         qWarning("run control: %s to %s is not a change that happens", runControlStateName(m_runControl),
                  runControlStateName(next));
+        return;
+    }
     m_runControl = next;
+    emit runControlStateChanged(next);
+}
+
+bool ARMDebugger::isRunControlChange(RunControlState from, RunControlState to)
+{
+    for (const Transition &t : transitions)
+        if (t.from == from)
+            for (State next : t.to)
+                if (next == to)
+                    return true;
+    return false;
 }
 
 void ARMDebugger::endStep(RunControlState next)
@@ -119,7 +129,9 @@ void ARMDebugger::go()
 
 void ARMDebugger::stop()
 {
-    changeRunControlState(State::StopRequested);
+    // A stopped or ended program stays so; the target is asked all the same.
+    if (m_runControl != State::Stopped && m_runControl != State::Exited)
+        changeRunControlState(State::StopRequested);
     ARMTargetInterface *t = target();
     if (!t)
         return;
@@ -129,24 +141,25 @@ void ARMDebugger::stop()
 
 bool ARMDebugger::stepInto(debugMode)
 {
-    startStep(StepIntoKind);
-    return true;
+    return startStep(StepIntoKind);
 }
 
 bool ARMDebugger::stepOver(debugMode)
 {
-    startStep(StepOverKind);
-    return true;
+    return startStep(StepOverKind);
 }
 
-void ARMDebugger::startStep(int kind)
+bool ARMDebugger::startStep(int kind)
 {
+    // The frames of a running or ended program are not where it is: it is not stepped.
+    if (!isRunControlChange(m_runControl, State::Stepping))
+        return false;
     Frame *top = m_frames.at(0);
     ARMTargetInterface *t = target();
     if (!top && t)
         refreshFrames(), top = m_frames.at(0);
     if (!top)
-        return;
+        return true;
     const std::uint32_t pc = top->registers->currentRegister(ARMRegisterNumber::PC);
     m_stepStart = m_stepEnd = pc;
     m_stepLine = 0;
@@ -166,6 +179,7 @@ void ARMDebugger::startStep(int kind)
     m_stepInto = kind == StepIntoKind;
     changeRunControlState(State::Stepping);
     go();
+    return true;
 }
 
 bool ARMDebugger::continuesStepLine(std::uint32_t pc)

@@ -24,7 +24,7 @@ public:
     // Taken anew at every use; null when no target is selected. The default: the target set here,
     // else the main window services' current target.
     virtual TargetInterface *currentTargetInterface() const;
-    virtual int runState() const { return m_runState; }
+    virtual RunState runState() const { return m_runState; }
     virtual TargetIOServer *targetIOServer() const;
 
     // A debug I/O failure; the default writes it to standard error.
@@ -43,13 +43,13 @@ public:
 
     // The console default's state; the IDE's host answers from its main window instead.
     void setCurrentTargetInterface(TargetInterface *target);
-    void setRunState(int state) { m_runState = state; }
+    void setRunState(RunState state) { m_runState = state; }
     void setTargetIOServer(TargetIOServer *server);
 
 private:
     QPointer<TargetInterface> m_target;
     QPointer<TargetIOServer> m_server;
-    int m_runState = Running;
+    RunState m_runState = Running;
     QHash<QString, QStringList> m_sourceLines;
 };
 

@@ -26,7 +26,9 @@ bool DebugActionStates::isEnabled(const char *action) const
 
 DebugActionStates debugActionStates(const DebugActionInputs &in)
 {
-    const bool S = in.solution, I = in.state == 0, R = in.state == 2, T = in.state == 3;
+    const bool S = in.solution;
+    const bool I = in.state == DebuggerHost::Idle, R = in.state == DebuggerHost::Running,
+               T = in.state == DebuggerHost::Stopped;
     const TargetAbilities &t = in.target;
     const bool C = t.connected, L = t.selected, A = in.autoStepping;
     const bool Ea = S && in.activeIsExecutable, Es = S && in.selectionIsExecutable;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "debugger/core/DebuggerHost.h"
+
 #include <QList>
 #include <QPair>
 
@@ -27,7 +29,7 @@ struct TargetAbilities
 struct DebugActionInputs
 {
     bool solution = false;
-    int state = 0; // 0 idle, 1 building, 2 running, 3 stopped
+    DebuggerHost::RunState state = DebuggerHost::Idle;
     TargetAbilities target;
     bool activeIsExecutable = false;
     bool selectionIsExecutable = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editors/codeedit/Edit.h"
+#include "ide/mainwindow/DebugSession.h"
 #include "ide/app/SessionFile.h"
 #include "ide/mainwindow/EditorManager.h"
 #include "project/FileTypeHandler.h"
@@ -110,7 +111,7 @@ public:
     QDialog *findFilesDialog() const { return m_findFilesDialog; }
     int fullScreenMenuId() const { return m_fullScreenMenuId; }
     int workspaceMode() const { return m_workspaceMode; }
-    int runState() const { return m_runState; }
+    DebuggerHost::RunState runState() const { return m_debugSession->runState(); }
     int webBrowserTextSize() const { return m_webBrowserTextSize; }
 
     void setWebBrowserTextSize(int size);
@@ -298,7 +299,6 @@ protected:
     int m_webBrowserTextSize = 8;
     int m_workspaceMode = 1;
     int m_fullScreenMenuId = 0x12345678;
-    int m_runState = 0;
     QRect m_normalGeometry;
     FileDialog *m_fileDialog = nullptr;
     QWidget *m_targetLog = nullptr;
@@ -307,8 +307,6 @@ protected:
     Path m_sourceLineCachePath;
     QStringList m_sourceLineCache;
     bool m_autoStepping = false;
-    int m_selectedFrameIndex = -1;
-    Frame *m_selectedFrame = nullptr;
     bool m_eventFilterBypass = false;
     QPointer<VeskTabGroup> m_documentTabGroup;
     QPointer<QWidget> m_lastFocusedEditor;
@@ -519,7 +517,7 @@ public:
     class SolutionWindow *solutionWindow();
     void setSolutionWindow(class SolutionWindow *window);
     bool isDisplayEnabled() const { return m_displayEnabled; }
-    int debugState() const { return m_runState; }
+    DebuggerHost::RunState debugState() const { return m_debugSession->runState(); }
 
     // Stored properties written to and read from the session file.
     QString buildConfiguration() const;
@@ -544,7 +542,7 @@ public:
     void acceptInstanceMessages(class SingleApplication &application);
 
     // Sets and shows the run state: 0 idle, 1 building, 2 running, 3 stopped (VeskWindowDebug.cpp).
-    virtual void setStatusDisplay(int state);
+    virtual void setStatusDisplay(DebuggerHost::RunState state);
     // Installs one package file; with reportSuccess a status note names it (VeskWindowPackages.cpp).
     virtual void installPackage(const QString &fileName, bool reportSuccess);
 
@@ -1003,9 +1001,11 @@ public:
     virtual bool hasTarget() const { return false; }
     int debugMode() const { return m_debugDisplayMode; }
     bool isAutoStepping() const { return m_autoStepping; }
+    // The debug session: its start commands, run state and selected frame.
+    DebugSession *debugSession() const { return m_debugSession.get(); }
     // The selected frame, only while running or stopped.
     class Frame *currentFrame() const;
-    int currentFrameIndex() const { return m_selectedFrameIndex; }
+    int currentFrameIndex() const { return m_debugSession->currentFrameIndex(); }
     void updateCallStackCombo(int index);
     virtual void clearCallStack();
     void refreshStatusDisplay();
@@ -1076,10 +1076,7 @@ private:
     // The stop shown again: breakpoint states, the call stack, the autos, frame 0 selected.
     void updateDebugState();
     void fillActiveProjectCombo(ProjectElement *project);
-    void setStatusPaneForState(int state);
-    // The editor run to cursor and set next statement work on: a source editor or null.
-    CodeEdit *runControlEditor() const;
-    void stepCommand(int kind);
+    void setStatusPaneForState(DebuggerHost::RunState state);
 
     int m_buildCounts[3] = {0, 0, 0};
     QPointer<QWidget> m_progressLabel;
@@ -1089,6 +1086,7 @@ private:
     std::unique_ptr<class BuildManager> m_buildManager;
     bool m_runningIndicatorOn = false;
     QPointer<QWidget> m_debugMessages;
+    std::unique_ptr<DebugSession> m_debugSession = std::make_unique<DebugSession>(*this);
     // The actions the debug action state sets, found by name once.
     QMap<QByteArray, QPointer<QAction>> m_debugActions;
     std::unique_ptr<class SourceFileMap> m_sourceFileMap;

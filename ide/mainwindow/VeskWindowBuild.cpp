@@ -12,6 +12,7 @@
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/BuildManager.h"
+#include "ide/mainwindow/DebugSession.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
@@ -326,8 +327,8 @@ public:
 
     QWidget *window() override { return &m_window; }
     bool queryStopDebugging() override { return m_window.queryStopDebugging(); }
-    bool isDebugging() const override { return m_window.runState() == 2 || m_window.runState() == 3; }
-    void setBuilding(bool on) override { m_window.setStatusDisplay(on ? 1 : 0); }
+    bool isDebugging() const override { return m_window.debugSession()->isDebugging(); }
+    void setBuilding(bool on) override { m_window.setStatusDisplay(on ? DebuggerHost::Building : DebuggerHost::Idle); }
     ProjectElement *activeProject() const override { return m_window.activeProject(); }
     ProjectElement *selectedElement() const override { return m_window.selectedElement(); }
     QString buildConfiguration() const override { return m_window.buildConfiguration(); }
@@ -468,7 +469,7 @@ void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
     cell(2, notes != 0, notes, iconInfo());
     if (!errors && !warnings && !notes) {
         m_buildPane->setSegmentIcon(0, QIcon(*iconStatusArrow()));
-        m_buildPane->setSegmentText(0, m_runState == 1 ? QStringLiteral(" Building ") : QString());
+        m_buildPane->setSegmentText(0, runState() == DebuggerHost::Building ? QStringLiteral(" Building ") : QString());
     }
     m_buildPane->setSegmentText(3, QString());
 }

@@ -54,9 +54,9 @@ void enable(QAction *action, bool on)
 
 // Runs the debugger's stop reports while waiting: the target stops in the event loop. Each round
 // sleeps until an event comes (the overload with a time limit drops WaitForMoreEvents and spins).
-void waitWhileRunning(const int &state)
+void waitWhileRunning(const DebugSession &session)
 {
-    while (state == 2)
+    while (session.runState() == DebuggerHost::Running)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
@@ -78,66 +78,54 @@ void VeskWindow::startDebugging(ProjectElement *, const QString &, bool, bool, b
 void VeskWindow::startWithoutDebugging(ProjectElement *, const QString &) {}
 void VeskWindow::verifyDownload(ProjectElement *, const QString &) {}
 
-// The start commands stop a failed start at their boundary: its text is shown and the IDE stays
-// usable.
-template <typename Start> void guardedStart(VeskWindow &window, Start start)
-{
-    try {
-        start();
-    } catch (const HException &e) {
-        window.displayError(QString::fromStdString(e.message()));
-    } catch (const DebuggerBreakpointFailure &e) {
-        window.displayError(e.message());
-    }
-}
-
+// The start commands: the session starts the active project or the selected element.
 void VeskWindow::debugStartActiveClicked()
 {
-    guardedStart(*this, [this] { startDebugging(activeProject(), buildConfiguration(), true, true, false); });
+    m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, true, false});
 }
 void VeskWindow::debugStepIntoActiveClicked()
 {
-    guardedStart(*this, [this] { startDebugging(activeProject(), buildConfiguration(), true, true, true); });
+    m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, true, true});
 }
 void VeskWindow::debugResetActiveClicked()
 {
-    guardedStart(*this, [this] { startDebugging(activeProject(), buildConfiguration(), true, false, false); });
+    m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, false, false});
 }
 void VeskWindow::debugAttachActiveClicked()
 {
-    guardedStart(*this, [this] { startDebugging(activeProject(), buildConfiguration(), false, false, false); });
+    m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, false, false, false});
 }
 void VeskWindow::debugExecuteActiveClicked()
 {
-    guardedStart(*this, [this] { startWithoutDebugging(activeProject(), buildConfiguration()); });
+    m_debugSession->start({DebugStart::ActiveProject, DebugStart::WithoutDebugging});
 }
 void VeskWindow::debugVerifyActiveClicked()
 {
-    guardedStart(*this, [this] { verifyDownload(activeProject(), buildConfiguration()); });
+    m_debugSession->start({DebugStart::ActiveProject, DebugStart::Verify});
 }
 void VeskWindow::debugStartSelectedClicked()
 {
-    guardedStart(*this, [this] { startDebugging(selectedElement(), buildConfiguration(), true, true, false); });
+    m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, true, false});
 }
 void VeskWindow::debugStepIntoSelectedClicked()
 {
-    guardedStart(*this, [this] { startDebugging(selectedElement(), buildConfiguration(), true, true, true); });
+    m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, true, true});
 }
 void VeskWindow::debugResetSelectedClicked()
 {
-    guardedStart(*this, [this] { startDebugging(selectedElement(), buildConfiguration(), true, false, false); });
+    m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, false, false});
 }
 void VeskWindow::debugAttachSelectedClicked()
 {
-    guardedStart(*this, [this] { startDebugging(selectedElement(), buildConfiguration(), false, false, false); });
+    m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, false, false, false});
 }
 void VeskWindow::debugExecuteSelectedClicked()
 {
-    guardedStart(*this, [this] { startWithoutDebugging(selectedElement(), buildConfiguration()); });
+    m_debugSession->start({DebugStart::SelectedElement, DebugStart::WithoutDebugging});
 }
 void VeskWindow::debugVerifySelectedClicked()
 {
-    guardedStart(*this, [this] { verifyDownload(selectedElement(), buildConfiguration()); });
+    m_debugSession->start({DebugStart::SelectedElement, DebugStart::Verify});
 }
 
 void VeskWindow::debugStopClicked()
@@ -149,7 +137,7 @@ void VeskWindow::debugRestartClicked() {}
 
 bool VeskWindow::queryStopDebugging()
 {
-    if (m_runState != 2 && m_runState != 3)
+    if (!m_debugSession->isDebugging())
         return true;
     EnvironmentPropertyValue *inhibit = envSetting(EnvironmentSetting::BuildInhibitDebuggerStopDialog);
     const int answer = inhibit && inhibit->boolValue()
@@ -166,7 +154,7 @@ bool VeskWindow::queryStopDebugging()
 void VeskWindow::beginDebugging(ProjectElement *project)
 {
     emit startingDebugger(project, buildConfiguration());
-    setStatusDisplay(2);
+    setStatusDisplay(DebuggerHost::Running);
     breakpointsChanged();
     BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
     const int set = breakpoints ? breakpoints->setAllBreakpoints() : 0;
@@ -191,13 +179,13 @@ void VeskWindow::beginDebugging(ProjectElement *project)
         }
     }
     clearExecutionMarkers();
-    setStatusDisplay(m_runState);
+    setStatusDisplay(runState());
 }
 
 void VeskWindow::endDebugging()
 {
     emit stoppingDebugger();
-    setStatusDisplay(0);
+    setStatusDisplay(DebuggerHost::Idle);
     switchWorkspaceForDebug(1);
     const QList<CodeEdit *> editors = codeEditors();
     for (CodeEdit *edit : editors) {
@@ -244,48 +232,21 @@ void VeskWindow::switchWorkspaceForDebug(int mode)
 
 void VeskWindow::debugGoClicked()
 {
-    setStatusDisplay(2);
-    if (theDebugger)
-        theDebugger->go();
+    m_debugSession->go();
 }
 
 void VeskWindow::debugBreakClicked()
 {
-    if (m_runState == 2 && theDebugger)
+    if (runState() == DebuggerHost::Running && theDebugger)
         theDebugger->stop();
     m_autoStepping = false;
     if (actionTable && actionTable->DebugAutoStep)
         actionTable->DebugAutoStep->setChecked(false);
 }
 
-void VeskWindow::stepCommand(int kind)
-{
-    if (!theDebugger)
-        return;
-    setStatusDisplay(2);
-    try {
-        const auto mode = modeOf(m_debugDisplayMode);
-        if (kind == 0) {
-            if (!theDebugger->stepInto(mode)) {
-                askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Warning"),
-                                  QStringLiteral("can't step into"), VeskMessageBox::Ok | VeskMessageBox::Default);
-                setStatusDisplay(3);
-            }
-        } else if (kind == 1) {
-            theDebugger->stepOver(mode);
-        } else {
-            theDebugger->stepOut(mode);
-        }
-    } catch (const DebuggerBreakpointFailure &e) {
-        askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Warning"), e.message(),
-                          VeskMessageBox::Ok | VeskMessageBox::Default);
-        setStatusDisplay(3);
-    }
-}
-
-void VeskWindow::debugStepIntoClicked() { stepCommand(0); }
-void VeskWindow::debugStepOverClicked() { stepCommand(1); }
-void VeskWindow::debugStepOutClicked() { stepCommand(2); }
+void VeskWindow::debugStepIntoClicked() { m_debugSession->step(DebugSession::StepInto); }
+void VeskWindow::debugStepOverClicked() { m_debugSession->step(DebugSession::StepOver); }
+void VeskWindow::debugStepOutClicked() { m_debugSession->step(DebugSession::StepOut); }
 
 void VeskWindow::debugAutoStepToggled(bool on)
 {
@@ -298,67 +259,44 @@ void VeskWindow::debugAutoStepToggled(bool on)
         ~Clear() { flag = false; }
     } clear{m_autoStepping};
     auto actionOn = [] { return actionTable && actionTable->DebugAutoStep && actionTable->DebugAutoStep->isChecked(); };
-    while (m_autoStepping && actionOn() && (m_runState == 2 || m_runState == 3)) {
-        setStatusDisplay(2);
+    while (m_autoStepping && actionOn() && m_debugSession->isDebugging()) {
+        setStatusDisplay(DebuggerHost::Running);
         try {
             if (!theDebugger->stepInto(modeOf(m_debugDisplayMode))) {
                 if (m_statusBar)
                     m_statusBar->error(QStringLiteral("Can't step into"));
-                setStatusDisplay(3);
+                setStatusDisplay(DebuggerHost::Stopped);
                 break;
             }
         } catch (const DebuggerBreakpointFailure &e) {
             if (m_statusBar)
                 m_statusBar->error(e.message());
-            setStatusDisplay(3);
+            setStatusDisplay(DebuggerHost::Stopped);
             break;
         }
         // The target's stop arrives as an event; sleep on the event queue until it does.
-        waitWhileRunning(m_runState);
+        waitWhileRunning(*m_debugSession);
     }
     m_autoStepping = false;
-    setStatusDisplay(m_runState);
+    setStatusDisplay(runState());
     updateDebugActions();
     updateGUI(nullptr);
 }
 
-CodeEdit *VeskWindow::runControlEditor() const
-{
-    QWidget *window = activeDocumentWindow(false);
-    return qobject_cast<VeskCodeEdit *>(window);
-}
-
 void VeskWindow::debugRunToClicked()
 {
-    auto *edit = qobject_cast<VeskCodeEdit *>(runControlEditor());
-    if (!edit || !theDebugger)
-        return;
-    try {
-        theDebugger->setLineBreakpoint(modeOf(edit->debugMode()), QString(), edit->debugPath().path(),
-                                       edit->caret().line + 1, true, false, 0, 0);
-        setStatusDisplay(2);
-        theDebugger->go();
-    } catch (const DebuggerBreakpointFailure &e) {
-        askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Warning"), e.message(),
-                          VeskMessageBox::Ok | VeskMessageBox::Default);
-        setStatusDisplay(3);
-    }
+    m_debugSession->runToCursor();
 }
 
 void VeskWindow::debugSetNextStatementClicked()
 {
-    auto *edit = qobject_cast<VeskCodeEdit *>(runControlEditor());
-    if (!edit || !theDebugger)
-        return;
-    if (theDebugger->setNextStatement(modeOf(edit->debugMode()), 0, edit->debugPath().path(),
-                                      edit->caret().line + 1))
-        updateCallStackCombo(0);
+    m_debugSession->setNextStatement();
 }
 
 void VeskWindow::resetCard()
 {
-    if (m_runState == 3)
-        setStatusDisplay(2);
+    if (runState() == DebuggerHost::Stopped)
+        setStatusDisplay(DebuggerHost::Running);
 }
 
 void VeskWindow::newBreakpoint()
@@ -378,7 +316,7 @@ void VeskWindow::updateDebugActions()
     };
     DebugActionInputs in;
     in.solution = solutionIsOpen();
-    in.state = m_runState;
+    in.state = runState();
     in.target.connected = isTargetConnected();
     in.target.selected = isTargetSelected();
     in.target.debug = targetCanDebug();
@@ -389,8 +327,8 @@ void VeskWindow::updateDebugActions()
     in.target.verify = targetCanVerify();
     in.activeIsExecutable = in.solution && executable(activeProject());
     in.selectionIsExecutable = in.solution && executable(selectedElement());
-    in.frames = m_runState == 3 && theDebugger ? theDebugger->numberOfFrames() : 0;
-    in.frameIndex = m_selectedFrameIndex;
+    in.frames = runState() == DebuggerHost::Stopped && theDebugger ? theDebugger->numberOfFrames() : 0;
+    in.frameIndex = m_debugSession->currentFrameIndex();
     in.autoStepping = m_autoStepping;
     in.debuggerHasTrace = theDebugger && theDebugger->hasTrace();
     in.debuggerHasCounts = theDebugger && theDebugger->hasExecutionCounts();
@@ -423,9 +361,9 @@ void VeskWindow::debugModeChanged()
     if (mode == m_debugDisplayMode)
         return;
     m_debugDisplayMode = mode;
-    if (m_runState == 2 || m_runState == 3) {
+    if (m_debugSession->isDebugging()) {
         clearExecutionMarkers();
-        setStatusDisplay(m_runState);
+        setStatusDisplay(runState());
     }
 }
 
@@ -443,7 +381,7 @@ void VeskWindow::debugToggleModeClicked()
 void VeskWindow::checkDebugDisplays()
 {
     clearExecutionMarkers();
-    setStatusDisplay(m_runState);
+    setStatusDisplay(runState());
 }
 
 void VeskWindow::breakpointsChanged()
@@ -460,7 +398,7 @@ void VeskWindow::breakpointsChanged()
 
 void VeskWindow::refreshStatusDisplay()
 {
-    setStatusDisplay(m_runState);
+    setStatusDisplay(runState());
 }
 
 void VeskWindow::updateDebugState()
@@ -476,11 +414,11 @@ void VeskWindow::updateDebugState()
     updateCallStackCombo(0);
 }
 
-void VeskWindow::setStatusDisplay(int state)
+void VeskWindow::setStatusDisplay(DebuggerHost::RunState state)
 {
     const bool solution = solutionIsOpen();
-    m_runState = state;
-    if (state == 1) {
+    m_debugSession->setRunState(state);
+    if (state == DebuggerHost::Building) {
         setBuildErrorCounts(0, 0, 0);
     } else if (m_buildPane && m_buildCounts[0] + m_buildCounts[1] + m_buildCounts[2] == 0) {
         m_buildPane->setSegmentIcon(0, QIcon(*iconStatusArrow()));
@@ -490,18 +428,18 @@ void VeskWindow::setStatusDisplay(int state)
     if (actionTable) {
         Actions &a = *actionTable;
         for (DeferredVeskAction *action : buildActions(a))
-            enable(action, solution && state != 1);
+            enable(action, solution && state != DebuggerHost::Building);
         for (QAction *action : {a.ProjectDependencies, a.ProjectBuildOrder, a.ProjectConfigurations,
                                 a.ViewBatchBuildConfigurations})
-            enable(action, solution && state != 1);
-        enable(a.BuildCancelBuild, solution && state == 1);
+            enable(action, solution && state != DebuggerHost::Building);
+        enable(a.BuildCancelBuild, solution && state == DebuggerHost::Building);
         for (QAction *action : {a.BreakpointDelete, a.BreakpointDeleteAll, a.BreakpointDisableAll,
                                 a.BreakpointEnableAll, a.BreakpointToggle, a.BreakpointToggleEnable,
                                 a.BreakpointGoToNext, a.BreakpointGoToPrev, a.BreakpointNew, a.BreakpointNewGroup,
                                 a.BreakpointDisableGroup, a.BreakpointEnableGroup, a.SetExpressionBreakpoint})
             enable(action, solution);
     }
-    if (state == 3) {
+    if (state == DebuggerHost::Stopped) {
         updateDebugState();
     } else {
         clearExecutionMarkers();
@@ -511,43 +449,41 @@ void VeskWindow::setStatusDisplay(int state)
     updateGUI(nullptr);
 }
 
-void VeskWindow::setStatusPaneForState(int state)
+void VeskWindow::setStatusPaneForState(DebuggerHost::RunState state)
 {
-    if (!m_runStatePane || state == 1)
+    if (!m_runStatePane || state == DebuggerHost::Building)
         return;
     static const char *const texts[] = {"Idle", "Building", "Running", "Stopped"};
-    if (state == 2) {
+    if (state == DebuggerHost::Running) {
         m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGreen()));
         m_runningIndicatorOn = true;
-    } else if (state == 3) {
+    } else if (state == DebuggerHost::Stopped) {
         if (!m_autoStepping)
             m_runStatePane->setSegmentIcon(0, QIcon(*iconStoppedState()));
-    } else if (state == 0) {
+    } else if (state == DebuggerHost::Idle) {
         m_runStatePane->setSegmentIcon(0, QIcon(hasTarget() ? *iconYellowState() : *iconStatusGrey()));
     }
-    if (state >= 0 && state < 4) {
-        m_runStatePane->setToolTip(QString::fromLatin1(texts[state]));
-        m_runStatePane->setSegmentText(0, QString::fromLatin1(texts[state]));
-    }
+    m_runStatePane->setToolTip(QString::fromLatin1(texts[state]));
+    m_runStatePane->setSegmentText(0, QString::fromLatin1(texts[state]));
 }
 
 void VeskWindow::breakpointHit()
 {
-    if (m_runState != 2 && m_runState != 3)
+    if (!m_debugSession->isDebugging())
         switchWorkspaceForDebug(2);
-    setStatusDisplay(3);
+    setStatusDisplay(DebuggerHost::Stopped);
 }
 
 void VeskWindow::packageLoaded(const char *)
 {
-    if (m_runState != 2 && m_runState != 3) {
-        setStatusDisplay(2);
+    if (!m_debugSession->isDebugging()) {
+        setStatusDisplay(DebuggerHost::Running);
         switchWorkspaceForDebug(2);
     }
     if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
         breakpoints->setAllBreakpoints();
     clearExecutionMarkers();
-    setStatusDisplay(m_runState);
+    setStatusDisplay(runState());
 }
 
 void VeskWindow::debugShowNextClicked()
@@ -583,7 +519,7 @@ void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
 {
     if (!edit)
         return;
-    if (m_runState != 2 && m_runState != 3) {
+    if (!m_debugSession->isDebugging()) {
         // Not debugging: the signature of the one function of that name the source navigator knows.
         if (const SourceBrowserContainer *model = sourceNavigatorModel()) {
             const QList<SourceBrowserMethod *> found = model->findMethods(text);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "debugger/core/DebuggerHost.h"
+
 #include <QString>
 
 class Actions;
@@ -48,4 +50,4 @@ bool slotReceiverQualifies(QObject *receiver, const char *property);
 QString captionTitle(const QString &path, int format);
 // productName, the run-state suffix (1 building, 2 running, 3 stopped; auto stepping shows as
 // such) and " - " title when there is one.
-QString windowCaption(const QString &product, int runState, bool autoStep, const QString &title);
+QString windowCaption(const QString &product, DebuggerHost::RunState runState, bool autoStep, const QString &title);

@@ -125,20 +125,20 @@ QString captionTitle(const QString &path, int format)
     }
 }
 
-QString windowCaption(const QString &product, int runState, bool autoStep, const QString &title)
+QString windowCaption(const QString &product, DebuggerHost::RunState runState, bool autoStep, const QString &title)
 {
     QString caption = product;
     switch (runState) {
-    case 1:
+    case DebuggerHost::Building:
         caption += QLatin1String(" [building]");
         break;
-    case 2:
+    case DebuggerHost::Running:
         caption += autoStep ? QLatin1String(" [autostep]") : QLatin1String(" [run]");
         break;
-    case 3:
+    case DebuggerHost::Stopped:
         caption += autoStep ? QLatin1String(" [autostep]") : QLatin1String(" [break]");
         break;
-    default:
+    case DebuggerHost::Idle:
         break;
     }
     if (!title.isEmpty())

@@ -58,7 +58,7 @@ quint32 parseAddress(const QString &text)
 
 Frame *VeskWindow::currentFrame() const
 {
-    return m_runState == 2 || m_runState == 3 ? m_selectedFrame : nullptr;
+    return m_debugSession->currentFrame();
 }
 
 void VeskWindow::clearCallStack()
@@ -71,12 +71,11 @@ void VeskWindow::clearCallStack()
 
 void VeskWindow::updateCallStackCombo(int index)
 {
-    m_selectedFrame = nullptr;
     const int count = theDebugger && index != -1 ? theDebugger->numberOfFrames() : 0;
     // A frame beyond the stack (up from the outermost one, a stale box entry) selects the nearest.
     if (count > 0)
         index = qBound(0, index, count - 1);
-    m_selectedFrameIndex = index;
+    m_debugSession->setSelectedFrame(index, nullptr);
     CallStackWindowInterface *calls = callStackWindowInterface();
     if (index != -1 && count != 0) {
         if (calls)
@@ -92,21 +91,21 @@ void VeskWindow::updateCallStackCombo(int index)
             m_callFrameCombo->addItems(texts);
             m_callFrameCombo->setCurrentIndex(count - index - 1);
         }
-        m_selectedFrame = theDebugger->frame(index);
+        m_debugSession->setSelectedFrame(index, theDebugger->frame(index));
         if (actionTable) {
             if (actionTable->DebugFrameUp)
                 actionTable->DebugFrameUp->setEnabled(index + 1 < count);
             if (actionTable->DebugFrameDown)
                 actionTable->DebugFrameDown->setEnabled(index > 0);
         }
-        locateEditor(m_selectedFrame);
+        locateEditor(m_debugSession->selectedFrame());
     } else {
         if (calls)
             calls->clearCallStack();
         if (m_callFrameCombo)
             m_callFrameCombo->clear();
     }
-    if (m_selectedFrame)
+    if (m_debugSession->selectedFrame())
         emit invalidateDisplayWindows();
 }
 
@@ -119,14 +118,14 @@ void VeskWindow::callFrameSelected(int item)
 
 void VeskWindow::debugFrameUpClicked()
 {
-    if (m_selectedFrameIndex >= 0)
-        updateCallStackCombo(m_selectedFrameIndex + 1);
+    if (m_debugSession->currentFrameIndex() >= 0)
+        updateCallStackCombo(m_debugSession->currentFrameIndex() + 1);
 }
 
 void VeskWindow::debugFrameDownClicked()
 {
-    if (m_selectedFrameIndex > 0)
-        updateCallStackCombo(m_selectedFrameIndex - 1);
+    if (m_debugSession->currentFrameIndex() > 0)
+        updateCallStackCombo(m_debugSession->currentFrameIndex() - 1);
 }
 
 void VeskWindow::locateToAddress()
@@ -257,7 +256,7 @@ void VeskWindow::locateDisassembly(const QString &text)
 
 void VeskWindow::locateDisassemblyAt(quint32 address)
 {
-    if ((m_runState == 2 || m_runState == 3) && theDebugger) {
+    if (m_debugSession->isDebugging() && theDebugger) {
         auto mode = SymbolicDebuggerInterface::DisassemblyMode;
         QString program, document, function;
         int line = 0;

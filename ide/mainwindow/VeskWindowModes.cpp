@@ -227,7 +227,7 @@ void VeskWindow::viewFullScreenToggled(bool on)
     if (m_statusBar && statusBar && statusBar->boolValue())
         m_statusBar->show();
     showNormal();
-    setWorkspaceMode(m_runState == 2 || m_runState == 3 ? 2 : 1);
+    setWorkspaceMode(m_debugSession->isDebugging() ? 2 : 1);
 }
 
 void VeskWindow::exitFullScreenMode()

@@ -96,7 +96,7 @@ void VeskWindow::deliverHeldMessages()
     if (m_heldMessages.isEmpty() || m_deliveringMessages)
         return;
     // Until the window is up and idle, with no question open, the messages wait.
-    if (!isVisible() || m_runState == 1 || QApplication::activeModalWidget()) {
+    if (!isVisible() || runState() == DebuggerHost::Building || QApplication::activeModalWidget()) {
         QTimer::singleShot(HeldMessageRetryMs, this, &VeskWindow::deliverHeldMessages);
         return;
     }

@@ -126,11 +126,11 @@ public:
     explicit SolutionLoadState(VeskWindow &window) : m_window(window)
     {
         m_window.enableDisplay(false);
-        m_window.setStatusDisplay(1);
+        m_window.setStatusDisplay(DebuggerHost::Building);
     }
     ~SolutionLoadState()
     {
-        m_window.setStatusDisplay(0);
+        m_window.setStatusDisplay(DebuggerHost::Idle);
         m_window.enableDisplay(true);
     }
     SolutionLoadState(const SolutionLoadState &) = delete;
@@ -234,7 +234,7 @@ void VeskWindow::openSolution(const QString &path)
             if (!solutionWindow()->loadSolution(path))
                 return;
             setCurrentProject(path);
-            setStatusDisplay(m_runState);
+            setStatusDisplay(runState());
             VeskWindowSessionHost host(*this);
             loadSession(host, &m_sessionObjects, sessionFileName());
             restored = host.focusedEditor();
@@ -271,7 +271,7 @@ void VeskWindow::openSolutionFromSourceCodeControl()
     if (!solutionWindow()->getSolutionFromSourceCodeControl(path))
         return;
     setCurrentProject(path);
-    setStatusDisplay(m_runState);
+    setStatusDisplay(runState());
     solutionWindow()->setActiveProject();
 }
 
@@ -309,9 +309,9 @@ bool VeskWindow::queryCloseSolution(const QString &caption)
     SolutionCloseDisplay display(*this);
 
     QString refusal;
-    if (m_runState == 1)
+    if (runState() == DebuggerHost::Building)
         refusal = QStringLiteral("You cannot exit/close while build is still in progress");
-    else if (m_runState == 2 || m_runState == 3)
+    else if (m_debugSession->isDebugging())
         refusal = QStringLiteral("You cannot exit/close while debugging");
     else if (VeskScriptSystem::instance().isRunning())
         refusal = QStringLiteral("You cannot exit/close while a script is running");
@@ -347,7 +347,7 @@ bool VeskWindow::queryCloseSolution(const QString &caption)
         m_buildConfigurationCombo->clear();
     if (m_activeProjectCombo)
         m_activeProjectCombo->clear();
-    setStatusDisplay(m_runState);
+    setStatusDisplay(runState());
     return true;
 }
 

@@ -156,11 +156,11 @@ public:
 TEST(DebuggerStates, ConnectAndDisconnectAreReportedAndAStopOutsideRunningOrStoppedIsIgnored)
 {
     Fixture f;
-    f.debugger.targetStateChanged(ARMDebugger::Connected);
-    f.debugger.targetStateChanged(ARMDebugger::Disconnected);
+    f.debugger.targetStateChanged(TargetInterface::Connected);
+    f.debugger.targetStateChanged(TargetInterface::Disconnected);
     EXPECT_EQ(f.connects, 1);
     EXPECT_EQ(f.disconnects, 1);
-    for (int runState : {DebuggerHost::Idle, DebuggerHost::Building}) {
+    for (DebuggerHost::RunState runState : {DebuggerHost::Idle, DebuggerHost::Building}) {
         f.host.setRunState(runState);
         f.debugger.pollTimer()->start(0);
         f.stopAt(0x100);
@@ -299,6 +299,85 @@ TEST(DebuggerStates, RunControlPassesThroughItsStatesAndReportsAChangeThatDoesNo
     qInstallMessageHandler(previous);
     EXPECT_EQ(runControlWarnings,
               QStringList{QStringLiteral("run control: stop requested to stopped is not a change that happens")});
+}
+
+// Every change of run-control state, allowed or refused: a refused one leaves the state as it was
+// and is not signalled, an allowed one is signalled once.
+TEST(DebuggerStates, RunControlTableAllowsOnlyTheChangesThatHappen)
+{
+    using S = ARMDebugger::RunControlState;
+    const S states[] = {S::Idle, S::Running, S::StopRequested, S::Stopped, S::Stepping, S::Exited};
+    // Rows from, columns to, in the order of states.
+    const char *const table[] = {
+        // I R Q S P E
+        "-yyyyy", // Idle
+        "y-yyny", // Running: not stepped while it runs
+        "yy-nyy", // StopRequested: stays one through the stop that follows
+        "yyn-yy", // Stopped: not asked to stop again
+        "yyyy-y", // Stepping
+        "yynnn-", // Exited: only started again or left
+    };
+    runControlWarnings.clear();
+    QtMessageHandler previous = qInstallMessageHandler(noteRunControlWarning);
+    int refused = 0;
+    for (int from = 0; from < 6; ++from) {
+        for (int to = 0; to < 6; ++to) {
+            if (from == to)
+                continue;
+            ARMDebugger debugger;
+            if (from != 0)
+                debugger.changeRunControlState(states[from]);
+            ASSERT_EQ(debugger.runControlState(), states[from]);
+            QList<S> signalled;
+            QObject::connect(&debugger, &ARMDebugger::runControlStateChanged, [&](S s) { signalled << s; });
+            debugger.changeRunControlState(states[to]);
+            const bool allowed = table[from][to] == 'y';
+            const char *names = ARMDebugger::runControlStateName(states[from]);
+            EXPECT_EQ(ARMDebugger::isRunControlChange(states[from], states[to]), allowed)
+                << names << " to " << ARMDebugger::runControlStateName(states[to]);
+            EXPECT_EQ(debugger.runControlState(), allowed ? states[to] : states[from])
+                << names << " to " << ARMDebugger::runControlStateName(states[to]);
+            EXPECT_EQ(signalled, allowed ? QList<S>{states[to]} : QList<S>{});
+            refused += !allowed;
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(refused, 6);
+    EXPECT_EQ(runControlWarnings.size(), 6);
+    EXPECT_TRUE(runControlWarnings.contains(QStringLiteral("run control: exited to stepping is not a change that happens")));
+}
+
+// The callers keep to the table: a stop of a stopped or ended program, the stop after the exit, and
+// a step of a running or ended program leave the state as it is, and warn of nothing.
+TEST(DebuggerStates, RunControlCallersMakeNoRefusedChange)
+{
+    using S = ARMDebugger::RunControlState;
+    runControlWarnings.clear();
+    QtMessageHandler previous = qInstallMessageHandler(noteRunControlWarning);
+    Fixture f;
+    for (std::uint32_t a = 0x100; a < 0x120; a += 4)
+        f.target.writeUint32(a, 0xE1A00000u);
+    f.stopAt(0x100);
+    ASSERT_EQ(f.debugger.runControlState(), S::Stopped);
+    const int stops = f.target.stopCalls;
+    f.debugger.stop();
+    EXPECT_EQ(f.debugger.runControlState(), S::Stopped);
+    EXPECT_EQ(f.target.stopCalls, stops + 1);
+    f.debugger.go();
+    ASSERT_EQ(f.debugger.runControlState(), S::Running);
+    EXPECT_FALSE(f.debugger.stepInto(SymbolicDebuggerInterface::DisassemblyMode));
+    EXPECT_FALSE(f.debugger.stepOver(SymbolicDebuggerInterface::DisassemblyMode));
+    EXPECT_EQ(f.debugger.runControlState(), S::Running);
+    f.debugger.changeRunControlState(S::Exited);
+    f.debugger.stop();
+    f.stopAt(0x104);
+    EXPECT_EQ(f.debugger.runControlState(), S::Exited);
+    EXPECT_FALSE(f.debugger.stepInto(SymbolicDebuggerInterface::DisassemblyMode));
+    EXPECT_EQ(f.debugger.runControlState(), S::Exited);
+    f.debugger.go();
+    EXPECT_EQ(f.debugger.runControlState(), S::Running);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(runControlWarnings.isEmpty()) << runControlWarnings.join('\n').toStdString();
 }
 
 TEST(DebugIO, PolledControlWordIsAnsweredExceptForTheExitRequest)

@@ -139,18 +139,18 @@ TEST_F(KestrunBuildTest, CommandsWithoutTheirTargetOrWhileDebuggingBuildNothing)
 
     openSample(copySample());
     // Declining to stop the debugger leaves everything as it was.
-    w.setStatusDisplay(3);
+    w.setStatusDisplay(DebuggerHost::Stopped);
     answerer = [](const WindowQuestion &q) { return q.title == QLatin1String("Stop Debugging?") ? int(VeskMessageBox::No) : 0; };
     EXPECT_FALSE(w.build(7));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].text, QStringLiteral("This operation will stop the debugger.\n\nDo you want to stop the debugger?"));
-    EXPECT_EQ(w.runState(), 3);
+    EXPECT_EQ(w.runState(), DebuggerHost::Stopped);
     EXPECT_TRUE(log().allText().isEmpty());
     // While building only Cancel Build is offered.
-    w.setStatusDisplay(1);
+    w.setStatusDisplay(DebuggerHost::Building);
     EXPECT_FALSE(actionTable->BuildBuildProject->isEnabled());
     EXPECT_TRUE(actionTable->BuildCancelBuild->isEnabled());
-    w.setStatusDisplay(0);
+    w.setStatusDisplay(DebuggerHost::Idle);
     EXPECT_TRUE(actionTable->BuildBuildProject->isEnabled());
     EXPECT_FALSE(actionTable->BuildCancelBuild->isEnabled());
 }

@@ -49,7 +49,7 @@ int lineOf(const QString &file, const char *text)
 class KestrunDebugTest : public IdeSessionFixture
 {
 protected:
-    bool stopped() { return mainWindow().runState() == 3; }
+    bool stopped() { return mainWindow().runState() == DebuggerHost::Stopped; }
     CodeEdit *executionEditor()
     {
         for (CodeEdit *edit : mainWindow().codeEditors())
@@ -83,7 +83,7 @@ TEST_F(KestrunDebugTest, F5StopsAtMainAndTheProgramRunsToItsEndInTheTerminal)
     EXPECT_EQ(edit->executionLine() + 1, lineOf(main, "printf(\"%s\\n\", greeting);"));
 
     actionTable->DebugGo->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 0; }));
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Idle; }));
     auto *terminal = mainWindow().debugTerminalWindow()->terminal();
     EXPECT_TRUE(terminal->outputSoFar().contains(QStringLiteral("Hello from the Cortex-M3 board")))
         << terminal->outputSoFar().toStdString();
@@ -199,7 +199,7 @@ TEST_F(KestrunDebugTest, TheInitialBreakpointFollowsItsSettings)
         } else {
             // The program runs to its exit, which ends the session.
             EXPECT_EQ(w.runState(), 2);
-            ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 0; }))
+            ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Idle; }))
                 << "state " << w.runState() << " line "
                 << (executionEditor() ? executionEditor()->executionLine() + 1 : -1);
             EXPECT_TRUE(terminal->outputSoFar().contains(QStringLiteral("Hello from the Cortex-M3 board")))
@@ -268,7 +268,7 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
 
     // Running, and after the session, there are no values to show.
     actionTable->DebugGo->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 0; }));
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Idle; }));
     EXPECT_TRUE(currentWatchWindow->valueText(0).isEmpty());
     EXPECT_TRUE(currentMemoryWindow->contentsText().isEmpty());
     EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 3);
@@ -357,7 +357,7 @@ TEST_F(KestrunDebugTest, AutoStepStepsLineAfterLineUntilBrokenOrSwitchedOff)
         int waits = 0;
         const QMetaObject::Connection waiting =
             QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
-                if (w.isAutoStepping() && w.runState() == 2)
+                if (w.isAutoStepping() && w.runState() == DebuggerHost::Running)
                     ++waits;
             });
         // Reported after the main window has shown the stop.
@@ -605,7 +605,7 @@ TEST_P(KestrunBadInputTest, F5ShowsWhatIsWrongAndLeavesTheIDEUsableWithNothingLo
         return q.text.contains(QStringLiteral("out of date")) ? int(VeskMessageBox::No) : 0;
     };
     actionTable->DebugStartActive->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() != 2; })) << "still running";
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() != DebuggerHost::Running; })) << "still running";
 
     // What is shown.
     VeskStatusBar *status = w.veskStatusBar();
@@ -628,7 +628,7 @@ TEST_P(KestrunBadInputTest, F5ShowsWhatIsWrongAndLeavesTheIDEUsableWithNothingLo
 
     // Where the IDE is.
     EXPECT_EQ(w.runState(), c.state);
-    if (c.state == 3) {
+    if (c.state == DebuggerHost::Stopped) {
         EXPECT_TRUE(w.windowTitle().contains(QStringLiteral(" [break]"))) << w.windowTitle().toStdString();
         EXPECT_TRUE(actionTable->DebugGo->isEnabled());
         EXPECT_EQ(actionTable->DebugGo->shortcut(), QKeySequence(Qt::Key_F5));

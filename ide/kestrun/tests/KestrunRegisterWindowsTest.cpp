@@ -264,7 +264,7 @@ TEST_F(RegisterWindowsOnTheSimulatorTest, WhileStoppedRefreshingAndEditingChange
     w.show();
     ASSERT_TRUE(w.build(7));
     actionTable->DebugStartActive->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 3; })) << "state " << w.runState();
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; })) << "state " << w.runState();
     TargetInterface *sim = mainWindow().connectedTarget();
     ASSERT_NE(sim, nullptr);
 
@@ -286,7 +286,7 @@ TEST_F(RegisterWindowsOnTheSimulatorTest, WhileStoppedRefreshingAndEditingChange
     etm->refresh();
     etb->refresh();
     actionTable->DebugStepOver->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 3; }));
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; }));
     QStringList values(std::size(iceRows), QString());
     values[7] = QStringLiteral("0x10");
     EXPECT_EQ(columnTexts(ice->list(), 2), values);
@@ -296,6 +296,6 @@ TEST_F(RegisterWindowsOnTheSimulatorTest, WhileStoppedRefreshingAndEditingChange
 
     // The session goes on to the program's end.
     actionTable->DebugGo->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 0; }));
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Idle; }));
     EXPECT_EQ(columnTexts(ice->list(), 2), values);
 }

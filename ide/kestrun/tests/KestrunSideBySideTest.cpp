@@ -69,7 +69,7 @@ protected:
         m_file = std::make_unique<ElfDwarfFile>(Path(m_elf), true);
     }
 
-    bool stopped() { return mainWindow().runState() == 3; }
+    bool stopped() { return mainWindow().runState() == DebuggerHost::Stopped; }
     Frame *top() { return theDebugger ? theDebugger->frame(0) : nullptr; }
     std::uint32_t pc() { return top()->registers->currentRegister(15); }
     std::uint32_t sp() { return top()->registers->currentRegister(13); }

@@ -196,7 +196,7 @@ TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)
     w.setActiveProject(QStringLiteral("Views"));
     w.setBuildConfiguration(QStringLiteral("Debug"));
     actionTable->DebugStartActive->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 3; }));
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; }));
     const std::uint32_t pc = theDebugger->frame(0)->registers->currentRegister(15);
 
     // Assembly mode: the disassembly view around the PC, with objdump's instructions.

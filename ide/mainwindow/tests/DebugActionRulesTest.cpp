@@ -11,7 +11,7 @@ DebugActionInputs inputs(int state, std::uint32_t word, bool connected, int fram
 {
     DebugActionInputs in;
     in.solution = true;
-    in.state = state;
+    in.state = DebuggerHost::RunState(state);
     in.target = TargetAbilities::fromCapabilities(word, connected, true);
     in.activeIsExecutable = true;
     in.selectionIsExecutable = true;

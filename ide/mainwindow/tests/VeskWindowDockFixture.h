@@ -68,7 +68,7 @@ inline const DockSpec standInDocks[] = {
 class RunStateWindow : public VeskWindow
 {
 public:
-    void setRunState(int state) { m_runState = state; }
+    void setRunState(int state) { debugSession()->setRunState(DebuggerHost::RunState(state)); }
     // The document area is the document owner's to make; the tests give one of their own.
     void setDocumentArea(QWidget *area) { m_documentArea = area; }
     QRect normalGeometry() const { return m_normalGeometry; }

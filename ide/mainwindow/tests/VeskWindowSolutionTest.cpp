@@ -469,10 +469,10 @@ TEST_F(VeskWindowSolutionTest, CloseIsRefusedWhileBuildingOrDebugging)
 {
     VeskWindow &w = window();
     w.openSolution(sampleSolution());
-    const std::pair<int, const char *> cases[] = {
-        {1, "You cannot exit/close while build is still in progress"},
-        {2, "You cannot exit/close while debugging"},
-        {3, "You cannot exit/close while debugging"},
+    const std::pair<DebuggerHost::RunState, const char *> cases[] = {
+        {DebuggerHost::Building, "You cannot exit/close while build is still in progress"},
+        {DebuggerHost::Running, "You cannot exit/close while debugging"},
+        {DebuggerHost::Stopped, "You cannot exit/close while debugging"},
     };
     for (const auto &[state, text] : cases) {
         SCOPED_TRACE(state);
@@ -485,7 +485,7 @@ TEST_F(VeskWindowSolutionTest, CloseIsRefusedWhileBuildingOrDebugging)
         EXPECT_TRUE(theProjectSystem->hasSolution());
         EXPECT_TRUE(w.isDisplayEnabled());
     }
-    w.setStatusDisplay(0);
+    w.setStatusDisplay(DebuggerHost::Idle);
     EXPECT_TRUE(w.queryCloseSolution(QStringLiteral("Close")));
 }
 

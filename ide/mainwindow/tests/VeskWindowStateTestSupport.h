@@ -25,7 +25,7 @@ class StateTestWindow : public VeskWindow
 public:
     void setRunState(int state, bool autoStep)
     {
-        m_runState = state;
+        debugSession()->setRunState(DebuggerHost::RunState(state));
         m_autoStepping = autoStep;
     }
     QSplitter *middleSplitter() const { return m_middleSplitter; }

@@ -5,7 +5,7 @@
 #include "debuginfo/ExpressionType.h"
 #include "foundation/HException.h"
 #include "foundation/ObjectSerializer.h"
-#include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/base/DebugSessionInterface.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -74,7 +74,8 @@ QString MemoryWindow::contentsText() const
 void MemoryWindow::evaluate()
 {
     m_view->clear();
-    Frame *frame = veskWindow && veskWindow->runState() == 3 ? veskWindow->currentFrame() : nullptr;
+    DebugSessionInterface *session = debugSessionInterface();
+    Frame *frame = session ? session->stoppedFrame() : nullptr;
     if (!frame || !theDebugger || addressText().trimmed().isEmpty())
         return;
     std::uint32_t address = 0;

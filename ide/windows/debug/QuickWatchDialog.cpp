@@ -1,6 +1,6 @@
 #include "ide/windows/debug/QuickWatchDialog.h"
 
-#include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 #include "ide/windows/debug/WatchWindow.h"
 
@@ -61,7 +61,8 @@ void QuickWatchDialog::evaluate()
     const QString text = expression().trimmed();
     if (text.isEmpty())
         return;
-    Frame *frame = veskWindow && veskWindow->runState() == 3 ? veskWindow->currentFrame() : nullptr;
+    DebugSessionInterface *session = debugSessionInterface();
+    Frame *frame = session ? session->stoppedFrame() : nullptr;
     new QTreeWidgetItem(m_value, {text, evaluationText(frame, m_file, m_line, text)});
 }
 

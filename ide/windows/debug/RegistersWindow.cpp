@@ -4,7 +4,7 @@
 #include "debuginfo/ExpressionType.h"
 #include "debuginfo/VarInfo.h"
 #include "foundation/HException.h"
-#include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/base/VariableListBuilder.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 
@@ -88,7 +88,8 @@ QStringList RegistersWindow::shownGroups() const
 void RegistersWindow::refresh()
 {
     m_list->clear();
-    Frame *frame = veskWindow && veskWindow->runState() == 3 ? veskWindow->currentFrame() : nullptr;
+    DebugSessionInterface *session = debugSessionInterface();
+    Frame *frame = session ? session->stoppedFrame() : nullptr;
     if (!frame || !theDebugger)
         return;
     // One group fills the list; several each get a row holding their registers.

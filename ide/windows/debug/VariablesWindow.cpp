@@ -3,7 +3,7 @@
 #include "debuginfo/ExpressionType.h"
 #include "foundation/HException.h"
 #include "ide/mainwindow/TextVariableView.h"
-#include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 
 #include <QTreeWidget>
@@ -25,7 +25,8 @@ QString VariablesWindow::valueOf(const QString &name) const
 void VariablesWindow::refresh()
 {
     m_list->clear();
-    Frame *frame = veskWindow && veskWindow->runState() == 3 ? veskWindow->currentFrame() : nullptr;
+    DebugSessionInterface *session = debugSessionInterface();
+    Frame *frame = session ? session->stoppedFrame() : nullptr;
     if (!frame)
         return;
     VariableRows rows;

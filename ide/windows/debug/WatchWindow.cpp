@@ -1,7 +1,7 @@
 #include "ide/windows/debug/WatchWindow.h"
 
 #include "foundation/ObjectSerializer.h"
-#include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 
 #include <QHash>
@@ -78,7 +78,8 @@ void WatchWindow::rebuild()
 void WatchWindow::refresh()
 {
     m_list->clear();
-    Frame *frame = veskWindow && veskWindow->runState() == 3 ? veskWindow->currentFrame() : nullptr;
+    DebugSessionInterface *session = debugSessionInterface();
+    Frame *frame = session ? session->stoppedFrame() : nullptr;
     for (const auto &watch : m_watches) {
         const QString value = watch->active
             ? evaluationText(frame, watch->filename, watch->linenumber, watch->expression)

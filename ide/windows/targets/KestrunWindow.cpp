@@ -66,7 +66,7 @@ public:
     explicit KestrunDebuggerHost(KestrunWindow &window) : m_window(window) {}
 
     TargetInterface *currentTargetInterface() const override { return m_window.connectedTarget(); }
-    int runState() const override { return m_window.runState(); }
+    RunState runState() const override { return m_window.runState(); }
     TargetIOServer *targetIOServer() const override { return m_window.targetIOServer(); }
     void displayError(const QString &message) override { m_window.displayError(message); }
     void warning(const QString &caption, const QString &text) override
@@ -102,7 +102,7 @@ public:
         if (!currentWatchWindow || expression.isEmpty())
             return;
         currentWatchWindow->addWatch(path, line, expression);
-        if (m_window.runState() == 2 || m_window.runState() == 3)
+        if (m_window.debugSession()->isDebugging())
             m_window.showWindow(currentWatchWindow, true);
     }
     void removeWatch(const QString &path, int line, const QString &expression) override
@@ -184,18 +184,18 @@ QWidget *KestrunWindow::createTargetLog()
     return new BuildLog(this, "#Target_Log");
 }
 
-void KestrunWindow::setStatusDisplay(int state)
+void KestrunWindow::setStatusDisplay(DebuggerHost::RunState state)
 {
     // A stop selects frame 0, which refreshes the display windows; leaving the stop empties them once.
     VeskWindow::setStatusDisplay(state);
-    if (state != 3 && m_shownStopped)
+    if (state != DebuggerHost::Stopped && m_shownStopped)
         refreshDisplayWindows();
 }
 
 void KestrunWindow::refreshDisplayWindows()
 {
     // Hidden windows catch up when they are shown.
-    m_shownStopped = runState() == 3;
+    m_shownStopped = runState() == DebuggerHost::Stopped;
     for (QWidget *window : findChildren<QWidget *>()) {
         if (!window->isVisible())
             continue;
@@ -277,7 +277,7 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
         if (ask) {
             if (!queryStopDebugging())
                 return;
-        } else if (runState() == 2 || runState() == 3) {
+        } else if (debugSession()->isDebugging()) {
             endDebugging();
         }
         disconnectTargetInterface();
@@ -352,7 +352,7 @@ void KestrunWindow::showTargetPane()
 
 void KestrunWindow::connectionLost(const QString &message)
 {
-    if (runState() == 2 || runState() == 3)
+    if (debugSession()->isDebugging())
         endDebugging();
     if (BuildLog *log = targetBuildLog())
         log->addError(message);
@@ -519,7 +519,7 @@ void KestrunWindow::compareVerifiedImage(ElfDwarfFile &image, const QString &out
 
 void KestrunWindow::debugStopClicked()
 {
-    if (theDebugger && m_target && m_target->isConnected() && runState() == 2)
+    if (theDebugger && m_target && m_target->isConnected() && runState() == DebuggerHost::Running)
         theDebugger->stop();
     endDebugging();
     m_program.reset();
@@ -531,8 +531,8 @@ void KestrunWindow::debugRestartClicked()
 {
     if (!theDebugger || !m_target)
         return;
-    if (runState() == 3)
-        setStatusDisplay(2);
+    if (runState() == DebuggerHost::Stopped)
+        setStatusDisplay(DebuggerHost::Running);
     else
         theDebugger->stop();
     m_target->reset(true, false);

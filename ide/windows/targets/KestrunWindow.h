@@ -62,7 +62,7 @@ public:
     QWidget *createTargetLog() override;
     // The main window's state display; the watch, memory, locals, globals and register windows lose
     // their values when the program leaves a stop.
-    void setStatusDisplay(int state) override;
+    void setStatusDisplay(DebuggerHost::RunState state) override;
     // The log page "&Target Log" as a build log; null before the connection step made it.
     class BuildLog *targetBuildLog() const;
 

@@ -1,0 +1,15 @@
+#include "ide/windows/base/DebugSessionInterface.h"
+
+namespace {
+DebugSessionInterface *installedSession = nullptr;
+} // namespace
+
+DebugSessionInterface *debugSessionInterface()
+{
+    return installedSession;
+}
+
+void setDebugSessionInterface(DebugSessionInterface *session)
+{
+    installedSession = session;
+}

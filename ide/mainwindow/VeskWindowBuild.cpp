@@ -16,6 +16,7 @@
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/windows/base/Pane.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/DisplayText.h"
@@ -502,8 +503,8 @@ bool VeskWindow::runBuild(const QString &text, ProjectElement *element, bool bat
         if (QWidget *output = outputWindow())
             hideWindow(output);
     if (result == BuildResultFailed && envOn(EnvironmentSetting::BuildFindErrorAfterBuild, true))
-        if (QWidget *output = outputWindow())
-            QMetaObject::invokeMethod(output, "locateNext", Qt::DirectConnection);
+        if (OutputPane *output = outputPane())
+            output->goToNext();
     return result <= BuildResultBuilt;
 }
 

@@ -26,61 +26,63 @@
 #include "ide/windows/tools/TipOfTheDay.h"
 #include "ide/windows/tools/WindowsWindow.h"
 
+#include <QWidget>
+
 namespace {
 
-template <class Window> QWidget *makeWindow(QWidget *parent)
+template <class Window> Pane *makeWindow(QWidget *parent)
 {
-    return new Window(parent);
+    return dockPane(new Window(parent));
 }
 
-QWidget *makeClipboardRing(QWidget *parent)
+Pane *makeClipboardRing(QWidget *parent)
 {
     auto *ring = new ClipboardRingWindow(parent);
     clipboardRingWindow = ring;
-    return ring;
+    return dockPane(ring);
 }
 
-QWidget *makeWindowsWindow(QWidget *parent)
+Pane *makeWindowsWindow(QWidget *parent)
 {
-    return new WindowsWindow(parent, nullptr, {});
+    return dockPane(new WindowsWindow(parent, nullptr, {}));
 }
 
-QWidget *makeFindWindow(QWidget *parent)
+Pane *makeFindWindow(QWidget *parent)
 {
     auto *window = new FindWindow(parent, nullptr, {});
     findWindow = window;
-    return window;
+    return dockPane(window);
 }
 
-QWidget *makeBreakpointWindow(QWidget *parent)
+Pane *makeBreakpointWindow(QWidget *parent)
 {
     auto *window = new BreakpointWindow(parent);
     breakpointWindow = window;
-    return window;
+    return dockPane(window);
 }
 
-QWidget *makeWatchWindow(QWidget *parent)
+Pane *makeWatchWindow(QWidget *parent)
 {
-    return new WatchWindow(parent, QString(), true);
+    return dockPane(new WatchWindow(parent, QString(), true));
 }
 
-template <int Number> QWidget *makeMemoryWindow(QWidget *parent)
+template <int Number> Pane *makeMemoryWindow(QWidget *parent)
 {
-    return new MemoryWindow(parent, Number);
+    return dockPane(new MemoryWindow(parent, Number));
 }
 
-QWidget *makeBookmarksWindow(QWidget *parent)
+Pane *makeBookmarksWindow(QWidget *parent)
 {
     auto *window = new BookmarksWindow(parent);
     bookmarksWindow = window;
-    return window;
+    return dockPane(window);
 }
 
-QWidget *makeTargetWindow(QWidget *parent)
+Pane *makeTargetWindow(QWidget *parent)
 {
     auto *window = new TargetWindow(parent);
     targetWindow = window;
-    return window;
+    return dockPane(window);
 }
 
 constexpr bool No = false;
@@ -155,6 +157,24 @@ const DockWindowRow dockWindowRows[34] = {
 
 const DockWindowRow targetWindowRow = {"Creating Target Window...", makeTargetWindow, "Targets",
                                        "ShowTargetsWindow", MiddleRight, Yes, No, No, "TargetsWindow", nullptr, Yes};
+
+DockPane::DockPane(QWidget *window) : QObject(window), m_window(window)
+{
+}
+
+QString DockPane::displayName() const
+{
+    return m_window->windowTitle();
+}
+
+Pane *dockPane(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    if (auto *pane = dynamic_cast<Pane *>(window))
+        return pane;
+    return new DockPane(window);
+}
 
 SessionObject *sessionPart(QWidget *window)
 {

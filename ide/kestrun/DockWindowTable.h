@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ide/windows/base/Pane.h"
+
+#include <QObject>
+
 class QWidget;
 class SessionObject;
 
@@ -11,8 +15,9 @@ enum DockPosition { TopLeft = 0, MiddleLeft = 1, BottomLeft = 2, Bottom = 3, Top
 struct DockWindowRow
 {
     const char *splashText;   // shown before the row; null: none
-    // Makes the window under the parent; null for the project window, which the main window makes.
-    QWidget *(*make)(QWidget *parent);
+    // Makes the window under the parent and hands it over as a pane; null for the project window,
+    // which the main window makes.
+    Pane *(*make)(QWidget *parent);
     const char *caption;      // null: the text of the view action
     const char *viewAction;   // whose icon the window gets and whose activation focuses it
     DockPosition position;
@@ -27,6 +32,23 @@ struct DockWindowRow
 // Windows 1 to 34: everything but the targets window, which is made after the help and script systems.
 extern const DockWindowRow dockWindowRows[34];
 extern const DockWindowRow targetWindowRow;
+
+// A dock window that lists nothing, as a pane: its widget under its caption. A child of the window,
+// so it goes with it.
+class DockPane : public QObject, public Pane
+{
+public:
+    explicit DockPane(QWidget *window);
+
+    QWidget *widget() const override { return m_window; }
+    QString displayName() const override;
+
+private:
+    QWidget *m_window;
+};
+
+// The window itself when it is a pane, else a new DockPane of it; null for null.
+Pane *dockPane(QWidget *window);
 
 // The session part of a window of the table, null when it keeps none.
 SessionObject *sessionPart(QWidget *window);

@@ -1,5 +1,6 @@
 #include "ide/kestrun/KestrunMainWindow.h"
 
+#include "ide/mainwindow/VeskWindowDocking.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ide/windows/tools/FindFilesDialog.h"
 #include "ide/windows/tools/ToolConfigureDialog.h"
@@ -72,6 +73,11 @@ void KestrunStartupWindow::dockWindow(QWidget *window, int position, bool showIn
 void KestrunStartupWindow::addSessionObject(const QString &key, SessionObject *object)
 {
     m_window.addSessionObject(key, object);
+}
+
+void KestrunStartupWindow::addPane(const QString &name, Pane *pane)
+{
+    m_window.panes().add(name, pane);
 }
 
 void KestrunStartupWindow::loadGUIConfiguration()

@@ -39,6 +39,7 @@ public:
     void dockWindow(QWidget *window, int position, bool showInEditing, bool showInDebug,
                     bool showInFullScreen) override;
     void addSessionObject(const QString &key, SessionObject *object) override;
+    void addPane(const QString &name, Pane *pane) override;
     void loadGUIConfiguration() override;
     void createActions() override;
     void webBrowserHome() override;

@@ -92,8 +92,9 @@ void KestrunStartup::message(const QString &text)
     startupMessage(m_splash, text);
 }
 
-void KestrunStartup::place(const DockWindowRow &row, QWidget *window, bool iconFirst)
+void KestrunStartup::place(const DockWindowRow &row, Pane *pane, bool iconFirst)
 {
+    QWidget *window = pane->widget();
     QAction *action = viewAction(row.viewAction);
     const auto setIcon = [&] {
         if (action)
@@ -110,7 +111,9 @@ void KestrunStartup::place(const DockWindowRow &row, QWidget *window, bool iconF
     const QString name = QString::fromLatin1(row.name);
     GUIBuilder::registerObject(window, name);
     m_windows.insert(name, window);
+    m_panes.insert(name, pane);
     m_names.append(name);
+    m_window.addPane(name, pane);
     if (row.sessionKey) {
         if (SessionObject *session = sessionPart(window))
             m_window.addSessionObject(QString::fromLatin1(row.sessionKey), session);
@@ -131,9 +134,9 @@ void KestrunStartup::createDockWindows()
     for (const DockWindowRow &row : dockWindowRows) {
         if (row.splashText)
             message(QString::fromLatin1(row.splashText));
-        QWidget *window = row.make ? row.make(m_window.widget()) : m_window.createProjectWindow();
-        if (window)
-            place(row, window, false);
+        Pane *pane = row.make ? row.make(m_window.widget()) : dockPane(m_window.createProjectWindow());
+        if (pane)
+            place(row, pane, false);
     }
     currentWatchWindow = qobject_cast<WatchWindow *>(window(QStringLiteral("Watch1Window")));
     currentMemoryWindow = qobject_cast<MemoryWindow *>(window(QStringLiteral("Memory1Window")));
@@ -153,16 +156,16 @@ void KestrunStartup::createHelpAndScriptSystems()
 void KestrunStartup::createTargetWindow()
 {
     message(QString::fromLatin1(targetWindowRow.splashText));
-    QWidget *window = targetWindowRow.make(m_window.widget());
+    Pane *pane = targetWindowRow.make(m_window.widget());
     try {
-        if (auto *targets = qobject_cast<TargetWindow *>(window))
+        if (auto *targets = qobject_cast<TargetWindow *>(pane->widget()))
             targets->load();
     } catch (const HException &e) {
         const QString text = QString::fromStdString(e.message());
         if (!text.isEmpty())
             m_window.displayError(text);
     }
-    place(targetWindowRow, window, true);
+    place(targetWindowRow, pane, true);
 }
 
 void KestrunStartup::loadConfigurationAndConnect()

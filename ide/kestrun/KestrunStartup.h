@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class Pane;
 class QWidget;
 class Splash;
 class StartupMainWindow;
@@ -48,18 +49,20 @@ public:
     void showTipOfTheDay(const QDate &today);
     void startingUp();
 
-    // The dock windows by registry name, and the names in creation order.
+    // The dock windows and their panes by registry name, and the names in creation order.
     QWidget *window(const QString &name) const { return m_windows.value(name); }
+    Pane *pane(const QString &name) const { return m_panes.value(name); }
     const QStringList &windowNames() const { return m_names; }
     const QList<QString> &messages() const { return m_messages; }
 
 private:
     // Items 4 to 10 of the dock-window procedure; the targets window takes its icon first.
-    void place(const DockWindowRow &row, QWidget *window, bool iconFirst);
+    void place(const DockWindowRow &row, Pane *pane, bool iconFirst);
 
     StartupMainWindow &m_window;
     Splash *m_splash;
     QMap<QString, QWidget *> m_windows;
+    QMap<QString, Pane *> m_panes;
     QStringList m_names;
     QList<QString> m_messages;
 };

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Pane;
 class QWidget;
 class SessionObject;
 
@@ -18,6 +19,8 @@ public:
     // Puts the window into the dock site of the position and defines its layout settings.
     virtual void dockWindow(QWidget *window, int position, bool showInEditing, bool showInDebug,
                             bool showInFullScreen) = 0;
+    // Hands the main window a dock window's pane under its registry name.
+    virtual void addPane(const QString &, Pane *) {}
     // Enters the object under the key of the session-object table; an entry of that key is replaced.
     virtual void addSessionObject(const QString &key, SessionObject *object) = 0;
     virtual void loadGUIConfiguration() = 0;

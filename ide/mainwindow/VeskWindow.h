@@ -736,6 +736,8 @@ public:
     // Registers a dock window: last page of the site with its tab not shown, and its site and
     // per-workspace visibility settings defined.
     virtual void dockWindow(QWidget *window, int site, bool showInEditing, bool showInDebug, bool showInFullScreen);
+    // The dock windows' panes as start-up hands them over, by registry name.
+    class PaneTable &panes() const;
     // Moves the window into the site at the tab position (-1 appends) with its tab shown, and
     // stores the site.
     virtual void placeWindow(QWidget *window, int site, int position);
@@ -821,6 +823,7 @@ private:
         ~HostGuard();
         class VeskWindowHost *host;
         QObject *slideWatch;
+        class PaneTable *panes;
         QList<QObject *> watched;
     };
     struct SlideOrigin
@@ -908,6 +911,9 @@ public:
     void setFindFilesDialog(QDialog *dialog);
     // The dock window "Output", or null.
     QWidget *outputWindow() const;
+    // The output window as a pane: the one handed over under "OutputWindow", else the first output
+    // window below the application's windows; null when there is none.
+    class OutputPane *outputPane() const;
     // Adds the log as a page of the output window and connects it: located results open their file
     // at their line, its messages go to the status bar, and the edits of files reach its line
     // tracker. addPlainOutputLog leaves out the error, warning and note texts.
@@ -924,9 +930,6 @@ public:
 public slots:
     // An editor's line count changed: fileLinesChanged with its file.
     void editorLinesChanged(int line, int delta);
-
-private:
-    void addLogPage(QWidget *log, const QString &caption, bool statusTexts);
     // ==== end tool windows ====
 
     // ==== option, workspace and project dialogs (VeskWindowProjectDialogs.cpp) ====

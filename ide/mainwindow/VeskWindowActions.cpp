@@ -11,6 +11,7 @@
 #include "ide/mainwindow/BuildManager.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
+#include "ide/windows/base/Pane.h"
 #include "ui/base/DiagnosticData.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskListBox.h"
@@ -451,31 +452,20 @@ void VeskWindow::attachDropdownMenus()
     attach("WebBrowserTextSizeMenu", m_textSizeDropdown);
 }
 
-// The output window's operations are reached by name: addLog(caption, log) and showLog(caption),
-// invokable there.
-static bool invokeIfPresent(QObject *target, const char *signature, QGenericArgument a0,
-                            QGenericArgument a1 = QGenericArgument())
-{
-    if (!target || target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData()) < 0)
-        return false;
-    const QByteArray name = QByteArray(signature).left(QByteArray(signature).indexOf('('));
-    return QMetaObject::invokeMethod(target, name.constData(), Qt::DirectConnection, a0, a1);
-}
-
 void VeskWindow::addLogs()
 {
-    const QList<QObject *> outputs = connectionPeers("OutputWindow");
-    QObject *output = outputs.isEmpty() ? nullptr : outputs.first();
+    OutputPane *output = outputPane();
     const QString buildCaption = QStringLiteral("&Build Log");
     if (auto *log = dynamic_cast<QWidget *>(buildLog())) {
         addOutputLog(log, buildCaption);
-        invokeIfPresent(output, "showLog(QString)", Q_ARG(QString, buildCaption));
+        if (output)
+            output->showLog(buildCaption);
     }
     connect(m_buildPane, &VeskLabel::doubleClicked, this, &VeskWindow::showBuildLog);
     if (!m_targetLog)
         m_targetLog = createTargetLog();
-    invokeIfPresent(output, "addLog(QString,QWidget*)", Q_ARG(QString, QStringLiteral("&Target Log")),
-                    Q_ARG(QWidget *, m_targetLog));
+    if (output)
+        output->addLog(QStringLiteral("&Target Log"), m_targetLog);
 }
 
 const char *actionSignal(const ActionConnectionRow &row)

@@ -16,6 +16,7 @@
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/windows/base/Pane.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/DisplayText.h"
@@ -363,8 +364,8 @@ public:
     }
     void locateFirstError() override
     {
-        if (QWidget *output = m_window.outputWindow())
-            QMetaObject::invokeMethod(output, "locateNext", Qt::DirectConnection);
+        if (OutputPane *output = m_window.outputPane())
+            output->goToNext();
     }
     void showExportedScript(const QString &script) override
     {

@@ -6,6 +6,7 @@
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
+#include "ide/windows/base/Pane.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
@@ -45,9 +46,14 @@ void VeskWindowHost::placeWindow(QWidget *window, int location, int tabIndex) { 
 void VeskWindowHost::slideWindow(QWidget *window) { m_window->slideWindow(window); }
 void VeskWindowHost::unslide() { m_window->unslide(); }
 void VeskWindowHost::slideWindowNow() { m_window->slideWindowNow(); }
+void VeskWindowHost::dockWindow(QWidget *window, int site, bool showInEditing, bool showInDebug, bool showInFullScreen)
+{
+    m_window->dockWindow(window, site, showInEditing, showInDebug, showInFullScreen);
+}
+void VeskWindowHost::externalBrowserShowURL(const QString &url) { m_window->externalBrowserShowURL(url); }
 
 VeskWindow::HostGuard::HostGuard(VeskWindow *window)
-    : host(new VeskWindowHost(window)), slideWatch(new SlideWindowWatch(window))
+    : host(new VeskWindowHost(window)), slideWatch(new SlideWindowWatch(window)), panes(new PaneTable)
 {
     setWindowHost(host);
 }
@@ -58,6 +64,41 @@ VeskWindow::HostGuard::~HostGuard()
         setWindowHost(nullptr);
     delete host;
     delete slideWatch;
+    delete panes;
+}
+
+// ---- the dock windows' panes
+
+void PaneTable::add(const QString &name, Pane *pane)
+{
+    const Entry entry{name, pane, pane ? pane->widget() : nullptr};
+    for (Entry &existing : m_entries)
+        if (existing.name == name) {
+            existing = entry;
+            return;
+        }
+    m_entries.append(entry);
+}
+
+Pane *PaneTable::pane(const QString &name) const
+{
+    for (const Entry &entry : m_entries)
+        if (entry.name == name)
+            return entry.widget ? entry.pane : nullptr;
+    return nullptr;
+}
+
+QStringList PaneTable::names() const
+{
+    QStringList names;
+    for (const Entry &entry : m_entries)
+        names.append(entry.name);
+    return names;
+}
+
+PaneTable &VeskWindow::panes() const
+{
+    return *m_hostGuard.panes;
 }
 
 bool SlideWindowWatch::eventFilter(QObject *watched, QEvent *event)

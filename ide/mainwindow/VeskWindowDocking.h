@@ -2,9 +2,35 @@
 
 #include "ide/ui/UiHost.h"
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
 
+class Pane;
 class VeskWindow;
+
+// The panes of the dock windows as start-up hands them to the main window, by registry name in the
+// order handed. It owns none: a pane lives as long as its widget, and one whose widget is gone is
+// no longer found.
+class PaneTable
+{
+public:
+    // An entry of that name is replaced in its place.
+    void add(const QString &name, Pane *pane);
+    Pane *pane(const QString &name) const;
+    QStringList names() const;
+
+private:
+    struct Entry
+    {
+        QString name;
+        Pane *pane;
+        QPointer<QWidget> widget;
+    };
+    QList<Entry> m_entries;
+};
 
 // The main window as the window framework's host: dock sites, showing, focusing, placing and sliding
 // windows go to the main window. It installs itself while the main window exists.
@@ -25,6 +51,8 @@ public:
     void slideWindow(QWidget *window) override;
     void unslide() override;
     void slideWindowNow() override;
+    void dockWindow(QWidget *window, int site, bool showInEditing, bool showInDebug, bool showInFullScreen) override;
+    void externalBrowserShowURL(const QString &url) override;
 
 private:
     VeskWindow *m_window;

@@ -6,34 +6,12 @@
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/mainwindow/UndoDropdown.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/base/Pane.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QCursor>
-#include <QMetaObject>
 #include <QToolBar>
 #include <QWidgetAction>
-
-namespace {
-
-// The output window's page operations are reached by name; it lives above this library.
-QStringList outputLogNames(QObject *output)
-{
-    QStringList names;
-    if (output)
-        QMetaObject::invokeMethod(output, "logNames", Qt::DirectConnection, Q_RETURN_ARG(QStringList, names));
-    return names;
-}
-
-bool isCurrentOutputLog(QObject *output, const QString &name)
-{
-    bool current = false;
-    if (output)
-        QMetaObject::invokeMethod(output, "isCurrentLog", Qt::DirectConnection, Q_RETURN_ARG(bool, current),
-                                  Q_ARG(QString, name));
-    return current;
-}
-
-} // namespace
 
 QUndoWidget *VeskWindow::undoDropdown() const
 {
@@ -87,14 +65,14 @@ void VeskWindow::redoMultiple(int steps)
 
 void VeskWindow::logMenuAboutToShow()
 {
-    QObject *output = outputWindow();
-    const QStringList names = outputLogNames(output);
+    OutputPane *output = outputPane();
+    const QStringList names = output ? output->logNames() : QStringList();
     m_logMenu->clear();
     for (int i = 0; i < names.size(); ++i) {
         QAction *item = m_logMenu->addAction(names[i]);
         item->setData(i);
         item->setCheckable(true);
-        item->setChecked(isCurrentOutputLog(output, names[i]));
+        item->setChecked(output->isCurrentLog(names[i]));
         connect(item, &QAction::triggered, this, [this, i] { logWindowSelected(i); });
     }
 }
@@ -103,10 +81,9 @@ void VeskWindow::logWindowSelected(int id)
 {
     for (QAction *item : m_logMenu->actions())
         if (item->data().toInt() == id && !item->isSeparator()) {
-            QWidget *output = outputWindow();
-            if (output)
-                QMetaObject::invokeMethod(output, "showLog", Qt::DirectConnection, Q_ARG(QString, item->text()));
-            showWindow(output, true);
+            if (OutputPane *output = outputPane())
+                output->showLog(item->text());
+            showWindow(outputWindow(), true);
             return;
         }
 }

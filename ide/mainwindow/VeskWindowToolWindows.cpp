@@ -5,7 +5,9 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/mainwindow/VeskWindowDocking.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/base/Pane.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/DiagnosticData.h"
 #include "ui/widgets/VeskStatusBar.h"
@@ -32,6 +34,24 @@ void invokeWithText(QObject *target, const char *method, const QString &text)
         QMetaObject::invokeMethod(target, method, Qt::DirectConnection, Q_ARG(QString, text));
 }
 
+// A page of the output window whose located results, messages and status texts go to the main
+// window, and whose line tracker follows the edits of files.
+void addLogPage(VeskWindow *window, QWidget *log, const QString &caption, bool statusTexts)
+{
+    if (!log)
+        return;
+    if (OutputPane *output = window->outputPane())
+        output->addLog(caption, log);
+    connectBySignature(log, "locateResult(DiagnosticData)", window, "locateOutputLogResult(DiagnosticData)");
+    connectBySignature(log, "message(QString)", window, "showMessage(QString)");
+    if (statusTexts) {
+        connectBySignature(log, "error(QString)", window->veskStatusBar(), "error(QString)");
+        connectBySignature(log, "warning(QString)", window->veskStatusBar(), "warning(QString)");
+        connectBySignature(log, "note(QString)", window->veskStatusBar(), "note(QString)");
+    }
+    connectBySignature(window, "fileLinesChanged(Path,int,int)", log, "fileLinesChanged(Path,int,int)");
+}
+
 } // namespace
 
 void VeskWindow::setFindFilesDialog(QDialog *dialog)
@@ -41,46 +61,39 @@ void VeskWindow::setFindFilesDialog(QDialog *dialog)
         connectBySignature(dialog, "message(QString)", this, "showMessage(QString)");
 }
 
+OutputPane *VeskWindow::outputPane() const
+{
+    if (auto *output = dynamic_cast<OutputPane *>(panes().pane(QStringLiteral("OutputWindow"))))
+        return output;
+    const QList<QObject *> outputs = connectionPeers("OutputWindow");
+    return outputs.isEmpty() ? nullptr : dynamic_cast<OutputPane *>(outputs.first());
+}
+
 QWidget *VeskWindow::outputWindow() const
 {
+    if (OutputPane *output = outputPane())
+        return output->widget();
     const QList<QObject *> outputs = connectionPeers("OutputWindow");
     return outputs.isEmpty() ? nullptr : qobject_cast<QWidget *>(outputs.first());
 }
 
-void VeskWindow::addLogPage(QWidget *log, const QString &caption, bool statusTexts)
-{
-    if (!log)
-        return;
-    if (QWidget *output = outputWindow())
-        QMetaObject::invokeMethod(output, "addLog", Qt::DirectConnection, Q_ARG(QString, caption),
-                                  Q_ARG(QWidget *, log));
-    connectBySignature(log, "locateResult(DiagnosticData)", this, "locateOutputLogResult(DiagnosticData)");
-    connectBySignature(log, "message(QString)", this, "showMessage(QString)");
-    if (statusTexts) {
-        connectBySignature(log, "error(QString)", m_statusBar, "error(QString)");
-        connectBySignature(log, "warning(QString)", m_statusBar, "warning(QString)");
-        connectBySignature(log, "note(QString)", m_statusBar, "note(QString)");
-    }
-    connectBySignature(this, "fileLinesChanged(Path,int,int)", log, "fileLinesChanged(Path,int,int)");
-}
-
 void VeskWindow::addOutputLog(QWidget *log, const QString &caption)
 {
-    addLogPage(log, caption, true);
+    addLogPage(this, log, caption, true);
 }
 
 void VeskWindow::addPlainOutputLog(QWidget *log, const QString &caption)
 {
-    addLogPage(log, caption, false);
+    addLogPage(this, log, caption, false);
 }
 
 void VeskWindow::showOutputLog(const QString &caption)
 {
-    QWidget *output = outputWindow();
+    OutputPane *output = outputPane();
     if (!output)
         return;
-    invokeWithText(output, "showLog", caption);
-    showWindow(output, true);
+    output->showLog(caption);
+    showWindow(output->widget(), true);
 }
 
 void VeskWindow::showBuildLog()

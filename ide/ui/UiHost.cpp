@@ -49,6 +49,10 @@ void UiHost::slideWindowNow()
         showWindow(m_slide, true);
 }
 
+void UiHost::dockWindow(QWidget *, int, bool, bool, bool) {}
+
+void UiHost::externalBrowserShowURL(const QString &) {}
+
 UiHost *uiHost()
 {
     static UiHost defaultUiHost;

@@ -25,6 +25,11 @@ public:
     virtual void slideWindow(QWidget *window);
     virtual void unslide();
     virtual void slideWindowNow();
+    // Docks the window into the site (as placeWindow's locations) with its per-workspace visibility
+    // settings defined; nothing without a main window.
+    virtual void dockWindow(QWidget *window, int site, bool showInEditing, bool showInDebug, bool showInFullScreen);
+    // Opens the address in the external web browser; nothing without a main window.
+    virtual void externalBrowserShowURL(const QString &url);
 
     QWidget *pendingSlide() const { return m_slide; }
 

@@ -4,10 +4,16 @@
 #include "ide/kestrun/DockWindowTable.h"
 #include "ide/kestrun/KestrunMainWindow.h"
 #include "ide/kestrun/KestrunStartup.h"
+#include "build/DiagnosticParser.h"
+#include "ide/mainwindow/VeskWindowDocking.h"
 #include "ide/mainwindow/tests/VeskWindowFixture.h"
 #include "ide/windows/project/ProjectWindow.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ide/windows/tools/OutputWindow.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -56,4 +62,63 @@ TEST_F(KestrunMainWindowTest, StartUpLeavesThirtyFiveDocksByNameAndSessionKey)
     EXPECT_EQ(output->logNames(), (QStringList{QStringLiteral("&Build Log"), QStringLiteral("&Target Log")}));
     EXPECT_TRUE(output->isAncestorOf(&log));
     EXPECT_EQ(main.sessionObjects().value(QStringLiteral("Project")), dynamic_cast<SessionObject *>(theProjectWindow));
+}
+
+TEST_F(KestrunMainWindowTest, StartUpHandsTheMainWindowAPaneForEveryDockWindow)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("main.c"));
+    QFile(file).open(QIODevice::WriteOnly);
+    BuildLog log(nullptr, "#Build_Log");
+    KestrunMainWindow &main = mainWindow();
+    KestrunStartupWindow startupWindow(main);
+    KestrunStartup startup(startupWindow, nullptr);
+    startup.createDockWindows();
+    startup.createHelpAndScriptSystems();
+    startup.createTargetWindow();
+    startup.loadConfigurationAndConnect();
+
+    QList<const DockWindowRow *> rows;
+    for (const DockWindowRow &row : dockWindowRows)
+        rows.append(&row);
+    rows.append(&targetWindowRow);
+    EXPECT_EQ(main.panes().names(), startup.windowNames());
+    for (const DockWindowRow *row : rows) {
+        const QString name = QString::fromLatin1(row->name);
+        SCOPED_TRACE(row->name);
+        Pane *pane = main.panes().pane(name);
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane, startup.pane(name));
+        ASSERT_EQ(pane->widget(), startup.window(name));
+        EXPECT_FALSE(pane->displayName().isEmpty());
+        EXPECT_EQ(pane->displayName(), pane->widget()->windowTitle());
+        if (row->caption) {
+            EXPECT_EQ(pane->displayName(), QString::fromLatin1(row->caption));
+        }
+        // Only the output window, showing the build log, has results to step through.
+        const bool steps = name == QLatin1String("OutputWindow");
+        EXPECT_EQ(pane->canNext(), steps);
+        EXPECT_EQ(pane->canPrevious(), steps);
+    }
+
+    // The output pane is the one handed over; its next steps the build log it shows.
+    OutputPane *output = main.outputPane();
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output, dynamic_cast<OutputPane *>(main.panes().pane(QStringLiteral("OutputWindow"))));
+    EXPECT_EQ(main.outputWindow(), output->widget());
+    ASSERT_TRUE(output->isCurrentLog(QStringLiteral("&Build Log")));
+    log.setDiagnosticParser(new GCCDiagnosticParser);
+    log.setWorkingDirectory(dir.path());
+    log.processOutput(file + QStringLiteral(":4:1: error: 'y' undeclared"));
+    QSignalSpy located(&log, &BuildLog::locateResult);
+    output->goToNext();
+    ASSERT_EQ(located.size(), 1);
+    EXPECT_EQ(located.first().at(0).value<DiagnosticData>().line, 4);
+
+    // A pane whose window is gone is no longer found.
+    auto *gone = new QWidget;
+    main.panes().add(QStringLiteral("GoneWindow"), dockPane(gone));
+    EXPECT_EQ(main.panes().pane(QStringLiteral("GoneWindow"))->widget(), gone);
+    delete gone;
+    EXPECT_EQ(main.panes().pane(QStringLiteral("GoneWindow")), nullptr);
 }

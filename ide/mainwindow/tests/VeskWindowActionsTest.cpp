@@ -10,6 +10,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/WindowAction.h"
+#include "ide/windows/base/Pane.h"
 #include "ui/controls/VeskListBox.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/ProxyAction.h"
@@ -33,7 +34,7 @@ namespace {
 
 // Stands in for the windows the connection step wires to: it has every signal and slot the step
 // names for the project window and the bookmarks window.
-class PeerWindow : public QWidget
+class PeerWindow : public QWidget, public OutputPane
 {
     Q_OBJECT
 
@@ -52,11 +53,15 @@ public slots:
 
 public:
     // The output window's page operations.
-    Q_INVOKABLE void addLog(const QString &caption, QWidget *log)
+    void addLog(const QString &caption, QWidget *log) override
     {
         calls.append(QStringLiteral("addLog ") + caption + QLatin1Char(' ') + log->objectName());
     }
-    Q_INVOKABLE void showLog(const QString &caption) { calls.append(QStringLiteral("showLog ") + caption); }
+    void showLog(const QString &caption) override { calls.append(QStringLiteral("showLog ") + caption); }
+    QStringList logNames() const override { return {}; }
+    bool isCurrentLog(const QString &) const override { return false; }
+    QWidget *widget() const override { return const_cast<PeerWindow *>(this); }
+    QString displayName() const override { return windowTitle(); }
 };
 
 // A build log window as the build system sees it.

@@ -1,7 +1,7 @@
 #include "ide/windows/tools/HelpPanes.h"
 
-#include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/ui/UiHost.h"
 #include "ide/windows/tools/HelpSystem.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskLineEdit.h"
@@ -275,12 +275,13 @@ void HelpContentsWidget::returnPressed(QTreeWidgetItem *item)
 void HelpContentsWidget::doubleClicked(QTreeWidgetItem *item)
 {
     auto *entry = dynamic_cast<HelpContentsListItem *>(item);
-    if (!entry || !veskWindow)
+    UiHost *host = uiHost();
+    if (!entry || !host->mainWidget())
         return;
     const QString scheme = urlScheme(entry->url());
     const QString url = entry->url();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("file") || (!url.isEmpty() && scheme.isEmpty()))
-        veskWindow->externalBrowserShowURL(url);
+        host->externalBrowserShowURL(url);
 }
 
 HelpContentsListItem *HelpContentsWidget::nextTopicItem() const

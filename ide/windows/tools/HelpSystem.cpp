@@ -2,9 +2,9 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/ProductIdentity.h"
-#include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/ui/UiHost.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/tools/HelpPanes.h"
 #include "ui/controls/VeskLineEdit.h"
@@ -128,14 +128,16 @@ HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QSt
     const PaneRow rows[] = {{m_contents, "HelpContents", "Contents", "HelpContentsWindow", true},
                             {m_index, "HelpIndex", "Index", "HelpIndexWindow", false},
                             {m_search, "HelpSearch", "Search", "HelpSearchWindow", false}};
-    auto *main = qobject_cast<VeskWindow *>(parent);
+    // Docked when made under the main window.
+    UiHost *host = uiHost();
+    const bool underMain = parent && host->mainWidget() == parent;
     for (const PaneRow &row : rows) {
         QAction *action = actionNamed(row.action);
         if (action)
             row.pane->setWindowIcon(QIcon(action->icon().pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off)));
         row.pane->setWindowTitle(QString::fromLatin1(row.caption));
-        if (main)
-            main->dockWindow(row.pane, 4, row.showInEditing, false, false);
+        if (underMain)
+            host->dockWindow(row.pane, 4, row.showInEditing, false, false);
         GUIBuilder::registerObject(row.pane, QString::fromLatin1(row.name));
         auto *windowAction = new WindowAction(parent, row.pane);
         if (action)
@@ -366,8 +368,8 @@ void HelpSystem::syncContents(const QString &url)
 
 void HelpSystem::showHelpOnKeyword(const QString &keyword)
 {
-    if (veskWindow)
-        veskWindow->focusWindow(m_index);
+    if (WindowHost *host = windowHost(); host->mainWidget())
+        host->focusWindow(m_index);
     m_index->wordField()->setText(keyword);
     if (m_index->currentWord() == keyword.toLower())
         m_index->searchClicked();

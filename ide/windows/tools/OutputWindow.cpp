@@ -147,6 +147,22 @@ void OutputWindow::locatePrevious()
         log->locatePrevious();
 }
 
+void OutputWindow::clear()
+{
+    if (auto *log = qobject_cast<BuildLog *>(currentLog()))
+        log->clear();
+}
+
+bool OutputWindow::canNext() const
+{
+    return qobject_cast<BuildLog *>(currentLog());
+}
+
+bool OutputWindow::canPrevious() const
+{
+    return canNext();
+}
+
 void OutputWindow::showHierarchical()
 {
     auto *log = qobject_cast<BuildLog *>(currentLog());

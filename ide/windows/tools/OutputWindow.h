@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ide/windows/base/Pane.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -11,22 +13,32 @@ class QToolButton;
 
 // The dock window "Output": one named page at a time (the build log, the target log, the pages of
 // searches), chosen in the tool bar's combo box. Two buttons switch a build-log page between its
-// tree and its flat text. Pages are only ever added.
-class OutputWindow : public QWidget
+// tree and its flat text. Pages are only ever added. The main window reaches it as its output pane.
+class OutputWindow : public QWidget, public OutputPane
 {
     Q_OBJECT
 
 public:
     explicit OutputWindow(QWidget *parent = nullptr);
 
-    // Adds the page under the name; its display name is the name without "&". Invokable, so the
-    // main window reaches both by name.
-    Q_INVOKABLE void addLog(const QString &name, QWidget *page);
+    // Adds the page under the name; its display name is the name without "&".
+    void addLog(const QString &name, QWidget *page) override;
     // Raises the page whose display name is that of the name; nothing when there is none.
-    Q_INVOKABLE void showLog(const QString &name);
+    void showLog(const QString &name) override;
     // The names as added, "&" kept, each once.
-    Q_INVOKABLE QStringList logNames() const;
-    Q_INVOKABLE bool isCurrentLog(const QString &name) const;
+    QStringList logNames() const override;
+    bool isCurrentLog(const QString &name) const override;
+
+    // The pane: next and previous are the locate slots, clearing empties the build log shown; on
+    // any other page they do nothing.
+    QWidget *widget() const override { return const_cast<OutputWindow *>(this); }
+    QString displayName() const override { return windowTitle(); }
+    void clear() override;
+    bool canNext() const override;
+    bool canPrevious() const override;
+    void goToNext() override { locateNext(); }
+    void goToPrevious() override { locatePrevious(); }
+
     QWidget *currentLog() const;
     QWidget *page(const QString &name) const;
 

@@ -2,7 +2,6 @@
 
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
-#include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
 #include "target/HSerialLink.h"
@@ -252,7 +251,7 @@ TerminalEmulatorWindow::TerminalEmulatorWindow(QWidget *parent)
         // the read that saw it.
         if ((error == QSerialPort::ResourceError || error == QSerialPort::ReadError) && !m_losing) {
             m_losing = true;
-            QMetaObject::invokeMethod(this, "portError", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &TerminalEmulatorWindow::portError, Qt::QueuedConnection);
         }
     });
 
@@ -469,8 +468,8 @@ void TerminalEmulatorWindow::properties()
     sendProperties();
     if (propertiesWindow)
         propertiesWindow->showPropertySet(QStringLiteral("terminal-emulator-properties"));
-    if (veskWindow)
-        veskWindow->focusWindow(qobject_cast<QWidget *>(GUIBuilder::namedObject(QStringLiteral("PropertiesWindow"))));
+    if (WindowHost *host = windowHost(); host->mainWidget())
+        host->focusWindow(qobject_cast<QWidget *>(GUIBuilder::namedObject(QStringLiteral("PropertiesWindow"))));
 }
 
 VeskPopupMenu *TerminalEmulatorWindow::contextMenu()

@@ -123,6 +123,7 @@ VeskWindow::VeskWindow()
     m_currentURL = QString();
 
     registerMainWindowFileTypes(m_fileTypes, this, makeMainWindowFileType);
+    registerMemoryMapFileTypes();
     registerEditorLanguages(*editorLanguageRegistrar());
 
     buildCentralWidget();

@@ -466,6 +466,10 @@ public slots:
                          const QPixmap &icon = QPixmap());
     Edit *openHTMLFile(const Path &path, bool addToRecent = true, Edit::ModState modState = Edit::Writable,
                        const QPixmap &icon = QPixmap());
+    // A memory-map or section-placement file in the memory-map editor; a register description as a
+    // datasheet (without a picture, the binary file's).
+    bool openMemoryMapFile(const Path &path, bool showAddresses);
+    Edit *openDatasheetFile(const Path &path, bool addToRecent = true, const QPixmap &icon = QPixmap());
     void editFile(const Path &path, bool addToRecent = true);
     void fileOpenFileClicked();
     void fileOpenTextFileClicked();
@@ -497,6 +501,7 @@ private:
     QSize documentFrameSize() const;
     void closeEditors(Edit *keep, bool onlyUnedited);
     bool refuseSecondType(const Path &path, QWidget *existing);
+    void registerMemoryMapFileTypes();
     void placeNewEditor(QWidget *window, Edit *edit, const QPixmap &icon, Edit::ModState modState, const Path &path,
                         bool addToRecent);
 

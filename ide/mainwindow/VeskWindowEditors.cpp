@@ -25,12 +25,12 @@
 namespace {
 
 // The editor classes in the order the editor list walks them.
-const char *const editorClasses[] = {VeskWindow::codeEditorClassName, "BinaryEdit", "MemoryMapEdit"};
+const char *const editorClasses[] = {VeskWindow::codeEditorClassName, "BinaryEdit", "MemoryMapEdit", "DatasheetView"};
 // The document windows each mode carries over from the other.
 const char *const workspaceDocumentClasses[] = {VeskWindow::codeEditorClassName, "BinaryEdit", "MemoryMapEdit",
-                                                "PDFViewer", "HTMLEdit", "DiffDocument"};
+                                                "DatasheetView", "PDFViewer", "HTMLEdit", "DiffDocument"};
 const char *const tabDocumentClasses[] = {VeskWindow::codeEditorClassName, "BinaryEdit", "MemoryMapEdit",
-                                          "DiffDocument", "PDFViewer"};
+                                          "DatasheetView", "DiffDocument", "PDFViewer"};
 
 // Descendants inheriting the class, in the toolkit's depth-first child order.
 void collectDescendants(const QObject *parent, const char *className, QList<QWidget *> &out)

@@ -1,6 +1,11 @@
 #include "editors/memorymap/MemoryMapEdit.h"
 
+#include "editors/veskedit/VeskCodeEditHost.h"
+#include "foundation/PropertyValue.h"
+#include "foundation/PropertyValueList.h"
+#include "target/MemoryMapNodeProperties.h"
 #include "ui/base/EmbeddedIcons.h"
+#include "ui/options/PropertiesWindowInterface.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QAction>
@@ -73,7 +78,63 @@ const SharedAction sharedActions[] = {
     {"DebugAddToWatch", "Add To Watch", &MemoryMapEdit::addToWatch},
 };
 
+const QString propertySetKey = QStringLiteral("focused-editor-properties");
+
+// The editor that last gave the properties window its rows.
+MemoryMapEdit *propertyOwner = nullptr;
+
+PropertyClass *propertyClassOf(const QString &label)
+{
+    const MemoryMapNodeProperties &p = MemoryMapNodeProperties::instance();
+    static const QHash<QString, PropertyClass *MemoryMapNodeProperties::*> classes = {
+        {QStringLiteral("Name"), &MemoryMapNodeProperties::name},
+        {QStringLiteral("Node Type"), &MemoryMapNodeProperties::nodeType},
+        {QStringLiteral("Start Address"), &MemoryMapNodeProperties::address},
+        {QStringLiteral("Start Address Symbol"), &MemoryMapNodeProperties::addressSymbol},
+        {QStringLiteral("Size"), &MemoryMapNodeProperties::size},
+        {QStringLiteral("Size Symbol"), &MemoryMapNodeProperties::sizeSymbol},
+        {QStringLiteral("End Address"), &MemoryMapNodeProperties::endAddress},
+        {QStringLiteral("Access Type"), &MemoryMapNodeProperties::accessType},
+        {QStringLiteral("Alignment"), &MemoryMapNodeProperties::align},
+        {QStringLiteral("Section To Run In"), &MemoryMapNodeProperties::runIn},
+        {QStringLiteral("Load"), &MemoryMapNodeProperties::load},
+        {QStringLiteral("Input Sections"), &MemoryMapNodeProperties::inputSections},
+        {QStringLiteral("Bit Length"), &MemoryMapNodeProperties::bitLength},
+        {QStringLiteral("Bit Offset"), &MemoryMapNodeProperties::bitOffset},
+    };
+    const auto member = classes.value(label);
+    return member ? p.*member : nullptr;
+}
+
 } // namespace
+
+// One property row of the current tree row; a change goes to the element through the editor.
+class MemoryMapPropertyValue : public PropertyValue
+{
+public:
+    MemoryMapPropertyValue(MemoryMapEdit *edit, MemoryMapRow *row, const MemoryMapProperty &property)
+        : PropertyValue(propertyClassOf(property.label)), m_edit(edit), m_row(row), m_label(property.label),
+          m_text(property.value)
+    {
+        setReadOnly(property.readOnly);
+        setAutoDelete(true);
+    }
+    bool isInherited() const override { return true; }
+    void setValueText(const QString &text) override
+    {
+        m_text = text;
+        if (m_edit)
+            m_edit->propertyChanged(m_row, m_label, text);
+    }
+    QString valueText() const override { return m_text; }
+    const QString &label() const { return m_label; }
+
+private:
+    QPointer<MemoryMapEdit> m_edit;
+    MemoryMapRow *m_row;  // checked by the model before use: it may have left the tree
+    QString m_label;
+    QString m_text;
+};
 
 MemoryMapEdit::MemoryMapEdit(QWidget *parent, const char *, Qt::WindowFlags flags, bool showAddresses)
     : VeskListView(parent, QStringLiteral("$ide_memory_map_edit")), m_model(showAddresses)
@@ -108,6 +169,11 @@ MemoryMapEdit::MemoryMapEdit(QWidget *parent, const char *, Qt::WindowFlags flag
 
 MemoryMapEdit::~MemoryMapEdit()
 {
+    if (propertyOwner == this) {
+        propertyOwner = nullptr;
+        if (propertiesWindow)
+            propertiesWindow->removePropertySet(propertySetKey);
+    }
     // The rows go before the model that owns what they show.
     m_filling = true;
     clear();
@@ -164,6 +230,7 @@ void MemoryMapEdit::refresh(MemoryMapRow *select)
         setCurrentItem(item);
     }
     m_filling = false;
+    selectionChanged();
 }
 
 void MemoryMapEdit::setCurrentRow(MemoryMapRow *row)
@@ -409,14 +476,54 @@ void MemoryMapEdit::setAllClosed()
 
 void MemoryMapEdit::selectionChanged()
 {
-    // The property rows follow the current row; the properties window reads them from the model.
+    MemoryMapRow *row = currentRow();
+    if (m_filling || !row || !propertiesWindow)
+        return;
+    auto *list = new PropertyValueList(true);
+    for (const MemoryMapProperty &p : m_model.properties(row))
+        list->append(new MemoryMapPropertyValue(this, row, p));
+    propertyOwner = this;
+    propertiesWindow->setPropertySet(*iconMemoryRegister(), propertySetKey, this,
+                                     m_model.columnText(row, 0) + QStringLiteral(" Properties"), list, false);
 }
 
-void MemoryMapEdit::properties() {}
+void MemoryMapEdit::propertyChanged(MemoryMapRow *row, const QString &label, const QString &text)
+{
+    if (!m_model.setProperty(row, label, text))
+        return;
+    // The properties window is still in the value's call: the rows are built again afterwards.
+    QMetaObject::invokeMethod(
+        this, [this, row] { done(m_model.isLive(row) ? row : nullptr); }, Qt::QueuedConnection);
+}
 
-void MemoryMapEdit::addToWatch() {}
+void MemoryMapEdit::properties()
+{
+    if (!propertiesWindow)
+        return;
+    selectionChanged();
+    propertiesWindow->showPropertySet(propertySetKey);
+    QWidget *w = propertiesWindow->propertiesWidget();
+    QWidget *top = window();
+    if (w && top != this && top->metaObject()->indexOfMethod("focusWindow(QWidget*)") >= 0)
+        QMetaObject::invokeMethod(top, "focusWindow", Q_ARG(QWidget *, w));
+}
 
-void MemoryMapEdit::locateMemory() {}
+void MemoryMapEdit::addToWatch()
+{
+    MemoryMapRow *row = m_model.contextRow();
+    if (!row)
+        return;
+    veskCodeEditHost()->addWatch(QString(), 0, row->element->watchExpression());
+}
+
+void MemoryMapEdit::locateMemory()
+{
+    MemoryMapRow *row = m_model.contextRow();
+    if (!row)
+        return;
+    veskCodeEditHost()->locateMemory(QStringLiteral("0x") + QString::number(row->element->address(), 16),
+                                     QString::number(row->element->size()));
+}
 
 void MemoryMapEdit::itemRenamed(QTreeWidgetItem *item, int column)
 {

@@ -32,6 +32,8 @@ public:
     QMenu *lastMenu() const { return m_lastMenu; }
     QAction *ownAction(const QString &name) const;
     QString statusText() const { return m_model.statusText(); }
+    // A property row's new value for the row (which may have left the tree since).
+    void propertyChanged(MemoryMapRow *row, const QString &label, const QString &text);
     // Runs a built context menu; tests install one that does not block.
     using MenuRunner = std::function<void(QMenu *, const QPoint &)>;
     static void setMenuRunner(MenuRunner runner);

@@ -1,5 +1,11 @@
 #include "editors/memorymap/MemoryMapEdit.h"
 
+#include "editors/veskedit/VeskCodeEditHost.h"
+#include "foundation/PropertyClass.h"
+#include "foundation/PropertyValue.h"
+#include "foundation/PropertyValueList.h"
+#include "ui/options/PropertiesWindowInterface.h"
+
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -198,6 +204,85 @@ TEST_F(MemoryMapEditTest, CommandsThroughTheWidget)
     EXPECT_TRUE(questions[0].startsWith("Cannot save " + path("no-such-folder/x.xml"))) << questions[0].toStdString();
     EXPECT_TRUE(e->isModified());
     EXPECT_TRUE(e->isActionEnabled(39));
+}
+
+// A properties window that keeps the last list it was given.
+class FakePropertiesWindow : public PropertiesWindowInterface
+{
+public:
+    void setPropertySet(const QPixmap &, const QString &k, QObject *, const QString &t, PropertyValueList *l, bool,
+                        PropertyOperations *) override
+    {
+        key = k;
+        title = t;
+        list.reset(l);
+    }
+    void removePropertySet(const QString &k) override
+    {
+        removed = k;
+        list.reset();
+    }
+    void updatePropertySet(const QString &, PropertyValueList *, PropertyOperations *) override {}
+    void showPropertySet(const QString &k) override { shown = k; }
+    void redrawProperties() override {}
+    void redrawPropertyListProperties(PropertyValueList *) override {}
+    QWidget *propertiesWidget() override { return nullptr; }
+
+    PropertyValue *value(const QString &label) const
+    {
+        for (PropertyValue *v : *list)
+            if (v->propertyClass() && v->propertyClass()->shortDescription() == label)
+                return v;
+        return nullptr;
+    }
+
+    QString key, title, shown, removed;
+    std::unique_ptr<PropertyValueList> list;
+};
+
+class RecordingHost : public VeskCodeEditHost
+{
+public:
+    void addWatch(const QString &, int, const QString &expression) override { watches << expression; }
+    void locateMemory(const QString &address, const QString &size) override { located << address + " " + size; }
+    QStringList watches, located;
+};
+
+TEST_F(MemoryMapEditTest, PropertyRowsWatchAndLocate)
+{
+    FakePropertiesWindow properties;
+    propertiesWindow = &properties;
+    RecordingHost host;
+    setVeskCodeEditHost(&host);
+    {
+        auto e = open(write("board.xml", kBoard), true);
+        e->setCurrentItem(item(*e, "R20"));
+        EXPECT_EQ(properties.key, "focused-editor-properties");
+        EXPECT_EQ(properties.title, "R20 Properties");
+        ASSERT_TRUE(properties.list);
+        ASSERT_TRUE(properties.value("Start Address"));
+        EXPECT_EQ(properties.value("Start Address")->valueText(), "+0x20");
+        EXPECT_TRUE(properties.value("Node Type")->isReadOnly());
+        EXPECT_FALSE(properties.value("Name")->isReadOnly());
+        properties.value("Name")->setValueText(QStringLiteral("CTRL"));
+        QTRY_VERIFY(item(*e, "CTRL"));
+        EXPECT_TRUE(e->isModified());
+        EXPECT_EQ(properties.title, "CTRL Properties");
+        e->properties();
+        EXPECT_EQ(properties.shown, "focused-editor-properties");
+
+        e->show();
+        e->expandAll();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(e.get()));
+        e->contextMenuRequested(e->visualItemRect(item(*e, "R10")).center());
+        e->addToWatch();
+        e->locateMemory();
+        EXPECT_EQ(host.watches, QStringList({"*(register 4 EN 0 1;*)0x40000010"}));
+        EXPECT_EQ(host.located, QStringList({"0x40000010 4"}));
+    }
+    EXPECT_EQ(properties.removed, "focused-editor-properties");
+    setVeskCodeEditHost(nullptr);
+    propertiesWindow = nullptr;
 }
 
 // Opening a broken file keeps the rows shown and answers false.

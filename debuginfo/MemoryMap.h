@@ -148,8 +148,7 @@ public:
     // addresses. False when the file cannot be read or parsed (errorText and errorLine say why).
     bool load(const char *fileName, const char *macroDefinitions, bool preprocess);
     bool load(const QString &fileName, const QString &macroDefinitions = QString(), bool preprocess = false);
-    // Writes the map without its imported parts; false (errorText says why) when the file could not be
-    // written, which leaves the old file as it was.
+    // Writes the map without its imported parts. Write errors are recorded by the document.
     bool save(const QString &fileName);
 
     MemoryMapElement *root() const;

@@ -45,13 +45,13 @@ public:
     bool isModified() const override { return m_model.isModified(); }
     bool isReadOnly() const override { return m_model.isReadOnly(); }
     QString positionText() const override { return statusText(); }
-    bool save() override;
     using VeskListView::close;
-    bool close(bool alsoDelete) override;
     void setCaption(const QString &caption) override { setWindowTitle(caption); }
     bool isActionEnabled(int number) override { return m_model.isActionEnabled(number, currentRow()); }
 
 public slots:
+    bool save() override;
+    bool close(bool alsoDelete) override;
     void saveAndClose();
     void undo();
     void redo();

@@ -140,6 +140,11 @@ TEST_F(MemoryMapEditTest, ShowsTheTreeAndWritesItsPicture)
 TEST_F(MemoryMapEditTest, CommandsThroughTheWidget)
 {
     auto e = open(write("board.xml", kBoard), true);
+    // The main window reaches the commands by slot name.
+    for (const char *slot : {"cut()", "copy()", "paste()", "del()", "undo()", "redo()", "save()", "saveAs()",
+                             "saveAndClose()", "close(bool)", "locateMemory()", "addToWatch()", "expandAll()",
+                             "collapseAll()"})
+        EXPECT_GE(e->metaObject()->indexOfSlot(slot), 0) << slot;
     int finished = 0;
     QObject::connect(e.get(), &MemoryMapEdit::finished, [&finished] { ++finished; });
     e->show();

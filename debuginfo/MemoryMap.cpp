@@ -371,11 +371,11 @@ bool MemoryMap::save(const QString &fileName)
     m_fileName = fileName;
     putImportsBack();
     const QString file = expandMacros(fileName, globalMacros());
-    XMLDocument::save(QFile::encodeName(file).constData(), 2);
-    if (MemoryMapElement *r = root())
+    const bool written = XMLDocument::save(QFile::encodeName(file).constData(), 2);
+    if (MemoryMapElement *r = root(); r && written)
         r->setModificationTime(lastModified(file));
     replaceImports();
-    return true;
+    return written;
 }
 
 bool MemoryMap::isUpToDate() const

@@ -54,6 +54,8 @@ const char *EditorManager::className(Kind kind)
         return "BinaryEdit";
     case Kind::MemoryMap:
         return "MemoryMapEdit";
+    case Kind::Datasheet:
+        return "DatasheetView";
     case Kind::PDFViewer:
         return "PDFViewer";
     case Kind::HTML:
@@ -66,19 +68,20 @@ const char *EditorManager::className(Kind kind)
 
 const QList<EditorManager::Kind> &EditorManager::editorKinds()
 {
-    static const QList<Kind> kinds = {Kind::Code, Kind::Binary, Kind::MemoryMap};
+    static const QList<Kind> kinds = {Kind::Code, Kind::Binary, Kind::MemoryMap, Kind::Datasheet};
     return kinds;
 }
 
 const QList<EditorManager::Kind> &EditorManager::workspaceDocumentKinds()
 {
-    static const QList<Kind> kinds = {Kind::Code, Kind::Binary, Kind::MemoryMap, Kind::PDFViewer, Kind::HTML, Kind::Diff};
+    static const QList<Kind> kinds = {Kind::Code, Kind::Binary, Kind::MemoryMap, Kind::Datasheet, Kind::PDFViewer, Kind::HTML,
+                                      Kind::Diff};
     return kinds;
 }
 
 const QList<EditorManager::Kind> &EditorManager::tabDocumentKinds()
 {
-    static const QList<Kind> kinds = {Kind::Code, Kind::Binary, Kind::MemoryMap, Kind::Diff, Kind::PDFViewer};
+    static const QList<Kind> kinds = {Kind::Code, Kind::Binary, Kind::MemoryMap, Kind::Datasheet, Kind::Diff, Kind::PDFViewer};
     return kinds;
 }
 

@@ -24,7 +24,7 @@ class EditorManager : public EditorsInterface
 {
 public:
     // The document classes the lookups and the mode switches walk.
-    enum class Kind { Code, Binary, MemoryMap, PDFViewer, HTML, Diff };
+    enum class Kind { Code, Binary, MemoryMap, Datasheet, PDFViewer, HTML, Diff };
     static const char *className(Kind kind);
     // The editors, in the order the editor list walks them.
     static const QList<Kind> &editorKinds();

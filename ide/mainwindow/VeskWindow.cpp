@@ -126,6 +126,7 @@ VeskWindow::VeskWindow()
     m_currentURL = QString();
 
     registerMainWindowFileTypes(m_fileTypes, this, makeMainWindowFileType);
+    registerMemoryMapFileTypes();
     registerEditorLanguages(*editorLanguageRegistrar());
 
     buildCentralWidget();

@@ -447,6 +447,10 @@ public slots:
                          const QPixmap &icon = QPixmap());
     Edit *openHTMLFile(const Path &path, bool addToRecent = true, Edit::ModState modState = Edit::Writable,
                        const QPixmap &icon = QPixmap());
+    // A memory-map or section-placement file in the memory-map editor; a register description as a
+    // datasheet (without a picture, the binary file's).
+    bool openMemoryMapFile(const Path &path, bool showAddresses);
+    Edit *openDatasheetFile(const Path &path, bool addToRecent = true, const QPixmap &icon = QPixmap());
     void editFile(const Path &path, bool addToRecent = true);
     void fileOpenFileClicked();
     void fileOpenTextFileClicked();
@@ -477,6 +481,7 @@ private:
     void tabDocumentInterface(int style);
     QSize documentFrameSize() const;
     bool refuseSecondType(const Path &path, QWidget *existing);
+    void registerMemoryMapFileTypes();
     void placeNewEditor(QWidget *window, Edit *edit, const QPixmap &icon, Edit::ModState modState, const Path &path,
                         bool addToRecent);
 

@@ -503,11 +503,21 @@ TEST_F(HelpPanesTest, PdfImportsKeepOneNamePerPdfAndReportDamagedOnes)
     EXPECT_EQ(importedNames(), (QStringList{"damaged.xml", "manual.xml", "manual-2.xml", "UPPER.xml"}));
     EXPECT_EQ(list->topLevelItem(2)->text(0), "UPPER");
 
+    // A name that looks like an option of the converter is still a file to it.
+    ASSERT_TRUE(QFile::copy(upper, docs.path() + "/-q.pdf"));
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(docs.path());
+    contents->importPDFFiles({"-q.pdf"});
+    QDir::setCurrent(folder);
+    QTRY_VERIFY_WITH_TIMEOUT(!contents->conversionQueue()->isRunning() && list->topLevelItemCount() == 4, 30000);
+    EXPECT_EQ(list->topLevelItem(3)->text(3), docs.path() + "/-q.pdf");
+    EXPECT_EQ(importedNames().size(), 5);
+
     // A damaged outline file adds nothing and keeps its name.
     writeText(helpPdfOutlineFolder() + "/manual-2.xml", "<pdf filename=\"x.pdf\"><item title=\"cut");
     help.initialize();
-    EXPECT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(importedNames().size(), 4);
+    EXPECT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(importedNames().size(), 5);
 
     // The menu: empty space offers the import only; a document offers its removal, which the
     // setting keeps.
@@ -522,10 +532,10 @@ TEST_F(HelpPanesTest, PdfImportsKeepOneNamePerPdfAndReportDamagedOnes)
     for (QAction *action : list->contextMenu(list->topLevelItem(0))->actions())
         if (action->text() == "&Remove")
             action->trigger();
-    EXPECT_EQ(importedNames(), (QStringList{"damaged.xml", "manual-2.xml", "UPPER.xml"}));
-    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(importedNames(), (QStringList{"damaged.xml", "manual-2.xml", "UPPER.xml", "-q.xml"}));
+    EXPECT_EQ(list->topLevelItemCount(), 2);
     help.initialize();
-    ASSERT_EQ(list->topLevelItemCount(), 1);
+    ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(0)->text(0), "UPPER");
 }
 

@@ -375,7 +375,8 @@ void HelpContentsWidget::importPDFFiles(const QStringList &files)
         QJob job;
         job.caption = QStringLiteral("Convert ") + info.fileName() + QLatin1Char('\n');
         job.workingDirectory = info.absolutePath();
-        job.arguments = pdfConverterArguments(file, base);
+        // Absolute, so that no name can pass for an option of the converter.
+        job.arguments = pdfConverterArguments(pdf, base);
         m_jobs->addJob(job);
         names << name;
     }

@@ -1,7 +1,11 @@
-// The documentation tools beside the reference tools on the same input, as ratios in one run.
+// The documentation tools beside the reference tools on the same input, as ratios in one run, and
+// the help index's look-ups over 10,000 words.
 
 #include "bench/BestOfRuns.h"
+#include "ide/windows/tools/HelpPanes.h"
+#include "ui/controls/VeskLineEdit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,10 +33,11 @@ void write(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
-double timed(const std::function<bool()> &work)
+// The best of some runs: the machine may be busy with other work.
+double timed(const std::function<bool()> &work, int runs = 3)
 {
     long ok = 0;
-    const double ms = bestOfRuns(1, [&] { return work() ? 1L : 0L; }, ok);
+    const double ms = bestOfRuns(runs, [&] { return work() ? 1L : 0L; }, ok);
     if (!ok)
         std::printf("  (a run failed)\n");
     return ms;
@@ -40,8 +45,41 @@ double timed(const std::function<bool()> &work)
 
 } // namespace
 
-int main()
+// The index pane's exact look-up (a search word) and typed look-up (the nearest word) per key.
+void indexSearch()
 {
+    HelpIndexWindow index(nullptr);
+    HelpIndexList *list = index.list();
+    QList<QTreeWidgetItem *> items;
+    for (int i = 0; i < 10000; ++i) {
+        auto *item = new HelpIndexListItem;
+        item->setText(0, QStringLiteral("word%1").arg(i * 7, 6, 10, QLatin1Char('0')));
+        items << item;
+    }
+    list->suspendSorting();
+    list->addTopLevelItems(items);
+    list->resumeSorting();
+    int found = 0;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 10000; ++i)
+        found += index.findWord(QStringLiteral("WORD%1").arg(i * 7, 6, 10, QLatin1Char('0'))) != nullptr;
+    const double exact = double(t.nsecsElapsed()) / 1e6 / 10000;
+    t.restart();
+    const int typed = 2000;
+    for (int i = 0; i < typed; ++i)
+        index.wordField()->setText(QStringLiteral("word%1").arg(i * 35 + 1, 6, 10, QLatin1Char('0')).left(9));
+    const double nearest = double(t.nsecsElapsed()) / 1e6 / typed;
+    std::printf("index search, 10000 words: %.4f ms per word looked up (%d found), %.4f ms per typed key "
+                "(goal < 1 ms)\n",
+                exact, found, nearest);
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString src = dir.filePath("src");
     const QString out = dir.filePath("out");
@@ -68,10 +106,19 @@ int main()
                                   "<import element_type=\"body\"/><p>footer</p></body></html>");
 
     const QString drossel = QStringLiteral(DOCS_BENCH_BIN "/drossel");
-    const QStringList drosselArgs{"contents.xml", out, ".", "-t", "template.html", "-bc", out + "/contents.bin"};
+    auto drosselArgs = [](const QString &folder) {
+        return QStringList{"contents.xml", folder, ".", "-t", "template.html", "-bc", folder + "/contents.bin"};
+    };
     const double lint = timed([&] { return run(DOCS_BENCH_XMLLINT, QStringList{"--html", "--noout"} + pages, src); });
-    const double first = timed([&] { return run(drossel, drosselArgs, src); });
-    const double again = timed([&] { return run(drossel, drosselArgs, src); });
+    // Every first run writes into a folder of its own; the reruns go over the last one.
+    int firstRuns = 0;
+    QString folder;
+    const double first = timed([&] {
+        folder = out + QStringLiteral("/run%1").arg(++firstRuns);
+        QDir().mkpath(folder);
+        return run(drossel, drosselArgs(folder), src);
+    });
+    const double again = timed([&] { return run(drossel, drosselArgs(folder), src); }, 5);
     std::printf("drossel, 2000 pages: %.0f ms; xmllint --html --noout: %.0f ms; ratio %.2f (goal <= 2)\n", first,
                 lint, first / lint);
     std::printf("drossel rerun without changes: %.0f ms; %.2f of the first run (goal <= 0.1)\n", again,
@@ -89,5 +136,6 @@ int main()
     });
     std::printf("sennet, 100000 lines: %.0f ms; pygmentize -f html: %.0f ms; ratio %.2f (goal <= 0.5)\n", sennet, pyg,
                 sennet / pyg);
+    indexSearch();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -25,9 +26,53 @@ struct HelpRequested
 {
 };
 
+// Progress lines are many (one a page even when nothing changes): they are collected and written
+// in large pieces, and always before a warning and at the end, so the order stays.
+QByteArray &progressBuffer()
+{
+    static QByteArray buffer;
+    return buffer;
+}
+
+QByteArray &programWord()
+{
+    static QByteArray word;
+    return word;
+}
+
+void flushProgress()
+{
+    QByteArray &buffer = progressBuffer();
+    if (!buffer.isEmpty()) {
+        std::fwrite(buffer.constData(), 1, size_t(buffer.size()), stderr);
+        std::fflush(stderr);
+        buffer.clear();
+    }
+}
+
 void progress(const QString &text)
 {
-    qDebug("%s", qPrintable(text));
+    QByteArray &buffer = progressBuffer();
+    buffer += programWord();
+    buffer += ": ";
+    buffer += text.toLocal8Bit();
+    buffer += '\n';
+    if (buffer.size() > 64 * 1024)
+        flushProgress();
+}
+
+QtMessageHandler &toolkitHandler()
+{
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// Every toolkit message (warnings of the page reader included) comes after the progress before it.
+void flushThenReport(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    flushProgress();
+    if (QtMessageHandler handler = toolkitHandler())
+        handler(type, context, text);
 }
 
 void warning(const QString &text)
@@ -282,17 +327,19 @@ int DrosselArgParse::run(int count, const char *const *words)
     }
     XMLNode *root = contents.root;
 
+    // The contents as written out; the same text keys the word index.
+    const std::string contentsText = contents.toText(1);
     if (!m_noCopy) {
         const QString copy = state.outputDirectory + QStringLiteral("/contents.xml");
-        const std::string text = contents.toText(1);
-        if (!writeUnchangedOrNew(copy, QByteArray(text.data(), qsizetype(text.size())))) {
+        if (!writeUnchangedOrNew(copy, QByteArray(contentsText.data(), qsizetype(contentsText.size())))) {
             warning(QStringLiteral("Cannot write xml file: ") + copy);
             return 1;
         }
     }
     readRunState();
+    state.pages.reserve(state.previousPages.size());
     if (!m_binaryContents.isNull()) {
-        state.contentsKey = contentsKey(root, contents.toText(0)) + m_binaryContents.toUtf8();
+        state.contentsKey = contentsKey(root, contentsText) + m_binaryContents.toUtf8();
         // The word index is built again only when the contents or one of their pages changed.
         if (state.buildAll || state.contentsKey != state.previousContentsKey || !QFileInfo(m_binaryContents).isFile()) {
             ContentsTree tree(state.inputDirectory);
@@ -331,7 +378,7 @@ QByteArray DrosselArgParse::contentsKey(XMLNode *root, const std::string &conten
             const QString url = attributeText(toXMLElement(node), "url");
             if (!url.isEmpty())
                 hash.addData((url + QLatin1Char('\t') +
-                              QString::number(fileTime(state.inputDirectory + QLatin1Char('/') + url)) +
+                              QString::number(sourceTime(state.inputDirectory + QLatin1Char('/') + url)) +
                               QLatin1Char('\n'))
                                  .toUtf8());
             walk(node->firstChild);
@@ -348,17 +395,33 @@ void DrosselArgParse::readRunState()
     QFile file(state.outputDirectory + QStringLiteral("/.drossel-state"));
     if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
         return;
+    m_previousStateText = file.readAll();
+    const QByteArray &text = m_previousStateText;
+    state.previousPages.reserve(qsizetype(text.count('\n')));
     DrosselRunState::PageRecord *record = nullptr;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        const QList<QByteArray> f = line.split('\t');
-        if (f.size() == 2 && f[0] == "contents") {
-            state.previousContentsKey = f[1];
-        } else if (f.size() == 5 && f[0] == "page") {
+    QByteArrayView f[6];
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line(text.constData() + start, end - start);
+        start = end + 1;
+        int fields = 0;
+        for (qsizetype from = 0; fields < 6;) {
+            const qsizetype tab = line.indexOf('\t', from);
+            f[fields++] = line.sliced(from, (tab < 0 ? line.size() : tab) - from);
+            if (tab < 0)
+                break;
+            from = tab + 1;
+        }
+        if (fields == 2 && f[0] == "contents") {
+            state.previousContentsKey = f[1].toByteArray();
+        } else if (fields == 5 && f[0] == "page") {
             record = &state.previousPages[QString::fromUtf8(f[1])];
             record->source = f[2].toLongLong();
             record->pageTemplate = f[3].toLongLong();
             record->destination = f[4].toLongLong();
-        } else if (f.size() == 2 && record) {
+        } else if (fields == 2 && record) {
             const QString name = checkedRootName(QString::fromUtf8(f[1]), QStringLiteral("file"));
             if (name.isNull())
                 continue;
@@ -374,6 +437,10 @@ void DrosselArgParse::readRunState()
 
 void DrosselArgParse::writeRunState()
 {
+    // Nothing changed: every page took its record of before, and the contents are the same.
+    if (!m_stateChanged && state.contentsKey == state.previousContentsKey &&
+        state.pages.size() == state.previousPages.size() && !m_previousStateText.isEmpty())
+        return;
     QByteArray text;
     if (!state.contentsKey.isEmpty())
         text += "contents\t" + state.contentsKey + '\n';
@@ -393,7 +460,19 @@ void DrosselArgParse::writeRunState()
                 if (safe(n))
                     text += QByteArray(kind) + '\t' + n.toUtf8() + '\n';
     }
-    writeUnchangedOrNew(state.outputDirectory + QStringLiteral("/.drossel-state"), text);
+    // A run that changed nothing leaves the state file alone.
+    if (text != m_previousStateText)
+        writeUnchangedOrNew(state.outputDirectory + QStringLiteral("/.drossel-state"), text);
+}
+
+int64_t DrosselArgParse::sourceTime(const QString &path) const
+{
+    const auto known = m_sourceTimes.constFind(path);
+    if (known != m_sourceTimes.constEnd())
+        return *known;
+    const int64_t time = fileTime(path);
+    m_sourceTimes.insert(path, time);
+    return time;
 }
 
 void DrosselArgParse::writeHtmlContents(XMLNode *root)
@@ -520,7 +599,7 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
     const QString destination = state.outputDirectory + name;
     PageTemplate &pt = state.pageTemplate;
     const int64_t destinationTime = fileTime(destination);
-    const int64_t sourceTime = fileTime(source);
+    const int64_t sourceTime = this->sourceTime(source);
     const int64_t templateTime = pt.hasTemplate() ? pt.templateModified() : 0;
     const bool outOfDate =
         state.buildAll || sourceTime > destinationTime || (pt.hasTemplate() && templateTime > destinationTime);
@@ -538,6 +617,7 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
         state.pages.insert(key, *previous);
         return;
     }
+    m_stateChanged = true;
     DrosselRunState::PageRecord record;
     record.source = sourceTime;
     record.pageTemplate = templateTime;
@@ -701,10 +781,15 @@ int drosselMain(int argc, char **argv)
 {
     ErrorReporter reporter(argv[0], std::cerr);
     prefixToolkitMessages(argv[0]);
+    programWord() = argv[0];
+    toolkitHandler() = qInstallMessageHandler(flushThenReport);
     try {
         DrosselArgParse parser;
-        return parser.run(argc, argv);
+        const int status = parser.run(argc, argv);
+        flushProgress();
+        return status;
     } catch (const HException &e) {
+        flushProgress();
         reporter.error() << e.message() << std::endl;
         return 1;
     }

@@ -89,6 +89,8 @@ private:
     void readRunState();
     void writeRunState();
     QByteArray contentsKey(XMLNode *root, const std::string &contentsText) const;
+    // A source file's time, asked of the file system once a run.
+    int64_t sourceTime(const QString &path) const;
 
     QStringList m_arguments;
     QString m_pageTemplateFile;
@@ -101,6 +103,9 @@ private:
     QMap<QString, QString> m_definitions;
     DrosselRunState::PageRecord *m_recording = nullptr;
     QHash<const QStringList *, QSet<QString>> m_seen;
+    QByteArray m_previousStateText;
+    bool m_stateChanged = false;   // a page was read again this run
+    mutable QHash<QString, int64_t> m_sourceTimes;
 };
 
 // Helpers of the link rewriting, by themselves so that they can be checked.

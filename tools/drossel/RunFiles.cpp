@@ -18,14 +18,22 @@ bool staysBelowRoot(const QString &name)
 {
     if (name.isEmpty())
         return false;
-    QString text = name;
-    text.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (text.startsWith(QLatin1Char('/')) || (text.size() >= 2 && text[1] == QLatin1Char(':')))
+    if (name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+        (name.size() >= 2 && name[1] == QLatin1Char(':')))
         return false;
-    const QStringList parts = text.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return false;
-    return !parts.contains(QStringLiteral(".."));
+    // Some part between separators (either slash) must be there, and none may be "..".
+    bool anyPart = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && name[i] != QLatin1Char('/') && name[i] != QLatin1Char('\\'))
+            continue;
+        const qsizetype length = i - start;
+        if (length == 2 && name[start] == QLatin1Char('.') && name[start + 1] == QLatin1Char('.'))
+            return false;
+        anyPart = anyPart || length > 0;
+        start = i + 1;
+    }
+    return anyPart;
 }
 
 #include "foundation/FileUtil.h"

@@ -1,17 +1,33 @@
 #include "ide/windows/tools/HelpPanes.h"
 
+#include "build/JobQueue.h"
+#include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowActions.h"
+#include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
+#include "ide/windows/tools/FavoritesWindow.h"
+#include "ide/windows/tools/HelpPdfImport.h"
 #include "ide/windows/tools/HelpSystem.h"
 #include "ui/base/EmbeddedIcons.h"
+#include "ui/controls/TextLogWidget.h"
 #include "ui/controls/VeskLineEdit.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskStatusBar.h"
 #include "ui/widgets/VeskToolBar.h"
 
 #include <QBoxLayout>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolBar>
 #include <QUrl>
@@ -65,6 +81,43 @@ QTreeWidgetItem *previousSibling(QTreeWidgetItem *item)
     if (index <= 0)
         return nullptr;
     return parent ? parent->child(index - 1) : tree->topLevelItem(index - 1);
+}
+
+EnvironmentPropertyValue *importedFilesSetting()
+{
+    return environmentSettings ? environmentSettings->value(EnvironmentSetting::HelpSystemFilesList) : nullptr;
+}
+
+QStringList importedFiles()
+{
+    EnvironmentPropertyValue *setting = importedFilesSetting();
+    return setting ? setting->stringListValue() : QStringList();
+}
+
+void setImportedFiles(const QStringList &names)
+{
+    if (EnvironmentPropertyValue *setting = importedFilesSetting())
+        setting->setValue(names);
+}
+
+bool isPdfFile(const QString &path)
+{
+    return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (data && data->hasUrls())
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    return files;
+}
+
+VeskStatusBar *statusBar()
+{
+    return veskWindow ? veskWindow->veskStatusBar() : nullptr;
 }
 
 void setUpList(VeskListView *list, const QString &column)
@@ -138,6 +191,102 @@ void HelpContentsList::clearContents()
     clearSelection();
     while (topLevelItemCount() > 0)
         delete takeTopLevelItem(0);
+    pdfFiles.clear();
+}
+
+VeskPopupMenu *HelpContentsList::contextMenu(QTreeWidgetItem *item)
+{
+    auto *menu = new VeskPopupMenu(this);
+    if (!item) {
+        menu->addAction(QIcon(*iconPdf()), QStringLiteral("&Import PDFs"), this, &HelpContentsList::importPDFs);
+        return menu;
+    }
+    for (const char *name : {"ViewExpandAll", "ViewCollapseAll"})
+        if (QAction *action = actionNamed(name))
+            menu->addAction(action);
+    auto *entry = dynamic_cast<HelpContentsListItem *>(item);
+    const QString url = entry ? entry->url() : QString();
+    if (entry && !url.isEmpty()) {
+        const QString scheme = QUrl(url).scheme();
+        // A resolved local page is an absolute path, a "file" page.
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("file") || scheme.isEmpty()) {
+            menu->addSeparator();
+            menu->addAction(QStringLiteral("&Open With External Browser"), this,
+                            &HelpContentsList::openWithExternalBrowser);
+        }
+        // The shared action keeps its own connections: the entry only borrows its text and icon.
+        menu->addSeparator();
+        QAction *shared = actionNamed("AddToFavorites");
+        QAction *favorite = menu->addAction(shared ? shared->icon() : QIcon(),
+                                            shared ? shared->text() : QStringLiteral("Add To Favorites"));
+        connect(favorite, &QAction::triggered, this, &HelpContentsList::addToFavorites);
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("&Print Topic"), this, &HelpContentsList::print);
+    }
+    if (entry && entry->kind == 1 && !entry->parent()) {
+        menu->addSeparator();
+        menu->addAction(QIcon(*iconDelete()), QStringLiteral("&Remove"), this, &HelpContentsList::remove);
+    }
+    return menu;
+}
+
+void HelpContentsList::showContextMenu(QTreeWidgetItem *item, const QPoint &globalPos)
+{
+    VeskPopupMenu *menu = contextMenu(item);
+    menu->exec(globalPos);
+    delete menu;
+}
+
+void HelpContentsList::contextMenuEvent(QContextMenuEvent *event)
+{
+    QTreeWidgetItem *item = itemAt(event->pos());
+    if (item) {
+        setCurrentItem(item);
+        item->setSelected(true);
+    }
+    showContextMenu(item, event->globalPos());
+}
+
+// Printing the page on show is the main window's; the topic entry has nothing of its own.
+void HelpContentsList::print() {}
+
+void HelpContentsList::addToFavorites()
+{
+    auto *entry = dynamic_cast<HelpContentsListItem *>(selectedItems().value(0));
+    auto *favorites = qobject_cast<FavoritesWindow *>(GUIBuilder::namedObject(QStringLiteral("favoritesWindow")));
+    if (entry && favorites && !entry->url().isEmpty())
+        favorites->addFavorite(entry->title(), entry->url());
+}
+
+void HelpContentsList::remove()
+{
+    auto *entry = dynamic_cast<HelpContentsListItem *>(selectedItems().value(0));
+    // Only whole imported documents go; the help's own entries stay.
+    if (!entry || entry->kind != 1 || entry->parent())
+        return;
+    const auto found = pdfFiles.find(entry);
+    if (found != pdfFiles.end()) {
+        QStringList names = importedFiles();
+        names.removeAll(QFileInfo(found.value()).fileName());
+        setImportedFiles(names);
+        pdfFiles.erase(found);
+    }
+    delete entry;
+}
+
+void HelpContentsList::importPDFs()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Import PDFs"), QString(),
+                                                            QStringLiteral("*.pdf"));
+    if (!files.isEmpty() && helpContentsWindow)
+        helpContentsWindow->importPDFFiles(files);
+}
+
+void HelpContentsList::openWithExternalBrowser()
+{
+    auto *entry = dynamic_cast<HelpContentsListItem *>(selectedItems().value(0));
+    if (entry && veskWindow)
+        veskWindow->externalBrowserShowURL(entry->url());
 }
 
 HelpContentsWidget::HelpContentsWidget(QWidget *parent) : QWidget(parent)
@@ -171,6 +320,153 @@ HelpContentsWidget::HelpContentsWidget(QWidget *parent) : QWidget(parent)
     m_list->installEventFilter(this);
     setFocusProxy(m_list);
     m_toolBar->setFocusProxy(m_list);
+}
+
+// The queue's output goes to the conversions' log page.
+class HelpContentsWidget::LogOutput : public TextLogOutput
+{
+public:
+    explicit LogOutput(TextLogWidget *log) : m_log(log) {}
+    void append(const QString &text) override { m_log->append(text); }
+
+private:
+    TextLogWidget *m_log;
+};
+
+HelpContentsWidget::~HelpContentsWidget()
+{
+    // The queue may still report to the log output.
+    delete m_jobs;
+    m_jobs = nullptr;
+}
+
+void HelpContentsWidget::importPDFFiles(const QStringList &files)
+{
+    if (!m_jobs) {
+        m_log = new TextLogWidget(this);
+        m_log->setObjectName(QStringLiteral("pdf-conversion-log"));
+        if (veskWindow)
+            veskWindow->addPlainOutputLog(m_log, QStringLiteral("&PDF Conversion"));
+        m_logOutput = std::make_unique<LogOutput>(m_log);
+        m_jobs = new JobQueue(this, m_logOutput.get(), false);
+        connect(m_jobs, &JobQueue::jobDone, this, &HelpContentsWidget::conversionDone);
+        if (helpSystem)
+            connect(m_jobs, &JobQueue::allJobsDone, helpSystem, &HelpSystem::initialize);
+    }
+    const QString folder = helpPdfOutlineFolder();
+    QDir().mkpath(folder);
+    QStringList names = importedFiles();
+    QMap<QString, QString> taken;
+    for (const Conversion &c : m_conversions)
+        taken.insert(QFileInfo(c.outline).fileName(), c.pdf);
+    for (const QString &file : files) {
+        if (!isPdfFile(file))
+            continue;
+        const QFileInfo info(file);
+        const QString pdf = info.absoluteFilePath();
+        const QString name = helpPdfOutlineName(pdf, folder, taken);
+        taken.insert(name, pdf);
+        Conversion conversion;
+        conversion.pdf = pdf;
+        conversion.outline = folder + QLatin1Char('/') + name;
+        const QString base = conversion.outline.chopped(4) + QStringLiteral(".pdftohtml");
+        conversion.converterOutput = base + QStringLiteral(".xml");
+        QFile::remove(conversion.converterOutput);
+        m_conversions.push_back(conversion);
+        QJob job;
+        job.caption = QStringLiteral("Convert ") + info.fileName() + QLatin1Char('\n');
+        job.workingDirectory = info.absolutePath();
+        // Absolute, so that no name can pass for an option of the converter.
+        job.arguments = pdfConverterArguments(pdf, base);
+        m_jobs->addJob(job);
+        names << name;
+    }
+    setImportedFiles(names);
+    m_jobs->start();
+}
+
+void HelpContentsWidget::conversionDone(int status)
+{
+    if (m_conversions.empty())
+        return;
+    const Conversion conversion = m_conversions.front();
+    m_conversions.pop_front();
+    QString error;
+    if (status != 0)
+        error = QStringLiteral("%1 is not a PDF file the converter can read").arg(QDir::toNativeSeparators(conversion.pdf));
+    else if (writePdfOutline(conversion.converterOutput, conversion.pdf, conversion.outline, &error))
+        error.clear();
+    QFile::remove(conversion.converterOutput);
+    if (!error.isEmpty()) {
+        m_log->append(QStringLiteral("Error: ") + error + QLatin1Char('\n'));
+        if (VeskStatusBar *bar = statusBar())
+            bar->error(QStringLiteral("PDF import failed: ") + error);
+    }
+}
+
+void HelpContentsWidget::addPDFContents(const QString &outlinePath)
+{
+    PdfOutlineNode root;
+    if (!readPdfOutline(outlinePath, root))
+        return;
+    const QString pdf = root.filename;
+    // A root with a single outline element shows that element as the document entry.
+    const PdfOutlineNode &start = root.children.size() == 1 ? root.children.front() : root;
+    if (HelpContentsListItem *entry = addPDFNodes(pdf, start, nullptr, 0))
+        m_list->pdfFiles.insert(entry, outlinePath);
+}
+
+HelpContentsListItem *HelpContentsWidget::addPDFNodes(const QString &pdf, const PdfOutlineNode &node,
+                                                      HelpContentsListItem *parent, int depth)
+{
+    HelpContentsListItem *item;
+    if (parent) {
+        item = new HelpContentsListItem(parent);
+    } else {
+        item = new HelpContentsListItem;
+        m_list->addTopLevelItem(item);
+    }
+    item->kind = 1;
+    QString title = node.title;
+    if (title.isEmpty() || title == QLatin1String("Untitled Document"))
+        title = QFileInfo(pdf).baseName();
+    item->setText(0, title);
+    item->setText(2, node.filename);
+    item->setText(3, pdf);
+    item->setText(4, node.page);
+    item->setText(5, node.dest);
+    if (depth < MaxPdfOutlineDepth)
+        for (const PdfOutlineNode &child : node.children)
+            addPDFNodes(pdf, child, item, depth + 1);
+    item->setExpanded(!parent);
+    item->updateIcon();
+    return item;
+}
+
+void HelpContentsWidget::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    event->acceptProposedAction();
+    if (VeskStatusBar *bar = statusBar()) {
+        if (std::any_of(files.begin(), files.end(), isPdfFile))
+            bar->showMessage(QStringLiteral("Integrate PDF file into help system."));
+        else
+            bar->clearMessage();
+    }
+}
+
+void HelpContentsWidget::dragLeaveEvent(QDragLeaveEvent *)
+{
+    if (VeskStatusBar *bar = statusBar())
+        bar->clearMessage();
+}
+
+void HelpContentsWidget::dropEvent(QDropEvent *event)
+{
+    const QStringList files = localFiles(event->mimeData());
+    event->acceptProposedAction();
+    if (!files.isEmpty())
+        importPDFFiles(files);
 }
 
 bool HelpContentsWidget::eventFilter(QObject *watched, QEvent *event)

@@ -2,16 +2,23 @@
 
 #include "ui/controls/VeskListView.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QTreeWidgetItem>
 #include <QWidget>
 
+#include <deque>
+#include <memory>
 #include <vector>
 
+class JobQueue;
 class QLabel;
 class QToolBar;
+class TextLogWidget;
 class VeskLineEdit;
+class VeskPopupMenu;
 class HelpSearchList;
+struct PdfOutlineNode;
 
 // An entry of the help contents: title in column 0, the page's URL as the contents file holds it in
 // column 1 (only column 0 is shown). Kind 0 is a help page, 1 an imported PDF document's entry.
@@ -40,6 +47,23 @@ public:
     explicit HelpContentsList(QWidget *parent);
     HelpContentsListItem *findPage(int pageNumber) const;
     void clearContents();
+
+    // Top-level document entry -> the outline file it was read from.
+    QHash<HelpContentsListItem *, QString> pdfFiles;
+
+    // The context menu of an entry (null: empty space) as showContextMenu runs it; the caller owns it.
+    VeskPopupMenu *contextMenu(QTreeWidgetItem *item);
+
+public slots:
+    void showContextMenu(QTreeWidgetItem *item, const QPoint &globalPos);
+    void print();
+    void addToFavorites();
+    void remove();
+    void importPDFs();
+    void openWithExternalBrowser();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
 };
 
 // The dock window "Contents": the tree of help pages with a small tool bar.
@@ -49,6 +73,7 @@ class HelpContentsWidget : public QWidget
 
 public:
     explicit HelpContentsWidget(QWidget *parent);
+    ~HelpContentsWidget() override;
 
     HelpContentsList *list() const { return m_list; }
     HelpContentsListItem *findItemByURL(const QString &url) const;
@@ -59,6 +84,15 @@ public:
     bool hasPreviousTopic() const { return previousTopicItem() != nullptr; }
     HelpContentsListItem *nextTopicItem() const;
     HelpContentsListItem *previousTopicItem() const;
+
+    // Queues the conversions of the PDF files among files and runs them; the help system rebuilds
+    // its panes when all have run.
+    void importPDFFiles(const QStringList &files);
+    // Adds the document of an outline file; a missing or damaged file adds nothing.
+    void addPDFContents(const QString &outlinePath);
+    // The log page of the conversions; null before the first import.
+    TextLogWidget *conversionLog() const { return m_log; }
+    JobQueue *conversionQueue() const { return m_jobs; }
 
 public slots:
     void onSearch(const QStringList &words, HelpSearchList *results);
@@ -78,11 +112,30 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    struct Conversion
+    {
+        QString pdf;
+        QString converterOutput;
+        QString outline;
+    };
+    class LogOutput;
+
+    HelpContentsListItem *addPDFNodes(const QString &pdf, const PdfOutlineNode &node, HelpContentsListItem *parent,
+                                      int depth);
+    void conversionDone(int status);
+
     QToolBar *m_toolBar;
     HelpContentsList *m_list;
     bool m_selectionEnabled = true;
+    JobQueue *m_jobs = nullptr;
+    TextLogWidget *m_log = nullptr;
+    std::unique_ptr<LogOutput> m_logOutput;
+    std::deque<Conversion> m_conversions;
 };
 
 struct HelpIndexPage

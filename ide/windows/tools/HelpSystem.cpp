@@ -7,7 +7,9 @@
 #include "ide/ui/UiHost.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/tools/HelpPanes.h"
+#include "ide/windows/tools/HelpPdfImport.h"
 #include "ui/controls/VeskLineEdit.h"
+#include "ui/settings/EnvironmentSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +177,12 @@ void HelpSystem::initialize()
     m_index->list()->clear();
     m_index->forgetShownEntry();
     readContentsFile(m_contentsFile);
+    // Imported PDFs: their outlines are kept in the user's data folder.
+    EnvironmentPropertyValue *imported =
+        environmentSettings ? environmentSettings->value(EnvironmentSetting::HelpSystemFilesList) : nullptr;
+    const QString folder = helpPdfOutlineFolder();
+    for (const QString &name : imported ? imported->stringListValue() : QStringList())
+        m_contents->addPDFContents(folder + QLatin1Char('/') + name);
 }
 
 bool HelpSystem::readContentsFile(const QString &path)

@@ -4,6 +4,7 @@
 #include "ide/windows/tools/HelpPanes.h"
 #include "ide/windows/tools/HelpSystem.h"
 #include "ide/windows/tools/PDFViewer.h"
+#include "ui/settings/EnvironmentSettings.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QUrl>
@@ -93,6 +96,71 @@ HelpView::HelpView(QWidget *parent, const char *name) : HelpPageView(parent)
     connect(m_header, &HelpHeader::linkClicked, this, &HelpPageView::linkClicked);
     connect(m_header, &HelpHeader::linkHighlighted, this, &HelpPageView::highlighted);
     m_header->setFocusProxy(m_view);
+}
+
+HelpView::~HelpView() = default;
+
+void HelpView::preparePrinting(const PrintContext &context)
+{
+    m_print = context;
+}
+
+int HelpView::layoutPages(const PrintContext &context)
+{
+    m_print = context;
+    m_printDocument.reset(m_view->document()->clone());
+    QTextDocument *document = m_printDocument.get();
+    if (context.metrics)
+        document->documentLayout()->setPaintDevice(context.metrics);
+    document->setDefaultFont(m_view->font());
+    // Links print black, underlined as the help browser shows them.
+    EnvironmentPropertyValue *underline =
+        environmentSettings ? environmentSettings->value(EnvironmentSetting::UnderlineWebLinks) : nullptr;
+    const bool underlined = !underline || underline->boolValue();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isAnchor())
+                continue;
+            QTextCursor cursor(document);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setForeground(Qt::black);
+            format.setFontUnderline(underlined);
+            cursor.mergeCharFormat(format);
+        }
+    }
+    const QSize page = context.printableArea.size();
+    document->setPageSize(QSizeF(page.width(), page.height()));
+    return pageCount();
+}
+
+int HelpView::pageCount()
+{
+    const int height = m_print.printableArea.height();
+    if (!m_printDocument || height <= 0 || m_printDocument->isEmpty())
+        return 0;
+    const int documentHeight = int(m_printDocument->documentLayout()->documentSize().height());
+    return (documentHeight + height - 1) / height;
+}
+
+void HelpView::printPage(int page)
+{
+    QPainter *painter = m_print.painter;
+    if (!m_printDocument || !painter)
+        return;
+    const int width = m_print.printableArea.width();
+    const int height = m_print.printableArea.height();
+    painter->save();
+    painter->translate(0, -page * height);
+    QAbstractTextDocumentLayout::PaintContext paint;
+    paint.clip = QRectF(0, page * height, width, height);
+    paint.palette = m_view->palette();
+    paint.palette.setColor(QPalette::Text, Qt::black);
+    painter->setClipRect(paint.clip);
+    m_printDocument->documentLayout()->draw(painter, paint);
+    painter->restore();
 }
 
 QString HelpView::title() const

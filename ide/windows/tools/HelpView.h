@@ -2,8 +2,11 @@
 
 #include "foundation/Path.h"
 #include "ide/app/HelpDisplay.h"
+#include "ui/dialogs/PrintInterface.h"
 
 #include <QTextBrowser>
+
+#include <memory>
 
 class HelpHeader;
 
@@ -34,7 +37,7 @@ private:
 // The help page view: a title header above the HTML view. Pages are read by the view itself,
 // passed through the help system's conditional directives and shown; a page that is missing, not
 // a file or larger than MaxPageBytes is not shown, and the view says so in its place.
-class HelpView : public HelpPageView
+class HelpView : public HelpPageView, public PrintInterface
 {
     Q_OBJECT
 
@@ -42,6 +45,7 @@ public:
     static constexpr qint64 MaxPageBytes = 8 * 1024 * 1024;
 
     explicit HelpView(QWidget *parent = nullptr, const char *name = nullptr);
+    ~HelpView() override;
 
     void showPage(const QString &name, const QString &title) override;
     void setText(const QString &html, const QString &title, const QString &pageName) override;
@@ -59,6 +63,12 @@ public:
     // The highlighted word findNextWord moved to, from 1; 0 before.
     int currentWord() const { return m_currentWord; }
 
+    // Printing: the page on show laid out again for the printer's page, links in black.
+    void preparePrinting(const PrintContext &context) override;
+    int layoutPages(const PrintContext &context) override;
+    int pageCount() override;
+    void printPage(int page) override;
+
 public slots:
     // Moves to the next highlighted word, from the last back to the first.
     void findNextWord();
@@ -72,6 +82,8 @@ private:
     HelpHeader *m_header = nullptr;
     int m_currentWord = 0;
     HTMLView *m_view = nullptr;
+    std::unique_ptr<QTextDocument> m_printDocument;
+    PrintContext m_print;
 };
 
 // Installs the help view and the PDF viewer as the windows the main window makes.

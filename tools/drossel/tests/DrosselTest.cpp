@@ -1,5 +1,6 @@
 #include "foundation/HException.h"
 #include "tools/drossel/Drossel.h"
+#include "tools/drossel/RunFiles.h"
 #include "tools/testsupport/CopyTree.h"
 #include "tools/testsupport/RunTool.h"
 
@@ -176,6 +177,24 @@ TEST_F(DrosselTest, FixtureTreeBecomesValidLinkedHelp)
     const QMap<QString, qint64> after = times(out());
     for (auto it = before.begin(); it != before.end(); ++it)
         EXPECT_EQ(after.value(it.key()) != it.value(), it.key() == "css/ref.css") << it.key().toStdString();
+
+    // A page edited after that is prepared again, alone with the word index; the run after that
+    // rewrites nothing.
+    QByteArray startPage = read(src() + "/guide/start.html");
+    ASSERT_TRUE(startPage.contains("</body>"));
+    write(src() + "/guide/start.html", startPage.replace("</body>", "<p>Zanzibar added later.</p></body>"));
+    ASSERT_EQ(prepare().exitCode, 0);
+    const QMap<QString, qint64> edited = times(out());
+    for (auto it = after.begin(); it != after.end(); ++it)
+        EXPECT_EQ(edited.value(it.key()) != it.value(), it.key() == "guide/start.html" || it.key() == "contents.bin")
+            << it.key().toStdString();
+    EXPECT_TRUE(read(out() + "/guide/start.html").contains("Zanzibar added later."));
+    bool indexed = false;
+    for (const QJsonValue &w : decode(out() + "/contents.bin")["words"].toArray())
+        indexed = indexed || w["word"].toString() == "zanzibar";
+    EXPECT_TRUE(indexed);
+    ASSERT_EQ(prepare().exitCode, 0);
+    EXPECT_EQ(times(out()), edited);
 }
 
 TEST_F(DrosselTest, BadInputEndsWithTheProgramsMessageAndStatusOne)
@@ -228,6 +247,13 @@ TEST(DrosselLinks, CleaningAndRootPrefix)
         cleanLinkPath(text);
         EXPECT_EQ(text, QString::fromLatin1(want)) << in;
     }
+    const std::pair<const char *, bool> names[] = {
+        {"a/b.html", true}, {"a\\b.html", true}, {"./a.html", true}, {"a//b", true}, {"a/..b/c", true},
+        {"", false}, {"/", false}, {"//", false}, {"/a", false}, {"\\a", false}, {"c:/a", false},
+        {"..", false}, {"a/../b", false}, {"a\\..\\b", false}, {"a/..", false}, {"../a", false},
+    };
+    for (const auto &[name, below] : names)
+        EXPECT_EQ(staysBelowRoot(QString::fromLatin1(name)), below) << name;
     EXPECT_EQ(rootPrefix("/index.html"), "./");
     EXPECT_EQ(rootPrefix("/guide/p.html"), "../");
     EXPECT_EQ(rootPrefix("/guide/deep/p.html"), "../../");

@@ -56,7 +56,7 @@ void writeText(const QString &path, const QByteArray &text)
     f.write(text);
 }
 
-QByteArray toolOutput(const QString &program, const QStringList &args, int *status = nullptr)
+QByteArray pdfToolOutput(const QString &program, const QStringList &args, int *status = nullptr)
 {
     QProcess p;
     p.start(program, args);
@@ -87,7 +87,7 @@ bool makePdf(const QString &pdf, const QByteArray &postScript)
     f.write(postScript);
     f.close();
     int status = -1;
-    toolOutput(QStringLiteral("gs"), {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps},
+    pdfToolOutput(QStringLiteral("gs"), {"-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, ps},
                &status);
     QFile::remove(ps);
     return status == 0 && QFileInfo::exists(pdf);
@@ -394,7 +394,7 @@ TEST_F(HelpPanesTest, ImportedPdfShowsItsOutlineAndOpensItsPages)
     EXPECT_EQ(document->text(0), "user");
     EXPECT_EQ(document->text(3), pdf);
     EXPECT_TRUE(document->isExpanded());
-    const QJsonDocument json = QJsonDocument::fromJson(toolOutput("qpdf", {"--json", pdf}));
+    const QJsonDocument json = QJsonDocument::fromJson(pdfToolOutput("qpdf", {"--json", pdf}));
     const QJsonArray outline = json.object()["outlines"].toArray();
     ASSERT_EQ(outline.size(), 2);
     expectOutline(document, outline, "user");
@@ -419,7 +419,7 @@ TEST_F(HelpPanesTest, ImportedPdfShowsItsOutlineAndOpensItsPages)
         ASSERT_NE(viewer, nullptr);
         EXPECT_EQ(viewer->currentPage(), page);
         const QString expected = QString::fromUtf8(
-            toolOutput("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"}));
+            pdfToolOutput("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"}));
         EXPECT_EQ(reference.getAllText(viewer->currentPage() - 1).text().simplified(), expected.simplified());
         EXPECT_TRUE(expected.contains(QStringLiteral("Page number %1").arg(page)));
     }
@@ -611,7 +611,7 @@ TEST_F(HelpPanesTest, ContentsFilesFromAnIndependentEncoderReadBackExactly)
         const QString binary = html + "/contents.bin";
         const QString expectedFile = html + QStringLiteral("/expected%1.json").arg(seed);
         int status = -1;
-        toolOutput(python, {KESTRUN_SOURCE_DIR "/ide/windows/tests/encode_contents.py", QString::number(seed), binary,
+        pdfToolOutput(python, {KESTRUN_SOURCE_DIR "/ide/windows/tests/encode_contents.py", QString::number(seed), binary,
                             expectedFile},
                    &status);
         ASSERT_EQ(status, 0);
@@ -685,10 +685,10 @@ TEST_F(HelpPanesTest, PrintedHelpPagesReadBackWithPdftotext)
         return file;
     };
     auto pdfText = [](const QString &file) {
-        return QString::fromUtf8(toolOutput("pdftotext", {"-layout", file, "-"})).simplified();
+        return QString::fromUtf8(pdfToolOutput("pdftotext", {"-layout", file, "-"})).simplified();
     };
     auto pdfPages = [](const QString &file) {
-        const QString info = QString::fromUtf8(toolOutput("pdfinfo", {file}));
+        const QString info = QString::fromUtf8(pdfToolOutput("pdfinfo", {file}));
         const QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     };

@@ -48,8 +48,22 @@ KNOWN_ARROWS = [
 ]
 
 # Headers that only the files named may include, from the folder given: (folder of the including
-# file, header, files allowed). Filled in once the windows reach the main window through its owners.
+# file, header, files allowed). The windows reach the main window through its owners' interfaces in
+# ide/windows/base; these still call the main window itself.
+VESK_WINDOW_USERS = [
+    # The debugging main window's class chain.
+    "ide/windows/targets/KestrunWindow.h",
+    # Logs added as pages of the output window, the active project and the file types.
+    "ide/windows/tools/FavoritesWindow.cpp",
+    "ide/windows/tools/FindFilesDialog.cpp",
+    "ide/windows/tools/FindWindow.cpp",
+    "ide/windows/tools/HelpPanes.cpp",
+    "ide/windows/tools/SourceBrowserWindow.cpp",
+]
 RESTRICTED_INCLUDES = [
+    (folder, "ide/mainwindow/VeskWindow.h", VESK_WINDOW_USERS)
+    for folder in ("ide/windows/base", "ide/windows/toolcore", "ide/windows/sourcecontrol", "ide/windows/project",
+                   "ide/windows/debug", "ide/windows/tools", "ide/windows/targets")
 ]
 
 SOURCE_SUFFIXES = (".c", ".cc", ".cpp", ".cxx", ".h", ".hh", ".hpp", ".inc", ".def", ".S")

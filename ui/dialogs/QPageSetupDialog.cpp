@@ -79,6 +79,8 @@ void QPagePreviewWidget::paintEvent(QPaintEvent *)
     }
 }
 
+namespace kestrunui {
+
 QPageSetupDialog::QPageSetupDialog(QWidget *parent, const char *name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
@@ -286,3 +288,5 @@ void QPageSetupDialog::updatePreview()
     m_preview->setTopMargin(m_topSpin->value());
     m_preview->setBottomMargin(m_bottomSpin->value());
 }
+
+} // namespace kestrunui

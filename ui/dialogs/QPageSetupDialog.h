@@ -46,6 +46,10 @@ private:
     int m_pageSize = 0;
 };
 
+// The toolkit's print support has a class of this name too: ours lives in a namespace of its own, so
+// its vtable and members never bind to the toolkit's in a program that loads both.
+namespace kestrunui {
+
 // Paper size, orientation and margins for printing. It holds no settings: the page setup command
 // fills it from the printing settings and stores the accessors' values when it is accepted.
 class QPageSetupDialog : public QDialog
@@ -92,3 +96,7 @@ private:
     QPagePreviewWidget *m_preview;
     int m_pageSize = 0;
 };
+
+} // namespace kestrunui
+
+using kestrunui::QPageSetupDialog;

@@ -1,10 +1,7 @@
 #include "ide/windows/base/BreakpointList.h"
 
-#include "foundation/ObjectSerializer.h"
 #include "foundation/Path.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFileInfo>
 
 BreakpointList *breakpointList()
@@ -327,28 +324,13 @@ QString BreakpointList::breakpointDescription(const QString &path, int line, int
     return QStringLiteral("Breakpoint at %1, line %2 (%3)").arg(QFileInfo(item->path).fileName()).arg(item->line).arg(state);
 }
 
-void BreakpointList::save(QDomDocument &document, QDomElement &element) const
+void BreakpointList::restore(const QList<Stored> &stored)
 {
-    for (const auto &item : m_items) {
-        QDomElement child;
-        saveObject(document, element, item.get(), child, "BreakpointListItem");
-    }
-}
-
-void BreakpointList::load(QDomElement &element)
-{
-    if (element.isNull())
-        return;
     {
-        // One change for the whole session.
         const QSignalBlocker quiet(this);
         clearItems();
-        for (QDomElement e = element.firstChildElement(QStringLiteral("BreakpointListItem")); !e.isNull();
-             e = e.nextSiblingElement(QStringLiteral("BreakpointListItem"))) {
-            BreakpointListItem read;
-            restoreObject(e, &read);
+        for (const Stored &read : stored)
             addStored(read.group, read.expression, read.state);
-        }
     }
     emit changed();
 }

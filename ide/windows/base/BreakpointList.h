@@ -12,8 +12,6 @@
 
 class DebuggerBreakpoint;
 class Path;
-class QDomDocument;
-class QDomElement;
 
 // One breakpoint: its group, where it stops and its state. A line breakpoint has a file and a line
 // (from 1); an expression breakpoint has an empty path. The three properties are what the session
@@ -109,10 +107,15 @@ public:
     // The dialog belongs to the window.
     void newBreakpoint() override {}
 
-    // One "BreakpointListItem" element per breakpoint.
-    void save(QDomDocument &document, QDomElement &element) const;
-    // A null element keeps the list.
-    void load(QDomElement &element);
+    // The session's breakpoints (group, expression, state of each) in place of the list's, with one
+    // change signal.
+    struct Stored
+    {
+        QString group;
+        QString expression;
+        int state;
+    };
+    void restore(const QList<Stored> &stored);
 
 signals:
     void changed();

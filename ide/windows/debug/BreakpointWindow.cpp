@@ -7,6 +7,7 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/ExpressionType.h"
 #include "foundation/HException.h"
+#include "foundation/ObjectSerializer.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
@@ -282,14 +283,28 @@ void BreakpointWindow::disableAllBreakpoints()
     m_breakpoints.setAllStates(BreakpointWindowInterface::Disabled);
 }
 
+// One "BreakpointListItem" element per breakpoint.
 void BreakpointWindow::save(QDomDocument &document, QDomElement &element)
 {
-    m_breakpoints.save(document, element);
+    for (BreakpointListItem *item : m_breakpoints.items()) {
+        QDomElement child;
+        saveObject(document, element, item, child, "BreakpointListItem");
+    }
 }
 
+// A null element keeps the list.
 void BreakpointWindow::load(QDomDocument &, QDomElement &element)
 {
-    m_breakpoints.load(element);
+    if (element.isNull())
+        return;
+    QList<BreakpointList::Stored> stored;
+    for (QDomElement e = element.firstChildElement(QStringLiteral("BreakpointListItem")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("BreakpointListItem"))) {
+        BreakpointListItem read;
+        restoreObject(e, &read);
+        stored.append({read.group, read.expression, read.state});
+    }
+    m_breakpoints.restore(stored);
 }
 
 BreakpointListItem *BreakpointWindow::findLineBreakpoint(const QString &fileName, int line) const

@@ -1,10 +1,7 @@
 #include "ide/windows/base/BreakpointList.h"
 
-#include "foundation/ObjectSerializer.h"
 #include "foundation/Path.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFileInfo>
 
 BreakpointList *breakpointList()
@@ -325,30 +322,4 @@ QString BreakpointList::breakpointDescription(const QString &path, int line, int
     if (refused(item) && !item->reason.isEmpty())
         state = QStringLiteral("not set: ") + item->reason;
     return QStringLiteral("Breakpoint at %1, line %2 (%3)").arg(QFileInfo(item->path).fileName()).arg(item->line).arg(state);
-}
-
-void BreakpointList::save(QDomDocument &document, QDomElement &element) const
-{
-    for (const auto &item : m_items) {
-        QDomElement child;
-        saveObject(document, element, item.get(), child, "BreakpointListItem");
-    }
-}
-
-void BreakpointList::load(QDomElement &element)
-{
-    if (element.isNull())
-        return;
-    {
-        // One change for the whole session.
-        const QSignalBlocker quiet(this);
-        clearItems();
-        for (QDomElement e = element.firstChildElement(QStringLiteral("BreakpointListItem")); !e.isNull();
-             e = e.nextSiblingElement(QStringLiteral("BreakpointListItem"))) {
-            BreakpointListItem read;
-            restoreObject(e, &read);
-            addStored(read.group, read.expression, read.state);
-        }
-    }
-    emit changed();
 }

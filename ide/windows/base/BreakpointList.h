@@ -12,8 +12,6 @@
 
 class DebuggerBreakpoint;
 class Path;
-class QDomDocument;
-class QDomElement;
 
 // One breakpoint: its group, where it stops and its state. A line breakpoint has a file and a line
 // (from 1); an expression breakpoint has an empty path. The three properties are what the session
@@ -108,11 +106,6 @@ public:
     QString breakpointDescription(const QString &path, int line, int mode) override;
     // The dialog belongs to the window.
     void newBreakpoint() override {}
-
-    // One "BreakpointListItem" element per breakpoint.
-    void save(QDomDocument &document, QDomElement &element) const;
-    // A null element keeps the list.
-    void load(QDomElement &element);
 
 signals:
     void changed();

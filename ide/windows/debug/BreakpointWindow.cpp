@@ -7,6 +7,7 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/ExpressionType.h"
 #include "foundation/HException.h"
+#include "foundation/ObjectSerializer.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
@@ -284,12 +285,28 @@ void BreakpointWindow::disableAllBreakpoints()
 
 void BreakpointWindow::save(QDomDocument &document, QDomElement &element)
 {
-    m_breakpoints.save(document, element);
+    for (BreakpointListItem *item : m_breakpoints.items()) {
+        QDomElement child;
+        saveObject(document, element, item, child, "BreakpointListItem");
+    }
 }
 
 void BreakpointWindow::load(QDomDocument &, QDomElement &element)
 {
-    m_breakpoints.load(element);
+    if (element.isNull())
+        return;
+    {
+        // One change for the whole session.
+        const QSignalBlocker quiet(&m_breakpoints);
+        m_breakpoints.clear();
+        for (QDomElement e = element.firstChildElement(QStringLiteral("BreakpointListItem")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("BreakpointListItem"))) {
+            BreakpointListItem read;
+            restoreObject(e, &read);
+            m_breakpoints.addStored(read.group, read.expression, read.state);
+        }
+    }
+    emit m_breakpoints.changed();
 }
 
 BreakpointListItem *BreakpointWindow::findLineBreakpoint(const QString &fileName, int line) const

@@ -32,7 +32,6 @@ if(KESTRUN_SHARED_LIBS)
   endif()
 endif()
 
-set(KESTRUN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 include(${CMAKE_CURRENT_LIST_DIR}/KestrunArmPrograms.cmake)
 set(KESTRUN_STAGE_DIR ${CMAKE_BINARY_DIR}/stage CACHE INTERNAL "Installation layout inside the build folder")
 set(KESTRUN_LAYOUT_DIRS bin targets packages samples html lib include gcc/bin)
@@ -156,24 +155,22 @@ function(kestrun_add_test name)
     KESTRUN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   kestrun_target_defaults(${name})
   kestrun_automoc_if_needed(${name})
-  # One ctest test per suite. The program lists its suites into a file when it is linked (it may not
-  # be built yet at configure time), and ctest reads that file when it starts.
-  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
-  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.txt)
-  add_custom_command(TARGET ${name} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -D KESTRUN_TEST_PROGRAM=$<TARGET_FILE:${name}> -D KESTRUN_SUITES_FILE=${suites_file}
-            -P ${KESTRUN_CMAKE_DIR}/KestrunListSuites.cmake
-    VERBATIM)
-  file(GENERATE OUTPUT ${include_file} CONTENT
-"set(KESTRUN_TEST_PROGRAM [==[$<TARGET_FILE:${name}>]==])
-set(KESTRUN_TEST_NAME [==[${name}]==])
-set(KESTRUN_TEST_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
-set(KESTRUN_SUITES_FILE [==[${suites_file}]==])
-set(KESTRUN_TEST_ENV [==[QT_QPA_PLATFORM=offscreen;KESTRUN_STAGE_DIR=${KESTRUN_STAGE_DIR}]==])
-set(KESTRUN_TEST_TIMEOUT 600)
-include([==[${KESTRUN_CMAKE_DIR}/KestrunTestSuites.cmake]==])
-")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  # One ctest test per program: every test process pays for loading the sanitized libraries, which
+  # costs more than most suites take to run. The tests in the sources give the cost, so that ctest
+  # starts the long programs first.
+  set(cost 0)
+  foreach(src IN LISTS ARG_SOURCES)
+    get_filename_component(abs ${src} ABSOLUTE)
+    if(EXISTS ${abs})
+      file(STRINGS ${abs} cases REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+      list(LENGTH cases n)
+      math(EXPR cost "${cost} + ${n}")
+    endif()
+  endforeach()
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUN_STAGE_DIR=${KESTRUN_STAGE_DIR}"
+    TIMEOUT 900 COST ${cost})
 endfunction()
 
 # kestrun_add_bench(name SOURCES ... LIBS ...): a Google Benchmark program, only with KESTRUN_BENCH.

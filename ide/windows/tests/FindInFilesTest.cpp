@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -150,4 +152,35 @@ TEST_F(FindInFilesSearch, AStopEndsTheSearchAtTheNextLine)
     EXPECT_EQ(FileTextSearch(text).searchFile(path("main.c"), matches, &control), FileTextSearch::Stopped);
     EXPECT_LE(matches.size(), 1);
     EXPECT_EQ(polls, 0);
+}
+
+// The walk's order and what it leaves out: a folder's files before its subfolders, each sorted
+// ignoring case; hidden files in, links and non-matching names out, patterns compared with case.
+TEST(FolderWalkOrder, FilesFirstSortedIgnoringCaseWithoutLinks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString top = dir.path();
+    for (const char *name : {"b.c", "A.c", ".hidden.c", "Makefile", "sub/z.c", "Sub2/y.C", "sub/deeper/x.c"}) {
+        const QString file = top + QLatin1Char('/') + QString::fromLatin1(name);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(top + QStringLiteral("/b.c"), top + QStringLiteral("/link.c")));
+    ASSERT_TRUE(QFile::link(top, top + QStringLiteral("/sub/loop")));
+
+    const auto visit = [&](const char *types) {
+        QStringList seen;
+        FolderWalk(FolderWalk::nameFilters(QString::fromLatin1(types)), true).walk(top, [&](const QFileInfo &info) {
+            seen << QDir(top).relativeFilePath(info.absoluteFilePath());
+        });
+        return seen.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(visit("*.c"), QStringLiteral(".hidden.c A.c b.c sub/z.c sub/deeper/x.c"));
+    EXPECT_EQ(visit("*.*"), QStringLiteral(".hidden.c A.c b.c Makefile sub/z.c sub/deeper/x.c Sub2/y.C"));
+    EXPECT_EQ(visit("*.C; Make*"), QStringLiteral("Makefile Sub2/y.C"));
+    QStringList flat;
+    FolderWalk({QStringLiteral("*")}, false).walk(top, [&](const QFileInfo &info) { flat << info.fileName(); });
+    EXPECT_EQ(flat.join(QLatin1Char(' ')), QStringLiteral(".hidden.c A.c b.c Makefile"));
 }

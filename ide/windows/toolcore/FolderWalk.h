@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -21,13 +23,16 @@ public:
     // The patterns of a file-types text: separated by blanks, ';' or ','.
     static QStringList nameFilters(const QString &text);
 
-    // Calls file with each file, its status read already; stops when the control says so.
+    // Calls file with each file (its status is read when asked); stops when the control says so.
     using FileVisitor = std::function<void(const QFileInfo &)>;
     void walk(const QString &folder, const FileVisitor &file, SearchControl *control = nullptr) const;
 
 private:
     bool walkFolder(const QString &folder, const FileVisitor &file, SearchControl *control) const;
 
-    QStringList m_filters;
+    bool matches(const QString &name) const;
+
+    QList<QRegularExpression> m_filters;
+    bool m_matchAll = false;
     bool m_recursive;
 };

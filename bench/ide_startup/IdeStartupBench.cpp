@@ -1,8 +1,9 @@
 // The IDE started from the staged installation on the sample solution, timed until the window that
 // shows main.c takes a typed key (the key marks the document modified in the caption), beside
 // qtcreator and geany opening the same main.c with fresh settings. Each program runs on two cores
-// (taskset) under an X server of its own with a window manager; the median of a few runs of each is
-// printed with the ratios to the goals. The IDE opens main.c from the session kept beside the solution.
+// (taskset) under an X server of its own with a window manager; the programs take turns, and the
+// median of a few runs of each is printed with the ratios to the goals. The IDE opens main.c from the
+// session kept beside the solution.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -180,19 +181,39 @@ std::optional<double> timeOnce(const Program &program, const QString &file, bool
     return result;
 }
 
-std::optional<double> median(const Program &program, const QString &file, bool anyWindow = false)
+struct Run
 {
+    const Program *program;
+    bool anyWindow;
     std::vector<double> times;
+    bool failed = false;
+};
+
+// The programs take turns, one run of each per round (A B A B), so that a change in the machine's
+// load falls on all of them alike; the median of each is returned in the order given.
+std::vector<std::optional<double>> medians(std::vector<Run> runs, const QString &file)
+{
     for (int i = 0; i < runsPerProgram; ++i) {
-        const auto t = timeOnce(program, file, anyWindow);
-        if (!t)
-            break;   // a program that never shows the file will not show it on the next run either
-        times.push_back(*t);
+        for (Run &run : runs) {
+            if (run.failed || run.program->executable.isEmpty())
+                continue;
+            const auto t = timeOnce(*run.program, file, run.anyWindow);
+            if (!t)
+                run.failed = true;   // a program that never shows the file will not show it on the next run either
+            else
+                run.times.push_back(*t);
+        }
     }
-    if (times.empty())
-        return std::nullopt;
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    std::vector<std::optional<double>> result;
+    for (Run &run : runs) {
+        if (run.times.empty()) {
+            result.push_back(std::nullopt);
+            continue;
+        }
+        std::sort(run.times.begin(), run.times.end());
+        result.push_back(run.times[run.times.size() / 2]);
+    }
+    return result;
 }
 
 QString figure(const std::optional<double> &ms)
@@ -249,13 +270,12 @@ int main(int argc, char **argv)
                             return QStringList{QStringLiteral("-c"), settings, QStringLiteral("-i"), file};
                         }};
 
-    const auto ide = median(kestrun, mainC);
-    // Until the main window is on the screen, whatever it shows.
-    const auto ideWindow = median(kestrun, mainC, true);
-    const auto creator = qtcreator.executable.isEmpty() ? std::nullopt : median(qtcreator, mainC);
-    const auto light = geany.executable.isEmpty() ? std::nullopt : median(geany, mainC);
+    // The second kestrun row: until the main window is on the screen, whatever it shows.
+    const auto times = medians({{&kestrun, false, {}}, {&kestrun, true, {}}, {&qtcreator, false, {}}, {&geany, false, {}}},
+                               mainC);
+    const auto &ide = times[0], &ideWindow = times[1], &creator = times[2], &light = times[3];
 
-    std::printf("Start-up until the window with main.c takes a key (median of %d, 2 cores, Xvfb + openbox):\n",
+    std::printf("Start-up until the window with main.c takes a key (median of %d taking turns, 2 cores, Xvfb + openbox):\n",
                 runsPerProgram);
     std::printf("  kestrun    %s\n", qPrintable(figure(ide)));
     std::printf("  kestrun until its main window shows: %s\n", qPrintable(figure(ideWindow)));
@@ -265,7 +285,7 @@ int main(int argc, char **argv)
     if (ide && creator)
         std::printf("  kestrun / qtcreator = %.2f (goal <= 0.6)\n", *ide / *creator);
     if (ide && light)
-        std::printf("  kestrun / geany     = %.2f (goal <= 2)\n", *ide / *light);
+        std::printf("  kestrun / geany     = %.2f (goal <= 1)\n", *ide / *light);
     if (ide)
         std::printf("  kestrun under 1 s: %s\n", *ide < 1000 ? "yes" : "no");
     else

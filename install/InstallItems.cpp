@@ -13,15 +13,6 @@
 
 namespace {
 
-void pruneEmptiedFolders(QString folder)
-{
-    while (QFileInfo(folder).isDir() && QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()
-           && !QDir(folder).isRoot() && !isKeptFolder(folder)) {
-        removeFolder(folder);
-        folder = parentDir(folder);
-    }
-}
-
 // The program of a verb's command line: its first word, quoted or not.
 QString commandProgram(const QString &command)
 {
@@ -78,7 +69,7 @@ void InstallShortcutConfigurationItem::uninstallItem()
 {
     const QString link = linkPath();
     QFile::remove(link);
-    pruneEmptiedFolders(QFileInfo(link).absolutePath());
+    pruneEmptyFolders(QFileInfo(link).absolutePath());
 }
 
 void InstallShortcutConfigurationItem::checkItemInstalled()
@@ -191,9 +182,12 @@ void InstallFileAssociationConfigurationItem::installItem()
     entry.description = expandMacros(m_fileTypeName);
     if (!m_verbs.isEmpty()) {
         const QString command = expandMacros(m_verbs.first().command);
-        entry.target = commandProgram(command);
-        entry.arguments = QStringLiteral("%f");
-        entry.workingFolder = QFileInfo(entry.target).absolutePath();
+        // The desktop tools take the first blank-separated word of Exec= for the program, quotes or not,
+        // and the installation folder has blanks: env stands in front of the quoted program.
+        const QString program = commandProgram(command);
+        entry.target = QStringLiteral("env");
+        entry.arguments = desktopExecText(program, QString()) + QStringLiteral(" %f");
+        entry.workingFolder = QFileInfo(program).absolutePath();
     }
     const QString file = desktopFile();
     if (!makeDirPath(QFileInfo(file).absolutePath()))
@@ -218,7 +212,7 @@ void InstallFileAssociationConfigurationItem::uninstallItem()
         else
             clearDefaultApplication(desktopId(), type);
     }
-    pruneEmptiedFolders(QFileInfo(file).absolutePath());
+    pruneEmptyFolders(QFileInfo(file).absolutePath());
 }
 
 void InstallFileAssociationConfigurationItem::checkItemInstalled()

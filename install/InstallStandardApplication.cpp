@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -25,6 +26,24 @@ void printLine(const QString &text)
 {
     std::fprintf(stderr, "setup: %s\n", qPrintable(text));
     std::fflush(stderr);
+}
+
+// A walk, then the file-type database once for all associations, also when the walk was ended early.
+bool walkAndUpdate(const std::function<bool()> &walk)
+{
+    bool result;
+    try {
+        result = walk();
+    } catch (...) {
+        try {
+            updateFileTypes();
+        } catch (const InstallException &) {
+            // The walk's own ending is what is reported.
+        }
+        throw;
+    }
+    updateFileTypes();
+    return result;
 }
 
 } // namespace
@@ -100,7 +119,7 @@ bool InstallStandardInstallerApplication::runInstall()
     entry->writeValue(QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)"));
     entry->writeValue(QStringLiteral("UninstallString"),
                       QLatin1Char('"') + QString::fromUtf8(InstalledUninstaller) + QStringLiteral("\" -remove"));
-    if (m_list->install()) {
+    if (walkAndUpdate([this] { return m_list->install(); })) {
         showCompleted(QStringLiteral("$(Product) $(Version) has now been installed."));
         return true;
     }
@@ -111,7 +130,7 @@ bool InstallStandardInstallerApplication::runInstall()
 bool InstallStandardInstallerApplication::runUninstall()
 {
     showProgress(removing);
-    if (m_list->uninstall()) {
+    if (walkAndUpdate([this] { return m_list->uninstall(); })) {
         showCompleted(QStringLiteral("$(Product) $(Version) had now been uninstalled."));
         return true;
     }
@@ -178,7 +197,7 @@ int InstallStandardInstallerApplication::runUnattended()
         printLine(QStringLiteral("Installation Error: ") + e.message());
         m_result = failed;
     } catch (const InstallShutdownException &) {
-        m_result = failed;
+        // Closed during the run: the result stays, so no remover starts.
     }
     if (running)
         saveState();

@@ -19,6 +19,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,11 +43,21 @@ void listFiles(const QString &root, const QString &folder, QStringList &files)
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
-        if (entry.isDir() && !entry.isSymLink())
+        if (entry.isDir() && !entry.isSymLink()) {
+            const qsizetype before = files.size();
             listFiles(root, entry.absoluteFilePath(), files);
-        else
+            // An empty folder of the layout is an entry of its own ("name/"), so it is made and removed too.
+            if (files.size() == before)
+                files.append(entry.absoluteFilePath().mid(root.size() + 1) + QLatin1Char('/'));
+        } else {
             files.append(entry.absoluteFilePath().mid(root.size() + 1));
+        }
     }
+}
+
+bool isFolderEntry(const QString &file)
+{
+    return file.endsWith(QLatin1Char('/'));
 }
 
 bool isRootFolder(const QString &folder)
@@ -94,7 +109,69 @@ QStringList filteredFiles(Archive &archive, const QString &filter)
     return files;
 }
 
+// Copies one file as cp -a does (bytes, mode, modification time) through a temporary file beside the
+// target, renamed over it only when everything arrived. No flush to the disk per file: an installation is
+// thousands of files, and a crash mid-way is repaired by running it again.
+bool copyInstallFile(const QString &source, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info;
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    QByteArray temporary = to + ".XXXXXX";
+    const int out = ::mkstemp(temporary.data());
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    for (off_t left = info.st_size; ok && left > 0;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(std::min<off_t>(left, 1 << 30)), 0);
+        if (n > 0) {
+            left -= n;
+            continue;
+        }
+        if (n == 0)
+            break; // the source got shorter: what is there is copied
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+            ok = false;
+            break;
+        }
+        // No kernel copy between these files: plain reads and writes.
+        char buffer[1 << 16];
+        ssize_t r;
+        while (ok && (r = ::read(in, buffer, sizeof buffer)) > 0) {
+            for (ssize_t done = 0; ok && done < r;) {
+                const ssize_t w = ::write(out, buffer + done, size_t(r - done));
+                ok = w > 0;
+                done += w > 0 ? w : 0;
+            }
+        }
+        ok = ok && r == 0;
+        break;
+    }
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    ok = ok && ::fchmod(out, info.st_mode & 0777) == 0 && ::futimens(out, times) == 0;
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    if (ok && ::rename(temporary.constData(), to.constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
+}
+
 } // namespace
+
+void pruneEmptyFolders(const QString &folder)
+{
+    pruneFrom(folder);
+}
 
 bool entryExists(const QString &path)
 {
@@ -152,7 +229,7 @@ void Archive::extractOne(const QString &source, const QString &target)
         return;
     if (!makeDirPath(folder))
         throw InstallException(QStringLiteral("Cannot create folder ") + folder);
-    if (!copyFile(source, folder))
+    if (!copyInstallFile(source, folder + QLatin1Char('/') + info.fileName()))
         throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
 }
 
@@ -166,8 +243,10 @@ QStringList FileSystemArchive::files()
 qint64 FileSystemArchive::totalSize(const QStringList &files)
 {
     qint64 total = 0;
-    for (const QString &file : files)
-        total += QFileInfo(path() + QLatin1Char('/') + file).size();
+    for (const QString &file : files) {
+        if (!isFolderEntry(file))
+            total += QFileInfo(path() + QLatin1Char('/') + file).size();
+    }
     return total;
 }
 
@@ -183,6 +262,11 @@ void FileSystemArchive::extract(const QStringList &files, const QString &folder)
         const QString source = path() + QLatin1Char('/') + file;
         emit extractingFile(nativePath(file));
         InstallApplication::checkShutdown();
+        if (isFolderEntry(file)) {
+            if (!makeDirPath(destination + QLatin1Char('/') + file))
+                throw InstallException(QStringLiteral("Cannot create folder ") + destination + QLatin1Char('/') + file);
+            continue;
+        }
         extractOne(source, destination + QLatin1Char('/') + file);
         total += QFileInfo(source).size();
         emit extractedFile(progressValue(total));
@@ -221,7 +305,7 @@ Archive *openArchive(const QString &path)
 
 void FileRemoval::addFolder(const QString &folder)
 {
-    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (m_folders.contains(absolute))
         return;
     // Longest first; equal lengths keep the order they came in.
@@ -321,7 +405,9 @@ void InstallArchiveConfigurationItem::uninstallItem()
     int done = 0;
     for (const QString &file : std::as_const(m_files)) {
         const QString path = destination + QLatin1Char('/') + file;
-        if (entryExists(path))
+        if (isFolderEntry(file))
+            removal.addFolder(path);
+        else if (entryExists(path))
             removal.remove(path, true);
         else
             removal.addFolder(QFileInfo(path).absolutePath());
@@ -373,7 +459,7 @@ void InstallFilesConfigurationItem::installItem()
         const QString folder = QFileInfo(target.path()).absolutePath();
         if (!makeDirPath(folder))
             throw InstallException(QStringLiteral("Cannot create folder ") + folder);
-        if (!copyFile(source.path(), target.path()))
+        if (!copyInstallFile(source.path(), target.path()))
             throw InstallException(QStringLiteral("Cannot copy file ") + source.path() + QStringLiteral(" to ")
                                    + target.path());
     }
@@ -426,6 +512,17 @@ void InstallFileRemovalConfigurationItem::uninstallItem()
         emit progress(++done);
     }
     removal.prune(true);
+}
+
+void InstallFileRemovalConfigurationItem::checkItemInstalled()
+{
+    int count = 0;
+    for (const QString &path : std::as_const(m_paths)) {
+        if (entryExists(expandMacros(path)))
+            ++count;
+    }
+    if (count > 0)
+        setInstalled(count == m_paths.size() ? fullyInstalled : partiallyInstalled);
 }
 
 QString installSettingsFile()

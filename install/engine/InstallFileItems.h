@@ -57,6 +57,8 @@ Archive *openArchive(const QString &path);
 QString settingsKey(const QString &text);
 QString parentDir(const QString &folder);
 bool removeFolder(const QString &path);
+// Deletes the folder and the emptied folders above it, up to the first that holds something or is kept.
+void pruneEmptyFolders(const QString &folder);
 // Something is at the path: a file, a folder or a link (a dangling link too).
 bool entryExists(const QString &path);
 
@@ -138,6 +140,9 @@ public:
 
 protected:
     void uninstallItem() override;
+    // Installed while one of its files is there: a removal then deletes them even when no installed-state
+    // file told it so (a damaged one, for example).
+    void checkItemInstalled() override;
 
 private:
     QStringList m_paths;

@@ -1,6 +1,7 @@
 #include "install/engine/InstallSystem.h"
 
 #include "install/engine/InstallCore.h"
+#include "install/engine/InstallFileItems.h"
 
 #include "foundation/FileUtil.h"
 
@@ -97,15 +98,40 @@ QStringList systemctlArguments(const QStringList &arguments)
     return isSystemInstall() ? arguments : QStringList{QStringLiteral("--user")} + arguments;
 }
 
+// Data folders whose file types changed since the last update.
+QStringList &pendingMimeFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
 void updateMimeDatabase(bool allUsers)
 {
     const QString folder = dataFolder(allUsers) + QStringLiteral("/mime");
+    if (!pendingMimeFolders().contains(folder))
+        pendingMimeFolders().append(folder);
+}
+
+void updateMimeFolder(const QString &folder)
+{
     makeDirPath(folder + QStringLiteral("/packages"));
     QString error;
     if (!runTool(QStringLiteral("update-mime-database"), {folder}, nullptr, &error))
         throw InstallException(QStringLiteral("Cannot update the file types in ") + folder + QStringLiteral(" : ")
                                + error);
 }
+
+} // namespace
+
+void updateFileTypes()
+{
+    const QStringList folders = pendingMimeFolders();
+    pendingMimeFolders().clear();
+    for (const QString &folder : folders)
+        updateMimeFolder(folder);
+}
+
+namespace {
 
 QString mimeAppsFile()
 {
@@ -287,6 +313,9 @@ void deleteService(const QString &serviceName, const QString &ruleSource)
     }
     if (!QFile::remove(unit))
         throw InstallException(QStringLiteral("Cannot delete service : cannot remove ") + unit);
+    // The user's unit folder goes when it held only ours; the system's folders stay.
+    if (!isSystemInstall())
+        pruneEmptyFolders(QFileInfo(unit).absolutePath());
     if (serviceManagerRunning())
         runTool(QStringLiteral("systemctl"), systemctlArguments({QStringLiteral("daemon-reload")}));
 }
@@ -361,10 +390,34 @@ void removeMimePackage(bool allUsers, const QString &className)
 
 QString defaultApplication(const QString &mimeType)
 {
-    QString output;
-    if (!runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType}, &output))
-        return QString();
-    return output;
+    // The users' and the system's lists in the order the desktop reads them; the first entry that is
+    // installed counts.
+    QStringList lists{configFolder()};
+    lists += qEnvironmentVariable("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    lists.append(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications"));
+    for (const QString &dir : qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"))
+                                  .split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        lists.append(dir + QStringLiteral("/applications"));
+    for (const QString &folder : std::as_const(lists)) {
+        QFile file(folder + QStringLiteral("/mimeapps.list"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        bool inDefaults = false;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (const QString &raw : lines) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1Char('[')))
+                inDefaults = line == QLatin1String("[Default Applications]");
+            else if (inDefaults && line.startsWith(mimeType + QLatin1Char('='))) {
+                for (const QString &id : line.mid(mimeType.size() + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                    if (desktopEntryInstalled(id))
+                        return id;
+                }
+                break;
+            }
+        }
+    }
+    return QString();
 }
 
 void setDefaultApplication(const QString &desktopId, const QString &mimeType)

@@ -65,6 +65,7 @@ protected:
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                   | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
         QFile::link(QStringLiteral("/bin/sh"), source + QStringLiteral("/tools/bin/sh-link"));
+        QDir().mkpath(source + QStringLiteral("/tools/empty"));
         application.setMode(InstallApplication::typical);
     }
     void TearDown() override { clearInstallerMacros(); }
@@ -89,11 +90,13 @@ TEST_F(FileItems, AnArchiveCopiesTheTreeWithModesAndLinksAndRemovesExactlyItsFil
     InstallArchiveConfigurationItem *item = archive();
     ASSERT_TRUE(list.install());
     EXPECT_TRUE(host.questions.isEmpty());
-    const QStringList expected{QStringLiteral("A.txt"), QStringLiteral("bin/b.txt"), QStringLiteral("bin/sh-link"),
+    const QStringList expected{QStringLiteral("A.txt"),  QStringLiteral("bin/b.txt"),
+                               QStringLiteral("bin/sh-link"), QStringLiteral("empty/"),
                                QStringLiteral("run.sh"), QStringLiteral("ñame with blank.txt")};
     EXPECT_EQ(item->files(), expected);
     const QString tools = destination + QStringLiteral("/tools");
     EXPECT_EQ(QFileInfo(tools + QStringLiteral("/bin/sh-link")).symLinkTarget(), QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(QFileInfo(tools + QStringLiteral("/empty")).isDir());
     EXPECT_EQ(QFile::permissions(tools + QStringLiteral("/run.sh")),
               QFile::permissions(source + QStringLiteral("/tools/run.sh")));
     EXPECT_EQ(item->installed(), fullyInstalled);
@@ -123,7 +126,7 @@ TEST_F(FileItems, AFilterKeepsTheMatchingPathsOnly)
 {
     InstallArchiveConfigurationItem *item = archive(QStringLiteral("^(?!bin/)"));
     ASSERT_TRUE(list.install());
-    EXPECT_EQ(item->files(), QStringList({QStringLiteral("A.txt"), QStringLiteral("run.sh"),
+    EXPECT_EQ(item->files(), QStringList({QStringLiteral("A.txt"), QStringLiteral("empty/"), QStringLiteral("run.sh"),
                                           QStringLiteral("ñame with blank.txt")}));
 }
 
@@ -172,7 +175,7 @@ TEST_F(FileItems, AnUnwritableDestinationFailsTheComponentAndTouchesNothingElse)
         ASSERT_EQ(host.questions.size(), 1) << c.name;
         EXPECT_TRUE(host.questions[0].text.contains(QLatin1String(c.message))) << host.questions[0].text.toStdString();
         EXPECT_EQ(item->installed(), notInstalled) << c.name;
-        EXPECT_EQ(item->files().size(), 5) << c.name; // recorded, so a removal knows them
+        EXPECT_EQ(item->files().size(), 6) << c.name; // recorded, so a removal knows them
         QFile::setPermissions(destination, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 }

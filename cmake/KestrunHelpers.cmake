@@ -34,7 +34,8 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/KestrunArmPrograms.cmake)
 set(KESTRUN_STAGE_DIR ${CMAKE_BINARY_DIR}/stage CACHE INTERNAL "Installation layout inside the build folder")
-set(KESTRUN_LAYOUT_DIRS bin targets packages samples html lib include gcc/bin)
+# tutorial, zml and source: folders the installer copies, empty until the product ships files there.
+set(KESTRUN_LAYOUT_DIRS bin targets packages samples html lib include gcc/bin tutorial zml source)
 set(KESTRUN_TOOL_LINKS cc1 cc1plus as ld ar objcopy)
 
 # Warnings on for our own code.

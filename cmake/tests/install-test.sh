@@ -74,6 +74,8 @@ for f in "$inst"/bin/*; do
   [ -f "$f" ] && is_elf "$f" || continue
   name=$(basename "$f")
   [ "$name" = kestrun ] && continue
+  # The installer installs when started and the remover deletes: install/tests run them in a sandbox.
+  case $name in setup | brandle) continue ;; esac
   if [ -z "${usage[$name]+set}" ]; then
     fail "$name: a program this test does not know; add its usage"
     continue

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The identification block the installer looks for in a remover file.
+QByteArray removerIdentificationBlock();
+bool isRemoverFile(const QString &path, const QByteArray &block);
+
+// Copies the remover into a fresh private folder below the temporary folder, changes to that folder and
+// replaces the process by it with the expanded paths. Returns only when that failed.
+void startRemover(const QStringList &paths, const QStringList &keptFolders);

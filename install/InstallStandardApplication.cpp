@@ -1,0 +1,206 @@
+#include "install/InstallStandardApplication.h"
+
+#include "install/InstallLists.h"
+#include "install/InstallRemover.h"
+#include "install/engine/InstallFileItems.h"
+#include "install/engine/InstallMacros.h"
+#include "install/engine/InstallSystem.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString plainText(const QString &html)
+{
+    QString text = html;
+    text.replace(QRegularExpression(QStringLiteral("<p>|<br>|</p>")), QStringLiteral("\n"));
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return text.trimmed();
+}
+
+void printLine(const QString &text)
+{
+    std::fprintf(stderr, "setup: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+// A walk, then the file-type database once for all associations, also when the walk was ended early.
+bool walkAndUpdate(const std::function<bool()> &walk)
+{
+    bool result;
+    try {
+        result = walk();
+    } catch (...) {
+        try {
+            updateFileTypes();
+        } catch (const InstallException &) {
+            // The walk's own ending is what is reported.
+        }
+        throw;
+    }
+    updateFileTypes();
+    return result;
+}
+
+} // namespace
+
+int ConsoleInstallHost::askMessage(const QString &title, const QString &text, int buttons, int defaultButton)
+{
+    printLine(title + QStringLiteral(": ") + plainText(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return InstallHost::askMessage(title, text, buttons, defaultButton);
+}
+
+InstallApplication::Mode InstallStandardInstallerApplication::modeFromArguments(const QStringList &arguments)
+{
+    Mode mode = typical;
+    if (!arguments.isEmpty() && QFileInfo(arguments.first()).fileName().contains(QLatin1String("uninstall"),
+                                                                                  Qt::CaseInsensitive))
+        mode = remove;
+    if (arguments.size() > 1) {
+        const QString &option = arguments.at(1);
+        if (option == QLatin1String("-modify"))
+            mode = modify;
+        else if (option == QLatin1String("-remove"))
+            mode = remove;
+        else if (option == QLatin1String("-repair"))
+            mode = repair;
+    }
+    return mode;
+}
+
+InstallStandardInstallerApplication::InstallStandardInstallerApplication(
+    const QStringList &arguments, InstallStandardInstallerConfigurationList *list, const QString &licence)
+    : m_list(list)
+    , m_licence(licence)
+{
+    connect(this, &InstallApplication::modeChanged, list, &InstallConfigurationItem::checkWillInstall);
+    setMode(modeFromArguments(arguments));
+    // The installed copy, whatever name started the removal; then the remover itself.
+    m_removerPaths << QString::fromUtf8(InstalledUninstaller) << QStringLiteral("$(InstallerDir)/brandle");
+}
+
+InstallStandardInstallerApplication::~InstallStandardInstallerApplication()
+{
+    if (m_result == removed)
+        startRemover(m_removerPaths, keptFolders());
+}
+
+void InstallStandardInstallerApplication::locateInstallation()
+{
+    InstallSettingKeyConfigurationItem *settings = m_list->installerSettings();
+    QString folder = settings->readValue(QStringLiteral("DestDir"), QString());
+    if (folder.isEmpty())
+        folder = chooseInstallationFolder();
+    if (folder.isEmpty())
+        throw InstallException(expandMacros(QStringLiteral("$(Product) folder not located")));
+    // Values read back are the user's texts: any "$(" in them stays as it is.
+    setLiteralMacro(QStringLiteral("DestDir"), folder);
+    setLiteralMacro(QStringLiteral("SrcDir"), settings->readValue(QStringLiteral("SrcDir"), QString()));
+    setLiteralMacro(QStringLiteral("ProgramFolderDir"), settings->readValue(QStringLiteral("ProgramFolderDir"), QString()));
+    if (QFileInfo::exists(expandMacros(QString::fromUtf8(InstallStateFile))))
+        m_list->loadState(QString::fromUtf8(InstallStateFile));
+    showProgress(checking);
+    if (!m_list->checkInstalled())
+        throw InstallException(QStringLiteral("Cannot check installation configuration"));
+}
+
+bool InstallStandardInstallerApplication::runInstall()
+{
+    showProgress(installing);
+    InstallSettingKeyConfigurationItem *settings = m_list->installerSettings();
+    settings->writeValue(QStringLiteral("DestDir"), QStringLiteral("$(DestDir)"));
+    settings->writeValue(QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)"));
+    settings->writeValue(QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)"));
+    InstallSettingKeyConfigurationItem *entry = m_list->uninstallSettings();
+    entry->writeValue(QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)"));
+    entry->writeValue(QStringLiteral("UninstallString"),
+                      QLatin1Char('"') + QString::fromUtf8(InstalledUninstaller) + QStringLiteral("\" -remove"));
+    if (walkAndUpdate([this] { return m_list->install(); })) {
+        showCompleted(QStringLiteral("$(Product) $(Version) has now been installed."));
+        return true;
+    }
+    showFailed(QStringLiteral("$(Product) $(Version) has not been installed."));
+    return false;
+}
+
+bool InstallStandardInstallerApplication::runUninstall()
+{
+    showProgress(removing);
+    if (walkAndUpdate([this] { return m_list->uninstall(); })) {
+        showCompleted(QStringLiteral("$(Product) $(Version) had now been uninstalled."));
+        return true;
+    }
+    showFailed(QStringLiteral("$(Product) $(Version) has not been uninstalled."));
+    return false;
+}
+
+void InstallStandardInstallerApplication::saveState()
+{
+    m_list->saveState(QString::fromUtf8(InstallStateFile));
+}
+
+QString InstallStandardInstallerApplication::cancelledText() const
+{
+    return mode() == remove ? QStringLiteral("Uninstall has been cancelled by user.")
+                            : QStringLiteral("Installation has been cancelled by user.");
+}
+
+void InstallStandardInstallerApplication::showProgress(int) {}
+
+void InstallStandardInstallerApplication::showCompleted(const QString &text)
+{
+    printLine(plainText(expandMacros(text)));
+}
+
+void InstallStandardInstallerApplication::showFailed(const QString &text)
+{
+    printLine(plainText(expandMacros(text)));
+}
+
+QString InstallStandardInstallerApplication::chooseInstallationFolder()
+{
+    return QString();
+}
+
+int InstallStandardInstallerApplication::runUnattended()
+{
+    ConsoleInstallHost host;
+    setInstallHost(&host);
+    bool ok = false;
+    bool running = false;
+    try {
+        if (!isInstallMode(mode())) {
+            locateInstallation();
+            setMode(remove);
+        }
+        try {
+            if (mode() == remove) {
+                ok = runUninstall();
+                m_result = ok ? removed : failed;
+            } else {
+                running = true;
+                ok = runInstall();
+                m_result = ok ? done : failed;
+            }
+        } catch (const InstallException &e) {
+            showFailed(e.message());
+            m_result = failed;
+        } catch (const InstallUserCancelException &) {
+            showFailed(cancelledText());
+            m_result = failed;
+        }
+    } catch (const InstallException &e) {
+        printLine(QStringLiteral("Installation Error: ") + e.message());
+        m_result = failed;
+    } catch (const InstallShutdownException &) {
+        // Closed during the run: the result stays, so no remover starts.
+    }
+    if (running)
+        saveState();
+    setInstallHost(nullptr);
+    return ok ? 0 : 1;
+}

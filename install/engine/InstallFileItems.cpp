@@ -1,0 +1,589 @@
+#include "install/engine/InstallFileItems.h"
+
+#include "install/engine/InstallCore.h"
+#include "install/engine/InstallMacros.h"
+#include "install/engine/InstallOverwrite.h"
+#include "install/engine/InstallSystem.h"
+
+#include "foundation/FileUtil.h"
+#include "foundation/Path.h"
+#include "foundation/ProductIdentity.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <memory>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+int atLeastTwo(qint64 steps)
+{
+    return int(std::clamp<qint64>(steps, 2, INT_MAX));
+}
+
+int progressValue(qint64 value)
+{
+    return int(std::min<qint64>(value, INT_MAX));
+}
+
+void listFiles(const QString &root, const QString &folder, QStringList &files)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            const qsizetype before = files.size();
+            listFiles(root, entry.absoluteFilePath(), files);
+            // An empty folder of the layout is an entry of its own ("name/"), so it is made and removed too.
+            if (files.size() == before)
+                files.append(entry.absoluteFilePath().mid(root.size() + 1) + QLatin1Char('/'));
+        } else {
+            files.append(entry.absoluteFilePath().mid(root.size() + 1));
+        }
+    }
+}
+
+bool isFolderEntry(const QString &file)
+{
+    return file.endsWith(QLatin1Char('/'));
+}
+
+bool isRootFolder(const QString &folder)
+{
+    return QDir(folder).isRoot();
+}
+
+bool isEmptyFolder(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+}
+
+// Deletes the emptied folders from folder upwards, up to the first that still holds something or is
+// one of the system's and the user's own folders.
+void pruneFrom(QString folder)
+{
+    while (QFileInfo(folder).isDir() && isEmptyFolder(folder) && !isRootFolder(folder) && !isKeptFolder(folder)) {
+        removeFolder(folder);
+        folder = parentDir(folder);
+    }
+}
+
+// True: try again; false: leave the file.
+bool removalPrompt(const QString &path)
+{
+    using namespace InstallButton;
+    const int answer = askMessage(QStringLiteral("Cannot remove ") + QFileInfo(path).fileName(),
+                                  QStringLiteral("The file ") + nativePath(path)
+                                      + QStringLiteral(" cannot be removed, please check that it is not in use.<p>"
+                                                       "Click Retry to remove file, Ignore to skip the file or Cancel "
+                                                       "to terminate installation."),
+                                  Retry | Ignore | Cancel, Retry);
+    if (answer == Cancel)
+        throw InstallUserCancelException();
+    return answer != Ignore;
+}
+
+QStringList filteredFiles(Archive &archive, const QString &filter)
+{
+    const QStringList all = archive.files();
+    if (filter.isEmpty())
+        return all;
+    const QRegularExpression expression(filter);
+    QStringList files;
+    for (const QString &file : all) {
+        if (expression.match(file).hasMatch())
+            files.append(file);
+    }
+    return files;
+}
+
+// Copies one file as cp -a does (bytes, mode, modification time) through a temporary file beside the
+// target, renamed over it only when everything arrived. No flush to the disk per file: an installation is
+// thousands of files, and a crash mid-way is repaired by running it again.
+bool copyInstallFile(const QString &source, const QString &target)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info;
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    QByteArray temporary = to + ".XXXXXX";
+    const int out = ::mkstemp(temporary.data());
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    for (off_t left = info.st_size; ok && left > 0;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, size_t(std::min<off_t>(left, 1 << 30)), 0);
+        if (n > 0) {
+            left -= n;
+            continue;
+        }
+        if (n == 0)
+            break; // the source got shorter: what is there is copied
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+            ok = false;
+            break;
+        }
+        // No kernel copy between these files: plain reads and writes.
+        char buffer[1 << 16];
+        ssize_t r;
+        while (ok && (r = ::read(in, buffer, sizeof buffer)) > 0) {
+            for (ssize_t done = 0; ok && done < r;) {
+                const ssize_t w = ::write(out, buffer + done, size_t(r - done));
+                ok = w > 0;
+                done += w > 0 ? w : 0;
+            }
+        }
+        ok = ok && r == 0;
+        break;
+    }
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    ok = ok && ::fchmod(out, info.st_mode & 0777) == 0 && ::futimens(out, times) == 0;
+    ok = ::close(out) == 0 && ok;
+    ::close(in);
+    if (ok && ::rename(temporary.constData(), to.constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
+}
+
+} // namespace
+
+void pruneEmptyFolders(const QString &folder)
+{
+    pruneFrom(folder);
+}
+
+bool entryExists(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString settingsKey(const QString &text)
+{
+    QString key = text;
+    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!key.startsWith(QLatin1Char('/')))
+        key.prepend(QLatin1Char('/'));
+    return key;
+}
+
+QString parentDir(const QString &folder)
+{
+    const QString absolute = QFileInfo(folder).absoluteFilePath();
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+}
+
+bool removeFolder(const QString &path)
+{
+    return QDir().rmdir(nativePath(path));
+}
+
+void Archive::extract(const QStringList &, const QString &)
+{
+    emit extractingArchive(m_path);
+}
+
+void Archive::extractOne(const QString &source, const QString &target)
+{
+    const QFileInfo info(source);
+    const QString folder = QFileInfo(target).absolutePath();
+    if (info.isSymLink()) {
+        // Links (the tool chain's) are links again, never copies of what they point at.
+        const QFileInfo existing(target);
+        if (existing.isSymLink() && existing.symLinkTarget() == info.symLinkTarget())
+            return;
+        if (!makeDirPath(folder))
+            throw InstallException(QStringLiteral("Cannot create folder ") + folder);
+        if (entryExists(target))
+            QFile::remove(target);
+        const QByteArray raw = QFile::encodeName(source);
+        char buffer[4096];
+        const ssize_t length = ::readlink(raw.constData(), buffer, sizeof buffer - 1);
+        if (length <= 0 || !QFile::link(QString::fromLocal8Bit(buffer, length), target))
+            throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
+        return;
+    }
+    if (!confirmOverwrite(info.lastModified(), info.size(), target))
+        return;
+    if (!makeDirPath(folder))
+        throw InstallException(QStringLiteral("Cannot create folder ") + folder);
+    if (!copyInstallFile(source, folder + QLatin1Char('/') + info.fileName()))
+        throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
+}
+
+QStringList FileSystemArchive::files()
+{
+    QStringList files;
+    listFiles(QFileInfo(path()).absoluteFilePath(), QFileInfo(path()).absoluteFilePath(), files);
+    return files;
+}
+
+qint64 FileSystemArchive::totalSize(const QStringList &files)
+{
+    qint64 total = 0;
+    for (const QString &file : files) {
+        if (!isFolderEntry(file))
+            total += QFileInfo(path() + QLatin1Char('/') + file).size();
+    }
+    return total;
+}
+
+void FileSystemArchive::extract(const QStringList &files, const QString &folder)
+{
+    emit extractingArchive(path());
+    const QString destination = QFileInfo(folder).absoluteFilePath();
+    // The destination folder exists even for a source folder without files.
+    if (!makeDirPath(destination))
+        throw InstallException(QStringLiteral("Cannot create folder ") + destination);
+    qint64 total = 0;
+    for (const QString &file : files) {
+        const QString source = path() + QLatin1Char('/') + file;
+        emit extractingFile(nativePath(file));
+        InstallApplication::checkShutdown();
+        if (isFolderEntry(file)) {
+            if (!makeDirPath(destination + QLatin1Char('/') + file))
+                throw InstallException(QStringLiteral("Cannot create folder ") + destination + QLatin1Char('/') + file);
+            continue;
+        }
+        extractOne(source, destination + QLatin1Char('/') + file);
+        total += QFileInfo(source).size();
+        emit extractedFile(progressValue(total));
+        InstallApplication::checkShutdown();
+    }
+}
+
+QStringList SingleFileArchive::files()
+{
+    return {QFileInfo(path()).fileName()};
+}
+
+qint64 SingleFileArchive::totalSize(const QStringList &)
+{
+    return QFileInfo(path()).size();
+}
+
+void SingleFileArchive::extract(const QStringList &, const QString &folder)
+{
+    emit extractingArchive(path());
+    const QString source = nativePath(path());
+    emit extractingFile(source);
+    extractOne(source, QFileInfo(folder).absoluteFilePath() + QLatin1Char('/') + QFileInfo(source).fileName());
+    emit extractedFile(progressValue(QFileInfo(source).size()));
+}
+
+Archive *openArchive(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return nullptr;
+    if (info.isDir())
+        return new FileSystemArchive(path);
+    return new SingleFileArchive(path);
+}
+
+void FileRemoval::addFolder(const QString &folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (m_folders.contains(absolute))
+        return;
+    // Longest first; equal lengths keep the order they came in.
+    auto at = std::find_if(m_folders.begin(), m_folders.end(),
+                           [&](const QString &listed) { return listed.size() < absolute.size(); });
+    m_folders.insert(at, absolute);
+}
+
+void FileRemoval::remove(const QString &path, bool clearReadOnly)
+{
+    addFolder(QFileInfo(path).absolutePath());
+    for (;;) {
+        const QFileInfo info(path);
+        if (info.isSymLink()) {
+            // A link goes as a link: its target is never touched.
+            if (QFile::remove(path))
+                return;
+        } else if (!info.isFile()) {
+            return;
+        } else if (clearReadOnly ? removeFile(path) : QFile::remove(path)) {
+            return;
+        }
+        if (!removalPrompt(path))
+            return;
+    }
+}
+
+void FileRemoval::prune(bool climbMissing)
+{
+    for (QString folder : std::as_const(m_folders)) {
+        if (climbMissing) {
+            while (!QFileInfo(folder).isDir() && !isRootFolder(folder))
+                folder = parentDir(folder);
+        }
+        pruneFrom(folder);
+    }
+    m_folders.clear();
+}
+
+InstallArchiveConfigurationItem::InstallArchiveConfigurationItem(const QString &source, const QString &filter,
+                                                                 const QString &destination,
+                                                                 InstallConfigurationItem *parent, const QString &name,
+                                                                 const QString &description, int level, bool visible,
+                                                                 int platformMask, int flags)
+    : InstallConfigurationItem(parent, name, description, level, visible, platformMask)
+    , m_source(source)
+    , m_filter(filter)
+    , m_destination(destination)
+    , m_flags(flags)
+{
+}
+
+void InstallArchiveConfigurationItem::setFiles(const QStringList &files)
+{
+    // An empty attribute reads back as one empty name: that is no file.
+    m_files = files;
+    m_files.removeAll(QString());
+    m_filesKnown = true;
+}
+
+void InstallArchiveConfigurationItem::readFiles()
+{
+    const QString path = locateSourceFile(m_source);
+    std::unique_ptr<Archive> archive(openArchive(path));
+    if (!archive)
+        throw InstallException(QStringLiteral("Cannot open archive ") + path);
+    m_files = filteredFiles(*archive, m_filter);
+    m_filesKnown = true;
+}
+
+void InstallArchiveConfigurationItem::installItem()
+{
+    if (!(m_flags & 1))
+        return;
+    const QString path = locateSourceFile(m_source);
+    std::unique_ptr<Archive> archive(openArchive(path));
+    if (!archive)
+        throw InstallException(QStringLiteral("Cannot open archive ") + path);
+    m_files = filteredFiles(*archive, m_filter);
+    m_filesKnown = true;
+    emit progress(0);
+    emit totalSteps(atLeastTwo(archive->totalSize(m_files)));
+    connect(archive.get(), &Archive::extractedFile, this, qOverload<int>(&InstallConfigurationItem::progress));
+    connect(archive.get(), &Archive::extractingFile, this,
+            qOverload<const QString &>(&InstallConfigurationItem::progress));
+    archive->extract(m_files, expandMacros(m_destination));
+}
+
+void InstallArchiveConfigurationItem::uninstallItem()
+{
+    if (!(m_flags & 2))
+        return;
+    emit progress(0);
+    emit totalSteps(atLeastTwo(m_files.size()));
+    const QString destination = expandMacros(m_destination);
+    FileRemoval removal;
+    int done = 0;
+    for (const QString &file : std::as_const(m_files)) {
+        const QString path = destination + QLatin1Char('/') + file;
+        if (isFolderEntry(file))
+            removal.addFolder(path);
+        else if (entryExists(path))
+            removal.remove(path, true);
+        else
+            removal.addFolder(QFileInfo(path).absolutePath());
+        emit progress(++done);
+        InstallApplication::checkShutdown();
+    }
+    // The destination itself goes too when nothing is left in it (a source folder without files).
+    removal.addFolder(destination);
+    removal.prune(false);
+}
+
+void InstallArchiveConfigurationItem::checkItemInstalled()
+{
+    if (!m_filesKnown)
+        readFiles();
+    const QString destination = expandMacros(m_destination);
+    int count = 0;
+    for (const QString &file : std::as_const(m_files)) {
+        if (entryExists(destination + QLatin1Char('/') + file))
+            ++count;
+    }
+    setInstalled(count == m_files.size() ? fullyInstalled : count > 0 ? partiallyInstalled : notInstalled);
+}
+
+InstallFilesConfigurationItem::InstallFilesConfigurationItem(const InstallFileEntry *rows,
+                                                             InstallConfigurationItem *parent, const QString &name,
+                                                             const QString &description, int level, bool visible,
+                                                             int platformMask)
+    : InstallConfigurationItem(parent, name, description, level, visible, platformMask)
+    , m_rows(rows)
+{
+    while (m_rows[m_count].source)
+        ++m_count;
+}
+
+void InstallFilesConfigurationItem::installItem()
+{
+    emit totalSteps(atLeastTwo(m_count));
+    for (int i = 0; i < m_count; ++i) {
+        emit progress(i);
+        InstallApplication::checkShutdown();
+        if (m_rows[i].flags & 1)
+            continue;
+        const Path source(locateSourceFile(QString::fromUtf8(m_rows[i].source)));
+        const Path target(expandMacros(QString::fromUtf8(m_rows[i].destination)));
+        const QFileInfo info(source.path());
+        if (!confirmOverwrite(info.lastModified(), info.size(), target.path()))
+            continue;
+        const QString folder = QFileInfo(target.path()).absolutePath();
+        if (!makeDirPath(folder))
+            throw InstallException(QStringLiteral("Cannot create folder ") + folder);
+        if (!copyInstallFile(source.path(), target.path()))
+            throw InstallException(QStringLiteral("Cannot copy file ") + source.path() + QStringLiteral(" to ")
+                                   + target.path());
+    }
+}
+
+void InstallFilesConfigurationItem::uninstallItem()
+{
+    emit totalSteps(atLeastTwo(m_count));
+    FileRemoval removal;
+    for (int i = 0; i < m_count; ++i) {
+        emit progress(i);
+        InstallApplication::checkShutdown();
+        if (m_rows[i].flags & 2)
+            continue;
+        removal.remove(expandMacros(QString::fromUtf8(m_rows[i].destination)), true);
+    }
+    removal.prune(false);
+}
+
+void InstallFilesConfigurationItem::checkItemInstalled()
+{
+    int count = 0;
+    for (int i = 0; i < m_count; ++i) {
+        if (entryExists(expandMacros(QString::fromUtf8(m_rows[i].destination))))
+            ++count;
+    }
+    setInstalled(count == m_count ? fullyInstalled : count > 0 ? partiallyInstalled : notInstalled);
+}
+
+InstallFileRemovalConfigurationItem::InstallFileRemovalConfigurationItem(InstallConfigurationItem *parent,
+                                                                         const QString &name,
+                                                                         const QString &description, int level,
+                                                                         bool visible)
+    : InstallConfigurationItem(parent, name, description, level, visible, AllPlatforms)
+{
+}
+
+void InstallFileRemovalConfigurationItem::uninstallItem()
+{
+    emit progress(0);
+    emit totalSteps(atLeastTwo(m_paths.size()));
+    FileRemoval removal;
+    int done = 0;
+    for (const QString &path : std::as_const(m_paths)) {
+        const QString expanded = expandMacros(path);
+        if (entryExists(expanded))
+            removal.remove(expanded, false);
+        else
+            removal.addFolder(QFileInfo(expanded).absolutePath());
+        emit progress(++done);
+    }
+    removal.prune(true);
+}
+
+void InstallFileRemovalConfigurationItem::checkItemInstalled()
+{
+    int count = 0;
+    for (const QString &path : std::as_const(m_paths)) {
+        if (entryExists(expandMacros(path)))
+            ++count;
+    }
+    if (count > 0)
+        setInstalled(count == m_paths.size() ? fullyInstalled : partiallyInstalled);
+}
+
+QString installSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+        + QString::fromUtf8(companyName()) + QLatin1Char('/') + QString::fromUtf8(productName())
+        + QStringLiteral(".ini");
+}
+
+InstallSettingKeyConfigurationItem::InstallSettingKeyConfigurationItem(const QString &baseKey,
+                                                                       InstallConfigurationItem *parent,
+                                                                       const QString &name,
+                                                                       const QString &description, int level,
+                                                                       bool visible)
+    : InstallConfigurationItem(parent, name, description, level, visible, AllPlatforms)
+    , m_baseKey(baseKey)
+{
+}
+
+QString InstallSettingKeyConfigurationItem::key(const QString &name) const
+{
+    return settingsKey(expandMacros(m_baseKey) + QLatin1Char('/') + name);
+}
+
+void InstallSettingKeyConfigurationItem::check(const QString &name) const
+{
+    if (!m_keys.contains(name))
+        throw InstallException(QStringLiteral("Unregistered key: ") + name);
+}
+
+void InstallSettingKeyConfigurationItem::writeValue(const QString &name, const QString &value)
+{
+    check(name);
+    QSettings store(installSettingsFile(), QSettings::IniFormat);
+    store.setValue(key(name), expandMacros(value));
+    store.sync();
+}
+
+QString InstallSettingKeyConfigurationItem::readValue(const QString &name, const QString &defaultValue)
+{
+    check(name);
+    QSettings store(installSettingsFile(), QSettings::IniFormat);
+    const QVariant value = store.value(key(name));
+    return value.isValid() ? value.toString() : expandMacros(defaultValue);
+}
+
+void InstallSettingKeyConfigurationItem::uninstallItem()
+{
+    QSettings store(installSettingsFile(), QSettings::IniFormat);
+    for (const QString &name : std::as_const(m_keys))
+        store.remove(key(name));
+    store.sync();
+}
+
+void InstallSettingKeyConfigurationItem::checkItemInstalled()
+{
+    QSettings store(installSettingsFile(), QSettings::IniFormat);
+    int count = 0;
+    for (const QString &name : std::as_const(m_keys)) {
+        if (store.contains(key(name)))
+            ++count;
+    }
+    setInstalled(count == m_keys.size() ? fullyInstalled : count > 0 ? partiallyInstalled : notInstalled);
+}

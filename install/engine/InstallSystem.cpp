@@ -1,0 +1,473 @@
+#include "install/engine/InstallSystem.h"
+
+#include "install/engine/InstallCore.h"
+#include "install/engine/InstallFileItems.h"
+
+#include "foundation/FileUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace {
+
+QString inDoubleQuotes(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// Runs a desktop or system tool; its error output (or why it did not start) comes back in error.
+bool runTool(const QString &program, const QStringList &arguments, QString *output = nullptr,
+             QString *error = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        if (error)
+            *error = program + QStringLiteral(" did not start");
+        return false;
+    }
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    if (error)
+        *error = QString::fromLocal8Bit(process.readAllStandardError()).simplified();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString configFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+QString slug(const QString &text)
+{
+    QString result;
+    for (const QChar c : text.toLower()) {
+        if (c.isLetterOrNumber() && c.unicode() < 0x80)
+            result += c;
+        else if (!result.endsWith(QLatin1Char('-')))
+            result += QLatin1Char('-');
+    }
+    while (result.endsWith(QLatin1Char('-')))
+        result.chop(1);
+    return result;
+}
+
+// Quotes one Exec= argument as the desktop entry format wants it.
+QString execArgument(const QString &argument)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool quote = argument.isEmpty();
+    for (const QChar c : argument)
+        quote = quote || reserved.contains(c);
+    if (!quote)
+        return argument;
+    QString text = QStringLiteral("\"");
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            text += QLatin1Char('\\');
+        text += c;
+    }
+    return text + QLatin1Char('"');
+}
+
+// A value of a desktop entry: its escapes, and "%" doubled where a field code could be read.
+QString entryValue(const QString &text)
+{
+    QString value = text;
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return value;
+}
+
+QString unitFolder()
+{
+    return isSystemInstall() ? systemRoot() + QStringLiteral("/etc/systemd/system")
+                             : configFolder() + QStringLiteral("/systemd/user");
+}
+
+QStringList systemctlArguments(const QStringList &arguments)
+{
+    return isSystemInstall() ? arguments : QStringList{QStringLiteral("--user")} + arguments;
+}
+
+// Data folders whose file types changed since the last update.
+QStringList &pendingMimeFolders()
+{
+    static QStringList folders;
+    return folders;
+}
+
+void updateMimeDatabase(bool allUsers)
+{
+    const QString folder = dataFolder(allUsers) + QStringLiteral("/mime");
+    if (!pendingMimeFolders().contains(folder))
+        pendingMimeFolders().append(folder);
+}
+
+void updateMimeFolder(const QString &folder)
+{
+    makeDirPath(folder + QStringLiteral("/packages"));
+    QString error;
+    if (!runTool(QStringLiteral("update-mime-database"), {folder}, nullptr, &error))
+        throw InstallException(QStringLiteral("Cannot update the file types in ") + folder + QStringLiteral(" : ")
+                               + error);
+}
+
+} // namespace
+
+void updateFileTypes()
+{
+    const QStringList folders = pendingMimeFolders();
+    pendingMimeFolders().clear();
+    for (const QString &folder : folders)
+        updateMimeFolder(folder);
+}
+
+namespace {
+
+QString mimeAppsFile()
+{
+    return configFolder() + QStringLiteral("/mimeapps.list");
+}
+
+} // namespace
+
+bool isSystemInstall()
+{
+    return ::geteuid() == 0;
+}
+
+QString systemRoot()
+{
+    QString root = qEnvironmentVariable("KESTRUN_SYSTEM_ROOT");
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return root;
+}
+
+bool serviceManagerRunning()
+{
+    return systemRoot().isEmpty() && QFileInfo(QStringLiteral("/run/systemd/system")).isDir();
+}
+
+QString dataFolder(bool allUsers)
+{
+    if (allUsers && isSystemInstall()) {
+        const QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+        const QString first = dirs.section(QLatin1Char(':'), 0, 0);
+        return first.isEmpty() ? systemRoot() + QStringLiteral("/usr/local/share") : first;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString programsFolder(bool allUsers)
+{
+    return dataFolder(allUsers) + QStringLiteral("/applications");
+}
+
+QString startMenuFolder(bool allUsers)
+{
+    return programsFolder(allUsers);
+}
+
+QString programFilesFolder()
+{
+    return isSystemInstall() ? systemRoot() + QStringLiteral("/opt") : QDir::homePath() + QStringLiteral("/.local/opt");
+}
+
+QStringList keptFolders()
+{
+    QStringList kept{QDir::homePath(),
+                           QDir::homePath() + QStringLiteral("/.local"),
+                           dataFolder(false),
+                           dataFolder(true),
+                           programsFolder(false),
+                           programsFolder(true),
+                           configFolder(),
+                           programFilesFolder(),
+                           tempDir(),
+                           systemRoot()};
+    kept.removeAll(QString());
+    return kept;
+}
+
+bool isKeptFolder(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    for (const QString &k : keptFolders()) {
+        if (!k.isEmpty() && QDir::cleanPath(QFileInfo(k).absoluteFilePath()) == path)
+            return true;
+    }
+    return false;
+}
+
+QString desktopExecText(const QString &program, const QString &arguments)
+{
+    QString text = execArgument(program);
+    if (!arguments.isEmpty())
+        text += QLatin1Char(' ') + arguments;
+    return text;
+}
+
+bool createShortcut(const QString &linkPath, const DesktopEntry &entry)
+{
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
+    text += QStringLiteral("Name=") + entryValue(QFileInfo(linkPath).completeBaseName()) + QLatin1Char('\n');
+    if (!entry.description.isEmpty())
+        text += QStringLiteral("Comment=") + entryValue(entry.description) + QLatin1Char('\n');
+    text += QStringLiteral("Exec=") + entryValue(desktopExecText(entry.target, entry.arguments)) + QLatin1Char('\n');
+    if (!entry.workingFolder.isEmpty())
+        text += QStringLiteral("Path=") + entryValue(entry.workingFolder) + QLatin1Char('\n');
+    if (!entry.icon.isEmpty())
+        text += QStringLiteral("Icon=") + entryValue(entry.icon) + QLatin1Char('\n');
+    if (!entry.mimeTypes.isEmpty())
+        text += QStringLiteral("MimeType=") + entry.mimeTypes.join(QLatin1Char(';')) + QStringLiteral(";\n");
+    text += QStringLiteral("Terminal=false\nCategories=Development;\n");
+    if (entry.hidden)
+        text += QStringLiteral("NoDisplay=true\n");
+    if (!writeFileAtomically(linkPath, text.toUtf8()))
+        throw InstallException(QStringLiteral("Cannot save shortcut ") + inDoubleQuotes(linkPath));
+    if (!QFileInfo::exists(linkPath))
+        throw InstallException(QStringLiteral("Shortcut ") + inDoubleQuotes(linkPath) + QStringLiteral(" does not exist"));
+    return true;
+}
+
+QString serviceUnitFile(const QString &serviceName)
+{
+    return unitFolder() + QLatin1Char('/') + slug(serviceName) + QStringLiteral(".service");
+}
+
+QString udevRuleFile(const QString &ruleSource)
+{
+    return systemRoot() + QStringLiteral("/etc/udev/rules.d/") + QFileInfo(ruleSource).fileName();
+}
+
+void createService(const QString &program, const QString &serviceName, const QString &displayName, bool startNow,
+                   const QString &unitTemplate, const QString &ruleSource)
+{
+    // The unit the build ships, pointed at the installed program.
+    QFile source(unitTemplate);
+    if (!source.open(QIODevice::ReadOnly))
+        throw InstallException(QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : cannot read ")
+                               + unitTemplate);
+    QStringList lines = QString::fromUtf8(source.readAll()).split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.startsWith(QLatin1String("Description=")))
+            line = QStringLiteral("Description=") + displayName;
+        else if (line.startsWith(QLatin1String("ExecStart=")))
+            line = QStringLiteral("ExecStart=") + inDoubleQuotes(program) + line.mid(line.indexOf(QLatin1Char(' ')));
+        else if (line.startsWith(QLatin1String("WantedBy=")) && !isSystemInstall())
+            line = QStringLiteral("WantedBy=default.target");
+    }
+    const QString unit = serviceUnitFile(serviceName);
+    if (!makeDirPath(QFileInfo(unit).absolutePath()) || !writeFileAtomically(unit, lines.join(QLatin1Char('\n')).toUtf8()))
+        throw InstallException(QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : cannot write ")
+                               + unit);
+    if (isSystemInstall() && !ruleSource.isEmpty()) {
+        const QString rule = udevRuleFile(ruleSource);
+        if (!makeDirPath(QFileInfo(rule).absolutePath()) || !copyFile(ruleSource, rule))
+            throw InstallException(QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : cannot write ")
+                                   + rule);
+        if (serviceManagerRunning())
+            runTool(QStringLiteral("udevadm"), {QStringLiteral("control"), QStringLiteral("--reload")});
+    }
+    if (!serviceManagerRunning())
+        return;
+    QString error;
+    const QString unitName = QFileInfo(unit).fileName();
+    runTool(QStringLiteral("systemctl"), systemctlArguments({QStringLiteral("daemon-reload")}));
+    if (!runTool(QStringLiteral("systemctl"), systemctlArguments({QStringLiteral("enable"), unitName}), nullptr, &error))
+        throw InstallException(QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : ") + error);
+    if (startNow
+        && !runTool(QStringLiteral("systemctl"), systemctlArguments({QStringLiteral("start"), unitName}), nullptr,
+                    &error))
+        throw InstallException(QStringLiteral("Cannot start ") + serviceName + QStringLiteral(" : ") + error);
+}
+
+void deleteService(const QString &serviceName, const QString &ruleSource)
+{
+    const QString unit = serviceUnitFile(serviceName);
+    if (isSystemInstall() && !ruleSource.isEmpty()) {
+        const QString rule = udevRuleFile(ruleSource);
+        if (QFileInfo::exists(rule) && !QFile::remove(rule))
+            throw InstallException(QStringLiteral("Cannot delete service : cannot remove ") + rule);
+    }
+    if (!QFileInfo::exists(unit))
+        return;
+    const QString unitName = QFileInfo(unit).fileName();
+    if (serviceManagerRunning()) {
+        QString error;
+        if (isServiceRunning(serviceName)
+            && !runTool(QStringLiteral("systemctl"), systemctlArguments({QStringLiteral("stop"), unitName}), nullptr,
+                        &error))
+            throw InstallException(QStringLiteral("Cannot stop ") + serviceName + QStringLiteral(" : ") + error);
+        runTool(QStringLiteral("systemctl"), systemctlArguments({QStringLiteral("disable"), unitName}));
+    }
+    if (!QFile::remove(unit))
+        throw InstallException(QStringLiteral("Cannot delete service : cannot remove ") + unit);
+    // The user's unit folder goes when it held only ours; the system's folders stay.
+    if (!isSystemInstall())
+        pruneEmptyFolders(QFileInfo(unit).absolutePath());
+    if (serviceManagerRunning())
+        runTool(QStringLiteral("systemctl"), systemctlArguments({QStringLiteral("daemon-reload")}));
+}
+
+bool isServiceRunning(const QString &serviceName)
+{
+    const QString unit = serviceUnitFile(serviceName);
+    if (!QFileInfo::exists(unit))
+        return false;
+    if (!serviceManagerRunning())
+        return true; // installed; it starts with the session or the machine
+    return runTool(QStringLiteral("systemctl"),
+                   systemctlArguments({QStringLiteral("is-active"), QStringLiteral("--quiet"), QFileInfo(unit).fileName()}));
+}
+
+QString serviceBinaryPath(const QString &serviceName)
+{
+    QFile file(serviceUnitFile(serviceName));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (!line.startsWith(QLatin1String("ExecStart=")))
+            continue;
+        QString command = line.mid(10).trimmed();
+        if (command.startsWith(QLatin1Char('"')))
+            return command.mid(1, command.indexOf(QLatin1Char('"'), 1) - 1);
+        return command.section(QLatin1Char(' '), 0, 0);
+    }
+    return QString();
+}
+
+QString mimeTypeForClass(const QString &className)
+{
+    return QStringLiteral("application/x-") + slug(className);
+}
+
+QString desktopIdForClass(const QString &className)
+{
+    return slug(className) + QStringLiteral(".desktop");
+}
+
+QString mimePackageFile(bool allUsers, const QString &className)
+{
+    return dataFolder(allUsers) + QStringLiteral("/mime/packages/") + slug(className) + QStringLiteral(".xml");
+}
+
+void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension)
+{
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                                        "  <mime-type type=\"%1\">\n"
+                                        "    <comment>%2</comment>\n"
+                                        "    <glob pattern=\"*%3\"/>\n"
+                                        "  </mime-type>\n"
+                                        "</mime-info>\n")
+                             .arg(mimeTypeForClass(className), comment.toHtmlEscaped(), extension.toHtmlEscaped());
+    const QString file = mimePackageFile(allUsers, className);
+    if (!makeDirPath(QFileInfo(file).absolutePath()) || !writeFileAtomically(file, text.toUtf8()))
+        throw InstallException(QStringLiteral("Cannot write ") + file);
+    updateMimeDatabase(allUsers);
+}
+
+void removeMimePackage(bool allUsers, const QString &className)
+{
+    const QString file = mimePackageFile(allUsers, className);
+    if (!QFileInfo::exists(file))
+        return;
+    QFile::remove(file);
+    updateMimeDatabase(allUsers);
+}
+
+QString defaultApplication(const QString &mimeType)
+{
+    // The users' and the system's lists in the order the desktop reads them; the first entry that is
+    // installed counts.
+    QStringList lists{configFolder()};
+    lists += qEnvironmentVariable("XDG_CONFIG_DIRS", QStringLiteral("/etc/xdg")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    lists.append(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications"));
+    for (const QString &dir : qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"))
+                                  .split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        lists.append(dir + QStringLiteral("/applications"));
+    for (const QString &folder : std::as_const(lists)) {
+        QFile file(folder + QStringLiteral("/mimeapps.list"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        bool inDefaults = false;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (const QString &raw : lines) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1Char('[')))
+                inDefaults = line == QLatin1String("[Default Applications]");
+            else if (inDefaults && line.startsWith(mimeType + QLatin1Char('='))) {
+                for (const QString &id : line.mid(mimeType.size() + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                    if (desktopEntryInstalled(id))
+                        return id;
+                }
+                break;
+            }
+        }
+    }
+    return QString();
+}
+
+void setDefaultApplication(const QString &desktopId, const QString &mimeType)
+{
+    QString error;
+    if (!runTool(QStringLiteral("xdg-mime"), {QStringLiteral("default"), desktopId, mimeType}, nullptr, &error))
+        throw InstallException(QStringLiteral("Cannot associate ") + mimeType + QStringLiteral(" with ") + desktopId
+                               + QStringLiteral(" : ") + error);
+}
+
+void clearDefaultApplication(const QString &desktopId, const QString &mimeType)
+{
+    // The desktop tools can set a default but not drop one: the user's list is edited directly.
+    QFile file(mimeAppsFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    file.close();
+    bool inDefaults = false;
+    bool changed = false;
+    for (auto it = lines.begin(); it != lines.end();) {
+        const QString line = it->trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inDefaults = line == QLatin1String("[Default Applications]");
+        if (inDefaults && line.startsWith(mimeType + QLatin1Char('='))) {
+            QStringList ids = line.mid(mimeType.size() + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+            ids.removeAll(desktopId);
+            changed = true;
+            if (ids.isEmpty()) {
+                it = lines.erase(it);
+                continue;
+            }
+            *it = mimeType + QLatin1Char('=') + ids.join(QLatin1Char(';')) + QLatin1Char(';');
+        }
+        ++it;
+    }
+    if (changed)
+        writeFileAtomically(mimeAppsFile(), lines.join(QLatin1Char('\n')).toUtf8());
+}
+
+bool desktopEntryInstalled(const QString &desktopId)
+{
+    if (desktopId.isEmpty())
+        return false;
+    QStringList folders{QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)};
+    const QString dirs = qEnvironmentVariable("XDG_DATA_DIRS", QStringLiteral("/usr/local/share:/usr/share"));
+    folders += dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString &folder : std::as_const(folders)) {
+        if (QFileInfo::exists(folder + QStringLiteral("/applications/") + desktopId))
+            return true;
+    }
+    return false;
+}

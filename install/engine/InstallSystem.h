@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The installer's layer over the desktop and the system: shortcuts are desktop entries, file types a
+// shared-mime-info package with a desktop entry that opens them, the driver service a systemd unit (and,
+// for all users, a udev rule). Failures that matter are thrown as InstallException.
+
+// The installation is for all users: run as root.
+bool isSystemInstall();
+// Prefix of the system's own folders (/etc, /usr/local/share); empty but for tests (KESTRUN_SYSTEM_ROOT).
+QString systemRoot();
+// A service manager runs that the installer may talk to (never under a test's system root).
+bool serviceManagerRunning();
+
+// Data folders: $XDG_DATA_HOME, or for all users (as root) the first of $XDG_DATA_DIRS.
+QString dataFolder(bool allUsers);
+// The applications folder that holds the menu's entries.
+QString programsFolder(bool allUsers);
+QString startMenuFolder(bool allUsers);
+// Where products go by default: /opt for all users, ~/.local/opt otherwise.
+QString programFilesFolder();
+
+// The folders emptied folders are never pruned beyond: home, the data, configuration and applications
+// folders, where products go, the temporary folder.
+bool isKeptFolder(const QString &folder);
+QStringList keptFolders();
+
+// Writes a desktop entry at linkPath (".desktop"); answers true or throws.
+struct DesktopEntry
+{
+    QString target;
+    QString workingFolder;
+    QString arguments;
+    QString description;
+    QString icon;
+    QStringList mimeTypes;
+    bool hidden = false; // opens files only, no menu entry
+};
+bool createShortcut(const QString &linkPath, const DesktopEntry &entry);
+// The desktop entry's Exec= value for a program and its arguments.
+QString desktopExecText(const QString &program, const QString &arguments);
+
+// The driver service.
+QString serviceUnitFile(const QString &serviceName);
+QString udevRuleFile(const QString &ruleSource);
+void createService(const QString &program, const QString &serviceName, const QString &displayName, bool startNow,
+                   const QString &unitTemplate, const QString &ruleSource);
+void deleteService(const QString &serviceName, const QString &ruleSource);
+bool isServiceRunning(const QString &serviceName);
+// The program the service's unit starts, or a null text.
+QString serviceBinaryPath(const QString &serviceName);
+
+// File types.
+QString mimeTypeForClass(const QString &className);
+QString desktopIdForClass(const QString &className);
+QString mimePackageFile(bool allUsers, const QString &className);
+void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension);
+void removeMimePackage(bool allUsers, const QString &className);
+// The desktop's file-type database of every data folder whose packages changed, once at the end of a
+// run rather than after each package; throws InstallException.
+void updateFileTypes();
+// The desktop entry the user's desktop opens files of the type with ("" when none), and setting it.
+QString defaultApplication(const QString &mimeType);
+void setDefaultApplication(const QString &desktopId, const QString &mimeType);
+// Drops the user's default for the type when it is desktopId.
+void clearDefaultApplication(const QString &desktopId, const QString &mimeType);
+// A desktop entry of that id is installed in one of the data folders.
+bool desktopEntryInstalled(const QString &desktopId);

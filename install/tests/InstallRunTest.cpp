@@ -1,0 +1,139 @@
+// The installer's runs without their pages: a run ended by a quit keeps its record, which a removal
+// started as the installed uninstall cleans up.
+#include "install/InstallLists.h"
+#include "install/InstallStandardApplication.h"
+#include "install/engine/InstallFileItems.h"
+#include "install/engine/InstallMacros.h"
+#include "install/engine/InstallOverwrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+// The installer's own items and one component of many files.
+class SmallProduct : public InstallStandardInstallerConfigurationList
+{
+public:
+    SmallProduct()
+    {
+        component = new InstallArchiveConfigurationItem(QStringLiteral("$(SrcDir)/samples"), QString(),
+                                                        QStringLiteral("$(DestDir)/samples"), this,
+                                                        QStringLiteral("Sample Files"), QString(), 0, true,
+                                                        AllPlatforms, 3);
+    }
+    InstallArchiveConfigurationItem *component;
+};
+
+class InstallRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearInstallerMacros();
+        resetOverwriteAnswers();
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        layout = dir.filePath(QStringLiteral("layout"));
+        destination = dir.filePath(QStringLiteral("opt/Company/Product 1.7"));
+        writeFile(layout + QStringLiteral("/bin/setup"), "setup");
+        writeFile(layout + QStringLiteral("/bin/brandle"), "brandle");
+        for (int i = 0; i < 20; ++i)
+            writeFile(layout + QStringLiteral("/samples/file%1.c").arg(i, 2, 10, QLatin1Char('0')), "int x;\n");
+        initInstallerMacros(QStringLiteral("Company"), QStringLiteral("Product"), QStringLiteral("1.7"), layout,
+                            destination, QStringLiteral("$(Company)/$(Product) $(Version)"),
+                            QStringLiteral("$(DestDir)/bin"), QStringLiteral("$(Company)/$(Product)"),
+                            layout + QStringLiteral("/bin/setup"));
+    }
+    void TearDown() override { clearInstallerMacros(); }
+
+    QTemporaryDir dir;
+    QString layout;
+    QString destination;
+};
+
+TEST_F(InstallRun, AQuitDuringTheCopyKeepsARecordThatTheRemovalCleansUp)
+{
+    {
+        SmallProduct list;
+        InstallStandardInstallerApplication installer({layout + QStringLiteral("/bin/setup")}, &list, QString());
+        // Cancel confirmed on the progress page after the fifth file.
+        QObject::connect(list.component, qOverload<const QString &>(&InstallConfigurationItem::progress), &installer,
+                         [&](const QString &file) {
+                             if (file == QLatin1String("file04.c"))
+                                 installer.quit();
+                         });
+        EXPECT_EQ(installer.runUnattended(), 1);
+        EXPECT_EQ(installer.result(), InstallStandardInstallerApplication::done); // so no remover starts
+    }
+    ASSERT_TRUE(QFileInfo::exists(destination + QStringLiteral("/bin/IConf.xml")));
+    EXPECT_TRUE(QFileInfo::exists(destination + QStringLiteral("/samples/file03.c")));
+    EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/samples/file04.c")));
+
+    // The removal, as the installed copy starts it; the recorded settings find the installation.
+    setMacro(QStringLiteral("DestDir"), QStringLiteral("/somewhere/else"));
+    {
+        SmallProduct list;
+        InstallStandardInstallerApplication remover({destination + QStringLiteral("/bin/uninstall")}, &list,
+                                                    QString());
+        EXPECT_EQ(remover.mode(), InstallApplication::remove);
+        EXPECT_EQ(remover.runUnattended(), 0);
+        EXPECT_EQ(remover.result(), InstallStandardInstallerApplication::removed);
+        EXPECT_EQ(remover.removerPaths(),
+                  QStringList({QStringLiteral("$(InstallerDir)/uninstall"), QStringLiteral("$(InstallerDir)/brandle")}));
+        remover.setResult(InstallStandardInstallerApplication::done); // no hand-off out of the test
+    }
+    QStringList left;
+    for (const QFileInfo &info : QDir(destination + QStringLiteral("/bin")).entryInfoList(QDir::Files))
+        left.append(info.fileName());
+    EXPECT_EQ(left, QStringList({QStringLiteral("brandle"), QStringLiteral("uninstall")})); // the remover's part
+    EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/samples")));
+    QSettings store(installSettingsFile(), QSettings::IniFormat);
+    EXPECT_TRUE(store.allKeys().isEmpty()) << store.allKeys().join(' ').toStdString();
+}
+
+TEST_F(InstallRun, TheModeComesFromTheNameAndTheFirstOption)
+{
+    const struct
+    {
+        QStringList arguments;
+        InstallApplication::Mode mode;
+    } cases[] = {
+        {{"/media/setup"}, InstallApplication::typical},
+        {{"/media/setup", "-remove"}, InstallApplication::remove},
+        {{"/media/setup", "-REMOVE"}, InstallApplication::typical},
+        {{"/opt/p/bin/Uninstall"}, InstallApplication::remove},
+        {{"/opt/p/bin/uninstall", "-modify"}, InstallApplication::modify},
+        {{"/media/setup", "-repair", "-remove"}, InstallApplication::repair},
+        {{"/media/setup", "x", "-remove"}, InstallApplication::typical},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(InstallStandardInstallerApplication::modeFromArguments(c.arguments), c.mode)
+            << c.arguments.join(' ').toStdString();
+}
+
+TEST_F(InstallRun, AMaintenanceRunWithoutARecordSaysTheFolderIsNotLocated)
+{
+    SmallProduct list;
+    InstallStandardInstallerApplication remover({QStringLiteral("/x/setup"), QStringLiteral("-remove")}, &list,
+                                                QString());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(remover.runUnattended(), 1);
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_NE(output.find("Installation Error: Product folder not located"), std::string::npos) << output;
+}
+
+} // namespace

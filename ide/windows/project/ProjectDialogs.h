@@ -8,6 +8,11 @@
 
 #include <functional>
 
+#include "ide/windows/project/BatchBuildConfigurationsDialog.h"
+#include "ide/windows/project/MacroDialog.h"
+#include "ide/windows/project/ProjectConfigurationsDialog.h"
+#include "ide/windows/project/ProjectDependenciesDialog.h"
+
 class ProjectElement;
 class QCheckBox;
 class QComboBox;
@@ -89,103 +94,4 @@ private:
     QListWidget *m_templates;
     QLineEdit *m_name;
     QLineEdit *m_folder;
-};
-
-// The dependencies of each project of the solution, and the build order they give.
-class ProjectDependenciesDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    // dependenciesFirst: the dependencies page in front, else "Build Order".
-    ProjectDependenciesDialog(QWidget *parent, ProjectElement *project, bool dependenciesFirst);
-    ~ProjectDependenciesDialog() override;
-
-    QTabWidget *pages() const { return m_pages; }
-    QComboBox *projectBox() const { return m_projectBox; }
-    QTreeWidget *dependencyList() const { return m_dependencies; }
-    QListWidget *buildOrderList() const { return m_order; }
-
-public slots:
-    void accept() override;
-
-private slots:
-    void showProject();
-    void dependencyChanged();
-    void refreshBuildOrder();
-
-private:
-    ProjectElement *selectedProject() const;
-
-    QTabWidget *m_pages;
-    QComboBox *m_projectBox;
-    QTreeWidget *m_dependencies;
-    QListWidget *m_order;
-    // The edited dependencies by project name, written on OK.
-    QHash<QString, QStringList> m_edited;
-    bool m_filling = false;
-};
-
-// The solution's configurations: add, rename and remove.
-class ProjectConfigurationsDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    ProjectConfigurationsDialog(QWidget *parent, ProjectElement *element);
-    ~ProjectConfigurationsDialog() override;
-
-    QListWidget *configurationList() const { return m_list; }
-    // The operations of the buttons, the names given.
-    bool addConfiguration(const QString &name);
-    bool renameConfiguration(const QString &from, const QString &to);
-    void removeConfiguration(const QString &name);
-
-private slots:
-    void addClicked();
-    void renameClicked();
-    void removeClicked();
-
-private:
-    void fill();
-
-    ProjectElement *m_solution;
-    QListWidget *m_list;
-};
-
-// The project's macros, one "name=value" a line.
-class MacroDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    MacroDialog(QWidget *parent, ProjectElement *project);
-    ~MacroDialog() override;
-
-    QPlainTextEdit *editor() const { return m_edit; }
-
-public slots:
-    void accept() override;
-
-private:
-    ProjectElement *m_project;
-    QPlainTextEdit *m_edit;
-};
-
-// The configurations a batch build of the solution builds.
-class BatchBuildConfigurationsDialog : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit BatchBuildConfigurationsDialog(QWidget *parent);
-    ~BatchBuildConfigurationsDialog() override;
-
-    QListWidget *configurationList() const { return m_list; }
-
-public slots:
-    void accept() override;
-
-private:
-    QListWidget *m_list;
 };

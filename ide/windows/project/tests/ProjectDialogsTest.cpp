@@ -1,6 +1,5 @@
 // The project dialogs of the main window's project commands over a solution of two projects: a new
-// file from the installed file templates, dependencies and build order, configurations, macros and
-// the batch-build configurations.
+// file from the installed file templates.
 
 #include "OptionsTestSupport.h"
 #include "ProjectTestSupport.h"
@@ -73,69 +72,6 @@ TEST_F(ProjectDialogs, ANewFileGetsItsTemplatesTextIsOpenedAndJoinsTheProject)
     for (ProjectElement *f : system.getFiles(app))
         inProject << f->fileName();
     EXPECT_EQ(inProject, QStringList{"board.h"});
-}
-
-TEST_F(ProjectDialogs, DependenciesAreWrittenOnOkAndGiveTheBuildOrder)
-{
-    {
-        ProjectDependenciesDialog dialog(nullptr, app, false);
-        EXPECT_EQ(dialog.pages()->currentIndex(), 1);
-        EXPECT_EQ(dialog.projectBox()->currentText(), QStringLiteral("App"));
-        ASSERT_EQ(dialog.dependencyList()->topLevelItemCount(), 1);
-        dialog.dependencyList()->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        dialog.reject();
-    }
-    EXPECT_TRUE(system.getProjectDependencies(app, QStringLiteral("Common")).isEmpty());
-    {
-        ProjectDependenciesDialog dialog(nullptr, app, true);
-        EXPECT_EQ(dialog.pages()->currentIndex(), 0);
-        dialog.dependencyList()->topLevelItem(0)->setCheckState(0, Qt::Checked);
-        dialog.accept();
-    }
-    EXPECT_EQ(system.getProjectDependencies(app, QStringLiteral("Common")), QList<ProjectElement *>{lib});
-    ProjectDependenciesDialog dialog(nullptr, app, false);
-    EXPECT_EQ(texts(dialog.buildOrderList()), (QStringList{"Lib", "App"}));
-}
-
-TEST_F(ProjectDialogs, ConfigurationsAreAddedRenamedAndRemovedButCommonStays)
-{
-    ProjectConfigurationsDialog dialog(nullptr, app);
-    EXPECT_TRUE(dialog.addConfiguration(QStringLiteral("Debug")));
-    EXPECT_FALSE(dialog.addConfiguration(QStringLiteral("Debug")));
-    EXPECT_FALSE(dialog.addConfiguration(QStringLiteral("Common")));
-    dialogs.textAnswer = QStringLiteral("Release");
-    for (QPushButton *b : dialog.findChildren<QPushButton *>())
-        if (b->text() == QStringLiteral("&Add..."))
-            b->click();
-    EXPECT_EQ(texts(dialog.configurationList()), (QStringList{"Debug", "Release"}));
-    EXPECT_TRUE(dialog.renameConfiguration(QStringLiteral("Debug"), QStringLiteral("Checked")));
-    EXPECT_FALSE(dialog.renameConfiguration(QStringLiteral("Checked"), QStringLiteral("Release")));
-    dialog.removeConfiguration(QStringLiteral("Release"));
-    dialog.removeConfiguration(QStringLiteral("Common"));
-    EXPECT_EQ(texts(dialog.configurationList()), QStringList{"Checked"});
-    EXPECT_NE(system.findConfigurationChild(solution, QStringLiteral("Checked")), nullptr);
-    EXPECT_NE(system.findConfigurationChild(app, QStringLiteral("Common")), nullptr);
-}
-
-TEST_F(ProjectDialogs, MacrosAndBatchBuildConfigurationsAreStoredOnOk)
-{
-    {
-        MacroDialog dialog(nullptr, app);
-        dialog.editor()->setPlainText(QStringLiteral("Board=Blinky\n\n  Rate=9600  \n"));
-        dialog.accept();
-    }
-    MacroDialog again(nullptr, app);
-    EXPECT_EQ(again.editor()->toPlainText(), QStringLiteral("Board=Blinky\nRate=9600"));
-
-    system.newConfiguration(solution, QStringLiteral("Debug"), false);
-    system.newConfiguration(solution, QStringLiteral("Release"), false);
-    {
-        BatchBuildConfigurationsDialog dialog(nullptr);
-        ASSERT_EQ(texts(dialog.configurationList()), (QStringList{"Debug", "Release"}));
-        dialog.configurationList()->item(1)->setCheckState(Qt::Checked);
-        dialog.accept();
-    }
-    EXPECT_EQ(system.getBatchBuildConfigurations(solution, QStringLiteral("Common")), QStringList{"Release"});
 }
 
 } // namespace

@@ -7,4 +7,5 @@
 #include "ide/windows/project/MacroDialog.h"
 #include "ide/windows/project/NewFileDialog.h"
 #include "ide/windows/project/ProjectConfigurationsDialog.h"
+#include "ide/windows/project/BuildPropertiesDialog.h"
 #include "ide/windows/project/ProjectDependenciesDialog.h"

@@ -256,6 +256,12 @@ void VeskWindow::configurationsClicked()
     setBuildConfiguration(buildConfiguration());
 }
 
+void VeskWindow::buildInformationClicked()
+{
+    ProjectOptionsDialog dialog(this, activeProjectElement(), buildConfiguration());
+    modalDialogProvider()->exec(&dialog);
+}
+
 void VeskWindow::toolMacrosClicked()
 {
     MacroDialog dialog(this, activeProjectElement());

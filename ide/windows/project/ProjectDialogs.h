@@ -9,3 +9,4 @@
 #include "ide/windows/project/ProjectConfigurationsDialog.h"
 #include "ide/windows/project/BuildPropertiesDialog.h"
 #include "ide/windows/project/ProjectDependenciesDialog.h"
+#include "ide/windows/project/ProjectOptionsDialog.h"

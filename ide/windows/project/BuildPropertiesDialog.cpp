@@ -10,10 +10,13 @@
 #include "ui/base/EmbeddedIcons.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -24,6 +27,8 @@
 void BuildPropertiesDialogBuilder::setCommandLine(const QStringList &commandLine)
 {
     m_steps->append(BuildSystem::joinCommandLine(commandLine) + QLatin1Char('\n'));
+    if (commandLine.size() == 2 && commandLine.first() == QLatin1String("rm"))
+        m_removed << commandLine.at(1);
 }
 
 void BuildPropertiesDialogBuilder::setOutputFiles(const QStringList &files)
@@ -145,6 +150,14 @@ void BuildPropertiesDialog::configurationChanged()
         return;
     BuildPropertiesDialogBuilder builder(m_steps, m_outputs);
     theBuildSystem->build(m_element, configuration, &builder, BuildForce | BuildQuiet, false, false);
+    // The build makes an empty temporary file for each step that needs one and removes it with a
+    // later step; neither the filling nor the removing ran, so the empty files go here.
+    static const QRegularExpression temporary(QStringLiteral("^kestrun-[A-Za-z0-9]{6}\\.tmp$"));
+    for (const QString &path : builder.removedFiles()) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.size() == 0 && temporary.match(info.fileName()).hasMatch())
+            QFile::remove(path);
+    }
     const MacroMap macros = theBuildSystem->getBuildMacros(m_element, configuration);
     for (auto it = macros.constBegin(); it != macros.constEnd(); ++it) {
         QString value = it.value();

@@ -63,7 +63,11 @@ public:
     void info(const QString &) override {}
     void processEvents() override {}
 
+    // Files the build's own rm steps would remove; with nothing run, they are left to the dialog.
+    const QStringList &removedFiles() const { return m_removed; }
+
 private:
     QTextEdit *m_steps;
     QTextEdit *m_outputs;
+    QStringList m_removed;
 };

@@ -90,8 +90,10 @@ TEST_F(BuildInformation, ThePagesShowSettingsStepsMacrosAndOutputsOfTheConfigura
     EXPECT_TRUE(steps.filter(QStringLiteral("main.c")).size() >= 1) << steps.join('\n').toStdString();
     EXPECT_TRUE(lines(dialog.outputFilesView()).contains(folder + QStringLiteral("/Cortex-M3 Release/main.o")))
         << dialog.outputFilesView()->toPlainText().toStdString();
-    // Nothing was run.
+    // Nothing was run, and no temporary file is left behind.
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Cortex-M3 Release/Hello.elf")));
+    EXPECT_EQ(QDir(folder + QStringLiteral("/Cortex-M3 Release")).entryList({QStringLiteral("kestrun-*")}, QDir::Files),
+              QStringList());
     dialog.pages()->setCurrentIndex(1);
     dialog.show();
     saveScreen(&dialog, QStringLiteral("build-information"));

@@ -180,7 +180,8 @@ ProjectElement *VeskWindow::activeProjectElement() const
 
 void VeskWindow::newFileTemplates(ProjectElement *project)
 {
-    NewFileDialog dialog(this, project, [this](const QString &path) { editFile(Path(path), true); });
+    // A made file opens through the editors interface, which the editor manager installs.
+    NewFileDialog dialog(this, project, buildConfiguration());
     // The templates belong to the window and serve every opening.
     QList<NewFileTemplate *> templates = findChildren<NewFileTemplate *>(QString(), Qt::FindDirectChildrenOnly);
     if (templates.isEmpty())
@@ -253,6 +254,12 @@ void VeskWindow::configurationsClicked()
     ProjectConfigurationsDialog dialog(this, theProjectSystem ? theProjectSystem->root() : nullptr);
     modalDialogProvider()->exec(&dialog);
     setBuildConfiguration(buildConfiguration());
+}
+
+void VeskWindow::buildInformationClicked()
+{
+    ProjectOptionsDialog dialog(this, activeProjectElement(), buildConfiguration());
+    modalDialogProvider()->exec(&dialog);
 }
 
 void VeskWindow::toolMacrosClicked()

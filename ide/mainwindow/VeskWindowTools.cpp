@@ -171,9 +171,8 @@ void VeskWindow::toolDiffClicked()
     focusWindow(doc);
 }
 
-// The project options come with their window; until then these commands do nothing.
+// The project options come with their window; until then this command does nothing.
 void VeskWindow::toolConfigureClicked() {}
-void VeskWindow::buildInformationClicked() {}
 
 void VeskWindow::keyboardMapClicked()
 {

@@ -11,6 +11,7 @@
 #include "ide/windows/project/ProjectDialogs.h"
 #include "project/ARMProjectSystem.h"
 #include "project/ProjectElement.h"
+#include "ui/controls/TreeDialogListView.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/dialogs/BooleanCheckListItemPropertyAcceptor.h"
 #include "ui/options/EnvironmentOptionsDialog.h"
@@ -273,9 +274,9 @@ TEST_F(OptionsTest, NewFileAndTheProjectCommandsOpenTheirDialogs)
         auto *dialog = qobject_cast<NewFileDialog *>(shown);
         if (!dialog)
             return int(QDialog::Rejected);
-        for (int i = 0; i < dialog->groupList()->count(); ++i)
-            groups << dialog->groupList()->item(i)->text();
-        offered << dialog->groupList()->currentItem()->text();
+        for (int i = 0; i < dialog->categoryList()->topLevelItemCount(); ++i)
+            groups << dialog->categoryList()->topLevelItem(i)->text(0);
+        offered << dialog->categoryList()->currentItem()->text(0);
         dialog->setCurrentGroup(QStringLiteral("Assembly"));
         for (int i = 0; i < dialog->templateList()->count(); ++i)
             offered << dialog->templateList()->item(i)->text();
@@ -285,8 +286,8 @@ TEST_F(OptionsTest, NewFileAndTheProjectCommandsOpenTheirDialogs)
         return int(QDialog::Accepted);
     };
     window().newFile();
-    EXPECT_EQ(groups, (QStringList{"C C++", "Assembly", "Misc"}));
-    EXPECT_EQ(offered, (QStringList{"C C++", "Assembly File", "Assembly File", "Include File"}));
+    EXPECT_EQ(groups, (QStringList{"Assembly", "C C++", "Misc"}));
+    EXPECT_EQ(offered, (QStringList{"C C++", "Assembly File (.asm)", "Assembly File (.s)", "Include File (.inc)"}));
     EXPECT_TRUE(QFileInfo::exists(work.filePath(QStringLiteral("start.s"))));
     QStringList files;
     for (ProjectElement *f : projects.getFiles(projects.findProjectByName(solution, QStringLiteral("App"))))

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+
+class ProjectElement;
+class ProjectElementRow;
+class QAction;
+class QComboBox;
+class QListWidget;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class VeskListView;
+
+// Per project and configuration, the projects it depends on, and the order the projects build in.
+// Every change goes into one edit session of the project system: OK commits it, Cancel drops it.
+class ProjectDependenciesDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // showDependencies: the "Dependencies" page in front, else "Build Order". project may be null.
+    ProjectDependenciesDialog(QWidget *parent, ProjectElement *project, bool showDependencies);
+    ~ProjectDependenciesDialog() override;
+
+    VeskListView *projectsList() const { return m_projects; }
+    QTabWidget *pages() const { return m_pages; }
+    QComboBox *configurationBox() const { return m_configurations; }
+    QTreeWidget *dependencyList() const { return m_dependencies; }
+    QListWidget *buildOrderList() const { return m_order; }
+    QAction *moveUpAction() const { return m_moveUp; }
+    QAction *moveDownAction() const { return m_moveDown; }
+
+    // A row whose project would close a cycle: its text ends so, and it cannot be checked.
+    static QString cycleSuffix() { return QStringLiteral(" (would cause cycle)"); }
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private slots:
+    void refresh();
+    void refreshBuildOrder();
+    void dependencyChanged(QTreeWidgetItem *row);
+    void currentChanged(QTreeWidgetItem *row);
+    void moveUp();
+    void moveDown();
+    void dependencySelected(QTreeWidgetItem *row);
+
+private:
+    void refreshDependencies();
+    // Whether a dependency of the current project on candidate, set in the configuration, closes a
+    // cycle in any configuration that value reaches.
+    bool wouldCauseCycle(ProjectElement *candidate) const;
+    void moveCurrent(bool up);
+
+    VeskListView *m_projects;
+    QTabWidget *m_pages;
+    QComboBox *m_configurations;
+    QTreeWidget *m_dependencies;
+    QListWidget *m_order;
+    QAction *m_moveUp;
+    QAction *m_moveDown;
+    ProjectElement *m_current = nullptr;
+    QString m_configuration;
+    ProjectElement *m_project;
+    ProjectElementRow *m_projectRow = nullptr;
+    bool m_editing = false;
+    bool m_filling = false;
+};

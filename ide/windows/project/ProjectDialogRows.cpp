@@ -1,0 +1,130 @@
+#include "ide/windows/project/ProjectDialogRows.h"
+
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/controls/VeskListView.h"
+
+#include <QFrame>
+#include <QHeaderView>
+
+ProjectElementRow::ProjectElementRow(QTreeWidget *list, QTreeWidgetItem *after, ProjectElement *element)
+    : VeskListViewItem(list, after), m_element(element)
+{
+    setUp();
+}
+
+ProjectElementRow::ProjectElementRow(QTreeWidgetItem *parent, QTreeWidgetItem *after, ProjectElement *element)
+    : VeskListViewItem(parent, after), m_element(element)
+{
+    setUp();
+}
+
+void ProjectElementRow::setUp()
+{
+    const bool solution = m_element->type() == ProjectElement::Solution;
+    setText(0, m_element->displayName());
+    setIcon(0, QIcon(solution ? *iconOpenSolution() : *iconProject()));
+    // The solution stands above its projects whatever their names.
+    setSortGroup(solution ? 0 : 1);
+}
+
+ProjectCheckRow::ProjectCheckRow(QTreeWidget *list, QTreeWidgetItem *after, const QString &text, bool checked,
+                                 ProjectElement *element)
+    : QTreeWidgetItem(list, after), m_element(element)
+{
+    setText(0, text);
+    setFlags(flags() | Qt::ItemIsUserCheckable);
+    setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    m_changed = false;
+}
+
+void ProjectCheckRow::setData(int column, int role, const QVariant &value)
+{
+    if (role == Qt::CheckStateRole && column == 0 && data(0, role) != value)
+        m_changed = true;
+    QTreeWidgetItem::setData(column, role, value);
+}
+
+VeskListView *newProjectsList(QWidget *parent)
+{
+    auto *list = new VeskListView(parent);
+    list->setHeaderLabels({QStringLiteral("Configuration")});
+    list->setHeaderHidden(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setFixedWidth(200);
+    list->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    list->header()->setStretchLastSection(true);
+    list->setSorting(0, true);
+    return list;
+}
+
+QTreeWidget *newCheckList(QWidget *parent, bool sorted)
+{
+    auto *list = new QTreeWidget(parent);
+    list->setColumnCount(1);
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->header()->setStretchLastSection(true);
+    list->setSortingEnabled(sorted);
+    if (sorted)
+        list->sortByColumn(0, Qt::AscendingOrder);
+    return list;
+}
+
+namespace {
+
+QTreeWidgetItem *lastRow(QTreeWidget *list, QTreeWidgetItem *parent)
+{
+    if (parent)
+        return parent->childCount() ? parent->child(parent->childCount() - 1) : nullptr;
+    return list->topLevelItemCount() ? list->topLevelItem(list->topLevelItemCount() - 1) : nullptr;
+}
+
+} // namespace
+
+void addProjectRows(QTreeWidget *list, QTreeWidgetItem *parent, ProjectElement *element, ProjectElement *given,
+                    ProjectElementRow **givenRow)
+{
+    if (!element || (element->type() != ProjectElement::Solution && element->type() != ProjectElement::Project))
+        return;
+    QTreeWidgetItem *after = lastRow(list, parent);
+    auto *row = parent ? new ProjectElementRow(parent, after, element) : new ProjectElementRow(list, after, element);
+    if (element == given && givenRow)
+        *givenRow = row;
+    if (element->type() == ProjectElement::Solution)
+        for (ProjectElement *c = element->firstChild(); c; c = c->nextSibling())
+            addProjectRows(list, row, c, given, givenRow);
+}
+
+void showRow(QTreeWidget *list, QTreeWidgetItem *row)
+{
+    for (QTreeWidgetItem *p = row->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    list->setCurrentItem(row);
+    list->scrollToItem(row);
+}
+
+ProjectElement *rowElement(QTreeWidgetItem *row)
+{
+    auto *r = dynamic_cast<ProjectElementRow *>(row);
+    return r ? r->element() : nullptr;
+}
+
+QStringList checkedTexts(const QTreeWidget *list, bool *changed)
+{
+    QStringList texts;
+    if (changed)
+        *changed = false;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        auto *row = dynamic_cast<ProjectCheckRow *>(list->topLevelItem(i));
+        if (!row)
+            continue;
+        if (row->isChecked())
+            texts << row->text(0);
+        if (changed && row->changed())
+            *changed = true;
+    }
+    return texts;
+}

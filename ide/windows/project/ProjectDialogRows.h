@@ -1,0 +1,64 @@
+#pragma once
+
+#include "ui/controls/VeskListViewItem.h"
+
+#include <QString>
+#include <QStringList>
+
+class ProjectElement;
+class QTreeWidget;
+class VeskListView;
+
+// Rows and lists the project dialogs share: a solution or project row of a projects list, and the
+// check rows of their choice lists.
+
+// A solution or project row; the element is never owned.
+class ProjectElementRow : public VeskListViewItem
+{
+public:
+    ProjectElementRow(QTreeWidget *list, QTreeWidgetItem *after, ProjectElement *element);
+    ProjectElementRow(QTreeWidgetItem *parent, QTreeWidgetItem *after, ProjectElement *element);
+
+    ProjectElement *element() const { return m_element; }
+
+private:
+    void setUp();
+    ProjectElement *m_element;
+};
+
+// A check-box row that notes every change of its state, whoever makes it.
+class ProjectCheckRow : public QTreeWidgetItem
+{
+public:
+    ProjectCheckRow(QTreeWidget *list, QTreeWidgetItem *after, const QString &text, bool checked,
+                    ProjectElement *element = nullptr);
+
+    bool isChecked() const { return checkState(0) == Qt::Checked; }
+    ProjectElement *element() const { return m_element; }
+    bool changed() const { return m_changed; }
+    void clearChanged() { m_changed = false; }
+    void setData(int column, int role, const QVariant &value) override;
+
+private:
+    ProjectElement *m_element;
+    bool m_changed = false;
+};
+
+// The "&Projects:" list: one hidden-header column, single selection, fixed width 200.
+VeskListView *newProjectsList(QWidget *parent);
+// A one-column check list with its header hidden.
+QTreeWidget *newCheckList(QWidget *parent, bool sorted);
+
+// A row for the element when it is a solution or a project, appended after the last row at its
+// level; a solution's children follow in child order, a project's are not visited. The row of
+// given is stored in givenRow.
+void addProjectRows(QTreeWidget *list, QTreeWidgetItem *parent, ProjectElement *element,
+                    ProjectElement *given = nullptr, ProjectElementRow **givenRow = nullptr);
+// Makes the row visible (its parents opened) and current.
+void showRow(QTreeWidget *list, QTreeWidgetItem *row);
+
+// The element of a projects-list row, or null.
+ProjectElement *rowElement(QTreeWidgetItem *row);
+
+// The texts of the checked rows, top to bottom, and whether any row changed.
+QStringList checkedTexts(const QTreeWidget *list, bool *changed = nullptr);

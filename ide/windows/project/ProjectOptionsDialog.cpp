@@ -1,0 +1,233 @@
+#include "ide/windows/project/ProjectOptionsDialog.h"
+
+#include "foundation/PropertyClass.h"
+#include "foundation/PropertyValue.h"
+#include "foundation/PropertyValueList.h"
+#include "ide/windows/project/ProjectDialogRows.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectPropertyValue.h"
+#include "project/ProjectSystem.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/controls/VeskLabel.h"
+#include "ui/controls/VeskListView.h"
+#include "ui/options/PropertyListView.h"
+#include "ui/options/PropertyListViewItem.h"
+#include "ui/options/PropertyOperations.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// "Use &Inherited Value" on a value set at the element shown.
+class ProjectOptionsOperations : public PropertyOperations
+{
+public:
+    QStringList operations(PropertyValue *value) override
+    {
+        auto *v = dynamic_cast<ProjectPropertyValue *>(value);
+        if (!v || v->isInherited() || v->isReadOnly())
+            return {};
+        return {QStringLiteral("Use &Inherited Value")};
+    }
+    void execute(PropertyValue *value, const QString &entry) override
+    {
+        auto *v = dynamic_cast<ProjectPropertyValue *>(value);
+        if (v && entry == QLatin1String("Use &Inherited Value"))
+            theProjectSystem->removePropertyValue(v->element(), v->propertyClass(), v->configuration());
+    }
+    virtual ~ProjectOptionsOperations() = default;
+};
+
+namespace {
+
+// A row of the outline: any element but a configuration, children below it.
+class OutlineRow : public VeskListViewItem
+{
+public:
+    OutlineRow(QTreeWidget *list, ProjectElement *element) : VeskListViewItem(list), m_element(element) { setUp(); }
+    OutlineRow(QTreeWidgetItem *parent, ProjectElement *element) : VeskListViewItem(parent), m_element(element)
+    {
+        setUp();
+    }
+    ProjectElement *element() const { return m_element; }
+
+private:
+    void setUp()
+    {
+        setText(0, m_element->displayName());
+        QPixmap *(*icon)() = iconDocument;
+        switch (m_element->type()) {
+        case ProjectElement::Solution:
+            icon = iconOpenSolution;
+            break;
+        case ProjectElement::Project:
+            icon = iconProject;
+            break;
+        case ProjectElement::Folder:
+            icon = iconFolderClosed;
+            break;
+        default:
+            break;
+        }
+        setIcon(0, QIcon(*icon()));
+        // Solutions, projects and folders before files.
+        setSortGroup(m_element->type() == ProjectElement::File ? 1 : 0);
+    }
+    ProjectElement *m_element;
+};
+
+void addOutlineRows(QTreeWidget *list, QTreeWidgetItem *parent, ProjectElement *element, ProjectElement *current,
+                    QTreeWidgetItem **currentRow)
+{
+    if (element->type() == ProjectElement::Configuration)
+        return;
+    QTreeWidgetItem *row = parent ? static_cast<QTreeWidgetItem *>(new OutlineRow(parent, element))
+                                  : new OutlineRow(list, element);
+    if (element == current)
+        *currentRow = row;
+    for (ProjectElement *c = element->firstChild(); c; c = c->nextSibling())
+        addOutlineRows(list, row, c, current, currentRow);
+}
+
+} // namespace
+
+ProjectOptionsDialog::ProjectOptionsDialog(QWidget *parent, ProjectElement *current, const QString &configuration)
+    : VeskDialog(parent, "project-options-dialog", true, "Project Options Dialog", QSize(600, 400))
+{
+    setWindowTitle(QStringLiteral("Project Properties"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setSpacing(6);
+    outer->setContentsMargins(7, 7, 7, 7);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(15);
+    row->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(row, 1);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(4);
+    row->addLayout(left);
+    auto *configurationLabel = new QLabel(QStringLiteral("&Configuration:"), this);
+    m_configurations = new QComboBox(this);
+    m_configurations->setEditable(false);
+    configurationLabel->setBuddy(m_configurations);
+    auto *projectLabel = new QLabel(QStringLiteral("&Project:"), this);
+    m_outline = new VeskListView(this);
+    m_outline->setHeaderLabels({QStringLiteral("Project")});
+    m_outline->setHeaderHidden(true);
+    m_outline->setFixedWidth(200);
+    m_outline->header()->setStretchLastSection(true);
+    m_outline->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_outline->setLineWidth(2);
+    m_outline->setSorting(0, true);
+    projectLabel->setBuddy(m_outline);
+    left->addWidget(configurationLabel);
+    left->addWidget(m_configurations);
+    left->addSpacing(5);
+    left->addWidget(projectLabel);
+    left->addWidget(m_outline, 1);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(2);
+    row->addLayout(right, 1);
+    m_grid = new PropertyListView(this);
+    m_grid->setMinimumSize(600, 400);
+    m_description = new VeskLabel(this);
+    m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_description->setFixedHeight(60);
+    m_description->setTextFormat(Qt::RichText);
+    m_description->setScaledContents(false);
+    m_description->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_description->setWordWrap(true);
+    m_description->setFocusProxy(m_grid);
+    right->addWidget(m_grid, 1);
+    right->addWidget(m_description);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(6);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    outer->addLayout(buttons);
+    buttons->addStretch(100);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    if (theProjectSystem)
+        m_configurations->addItems(theProjectSystem->getConfigurationNames(
+            current, ProjectSystem::IncludeCommon | ProjectSystem::IncludeHidden | ProjectSystem::IncludeVisible));
+    else
+        m_configurations->addItem(ProjectSystem::commonConfiguration);
+    const int at = m_configurations->findText(configuration);
+    if (at >= 0)
+        m_configurations->setCurrentIndex(at);
+
+    connect(m_grid, &PropertyListView::selectionChanged, this, &ProjectOptionsDialog::updateDescription);
+    connect(m_ok, &QPushButton::clicked, this, &ProjectOptionsDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &ProjectOptionsDialog::reject);
+    connect(m_outline, &QTreeWidget::currentItemChanged, this, &ProjectOptionsDialog::currentChanged);
+    connect(m_configurations, &QComboBox::textActivated, this, &ProjectOptionsDialog::currentChanged);
+    m_operations = std::make_unique<ProjectOptionsOperations>();
+
+    if (theProjectSystem && theProjectSystem->root()) {
+        QTreeWidgetItem *currentRow = nullptr;
+        addOutlineRows(m_outline, nullptr, theProjectSystem->root(), current, &currentRow);
+        m_outline->topLevelItem(0)->setExpanded(true);
+        if (currentRow)
+            showRow(m_outline, currentRow);
+    }
+    currentChanged();
+    if (theProjectSystem) {
+        theProjectSystem->beginEdit();
+        m_editing = true;
+    }
+}
+
+ProjectOptionsDialog::~ProjectOptionsDialog()
+{
+    m_grid->clearProperties();
+    if (m_editing && theProjectSystem)
+        theProjectSystem->cancelEdit();
+}
+
+void ProjectOptionsDialog::currentChanged()
+{
+    auto *row = dynamic_cast<OutlineRow *>(m_outline->currentItem());
+    if (!row)
+        return;
+    std::unique_ptr<PropertyValueList> list(
+        theProjectSystem->getElementProperties(row->element(), m_configurations->currentText()));
+    m_grid->setProperties(list.get(), m_operations.get());
+    m_grid->setPropertyGroups(list.get(), true, m_operations.get());
+    m_list = std::move(list);
+}
+
+void ProjectOptionsDialog::updateDescription()
+{
+    PropertyListViewItem *row = m_grid->currentPropertyRow();
+    const PropertyClass *cls = row && row->propertyValue() ? row->propertyValue()->propertyClass() : nullptr;
+    if (cls)
+        m_description->setText(QStringLiteral("<b>") + cls->shortDescription() + QStringLiteral("</b><p>")
+                               + cls->longDescription());
+    else
+        m_description->setText(QStringLiteral("<b>(No Property)</b>"));
+}
+
+void ProjectOptionsDialog::accept()
+{
+    if (m_editing) {
+        m_editing = false;
+        theProjectSystem->commitEdit();
+    }
+    VeskDialog::accept();
+}
+
+void ProjectOptionsDialog::reject()
+{
+    if (m_editing) {
+        m_editing = false;
+        theProjectSystem->cancelEdit();
+    }
+    VeskDialog::reject();
+}

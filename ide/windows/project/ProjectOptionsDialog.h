@@ -1,0 +1,54 @@
+#pragma once
+
+#include "ui/dialogs/VeskDialog.h"
+
+#include <memory>
+
+class ProjectElement;
+class ProjectOptionsOperations;
+class PropertyListView;
+class PropertyValueList;
+class QComboBox;
+class QPushButton;
+class QTreeWidget;
+class VeskLabel;
+class VeskListView;
+
+// The properties of any element of the open solution in one configuration at a time, in the
+// property grid. All edits go into one edit session over the whole tree: OK commits every one,
+// Cancel drops them all; moving between elements and configurations commits nothing.
+class ProjectOptionsDialog : public VeskDialog
+{
+    Q_OBJECT
+
+public:
+    // current: the element whose row is selected first (the active project); configuration: the
+    // one shown first when the element offers it.
+    ProjectOptionsDialog(QWidget *parent, ProjectElement *current, const QString &configuration);
+    ~ProjectOptionsDialog() override;
+
+    VeskListView *outline() const { return m_outline; }
+    QComboBox *configurationBox() const { return m_configurations; }
+    PropertyListView *propertyGrid() const { return m_grid; }
+    VeskLabel *descriptionLabel() const { return m_description; }
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+protected slots:
+    void currentChanged();
+    void updateDescription();
+
+private:
+    VeskListView *m_outline;
+    QComboBox *m_configurations;
+    PropertyListView *m_grid;
+    QPushButton *m_ok;
+    QPushButton *m_cancel;
+    VeskLabel *m_description;
+    std::unique_ptr<ProjectOptionsOperations> m_operations;
+    // The list the grid shows.
+    std::unique_ptr<PropertyValueList> m_list;
+    bool m_editing = false;
+};

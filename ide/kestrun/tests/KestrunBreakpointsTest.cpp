@@ -1,6 +1,6 @@
-// Breakpoints in a debug session of the sample: one the debugger refuses keeps its state, shows the
-// third mark in the gutter and in the breakpoints window and says why; the session's end takes that
-// back.
+// Breakpoints in a debug session of the sample: one the debugger refuses shows the third mark in the
+// gutter and in the breakpoints window and says why, and keeps it after the session until it is
+// applied again.
 #include "IdeSessionFixture.h"
 
 #include "editors/codeedit/CodeEdit.h"
@@ -27,14 +27,15 @@ int sourceLineOf(const QString &file, const char *text)
     return -1;
 }
 
-// The state column of the breakpoints window's row showing the text.
-QString shownState(const QString &text)
+// The tip of the breakpoints window's row showing the text: the debugger's text of the breakpoint,
+// or why it was not set.
+QString shownTip(const QString &text)
 {
     QTreeWidget *list = breakpointWindow->list();
     for (int g = 0; g < list->topLevelItemCount(); ++g)
         for (int i = 0; i < list->topLevelItem(g)->childCount(); ++i)
             if (list->topLevelItem(g)->child(i)->text(0) == text)
-                return list->topLevelItem(g)->child(i)->text(1);
+                return list->topLevelItem(g)->child(i)->toolTip(0);
     return QStringLiteral("(no row)");
 }
 
@@ -44,7 +45,7 @@ class KestrunBreakpointsTest : public IdeSessionFixture
 {
 };
 
-TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyUntilTheSessionEnds)
+TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyAndKeepsItsMark)
 {
     const QString solution = copySample();
     openSample(solution);
@@ -64,11 +65,10 @@ TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyUntilTheSessi
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 3; })) << "state " << w.runState();
     EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Invalid);
     EXPECT_EQ(breakpoints->breakpointState(main, print, 0), BreakpointWindowInterface::Enabled);
-    EXPECT_EQ(breakpoints->breakpointDescription(main, comment, 0),
-              QStringLiteral("Breakpoint at main.c, line %1 (not set: No code for breakpoint)").arg(comment));
-    const QString commentRow = BreakpointListItem::lineExpression(main, comment);
-    EXPECT_EQ(shownState(commentRow), QStringLiteral("Not set: No code for breakpoint"));
-    EXPECT_EQ(shownState(BreakpointListItem::lineExpression(main, print)), QStringLiteral("Enabled"));
+    EXPECT_EQ(breakpoints->breakpointDescription(main, comment, 0), QStringLiteral("No code for breakpoint"));
+    const QString commentRow = QStringLiteral("main.c, line %1").arg(comment);
+    EXPECT_EQ(shownTip(commentRow), QStringLiteral("No code for breakpoint"));
+    EXPECT_NE(shownTip(QStringLiteral("main.c, line %1").arg(print)), QString());
     CodeEdit *source = nullptr;
     for (CodeEdit *edit : w.codeEditors())
         if (edit->path().fileName() == QStringLiteral("main.c"))
@@ -79,6 +79,7 @@ TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyUntilTheSessi
 
     w.debugStopClicked();
     EXPECT_EQ(w.runState(), 0);
-    EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Enabled);
-    EXPECT_EQ(shownState(commentRow), QStringLiteral("Enabled"));
+    EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Invalid);
+    EXPECT_EQ(breakpoints->breakpointState(main, print, 0), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(shownTip(commentRow), QStringLiteral("No code for breakpoint"));
 }

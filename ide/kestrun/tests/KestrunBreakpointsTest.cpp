@@ -1,14 +1,19 @@
-// Breakpoints in a debug session of the sample: one the debugger refuses keeps its state, shows the
-// third mark in the gutter and in the breakpoints window and says why; the session's end takes that
-// back.
+// Breakpoints in a debug session of the sample: one the debugger refuses shows the third mark in the
+// gutter and in the breakpoints window and says why, and keeps it after the session until it is
+// applied again.
 #include "IdeSessionFixture.h"
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/base/BreakpointList.h"
+#include "foundation/Path.h"
+#include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/debug/BreakpointDialog.h"
 #include "ide/windows/debug/BreakpointWindow.h"
+#include "script/ESContext.h"
 #include "ui/widgets/VeskAction.h"
 
+#include <QLineEdit>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -27,14 +32,15 @@ int sourceLineOf(const QString &file, const char *text)
     return -1;
 }
 
-// The state column of the breakpoints window's row showing the text.
-QString shownState(const QString &text)
+// The tip of the breakpoints window's row showing the text: the debugger's text of the breakpoint,
+// or why it was not set.
+QString shownTip(const QString &text)
 {
     QTreeWidget *list = breakpointWindow->list();
     for (int g = 0; g < list->topLevelItemCount(); ++g)
         for (int i = 0; i < list->topLevelItem(g)->childCount(); ++i)
             if (list->topLevelItem(g)->child(i)->text(0) == text)
-                return list->topLevelItem(g)->child(i)->text(1);
+                return list->topLevelItem(g)->child(i)->toolTip(0);
     return QStringLiteral("(no row)");
 }
 
@@ -44,7 +50,7 @@ class KestrunBreakpointsTest : public IdeSessionFixture
 {
 };
 
-TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyUntilTheSessionEnds)
+TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyAndKeepsItsMark)
 {
     const QString solution = copySample();
     openSample(solution);
@@ -64,11 +70,10 @@ TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyUntilTheSessi
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == 3; })) << "state " << w.runState();
     EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Invalid);
     EXPECT_EQ(breakpoints->breakpointState(main, print, 0), BreakpointWindowInterface::Enabled);
-    EXPECT_EQ(breakpoints->breakpointDescription(main, comment, 0),
-              QStringLiteral("Breakpoint at main.c, line %1 (not set: No code for breakpoint)").arg(comment));
-    const QString commentRow = BreakpointListItem::lineExpression(main, comment);
-    EXPECT_EQ(shownState(commentRow), QStringLiteral("Not set: No code for breakpoint"));
-    EXPECT_EQ(shownState(BreakpointListItem::lineExpression(main, print)), QStringLiteral("Enabled"));
+    EXPECT_EQ(breakpoints->breakpointDescription(main, comment, 0), QStringLiteral("No code for breakpoint"));
+    const QString commentRow = QStringLiteral("main.c, line %1").arg(comment);
+    EXPECT_EQ(shownTip(commentRow), QStringLiteral("No code for breakpoint"));
+    EXPECT_NE(shownTip(QStringLiteral("main.c, line %1").arg(print)), QString());
     CodeEdit *source = nullptr;
     for (CodeEdit *edit : w.codeEditors())
         if (edit->path().fileName() == QStringLiteral("main.c"))
@@ -79,6 +84,102 @@ TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyUntilTheSessi
 
     w.debugStopClicked();
     EXPECT_EQ(w.runState(), 0);
-    EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Enabled);
-    EXPECT_EQ(shownState(commentRow), QStringLiteral("Enabled"));
+    EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Invalid);
+    EXPECT_EQ(breakpoints->breakpointState(main, print, 0), BreakpointWindowInterface::Enabled);
+    EXPECT_EQ(shownTip(commentRow), QStringLiteral("No code for breakpoint"));
+}
+
+// Breakpoints from the three ways in, a script's "Breakpoint" object, the source editor and the
+// breakpoints window's dialog on a function, stop the sample in program order, the function's at
+// each of its calls. Each stop marks its row; the session's end leaves the rows. Each stop marks its row; the session's end leaves the rows.
+TEST_F(KestrunBreakpointsTest, BreakpointsFromAScriptTheEditorAndTheWindowStopInProgramOrder)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    const int print = sourceLineOf(main, "printf(\"%s\\n\", greeting);");
+    const int length = sourceLineOf(main, "report(\"length\"");
+    const int entry = sourceLineOf(main, "console_init();");
+    ASSERT_GT(print, 0);
+    ASSERT_GT(length, 0);
+    ASSERT_TRUE(w.build(7));
+    ASSERT_NE(breakpointWindow, nullptr);
+
+    // The script object.
+    {
+        ESContext context;
+        ESContext::create(nullptr, &context);
+        w.initScriptContext(&context);
+        const ESCompletion done = context.evaluate(QStringLiteral("Breakpoint.enable('%1', %2);").arg(main).arg(print));
+        ASSERT_EQ(done.type, ESCompletion::Normal);
+    }
+    // The editor, at its caret.
+    if (EditorsInterface *editors = editorsInterface())
+        editors->showSourcePosition(Path(main), length - 1, 0, true);
+    CodeEdit *source = nullptr;
+    for (CodeEdit *edit : w.codeEditors())
+        if (edit->path().fileName() == QStringLiteral("main.c"))
+            source = edit;
+    ASSERT_NE(source, nullptr);
+    source->toggleBreakpoint();
+    // The window's dialog: the reporter.
+    BreakpointWindow::setDialogRunner([](QDialog *shown) {
+        auto *dialog = static_cast<BreakpointDialog *>(shown);
+        dialog->expression->setText(QStringLiteral("report"));
+        return int(QDialog::Accepted);
+    });
+    breakpointWindow->newBreakpoint();
+    BreakpointWindow::setDialogRunner({});
+    ASSERT_EQ(breakpointWindow->breakpoints().size(), 3);
+    EXPECT_EQ(breakpointWindow->breakpointState(main, length, 0), BreakpointWindowInterface::Enabled);
+
+    // Each stop: the file and line shown, and the row marked bold.
+    auto where = [&]() -> QString {
+        for (CodeEdit *edit : w.codeEditors())
+            if (edit->executionLine() >= 0)
+                return edit->path().fileName() + QLatin1Char(':') + QString::number(edit->executionLine() + 1);
+        return QStringLiteral("(none)");
+    };
+    auto marked = [&]() -> QString {
+        for (BreakpointListItem *item : breakpointWindow->breakpoints())
+            if (item->current)
+                return item->locationText();
+        return QString();
+    };
+    QStringList stops;
+    QStringList marks;
+    actionTable->DebugStartActive->activate();
+    for (int round = 0; round < 8; ++round) {
+        ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() != DebuggerHost::Running; })) << round;
+        if (w.runState() != DebuggerHost::Stopped)
+            break;
+        stops << where();
+        marks << marked();
+        actionTable->DebugGo->activate();
+    }
+    const QString file = QStringLiteral("main.c:");
+    // The stop at main comes first when the initial breakpoint is set with others.
+    if (!stops.isEmpty() && stops.first() == file + QString::number(entry)) {
+        stops.removeFirst();
+        marks.removeFirst();
+    }
+    ASSERT_EQ(stops.size(), 4) << stops.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(stops[0], file + QString::number(print));
+    EXPECT_TRUE(stops[1].startsWith(QStringLiteral("report.cpp:"))) << stops[1].toStdString();
+    EXPECT_EQ(stops[2], file + QString::number(length));
+    EXPECT_EQ(stops[3], stops[1]);
+    EXPECT_EQ(marks, (QStringList{QStringLiteral("main.c, line %1").arg(print), QStringLiteral("report"),
+                                  QStringLiteral("main.c, line %1").arg(length), QStringLiteral("report")}));
+    EXPECT_EQ(w.runState(), DebuggerHost::Idle);
+    int userRows = 0;
+    for (BreakpointListItem *item : breakpointWindow->breakpoints())
+        userRows += item->isException() ? 0 : 1;
+    EXPECT_EQ(userRows, 3);
+    // The debugger's exception sets became groups, the connected core's open.
+    const BreakpointGroup *exceptions = breakpointWindow->breakpointList()->group(QStringLiteral("Cortex-M3 Exceptions"));
+    ASSERT_NE(exceptions, nullptr);
+    EXPECT_TRUE(exceptions->exceptions);
+    EXPECT_TRUE(exceptions->open);
+    EXPECT_EQ(marked(), QString());
 }

@@ -1,5 +1,6 @@
 #include "ide/windows/debug/BreakpointWindow.h"
 
+#include "ide/windows/debug/BreakpointDialog.h"
 #include "ide/windows/debug/BreakpointWindowScriptObjectClass.h"
 
 #include "debugger/base/DebuggerBreakpoint.h"
@@ -7,14 +8,33 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/ExpressionType.h"
 #include "foundation/HException.h"
+#include "foundation/Numbers.h"
 #include "foundation/ObjectSerializer.h"
+#include "foundation/Path.h"
+#include "foundation/PropertyClass.h"
+#include "foundation/PropertyValueList.h"
+#include "foundation/SimplePropertyValue.h"
+#include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/base/EditorsInterface.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
+#include "ui/options/PropertiesWindowInterface.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskPopupMenu.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 BreakpointWindow *breakpointWindow = nullptr;
 
@@ -24,6 +44,17 @@ BreakpointWindow::GroupNameAsker &groupNameAsker()
 {
     static BreakpointWindow::GroupNameAsker asker;
     return asker;
+}
+
+BreakpointWindow::DialogRunner &dialogRunner()
+{
+    static BreakpointWindow::DialogRunner runner;
+    return runner;
+}
+
+int runDialog(QDialog *dialog)
+{
+    return dialogRunner() ? dialogRunner()(dialog) : dialog->exec();
 }
 
 BreakpointListItem *itemOf(const QTreeWidgetItem *row)
@@ -41,15 +72,39 @@ public:
             reason = QStringLiteral("No debugger");
             return nullptr;
         }
+        const EvaluationContext context{debugSessionInterface() ? debugSessionInterface()->stoppedFrame() : nullptr,
+                                        item.path, item.line};
+        std::uint32_t length = item.length;
         DebuggerBreakpoint *placed = nullptr;
         try {
-            if (item.isLine()) {
+            switch (item.type) {
+            case BreakpointListItem::Source:
+                // An empty file keeps the reason it had.
+                if (item.path.isEmpty())
+                    return nullptr;
                 placed = theDebugger->setLineBreakpoint(SymbolicDebuggerInterface::debugMode(item.mode), QString(),
-                                                        item.path, item.line, false, false, 0, 0);
-            } else {
-                std::uint32_t size = 0;
-                placed = theDebugger->setExpressionBreakpoint(EvaluationContext{}, item.expression, size, 0, true, 0, 0,
-                                                              0, false, false);
+                                                        item.path, item.line, false, item.useHardware, item.action,
+                                                        std::uint32_t(item.counter));
+                break;
+            case BreakpointListItem::Expression:
+                placed = theDebugger->setExpressionBreakpoint(context, item.expression, length, 0, item.deriveKind,
+                                                              item.trigger, item.action, std::uint32_t(item.counter),
+                                                              item.useHardware, false);
+                break;
+            case BreakpointListItem::Ranged:
+            case BreakpointListItem::InverseRanged:
+                placed = theDebugger->setExpressionBreakpoint(context, item.expression, length,
+                                                              item.type == BreakpointListItem::InverseRanged, false,
+                                                              item.trigger, item.action, std::uint32_t(item.counter),
+                                                              false, false);
+                break;
+            case BreakpointListItem::DataValued:
+                placed = theDebugger->setDataBreakpoint(context, item.expression, length, item.mask, item.value, false,
+                                                        item.trigger, item.action, item.comparison,
+                                                        std::uint32_t(item.counter));
+                break;
+            default:
+                return nullptr;
             }
         } catch (const DebuggerBreakpointFailure &e) {
             reason = e.message();
@@ -67,7 +122,64 @@ public:
         if (theDebugger)
             theDebugger->removeBreakpoint(placed);
     }
+    void chain(DebuggerBreakpoint *item, DebuggerBreakpoint *source) override
+    {
+        if (!theDebugger)
+            return;
+        try {
+            theDebugger->chainBreakpoint(item, source);
+        } catch (const DebuggerBreakpointFailure &) {
+            // A chain the target cannot make is left out.
+        }
+    }
+    void setExceptionEnabled(const QString &name, bool enabled) override
+    {
+        if (theDebugger)
+            theDebugger->setExceptionBreak(name, enabled);
+    }
+    QStringList exceptionSetNames() override { return theDebugger ? theDebugger->exceptionSetNames() : QStringList(); }
+    QList<QPair<QString, bool>> exceptionSet(int index) override
+    {
+        return theDebugger ? theDebugger->exceptionSet(index) : QList<QPair<QString, bool>>();
+    }
+    bool exceptionSetActive(int index) override { return theDebugger && theDebugger->exceptionSetAvailable(index); }
+    DebuggerBreakpoint *stoppedAt() override { return theDebugger ? theDebugger->hitBreakpoint() : nullptr; }
+    QString stoppedException() override { return theDebugger ? theDebugger->stoppedExceptionName() : QString(); }
 };
+
+QIcon stateIcon(int state)
+{
+    switch (state) {
+    case BreakpointWindowInterface::Disabled:
+        return QIcon(*iconBreakpointDisabled());
+    case BreakpointWindowInterface::Invalid:
+        return QIcon(*iconBreakpointQuestion());
+    default:
+        return QIcon(*iconBreakpoint());
+    }
+}
+
+void setBold(QTreeWidgetItem *row, bool bold)
+{
+    QFont font = row->font(0);
+    font.setBold(bold);
+    row->setFont(0, font);
+}
+
+// The text of a size, value or mask field: empty is 0, else the lower 32 bits of the number.
+std::uint32_t fieldNumber(const QLineEdit *field)
+{
+    const QByteArray text = field->text().toLatin1();
+    return text.isEmpty() ? 0u : std::uint32_t(parseInteger(text.constData()));
+}
+
+// Ordinary groups first, then exception groups, each by name.
+bool groupBefore(const BreakpointGroup *a, const BreakpointGroup *b)
+{
+    if (a->exceptions != b->exceptions)
+        return !a->exceptions;
+    return a->name < b->name;
+}
 
 } // namespace
 
@@ -76,71 +188,185 @@ void BreakpointWindow::setGroupNameAsker(GroupNameAsker asker)
     groupNameAsker() = std::move(asker);
 }
 
-BreakpointWindow::BreakpointWindow(QWidget *parent) : QWidget(parent), m_list(new QTreeWidget(this))
+void BreakpointWindow::setDialogRunner(DialogRunner runner)
 {
+    dialogRunner() = std::move(runner);
+}
+
+BreakpointWindow::BreakpointWindow(QWidget *parent)
+    : QWidget(parent), m_toolBar(new QToolBar(QStringLiteral("Breakpoint Toolbar"), this)),
+      m_list(new QTreeWidget(this)),
+      m_goToSource(new VeskAction(QStringLiteral("Go To Source Code"), QIcon(*iconGoToSource()),
+                                  QStringLiteral("Go To Source Code"), QKeySequence(), this, "breakpoint-go-to-source"))
+{
+    setObjectName(QStringLiteral("$ide_breakpoint_window"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_list);
-    m_list->setHeaderLabels({QStringLiteral("Breakpoint"), QStringLiteral("State")});
+    layout->setSpacing(2);
+    connect(static_cast<VeskAction *>(m_goToSource), &VeskAction::activated, this, &BreakpointWindow::goToSource);
+
+    m_toolBar->setObjectName(QStringLiteral("breakpoint-toolbar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->layout()->setSpacing(0);
+    m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    QAction *none = nullptr;
+    const QList<QAction *> entries =
+        actionTable ? QList<QAction *>{actionTable->BreakpointNew, none, actionTable->BreakpointToggleEnable,
+                                       actionTable->BreakpointDelete, none, m_goToSource, none,
+                                       actionTable->BreakpointDeleteAll, actionTable->BreakpointDisableAll,
+                                       actionTable->BreakpointEnableAll, none, actionTable->BreakpointNewGroup}
+                    : QList<QAction *>{m_goToSource};
+    for (QAction *action : entries) {
+        if (action)
+            m_toolBar->addAction(action);
+        else
+            m_toolBar->addSeparator();
+    }
+    layout->addWidget(m_toolBar);
+
+    m_list->setColumnCount(1);
+    m_list->setHeaderLabels({QStringLiteral("Location")});
+    m_list->header()->setSectionsClickable(false);
     m_list->header()->setStretchLastSection(true);
+    m_list->setRootIsDecorated(true);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_list, 100);
+    setFocusProxy(m_list);
+    m_toolBar->setFocusProxy(m_list);
+
+    connect(m_list, &QWidget::customContextMenuRequested, this, &BreakpointWindow::contextMenuRequested);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &BreakpointWindow::doubleClicked);
+    connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *row) {
+        // Return on a row; a double click has its own meaning.
+        if (QApplication::mouseButtons() == Qt::NoButton && row == m_list->currentItem())
+            goToSource();
+    });
+    connect(m_list, &QTreeWidget::currentItemChanged, this, &BreakpointWindow::showProperties);
+
+    const QString persistent = QStringLiteral("Persistent");
+    const QString current = QStringLiteral("Current");
+    const struct
+    {
+        const char *name;
+        int type;
+        bool persistent;
+        const char *caption;
+        const char *description;
+    } definitions[] = {
+        {"filename", PropertyClass::String, true, "File Name", "The source file name the breakpoint is set on."},
+        {"linenumber", PropertyClass::Integer, true, "Line Number", "The line number the breakpoint is set on."},
+        {"expression", PropertyClass::String, true, "Expression", "The expression the breakpoint is set on."},
+        {"type", PropertyClass::String, true, "Type", "The type of breakpoint."},
+        {"trigger", PropertyClass::String, true, "Trigger", "The breakpoint trigger type."},
+        {"count", PropertyClass::Integer, true, "Count", "The number of time to ignore the breakpoint."},
+        {"size", PropertyClass::String, true, "Size", "The number of bytes the breakpoint is set on."},
+        {"value", PropertyClass::String, true, "Data Value", "The data value of the breakpoint to match."},
+        {"mask", PropertyClass::String, true, "Mask Value", "The mask to apply to the data value."},
+        {"currentcount", PropertyClass::Integer, false, "Count Value", "The current count value."},
+        {"currentaddress", PropertyClass::String, false, "Start Address", "The start address of the breakpoint."},
+        {"currentsize", PropertyClass::Integer, false, "Size", "The size of the breakpoint."},
+        {"currentreason", PropertyClass::String, false, "Reason", "Reason for no current breakpoint."},
+        {"action", PropertyClass::String, true, "Action", "Action to take when the breakpoint is hit."},
+        {"comparison", PropertyClass::String, true, "Comparison", "Comparison operation on the data value."},
+        {"useHW", PropertyClass::Boolean, true, "Use Hardware Breakpoint",
+         "Use Hardware Breakpoint rather than a software breakpoint."},
+    };
+    for (const auto &d : definitions)
+        m_propertyClasses.push_back(std::make_unique<PropertyClass>(
+            QString::fromLatin1(d.name), d.type, d.persistent ? persistent : current, QString::fromLatin1(d.caption),
+            QString::fromLatin1(d.description)));
+
     static DebuggerPlacer placer;
     m_breakpoints.setPlacer(&placer);
     connect(&m_breakpoints, &BreakpointList::changed, this, &BreakpointWindow::refreshList);
     if (!breakpointWindowInterface())
         setBreakpointWindowInterface(&m_breakpoints);
+    refreshList();
 }
 
 BreakpointWindow::~BreakpointWindow()
 {
     if (breakpointWindow == this)
         breakpointWindow = nullptr;
+    if (propertiesWindow)
+        propertiesWindow->removePropertySet(QStringLiteral("breakpoint-properties"));
     disconnect(&m_breakpoints, nullptr, this, nullptr);
+    disconnect(m_list, nullptr, this, nullptr);
 }
 
-BreakpointListItem *BreakpointWindow::addBreakpoint(const QString &group, const QString &expression, int state)
+BreakpointListItem *BreakpointWindow::itemOfRow(const QTreeWidgetItem *row) const
 {
-    return m_breakpoints.addStored(group, expression, state);
+    return row && row->type() == BreakpointRow ? itemOf(row) : nullptr;
 }
 
 void BreakpointWindow::refreshList()
 {
-    BreakpointListItem *selected = selectedBreakpoint();
-    const QString group = selected ? QString() : selectedGroup();
+    const QSignalBlocker quiet(m_list);
+    QTreeWidgetItem *selectedRow = m_list->currentItem();
+    const int selectedKind = selectedRow ? selectedRow->type() : 0;
+    BreakpointListItem *selected = selectedRow ? itemOf(selectedRow) : nullptr;
+    const QString selectedName = selectedRow && selectedKind == GroupRow ? selectedRow->text(0) : QString();
+    BreakpointListItem *current = nullptr;
     m_list->clear();
+
+    std::vector<const BreakpointGroup *> groups;
+    for (const QString &name : m_breakpoints.groups())
+        groups.push_back(m_breakpoints.group(name));
+    std::stable_sort(groups.begin(), groups.end(), groupBefore);
     const QList<BreakpointListItem *> items = m_breakpoints.items();
-    for (const QString &name : m_breakpoints.groups()) {
-        auto *groupRow = new QTreeWidgetItem(m_list, {name, QString()});
-        if (name == m_breakpoints.activeGroup()) {
-            QFont bold = groupRow->font(0);
-            bold.setBold(true);
-            groupRow->setFont(0, bold);
-        }
-        for (BreakpointListItem *item : items) {
-            if (item->group != name)
-                continue;
-            const int itemState = item->state;
-            QString state = QString::fromLatin1(itemState == BreakpointWindowInterface::Enabled    ? "Enabled"
-                                                : itemState == BreakpointWindowInterface::Disabled ? "Disabled"
-                                                                                                   : "Invalid");
-            if (m_breakpoints.refused(item)) {
-                state = QStringLiteral("Not set");
-                if (!item->reason.isEmpty())
-                    state += QStringLiteral(": ") + item->reason;
-            }
-            auto *row = new QTreeWidgetItem(groupRow, {item->expression, state});
+    QTreeWidgetItem *select = nullptr;
+    for (const BreakpointGroup *group : groups) {
+        auto *groupRow = new QTreeWidgetItem(m_list, {group->name}, GroupRow);
+        setBold(groupRow, group->name == m_breakpoints.activeGroup());
+        if (!selected && selectedKind == GroupRow && group->name == selectedName)
+            select = groupRow;
+        QList<BreakpointListItem *> members;
+        for (BreakpointListItem *item : items)
+            if (item->group == group->name)
+                members << item;
+        std::stable_sort(members.begin(), members.end(), [](const BreakpointListItem *a, const BreakpointListItem *b) {
+            return a->locationText() < b->locationText();
+        });
+        for (BreakpointListItem *item : std::as_const(members)) {
+            auto *row = new QTreeWidgetItem(groupRow, {item->locationText()}, BreakpointRow);
             row->setData(0, Qt::UserRole, QVariant::fromValue<void *>(item));
-            if (item == selected)
-                m_list->setCurrentItem(row);
+            row->setIcon(0, stateIcon(item->state));
+            row->setToolTip(0, item->description());
+            setBold(row, item->current);
+            if (item->current)
+                current = item;
+            if (item == selected && selectedKind == BreakpointRow)
+                select = row;
+            if (!item->chainFrom.isEmpty()) {
+                auto *chained = new QTreeWidgetItem(row, {item->chainFrom}, ChainedFromRow);
+                chained->setData(0, Qt::UserRole, QVariant::fromValue<void *>(item));
+                chained->setIcon(0, QIcon(*iconChainedBreakpoint()));
+                row->setExpanded(true);
+                if (item == selected && selectedKind == ChainedFromRow)
+                    select = chained;
+            }
         }
-        if (!selected && name == group)
-            m_list->setCurrentItem(groupRow);
+        groupRow->setExpanded(group->open);
+        if (group->exceptions)
+            groupRow->setIcon(0, QIcon(*iconExceptions()));
+        else
+            groupRow->setIcon(0, QIcon(group->open && groupRow->childCount() ? *iconFolderOpen() : *iconFolderClosed()));
     }
-    m_list->expandAll();
+    // The breakpoint the target stopped at is the one selected.
+    if (current) {
+        for (QTreeWidgetItemIterator it(m_list); *it; ++it)
+            if ((*it)->type() == BreakpointRow && itemOf(*it) == current)
+                select = *it;
+    }
+    if (select) {
+        m_list->setCurrentItem(select);
+        m_list->scrollToItem(select);
+    }
 }
 
 BreakpointListItem *BreakpointWindow::selectedBreakpoint() const
 {
-    return itemOf(m_list->currentItem());
+    return itemOfRow(m_list->currentItem());
 }
 
 QString BreakpointWindow::selectedGroup() const
@@ -148,50 +374,58 @@ QString BreakpointWindow::selectedGroup() const
     QTreeWidgetItem *row = m_list->currentItem();
     if (!row)
         return QString();
-    if (BreakpointListItem *item = itemOf(row))
-        return item->group;
-    return row->text(0);
+    if (row->type() == GroupRow)
+        return row->text(0);
+    BreakpointListItem *item = itemOf(row);
+    return item ? item->group : QString();
+}
+
+void BreakpointWindow::selectRow(QTreeWidgetItem *row)
+{
+    m_list->setCurrentItem(row);
+    if (row)
+        m_list->scrollToItem(row);
 }
 
 void BreakpointWindow::selectBreakpoint(BreakpointListItem *item)
 {
-    for (int g = 0; g < m_list->topLevelItemCount(); ++g) {
-        QTreeWidgetItem *groupRow = m_list->topLevelItem(g);
-        for (int i = 0; i < groupRow->childCount(); ++i)
-            if (itemOf(groupRow->child(i)) == item) {
-                m_list->setCurrentItem(groupRow->child(i));
-                m_list->scrollToItem(groupRow->child(i));
-                return;
-            }
-    }
+    for (QTreeWidgetItemIterator it(m_list); *it; ++it)
+        if ((*it)->type() == BreakpointRow && itemOf(*it) == item) {
+            selectRow(*it);
+            return;
+        }
 }
 
 void BreakpointWindow::selectGroup(const QString &group)
 {
     for (int g = 0; g < m_list->topLevelItemCount(); ++g)
         if (m_list->topLevelItem(g)->text(0) == group)
-            m_list->setCurrentItem(m_list->topLevelItem(g));
+            selectRow(m_list->topLevelItem(g));
 }
 
 void BreakpointWindow::enableBreakpointGroup()
 {
-    setGroupState(selectedGroup(), BreakpointWindowInterface::Enabled);
+    QTreeWidgetItem *row = m_list->currentItem();
+    if (row && row->type() == GroupRow)
+        setGroupState(row->text(0), BreakpointWindowInterface::Enabled);
 }
 
 void BreakpointWindow::disableBreakpointGroup()
 {
-    setGroupState(selectedGroup(), BreakpointWindowInterface::Disabled);
+    QTreeWidgetItem *row = m_list->currentItem();
+    if (row && row->type() == GroupRow)
+        setGroupState(row->text(0), BreakpointWindowInterface::Disabled);
 }
 
 void BreakpointWindow::deleteBreakpointGroup()
 {
     QTreeWidgetItem *row = m_list->currentItem();
-    if (!row || itemOf(row))
+    if (!row || row->type() != GroupRow)
         return;
     const QString group = row->text(0);
     if (askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Confirm Delete"),
                           QStringLiteral("Delete breakpoint group '") + group + QStringLiteral("'?"),
-                          VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape)
+                          VeskMessageBox::Yes, VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape)
         != VeskMessageBox::Yes)
         return;
     deleteGroup(group);
@@ -207,55 +441,367 @@ void BreakpointWindow::newBreakpointGroup()
         name = QInputDialog::getText(this, QStringLiteral("New Breakpoint Group"), QStringLiteral("Group name:"),
                                      QLineEdit::Normal, QString(), &ok);
         if (!ok)
-            name.clear();
+            name = QString();
     }
-    name = name.trimmed();
-    if (name.isEmpty())
+    if (name.isNull())
         return;
     setActiveGroup(name);
-    refreshList();
     selectGroup(name);
 }
 
-void BreakpointWindow::stepSelection(int direction)
+void BreakpointWindow::setActiveGroup()
 {
-    QList<QTreeWidgetItem *> rows;
-    for (int g = 0; g < m_list->topLevelItemCount(); ++g)
-        for (int i = 0; i < m_list->topLevelItem(g)->childCount(); ++i)
-            rows << m_list->topLevelItem(g)->child(i);
-    if (rows.isEmpty())
-        return;
-    const int at = rows.indexOf(m_list->currentItem());
-    int next;
-    if (at < 0)
-        next = direction > 0 ? 0 : int(rows.size()) - 1;
-    else
-        next = qBound(0, at + direction, int(rows.size()) - 1);
-    m_list->setCurrentItem(rows[next]);
-    m_list->scrollToItem(rows[next]);
+    QTreeWidgetItem *row = m_list->currentItem();
+    if (row && row->type() == GroupRow)
+        setActiveGroup(row->text(0));
 }
 
 void BreakpointWindow::nextBreakpoint()
 {
-    stepSelection(1);
+    QTreeWidgetItem *row = m_list->currentItem();
+    QTreeWidgetItem *next = nullptr;
+    if (row) {
+        QTreeWidgetItem *parent = row->parent();
+        const int at = parent ? parent->indexOfChild(row) : m_list->indexOfTopLevelItem(row);
+        next = parent ? parent->child(at + 1) : m_list->topLevelItem(at + 1);
+    }
+    if (!next)
+        next = m_list->topLevelItem(0);
+    if (!next)
+        return;
+    selectRow(next);
+    goToSource();
 }
 
 void BreakpointWindow::previousBreakpoint()
 {
-    stepSelection(-1);
+    QTreeWidgetItem *row = m_list->currentItem();
+    QTreeWidgetItem *previous = row ? m_list->itemAbove(row) : nullptr;
+    if (!previous) {
+        // The last row shown.
+        previous = m_list->topLevelItem(m_list->topLevelItemCount() - 1);
+        while (previous && previous->isExpanded() && previous->childCount())
+            previous = previous->child(previous->childCount() - 1);
+    }
+    if (!previous)
+        return;
+    selectRow(previous);
+    goToSource();
 }
 
 void BreakpointWindow::toggleBreakpointEnable()
 {
-    if (BreakpointListItem *item = selectedBreakpoint())
-        setItemState(item, item->state == BreakpointWindowInterface::Enabled ? BreakpointWindowInterface::Disabled
-                                                                             : BreakpointWindowInterface::Enabled);
+    BreakpointListItem *item = selectedBreakpoint();
+    if (!item)
+        return;
+    if (item->state == BreakpointWindowInterface::Enabled)
+        setItemState(item, BreakpointWindowInterface::Disabled);
+    else if (item->state == BreakpointWindowInterface::Disabled)
+        setItemState(item, BreakpointWindowInterface::Enabled);
 }
 
 void BreakpointWindow::deleteBreakpoint()
 {
     if (BreakpointListItem *item = selectedBreakpoint())
         setItemState(item, BreakpointWindowInterface::NoBreakpoint);
+}
+
+void BreakpointWindow::del()
+{
+    deleteBreakpoint();
+}
+
+void BreakpointWindow::goToSource()
+{
+    BreakpointListItem *item = selectedBreakpoint();
+    if (!item || item->type != BreakpointListItem::Source || item->mode == 2 || item->line == 0)
+        return;
+    if (EditorsInterface *editors = editorsInterface())
+        editors->showSourcePosition(Path(item->path), item->line - 1, 0, true);
+}
+
+void BreakpointWindow::doubleClicked()
+{
+    BreakpointListItem *item = selectedBreakpoint();
+    if (!item)
+        return;
+    if (item->isException())
+        toggleBreakpointEnable();
+    else
+        goToSource();
+}
+
+void BreakpointWindow::fillDialog(BreakpointDialog &dialog, const BreakpointListItem &item)
+{
+    // An exception entry has no type of the dialog: it keeps Expression.
+    if (item.type >= 0 && item.type < dialog.type->count())
+        dialog.type->setCurrentIndex(item.type);
+    dialog.action->setCurrentIndex(item.action);
+    dialog.fileName->setText(item.path);
+    dialog.lineNumber->setText(QString::number(item.line));
+    dialog.trigger->setCurrentIndex(item.trigger);
+    dialog.useHardware->setChecked(item.useHardware);
+    dialog.count->setText(item.counter ? QString::number(item.counter) : QString());
+    dialog.expression->setText(item.expression);
+    dialog.size->setText(item.length ? QString::number(item.length) : QString());
+    if (item.type == BreakpointListItem::DataValued) {
+        dialog.value->setText(QStringLiteral("0x") + QString::number(item.value, 16));
+        dialog.mask->setText(QStringLiteral("0x") + QString::number(item.mask, 16));
+        dialog.comparison->setCurrentIndex(item.comparison);
+    }
+    dialog.activated(dialog.type->currentIndex());
+}
+
+void BreakpointWindow::applyDialog(const BreakpointDialog &dialog, BreakpointListItem &item)
+{
+    item.type = dialog.type->currentIndex();
+    item.trigger = dialog.trigger->currentIndex();
+    item.action = dialog.action->currentIndex();
+    item.comparison = dialog.comparison->currentIndex();
+    item.expression = dialog.expression->text();
+    item.path = dialog.fileName->text();
+    item.line = dialog.lineNumber->text().toInt();
+    item.useHardware = dialog.useHardware->isChecked();
+    item.counter = dialog.count->text().isEmpty() ? 0 : dialog.count->text().toInt();
+    item.length = fieldNumber(dialog.size);
+    item.value = fieldNumber(dialog.value);
+    item.mask = fieldNumber(dialog.mask);
+}
+
+void BreakpointWindow::newBreakpoint()
+{
+    auto dialog = std::make_unique<BreakpointDialog>(this);
+    if (runDialog(dialog.get()) == QDialog::Accepted) {
+        BreakpointListItem fields;
+        applyDialog(*dialog, fields);
+        selectBreakpoint(m_breakpoints.addItem(fields, BreakpointWindowInterface::Enabled));
+    }
+}
+
+void BreakpointWindow::editItem(BreakpointListItem *item)
+{
+    auto dialog = std::make_unique<BreakpointDialog>(this);
+    fillDialog(*dialog, *item);
+    if (runDialog(dialog.get()) != QDialog::Accepted)
+        return;
+    // The edited breakpoint is set again, enabled.
+    BreakpointListItem fields;
+    fields.copyFields(*item);
+    applyDialog(*dialog, fields);
+    m_breakpoints.setItemState(item, BreakpointWindowInterface::Disabled);
+    fields.state = item->state;
+    item->copyFields(fields);
+    setItemState(item, BreakpointWindowInterface::Enabled);
+    m_breakpoints.applyChain(item);
+}
+
+void BreakpointWindow::editBreakpoint()
+{
+    BreakpointListItem *item = selectedBreakpoint();
+    // An exception entry is only switched on and off.
+    if (!item || item->isException())
+        return;
+    editItem(item);
+    showProperties(m_list->currentItem());
+}
+
+void BreakpointWindow::chainFrom()
+{
+    BreakpointListItem *item = selectedBreakpoint();
+    if (!item)
+        return;
+    auto dialog = std::make_unique<ChainFromDialog>(this);
+    auto *root = new QTreeWidgetItem(dialog->list, {item->locationText()});
+    root->setIcon(0, QIcon(*iconBreakpoint()));
+    for (BreakpointListItem *other : m_breakpoints.items()) {
+        if (other == item || other->isException())
+            continue;
+        auto *choice = new QTreeWidgetItem(root, {other->locationText()});
+        choice->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        choice->setCheckState(0, other->locationText() == item->chainFrom ? Qt::Checked : Qt::Unchecked);
+    }
+    root->setExpanded(true);
+    // One choice at a time, as radio buttons.
+    connect(dialog->list, &QTreeWidget::itemChanged, dialog.get(), [root](QTreeWidgetItem *changed) {
+        if (changed->checkState(0) != Qt::Checked)
+            return;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i) != changed)
+                root->child(i)->setCheckState(0, Qt::Unchecked);
+    });
+    if (runDialog(dialog.get()) != QDialog::Accepted)
+        return;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (root->child(i)->checkState(0) == Qt::Checked) {
+            item->chainFrom = root->child(i)->text(0);
+            m_breakpoints.applyChain(item);
+            m_breakpoints.itemChanged(item);
+            return;
+        }
+    }
+}
+
+void BreakpointWindow::removeChain()
+{
+    QTreeWidgetItem *row = m_list->currentItem();
+    if (!row || row->type() != ChainedFromRow)
+        return;
+    BreakpointListItem *item = itemOf(row);
+    item->chainFrom = QString();
+    m_breakpoints.applyChain(item);
+    m_breakpoints.itemChanged(item);
+}
+
+QMenu *BreakpointWindow::contextMenu(QTreeWidgetItem *row)
+{
+    auto *menu = new VeskPopupMenu(this);
+    auto shared = [menu](QAction *action) {
+        if (action)
+            menu->addAction(action);
+    };
+    auto own = [this, menu](const QString &text, void (BreakpointWindow::*slot)(), const QIcon &icon = QIcon()) {
+        QAction *entry = menu->addAction(icon, text);
+        connect(entry, &QAction::triggered, this, slot);
+    };
+    const QIcon propertiesIcon(*iconEditProperties());
+    Actions *table = actionTable;
+    const int kind = row ? row->type() : 0;
+    if (kind == GroupRow) {
+        if (table) {
+            shared(table->BreakpointEnableGroup);
+            shared(table->BreakpointDisableGroup);
+        }
+        menu->addSeparator();
+        own(QStringLiteral("Set as &Active Group"), qOverload<>(&BreakpointWindow::setActiveGroup));
+        menu->addSeparator();
+        if (table) {
+            shared(table->BreakpointNewGroup);
+            shared(table->BreakpointDeleteGroup);
+        }
+        menu->addSeparator();
+        if (table)
+            shared(table->BreakpointNew);
+        menu->addSeparator();
+    } else if (kind == BreakpointRow) {
+        const BreakpointListItem *item = itemOf(row);
+        if (table)
+            shared(table->BreakpointToggleEnable);
+        menu->addSeparator();
+        if (table)
+            shared(table->EditDelete);
+        menu->addSeparator();
+        if (item->type == BreakpointListItem::Source)
+            own(QStringLiteral("Go To Source Code"), &BreakpointWindow::goToSource, QIcon(*iconGoToSource()));
+        own(QStringLiteral("&Chain Breakpoint From..."), &BreakpointWindow::chainFrom);
+        menu->addSeparator();
+        if (table)
+            shared(table->BreakpointNewGroup);
+        menu->addSeparator();
+        if (table) {
+            shared(table->BreakpointDeleteAll);
+            shared(table->BreakpointEnableAll);
+            shared(table->BreakpointDisableAll);
+        }
+        menu->addSeparator();
+        // An exception entry has nothing to edit: it is only switched on and off.
+        if (!item->isException()) {
+            own(QStringLiteral("Edit Breakpoint"), &BreakpointWindow::editBreakpoint);
+            menu->addSeparator();
+        }
+    } else if (kind == ChainedFromRow) {
+        own(QStringLiteral("Remove Chain"), &BreakpointWindow::removeChain);
+        menu->addSeparator();
+    } else {
+        if (table)
+            shared(table->BreakpointNewGroup);
+        menu->addSeparator();
+        if (table)
+            shared(table->BreakpointNew);
+        menu->addSeparator();
+    }
+    own(QStringLiteral("Pr&operties"), &BreakpointWindow::properties, propertiesIcon);
+    menu->clearAccelerators();
+    return menu;
+}
+
+void BreakpointWindow::contextMenuRequested(const QPoint &position)
+{
+    QTreeWidgetItem *row = m_list->itemAt(position);
+    if (row)
+        m_list->setCurrentItem(row);
+    std::unique_ptr<QMenu> menu(contextMenu(row));
+    menu->exec(m_list->viewport()->mapToGlobal(position));
+}
+
+PropertyValueList *BreakpointWindow::propertyList(const BreakpointListItem &item) const
+{
+    auto *list = new PropertyValueList(true);
+    auto add = [&](const char *name, const QString &text) {
+        for (const auto &definition : m_propertyClasses)
+            if (definition->name() == QLatin1String(name))
+                list->append(new SimplePropertyValue(definition.get(), text));
+    };
+    if (item.placed) {
+        if (item.counter != 0)
+            add("currentcount", QString::number(item.placed->remainingCount()));
+        add("currentaddress", item.placed->addressText());
+        add("currentsize", QString::number(item.placed->length()));
+    } else if (!item.reason.isEmpty()) {
+        add("currentreason", item.reason);
+    }
+    if (!item.path.isEmpty())
+        add("filename", item.path);
+    if (item.line >= 0)
+        add("linenumber", QString::number(item.line));
+    if (item.counter != 0)
+        add("count", QString::number(item.counter));
+    add("type", BreakpointListItem::typeName(item.type));
+    switch (item.type) {
+    case BreakpointListItem::Source:
+    case BreakpointListItem::Expression:
+        add("useHW", item.useHardware ? QStringLiteral("Yes") : QStringLiteral("No"));
+        break;
+    case BreakpointListItem::Ranged:
+    case BreakpointListItem::InverseRanged:
+        add("expression", item.expression);
+        add("size", QString::number(item.length));
+        add("trigger", BreakpointListItem::triggerName(item.trigger));
+        break;
+    case BreakpointListItem::DataValued:
+        add("expression", item.expression);
+        add("value", QString::number(std::uint32_t(item.value)));
+        add("mask", QString::number(std::uint32_t(item.mask), 16));
+        add("comparison", BreakpointListItem::comparisonName(item.comparison));
+        add("trigger", BreakpointListItem::triggerName(item.trigger));
+        break;
+    case BreakpointListItem::Exception:
+        add("expression", item.expression);
+        break;
+    default:
+        break;
+    }
+    add("action", BreakpointListItem::actionName(item.action));
+    return list;
+}
+
+void BreakpointWindow::showProperties(QTreeWidgetItem *row)
+{
+    BreakpointListItem *item = itemOfRow(row);
+    if (!item || !m_list->hasFocus() || !propertiesWindow)
+        return;
+    propertiesWindow->setPropertySet(*iconBreakpointsWindow(), QStringLiteral("breakpoint-properties"), this,
+                                     QStringLiteral("Breakpoint Properties"), propertyList(*item), false);
+}
+
+void BreakpointWindow::properties()
+{
+    if (!propertiesWindow)
+        return;
+    if (BreakpointListItem *item = selectedBreakpoint())
+        propertiesWindow->setPropertySet(*iconBreakpointsWindow(), QStringLiteral("breakpoint-properties"), this,
+                                         QStringLiteral("Breakpoint Properties"), propertyList(*item), true);
+    if (EditorsInterface *editors = editorsInterface())
+        editors->focusWindow(propertiesWindow->propertiesWidget());
 }
 
 void BreakpointWindow::editorLinesChanged(const Path &path, int line, int delta)
@@ -270,7 +816,7 @@ void BreakpointWindow::clearList()
 
 void BreakpointWindow::deleteAllBreakpoints()
 {
-    m_breakpoints.clear();
+    m_breakpoints.setAllStates(BreakpointWindowInterface::NoBreakpoint);
 }
 
 void BreakpointWindow::enableAllBreakpoints()
@@ -283,26 +829,41 @@ void BreakpointWindow::disableAllBreakpoints()
     m_breakpoints.setAllStates(BreakpointWindowInterface::Disabled);
 }
 
-// One "BreakpointListItem" element per breakpoint.
+// One "BreakpointListItem" element per breakpoint of the source view.
 void BreakpointWindow::save(QDomDocument &document, QDomElement &element)
 {
     for (BreakpointListItem *item : m_breakpoints.items()) {
+        if (item->mode != 0)
+            continue;
         QDomElement child;
         saveObject(document, element, item, child, "BreakpointListItem");
     }
 }
 
-// A null element keeps the list.
+// A null element keeps the list. Sessions that kept a line breakpoint as its text "FILE:LINE" and
+// no type load it as a source breakpoint.
 void BreakpointWindow::load(QDomDocument &, QDomElement &element)
 {
     if (element.isNull())
         return;
-    QList<BreakpointList::Stored> stored;
-    for (QDomElement e = element.firstChildElement(QStringLiteral("BreakpointListItem")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("BreakpointListItem"))) {
-        BreakpointListItem read;
-        restoreObject(e, &read);
-        stored.append({read.group, read.expression, read.state});
+    std::vector<std::unique_ptr<BreakpointListItem>> stored;
+    for (QDomElement e = element.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        e.setTagName(QStringLiteral("BreakpointListItem"));
+        auto read = std::make_unique<BreakpointListItem>();
+        restoreObject(e, read.get());
+        if (e.hasAttribute(QStringLiteral("expression")) && !e.hasAttribute(QStringLiteral("breakdatatype"))) {
+            const int colon = read->expression.lastIndexOf(QLatin1Char(':'));
+            bool ok = false;
+            const int line = colon > 0 ? read->expression.mid(colon + 1).toInt(&ok) : 0;
+            if (ok && line >= 1) {
+                read->path = read->expression.left(colon);
+                read->line = line;
+                read->expression = QString();
+            } else {
+                read->type = BreakpointListItem::Expression;
+            }
+        }
+        stored.push_back(std::move(read));
     }
     m_breakpoints.restore(stored);
 }
@@ -318,6 +879,8 @@ BreakpointListItem *BreakpointWindow::setLineBreakpoint(const QString &fileName,
         setItemState(item, state);
         return item;
     }
+    if (state != BreakpointWindowInterface::Enabled)
+        return nullptr;
     return m_breakpoints.addLine(m_breakpoints.activeGroup(), fileName, line, 0, state);
 }
 

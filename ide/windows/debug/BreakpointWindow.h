@@ -11,20 +11,32 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
+class BreakpointDialog;
 class Path;
+class PropertyClass;
+class PropertyValueList;
+class QAction;
+class QDialog;
+class QMenu;
+class QPoint;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The breakpoints of the solution in groups, shown as a list. The window owns the breakpoint list,
-// installs it as the breakpoints interface and shows each change of it. The session keeps one
-// "BreakpointListItem" element per breakpoint row.
+// The breakpoints of the solution in groups, shown as a list: a row per group, under it a row per
+// breakpoint, under that a row naming the breakpoint it is chained from. The window owns the
+// breakpoint list, installs it as the breakpoints interface and shows each change of it. The
+// session keeps one "BreakpointListItem" element per breakpoint row.
 class BreakpointWindow : public QWidget, public SessionObject, public ScriptObjectProvider
 {
     Q_OBJECT
 
 public:
     static constexpr const char *DefaultGroup = BreakpointList::DefaultGroup;
+    // The rows' kinds, kept in the rows' type.
+    enum RowKind { BreakpointRow = 16384, GroupRow = 16385, ChainedFromRow = 16386 };
 
     explicit BreakpointWindow(QWidget *parent = nullptr);
     ~BreakpointWindow() override;
@@ -32,24 +44,27 @@ public:
     // What the editors, the debugger's session and the session file work on.
     BreakpointList *breakpointList() { return &m_breakpoints; }
 
-    // Adds a row in the session's form; an empty group is the active group.
-    BreakpointListItem *addBreakpoint(const QString &group, const QString &expression, int state);
     QList<BreakpointListItem *> breakpoints() const { return m_breakpoints.items(); }
     // Group names in the order they were first met or made.
     QStringList groups() const { return m_breakpoints.groups(); }
     // The list: a row per group holding a row per breakpoint.
     QTreeWidget *list() const { return m_list; }
+    QToolBar *toolBar() const { return m_toolBar; }
     // The breakpoint of the selected row; null for none or a group row.
     BreakpointListItem *selectedBreakpoint() const;
     // The selected group row's group, or the selected breakpoint's; empty for none.
     QString selectedGroup() const;
     void selectBreakpoint(BreakpointListItem *item);
     void selectGroup(const QString &group);
+    BreakpointListItem *itemOfRow(const QTreeWidgetItem *row) const;
 
-    // What "New Breakpoint Group" asks: the name, empty when cancelled. Tests replace it; the
+    // What "New Breakpoint Group" asks: the name, null when cancelled. Tests replace it; the
     // default shows an input box.
     using GroupNameAsker = std::function<QString(QWidget *parent)>;
     static void setGroupNameAsker(GroupNameAsker asker);
+    // Runs the breakpoint and chain dialogs; tests replace it. The default runs them modally.
+    using DialogRunner = std::function<int(QDialog *dialog)>;
+    static void setDialogRunner(DialogRunner runner);
 
     // The list's operations, under the names the main window and the editors know.
     int setAllBreakpoints() { return m_breakpoints.setAllBreakpoints(); }
@@ -74,7 +89,6 @@ public:
     {
         return m_breakpoints.breakpointDescription(path, line, mode);
     }
-    void newBreakpoint() {}
 
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
@@ -94,6 +108,14 @@ public:
     QString activeGroup() const { return m_breakpoints.activeGroup(); }
     std::unique_ptr<ESClass> defineScriptObject(ESContext *context) override;
 
+    // The dialog filled from the row, and the row from the dialog.
+    static void fillDialog(BreakpointDialog &dialog, const BreakpointListItem &item);
+    static void applyDialog(const BreakpointDialog &dialog, BreakpointListItem &item);
+    // The context menu of the row (null: no row); the caller deletes it.
+    QMenu *contextMenu(QTreeWidgetItem *row);
+    // The properties page of the breakpoint, in its order; the caller owns the list.
+    PropertyValueList *propertyList(const BreakpointListItem &item) const;
+
 public slots:
     // Empties the list.
     void clearList();
@@ -105,24 +127,43 @@ public slots:
     void disableBreakpointGroup();
     // For a selected group row, after "Confirm Delete": the group and its breakpoints go.
     void deleteBreakpointGroup();
-    // Asks "Group name:"; a new name becomes a group and the active one.
+    // Asks "Group name:"; the group of that name becomes the active one.
     void newBreakpointGroup();
-    // The breakpoint below or above the selected one, or the first or last.
+    void setActiveGroup();
+    // The next sibling or the row above, wrapping at the ends; then its source.
     void nextBreakpoint();
     void previousBreakpoint();
     // On the selected breakpoint.
     void toggleBreakpointEnable();
     void deleteBreakpoint();
+    void del();
+    void goToSource();
+    // An exception entry is switched; another breakpoint shows its source.
+    void doubleClicked();
+    // The breakpoint dialog makes a breakpoint in the active group.
+    void newBreakpoint();
+    void contextMenuRequested(const QPoint &position);
     // Lines were inserted (delta > 0) after the line (from 1) of the file, or removed from it on:
     // the line breakpoints below move with their text; those on removed lines go.
     void editorLinesChanged(const Path &path, int line, int delta);
 
+private slots:
+    void editBreakpoint();
+    void chainFrom();
+    void removeChain();
+    void showProperties(QTreeWidgetItem *row);
+    void properties();
+
 private:
     void refreshList();
-    void stepSelection(int direction);
+    void editItem(BreakpointListItem *item);
+    void selectRow(QTreeWidgetItem *row);
 
     BreakpointList m_breakpoints;
+    QToolBar *m_toolBar;
     QTreeWidget *m_list;
+    QAction *m_goToSource;
+    std::vector<std::unique_ptr<PropertyClass>> m_propertyClasses;
 };
 
 extern BreakpointWindow *breakpointWindow;

@@ -1,17 +1,40 @@
 #include "ide/windows/targets/TargetIOServerWindow.h"
 
+#include "ui/widgets/VeskPopupMenu.h"
+
+#include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QVBoxLayout>
+
+#include <memory>
 
 TargetIOServerTerminal::TargetIOServerTerminal(QWidget *parent) : TextLogWidget(parent, QStringLiteral("debug-io-terminal"))
 {
     setFocusPolicy(Qt::StrongFocus);
+    setCanPaste(true);
+}
+
+int TargetIOServerTerminal::pendingLength() const
+{
+    int length = int(m_queue.size()) - 1;
+    for (const QString &entry : m_queue)
+        length += int(entry.size());
+    return length;
 }
 
 void TargetIOServerTerminal::outputText(const QString &text)
 {
     m_output += text;
+    // The echo of what is typed and not read yet moves below the output.
+    const QString pending = m_queue.join(QLatin1Char('\n'));
+    beginUpdate();
+    if (!pending.isEmpty())
+        removeChars(pendingLength(), true);
     append(text);
+    if (!pending.isEmpty())
+        append(pending);
+    endUpdate();
 }
 
 void TargetIOServerTerminal::readLine(QString &text)
@@ -56,6 +79,32 @@ void TargetIOServerTerminal::type(const QString &text)
     for (int i = 1; i < pieces.size(); ++i)
         m_queue.append(pieces[i]);
     append(text);
+    if (!text.isEmpty())
+        wake();
+}
+
+bool TargetIOServerTerminal::waitForInput()
+{
+    if (inputAvailable())
+        return true;
+    if (m_wait)
+        return false;
+    QEventLoop loop;
+    m_wait = &loop;
+    loop.exec();
+    m_wait = nullptr;
+    return inputAvailable();
+}
+
+void TargetIOServerTerminal::wake()
+{
+    if (m_wait)
+        m_wait->quit();
+}
+
+void TargetIOServerTerminal::stopWaiting()
+{
+    wake();
 }
 
 void TargetIOServerTerminal::userInput(const QString &text)
@@ -90,6 +139,7 @@ void TargetIOServerTerminal::clear()
     m_queue = QStringList{QString()};
     m_output.clear();
     TextLogWidget::clear();
+    wake();
 }
 
 TargetIOServerWindow::TargetIOServerWindow(QWidget *parent)
@@ -106,4 +156,18 @@ TargetIOServerWindow::TargetIOServerWindow(QWidget *parent)
 void TargetIOServerWindow::clear()
 {
     m_terminal->clear();
+}
+
+QMenu *TargetIOServerWindow::contextMenu()
+{
+    auto *menu = new VeskPopupMenu(this);
+    m_terminal->addContextMenuItems(menu);
+    menu->clearAccelerators();
+    return menu;
+}
+
+void TargetIOServerWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    std::unique_ptr<QMenu> menu(contextMenu());
+    menu->exec(event->globalPos());
 }

@@ -1,10 +1,13 @@
 // The breakpoint list without a display: line breakpoints keep their file and line as numbers, every
-// change is signalled once, a session's debugger holds the enabled breakpoints and a refusal keeps
-// its reason; the session element keeps the form earlier sessions wrote.
+// change is signalled once, a session's debugger holds the enabled breakpoints, a refusal keeps its
+// reason, chains and exception entries reach the debugger; the session element keeps every field
+// and older sessions load.
 
+#include "debugger/base/DebuggerBreakpoint.h"
 #include "foundation/Path.h"
 #include "ide/windows/base/BreakpointList.h"
 #include "ide/windows/debug/BreakpointWindow.h"
+#include "ui/base/EmbeddedIcons.h"
 
 #include <QDomDocument>
 #include <QSignalSpy>
@@ -17,8 +20,20 @@ namespace {
 constexpr int None = BreakpointWindowInterface::NoBreakpoint;
 constexpr int On = BreakpointWindowInterface::Enabled;
 constexpr int Off = BreakpointWindowInterface::Disabled;
+constexpr int Refused = BreakpointWindowInterface::Invalid;
 
-// The session's debugger at the list's boundary: each breakpoint it sets is a distinct token; the
+class FakeBreakpoint : public DebuggerBreakpoint
+{
+public:
+    explicit FakeBreakpoint(const QString &key) : key(key) {}
+    std::uint32_t remainingCount() const override { return 2; }
+    QString description() const override { return QStringLiteral("at ") + key; }
+    QString addressText() const override { return QStringLiteral("0x00000100"); }
+    std::uint32_t length() const override { return 2; }
+    QString key;
+};
+
+// The session's debugger at the list's boundary: each breakpoint it sets is a distinct object; the
 // expressions and lines named in refusals are refused with their message.
 class RecordingPlacer : public BreakpointList::Placer
 {
@@ -31,13 +46,45 @@ public:
             reason = refusals.value(key);
             return nullptr;
         }
-        return reinterpret_cast<DebuggerBreakpoint *>(quintptr(++made));
+        made.push_back(std::make_unique<FakeBreakpoint>(key));
+        return made.back().get();
     }
-    void remove(DebuggerBreakpoint *) override { log << QStringLiteral("remove"); }
+    void remove(DebuggerBreakpoint *placed) override { log << QStringLiteral("remove ") + keyOf(placed); }
+    void chain(DebuggerBreakpoint *item, DebuggerBreakpoint *source) override
+    {
+        log << QStringLiteral("chain ") + keyOf(item) + QStringLiteral(" from ") + keyOf(source);
+    }
+    void setExceptionEnabled(const QString &name, bool enabled) override
+    {
+        log << (enabled ? QStringLiteral("catch ") : QStringLiteral("ignore ")) + name;
+    }
+    QStringList exceptionSetNames() override
+    {
+        if (!withExceptions)
+            return {};
+        return {QStringLiteral("ARM Exceptions"), QStringLiteral("Cortex-M3 Exceptions")};
+    }
+    QList<QPair<QString, bool>> exceptionSet(int index) override
+    {
+        if (index == 0)
+            return {{QStringLiteral("Undef"), false}, {QStringLiteral("SWI"), false}};
+        return {{QStringLiteral("HardFault"), false}, {QStringLiteral("MemManage"), true}};
+    }
+    bool exceptionSetActive(int index) override { return index == 1; }
+    DebuggerBreakpoint *stoppedAt() override { return stopped; }
+    QString stoppedException() override { return exception; }
+
+    static QString keyOf(DebuggerBreakpoint *placed)
+    {
+        return placed ? static_cast<FakeBreakpoint *>(placed)->key : QStringLiteral("(none)");
+    }
 
     QMap<QString, QString> refusals;
     QStringList log;
-    int made = 0;
+    std::vector<std::unique_ptr<FakeBreakpoint>> made;
+    DebuggerBreakpoint *stopped = nullptr;
+    QString exception;
+    bool withExceptions = false;
 };
 
 // "group path:line/mode=state" or "group expression=state" per breakpoint; a placed one ends in "*".
@@ -103,45 +150,46 @@ TEST(BreakpointListTest, OperationsChangeTheBreakpointsAndSignalOncePerChange)
         int changes;
     } cases[] = {
         {"set a new line", [&](BreakpointList &l) { l.setBreakpoint(a, 7, 0, On); },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=2", "(Default) /s/a.c:7/0=2"}, 1},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2", "Breakpoints /s/a.c:7/0=2"}, 1},
         {"a disabled state makes nothing", [&](BreakpointList &l) { l.setBreakpoint(a, 7, 0, Off); },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=2"}, 0},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
         {"the same state changes nothing", [&](BreakpointList &l) { l.setBreakpoint(a, 3, 0, On); },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=2"}, 0},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
         {"an empty path makes nothing", [&](BreakpointList &l) { l.setBreakpoint(QString(), 3, 0, On); },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=2"}, 0},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
         {"disable a line", [&](BreakpointList &l) { l.setBreakpoint(a, 3, 0, Off); },
-         {"(Default) /s/a.c:3/0=3", "(Default) /s/a.c:5/1=3", "(Default) tick=2"}, 1},
+         {"Breakpoints /s/a.c:3/0=3", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 1},
         {"the mode is part of the line", [&](BreakpointList &l) { l.setBreakpoint(a, 5, 0, None); },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=2"}, 0},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
         {"remove a line of its mode", [&](BreakpointList &l) { l.setBreakpoint(QStringLiteral("/s//a.c/"), 5, 1, None); },
-         {"(Default) /s/a.c:3/0=2", "(Default) tick=2"}, 1},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints tick=2"}, 1},
         {"an expression is not a line", [&](BreakpointList &l) { l.setExpressionBreakpoint(a, 3, a + QStringLiteral(":3"), Off); },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=2"}, 0},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
         {"disable an expression", [&](BreakpointList &l) { l.setExpressionBreakpoint(QString(), 0, QStringLiteral("tick"), Off); },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=3"}, 1},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=3"}, 1},
         {"an address", [&](BreakpointList &l) { l.setAddressBreakpoint(0x8000010u); },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=2", "(Default) 0x8000010=2"}, 1},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2", "Breakpoints 0x8000010=2"}, 1},
         {"all disabled", [&](BreakpointList &l) { l.setAllStates(Off); },
-         {"(Default) /s/a.c:3/0=3", "(Default) /s/a.c:5/1=3", "(Default) tick=3"}, 1},
+         {"Breakpoints /s/a.c:3/0=3", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=3"}, 1},
         {"all deleted", [&](BreakpointList &l) { l.setAllStates(None); }, {}, 1},
         {"a new group takes the next one",
          [&](BreakpointList &l) {
              l.setActiveGroup(QStringLiteral("Motors"));
              l.setBreakpoint(a, 9, 0, On);
          },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=2", "Motors /s/a.c:9/0=2"}, 2},
-        {"a group's state", [&](BreakpointList &l) { EXPECT_TRUE(l.setGroupState(QStringLiteral("(Default)"), Off)); },
-         {"(Default) /s/a.c:3/0=3", "(Default) /s/a.c:5/1=3", "(Default) tick=3"}, 1},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2", "Motors /s/a.c:9/0=2"}, 2},
+        {"a group's state", [&](BreakpointList &l) { EXPECT_TRUE(l.setGroupState(QStringLiteral("Breakpoints"), Off)); },
+         {"Breakpoints /s/a.c:3/0=3", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=3"}, 1},
         {"no such group", [&](BreakpointList &l) { EXPECT_FALSE(l.setGroupState(QStringLiteral("Motors"), Off)); },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=2"}, 0},
-        {"a group deleted", [&](BreakpointList &l) { l.deleteGroup(QStringLiteral("(Default)")); }, {}, 1},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
+        {"a group deleted", [&](BreakpointList &l) { l.deleteGroup(QStringLiteral("Breakpoints")); }, {}, 1},
+        // Lines of the mixed view are not the file's lines: they stay.
         {"lines inserted above", [&](BreakpointList &l) { l.linesChanged(Path(a), 1, 2); },
-         {"(Default) /s/a.c:5/0=2", "(Default) /s/a.c:7/1=3", "(Default) tick=2"}, 1},
+         {"Breakpoints /s/a.c:5/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 1},
         {"lines of another file", [&](BreakpointList &l) { l.linesChanged(Path(QStringLiteral("/s/b.c")), 1, 2); },
-         {"(Default) /s/a.c:3/0=2", "(Default) /s/a.c:5/1=3", "(Default) tick=2"}, 0},
+         {"Breakpoints /s/a.c:3/0=2", "Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 0},
         {"a breakpoint's line removed", [&](BreakpointList &l) { l.linesChanged(Path(a), 3, -1); },
-         {"(Default) /s/a.c:4/1=3", "(Default) tick=2"}, 1},
+         {"Breakpoints /s/a.c:5/1=3", "Breakpoints tick=2"}, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,10 +201,10 @@ TEST(BreakpointListTest, OperationsChangeTheBreakpointsAndSignalOncePerChange)
         c.run(list);
         EXPECT_EQ(listRows(list), c.expected);
         EXPECT_EQ(changes.count(), c.changes);
-        // The text the window shows and the session keeps follows the numbers.
+        // The text the window shows follows the numbers.
         for (const BreakpointListItem *item : list.items()) {
             if (item->isLine()) {
-                EXPECT_EQ(item->expression, item->path + QLatin1Char(':') + QString::number(item->line));
+                EXPECT_EQ(item->locationText(), QStringLiteral("a.c, line ") + QString::number(item->line));
             }
         }
     }
@@ -179,31 +227,101 @@ TEST(BreakpointListTest, ASessionsDebuggerHoldsTheEnabledBreakpointsAndARefusalS
 
     QSignalSpy changes(&list, &BreakpointList::changed);
     EXPECT_EQ(list.setAllBreakpoints(), 1);
-    EXPECT_EQ(changes.count(), 1);
-    EXPECT_EQ(debugger.log, (QStringList{"set /s/a.c@3", "set /s/a.c@4"}));
-    EXPECT_EQ(listRows(list), (QStringList{"(Default) /s/a.c:3/0=2*", "(Default) /s/a.c:4/0=2", "(Default) /s/a.c:8/0=3"}));
-    // The refused one keeps its state, shows the third mark and tells why.
-    EXPECT_EQ(list.breakpointState(a, 4, 0), BreakpointWindowInterface::Invalid);
-    EXPECT_EQ(list.items()[1]->reason, QStringLiteral("No code for breakpoint"));
-    EXPECT_EQ(list.breakpointDescription(a, 4, 0), QStringLiteral("Breakpoint at a.c, line 4 (not set: No code for breakpoint)"));
-    EXPECT_EQ(list.breakpointDescription(a, 3, 0), QStringLiteral("Breakpoint at a.c, line 3 (enabled)"));
+    EXPECT_EQ(debugger.log, (QStringList{"set /s/a.c@3", "set /s/a.c@4", "chain /s/a.c@3 from (none)"}));
+    // The refused one shows the question mark and tells why; the set one tells the debugger's text.
+    EXPECT_EQ(listRows(list).mid(0, 3),
+              (QStringList{"Breakpoints /s/a.c:3/0=2*", "Breakpoints /s/a.c:4/0=4", "Breakpoints /s/a.c:8/0=3"}));
+    EXPECT_EQ(list.breakpointState(a, 4, 0), Refused);
+    EXPECT_EQ(list.breakpointDescription(a, 4, 0), QStringLiteral("No code for breakpoint"));
+    EXPECT_EQ(list.breakpointDescription(a, 3, 0), QStringLiteral("at /s/a.c@3"));
 
-    // Changes reach the debugger at once; a moved line is set again at its new line.
+    // Changes reach the debugger at once; a moved line is set again at its new line, a removed line's
+    // breakpoint is taken out of the target.
     debugger.log.clear();
     list.setBreakpoint(a, 8, 0, On);
     list.setBreakpoint(a, 3, 0, Off);
     list.linesChanged(Path(a), 1, 1);
-    list.setBreakpoint(a, 9, 0, None);
-    EXPECT_EQ(debugger.log, (QStringList{"set /s/a.c@8", "remove", "remove", "set /s/a.c@9", "remove"}));
-    EXPECT_EQ(listRows(list), (QStringList{"(Default) /s/a.c:4/0=3", "(Default) /s/a.c:5/0=2"}));
+    list.linesChanged(Path(a), 9, -1);
+    EXPECT_EQ(debugger.log, (QStringList{"set /s/a.c@8", "remove /s/a.c@3", "remove /s/a.c@8", "set /s/a.c@9",
+                                         "remove /s/a.c@9"}));
+    EXPECT_EQ(listRows(list).mid(0, 2), (QStringList{"Breakpoints /s/a.c:4/0=3", "Breakpoints /s/a.c:5/0=4"}));
+    // Disabling and enabling a refused one asks again.
+    debugger.refusals.clear();
+    debugger.log.clear();
+    list.setBreakpoint(a, 5, 0, On);
+    EXPECT_EQ(debugger.log, (QStringList{"set /s/a.c@5"}));
+    EXPECT_EQ(list.breakpointState(a, 5, 0), On);
 
-    // The session's end forgets what the debugger held without asking it, and the marks are plain again.
+    // The session's end forgets what the debugger held without asking it (the debugger takes
+    // everything out of the target itself); rows of the disassembly view go.
+    list.addLine(QString(), a, 12, 2, On);
     debugger.log.clear();
     list.resetBreakpoints();
     EXPECT_TRUE(debugger.log.isEmpty());
     EXPECT_FALSE(list.sessionActive());
     EXPECT_EQ(list.breakpointState(a, 5, 0), On);
-    EXPECT_EQ(list.breakpointDescription(a, 5, 0), QStringLiteral("Breakpoint at a.c, line 5 (enabled)"));
+    EXPECT_EQ(list.breakpointState(a, 12, 2), None);
+    EXPECT_EQ(list.breakpointDescription(a, 5, 0), QString());
+}
+
+TEST(BreakpointListTest, ChainsExceptionEntriesAndTheStopMarkReachTheDebugger)
+{
+    RecordingPlacer debugger;
+    debugger.withExceptions = true;
+    debugger.refusals.insert(QStringLiteral("gone"), QStringLiteral("Unknown symbol"));
+    BreakpointList list;
+    list.setPlacer(&debugger);
+    BreakpointListItem chained;
+    chained.type = BreakpointListItem::Expression;
+    chained.expression = QStringLiteral("tick");
+    chained.chainFrom = QStringLiteral("main");
+    list.addItem(chained, On);
+    list.setExpressionBreakpoint(QString(), 0, QStringLiteral("main"));
+    list.setExpressionBreakpoint(QString(), 0, QStringLiteral("gone"));
+
+    // Two enabled, one refused; the chain is made once its source further down is set.
+    EXPECT_EQ(list.setAllBreakpoints(), 2);
+    EXPECT_EQ(debugger.log, (QStringList{"set tick", "set main", "set gone", "ignore Undef", "ignore SWI",
+                                         "ignore HardFault", "catch MemManage", "chain tick from main",
+                                         "chain main from (none)"}));
+    // One exception group per set, sorted after the others; only the active core's set is open.
+    EXPECT_EQ(list.groups(), (QStringList{"Breakpoints", "ARM Exceptions", "Cortex-M3 Exceptions"}));
+    ASSERT_NE(list.group(QStringLiteral("Cortex-M3 Exceptions")), nullptr);
+    EXPECT_TRUE(list.group(QStringLiteral("Cortex-M3 Exceptions"))->exceptions);
+    EXPECT_TRUE(list.group(QStringLiteral("Cortex-M3 Exceptions"))->open);
+    EXPECT_FALSE(list.group(QStringLiteral("ARM Exceptions"))->open);
+    EXPECT_EQ(listRows(list).mid(3), (QStringList{"ARM Exceptions Undef=3", "ARM Exceptions SWI=3",
+                                                  "Cortex-M3 Exceptions HardFault=3",
+                                                  "Cortex-M3 Exceptions MemManage=2"}));
+
+    // An exception entry goes to the debugger by name.
+    debugger.log.clear();
+    BreakpointListItem *hardFault = list.items()[5];
+    list.setItemState(hardFault, On);
+    list.setItemState(hardFault, Off);
+    EXPECT_EQ(debugger.log, (QStringList{"catch HardFault", "ignore HardFault"}));
+
+    // The stop mark: the breakpoint the target stopped at, else the exception's entry.
+    debugger.stopped = list.items()[1]->placed;
+    list.updateBreakpointStates();
+    EXPECT_TRUE(list.items()[1]->current);
+    debugger.stopped = nullptr;
+    debugger.exception = QStringLiteral("MemManage");
+    list.updateBreakpointStates();
+    EXPECT_FALSE(list.items()[1]->current);
+    EXPECT_TRUE(list.items()[6]->current);
+
+    // A second connection keeps the entries and their states.
+    list.resetBreakpoints();
+    list.setItemState(hardFault, On);
+    list.createExceptionGroups();
+    EXPECT_EQ(list.items().size(), 7);
+    EXPECT_EQ(hardFault->state, On);
+    // A deleted exception group is made again with the debugger's states.
+    list.deleteGroup(QStringLiteral("Cortex-M3 Exceptions"));
+    list.createExceptionGroups();
+    EXPECT_EQ(listRows(list).mid(5), (QStringList{"Cortex-M3 Exceptions HardFault=3",
+                                                  "Cortex-M3 Exceptions MemManage=2"}));
 }
 
 TEST(BreakpointListTest, TheWindowShowsTheListAndWhyTheDebuggerRefusedABreakpoint)
@@ -222,26 +340,34 @@ TEST(BreakpointListTest, TheWindowShowsTheListAndWhyTheDebuggerRefusedABreakpoin
     ASSERT_EQ(list->topLevelItemCount(), 1);
     QTreeWidgetItem *group = list->topLevelItem(0);
     ASSERT_EQ(group->childCount(), 2);
-    EXPECT_EQ(group->child(0)->text(0), QStringLiteral("/s/a.c:12"));
-    EXPECT_EQ(group->child(0)->text(1), QStringLiteral("Enabled"));
+    const QImage enabled = iconBreakpoint()->toImage();
+    const QImage question = iconBreakpointQuestion()->toImage();
+    auto iconOf = [](QTreeWidgetItem *row) { return row->icon(0).pixmap(13, 13).toImage(); };
+    EXPECT_EQ(group->child(0)->text(0), QStringLiteral("a.c, line 12"));
+    EXPECT_EQ(iconOf(group->child(0)), enabled);
+    EXPECT_EQ(group->child(0)->toolTip(0), QStringLiteral("at /s/a.c@12"));
     EXPECT_EQ(group->child(1)->text(0), QStringLiteral("count > 3"));
-    EXPECT_EQ(group->child(1)->text(1), QStringLiteral("Not set: Only equality comparison supported"));
-    // Outside a session it is only enabled.
+    EXPECT_EQ(iconOf(group->child(1)), question);
+    EXPECT_EQ(group->child(1)->toolTip(0), QStringLiteral("Only equality comparison supported"));
+    // The refusal stays after the session, until the breakpoint is applied again.
     window.resetBreakpoints();
-    EXPECT_EQ(list->topLevelItem(0)->child(1)->text(1), QStringLiteral("Enabled"));
+    EXPECT_EQ(iconOf(list->topLevelItem(0)->child(1)), question);
+    EXPECT_EQ(list->topLevelItem(0)->child(1)->toolTip(0), QStringLiteral("Only equality comparison supported"));
 }
 
-TEST(BreakpointListTest, TheSessionElementKeepsItsFormAndOlderSessionsLoad)
+TEST(BreakpointListTest, TheSessionElementKeepsEveryFieldAndOlderSessionsLoad)
 {
-    // As earlier sessions wrote it: a line breakpoint is its text "FILE:LINE"; attributes may be missing.
+    // As earlier sessions wrote it: a line breakpoint is its text "FILE:LINE", attributes may be
+    // missing, and an element of another tag is read like the others; state 1 is no breakpoint.
     const QString old = QStringLiteral(
         "<Breakpoints>"
-        "<BreakpointListItem group=\"(Default)\" expression=\"/src/main.c:10\" state=\"2\"/>"
+        "<BreakpointListItem group=\"Breakpoints\" expression=\"/src/main.c:10\" state=\"2\"/>"
         "<BreakpointListItem group=\"Loop\" expression=\"count == 3\" state=\"3\"/>"
         "<BreakpointListItem group=\"Loop\" expression=\"C:/work/ünï.c:7\" state=\"3\" name=\"\"/>"
-        "<BreakpointListItem group=\"(Default)\" expression=\"0x8000010\" state=\"2\"/>"
+        "<BreakpointListItem group=\"Breakpoints\" expression=\"0x8000010\" state=\"2\"/>"
         "<BreakpointListItem expression=\"mid:night\" state=\"2\"/>"
-        "<Other expression=\"skipped.c:1\"/>"
+        "<BreakpointListItem expression=\"deleted.c:4\" state=\"1\"/>"
+        "<Other expression=\"other.c:1\"/>"
         "</Breakpoints>");
     BreakpointWindow first;
     first.setBreakpoint(QStringLiteral("/gone.c"), 1, 0, On);
@@ -249,20 +375,43 @@ TEST(BreakpointListTest, TheSessionElementKeepsItsFormAndOlderSessionsLoad)
     loadElement(first, old);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(listRows(*first.breakpointList()),
-              (QStringList{"(Default) /src/main.c:10/0=2", "Loop count == 3=3", "Loop C:/work/ünï.c:7/0=3",
-                           "(Default) 0x8000010=2", "(Default) mid:night=2"}));
-    EXPECT_EQ(first.groups(), (QStringList{"(Default)", "Loop"}));
+              (QStringList{"Breakpoints /src/main.c:10/0=2", "Loop count == 3=3", "Loop C:/work/ünï.c:7/0=3",
+                           "Breakpoints 0x8000010=2", "Breakpoints mid:night=2", "Breakpoints other.c:1/0=2"}));
+    EXPECT_EQ(first.groups(), (QStringList{"Breakpoints", "Loop"}));
     EXPECT_EQ(first.breakpointState(QStringLiteral("/src/main.c"), 10, 0), On);
     EXPECT_EQ(first.expressionBreakpointKind(QString(), 0, QStringLiteral("0x8000010")), On);
 
-    // Written again in the same form, and read back to the same list.
+    // Every field is written, value and mask as their lower 32 bits, and read back alike.
+    first.clearList();
+    BreakpointListItem valued;
+    valued.type = BreakpointListItem::DataValued;
+    valued.group = QStringLiteral("Loop");
+    valued.expression = QStringLiteral("count");
+    valued.trigger = 1;
+    valued.counter = 3;
+    valued.chainFrom = QStringLiteral("main");
+    valued.action = 1;
+    valued.path = QStringLiteral("/src/ünï.c");
+    valued.line = 7;
+    valued.useHardware = true;
+    valued.length = 4;
+    valued.value = 0x100000010ull;
+    valued.mask = 0xff;
+    valued.comparison = 1;
+    valued.deriveKind = false;
+    first.breakpointList()->addItem(valued, Off);
+    first.setBreakpoint(QStringLiteral("/src/main.c"), 10, 0, On);
+    // Rows of the disassembly view are not kept.
+    first.setBreakpoint(QStringLiteral("/src/main.c"), 30, 2, On);
     const QString expected = QStringLiteral(
         "<Breakpoints>"
-        "<BreakpointListItem expression=\"/src/main.c:10\" group=\"(Default)\" state=\"2\"></BreakpointListItem>"
-        "<BreakpointListItem expression=\"count == 3\" group=\"Loop\" state=\"3\"></BreakpointListItem>"
-        "<BreakpointListItem expression=\"C:/work/ünï.c:7\" group=\"Loop\" state=\"3\"></BreakpointListItem>"
-        "<BreakpointListItem expression=\"0x8000010\" group=\"(Default)\" state=\"2\"></BreakpointListItem>"
-        "<BreakpointListItem expression=\"mid:night\" group=\"(Default)\" state=\"2\"></BreakpointListItem>"
+        "<BreakpointListItem actiontype=\"1\" breakdatatype=\"4\" chainFrom=\"main\" comparison=\"1\" counter=\"3\" "
+        "defaultBreakType=\"false\" expression=\"count\" filename=\"/src/ünï.c\" group=\"Loop\" length=\"4\" line=\"7\" "
+        "mask=\"255\" name=\"\" state=\"3\" triggertype=\"1\" useHWbreakpoint=\"true\" value=\"16\"></BreakpointListItem>"
+        "<BreakpointListItem actiontype=\"0\" breakdatatype=\"0\" chainFrom=\"\" comparison=\"0\" counter=\"0\" "
+        "defaultBreakType=\"true\" expression=\"\" filename=\"/src/main.c\" group=\"Breakpoints\" length=\"0\" "
+        "line=\"10\" mask=\"0\" name=\"\" state=\"2\" triggertype=\"0\" useHWbreakpoint=\"false\" value=\"0\">"
+        "</BreakpointListItem>"
         "</Breakpoints>");
     EXPECT_EQ(savedElement(first).toStdString(), expected.toStdString());
     first.editorLinesChanged(Path(QStringLiteral("/src/main.c")), 2, 5);
@@ -271,6 +420,10 @@ TEST(BreakpointListTest, TheSessionElementKeepsItsFormAndOlderSessionsLoad)
     QDomElement root = document.createElement(QStringLiteral("Breakpoints"));
     first.save(document, root);
     second.load(document, root);
-    EXPECT_EQ(listRows(*second.breakpointList()), listRows(*first.breakpointList()));
+    ASSERT_EQ(second.breakpoints().size(), 2);
     EXPECT_EQ(second.breakpointState(QStringLiteral("/src/main.c"), 15, 0), On);
+    const BreakpointListItem *read = second.breakpoints()[0];
+    EXPECT_EQ(read->value, 16u);
+    EXPECT_EQ(read->chainFrom, QStringLiteral("main"));
+    EXPECT_EQ(savedElement(second), savedElement(first));
 }

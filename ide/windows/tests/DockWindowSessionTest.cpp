@@ -108,11 +108,21 @@ TEST(DockWindowSessionTest, EachWindowWritesItsElementAndReadsItBack)
         {{"breakpoints", [] { return std::make_unique<BreakpointWindow>(); },
           [](QWidget *w) {
               auto *b = static_cast<BreakpointWindow *>(w);
-              b->addBreakpoint(QString(), QStringLiteral("main.c:10"), 2);
-              b->addBreakpoint(QStringLiteral("Loop"), QStringLiteral("count == 3"), 3);
+              b->setBreakpoint(QStringLiteral("main.c"), 10, 0, 2);
+              BreakpointListItem expression;
+              expression.group = QStringLiteral("Loop");
+              expression.type = BreakpointListItem::Expression;
+              expression.expression = QStringLiteral("count == 3");
+              b->breakpointList()->addItem(expression, 3);
           },
-          "<Key><BreakpointListItem group=\"(Default)\" expression=\"main.c:10\" state=\"2\"/>"
-          "<BreakpointListItem group=\"Loop\" expression=\"count == 3\" state=\"3\"/></Key>"},
+          "<Key><BreakpointListItem state=\"2\" group=\"Breakpoints\" triggertype=\"0\" counter=\"0\" "
+          "chainFrom=\"\" actiontype=\"0\" filename=\"main.c\" line=\"10\" useHWbreakpoint=\"false\" "
+          "expression=\"\" length=\"0\" value=\"0\" mask=\"0\" breakdatatype=\"0\" comparison=\"0\" "
+          "defaultBreakType=\"true\" name=\"\"/>"
+          "<BreakpointListItem state=\"3\" group=\"Loop\" triggertype=\"0\" counter=\"0\" chainFrom=\"\" "
+          "actiontype=\"0\" filename=\"\" line=\"-1\" useHWbreakpoint=\"false\" expression=\"count == 3\" "
+          "length=\"0\" value=\"0\" mask=\"0\" breakdatatype=\"1\" comparison=\"0\" defaultBreakType=\"true\" "
+          "name=\"\"/></Key>"},
          sessionPart<BreakpointWindow>},
         {{"registers", [] { return std::make_unique<RegistersWindow>(); },
           [](QWidget *w) {
@@ -174,9 +184,10 @@ TEST(DockWindowSessionTest, LoadingReplacesWhatTheWindowHeldAndAMissingElementKe
     EXPECT_EQ(watch.watches().front()->expression, QStringLiteral("new"));
 
     BreakpointWindow breakpoints;
+    // An element of another tag is read as a breakpoint too.
     loadText(breakpoints, QStringLiteral("<Key><BreakpointListItem expression=\"f\" state=\"2\"/><Other/></Key>"));
-    ASSERT_EQ(breakpoints.breakpoints().size(), 1);
-    EXPECT_EQ(breakpoints.groups(), QStringList{QStringLiteral("(Default)")});
+    ASSERT_EQ(breakpoints.breakpoints().size(), 2);
+    EXPECT_EQ(breakpoints.groups(), QStringList{QStringLiteral("Breakpoints")});
 
     MemoryWindow memory(nullptr, 1);
     memory.setExpressions(QStringLiteral("0x100"), QStringLiteral("16"));

@@ -25,6 +25,8 @@ struct ObjectPropertyInfo
 class ObjectTreeObject : public QObject
 {
     Q_OBJECT
+    // The name shown in the tree, stored as the "name" attribute of the object's element.
+    Q_PROPERTY(QString name READ objectName WRITE setObjectName)
 
 public:
     ObjectTreeObject(QObject *parent, const QString &name);

@@ -1,0 +1,442 @@
+// The targets window: every row of the ARM target factory made from it, the user's targets file
+// (non-ASCII names, damaged and foreign files), the connect commands through the main window's
+// connector, refused deletions and the erase commands.
+
+#include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/windows/debug/TargetWindow.h"
+#include "target/ARMTargetInterfaceFactory.h"
+#include "target/tests/HostMemoryTarget.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/widgets/tests/WidgetTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A connectable target whose erase commands are noted.
+class EraseTarget : public hosttarget::HostMemoryTarget
+{
+public:
+    explicit EraseTarget(QObject *parent = nullptr, const QString &name = QStringLiteral("Board"))
+        : HostMemoryTarget(parent, name)
+    {
+    }
+    std::uint32_t capabilities() const override { return 0x10 | 0x100 | 0x800 | 0x1; }
+    void loadLoader() override { trace << QStringLiteral("loadLoader"); }
+    void unloadLoader() override { trace << QStringLiteral("unloadLoader"); }
+    void eraseAll() override { trace << QStringLiteral("eraseAll"); }
+    void eraseBytes(std::uint32_t address, std::uint32_t count, std::uint32_t *start, std::uint32_t *erased) override
+    {
+        trace << QStringLiteral("erase %1 %2").arg(address).arg(count);
+        *start = address;
+        *erased = count;
+    }
+};
+
+// The main window's side: connects and disconnects as asked, notes memory invalidations.
+class FakeConnector : public TargetConnector
+{
+public:
+    FakeConnector() { setTargetConnector(this); }
+    ~FakeConnector() override { setTargetConnector(nullptr); }
+    void connectTargetInterface(TargetInterface *target) override
+    {
+        if (connected && connected->isConnected())
+            connected->disconnect();
+        connected = target;
+        if (target)
+            target->connect();
+    }
+    TargetInterface *connectedTargetInterface() const override { return connected; }
+    void targetMemoryChanged() override { ++memoryChanges; }
+    QPointer<TargetInterface> connected;
+    int memoryChanges = 0;
+};
+
+// Every question answered by a script; the texts are kept.
+class Answers
+{
+public:
+    Answers()
+    {
+        setWindowAsker([this](QWidget *, const WindowQuestion &q) {
+            asked << q.text;
+            return answers.isEmpty() ? int(VeskMessageBox::No) : answers.takeFirst();
+        });
+        TargetWindow::setTextAsker([this](const QString &, const QString &, QString *text) {
+            if (texts.isEmpty())
+                return false;
+            *text = texts.takeFirst();
+            return true;
+        });
+    }
+    ~Answers()
+    {
+        setWindowAsker({});
+        TargetWindow::setTextAsker({});
+    }
+    QList<int> answers;
+    QStringList texts;
+    QStringList asked;
+};
+
+// The user's data folder in a temporary place.
+class UserData
+{
+public:
+    UserData() : m_saved(qgetenv("XDG_DATA_HOME")), m_had(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+    }
+    ~UserData()
+    {
+        if (m_had)
+            qputenv("XDG_DATA_HOME", m_saved);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    void write(const QByteArray &bytes) const
+    {
+        QDir().mkpath(QFileInfo(TargetWindow::userTargetsFile()).absolutePath());
+        QFile file(TargetWindow::userTargetsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QTemporaryDir dir;
+
+private:
+    QByteArray m_saved;
+    bool m_had;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Each row as "path class", walking the tree in row order.
+QStringList rows(const TargetWindow &window)
+{
+    QStringList list;
+    for (QTreeWidgetItemIterator it(window.tree()); *it; ++it) {
+        QObject *object = window.tree()->objectOf(*it);
+        list << window.tree()->objectPath(object) + QLatin1Char(' ') + QString::fromLatin1(object->metaObject()->className());
+    }
+    return list;
+}
+
+QAction *findEntry(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+QAction *action(const TargetWindow &window, const char *name)
+{
+    return window.parent() ? window.parent()->findChild<QAction *>(QString::fromLatin1(name))
+                           : window.findChild<QAction *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST(TargetWindowTest, EveryFactoryRowIsOfferedAndMade)
+{
+    UserData data;
+    TargetWindow window;
+    QMenu menu;
+    window.addContextMenuItems(&menu, nullptr);
+    QAction *kinds = findEntry(&menu, QStringLiteral("&New Target Interface"));
+    ASSERT_NE(kinds, nullptr);
+    const auto &entries = ARMTargetInterfaceFactory::instance().entries();
+    ASSERT_EQ(kinds->menu()->actions().size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(entries[size_t(i)].className);
+        EXPECT_EQ(kinds->menu()->actions()[i]->text(), QString::fromLatin1(entries[size_t(i)].displayName));
+        kinds->menu()->actions()[i]->trigger();
+        // Each new target lands at the top level behind the others, of the row's own class.
+        QObject *made = window.tree()->topLevelObjects().value(i + 1);
+        ASSERT_NE(made, nullptr);
+        EXPECT_STREQ(made->metaObject()->className(), entries[size_t(i)].className);
+        EXPECT_NE(qobject_cast<TargetInterface *>(made), nullptr);
+    }
+    EXPECT_TRUE(window.tree()->isModified());
+    EXPECT_EQ(TargetWindow::createObject("seggerjlinktargetinterface", nullptr), nullptr);
+    // No defaults file in the build: no restore entry.
+    EXPECT_EQ(findEntry(&menu, QStringLiteral("Re&store Default Targets")) != nullptr,
+              QFileInfo::exists(TargetWindow::defaultTargetsFile()));
+}
+
+TEST(TargetWindowTest, NonAsciiNamesSaveAsUtf8AndReloadAlike)
+{
+    UserData data;
+    QStringList saved;
+    {
+        TargetWindow window;
+        window.tree()->setCurrentItem(nullptr);
+        auto *folder = new ObjectTreeFolder(nullptr, QStringLiteral("Labor Süd ✓"));
+        ASSERT_TRUE(window.tree()->insertObject(folder, nullptr));
+        window.tree()->setCurrentItem(window.tree()->itemOf(folder));
+        QObject *jlink = TargetWindow::createObject("SeggerJLINKTargetInterface", nullptr);
+        ASSERT_NE(jlink, nullptr);
+        jlink->setObjectName(QStringLiteral("Прибор <1> & \"2\""));
+        ASSERT_TRUE(window.tree()->insertObjectAtCurrent(jlink));
+        QObject *ft = TargetWindow::createObject("GenericFT2232TargetInterface", nullptr);
+        ft->setObjectName(QStringLiteral("板 FT2232"));
+        ft->setProperty("usbPid", QStringLiteral("0x6011"));
+        window.tree()->setCurrentItem(nullptr);
+        ASSERT_TRUE(window.tree()->insertObjectAtCurrent(ft));
+        saved = rows(window);
+        window.save(true);
+        EXPECT_FALSE(window.tree()->isModified());
+    }
+    const QString file = TargetWindow::userTargetsFile();
+    const QByteArray bytes = readAll(file);
+    ASSERT_FALSE(bytes.isEmpty());
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(bytes);
+    EXPECT_FALSE(utf8.hasError());
+    EXPECT_TRUE(text.contains(QStringLiteral("Labor Süd ✓")));
+    EXPECT_TRUE(bytes.contains("<!DOCTYPE Kestrun_Target_Definition_File>"));
+    EXPECT_TRUE(bytes.contains("<SeggerJLINKTargetInterface ")) << bytes.constData();
+    EXPECT_TRUE(text.contains(QStringLiteral("name=\"板 FT2232\""))) << bytes.constData();
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+
+    TargetWindow again;
+    again.load();
+    EXPECT_TRUE(again.setAsideFile().isEmpty());
+    EXPECT_EQ(rows(again), saved);
+    EXPECT_EQ(again.tree()->findObject(QStringLiteral("/板 FT2232"))->property("usbPid").toString(),
+              QStringLiteral("0x6011"));
+    EXPECT_EQ(rows(again).value(2), QStringLiteral("/Labor Süd ✓/Прибор <1> & \"2\" SeggerJLINKTargetInterface"));
+    again.tree()->expandAll();
+    again.resize(320, 200);
+    saveScreen(&again, QStringLiteral("targets-window"));
+}
+
+TEST(TargetWindowTest, UnreadableUserFileIsSetAsideWithTheReadersMessage)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"damaged", "<!DOCTYPE Kestrun_Target_Definition_File>\n<objects>\n <QuellinTargetInterface name=\"a\"\n",
+         QStringLiteral(" line: ")},
+        {"foreign", "<!DOCTYPE Kestrun_Solution>\n<objects/>\n", QStringLiteral(".<p>The document is not of type Kestrun_Target_Definition_File.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UserData data;
+        data.write(c.bytes);
+        TargetWindow window;
+        try {
+            window.load();
+            ADD_FAILURE() << "loaded";
+        } catch (const HException &e) {
+            EXPECT_TRUE(QString::fromStdString(e.message()).contains(c.message)) << e.message();
+        }
+        // Kept byte for byte beside, never overwritten by a later save.
+        ASSERT_FALSE(window.setAsideFile().isEmpty());
+        EXPECT_EQ(readAll(window.setAsideFile()), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(TargetWindow::userTargetsFile()));
+        EXPECT_FALSE(window.tree()->isModified());
+        window.save(false);
+        EXPECT_EQ(readAll(window.setAsideFile()), c.bytes);
+    }
+}
+
+TEST(TargetWindowTest, ElementsOfUnknownClassesAreSkipped)
+{
+    UserData data;
+    data.write("<!DOCTYPE Kestrun_Target_Definition_File>\n<objects>\n"
+               " <NoSuchTargetInterface name=\"gone\"><QuellinTargetInterface name=\"inner\"/></NoSuchTargetInterface>\n"
+               " <ObjectTreeFolder name=\"Lab\"><QuellinTargetInterface name=\"Sim\"/></ObjectTreeFolder>\n"
+               "</objects>\n");
+    TargetWindow window;
+    window.load();
+    EXPECT_EQ(rows(window), (QStringList{"/Lab ObjectTreeFolder", "/Lab/Sim QuellinTargetInterface"}));
+    EXPECT_NE(window.tree()->findObject(QStringLiteral("/Lab/Sim")), nullptr);
+    EXPECT_EQ(window.tree()->findObject(QStringLiteral("Lab/Sim")), nullptr);
+    EXPECT_EQ(window.tree()->findObject(QStringLiteral("/Sim")), nullptr);
+}
+
+TEST(TargetWindowTest, ConnectedTargetAndItsFolderCannotBeDeleted)
+{
+    UserData data;
+    Answers answers;
+    FakeConnector connector;
+    QWidget owner;
+    auto *window = new TargetWindow(&owner);
+    window->tree()->clear();
+    auto *folder = new ObjectTreeFolder(nullptr, QStringLiteral("Lab"));
+    window->tree()->insertObject(folder, nullptr);
+    auto *board = new EraseTarget(folder);
+    // The row of a new child follows once the child is made.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->selectTarget(QStringLiteral("Board")));
+    EXPECT_TRUE(action(*window, "TargetConnectSelected")->isEnabled());
+    EXPECT_FALSE(action(*window, "TargetDisconnectConnected")->isEnabled());
+    action(*window, "TargetConnectSelected")->trigger();
+    ASSERT_EQ(connector.connected, board);
+    EXPECT_TRUE(board->isConnected());
+    EXPECT_FALSE(action(*window, "TargetConnectSelected")->isEnabled());
+    EXPECT_TRUE(action(*window, "TargetDisconnectConnected")->isEnabled());
+    EXPECT_EQ(qobject_cast<VeskAction *>(action(*window, "TargetDisconnectConnected"))->menuText(),
+              QStringLiteral("&Disconnect Board"));
+    EXPECT_TRUE(window->tree()->itemOf(board)->font(0).bold());
+
+    for (QObject *victim : {static_cast<QObject *>(board), static_cast<QObject *>(folder)}) {
+        window->tree()->setCurrentItem(window->tree()->itemOf(victim));
+        answers.answers = {VeskMessageBox::Yes};
+        window->tree()->del();
+        ASSERT_EQ(answers.asked.size(), 2);
+        EXPECT_EQ(answers.asked.last(), QStringLiteral("Cannot delete a target interface while connected"));
+        answers.asked.clear();
+        window->tree()->cut();
+        EXPECT_EQ(answers.asked, QStringList{"Cannot delete a target interface while connected"});
+        answers.asked.clear();
+    }
+    EXPECT_EQ(connector.connected, board);
+    EXPECT_EQ(rows(*window).size(), 2);
+
+    // Disconnected, the folder goes and the main window's pointer with it.
+    action(*window, "TargetDisconnectConnected")->trigger();
+    EXPECT_FALSE(board->isConnected());
+    window->tree()->setCurrentItem(window->tree()->itemOf(folder));
+    answers.answers = {VeskMessageBox::Yes};
+    window->tree()->del();
+    EXPECT_TRUE(rows(*window).isEmpty());
+    EXPECT_EQ(connector.connected, nullptr);
+}
+
+TEST(TargetWindowTest, EraseNumbersAreWholeNumbersInPrefixNotation)
+{
+    struct Case
+    {
+        const char *text;
+        bool ok;
+        std::uint32_t value;
+    };
+    const Case cases[] = {{"0x1000", true, 4096}, {"4096", true, 4096}, {"010", true, 8},       {"0", true, 0},
+                          {" 0X1f ", true, 31},   {"abc", false, 0},   {"12abc", false, 0},    {"", false, 0},
+                          {"0x", false, 0},       {"-1", false, 0},    {"0x100000000", false, 0}, {"09", false, 0}};
+    for (const Case &c : cases) {
+        std::uint32_t value = 77;
+        EXPECT_EQ(parseEraseNumber(QString::fromLatin1(c.text), &value), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+TEST(TargetWindowTest, EraseCommandsAskAndActOnTheConnectedTarget)
+{
+    UserData data;
+    Answers answers;
+    FakeConnector connector;
+    QWidget owner;
+    auto *window = new TargetWindow(&owner);
+    window->tree()->clear();
+    auto *board = new EraseTarget;
+    window->tree()->insertObject(board, nullptr);
+    window->selectTarget(QStringLiteral("Board"));
+    EXPECT_FALSE(action(*window, "EraseMemoryRangeConnected")->isEnabled());
+    action(*window, "TargetConnectSelected")->trigger();
+    EXPECT_TRUE(action(*window, "EraseMemoryRangeConnected")->isEnabled());
+    EXPECT_TRUE(action(*window, "EraseAllConnected")->isEnabled());
+    EXPECT_TRUE(action(*window, "TargetResetConnected")->isEnabled());
+
+    struct Case
+    {
+        const char *what;
+        QStringList texts;
+        QList<int> answers;
+        QStringList trace;
+        int memoryChanges;
+        QString firstQuestion;
+    };
+    const QString sure = QStringLiteral("Are you sure you want to erase 4096 bytes of non-volatile memory at 0x00001000?");
+    const Case cases[] = {
+        {"erased", {"0x1000", "4096"}, {VeskMessageBox::Yes}, {"loadLoader", "erase 4096 4096", "unloadLoader"}, 1, sure},
+        {"declined", {"0x1000", "4096"}, {VeskMessageBox::No}, {}, 0, sure},
+        {"start cancelled", {}, {}, {}, 0, QString()},
+        {"length cancelled", {"0x1000"}, {}, {}, 0, QString()},
+        {"bad start", {"abc", "16"}, {VeskMessageBox::Ok}, {}, 0, QStringLiteral("\"abc\" is not a number")},
+        {"bad length", {"0x20", "4k"}, {VeskMessageBox::Ok}, {}, 0, QStringLiteral("\"4k\" is not a number")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        board->trace.clear();
+        answers.asked.clear();
+        answers.texts = c.texts;
+        answers.answers = c.answers;
+        connector.memoryChanges = 0;
+        action(*window, "EraseMemoryRangeConnected")->trigger();
+        EXPECT_EQ(board->trace, c.trace);
+        EXPECT_EQ(connector.memoryChanges, c.memoryChanges);
+        EXPECT_EQ(answers.asked.value(0), c.firstQuestion);
+    }
+
+    board->trace.clear();
+    answers.answers = {VeskMessageBox::Yes};
+    action(*window, "EraseAllConnected")->trigger();
+    EXPECT_EQ(answers.asked.last(), QStringLiteral("Are you sure you want to erase all non-volatile memory?"));
+    EXPECT_EQ(board->trace, (QStringList{"loadLoader", "eraseAll", "unloadLoader"}));
+    board->trace.clear();
+    action(*window, "TargetResetConnected")->trigger();
+    EXPECT_EQ(board->trace.value(0), QStringLiteral("reset 0 0"));
+}
+
+TEST(TargetWindowTest, TargetMenuNumbersTopLevelTargetsAndNestsFolders)
+{
+    UserData data;
+    FakeConnector connector;
+    TargetWindow window;
+    window.tree()->clear();
+    for (int i = 1; i <= 10; ++i) {
+        if (i == 2) {
+            auto *folder = new ObjectTreeFolder(nullptr, QStringLiteral("Lab"));
+            window.tree()->insertObject(folder, nullptr);
+            new EraseTarget(folder, QStringLiteral("Inner"));
+            QCoreApplication::processEvents();
+        }
+        window.tree()->insertObject(new EraseTarget(nullptr, QStringLiteral("T%1").arg(i)), nullptr);
+    }
+    emit window.targetMenu()->aboutToShow();
+    const QList<QAction *> entries = window.targetMenu()->actions();
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("&1 Connect T1"));
+    EXPECT_EQ(entries[0]->shortcut(), QKeySequence(QKeyCombination(Qt::CTRL, Qt::Key_T), QKeyCombination(Qt::Key_1)));
+    ASSERT_NE(entries[1]->menu(), nullptr);
+    EXPECT_EQ(entries[1]->menu()->actions().value(0)->text(), QStringLiteral("Connect Inner"));
+    // The folder's target took id 1, so T2 is the third.
+    EXPECT_EQ(entries[2]->text(), QStringLiteral("&3 Connect T2"));
+    EXPECT_EQ(entries[8]->text(), QStringLiteral("&9 Connect T8"));
+    EXPECT_EQ(entries[9]->text(), QStringLiteral("Connect T9"));
+    EXPECT_TRUE(entries[9]->shortcut().isEmpty());
+    entries[2]->trigger();
+    ASSERT_NE(connector.connected, nullptr);
+    EXPECT_EQ(connector.connected->objectName(), QStringLiteral("T2"));
+    // Built anew, the menu still connects the target its entry names.
+    window.tree()->setCurrentItem(window.tree()->topLevelItem(0));
+    emit window.targetMenu()->aboutToShow();
+    EXPECT_TRUE(window.targetMenu()->actions()[2]->isChecked());
+    window.targetMenu()->actions()[1]->menu()->actions()[0]->trigger();
+    EXPECT_EQ(connector.connected->objectName(), QStringLiteral("Inner"));
+}

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString Executable = "Environment/Source Code Control/SVNExecutable";
+const QString SvnExecutable = "Environment/Source Code Control/SVNExecutable";
 const QString URLKey = "Environment/Source Code Control/SVNRepositoryURL";
 const QString LockKey = "Environment/Source Code Control/SVNLockSupported";
 
@@ -47,7 +47,7 @@ protected:
         m_local = m_dir.filePath("wc one");
 
         ASSERT_NE(provider.get(), nullptr) << provider.error().toStdString();
-        EXPECT_TRUE(provider->setProperty(Executable, m_svn));
+        EXPECT_TRUE(provider->setProperty(SvnExecutable, m_svn));
         EXPECT_TRUE(provider->setProperty(URLKey, m_url));
         EXPECT_TRUE(provider->setProperty(LockKey, "Yes"));
     }
@@ -248,7 +248,7 @@ TEST_F(PlimsyProvider, FailuresReportTheClientAndLoseNothingLocal)
 
     // the working copy's own mapping is found from the folder; a plain folder is none
     LoadedProvider second{installedProvider("plimsy")};
-    second->setProperty(Executable, m_svn);
+    second->setProperty(SvnExecutable, m_svn);
     EXPECT_TRUE(second->findRootMappings(components(m_other)));
     QStringList local, repository;
     second->getRootMappings(local, repository);
@@ -257,7 +257,7 @@ TEST_F(PlimsyProvider, FailuresReportTheClientAndLoseNothingLocal)
     EXPECT_FALSE(second->findRootMappings(components(m_dir.path())));
 
     // no client: the command's name and an empty text
-    second->setProperty(Executable, m_dir.filePath("no-svn"));
+    second->setProperty(SvnExecutable, m_dir.filePath("no-svn"));
     EXPECT_FALSE(second->login("me", "secret", m_url));
     EXPECT_EQ(second->getLastError(title), QString());
     EXPECT_EQ(title, "info");
@@ -277,7 +277,7 @@ TEST(PlimsyArguments, ThePasswordGoesThroughInputAndAddRunsWithoutCredentials)
     QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("LOG", QFile::encodeName(log));
     LoadedProvider provider{installedProvider("plimsy")};
-    provider->setProperty(Executable, client);
+    provider->setProperty(SvnExecutable, client);
     ASSERT_TRUE(provider->login("me", "s3cret word", "file:///r"));
     ASSERT_TRUE(QDir().mkpath(dir.filePath("wc/.svn")));
     ASSERT_TRUE(provider->setRootMappings(components(dir.filePath("wc")), {"proj"}));
@@ -292,7 +292,7 @@ TEST(PlimsyArguments, ThePasswordGoesThroughInputAndAddRunsWithoutCredentials)
 
 TEST(ProviderLibraries, ExportOnlyTheTwoFunctions)
 {
-    for (const char *name : {"plimsy"}) {
+    for (const char *name : {"tarrow", "plimsy"}) {
         SCOPED_TRACE(name);
         const Command nm = RUN_OK({"nm", "-D", "--defined-only", installedProvider(name)});
         QStringList symbols;

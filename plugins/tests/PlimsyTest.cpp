@@ -292,7 +292,7 @@ TEST(PlimsyArguments, ThePasswordGoesThroughInputAndAddRunsWithoutCredentials)
 
 TEST(ProviderLibraries, ExportOnlyTheTwoFunctions)
 {
-    for (const char *name : {"tarrow", "plimsy"}) {
+    for (const char *name : {"tarrow", "plimsy", "morrick"}) {
         SCOPED_TRACE(name);
         const Command nm = RUN_OK({"nm", "-D", "--defined-only", installedProvider(name)});
         QStringList symbols;
@@ -307,7 +307,7 @@ TEST(ProviderLibraries, ExportOnlyTheTwoFunctions)
         QStringList local{"x"}, repository{"y"};
         EXPECT_TRUE(provider->getRootMappings(local, repository));
         EXPECT_TRUE(local.isEmpty() && repository.isEmpty());
-        EXPECT_FALSE(provider->isCheckOutSupported());
+        EXPECT_EQ(provider->isCheckOutSupported(), QLatin1String(name) == "morrick"); // SourceSafe always checks out
     }
     void *handle = dlopen(QFile::encodeName(installedProvider("plimsy")).constData(), RTLD_NOW);
     ASSERT_NE(handle, nullptr);

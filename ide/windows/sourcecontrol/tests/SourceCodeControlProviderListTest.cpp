@@ -203,6 +203,41 @@ TEST_F(SourceCodeControlProviders, NoProviderWhenTheNameTheLibraryOrTheExportIsM
     }
 }
 
+// The installation's own providers file with the delivered plug-ins beside it.
+TEST_F(SourceCodeControlProviders, TheInstalledFileNamesEachDeliveredPlugin)
+{
+    const QString stage = QStringLiteral(KESTRUN_STAGE_DIR "/bin/");
+    for (const char *file : {"scproviders.xml", "tarrow.so", "plimsy.so", "morrick.so"})
+        ASSERT_TRUE(QFile::copy(stage + file, bin() + "/" + file)) << file;
+    list.readSourceCodeControlProviders(sourceCodeControlProvidersFile());
+    EXPECT_EQ(setting("Environment/Source Code Control/Provider")->propertyClass()->enumerates(),
+              (QStringList{"CVS", "Subversion", "SourceSafe"}));
+    const struct
+    {
+        const char *name;
+        bool checkOut;
+        QString rootName;
+        const char *setting;
+    } cases[] = {
+        {"CVS", false, ".", "Environment/Source Code Control/CVSExecutable"},
+        {"Subversion", false, "unchanged", "Environment/Source Code Control/SVNRepositoryURL"},
+        {"SourceSafe", true, "$", "Environment/Source Code Control/VSSCheckoutExclusive"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(m_settings->findValue(QString::fromLatin1(c.setting)), nullptr);
+        choose(QString::fromLatin1(c.name));
+        list.loadSourceCodeControlProvider();
+        ASSERT_NE(sourceCodeControlProvider, nullptr);
+        EXPECT_EQ(list.currentProvider()->name, c.name);
+        EXPECT_EQ(sourceCodeControlProvider->isCheckOutSupported(), c.checkOut);
+        QString rootName = QStringLiteral("unchanged");
+        EXPECT_TRUE(sourceCodeControlProvider->getRootName(rootName));
+        EXPECT_EQ(rootName, c.rootName);
+        list.unloadSourceCodeControlProvider();
+    }
+}
+
 TEST(SourceCodeControlSettingChanges, EnabledAndProviderReloadOtherProviderKeysGoToTheProvider)
 {
     const struct

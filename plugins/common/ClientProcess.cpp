@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 QStringList clientLines(const QByteArray &bytes)
 {
@@ -39,6 +40,11 @@ ClientRun runClient(const QStringList &arguments, const ClientOptions &options)
     process.setProcessEnvironment(environment);
     if (!options.workingFolder.isEmpty())
         process.setWorkingDirectory(options.workingFolder);
+    // The clients write their output in many small pieces: into a file of our own they need not
+    // wait for us to read each one.
+    QTemporaryFile output;
+    if (output.open())
+        process.setStandardOutputFile(output.fileName());
     process.start(arguments.first(), arguments.mid(1));
     if (!process.waitForStarted(-1))
         return run;
@@ -46,7 +52,7 @@ ClientRun runClient(const QStringList &arguments, const ClientOptions &options)
         process.write(options.input);
     process.closeWriteChannel();
     process.waitForFinished(-1);
-    run.output = process.readAllStandardOutput();
+    run.output = output.isOpen() ? output.readAll() : process.readAllStandardOutput();
     run.outputLines = clientLines(run.output);
     run.errorLines = clientLines(process.readAllStandardError());
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

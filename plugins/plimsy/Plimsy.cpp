@@ -544,15 +544,3 @@ QString Plimsy::getLastError(QString &title)
     title = m_lastErrorTitle;
     return m_lastErrorText;
 }
-
-extern "C" {
-__attribute__((visibility("default"))) SourceCodeControlSystemProviderInterface *AllocateSourceCodeControlSystemInterface()
-{
-    return new Plimsy;
-}
-
-__attribute__((visibility("default"))) void ReleaseSourceCodeControlSystemInterface(SourceCodeControlSystemProviderInterface *provider)
-{
-    delete provider;
-}
-}

@@ -543,15 +543,3 @@ QString Tarrow::getLastError(QString &title)
     title = m_lastErrorTitle;
     return m_lastErrorText;
 }
-
-extern "C" {
-__attribute__((visibility("default"))) SourceCodeControlSystemProviderInterface *AllocateSourceCodeControlSystemInterface()
-{
-    return new Tarrow;
-}
-
-__attribute__((visibility("default"))) void ReleaseSourceCodeControlSystemInterface(SourceCodeControlSystemProviderInterface *provider)
-{
-    delete provider;
-}
-}

@@ -29,7 +29,7 @@ protected:
     {
         m_svn = QStandardPaths::findExecutable("svn");
         if (m_svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
-            GTEST_SKIP() << "svn is not installed";
+            KESTRUN_MISSING_TOOL() << "svn is not installed";
         ASSERT_TRUE(m_dir.isValid());
         m_repo = m_dir.filePath("repo");
         m_url = "file://" + m_repo;

@@ -2,6 +2,8 @@
 // (and behind a password server on the loopback), with a second working copy committing beside it.
 #include "ProviderHarness.h"
 
+#include "MissingTool.h"
+
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -21,7 +23,7 @@ protected:
     {
         m_cvs = QStandardPaths::findExecutable("cvs");
         if (m_cvs.isEmpty())
-            GTEST_SKIP() << "cvs is not installed";
+            KESTRUN_MISSING_TOOL() << "cvs is not installed";
         ASSERT_TRUE(m_dir.isValid());
         m_repo = m_dir.filePath("repo");
         RUN_OK({m_cvs, "-d", m_repo, "init"});
@@ -250,8 +252,10 @@ TEST_F(TarrowProvider, FailuresReportTheClientAndLoseNothingLocal)
 // own password file.
 TEST_F(TarrowProvider, LoginThroughThePasswordServer)
 {
-    if (QStandardPaths::findExecutable("socat").isEmpty() || getuid() != 0)
-        GTEST_SKIP() << "socat is not installed or the server cannot change to another user";
+    if (QStandardPaths::findExecutable("socat").isEmpty())
+        KESTRUN_MISSING_TOOL() << "socat is not installed";
+    if (getuid() != 0)
+        GTEST_SKIP() << "the password server runs as another user only when started by root";
     const QString hash = RUN_OK({"python3", "-W", "ignore", "-c", "import crypt; print(crypt.crypt('pass word!', 'ab'))"}).text().trimmed();
     ASSERT_TRUE(writeBytes(m_repo + "/CVSROOT/passwd", ("me:" + hash + ":nobody\n").toUtf8()));
     QFile config(m_repo + "/CVSROOT/config");

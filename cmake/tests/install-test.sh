@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The build installed into a prefix of its own: every program and library carries the run path of its
-# installed place (bin/: $ORIGIN/../lib/host; lib/host/: $ORIGIN; the boards' memory libraries none)
+# installed place (bin/: $ORIGIN/../lib/host; lib/host/: $ORIGIN; the boards' memory libraries and the
+# source-control plug-ins in bin/ none)
 # (so none into the build folder), every program starts from there (no loader error) and says its
 # usage, and the installed IDE comes up offscreen on a copy of the installed sample, answers a
 # second start and is closed.
@@ -42,6 +43,7 @@ check_runpath() { # file expected-run-path (empty: none)
 programs=0 libraries=0
 for f in "$inst"/bin/*; do
   [ -f "$f" ] && is_elf "$f" || continue
+  [[ $f != *.so ]] || continue # the source-control plug-ins, below
   if [ "$shared" = ON ]; then check_runpath "$f" '$ORIGIN/../lib/host'; else check_runpath "$f" ''; fi
   programs=$((programs + 1))
 done
@@ -50,7 +52,8 @@ for f in "$inst"/lib/host/*.so; do
   check_runpath "$f" '$ORIGIN'
   libraries=$((libraries + 1))
 done
-for f in "$inst"/targets/*/*.so; do
+for f in "$inst"/targets/*/*.so "$inst"/bin/*.so; do
+  [ -e "$f" ] || continue
   check_runpath "$f" ''
 done
 [ "$programs" -gt 0 ] || fail "no programs in bin/"
@@ -72,6 +75,7 @@ declare -A usage=(
 )
 for f in "$inst"/bin/*; do
   [ -f "$f" ] && is_elf "$f" || continue
+  [[ $f != *.so ]] || continue
   name=$(basename "$f")
   [ "$name" = kestrun ] && continue
   # The installer installs when started and the remover deletes: install/tests run them in a sandbox.

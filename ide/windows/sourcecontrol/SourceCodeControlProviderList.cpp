@@ -39,18 +39,25 @@ bool isBlank(const XMLNode *node)
     return true;
 }
 
-// The element children of a node up to the first child that is character data or a comment; the
-// blanks that indent the file are no such child.
+// The element children of a node up to the first child that is text; comments and the blanks that
+// indent the file are passed over.
 template <typename Visit> void forEachLeadingElement(const XMLNode *parent, Visit visit)
 {
     for (XMLNode *child = parent->firstChild; child; child = child->nextSibling) {
-        if (isBlank(child))
+        if (isBlank(child) || dynamic_cast<const XMLComment *>(child))
             continue;
         const XMLElement *element = toXMLElement(child);
         if (!element)
             return;
         visit(element);
     }
+}
+
+// A library name stays inside the bin folder: no folder part and no way up.
+bool isPlainLibraryName(const QString &dll)
+{
+    return !dll.isEmpty() && !dll.contains(QLatin1Char('/')) && !dll.contains(QLatin1Char('\\')) &&
+           !dll.contains(QLatin1String(".."));
 }
 
 } // namespace
@@ -110,7 +117,7 @@ void SourceCodeControlProviderList::loadSourceCodeControlProvider()
             break;
         }
     }
-    if (!entry || entry->dll.isEmpty())
+    if (!entry || !isPlainLibraryName(entry->dll))
         return;
     auto library = std::make_unique<QLibrary>(installDir() + QStringLiteral("/bin/") + entry->dll);
     if (!library->load())

@@ -21,8 +21,8 @@ struct SourceCodeControlProviderEntry
 };
 
 // The providers read from bin/scproviders.xml and the one plug-in loaded from them. None of its
-// failures is reported: a missing file, an unknown name, a library that does not load or lacks its
-// export all leave the IDE without a provider.
+// failures is reported: a missing file, an unknown name, a library name with a folder part or "..",
+// a library that does not load or lacks its export all leave the IDE without a provider.
 class SourceCodeControlProviderList
 {
 public:

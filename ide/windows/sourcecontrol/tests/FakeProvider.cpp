@@ -24,7 +24,7 @@ public:
     bool setRootMappings(const QStringList &, const QStringList &) override { return true; }
     bool findRootMappings(const QStringList &) override { return false; }
     bool getRootMappings(QStringList &, QStringList &) override { return true; }
-    bool usesCheckOut() override { return false; }
+    bool isCheckOutSupported() override { return false; }
     bool clearStatusCache() override { return true; }
     bool getStatus(const QStringList &, bool &, bool &, bool &, bool &, QString &, QString &, QString &) override
     {
@@ -37,13 +37,13 @@ public:
     bool checkOut(const QStringList &, const QString &, bool) override { return false; }
     bool undoCheckOut(const QStringList &, bool) override { return false; }
     bool checkIn(const QStringList &, const QString &) override { return false; }
-    bool setMergedRevision(const QStringList &, const QString &) override { return false; }
+    bool markMerged(const QStringList &, const QString &) override { return false; }
     bool getRootName(QString &) override { return true; }
     bool refreshDirectory(const QStringList &) override { return true; }
     bool listDirectories(const QStringList &, QStringList &) override { return true; }
     bool listFiles(const QStringList &, QStringList &) override { return true; }
     bool createDirectory(const QStringList &, const QString &) override { return false; }
-    QString lastError(QString &) override { return QString(); }
+    QString getLastError(QString &) override { return QString(); }
 };
 
 } // namespace

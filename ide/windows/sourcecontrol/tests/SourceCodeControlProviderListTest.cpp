@@ -9,6 +9,7 @@
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
 #include "ui/settings/EnvironmentSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <dlfcn.h>
 
@@ -108,17 +109,24 @@ TEST_F(SourceCodeControlProviders, TheFileGivesEntriesTheirSettingsAndTheProvide
     EXPECT_EQ(list.currentProvider(), nullptr);
 }
 
-TEST_F(SourceCodeControlProviders, TheScanOfALevelStopsAtACommentOrText)
+TEST_F(SourceCodeControlProviders, CommentsAndBlanksArePassedOverTextEndsTheScanOfALevel)
 {
     writeProviders(R"(<p>
-  <a name="A" dll="a.so"><s name="Environment/Source Code Control/A1" type="String"/><!-- x --><s name="Environment/Source Code Control/A2" type="String"/></a>
-  <!-- the rest is not read -->
-  <b name="B" dll="b.so"/>
+  <!-- delivered providers -->
+  <a name="A" dll="a.so"><s name="Environment/Source Code Control/A1" type="String"/><!-- x --><s name="Environment/Source Code Control/A2" type="String"/>
+  </a>
+  <!-- one more -->
+  <b name="B" dll="b.so"><s name="Environment/Source Code Control/B1" type="String"/>stray<s name="Environment/Source Code Control/B2" type="String"/></b>
+  stray text
+  <c name="C" dll="c.so"/>
 </p>)");
     list.readSourceCodeControlProviders(sourceCodeControlProvidersFile());
-    ASSERT_EQ(list.entries().size(), 1);
-    EXPECT_EQ(list.entries()[0]->properties.size(), 1);
-    EXPECT_EQ(m_settings->findValue("Environment/Source Code Control/A2"), nullptr);
+    ASSERT_EQ(list.entries().size(), 2);
+    EXPECT_EQ(list.entries()[1]->name, "B");
+    EXPECT_EQ(list.entries()[0]->properties.size(), 2);
+    EXPECT_EQ(list.entries()[1]->properties.size(), 1);
+    EXPECT_NE(m_settings->findValue("Environment/Source Code Control/A2"), nullptr);
+    EXPECT_EQ(m_settings->findValue("Environment/Source Code Control/B2"), nullptr);
 }
 
 TEST_F(SourceCodeControlProviders, AMissingOrBrokenFileLeavesTheListEmpty)
@@ -178,14 +186,54 @@ TEST_F(SourceCodeControlProviders, LoadingHandsTheProviderItsSettingsAndUnloadin
 
 TEST_F(SourceCodeControlProviders, NoProviderWhenTheNameTheLibraryOrTheExportIsMissing)
 {
-    writeProviders(R"(<p><a name="Missing" dll="libnone.so"/><b name="Bare" dll="libbare.so"/><c name="NoDll"/></p>)");
+    // the last three name a working plug-in, but outside the bin folder's own files
+    writeProviders(R"(<p><a name="Missing" dll="libnone.so"/><b name="Bare" dll="libbare.so"/><c name="NoDll"/>
+<d name="Up" dll="../bin/libgood.so"/><e name="Sub" dll="sub/libgood.so"/></p>)");
     installPlugin("libbare.so", FAKE_PROVIDER_NOEXPORT);
+    installPlugin("libgood.so");
+    ASSERT_TRUE(QDir(bin()).mkpath("sub"));
+    installPlugin("sub/libgood.so");
     list.readSourceCodeControlProviders(sourceCodeControlProvidersFile());
-    for (const char *name : {"Unknown", "Missing", "Bare", "NoDll", "missing"}) {
+    for (const char *name : {"Unknown", "Missing", "Bare", "NoDll", "missing", "Up", "Sub"}) {
         choose(QString::fromLatin1(name));
         list.loadSourceCodeControlProvider();
         EXPECT_EQ(sourceCodeControlProvider, nullptr) << name;
         EXPECT_EQ(list.currentProvider(), nullptr) << name;
+        list.unloadSourceCodeControlProvider();
+    }
+}
+
+// The installation's own providers file with the delivered plug-ins beside it.
+TEST_F(SourceCodeControlProviders, TheInstalledFileNamesEachDeliveredPlugin)
+{
+    const QString stage = QStringLiteral(KESTRUN_STAGE_DIR "/bin/");
+    for (const char *file : {"scproviders.xml", "tarrow.so", "plimsy.so", "morrick.so"})
+        ASSERT_TRUE(QFile::copy(stage + file, bin() + "/" + file)) << file;
+    list.readSourceCodeControlProviders(sourceCodeControlProvidersFile());
+    EXPECT_EQ(setting("Environment/Source Code Control/Provider")->propertyClass()->enumerates(),
+              (QStringList{"CVS", "Subversion", "SourceSafe"}));
+    const struct
+    {
+        const char *name;
+        bool checkOut;
+        QString rootName;
+        const char *setting;
+    } cases[] = {
+        {"CVS", false, ".", "Environment/Source Code Control/CVSExecutable"},
+        {"Subversion", false, "unchanged", "Environment/Source Code Control/SVNRepositoryURL"},
+        {"SourceSafe", true, "$", "Environment/Source Code Control/VSSCheckoutExclusive"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(m_settings->findValue(QString::fromLatin1(c.setting)), nullptr);
+        choose(QString::fromLatin1(c.name));
+        list.loadSourceCodeControlProvider();
+        ASSERT_NE(sourceCodeControlProvider, nullptr);
+        EXPECT_EQ(list.currentProvider()->name, c.name);
+        EXPECT_EQ(sourceCodeControlProvider->isCheckOutSupported(), c.checkOut);
+        QString rootName = QStringLiteral("unchanged");
+        EXPECT_TRUE(sourceCodeControlProvider->getRootName(rootName));
+        EXPECT_EQ(rootName, c.rootName);
         list.unloadSourceCodeControlProvider();
     }
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class SourceCodeControlSystemProviderInterface;
+
+// What the login dialog gives back.
+struct SourceCodeControlLogin
+{
+    QString user;
+    QString password;
+    QString database;
+};
+
+// A row's source-control state as the project tree shows it.
+enum class SourceCodeControlState { Unknown, None, NotControlled, Controlled };
+
+struct SourceCodeControlFileStatus
+{
+    SourceCodeControlState state = SourceCodeControlState::Unknown;
+    QStringList relativePathComponents;
+    QString repositoryPath;
+    QString statusText;
+    QString providerStatus, localRevision, remoteRevision;
+    bool checkedOut = false, different = false, oldVersion = false;
+};
+
+// The project window's connection to the loaded provider: login, root mappings, a file's status
+// and the session element, without any window. The dialogs are reached through the hooks; a
+// provider failure goes to showError with the provider's title and text. The password lives in
+// memory only: the session records who logged in where, and the password is asked at connect.
+class SourceCodeControlConnection
+{
+public:
+    struct Hooks
+    {
+        // The login dialog, filled with the last user, password and database and the provider's
+        // databases; nothing when cancelled.
+        std::function<std::optional<SourceCodeControlLogin>(const SourceCodeControlLogin &, const QStringList &)> askLogin;
+        // The root-mappings dialog: local and repository root, "/" between components.
+        std::function<std::optional<std::pair<QString, QString>>(const QString &, const QString &)> askRoots;
+        std::function<void(const QString &title, const QString &text)> showError;
+        // The rows are asked again (the tree's states reset, the provider's cache cleared).
+        std::function<void()> refresh;
+    };
+
+    SourceCodeControlConnection(SourceCodeControlSystemProviderInterface *&provider, Hooks hooks);
+
+    bool isOpen() const { return m_open; }
+    QString user() const { return m_user; }
+    QString database() const { return m_database; }
+    QString localRoot() const { return m_localRoot; }
+    QString repositoryRoot() const { return m_repositoryRoot; }
+
+    // Login and root mappings; solutionFolder is the absolute folder of the solution file, empty
+    // when none is loaded.
+    void open(const QString &solutionFolder);
+    void close();
+    bool login();
+    void refresh();
+
+    // The status of the file at an absolute path; None when it lies outside the local root.
+    SourceCodeControlFileStatus fileStatus(const QString &absolutePath);
+
+    // The "SourceCodeControlLogin" element, while open; never a password.
+    void saveSession(QDomDocument &document, QDomElement &element, const QString &providerName) const;
+    // A login of the current provider from the session asks for its password and connects; one
+    // of another provider is ignored.
+    void loadSession(const QDomElement &element, const QString &providerName, const QString &solutionFolder);
+
+private:
+    void showProviderError();
+
+    SourceCodeControlSystemProviderInterface *&m_provider;
+    Hooks m_hooks;
+    bool m_open = false;
+    QString m_user, m_password, m_database, m_localRoot, m_repositoryRoot;
+};
+
+// The components of a path below the root's, compared without regard to letter case.
+bool pathBelowRoot(const QStringList &rootComponents, const QStringList &pathComponents, QStringList &rest);
+
+inline constexpr char SourceCodeControlLoginElement[] = "SourceCodeControlLogin";

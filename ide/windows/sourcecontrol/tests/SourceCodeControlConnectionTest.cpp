@@ -1,0 +1,265 @@
+// The connection to a provider without its dialogs: the dialogs are answered by the test, the
+// provider records what it is asked.
+#include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
+
+#include "plugins/SourceCodeControlSystemProviderInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+
+class RecordingProvider : public SourceCodeControlSystemProviderInterface
+{
+public:
+    QStringList calls;
+    QString goodPassword = "right";
+    QStringList mappedLocal, mappedRepository;
+    bool found = false;
+    bool controlled = true, checkedOut = false, old = false;
+
+    bool setProperty(const QString &, const QString &) override { return true; }
+    bool getDatabases(QStringList &databases) override
+    {
+        databases << "db1" << "db2";
+        return true;
+    }
+    bool login(const QString &user, const QString &password, const QString &database) override
+    {
+        calls << "login " + user + " " + password + " " + database;
+        return password == goodPassword;
+    }
+    bool logout() override
+    {
+        calls << "logout";
+        return true;
+    }
+    bool setRootMappings(const QStringList &local, const QStringList &repository) override
+    {
+        calls << "setRootMappings " + local.join('|') + " " + repository.join('|');
+        mappedLocal = local;
+        mappedRepository = repository;
+        return true;
+    }
+    bool findRootMappings(const QStringList &local) override
+    {
+        calls << "findRootMappings " + local.join('|');
+        if (found) {
+            mappedLocal = local.mid(0, local.size() - 1);
+            mappedRepository = {"repo", "top"};
+        }
+        return found;
+    }
+    bool getRootMappings(QStringList &local, QStringList &repository) override
+    {
+        local = mappedLocal;
+        repository = mappedRepository;
+        return true;
+    }
+    bool isCheckOutSupported() override { return true; }
+    bool clearStatusCache() override
+    {
+        calls << "clearStatusCache";
+        return true;
+    }
+    bool getStatus(const QStringList &file, bool &c, bool &co, bool &modified, bool &o, QString &text, QString &local,
+                   QString &remote) override
+    {
+        calls << "getStatus " + file.join('|');
+        c = controlled;
+        co = checkedOut;
+        modified = true;
+        o = old;
+        text = "Locally Modified";
+        local = "1.1";
+        remote = "1.2";
+        return controlled;
+    }
+    bool add(const QStringList &, const QString &) override { return true; }
+    bool refreshStatus(const QStringList &) override { return true; }
+    bool getLatest(const QStringList &, bool) override { return true; }
+    bool getFileVersion(const QStringList &, const QString &, const QString &) override { return true; }
+    bool checkOut(const QStringList &, const QString &, bool) override { return true; }
+    bool undoCheckOut(const QStringList &, bool) override { return true; }
+    bool checkIn(const QStringList &, const QString &) override { return true; }
+    bool markMerged(const QStringList &, const QString &) override { return false; }
+    bool getRootName(QString &) override { return true; }
+    bool refreshDirectory(const QStringList &) override { return true; }
+    bool listDirectories(const QStringList &, QStringList &) override { return true; }
+    bool listFiles(const QStringList &, QStringList &) override { return true; }
+    bool createDirectory(const QStringList &, const QString &) override { return true; }
+    QString getLastError(QString &title) override
+    {
+        title = "cvs login";
+        return "rejected";
+    }
+};
+
+class Connection : public ::testing::Test
+{
+protected:
+    SourceCodeControlConnection::Hooks hooks()
+    {
+        SourceCodeControlConnection::Hooks h;
+        h.askLogin = [this](const SourceCodeControlLogin &shown, const QStringList &databases) -> std::optional<SourceCodeControlLogin> {
+            asked << shown.user + " " + shown.password + " " + shown.database + " [" + databases.join(',') + "]";
+            if (logins.empty())
+                return std::nullopt;
+            const SourceCodeControlLogin next = logins.front();
+            logins.pop_front();
+            return next;
+        };
+        h.askRoots = [this](const QString &local, const QString &repository) -> std::optional<std::pair<QString, QString>> {
+            asked << "roots " + local + " " + repository;
+            return roots;
+        };
+        h.showError = [this](const QString &title, const QString &text) { asked << "error " + title + ": " + text; };
+        h.refresh = [this] { ++refreshes; };
+        return h;
+    }
+
+    RecordingProvider recorder;
+    SourceCodeControlSystemProviderInterface *provider = &recorder;
+    QStringList asked;
+    std::deque<SourceCodeControlLogin> logins;
+    std::optional<std::pair<QString, QString>> roots = std::make_pair(QString("/work/proj"), QString("repo/proj"));
+    int refreshes = 0;
+    SourceCodeControlConnection connection{provider, hooks()};
+};
+
+TEST_F(Connection, AFailedLoginAsksAgainWithTheEntriesKeptAndCancellingLeavesItClosed)
+{
+    logins = {{"me", "wrong", "db2"}};
+    connection.open(QString());
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_EQ(asked, (QStringList{"   [db1,db2]", "error cvs login: rejected", "me wrong db2 [db1,db2]"}));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(connection.user(), QString());
+
+    logins = {{"me", "wrong", "db2"}, {"me", "right", "db2"}};
+    asked.clear();
+    connection.open(QString());
+    EXPECT_TRUE(connection.isOpen());
+    EXPECT_EQ(connection.user(), "me");
+    EXPECT_EQ(connection.database(), "db2");
+    EXPECT_EQ(recorder.calls.filter("setRootMappings"), QStringList{"setRootMappings work|proj repo|proj"});
+    EXPECT_EQ(asked.last(), "roots  "); // no solution: nothing to start from
+
+    // cancelling the roots while open logs out
+    roots.reset();
+    logins = {{"me", "right", "db2"}};
+    connection.open(QString());
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_EQ(recorder.calls.last(), "clearStatusCache");
+    EXPECT_TRUE(recorder.calls.contains("logout"));
+}
+
+TEST_F(Connection, TheSolutionsWorkingCopyGivesTheRootsToConfirm)
+{
+    recorder.found = true;
+    logins = {{"me", "right", "db1"}};
+    roots.reset();
+    connection.open("/work/proj/sub");
+    EXPECT_EQ(recorder.calls.at(1), "findRootMappings work|proj|sub");
+    EXPECT_EQ(asked.last(), "roots /work/proj repo/top");
+}
+
+TEST_F(Connection, AFilesStatusComesFromItsPathBelowTheLocalRoot)
+{
+    logins = {{"me", "right", "db1"}};
+    roots = std::make_pair(QString("/Work/Proj"), QString("repo/proj"));
+    connection.open(QString());
+    ASSERT_TRUE(connection.isOpen());
+    const struct
+    {
+        bool controlled, checkedOut, old;
+        const char *text;
+    } cases[] = {
+        {false, false, false, "Not Controlled"}, {true, false, false, "Controlled"}, {true, false, true, "Old"},
+        {true, true, false, "Checked Out"},      {true, true, true, "Checked Out and Old"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        recorder.controlled = c.controlled;
+        recorder.checkedOut = c.checkedOut;
+        recorder.old = c.old;
+        const SourceCodeControlFileStatus s = connection.fileStatus("/work/proj/src/main.c");
+        EXPECT_EQ(s.state, c.controlled ? SourceCodeControlState::Controlled : SourceCodeControlState::NotControlled);
+        EXPECT_EQ(s.statusText, c.text);
+        EXPECT_EQ(s.relativePathComponents, (QStringList{"src", "main.c"}));
+        EXPECT_EQ(s.repositoryPath, "repo/proj/src/main.c");
+        EXPECT_TRUE(s.different);
+    }
+    EXPECT_EQ(connection.fileStatus("/work/other/main.c").state, SourceCodeControlState::None);
+    EXPECT_EQ(connection.fileStatus("/work").state, SourceCodeControlState::None);
+    connection.close();
+    EXPECT_EQ(connection.fileStatus("/work/proj/src/main.c").state, SourceCodeControlState::Unknown);
+}
+
+TEST_F(Connection, TheSessionKeepsTheLoginButNeverThePassword)
+{
+    QDomDocument document;
+    QDomElement window = document.createElement("ProjectWindow");
+    connection.saveSession(document, window, "CVS");
+    EXPECT_TRUE(window.firstChildElement().isNull()); // closed: nothing
+
+    logins = {{"me", "right", "db2"}};
+    connection.open(QString());
+    connection.saveSession(document, window, "CVS");
+    const QDomElement login = window.firstChildElement(SourceCodeControlLoginElement);
+    ASSERT_FALSE(login.isNull());
+    EXPECT_EQ(login.attribute("provider"), "CVS");
+    EXPECT_EQ(login.attribute("user"), "me");
+    EXPECT_EQ(login.attribute("database"), "db2");
+    EXPECT_EQ(login.attribute("localRoot"), "/work/proj");
+    EXPECT_EQ(login.attribute("repositoryRoot"), "repo/proj");
+    EXPECT_FALSE(login.hasAttribute("password"));
+    EXPECT_FALSE(document.toString().contains("right"));
+
+    // read back in a new window: the password is asked, the roots are offered
+    login.toElement().setAttribute("password", "0123456789ABCDEF"); // from an earlier version: not read
+    RecordingProvider second;
+    SourceCodeControlSystemProviderInterface *secondProvider = &second;
+    asked.clear();
+    logins = {{"me", "right", "db2"}};
+    SourceCodeControlConnection restored(secondProvider, hooks());
+    restored.loadSession(window, "CVS", QString());
+    EXPECT_EQ(asked, (QStringList{"me  db2 [db1,db2]", "roots /work/proj repo/proj"}));
+    EXPECT_TRUE(restored.isOpen());
+
+    // another provider's login is not ours: nothing is asked or taken
+    asked.clear();
+    SourceCodeControlConnection other(secondProvider, hooks());
+    other.loadSession(window, "Subversion", QString());
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(other.user(), QString());
+    EXPECT_EQ(other.localRoot(), QString());
+    EXPECT_FALSE(other.isOpen());
+    // no element: nothing either
+    QDomElement empty = document.createElement("ProjectWindow");
+    other.loadSession(empty, "CVS", QString());
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST(PathBelowRoot, ComponentsCompareWithoutLetterCase)
+{
+    const struct
+    {
+        QStringList root, path;
+        bool below;
+        QStringList rest;
+    } cases[] = {
+        {{"C:", "Work"}, {"c:", "work", "src", "main.c"}, true, {"src", "main.c"}},
+        {{"C:\\Work"}, {"C:", "Work", "main.c"}, false, {}},
+        {{"a", "b", "c"}, {"a", "b"}, false, {}},
+        {{}, {"a"}, true, {"a"}},
+    };
+    for (const auto &c : cases) {
+        QStringList rest;
+        EXPECT_EQ(pathBelowRoot(c.root, c.path, rest), c.below) << c.root.join('/').toStdString();
+        EXPECT_EQ(rest, c.rest);
+    }
+}
+
+} // namespace

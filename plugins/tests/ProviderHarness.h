@@ -1,0 +1,132 @@
+#pragma once
+
+// Loads an installed provider library the way the IDE does and runs the real clients beside it.
+
+#include "plugins/SourceCodeControlSystemProviderInterface.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+struct Command
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    QString text() const { return QString::fromUtf8(out); }
+};
+
+inline Command runCommand(const QStringList &arguments, const QString &folder = QString(), const QByteArray &input = {},
+                          const QStringList &environment = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    for (const QString &kv : environment)
+        env.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    process.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(arguments.first(), arguments.mid(1));
+    Command run;
+    if (!process.waitForStarted(10000))
+        return run;
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(120000);
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// A command that must succeed for the test to go on.
+#define RUN_OK(...)                                                                                                 \
+    [&] {                                                                                                          \
+        Command c_ = runCommand(__VA_ARGS__);                                                                       \
+        EXPECT_EQ(c_.exitCode, 0) << c_.err.toStdString();                                                         \
+        return c_;                                                                                                 \
+    }()
+
+inline QString installedProvider(const char *name) { return QStringLiteral(KESTRUN_STAGE_DIR "/bin/") + QLatin1String(name) + ".so"; }
+
+// The provider library, loaded and its object made through the exports, given back at the end.
+class LoadedProvider
+{
+public:
+    explicit LoadedProvider(const QString &library)
+    {
+        m_handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!m_handle) {
+            m_error = QString::fromUtf8(dlerror());
+            return;
+        }
+        auto allocate = reinterpret_cast<AllocateSourceCodeControlSystemInterfaceFunction>(
+            dlsym(m_handle, AllocateSourceCodeControlSystemInterfaceName));
+        m_release = reinterpret_cast<ReleaseSourceCodeControlSystemInterfaceFunction>(
+            dlsym(m_handle, ReleaseSourceCodeControlSystemInterfaceName));
+        if (allocate && m_release)
+            m_provider = allocate();
+    }
+    ~LoadedProvider()
+    {
+        if (m_release)
+            m_release(m_provider);
+        if (m_handle)
+            dlclose(m_handle);
+    }
+    LoadedProvider(const LoadedProvider &) = delete;
+    LoadedProvider &operator=(const LoadedProvider &) = delete;
+
+    SourceCodeControlSystemProviderInterface *operator->() const { return m_provider; }
+    SourceCodeControlSystemProviderInterface *get() const { return m_provider; }
+    QString error() const { return m_error; }
+
+private:
+    void *m_handle = nullptr;
+    ReleaseSourceCodeControlSystemInterfaceFunction m_release = nullptr;
+    SourceCodeControlSystemProviderInterface *m_provider = nullptr;
+    QString m_error;
+};
+
+struct Status
+{
+    bool found = false;
+    bool controlled = true, checkedOut = true, modified = true, old = true;
+    QString text, local, repository;
+};
+
+inline Status statusOf(SourceCodeControlSystemProviderInterface *provider, const QStringList &file)
+{
+    Status s;
+    s.found = provider->getStatus(file, s.controlled, s.checkedOut, s.modified, s.old, s.text, s.local, s.repository);
+    return s;
+}
+
+inline QString lastError(SourceCodeControlSystemProviderInterface *provider)
+{
+    QString title;
+    const QString text = provider->getLastError(title);
+    return title + QStringLiteral(": ") + text;
+}
+
+// An absolute folder as the component list the IDE hands over.
+inline QStringList components(const QString &folder) { return folder.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
+
+inline bool writeBytes(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray readBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}

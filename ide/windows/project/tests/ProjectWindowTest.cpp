@@ -587,6 +587,45 @@ TEST_F(ProjectWindowTest, ABrokenSolutionReportsItsLineAndOpensThere)
         << editors.calls[0].toStdString();
 }
 
+TEST_F(ProjectWindowTest, BadSolutionsLoadWhatTheyCanOrAreRefusedWithTheSystemsMessage)
+{
+    struct Case
+    {
+        const char *name;
+        const char *body;
+        QStringList tree;       // empty: refused
+        const char *question;   // the start of the report when refused
+    };
+    const Case cases[] = {
+        {"missing.vzp",
+         "<solution Name=\"M\"><project Name=\"P\"><file Name=\"gone.c\" file_name=\"gone.c\"/></project></solution>",
+         {"Solution 'M'", "  P", "    gone.c"}, ""},
+        {"twins.vzp",
+         "<solution Name=\"T\"><project Name=\"P\"><folder Name=\"F\"/><folder Name=\"F\"/></project></solution>",
+         {"Solution 'T'", "  P", "    F", "    F"}, ""},
+        {"names.vzp",
+         "<solution Name=\"N\"><project Name=\"a b ..\"><file Name=\"\xC3\xBC" "ber.c\" file_name=\"\xC3\xBC" "ber.c\"/></project></solution>",
+         {"Solution 'N'", "  a b ..", "    \xC3\xBC" "ber.c"}, ""},
+        {"self.vzp", "<solution Name=\"S\"><import file_name=\"self.vzp\"/></solution>", {}, "Project load failed|"},
+        {"notsolution.vzp", "<project Name=\"X\"/>", {}, "Project load failed|"},
+    };
+    for (const Case &c : cases) {
+        window.questions.clear();
+        writeFile(QString::fromLatin1(c.name), QByteArray("<!DOCTYPE Kestrun_Project_File>\n") + c.body);
+        const bool loaded = window.loadSolution(file(QString::fromLatin1(c.name)));
+        EXPECT_EQ(loaded, !c.tree.isEmpty()) << c.name;
+        window.listView()->expandAll();
+        EXPECT_EQ(dump(window), c.tree) << c.name;
+        if (c.tree.isEmpty()) {
+            ASSERT_EQ(window.questions.size(), 1) << c.name;
+            EXPECT_TRUE(window.questions[0].startsWith(QString::fromLatin1(c.question))) << window.questions[0].toStdString();
+        } else {
+            EXPECT_TRUE(window.questions.isEmpty()) << c.name;
+        }
+        window.closeSolution();
+    }
+}
+
 TEST_F(ProjectWindowTest, TheContextMenuOffersWhatTheRowKindAllows)
 {
     QObject owner;

@@ -11,6 +11,7 @@
 #include "ui/base/EmbeddedIcons.h"
 
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 
@@ -129,9 +130,11 @@ void ProjectItem::startRename(int column)
 {
     if (column == 0 && m_kind == Solution)
         setText(0, m_name);
-    if (QTreeWidget *view = treeWidget()) {
+    if (auto *view = dynamic_cast<ProjectListView *>(treeWidget())) {
         view->setCurrentItem(this);
-        view->editItem(this, column);
+        view->beginRename(this);
+    } else if (QTreeWidget *tree = treeWidget()) {
+        tree->editItem(this, column);
     }
 }
 
@@ -172,11 +175,18 @@ QPixmap ProjectItem::pixmap(int column) const
             icon = *iconDocument();
         if (m_kind != File || !m_element)
             return icon;
-        if (m_element->dirPath(true) != ProjectSystem::getProjectDirectory(m_element->findProject()))
-            icon = overlayPixmap(*iconLinkOverlay(), icon, Qt::AlignLeft | Qt::AlignBottom);
-        if (excludedFromBuild(m_element))
-            icon = QIcon(icon).pixmap(icon.size(), QIcon::Disabled);
-        return icon;
+        const bool linked = m_element->dirPath(true) != ProjectSystem::getProjectDirectory(m_element->findProject());
+        const bool excluded = excludedFromBuild(m_element);
+        if (!linked && !excluded)
+            return icon;
+        // Thousands of files share a few pictures: each is composed once.
+        static QHash<std::pair<qint64, int>, QPixmap> composed;
+        QPixmap &cached = composed[{icon.cacheKey(), int(linked) | int(excluded) << 1}];
+        if (cached.isNull()) {
+            QPixmap made = linked ? overlayPixmap(*iconLinkOverlay(), icon, Qt::AlignLeft | Qt::AlignBottom) : icon;
+            cached = excluded ? QIcon(made).pixmap(made.size(), QIcon::Disabled) : made;
+        }
+        return cached;
     }
     default: return QPixmap();
     }
@@ -316,9 +326,17 @@ void ProjectListView::contextMenuEvent(QContextMenuEvent *event)
     emit contextMenuRequested(item, event->globalPos(), item ? columnAt(event->pos().x()) : -1);
 }
 
+void ProjectListView::beginRename(QTreeWidgetItem *item)
+{
+    m_renaming = indexFromItem(item, 0);
+    editItem(item, 0);
+}
+
 void ProjectListView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    QTreeWidgetItem *item = currentItem();
+    // A row that went while it was edited has no name to take.
+    QTreeWidgetItem *item = m_renaming.isValid() ? itemFromIndex(m_renaming) : nullptr;
+    m_renaming = QPersistentModelIndex();
     ProjectOutlineListView::closeEditor(editor, hint);
     if (!item)
         return;

@@ -4,6 +4,7 @@
 #include "ui/controls/VeskListView.h"
 #include "ui/controls/VeskListViewItem.h"
 
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 
@@ -103,6 +104,9 @@ class ProjectListView : public ProjectOutlineListView
 public:
     explicit ProjectListView(QWidget *parent = nullptr);
 
+    // In-place editing of column 0; the row renamed is the one given, wherever the current row goes.
+    void beginRename(QTreeWidgetItem *item);
+
 signals:
     void message(const QString &text);
     void itemRenamed(QTreeWidgetItem *item, int column);
@@ -113,4 +117,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    QPersistentModelIndex m_renaming;
 };

@@ -335,14 +335,21 @@ void ProjectWindow::editProjectFileAsText()
 
 ProjectItem *ProjectWindow::addItems(ProjectElement *first, ProjectItem *parent)
 {
-    ProjectItem *last = nullptr;
+    // Rows are made apart from the tree and joined to it at once: a row in the tree tells the view
+    // of every text and icon it gets.
+    QList<QTreeWidgetItem *> rows;
     for (ProjectElement *e = first; e; e = e->nextSibling()) {
         if (e->type() == ProjectElement::Configuration)
             continue;
-        last = parent ? new ProjectItem(parent, last, e) : new ProjectItem(m_listView, last, e);
-        addItems(e->firstChild(), last);
+        auto *row = new ProjectItem(static_cast<QTreeWidgetItem *>(nullptr), nullptr, e);
+        addItems(e->firstChild(), row);
+        rows << row;
     }
-    return last;
+    if (parent)
+        parent->addChildren(rows);
+    else
+        m_listView->addTopLevelItems(rows);
+    return rows.isEmpty() ? nullptr : static_cast<ProjectItem *>(rows.last());
 }
 
 ProjectItem *ProjectWindow::findNode(ProjectElement *element, QTreeWidgetItem *first) const

@@ -24,6 +24,8 @@
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
@@ -115,6 +117,7 @@ class AnsweredProjectWindow : public ProjectWindow
 {
 public:
     using ProjectWindow::doubleClick;
+    using ProjectWindow::newFolderClicked;
     using ProjectWindow::open;
     using ProjectWindow::itemRenamed;
     using ProjectWindow::saveProjectFileAs;
@@ -404,6 +407,52 @@ TEST_F(ProjectWindowTest, RenameRefusesTakenNamesAndUndoRedoSwapTheNameAndIndex)
     window.currentItem()->setText(0, QStringLiteral("Omega"));
     window.itemRenamed(window.currentItem(), 0);
     EXPECT_FALSE(window.canRedo());
+}
+
+TEST_F(ProjectWindowTest, TheInPlaceEditorRenamesOnEnterAndRestoresOnEscape)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto edit = [&](const char *row, const QString &typed, Qt::Key key) {
+        select(QString::fromLatin1(row));
+        window.rename();
+        auto *editor = window.listView()->findChild<QLineEdit *>();
+        EXPECT_TRUE(editor) << row;
+        if (!editor)
+            return QString();
+        const QString shown = editor->text();
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, key);
+        // Return commits through a queued call; the closed editor goes before the next is looked for.
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown;
+    };
+    // The solution is edited under its plain name; Escape brings its full text back.
+    EXPECT_EQ(edit("Solution 'Gen'", QStringLiteral("Other"), Qt::Key_Escape), QStringLiteral("Gen"));
+    EXPECT_EQ(window.getTopProjectItem()->text(0), QStringLiteral("Solution 'Gen'"));
+    EXPECT_FALSE(window.canUndo());
+    EXPECT_EQ(edit("Drivers", QStringLiteral("Peripherals"), Qt::Key_Return), QStringLiteral("Drivers"));
+    EXPECT_TRUE(rowNamed(window.getTopProjectItem(), "Peripherals"));
+    EXPECT_TRUE(window.canUndo());
+    // A new folder opens its editor at once; its name is a second edit of its own.
+    select(QStringLiteral("Mid"));
+    window.newFolderClicked();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *editor = window.listView()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Docs"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(rowNamed(rowNamed(window.getTopProjectItem(), "Mid"), "Docs"));
+    EXPECT_EQ(window.undoCount(), 3);
+    window.undo();
+    EXPECT_TRUE(rowNamed(rowNamed(window.getTopProjectItem(), "Mid"), "New Folder"));
+    window.undo();
+    EXPECT_FALSE(rowNamed(rowNamed(window.getTopProjectItem(), "Mid"), "New Folder"));
 }
 
 TEST_F(ProjectWindowTest, PastedCopiesGetFreeNamesAndCutPasteUndoesInTwoSteps)

@@ -5,9 +5,56 @@
 #include "ide/windows/tools/FindFilesDialog.h"
 #include "ide/windows/tools/ToolConfigureDialog.h"
 
+#include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/windows/project/KestrunProjectWindow.h"
+#include "project/ProjectSystem.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "ui/options/EnvironmentOptionsDialog.h"
+
+namespace {
+
+// The main window's solution commands on the project explorer: it reads, shows, saves and closes
+// the solution and holds the active project.
+class ExplorerSolutionWindow : public QObject, public SolutionWindow
+{
+public:
+    ExplorerSolutionWindow(VeskWindow &main, ProjectWindow *window) : QObject(window), m_main(&main), m_window(window)
+    {
+        main.setSolutionWindow(this);
+    }
+    ~ExplorerSolutionWindow() override
+    {
+        if (m_main && m_main->solutionWindow() == this)
+            m_main->setSolutionWindow(nullptr);
+    }
+    // The main window goes first: its own stand-in serves the rest of its destruction.
+    void detach()
+    {
+        if (m_main && m_main->solutionWindow() == this)
+            m_main->setSolutionWindow(nullptr);
+        m_main = nullptr;
+    }
+
+    bool loadSolution(const QString &path) override { return m_window->loadSolution(path); }
+    void closeSolution() override { m_window->closeSolution(); }
+    bool saveSolution() override { return m_window->saveSolution(); }
+    void setActiveProject(const QString &name) override { m_window->setActiveProject(name); }
+    void setActiveProject() override { m_window->setActiveProject(); }
+    ProjectElement *activeProject() const override { return m_window->activeProject(); }
+    ProjectElement *currentElement() const override
+    {
+        ProjectElement *element = m_window->currentElement();
+        return element ? element : m_window->activeProject();
+    }
+    void setActiveConfiguration(const QString &name) override { m_window->setActiveConfiguration(name); }
+    void clearBuildResults(ProjectElement *element) override { m_window->clearBuildResults(element); }
+
+private:
+    VeskWindow *m_main;
+    ProjectWindow *m_window;
+};
+
+} // namespace
 
 KestrunMainWindow::KestrunMainWindow()
 {
@@ -18,6 +65,9 @@ KestrunMainWindow::KestrunMainWindow()
 
 KestrunMainWindow::~KestrunMainWindow()
 {
+    for (QObject *child : findChildren<QObject *>())
+        if (auto *explorer = dynamic_cast<ExplorerSolutionWindow *>(child))
+            explorer->detach();
     if (VeskApplication::contextHelpProvider() == this)
         VeskApplication::setContextHelpProvider(nullptr);
 }
@@ -28,6 +78,8 @@ QWidget *KestrunMainWindow::createProjectWindow()
     theProjectWindow = window;
     // The builder reports each element's output files to it.
     setProjectWindow(window);
+    ProjectWindow::setFileTypes(&fileTypes());
+    new ExplorerSolutionWindow(*this, window);
     return window;
 }
 

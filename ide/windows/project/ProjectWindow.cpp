@@ -1,12 +1,37 @@
 #include "ide/windows/project/ProjectWindow.h"
 
+#include "build/BuildSystem.h"
 #include "ide/actions/Actions.h"
-#include "ui/widgets/VeskAction.h"
+#include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/project/ProjectItem.h"
+#include "ide/windows/project/ProjectPropertyOperations.h"
+#include "ui/options/PropertyListViewItem.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
+#include "foundation/FileUtil.h"
+#include "foundation/HException.h"
+#include "foundation/PropertyClass.h"
+#include "foundation/PropertyValueList.h"
+#include "foundation/SimplePropertyValue.h"
+#include "project/FileType.h"
+#include "project/FileTypeRegistry.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "project/SolutionErrors.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/options/PropertiesWindowInterface.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskAction.h"
 
 #include <QAction>
-#include "project/ProjectElement.h"
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -19,10 +44,118 @@ std::pair<const char *, QString ProjectWindow::Login::*> const loginAttributes[]
     {"user", &ProjectWindow::Login::user},           {"password", &ProjectWindow::Login::password},
     {"localRoot", &ProjectWindow::Login::localRoot}, {"repositoryRoot", &ProjectWindow::Login::repositoryRoot},
 };
+
+const QString propertySetKey = QStringLiteral("project-settings");
+
+// A display choice of the tree; its default while there is no settings store.
+bool displaySetting(EnvironmentSetting which, bool fallback)
+{
+    EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(which) : nullptr;
+    return value ? value->boolValue() : fallback;
 }
+
+void enable(QAction *action, bool on)
+{
+    if (action)
+        action->setEnabled(on);
+}
+
+bool isRow(const ProjectItem *row, std::initializer_list<int> kinds)
+{
+    if (!row)
+        return false;
+    for (int kind : kinds)
+        if (row->kind() == kind)
+            return true;
+    return false;
+}
+
+bool isLinkedSolution(const ProjectItem *row)
+{
+    return row && row->kind() == Solution && row->element() && row->element()->isImported();
+}
+
+// Children of a row, in the tree's order.
+QList<ProjectItem *> childRows(QTreeWidgetItem *row)
+{
+    QList<ProjectItem *> rows;
+    for (int i = 0; row && i < row->childCount(); ++i)
+        rows << static_cast<ProjectItem *>(row->child(i));
+    return rows;
+}
+
+// The project system's answer for the row's files, when it can be written.
+class SaveErrorHandler : public ProjectFileSaveErrorHandler
+{
+public:
+    explicit SaveErrorHandler(std::function<int(const QString &)> ask) : m_ask(std::move(ask)) {}
+    bool saveFailed(ProjectElement *solution) override
+    {
+        const QString path = solution->filePath();
+        const int answer = m_ask(QStringLiteral("Cannot open ") + path + QStringLiteral(" for writing"));
+        if (answer == 1)
+            return setFileWritable(path, true);
+        ignored = answer == 0;
+        return false;
+    }
+    bool ignored = false;
+
+private:
+    std::function<int(const QString &)> m_ask;
+};
+} // namespace
 
 ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
 {
+    setWindowTitle(QStringLiteral("Project Explorer"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    m_toolBar = new QToolBar(QStringLiteral("Project Toolbar"), this);
+    m_toolBar->setObjectName(QStringLiteral("project-tool-bar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->layout()->setSpacing(0);
+    m_toolBar->layout()->setContentsMargins(1, 1, 1, 1);
+    if (actionTable) {
+        m_toolBar->addAction(actionTable->ProjectAddExistingItem);
+        m_toolBar->addAction(actionTable->ProjectAddNewFile);
+        m_toolBar->addSeparator();
+        m_toolBar->addAction(actionTable->SolutionDelete);
+        m_toolBar->addAction(actionTable->ProjectNewFolder);
+        m_toolBar->addSeparator();
+        m_toolBar->addAction(actionTable->BuildBuildProject);
+        m_toolBar->addAction(actionTable->ToolDisassemble);
+        m_toolBar->addSeparator();
+        m_toolBar->addAction(actionTable->ViewProperties);
+        connect(actionTable->ProjectNewFolder, &QAction::triggered, this, &ProjectWindow::newFolderClicked);
+    }
+    layout->addWidget(m_toolBar, 0);
+
+    m_listView = new ProjectListView(this);
+    m_listView->setHeaderLabels({QStringLiteral("Project Items")});
+    m_listView->setHeaderHidden(false);
+    m_listView->header()->setStretchLastSection(false);
+    m_listView->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_listView->header()->setSectionsClickable(true);
+    m_listView->setIndentation(m_listView->indentation() + 3);
+    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(m_listView, 100);
+    setFocusProxy(m_listView);
+    m_toolBar->setFocusProxy(m_listView);
+
+    connect(m_listView, &ProjectListView::message, this, &ProjectWindow::message);
+    connect(m_listView, &QTreeWidget::itemDoubleClicked, this, [this] { doubleClick(); });
+    connect(m_listView, &ProjectListView::returnPressed, this, [this] { open(); });
+    connect(m_listView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { currentChanged(item); });
+    connect(m_listView, &ProjectListView::contextMenuRequested, this, &ProjectWindow::contextMenuRequested);
+    connect(m_listView, &ProjectListView::itemRenamed, this, &ProjectWindow::itemRenamed);
+
+    m_configurationsClass = new PropertyClass(QStringLiteral("configurations"), PropertyClass::Enumeration, QStringList(),
+                                              QStringLiteral("(Information)"), QStringLiteral("Configuration"),
+                                              QStringLiteral("Selects the configuration the properties apply to."), QString());
+    m_configuration = ProjectSystem::commonConfiguration;
+    m_operations = std::make_unique<ProjectPropertyOperations>();
 }
 
 ProjectWindow::~ProjectWindow()
@@ -31,14 +164,536 @@ ProjectWindow::~ProjectWindow()
         theProjectWindow = nullptr;
     if (projectWindow() == this)
         setProjectWindow(nullptr);
+    if (propertiesWindow)
+        propertiesWindow->removePropertySet(propertySetKey);
+    // The rows go before the elements they show.
+    m_listView->blockSignals(true);
+    m_listView->clear();
+    m_activeItem = nullptr;
+    deleteRemovedItems();
+    qDeleteAll(m_undoList);
+    qDeleteAll(m_redoList);
+    delete m_clipboardElement;
+    delete m_configurationsClass;
 }
 
-void ProjectWindow::beginBuild(ProjectElement *) {}
-void ProjectWindow::endBuild(ProjectElement *) {}
+void ProjectWindow::setFileTypes(const FileTypeRegistry *registry) { ProjectItem::fileTypes = registry; }
+
+QString ProjectWindow::buildConfiguration() const
+{
+    return m_configuration.isEmpty() ? ProjectSystem::commonConfiguration : m_configuration;
+}
+
+int ProjectWindow::ask(const QString &caption, const QString &text, int button0, int button1, int button2)
+{
+    return VeskMessageBox::warning(window(), caption, text, button0, button1, button2);
+}
+
+int ProjectWindow::askCannotSave(const QString &text)
+{
+    VeskMessageBox box(QStringLiteral("Cannot save solution"), text, VeskMessageBox::Warning, VeskMessageBox::Ignore,
+                       VeskMessageBox::Retry, VeskMessageBox::Cancel | VeskMessageBox::Default | VeskMessageBox::Escape,
+                       nullptr, window());
+    if (QPushButton *overwrite = box.button(1))
+        overwrite->setText(QStringLiteral("&Overwrite"));
+    const int answer = box.exec();
+    return answer == VeskMessageBox::Ignore ? 0 : answer == VeskMessageBox::Retry ? 1 : 2;
+}
+
+QString ProjectWindow::saveFileName(const QString &caption, const QString &start, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(this, caption, start, filter);
+}
+
+// Loading and closing
+
+bool ProjectWindow::loadSolution(const QString &path)
+{
+    if (!theProjectSystem)
+        return false;
+    QString text;
+    QString badFile;
+    int line = 0, column = 0;
+    try {
+        theProjectSystem->openSolution(path);
+    } catch (const SolutionLoadError &e) {
+        if (e.kind == 1) {
+            text = QStringLiteral("bad XML file - ") + e.message();
+            badFile = e.fileName;
+            line = e.line;
+            column = e.column;
+        } else {
+            text = e.message();
+        }
+    } catch (const HException &e) {
+        text = path + QStringLiteral(" - ") + QString::fromStdString(e.message());
+    }
+    if (!text.isEmpty()) {
+        theProjectSystem->closeSolution();
+        ask(QStringLiteral("Project load failed"), text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+        if (!badFile.isEmpty())
+            if (EditorsInterface *editors = editorsInterface())
+                editors->showSourcePosition(Path(badFile), line + 1, column + 1, true);
+        return false;
+    }
+    m_listView->suspendSorting();
+    addItems(theProjectSystem->root(), nullptr);
+    m_listView->resumeSorting();
+    if (ProjectItem *top = getTopProjectItem())
+        top->setExpanded(true);
+    m_configuration = ProjectSystem::commonConfiguration;
+    refresh();
+    return true;
+}
+
+void ProjectWindow::closeSolution()
+{
+    if (propertiesWindow)
+        propertiesWindow->removePropertySet(propertySetKey);
+    // No row may outlive its element, nor a signal of the emptying tree reach a freed one.
+    {
+        const QSignalBlocker blocker(m_listView);
+        m_listView->clear();
+    }
+    m_activeItem = nullptr;
+    m_fileItems.clear();
+    if (m_sourceCodeControlOpen)
+        closeSourceCodeControlSystem();
+    deleteRemovedItems();
+    qDeleteAll(m_undoList);
+    m_undoList.clear();
+    qDeleteAll(m_redoList);
+    m_redoList.clear();
+    delete m_clipboardElement;
+    m_clipboardElement = nullptr;
+    m_outputFiles.clear();
+    if (theProjectSystem)
+        theProjectSystem->closeSolution();
+}
+
+void ProjectWindow::deleteRemovedItems()
+{
+    for (ProjectItem *row : std::as_const(m_removedItems)) {
+        // Out of the tree, the element is the window's alone (its parent link is left as it was).
+        ProjectElement *element = row->element();
+        delete row;
+        if (element && (!theProjectSystem || element != theProjectSystem->root()))
+            delete element;
+    }
+    m_removedItems.clear();
+}
+
+bool ProjectWindow::saveSolution()
+{
+    if (!theProjectSystem || !theProjectSystem->hasSolution())
+        return false;
+    SaveErrorHandler handler([this](const QString &text) { return askCannotSave(text); });
+    try {
+        theProjectSystem->saveSolution(&handler);
+    } catch (const SolutionSaveError &e) {
+        emit message(QStringLiteral("Can't open %1 for writing").arg(e.solution ? e.solution->filePath() : QString()));
+        // Ignoring the failure leaves the file unwritten: that is no save.
+        return false;
+    }
+    emit message(QStringLiteral("%1 saved").arg(QFileInfo(theProjectSystem->solutionFilePath()).fileName()));
+    return true;
+}
+
+void ProjectWindow::saveProjectFileAs()
+{
+    ProjectElement *element = currentElement();
+    ProjectElement *solution = element ? element->findSolution() : nullptr;
+    if (!solution || !theProjectSystem)
+        return;
+    QString name = saveFileName(QStringLiteral("Save Solution As"), solution->dirPath(true), QStringLiteral("Solution Files (*.vzp)"));
+    if (name.isEmpty())
+        return;
+    if (!name.endsWith(QLatin1String(".vzp")))
+        name += QStringLiteral(".vzp");
+    // A read-only file of that name is replaced, but only once the new text is written in full.
+    const QFileInfo info(name);
+    const bool wasReadOnly = info.exists() && !info.isWritable();
+    if (wasReadOnly)
+        setFileWritable(name, true);
+    if (!theProjectSystem->saveSolutionAs(solution, name)) {
+        if (wasReadOnly)
+            setFileWritable(name, false);
+        emit message(QStringLiteral("Can't open %1 for writing").arg(name));
+    }
+}
+
+void ProjectWindow::editProjectFileAsText()
+{
+    ProjectElement *element = currentElement();
+    if (!element || !saveSolution())
+        return;
+    if (EditorsInterface *editors = editorsInterface())
+        editors->showSourcePosition(Path(element->filePath()), 1, 1, false);
+}
+
+// Rows
+
+ProjectItem *ProjectWindow::addItems(ProjectElement *first, ProjectItem *parent)
+{
+    // Rows are made apart from the tree and joined to it at once: a row in the tree tells the view
+    // of every text and icon it gets.
+    QList<QTreeWidgetItem *> rows;
+    for (ProjectElement *e = first; e; e = e->nextSibling()) {
+        if (e->type() == ProjectElement::Configuration)
+            continue;
+        auto *row = new ProjectItem(static_cast<QTreeWidgetItem *>(nullptr), nullptr, e);
+        addItems(e->firstChild(), row);
+        rows << row;
+    }
+    if (parent)
+        parent->addChildren(rows);
+    else
+        m_listView->addTopLevelItems(rows);
+    return rows.isEmpty() ? nullptr : static_cast<ProjectItem *>(rows.last());
+}
+
+ProjectItem *ProjectWindow::findNode(ProjectElement *element, QTreeWidgetItem *first) const
+{
+    if (!element || !first)
+        return nullptr;
+    QTreeWidgetItem *parent = first->parent();
+    const int count = parent ? parent->childCount() : m_listView->topLevelItemCount();
+    const int start = parent ? parent->indexOfChild(first) : m_listView->indexOfTopLevelItem(first);
+    for (int i = start; i < count; ++i) {
+        auto *row = static_cast<ProjectItem *>(parent ? parent->child(i) : m_listView->topLevelItem(i));
+        if (row->element() == element)
+            return row;
+        if (row->childCount())
+            if (ProjectItem *found = findNode(element, row->child(0)))
+                return found;
+    }
+    return nullptr;
+}
+
+ProjectItem *ProjectWindow::findItem(ProjectElement *element) const
+{
+    return m_listView->topLevelItemCount() ? findNode(element, m_listView->topLevelItem(0)) : nullptr;
+}
+
+ProjectItem *ProjectWindow::selectNode(ProjectElement *element)
+{
+    ProjectItem *row = findItem(element);
+    if (row) {
+        m_listView->setCurrentItem(row);
+        m_listView->scrollToItem(row);
+    }
+    return row;
+}
+
+ProjectItem *ProjectWindow::getTopProjectItem() const { return m_listView->topItem(); }
+
+ProjectItem *ProjectWindow::currentItem() const { return static_cast<ProjectItem *>(m_listView->currentItem()); }
+
+ProjectElement *ProjectWindow::currentElement() const
+{
+    ProjectItem *row = currentItem();
+    return row ? row->element() : nullptr;
+}
+
+ProjectElement *ProjectWindow::activeProject() const { return m_activeItem ? m_activeItem->element() : nullptr; }
+
+ProjectItem *ProjectWindow::findItemByNames(ProjectItem *first, const QStringList &names, int index) const
+{
+    if (!first || index >= names.size())
+        return nullptr;
+    QTreeWidgetItem *parent = first->parent();
+    const int count = parent ? parent->childCount() : m_listView->topLevelItemCount();
+    const int start = parent ? parent->indexOfChild(first) : m_listView->indexOfTopLevelItem(first);
+    for (int i = start; i < count; ++i) {
+        auto *row = static_cast<ProjectItem *>(parent ? parent->child(i) : m_listView->topLevelItem(i));
+        if (!row->element() || row->element()->displayName() != names[index])
+            continue;
+        if (index == names.size() - 1)
+            return row;
+        return row->childCount() ? findItemByNames(static_cast<ProjectItem *>(row->child(0)), names, index + 1) : nullptr;
+    }
+    return nullptr;
+}
+
+bool ProjectWindow::hasChildNamed(ProjectElement *element, const QString &name)
+{
+    for (ProjectElement *c = element ? element->firstChild() : nullptr; c; c = c->nextSibling())
+        if (c->displayName() == name)
+            return true;
+    return false;
+}
+
+ProjectItem *ProjectWindow::findItemOfKind(ProjectItem *first, int kind)
+{
+    if (!first)
+        return nullptr;
+    QList<QTreeWidgetItem *> level;
+    QTreeWidgetItem *parent = first->parent();
+    QTreeWidget *view = first->treeWidget();
+    const int count = parent ? parent->childCount() : view ? view->topLevelItemCount() : 1;
+    const int start = parent ? parent->indexOfChild(first) : view ? view->indexOfTopLevelItem(first) : 0;
+    for (int i = start; i < count; ++i)
+        level << (parent ? parent->child(i) : view ? view->topLevelItem(i) : first);
+    while (!level.isEmpty()) {
+        QList<QTreeWidgetItem *> next;
+        for (QTreeWidgetItem *row : level) {
+            if (static_cast<ProjectItem *>(row)->kind() == kind)
+                return static_cast<ProjectItem *>(row);
+            for (int i = 0; i < row->childCount(); ++i)
+                next << row->child(i);
+        }
+        level = next;
+    }
+    return nullptr;
+}
+
+bool ProjectWindow::isDescendant(ProjectItem *top, ProjectItem *row)
+{
+    for (QTreeWidgetItem *r = row; r; r = r->parent())
+        if (r == top)
+            return true;
+    return false;
+}
+
+void ProjectWindow::rememberFileItem(ProjectItem *row)
+{
+    if (!row || row->kind() == OutputFile)
+        return;
+    m_fileItems.removeAll(row);
+    m_fileItems.prepend(row);
+}
+
+void ProjectWindow::removeRememberedItem(ProjectItem *row)
+{
+    m_fileItems.removeOne(row);
+}
+
+void ProjectWindow::showFile(const Path &path)
+{
+    for (ProjectItem *row : std::as_const(m_fileItems)) {
+        if (row->treeWidget() && row->element() && row->element()->type() == ProjectElement::File
+            && row->element()->path() == path) {
+            m_listView->setCurrentItem(row);
+            m_listView->scrollToItem(row);
+            return;
+        }
+    }
+    if (theProjectSystem && theProjectSystem->hasSolution())
+        if (ProjectElement *e = theProjectSystem->findElementByFile(theProjectSystem->root(), path))
+            selectNode(e);
+}
+
+// Active project and configuration
+
+void ProjectWindow::setActiveProject(ProjectItem *item)
+{
+    if (m_activeItem)
+        m_activeItem->setBold(false);
+    m_activeItem = item;
+    if (!item) {
+        emit activeProjectChanged(nullptr);
+        return;
+    }
+    item->setBold(true);
+    m_listView->setCurrentItem(item);
+    m_listView->scrollToItem(item);
+    emit activeProjectChanged(item->element());
+}
+
+void ProjectWindow::setActiveProject()
+{
+    ProjectItem *row = currentItem();
+    if (!row)
+        row = findItemOfKind(getTopProjectItem(), Project);
+    if (!row)
+        return;
+    setActiveProject(row);
+    row->setExpanded(true);
+}
+
+void ProjectWindow::setActiveProject(const QString &name)
+{
+    ProjectItem *row = nullptr;
+    if (!name.isEmpty() && theProjectSystem && theProjectSystem->hasSolution())
+        row = findItem(theProjectSystem->findProjectByName(theProjectSystem->root(), name));
+    if (!row) {
+        ProjectItem *top = getTopProjectItem();
+        // The first project below the solution; its configurations node and linked rows do not count.
+        for (ProjectItem *child : childRows(top))
+            if (child->kind() == Project && (!row || *child < *row))
+                row = child;
+        if (!row && top && top->childCount())
+            row = static_cast<ProjectItem *>(top->child(0));
+    }
+    if (row)
+        setActiveProject(row);
+}
+
+void ProjectWindow::setActiveProject(ProjectElement *element)
+{
+    if (ProjectItem *row = findItem(element))
+        setActiveProject(row);
+}
+
+void ProjectWindow::setActiveConfiguration(const QString &name)
+{
+    m_configuration = name;
+    ProjectItem::buildConfiguration = name;
+    refresh();
+    if (theProjectSystem && theProjectSystem->hasSolution())
+        refreshBuildMarks(theProjectSystem->root());
+    emit activeConfigurationChanged(name);
+}
+
+// Refreshing
+
+void ProjectWindow::currentChanged(QTreeWidgetItem *) { refresh(); }
+
+void ProjectWindow::refresh()
+{
+    ProjectItem *row = currentItem();
+    showProperties(row);
+    if (hasFocus() || m_listView->hasFocus())
+        updateEditActions(row);
+    if (actionTable) {
+        const bool edit = isRow(row, {Project, Folder, File}) || isLinkedSolution(row);
+        enable(actionTable->SolutionDelete, edit);
+        enable(actionTable->ProjectNewFolder, newFolderAvailable());
+        enable(actionTable->ProjectAddExistingItem, m_activeItem != nullptr);
+        enable(actionTable->ProjectAddNewFile, m_activeItem != nullptr);
+    }
+    updateSourceCodeControlActions();
+    if (row)
+        row->updateIcon();
+}
+
+void ProjectWindow::updateEditActions(ProjectItem *row)
+{
+    if (!actionTable)
+        return;
+    const bool edit = isRow(row, {Project, Folder, File}) || isLinkedSolution(row);
+    enable(actionTable->EditCut, edit);
+    enable(actionTable->EditCopy, edit);
+    enable(actionTable->EditDelete, edit);
+    enable(actionTable->EditPaste, canPaste());
+    enable(actionTable->EditRename, canRename());
+    enable(actionTable->EditUndo, canUndo());
+    enable(actionTable->EditRedo, canRedo());
+}
+
+void ProjectWindow::showProperties(ProjectItem *row)
+{
+    if (!propertiesWindow)
+        return;
+    if (!row) {
+        propertiesWindow->removePropertySet(propertySetKey);
+        return;
+    }
+    ProjectElement *element = row->element();
+    QStringList names;
+    if (theProjectSystem && element)
+        names = theProjectSystem->getConfigurationNames(element->findSolution(), ProjectSystem::IncludeCommon
+                                                                                     | ProjectSystem::IncludeHidden
+                                                                                     | ProjectSystem::IncludeVisible);
+    if (names.isEmpty())
+        names << ProjectSystem::commonConfiguration;
+    m_configurationsClass->setEnumerates(names);
+    PropertyValueList *list = row->propertyValues(buildConfiguration());
+    if (!list)
+        return;
+    auto *chooser = new SimplePropertyValue(m_configurationsClass, buildConfiguration());
+    chooser->setReadOnly(false);
+    chooser->setAutoDelete(true);
+    list->appendUnique(chooser);
+    const QPixmap icon = row->pixmap(0).isNull() ? *iconDocument() : row->pixmap(0);
+    propertiesWindow->setPropertySet(icon, propertySetKey, this, row->text(0) + QStringLiteral(" Properties"), list, true,
+                                     m_operations.get());
+}
+
+void ProjectWindow::valueChanged(PropertyListViewItem *item)
+{
+    PropertyValue *value = item ? item->propertyValue() : nullptr;
+    if (value && value->propertyClass() == m_configurationsClass)
+        m_configuration = value->valueText();
+    ProjectItem *row = currentItem();
+    if (!row || !propertiesWindow)
+        return;
+    PropertyValueList *list = row->propertyValues(buildConfiguration());
+    if (!list)
+        return;
+    auto *chooser = new SimplePropertyValue(m_configurationsClass, buildConfiguration());
+    chooser->setReadOnly(false);
+    chooser->setAutoDelete(true);
+    list->appendUnique(chooser);
+    propertiesWindow->updatePropertySet(propertySetKey, list, m_operations.get());
+}
+
+void ProjectWindow::fileSaved(const Path &) {}
+
+// Builds
+
+void ProjectWindow::beginBuild(ProjectElement *element)
+{
+    if (element && element->type() == ProjectElement::Project)
+        m_outputFiles.clear();
+    m_outputFiles.insert(element, QStringList());
+}
+
+void ProjectWindow::endBuild(ProjectElement *element)
+{
+    ProjectItem *row = element ? findItem(element) : nullptr;
+    if (!row)
+        return;
+    if (element->type() == ProjectElement::Solution) {
+        m_listView->removeConfigurationsNode(row);
+        if (displaySetting(EnvironmentSetting::ProjectExplorerShowConfigurations, false))
+            m_listView->addConfigurationItems(m_listView->addConfigurationsNode(row), element, isSolutionOrConfiguration);
+        return;
+    }
+    if (element->type() != ProjectElement::Project && element->type() != ProjectElement::File)
+        return;
+    ProjectItem *outputNode = outputFilesNode(element);
+    if (element->type() == ProjectElement::File)
+        for (ProjectItem *child : childRows(row))
+            if (child != outputNode)
+                delete child;
+    const QString output = theBuildSystem ? theBuildSystem->outputFile(element, buildConfiguration(), true) : QString();
+    if (output.isEmpty() || !QFileInfo(output).isReadable()
+        || !displaySetting(EnvironmentSetting::ProjectExplorerShowOutputFiles, true)) {
+        delete outputNode;
+        return;
+    }
+    if (outputNode) {
+        qDeleteAll(outputNode->takeChildren());
+    } else {
+        outputNode = new ProjectItem(row, QStringLiteral("Output Files"), Label);
+        outputNode->setSortGroup(99);
+    }
+    new ProjectItem(outputNode, output, OutputFile);
+    for (const QString &path : m_outputFiles.value(element))
+        if (Path(path) != Path(output))
+            new ProjectItem(outputNode, path, OutputFile);
+}
 
 void ProjectWindow::setOutputFiles(ProjectElement *element, const QStringList &files)
 {
-    m_outputFiles.insert(element, files);
+    m_outputFiles[element] += files;
+}
+
+ProjectItem *ProjectWindow::outputFilesNode(ProjectElement *element) const
+{
+    for (ProjectItem *child : childRows(findItem(element)))
+        if (child->kind() == Label && child->text(0) == QLatin1String("Output Files"))
+            return child;
+    return nullptr;
+}
+
+void ProjectWindow::refreshBuildMarks(ProjectElement *first)
+{
+    for (ProjectElement *e = first; e; e = e->nextSibling()) {
+        endBuild(e);
+        refreshBuildMarks(e->firstChild());
+    }
 }
 
 void ProjectWindow::clearBuildResults(ProjectElement *element)
@@ -53,7 +708,23 @@ void ProjectWindow::clearBuildResults(ProjectElement *element)
             below = e == element;
         it = below ? m_outputFiles.erase(it) : std::next(it);
     }
+    clearBuildMarks(element);
 }
+
+void ProjectWindow::clearBuildMarks(ProjectElement *element)
+{
+    if (ProjectItem *row = findItem(element)) {
+        row->setCodeSize(0);
+        row->setDataSize(0);
+        delete outputFilesNode(element);
+        if (element->type() == ProjectElement::File)
+            qDeleteAll(row->takeChildren());
+    }
+    for (ProjectElement *c = element->firstChild(); c; c = c->nextSibling())
+        clearBuildMarks(c);
+}
+
+// Session
 
 void ProjectWindow::save(QDomDocument &document, QDomElement &element)
 {
@@ -91,10 +762,6 @@ void ProjectWindow::updateSourceCodeControlActions()
         return;
     const bool provider = sourceCodeControlProvider != nullptr;
     const bool connected = provider && m_sourceCodeControlOpen;
-    const auto enable = [](QAction *action, bool on) {
-        if (action)
-            action->setEnabled(on);
-    };
     enable(actionTable->SourceControlConnect, provider);
     enable(actionTable->SourceControlOpenSolution, provider);
     enable(actionTable->SourceControlDisconnect, connected);

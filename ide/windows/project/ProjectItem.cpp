@@ -1,0 +1,347 @@
+#include "ide/windows/project/ProjectItem.h"
+
+#include "build/BuildSystem.h"
+#include "project/FileType.h"
+#include "project/FileTypeRegistry.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "foundation/PropertyValueList.h"
+#include "ui/base/DisplayPixmap.h"
+#include "ui/base/DisplayText.h"
+#include "ui/base/EmbeddedIcons.h"
+
+#include <QContextMenuEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+int ProjectItem::codeColumn = 0;
+int ProjectItem::statusColumn = 0;
+const FileTypeRegistry *ProjectItem::fileTypes = nullptr;
+QString ProjectItem::buildConfiguration;
+
+namespace {
+
+const QString solutionText = QStringLiteral("Solution '%1'");
+
+int kindOf(const ProjectElement *element)
+{
+    switch (element->type()) {
+    case ProjectElement::Solution: return Solution;
+    case ProjectElement::Project: return Project;
+    case ProjectElement::Folder: return Folder;
+    case ProjectElement::File: return File;
+    default: return Configuration;
+    }
+}
+
+FileType *typeOf(const Path &path)
+{
+    return ProjectItem::fileTypes ? FileType::findByFileName(*ProjectItem::fileTypes, path) : nullptr;
+}
+
+QPixmap solutionIcon()
+{
+    return iconEmptySolutionLarge()->scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool excludedFromBuild(ProjectElement *element)
+{
+    if (!theProjectSystem || !theBuildSystem || !theBuildSystem->buildExcludeFromBuild)
+        return false;
+    const QString configuration = ProjectItem::buildConfiguration.isEmpty() ? ProjectSystem::commonConfiguration
+                                                                            : ProjectItem::buildConfiguration;
+    return theProjectSystem->getPropertyValue(element, theBuildSystem->buildExcludeFromBuild, configuration)
+           == QLatin1String("Yes");
+}
+
+} // namespace
+
+ProjectItem::ProjectItem(QTreeWidget *parent, QTreeWidgetItem *after, ProjectElement *element)
+    : VeskListViewItem(parent, after)
+{
+    setElement(element);
+}
+
+ProjectItem::ProjectItem(QTreeWidgetItem *parent, QTreeWidgetItem *after, ProjectElement *element)
+    : VeskListViewItem(parent, after)
+{
+    setElement(element);
+}
+
+ProjectItem::ProjectItem(QTreeWidgetItem *parent, const QString &text, int kind) : VeskListViewItem(parent), m_kind(kind)
+{
+    if (kind == OutputFile) {
+        m_path = Path(text);
+        m_name = QFileInfo(text).fileName();
+        m_fileType = typeOf(m_path);
+    } else {
+        m_name = text;
+    }
+    setText(0, m_name);
+    updateIcon();
+}
+
+void ProjectItem::setElement(ProjectElement *element)
+{
+    m_element = element;
+    m_kind = kindOf(element);
+    if (m_kind == File)
+        m_fileType = typeOf(element->path());
+    updateText();
+    const bool renamable = m_kind == Solution || m_kind == Project || m_kind == Folder;
+    setFlags(renamable ? flags() | Qt::ItemIsEditable : flags() & ~Qt::ItemIsEditable);
+    m_state = m_kind == Solution || m_kind == File ? SourceCodeControlUnknown : SourceCodeControlNone;
+    updateIcon();
+}
+
+void ProjectItem::updateText()
+{
+    if (!m_element)
+        return;
+    m_name = m_element->displayName();
+    setText(0, m_element->type() == ProjectElement::Solution ? solutionText.arg(m_name) : m_name);
+}
+
+QString ProjectItem::filePath() const
+{
+    if (m_kind == OutputFile)
+        return m_path.path();
+    if (m_element && (m_kind == Solution || m_kind == File)) {
+        m_element->resolveFileInfo();
+        return m_element->path().path();
+    }
+    return QString();
+}
+
+void ProjectItem::setSize(unsigned &stored, unsigned size, int column)
+{
+    if (stored == size)
+        return;
+    stored = size;
+    if (column > 0)
+        setText(column, size ? QStringLiteral(" %1 ").arg(groupedNumber(size)) : QStringLiteral("  "));
+}
+
+void ProjectItem::setCodeSize(unsigned size) { setSize(m_codeSize, size, codeColumn); }
+void ProjectItem::setDataSize(unsigned size) { setSize(m_dataSize, size, codeColumn ? codeColumn + 1 : 0); }
+
+void ProjectItem::startRename(int column)
+{
+    if (column == 0 && m_kind == Solution)
+        setText(0, m_name);
+    if (auto *view = dynamic_cast<ProjectListView *>(treeWidget())) {
+        view->setCurrentItem(this);
+        view->beginRename(this);
+    } else if (QTreeWidget *tree = treeWidget()) {
+        tree->editItem(this, column);
+    }
+}
+
+void ProjectItem::cancelRename(int)
+{
+    updateText();
+}
+
+void ProjectItem::resetSourceCodeControlStatus()
+{
+    m_state = m_kind == File || m_kind == Solution ? SourceCodeControlUnknown : SourceCodeControlNone;
+    if (statusColumn > 0) {
+        setText(statusColumn, QString());
+        setColor(statusColumn, Qt::black);
+    }
+}
+
+QPixmap ProjectItem::pixmap(int column) const
+{
+    if (column != 0)
+        return QPixmap();
+    switch (m_kind) {
+    case Solution: {
+        const QPixmap base = solutionIcon();
+        return m_element && m_element->isImported() ? overlayPixmap(*iconLinkOverlay(), base, Qt::AlignLeft | Qt::AlignBottom)
+                                                    : base;
+    }
+    case Project: return *iconProject();
+    case Folder:
+    case Label: return isExpanded() ? *iconFolderOpen() : *iconFolderClosed();
+    case Configuration:
+        return m_element && m_element->hasProperty(QStringLiteral("hidden")) ? *iconLockedConfigurations()
+                                                                             : *iconConfigurations();
+    case File:
+    case OutputFile: {
+        QPixmap icon = m_fileType ? m_fileType->icon() : *iconDocument();
+        if (icon.isNull())
+            icon = *iconDocument();
+        if (m_kind != File || !m_element)
+            return icon;
+        const bool linked = m_element->dirPath(true) != ProjectSystem::getProjectDirectory(m_element->findProject());
+        const bool excluded = excludedFromBuild(m_element);
+        if (!linked && !excluded)
+            return icon;
+        // Thousands of files share a few pictures: each is composed once.
+        static QHash<std::pair<qint64, int>, QPixmap> composed;
+        QPixmap &cached = composed[{icon.cacheKey(), int(linked) | int(excluded) << 1}];
+        if (cached.isNull()) {
+            QPixmap made = linked ? overlayPixmap(*iconLinkOverlay(), icon, Qt::AlignLeft | Qt::AlignBottom) : icon;
+            cached = excluded ? QIcon(made).pixmap(made.size(), QIcon::Disabled) : made;
+        }
+        return cached;
+    }
+    default: return QPixmap();
+    }
+}
+
+void ProjectItem::updateIcon()
+{
+    setIcon(0, QIcon(pixmap(0)));
+}
+
+PropertyValueList *ProjectItem::propertyValues(const QString &configuration) const
+{
+    if (!theProjectSystem || m_kind == Label)
+        return nullptr;
+    if (m_kind == OutputFile)
+        return theProjectSystem->getFileInformationProperties(m_path);
+    return m_element ? theProjectSystem->getElementProperties(m_element, configuration) : nullptr;
+}
+
+bool ProjectItem::operator<(const QTreeWidgetItem &other) const
+{
+    const auto *o = dynamic_cast<const ProjectItem *>(&other);
+    const QTreeWidget *view = treeWidget();
+    const int column = view ? view->sortColumn() : 0;
+    if (o && m_kind == File && o->m_kind == File && codeColumn > 0) {
+        if (column == codeColumn)
+            return static_cast<qint32>(m_codeSize - o->m_codeSize) < 0;
+        if (column == codeColumn + 1)
+            return static_cast<qint32>(m_dataSize - o->m_dataSize) < 0;
+    }
+    return VeskListViewItem::operator<(other);
+}
+
+bool isNotConfiguration(ProjectElement *element)
+{
+    return element && element->type() != ProjectElement::Configuration;
+}
+
+bool isSolutionOrConfiguration(ProjectElement *element)
+{
+    return element && (element->type() == ProjectElement::Solution || element->type() == ProjectElement::Configuration);
+}
+
+ProjectOutlineListView::ProjectOutlineListView(QWidget *parent) : VeskListView(parent)
+{
+    setColumnCount(1);
+    setHeaderLabels({QStringLiteral("Options")});
+    setHeaderHidden(true);
+    setSorting(0, true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void ProjectOutlineListView::populate(Filter filter)
+{
+    suspendSorting();
+    if (theProjectSystem && theProjectSystem->hasSolution()) {
+        addElementItems(theProjectSystem->root(), nullptr, filter);
+        if (topLevelItemCount())
+            topLevelItem(0)->setExpanded(true);
+    } else {
+        clear();
+    }
+    resumeSorting();
+}
+
+void ProjectOutlineListView::addElementItems(ProjectElement *first, ProjectItem *parent, Filter filter)
+{
+    for (ProjectElement *e = first; e; e = e->nextSibling()) {
+        if (e->type() == ProjectElement::Configuration || (filter && !filter(e)))
+            continue;
+        ProjectItem *row = nullptr;
+        const int count = parent ? parent->childCount() : topLevelItemCount();
+        for (int i = 0; i < count && !row; ++i) {
+            auto *r = static_cast<ProjectItem *>(parent ? parent->child(i) : topLevelItem(i));
+            if (r->element() == e)
+                row = r;
+        }
+        if (!row) {
+            QTreeWidgetItem *last = count ? (parent ? parent->child(count - 1) : topLevelItem(count - 1)) : nullptr;
+            row = parent ? new ProjectItem(parent, last, e) : new ProjectItem(this, last, e);
+        }
+        addElementItems(e->firstChild(), row, filter);
+        if (e->type() == ProjectElement::Solution)
+            addConfigurationItems(row, e, filter);
+    }
+}
+
+void ProjectOutlineListView::addConfigurationItems(ProjectItem *parent, ProjectElement *solution, Filter filter)
+{
+    const auto &map = solution->configurationMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if (it.key() == ProjectSystem::commonConfiguration || (filter && !filter(it.value())))
+            continue;
+        auto *row = parent ? new ProjectItem(parent, nullptr, it.value()) : new ProjectItem(this, nullptr, it.value());
+        row->setSortGroup(-1);
+    }
+}
+
+ProjectItem *ProjectOutlineListView::addConfigurationsNode(ProjectItem *item)
+{
+    removeConfigurationsNode(item);
+    auto *node = new ProjectItem(item, QStringLiteral("Configurations"), Label);
+    node->setSortGroup(-1);
+    return node;
+}
+
+void ProjectOutlineListView::removeConfigurationsNode(ProjectItem *item)
+{
+    for (int i = 0; item && i < item->childCount(); ++i) {
+        if (item->child(i)->text(0) == QLatin1String("Configurations")) {
+            delete item->child(i);
+            return;
+        }
+    }
+}
+
+ProjectListView::ProjectListView(QWidget *parent) : ProjectOutlineListView(parent)
+{
+    setObjectName(QStringLiteral("ProjectListView"));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *item) { static_cast<ProjectItem *>(item)->updateIcon(); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) { static_cast<ProjectItem *>(item)->updateIcon(); });
+}
+
+void ProjectListView::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem() && state() != EditingState) {
+        emit returnPressed(currentItem());
+        return;
+    }
+    ProjectOutlineListView::keyPressEvent(event);
+}
+
+void ProjectListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    QTreeWidgetItem *item = itemAt(event->pos());
+    emit contextMenuRequested(item, event->globalPos(), item ? columnAt(event->pos().x()) : -1);
+}
+
+void ProjectListView::beginRename(QTreeWidgetItem *item)
+{
+    m_renaming = indexFromItem(item, 0);
+    editItem(item, 0);
+}
+
+void ProjectListView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // A row that went while it was edited has no name to take.
+    QTreeWidgetItem *item = m_renaming.isValid() ? itemFromIndex(m_renaming) : nullptr;
+    m_renaming = QPersistentModelIndex();
+    ProjectOutlineListView::closeEditor(editor, hint);
+    if (!item)
+        return;
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        static_cast<ProjectItem *>(item)->cancelRename(0);
+    else
+        emit itemRenamed(item, 0);
+}

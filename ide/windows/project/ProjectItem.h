@@ -1,0 +1,123 @@
+#pragma once
+
+#include "foundation/Path.h"
+#include "ui/controls/VeskListView.h"
+#include "ui/controls/VeskListViewItem.h"
+
+#include <QPersistentModelIndex>
+#include <QString>
+#include <QStringList>
+
+class FileType;
+class FileTypeRegistry;
+class ProjectElement;
+class PropertyValueList;
+
+// The kind of a project tree row.
+enum ProjectItemKind { Solution = 0, Project = 1, Folder = 2, File = 3, Configuration = 4, OutputFile = 5, Label = 6 };
+
+enum SourceCodeControlState { SourceCodeControlNone = 0, SourceCodeControlUnknown = 1, Controlled = 2, NotControlled = 3 };
+
+// One row of a project tree. It refers to its element and never owns it.
+class ProjectItem : public VeskListViewItem
+{
+public:
+    ProjectItem(QTreeWidget *parent, QTreeWidgetItem *after, ProjectElement *element);
+    ProjectItem(QTreeWidgetItem *parent, QTreeWidgetItem *after, ProjectElement *element);
+    // An OutputFile row (text is its path) or a Label row (text is shown).
+    ProjectItem(QTreeWidgetItem *parent, const QString &text, int kind);
+
+    ProjectElement *element() const { return m_element; }
+    void setElement(ProjectElement *element);
+    int kind() const { return m_kind; }
+    const QString &name() const { return m_name; }
+    void updateText();
+    // The file in native form: solution and file rows their element's, output files their own.
+    QString filePath() const;
+
+    unsigned codeSize() const { return m_codeSize; }
+    unsigned dataSize() const { return m_dataSize; }
+    void setCodeSize(unsigned size);
+    void setDataSize(unsigned size);
+
+    // A solution row is edited under its plain name.
+    void startRename(int column);
+    void cancelRename(int column);
+
+    SourceCodeControlState sourceCodeControlState() const { return m_state; }
+    void resetSourceCodeControlStatus();
+
+    // The icon of column 0 as the row's state gives it; rows of a tree without a registry use no
+    // file-type icons.
+    QPixmap pixmap(int column) const;
+    void updateIcon();
+
+    PropertyValueList *propertyValues(const QString &configuration) const;
+
+    bool operator<(const QTreeWidgetItem &other) const override;
+
+    // Column positions shared by every tree: 0 = not shown.
+    static int codeColumn;
+    static int statusColumn;
+    // The file types of the icons; the build configuration that decides "excluded from build".
+    static const FileTypeRegistry *fileTypes;
+    static QString buildConfiguration;
+
+private:
+    void setSize(unsigned &stored, unsigned size, int column);
+
+    QString m_name;
+    ProjectElement *m_element = nullptr;
+    Path m_path;
+    FileType *m_fileType = nullptr;
+    int m_kind = Label;
+    unsigned m_codeSize = 0;
+    unsigned m_dataSize = 0;
+    SourceCodeControlState m_state = SourceCodeControlNone;
+};
+
+// A tree of a solution's elements.
+class ProjectOutlineListView : public VeskListView
+{
+    Q_OBJECT
+public:
+    explicit ProjectOutlineListView(QWidget *parent = nullptr);
+
+    using Filter = bool (*)(ProjectElement *);
+    void populate(Filter filter);
+    void addElementItems(ProjectElement *first, ProjectItem *parent, Filter filter);
+    void addConfigurationItems(ProjectItem *parent, ProjectElement *solution, Filter filter);
+    ProjectItem *addConfigurationsNode(ProjectItem *item);
+    void removeConfigurationsNode(ProjectItem *item);
+
+    ProjectItem *projectItem(QTreeWidgetItem *item) const { return static_cast<ProjectItem *>(item); }
+    ProjectItem *topItem() const { return topLevelItemCount() ? projectItem(topLevelItem(0)) : nullptr; }
+};
+
+bool isNotConfiguration(ProjectElement *element);
+bool isSolutionOrConfiguration(ProjectElement *element);
+
+// The project window's tree.
+class ProjectListView : public ProjectOutlineListView
+{
+    Q_OBJECT
+public:
+    explicit ProjectListView(QWidget *parent = nullptr);
+
+    // In-place editing of column 0; the row renamed is the one given, wherever the current row goes.
+    void beginRename(QTreeWidgetItem *item);
+
+signals:
+    void message(const QString &text);
+    void itemRenamed(QTreeWidgetItem *item, int column);
+    void returnPressed(QTreeWidgetItem *item);
+    void contextMenuRequested(QTreeWidgetItem *item, const QPoint &position, int column);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    QPersistentModelIndex m_renaming;
+};

@@ -1,0 +1,383 @@
+// The editing commands of the project tree: rename, new folder, copy, cut, paste, delete, undo and
+// redo, and the additions that can be undone.
+
+#include "ide/windows/project/ProjectWindow.h"
+
+#include "ide/windows/project/ProjectItem.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "ui/dialogs/VeskMessageBox.h"
+
+namespace {
+
+bool isKind(const ProjectItem *row, std::initializer_list<int> kinds)
+{
+    if (!row)
+        return false;
+    for (int kind : kinds)
+        if (row->kind() == kind)
+            return true;
+    return false;
+}
+
+bool isLinked(const ProjectItem *row)
+{
+    return row && row->kind() == Solution && row->element() && row->element()->isImported();
+}
+
+// A name no other child of parent has: the name itself, else "Copy of name", then
+// "Copy (2) name", "Copy (3) name" ...
+QString freeName(ProjectElement *parent, ProjectElement *self, const QString &name)
+{
+    const auto taken = [&](const QString &candidate) {
+        for (ProjectElement *c = parent->firstChild(); c; c = c->nextSibling())
+            if (c != self && c->displayName() == candidate)
+                return true;
+        return false;
+    };
+    if (!taken(name))
+        return name;
+    QString candidate = QStringLiteral("Copy of ") + name;
+    for (int n = 2; taken(candidate); ++n)
+        candidate = QStringLiteral("Copy (%1) ").arg(n) + name;
+    return candidate;
+}
+
+bool namesIndexed(const ProjectElement *element)
+{
+    return element->type() == ProjectElement::Project || element->type() == ProjectElement::Solution;
+}
+
+} // namespace
+
+bool ProjectWindow::canCopy() const
+{
+    ProjectItem *row = currentItem();
+    return isKind(row, {Project, Folder, File}) || isLinked(row);
+}
+
+bool ProjectWindow::canRename() const { return isKind(currentItem(), {Solution, Project, Folder}); }
+
+bool ProjectWindow::canPaste() const
+{
+    ProjectItem *row = currentItem();
+    if (!m_clipboardElement || !row)
+        return false;
+    const int type = m_clipboardElement->type();
+    if (row->kind() == Solution)
+        return type == ProjectElement::Project;
+    return isKind(row, {Project, Folder}) && (type == ProjectElement::Folder || type == ProjectElement::File);
+}
+
+bool ProjectWindow::newFolderAvailable() const { return isKind(currentItem(), {Project, Folder}); }
+
+void ProjectWindow::pushUndo(ProjectItem *parentRow, ProjectItem *row, const QString &name, ProjectUndoOperation operation)
+{
+    m_undoList.append(new ProjectUndoRecord{parentRow, row, name, operation});
+    // What redo would repeat no longer follows from the tree as it is now.
+    qDeleteAll(m_redoList);
+    m_redoList.clear();
+}
+
+void ProjectWindow::rename()
+{
+    if (ProjectItem *row = currentItem(); row && canRename())
+        row->startRename(0);
+}
+
+void ProjectWindow::itemRenamed(QTreeWidgetItem *item, int)
+{
+    auto *row = static_cast<ProjectItem *>(item);
+    ProjectElement *element = row ? row->element() : nullptr;
+    const QString newName = row ? row->text(0) : QString();
+    if (!element || newName.isEmpty() || newName == element->displayName()) {
+        if (row)
+            row->updateText();
+        refresh();
+        return;
+    }
+    if (newName.contains(QChar(0)) || newName.contains(QLatin1Char('/'))) {
+        ask(QStringLiteral("Rename error"), newName + QStringLiteral(" is not a valid name"), VeskMessageBox::Ok);
+        row->updateText();
+        refresh();
+        return;
+    }
+    if (element->parent() && hasChildNamed(element->parent(), newName)) {
+        ask(QStringLiteral("Rename error"), newName + QStringLiteral(" is already in use"), VeskMessageBox::Ok);
+        row->updateText();
+        refresh();
+        return;
+    }
+    pushUndo(row, nullptr, element->displayName(), NameChanged);
+    if (theProjectSystem)
+        theProjectSystem->renameElement(element, newName);
+    else
+        element->setName(newName);
+    row->updateText();
+    refresh();
+}
+
+void ProjectWindow::newFolderClicked()
+{
+    ProjectItem *row = currentItem();
+    if (!newFolderAvailable() || !theProjectSystem)
+        return;
+    if (ProjectItem *folder = addFolder(row, QStringLiteral("New Folder"), QString()))
+        folder->startRename(0);
+}
+
+ProjectItem *ProjectWindow::addFolder(ProjectItem *parentRow, const QString &name, const QString &filter)
+{
+    if (!parentRow || !parentRow->element() || !theProjectSystem)
+        return nullptr;
+    ProjectElement *folder = theProjectSystem->newFolder(parentRow->element(), name, filter, false);
+    if (!folder)
+        return nullptr;
+    if (ProjectItem *existing = findItem(folder))
+        return existing;
+    ProjectItem *under = findItem(folder->parent());
+    if (!under)
+        return nullptr;
+    auto *row = new ProjectItem(under, nullptr, folder);
+    under->setExpanded(true);
+    pushUndo(under, row, QString(), Added);
+    return row;
+}
+
+ProjectItem *ProjectWindow::addFiles(ProjectItem *row, const QString &path)
+{
+    if (!row || !row->element() || !theProjectSystem)
+        return nullptr;
+    ProjectElement *project = row->element()->findProject();
+    if (project && theProjectSystem->containsFile(project, Path(path))
+        && ask(QStringLiteral("File already in project"),
+               QStringLiteral("The file ") + path + QStringLiteral(" is already in the project - continue"), VeskMessageBox::Yes,
+               VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape)
+               != VeskMessageBox::Yes)
+        return nullptr;
+    ProjectElement *file = theProjectSystem->addFile(row->element(), path, false);
+    ProjectItem *under = file ? findItem(file->parent()) : nullptr;
+    if (!under)
+        return nullptr;
+    auto *added = new ProjectItem(under, nullptr, file);
+    pushUndo(under, added, QString(), Added);
+    m_listView->setCurrentItem(added);
+    m_listView->scrollToItem(added);
+    return added;
+}
+
+ProjectItem *ProjectWindow::addProject(ProjectElement *project)
+{
+    ProjectItem *parentRow = project ? findItem(project->parent()) : nullptr;
+    if (!parentRow)
+        return nullptr;
+    ProjectElement *next = project->nextSibling();
+    ProjectItem *row = new ProjectItem(parentRow, nullptr, project);
+    addItems(project->firstChild(), row);
+    (void)next;
+    parentRow->updateText();
+    pushUndo(parentRow, row, QString(), Added);
+    m_listView->setCurrentItem(row);
+    m_listView->scrollToItem(row);
+    setActiveProject(row);
+    return row;
+}
+
+void ProjectWindow::copy()
+{
+    ProjectElement *element = currentElement();
+    if (!canCopy() || !element || !theProjectSystem)
+        return;
+    delete m_clipboardElement;
+    m_clipboardElement = theProjectSystem->copyElement(element);
+    refresh();
+}
+
+void ProjectWindow::cut()
+{
+    if (!canCut())
+        return;
+    copy();
+    removeSelectedItem();
+    refresh();
+}
+
+void ProjectWindow::paste()
+{
+    ProjectItem *target = currentItem();
+    if (!canPaste() || !theProjectSystem)
+        return;
+    ProjectElement *parent = target->element();
+    ProjectElement *copy = theProjectSystem->copyElement(m_clipboardElement);
+    parent->appendChild(copy);
+    target->updateText();
+    if (copy->type() != ProjectElement::File) {
+        const QString name = copy->displayName();
+        const QString free = freeName(parent, copy, name);
+        if (free != name)
+            copy->setName(free);
+    } else {
+        ProjectElement *project = parent->findProject();
+        // The copy itself is in the project now: a second element of that path means a duplicate.
+        int same = 0;
+        for (ProjectElement *f : theProjectSystem->getFiles(project))
+            same += f->path() == copy->path();
+        if (same > 1
+            && ask(QStringLiteral("File already in project"),
+                   QStringLiteral("The file ") + copy->displayName() + QStringLiteral(" is already in the project - continue"),
+                   VeskMessageBox::Yes, VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape)
+                   != VeskMessageBox::Yes) {
+            parent->removeChild(copy);
+            delete copy;
+            return;
+        }
+    }
+    if (namesIndexed(copy))
+        theProjectSystem->reindex();
+    ProjectItem *row = new ProjectItem(target, nullptr, copy);
+    addItems(copy->firstChild(), row);
+    target->setExpanded(true);
+    pushUndo(target, row, QString(), Added);
+    refresh();
+}
+
+void ProjectWindow::del()
+{
+    ProjectItem *row = currentItem();
+    if (!row || !row->element())
+        return;
+    const QString text = row->text(0);
+    QString middle, ending;
+    switch (row->kind()) {
+    case File: break;
+    case Folder:
+        if (row->childCount()) {
+            middle = QStringLiteral("the folder '");
+            ending = QStringLiteral(" and all its contents?");
+        }
+        break;
+    case Project:
+        middle = QStringLiteral("the project '");
+        ending = row->childCount() ? QStringLiteral(" and all its contents?") : QStringLiteral("?");
+        break;
+    case Solution:
+        if (!isLinked(row))
+            return;
+        middle = QStringLiteral("the link to solution '");
+        ending = QStringLiteral("?");
+        break;
+    case Configuration:
+        middle = QStringLiteral("'");
+        ending = QStringLiteral("?");
+        break;
+    default: return;
+    }
+    if (!ending.isEmpty()
+        && ask(QStringLiteral("Confirm removal"),
+               QStringLiteral("Are you sure you want to remove ") + middle + text + QStringLiteral("'") + ending,
+               VeskMessageBox::Yes, VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape)
+               != VeskMessageBox::Yes)
+        return;
+    removeSelectedItem();
+    refresh();
+}
+
+void ProjectWindow::takeOut(ProjectItem *parentRow, ProjectItem *row)
+{
+    ProjectElement *element = row->element();
+    if (theProjectSystem && element)
+        theProjectSystem->removeElement(element, false);
+    else if (element && element->parent())
+        element->parent()->removeChild(element);
+    if (parentRow)
+        parentRow->removeChild(row);
+    m_removedItems.insert(row);
+    if (m_activeItem && isDescendant(row, m_activeItem)) {
+        m_activeItem->setBold(false);
+        m_activeItem = findItemOfKind(getTopProjectItem(), Project);
+        if (m_activeItem)
+            m_activeItem->setBold(true);
+        emit activeProjectChanged(activeProject());
+    }
+    // Rows out of the tree are no longer where files were opened from.
+    for (auto it = m_fileItems.begin(); it != m_fileItems.end();)
+        it = isDescendant(row, *it) ? m_fileItems.erase(it) : std::next(it);
+    if (parentRow)
+        parentRow->updateText();
+}
+
+void ProjectWindow::restore(ProjectItem *parentRow, ProjectItem *row)
+{
+    if (parentRow && parentRow->element() && row->element()) {
+        parentRow->element()->appendChild(row->element());
+        if (theProjectSystem && namesIndexed(row->element()))
+            theProjectSystem->reindex();
+    }
+    if (parentRow) {
+        parentRow->addChild(row);
+        parentRow->updateText();
+    }
+    m_removedItems.remove(row);
+}
+
+void ProjectWindow::removeSelectedItem()
+{
+    ProjectItem *row = currentItem();
+    if (!row || !row->element() || !row->parent())
+        return;
+    const int kind = row->kind();
+    auto *parentRow = static_cast<ProjectItem *>(row->parent());
+    row->cancelRename(0);
+    takeOut(parentRow, row);
+    pushUndo(parentRow, row, QString(), Removed);
+    if (kind != Solution && kind != Project) {
+        m_listView->setCurrentItem(parentRow);
+        return;
+    }
+    if (m_activeItem) {
+        m_listView->setCurrentItem(m_activeItem);
+        emit activeProjectChanged(m_activeItem->element());
+    } else {
+        emit activeProjectChanged(nullptr);
+    }
+}
+
+void ProjectWindow::swapName(ProjectUndoRecord *record)
+{
+    ProjectElement *element = record->parentRow->element();
+    const QString current = element->displayName();
+    if (theProjectSystem)
+        theProjectSystem->renameElement(element, record->name);
+    else
+        element->setName(record->name);
+    record->parentRow->updateText();
+    record->name = current;
+}
+
+void ProjectWindow::undo()
+{
+    if (m_undoList.isEmpty())
+        return;
+    ProjectUndoRecord *r = m_undoList.takeLast();
+    switch (r->operation) {
+    case Removed: restore(r->parentRow, r->row); break;
+    case Added: takeOut(r->parentRow, r->row); break;
+    case NameChanged: swapName(r); break;
+    }
+    m_redoList.append(r);
+    refresh();
+}
+
+void ProjectWindow::redo()
+{
+    if (m_redoList.isEmpty())
+        return;
+    ProjectUndoRecord *r = m_redoList.takeLast();
+    switch (r->operation) {
+    case Removed: takeOut(r->parentRow, r->row); break;
+    case Added: restore(r->parentRow, r->row); break;
+    case NameChanged: swapName(r); break;
+    }
+    m_undoList.append(r);
+    refresh();
+}

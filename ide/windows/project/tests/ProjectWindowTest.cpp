@@ -1,0 +1,816 @@
+// The project explorer over the bundled sample and over a generated solution of three projects
+// with nested folders: the rows, their order and icons, opening files, the active project, the
+// editing commands with undo and redo, saving and reloading, and closing the solution.
+
+#include "ProjectTestSupport.h"
+#include "WidgetTestSupport.h"
+
+#include "foundation/FileUtil.h"
+#include "ide/actions/Actions.h"
+#include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/project/ProjectItem.h"
+#include "ide/windows/project/ProjectPropertyOperations.h"
+#include "foundation/PropertyClass.h"
+#include "foundation/SimplePropertyValue.h"
+#include "project/ProjectPropertyValue.h"
+#include "ui/options/PropertiesWindowInterface.h"
+#include "ui/options/PropertyListViewItem.h"
+#include "ide/windows/project/ProjectWindow.h"
+#include "build/GCCBuildSystem.h"
+#include "project/FileType.h"
+#include "project/GCCProjectSystem.h"
+#include "project/FileTypeRegistry.h"
+#include "ui/base/DisplayPixmap.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/dialogs/VeskMessageBox.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <deque>
+
+namespace {
+
+// Records what the window asks of the editors.
+class RecordingEditors : public EditorsInterface
+{
+public:
+    RecordingEditors() { setEditorsInterface(this); }
+    ~RecordingEditors() override { setEditorsInterface(nullptr); }
+    QList<Edit *> editors() const override { return {}; }
+    QList<CodeEdit *> openCodeEdits() const override { return {}; }
+    Edit *activeEdit(bool) const override { return nullptr; }
+    CodeEdit *currentEdit(int) const override { return nullptr; }
+    Edit *findEditor(const Path &) const override { return nullptr; }
+    Edit *openFile(const Path &path) override
+    {
+        calls << QStringLiteral("open ") + path.path();
+        return nullptr;
+    }
+    void showSourcePosition(const Path &path, int line, int column, bool) override
+    {
+        calls << QStringLiteral("show %1:%2:%3").arg(path.path()).arg(line).arg(column);
+    }
+    void focusEdit(Edit *) override {}
+    void focusWindow(QWidget *) override {}
+    QStringList calls;
+};
+
+// Records the property sets it is given; the lists it owns go with it.
+class RecordingProperties : public PropertiesWindowInterface
+{
+public:
+    RecordingProperties() { propertiesWindow = this; }
+    ~RecordingProperties()
+    {
+        propertiesWindow = nullptr;
+        delete list;
+    }
+    void setPropertySet(const QPixmap &, const QString &key, QObject *, const QString &title, PropertyValueList *l, bool,
+                        PropertyOperations *ops) override
+    {
+        calls << QStringLiteral("set ") + key + QLatin1Char('|') + title;
+        replace(l);
+        operations = ops;
+    }
+    void removePropertySet(const QString &key) override
+    {
+        calls << QStringLiteral("remove ") + key;
+        replace(nullptr);
+    }
+    void updatePropertySet(const QString &key, PropertyValueList *l, PropertyOperations *) override
+    {
+        calls << QStringLiteral("update ") + key;
+        replace(l);
+    }
+    void showPropertySet(const QString &) override {}
+    void redrawProperties() override {}
+    void redrawPropertyListProperties(PropertyValueList *) override {}
+    QWidget *propertiesWidget() override { return nullptr; }
+
+    PropertyValue *valueOf(const QString &name) const
+    {
+        for (int i = 0; list && i < list->count(); ++i)
+            if (list->at(i)->propertyClass()->name() == name)
+                return list->at(i);
+        return nullptr;
+    }
+    QStringList calls;
+    PropertyValueList *list = nullptr;
+    PropertyOperations *operations = nullptr;
+
+private:
+    void replace(PropertyValueList *l)
+    {
+        if (l != list)
+            delete list;
+        list = l;
+    }
+};
+
+// The window with its questions answered from a queue and recorded as "caption|text".
+class AnsweredProjectWindow : public ProjectWindow
+{
+public:
+    using ProjectWindow::doubleClick;
+    using ProjectWindow::newFolderClicked;
+    using ProjectWindow::open;
+    using ProjectWindow::itemRenamed;
+    using ProjectWindow::saveProjectFileAs;
+    using ProjectWindow::valueChanged;
+
+    QStringList questions;
+    std::deque<int> answers;
+    int cannotSaveAnswer = 2;
+    QString saveAsName;
+
+protected:
+    int ask(const QString &caption, const QString &text, int, int, int) override
+    {
+        questions << caption + QLatin1Char('|') + text;
+        if (answers.empty())
+            return VeskMessageBox::No;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    int askCannotSave(const QString &text) override
+    {
+        questions << QStringLiteral("Cannot save solution|") + text;
+        return cannotSaveAnswer;
+    }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return saveAsName; }
+};
+
+// Every row: indented by depth, "*" marks the bold (active) row.
+QStringList dump(QTreeWidgetItem *row, int depth = 0)
+{
+    QStringList lines;
+    const auto *item = static_cast<ProjectItem *>(row);
+    lines << QString(depth * 2, QLatin1Char(' ')) + row->text(0) + (item->isBold() ? QStringLiteral(" *") : QString());
+    for (int i = 0; i < row->childCount(); ++i)
+        lines += dump(row->child(i), depth + 1);
+    return lines;
+}
+
+QStringList dump(const ProjectWindow &window)
+{
+    return window.getTopProjectItem() ? dump(window.getTopProjectItem()) : QStringList();
+}
+
+ProjectItem *rowNamed(QTreeWidgetItem *row, const QString &text)
+{
+    if (!row)
+        return nullptr;
+    if (row->text(0) == text)
+        return static_cast<ProjectItem *>(row);
+    for (int i = 0; i < row->childCount(); ++i)
+        if (ProjectItem *found = rowNamed(row->child(i), text))
+            return found;
+    return nullptr;
+}
+
+QImage imageOf(const QIcon &icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage imageOf(const QPixmap &pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
+
+// Three projects, folders three deep, a file outside its project and a configuration of its own.
+const QByteArray generatedSolution = R"(<!DOCTYPE Kestrun_Project_File>
+<solution Name="Gen" version="1">
+  <configuration Name="Common"/>
+  <configuration Name="Debug"/>
+  <project Name="Zeta">
+    <configuration Name="Common" project_directory="zeta" project_type="Library"/>
+    <file Name="z.c" file_name="z.c"/>
+  </project>
+  <project Name="Alpha">
+    <configuration Name="Common" project_directory="alpha" project_type="Executable"/>
+    <folder Name="Src">
+      <folder Name="Drivers">
+        <folder Name="Uart">
+          <file Name="uart.c" file_name="src/drivers/uart/uart.c"/>
+        </folder>
+        <file Name="gpio.c" file_name="src/drivers/gpio.c"/>
+      </folder>
+      <file Name="main.c" file_name="src/main.c"/>
+    </folder>
+    <folder Name="Include"/>
+    <file Name="shared.h" file_name="../shared/shared.h"/>
+  </project>
+  <project Name="Mid">
+    <configuration Name="Common" project_directory="mid" project_type="Library"/>
+    <folder Name="Src">
+      <file Name="m.c" file_name="m.c"/>
+    </folder>
+  </project>
+</solution>
+)";
+
+// Rows of one group sort by their text as the toolkit compares it: capitals first.
+const QStringList generatedTree = {
+    "Solution 'Gen'",
+    "  Alpha",
+    "    Include",
+    "    Src",
+    "      Drivers",
+    "        Uart",
+    "          uart.c",
+    "        gpio.c",
+    "      main.c",
+    "    shared.h",
+    "  Mid",
+    "    Src",
+    "      m.c",
+    "  Zeta",
+    "    z.c",
+};
+
+class ProjectWindowTest : public ProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<ProjectElement *>();
+        FileType::registerFileType(types, QStringLiteral("c"),
+                                   new FileType(QStringLiteral("C"), false, FileType::Edit | FileType::Compile, FileType::Edit,
+                                                true, nullptr, iconCompile()));
+        ProjectWindow::setFileTypes(&types);
+        window.resize(320, 420);
+    }
+    void TearDown() override
+    {
+        window.closeSolution();
+        ProjectWindow::setFileTypes(nullptr);
+    }
+    QString writeGenerated()
+    {
+        QByteArray text = generatedSolution;
+        writeFile(QStringLiteral("Gen.vzp"), text);
+        return file(QStringLiteral("Gen.vzp"));
+    }
+    void select(const QString &text)
+    {
+        ProjectItem *row = rowNamed(window.getTopProjectItem(), text);
+        ASSERT_TRUE(row) << text.toStdString();
+        window.listView()->setCurrentItem(row);
+    }
+
+    FileTypeRegistry types;
+    RecordingEditors editors;
+    AnsweredProjectWindow window;
+};
+
+TEST_F(ProjectWindowTest, TheSampleShowsItsProjectsFoldersAndFilesSortedWithTheirIcons)
+{
+    const QString sample = QStringLiteral(KESTRUN_SOURCE_DIR "/samples/Hello");
+    for (const char *path : {"Hello.vzp", "src/main.c", "board/board.xml"}) {
+        const QString name = QString::fromLatin1(path);
+        QDir().mkpath(QFileInfo(file(QStringLiteral("Hello/") + name)).absolutePath());
+        QFile::copy(sample + QLatin1Char('/') + name, file(QStringLiteral("Hello/") + name));
+    }
+    ASSERT_TRUE(window.loadSolution(file(QStringLiteral("Hello/Hello.vzp")))) << window.questions.join('\n').toStdString();
+    window.setActiveProject(QStringLiteral("Hello"));
+    window.listView()->expandAll();
+    EXPECT_EQ(dump(window), (QStringList{"Solution 'Hello'", "  Board", "    board.xml", "  Hello *", "    Source Files",
+                                         "      checksum.s", "      main.c", "      report.cpp", "      report.h",
+                                         "    System Files", "      cortexm3_crt0.s", "      crt0.s"}));
+
+    ProjectItem *top = window.getTopProjectItem();
+    EXPECT_EQ(top->kind(), Solution);
+    EXPECT_EQ(imageOf(rowNamed(top, "Hello")->icon(0)), imageOf(*iconProject()));
+    EXPECT_EQ(imageOf(rowNamed(top, "Source Files")->icon(0)), imageOf(*iconFolderOpen()));
+    rowNamed(top, "Source Files")->setExpanded(false);
+    EXPECT_EQ(imageOf(rowNamed(top, "Source Files")->icon(0)), imageOf(*iconFolderClosed()));
+    rowNamed(top, "Source Files")->setExpanded(true);
+    // A file in its project's folder shows its type's icon, or the document without a type; files
+    // in any other folder carry the link overlay.
+    EXPECT_EQ(imageOf(rowNamed(top, "board.xml")->icon(0)), imageOf(*iconDocument()));
+    EXPECT_EQ(imageOf(rowNamed(top, "main.c")->icon(0)),
+              imageOf(overlayPixmap(*iconLinkOverlay(), *iconCompile(), Qt::AlignLeft | Qt::AlignBottom)));
+    EXPECT_EQ(imageOf(rowNamed(top, "crt0.s")->icon(0)),
+              imageOf(overlayPixmap(*iconLinkOverlay(), *iconDocument(), Qt::AlignLeft | Qt::AlignBottom)));
+    EXPECT_EQ(rowNamed(top, "main.c")->filePath(), file(QStringLiteral("Hello/src/main.c")));
+
+    // Double-clicking a file opens it; a project becomes the active one.
+    select(QStringLiteral("main.c"));
+    window.doubleClick();
+    EXPECT_EQ(editors.calls, QStringList{QStringLiteral("open ") + file(QStringLiteral("Hello/src/main.c"))});
+    QSignalSpy active(&window, &ProjectWindow::activeProjectChanged);
+    select(QStringLiteral("Board"));
+    window.doubleClick();
+    ASSERT_EQ(active.count(), 1);
+    EXPECT_EQ(window.activeProject()->displayName(), QStringLiteral("Board"));
+    EXPECT_TRUE(rowNamed(top, "Board")->isBold());
+    EXPECT_FALSE(rowNamed(top, "Hello")->isBold());
+
+    window.show();
+    saveScreen(&window, QStringLiteral("project-explorer-sample"));
+}
+
+TEST_F(ProjectWindowTest, AGeneratedSolutionFillsEveryLevelAndNamesFindTheirRows)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    window.listView()->expandAll();
+    EXPECT_EQ(dump(window), generatedTree);
+    window.setActiveProject(QString());
+    EXPECT_EQ(window.activeProject()->displayName(), QStringLiteral("Alpha"));
+
+    ProjectItem *found = window.findItemByNames(window.getTopProjectItem(), {"Gen", "Alpha", "Src", "Drivers", "Uart"}, 0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->text(0), QStringLiteral("Uart"));
+    EXPECT_FALSE(window.findItemByNames(window.getTopProjectItem(), {"Gen", "Beta"}, 0));
+    EXPECT_EQ(window.selectNode(found->element()), found);
+    EXPECT_EQ(window.currentItem(), found);
+
+    window.show();
+    saveScreen(&window, QStringLiteral("project-explorer-generated"));
+}
+
+TEST_F(ProjectWindowTest, ClosingEmptiesTheTreeBeforeTheElementsGo)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    window.setActiveProject(QStringLiteral("Mid"));
+    select(QStringLiteral("gpio.c"));
+    window.open();
+    window.del();
+    window.copy(); // nothing: the folder row is current, copied below
+    select(QStringLiteral("uart.c"));
+    window.copy();
+    // Whatever the tree reports while it empties must find the elements still alive.
+    int late = 0;
+    QObject::connect(window.listView(), &QTreeWidget::currentItemChanged, &window, [&](QTreeWidgetItem *row) {
+        if (row && !(theProjectSystem && theProjectSystem->hasSolution()))
+            ++late;
+        if (row)
+            static_cast<ProjectItem *>(row)->element()->displayName();
+    });
+    window.closeSolution();
+    EXPECT_EQ(late, 0);
+    EXPECT_EQ(window.listView()->topLevelItemCount(), 0);
+    EXPECT_FALSE(window.currentItem());
+    EXPECT_FALSE(window.activeProject());
+    EXPECT_FALSE(window.canUndo());
+    EXPECT_FALSE(window.canPaste());
+    EXPECT_FALSE(system.hasSolution());
+    // The next solution starts afresh.
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    window.listView()->expandAll();
+    EXPECT_EQ(dump(window), generatedTree);
+}
+
+TEST_F(ProjectWindowTest, RenameRefusesTakenNamesAndUndoRedoSwapTheNameAndIndex)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    struct Case
+    {
+        const char *row;
+        const char *newName;
+        const char *question; // empty: accepted without one
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"Mid", "Zeta", "Rename error|Zeta is already in use", "Mid"},
+        {"Mid", "Mid", "", "Mid"},               // unchanged: nothing to refuse, nothing recorded
+        {"Drivers", "a/b", "Rename error|a/b is not a valid name", "Drivers"},
+        {"Drivers", "Ger\xC3\xA4te und Treiber", "", "Ger\xC3\xA4te und Treiber"},
+        {"Mid", "Middle", "", "Middle"},
+    };
+    int recorded = 0;
+    for (const Case &c : cases) {
+        window.questions.clear();
+        select(QString::fromUtf8(c.row));
+        ProjectItem *row = window.currentItem();
+        row->setText(0, QString::fromUtf8(c.newName));
+        window.itemRenamed(row, 0);
+        EXPECT_EQ(window.questions.join('\n'), QString::fromUtf8(c.question)) << c.newName;
+        EXPECT_EQ(row->text(0), QString::fromUtf8(c.shown)) << c.newName;
+        recorded += QString::fromUtf8(c.shown) != QString::fromUtf8(c.row);
+    }
+    EXPECT_EQ(window.undoCount(), recorded);
+    ASSERT_TRUE(system.findProjectByName(system.root(), QStringLiteral("Middle")));
+
+    window.undo();
+    EXPECT_TRUE(rowNamed(window.getTopProjectItem(), "Mid"));
+    EXPECT_TRUE(system.findProjectByName(system.root(), QStringLiteral("Mid")));
+    EXPECT_FALSE(system.findProjectByName(system.root(), QStringLiteral("Middle")));
+    window.redo();
+    EXPECT_TRUE(rowNamed(window.getTopProjectItem(), "Middle"));
+    EXPECT_TRUE(system.findProjectByName(system.root(), QStringLiteral("Middle")));
+
+    // A new edit after an undo leaves nothing to redo.
+    window.undo();
+    ASSERT_TRUE(window.canRedo());
+    select(QStringLiteral("Zeta"));
+    window.currentItem()->setText(0, QStringLiteral("Omega"));
+    window.itemRenamed(window.currentItem(), 0);
+    EXPECT_FALSE(window.canRedo());
+}
+
+TEST_F(ProjectWindowTest, TheInPlaceEditorRenamesOnEnterAndRestoresOnEscape)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto edit = [&](const char *row, const QString &typed, Qt::Key key) {
+        select(QString::fromLatin1(row));
+        window.rename();
+        auto *editor = window.listView()->findChild<QLineEdit *>();
+        EXPECT_TRUE(editor) << row;
+        if (!editor)
+            return QString();
+        const QString shown = editor->text();
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, key);
+        // Return commits through a queued call; the closed editor goes before the next is looked for.
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return shown;
+    };
+    // The solution is edited under its plain name; Escape brings its full text back.
+    EXPECT_EQ(edit("Solution 'Gen'", QStringLiteral("Other"), Qt::Key_Escape), QStringLiteral("Gen"));
+    EXPECT_EQ(window.getTopProjectItem()->text(0), QStringLiteral("Solution 'Gen'"));
+    EXPECT_FALSE(window.canUndo());
+    EXPECT_EQ(edit("Drivers", QStringLiteral("Peripherals"), Qt::Key_Return), QStringLiteral("Drivers"));
+    EXPECT_TRUE(rowNamed(window.getTopProjectItem(), "Peripherals"));
+    EXPECT_TRUE(window.canUndo());
+    // A new folder opens its editor at once; its name is a second edit of its own.
+    select(QStringLiteral("Mid"));
+    window.newFolderClicked();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *editor = window.listView()->findChild<QLineEdit *>();
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Docs"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(rowNamed(rowNamed(window.getTopProjectItem(), "Mid"), "Docs"));
+    EXPECT_EQ(window.undoCount(), 3);
+    window.undo();
+    EXPECT_TRUE(rowNamed(rowNamed(window.getTopProjectItem(), "Mid"), "New Folder"));
+    window.undo();
+    EXPECT_FALSE(rowNamed(rowNamed(window.getTopProjectItem(), "Mid"), "New Folder"));
+}
+
+TEST_F(ProjectWindowTest, PastedCopiesGetFreeNamesAndCutPasteUndoesInTwoSteps)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    select(QStringLiteral("Mid"));
+    ProjectItem *mid = window.currentItem();
+    select(QStringLiteral("Src"));
+    window.copy();
+    for (const char *expected : {"Copy of Src", "Copy (2) Src", "Copy (3) Src"}) {
+        window.listView()->setCurrentItem(mid);
+        window.paste();
+        EXPECT_TRUE(rowNamed(mid, QString::fromLatin1(expected))) << expected;
+        EXPECT_TRUE(ProjectWindow::hasChildNamed(mid->element(), QString::fromLatin1(expected))) << expected;
+    }
+    // A file the project already holds is asked about; No adds nothing and records nothing.
+    select(QStringLiteral("m.c"));
+    window.copy();
+    const int undoBefore = window.undoCount();
+    window.listView()->setCurrentItem(mid);
+    window.answers = {VeskMessageBox::No};
+    window.paste();
+    EXPECT_EQ(window.questions.value(0), QStringLiteral("File already in project|The file m.c is already in the project - continue"));
+    EXPECT_EQ(window.undoCount(), undoBefore);
+
+    // Cut and paste moves a file; two undos bring the tree and the solution back.
+    window.listView()->expandAll();
+    const QStringList before = dump(window);
+    select(QStringLiteral("z.c"));
+    window.cut();
+    EXPECT_FALSE(rowNamed(window.getTopProjectItem(), "z.c"));
+    select(QStringLiteral("Include"));
+    window.paste();
+    EXPECT_TRUE(rowNamed(rowNamed(window.getTopProjectItem(), "Include"), "z.c"));
+    window.undo();
+    window.undo();
+    window.listView()->expandAll();
+    EXPECT_EQ(dump(window), before);
+    EXPECT_EQ(system.getFiles(rowNamed(window.getTopProjectItem(), "Zeta")->element()).size(), 1);
+    window.redo();
+    window.redo();
+    EXPECT_TRUE(rowNamed(rowNamed(window.getTopProjectItem(), "Include"), "z.c"));
+}
+
+TEST_F(ProjectWindowTest, DeleteAsksByRowKindAndKeepsTheActiveProjectValid)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    window.setActiveProject(QStringLiteral("Mid"));
+    struct Case
+    {
+        const char *row;
+        int answer;
+        const char *question; // empty: removed at once
+        bool removed;
+    };
+    const Case cases[] = {
+        {"Solution 'Gen'", VeskMessageBox::Yes, "", false},
+        {"m.c", VeskMessageBox::Yes, "", true},
+        {"Include", VeskMessageBox::Yes, "", true},
+        {"Drivers", VeskMessageBox::No, "Confirm removal|Are you sure you want to remove the folder 'Drivers' and all its contents?", false},
+        {"Zeta", VeskMessageBox::No, "Confirm removal|Are you sure you want to remove the project 'Zeta' and all its contents?", false},
+        {"Mid", VeskMessageBox::Yes, "Confirm removal|Are you sure you want to remove the project 'Mid' and all its contents?", true},
+    };
+    QSignalSpy active(&window, &ProjectWindow::activeProjectChanged);
+    for (const Case &c : cases) {
+        window.questions.clear();
+        window.answers = {c.answer};
+        select(QString::fromLatin1(c.row));
+        window.del();
+        EXPECT_EQ(window.questions.join('\n'), QString::fromLatin1(c.question)) << c.row;
+        EXPECT_EQ(!rowNamed(window.getTopProjectItem(), QString::fromLatin1(c.row)), c.removed) << c.row;
+    }
+    // Mid was active: the first project of the tree takes over.
+    ASSERT_GE(active.count(), 1);
+    EXPECT_EQ(window.activeProject()->displayName(), QStringLiteral("Alpha"));
+    EXPECT_FALSE(system.findProjectByName(system.root(), QStringLiteral("Mid")));
+    window.undo();
+    EXPECT_TRUE(system.findProjectByName(system.root(), QStringLiteral("Mid")));
+}
+
+TEST_F(ProjectWindowTest, TheSavedSolutionIsValidXmlAndReloadsToTheSameTree)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    select(QStringLiteral("Alpha"));
+    window.paste(); // nothing on the clipboard
+    ProjectItem *folder = window.addFolder(window.currentItem(), QStringLiteral("New Folder"), QString());
+    ASSERT_TRUE(folder);
+    folder->setText(0, QStringLiteral("Docs & <Notes>"));
+    window.itemRenamed(folder, 0);
+    ASSERT_TRUE(window.addFiles(rowNamed(window.getTopProjectItem(), "Docs & <Notes>"), file(QStringLiteral("alpha/readme \xC3\xA9.txt"))));
+    window.listView()->expandAll();
+    const QStringList edited = dump(window);
+
+    QSignalSpy messages(&window, &ProjectWindow::message);
+    ASSERT_TRUE(window.saveSolution());
+    EXPECT_EQ(messages.value(0).value(0).toString(), QStringLiteral("Gen.vzp saved"));
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file(QStringLiteral("Gen.vzp"))});
+    ASSERT_TRUE(lint.waitForFinished(30000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+
+    window.closeSolution();
+    ASSERT_TRUE(window.loadSolution(file(QStringLiteral("Gen.vzp"))));
+    window.listView()->expandAll();
+    EXPECT_EQ(dump(window), edited);
+}
+
+TEST_F(ProjectWindowTest, SaveAsKeepsTheOldFileUntilTheNewOneIsWrittenAndIgnoreIsNoSave)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    const QByteArray original = readFile(QStringLiteral("Gen.vzp"));
+    select(QStringLiteral("Zeta"));
+
+    // Cancelled: nothing written, the path stays.
+    window.saveAsName.clear();
+    window.saveProjectFileAs();
+    EXPECT_EQ(system.solutionFilePath(), file(QStringLiteral("Gen.vzp")));
+
+    // A name without the extension gets it; an existing read-only file of that name is replaced.
+    writeFile(QStringLiteral("Copy.vzp"), "old");
+    QFile::setPermissions(file(QStringLiteral("Copy.vzp")), QFile::ReadOwner);
+    window.saveAsName = file(QStringLiteral("Copy"));
+    window.saveProjectFileAs();
+    EXPECT_TRUE(readFile(QStringLiteral("Copy.vzp")).contains("<solution Name=\"Gen\""));
+    EXPECT_EQ(readFile(QStringLiteral("Gen.vzp")), original);
+
+    // A target that cannot be written leaves the file there as it was.
+    QDir().mkpath(file(QStringLiteral("Blocked.vzp")));
+    QSignalSpy messages(&window, &ProjectWindow::message);
+    window.saveAsName = file(QStringLiteral("Blocked.vzp"));
+    window.saveProjectFileAs();
+    EXPECT_EQ(messages.value(0).value(0).toString(), QStringLiteral("Can't open %1 for writing").arg(file(QStringLiteral("Blocked.vzp"))));
+    EXPECT_TRUE(QFileInfo(file(QStringLiteral("Blocked.vzp"))).isDir());
+
+    // A failed save answered with Ignore is reported and is no save.
+    window.closeSolution();
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    select(QStringLiteral("Zeta"));
+    window.currentItem()->setText(0, QStringLiteral("Omega"));
+    window.itemRenamed(window.currentItem(), 0);
+    QFile::remove(file(QStringLiteral("Gen.vzp")));
+    QDir().mkpath(file(QStringLiteral("Gen.vzp")));
+    for (int answer : {0, 2}) {
+        window.questions.clear();
+        window.cannotSaveAnswer = answer;
+        EXPECT_FALSE(window.saveSolution()) << answer;
+        EXPECT_EQ(window.questions, QStringList{QStringLiteral("Cannot save solution|Cannot open %1 for writing").arg(file(QStringLiteral("Gen.vzp")))});
+    }
+}
+
+TEST_F(ProjectWindowTest, ABrokenSolutionReportsItsLineAndOpensThere)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray text;
+        const char *question;
+    };
+    const Case cases[] = {
+        {"broken.vzp", "<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"B\">\n  <project Name=\"P\">\n</solution>\n",
+         "Project load failed|bad XML file - "},
+        {"missing.vzp", QByteArray(), "Project load failed|"},
+    };
+    for (const Case &c : cases) {
+        window.questions.clear();
+        editors.calls.clear();
+        if (!c.text.isEmpty())
+            writeFile(QString::fromLatin1(c.name), c.text);
+        EXPECT_FALSE(window.loadSolution(file(QString::fromLatin1(c.name))));
+        ASSERT_EQ(window.questions.size(), 1) << c.name;
+        EXPECT_TRUE(window.questions[0].startsWith(QString::fromLatin1(c.question))) << window.questions[0].toStdString();
+        EXPECT_TRUE(window.questions[0].contains(file(QString::fromLatin1(c.name)))) << window.questions[0].toStdString();
+        EXPECT_EQ(window.listView()->topLevelItemCount(), 0);
+        EXPECT_FALSE(system.hasSolution());
+    }
+    // The malformed file was opened at the line of the error (the closing tag on line 4).
+    window.questions.clear();
+    EXPECT_FALSE(window.loadSolution(file(QStringLiteral("broken.vzp"))));
+    ASSERT_EQ(editors.calls.size(), 1);
+    EXPECT_TRUE(editors.calls[0].startsWith(QStringLiteral("show ") + file(QStringLiteral("broken.vzp")) + QStringLiteral(":4:")))
+        << editors.calls[0].toStdString();
+}
+
+TEST_F(ProjectWindowTest, BadSolutionsLoadWhatTheyCanOrAreRefusedWithTheSystemsMessage)
+{
+    struct Case
+    {
+        const char *name;
+        const char *body;
+        QStringList tree;       // empty: refused
+        const char *question;   // the start of the report when refused
+    };
+    const Case cases[] = {
+        {"missing.vzp",
+         "<solution Name=\"M\"><project Name=\"P\"><file Name=\"gone.c\" file_name=\"gone.c\"/></project></solution>",
+         {"Solution 'M'", "  P", "    gone.c"}, ""},
+        {"twins.vzp",
+         "<solution Name=\"T\"><project Name=\"P\"><folder Name=\"F\"/><folder Name=\"F\"/></project></solution>",
+         {"Solution 'T'", "  P", "    F", "    F"}, ""},
+        {"names.vzp",
+         "<solution Name=\"N\"><project Name=\"a b ..\"><file Name=\"\xC3\xBC" "ber.c\" file_name=\"\xC3\xBC" "ber.c\"/></project></solution>",
+         {"Solution 'N'", "  a b ..", "    \xC3\xBC" "ber.c"}, ""},
+        {"self.vzp", "<solution Name=\"S\"><import file_name=\"self.vzp\"/></solution>", {}, "Project load failed|"},
+        {"notsolution.vzp", "<project Name=\"X\"/>", {}, "Project load failed|"},
+    };
+    for (const Case &c : cases) {
+        window.questions.clear();
+        writeFile(QString::fromLatin1(c.name), QByteArray("<!DOCTYPE Kestrun_Project_File>\n") + c.body);
+        const bool loaded = window.loadSolution(file(QString::fromLatin1(c.name)));
+        EXPECT_EQ(loaded, !c.tree.isEmpty()) << c.name;
+        window.listView()->expandAll();
+        EXPECT_EQ(dump(window), c.tree) << c.name;
+        if (c.tree.isEmpty()) {
+            ASSERT_EQ(window.questions.size(), 1) << c.name;
+            EXPECT_TRUE(window.questions[0].startsWith(QString::fromLatin1(c.question))) << window.questions[0].toStdString();
+        } else {
+            EXPECT_TRUE(window.questions.isEmpty()) << c.name;
+        }
+        window.closeSolution();
+    }
+}
+
+TEST_F(ProjectWindowTest, TheContextMenuOffersWhatTheRowKindAllows)
+{
+    QObject owner;
+    Actions *before = actionTable;
+    actionTable = new Actions(&owner);
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    const auto texts = [&](const char *row) {
+        QStringList out;
+        std::unique_ptr<QMenu> menu(window.buildContextMenu(rowNamed(window.getTopProjectItem(), QString::fromLatin1(row))));
+        for (QAction *a : menu ? menu->actions() : QList<QAction *>())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    };
+    const QStringList project = texts("Mid");
+    EXPECT_EQ(project.mid(0, 6), (QStringList{"Build", "Rebuild", "Clean", "E&xport Build", "Lin&k", "Batch"}))
+        << project.join(',').toStdString();
+    EXPECT_TRUE(project.contains(QStringLiteral("Set as Acti&ve Project")));
+    EXPECT_TRUE(project.contains(QStringLiteral("Rena&me")));
+    // Without source control open there is no submenu of it.
+    EXPECT_FALSE(project.contains(QStringLiteral("Source Control")));
+    const QStringList folder = texts("Drivers");
+    EXPECT_EQ(folder.value(0), QStringLiteral("Add Ne&w File..."));
+    EXPECT_TRUE(folder.contains(QStringLiteral("Cu&t")));
+    const QStringList file = texts("main.c");
+    EXPECT_EQ(file.mid(0, 3), (QStringList{"&Open", "Open Wit&h", "Open in Windows &Explorer"}));
+    EXPECT_FALSE(file.contains(QStringLiteral("Rena&me")));
+    const QStringList solution = texts("Solution 'Gen'");
+    EXPECT_TRUE(solution.contains(QStringLiteral("Save Solution As...")));
+    EXPECT_FALSE(solution.contains(QStringLiteral("Remo&ve"))) << "only a linked solution can be removed";
+    window.closeSolution();
+    delete actionTable;
+    actionTable = before;
+}
+
+TEST_F(ProjectWindowTest, ThePropertyPaneShowsTheRowForTheChosenConfiguration)
+{
+    RecordingProperties properties;
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    QSignalSpy configurations(&window, &ProjectWindow::activeConfigurationChanged);
+    select(QStringLiteral("main.c"));
+    EXPECT_EQ(properties.calls.value(properties.calls.size() - 1), QStringLiteral("set project-settings|main.c Properties"));
+    PropertyValue *chooser = properties.valueOf(QStringLiteral("configurations"));
+    ASSERT_TRUE(chooser);
+    EXPECT_EQ(chooser->valueText(), QStringLiteral("Common"));
+    EXPECT_TRUE(chooser->propertyClass()->enumerates().contains(QStringLiteral("Debug")));
+
+    // Choosing another configuration shows the values again for it, and tells nobody else.
+    chooser->setValueText(QStringLiteral("Debug"));
+    QTreeWidget grid;
+    window.valueChanged(new PropertyListViewItem(&grid, nullptr, chooser));
+    EXPECT_EQ(window.configuration(), QStringLiteral("Debug"));
+    EXPECT_EQ(properties.calls.last(), QStringLiteral("update project-settings"));
+    ASSERT_TRUE(properties.valueOf(QStringLiteral("configurations")));
+    EXPECT_EQ(properties.valueOf(QStringLiteral("configurations"))->valueText(), QStringLiteral("Debug"));
+    EXPECT_EQ(configurations.count(), 0);
+    grid.clear();
+
+    window.closeSolution();
+    EXPECT_EQ(properties.calls.value(properties.calls.size() - 1), QStringLiteral("remove project-settings"));
+    EXPECT_FALSE(properties.list);
+}
+
+TEST_F(ProjectWindowTest, PropertyValuesOfferInheritingAndOpeningTheirFile)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    ProjectElement *alpha = rowNamed(window.getTopProjectItem(), "Alpha")->element();
+    PropertyClass fileName(QStringLiteral("linker_memory_map_file"), PropertyClass::FileName, QStringLiteral("Linker"),
+                           QStringLiteral("Memory Map File"), QStringLiteral("The memory map."));
+    PropertyClass text(QStringLiteral("c_preprocessor_definitions"), PropertyClass::String, QStringLiteral("Preprocessor"),
+                       QStringLiteral("Definitions"), QStringLiteral("The definitions."));
+    ProjectPropertyValue own(&fileName, QStringLiteral("Common"), alpha);
+    ProjectPropertyValue inherited(&text, QStringLiteral("Debug"), alpha);
+    SimplePropertyValue plain(&fileName, QStringLiteral("x.xml"));
+    own.setValueText(QStringLiteral("maps/board.xml"));
+    ProjectPropertyOperations operations;
+    EXPECT_EQ(operations.operations(&own), (QStringList{"Use &Inherited Value", "&Open"}));
+    EXPECT_EQ(operations.operations(&inherited), QStringList());
+    EXPECT_EQ(operations.operations(&plain), QStringList());
+
+    operations.execute(&own, QStringLiteral("&Open"));
+    EXPECT_EQ(editors.calls, QStringList{QStringLiteral("open ") + file(QStringLiteral("alpha/maps/board.xml"))});
+    operations.execute(&own, QStringLiteral("Use &Inherited Value"));
+    EXPECT_TRUE(own.isInherited());
+    EXPECT_EQ(operations.operations(&own), QStringList{"&Open"});
+}
+
+// The output files of a build, under a project system and build system of the ARM tools.
+TEST(ProjectWindowBuild, ABuiltElementListsItsOutputFilesOnceAndLosesThemWhenCleared)
+{
+    QTemporaryDir dir;
+    GCCProjectSystem system(QStringLiteral(".elf"));
+    GCCBuildSystem build(QStringList{QStringLiteral("bin")}, QStringLiteral("arm-none-eabi-"), QStringLiteral("/usr/bin"), false);
+    const QString path = dir.path() + QStringLiteral("/Gen.vzp");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(generatedSolution);
+    }
+    RecordingEditors editors;
+    AnsweredProjectWindow window;
+    ASSERT_TRUE(window.loadSolution(path)) << window.questions.join('\n').toStdString();
+    ProjectElement *alpha = rowNamed(window.getTopProjectItem(), "Alpha")->element();
+    const QString output = build.outputFile(alpha, QStringLiteral("Common"), true);
+    ASSERT_FALSE(output.isEmpty());
+    const QString map = QFileInfo(output).absolutePath() + QStringLiteral("/Alpha.map");
+
+    const auto outputRows = [&] {
+        QStringList rows;
+        ProjectItem *node = window.outputFilesNode(alpha);
+        for (int i = 0; node && i < node->childCount(); ++i)
+            rows << node->child(i)->text(0);
+        return rows;
+    };
+    // Without the file on disk there is nothing to list.
+    window.beginBuild(alpha);
+    window.setOutputFiles(alpha, {output, map});
+    window.endBuild(alpha);
+    EXPECT_FALSE(window.outputFilesNode(alpha));
+
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    for (const QString &made : {output, map}) {
+        QFile f(made);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    window.endBuild(alpha);
+    EXPECT_EQ(outputRows(), (QStringList{QFileInfo(output).fileName(), QStringLiteral("Alpha.map")}));
+    // The "Output Files" node stays below the project's other rows.
+    ProjectItem *alphaRow = window.findItem(alpha);
+    window.listView()->sortItems(0, Qt::AscendingOrder);
+    EXPECT_EQ(alphaRow->child(alphaRow->childCount() - 1)->text(0), QStringLiteral("Output Files"));
+    EXPECT_EQ(static_cast<ProjectItem *>(window.outputFilesNode(alpha)->child(0))->filePath(), output);
+
+    window.clearBuildResults(alpha);
+    EXPECT_FALSE(window.outputFilesNode(alpha));
+    EXPECT_TRUE(window.outputFiles(alpha).isEmpty());
+    window.closeSolution();
+}
+
+} // namespace

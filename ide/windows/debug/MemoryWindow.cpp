@@ -179,9 +179,9 @@ void MemoryWindowListView::setColumnWidths(int valueColumns, int cellWidth, bool
 }
 
 MemoryWindow::MemoryWindow(QWidget *parent, int number)
-    : QWidget(parent), m_number(number), m_model(new MemoryDumpModel(this)), m_list(new MemoryWindowListView(this))
+    : DisplayWindow(parent, "$ide_memory_window"), m_number(number), m_model(new MemoryDumpModel(this)),
+      m_list(new MemoryWindowListView(this))
 {
-    setObjectName(QStringLiteral("$ide_memory_window"));
 
     m_radixGroup = new QActionGroup(this);
     m_radixGroup->setExclusive(true);
@@ -505,7 +505,7 @@ void MemoryWindow::updateDump()
     currentMemoryWindow = this;
 }
 
-void MemoryWindow::refresh()
+void MemoryWindow::updateDisplay()
 {
     if (!isConnected()) {
         reset();
@@ -658,12 +658,6 @@ void MemoryWindow::load(QDomDocument &, QDomElement &element)
         restoreObject(first, this);
     sizeInBytesSelected(m_dataSize);
     radixSelected(m_radix);
-}
-
-void MemoryWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    refresh();
 }
 
 // File transfer ------------------------------------------------------------------------------------

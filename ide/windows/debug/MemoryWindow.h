@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/app/SessionFile.h"
+#include "ide/windows/debug/DisplayWindow.h"
 #include "ui/controls/VeskLineEdit.h"
 
 #include <QString>
@@ -47,7 +48,7 @@ public:
 
 // A range of target memory as rows of values: an address and a size expression evaluated by the
 // debugger. Four of them exist, numbered 1 to 4. The session keeps the stored properties below.
-class MemoryWindow : public QWidget, public SessionObject
+class MemoryWindow : public DisplayWindow, public SessionObject
 {
     Q_OBJECT
     Q_PROPERTY(QString addressText READ addressText WRITE setAddressText)
@@ -104,11 +105,11 @@ public:
     QToolButton *widthButton() const { return m_widthButton; }
     QAction *accessByWidthAction() const { return m_accessByWidth; }
 
-    // Refills when shown, as the debug windows do when the program stops or a frame is chosen:
-    // the stored range again, or the edits evaluated anew with Auto Evaluate on (or no range yet).
-    void refresh();
+    // The refill when the displays went out of date: the stored range again, or the edits evaluated
+    // anew with Auto Evaluate on (or no range yet).
+    void updateDisplay() override;
     // No rows; the range, the edits and the display settings stay.
-    void reset();
+    void reset() override;
     // Reads the shown range again.
     void updateDump();
 
@@ -131,7 +132,6 @@ public slots:
     void evaluate();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     // File names of the transfers; an empty text cancels. Tests answer without a dialog.
     virtual QString chooseSaveFile(const QString &extension);

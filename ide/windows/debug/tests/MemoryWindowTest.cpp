@@ -81,6 +81,8 @@ struct Fixture
         debugger.setHost(&host);
         theDebugger = &debugger;
         setDebugSessionInterface(&session);
+        // Made after the session, whose announcements it follows.
+        window = new TestMemoryWindow(&main, 1);
         main.setStatusBar(statusBar);
         main.setCentralWidget(window);
         main.resize(900, 400);
@@ -102,7 +104,7 @@ struct Fixture
     StoppedSession session;
     QMainWindow main;
     VeskStatusBar *statusBar = new VeskStatusBar(&main);
-    TestMemoryWindow *window = new TestMemoryWindow(&main, 1);
+    TestMemoryWindow *window = nullptr;
 };
 
 // Answers the next message box with the button of the code and notes its caption and text.
@@ -324,11 +326,11 @@ TEST(MemoryWindowValues, OnlyACellThatChangedSinceTheLastReadIsRed)
     // Stopping debugging forgets the values: the first read afterwards has nothing red.
     f.target.memory.at(0x10b, 1)[0] ^= 0xff;
     f.session.stopped = false;
-    f.window->refresh();
+    f.window->updateDisplay();
     EXPECT_EQ(f.window->model()->rowCount(), 0);
     EXPECT_FALSE(f.window->evaluateButton()->isEnabled());
     f.session.stopped = true;
-    f.window->refresh();
+    f.window->updateDisplay();
     EXPECT_TRUE(redCells().isEmpty());
 }
 
@@ -395,10 +397,10 @@ TEST(MemoryWindowRange, MovesKeepTheEditAndWrapAt32Bits)
     // Auto Evaluate returns to the evaluated address at the next refresh; without it the range stays.
     f.window->showExpressions(QStringLiteral("0x100"), QStringLiteral("64"));
     f.window->moveAction(1)->activate();
-    f.window->refresh();
+    f.window->updateDisplay();
     EXPECT_EQ(f.window->startAddress(), 0x108u);
     f.window->setAutoEvaluate(1);
-    f.window->refresh();
+    f.window->updateDisplay();
     EXPECT_EQ(f.window->startAddress(), 0x100u);
 }
 
@@ -681,4 +683,35 @@ TEST(MemoryWindowTransfer, SrecCatFilesLoadAtTheirAddressesAfterAQuestionOutside
     EXPECT_EQ(ok.shown, 1);
     EXPECT_FALSE(ok.text.isEmpty());
     EXPECT_EQ(f.byte(0x10000), 0x77);
+}
+
+TEST(MemoryWindowRange, FollowsTheSessionsAnnouncementsWhenShown)
+{
+    Fixture f;
+    f.main.show();
+    f.window->showExpressions(QStringLiteral("0x100"), QStringLiteral("64"));
+    f.window->moveAction(1)->activate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.window->startAddress(), 0x108u);
+    const int reads = f.window->model()->pageReads();
+    f.target.memory.at(0x110, 1)[0] ^= 1;
+    emit f.session.invalidateDisplayWindows();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.window->startAddress(), 0x108u);
+    // Read again from the first page on screen: the changed byte is red.
+    EXPECT_LE(f.window->model()->pageReads(), reads);
+    EXPECT_TRUE(f.window->model()->isChanged(1, 1));
+    EXPECT_EQ(currentMemoryWindow, f.window);
+
+    // Hidden, it waits for the next show; then Auto Evaluate takes the edits again.
+    f.window->setAutoEvaluate(1);
+    f.window->hide();
+    emit f.session.invalidateDisplayWindows();
+    EXPECT_EQ(f.window->startAddress(), 0x108u);
+    f.window->show();
+    EXPECT_EQ(f.window->startAddress(), 0x100u);
+
+    emit f.session.stoppingDebugger();
+    EXPECT_EQ(f.window->model()->rowCount(), 0);
+    EXPECT_EQ(f.window->addressText(), QStringLiteral("0x100"));
 }

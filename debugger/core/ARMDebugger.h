@@ -144,6 +144,8 @@ public:
     bool evaluateReadOnly(const EvaluationContext &context, const QString &name, const QString &expression,
                           VariableListBuilder *builder) override;
     bool evaluateAddress(const EvaluationContext &context, const QString &expression, ExpressionType &out) override;
+    bool evaluateAddressReadOnly(const EvaluationContext &context, const QString &expression,
+                                 ExpressionType &out) override;
     void assignValue(const EvaluationContext &context, const QString &expression, const ExpressionType &value) override;
     void globals(Frame *frame, VariableListBuilder *builder) override;
     void locals(Frame *frame, VariableListBuilder *builder) override;

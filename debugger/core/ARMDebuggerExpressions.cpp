@@ -101,6 +101,18 @@ bool ARMDebugger::evaluateAddress(const EvaluationContext &context, const QStrin
     return true;
 }
 
+bool ARMDebugger::evaluateAddressReadOnly(const EvaluationContext &context, const QString &expression,
+                                          ExpressionType &out)
+{
+    struct Guard
+    {
+        bool &flag;
+        ~Guard() { flag = false; }
+    } guard{m_readOnlyEvaluation};
+    m_readOnlyEvaluation = true;
+    return evaluateAddress(context, expression, out);
+}
+
 void ARMDebugger::assignValue(const EvaluationContext &context, const QString &expression,
                               const ExpressionType &value)
 {

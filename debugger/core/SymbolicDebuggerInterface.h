@@ -125,6 +125,12 @@ public:
         return false;
     }
     virtual bool evaluateAddress(const EvaluationContext &context, const QString &expression, ExpressionType &out) = 0;
+    // As evaluateAddress, but nothing is written to the target or the frame's registers ("i++" reads
+    // only). False where a debugger cannot promise that.
+    virtual bool evaluateAddressReadOnly(const EvaluationContext &, const QString &, ExpressionType &)
+    {
+        return false;
+    }
     virtual void assignValue(const EvaluationContext &context, const QString &expression,
                              const ExpressionType &value) = 0;
     virtual void globals(Frame *frame, VariableListBuilder *builder) = 0;

@@ -20,6 +20,10 @@ SymbolicDebuggerInterface::debugMode sessionMode(int mode)
 DebugSession::DebugSession(VeskWindow &window) : m_window(window)
 {
     setDebugSessionInterface(this);
+    // The display windows hear the main window's announcements through the session.
+    connect(&window, &VeskWindow::startingDebugger, this, &DebugSessionInterface::startingDebugger);
+    connect(&window, &VeskWindow::stoppingDebugger, this, &DebugSessionInterface::stoppingDebugger);
+    connect(&window, &VeskWindow::invalidateDisplayWindows, this, &DebugSessionInterface::invalidateDisplayWindows);
 }
 
 DebugSession::~DebugSession()
@@ -50,6 +54,17 @@ void DebugSession::start(const DebugStart &start)
     } catch (const DebuggerBreakpointFailure &e) {
         m_window.displayError(e.message());
     }
+}
+
+void DebugSession::reselectFrame()
+{
+    if (isDebugging())
+        m_window.updateCallStackCombo(m_frameIndex);
+}
+
+bool DebugSession::showsMachineInstructions() const
+{
+    return m_window.debugMode() != SymbolicDebuggerInterface::SourceMode;
 }
 
 void DebugSession::go()

@@ -56,6 +56,8 @@ public:
     // The selected frame, only while running or stopped.
     Frame *currentFrame() const { return isDebugging() ? m_frame : nullptr; }
     Frame *stoppedFrame() const override { return m_runState == DebuggerHost::Stopped ? m_frame : nullptr; }
+    void reselectFrame() override;
+    bool showsMachineInstructions() const override;
     Frame *selectedFrame() const { return m_frame; }
     int currentFrameIndex() const { return m_frameIndex; }
     // Signals frameSelected when there is a frame.

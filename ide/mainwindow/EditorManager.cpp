@@ -444,3 +444,10 @@ void EditorManager::focusWindow(QWidget *window)
 {
     m_window->focusWindow(window);
 }
+
+Edit *EditorManager::newTextDocument(const QString &pattern, const QStringList &lines)
+{
+    CodeEdit *edit = m_window->newUntitledTextFile(pattern);
+    edit->setLines(lines);
+    return edit;
+}

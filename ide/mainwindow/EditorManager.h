@@ -113,6 +113,7 @@ public:
     void showSourcePosition(const Path &path, int line, int column, bool centre) override;
     void focusEdit(Edit *edit) override;
     void focusWindow(QWidget *window) override;
+    Edit *newTextDocument(const QString &pattern, const QStringList &lines) override;
 
 private:
     VeskWindow *m_window;

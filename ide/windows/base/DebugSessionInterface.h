@@ -3,6 +3,7 @@
 #include <QObject>
 
 class Frame;
+class ProjectElement;
 
 // What the debug windows ask of the debug session: the frame selected while the program is stopped.
 // The IDE's session implements it and installs itself with setDebugSessionInterface; without one
@@ -16,12 +17,22 @@ public:
 
     // The selected frame while stopped; null otherwise.
     virtual Frame *stoppedFrame() const = 0;
+    // Selects the selected frame again: the frames are read anew and every display refreshes (after
+    // a window wrote the target).
+    virtual void reselectFrame() {}
+    // Whether the current location shows as machine instructions (disassembly or mixed).
+    virtual bool showsMachineInstructions() const { return false; }
 
 signals:
     // The run state changed (idle, building, running, stopped).
     void runStateChanged();
     // A frame of the call stack was selected; -1 when none is.
     void frameSelected(int index);
+    // The main window's announcements to the display windows: debugging begins with the project and
+    // build configuration, debugging ends, and what the displays show is out of date.
+    void startingDebugger(ProjectElement *project, const QString &configuration);
+    void stoppingDebugger();
+    void invalidateDisplayWindows();
 };
 
 DebugSessionInterface *debugSessionInterface();

@@ -4,6 +4,11 @@ namespace {
 EditorsInterface *installedEditors = nullptr;
 } // namespace
 
+Edit *EditorsInterface::newTextDocument(const QString &, const QStringList &)
+{
+    return nullptr;
+}
+
 EditorsInterface *editorsInterface()
 {
     return installedEditors;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QString>
+#include <QStringList>
 
 class CodeEdit;
 class Edit;
@@ -33,6 +35,9 @@ public:
     virtual void focusEdit(Edit *edit) = 0;
     // Shows the window (an editor or any other window of the main window) and gives it the focus.
     virtual void focusWindow(QWidget *window) = 0;
+    // A new untitled text document named from the pattern ("%1" the next number) holding the lines,
+    // unsaved and shown; null when none can be made.
+    virtual Edit *newTextDocument(const QString &pattern, const QStringList &lines);
 };
 
 EditorsInterface *editorsInterface();

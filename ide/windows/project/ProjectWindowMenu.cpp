@@ -165,7 +165,7 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
     const auto sourceControl = [&](QMenu *into) {
         if (!m_sourceCodeControlOpen)
             return;
-        const bool checkOut = sourceCodeControlProvider && sourceCodeControlProvider->usesCheckOut();
+        const bool checkOut = sourceCodeControlProvider && sourceCodeControlProvider->isCheckOutSupported();
         QMenu *sub = new QMenu(QStringLiteral("Source Control"), into);
         const int kind = row->kind();
         if (kind == Solution || kind == File) {

@@ -42,7 +42,9 @@ check_runpath() { # file expected-run-path (empty: none)
 programs=0 libraries=0
 for f in "$inst"/bin/*; do
   [ -f "$f" ] && is_elf "$f" || continue
-  if [ "$shared" = ON ]; then check_runpath "$f" '$ORIGIN/../lib/host'; else check_runpath "$f" ''; fi
+  # The remover stands alone: it needs none of the suite's libraries.
+  if [ "$shared" = ON ] && [ "$(basename "$f")" != brandle ]; then check_runpath "$f" '$ORIGIN/../lib/host'
+  else check_runpath "$f" ''; fi
   programs=$((programs + 1))
 done
 for f in "$inst"/lib/host/*.so; do

@@ -44,7 +44,9 @@ programs=0 libraries=0
 for f in "$inst"/bin/*; do
   [ -f "$f" ] && is_elf "$f" || continue
   [[ $f != *.so ]] || continue # the source-control plug-ins, below
-  if [ "$shared" = ON ]; then check_runpath "$f" '$ORIGIN/../lib/host'; else check_runpath "$f" ''; fi
+  # The remover stands alone: it needs none of the suite's libraries.
+  if [ "$shared" = ON ] && [ "$(basename "$f")" != brandle ]; then check_runpath "$f" '$ORIGIN/../lib/host'
+  else check_runpath "$f" ''; fi
   programs=$((programs + 1))
 done
 for f in "$inst"/lib/host/*.so; do

@@ -41,7 +41,8 @@ int progressValue(qint64 value)
 void listFiles(const QString &root, const QString &folder, QStringList &files)
 {
     const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        // Files whose names start with a dot belong to the layout as much as any other.
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir() && !entry.isSymLink()) {
             const qsizetype before = files.size();

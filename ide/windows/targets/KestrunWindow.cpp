@@ -203,6 +203,8 @@ KestrunWindow::KestrunWindow()
 
 KestrunWindow::~KestrunWindow()
 {
+    // The targets window outlives this part of the window.
+    setTargetConnector(nullptr);
     ARMChannelMemoryInterface::setEraseAllConfirmation({});
     setDebugInfoMessageSink({});
     if (veskCodeEditHost() == m_editorHost.get())

@@ -61,6 +61,8 @@ double gdbNextMs(const QString &elf)
     QFile script(dir.filePath(QStringLiteral("steps.gdb")));
     script.open(QIODevice::WriteOnly);
     script.write(QStringLiteral("set pagination off\nset confirm off\nset debuginfod enabled off\n"
+                                // A loaded machine may keep qemu from answering within gdb's 2 seconds.
+                                "set remotetimeout 60\n"
                                 "target remote | exec %1 -M lm3s6965evb -nographic -monitor none -serial none -S -gdb stdio "
                                 "-kernel %2\nbreak main\ncontinue\npython\nimport time\nt = time.perf_counter()\n"
                                 "for i in range(%3):\n    gdb.execute('next', to_string=True)\n"

@@ -56,6 +56,37 @@ bool kestrunSettingOn(EnvironmentSetting which, bool fallback)
 constexpr std::uint32_t HasCycleCounter = 0x200;
 constexpr std::uint32_t IsSimulator = 0x1000;
 
+// The targets window's road to the connection this window keeps.
+class KestrunTargetConnector : public QObject, public TargetConnector
+{
+public:
+    explicit KestrunTargetConnector(KestrunWindow *window) : QObject(window), m_window(window)
+    {
+        setTargetConnector(this);
+    }
+    ~KestrunTargetConnector() override
+    {
+        if (targetConnector() == this)
+            setTargetConnector(nullptr);
+    }
+    void connectTargetInterface(TargetInterface *target) override
+    {
+        if (target)
+            m_window->connectTargetInterface(target, true, m_window->activeProject(), m_window->buildConfiguration());
+        else
+            m_window->connectTargetInterface(nullptr, true, nullptr, QString());
+    }
+    TargetInterface *connectedTargetInterface() const override { return m_window->connectedTarget(); }
+    void targetMemoryChanged() override
+    {
+        m_window->emit_invalidateDisplayWindows();
+        m_window->invalidateLoadDependencyChecking();
+    }
+
+private:
+    KestrunWindow *m_window;
+};
+
 } // namespace
 
 // What the debugger asks of the IDE: the connected target, the run state, the I/O server, errors in
@@ -151,6 +182,7 @@ KestrunWindow::KestrunWindow()
     auto *focus = new WindowAction(this, m_terminalWindow);
     connect(show, &QAction::triggered, focus, &WindowAction::focus);
 
+    new KestrunTargetConnector(this);
     m_watch = new TargetConnectionWatch(this);
     connect(m_watch, &TargetConnectionWatch::connectionLost, this, &KestrunWindow::connectionLost);
 
@@ -171,6 +203,8 @@ KestrunWindow::KestrunWindow()
 
 KestrunWindow::~KestrunWindow()
 {
+    // The targets window outlives this part of the window.
+    setTargetConnector(nullptr);
     ARMChannelMemoryInterface::setEraseAllConfirmation({});
     setDebugInfoMessageSink({});
     if (veskCodeEditHost() == m_editorHost.get())
@@ -311,6 +345,8 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
             showMessage(QStringLiteral("Connected target interface \"%1\"").arg(target->objectName()));
         } catch (const HException &e) {
             disconnectTargetInterface();
+            // A target that failed to connect is not the main window's target.
+            m_target = nullptr;
             if (ask)
                 displayError(QString::fromStdString(e.message()));
         }
@@ -319,6 +355,12 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
         targetWindow->refresh();
     showTargetPane();
     refreshStatusDisplay();
+}
+
+void KestrunWindow::invalidateLoadDependencyChecking()
+{
+    m_downloadedFile.clear();
+    m_downloadedTime = QDateTime();
 }
 
 void KestrunWindow::disconnectTargetInterface()
@@ -422,6 +464,8 @@ void KestrunWindow::startDebugging(ProjectElement *project, const QString &confi
             const QDateTime time = QFileInfo(output).lastModified();
             if (load && (m_downloadedFile != output || m_downloadedTime != time
                          || !kestrunSettingOn(EnvironmentSetting::TargetEnableLoadAvoidance, false))) {
+                // A download that fails half-way leaves memory no stamp holds.
+                invalidateLoadDependencyChecking();
                 target->download(image.get(), output, true);
                 m_downloadedFile = output;
                 m_downloadedTime = time;
@@ -479,7 +523,11 @@ void KestrunWindow::verifyDownload(ProjectElement *project, const QString &confi
         return;
     const QString output = theBuildSystem->outputFile(project, configuration, true);
     ElfDwarfFile image(Path(output), false);
-    if (m_target->verify(&image, output))
+    const bool same = m_target->verify(&image, output);
+    // Memory that differs from the image must be loaded again at the next start.
+    if (!same)
+        invalidateLoadDependencyChecking();
+    if (same)
         askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Complete"),
                           QStringLiteral("Verifier has found no errors."), VeskMessageBox::Ok | VeskMessageBox::Default);
     else if (askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Failed"),

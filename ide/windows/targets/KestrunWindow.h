@@ -34,6 +34,8 @@ public:
     virtual void connectTargetInterface(TargetInterface *target, bool ask, ProjectElement *project,
                                         const QString &configuration);
     void disconnectTargetInterface();
+    // The next start downloads the program again.
+    void invalidateLoadDependencyChecking();
     TargetInterface *connectedTarget() const { return m_target; }
     TargetIOServer *targetIOServer() const { return m_server; }
     TargetIOServerWindow *debugTerminalWindow() const { return m_terminalWindow; }

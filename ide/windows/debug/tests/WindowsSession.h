@@ -40,7 +40,6 @@ public:
     void reselectFrame() override
     {
         ++reselections;
-        m_debugger->refreshFrames();
         emit invalidateDisplayWindows();
     }
     void select(int index)

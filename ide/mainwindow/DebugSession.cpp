@@ -62,6 +62,12 @@ void DebugSession::reselectFrame()
         m_window.updateCallStackCombo(m_frameIndex);
 }
 
+void DebugSession::selectFrame(int index)
+{
+    if (isDebugging())
+        m_window.updateCallStackCombo(index);
+}
+
 bool DebugSession::showsMachineInstructions() const
 {
     return m_window.debugMode() != SymbolicDebuggerInterface::SourceMode;

@@ -57,6 +57,7 @@ public:
     Frame *currentFrame() const { return isDebugging() ? m_frame : nullptr; }
     Frame *stoppedFrame() const override { return m_runState == DebuggerHost::Stopped ? m_frame : nullptr; }
     void reselectFrame() override;
+    void selectFrame(int index) override;
     bool showsMachineInstructions() const override;
     Frame *selectedFrame() const { return m_frame; }
     int currentFrameIndex() const { return m_frameIndex; }

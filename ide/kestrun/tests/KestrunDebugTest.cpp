@@ -242,14 +242,25 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     edit->addToWatch();
     currentWatchWindow->addWatch(main, printLine, QStringLiteral("sizeof(greeting)"));
     currentWatchWindow->addWatch(main, printLine, QStringLiteral("no_such_name"));
-    const QString greeting = QStringLiteral("\"Hello from the Cortex-M3 board\"");
-    EXPECT_EQ(currentWatchWindow->valueText(0), greeting);
-    EXPECT_EQ(currentWatchWindow->valueText(1), QStringLiteral("31"));
-    EXPECT_FALSE(currentWatchWindow->valueText(2).isEmpty());
+    // Watches are rows found by their expression; an array is one row until it is opened.
+    auto watchRow = [](const char *expression) {
+        return currentWatchWindow->view()->findItem(QString::fromLatin1(expression));
+    };
+    ASSERT_NE(watchRow("greeting"), nullptr);
+    ASSERT_NE(watchRow("sizeof(greeting)"), nullptr);
+    ASSERT_NE(watchRow("no_such_name"), nullptr);
+    EXPECT_EQ(watchRow("greeting")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(watchRow("sizeof(greeting)")->value().toSigned(), 31);
+    EXPECT_EQ(watchRow("no_such_name")->state(), VariableViewItem::NotEvaluated);
+    EXPECT_FALSE(watchRow("no_such_name")->text(1).isEmpty());
+    watchRow("greeting")->setExpanded(true);
+    ASSERT_EQ(watchRow("greeting")->childCount(), 31);
+    EXPECT_EQ(static_cast<VariableViewItem *>(watchRow("greeting")->child(0))->value().toSigned(), 'H');
 
     QuickWatchDialog quick(&w, main, printLine);
     quick.setExpression(QStringLiteral("sizeof(greeting) - 1"));
-    EXPECT_EQ(quick.valueText(), QStringLiteral("30"));
+    ASSERT_NE(quick.view()->findItem(QStringLiteral("sizeof(greeting) - 1")), nullptr);
+    EXPECT_EQ(quick.view()->findItem(QStringLiteral("sizeof(greeting) - 1"))->value().toSigned(), 30);
 
     // Locate memory on the word: the greeting's bytes at its address.
     ASSERT_NE(currentMemoryWindow, nullptr);
@@ -269,9 +280,11 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     // Running, and after the session, there are no values to show.
     actionTable->DebugGo->activate();
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Idle; }));
-    EXPECT_TRUE(currentWatchWindow->valueText(0).isEmpty());
+    EXPECT_TRUE(watchRow("greeting")->text(1).isEmpty());
     EXPECT_TRUE(currentMemoryWindow->contentsText().isEmpty());
-    EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 3);
+    // The three watches stay for the next session, with the entry row after them.
+    EXPECT_EQ(currentWatchWindow->watchExpressions().size(), 3);
+    EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 4);
 }
 
 TEST_F(KestrunDebugTest, LocateTakesTheRegistersGivenAsTheStop)

@@ -215,7 +215,9 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     ours.push_back(record());
 
     // At the bottom of the recursion: the call stack lists bt's functions, outermost first here.
-    const QStringList frames = callStackWindowInterface()->frameTexts();
+    QStringList frames;
+    for (const QString &text : callStackWindowInterface()->frameTexts())
+        frames << text.section(QLatin1Char('('), 0, 0);
     QStringList fromMain = frames.mid(frames.indexOf(QStringLiteral("main")));
     std::reverse(fromMain.begin(), fromMain.end());
     QStringList gdbFrames;

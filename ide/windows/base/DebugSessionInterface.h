@@ -20,6 +20,8 @@ public:
     // Selects the selected frame again: the frames are read anew and every display refreshes (after
     // a window wrote the target).
     virtual void reselectFrame() {}
+    // Makes the frame of that index (0 the innermost) the selected one.
+    virtual void selectFrame(int) {}
     // Whether the current location shows as machine instructions (disassembly or mixed).
     virtual bool showsMachineInstructions() const { return false; }
 

@@ -2,7 +2,10 @@
 
 #include "ide/windows/debug/WatchWindow.h"
 
-// The expressions of the lines around the current statement, chosen anew as the program stops.
+class CodeEdit;
+
+// The expressions of the source line at the caret of the last used code editor, chosen anew at
+// every stop; those of the previous stop stay for one more.
 class AutosWindow : public WatchWindow
 {
     Q_OBJECT
@@ -12,13 +15,23 @@ public:
 
     explicit AutosWindow(QWidget *parent = nullptr);
 
-    bool expressionsValid() const { return m_expressionsValid; }
-    // The expressions are chosen again at the next update.
+    // The next update follows a new stop.
     void invalidateExpressions();
+    bool expressionsInvalidated() const { return m_invalidated; }
+
+    // The autos of a line of text in scan order (the scan itself, for the window and its tests).
+    static QStringList scanLine(const QString &text);
 
 public slots:
-    void reset();
+    void reset() override;
+
+protected:
+    void updateDisplay() override;
 
 private:
-    bool m_expressionsValid = false;
+    void computeAutos();
+    void addAuto(const QString &text);
+
+    bool m_invalidated = false;
+    CodeEdit *m_edit = nullptr;
 };

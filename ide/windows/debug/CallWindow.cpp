@@ -1,24 +1,37 @@
 #include "ide/windows/debug/CallWindow.h"
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
+#include "debuginfo/ExpressionType.h"
+#include "foundation/HException.h"
+#include "foundation/Path.h"
 #include "ide/actions/Actions.h"
+#include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/base/VariableListBuilder.h"
 #include "ide/windows/debug/AutosWindow.h"
+#include "ide/windows/debug/VariableView.h"
+#include "ui/controls/VeskListView.h"
+#include "ui/controls/VeskListViewItem.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskPopupMenu.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
+// A setting nobody defined reads as its default, "Yes".
 bool callStackSetting(EnvironmentSetting which)
 {
     EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(which) : nullptr;
-    return value && value->boolValue();
+    return !value || value->boolValue();
 }
 
 // "int main" and "char *name" give main and name.
@@ -28,36 +41,217 @@ QString functionName(const QString &signature)
     return signature.mid(cut + 1);
 }
 
+// The parameters the debugger reports, as one line of text.
+class CallStackVariableView : public VariableListBuilder
+{
+public:
+    CallStackVariableView(bool names, bool types, bool values) : m_names(names), m_types(types), m_values(values) {}
+
+    int pointerExpansion(const QString &, const QString &, std::uint32_t, int &) override { return 0; }
+    int arrayExpansion(const QString &, const QString &, int &) override { return 0; }
+    int structExpansion(const QString &, const QString &) override { return 0; }
+    void addValue(const QString &name, const QString &, const ExpressionType &value, const QString &type,
+                  std::unique_ptr<VarInfo>) override
+    {
+        if (m_depth == 0)
+            append(name, type, VariableView::formatValue(value, -1));
+    }
+    int beginStruct(const QString &name, const QString &, const ExpressionType &, const QString &type,
+                    std::unique_ptr<VarInfo>, std::uint32_t) override
+    {
+        if (m_depth == 0)
+            append(name, type, QStringLiteral("{...}"));
+        ++m_depth;
+        return 0;
+    }
+    void endStruct(int) override { --m_depth; }
+    int beginArray(const QString &name, const QString &, const ExpressionType &, const QString &type,
+                   std::unique_ptr<VarInfo>, std::uint32_t) override
+    {
+        if (m_depth == 0)
+            append(name, type, QStringLiteral("[...]"));
+        ++m_depth;
+        return 0;
+    }
+    void endArray(int) override { --m_depth; }
+
+    QString text() const { return m_text; }
+
+private:
+    void append(const QString &name, const QString &type, const QString &value)
+    {
+        if (!m_text.isEmpty())
+            m_text += QStringLiteral(", ");
+        bool some = false;
+        if (m_types) {
+            m_text += type;
+            some = true;
+        }
+        if (m_names) {
+            if (some)
+                m_text += QLatin1Char(' ');
+            m_text += name;
+            some = true;
+        }
+        if (m_values) {
+            if (some)
+                m_text += QLatin1Char('=');
+            m_text += value;
+        }
+    }
+
+    bool m_names, m_types, m_values;
+    QString m_text;
+    int m_depth = 0;
+};
+
+// One frame; its texts are fixed when it is made.
+class CallStackItem : public VeskListViewItem
+{
+public:
+    CallStackItem(QTreeWidget *list, QTreeWidgetItem *after, int index) : VeskListViewItem(list, after), m_index(index)
+    {
+        if (!theDebugger)
+            return;
+        Frame *frame = theDebugger->frame(index);
+        auto mode = SymbolicDebuggerInterface::SourceMode;
+        QString program, function;
+        std::uint32_t pc = 0;
+        m_described = frame && theDebugger->disassembleAtFrame(mode, frame, program, m_path, function, m_line, pc);
+        m_address = pc;
+        m_hasSource = m_described && mode == SymbolicDebuggerInterface::SourceMode && !m_path.isEmpty();
+        QString name = m_described ? functionName(function) : QString();
+        QString call;
+        if (!m_described || name.isEmpty()) {
+            call = (m_described ? name : QStringLiteral("(Unknown function)")) + QStringLiteral("???");
+        } else {
+            QString parameters;
+            try {
+                parameters = CallWindow::parameterText(frame, callStackSetting(EnvironmentSetting::CallStackShowParameterNames),
+                                                       callStackSetting(EnvironmentSetting::CallStackShowParameterTypes),
+                                                       callStackSetting(EnvironmentSetting::CallStackShowParameterValues));
+            } catch (const HException &) {
+            }
+            call = name + QLatin1Char('(') + parameters + QLatin1Char(')');
+        }
+        setText(CallWindow::CallColumn, call);
+        if (m_hasSource) {
+            setText(CallWindow::FileColumn, QFileInfo(m_path).fileName());
+            setText(CallWindow::LineColumn, QString::number(m_line));
+        }
+        setText(CallWindow::AddressColumn, theDebugger->addressText(pc));
+        setData(0, Qt::UserRole, index);
+    }
+
+    int index() const { return m_index; }
+    bool hasSource() const { return m_hasSource; }
+    QString path() const { return m_path; }
+    int line() const { return m_line; }
+
+private:
+    int m_index;
+    QString m_path;
+    int m_line = 0;
+    std::uint32_t m_address = 0;
+    bool m_described = false;
+    bool m_hasSource = false;
+};
+
+QAction *tableAction(const char *name)
+{
+    if (!actionTable)
+        return nullptr;
+    for (QAction *action : actionTable->actionsInOrder())
+        if (action && action->objectName() == QLatin1String(name))
+            return action;
+    return nullptr;
+}
+
 } // namespace
 
-CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new QMenu(this)), m_list(new QTreeWidget(this))
+QString CallWindow::parameterText(Frame *frame, bool names, bool types, bool values)
 {
+    CallStackVariableView builder(names, types, values);
+    if (frame && theDebugger) {
+        try {
+            theDebugger->parameters(frame, &builder);
+        } catch (const ParserException &) {
+        }
+    }
+    return builder.text();
+}
+
+CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new VeskPopupMenu(this))
+{
+    setObjectName(QStringLiteral("$ide_calls_window"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_list);
-    m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({QStringLiteral("Function"), QStringLiteral("Location")});
-    if (!callStackWindowInterface())
-        setCallStackWindowInterface(this);
+    layout->setSpacing(2);
+    m_goToSource = new QAction(QStringLiteral("&Go To Source Code"), this);
+    m_goToSource->setObjectName(QStringLiteral("call-stack-go-to-source"));
+    m_goToSource->setIconText(QStringLiteral("Go To Source Code"));
+    connect(m_goToSource, &QAction::triggered, this, &CallWindow::goToSource);
+    m_switchToFrame = new QAction(QStringLiteral("&Switch To Frame"), this);
+    m_switchToFrame->setObjectName(QStringLiteral("watch-go-to-source"));
+    m_switchToFrame->setIconText(QStringLiteral("Switch To Frame"));
+    connect(m_switchToFrame, &QAction::triggered, this, &CallWindow::switchToFrame);
+
+    auto *bar = new QToolBar(QStringLiteral("Call Stack Toolbar"), this);
+    bar->setObjectName(QStringLiteral("call-stack-toolbar"));
+    bar->setMovable(false);
+    bar->addAction(m_goToSource);
+    bar->addAction(m_switchToFrame);
+    bar->addSeparator();
+    for (const char *name : {"DebugFrameUp", "DebugFrameDown"})
+        if (QAction *action = tableAction(name))
+            bar->addAction(action);
+    bar->addSeparator();
+    m_fields = new QToolButton(bar);
+    m_fields->setAutoRaise(true);
+    m_fields->setText(QStringLiteral("Fields"));
+    m_fields->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_fields->setToolTip(QStringLiteral("Select Displayed Fields"));
+    m_fields->setStatusTip(QStringLiteral("Select which fields are displayed."));
+    m_fields->setMenu(m_fieldsMenu);
+    connect(m_fields, &QToolButton::clicked, this, &CallWindow::popUpFieldsMenu);
+    bar->addWidget(m_fields);
+    bar->addSeparator();
+    if (QAction *action = tableAction("DebugShowNextStatement"))
+        bar->addAction(action);
+    layout->addWidget(bar, 0);
+
     // The five field toggles of the action table, a separator after the parameter fields.
-    const QList<QAction *> table = actionTable ? actionTable->actionsInOrder() : QList<QAction *>();
     static const char *const fields[] = {"CallStackShowParameterNames", "CallStackShowParameterValues",
                                          "CallStackShowParameterTypes", nullptr,
                                          "CallStackShowCallSourceLocation", "CallStackShowCallAddress"};
     for (const char *name : fields) {
-        if (!name) {
+        if (!name)
             m_fieldsMenu->addSeparator();
-            continue;
-        }
-        for (QAction *action : table) {
-            if (action && action->objectName() == QLatin1String(name)) {
-                m_fieldsMenu->addAction(action);
-                break;
-            }
-        }
+        else if (QAction *action = tableAction(name))
+            m_fieldsMenu->addAction(action);
     }
+
+    m_list = new VeskListView(this);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setRootIsDecorated(false);
+    m_list->setHeaderLabels({QStringLiteral("Call"), QStringLiteral("File"), QStringLiteral("Line"),
+                             QStringLiteral("Address")});
+    m_list->header()->setSectionsClickable(false);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(CallColumn, QHeaderView::Stretch);
+    m_list->setSorting(-1);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_list, 100);
+    setFocusProxy(m_list);
+    bar->setFocusProxy(m_list);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CallWindow::switchToFrame);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &CallWindow::callContextMenuRequested);
+    if (!callStackWindowInterface())
+        setCallStackWindowInterface(this);
     if (environmentSettings)
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &CallWindow::settingChanged);
+    setUpColumns();
 }
 
 CallWindow::~CallWindow()
@@ -66,10 +260,23 @@ CallWindow::~CallWindow()
         setCallStackWindowInterface(nullptr);
 }
 
+QTreeWidget *CallWindow::list() const
+{
+    return m_list;
+}
+
 void CallWindow::setUpColumns()
 {
-    m_list->setColumnHidden(1, !callStackSetting(EnvironmentSetting::CallStackShowCallLocation)
-                                   && !callStackSetting(EnvironmentSetting::CallStackShowCallAddress));
+    const bool location = callStackSetting(EnvironmentSetting::CallStackShowCallLocation);
+    const bool address = callStackSetting(EnvironmentSetting::CallStackShowCallAddress);
+    for (int column : {int(FileColumn), int(LineColumn)}) {
+        m_list->header()->setSectionResizeMode(column, location ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
+        if (!location)
+            m_list->header()->resizeSection(column, 0);
+    }
+    m_list->header()->setSectionResizeMode(AddressColumn, address ? QHeaderView::ResizeToContents : QHeaderView::Fixed);
+    if (!address)
+        m_list->header()->resizeSection(AddressColumn, 0);
 }
 
 void CallWindow::updateCallStack()
@@ -78,22 +285,9 @@ void CallWindow::updateCallStack()
     if (!theDebugger)
         return;
     const int count = theDebugger->numberOfFrames();
-    for (int i = count - 1; i >= 0; --i) {
-        auto mode = SymbolicDebuggerInterface::SourceMode;
-        QString program, document, function;
-        int line = 0;
-        std::uint32_t pc = 0;
-        theDebugger->disassembleAtFrame(mode, theDebugger->frame(i), program, document, function, line, pc);
-        QString name = functionName(function);
-        if (name.isEmpty())
-            name = QStringLiteral("0x%1").arg(pc, 8, 16, QLatin1Char('0'));
-        QString where = QStringLiteral("0x%1").arg(pc, 8, 16, QLatin1Char('0'));
-        if (mode == SymbolicDebuggerInterface::SourceMode && !document.isEmpty())
-            where = QFileInfo(document).fileName() + QStringLiteral(" line ") + QString::number(line) + QLatin1Char(' ')
-                + where;
-        auto *item = new QTreeWidgetItem(m_list, {name, where});
-        item->setData(0, Qt::UserRole, i);
-    }
+    QTreeWidgetItem *after = nullptr;
+    for (int i = count - 1; i >= 0; --i)
+        after = new CallStackItem(m_list, after, i);
     setUpColumns();
 }
 
@@ -105,13 +299,13 @@ void CallWindow::clearCallStack()
 void CallWindow::markCurrentFrame(int frame)
 {
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = m_list->topLevelItem(row);
+        auto *item = static_cast<VeskListViewItem *>(m_list->topLevelItem(row));
         const bool current = item->data(0, Qt::UserRole).toInt() == frame;
-        QFont font = item->font(0);
-        font.setBold(current);
-        item->setFont(0, font);
-        if (current)
+        item->setBold(current);
+        if (current) {
+            m_list->setCurrentItem(item);
             m_list->scrollToItem(item);
+        }
     }
 }
 
@@ -119,7 +313,7 @@ QStringList CallWindow::frameTexts() const
 {
     QStringList texts;
     for (int row = 0; row < m_list->topLevelItemCount(); ++row)
-        texts << m_list->topLevelItem(row)->text(0);
+        texts << m_list->topLevelItem(row)->text(CallColumn);
     return texts;
 }
 
@@ -130,8 +324,63 @@ void CallWindow::invalidateAutos()
             autos->invalidateExpressions();
 }
 
+void CallWindow::repaintIcons()
+{
+    m_list->viewport()->update();
+}
+
+void CallWindow::switchToFrame()
+{
+    QTreeWidgetItem *item = m_list->currentItem();
+    DebugSessionInterface *session = debugSessionInterface();
+    if (item && session)
+        session->selectFrame(item->data(0, Qt::UserRole).toInt());
+}
+
+void CallWindow::goToSource()
+{
+    auto *item = dynamic_cast<CallStackItem *>(m_list->currentItem());
+    EditorsInterface *editors = editorsInterface();
+    if (item && item->hasSource() && editors)
+        editors->showSourcePosition(Path(item->path()), item->line(), 1, true);
+}
+
+void CallWindow::callContextMenuRequested(const QPoint &position)
+{
+    QTreeWidgetItem *item = m_list->itemAt(position);
+    if (!item)
+        return;
+    m_list->setCurrentItem(item);
+    VeskPopupMenu menu(this);
+    menu.addAction(m_goToSource);
+    menu.addAction(m_switchToFrame);
+    menu.addSeparator();
+    if (QAction *toggle = tableAction("BreakpointToggle"))
+        menu.addAction(toggle);
+    menu.clearAccelerators();
+    menu.exec(m_list->viewport()->mapToGlobal(position));
+}
+
+void CallWindow::popUpFieldsMenu()
+{
+    m_fields->showMenu();
+}
+
 void CallWindow::settingChanged(const QString &key)
 {
-    if (key.startsWith(QStringLiteral("Environment/Call Stack/")))
+    if (key == QLatin1String("Call Stack/Font") && environmentSettings) {
+        if (EnvironmentPropertyValue *font = environmentSettings->value(EnvironmentSetting::CallStackFont);
+            font && !font->valueText().isEmpty()) {
+            QFont f;
+            if (f.fromString(font->valueText()))
+                m_list->setFont(f);
+        }
+        m_list->header()->setFont(QApplication::font());
+    }
+    if (key.startsWith(QStringLiteral("Environment/Call Stack"))) {
         setUpColumns();
+        DebugSessionInterface *session = debugSessionInterface();
+        if (session && session->stoppedFrame())
+            updateCallStack();
+    }
 }

@@ -2,37 +2,64 @@
 
 #include "ide/windows/base/DebugWindowsInterface.h"
 
+#include <QString>
 #include <QWidget>
 
-class QMenu;
-class QTreeWidget;
+#include <cstdint>
 
-// The call stack of the program under debug, outermost frame first: each frame's function and,
-// by the call-stack settings, its source location and address. The current frame is marked.
+class Frame;
+class QAction;
+class QMenu;
+class QToolButton;
+class QTreeWidgetItem;
+class VeskListView;
+
+// The call stack of the stopped program, outermost frame first: each frame's function with its
+// parameters, source file, line and code address, by the call-stack settings. The texts are made
+// when the list is rebuilt, so painting never asks the debugger.
 class CallWindow : public QWidget, public CallStackWindowInterface
 {
     Q_OBJECT
 
 public:
+    enum Column { CallColumn = 0, FileColumn = 1, LineColumn = 2, AddressColumn = 3 };
+
     explicit CallWindow(QWidget *parent = nullptr);
     ~CallWindow() override;
 
     // The popup menu of displayed fields.
     QMenu *fieldsMenu() const { return m_fieldsMenu; }
-    QTreeWidget *list() const { return m_list; }
+    QTreeWidget *list() const;
+    QAction *goToSourceAction() const { return m_goToSource; }
+    QAction *switchToFrameAction() const { return m_switchToFrame; }
 
     void updateCallStack() override;
     void clearCallStack() override;
     void markCurrentFrame(int frame) override;
     QStringList frameTexts() const override;
     void invalidateAutos() override;
+    // The list's viewport again (breakpoints changed).
+    void repaintIcons();
+
+    // The parameters of the frame as one line: types, names and values as asked, members of
+    // structures and elements of arrays left out.
+    static QString parameterText(Frame *frame, bool names, bool types, bool values);
 
 public slots:
     // Rebuilds the columns from the call-stack settings.
     void setUpColumns();
     void settingChanged(const QString &key);
 
+private slots:
+    void switchToFrame();
+    void goToSource();
+    void callContextMenuRequested(const QPoint &position);
+    void popUpFieldsMenu();
+
 private:
+    QAction *m_goToSource;
+    QAction *m_switchToFrame;
+    QToolButton *m_fields = nullptr;
     QMenu *m_fieldsMenu;
-    QTreeWidget *m_list;
+    VeskListView *m_list;
 };

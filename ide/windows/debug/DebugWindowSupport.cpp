@@ -5,8 +5,11 @@
 #include "debuginfo/ExpressionType.h"
 #include "foundation/HException.h"
 #include "ide/mainwindow/TextVariableView.h"
+#include "ide/windows/base/DebugSessionInterface.h"
+#include "ui/widgets/VeskStatusBar.h"
 
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -34,4 +37,21 @@ QString evaluationText(Frame *frame, const QString &file, int line, const QStrin
     } catch (const HException &e) {
         return QString::fromStdString(e.message());
     }
+}
+
+void showStatusError(QWidget *widget, const QString &text)
+{
+    auto *main = widget ? qobject_cast<QMainWindow *>(widget->window()) : nullptr;
+    if (!main)
+        return;
+    if (auto *bar = qobject_cast<VeskStatusBar *>(main->statusBar()))
+        bar->error(text);
+    else
+        main->statusBar()->showMessage(text);
+}
+
+Frame *stoppedSessionFrame()
+{
+    DebugSessionInterface *session = debugSessionInterface();
+    return session ? session->stoppedFrame() : nullptr;
 }

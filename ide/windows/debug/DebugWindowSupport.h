@@ -15,3 +15,9 @@ void placeList(QWidget *window, QTreeWidget *list, const QStringList &headings, 
 // windows show it: the value, "<not available>", or the evaluator's error. Empty without a frame
 // or a debugger.
 QString evaluationText(Frame *frame, const QString &file, int line, const QString &expression);
+
+// Shows the text as an error in the status bar of the widget's main window; nothing without one.
+void showStatusError(QWidget *widget, const QString &text);
+
+// The session's frame while the program is stopped; null otherwise or without a session.
+Frame *stoppedSessionFrame();

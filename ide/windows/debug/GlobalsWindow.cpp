@@ -1,13 +1,6 @@
 #include "ide/windows/debug/GlobalsWindow.h"
 
-#include "debugger/core/SymbolicDebuggerInterface.h"
-
-GlobalsWindow::GlobalsWindow(QWidget *parent) : VariablesWindow(parent)
+GlobalsWindow::GlobalsWindow(QWidget *parent)
+    : VariablesWindow(parent, "$ide_globals_window", new GlobalsVariableView(nullptr))
 {
-}
-
-void GlobalsWindow::report(Frame *frame, VariableListBuilder &builder)
-{
-    if (theDebugger)
-        theDebugger->globals(frame, &builder);
 }

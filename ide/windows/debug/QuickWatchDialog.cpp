@@ -1,73 +1,112 @@
 #include "ide/windows/debug/QuickWatchDialog.h"
 
-#include "ide/windows/base/DebugSessionInterface.h"
+#include "debugger/core/SymbolicDebuggerInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
-#include "ide/windows/debug/WatchWindow.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
+QuickWatchVariableView::QuickWatchVariableView(QWidget *parent, const QString &file, int line)
+    : WatchVariableView(parent), m_file(file), m_line(line)
+{
+}
+
+void QuickWatchVariableView::evaluateExpression(const QString &expression)
+{
+    m_expression = expression;
+    clear();
+    try {
+        Frame *frame = currentFrame();
+        if (!frame || !theDebugger)
+            throw ParserException("(no context to evaluate expression)");
+        const EvaluationContext context{frame, m_file, m_line};
+        setContext(context);
+        setCurrentParent(nullptr);
+        theDebugger->evaluate(context, expression, expression, this);
+    } catch (const ParserException &e) {
+        auto *row = new VariableViewItem(this, nullptr, VariableViewItem::NotEvaluated, m_file, m_line, expression,
+                                         expression, e.message(), 10);
+        registerItem(row);
+    }
+    if (QTreeWidgetItem *first = topLevelItem(0))
+        first->setExpanded(true);
+}
+
+void QuickWatchVariableView::writeValue(VariableViewItem *item, const ExpressionType &value)
+{
+    if (!theDebugger)
+        return;
+    try {
+        theDebugger->assignValue(EvaluationContext{currentFrame(), m_file, m_line}, item->expression(), value);
+    } catch (const ParserException &) {
+    }
+}
+
+void QuickWatchVariableView::itemValueChanged(VariableViewItem *)
+{
+    evaluateExpression(m_expression);
+}
+
 QuickWatchDialog::QuickWatchDialog(QWidget *parent, const QString &file, int line)
-    : QDialog(parent), m_file(file), m_line(line), m_expression(new QLineEdit(this)), m_value(new QTreeWidget(this))
+    : VeskDialog(parent, "quick-watch", true, "Quick Watch Dialog", QSize(400, 300),
+                 Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::Dialog)
 {
     setWindowTitle(QStringLiteral("Quick Watch"));
     auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    row->addWidget(m_expression, 1);
-    auto *recalculate = new QPushButton(QStringLiteral("&Recalculate"), this);
-    auto *add = new QPushButton(QStringLiteral("&Add Watch"), this);
-    row->addWidget(recalculate);
-    row->addWidget(add);
-    layout->addLayout(row);
-    m_value->setColumnCount(2);
-    m_value->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-    m_value->setRootIsDecorated(false);
-    layout->addWidget(m_value);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(recalculate, &QPushButton::clicked, this, &QuickWatchDialog::evaluate);
-    connect(add, &QPushButton::clicked, this, &QuickWatchDialog::addWatch);
-    connect(m_expression, &QLineEdit::returnPressed, this, &QuickWatchDialog::evaluate);
-    resize(420, 240);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(4);
+    auto *expressionLabel = new QLabel(QStringLiteral("&Expression:"), this);
+    m_edit = new QLineEdit(this);
+    expressionLabel->setBuddy(m_edit);
+    layout->addWidget(expressionLabel);
+    layout->addWidget(m_edit);
+    layout->addSpacing(5);
+    auto *valueLabel = new QLabel(QStringLiteral("Current &value:"), this);
+    m_view = new QuickWatchVariableView(this, file, line);
+    valueLabel->setBuddy(m_view);
+    layout->addWidget(valueLabel);
+    layout->addWidget(m_view);
+    layout->addSpacing(5);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(100);
+    auto *close = new QPushButton(QStringLiteral("C&lose"), this);
+    // Return in the edit evaluates; it does not close.
+    close->setAutoDefault(false);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_edit, &QLineEdit::returnPressed, this, &QuickWatchDialog::updateExpression);
 }
 
 void QuickWatchDialog::setExpression(const QString &text)
 {
     if (text.isEmpty())
         return;
-    m_expression->setText(text);
-    evaluate();
+    m_edit->setText(text);
+    m_edit->selectAll();
+    m_view->evaluateExpression(text);
 }
 
 QString QuickWatchDialog::expression() const
 {
-    return m_expression->text();
+    return m_edit->text();
 }
 
 QString QuickWatchDialog::valueText() const
 {
-    QTreeWidgetItem *item = m_value->topLevelItem(0);
-    return item ? item->text(1) : QString();
+    QTreeWidgetItem *row = m_view->topLevelItem(0);
+    return row ? row->text(VariableViewItem::ValueColumn) : QString();
 }
 
-void QuickWatchDialog::evaluate()
+void QuickWatchDialog::updateExpression()
 {
-    m_value->clear();
-    const QString text = expression().trimmed();
+    const QString text = m_edit->text().trimmed();
     if (text.isEmpty())
         return;
-    DebugSessionInterface *session = debugSessionInterface();
-    Frame *frame = session ? session->stoppedFrame() : nullptr;
-    new QTreeWidgetItem(m_value, {text, evaluationText(frame, m_file, m_line, text)});
-}
-
-void QuickWatchDialog::addWatch()
-{
-    if (currentWatchWindow && !expression().trimmed().isEmpty())
-        currentWatchWindow->addWatch(m_file, m_line, expression().trimmed());
+    m_edit->setText(text);
+    m_edit->selectAll();
+    m_view->evaluateExpression(text);
 }

@@ -1,47 +1,89 @@
 #include "ide/windows/debug/VariablesWindow.h"
 
-#include "debuginfo/ExpressionType.h"
+#include "debugger/core/SymbolicDebuggerInterface.h"
 #include "foundation/HException.h"
-#include "ide/mainwindow/TextVariableView.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 
-#include <QTreeWidget>
-#include <QShowEvent>
+#include <QToolBar>
+#include <QVBoxLayout>
 
-VariablesWindow::VariablesWindow(QWidget *parent) : QWidget(parent), m_list(new QTreeWidget(this))
+void GlobalsVariableView::reevaluate(Frame *frame)
 {
-    placeList(this, m_list, {QStringLiteral("Name"), QStringLiteral("Value")}, false);
+    markAllForRemoval();
+    setContext(EvaluationContext{frame, QString(), 0});
+    setCurrentParent(nullptr);
+    if (frame && theDebugger) {
+        try {
+            theDebugger->globals(frame, this);
+        } catch (const ParserException &) {
+            // What was reported before the failure stays.
+        }
+    }
+    removeMarked();
+    viewport()->update();
+}
+
+void LocalsVariableView::reevaluate(Frame *frame)
+{
+    markAllForRemoval();
+    setContext(EvaluationContext{frame, QString(), 0});
+    setCurrentParent(nullptr);
+    if (frame && theDebugger) {
+        try {
+            theDebugger->locals(frame, this);
+            DebugSessionInterface *session = debugSessionInterface();
+            if (session && session->showsMachineInstructions())
+                theDebugger->registerGroup(frame, QString(), this);
+        } catch (const ParserException &) {
+        }
+    }
+    removeMarked();
+    viewport()->update();
+}
+
+VariablesWindow::VariablesWindow(QWidget *parent, const char *name, VariableView *view)
+    : DisplayWindow(parent, name), m_view(view)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_view->setParent(this);
+    m_toolBar = new QToolBar(QStringLiteral("Watch Toolbar"), this);
+    m_toolBar->setObjectName(QStringLiteral("watch-tool-bar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px }"));
+    m_toolBar->addAction(m_view->binaryAction());
+    m_toolBar->addAction(m_view->octalAction());
+    m_toolBar->addAction(m_view->unsignedAction());
+    m_toolBar->addAction(m_view->hexadecimalAction());
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_view->decimalAction());
+    m_toolBar->addAction(m_view->characterAction());
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_view->sortByNameAction());
+    m_toolBar->addAction(m_view->sortByAddressAction());
+    layout->addWidget(m_toolBar, 0);
+    layout->addWidget(m_view, 100);
+    setFocusProxy(m_view);
 }
 
 QString VariablesWindow::valueOf(const QString &name) const
 {
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        if (m_list->topLevelItem(i)->text(0) == name)
-            return m_list->topLevelItem(i)->text(1);
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i)
+        if (auto *row = dynamic_cast<VariableViewItem *>(m_view->topLevelItem(i));
+            row && row->text(VariableViewItem::NameColumn) == name)
+            return row->state() == VariableViewItem::NotEvaluated ? row->text(VariableViewItem::ValueColumn)
+                                                                  : VariableView::formatValue(row->value(), 10);
     return QString();
 }
 
-void VariablesWindow::refresh()
+void VariablesWindow::updateDisplay()
 {
-    m_list->clear();
-    DebugSessionInterface *session = debugSessionInterface();
-    Frame *frame = session ? session->stoppedFrame() : nullptr;
-    if (!frame)
-        return;
-    VariableRows rows;
-    try {
-        report(frame, rows);
-    } catch (const ParserException &) {
-        // What was reported before the failure is shown.
-    } catch (const HException &) {
-    }
-    for (const VariableRows::Row &row : rows.rows())
-        new QTreeWidgetItem(m_list, {row.first, row.second});
+    m_view->reevaluate(stoppedSessionFrame());
 }
 
-void VariablesWindow::showEvent(QShowEvent *event)
+void VariablesWindow::reset()
 {
-    QWidget::showEvent(event);
-    refresh();
+    m_view->clear();
 }

@@ -1,35 +1,54 @@
 #pragma once
 
+#include "ide/windows/debug/DisplayWindow.h"
+#include "ide/windows/debug/VariableView.h"
+
 #include <QString>
-#include <QWidget>
 
-class Frame;
-class QShowEvent;
-class QTreeWidget;
-class VariableListBuilder;
+class QToolBar;
 
-// A list of the variables the debugger reports for the current frame, one row each ("Name",
-// "Value"), filled again at every stop and empty while the program is not stopped.
-class VariablesWindow : public QWidget
+// The globals visible from the frame.
+class GlobalsVariableView : public VariableView
 {
     Q_OBJECT
 
 public:
-    explicit VariablesWindow(QWidget *parent = nullptr);
+    explicit GlobalsVariableView(QWidget *parent) : VariableView(parent, -1) {}
+    void reevaluate(Frame *frame) override;
+};
 
-    QTreeWidget *list() const { return m_list; }
-    // The value of the row whose name is given; null when there is none.
+// The frame's parameters and locals; while the location shows as machine instructions also the
+// registers of the frame's processor mode.
+class LocalsVariableView : public VariableView
+{
+    Q_OBJECT
+
+public:
+    explicit LocalsVariableView(QWidget *parent) : VariableView(parent, -1) {}
+    void reevaluate(Frame *frame) override;
+};
+
+// A window of the variables the debugger reports for the current frame, asked again at every
+// refresh and empty while nothing is stopped.
+class VariablesWindow : public DisplayWindow
+{
+    Q_OBJECT
+
+public:
+    VariableView *view() const { return m_view; }
+    QTreeWidget *list() const { return m_view; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    // The value of the top-level row named so, in decimal; null when there is none.
     QString valueOf(const QString &name) const;
 
 public slots:
-    void refresh();
+    void reset() override;
 
 protected:
-    // Reports the variables of the frame to the builder.
-    virtual void report(Frame *frame, VariableListBuilder &builder) = 0;
-    // Shown again, it evaluates for the state and frame of now.
-    void showEvent(QShowEvent *event) override;
+    VariablesWindow(QWidget *parent, const char *name, VariableView *view);
+    void updateDisplay() override;
 
 private:
-    QTreeWidget *m_list;
+    VariableView *m_view;
+    QToolBar *m_toolBar;
 };

@@ -1,22 +1,137 @@
 #include "ide/windows/debug/WatchWindow.h"
 
-#include "foundation/ObjectSerializer.h"
+#include "debugger/core/SymbolicDebuggerInterface.h"
+#include "foundation/HException.h"
+#include "foundation/Path.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 
-#include <QHash>
-#include <QTreeWidget>
-#include <QShowEvent>
+#include <QDomElement>
+#include <QToolBar>
+#include <QVBoxLayout>
 
-#include <algorithm>
+#include <vector>
 
 WatchWindow *currentWatchWindow = nullptr;
 
-WatchWindow::WatchWindow(QWidget *parent, const QString &helpName, bool flag)
-    : QWidget(parent), m_helpName(helpName.isEmpty() ? QString::fromLatin1(DefaultHelpName) : helpName),
-      m_flag(flag), m_list(new QTreeWidget(this))
+namespace {
+
+int decimalAttribute(const QDomElement &e, const char *name)
 {
-    placeList(this, m_list, {QStringLiteral("Name"), QStringLiteral("Value")}, false);
+    return e.attribute(QString::fromLatin1(name)).toInt();
+}
+
+} // namespace
+
+// ---- the view
+
+WatchVariableView::WatchVariableView(QWidget *parent) : VariableView(parent, -1)
+{
+    // Watches stay in the order they were added until a sort is chosen.
+    setSorting(-1, true);
+    m_refresh = new QAction(QStringLiteral("&Refresh"), this);
+    m_refresh->setIconText(QStringLiteral("Refresh"));
+    m_refresh->setToolTip(QStringLiteral("Refresh"));
+    m_refresh->setStatusTip(QStringLiteral("Update window."));
+    connect(m_refresh, &QAction::triggered, this, &WatchVariableView::onRefresh);
+}
+
+void WatchVariableView::reevaluate(Frame *frame)
+{
+    struct Watch
+    {
+        QString expression;
+        VariableViewItem *row;
+    };
+    std::vector<Watch> watches;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (auto *row = dynamic_cast<VariableViewItem *>(topLevelItem(i));
+            row && !row->text(VariableViewItem::NameColumn).isEmpty())
+            watches.push_back({row->expression(), row});
+    for (const Watch &watch : watches) {
+        VariableViewItem *row = watch.row;
+        // Children not reported again go; the row itself stays as the watch.
+        for (int c = 0; c < row->childCount(); ++c)
+            static_cast<VariableViewItem *>(row->child(c))->markForRemoval();
+        const EvaluationContext context{frame, row->fileName(), row->lineNumber()};
+        setContext(context);
+        setCurrentParent(nullptr);
+        try {
+            if (theDebugger)
+                theDebugger->evaluate(context, row->text(VariableViewItem::NameColumn), watch.expression, this);
+        } catch (const ParserException &e) {
+            row->setError(e.message());
+        }
+    }
+    removeMarked();
+    viewport()->update();
+}
+
+void WatchVariableView::del()
+{
+    QTreeWidgetItem *item = selectedItem();
+    while (item && item->parent())
+        item = item->parent();
+    auto *row = dynamic_cast<VariableViewItem *>(item);
+    if (!row || row->text(VariableViewItem::NameColumn).isEmpty())
+        return;
+    const int index = indexOfTopLevelItem(row);
+    QTreeWidgetItem *next = index > 0 ? topLevelItem(index - 1) : nullptr;
+    if (!next) {
+        row->setExpanded(false);
+        next = topLevelItem(index + 1);
+    }
+    row->markForRemoval();
+    removeMarked();
+    if (next) {
+        setCurrentItem(next);
+        next->setSelected(true);
+    }
+}
+
+void WatchVariableView::onRefresh()
+{
+    reevaluate(stoppedSessionFrame());
+}
+
+// ---- the window
+
+WatchWindow::WatchWindow(QWidget *parent, const QString &name, bool editable)
+    : DisplayWindow(parent, name.isEmpty() ? DefaultHelpName : name.toLatin1().constData()), m_editable(editable)
+{
+    m_view = new WatchVariableView(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_toolBar = new QToolBar(QStringLiteral("Watch Toolbar"), this);
+    m_toolBar->setObjectName(QStringLiteral("watch-tool-bar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px }"));
+    m_toolBar->addAction(m_view->binaryAction());
+    m_toolBar->addAction(m_view->octalAction());
+    m_toolBar->addAction(m_view->unsignedAction());
+    m_toolBar->addAction(m_view->hexadecimalAction());
+    m_toolBar->addSeparator();
+    m_toolBar->addAction(m_view->decimalAction());
+    m_toolBar->addAction(m_view->characterAction());
+    if (m_editable) {
+        m_toolBar->addSeparator();
+        m_toolBar->addAction(m_view->sortByNameAction());
+        m_toolBar->addAction(m_view->sortByAddressAction());
+        m_toolBar->addSeparator();
+        QAction *remove = m_toolBar->addAction(QStringLiteral("Remove From Watch"));
+        connect(remove, &QAction::triggered, this, &WatchWindow::removeFromWatch);
+        QAction *clearAll = m_toolBar->addAction(QStringLiteral("Clear All"));
+        connect(clearAll, &QAction::triggered, this, &WatchWindow::clearAllWatches);
+        m_toolBar->addSeparator();
+        m_toolBar->addAction(m_view->refreshAction());
+    }
+    layout->addWidget(m_toolBar, 0);
+    layout->addWidget(m_view, 100);
+    setFocusProxy(m_view);
+    connect(m_view, &VariableView::itemRenamed, this, &WatchWindow::renamedItem);
+    connect(m_view, &QTreeWidget::itemClicked, this, &WatchWindow::clickedItem);
+    ensureEntryRow();
 }
 
 WatchWindow::~WatchWindow()
@@ -25,96 +140,281 @@ WatchWindow::~WatchWindow()
         currentWatchWindow = nullptr;
 }
 
-void WatchWindow::addWatch(const QString &file, int line, const QString &expression)
+QTreeWidget *WatchWindow::list() const
 {
-    auto watch = std::make_unique<Watchpoint>();
-    watch->expression = expression;
-    watch->filename = file;
-    watch->linenumber = line;
-    m_watches.push_back(std::move(watch));
-    refresh();
-}
-
-void WatchWindow::removeWatch(const QString &, int, const QString &expression)
-{
-    const auto found = std::find_if(m_watches.begin(), m_watches.end(),
-                                    [&](const auto &watch) { return watch->expression == expression; });
-    if (found != m_watches.end())
-        m_watches.erase(found);
-    rebuild();
-}
-
-QList<Watchpoint *> WatchWindow::watches() const
-{
-    QList<Watchpoint *> result;
-    for (const auto &watch : m_watches)
-        result.append(watch.get());
-    return result;
-}
-
-void WatchWindow::clearAllWatches()
-{
-    m_watches.clear();
-    rebuild();
+    return m_view;
 }
 
 QString WatchWindow::valueText(int row) const
 {
-    QTreeWidgetItem *item = m_list->topLevelItem(row);
-    return item ? item->text(1) : QString();
+    QTreeWidgetItem *item = m_view->topLevelItem(row);
+    return item ? item->text(VariableViewItem::ValueColumn) : QString();
 }
 
-void WatchWindow::rebuild()
+QStringList WatchWindow::watchExpressions() const
 {
-    // The rows keep their values: only the list of expressions changed.
-    QHash<QString, QString> values;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        values.insert(m_list->topLevelItem(i)->text(0), m_list->topLevelItem(i)->text(1));
-    m_list->clear();
-    for (const auto &watch : m_watches)
-        new QTreeWidgetItem(m_list, {watch->expression, values.value(watch->expression)});
+    QStringList expressions;
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i)
+        if (auto *row = dynamic_cast<VariableViewItem *>(m_view->topLevelItem(i));
+            row && !row->text(VariableViewItem::NameColumn).isEmpty())
+            expressions << row->expression();
+    return expressions;
 }
 
-void WatchWindow::refresh()
+void WatchWindow::ensureEntryRow()
 {
-    m_list->clear();
-    DebugSessionInterface *session = debugSessionInterface();
-    Frame *frame = session ? session->stoppedFrame() : nullptr;
-    for (const auto &watch : m_watches) {
-        const QString value = watch->active
-            ? evaluationText(frame, watch->filename, watch->linenumber, watch->expression)
-            : QString();
-        new QTreeWidgetItem(m_list, {watch->expression, value});
+    if (!m_editable)
+        return;
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i)
+        if (auto *row = dynamic_cast<VariableViewItem *>(m_view->topLevelItem(i));
+            row && row->text(VariableViewItem::NameColumn).isEmpty()) {
+            row->setEditable(VariableViewItem::NameColumn, true);
+            return;
+        }
+    const int count = m_view->topLevelItemCount();
+    auto *row = new VariableViewItem(m_view, count ? m_view->topLevelItem(count - 1) : nullptr);
+    row->setEditable(VariableViewItem::NameColumn, true);
+}
+
+void WatchWindow::evaluateWatch(const QString &file, int line, const QString &name, const QString &expression)
+{
+    if (expression.isEmpty())
+        return;
+    const EvaluationContext context{stoppedSessionFrame(), file, line};
+    m_view->setContext(context);
+    m_view->setCurrentParent(nullptr);
+    try {
+        if (!theDebugger)
+            throw ParserException(QStringLiteral("<not available>"));
+        theDebugger->evaluate(context, name, expression, m_view);
+    } catch (const ParserException &e) {
+        VariableViewItem *row = m_inPlace;
+        if (!row)
+            row = m_view->findItem(expression);
+        if (!row) {
+            const int count = m_view->topLevelItemCount();
+            row = new VariableViewItem(m_view, count ? m_view->topLevelItem(count - 1) : nullptr);
+            row->setEditable(VariableViewItem::NameColumn, true);
+        }
+        m_view->forgetItem(row->expression());
+        row->setText(VariableViewItem::NameColumn, name);
+        row->setText(VariableViewItem::ValueColumn, e.message());
+        row->setContext(file, line);
+        row->setExpression(expression);
+        row->setState(VariableViewItem::NotEvaluated);
+        row->setRadix(m_view->rememberedRadix(expression));
+        m_view->registerItem(row);
+        keepEntryRowLast();
+        return;
     }
+    if (VariableViewItem *row = m_view->findItem(expression))
+        row->setEditable(VariableViewItem::NameColumn, true);
+    keepEntryRowLast();
+}
+
+void WatchWindow::keepEntryRowLast()
+{
+    const int last = m_view->topLevelItemCount() - 1;
+    for (int i = 0; i < last; ++i)
+        if (m_view->topLevelItem(i)->text(VariableViewItem::NameColumn).isEmpty()) {
+            QTreeWidgetItem *entry = m_view->takeTopLevelItem(i);
+            m_view->addTopLevelItem(entry);
+            return;
+        }
+}
+
+void WatchWindow::addWatch(const QString &expression)
+{
+    evaluateWatch(QString(), 0, expression, expression);
+}
+
+void WatchWindow::addWatch(const QString &name, const QString &expression)
+{
+    evaluateWatch(QString(), 0, name, expression);
+}
+
+void WatchWindow::addWatch(const QString &file, int line, const QString &expression)
+{
+    evaluateWatch(file, line, expression, expression);
+}
+
+void WatchWindow::removeWatch(const QString &, int, const QString &name)
+{
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+        auto *row = dynamic_cast<VariableViewItem *>(m_view->topLevelItem(i));
+        if (row && !name.isEmpty() && row->text(VariableViewItem::NameColumn) == name) {
+            row->markForRemoval();
+            m_view->removeMarked();
+            return;
+        }
+    }
+}
+
+void WatchWindow::removeFromWatch()
+{
+    m_view->del();
+}
+
+void WatchWindow::clearAllWatches()
+{
+    m_view->clear();
+    ensureEntryRow();
+}
+
+void WatchWindow::renamedItem(VariableViewItem *item, int column, const QString &text)
+{
+    if (column != VariableViewItem::NameColumn)
+        return;
+    const QString simplified = text.simplified();
+    if (simplified.isEmpty()) {
+        delete item;
+        return;
+    }
+    if (VariableViewItem *other = m_view->findItem(text); other && !other->parent()) {
+        if (item)
+            item->setText(VariableViewItem::NameColumn, m_lastClicked);
+        showStatusError(this, QStringLiteral("'%1' already watched").arg(simplified));
+        return;
+    }
+    if (item) {
+        item->markForRemoval();
+        item->setState(VariableViewItem::Unchanged);
+        m_view->removeMarked();
+        qDeleteAll(item->takeChildren());
+        m_view->forgetItem(item->expression());
+        m_inPlace = item;
+        m_view->setReuseItem(item);
+        item->setExpanded(false);
+        item->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        try {
+            evaluateWatch(QString(), 0, simplified, simplified);
+        } catch (...) {
+            m_inPlace = nullptr;
+            m_view->setReuseItem(nullptr);
+            throw;
+        }
+        m_inPlace = nullptr;
+        m_view->setReuseItem(nullptr);
+    }
+    ensureEntryRow();
+}
+
+void WatchWindow::clickedItem(QTreeWidgetItem *item, int)
+{
+    if (item)
+        m_lastClicked = item->text(VariableViewItem::NameColumn);
+}
+
+void WatchWindow::editorLinesChanged(const Path &path, int line, int delta)
+{
+    const QString file = path.path();
+    const int count = -delta;
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+        auto *row = dynamic_cast<VariableViewItem *>(m_view->topLevelItem(i));
+        if (!row || row->text(VariableViewItem::NameColumn).isEmpty() || row->fileName() != file)
+            continue;
+        if (delta >= 1) {
+            if (row->lineNumber() >= line)
+                row->setContext(file, row->lineNumber() + delta);
+        } else if (row->lineNumber() >= line + count) {
+            row->setContext(file, row->lineNumber() - count);
+        } else if (row->lineNumber() >= line) {
+            row->markForRemoval();
+        }
+    }
+}
+
+void WatchWindow::updateDisplay()
+{
+    m_view->reevaluate(stoppedSessionFrame());
+    currentWatchWindow = this;
+}
+
+void WatchWindow::reset()
+{
+    struct Snapshot
+    {
+        QString file;
+        int line;
+        QString name;
+        QString expression;
+        int radix;
+        std::optional<VariableView::DisplaySettings> settings;
+    };
+    std::vector<Snapshot> snapshots;
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i)
+        if (auto *row = dynamic_cast<VariableViewItem *>(m_view->topLevelItem(i));
+            row && !row->text(VariableViewItem::NameColumn).isEmpty())
+            snapshots.push_back({row->fileName(), row->lineNumber(), row->text(VariableViewItem::NameColumn),
+                                 row->expression(), row->radix(), m_view->displaySettings(row->expression())});
+    m_view->markAllForRemoval();
+    m_view->removeMarked();
+    QTreeWidgetItem *after = nullptr;
+    for (const Snapshot &s : snapshots) {
+        auto *row = new VariableViewItem(m_view, after, VariableViewItem::NotEvaluated, s.file, s.line, s.name,
+                                         s.expression, QString(), s.radix);
+        row->setEditable(VariableViewItem::NameColumn, true);
+        if (s.settings)
+            m_view->setDisplaySettings(s.expression, s.settings->type, s.settings->mode, s.settings->count);
+        m_view->registerItem(row);
+        after = row;
+    }
+    ensureEntryRow();
 }
 
 void WatchWindow::save(QDomDocument &document, QDomElement &element)
 {
     QDomElement watches = document.createElement(QStringLiteral("Watches"));
+    watches.setAttribute(QStringLiteral("active"), currentWatchWindow == this ? QStringLiteral("1")
+                                                                              : QStringLiteral("0"));
     element.appendChild(watches);
-    for (const auto &watch : m_watches) {
-        QDomElement child;
-        saveObject(document, watches, watch.get(), child, "Watchpoint");
+    for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
+        auto *row = dynamic_cast<VariableViewItem *>(m_view->topLevelItem(i));
+        if (!row || row->text(VariableViewItem::NameColumn).isEmpty())
+            continue;
+        QDomElement watch = document.createElement(QStringLiteral("Watchpoint"));
+        watch.setAttribute(QStringLiteral("filename"), row->fileName());
+        watch.setAttribute(QStringLiteral("linenumber"), QString::number(row->lineNumber()));
+        watch.setAttribute(QStringLiteral("name"), row->text(VariableViewItem::NameColumn));
+        watch.setAttribute(QStringLiteral("expression"), row->expression());
+        watch.setAttribute(QStringLiteral("radix"), QString::number(row->radix()));
+        if (const auto settings = m_view->displaySettings(row->expression())) {
+            watch.setAttribute(QStringLiteral("evalType"), QString::number(settings->type));
+            watch.setAttribute(QStringLiteral("evalMode"), QString::number(settings->mode));
+            if (settings->mode == VariableView::ArrayMode)
+                watch.setAttribute(QStringLiteral("numelements"), QString::number(settings->count));
+        }
+        watches.appendChild(watch);
     }
 }
 
 void WatchWindow::load(QDomDocument &, QDomElement &element)
 {
-    if (element.isNull())
-        return;
-    m_watches.clear();
+    m_view->clear();
     const QDomElement watches = element.firstChildElement(QStringLiteral("Watches"));
-    for (QDomElement e = watches.firstChildElement(QStringLiteral("Watchpoint")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("Watchpoint"))) {
-        auto watch = std::make_unique<Watchpoint>();
-        restoreObject(e, watch.get());
-        m_watches.push_back(std::move(watch));
+    if (watches.attribute(QStringLiteral("active")) == QLatin1String("1"))
+        currentWatchWindow = this;
+    QTreeWidgetItem *after = nullptr;
+    for (QDomElement e = watches.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() != QLatin1String("Watchpoint"))
+            continue;
+        const QString file = e.attribute(QStringLiteral("filename"));
+        const int line = decimalAttribute(e, "linenumber");
+        const QString name = e.attribute(QStringLiteral("name"));
+        const QString expression = e.attribute(QStringLiteral("expression"));
+        int radix = decimalAttribute(e, "radix");
+        if (radix == 0)
+            radix = -1;
+        if (name.isEmpty() || expression.isEmpty())
+            continue;
+        auto *row = new VariableViewItem(m_view, after, VariableViewItem::NotEvaluated, file, line, name, expression,
+                                         QString(), radix);
+        if (e.hasAttribute(QStringLiteral("evalMode")))
+            m_view->setDisplaySettings(expression, decimalAttribute(e, "evalType"), decimalAttribute(e, "evalMode"),
+                                       decimalAttribute(e, "numelements"));
+        m_view->registerItem(row);
+        row->setEditable(VariableViewItem::NameColumn, true);
+        after = row;
     }
-    rebuild();
-}
-
-void WatchWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    refresh();
+    ensureEntryRow();
 }

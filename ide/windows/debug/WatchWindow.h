@@ -1,91 +1,92 @@
 #pragma once
 
-class QShowEvent;
-
 #include "ide/app/SessionFile.h"
+#include "ide/windows/debug/DisplayWindow.h"
+#include "ide/windows/debug/VariableView.h"
 
-#include <QList>
-#include <QObject>
 #include <QString>
-#include <QWidget>
+#include <QStringList>
 
-#include <memory>
-#include <vector>
+class Path;
+class QToolBar;
 
-class QTreeWidget;
-
-// One watched expression with the context it is evaluated in, as the session keeps it.
-class Watchpoint : public QObject
+// The variable view of a watch window: its top-level rows are the watched expressions.
+class WatchVariableView : public VariableView
 {
     Q_OBJECT
-    Q_PROPERTY(QString expression MEMBER expression)
-    Q_PROPERTY(int active MEMBER active)
-    Q_PROPERTY(QString filename MEMBER filename)
-    Q_PROPERTY(int linenumber MEMBER linenumber)
-    Q_PROPERTY(QString name MEMBER name)
-    Q_PROPERTY(int numelements MEMBER numelements)
-    Q_PROPERTY(int evalMode MEMBER evalMode)
-    Q_PROPERTY(int evalType MEMBER evalType)
-    Q_PROPERTY(int radix MEMBER radix)
 
 public:
-    QString expression;
-    int active = 1;
-    QString filename;
-    int linenumber = 0;
-    QString name;
-    int numelements = 0;
-    int evalMode = 0;
-    int evalType = 0;
-    int radix = 0;
+    explicit WatchVariableView(QWidget *parent);
+
+    QAction *refreshAction() const { return m_refresh; }
+    void reevaluate(Frame *frame) override;
+
+public slots:
+    // Removes the watch that holds the selected row.
+    void del();
+    void onRefresh();
+
+private:
+    QAction *m_refresh;
 };
 
-// A list of watched expressions, evaluated by the debugger in their file and line. The session keeps
-// the watches under a "Watches" element.
-class WatchWindow : public QWidget, public SessionObject
+// A list of watched expressions, evaluated in the current frame whenever the program stops; those
+// added from a code editor are evaluated in the scope of their line and follow it as lines come and
+// go. The session keeps the watches under a "Watches" element.
+class WatchWindow : public DisplayWindow, public SessionObject
 {
     Q_OBJECT
 
 public:
     static constexpr const char *DefaultHelpName = "$ide_watch_window";
 
-    explicit WatchWindow(QWidget *parent = nullptr, const QString &helpName = QString(), bool flag = true);
+    explicit WatchWindow(QWidget *parent = nullptr, const QString &name = QString(), bool editable = true);
     ~WatchWindow() override;
 
-    // The list: one row per watch, its expression and its value ("Name", "Value").
-    QTreeWidget *list() const { return m_list; }
-    // The value text of the watch's row; empty while not stopped.
+    WatchVariableView *view() const { return m_view; }
+    // The view as a list: one top-level row per watch and the entry row.
+    QTreeWidget *list() const;
+    QToolBar *toolBar() const { return m_toolBar; }
+    // The value text of the top-level row; empty when there is none.
     QString valueText(int row) const;
+    // The expressions watched, in the view's order.
+    QStringList watchExpressions() const;
+    bool isEditable() const { return m_editable; }
 
-    QString helpName() const { return m_helpName; }
-    bool flag() const { return m_flag; }
-
-    // Adds a watch evaluated in that context (line counted from 1).
+    void addWatch(const QString &expression);
+    void addWatch(const QString &name, const QString &expression);
+    // Evaluated in the scope of the source line (from 1).
     void addWatch(const QString &file, int line, const QString &expression);
-    // Removes the watch whose expression equals the text.
-    void removeWatch(const QString &file, int line, const QString &expression);
-    QList<Watchpoint *> watches() const;
+    // Removes the first watch named so (file and line are not compared).
+    void removeWatch(const QString &file, int line, const QString &name);
 
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
 
 public slots:
+    void removeFromWatch();
     void clearAllWatches();
-    // Evaluates every watch again in its own file and line, in the current frame; while the program
-    // is not stopped the values are empty.
-    void refresh();
+    // Lines inserted (delta > 0) or deleted (delta < 0) at the line of the file.
+    void editorLinesChanged(const Path &path, int line, int delta);
+    void reset() override;
 
 protected:
-    // Shown again, it evaluates for the state and frame of now.
-    void showEvent(QShowEvent *event) override;
+    void updateDisplay() override;
+    void evaluateWatch(const QString &file, int line, const QString &name, const QString &expression);
+    void ensureEntryRow();
+    // New watches go before the entry row.
+    void keepEntryRowLast();
+
+private slots:
+    void renamedItem(VariableViewItem *item, int column, const QString &text);
+    void clickedItem(QTreeWidgetItem *item, int column);
 
 private:
-    void rebuild();
-
-    QString m_helpName;
-    bool m_flag;
-    QTreeWidget *m_list;
-    std::vector<std::unique_ptr<Watchpoint>> m_watches;
+    QToolBar *m_toolBar = nullptr;
+    WatchVariableView *m_view;
+    VariableViewItem *m_inPlace = nullptr;
+    QString m_lastClicked;
+    bool m_editable;
 };
 
 // The watch window that the add-to-watch commands add to.

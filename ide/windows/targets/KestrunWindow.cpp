@@ -220,7 +220,8 @@ QWidget *KestrunWindow::createTargetLog()
 
 void KestrunWindow::setStatusDisplay(DebuggerHost::RunState state)
 {
-    // A stop selects frame 0, which refreshes the display windows; leaving the stop empties them once.
+    // A stop selects frame 0, which refreshes the display windows; leaving the stop empties the memory
+    // and register windows once, the others keep their values until the next stop or the session ends.
     VeskWindow::setStatusDisplay(state);
     if (state != DebuggerHost::Stopped && m_shownStopped)
         refreshDisplayWindows();
@@ -233,12 +234,9 @@ void KestrunWindow::refreshDisplayWindows()
     for (QWidget *window : findChildren<QWidget *>()) {
         if (!window->isVisible())
             continue;
-        if (auto *watch = qobject_cast<WatchWindow *>(window))
-            watch->refresh();
-        else if (auto *memory = qobject_cast<MemoryWindow *>(window))
+        // The display windows follow the session's announcement themselves.
+        if (auto *memory = qobject_cast<MemoryWindow *>(window))
             memory->evaluate();
-        else if (auto *variables = qobject_cast<VariablesWindow *>(window))
-            variables->refresh();
         else if (auto *registers = qobject_cast<RegistersWindow *>(window))
             registers->refresh();
         else if (auto *ice = qobject_cast<ICEWindow *>(window))

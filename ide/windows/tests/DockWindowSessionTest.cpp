@@ -95,15 +95,14 @@ TEST(DockWindowSessionTest, EachWindowWritesItsElementAndReadsItBack)
               watch->addWatch(QStringLiteral("/src/main.c"), 12, QStringLiteral("count"));
               watch->addWatch(QStringLiteral("/src/ünï.c"), 3, QStringLiteral("a < b && c"));
           },
-          "<Key><Watches><Watchpoint expression=\"count\" active=\"1\" filename=\"/src/main.c\" linenumber=\"12\" "
-          "name=\"\" numelements=\"0\" evalMode=\"0\" evalType=\"0\" radix=\"0\"/><Watchpoint "
-          "expression=\"a &lt; b &amp;&amp; c\" active=\"1\" filename=\"/src/ünï.c\" linenumber=\"3\" name=\"\" "
-          "numelements=\"0\" evalMode=\"0\" evalType=\"0\" radix=\"0\"/></Watches></Key>"},
+          "<Key><Watches active=\"0\"><Watchpoint filename=\"/src/main.c\" linenumber=\"12\" name=\"count\" "
+          "expression=\"count\" radix=\"-1\"/><Watchpoint filename=\"/src/ünï.c\" linenumber=\"3\" "
+          "name=\"a &lt; b &amp;&amp; c\" expression=\"a &lt; b &amp;&amp; c\" radix=\"-1\"/></Watches></Key>"},
          sessionPart<WatchWindow>},
         {{"autos", [] { return std::make_unique<AutosWindow>(); },
           [](QWidget *w) { static_cast<AutosWindow *>(w)->addWatch(QString(), 1, QStringLiteral("x")); },
-          "<Key><Watches><Watchpoint expression=\"x\" active=\"1\" filename=\"\" linenumber=\"1\" name=\"\" "
-          "numelements=\"0\" evalMode=\"0\" evalType=\"0\" radix=\"0\"/></Watches></Key>"},
+          "<Key><Watches active=\"0\"><Watchpoint filename=\"\" linenumber=\"1\" name=\"x\" expression=\"x\" "
+          "radix=\"-1\"/></Watches></Key>"},
          sessionPart<AutosWindow>},
         {{"breakpoints", [] { return std::make_unique<BreakpointWindow>(); },
           [](QWidget *w) {
@@ -179,9 +178,9 @@ TEST(DockWindowSessionTest, LoadingReplacesWhatTheWindowHeldAndAMissingElementKe
 {
     WatchWindow watch;
     watch.addWatch(QString(), 1, QStringLiteral("old"));
-    loadText(watch, QStringLiteral("<Key><Watches><Watchpoint expression=\"new\"/></Watches></Key>"));
-    ASSERT_EQ(watch.watches().size(), 1);
-    EXPECT_EQ(watch.watches().front()->expression, QStringLiteral("new"));
+    loadText(watch, QStringLiteral("<Key><Watches><Watchpoint name=\"new\" expression=\"new\"/>"
+                                   "<Watchpoint expression=\"unnamed\"/></Watches></Key>"));
+    EXPECT_EQ(watch.watchExpressions(), QStringList{QStringLiteral("new")});
 
     BreakpointWindow breakpoints;
     // An element of another tag is read as a breakpoint too.

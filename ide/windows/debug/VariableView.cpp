@@ -1,0 +1,992 @@
+#include "ide/windows/debug/VariableView.h"
+
+#include "debugger/core/SymbolicDebuggerInterface.h"
+#include "debuginfo/VarInfo.h"
+#include "foundation/HException.h"
+#include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/debug/DebugWindowSupport.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskPopupMenu.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+namespace {
+
+EnvironmentPropertyValue *setting(EnvironmentSetting which)
+{
+    return environmentSettings ? environmentSettings->value(which) : nullptr;
+}
+
+QByteArray floatingPointFormat()
+{
+    EnvironmentPropertyValue *value = setting(EnvironmentSetting::DebuggerFloatingPointFormatDisplay);
+    const QString text = value ? value->valueText() : QString();
+    return text.isEmpty() ? QByteArray("%g") : text.toLatin1();
+}
+
+int arrayPromptSize()
+{
+    EnvironmentPropertyValue *value = setting(EnvironmentSetting::DebuggerArrayElementsPromptSize);
+    bool ok = false;
+    const int size = value ? value->valueText().toInt(&ok) : 0;
+    return ok ? size : 256;
+}
+
+// Edits end in the view's own handling: the typed text is never stored in the cell as it is. Painting
+// and measuring stay the list's own, with a line under each cell in the button colour.
+class VariableViewDelegate : public QStyledItemDelegate
+{
+public:
+    VariableViewDelegate(VariableView *view, QAbstractItemDelegate *base)
+        : QStyledItemDelegate(view), m_view(view), m_base(base)
+    {
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        auto *item = dynamic_cast<VariableViewItem *>(m_view->itemFromIndex(index));
+        if (line && item)
+            emit m_view->itemRenamed(item, index.column(), line->text());
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (m_base)
+            m_base->paint(painter, option, index);
+        else
+            QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Button));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_base ? m_base->sizeHint(option, index) : QStyledItemDelegate::sizeHint(option, index);
+    }
+
+private:
+    VariableView *m_view;
+    QAbstractItemDelegate *m_base;
+};
+
+// The digits a base allows.
+bool isDigitOf(QChar c, int base)
+{
+    const int d = c.isDigit() ? c.digitValue() : (c.toLower() >= 'a' && c.toLower() <= 'z' ? c.toLower().unicode() - 'a' + 10 : 99);
+    return d < base;
+}
+
+} // namespace
+
+// ---- rows
+
+VariableViewItem::VariableViewItem(QTreeWidget *view, QTreeWidgetItem *after) : VeskListViewItem(view, after)
+{
+    reset();
+    setFixedPitch(true);
+}
+
+VariableViewItem::VariableViewItem(QTreeWidgetItem *parent, QTreeWidgetItem *after) : VeskListViewItem(parent, after)
+{
+    reset();
+    setFixedPitch(true);
+}
+
+VariableViewItem::VariableViewItem(QTreeWidget *view, QTreeWidgetItem *after, int state, const QString &fileName,
+                                   int line, const QString &name, const QString &expression, const QString &valueText,
+                                   int radix)
+    : VariableViewItem(view, after)
+{
+    m_state = state;
+    m_fileName = fileName;
+    m_line = line;
+    m_expression = expression;
+    m_radix = radix;
+    setText(NameColumn, name);
+    setText(ValueColumn, valueText);
+}
+
+VariableViewItem::~VariableViewItem()
+{
+    if (VariableView *view = variableView())
+        view->forgetRow(this);
+}
+
+void VariableViewItem::reset()
+{
+    for (int c = 0; c < 4; ++c)
+        setText(c, QString());
+    m_state = Unchanged;
+    m_value = ExpressionType(QString(), 0);
+    m_previous = m_value;
+    m_radix = 0;
+    m_fileName.clear();
+    m_line = 0;
+    m_expression.clear();
+    m_location.reset();
+    m_byteSize = 0;
+    m_bitSize = 0;
+    m_age = 0;
+    setExpanded(false);
+    setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    setFlags(flags() | Qt::ItemIsEditable);
+}
+
+void VariableViewItem::setEditable(int column, bool on)
+{
+    if (on)
+        m_editable |= 1 << column;
+    else
+        m_editable &= ~(1 << column);
+}
+
+VariableView *VariableViewItem::variableView() const
+{
+    return qobject_cast<VariableView *>(treeWidget());
+}
+
+void VariableViewItem::markForRemoval()
+{
+    m_state = MarkedForRemoval;
+    for (int i = 0; i < childCount(); ++i)
+        static_cast<VariableViewItem *>(child(i))->markForRemoval();
+}
+
+void VariableViewItem::setError(const QString &text)
+{
+    m_state = NotEvaluated;
+    setText(ValueColumn, text);
+    setText(TypeColumn, QString());
+    setEditable(ValueColumn, false);
+    for (int i = 0; i < childCount(); ++i)
+        static_cast<VariableViewItem *>(child(i))->markForRemoval();
+}
+
+void VariableViewItem::formatValue()
+{
+    setText(ValueColumn, VariableView::formatValue(m_value, m_radix));
+    // Changed values are drawn red.
+    setColor(m_state == Changed ? QColor(Qt::red) : QColor());
+}
+
+void VariableViewItem::store(const QString &name, const QString &expression, const ExpressionType &value,
+                             const QString &typeName, std::unique_ptr<VarInfo> location, int byteSize, int bitSize)
+{
+    setText(NameColumn, name);
+    m_expression = expression;
+    m_value = value;
+    m_typeName = typeName;
+    setText(TypeColumn, typeName);
+    m_location = std::move(location);
+    m_byteSize = byteSize;
+    m_bitSize = bitSize;
+}
+
+bool VariableViewItem::isLvalue() const
+{
+    return m_location && m_location->kind != DebugMarkerType::Constant;
+}
+
+bool VariableViewItem::operator<(const QTreeWidgetItem &other) const
+{
+    const auto *row = dynamic_cast<const VariableViewItem *>(&other);
+    if (!row)
+        return VeskListViewItem::operator<(other);
+    const bool emptyHere = text(NameColumn).isEmpty();
+    const bool emptyThere = row->text(NameColumn).isEmpty();
+    // Unnamed rows (the watch entry row) go last.
+    if (emptyHere || emptyThere)
+        return !emptyHere && emptyThere;
+    VariableView *view = variableView();
+    if (!parent() && view && view->sortsByName())
+        return VeskListViewItem::operator<(other);
+    if (!m_location || !row->m_location)
+        return !m_location && row->m_location;
+    if (m_location->equals(row->m_location.get()))
+        return false;
+    return m_location->lessThan(row->m_location.get());
+}
+
+// ---- the view
+
+VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(parent), m_defaultRadix(defaultRadix)
+{
+    setFocusShown(false);
+    setItemDelegate(new VariableViewDelegate(this, itemDelegate()));
+    setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+    header()->setSectionsClickable(false);
+    header()->setStretchLastSection(true);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setRootIsDecorated(true);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::DoubleClicked);
+
+    m_formats = new QActionGroup(this);
+    m_binary = makeAction(QStringLiteral("Binary"), QStringLiteral("&Binary"),
+                          QStringLiteral("Show the selected item as binary."), true);
+    m_octal = makeAction(QStringLiteral("Octal"), QStringLiteral("&Octal"),
+                         QStringLiteral("Show the selected item as octal."), true);
+    m_decimal = makeAction(QStringLiteral("Decimal"), QStringLiteral("&Decimal"),
+                           QStringLiteral("Show the selected item as decimal."), true);
+    m_hexadecimal = makeAction(QStringLiteral("Hexadecimal"), QStringLiteral("&Hexadecimal"),
+                               QStringLiteral("Show the selected item as hexadecimal."), true);
+    m_unsigned = makeAction(QStringLiteral("Unsigned"), QStringLiteral("&Unsigned"),
+                            QStringLiteral("Show as the selected item as unsigned decimal."), true);
+    m_character = makeAction(QStringLiteral("Character"), QStringLiteral("&Character"),
+                             QStringLiteral("Show the selected item as a character."), true);
+    for (QAction *a : {m_binary, m_octal, m_decimal, m_hexadecimal, m_unsigned, m_character})
+        m_formats->addAction(a);
+    connect(m_binary, &QAction::toggled, this, &VariableView::showAsBinary);
+    connect(m_octal, &QAction::toggled, this, &VariableView::showAsOctal);
+    connect(m_decimal, &QAction::toggled, this, &VariableView::showAsDecimal);
+    connect(m_hexadecimal, &QAction::toggled, this, &VariableView::showAsHexadecimal);
+    connect(m_unsigned, &QAction::toggled, this, &VariableView::showAsUnsigned);
+    connect(m_character, &QAction::toggled, this, &VariableView::showAsAscii);
+
+    m_modeGroup = new QActionGroup(this);
+    m_string = makeAction(QStringLiteral("String"), QStringLiteral("&String"),
+                          QStringLiteral("Show the selected pointer item as a null terminated string."), true);
+    m_array = makeAction(QStringLiteral("Array"), QStringLiteral("A&rray"),
+                         QStringLiteral("Show the selected pointer item as an array."), true);
+    m_valueMode = makeAction(QStringLiteral("Value"), QStringLiteral("Va&lue"),
+                             QStringLiteral("Show the value of the selected pointer item."), true);
+    m_dereference = makeAction(QStringLiteral("Dereference"), QStringLiteral("De&reference"),
+                               QStringLiteral("Dereference the selected pointer item."), true);
+    for (QAction *a : {m_string, m_array, m_valueMode, m_dereference})
+        m_modeGroup->addAction(a);
+    connect(m_string, &QAction::toggled, this, &VariableView::showAsString);
+    connect(m_array, &QAction::toggled, this, &VariableView::showAsArray);
+    connect(m_valueMode, &QAction::toggled, this, &VariableView::showValue);
+    connect(m_dereference, &QAction::toggled, this, &VariableView::dereference);
+
+    m_sorts = new QActionGroup(this);
+    m_sortByName = makeAction(QStringLiteral("Sort By Name"), QStringLiteral("Sort By &Name"), QString(), true);
+    m_sortByName->setObjectName(QStringLiteral("SortByName"));
+    m_sortByAddress = makeAction(QStringLiteral("Sort By Address"), QStringLiteral("Sort By &Address"), QString(), true);
+    m_sortByAddress->setObjectName(QStringLiteral("SortByAddress"));
+    m_sorts->addAction(m_sortByName);
+    m_sorts->addAction(m_sortByAddress);
+    m_sortByAddress->setChecked(true);
+    connect(m_sortByName, &QAction::triggered, this, &VariableView::sortAlphabetic);
+    connect(m_sortByAddress, &QAction::triggered, this, &VariableView::sortNumeric);
+
+    m_setToZero = makeAction(QStringLiteral("Set To Zero"), QStringLiteral("Set To Zero (&0)"), QString(), false);
+    m_setToOne = makeAction(QStringLiteral("Set To One"), QStringLiteral("Set To One (&1)"), QString(), false);
+    m_increment = makeAction(QStringLiteral("Increment"), QStringLiteral("I&ncrement"), QString(), false);
+    m_decrement = makeAction(QStringLiteral("Decrement"), QStringLiteral("D&ecrement"), QString(), false);
+    m_invert = makeAction(QStringLiteral("Invert"), QStringLiteral("In&vert"), QString(), false);
+    m_negate = makeAction(QStringLiteral("Negate"), QStringLiteral("Ne&gate"), QString(), false);
+    connect(m_setToZero, &QAction::triggered, this, &VariableView::dataSetToZero);
+    connect(m_setToOne, &QAction::triggered, this, &VariableView::dataSetToOne);
+    connect(m_increment, &QAction::triggered, this, &VariableView::dataIncrement);
+    connect(m_decrement, &QAction::triggered, this, &VariableView::dataDecrement);
+    connect(m_invert, &QAction::triggered, this, &VariableView::dataInvert);
+    connect(m_negate, &QAction::triggered, this, &VariableView::dataNegate);
+
+    m_menu = new VeskPopupMenu(this);
+    for (QAction *a : {m_binary, m_octal, m_decimal, m_hexadecimal, m_unsigned, m_character})
+        m_menu->addAction(a);
+    m_menu->addSeparator();
+    for (QAction *a : {m_string, m_array, m_valueMode})
+        m_menu->addAction(a);
+    m_menu->addSeparator();
+    for (QAction *a : {m_setToZero, m_setToOne, m_increment, m_decrement, m_invert, m_negate})
+        m_menu->addAction(a);
+
+    setSorting(0, true);
+    connect(this, &QTreeWidget::itemExpanded, this, &VariableView::itemExpanded);
+    connect(this, &QTreeWidget::itemSelectionChanged, this, &VariableView::selectionChangedToRow);
+    connect(this, &VariableView::itemRenamed, this, &VariableView::renamedItem);
+    if (EnvironmentPropertyValue *mode = setting(EnvironmentSetting::DebuggerDefaultVariableDisplayMode))
+        connect(mode, &EnvironmentPropertyValue::changed, this, &VariableView::displayModeChanged);
+}
+
+VariableView::~VariableView()
+{
+    // Rows forget themselves in the maps as they go.
+    m_removing = true;
+    QTreeWidget::clear();
+}
+
+QAction *VariableView::makeAction(const QString &text, const QString &menuText, const QString &tip, bool toggle)
+{
+    auto *action = new QAction(menuText, this);
+    action->setIconText(text);
+    action->setToolTip(text);
+    action->setStatusTip(tip);
+    action->setCheckable(toggle);
+    return action;
+}
+
+QAction *VariableView::formatAction(int radix) const
+{
+    switch (radix) {
+    case 2: return m_binary;
+    case 8: return m_octal;
+    case 10: return m_decimal;
+    case 11: return m_unsigned;
+    case 16: return m_hexadecimal;
+    case 1: return m_character;
+    default: return nullptr;
+    }
+}
+
+int VariableView::defaultRadix()
+{
+    EnvironmentPropertyValue *value = setting(EnvironmentSetting::DebuggerDefaultVariableDisplayMode);
+    const QString text = value ? value->valueText() : QStringLiteral("Hexadecimal");
+    if (text == QLatin1String("Hexadecimal"))
+        return 16;
+    if (text == QLatin1String("Decimal"))
+        return 10;
+    if (text == QLatin1String("Binary"))
+        return 2;
+    if (text == QLatin1String("Unsigned Decimal"))
+        return 11;
+    if (text == QLatin1String("ASCII"))
+        return 1;
+    return 8;
+}
+
+QString VariableView::formatValue(const ExpressionType &value, int radix)
+{
+    int effective = radix;
+    if (effective == -1)
+        effective = value.kind() == ExpressionType::Float ? 10 : defaultRadix();
+    if (effective == 11)
+        return value.toString(10, true, false, nullptr);
+    const QByteArray format = floatingPointFormat();
+    return value.toString(effective, false, effective == 1, format.constData());
+}
+
+int VariableView::effectiveRadix(const VariableViewItem *item) const
+{
+    if (item->radix() != -1)
+        return item->radix();
+    return item->value().kind() == ExpressionType::Float ? 10 : defaultRadix();
+}
+
+Frame *VariableView::currentFrame()
+{
+    return stoppedSessionFrame();
+}
+
+// ---- the builder
+
+int VariableView::pointerExpansion(const QString &expression, const QString &, std::uint32_t, int &count)
+{
+    const auto mode = m_modes.constFind(expression);
+    if (mode == m_modes.constEnd()) {
+        m_modes.insert(expression, ValueMode);
+        m_types.insert(expression, PointerType);
+        return ValueMode;
+    }
+    if (*mode == ArrayMode)
+        count = m_counts.value(expression, 0);
+    // A pointer shown as an array of no elements is dereferenced instead.
+    if (*mode == ArrayMode && count <= 0)
+        return DereferenceMode;
+    return *mode;
+}
+
+int VariableView::arrayExpansion(const QString &expression, const QString &, int &count)
+{
+    const auto mode = m_modes.constFind(expression);
+    if (mode == m_modes.constEnd()) {
+        m_modes.insert(expression, ValueMode);
+        m_types.insert(expression, ArrayType);
+        m_counts.insert(expression, count);
+        return ValueMode;
+    }
+    if (*mode == ArrayMode) {
+        count = m_counts.value(expression, 0);
+        return ArrayMode;
+    }
+    if (*mode == DereferenceMode)
+        return ValueMode;
+    return *mode;
+}
+
+int VariableView::structExpansion(const QString &expression, const QString &)
+{
+    const auto mode = m_modes.constFind(expression);
+    if (mode == m_modes.constEnd()) {
+        m_modes.insert(expression, ValueMode);
+        m_types.insert(expression, StructureType);
+        return ValueMode;
+    }
+    return *mode;
+}
+
+void VariableView::addValue(const QString &name, const QString &expression, const ExpressionType &value,
+                            const QString &typeText, std::unique_ptr<VarInfo> variable)
+{
+    VariableViewItem *row =
+        addOrUpdate(name, expression, value, typeText, std::move(variable), value.size(), value.bitSize());
+    const auto mode = m_modes.constFind(expression);
+    if (mode != m_modes.constEnd())
+        row->setChildIndicatorPolicy(*mode != StringMode ? QTreeWidgetItem::ShowIndicator
+                                                         : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    if (value.kind() == ExpressionType::String)
+        row->setEditable(VariableViewItem::ValueColumn, false);
+}
+
+int VariableView::beginStruct(const QString &name, const QString &expression, const ExpressionType &value,
+                              const QString &typeText, std::unique_ptr<VarInfo> variable, std::uint32_t byteSize)
+{
+    VariableViewItem *row = addOrUpdate(name, expression, value, typeText, std::move(variable), int(byteSize), 0);
+    row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    m_parentStack.push_back(m_currentParent);
+    m_currentParent = row;
+    return int(m_parentStack.size());
+}
+
+void VariableView::endStruct(int handle)
+{
+    if (handle < 1 || handle > int(m_parentStack.size()))
+        return;
+    m_currentParent = m_parentStack[std::size_t(handle - 1)];
+    m_parentStack.resize(std::size_t(handle - 1));
+}
+
+int VariableView::beginArray(const QString &name, const QString &expression, const ExpressionType &value,
+                             const QString &typeText, std::unique_ptr<VarInfo> variable, std::uint32_t byteSize)
+{
+    const int handle = beginStruct(name, expression, value, typeText, std::move(variable), byteSize);
+    m_currentParent->setEditable(VariableViewItem::ValueColumn, false);
+    return handle;
+}
+
+void VariableView::endArray(int handle)
+{
+    endStruct(handle);
+}
+
+void VariableView::clear()
+{
+    m_removing = true;
+    QTreeWidget::clear();
+    m_removing = false;
+    m_radixes.clear();
+    m_modes.clear();
+    m_types.clear();
+    m_counts.clear();
+    m_items.clear();
+    m_root = nullptr;
+    m_reuse = nullptr;
+    m_currentParent = nullptr;
+    m_parentStack.clear();
+}
+
+VariableViewItem *VariableView::addOrUpdate(const QString &name, const QString &expression,
+                                            const ExpressionType &value, const QString &typeText,
+                                            std::unique_ptr<VarInfo> variable, int byteSize, int bitSize)
+{
+    if (VariableViewItem *row = m_items.value(expression)) {
+        update(row, name, expression, value, typeText, std::move(variable), byteSize, bitSize);
+        return row;
+    }
+    const int radix = m_radixes.value(expression, m_defaultRadix);
+    VariableViewItem *row;
+    if (m_currentParent) {
+        QTreeWidgetItem *last = m_currentParent->childCount()
+            ? m_currentParent->child(m_currentParent->childCount() - 1) : nullptr;
+        row = new VariableViewItem(m_currentParent, last);
+        row->m_parentLink = m_currentParent;
+    } else if (m_reuse) {
+        row = m_reuse;
+        m_reuse = nullptr;
+        forgetRow(row);
+        row->reset();
+        row->setFixedPitch(true);
+    } else if (m_root) {
+        row = new VariableViewItem(m_root, m_root->childCount() ? m_root->child(m_root->childCount() - 1) : nullptr);
+    } else {
+        row = new VariableViewItem(this, topLevelItemCount() ? topLevelItem(topLevelItemCount() - 1) : nullptr);
+    }
+    if (!m_currentParent)
+        row->setContext(m_context.sourceFile, m_context.line);
+    row->store(name, expression, value, typeText, std::move(variable), byteSize, bitSize);
+    row->m_radix = radix;
+    row->m_state = VariableViewItem::Unchanged;
+    row->formatValue();
+    row->setEditable(VariableViewItem::ValueColumn, true);
+    registerItem(row);
+    return row;
+}
+
+void VariableView::update(VariableViewItem *row, const QString &name, const QString &expression,
+                          const ExpressionType &value, const QString &typeText, std::unique_ptr<VarInfo> variable,
+                          int byteSize, int bitSize)
+{
+    // A structure's value is its place: the same place reported again is no change.
+    const bool same = row->m_value == value
+        || (value.kind() == ExpressionType::Marker && row->m_value.kind() == ExpressionType::Marker
+            && row->m_value.toString(16) == value.toString(16));
+    if (row->m_state != VariableViewItem::NotEvaluated && same
+        && row->text(VariableViewItem::NameColumn) == name && row->m_expression == expression) {
+        row->m_state = VariableViewItem::Unchanged;
+        // The location is the one of this stop (a frame's locals move with the stack).
+        row->m_location = std::move(variable);
+        row->formatValue();
+        return;
+    }
+    row->m_age = 0;
+    row->m_previous = row->m_value;
+    row->store(name, expression, value, typeText, std::move(variable), byteSize, bitSize);
+    row->setEditable(VariableViewItem::ValueColumn, true);
+    row->m_state = VariableViewItem::Changed;
+    row->formatValue();
+    // A closed structure shows that something inside it changed.
+    for (VariableViewItem *up = row->m_parentLink; up; up = up->m_parentLink) {
+        up->m_state = VariableViewItem::Changed;
+        up->formatValue();
+    }
+}
+
+// ---- what the windows use
+
+void VariableView::markAllForRemoval()
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (auto *row = dynamic_cast<VariableViewItem *>(topLevelItem(i)))
+            row->markForRemoval();
+}
+
+void VariableView::removeMarkedBelow(QTreeWidgetItem *parent)
+{
+    for (int i = parent->childCount() - 1; i >= 0; --i) {
+        auto *row = static_cast<VariableViewItem *>(parent->child(i));
+        removeMarkedBelow(row);
+        if (row->m_state == VariableViewItem::MarkedForRemoval)
+            delete row;
+    }
+}
+
+void VariableView::removeMarked()
+{
+    for (int i = topLevelItemCount() - 1; i >= 0; --i) {
+        auto *row = dynamic_cast<VariableViewItem *>(topLevelItem(i));
+        if (!row)
+            continue;
+        removeMarkedBelow(row);
+        if (row->m_state == VariableViewItem::MarkedForRemoval)
+            delete row;
+    }
+    m_currentParent = nullptr;
+    m_parentStack.clear();
+}
+
+void VariableView::forgetRow(VariableViewItem *row)
+{
+    if (m_reuse == row)
+        m_reuse = nullptr;
+    if (m_root == row)
+        m_root = nullptr;
+    if (m_currentParent == row)
+        m_currentParent = nullptr;
+    if (m_removing)
+        return;
+    const auto found = m_items.constFind(row->m_expression);
+    if (found == m_items.constEnd() || *found != row)
+        return;
+    // A row that goes forgets how its expression was shown, but not the radix chosen for it.
+    m_items.remove(row->m_expression);
+    m_modes.remove(row->m_expression);
+    m_counts.remove(row->m_expression);
+    m_types.remove(row->m_expression);
+}
+
+void VariableView::removeOlderThan(int age)
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (auto *row = dynamic_cast<VariableViewItem *>(topLevelItem(i)); row && row->m_age >= age)
+            row->markForRemoval();
+    removeMarked();
+}
+
+void VariableView::ageAll()
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (auto *row = dynamic_cast<VariableViewItem *>(topLevelItem(i)))
+            ++row->m_age;
+}
+
+std::optional<VariableView::DisplaySettings> VariableView::displaySettings(const QString &expression) const
+{
+    const auto mode = m_modes.constFind(expression);
+    if (mode == m_modes.constEnd())
+        return std::nullopt;
+    return DisplaySettings{m_types.value(expression), *mode, m_counts.value(expression)};
+}
+
+void VariableView::setDisplaySettings(const QString &expression, int type, int mode, int count)
+{
+    m_types.insert(expression, type);
+    m_modes.insert(expression, mode);
+    if (mode == ArrayMode)
+        m_counts.insert(expression, count);
+}
+
+void VariableView::registerItem(VariableViewItem *item)
+{
+    if (!m_items.contains(item->m_expression))
+        m_items.insert(item->m_expression, item);
+}
+
+void VariableView::forgetItem(const QString &expression)
+{
+    m_items.remove(expression);
+}
+
+VariableViewItem *VariableView::findItem(const QString &expression) const
+{
+    return m_items.value(expression);
+}
+
+int VariableView::arrayElements(const QString &expression) const
+{
+    return m_counts.value(expression, 0);
+}
+
+int VariableView::rememberedRadix(const QString &expression) const
+{
+    return m_radixes.value(expression, m_defaultRadix);
+}
+
+VariableViewItem *VariableView::selectedItem() const
+{
+    const QList<QTreeWidgetItem *> rows = selectedItems();
+    return rows.isEmpty() ? dynamic_cast<VariableViewItem *>(currentItem())
+                          : dynamic_cast<VariableViewItem *>(rows.first());
+}
+
+// ---- opening rows and modes
+
+std::optional<int> VariableView::askElementCount(int offered)
+{
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("array-display"));
+    dialog.setWindowTitle(QStringLiteral("Array display"));
+    dialog.setLabelText(QStringLiteral("Number of elements"));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(1, 2147483647);
+    dialog.setIntStep(1);
+    dialog.setIntValue(offered);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.intValue();
+}
+
+void VariableView::itemExpanded(QTreeWidgetItem *item)
+{
+    auto *row = dynamic_cast<VariableViewItem *>(item);
+    if (!row || row->childCount() > 0 || !m_modes.contains(row->m_expression))
+        return;
+    const int type = m_types.value(row->m_expression);
+    if (type != ArrayType) {
+        changeMode(row, DereferenceMode, 0);
+        return;
+    }
+    int count = arrayElements(row->m_expression);
+    if (count > arrayPromptSize()) {
+        const std::optional<int> asked = askElementCount(count);
+        if (!asked) {
+            row->setExpanded(false);
+            return;
+        }
+        count = *asked;
+    }
+    changeMode(row, ArrayMode, count);
+}
+
+void VariableView::changeMode(VariableViewItem *item, int mode, int count)
+{
+    Frame *frame = currentFrame();
+    if (!frame || !theDebugger)
+        return;
+    const QString expression = item->m_expression;
+    m_modes.insert(expression, mode);
+    if (mode == ArrayMode)
+        m_counts.insert(expression, count);
+    VariableViewItem *top = item;
+    while (top->m_parentLink)
+        top = top->m_parentLink;
+    top->markForRemoval();
+    m_currentParent = nullptr;
+    // The top row takes the report again in place (its name and expression are its own).
+    const QString name = top->text(VariableViewItem::NameColumn);
+    const QString topExpression = top->m_expression;
+    const EvaluationContext context{frame, top->m_fileName, top->m_line};
+    try {
+        const EvaluationContext saved = m_context;
+        m_context = context;
+        theDebugger->evaluate(context, name, topExpression, this);
+        m_context = saved;
+    } catch (const ParserException &) {
+    }
+    removeMarked();
+    if (VariableViewItem *again = findItem(topExpression))
+        again->setExpanded(true);
+}
+
+void VariableView::setItemRadix(VariableViewItem *item, int radix)
+{
+    if (QWidget *editor = indexWidget(indexFromItem(item, VariableViewItem::ValueColumn)))
+        editor->close();
+    item->m_radix = radix;
+    item->formatValue();
+    for (int i = 0; i < item->childCount(); ++i)
+        if (auto *row = dynamic_cast<VariableViewItem *>(item->child(i)))
+            setItemRadix(row, radix);
+}
+
+void VariableView::choose(int radix, bool on)
+{
+    VariableViewItem *row = selectedItem();
+    if (!on || !row)
+        return;
+    setItemRadix(row, radix);
+    m_radixes.insert(row->m_expression, radix);
+}
+
+void VariableView::showAsBinary(bool on) { choose(2, on); }
+void VariableView::showAsOctal(bool on) { choose(8, on); }
+void VariableView::showAsDecimal(bool on) { choose(10, on); }
+void VariableView::showAsUnsigned(bool on) { choose(11, on); }
+void VariableView::showAsHexadecimal(bool on) { choose(16, on); }
+void VariableView::showAsAscii(bool on) { choose(1, on); }
+
+void VariableView::showAsString(bool on)
+{
+    if (VariableViewItem *row = selectedItem(); on && row)
+        changeMode(row, StringMode, 0);
+}
+
+void VariableView::showAsArray(bool on)
+{
+    VariableViewItem *row = selectedItem();
+    if (!on || !row)
+        return;
+    const int recorded = arrayElements(row->m_expression);
+    const std::optional<int> count = askElementCount(recorded > 0 ? recorded : 10);
+    if (count)
+        changeMode(row, ArrayMode, *count);
+}
+
+void VariableView::showValue(bool on)
+{
+    if (VariableViewItem *row = selectedItem(); on && row)
+        changeMode(row, ValueMode, 0);
+}
+
+void VariableView::dereference(bool on)
+{
+    if (VariableViewItem *row = selectedItem(); on && row)
+        changeMode(row, DereferenceMode, 0);
+}
+
+void VariableView::markCurrentFormat(VariableViewItem *item)
+{
+    // Moving the check mark applies the row's radix as if chosen.
+    if (QAction *action = formatAction(effectiveRadix(item)))
+        action->setChecked(true);
+}
+
+void VariableView::selectionChangedToRow()
+{
+    if (VariableViewItem *row = selectedItem())
+        markCurrentFormat(row);
+}
+
+void VariableView::displayModeChanged()
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (auto *row = dynamic_cast<VariableViewItem *>(topLevelItem(i)); row && row->m_radix == -1)
+            setItemRadix(row, -1);
+}
+
+bool VariableView::sortsByName() const
+{
+    return m_sortByName->isChecked();
+}
+
+void VariableView::sortAlphabetic()
+{
+    m_sortByName->setChecked(true);
+    setSorting(0, true);
+    sort();
+}
+
+void VariableView::sortNumeric()
+{
+    m_sortByAddress->setChecked(true);
+    setSorting(0, true);
+    sort();
+}
+
+// ---- editing and data commands
+
+std::optional<ExpressionType> VariableView::parseTypedValue(const ExpressionType &current, int radix,
+                                                            const QString &text, QString *error)
+{
+    if (radix == 1) {
+        const int code = text.isEmpty() || text.at(0).unicode() > 255 ? 0 : int(std::int8_t(text.at(0).unicode()));
+        return ExpressionType(std::int64_t(code), current.size(), current.bitSize());
+    }
+    if (current.isInteger()) {
+        // Integers are read by their prefix; every character after it must be a digit of that base.
+        QString digits = text.trimmed();
+        if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QLatin1Char('+')))
+            digits = digits.mid(1);
+        int base = 10;
+        if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+            base = 16;
+            digits = digits.mid(2);
+        } else if (digits.startsWith(QLatin1String("0b"), Qt::CaseInsensitive)) {
+            base = 2;
+            digits = digits.mid(2);
+        } else if (digits.startsWith(QLatin1Char('0')) && digits.size() > 1) {
+            base = 8;
+            digits = digits.mid(1);
+        }
+        const bool valid = !digits.isEmpty() && std::all_of(digits.begin(), digits.end(),
+                                                           [base](QChar c) { return isDigitOf(c, base); });
+        if (!valid) {
+            if (error)
+                *error = QStringLiteral("'%1' is not a number").arg(text.trimmed());
+            return std::nullopt;
+        }
+    }
+    return ExpressionType(current, text);
+}
+
+void VariableView::renamedItem(VariableViewItem *item, int column, const QString &text)
+{
+    if (!item || column != VariableViewItem::ValueColumn)
+        return;
+    const int radix = item->m_radix == -1 ? defaultRadix() : item->m_radix;
+    QString error;
+    const std::optional<ExpressionType> value = parseTypedValue(item->m_value, radix, text, &error);
+    if (!value) {
+        showStatusError(this, error);
+        return;
+    }
+    writeValue(item, *value);
+    item->m_state = VariableViewItem::NotEvaluated;
+    itemValueChanged(item);
+}
+
+void VariableView::writeValue(VariableViewItem *item, const ExpressionType &value)
+{
+    if (!theDebugger)
+        return;
+    try {
+        theDebugger->assignValue(EvaluationContext{currentFrame(), QString(), 0}, item->m_expression, value);
+    } catch (const ParserException &) {
+    }
+}
+
+void VariableView::itemValueChanged(VariableViewItem *)
+{
+    reevaluate(currentFrame());
+}
+
+QString VariableView::dataCommandText(DataCommand command, const QString &expression)
+{
+    // The operand is parenthesised so that "a+b" or "*p" keeps its meaning.
+    const QString e = QLatin1Char('(') + expression + QLatin1Char(')');
+    switch (command) {
+    case SetToZero: return e + QStringLiteral("=0");
+    case SetToOne: return e + QStringLiteral("=1");
+    case Increment: return e + QStringLiteral("++");
+    case Decrement: return e + QStringLiteral("--");
+    case Invert: return e + QStringLiteral("=~") + e;
+    case Negate: return e + QStringLiteral("=-") + e;
+    }
+    return QString();
+}
+
+void VariableView::dataCommand(DataCommand command)
+{
+    Frame *frame = currentFrame();
+    VariableViewItem *row = selectedItem();
+    if (!frame || !row || !row->isLvalue() || !theDebugger)
+        return;
+    ExpressionType ignored;
+    try {
+        theDebugger->evaluateAddress(EvaluationContext{frame, row->m_fileName, row->m_line},
+                                     dataCommandText(command, row->m_expression), ignored);
+    } catch (const ParserException &) {
+    }
+    // Every display shows what the target holds now.
+    if (DebugSessionInterface *session = debugSessionInterface())
+        session->reselectFrame();
+    setFocus();
+}
+
+void VariableView::dataIncrement() { dataCommand(Increment); }
+void VariableView::dataDecrement() { dataCommand(Decrement); }
+void VariableView::dataSetToZero() { dataCommand(SetToZero); }
+void VariableView::dataSetToOne() { dataCommand(SetToOne); }
+void VariableView::dataInvert() { dataCommand(Invert); }
+void VariableView::dataNegate() { dataCommand(Negate); }
+
+bool VariableView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    auto *row = dynamic_cast<VariableViewItem *>(itemFromIndex(index));
+    if (trigger != NoEditTriggers && row && !row->isEditable(index.column()))
+        return false;
+    return VeskListView::edit(index, trigger, event);
+}
+
+// ---- context menu
+
+VeskPopupMenu *VariableView::prepareContextMenu(VariableViewItem *item)
+{
+    markCurrentFormat(item);
+    const std::optional<DisplaySettings> settings = displaySettings(item->m_expression);
+    const bool known = settings.has_value();
+    m_string->setEnabled(known && settings->type != StructureType);
+    m_array->setEnabled(known && settings->type != StructureType);
+    m_valueMode->setEnabled(known && settings->type == PointerType);
+    m_dereference->setEnabled(known && settings->type == PointerType);
+    if (known) {
+        const QSignalBlocker blocker(m_modeGroup);
+        for (QAction *a : {m_string, m_array, m_valueMode, m_dereference})
+            a->blockSignals(true);
+        const int modes[] = {StringMode, ArrayMode, ValueMode, DereferenceMode};
+        QAction *actions[] = {m_string, m_array, m_valueMode, m_dereference};
+        for (int i = 0; i < 4; ++i)
+            actions[i]->setChecked(settings->mode == modes[i]);
+        for (QAction *a : {m_string, m_array, m_valueMode, m_dereference})
+            a->blockSignals(false);
+    }
+    // Writing needs a place in memory or registers: computed values have none.
+    for (QAction *a : {m_setToZero, m_setToOne, m_increment, m_decrement, m_invert, m_negate})
+        a->setEnabled(item->isLvalue());
+    m_menu->clearAccelerators();
+    return m_menu;
+}
+
+void VariableView::contextMenuEvent(QContextMenuEvent *event)
+{
+    auto *row = dynamic_cast<VariableViewItem *>(itemAt(viewport()->mapFrom(this, event->pos())));
+    if (!row)
+        return;
+    setCurrentItem(row);
+    prepareContextMenu(row)->exec(event->globalPos());
+    event->accept();
+}

@@ -1,0 +1,103 @@
+// The call stack window over the recursion of the test program, beside gdb's backtrace.
+
+#include "WindowsSession.h"
+
+#include "ide/windows/debug/CallWindow.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// "n=0x00000001, p=0x20007fd0" or gdb's "n=1, p=0x20007fd0": name to number.
+QMap<QString, std::uint64_t> parameterValues(const QString &text)
+{
+    QMap<QString, std::uint64_t> values;
+    for (const QString &part : text.split(QStringLiteral(", "), Qt::SkipEmptyParts)) {
+        const QString name = part.section(QLatin1Char('='), 0, 0).trimmed();
+        const QString value = part.section(QLatin1Char('='), 1).trimmed().section(QLatin1Char(' '), 0, 0);
+        bool ok = false;
+        const qlonglong number = value.toLongLong(&ok, 0);
+        values.insert(name, ok ? std::uint64_t(number) & 0xffffffffu : ~0ull);
+    }
+    return values;
+}
+
+} // namespace
+
+TEST(CallWindow, FramesAndParametersEqualGdbsBacktrace)
+{
+    for (const char *program : {"windows_m3_O0", "windows_m3_O2"}) {
+        windowstest::StoppedProgram stopped(program, "DEEPEST");
+        CallWindow calls;
+        calls.resize(700, 300);
+        calls.show();
+        calls.updateCallStack();
+        calls.markCurrentFrame(0);
+        QString log;
+        const QStringList answers = windowstest::gdbAnswers(program, "DEEPEST", {QStringLiteral("bt")}, &log);
+        ASSERT_EQ(answers.size(), 1) << log.toStdString();
+        static const QRegularExpression frameLine(
+            QStringLiteral(R"(^#(\d+)\s+(?:0x[0-9a-f]+ in )?(\w+) \((.*)\) at \S+:(\d+))"));
+        QStringList theirs;
+        std::vector<QMap<QString, std::uint64_t>> theirParameters;
+        for (const QString &line : answers[0].split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch m = frameLine.match(line);
+            if (!m.hasMatch())
+                continue;
+            theirs << m.captured(2) + QLatin1Char(':') + m.captured(4);
+            theirParameters.push_back(parameterValues(m.captured(3)));
+        }
+        ASSERT_FALSE(theirs.isEmpty()) << log.toStdString();
+        // Our rows: outermost first; gdb's: innermost first.
+        QTreeWidget *list = calls.list();
+        QStringList ours;
+        std::vector<QMap<QString, std::uint64_t>> ourParameters;
+        for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+            QTreeWidgetItem *row = list->topLevelItem(i);
+            const QString call = row->text(CallWindow::CallColumn);
+            ours << call.section(QLatin1Char('('), 0, 0) + QLatin1Char(':') + row->text(CallWindow::LineColumn);
+            Frame *frame = theDebugger->frame(row->data(0, Qt::UserRole).toInt());
+            ourParameters.push_back(parameterValues(CallWindow::parameterText(frame, true, false, true)));
+            if (call.startsWith(QLatin1String("main(")))
+                break;
+        }
+        EXPECT_EQ(ours, theirs) << program;
+        ASSERT_EQ(ourParameters.size(), theirParameters.size());
+        for (std::size_t i = 0; i < ourParameters.size(); ++i)
+            for (auto it = theirParameters[i].begin(); it != theirParameters[i].end(); ++it) {
+                if (it.value() != ~0ull) {
+                    EXPECT_EQ(ourParameters[i].value(it.key(), ~0ull), it.value())
+                        << program << " frame " << i << " " << it.key().toStdString();
+                }
+            }
+        // The texts are made at the rebuild: the innermost frame is the last row, current.
+        QTreeWidgetItem *innermost = list->topLevelItem(list->topLevelItemCount() - 1);
+        EXPECT_EQ(list->currentItem(), innermost);
+        EXPECT_TRUE(innermost->text(CallWindow::CallColumn).startsWith(QLatin1String("depth(")))
+            << innermost->text(CallWindow::CallColumn).toStdString();
+        EXPECT_EQ(innermost->text(CallWindow::FileColumn), QStringLiteral("windows.c"));
+        EXPECT_TRUE(calls.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/debug-call-stack-window-%1.png")
+                                          .arg(QLatin1String(program))));
+    }
+}
+
+TEST(CallWindow, ParameterTextsFollowTheThreeSwitches)
+{
+    windowstest::StoppedProgram stopped("windows_m3_O0", "DEEPEST");
+    Frame *frame = theDebugger->frame(1);
+    const struct
+    {
+        bool names, types, values;
+        const char *text;
+    } cases[] = {
+        {true, true, true, "int n=0x00000001, point* p=0x"},
+        {false, false, true, "0x00000001, "},
+        {true, false, false, "n, p"},
+        {false, true, false, "int, point*"},
+    };
+    // With all three off the parentheses are empty.
+    EXPECT_EQ(CallWindow::parameterText(frame, false, false, false), QString());
+    for (const auto &c : cases)
+        EXPECT_TRUE(CallWindow::parameterText(frame, c.names, c.types, c.values).startsWith(QLatin1String(c.text)))
+            << c.text << " got " << CallWindow::parameterText(frame, c.names, c.types, c.values).toStdString();
+}

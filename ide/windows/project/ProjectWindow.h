@@ -88,6 +88,8 @@ public:
     ProjectItem *addFiles(ProjectItem *row, const QString &path);
     ProjectItem *addFolder(ProjectItem *parentRow, const QString &name, const QString &filter);
     ProjectItem *addProject(ProjectElement *project);
+    // The directory's files as a folder of its name under parent, its sub-directories as folders in it.
+    void importDirectoryTree(ProjectElement *parent, const QString &directory, QSet<QString> &visited);
     int undoCount() const { return m_undoList.size(); }
     int redoCount() const { return m_redoList.size(); }
 
@@ -147,6 +149,7 @@ public slots:
 
 protected slots:
     void newFolderClicked();
+    void importDirectory();
     void open();
     void doubleClick();
     void openAsText();

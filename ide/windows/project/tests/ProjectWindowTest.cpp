@@ -13,6 +13,7 @@
 #include "foundation/PropertyClass.h"
 #include "foundation/SimplePropertyValue.h"
 #include "project/ProjectPropertyValue.h"
+#include "ui/options/ModalDialogProvider.h"
 #include "ui/options/PropertiesWindowInterface.h"
 #include "ui/options/PropertyListViewItem.h"
 #include "ide/windows/project/ProjectWindow.h"
@@ -117,6 +118,7 @@ class AnsweredProjectWindow : public ProjectWindow
 {
 public:
     using ProjectWindow::doubleClick;
+    using ProjectWindow::importDirectory;
     using ProjectWindow::newFolderClicked;
     using ProjectWindow::open;
     using ProjectWindow::itemRenamed;
@@ -811,6 +813,48 @@ TEST(ProjectWindowBuild, ABuiltElementListsItsOutputFilesOnceAndLosesThemWhenCle
     EXPECT_FALSE(window.outputFilesNode(alpha));
     EXPECT_TRUE(window.outputFiles(alpha).isEmpty());
     window.closeSolution();
+}
+
+// Answers the folder dialog.
+class FolderAnswer : public ModalDialogProvider
+{
+public:
+    FolderAnswer() { setModalDialogProvider(this); }
+    ~FolderAnswer() override { setModalDialogProvider(nullptr); }
+    QString existingDirectory(QWidget *, const QString &caption, const QString &, bool) override
+    {
+        captions << caption;
+        return answer;
+    }
+    QString answer;
+    QStringList captions;
+};
+
+TEST_F(ProjectWindowTest, ImportingADirectoryMakesItsFoldersAndFilesAndFollowsNoLinkBack)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    writeFile(QStringLiteral("lib/inc/a.h"), "");
+    writeFile(QStringLiteral("lib/b.c"), "");
+    writeFile(QStringLiteral("lib/.hidden"), "");
+    ASSERT_TRUE(QFile::link(file(QStringLiteral("lib")), file(QStringLiteral("lib/inc/up"))));
+    FolderAnswer dialogs;
+    select(QStringLiteral("Zeta"));
+    const QStringList before = [&] { window.listView()->expandAll(); return dump(window); }();
+    window.importDirectory(); // cancelled
+    EXPECT_EQ(dialogs.captions, QStringList{"Import Directory"});
+    EXPECT_EQ(dump(window), before);
+
+    dialogs.answer = file(QStringLiteral("lib"));
+    for (int i = 0; i < 2; ++i) {
+        select(QStringLiteral("Zeta"));
+        window.importDirectory();
+    }
+    ProjectItem *zeta = rowNamed(window.getTopProjectItem(), "Zeta");
+    zeta->setExpanded(true);
+    window.listView()->expandAll();
+    QStringList below = dump(zeta);
+    // Imported twice: one folder of that name, which holds the files of both imports.
+    EXPECT_EQ(below, (QStringList{"Zeta", "  lib", "    b.c", "    b.c", "    inc", "      a.h", "      a.h", "  z.c"}));
 }
 
 } // namespace

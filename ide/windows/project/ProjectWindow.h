@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class FileTypeRegistry;
@@ -141,6 +142,8 @@ public slots:
     void setActiveConfiguration(const QString &name);
     void refresh();
     void fileSaved(const Path &path);
+    // Links an existing solution into the current row's solution.
+    void importSolution();
     // Logs out of the source-control provider and forgets the connection.
     void closeSourceCodeControlSystem();
     // Connect and Open Solution From while a provider is loaded; Disconnect and the explorer while
@@ -185,6 +188,8 @@ private:
     void clearBuildMarks(ProjectElement *element);
     void updateEditActions(ProjectItem *row);
     void showProperties(ProjectItem *row);
+    void reportLoadFailure(const QString &text, const QString &badFile, int line, int column);
+    bool readSolutionFiles(const QString &path, const std::function<void()> &read);
 
     ProjectListView *m_listView = nullptr;
     QToolBar *m_toolBar = nullptr;

@@ -119,6 +119,7 @@ class AnsweredProjectWindow : public ProjectWindow
 public:
     using ProjectWindow::doubleClick;
     using ProjectWindow::importDirectory;
+    using ProjectWindow::importSolution;
     using ProjectWindow::newFolderClicked;
     using ProjectWindow::open;
     using ProjectWindow::itemRenamed;
@@ -826,6 +827,11 @@ public:
         captions << caption;
         return answer;
     }
+    QString openFileName(QWidget *, const QString &caption, const QString &, const QString &) override
+    {
+        captions << caption;
+        return answer;
+    }
     QString answer;
     QStringList captions;
 };
@@ -855,6 +861,39 @@ TEST_F(ProjectWindowTest, ImportingADirectoryMakesItsFoldersAndFilesAndFollowsNo
     QStringList below = dump(zeta);
     // Imported twice: one folder of that name, which holds the files of both imports.
     EXPECT_EQ(below, (QStringList{"Zeta", "  lib", "    b.c", "    b.c", "    inc", "      a.h", "      a.h", "  z.c"}));
+}
+
+TEST_F(ProjectWindowTest, ALinkedSolutionShowsUnderTheSolutionAndItselfIsRefused)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    writeFile(QStringLiteral("other/Other.vzp"), "<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"Other\">"
+                                                 "<project Name=\"Lib\"><file Name=\"l.c\" file_name=\"l.c\"/></project></solution>\n");
+    FolderAnswer dialogs;
+    dialogs.answer = file(QStringLiteral("other/Other.vzp"));
+    select(QStringLiteral("z.c"));
+    window.importSolution();
+    EXPECT_EQ(dialogs.captions, QStringList{"Insert Link To Existing Solution"});
+    ProjectItem *linked = rowNamed(window.getTopProjectItem(), "Solution 'Other'");
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->parent(), window.getTopProjectItem());
+    EXPECT_TRUE(rowNamed(linked, "l.c"));
+    EXPECT_EQ(imageOf(linked->icon(0)), imageOf(linked->pixmap(0)));
+    EXPECT_NE(imageOf(linked->pixmap(0)), imageOf(window.getTopProjectItem()->pixmap(0)));
+    // A linked solution is removed, after a question, as a link.
+    window.listView()->setCurrentItem(linked);
+    window.answers = {VeskMessageBox::Yes};
+    window.del();
+    EXPECT_EQ(window.questions.value(0), QStringLiteral("Confirm removal|Are you sure you want to remove the link to solution 'Solution 'Other''?"));
+    EXPECT_FALSE(rowNamed(window.getTopProjectItem(), "Solution 'Other'"));
+
+    // The open solution linked into itself is refused with the system's reason.
+    window.questions.clear();
+    dialogs.answer = file(QStringLiteral("Gen.vzp"));
+    select(QStringLiteral("Zeta"));
+    window.importSolution();
+    ASSERT_EQ(window.questions.size(), 1);
+    EXPECT_TRUE(window.questions[0].endsWith(QStringLiteral(" solution already loaded"))) << window.questions[0].toStdString();
+    EXPECT_EQ(window.getTopProjectItem()->childCount(), 3);
 }
 
 } // namespace

@@ -752,8 +752,25 @@ void ProjectWindow::clearBuildMarks(ProjectElement *element)
 
 // Session
 
+namespace {
+// One record per expanded solution, project or folder row whose ancestors are all expanded.
+void saveOpenState(ProjectItem *row, QDomDocument &document, QDomElement &parent, const QString &prefix)
+{
+    if (!row->isExpanded() || (row->kind() != Solution && row->kind() != Project && row->kind() != Folder))
+        return;
+    const QString path = prefix.isEmpty() ? row->name() : prefix + QLatin1Char(';') + row->name();
+    QDomElement e = document.createElement(QStringLiteral("ProjectSessionItem"));
+    e.setAttribute(QStringLiteral("path"), path);
+    parent.appendChild(e);
+    for (ProjectItem *child : childRows(row))
+        saveOpenState(child, document, parent, path);
+}
+} // namespace
+
 void ProjectWindow::save(QDomDocument &document, QDomElement &element)
 {
+    if (ProjectItem *top = getTopProjectItem())
+        saveOpenState(top, document, element, QString());
     if (!m_sourceCodeControlOpen)
         return;
     QDomElement e = document.createElement(QStringLiteral("SourceCodeControlLogin"));
@@ -764,6 +781,12 @@ void ProjectWindow::save(QDomDocument &document, QDomElement &element)
 
 void ProjectWindow::load(QDomDocument &, QDomElement &element)
 {
+    for (QDomElement item = element.firstChildElement(QStringLiteral("ProjectSessionItem")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("ProjectSessionItem"))) {
+        const QStringList names = item.attribute(QStringLiteral("path")).split(QLatin1Char(';'));
+        if (ProjectItem *row = findItemByNames(getTopProjectItem(), names, 0))
+            row->setExpanded(true);
+    }
     const QDomElement e = element.firstChildElement(QStringLiteral("SourceCodeControlLogin"));
     if (e.isNull())
         return;

@@ -896,4 +896,34 @@ TEST_F(ProjectWindowTest, ALinkedSolutionShowsUnderTheSolutionAndItselfIsRefused
     EXPECT_EQ(window.getTopProjectItem()->childCount(), 3);
 }
 
+TEST_F(ProjectWindowTest, TheSessionRemembersTheExpandedRowsBelowExpandedRowsOnly)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    for (const char *row : {"Alpha", "Src", "Drivers"})
+        rowNamed(window.getTopProjectItem(), QString::fromLatin1(row))->setExpanded(true);
+    const auto records = [&] {
+        QDomDocument document;
+        QDomElement session = document.createElement(QStringLiteral("session"));
+        window.save(document, session);
+        QStringList paths;
+        for (QDomElement e = session.firstChildElement(QStringLiteral("ProjectSessionItem")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("ProjectSessionItem")))
+            paths << e.attribute(QStringLiteral("path"));
+        return std::make_pair(paths, std::make_pair(document, session));
+    };
+    auto [paths, stored] = records();
+    EXPECT_EQ(paths, (QStringList{"Gen", "Gen;Alpha", "Gen;Alpha;Src", "Gen;Alpha;Src;Drivers"}));
+    rowNamed(window.getTopProjectItem(), "Alpha")->setExpanded(false);
+    EXPECT_EQ(records().first, QStringList{"Gen"});
+
+    // Read back into a fresh tree, the rows open again.
+    window.closeSolution();
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    EXPECT_FALSE(rowNamed(window.getTopProjectItem(), "Drivers")->isExpanded());
+    window.load(stored.first, stored.second);
+    for (const char *row : {"Alpha", "Src", "Drivers"})
+        EXPECT_TRUE(rowNamed(window.getTopProjectItem(), QString::fromLatin1(row))->isExpanded()) << row;
+    EXPECT_FALSE(rowNamed(window.getTopProjectItem(), "Mid")->isExpanded());
+}
+
 } // namespace

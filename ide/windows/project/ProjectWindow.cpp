@@ -20,6 +20,7 @@
 #include "project/SolutionErrors.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
+#include "ui/options/ModalDialogProvider.h"
 #include "ui/options/PropertiesWindowInterface.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -207,33 +208,37 @@ QString ProjectWindow::saveFileName(const QString &caption, const QString &start
 
 // Loading and closing
 
+void ProjectWindow::reportLoadFailure(const QString &text, const QString &badFile, int line, int column)
+{
+    ask(QStringLiteral("Project load failed"), text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+    if (!badFile.isEmpty())
+        if (EditorsInterface *editors = editorsInterface())
+            editors->showSourcePosition(Path(badFile), line + 1, column + 1, true);
+}
+
+// Runs a read of solution files; false when it failed, reported as the system reports it.
+bool ProjectWindow::readSolutionFiles(const QString &path, const std::function<void()> &read)
+{
+    try {
+        read();
+        return true;
+    } catch (const SolutionLoadError &e) {
+        if (e.kind == 1)
+            reportLoadFailure(QStringLiteral("bad XML file - ") + e.message(), e.fileName, e.line, e.column);
+        else
+            reportLoadFailure(e.message(), QString(), 0, 0);
+    } catch (const HException &e) {
+        reportLoadFailure(path + QStringLiteral(" - ") + QString::fromStdString(e.message()), QString(), 0, 0);
+    }
+    return false;
+}
+
 bool ProjectWindow::loadSolution(const QString &path)
 {
     if (!theProjectSystem)
         return false;
-    QString text;
-    QString badFile;
-    int line = 0, column = 0;
-    try {
-        theProjectSystem->openSolution(path);
-    } catch (const SolutionLoadError &e) {
-        if (e.kind == 1) {
-            text = QStringLiteral("bad XML file - ") + e.message();
-            badFile = e.fileName;
-            line = e.line;
-            column = e.column;
-        } else {
-            text = e.message();
-        }
-    } catch (const HException &e) {
-        text = path + QStringLiteral(" - ") + QString::fromStdString(e.message());
-    }
-    if (!text.isEmpty()) {
+    if (!readSolutionFiles(path, [&] { theProjectSystem->openSolution(path); })) {
         theProjectSystem->closeSolution();
-        ask(QStringLiteral("Project load failed"), text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
-        if (!badFile.isEmpty())
-            if (EditorsInterface *editors = editorsInterface())
-                editors->showSourcePosition(Path(badFile), line + 1, column + 1, true);
         return false;
     }
     m_listView->suspendSorting();
@@ -244,6 +249,27 @@ bool ProjectWindow::loadSolution(const QString &path)
     m_configuration = ProjectSystem::commonConfiguration;
     refresh();
     return true;
+}
+
+void ProjectWindow::importSolution()
+{
+    QString start;
+    if (environmentSettings)
+        if (EnvironmentPropertyValue *v = environmentSettings->value(EnvironmentSetting::ProjectsSolutionDirectory))
+            start = v->value();
+    const QString file = modalDialogProvider()->openFileName(this, QStringLiteral("Insert Link To Existing Solution"), start,
+                                                             QStringLiteral("Solution Files (*.vzp)"));
+    ProjectElement *element = currentElement();
+    ProjectElement *solution = element ? element->findSolution() : nullptr;
+    ProjectItem *solutionRow = findItem(solution);
+    if (file.isEmpty() || !solutionRow || !theProjectSystem)
+        return;
+    ProjectElement *linked = nullptr;
+    if (!readSolutionFiles(file, [&] { linked = theProjectSystem->linkSolution(solution, file); }) || !linked)
+        return;
+    addItems(linked, solutionRow);
+    solutionRow->setExpanded(true);
+    refresh();
 }
 
 void ProjectWindow::closeSolution()
@@ -726,8 +752,25 @@ void ProjectWindow::clearBuildMarks(ProjectElement *element)
 
 // Session
 
+namespace {
+// One record per expanded solution, project or folder row whose ancestors are all expanded.
+void saveOpenState(ProjectItem *row, QDomDocument &document, QDomElement &parent, const QString &prefix)
+{
+    if (!row->isExpanded() || (row->kind() != Solution && row->kind() != Project && row->kind() != Folder))
+        return;
+    const QString path = prefix.isEmpty() ? row->name() : prefix + QLatin1Char(';') + row->name();
+    QDomElement e = document.createElement(QStringLiteral("ProjectSessionItem"));
+    e.setAttribute(QStringLiteral("path"), path);
+    parent.appendChild(e);
+    for (ProjectItem *child : childRows(row))
+        saveOpenState(child, document, parent, path);
+}
+} // namespace
+
 void ProjectWindow::save(QDomDocument &document, QDomElement &element)
 {
+    if (ProjectItem *top = getTopProjectItem())
+        saveOpenState(top, document, element, QString());
     if (!m_sourceCodeControlOpen)
         return;
     QDomElement e = document.createElement(QStringLiteral("SourceCodeControlLogin"));
@@ -738,6 +781,12 @@ void ProjectWindow::save(QDomDocument &document, QDomElement &element)
 
 void ProjectWindow::load(QDomDocument &, QDomElement &element)
 {
+    for (QDomElement item = element.firstChildElement(QStringLiteral("ProjectSessionItem")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("ProjectSessionItem"))) {
+        const QStringList names = item.attribute(QStringLiteral("path")).split(QLatin1Char(';'));
+        if (ProjectItem *row = findItemByNames(getTopProjectItem(), names, 0))
+            row->setExpanded(true);
+    }
     const QDomElement e = element.firstChildElement(QStringLiteral("SourceCodeControlLogin"));
     if (e.isNull())
         return;

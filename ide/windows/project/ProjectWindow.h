@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class FileTypeRegistry;
@@ -88,6 +89,8 @@ public:
     ProjectItem *addFiles(ProjectItem *row, const QString &path);
     ProjectItem *addFolder(ProjectItem *parentRow, const QString &name, const QString &filter);
     ProjectItem *addProject(ProjectElement *project);
+    // The directory's files as a folder of its name under parent, its sub-directories as folders in it.
+    void importDirectoryTree(ProjectElement *parent, const QString &directory, QSet<QString> &visited);
     int undoCount() const { return m_undoList.size(); }
     int redoCount() const { return m_redoList.size(); }
 
@@ -139,6 +142,8 @@ public slots:
     void setActiveConfiguration(const QString &name);
     void refresh();
     void fileSaved(const Path &path);
+    // Links an existing solution into the current row's solution.
+    void importSolution();
     // Logs out of the source-control provider and forgets the connection.
     void closeSourceCodeControlSystem();
     // Connect and Open Solution From while a provider is loaded; Disconnect and the explorer while
@@ -147,6 +152,7 @@ public slots:
 
 protected slots:
     void newFolderClicked();
+    void importDirectory();
     void open();
     void doubleClick();
     void openAsText();
@@ -182,6 +188,8 @@ private:
     void clearBuildMarks(ProjectElement *element);
     void updateEditActions(ProjectItem *row);
     void showProperties(ProjectItem *row);
+    void reportLoadFailure(const QString &text, const QString &badFile, int line, int column);
+    bool readSolutionFiles(const QString &path, const std::function<void()> &read);
 
     ProjectListView *m_listView = nullptr;
     QToolBar *m_toolBar = nullptr;

@@ -7,6 +7,11 @@
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "ui/dialogs/VeskMessageBox.h"
+#include "ui/options/ModalDialogProvider.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -380,4 +385,38 @@ void ProjectWindow::redo()
     }
     m_undoList.append(r);
     refresh();
+}
+
+void ProjectWindow::importDirectory()
+{
+    ProjectElement *element = currentElement();
+    ProjectItem *row = currentItem();
+    const QString start = theProjectSystem && element ? theProjectSystem->projectDirectoryOf(element) : QString();
+    const QString directory = modalDialogProvider()->existingDirectory(this, QStringLiteral("Import Directory"), start, true);
+    if (!directory.isEmpty() && element && isKind(row, {Project, Folder})) {
+        QSet<QString> visited;
+        importDirectoryTree(element, directory, visited);
+        // The imported folders and files show at once, beside the rows already there.
+        m_listView->addElementItems(element->firstChild(), row, isNotConfiguration);
+    }
+    refresh();
+}
+
+void ProjectWindow::importDirectoryTree(ProjectElement *parent, const QString &directory, QSet<QString> &visited)
+{
+    const QDir dir(directory);
+    // A folder reached twice (through a link back up) is imported once.
+    const QString canonical = dir.canonicalPath();
+    if (!parent || !theProjectSystem || canonical.isEmpty() || visited.contains(canonical) || !dir.isReadable())
+        return;
+    visited.insert(canonical);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    ProjectElement *folder = theProjectSystem->newFolder(parent, QFileInfo(canonical).fileName(), QString(), false);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir())
+            importDirectoryTree(folder, entry.absoluteFilePath(), visited);
+        else
+            theProjectSystem->addFile(folder, entry.absoluteFilePath(), false);
+    }
 }

@@ -13,6 +13,7 @@
 #include "foundation/PropertyClass.h"
 #include "foundation/SimplePropertyValue.h"
 #include "project/ProjectPropertyValue.h"
+#include "ui/options/ModalDialogProvider.h"
 #include "ui/options/PropertiesWindowInterface.h"
 #include "ui/options/PropertyListViewItem.h"
 #include "ide/windows/project/ProjectWindow.h"
@@ -117,6 +118,8 @@ class AnsweredProjectWindow : public ProjectWindow
 {
 public:
     using ProjectWindow::doubleClick;
+    using ProjectWindow::importDirectory;
+    using ProjectWindow::importSolution;
     using ProjectWindow::newFolderClicked;
     using ProjectWindow::open;
     using ProjectWindow::itemRenamed;
@@ -811,6 +814,116 @@ TEST(ProjectWindowBuild, ABuiltElementListsItsOutputFilesOnceAndLosesThemWhenCle
     EXPECT_FALSE(window.outputFilesNode(alpha));
     EXPECT_TRUE(window.outputFiles(alpha).isEmpty());
     window.closeSolution();
+}
+
+// Answers the folder dialog.
+class FolderAnswer : public ModalDialogProvider
+{
+public:
+    FolderAnswer() { setModalDialogProvider(this); }
+    ~FolderAnswer() override { setModalDialogProvider(nullptr); }
+    QString existingDirectory(QWidget *, const QString &caption, const QString &, bool) override
+    {
+        captions << caption;
+        return answer;
+    }
+    QString openFileName(QWidget *, const QString &caption, const QString &, const QString &) override
+    {
+        captions << caption;
+        return answer;
+    }
+    QString answer;
+    QStringList captions;
+};
+
+TEST_F(ProjectWindowTest, ImportingADirectoryMakesItsFoldersAndFilesAndFollowsNoLinkBack)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    writeFile(QStringLiteral("lib/inc/a.h"), "");
+    writeFile(QStringLiteral("lib/b.c"), "");
+    writeFile(QStringLiteral("lib/.hidden"), "");
+    ASSERT_TRUE(QFile::link(file(QStringLiteral("lib")), file(QStringLiteral("lib/inc/up"))));
+    FolderAnswer dialogs;
+    select(QStringLiteral("Zeta"));
+    const QStringList before = [&] { window.listView()->expandAll(); return dump(window); }();
+    window.importDirectory(); // cancelled
+    EXPECT_EQ(dialogs.captions, QStringList{"Import Directory"});
+    EXPECT_EQ(dump(window), before);
+
+    dialogs.answer = file(QStringLiteral("lib"));
+    for (int i = 0; i < 2; ++i) {
+        select(QStringLiteral("Zeta"));
+        window.importDirectory();
+    }
+    ProjectItem *zeta = rowNamed(window.getTopProjectItem(), "Zeta");
+    zeta->setExpanded(true);
+    window.listView()->expandAll();
+    QStringList below = dump(zeta);
+    // Imported twice: one folder of that name, which holds the files of both imports.
+    EXPECT_EQ(below, (QStringList{"Zeta", "  lib", "    b.c", "    b.c", "    inc", "      a.h", "      a.h", "  z.c"}));
+}
+
+TEST_F(ProjectWindowTest, ALinkedSolutionShowsUnderTheSolutionAndItselfIsRefused)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    writeFile(QStringLiteral("other/Other.vzp"), "<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"Other\">"
+                                                 "<project Name=\"Lib\"><file Name=\"l.c\" file_name=\"l.c\"/></project></solution>\n");
+    FolderAnswer dialogs;
+    dialogs.answer = file(QStringLiteral("other/Other.vzp"));
+    select(QStringLiteral("z.c"));
+    window.importSolution();
+    EXPECT_EQ(dialogs.captions, QStringList{"Insert Link To Existing Solution"});
+    ProjectItem *linked = rowNamed(window.getTopProjectItem(), "Solution 'Other'");
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->parent(), window.getTopProjectItem());
+    EXPECT_TRUE(rowNamed(linked, "l.c"));
+    EXPECT_EQ(imageOf(linked->icon(0)), imageOf(linked->pixmap(0)));
+    EXPECT_NE(imageOf(linked->pixmap(0)), imageOf(window.getTopProjectItem()->pixmap(0)));
+    // A linked solution is removed, after a question, as a link.
+    window.listView()->setCurrentItem(linked);
+    window.answers = {VeskMessageBox::Yes};
+    window.del();
+    EXPECT_EQ(window.questions.value(0), QStringLiteral("Confirm removal|Are you sure you want to remove the link to solution 'Solution 'Other''?"));
+    EXPECT_FALSE(rowNamed(window.getTopProjectItem(), "Solution 'Other'"));
+
+    // The open solution linked into itself is refused with the system's reason.
+    window.questions.clear();
+    dialogs.answer = file(QStringLiteral("Gen.vzp"));
+    select(QStringLiteral("Zeta"));
+    window.importSolution();
+    ASSERT_EQ(window.questions.size(), 1);
+    EXPECT_TRUE(window.questions[0].endsWith(QStringLiteral(" solution already loaded"))) << window.questions[0].toStdString();
+    EXPECT_EQ(window.getTopProjectItem()->childCount(), 3);
+}
+
+TEST_F(ProjectWindowTest, TheSessionRemembersTheExpandedRowsBelowExpandedRowsOnly)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    for (const char *row : {"Alpha", "Src", "Drivers"})
+        rowNamed(window.getTopProjectItem(), QString::fromLatin1(row))->setExpanded(true);
+    const auto records = [&] {
+        QDomDocument document;
+        QDomElement session = document.createElement(QStringLiteral("session"));
+        window.save(document, session);
+        QStringList paths;
+        for (QDomElement e = session.firstChildElement(QStringLiteral("ProjectSessionItem")); !e.isNull();
+             e = e.nextSiblingElement(QStringLiteral("ProjectSessionItem")))
+            paths << e.attribute(QStringLiteral("path"));
+        return std::make_pair(paths, std::make_pair(document, session));
+    };
+    auto [paths, stored] = records();
+    EXPECT_EQ(paths, (QStringList{"Gen", "Gen;Alpha", "Gen;Alpha;Src", "Gen;Alpha;Src;Drivers"}));
+    rowNamed(window.getTopProjectItem(), "Alpha")->setExpanded(false);
+    EXPECT_EQ(records().first, QStringList{"Gen"});
+
+    // Read back into a fresh tree, the rows open again.
+    window.closeSolution();
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    EXPECT_FALSE(rowNamed(window.getTopProjectItem(), "Drivers")->isExpanded());
+    window.load(stored.first, stored.second);
+    for (const char *row : {"Alpha", "Src", "Drivers"})
+        EXPECT_TRUE(rowNamed(window.getTopProjectItem(), QString::fromLatin1(row))->isExpanded()) << row;
+    EXPECT_FALSE(rowNamed(window.getTopProjectItem(), "Mid")->isExpanded());
 }
 
 } // namespace

@@ -27,9 +27,9 @@ if missing:
     print("not in the index:", " ".join(missing))
     sys.exit(1)
 PY
-# F1 opens the page named after the nearest "$" object name: every such name of the IDE has its page.
+# F1 opens the page named after the nearest "$" object name: every such name of the IDE (not of its tests) has its page.
 if [ -n "${3:-}" ]; then
-  for name in $(grep -rhoE '"\$[a-z_A-Z0-9]+"' --include='*.cpp' --include='*.h' "$3/ide" "$3/editors" "$3/ui" | tr -d '"$' | sort -u); do
+  for name in $(grep -rhoE '"\$[a-z_A-Z0-9]+"' --include='*.cpp' --include='*.h' --exclude-dir=tests "$3/ide" "$3/editors" "$3/ui" | tr -d '"$' | sort -u); do
     [ -f "$html/$name.htm" ] || { echo "no help page for F1 in $name"; failed=1; }
   done
 fi

@@ -416,6 +416,19 @@ TEST(SimulatorExpressions, ValuesOfEachFrameAndOfASourcePosition)
         // An assignment through a frame reaches target memory.
         s.debugger.assignValue(top, QStringLiteral("global_value"), ExpressionType(std::int64_t(11), 4));
         EXPECT_EQ(s.target.readUint32(s.symbol("global_value")), 11u);
+        // Read-only, an address expression with side effects writes nothing; the ordinary evaluation does.
+        const std::uint32_t before = s.target.readUint32(s.symbol("global_value"));
+        for (const char *text : {"global_value++", "global_value = 40"}) {
+            SCOPED_TRACE(text);
+            ExpressionType value;
+            try {
+                s.debugger.evaluateAddressReadOnly(top, QLatin1String(text), value);
+            } catch (const ParserException &) {
+            }
+            EXPECT_EQ(s.target.readUint32(s.symbol("global_value")), before);
+        }
+        ASSERT_TRUE(s.debugger.evaluateAddress(top, QStringLiteral("global_value = 40"), address));
+        EXPECT_EQ(s.target.readUint32(s.symbol("global_value")), 40u);
     }
 }
 

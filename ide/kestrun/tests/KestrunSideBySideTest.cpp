@@ -16,6 +16,8 @@
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -277,8 +279,13 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     auto *registers = w.findChild<RegistersWindow *>();
     ASSERT_NE(registers, nullptr);
     w.showWindow(registers, true);
-    QTreeWidgetItem *group = registers->list()->invisibleRootItem();
-    ASSERT_GE(group->childCount(), 17);
+    // A first run shows no group until the core registers are chosen from the "Groups" menu.
+    for (QAction *entry : registers->groupsMenu()->actions())
+        if (entry->text() == QLatin1String("Core"))
+            entry->trigger();
+    QTreeWidgetItem *group = registers->rowAt(QStringLiteral("Core"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_GE(group->childCount(), 16);
     ASSERT_GE(theirs[6].registers.size(), 16u);
     for (int n = 0; n < 16; ++n)
         EXPECT_EQ(group->child(n)->text(1), QStringLiteral("0x%1").arg(theirs[6].registers[n], 8, 16, QLatin1Char('0')))

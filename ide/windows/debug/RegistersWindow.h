@@ -1,30 +1,47 @@
 #pragma once
 
-class QShowEvent;
-
 #include "ide/app/SessionFile.h"
+#include "ide/windows/debug/DisplayWindow.h"
+#include "ide/windows/debug/RegisterDescriptions.h"
 
 #include <QString>
-#include <QWidget>
+#include <QStringList>
 
+#include <cstdint>
+
+class Frame;
+class QAction;
+class QActionGroup;
+class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
-// The target's registers in groups, shown in the radix chosen per register. The session keeps which
-// groups are visible and which rows are open or shown in which radix.
-class RegistersWindow : public QWidget, public SessionObject
+// The target's registers in the groups chosen from the "Groups" menu: those of the installation's
+// cpu_registers.xml and of the project's memory map. Each register row holds its bit fields: a check
+// box for one bit, radio buttons for named values, a number otherwise. Register and plain field rows
+// show their value in the radix chosen per row; edits are written at once and read back. The session
+// keeps the visible groups, the open rows and the radix of every row not in hexadecimal.
+class RegistersWindow : public DisplayWindow, public SessionObject
 {
     Q_OBJECT
 
 public:
     explicit RegistersWindow(QWidget *parent = nullptr);
+    ~RegistersWindow() override;
 
-    // The registers of the group shown ("Name", "Value" in hexadecimal), or with several groups a
-    // row per group holding its registers; a status register holds its fields.
     QTreeWidget *list() const { return m_list; }
-    // The groups shown: those of visibleGroups (separated by ";") the debugger has, else its first.
-    QStringList shownGroups() const;
+    // The description file read at the next start (the installation's by default).
+    void setDescriptionFile(const QString &path) { m_descriptionFile = path; }
+    RegisterDescriptions &descriptions() { return m_descriptions; }
+    QToolButton *groupsButton() const { return m_groupsButton; }
+    QMenu *groupsMenu() const { return m_groupsMenu; }
+    // Binary, Octal, Unsigned, Hexadecimal, Decimal, Character, Force Read, Refresh, Locate Memory,
+    // Properties.
+    QAction *action(int index) const { return m_actions[index]; }
+    // The row at a path of column-0 texts joined with "/"; null when it leads nowhere.
+    QTreeWidgetItem *rowAt(const QString &path) const;
 
-    // Each a list of register or group names as the session stores it.
+    // Each a list of row paths (groups for visibleGroups) joined with ";", as the session stores it.
     QString visibleGroups;
     QString openNodes;
     QString binaryNodes;
@@ -37,13 +54,48 @@ public:
     void load(QDomDocument &document, QDomElement &element) override;
 
 public slots:
-    // The registers of the selected frame; nothing while the program is not stopped.
+    void start(ProjectElement *project, const QString &configuration) override;
+    void reset() override;
+    // Reads every shown register again; one that cannot be read leaves the tree.
     void refresh();
 
 protected:
-    // Shown again, it evaluates for the state and frame of now.
-    void showEvent(QShowEvent *event) override;
+    void updateDisplay() override;
+    void addContextMenuItems(QMenu *menu) override;
+    // The debugger's register access; isRegister false reads target memory at the number.
+    virtual bool readRegister(Frame *frame, std::uint32_t number, std::uint32_t size, bool isRegister,
+                              std::uint64_t &value);
+    virtual void writeRegister(Frame *frame, std::uint32_t number, std::uint32_t size, std::uint64_t value,
+                               bool isRegister);
+
+private slots:
+    void activated(int id);
+    void selectionChanged();
+    void showAs(int radix);
+    void forceRead();
+    void refreshSelected();
+    void locateMemory();
+    void itemChanged(QTreeWidgetItem *item, int column);
 
 private:
+    class Row;
+    void loadGroup(const QString &name);
+    void addRows(const QList<RegisterGroupDescription> &tree);
+    bool readRow(Row *row, bool force);
+    void writeRow(Row *row, std::uint64_t value);
+    void showRow(Row *row, std::uint64_t value);
+    void statusMessage(const QString &text, bool error);
+    QString pathOf(const QTreeWidgetItem *item) const;
+    Frame *frame() const;
+
+    RegisterDescriptions m_descriptions;
+    QString m_descriptionFile;
+    QStringList m_menuGroups;
     QTreeWidget *m_list;
+    QToolButton *m_groupsButton;
+    QMenu *m_groupsMenu;
+    QActionGroup *m_radixGroup;
+    QAction *m_actions[10];
+    bool m_updating = false;
+    bool m_selecting = false;
 };

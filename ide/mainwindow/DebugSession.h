@@ -58,6 +58,7 @@ public:
     Frame *stoppedFrame() const override { return m_runState == DebuggerHost::Stopped ? m_frame : nullptr; }
     void reselectFrame() override;
     bool showsMachineInstructions() const override;
+    ObjectFileInterface *currentExecutable() const override;
     Frame *selectedFrame() const { return m_frame; }
     int currentFrameIndex() const { return m_frameIndex; }
     // Signals frameSelected when there is a frame.

@@ -5,6 +5,7 @@
 #include "ui/base/DisplayText.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskPopupMenu.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -131,6 +132,14 @@ MemoryUsageWindow::MemoryUsageWindow(QWidget *parent) : QWidget(parent)
     connect(m_list, &QTreeWidget::itemPressed, this, [](QTreeWidgetItem *item, int) {
         if (QApplication::mouseButtons() & Qt::LeftButton)
             item->setExpanded(!item->isExpanded());
+    });
+    // A segment row with sections offers to open or close them.
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QTreeWidgetItem *item = m_list->itemAt(pos);
+        std::unique_ptr<VeskPopupMenu> menu(sectionsMenu(item));
+        if (menu)
+            menu->exec(m_list->viewport()->mapToGlobal(pos));
     });
     m_label = new QLabel(m_stack);
     m_label->setAlignment(Qt::AlignCenter);
@@ -263,4 +272,15 @@ void MemoryUsageWindow::invalidate()
         update();
         m_upToDate = true;
     }
+}
+
+VeskPopupMenu *MemoryUsageWindow::sectionsMenu(QTreeWidgetItem *item)
+{
+    if (!meterRow(item) || item->childCount() == 0)
+        return nullptr;
+    auto *menu = new VeskPopupMenu(this);
+    const bool open = item->isExpanded();
+    menu->addAction(open ? QStringLiteral("&Hide Memory Sections") : QStringLiteral("&Show Memory Sections"), this,
+                    [item, open] { item->setExpanded(!open); });
+    return menu;
 }

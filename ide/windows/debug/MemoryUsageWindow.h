@@ -12,6 +12,7 @@ class QLabel;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class VeskPopupMenu;
 
 // One part of a gauge: bytes from the start of the segment, in green up to the segment's size and
 // red beyond it.
@@ -51,6 +52,8 @@ public:
     // Appends the green part below the limit and the red part beyond it.
     static void addMeterRange(std::vector<MeterRange> &ranges, std::uint32_t limit, std::uint32_t start,
                               std::uint32_t length);
+    // The context menu of a row: only a segment row with sections has one (the caller deletes it).
+    VeskPopupMenu *sectionsMenu(QTreeWidgetItem *item);
 
 public slots:
     void update();

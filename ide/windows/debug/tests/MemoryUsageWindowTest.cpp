@@ -6,6 +6,9 @@
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/MemoryUsageWindow.h"
 #include "ui/base/DisplayText.h"
+#include "ui/widgets/VeskPopupMenu.h"
+
+#include <QAction>
 
 #include <QDir>
 #include <QHash>
@@ -124,6 +127,17 @@ TEST(MemoryUsageWindow, SegmentsAndSectionsEqualNmAndSize)
         window.update();
         EXPECT_TRUE(list->topLevelItem(1)->isExpanded());
         EXPECT_FALSE(list->topLevelItem(0)->isExpanded());
+        // The context menu of an open segment closes it, of a closed one opens it; a section row has none.
+        for (const char *text : {"&Hide Memory Sections", "&Show Memory Sections"}) {
+            std::unique_ptr<VeskPopupMenu> menu(window.sectionsMenu(list->topLevelItem(1)));
+            ASSERT_NE(menu, nullptr);
+            ASSERT_EQ(menu->actions().size(), 1);
+            EXPECT_EQ(menu->actions()[0]->text(), QLatin1String(text));
+            const bool wasOpen = list->topLevelItem(1)->isExpanded();
+            menu->actions()[0]->trigger();
+            EXPECT_NE(list->topLevelItem(1)->isExpanded(), wasOpen);
+        }
+        EXPECT_EQ(std::unique_ptr<VeskPopupMenu>(window.sectionsMenu(list->topLevelItem(1)->child(0))), nullptr);
         list->topLevelItem(0)->setExpanded(true);
         QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
         EXPECT_TRUE(window.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/memory-usage-window.png")));

@@ -153,3 +153,8 @@ void DebugSession::setSelectedFrame(int index, Frame *frame)
     if (frame)
         emit frameSelected(index);
 }
+
+ObjectFileInterface *DebugSession::currentExecutable() const
+{
+    return m_window.currentExecutable();
+}

@@ -59,6 +59,7 @@ public:
     void reselectFrame() override;
     void selectFrame(int index) override;
     bool showsMachineInstructions() const override;
+    ObjectFileInterface *currentExecutable() const override;
     Frame *selectedFrame() const { return m_frame; }
     int currentFrameIndex() const { return m_frameIndex; }
     // Signals frameSelected when there is a frame.

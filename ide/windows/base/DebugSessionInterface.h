@@ -3,6 +3,7 @@
 #include <QObject>
 
 class Frame;
+class ObjectFileInterface;
 class ProjectElement;
 
 // What the debug windows ask of the debug session: the frame selected while the program is stopped.
@@ -24,6 +25,8 @@ public:
     virtual void selectFrame(int) {}
     // Whether the current location shows as machine instructions (disassembly or mixed).
     virtual bool showsMachineInstructions() const { return false; }
+    // The object file of the active project's executable; null when there is none. Owned by the IDE.
+    virtual ObjectFileInterface *currentExecutable() const { return nullptr; }
 
 signals:
     // The run state changed (idle, building, running, stopped).

@@ -1,10 +1,368 @@
 #include "ide/windows/debug/SymbolsWindow.h"
 
-SymbolsWindow::SymbolsWindow(QWidget *parent) : QWidget(parent)
+#include "debuginfo/ObjectFileInterface.h"
+#include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/debug/SymbolListModel.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskPopupMenu.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ActionRow
+{
+    const char *text, *menuText, *name, *statusTip, *whatsThis;
+};
+
+// Grouping actions in grouping index order (Section, Source File, Type, Alphabetically).
+const ActionRow groupRows[4] = {
+    {"Group By Section", "Group By &Section", "SymbolBrowserGroupBySection",
+     "Displays symbols grouped by the section they are defined in",
+     "<b>Group By Section</b><p>Displays symbols grouped by the section they are defined in."},
+    {"Group By Source File", "Group By Source &File", "SymbolBrowserGroupByFile",
+     "Displays symbols grouped by the file they are defined in",
+     "<b>Group By Source File</b><p>Displays symbols grouped by the file they are defined in."},
+    {"Group By Type", "Group By &Type", "SymbolBrowserGroupByType", "Displays symbols grouped by their type",
+     "<b>Group By Type</b><p>Displays symbols grouped by their type."},
+    {"Sort Alphabetically", "Sort &Alphabetically", "SymbolBrowserSortAlphabetically",
+     "Displays symbols sorted on their name", "<b>Sort Alphabetically</b><p>Displays symbols sorted on their name."},
+};
+
+// Column actions in the order Value, Range, Size, Section, Type.
+const ActionRow columnRows[5] = {
+    {"Value", "&Value", "SymbolBrowserValueColumn", "Displays the symbol value field.",
+     "<b>Value</b><p>Displays the symbol value field."},
+    {"Range", "&Range", "SymbolBrowserRangeColumn",
+     "Displays the range of values of the data item addressed by the symbol",
+     "<b>Range</b><p>Displays the range of values of the data item addressed by the symbol."},
+    {"Size", "Si&ze", "SymbolBrowserSizeColumn", "Displays the symbol size field.",
+     "<b>Size</b><p>Displays the symbol size field."},
+    {"Section", "&Section", "SymbolBrowserSectionColumn", "Displays the symbol section field.",
+     "<b>Section</b><p>Displays the symbol section field."},
+    {"Type", "&Type", "SymbolBrowserDataTypeColumn", "Displays the symbol data type field.",
+     "<b>Data Type</b><p>Displays the symbol data type field."},
+};
+
+// Defaults of the display settings: Value hidden, Range and Size shown, Section and Type hidden.
+const bool columnDefaults[5] = {false, true, true, false, false};
+
+VeskAction *makeAction(const ActionRow &row, QObject *parent, bool toggle)
+{
+    auto *action = new VeskAction(QString::fromLatin1(row.text), QString::fromLatin1(row.menuText), QKeySequence(),
+                                  parent, row.name, toggle);
+    action->setStatusTip(QString::fromLatin1(row.statusTip));
+    action->setWhatsThis(QString::fromLatin1(row.whatsThis));
+    return action;
+}
+
+} // namespace
+
+SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symbols_window")
+{
+    m_printFont = QFont(QStringLiteral("Courier New"), 10);
+    m_printFont.setFamilies({QStringLiteral("Courier New"), QStringLiteral("courier")});
+    m_printFont.setStyleHint(QFont::TypeWriter);
+    m_printFont.setFixedPitch(true);
+    m_printFont.setPointSize(8);
+
+    m_goToDefinition = new VeskAction(QStringLiteral("Go To Definition"), QStringLiteral("Go To &Definition"),
+                                      QKeySequence(), this, "SymbolBrowserGoToDefinition");
+    m_goToDefinition->setStatusTip(QStringLiteral("Displays a symbol definition"));
+    m_goToDefinition->setWhatsThis(
+        QStringLiteral("<b>Go To Definition</b><p>Opens the source file and positions the cursor where the symbol is defined."));
+    connect(m_goToDefinition, &QAction::triggered, this, &SymbolsWindow::goToDefinition);
+
+    auto *toolBar = new QToolBar(QStringLiteral("Symbols Window Toolbar"), this);
+    toolBar->setMovable(false);
+    toolBar->setStyleSheet(QStringLiteral("QToolBar { border: 0px }"));
+
+    m_groupButton = new QToolButton(toolBar);
+    m_groupButton->setObjectName(QStringLiteral("group"));
+    m_groupButton->setAutoRaise(true);
+    m_groupButton->setToolTip(QStringLiteral("Cycle Grouping"));
+    m_groupButton->setStatusTip(QStringLiteral("Cycle through the ways the symbols can be grouped"));
+    m_groupButton->setText(QStringLiteral("Group"));
+    toolBar->addWidget(m_groupButton);
+
+    m_groupGroup = new QActionGroup(this);
+    m_groupGroup->setExclusive(true);
+    for (int i = 0; i < 4; ++i) {
+        m_groupActions[i] = makeAction(groupRows[i], m_groupGroup, true);
+        m_groupGroup->addAction(m_groupActions[i]);
+    }
+    toolBar->addAction(m_goToDefinition);
+    toolBar->addSeparator();
+
+    auto *groupMenu = new VeskPopupMenu(this);
+    groupMenu->addAction(m_groupActions[1]);
+    groupMenu->addAction(m_groupActions[2]);
+    groupMenu->addAction(m_groupActions[0]);
+    groupMenu->addSeparator();
+    groupMenu->addAction(m_groupActions[3]);
+    m_groupButton->setMenu(groupMenu);
+    m_groupButton->setPopupMode(QToolButton::MenuButtonPopup);
+
+    m_columnsButton = new QToolButton(toolBar);
+    m_columnsButton->setObjectName(QStringLiteral("columns"));
+    m_columnsButton->setAutoRaise(true);
+    m_columnsButton->setToolTip(QStringLiteral("Field Chooser"));
+    m_columnsButton->setStatusTip(QStringLiteral("Select which fields are displayed"));
+    m_columnsButton->setText(QStringLiteral("Fields"));
+    toolBar->addWidget(m_columnsButton);
+
+    auto *columnsMenu = new VeskPopupMenu(this);
+    for (int i = 0; i < 5; ++i) {
+        m_columnActions[i] = makeAction(columnRows[i], this, true);
+        columnsMenu->addAction(m_columnActions[i]);
+    }
+    columnsMenu->addSeparator();
+    m_allColumns = makeAction({"All", "&All", "SymbolBrowserAllFields", "Displays all symbol fields.",
+                               "<b>All</b><p>Displays all symbol fields."},
+                              this, false);
+    m_noColumns = makeAction({"None", "&None", "SymbolBrowserNoFields", "Displays no symbol fields.",
+                              "<b>None</b><p>Displays no symbol fields."},
+                             this, false);
+    columnsMenu->addAction(m_allColumns);
+    columnsMenu->addAction(m_noColumns);
+    m_columnsButton->setMenu(columnsMenu);
+    m_columnsButton->setPopupMode(QToolButton::InstantPopup);
+
+    toolBar->addSeparator();
+    auto *space = new QWidget(toolBar);
+    space->setFixedWidth(2);
+    toolBar->addWidget(space);
+    m_filter = new QComboBox(toolBar);
+    m_filter->setEditable(true);
+    m_filter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolBar->addWidget(m_filter);
+
+    m_model = new SymbolListModel(this);
+    m_list = new QTreeView(this);
+    // Rows of one height: the view asks the model only for the rows on screen.
+    m_list->setUniformRowHeights(true);
+    m_list->setModel(m_model);
+    m_list->setSortingEnabled(true);
+    m_list->header()->setSortIndicatorShown(true);
+    m_list->header()->setStretchLastSection(false);
+    m_list->setContextMenuPolicy(Qt::DefaultContextMenu);
+    connect(m_list, &QTreeView::doubleClicked, this, &SymbolsWindow::goToDefinition);
+    connect(m_list, &QTreeView::activated, this, &SymbolsWindow::goToDefinition);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(toolBar, 0);
+    layout->addWidget(m_list, 10);
+
+    connect(m_groupActions[0], &QAction::triggered, this, &SymbolsWindow::groupBySection);
+    connect(m_groupActions[1], &QAction::triggered, this, &SymbolsWindow::groupBySourceFile);
+    connect(m_groupActions[2], &QAction::triggered, this, &SymbolsWindow::groupByType);
+    connect(m_groupActions[3], &QAction::triggered, this, &SymbolsWindow::groupByNone);
+    connect(m_groupButton, &QToolButton::clicked, this, &SymbolsWindow::cycleGroupByType);
+    for (VeskAction *action : m_columnActions)
+        connect(action, &QAction::toggled, this, &SymbolsWindow::columnDisplayChanged);
+    connect(m_allColumns, &QAction::triggered, this, &SymbolsWindow::allColumns);
+    connect(m_noColumns, &QAction::triggered, this, &SymbolsWindow::noColumns);
+    connect(m_filter, &QComboBox::editTextChanged, this, &SymbolsWindow::update);
+
+    m_suppress = true;
+    for (int i = 0; i < 5; ++i)
+        m_columnActions[i]->setChecked(columnDefaults[i]);
+    m_suppress = false;
+    setUpGrouping();
+    setUpColumns();
+    setFocusProxy(m_list);
+    // Nothing read yet: the first showing builds the list.
+    invalidate();
+}
+
+void SymbolsWindow::update()
+{
+    DebugSessionInterface *session = debugSessionInterface();
+    m_model->rebuild(session ? session->currentExecutable() : nullptr, m_filter->currentText(), m_grouping);
+    m_list->header()->setSortIndicator(0, Qt::AscendingOrder);
+}
+
+void SymbolsWindow::reset()
 {
 }
 
-void SymbolsWindow::invalidate()
+void SymbolsWindow::updateDisplay()
 {
-    m_upToDate = false;
+    update();
+}
+
+void SymbolsWindow::setGrouping(int grouping)
+{
+    if (grouping == m_grouping)
+        return;
+    m_grouping = grouping;
+    m_groupActions[grouping]->setChecked(true);
+    update();
+}
+
+void SymbolsWindow::groupBySection()
+{
+    setGrouping(SymbolListModel::GroupBySection);
+}
+
+void SymbolsWindow::groupBySourceFile()
+{
+    setGrouping(SymbolListModel::GroupBySourceFile);
+}
+
+void SymbolsWindow::groupByType()
+{
+    setGrouping(SymbolListModel::GroupByType);
+}
+
+void SymbolsWindow::groupByNone()
+{
+    setGrouping(SymbolListModel::SortAlphabetically);
+}
+
+void SymbolsWindow::cycleGroupByType()
+{
+    setGrouping((m_grouping + 1) % 4);
+}
+
+void SymbolsWindow::setUpGrouping()
+{
+    m_groupActions[m_grouping]->setChecked(true);
+}
+
+void SymbolsWindow::setUpColumns()
+{
+    if (m_suppress)
+        return;
+    m_model->setOptionalColumns(m_columnActions[0]->isChecked(), m_columnActions[1]->isChecked(),
+                                m_columnActions[2]->isChecked(), m_columnActions[3]->isChecked(),
+                                m_columnActions[4]->isChecked());
+    // The Name column takes the width the others leave.
+    m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+void SymbolsWindow::columnDisplayChanged()
+{
+    setUpColumns();
+}
+
+void SymbolsWindow::allColumns()
+{
+    m_suppress = true;
+    for (VeskAction *action : m_columnActions)
+        action->setChecked(true);
+    m_suppress = false;
+    setUpColumns();
+}
+
+void SymbolsWindow::noColumns()
+{
+    m_suppress = true;
+    for (VeskAction *action : m_columnActions)
+        action->setChecked(false);
+    m_suppress = false;
+    setUpColumns();
+}
+
+void SymbolsWindow::goToDefinition()
+{
+    const SymbolInformation *symbol = m_model->symbol(m_list->currentIndex());
+    if (!symbol || symbol->fileName().isEmpty())
+        return;
+    if (EditorsInterface *editors = editorsInterface())
+        editors->showSourcePosition(Path(symbol->fileName()), symbol->line(), 1, true);
+}
+
+void SymbolsWindow::addContextMenuItems(QMenu *menu)
+{
+    if (!m_model->symbol(m_list->currentIndex()))
+        return;
+    menu->addAction(m_goToDefinition);
+    menu->addSeparator();
+}
+
+void SymbolsWindow::walkRows(const std::function<void(const QModelIndex &, int)> &visit, const QModelIndex &parent,
+                             int level) const
+{
+    const int rows = m_model->rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex row = m_model->index(r, 0, parent);
+        visit(row, level);
+        walkRows(visit, row, level + 1);
+    }
+}
+
+void SymbolsWindow::preparePrinting(const PrintContext &context)
+{
+    context.painter->setFont(m_printFont);
+    const QFontMetrics metrics = context.painter->fontMetrics();
+    m_lineSpacing = qMax(1, metrics.lineSpacing());
+    m_ascent = metrics.ascent();
+}
+
+int SymbolsWindow::layoutPages(const PrintContext &context)
+{
+    m_printContext = context;
+    const QRect area = context.printableArea;
+    // A page always holds a line, however low the printable area.
+    m_linesPerPage = qMax(1, (area.bottom() - area.top() + 1) / m_lineSpacing);
+    m_rowCount = 0;
+    m_deepest = 0;
+    std::fill(std::begin(m_columnWidths), std::end(m_columnWidths), 0);
+    const int columns = qMin(10, m_model->columnCount());
+    walkRows([&](const QModelIndex &row, int level) {
+        ++m_rowCount;
+        m_deepest = qMax(m_deepest, level);
+        for (int c = 0; c < columns; ++c)
+            m_columnWidths[c] = qMax(m_columnWidths[c], int(row.siblingAtColumn(c).data().toString().size()));
+    });
+    return pageCount();
+}
+
+int SymbolsWindow::pageCount()
+{
+    return m_rowCount == 0 ? 0 : (m_rowCount + m_linesPerPage - 1) / m_linesPerPage;
+}
+
+int SymbolsWindow::minimumPrintableHeight() const
+{
+    return m_lineSpacing;
+}
+
+void SymbolsWindow::printPage(int page)
+{
+    QPainter *painter = m_printContext.painter;
+    if (!painter)
+        return;
+    painter->setPen(Qt::black);
+    painter->setFont(m_printFont);
+    const int columns = qMin(10, m_model->columnCount());
+    const int first = page * m_linesPerPage;
+    int index = 0;
+    walkRows([&](const QModelIndex &row, int level) {
+        const int r = index++ - first;
+        if (r < 0 || r >= m_linesPerPage)
+            return;
+        QString line;
+        for (int c = 0; c < columns; ++c) {
+            QString text = row.siblingAtColumn(c).data().toString();
+            text = text.leftJustified(m_columnWidths[c], QLatin1Char(' '));
+            if (c == 0)
+                text = QString(4 * level, QLatin1Char(' ')) + text + QString(4 * (m_deepest - level), QLatin1Char(' '));
+            line += text + QStringLiteral("    ");
+        }
+        painter->drawText(0, m_ascent + r * m_lineSpacing, line);
+    });
 }

@@ -1,21 +1,92 @@
 #pragma once
 
-#include <QWidget>
+#include "ide/windows/debug/DisplayWindow.h"
+#include "ui/dialogs/PrintInterface.h"
 
-// The symbol browser: the symbols of the current executable; read again when the executable changes.
-class SymbolsWindow : public QWidget
+#include <QFont>
+#include <functional>
+
+class QActionGroup;
+class QComboBox;
+class QToolButton;
+class QTreeView;
+class SymbolListModel;
+class VeskAction;
+class VeskPopupMenu;
+
+// The symbol browser: the symbols of the current executable under a tool bar that chooses the
+// grouping, the optional columns and a name filter. It follows the executable, not the debugger:
+// marked out of date when the executable changes, rebuilt at once when shown, else on the next show.
+class SymbolsWindow : public DisplayWindow, public PrintInterface
 {
     Q_OBJECT
 
 public:
     explicit SymbolsWindow(QWidget *parent = nullptr);
 
-    bool isUpToDate() const { return m_upToDate; }
+    SymbolListModel *model() const { return m_model; }
+    QTreeView *list() const { return m_list; }
+    QComboBox *filterBox() const { return m_filter; }
+    int grouping() const { return m_grouping; }
+
+    // Printed as plain text in a fixed-pitch font, one row a line (also the rows of closed
+    // headings), columns padded to their widest text and rows indented by their nesting.
+    void preparePrinting(const PrintContext &context) override;
+    int layoutPages(const PrintContext &context) override;
+    int pageCount() override;
+    void printPage(int page) override;
+    int minimumPrintableHeight() const override;
 
 public slots:
-    // The contents no longer match the current executable.
-    void invalidate();
+    // Rebuilds the list from the current executable.
+    void update();
+    // Ending a debug session leaves the symbols as they are.
+    void reset() override;
+
+protected slots:
+    void groupByType();
+    void groupBySection();
+    void groupBySourceFile();
+    void groupByNone();
+    void cycleGroupByType();
+
+private slots:
+    void columnDisplayChanged();
+    void setUpColumns();
+    void setUpGrouping();
+    void noColumns();
+    void allColumns();
+    void goToDefinition();
+
+protected:
+    void updateDisplay() override;
+    void addContextMenuItems(QMenu *menu) override;
 
 private:
-    bool m_upToDate = false;
+    void setGrouping(int grouping);
+    // Every row, each before its children, with its nesting level.
+    void walkRows(const std::function<void(const QModelIndex &, int)> &visit,
+                  const QModelIndex &parent = QModelIndex(), int level = 0) const;
+
+    int m_grouping = 0;
+    SymbolListModel *m_model = nullptr;
+    QTreeView *m_list = nullptr;
+    QToolButton *m_groupButton = nullptr;
+    QToolButton *m_columnsButton = nullptr;
+    VeskAction *m_groupActions[4] = {};
+    QActionGroup *m_groupGroup = nullptr;
+    QComboBox *m_filter = nullptr;
+    VeskAction *m_columnActions[5] = {};
+    VeskAction *m_allColumns = nullptr;
+    VeskAction *m_noColumns = nullptr;
+    VeskAction *m_goToDefinition = nullptr;
+    bool m_suppress = false;
+    QFont m_printFont;
+    PrintContext m_printContext;
+    int m_lineSpacing = 1;
+    int m_ascent = 0;
+    int m_linesPerPage = 1;
+    int m_columnWidths[10] = {};
+    int m_rowCount = 0;
+    int m_deepest = 0;
 };

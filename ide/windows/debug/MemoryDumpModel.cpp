@@ -252,6 +252,7 @@ void MemoryDumpModel::readPage(Page &p) const
     }
 }
 
+// The page being read is the one the model asked for: nothing to set up.
 void MemoryDumpModel::begin(std::uint32_t, int, int, std::uint32_t) {}
 
 void MemoryDumpModel::value(std::uint32_t address, std::uint32_t value)

@@ -68,16 +68,14 @@ BatchBuildConfigurationsDialog::BatchBuildConfigurationsDialog(QWidget *parent)
         m_projects->setCurrentItem(nullptr);
         if (m_projects->topLevelItemCount())
             m_projects->topLevelItem(0)->setExpanded(true);
-        theProjectSystem->beginEdit();
-        m_editing = true;
+        m_edit.begin();
     }
     resize(470, 330);
 }
 
 BatchBuildConfigurationsDialog::~BatchBuildConfigurationsDialog()
 {
-    if (m_editing && theProjectSystem)
-        theProjectSystem->cancelEdit();
+    m_edit.cancel();
 }
 
 void BatchBuildConfigurationsDialog::currentChanged(QTreeWidgetItem *row)
@@ -122,18 +120,12 @@ void BatchBuildConfigurationsDialog::batchBuildChanged(QTreeWidgetItem *)
 
 void BatchBuildConfigurationsDialog::accept()
 {
-    if (m_editing) {
-        m_editing = false;
-        theProjectSystem->commitEdit();
-    }
+    m_edit.commit();
     QDialog::accept();
 }
 
 void BatchBuildConfigurationsDialog::reject()
 {
-    if (m_editing) {
-        m_editing = false;
-        theProjectSystem->cancelEdit();
-    }
+    m_edit.cancel();
     QDialog::reject();
 }

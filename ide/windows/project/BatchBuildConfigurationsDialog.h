@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/windows/project/ProjectDialogRows.h"
 #include <QDialog>
 
 class ProjectElement;
@@ -36,6 +37,6 @@ private:
     VeskListView *m_projects;
     VeskListView *m_list;
     QComboBox *m_configurations;
-    bool m_editing = false;
+    ProjectEditSession m_edit;
     bool m_filling = false;
 };

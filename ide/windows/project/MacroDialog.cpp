@@ -110,8 +110,7 @@ MacroDialog::MacroDialog(QWidget *parent, ProjectElement *project)
         connect(m_projectText, &QTextEdit::textChanged, this, &MacroDialog::projectTextChanged);
         connect(m_projects, &QTreeWidget::currentItemChanged, this, &MacroDialog::currentChanged);
         addProjectRows(m_projects, nullptr, theProjectSystem->root(), project, &m_projectRow);
-        theProjectSystem->beginEdit();
-        m_editing = true;
+        m_edit.begin();
         if (m_projectRow)
             showRow(m_projects, m_projectRow);
     }
@@ -120,8 +119,7 @@ MacroDialog::MacroDialog(QWidget *parent, ProjectElement *project)
 
 MacroDialog::~MacroDialog()
 {
-    if (m_editing && theProjectSystem)
-        theProjectSystem->cancelEdit();
+    m_edit.cancel();
 }
 
 void MacroDialog::tabChanged(int index)
@@ -194,10 +192,9 @@ void MacroDialog::loadProjectMacros()
 
 void MacroDialog::accept()
 {
-    if (m_editing) {
+    if (m_edit.active()) {
         storeProjectMacros();
-        m_editing = false;
-        theProjectSystem->commitEdit();
+        m_edit.commit();
     }
     if (EnvironmentPropertyValue *global = globalMacrosSetting())
         global->setValue(nonEmptyLines(m_globalText->toPlainText()));
@@ -206,9 +203,6 @@ void MacroDialog::accept()
 
 void MacroDialog::reject()
 {
-    if (m_editing) {
-        m_editing = false;
-        theProjectSystem->cancelEdit();
-    }
+    m_edit.cancel();
     VeskDialog::reject();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/windows/project/ProjectDialogRows.h"
 #include "ui/dialogs/VeskDialog.h"
 
 class ProjectElement;
@@ -59,5 +60,5 @@ private:
     PropertyClass *m_macros = nullptr;
     bool m_modified = false;
     ProjectElementRow *m_projectRow = nullptr;
-    bool m_editing = false;
+    ProjectEditSession m_edit;
 };

@@ -138,8 +138,7 @@ ProjectDependenciesDialog::ProjectDependenciesDialog(QWidget *parent, ProjectEle
     m_configuration = ProjectSystem::commonConfiguration;
     if (theProjectSystem && theProjectSystem->root()) {
         addProjectRows(m_projects, nullptr, theProjectSystem->root(), m_project, &m_projectRow);
-        theProjectSystem->beginEdit();
-        m_editing = true;
+        m_edit.begin();
     }
     if (m_projectRow)
         showRow(m_projects, m_projectRow);
@@ -151,8 +150,7 @@ ProjectDependenciesDialog::ProjectDependenciesDialog(QWidget *parent, ProjectEle
 ProjectDependenciesDialog::~ProjectDependenciesDialog()
 {
     // A dialog destroyed while still open drops what it edited.
-    if (m_editing && theProjectSystem)
-        theProjectSystem->cancelEdit();
+    m_edit.cancel();
 }
 
 void ProjectDependenciesDialog::currentChanged(QTreeWidgetItem *row)
@@ -308,18 +306,12 @@ void ProjectDependenciesDialog::refreshBuildOrder()
 
 void ProjectDependenciesDialog::accept()
 {
-    if (m_editing) {
-        m_editing = false;
-        theProjectSystem->commitEdit();
-    }
+    m_edit.commit();
     QDialog::accept();
 }
 
 void ProjectDependenciesDialog::reject()
 {
-    if (m_editing) {
-        m_editing = false;
-        theProjectSystem->cancelEdit();
-    }
+    m_edit.cancel();
     QDialog::reject();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/windows/project/ProjectDialogRows.h"
 #include <QDialog>
 
 class ProjectElement;
@@ -65,6 +66,6 @@ private:
     QString m_configuration;
     ProjectElement *m_project;
     ProjectElementRow *m_projectRow = nullptr;
-    bool m_editing = false;
+    ProjectEditSession m_edit;
     bool m_filling = false;
 };

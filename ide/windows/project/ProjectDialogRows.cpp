@@ -128,3 +128,29 @@ QStringList checkedTexts(const QTreeWidget *list, bool *changed)
     }
     return texts;
 }
+
+void ProjectEditSession::begin()
+{
+    if (!theProjectSystem || m_active)
+        return;
+    theProjectSystem->beginEdit();
+    m_active = true;
+}
+
+void ProjectEditSession::commit()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (theProjectSystem)
+        theProjectSystem->commitEdit();
+}
+
+void ProjectEditSession::cancel()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (theProjectSystem)
+        theProjectSystem->cancelEdit();
+}

@@ -62,3 +62,22 @@ ProjectElement *rowElement(QTreeWidgetItem *row);
 
 // The texts of the checked rows, top to bottom, and whether any row changed.
 QStringList checkedTexts(const QTreeWidget *list, bool *changed = nullptr);
+
+// A dialog's edit of the project system: begun when the dialog fills, committed by OK, cancelled by
+// Cancel or when the dialog goes without either.
+class ProjectEditSession
+{
+public:
+    ProjectEditSession() = default;
+    ProjectEditSession(const ProjectEditSession &) = delete;
+    ProjectEditSession &operator=(const ProjectEditSession &) = delete;
+    ~ProjectEditSession() { cancel(); }
+
+    void begin();
+    void commit();
+    void cancel();
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+};

@@ -178,17 +178,13 @@ ProjectOptionsDialog::ProjectOptionsDialog(QWidget *parent, ProjectElement *curr
             showRow(m_outline, currentRow);
     }
     currentChanged();
-    if (theProjectSystem) {
-        theProjectSystem->beginEdit();
-        m_editing = true;
-    }
+    m_edit.begin();
 }
 
 ProjectOptionsDialog::~ProjectOptionsDialog()
 {
     m_grid->clearProperties();
-    if (m_editing && theProjectSystem)
-        theProjectSystem->cancelEdit();
+    m_edit.cancel();
 }
 
 void ProjectOptionsDialog::currentChanged()
@@ -216,18 +212,12 @@ void ProjectOptionsDialog::updateDescription()
 
 void ProjectOptionsDialog::accept()
 {
-    if (m_editing) {
-        m_editing = false;
-        theProjectSystem->commitEdit();
-    }
+    m_edit.commit();
     VeskDialog::accept();
 }
 
 void ProjectOptionsDialog::reject()
 {
-    if (m_editing) {
-        m_editing = false;
-        theProjectSystem->cancelEdit();
-    }
+    m_edit.cancel();
     VeskDialog::reject();
 }

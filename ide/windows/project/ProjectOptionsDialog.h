@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/windows/project/ProjectDialogRows.h"
 #include "ui/dialogs/VeskDialog.h"
 
 #include <memory>
@@ -50,5 +51,5 @@ private:
     std::unique_ptr<ProjectOptionsOperations> m_operations;
     // The list the grid shows.
     std::unique_ptr<PropertyValueList> m_list;
-    bool m_editing = false;
+    ProjectEditSession m_edit;
 };

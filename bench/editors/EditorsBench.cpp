@@ -2,7 +2,10 @@
 // diff --minimal (reading both files and comparing; goal: at most 1x), and the binary editor's data
 // source opening a 100 MB file and searching it for a text beside LC_ALL=C grep -obUa (goal: within
 // 2x), with the memory the open takes (goal: at most 1.2x the file's size). Each figure is the best
-// of five runs with the files in the page cache.
+// of five runs with the files in the page cache. Each run is checked against its peer: the text is
+// found where grep finds it, and the lines our changes remove number as many as diff's.
+// Options --bytes N, --lines N and --runs N make it smaller (the tests' smoke run); it ends with
+// status 1 when a check fails.
 
 #include "bench/BestOfRuns.h"
 #include "editors/binaryedit/FileBinaryEdit.h"
@@ -10,17 +13,20 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
 
 namespace {
 
-constexpr int runs = 5;
+int runs = 5;
+int failures = 0;
 
 void writeFile(const QString &name, const QByteArray &bytes)
 {
@@ -39,7 +45,7 @@ QStringList readLines(const QString &name)
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
 }
 
-long peer(const QString &program, const QStringList &args, bool countLines)
+QByteArray peer(const QString &program, const QStringList &args)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -47,8 +53,22 @@ long peer(const QString &program, const QStringList &args, bool countLines)
     p.setProcessEnvironment(env);
     p.start(program, args);
     p.waitForFinished(-1);
-    const QByteArray out = p.readAllStandardOutput();
-    return countLines ? long(out.count('\n')) : long(out.size());
+    return p.readAllStandardOutput();
+}
+
+void check(bool ok, const char *what, long ours, long theirs)
+{
+    if (ok)
+        return;
+    std::printf("check failed: %s: %ld here, %ld by the peer\n", what, ours, theirs);
+    ++failures;
+}
+
+// The value of an option "--name N", or the default.
+qint64 option(const QStringList &args, const char *name, qint64 fallback)
+{
+    const qsizetype at = args.indexOf(QLatin1String(name));
+    return at >= 0 && at + 1 < args.size() ? args[at + 1].toLongLong() : fallback;
 }
 
 long maxRssKiB()
@@ -69,26 +89,31 @@ void row(const char *what, double ms, long count, const char *peerName, double p
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    runs = int(option(args, "--runs", runs));
     QTemporaryDir dir;
     QRandomGenerator rng(2718);
 
     // ---- binary editor data source: first, so that the peak memory of the open is its own
-    const qint64 size = 100 * 1000 * 1000;
+    const qint64 size = std::max<qint64>(option(args, "--bytes", 100 * 1000 * 1000), 2000);
     const QByteArray needle("Kestrun-needle-7Q");
     const QString bin = dir.filePath(QStringLiteral("big.bin"));
     {
         QFile f(bin);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 1;
-        QByteArray chunk(1000 * 1000, Qt::Uninitialized);
+        // Whole chunks: the size is rounded down to a multiple of the chunk.
+        QByteArray chunk(std::min<qint64>(size, 1000 * 1000) & ~qint64(3), Qt::Uninitialized);
         for (qint64 done = 0; done < size; done += chunk.size()) {
             for (qsizetype i = 0; i < chunk.size(); i += 4) {
                 const quint32 r = rng.generate();
                 std::memcpy(chunk.data() + i, &r, 4);
             }
-            if (done + chunk.size() == size)
+            if (done + 2 * chunk.size() > size)
                 chunk.replace(chunk.size() - 1000, needle.size(), needle);
             f.write(chunk);
+            if (done + 2 * chunk.size() > size)
+                break;
         }
     }
 
@@ -106,18 +131,27 @@ int main(int argc, char **argv)
         FileBinaryEdit source{Path(bin)};
         searchMs = bestOfRuns(runs, [&] { return long(findText(source, QString::fromLatin1(needle), 0)); }, found);
     }
+    QByteArray grepOut;
     const double grepMs = bestOfRuns(runs, [&] {
-        return peer(QStringLiteral("grep"), {QStringLiteral("-obUa"), QString::fromLatin1(needle), bin}, true);
+        grepOut = peer(QStringLiteral("grep"), {QStringLiteral("-obUa"), QString::fromLatin1(needle), bin});
+        return long(grepOut.count('\n'));
     }, grepFound);
-    std::printf("binary open, 100 MB %.1f ms; search %.1f ms, found at %ld (grep: %ld matches)\n", openMs, searchMs,
-                found, grepFound);
-    row("binary open and text search, 100 MB", openMs + searchMs, opened, "grep -obUa", grepMs, grepFound);
+    // grep writes "offset:match" for each match; the needle is there once.
+    const long grepOffset = grepFound == 1 ? grepOut.left(grepOut.indexOf(':')).toLong() : -1;
+    check(found == grepOffset, "offset of the text", found, grepOffset);
+    const qint64 megabytes = QFileInfo(bin).size() / (1000 * 1000);
+    const QByteArray sizeText = megabytes ? QByteArray::number(megabytes) + " MB"
+                                          : QByteArray::number(QFileInfo(bin).size() / 1000) + " kB";
+    std::printf("binary open, %s %.1f ms; search %.1f ms, found at %ld (grep: %ld matches)\n", sizeText.constData(),
+                openMs, searchMs, found, grepFound);
+    row(("binary open and text search, " + sizeText).constData(), openMs + searchMs, opened, "grep -obUa", grepMs,
+        grepFound);
     std::printf("%-36s %9.2f x the file's size (%ld KiB for %lld KiB)\n", "binary open, memory",
                 double(rssGrowth) * 1024.0 / double(size), rssGrowth, size / 1024);
     QFile::remove(bin);
 
     // ---- differences
-    const int lines = 100000;
+    const int lines = int(std::max<qint64>(option(args, "--lines", 100000), 100));
     QByteArrayList base;
     base.reserve(lines);
     for (int i = 0; i < lines; ++i)
@@ -129,7 +163,7 @@ int main(int argc, char **argv)
     {
         const char *name;
         int every;
-    } cases[] = {{"diff, 100,000 lines, 10 changes", 10000}, {"diff, 100,000 lines, 10,000 changes", 10}};
+    } cases[] = {{"few changes", lines / 10}, {"many changes", 10}};
     for (const Case &c : cases) {
         QByteArrayList changed = base;
         for (int i = 0; i < lines; i += c.every) {
@@ -151,15 +185,28 @@ int main(int argc, char **argv)
         writeFile(right, changed.join('\n') + '\n');
         long ours = 0;
         long theirs = 0;
+        QList<DiffChange> changes;
         const double ms = bestOfRuns(runs, [&] {
             Diff engine;
-            return long(engine.diff(readLines(left), readLines(right)).size());
+            changes = engine.diff(readLines(left), readLines(right));
+            return long(changes.size());
         }, ours);
+        QByteArray diffOut;
         const double peerMs = bestOfRuns(runs, [&] {
-            return peer(QStringLiteral("diff"), {QStringLiteral("--minimal"), left, right}, true);
+            diffOut = peer(QStringLiteral("diff"), {QStringLiteral("--minimal"), left, right});
+            return long(diffOut.count('\n'));
         }, theirs);
-        row(c.name, ms, ours, "diff --minimal", peerMs, theirs);
+        // Both find a longest common subsequence: they remove as many lines of the left.
+        long removed = 0;
+        for (const DiffChange &d : changes)
+            if (d.kind != DiffChange::Inserted)
+                removed += d.leftLast - d.leftFirst + 1;
+        const long diffRemoved = long(diffOut.count("\n< ")) + long(diffOut.startsWith("< "));
+        check(removed == diffRemoved, "lines removed", removed, diffRemoved);
+        const QByteArray name = "diff, " + QByteArray::number(lines) + " lines, " +
+                                QByteArray::number(lines / c.every) + " changes";
+        row(name.constData(), ms, ours, "diff --minimal", peerMs, theirs);
     }
 
-    return 0;
+    return failures ? 1 : 0;
 }

@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -62,6 +63,12 @@ void DiffTextView::contextMenuEvent(QContextMenuEvent *event)
             menu->addAction(QStringLiteral("P&revious Difference"), m_viewer, &DiffDisplayWidget::prevDifference);
         }
         menu->addAction(QStringLiteral("&Locate Difference"), m_viewer, &DiffDisplayWidget::locateDifference);
+        const int keep = m_viewer->metaObject()->indexOfSlot(m_keepSlot.constData());
+        if (m_viewer->middlePane() && keep >= 0) {
+            menu->insertSeparator();
+            menu->addAction(QStringLiteral("&Keep Change"), m_viewer,
+                            [viewer = m_viewer, keep] { viewer->metaObject()->method(keep).invoke(viewer); });
+        }
     }
     menu->clearAccelerators();
     menu->exec(event->globalPos());
@@ -69,19 +76,21 @@ void DiffTextView::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
 }
 
-DiffDisplayWidget::DiffDisplayWidget(QWidget *parent, const char *name, Qt::WindowFlags flags)
+DiffDisplayWidget::DiffDisplayWidget(QWidget *parent, const char *name, Qt::WindowFlags flags, bool merge)
     : QWidget(parent, flags)
 {
     if (name)
         setObjectName(QString::fromLatin1(name));
     m_left = new DiffTextView(this, "keepLeftChange()");
+    if (merge)
+        m_middle = new DiffTextView(this, "middle");
     m_right = new DiffTextView(this, "keepRightChange()");
     m_summary = new QLabel(this);
     m_summary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_deletedLegend = legend(this, QStringLiteral(" Deleted"), Qt::blue);
     m_changedLegend = legend(this, QStringLiteral(" Changed"), Qt::red);
     m_insertedLegend = legend(this, QStringLiteral(" Inserted"), Qt::darkGreen);
-    for (DiffTextView *pane : {m_left, m_right}) {
+    for (DiffTextView *pane : panes()) {
         connect(pane, &TextLogWidget::contentsMoving, this, &DiffDisplayWidget::setContentsPos);
         connect(pane, &TextLogWidget::selectionChanged, this, &DiffDisplayWidget::selectionChanged);
     }
@@ -93,12 +102,20 @@ QString DiffDisplayWidget::summary() const
     return m_summary->text();
 }
 
+QList<DiffTextView *> DiffDisplayWidget::panes() const
+{
+    if (m_middle)
+        return {m_left, m_middle, m_right};
+    return {m_left, m_right};
+}
+
 void DiffDisplayWidget::clear()
 {
-    m_left->clear();
-    m_right->clear();
+    for (DiffTextView *pane : panes())
+        pane->clear();
     m_ranges.clear();
     m_colours.clear();
+    m_kept.clear();
     m_first.clear();
     m_second.clear();
     m_changes.clear();
@@ -119,8 +136,8 @@ void DiffDisplayWidget::compare(const QStringList &first, const QStringList &sec
         m_summary->setText(QStringLiteral("Files have 1 difference"));
     else
         m_summary->setText(QStringLiteral("Files have %1 differences").arg(changes.size()));
-    m_left->setAutoScroll(false);
-    m_right->setAutoScroll(false);
+    for (DiffTextView *pane : panes())
+        pane->setAutoScroll(false);
     m_ranges.clear();
     m_colours.clear();
 
@@ -184,6 +201,8 @@ void DiffDisplayWidget::compare(const QStringList &first, const QStringList &sec
         m_right->appendNumberedLine(l1, Unchanged, second[l1 - 1]);
     m_left->endUpdate();
     m_right->endUpdate();
+    m_kept = QList<Kept>(m_ranges.size(), NotKept);
+    fillMiddlePane();
 
     m_current = 0;
     if (m_ranges.isEmpty())
@@ -197,8 +216,8 @@ void DiffDisplayWidget::locateDifference()
     if (m_ranges.isEmpty() || m_current < 0 || m_current >= m_ranges.size())
         return;
     const QPair<int, int> range = m_ranges[m_current];
-    m_left->showRange(range.first, range.second);
-    m_right->showRange(range.first, range.second);
+    for (DiffTextView *pane : panes())
+        pane->showRange(range.first, range.second);
     const QColor colour = m_colours[m_current];
     if (colour == QColor(Qt::blue))
         emit message(QStringLiteral("Lines deleted"));
@@ -228,9 +247,99 @@ void DiffDisplayWidget::prevDifference()
     }
 }
 
-// Without a merge pane there is nowhere to keep a change.
-void DiffDisplayWidget::keepLeftChange() {}
-void DiffDisplayWidget::keepRightChange() {}
+void DiffDisplayWidget::keepLeftChange()
+{
+    keepChange(KeptLeft);
+}
+
+void DiffDisplayWidget::keepRightChange()
+{
+    keepChange(KeptRight);
+}
+
+// Keeping again replaces the side kept before.
+void DiffDisplayWidget::keepChange(Kept side)
+{
+    if (!m_middle || m_current < 0 || m_current >= m_kept.size())
+        return;
+    m_kept[m_current] = side;
+    const int column = m_left->leftColumn();
+    const int line = m_left->topLine();
+    fillMiddlePane();
+    const QPair<int, int> range = m_ranges[m_current];
+    const QSignalBlocker block(m_middle);
+    m_middle->setSelection(TextLogPosition{range.first, 0}, TextLogPosition{range.second, 0});
+    m_middle->setContentsPos(column, line);
+}
+
+namespace {
+
+// One row of the merge pane: a merged line with its colour code, or padding (colour 0).
+struct MergeRow
+{
+    int colour;
+    QString text;
+};
+
+// The merge pane's rows, parallel to the rows of the other two: outside the blocks the left's
+// (unchanged) lines, in a block the kept side's lines padded to the block's height.
+template <typename Kept>
+QList<MergeRow> mergeRows(const QList<DiffChange> &changes, const QList<QPair<int, int>> &ranges,
+                          const QList<Kept> &kept, const QStringList &first, const QStringList &second)
+{
+    QList<MergeRow> rows;
+    int l0 = 1;
+    for (qsizetype i = 0; i < changes.size() && i < ranges.size() && i < kept.size(); ++i) {
+        const DiffChange &c = changes[i];
+        const QPair<int, int> range = ranges[i];
+        while (rows.size() < range.first && l0 <= first.size())
+            rows.append({Unchanged, first[l0++ - 1]});
+        const int before = int(rows.size());
+        if (kept[i] == Kept(0) && c.kind != DiffChange::Inserted) {
+            for (int l = c.leftFirst; l <= c.leftLast; ++l)
+                rows.append({c.kind == DiffChange::Deleted ? DeletedLine : ChangedLine, first[l - 1]});
+        } else if (kept[i] == Kept(1) && c.kind != DiffChange::Deleted) {
+            for (int l = c.rightFirst; l <= c.rightLast; ++l)
+                rows.append({c.kind == DiffChange::Inserted ? InsertedLine : ChangedLine, second[l - 1]});
+        }
+        while (rows.size() < before + (range.second - range.first))
+            rows.append({0, QString()});
+        if (c.kind != DiffChange::Inserted)
+            l0 = c.leftLast + 1;
+    }
+    while (l0 <= first.size())
+        rows.append({Unchanged, first[l0++ - 1]});
+    return rows;
+}
+
+} // namespace
+
+void DiffDisplayWidget::fillMiddlePane()
+{
+    if (!m_middle)
+        return;
+    m_middle->beginUpdate();
+    m_middle->clear();
+    int number = 0;
+    for (const MergeRow &row : mergeRows(m_changes, m_ranges, m_kept, m_first, m_second)) {
+        if (row.colour)
+            m_middle->appendNumberedLine(++number, row.colour, row.text);
+        else
+            m_middle->appendPaddingRow();
+    }
+    m_middle->endUpdate();
+}
+
+QStringList DiffDisplayWidget::mergedLines() const
+{
+    QStringList lines;
+    if (!m_middle)
+        return lines;
+    for (const MergeRow &row : mergeRows(m_changes, m_ranges, m_kept, m_first, m_second))
+        if (row.colour)
+            lines << row.text;
+    return lines;
+}
 
 void DiffDisplayWidget::addLegendRow(QBoxLayout *top)
 {
@@ -253,6 +362,10 @@ void DiffDisplayWidget::viewSideBySide()
     auto *row = new QHBoxLayout;
     row->addWidget(m_left);
     row->addSpacing(15);
+    if (m_middle) {
+        row->addWidget(m_middle);
+        row->addSpacing(15);
+    }
     row->addWidget(m_right);
     top->addLayout(row);
     addLegendRow(top);
@@ -265,26 +378,35 @@ void DiffDisplayWidget::viewAboveAndBelow()
     top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(m_left);
     top->addSpacing(15);
+    if (m_middle) {
+        top->addWidget(m_middle);
+        top->addSpacing(15);
+    }
     top->addWidget(m_right);
     addLegendRow(top);
 }
 
 void DiffDisplayWidget::setContentsPos(int x, int y)
 {
-    m_left->beginUpdate();
-    m_right->beginUpdate();
-    DiffTextView *other = sender() == m_right ? m_left : m_right;
-    {
+    const QList<DiffTextView *> all = panes();
+    for (DiffTextView *pane : all)
+        pane->beginUpdate();
+    for (DiffTextView *other : all) {
+        if (other == sender())
+            continue;
         const QSignalBlocker block(other);
         other->setContentsPos(x, y);
     }
-    m_left->endUpdate(TextLogWidget::UpdateRepaintNow);
-    m_right->endUpdate(TextLogWidget::UpdateRepaintNow);
+    for (DiffTextView *pane : all)
+        pane->endUpdate(TextLogWidget::UpdateRepaintNow);
 }
 
 void DiffDisplayWidget::selectionChanged()
 {
-    DiffTextView *other = sender() == m_right ? m_left : m_right;
-    const QSignalBlocker block(other);
-    other->clearSelection();
+    for (DiffTextView *other : panes()) {
+        if (other == sender())
+            continue;
+        const QSignalBlocker block(other);
+        other->clearSelection();
+    }
 }

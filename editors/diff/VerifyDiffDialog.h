@@ -17,6 +17,8 @@ public:
     explicit TextView(QWidget *parent);
 
     QSize sizeHint() const override;
+    // The located row stays marked in both views, the one without focus too.
+    bool showsSelection() const override { return true; }
 };
 
 // Two dumps of the same layout side by side, compared row by row.

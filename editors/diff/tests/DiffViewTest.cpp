@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,7 +116,8 @@ TEST(DiffViewTest, BlocksAreDrawnInTheirColours)
     viewer.resize(500, 200);
     viewer.compare({"same", "gone", "same", "old"}, {"same", "same", "new", "added"});
     EXPECT_EQ(viewer.summary(), "Files have 2 differences");
-    QApplication::processEvents();
+    // Laid out, but before the first block is located (a located block is drawn selected).
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QImage left = viewer.leftPane()->grab().toImage();
     const QImage right = viewer.rightPane()->grab().toImage();
     // The empty last parameter of "1;34;" keeps the colour: deleted text is blue, changed red.
@@ -161,6 +165,183 @@ TEST(DiffViewTest, SteppingSelectsTheBlocksAndSaysWhatTheyAre)
     viewer.rightPane()->setContentsPos(0, 40);
     EXPECT_EQ(viewer.leftPane()->topLine(), viewer.rightPane()->topLine());
     EXPECT_GT(viewer.leftPane()->topLine(), 0);
+}
+
+// What the merge should hold: the first list with each block kept right (1) replaced by the right's
+// lines and each block not kept (2) dropped from both; applied from the end, so that the earlier
+// line numbers stay right.
+QStringList expectedMerge(const QList<DiffChange> &changes, const QList<int> &kept, const QStringList &first,
+                          const QStringList &second)
+{
+    QStringList out = first;
+    for (qsizetype i = changes.size() - 1; i >= 0; --i) {
+        const DiffChange &c = changes[i];
+        if (kept[i] == 0)
+            continue;
+        QStringList replacement;
+        if (kept[i] == 1 && c.kind != DiffChange::Deleted)
+            replacement = second.mid(c.rightFirst - 1, c.rightLast - c.rightFirst + 1);
+        const int at = c.kind == DiffChange::Inserted ? c.leftFirst : c.leftFirst - 1;
+        const int count = c.kind == DiffChange::Inserted ? 0 : c.leftLast - c.leftFirst + 1;
+        out = out.mid(0, at) + replacement + out.mid(at + count);
+    }
+    return out;
+}
+
+// The merge pane's numbered rows as lines (padding rows left out); fails on a number out of turn.
+QStringList middleLines(const DiffDisplayWidget &viewer)
+{
+    static const QRegularExpression numbered(QStringLiteral("^ *(\\d+) (.*)$"));
+    QStringList out;
+    for (const QString &row : rows(viewer.middlePane())) {
+        if (row.isEmpty())
+            continue;
+        const QRegularExpressionMatch m = numbered.match(row);
+        EXPECT_TRUE(m.hasMatch()) << row.toStdString();
+        EXPECT_EQ(m.captured(1).toInt(), out.size() + 1) << row.toStdString();
+        out << m.captured(2);
+    }
+    return out;
+}
+
+// Runs the pane's context menu and gives its entries; triggers the one named so, if any.
+QStringList runContextMenu(DiffTextView *pane, const QString &trigger = QString())
+{
+    QStringList entries;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        poll.stop();
+        QAction *chosen = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            entries << a->text();
+            if (a->text() == trigger)
+                chosen = a;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    poll.start(10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), pane->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(pane, &event);
+    return entries;
+}
+
+TEST(DiffViewTest, MergePaneHoldsWhatTheKeepsChose)
+{
+    // A table: keep right, left, right of a changed, a deleted and an inserted block.
+    {
+        DiffDisplayWidget viewer(nullptr, nullptr, Qt::WindowFlags(), true);
+        ASSERT_NE(viewer.middlePane(), nullptr);
+        viewer.compare(chars("ABCDEF"), chars("AXCEFG"));
+        ASSERT_EQ(viewer.ranges().size(), 3);
+        // Nothing kept yet: the unchanged lines alone, on the rows of the other panes.
+        EXPECT_EQ(viewer.mergedLines(), chars("ACEF"));
+        EXPECT_EQ(rows(viewer.middlePane()), (QStringList{"   1 A", "", "   2 C", "", "   3 E", "   4 F", "", ""}));
+        EXPECT_EQ(viewer.middlePane()->lineCount(), viewer.leftPane()->lineCount());
+        viewer.keepRightChange();
+        viewer.nextDifference();
+        viewer.keepLeftChange();
+        viewer.nextDifference();
+        viewer.keepRightChange();
+        EXPECT_EQ(viewer.mergedLines(), chars("AXCDEFG"));
+        EXPECT_EQ(middleLines(viewer), chars("AXCDEFG"));
+        // Kept again, the other side replaces the first choice.
+        viewer.keepLeftChange();
+        EXPECT_EQ(viewer.mergedLines(), chars("AXCDEF"));
+        // The kept block is selected in the merge pane as in the others.
+        EXPECT_EQ(viewer.middlePane()->selectionStart().line, viewer.ranges()[2].first);
+        viewer.resize(700, 240);
+        viewer.show();
+        QApplication::processEvents();
+        // Every pane shows the located block, those without focus too.
+        for (DiffTextView *pane : {viewer.leftPane(), viewer.middlePane(), viewer.rightPane()})
+            EXPECT_GT(pixelsOf(pane->grab().toImage(), Qt::lightGray), 500);
+        saveScreen(viewer, "diff-merge");
+        // The merge pane scrolls with the others.
+        QStringList many;
+        for (int i = 0; i < 200; ++i)
+            many << QStringLiteral("line %1").arg(i);
+        QStringList other = many;
+        other[150] = QStringLiteral("changed");
+        viewer.compare(many, other);
+        QApplication::processEvents();
+        viewer.middlePane()->setContentsPos(0, 60);
+        EXPECT_GT(viewer.middlePane()->topLine(), 0);
+        EXPECT_EQ(viewer.leftPane()->topLine(), viewer.middlePane()->topLine());
+        EXPECT_EQ(viewer.rightPane()->topLine(), viewer.middlePane()->topLine());
+    }
+
+    // Random pairs over a small alphabet, each difference kept left, right or not at all.
+    QRandomGenerator rng(1234);
+    const auto randomLines = [&rng] {
+        QStringList lines;
+        const int n = int(rng.bounded(12));
+        for (int i = 0; i < n; ++i)
+            lines << QString(QLatin1Char(char('A' + rng.bounded(3))));
+        return lines;
+    };
+    for (int round = 0; round < 150; ++round) {
+        const QStringList first = randomLines();
+        const QStringList second = randomLines();
+        DiffDisplayWidget viewer(nullptr, nullptr, Qt::WindowFlags(), true);
+        viewer.compare(first, second);
+        const QList<DiffChange> changes = Diff().diff(first, second);
+        ASSERT_EQ(changes.size(), viewer.ranges().size());
+        // Per difference: 0 kept left, 1 kept right, 2 not kept.
+        for (const int mode : {0, 1, -1}) {
+            viewer.compare(first, second);
+            QList<int> kept;
+            for (qsizetype i = 0; i < changes.size(); ++i) {
+                kept << (mode >= 0 ? mode : int(rng.bounded(3)));
+                if (kept.last() == 0)
+                    viewer.keepLeftChange();
+                else if (kept.last() == 1)
+                    viewer.keepRightChange();
+                viewer.nextDifference();
+            }
+            const QStringList merged = viewer.mergedLines();
+            if (mode >= 0) {
+                EXPECT_EQ(merged, mode == 0 ? first : second);
+            }
+            EXPECT_EQ(merged, expectedMerge(changes, kept, first, second))
+                << first.join(QString()).toStdString() << " / " << second.join(QString()).toStdString();
+            EXPECT_EQ(middleLines(viewer), merged);
+            EXPECT_EQ(viewer.middlePane()->lineCount(), viewer.leftPane()->lineCount());
+        }
+    }
+}
+
+TEST(DiffViewTest, KeepChangeIsOfferedByTheSidePanesOfAMerge)
+{
+    DiffDisplayWidget viewer(nullptr, nullptr, Qt::WindowFlags(), true);
+    viewer.resize(600, 200);
+    viewer.show();
+    viewer.compare(chars("AB"), chars("AC"));
+    QApplication::processEvents();
+    EXPECT_EQ(runContextMenu(viewer.middlePane()).filter(QStringLiteral("Keep")), QStringList());
+    const QStringList entries = runContextMenu(viewer.rightPane(), QStringLiteral("&Keep Change"));
+    EXPECT_EQ(entries.filter(QStringLiteral("Difference")), QStringList{"&Locate Difference"});
+    EXPECT_EQ(entries.last(), "&Keep Change");
+    EXPECT_EQ(viewer.mergedLines(), chars("AC"));
+    runContextMenu(viewer.leftPane(), QStringLiteral("&Keep Change"));
+    EXPECT_EQ(viewer.mergedLines(), chars("AB"));
+
+    // Without the merge pane: no such entry, and keeping keeps nothing.
+    DiffDisplayWidget plain;
+    plain.resize(600, 200);
+    plain.show();
+    plain.compare(chars("AB"), chars("AC"));
+    QApplication::processEvents();
+    EXPECT_EQ(plain.middlePane(), nullptr);
+    EXPECT_EQ(runContextMenu(plain.leftPane()).filter(QStringLiteral("Keep")), QStringList());
+    plain.keepLeftChange();
+    EXPECT_TRUE(plain.mergedLines().isEmpty());
 }
 
 TEST(DiffViewTest, ComparisonDocumentComparesNamedFiles)

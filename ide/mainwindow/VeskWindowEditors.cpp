@@ -3,10 +3,10 @@
 
 #include "ide/mainwindow/VeskWindow.h"
 
+#include "editors/binaryedit/BinaryEdit.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
-#include "ide/mainwindow/VeskWindowOpenBinaryEdit.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"

@@ -4,10 +4,10 @@
 
 #include "ide/mainwindow/VeskWindow.h"
 
+#include "editors/binaryedit/BinaryEdit.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/veskedit/DisassemblyCodeEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
-#include "ide/mainwindow/VeskWindowOpenBinaryEdit.h"
 #include "ide/mainwindow/VeskWindowOpenRules.h"
 #include "project/FileType.h"
 #include "project/ProjectSystem.h"

@@ -4,14 +4,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -258,6 +261,66 @@ TEST_F(BinaryEditTest, SearchesWrapAndFindTheCursorsMatchLast)
     EXPECT_EQ(e->cursorOffset(), 5u);
     e->findNextValue(0x43u);
     EXPECT_EQ(e->cursorOffset(), 6u);
+}
+
+// A dialog's picture under out/screens, once it is shown and laid out.
+void saveDialogPicture(QDialog &dialog, const char *name)
+{
+    dialog.show();
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(dialog.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/%1.png").arg(QLatin1String(name))));
+}
+
+TEST_F(BinaryEditTest, GoToMovesToAnAddressOrScrollsToARowAndPasteOffersTheFormats)
+{
+    auto e = open("g.bin", QByteArray(100, 'x'));
+    e->resize(640, 60);
+    {
+        BinaryEditGotoDialog dialog(e.get(), 99, 7);
+        EXPECT_EQ(dialog.windowTitle(), "Go To");
+        QSpinBox *spin = dialog.spinBox();
+        EXPECT_EQ(spin->displayIntegerBase(), 16);
+        EXPECT_EQ(spin->prefix(), "0x");
+        EXPECT_EQ(spin->maximum(), 99);
+        auto *go = dialog.findChild<QPushButton *>(QStringLiteral("Go"));
+        ASSERT_NE(go, nullptr);
+        spin->setValue(0x50);
+        go->click();
+        EXPECT_EQ(e->cursorOffset(), 0x50u);
+        // Lines: decimal rows 1..7; going to one scrolls without moving the cursor.
+        dialog.linesButton()->click();
+        EXPECT_EQ(spin->displayIntegerBase(), 10);
+        EXPECT_EQ(spin->prefix(), QString());
+        EXPECT_EQ(spin->minimum(), 1);
+        EXPECT_EQ(spin->maximum(), 7);
+        EXPECT_EQ(spin->value(), 1);
+        spin->setValue(3);
+        go->click();
+        EXPECT_EQ(e->topOffset(), 32u);
+        EXPECT_EQ(e->cursorOffset(), 0x50u);
+        saveDialogPicture(dialog, "binary-edit-goto-dialog");
+    }
+    {
+        BinaryEditFindDialog dialog(e.get());
+        dialog.valueEdit()->setText(QStringLiteral("78 78"));
+        saveDialogPicture(dialog, "binary-edit-find-dialog");
+    }
+    {
+        BinaryEditPasteDialog dialog(e.get(), {QStringLiteral("text/plain"), QStringLiteral("application/octet-stream")});
+        EXPECT_EQ(dialog.objectName(), "popup");
+        auto *combo = dialog.findChild<QComboBox *>(QStringLiteral("combo1"));
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->count(), 2);
+        EXPECT_FALSE(combo->isEditable());
+        combo->setCurrentIndex(1);
+        saveDialogPicture(dialog, "binary-edit-paste-dialog");
+        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("OK"));
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.chosenFormat(), "application/octet-stream");
+    }
 }
 
 TEST_F(BinaryEditTest, SaveWritesTheBytesAndAFailedSaveStaysModified)

@@ -9,6 +9,8 @@
 #include "editors/veskedit/DisassemblyCodeEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
+#include "debuginfo/ElfDwarfFile.h"
+#include "editors/diff/VerifyDiffDialog.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/DebugDialogs.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
@@ -17,10 +19,14 @@
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
 #include "project/ProjectSystem.h"
+#include "target/TargetInterface.h"
+#include "target/TargetMemoryInterface.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QRegularExpression>
 #include <QDir>
 #include <QSet>
 #include <QTimer>
@@ -700,3 +706,92 @@ TEST_P(KestrunBadInputTest, F5ShowsWhatIsWrongAndLeavesTheIDEUsableWithNothingLo
 
 INSTANTIATE_TEST_SUITE_P(Cases, KestrunBadInputTest, ::testing::ValuesIn(badInputs),
                          [](const ::testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });
+
+// Downloaded to the simulator, then one byte of flash changed behind the debugger's back: the verify
+// fails, Yes to "compare the differences?" opens the dump dialog, whose one differing row is the
+// poked byte's, with the image's byte on the left and the target's on the right.
+TEST_F(KestrunDebugTest, AVerifyAfterAPokedFlashByteShowsThatByteInTheDifferenceDialog)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    ASSERT_TRUE(w.build(7));
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+    TargetInterface *target = mainWindow().connectedTarget();
+    ASSERT_NE(target, nullptr);
+
+    ElfDwarfFile image(Path(QFileInfo(solution).absolutePath() + QStringLiteral("/Cortex-M3 Debug/Hello.elf")), false);
+    const LoadFileSectionInterface *text = nullptr;
+    for (const auto &section : image.sections().main)
+        if (qstrcmp(section->name(), ".text") == 0)
+            text = section.get();
+    ASSERT_NE(text, nullptr);
+    ASSERT_GT(text->size(), 0x40u);
+    const std::uint32_t offset = 0x37;
+    const std::uint32_t address = text->address() + offset;
+    const std::uint8_t original = text->data()[offset];
+    const std::uint8_t poked = std::uint8_t(original ^ 0x5A);
+    TargetMemoryInterface *memory = target->memoryInterface();
+    ASSERT_NE(memory, nullptr);
+    ASSERT_EQ(memory->readByte(address), original) << "the download did not load .text";
+    memory->writeByte(address, poked);
+    ASSERT_EQ(memory->readByte(address), poked);
+
+    asked.clear();
+    answerer = [](const WindowQuestion &q) {
+        return q.text.contains(QStringLiteral("compare the differences")) ? int(VeskMessageBox::Yes) : 0;
+    };
+    // What the dialog shows, read once it runs; then it is closed.
+    QStringList left;
+    QStringList right;
+    QList<int> differing;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<VerifyDiffDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        SimpleTextDiffWidget *compare = dialog->comparisonWidget();
+        if (compare->comparison().currentRow() < 0)
+            return;  // the first difference is shown once the dialog runs
+        poll.stop();
+        static const QRegularExpression sgr(QStringLiteral("\x1b\\[[0-9;]*m"));
+        for (int i = 0; i < compare->leftView()->lineCount(); ++i)
+            left << compare->leftView()->lineText(i).remove(sgr);
+        for (int i = 0; i < compare->rightView()->lineCount(); ++i)
+            right << compare->rightView()->lineText(i).remove(sgr);
+        differing = compare->comparison().differingRows();
+        dialog->resize(900, 400);
+        QApplication::processEvents();
+        QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+        dialog->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/verify-difference-dialog-simulator.png"));
+        dialog->reject();
+    });
+    poll.start(20);
+    ASSERT_TRUE(actionTable->DebugVerifyActive->isEnabled());
+    actionTable->DebugVerifyActive->activate();
+    poll.stop();
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked[0].title, QStringLiteral("Verify Failed"));
+    ASSERT_EQ(differing.size(), 1) << left.join(QLatin1Char('\n')).toStdString();
+    const int row = differing[0];
+    ASSERT_LT(row, left.size());
+    ASSERT_LT(row, right.size());
+    // The row of the poked byte: its address, then sixteen bytes from there.
+    const std::uint32_t rowAddress = text->address() + offset / 16 * 16;
+    const QStringList l = left[row].split(QLatin1Char(' '));
+    const QStringList r = right[row].split(QLatin1Char(' '));
+    EXPECT_EQ(l.value(0), QStringLiteral("%1:").arg(rowAddress, 8, 16, QLatin1Char('0')).toUpper());
+    EXPECT_EQ(r.value(0), l.value(0));
+    const int column = 1 + int(offset % 16);
+    EXPECT_EQ(l.value(column), QStringLiteral("%1").arg(original, 2, 16, QLatin1Char('0')).toUpper());
+    EXPECT_EQ(r.value(column), QStringLiteral("%1").arg(poked, 2, 16, QLatin1Char('0')).toUpper());
+    // Everything else of the two dumps is the same.
+    QStringList otherLeft = left;
+    QStringList otherRight = right;
+    otherLeft.removeAt(row);
+    otherRight.removeAt(row);
+    EXPECT_EQ(otherLeft, otherRight);
+    EXPECT_EQ(l.size(), r.size());
+    w.debugStopClicked();
+}

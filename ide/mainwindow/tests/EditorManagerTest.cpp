@@ -4,9 +4,9 @@
 
 #include "VeskWindowEditorsTestSupport.h"
 
+#include "editors/binaryedit/BinaryEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/mainwindow/EditorManager.h"
-#include "ide/mainwindow/VeskWindowOpenBinaryEdit.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskTabGroup.h"
 

@@ -265,9 +265,10 @@ void DiffDisplayWidget::keepChange(Kept side)
     m_kept[m_current] = side;
     const int column = m_left->leftColumn();
     const int line = m_left->topLine();
+    // Refilled where it stood, without moving the other panes.
+    const QSignalBlocker block(m_middle);
     fillMiddlePane();
     const QPair<int, int> range = m_ranges[m_current];
-    const QSignalBlocker block(m_middle);
     m_middle->setSelection(TextLogPosition{range.first, 0}, TextLogPosition{range.second, 0});
     m_middle->setContentsPos(column, line);
 }

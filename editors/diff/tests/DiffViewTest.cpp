@@ -275,6 +275,13 @@ TEST(DiffViewTest, MergePaneHoldsWhatTheKeepsChose)
         EXPECT_GT(viewer.middlePane()->topLine(), 0);
         EXPECT_EQ(viewer.leftPane()->topLine(), viewer.middlePane()->topLine());
         EXPECT_EQ(viewer.rightPane()->topLine(), viewer.middlePane()->topLine());
+        // Keeping refills the merge pane where it stood; the others stay.
+        const int top = viewer.leftPane()->topLine();
+        viewer.keepRightChange();
+        EXPECT_EQ(viewer.leftPane()->topLine(), top);
+        EXPECT_EQ(viewer.rightPane()->topLine(), top);
+        EXPECT_EQ(viewer.middlePane()->topLine(), top);
+        EXPECT_EQ(viewer.mergedLines(), other);
     }
 
     // Random pairs over a small alphabet, each difference kept left, right or not at all.

@@ -722,21 +722,32 @@ TEST_F(KestrunDebugTest, AVerifyAfterAPokedFlashByteShowsThatByteInTheDifference
     ASSERT_NE(target, nullptr);
 
     ElfDwarfFile image(Path(QFileInfo(solution).absolutePath() + QStringLiteral("/Cortex-M3 Debug/Hello.elf")), false);
+    // The section that holds the entry point: code in flash.
     const LoadFileSectionInterface *text = nullptr;
-    for (const auto &section : image.sections().main)
-        if (qstrcmp(section->name(), ".text") == 0)
+    QStringList names;
+    for (const auto &section : image.sections().main) {
+        names << QStringLiteral("%1 %2+%3").arg(QLatin1String(section->name())).arg(section->address(), 0, 16).arg(section->size());
+        if (image.entryPoint() >= section->address() && image.entryPoint() - section->address() < section->size())
             text = section.get();
-    ASSERT_NE(text, nullptr);
+    }
+    ASSERT_NE(text, nullptr) << names.join(QStringLiteral(", ")).toStdString();
     ASSERT_GT(text->size(), 0x40u);
-    const std::uint32_t offset = 0x37;
+    // A byte past the vector table with a bit set, which is cleared: flash takes that without an erase.
+    std::uint32_t offset = 0x40;
+    while (offset < text->size() && text->data()[offset] == 0)
+        ++offset;
+    ASSERT_LT(offset, text->size());
     const std::uint32_t address = text->address() + offset;
     const std::uint8_t original = text->data()[offset];
-    const std::uint8_t poked = std::uint8_t(original ^ 0x5A);
+    const std::uint8_t poked = std::uint8_t(original & (original - 1));
     TargetMemoryInterface *memory = target->memoryInterface();
     ASSERT_NE(memory, nullptr);
-    ASSERT_EQ(memory->readByte(address), original) << "the download did not load .text";
-    memory->writeByte(address, poked);
-    ASSERT_EQ(memory->readByte(address), poked);
+    std::uint8_t now = 0;
+    memory->readBytes(address, 1, &now);
+    ASSERT_EQ(now, original) << "the download did not load the image";
+    memory->writeBytes(address, 1, &poked);
+    memory->readBytes(address, 1, &now);
+    ASSERT_EQ(now, poked);
 
     asked.clear();
     answerer = [](const WindowQuestion &q) {

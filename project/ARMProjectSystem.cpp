@@ -4,6 +4,7 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -83,9 +84,10 @@ void ARMProjectSystem::solutionFileRead(ProjectElement *element)
     if (!definitions)
         return;
 
+    // Read as the solution loads, unasked: a pipe or device there would block the open.
     QFile file(definitions->absoluteFilePath());
     QDomDocument document;
-    if (file.open(QIODevice::ReadOnly) && document.setContent(&file)
+    if (QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly) && document.setContent(&file)
         && document.documentElement().tagName() == QLatin1String("objects")) {
         bool scriptAdded = false;
         for (QDomNode n = document.documentElement().firstChild(); n.isElement();

@@ -2,7 +2,8 @@
 // pieces (the first byte chooses their size and whether the length before the message is made
 // here or taken from the input; "@DIR@" stands for a folder holding a file), then goes away if no
 // answer came. The instance answers "1" only for a whole message that is empty or names an
-// existing file by an absolute path, hands exactly that message on, and keeps no connection.
+// existing file by an absolute path, hands exactly that message on once the peer has answered "1"
+// back, and keeps no connection.
 
 #include "ide/app/SingleApplication.h"
 #include "fuzz/ScratchFolder.h"
@@ -109,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(answer == 0 || answer == '0' || answer == '1');
         if (answer == '1') {
             check(acceptable);
+            // Nothing is handed on before the peer says it still waits.
+            check(instance.received.isEmpty());
+            peer.write("1", 1);
+            peer.flush();
             settle(peer, 2);
             check(instance.received == QStringList{message});
         } else if (answer == '0') {

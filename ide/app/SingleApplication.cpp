@@ -18,6 +18,7 @@ constexpr char RefusedAnswer = '0';
 // A peer that has not sent its whole message by then is dropped.
 constexpr int ConnectionTimeoutMs = 5000;
 const char *const BufferProperty = "kestrunMessageBuffer";
+const char *const TakenProperty = "kestrunTakenMessage";
 
 // The user's private runtime folder: owned by this user and closed to everybody else.
 QString privateFolder()
@@ -90,9 +91,16 @@ SingleApplication::HandOver SingleApplication::handOver(const QString &message, 
     }
     char answer = RefusedAnswer;
     socket.read(&answer, 1);
-    socket.disconnectFromServer();
-    if (answer == AcceptedAnswer)
+    if (answer == AcceptedAnswer) {
+        // The instance opens the file only on this word that the sender still waits: one that
+        // gave up on a late answer opens it itself.
+        socket.write(&AcceptedAnswer, 1);
+        if (!socket.waitForBytesWritten(timeoutMs))
+            return NoAnswer;
+        socket.disconnectFromServer();
         return Taken;
+    }
+    socket.disconnectFromServer();
     return answer == RefusedAnswer ? Refused : NoAnswer;
 }
 
@@ -158,6 +166,19 @@ void SingleApplication::acceptConnection()
 
 void SingleApplication::readConnection(QLocalSocket *socket)
 {
+    const QVariant taken = socket->property(TakenProperty);
+    if (taken.isValid()) {
+        // The sender's word that it still waits; a sender that has gone says nothing.
+        char word = 0;
+        if (socket->read(&word, 1) != 1)
+            return;
+        socket->setProperty(TakenProperty, QVariant());
+        disconnect(socket, SIGNAL(readyRead()), this, nullptr);
+        socket->disconnectFromServer();
+        if (word == AcceptedAnswer)
+            deliver(taken.toString());
+        return;
+    }
     QByteArray buffer = socket->property(BufferProperty).toByteArray();
     buffer += socket->read(MaxMessageBytes + 4 - buffer.size());
     if (buffer.size() < 4) {
@@ -174,16 +195,19 @@ void SingleApplication::readConnection(QLocalSocket *socket)
         return;
     }
     socket->setProperty(BufferProperty, QVariant());
-    disconnect(socket, SIGNAL(readyRead()), this, nullptr);
     const QByteArray payload = buffer.mid(4, length);
     const QString message = QString::fromUtf8(payload);
     // Text that is not valid UTF-8 does not survive the round trip and is refused.
     const bool accepted = message.toUtf8() == payload && isAcceptableMessage(message);
     socket->write(accepted ? &AcceptedAnswer : &RefusedAnswer, 1);
     socket->flush();
+    if (accepted) {
+        // Handed on once the sender answers that it is still there.
+        socket->setProperty(TakenProperty, message);
+        return;
+    }
+    disconnect(socket, SIGNAL(readyRead()), this, nullptr);
     socket->disconnectFromServer();
-    if (accepted)
-        deliver(message);
 }
 
 void SingleApplication::deliver(const QString &message)

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A build system stand-in that defines every key it is asked for.
@@ -193,6 +195,19 @@ TEST_F(ProjectTypes, OlderStartupCodeLayoutIsConverted)
     EXPECT_EQ(files[0]->fileNameProperty(), QStringLiteral("board.js"));
     EXPECT_EQ(system.getFileType(files[0]), QStringLiteral("Reset Script"));
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/targets.xml")));
+}
+
+TEST_F(ProjectTypes, AStartupTargetsFileThatIsAPipeIsNotRead)
+{
+    // Opening a pipe would wait for a writer: the solution loads without its targets.
+    const QString targets = dir.path() + QStringLiteral("/targets.xml");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(targets).constData(), 0600), 0);
+    ProjectElement *exe = project("Executable");
+    ProjectElement *startup = system.newFolder(exe, QStringLiteral("Startup Code"), QString(), false);
+    system.addFile(startup, targets, false);
+    system.solutionFileRead(S);
+    EXPECT_TRUE(system.getFiles(startup).isEmpty());
+    EXPECT_TRUE(exe->configurationElement(QStringLiteral("RAM"))->getProperty(QStringLiteral("target_reset_script")).isEmpty());
 }
 
 } // namespace

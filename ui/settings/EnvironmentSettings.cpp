@@ -7,6 +7,7 @@
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/KestrunEnvironmentSettings.h"
 
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QSettings>
 #include <QStandardPaths>
@@ -27,11 +28,24 @@ QStringList globalMacroLines()
     return macros ? macros->stringListValue(false) : QStringList();
 }
 
+// A store that is there but no plain file (a pipe, a device, a folder) is never opened: opening a
+// pipe would wait for a writer for ever.
+bool isPlainOrAbsent(const QString &name)
+{
+    const QFileInfo info(name);
+    return info.isFile() || !info.exists();
+}
+
 } // namespace
 
 EnvironmentSettings::EnvironmentSettings()
-    : m_store(std::make_unique<QSettings>(storeFileName(), QSettings::IniFormat))
 {
+    const QString name = storeFileName();
+    if (isPlainOrAbsent(name))
+        m_store = std::make_unique<QSettings>(name, QSettings::IniFormat);
+    else
+        qWarning("The settings cannot be read from \"%s\": it is not a plain file; the defaults are used.",
+                 name.toLocal8Bit().constData());
     setGlobalMacroListProvider(&globalMacroLines);
 }
 
@@ -62,7 +76,9 @@ QString EnvironmentSettings::storeFileName()
 
 bool EnvironmentSettings::writeEntry(const PropertyClass *propertyClass, const QString &text)
 {
-    m_store->setValue(keyPrefix() + propertyClass->name(), text);
+    // Nothing is handed to a store that cannot be opened: its later flush would open it.
+    if (m_store && isPlainOrAbsent(m_store->fileName()))
+        m_store->setValue(keyPrefix() + propertyClass->name(), text);
     // Other programs read the same file; a failed write leaves the cached value in use.
     const bool written = syncStore();
     emit settingChanged(propertyClass->name());
@@ -71,14 +87,19 @@ bool EnvironmentSettings::writeEntry(const PropertyClass *propertyClass, const Q
 
 bool EnvironmentSettings::syncStore()
 {
-    m_store->sync();
-    if (m_store->status() == QSettings::NoError)
-        return true;
-    const QString message = QStringLiteral("The settings could not be saved to \"%1\": %2.")
-                                .arg(m_store->fileName(),
-                                     m_store->status() == QSettings::AccessError
-                                         ? QStringLiteral("the file or its folder cannot be written")
-                                         : QStringLiteral("the file is not in the settings format"));
+    const QString name = m_store ? m_store->fileName() : storeFileName();
+    QString reason;
+    if (!m_store || !isPlainOrAbsent(name)) {
+        reason = QStringLiteral("it is not a plain file");
+    } else {
+        m_store->sync();
+        if (m_store->status() == QSettings::NoError)
+            return true;
+        reason = m_store->status() == QSettings::AccessError
+                     ? QStringLiteral("the file or its folder cannot be written")
+                     : QStringLiteral("the file is not in the settings format");
+    }
+    const QString message = QStringLiteral("The settings could not be saved to \"%1\": %2.").arg(name, reason);
     if (isSignalConnected(QMetaMethod::fromSignal(&EnvironmentSettings::writeFailed)))
         emit writeFailed(message);
     else
@@ -88,7 +109,7 @@ bool EnvironmentSettings::syncStore()
 
 QString EnvironmentSettings::readEntry(const PropertyClass *propertyClass) const
 {
-    const QVariant stored = m_store->value(keyPrefix() + propertyClass->name());
+    const QVariant stored = m_store ? m_store->value(keyPrefix() + propertyClass->name()) : QVariant();
     if (!stored.isValid())
         return propertyClass->defaultValue();
     // A hand-edited file may hold an unquoted "a, b", which the INI reader turns into a list.
@@ -99,7 +120,8 @@ QString EnvironmentSettings::readEntry(const PropertyClass *propertyClass) const
 
 bool EnvironmentSettings::removeEntry(const PropertyClass *propertyClass)
 {
-    m_store->remove(keyPrefix() + propertyClass->name());
+    if (m_store && isPlainOrAbsent(m_store->fileName()))
+        m_store->remove(keyPrefix() + propertyClass->name());
     return syncStore();
 }
 

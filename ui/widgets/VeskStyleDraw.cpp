@@ -226,7 +226,14 @@ void VeskStyle::drawControl(ControlElement element, const QStyleOption *opt, QPa
         return;
     case CE_ScrollBarSlider:
         if (!(opt->state & State_Enabled)) {
-            p->fillRect(r, QBrush(pal.color(QPalette::Light), Qt::Dense4Pattern));
+            // Opaque: the pattern's gaps are the button colour, never whatever lay under the bar
+            // (unpainted, that is black: a black and white band beside the window).
+            if (!pal.brush(QPalette::Light).texture().isNull()) {
+                p->fillRect(r, pal.brush(QPalette::Light));
+            } else {
+                p->fillRect(r, pal.button());
+                p->fillRect(r, QBrush(pal.color(QPalette::Light), Qt::Dense4Pattern));
+            }
         } else {
             const QBrush fill = pal.button();
             qDrawWinPanel(p, r, pal, false, &fill);

@@ -1,7 +1,7 @@
 // A source editor in a main window of its own for the tests under Xvfb, set up as start-up sets it
 // up: settings (in the configuration folder the environment names), the languages, the action table.
 // The first argument names the document. Each menu that shows writes "menu shown" to standard
-// output, so the test waits for the menu instead of pausing.
+// output once its window is on the screen, so the test waits for the menu instead of pausing.
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/FileUtil.h"
 #include "ide/actions/Actions.h"
@@ -11,22 +11,39 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QSet>
+#include <QWindow>
 
 #include <cstdio>
 
 namespace {
 
+// A menu counts as shown once the X server shows its window, not when the toolkit makes it visible:
+// a key typed in between goes to the window that had the keyboard before it.
 class MenuShownReporter : public QObject
 {
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<QMenu *>(watched)) {
-            std::fputs("menu shown\n", stdout);
-            std::fflush(stdout);
+        if (event->type() == QEvent::Show) {
+            if (auto *menu = qobject_cast<QMenu *>(watched)) {
+                if (QWindow *window = menu->windowHandle()) {
+                    m_waiting.insert(window);
+                    window->installEventFilter(this);
+                }
+            }
+        } else if (event->type() == QEvent::Expose) {
+            auto *window = qobject_cast<QWindow *>(watched);
+            if (window && window->isExposed() && m_waiting.remove(window)) {
+                std::fputs("menu shown\n", stdout);
+                std::fflush(stdout);
+            }
         }
         return false;
     }
+
+private:
+    QSet<QWindow *> m_waiting;
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,40 @@ TEST(VeskApplicationTest, AListenerThatNeverAnswersIsNoRunningInstance)
     QLocalServer silent;
     ASSERT_TRUE(silent.listen(path));
     EXPECT_EQ(secondStart("", QString(), runtime.path()), 3);
+}
+
+TEST(VeskApplicationTest, AMessageWhoseSenderGaveUpWaitingIsNotOpened)
+{
+    // A busy instance reads a message only after its sender stopped waiting for the answer; that
+    // sender then starts on its own and opens the file itself, so the instance must not open it too.
+    VeskApplication *app = application();
+    ASSERT_TRUE(app->initialize());
+    app->releaseMessages();
+    QSignalSpy received(app, &SingleApplication::messageReceived);
+    QTemporaryDir folder;
+    const QString solution = folder.filePath("late.vzp");
+    {
+        QFile file(solution);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
+        // No event of this instance runs meanwhile: it is busy.
+        QLocalSocket socket;
+        socket.connectToServer(app->socketPath());
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        const QByteArray payload = solution.toUtf8();
+        char header[4];
+        qToBigEndian<quint32>(quint32(payload.size()), header);
+        socket.write(header, 4);
+        socket.write(payload);
+        ASSERT_TRUE(socket.waitForBytesWritten(5000));
+        socket.abort();
+    }
+    // A sender that waits is served after it; by then the first one's fate is settled.
+    EXPECT_EQ(secondStart(""), 0);
+    QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000);
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.at(0).at(0).toString(), QString());
 }
 
 TEST(VeskApplicationTest, GarbageOnTheSocketIsIgnored)

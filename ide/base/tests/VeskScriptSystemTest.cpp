@@ -146,13 +146,21 @@ TEST(VeskScriptSystemReference, UncaughtExceptionTextsAreWhatDukGives)
 
 TEST_F(VeskScriptSystemRuns, ASecondScriptIsRefusedWhileTheFirstGoesOnUntilStopped)
 {
+    // The second script is started from an event round once the loop on line 2 runs: a timer could
+    // fire before the first line on a loaded machine.
     bool second = true;
-    QTimer::singleShot(30, [&] {
+    bool tried = false;
+    ESContext *running = nullptr;
+    hooks.onInit = [&running](ESContext *context, VeskScriptSystem &) { running = context; };
+    hooks.onEvents = [&] {
+        if (tried || !running || running->currentLine != 2)
+            return;
+        tried = true;
         EXPECT_TRUE(system.isRunning());
         EXPECT_EQ(hooks.actions, QList<bool>{true});
         second = system.runScript(QStringLiteral("Host.print('second');"), true);
         system.requestStop();
-    });
+    };
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(system.runScript(QStringLiteral("Host.print('first');\nfor (;;) {}"), true));
@@ -165,6 +173,8 @@ TEST_F(VeskScriptSystemRuns, ASecondScriptIsRefusedWhileTheFirstGoesOnUntilStopp
     // events every few milliseconds, not before every instruction
     EXPECT_GE(hooks.eventRounds, 1);
     EXPECT_LE(hooks.eventRounds, elapsed / VeskScriptSystem::EventIntervalMs + 1);
+    hooks.onEvents = nullptr;
+    hooks.onInit = nullptr;
 
     // A stop requested while nothing runs does not touch the next script.
     system.requestStop();
@@ -176,15 +186,26 @@ TEST_F(VeskScriptSystemRuns, ASecondScriptIsRefusedWhileTheFirstGoesOnUntilStopp
 
 TEST_F(VeskScriptSystemRuns, EventsReachAScriptWhoseInstructionsTakeLong)
 {
-    // Each turn of the loop waits 5 ms in a host call: a stop 20 ms in must still arrive within a
-    // few turns, not after hundreds of instructions.
+    // Each turn of the loop waits 5 ms in a host call and then prints a line: events come every turn
+    // or two, not after hundreds of instructions, and a stop asked for in an event round ends the
+    // loop before its next turn. Counted in turns, so a loaded machine changes nothing.
     hosttarget::HostMemoryTarget target;
     hooks.onInit = [&target](ESContext *context, VeskScriptSystem &) { target.defineScriptMethods(context); };
-    QTimer::singleShot(20, &system, &VeskScriptSystem::requestStop);
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(system.runScript(QStringLiteral("for (;;) TargetInterface.delay(5);"), true));
-    EXPECT_LT(clock.elapsed(), 150);
+    QList<int> turnsAtRound;
+    hooks.onEvents = [&] {
+        turnsAtRound << int(hooks.host.output.count(QLatin1Char('\n')));
+        if (turnsAtRound.size() == 4)
+            system.requestStop();
+    };
+    EXPECT_TRUE(system.runScript(QStringLiteral("for (;;) { TargetInterface.delay(5); Host.print('t'); }"), true));
+    ASSERT_EQ(turnsAtRound.size(), 4);
+    int before = 0;
+    for (int turns : std::as_const(turnsAtRound)) {
+        EXPECT_LE(turns - before, 3) << "turns between event rounds";
+        before = turns;
+    }
+    EXPECT_LE(hooks.host.output.count(QLatin1Char('\n')), turnsAtRound.last() + 1);
+    hooks.onEvents = nullptr;
     expectIdle();
 }
 

@@ -123,5 +123,7 @@ TEST_F(FullScreenDesktop, TheUsersKeysCollapseTheSideBarsAndEnterFullScreen)
 
     keys("alt+shift+Return");
     EXPECT_EQ(waitForBytes("workspace 4 collapsed 0", [&] { return state(); }), "workspace 4 collapsed 0");
-    EXPECT_TRUE(wmState().contains("_NET_WM_STATE_FULLSCREEN")) << wmState().constData();
+    // The window manager sets its state after the window has asked for it.
+    const auto fullScreen = [&] { return wmState().contains("_NET_WM_STATE_FULLSCREEN") ? QByteArray("on") : QByteArray("off"); };
+    EXPECT_EQ(waitForBytes("on", fullScreen), "on") << wmState().constData();
 }

@@ -46,6 +46,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 void writeText(const QString &path, const QByteArray &text)
@@ -336,6 +338,12 @@ TEST_F(HelpPanesTest, DamagedContentsFilesNeverCrash)
     // Counts far beyond the bytes left are refused at once.
     writeText(html + "/contents.bin", QByteArray("\x7f\xff\xff\xff", 4) + QByteArray(64, '\0'));
     help.initialize();
+    EXPECT_EQ(help.quickLinks().size(), 0);
+    // A pipe in its place is not opened (the open would wait for a writer).
+    ASSERT_TRUE(QFile::remove(html + "/contents.bin"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(html + "/contents.bin").constData(), 0600), 0);
+    help.initialize();
+    EXPECT_FALSE(help.readContentsFile(html + "/contents.bin"));
     EXPECT_EQ(help.quickLinks().size(), 0);
 }
 

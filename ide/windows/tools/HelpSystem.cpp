@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <cstring>
@@ -187,6 +188,9 @@ void HelpSystem::initialize()
 
 bool HelpSystem::readContentsFile(const QString &path)
 {
+    // Read at start-up without being asked: a pipe or device there would block the open.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

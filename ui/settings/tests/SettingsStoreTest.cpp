@@ -5,10 +5,13 @@
 #include "foundation/PropertyValueList.h"
 #include "foundation/tests/WarningCapture.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFont>
 #include <QProcess>
 #include <QSettings>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -388,6 +391,31 @@ TEST_F(SettingsStore, FailedWriteIsReportedAndKeepsTheOldStore)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.contains("Max%20Recent%20Files=6")) << bytes.constData();
+}
+
+// A pipe where the store belongs would block its opening until something writes to it: the settings
+// say so, start from their defaults, keep what is set for this run and never open it.
+TEST_F(SettingsStore, APipeWhereTheStoreBelongsIsNeverOpened)
+{
+    const QString store = EnvironmentSettings::storeFileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    WarningCapture warnings;
+    auto *settings = makeSettings();
+    ASSERT_EQ(warnings.messages.size(), 1);
+    EXPECT_TRUE(warnings.messages[0].contains(store)) << warnings.messages[0].toStdString();
+    EnvironmentPropertyValue *max = setting("Environment/Max Recent Files");
+    EXPECT_EQ(max->valueText(), "4");
+
+    QStringList reported;
+    QObject::connect(settings, &EnvironmentSettings::writeFailed, [&](const QString &m) { reported << m; });
+    max->setValue(7);
+    EXPECT_EQ(max->intValue(), 7);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported[0].contains("not a plain file")) << reported[0].toStdString();
+    QCoreApplication::processEvents();
+    m_settings.reset();
+    EXPECT_FALSE(QFileInfo(store).isFile());
 }
 
 TEST_F(SettingsStore, OlderReleaseFolderDefaultsToALinuxLocation)

@@ -8,6 +8,8 @@
 #include <QIconEngine>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QDir>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolBar>
@@ -437,8 +439,43 @@ TEST(VeskStyle, HeaderSectionsAndScrollBarButtons)
     const QImage pressed = control(QStyle::CE_ScrollBarAddLine, QStyle::State_Enabled | QStyle::State_Sunken);
     EXPECT_EQ(rgbAt(pressed, 0, 0), rgbOf(pal.color(QPalette::Dark)));    // a flat box
     EXPECT_EQ(rgbAt(pressed, 39, 19), rgbOf(pal.color(QPalette::Dark)));
+    // Disabled: Dense4 of Light over Button, whatever lay under the bar.
     const QImage slider = control(QStyle::CE_ScrollBarSlider, QStyle::State_None);
-    EXPECT_NE(rgbAt(slider, 10, 10), rgbAt(slider, 11, 10));              // disabled: Dense4 of Light
+    const QRgb light = rgbOf(pal.color(QPalette::Light));
+    const QRgb button = rgbOf(pal.color(QPalette::Button));
+    int lights = 0;
+    int buttons = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const QRgb c = rgbAt(slider, x, y);
+            lights += c == light;
+            buttons += c == button;
+            ASSERT_TRUE(c == light || c == button) << x << "," << y;
+        }
+    EXPECT_EQ(lights, buttons);
+    EXPECT_NE(rgbAt(slider, 10, 10), rgbAt(slider, 11, 10));
+}
+
+TEST(VeskStyle, ADisabledScrollBarIsAQuietCheckNotABlackBand)
+{
+    // A page that fits: the bar is disabled and its slider fills the groove.
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 0);
+    bar.setEnabled(false);
+    bar.resize(16, 200);
+    // Nothing under the bar is painted first, as in the help view where it showed black and white.
+    QPixmap picture(bar.size());
+    picture.fill(Qt::black);
+    bar.render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(picture.save(QStringLiteral(KESTRUN_SCREENS_DIR "/scrollbar-disabled.png")));
+    const QImage image = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    const QPalette pal = bar.palette();
+    int dark = 0;
+    for (int y = 40; y < 160; ++y)
+        for (int x = 2; x < 14; ++x)
+            dark += qGray(image.pixel(x, y)) < qGray(pal.color(QPalette::Mid).rgb());
+    EXPECT_EQ(dark, 0);
 }
 
 TEST(VeskStyle, FocusedFlatComboBoxHighlightsItsField)

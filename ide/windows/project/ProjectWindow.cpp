@@ -834,6 +834,15 @@ void ProjectWindow::endBuild(ProjectElement *element)
             if (Path(path) != Path(output))
                 new ProjectItem(outputNode, path, OutputFile);
     }
+    if (shows("ProjectExplorerShowDependencies") && element->type() == ProjectElement::File && theBuildSystem) {
+        // The files the compiler read for it, as its dependency file lists them.
+        QStringList dependencies;
+        theBuildSystem->inputFiles(element, buildConfiguration(), dependencies);
+        dependencies.removeDuplicates();
+        for (const QString &path : std::as_const(dependencies))
+            if (Path(path) != element->path())
+                new ProjectItem(row, path, OutputFile);
+    }
     if (sizes) {
         // A damaged file reads as no sizes.
         try {

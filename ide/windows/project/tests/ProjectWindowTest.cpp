@@ -4,6 +4,7 @@
 
 #include "ProjectTestSupport.h"
 #include "WidgetTestSupport.h"
+#include "tools/testsupport/ElfSectionSizes.h"
 
 #include "foundation/FileUtil.h"
 #include "ide/actions/Actions.h"
@@ -1016,29 +1017,6 @@ protected:
     ProjectElement *alpha = nullptr;
 };
 
-// Code: the sections that hold instructions; data: the other allocated or writable ones.
-std::pair<unsigned, unsigned> readelfSizes(const QString &elf)
-{
-    QProcess readelf;
-    readelf.start(QStringLiteral("arm-none-eabi-readelf"), {QStringLiteral("-S"), QStringLiteral("-W"), elf});
-    EXPECT_TRUE(readelf.waitForFinished(30000));
-    static const QRegularExpression row(QStringLiteral("^\\s*\\[\\s*\\d+\\]\\s+\\S+\\s+(\\S+)\\s+[0-9a-f]+\\s+[0-9a-f]+\\s+([0-9a-f]+)"
-                                                       "\\s+[0-9a-f]+\\s+([A-Za-z]*)\\s+\\d+\\s+\\d+\\s+\\d+\\s*$"),
-                                        QRegularExpression::MultilineOption);
-    unsigned code = 0, data = 0;
-    for (auto it = row.globalMatch(QString::fromLocal8Bit(readelf.readAllStandardOutput())); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(1) != QLatin1String("PROGBITS") && m.captured(1) != QLatin1String("NOBITS"))
-            continue;
-        const unsigned size = m.captured(2).toUInt(nullptr, 16);
-        if (m.captured(3).contains(QLatin1Char('X')))
-            code += size;
-        else if (m.captured(3).contains(QLatin1Char('W')) || m.captured(3).contains(QLatin1Char('A')))
-            data += size;
-    }
-    return {code, data};
-}
-
 TEST_F(ProjectWindowTools, TheSizeColumnsShowTheBuiltProgramsSectionsAndFollowTheOptionsMenu)
 {
     QStringList options;
@@ -1064,7 +1042,7 @@ TEST_F(ProjectWindowTools, TheSizeColumnsShowTheBuiltProgramsSectionsAndFollowTh
                                                     output, source});
     ASSERT_TRUE(gcc.waitForFinished(60000));
     ASSERT_EQ(gcc.exitCode(), 0) << gcc.readAllStandardError().toStdString();
-    const auto [code, data] = readelfSizes(output);
+    const auto [code, data] = readelfSectionSizes(output);
     ASSERT_GT(code, 0u);
     ASSERT_GE(data, 1600u);
 

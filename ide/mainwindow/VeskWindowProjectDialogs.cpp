@@ -206,8 +206,8 @@ void VeskWindow::addNewFileToActiveProject()
 
 void VeskWindow::addNewFileToSelection()
 {
-    // The project explorer selects nothing of its own yet.
-    newFileTemplates(nullptr);
+    // The project or folder the project explorer selects.
+    newFileTemplates(selectedElement());
 }
 
 void VeskWindow::addExistingItems(ProjectElement *project)

@@ -4,6 +4,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Path.h"
 #include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/project/ProjectWindow.h"
 #include "project/FileTemplates.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
@@ -73,6 +74,8 @@ ProjectElement *NewFileTemplate::create(ProjectElement *target, const QString &p
         theProjectSystem->addFile(target, relativeOrAbsolutePath(theProjectSystem->projectDirectoryOf(target), path), false);
     if (!element)
         return nullptr;
+    if (theProjectWindow)
+        theProjectWindow->addedElement(element);
     if (theBuildSystem)
         macros = mergeMacros(macros, theBuildSystem->getBuildMacros(element, configuration));
     const QString text = fileTemplateText(m_group + QLatin1Char('/') + m_name);

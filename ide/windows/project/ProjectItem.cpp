@@ -322,6 +322,12 @@ void ProjectListView::keyPressEvent(QKeyEvent *event)
 
 void ProjectListView::contextMenuEvent(QContextMenuEvent *event)
 {
+    // The menu key opens the current row's menu at that row, wherever the mouse is.
+    if (event->reason() == QContextMenuEvent::Keyboard && currentItem()) {
+        const QRect rect = visualItemRect(currentItem());
+        emit contextMenuRequested(currentItem(), viewport()->mapToGlobal(rect.center()), 0);
+        return;
+    }
     QTreeWidgetItem *item = itemAt(event->pos());
     emit contextMenuRequested(item, event->globalPos(), item ? columnAt(event->pos().x()) : -1);
 }

@@ -24,7 +24,10 @@
 #include "ui/options/PropertiesWindowInterface.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
+#include "debuginfo/ObjectFileInterface.h"
+#include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskPopupMenu.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -53,6 +56,34 @@ bool displaySetting(EnvironmentSetting which, bool fallback)
 {
     EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(which) : nullptr;
     return value ? value->boolValue() : fallback;
+}
+
+// The toggles of the Options menu, the settings they write and their values without a store.
+struct DisplayToggle
+{
+    const char *name;
+    EnvironmentSetting setting;
+    const char *key;
+    bool fallback;
+};
+const DisplayToggle displayToggles[] = {
+    {"ProjectExplorerShowSizes", EnvironmentSetting::ProjectExplorerShowSizes, "Project Explorer/Show Sizes", true},
+    {"ProjectExplorerShowConfigurations", EnvironmentSetting::ProjectExplorerShowConfigurations,
+     "Project Explorer/Show Configurations", false},
+    {"ProjectExplorerShowDependencies", EnvironmentSetting::ProjectExplorerShowDependencies,
+     "Project Explorer/Show Dependencies", true},
+    {"ProjectExplorerShowOutputFiles", EnvironmentSetting::ProjectExplorerShowOutputFiles,
+     "Project Explorer/Show Output Files", true},
+    {"ProjectExplorerShowSortIndicator", EnvironmentSetting::ProjectExplorerShowSortIndicator,
+     "Project Explorer/Show Sort Indicator", false},
+};
+
+const DisplayToggle *toggleOfKey(const QString &key)
+{
+    for (const DisplayToggle &t : displayToggles)
+        if (key == QLatin1String(t.key))
+            return &t;
+    return nullptr;
 }
 
 void enable(QAction *action, bool on)
@@ -128,8 +159,18 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
         m_toolBar->addAction(actionTable->BuildBuildProject);
         m_toolBar->addAction(actionTable->ToolDisassemble);
         m_toolBar->addSeparator();
+    }
+    createOwnActions();
+    auto *options = new DropdownAction(this, m_optionsMenu, "project-option-dropdown", false, true);
+    options->setText(QStringLiteral("Options"));
+    options->setIcon(QIcon(*iconProperties()));
+    options->setStatusTip(QStringLiteral("Options for the project explorer window"));
+    options->addTo(m_toolBar);
+    if (actionTable) {
         m_toolBar->addAction(actionTable->ViewProperties);
         connect(actionTable->ProjectNewFolder, &QAction::triggered, this, &ProjectWindow::newFolderClicked);
+        connect(actionTable->ToolDisassemble, &VeskAction::activated, this, &ProjectWindow::disassemble);
+        connect(actionTable->ShowBuildInformation, &VeskAction::activated, this, &ProjectWindow::showBuildInformation);
     }
     layout->addWidget(m_toolBar, 0);
 
@@ -157,6 +198,91 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
                                               QStringLiteral("Selects the configuration the properties apply to."), QString());
     m_configuration = ProjectSystem::commonConfiguration;
     m_operations = std::make_unique<ProjectPropertyOperations>();
+
+    // The toggles follow their settings, and the size columns are there from the start when on.
+    if (environmentSettings)
+        connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &ProjectWindow::settingChanged);
+    for (const DisplayToggle &t : displayToggles) {
+        QAction *toggle = ownAction(QString::fromLatin1(t.name));
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(displaySetting(t.setting, t.fallback));
+    }
+    updateSizeColumns(shows("ProjectExplorerShowSizes"));
+}
+
+void ProjectWindow::createOwnActions()
+{
+    struct Own
+    {
+        const char *name, *text, *menuText;
+        QPixmap *(*icon)();
+        const char *statusTip, *whatsThis;
+        void (ProjectWindow::*slot)();
+    };
+    static const Own own[] = {
+        {"ProjectFileOpenBinary", "Binary Editor", "&Binary Editor", iconBinaryEditor, "Opens with the binary editor.",
+         "<b>Open With Binary Editor</b><p>Opens an existing file for editing in the binary editor.", &ProjectWindow::openAsBinary},
+        {"ProjectFileOpenText", "Text Editor", "&Text Editor", iconTextEditor, "Opens with the text editor.",
+         "<b>Open With Text Editor</b><p>Opens an existing file for editing in the text editor.", &ProjectWindow::openAsText},
+        {"ProjectFileOpenHTML", "HTML Editor", "&HTML Editor", nullptr, "Opens with the HTML editor.",
+         "<b>Open With HTML Editor</b><p>Opens an existing file for editing in the HTML editor.", &ProjectWindow::openAsHTML},
+        {"ProjectFileOpenDatasheet", "Datasheet Viewer", "&Datasheet Viewer", nullptr, "Opens with the datasheet viewer.",
+         "<b>Open With Datasheet Viewer</b><p>Opens an existing file for viewing in the datasheet viewer.",
+         &ProjectWindow::openAsDatasheet},
+        {"ProjectFileOpenBrowser", "Web Browser", "&Web Browser", iconWebBrowser, "Opens with the web browser.",
+         "<b>Open With Web Browser</b><p>Opens an existing file for editing in the web browser.", &ProjectWindow::openInWebBrowser},
+        {"ImportDirectory", "Import Directory", "Import Directory...", nullptr, "Import files from directories, creating folders",
+         "<b>Import Directory</b><p>Import files from directories, creating folders.", &ProjectWindow::importDirectory},
+        {"CopyFileToProject", "Import", "Import", nullptr, "Imports (copies) the file into the project directory.",
+         "<b>Import</b><p>Imports (copies) the file into the project directory.", &ProjectWindow::copyFileLocally},
+        {"EditSolutionAsText", "Edit Solution As Text", "Edit Solution As Text", nullptr, "Opens project file with the text editor",
+         "<b>Edit&nbsp;Solution</b><p>Opens the project file for editing in the text editor.", &ProjectWindow::editProjectFileAsText},
+        {"SaveSolutionAs", "Save Solution As", "Save Solution As...", nullptr, "Saves the solution to a named file.",
+         "<b>Save Solution As</b><p>Saves the solution to a named file.", &ProjectWindow::saveProjectFileAs},
+        {"Preprocess", "Preprocess", "Preprocess", nullptr, "Preprocess the file.", "<b>Preprocess</b><p> the file.",
+         &ProjectWindow::preprocess},
+    };
+    for (const Own &o : own) {
+        auto *action = new QAction(o.icon ? QIcon(*o.icon()) : QIcon(), QString::fromLatin1(o.menuText), this);
+        action->setObjectName(QString::fromLatin1(o.name));
+        action->setIconText(QString::fromLatin1(o.text));
+        action->setStatusTip(QString::fromLatin1(o.statusTip));
+        action->setWhatsThis(QString::fromLatin1(o.whatsThis));
+        connect(action, &QAction::triggered, this, o.slot);
+    }
+
+    struct Toggle
+    {
+        const char *name, *text, *menuText, *statusTip;
+        void (ProjectWindow::*slot)(bool);
+    };
+    static const Toggle toggles[] = {
+        {"ProjectExplorerShowSizes", "Show Code/Data Sizes", "Show &Code/Data Size",
+         "Displays the code size field in the project explorer", &ProjectWindow::setSizeDisplay},
+        {"ProjectExplorerShowConfigurations", "Show Configurations", "Show Con&figurations",
+         "Refreshes the configurations folder of each project after building", &ProjectWindow::setConfigurationsDisplay},
+        {"ProjectExplorerShowDependencies", "Show Dependencies", "Show &Dependencies",
+         "Refreshes the file dependencies shown for a file after building", &ProjectWindow::setDependenciesDisplay},
+        {"ProjectExplorerShowOutputFiles", "Show Output Files", "Show &Output Files",
+         "Refreshes the output files folder for each file after building", &ProjectWindow::setOutputFilesDisplay},
+        {"ProjectExplorerShowSortIndicator", "Show Sort Indicator", "Show Sort &Indicator",
+         "Displays the sort indicator in the project explorer", &ProjectWindow::setSortIndicatorDisplay},
+    };
+    m_optionsMenu = new VeskPopupMenu(this);
+    for (const Toggle &t : toggles) {
+        auto *action = new VeskAction(QString::fromLatin1(t.text), QString::fromLatin1(t.menuText), QKeySequence(), this, t.name, true);
+        action->setStatusTip(QString::fromLatin1(t.statusTip));
+        connect(action, &QAction::toggled, this, t.slot);
+        m_optionsMenu->addAction(action);
+        // Sizes; the three build rows; the sort indicator.
+        if (action == m_optionsMenu->actions().first() || qstrcmp(t.name, "ProjectExplorerShowOutputFiles") == 0)
+            m_optionsMenu->addSeparator();
+    }
+}
+
+QAction *ProjectWindow::ownAction(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName, Qt::FindDirectChildrenOnly);
 }
 
 ProjectWindow::~ProjectWindow()
@@ -171,6 +297,7 @@ ProjectWindow::~ProjectWindow()
     m_listView->blockSignals(true);
     m_listView->clear();
     m_activeItem = nullptr;
+    ProjectItem::codeColumn = 0;
     deleteRemovedItems();
     qDeleteAll(m_undoList);
     qDeleteAll(m_redoList);
@@ -672,7 +799,7 @@ void ProjectWindow::endBuild(ProjectElement *element)
         return;
     if (element->type() == ProjectElement::Solution) {
         m_listView->removeConfigurationsNode(row);
-        if (displaySetting(EnvironmentSetting::ProjectExplorerShowConfigurations, false))
+        if (shows("ProjectExplorerShowConfigurations"))
             m_listView->addConfigurationItems(m_listView->addConfigurationsNode(row), element, isSolutionOrConfiguration);
         return;
     }
@@ -683,22 +810,130 @@ void ProjectWindow::endBuild(ProjectElement *element)
         for (ProjectItem *child : childRows(row))
             if (child != outputNode)
                 delete child;
+    const bool sizes = shows("ProjectExplorerShowSizes");
+    if (sizes) {
+        row->setCodeSize(0);
+        row->setDataSize(0);
+    }
     const QString output = theBuildSystem ? theBuildSystem->outputFile(element, buildConfiguration(), true) : QString();
-    if (output.isEmpty() || !QFileInfo(output).isReadable()
-        || !displaySetting(EnvironmentSetting::ProjectExplorerShowOutputFiles, true)) {
+    if (output.isEmpty() || !QFileInfo(output).isReadable()) {
         delete outputNode;
         return;
     }
-    if (outputNode) {
-        qDeleteAll(outputNode->takeChildren());
+    if (!shows("ProjectExplorerShowOutputFiles")) {
+        delete outputNode;
     } else {
-        outputNode = new ProjectItem(row, QStringLiteral("Output Files"), Label);
-        outputNode->setSortGroup(99);
+        if (outputNode) {
+            qDeleteAll(outputNode->takeChildren());
+        } else {
+            outputNode = new ProjectItem(row, QStringLiteral("Output Files"), Label);
+            outputNode->setSortGroup(99);
+        }
+        new ProjectItem(outputNode, output, OutputFile);
+        for (const QString &path : m_outputFiles.value(element))
+            if (Path(path) != Path(output))
+                new ProjectItem(outputNode, path, OutputFile);
     }
-    new ProjectItem(outputNode, output, OutputFile);
-    for (const QString &path : m_outputFiles.value(element))
-        if (Path(path) != Path(output))
-            new ProjectItem(outputNode, path, OutputFile);
+    if (shows("ProjectExplorerShowDependencies") && element->type() == ProjectElement::File && theBuildSystem) {
+        // The files the compiler read for it, as its dependency file lists them.
+        QStringList dependencies;
+        theBuildSystem->inputFiles(element, buildConfiguration(), dependencies);
+        dependencies.removeDuplicates();
+        for (const QString &path : std::as_const(dependencies))
+            if (Path(path) != element->path())
+                new ProjectItem(row, path, OutputFile);
+    }
+    if (sizes) {
+        // A damaged file reads as no sizes.
+        try {
+            std::unique_ptr<ObjectFileInterface> reader(createObjectFileInterface(Path(output)));
+            if (reader) {
+                row->setCodeSize(reader->codeSize());
+                row->setDataSize(reader->dataSize());
+            }
+        } catch (const HException &) {
+        }
+    }
+}
+
+ObjectFileInterface *ProjectWindow::createObjectFileInterface(const Path &) { return nullptr; }
+
+// Display options
+
+bool ProjectWindow::shows(const char *toggle) const
+{
+    QAction *action = ownAction(QString::fromLatin1(toggle));
+    return action && action->isChecked();
+}
+
+void ProjectWindow::setDisplay(const char *toggle, bool on)
+{
+    for (const DisplayToggle &t : displayToggles) {
+        if (qstrcmp(t.name, toggle) != 0)
+            continue;
+        // A stored value tells every window through settingChanged; without a store this window
+        // follows the toggle at once.
+        if (EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(t.setting) : nullptr)
+            value->setValueText(on ? QStringLiteral("Yes") : QStringLiteral("No"));
+        else
+            settingChanged(QString::fromLatin1(t.key));
+    }
+}
+
+void ProjectWindow::setSortIndicatorDisplay(bool on) { setDisplay("ProjectExplorerShowSortIndicator", on); }
+void ProjectWindow::setSizeDisplay(bool on) { setDisplay("ProjectExplorerShowSizes", on); }
+void ProjectWindow::setOutputFilesDisplay(bool on) { setDisplay("ProjectExplorerShowOutputFiles", on); }
+void ProjectWindow::setDependenciesDisplay(bool on) { setDisplay("ProjectExplorerShowDependencies", on); }
+void ProjectWindow::setConfigurationsDisplay(bool on) { setDisplay("ProjectExplorerShowConfigurations", on); }
+
+void ProjectWindow::settingChanged(const QString &key)
+{
+    const DisplayToggle *t = toggleOfKey(key);
+    if (!t)
+        return;
+    QAction *toggle = ownAction(QString::fromLatin1(t->name));
+    if (EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(t->setting) : nullptr) {
+        const QSignalBlocker blocker(toggle);
+        toggle->setChecked(value->boolValue());
+    }
+    const bool on = toggle->isChecked();
+    if (t->setting == EnvironmentSetting::ProjectExplorerShowSortIndicator) {
+        m_listView->header()->setSortIndicatorShown(on);
+        return;
+    }
+    if (t->setting == EnvironmentSetting::ProjectExplorerShowSizes)
+        updateSizeColumns(on);
+    if (theProjectSystem && theProjectSystem->hasSolution())
+        refreshBuildMarks(theProjectSystem->root());
+}
+
+void ProjectWindow::updateSizeColumns(bool on)
+{
+    QStringList labels;
+    for (int i = 0; i < m_listView->columnCount(); ++i)
+        labels << m_listView->headerItem()->text(i);
+    // The rows' column positions are shared; this tree's header says where its columns are.
+    const int shown = int(labels.indexOf(QStringLiteral("Code")));
+    if (on && shown < 0) {
+        ProjectItem::codeColumn = int(labels.size());
+        labels << QStringLiteral("Code") << QStringLiteral("Data");
+    } else if (!on && shown > 0) {
+        labels.remove(shown, 2);
+        if (ProjectItem::statusColumn > shown)
+            ProjectItem::statusColumn = shown;
+        ProjectItem::codeColumn = 0;
+    } else {
+        ProjectItem::codeColumn = on ? shown : 0;
+        return;
+    }
+    m_listView->setColumnCount(labels.size());
+    m_listView->setHeaderLabels(labels);
+    if (ProjectItem::codeColumn > 0) {
+        for (int column : {ProjectItem::codeColumn, ProjectItem::codeColumn + 1}) {
+            m_listView->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+            m_listView->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        }
+    }
 }
 
 void ProjectWindow::setOutputFiles(ProjectElement *element, const QStringList &files)

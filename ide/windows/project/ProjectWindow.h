@@ -14,12 +14,14 @@
 #include <memory>
 
 class FileTypeRegistry;
+class ObjectFileInterface;
 class Path;
 class ProjectItem;
 class ProjectListView;
 class ProjectPropertyOperations;
 class PropertyClass;
 class PropertyListViewItem;
+class QAction;
 class QMenu;
 class QToolBar;
 class QTreeWidgetItem;
@@ -73,9 +75,9 @@ public:
     // Rows of the tree.
     ProjectItem *findItem(ProjectElement *element) const;
     ProjectItem *currentItem() const;
-    ProjectElement *currentElement() const;
+    Q_INVOKABLE ProjectElement *currentElement() const;
     ProjectItem *activeProjectItem() const { return m_activeItem; }
-    ProjectElement *activeProject() const;
+    Q_INVOKABLE ProjectElement *activeProject() const;
     const QString &configuration() const { return m_configuration; }
     ProjectItem *addItems(ProjectElement *first, ProjectItem *parent);
     ProjectItem *findItemByNames(ProjectItem *first, const QStringList &names, int index) const;
@@ -89,6 +91,9 @@ public:
     ProjectItem *addFiles(ProjectItem *row, const QString &path);
     ProjectItem *addFolder(ProjectItem *parentRow, const QString &name, const QString &filter);
     ProjectItem *addProject(ProjectElement *project);
+    // The row of an element that another command added to the solution, made current; undo takes
+    // the element out again.
+    ProjectItem *addedElement(ProjectElement *element);
     // The directory's files as a folder of its name under parent, its sub-directories as folders in it.
     void importDirectoryTree(ProjectElement *parent, const QString &directory, QSet<QString> &visited);
     int undoCount() const { return m_undoList.size(); }
@@ -108,6 +113,10 @@ public:
 
     // The context menu of a row as it would be shown; the caller owns it.
     QMenu *buildContextMenu(ProjectItem *row);
+    // The window's own actions by object name ("ProjectFileOpenBinary", "CopyFileToProject", ...),
+    // and the Options menu's toggles ("ProjectExplorerShowSizes", ...).
+    QAction *ownAction(const QString &objectName) const;
+    QMenu *optionsMenu() const { return m_optionsMenu; }
 
 signals:
     void message(const QString &text);
@@ -149,13 +158,36 @@ public slots:
     // Connect and Open Solution From while a provider is loaded; Disconnect and the explorer while
     // connected; the file commands wait for an item of the tree to act on.
     void updateSourceCodeControlActions();
+    // The current file row or solution row in the favorites window.
+    void addToFavorites();
+    // The display options: each writes its setting; the tree follows through settingChanged.
+    void setSortIndicatorDisplay(bool on);
+    void setSizeDisplay(bool on);
+    void setOutputFilesDisplay(bool on);
+    void setDependenciesDisplay(bool on);
+    void setConfigurationsDisplay(bool on);
 
 protected slots:
     void newFolderClicked();
     void importDirectory();
     void open();
     void doubleClick();
+    void edit();
+    void run();
     void openAsText();
+    void openAsBinary();
+    void openAsHTML();
+    void openAsDatasheet();
+    void openInWebBrowser();
+    // The file manager on the folder of the row's file.
+    void openInExplorer();
+    void disassemble();
+    void preprocess();
+    void showBuildInformation();
+    void excludeFromBuild(bool on);
+    // Copies a file from outside its project into the project directory and points the element at it.
+    void copyFileLocally();
+    void settingChanged(const QString &key);
     virtual void currentChanged(QTreeWidgetItem *item);
     virtual void contextMenuRequested(QTreeWidgetItem *row, const QPoint &position, int column);
     void itemRenamed(QTreeWidgetItem *row, int column);
@@ -172,6 +204,10 @@ protected:
     virtual int askCannotSave(const QString &text);
     // A save-as file name; empty when cancelled.
     virtual QString saveFileName(const QString &caption, const QString &start, const QString &filter);
+    // The reader of an output file's code and data sizes; none in the base.
+    virtual ObjectFileInterface *createObjectFileInterface(const Path &path);
+    // Starts the file manager (xdg-open) on a folder; false when it could not be started.
+    virtual bool startFileManager(const QString &folder);
     void rememberFileItem(ProjectItem *row);
     void pushUndo(ProjectItem *parentRow, ProjectItem *row, const QString &name, ProjectUndoOperation operation);
     QString buildConfiguration() const;
@@ -188,11 +224,24 @@ private:
     void clearBuildMarks(ProjectElement *element);
     void updateEditActions(ProjectItem *row);
     void showProperties(ProjectItem *row);
+    void createOwnActions();
+    // Calls the main window's slot of that signature; false when it has none.
+    bool callMainWindow(const char *signature, QGenericArgument a0 = QGenericArgument(),
+                        QGenericArgument a1 = QGenericArgument());
+    QObject *mainWindowPeer(const char *className) const;
+    void updateSizeColumns(bool on);
+    // Whether the Options toggle of that object name is on.
+    bool shows(const char *toggle) const;
+    void setDisplay(const char *toggle, bool on);
+    // Opens the row's file through the main window's opener of that signature (Path, bool).
+    void openWith(const char *signature);
     void reportLoadFailure(const QString &text, const QString &badFile, int line, int column);
     bool readSolutionFiles(const QString &path, const std::function<void()> &read);
 
     ProjectListView *m_listView = nullptr;
     QToolBar *m_toolBar = nullptr;
+    QMenu *m_optionsMenu = nullptr;
+    QAction *m_excludeFromBuildAction = nullptr;
     ProjectItem *m_activeItem = nullptr;
     QString m_configuration;
     PropertyClass *m_configurationsClass = nullptr;

@@ -160,12 +160,18 @@ ProjectItem *ProjectWindow::addFiles(ProjectItem *row, const QString &path)
                VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape)
                != VeskMessageBox::Yes)
         return nullptr;
-    ProjectElement *file = theProjectSystem->addFile(row->element(), path, false);
-    ProjectItem *under = file ? findItem(file->parent()) : nullptr;
+    return addedElement(theProjectSystem->addFile(row->element(), path, false));
+}
+
+ProjectItem *ProjectWindow::addedElement(ProjectElement *element)
+{
+    ProjectItem *under = element ? findItem(element->parent()) : nullptr;
     if (!under)
         return nullptr;
-    auto *added = new ProjectItem(under, nullptr, file);
+    auto *added = new ProjectItem(under, nullptr, element);
+    addItems(element->firstChild(), added);
     pushUndo(under, added, QString(), Added);
+    under->setExpanded(true);
     m_listView->setCurrentItem(added);
     m_listView->scrollToItem(added);
     return added;

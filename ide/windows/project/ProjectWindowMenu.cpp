@@ -5,19 +5,28 @@
 #include "build/BuildSystem.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/project/BuildPropertiesDialog.h"
 #include "ide/windows/project/ProjectItem.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Path.h"
+#include "foundation/PropertyClass.h"
 #include "project/FileType.h"
 #include "project/FileTypeRegistry.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/EmbeddedIcons.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/options/ModalDialogProvider.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
+#include <QProcess>
 
 #include <functional>
 #include <map>
@@ -52,7 +61,7 @@ QAction *tableAction(const QString &name)
         KESTRUN_TABLE_ACTION(SourceControlMerge), KESTRUN_TABLE_ACTION(SourceControlGetLatestRecursive),
         KESTRUN_TABLE_ACTION(SourceControlCheckOutRecursive), KESTRUN_TABLE_ACTION(SourceControlCheckInRecursive),
         KESTRUN_TABLE_ACTION(SourceControlUndoCheckOutRecursive),
-        KESTRUN_TABLE_ACTION(SourceControlAddToSourceControlRecursive),
+        KESTRUN_TABLE_ACTION(SourceControlAddToSourceControlRecursive), KESTRUN_TABLE_ACTION(ShowBuildInformation),
     };
 #undef KESTRUN_TABLE_ACTION
     if (!actionTable)
@@ -147,6 +156,184 @@ void ProjectWindow::doubleClick()
     }
 }
 
+bool ProjectWindow::callMainWindow(const char *signature, QGenericArgument a0, QGenericArgument a1)
+{
+    QObject *main = window();
+    if (!main || main == this)
+        return false;
+    const QByteArray normalized = QMetaObject::normalizedSignature(signature);
+    if (main->metaObject()->indexOfMethod(normalized.constData()) < 0)
+        return false;
+    const QByteArray name = normalized.left(normalized.indexOf('('));
+    return QMetaObject::invokeMethod(main, name.constData(), Qt::DirectConnection, a0, a1);
+}
+
+QObject *ProjectWindow::mainWindowPeer(const char *className) const
+{
+    QWidget *main = window();
+    if (!main || main == this)
+        return nullptr;
+    for (QObject *child : main->findChildren<QObject *>())
+        if (child->inherits(className))
+            return child;
+    return nullptr;
+}
+
+void ProjectWindow::edit()
+{
+    ProjectItem *row = currentItem();
+    const QString path = row && row->kind() == File ? row->filePath() : QString();
+    if (path.isEmpty())
+        return;
+    rememberFileItem(row);
+    const Path file(path);
+    const bool addToRecent = true;
+    callMainWindow("editFile(Path,bool)", Q_ARG(Path, file), Q_ARG(bool, addToRecent));
+}
+
+void ProjectWindow::run()
+{
+    ProjectItem *row = currentItem();
+    const QString path = row && row->kind() == File ? row->filePath() : QString();
+    if (path.isEmpty())
+        return;
+    const Path file(path);
+    callMainWindow("runFile(Path)", Q_ARG(Path, file));
+}
+
+void ProjectWindow::openWith(const char *signature)
+{
+    ProjectItem *row = currentItem();
+    const QString path = row ? row->filePath() : QString();
+    if (path.isEmpty())
+        return;
+    rememberFileItem(row);
+    const Path file(path);
+    const bool addToRecent = true;
+    callMainWindow(signature, Q_ARG(Path, file), Q_ARG(bool, addToRecent));
+}
+
+void ProjectWindow::openAsBinary() { openWith("openBinaryFile(Path,bool)"); }
+void ProjectWindow::openAsHTML() { openWith("openHTMLFile(Path,bool)"); }
+void ProjectWindow::openAsDatasheet() { openWith("openDatasheetFile(Path,bool)"); }
+
+void ProjectWindow::openInWebBrowser()
+{
+    ProjectItem *row = currentItem();
+    const QString path = row ? row->filePath() : QString();
+    if (!path.isEmpty())
+        callMainWindow("showURL(QString)", Q_ARG(QString, path));
+}
+
+bool ProjectWindow::startFileManager(const QString &folder)
+{
+    // The desktop's file manager, given the folder as one argument: no shell reads the name.
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {folder});
+}
+
+void ProjectWindow::openInExplorer()
+{
+    ProjectItem *row = currentItem();
+    const QString path = row ? row->filePath() : QString();
+    if (!path.isEmpty())
+        startFileManager(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+}
+
+void ProjectWindow::disassemble()
+{
+    ProjectItem *row = currentItem();
+    if (!row)
+        return;
+    ProjectElement *element = row->element();
+    QString path = row->filePath();
+    if (element)
+        path = theBuildSystem ? theBuildSystem->outputFile(element, buildConfiguration(), true) : QString();
+    if (path.isEmpty())
+        return;
+    if (EditorsInterface *editors = editorsInterface())
+        if (Edit *open = editors->findEditor(Path(path))) {
+            editors->focusEdit(open);
+            return;
+        }
+    if (FileType *type = typeOfPath(path))
+        type->disassemble(Path(path), 0);
+}
+
+void ProjectWindow::preprocess()
+{
+    // The main window preprocesses the element this window selects.
+    if (currentElement())
+        callMainWindow("preprocess()");
+}
+
+void ProjectWindow::showBuildInformation()
+{
+    // Output files and labels stand for no element of the solution.
+    ProjectElement *element = currentElement();
+    if (!element)
+        return;
+    BuildPropertiesDialog dialog(window(), element, buildConfiguration());
+    modalDialogProvider()->exec(&dialog);
+}
+
+void ProjectWindow::excludeFromBuild(bool on)
+{
+    ProjectElement *element = currentElement();
+    if (!element || !theProjectSystem || !theBuildSystem || !theBuildSystem->buildExcludeFromBuild)
+        return;
+    theProjectSystem->setPropertyValue(element, theBuildSystem->buildExcludeFromBuild, buildConfiguration(),
+                                       on ? QStringLiteral("Yes") : QStringLiteral("No"));
+    refresh();
+}
+
+void ProjectWindow::addToFavorites()
+{
+    ProjectItem *row = currentItem();
+    if (!row || (row->kind() != File && row->kind() != Solution))
+        return;
+    const QString path = row->kind() == Solution && theProjectSystem ? theProjectSystem->solutionFilePath() : row->filePath();
+    QObject *favorites = mainWindowPeer("FavoritesWindow");
+    if (path.isEmpty() || !favorites)
+        return;
+    const QString title = QFileInfo(path).fileName();
+    QMetaObject::invokeMethod(favorites, "addFavorite", Qt::DirectConnection, Q_ARG(QString, title), Q_ARG(QString, path));
+}
+
+void ProjectWindow::copyFileLocally()
+{
+    ProjectElement *element = currentElement();
+    if (!element || element->type() != ProjectElement::File || !theProjectSystem)
+        return;
+    const QString source = element->absoluteFilePath();
+    const QString name = QFileInfo(source).fileName();
+    const QString target = QDir::cleanPath(theProjectSystem->projectDirectoryOf(element)) + QLatin1Char('/') + name;
+    if (QFileInfo(source).absoluteFilePath() == target)
+        return;
+    QFile in(source);
+    if (in.open(QIODevice::ReadOnly)) {
+        ConfirmingFile out(target);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            const QByteArray bytes = in.readAll();
+            // A short write keeps the element on its old file.
+            if (out.write(bytes) != bytes.size() || !out.flush()) {
+                emit warning(QStringLiteral("Can't open %1 for writing").arg(target));
+                return;
+            }
+        } else if (ask(QStringLiteral("Warning"), QStringLiteral("Do you wish to import the existing local file?"),
+                       VeskMessageBox::Yes, VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape)
+                   != VeskMessageBox::Yes) {
+            return;
+        }
+    }
+    // The file now lies in the project directory: its name alone finds it.
+    element->setFileName(name);
+    if (ProjectItem *row = findItem(element)) {
+        row->setElement(element);
+        row->updateIcon();
+    }
+    refresh();
+}
+
 QMenu *ProjectWindow::addContextMenuItems(QMenu *menu, ProjectItem *, const QString &) { return menu; }
 
 QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
@@ -194,18 +381,38 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
     };
     const auto openEntries = [&](QMenu *into, const QString &withText) {
         const QString path = row->filePath();
-        if (FileType *type = typeOfPath(path)) {
+        FileType *type = typeOfPath(path);
+        if (type) {
             if ((type->operations() & FileType::Edit) && (type->defaultOperations() & FileType::Edit))
                 into->addAction(QIcon(*iconOpenDocument()), QStringLiteral("&Open"), this, &ProjectWindow::open);
             else if (type->operations() & FileType::Edit)
-                into->addAction(QStringLiteral("&Edit"), this, &ProjectWindow::open);
+                into->addAction(QStringLiteral("&Edit"), this, &ProjectWindow::edit);
         }
         QMenu *with = into->addMenu(withText);
-        with->addAction(QStringLiteral("&Binary Editor"))->setEnabled(false);
-        with->addAction(QStringLiteral("&Text Editor"), this, &ProjectWindow::openAsText);
-        with->addAction(QStringLiteral("&HTML Editor"))->setEnabled(false);
+        for (const char *name : {"ProjectFileOpenBinary", "ProjectFileOpenText", "ProjectFileOpenHTML"})
+            with->addAction(ownAction(QString::fromLatin1(name)));
+        // A memory map or register description reads as a datasheet.
+        if (path.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            with->addAction(ownAction(QStringLiteral("ProjectFileOpenDatasheet")));
         with->addSeparator();
-        with->addAction(QStringLiteral("&Web Browser"))->setEnabled(false);
+        with->addAction(ownAction(QStringLiteral("ProjectFileOpenBrowser")));
+        if (type && (type->operations() & FileType::Run))
+            into->addAction(QStringLiteral("Run"), this, &ProjectWindow::run);
+        into->addAction(QIcon(*iconDiskExplorer()), QStringLiteral("Open in Windows &Explorer"), this,
+                        &ProjectWindow::openInExplorer);
+    };
+    // The shared action answers for this window from now on, in the main window's menus too.
+    const auto favorites = [&](QMenu *into) {
+        auto *action = qobject_cast<VeskAction *>(tableAction(QStringLiteral("AddToFavorites")));
+        if (!action)
+            return;
+        disconnect(action, &VeskAction::activated, nullptr, nullptr);
+        connect(action, &VeskAction::activated, this, &ProjectWindow::addToFavorites);
+        into->addAction(action);
+        into->addSeparator();
+    };
+    const auto properties = [&](QMenu *into) {
+        addEntries(into, {QStringLiteral("ShowBuildInformation"), QStringLiteral("ViewProperties")});
     };
 
     QMenu *m = menu;
@@ -216,15 +423,17 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
         addBatchMenu(m);
         m->addSeparator();
         m = hook();
-        addEntries(m, {QStringLiteral("ProjectAddNewProject"), QStringLiteral("ProjectAddLinkToSolution"), QStringLiteral("-"),
-                       QStringLiteral("AddToFavorites"), QStringLiteral("-"), QStringLiteral("EditPaste")});
+        addEntries(m, {QStringLiteral("ProjectAddNewProject"), QStringLiteral("ProjectAddLinkToSolution"), QStringLiteral("-")});
+        favorites(m);
+        addEntries(m, {QStringLiteral("EditPaste")});
         if (element && element->isImported())
             addEntries(m, {QStringLiteral("EditRemove")});
         addEntries(m, {QStringLiteral("EditRename"), QStringLiteral("-")});
         sourceControl(m);
-        m->addAction(QStringLiteral("Edit Solution As Text"), this, &ProjectWindow::editProjectFileAsText);
-        m->addAction(QStringLiteral("Save Solution As..."), this, &ProjectWindow::saveProjectFileAs);
-        addEntries(m, {QStringLiteral("-"), QStringLiteral("ViewProperties")});
+        m->addAction(ownAction(QStringLiteral("EditSolutionAsText")));
+        m->addAction(ownAction(QStringLiteral("SaveSolutionAs")));
+        m->addSeparator();
+        properties(m);
         break;
     case Project: {
         if (auto *disassemble = qobject_cast<VeskAction *>(tableAction(QStringLiteral("ToolDisassemble"))))
@@ -251,35 +460,64 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
         addEntries(m, addEntriesOfProject);
         addEntries(m, editEntries);
         sourceControl(m);
-        addEntries(m, {QStringLiteral("ToolFindInProjectDirectoryFiles"), QStringLiteral("-"), QStringLiteral("ViewProperties")});
+        addEntries(m, {QStringLiteral("ToolFindInProjectDirectoryFiles"), QStringLiteral("-")});
+        properties(m);
         break;
     }
     case Folder:
         addEntries(m, addEntriesOfProject);
         addEntries(m, editEntries);
         sourceControl(m);
-        addEntries(m, {QStringLiteral("BuildCompile"), QStringLiteral("-"), QStringLiteral("ViewProperties")});
+        addEntries(m, {QStringLiteral("BuildCompile"), QStringLiteral("-")});
+        properties(m);
         break;
     case File: {
         openEntries(m, QStringLiteral("Open Wit&h"));
-        m->addAction(QIcon(*iconDiskExplorer()), QStringLiteral("Open in Windows &Explorer"))->setEnabled(false);
         m->addSeparator();
         if (theBuildSystem && element && theBuildSystem->canCompile(element, configuration)) {
             addEntries(m, {QStringLiteral("BuildCompile"), QStringLiteral("-"), QStringLiteral("ExportBuildSelection")});
+            if (!m_excludeFromBuildAction) {
+                m_excludeFromBuildAction = new QAction(QStringLiteral("Exclude From Build"), this);
+                m_excludeFromBuildAction->setObjectName(QStringLiteral("ProjectExcludeFromBuild"));
+                m_excludeFromBuildAction->setCheckable(true);
+                const QString description = theBuildSystem->buildExcludeFromBuild
+                                                ? theBuildSystem->buildExcludeFromBuild->longDescription()
+                                                : QString();
+                m_excludeFromBuildAction->setStatusTip(description);
+                m_excludeFromBuildAction->setWhatsThis(QStringLiteral("<b>Exclude From Build</b><p>") + description);
+                connect(m_excludeFromBuildAction, &QAction::toggled, this, &ProjectWindow::excludeFromBuild);
+            }
+            {
+                const QSignalBlocker blocker(m_excludeFromBuildAction);
+                m_excludeFromBuildAction->setChecked(!theBuildSystem->compilesInBuild(element, configuration));
+            }
+            m->addAction(m_excludeFromBuildAction);
             if (enabledAction("ToolDisassemble"))
                 addEntries(m, {QStringLiteral("ToolDisassemble")});
+            if (QAction *preprocessor = ownAction(QStringLiteral("Preprocess")); preprocessor->isEnabled())
+                m->addAction(preprocessor);
             m->addSeparator();
         }
         m = hook();
         addEntries(m, {QStringLiteral("EditCut"), QStringLiteral("EditCopy"), QStringLiteral("EditPaste"),
-                       QStringLiteral("EditRemove"), QStringLiteral("-"), QStringLiteral("AddToFavorites"), QStringLiteral("-")});
+                       QStringLiteral("EditRemove"), QStringLiteral("-")});
+        // A file below the project directory is the project's already.
+        if (element && theProjectSystem
+            && !QFileInfo(element->absoluteFilePath())
+                    .absolutePath()
+                    .startsWith(QDir::cleanPath(theProjectSystem->projectDirectoryOf(element)) + QLatin1Char('/'))
+            && QFileInfo(element->absoluteFilePath()).absolutePath()
+                   != QDir::cleanPath(theProjectSystem->projectDirectoryOf(element))) {
+            m->addAction(ownAction(QStringLiteral("CopyFileToProject")));
+            m->addSeparator();
+        }
+        favorites(m);
         sourceControl(m);
-        addEntries(m, {QStringLiteral("ViewProperties")});
+        properties(m);
         break;
     }
     case OutputFile:
         openEntries(m, QStringLiteral("Open &With"));
-        m->addAction(QIcon(*iconDiskExplorer()), QStringLiteral("Open in Windows &Explorer"))->setEnabled(false);
         if (enabledAction("ToolDisassemble"))
             addEntries(m, {QStringLiteral("-"), QStringLiteral("ToolDisassemble")});
         break;

@@ -4,6 +4,7 @@
 
 #include "ProjectTestSupport.h"
 #include "WidgetTestSupport.h"
+#include "tools/testsupport/ElfSectionSizes.h"
 
 #include "foundation/FileUtil.h"
 #include "ide/actions/Actions.h"
@@ -16,6 +17,7 @@
 #include "ui/options/ModalDialogProvider.h"
 #include "ui/options/PropertiesWindowInterface.h"
 #include "ui/options/PropertyListViewItem.h"
+#include "ide/windows/project/KestrunProjectWindow.h"
 #include "ide/windows/project/ProjectWindow.h"
 #include "build/GCCBuildSystem.h"
 #include "project/FileType.h"
@@ -26,6 +28,10 @@
 #include "ui/dialogs/VeskMessageBox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -924,6 +930,258 @@ TEST_F(ProjectWindowTest, TheSessionRemembersTheExpandedRowsBelowExpandedRowsOnl
     for (const char *row : {"Alpha", "Src", "Drivers"})
         EXPECT_TRUE(rowNamed(window.getTopProjectItem(), QString::fromLatin1(row))->isExpanded()) << row;
     EXPECT_FALSE(rowNamed(window.getTopProjectItem(), "Mid")->isExpanded());
+}
+
+// The tools of the file rows and the Options menu, under a project system and build system of the
+// ARM tools: the size columns against readelf's section table of a program the tool chain built,
+// the file manager given the folder as one argument, a file imported into its project, and a file
+// excluded from the build.
+// The product's window with its questions recorded as "caption|text" and answered from a queue.
+class AnsweredKestrunWindow : public KestrunProjectWindow
+{
+public:
+    QStringList questions;
+    std::deque<int> answers;
+
+protected:
+    int ask(const QString &caption, const QString &text, int, int, int) override
+    {
+        questions << caption + QLatin1Char('|') + text;
+        if (answers.empty())
+            return VeskMessageBox::No;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class ProjectWindowTools : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("Gen.vzp"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(generatedSolution);
+        f.close();
+        ProjectWindow::setFileTypes(&types);
+        FileType::registerFileType(types, QStringLiteral("c"),
+                                   new FileType(QStringLiteral("C"), false, FileType::Edit | FileType::Compile, FileType::Edit,
+                                                true, nullptr, iconCompile()));
+        ASSERT_TRUE(window.loadSolution(path));
+        alpha = rowNamed(window.getTopProjectItem(), "Alpha")->element();
+    }
+    void TearDown() override
+    {
+        window.closeSolution();
+        ProjectWindow::setFileTypes(nullptr);
+    }
+    QStringList headers() const
+    {
+        QStringList out;
+        for (int i = 0; i < window.listView()->columnCount(); ++i)
+            out << window.listView()->headerItem()->text(i);
+        return out;
+    }
+    // The entry of a row's context menu (or of its submenus) with that text; runs it.
+    bool trigger(const char *row, const QString &text)
+    {
+        window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), QString::fromLatin1(row)));
+        std::unique_ptr<QMenu> menu(window.buildContextMenu(window.currentItem()));
+        QAction *found = menu ? findEntry(menu.get(), text) : nullptr;
+        if (found)
+            found->trigger();
+        return found != nullptr;
+    }
+    static QAction *findEntry(QMenu *menu, const QString &text)
+    {
+        for (QAction *a : menu->actions()) {
+            if (a->text() == text)
+                return a;
+            if (a->menu())
+                if (QAction *inner = findEntry(a->menu(), text))
+                    return inner;
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    GCCProjectSystem system{QStringLiteral(".elf")};
+    GCCBuildSystem build{QStringList{QStringLiteral("bin")}, QStringLiteral("arm-none-eabi-"), QStringLiteral("/usr/bin"), false};
+    FileTypeRegistry types;
+    RecordingEditors editors;
+    AnsweredKestrunWindow window;
+    ProjectElement *alpha = nullptr;
+};
+
+TEST_F(ProjectWindowTools, TheSizeColumnsShowTheBuiltProgramsSectionsAndFollowTheOptionsMenu)
+{
+    QStringList options;
+    for (QAction *a : window.optionsMenu()->actions())
+        options << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(options, (QStringList{"Show &Code/Data Size", "-", "Show Con&figurations", "Show &Dependencies",
+                                    "Show &Output Files", "-", "Show Sort &Indicator"}));
+    // Without a settings store the sizes and output files are shown, as their settings' defaults say.
+    EXPECT_EQ(headers(), (QStringList{"Project Items", "Code", "Data"}));
+
+    const QString output = build.outputFile(alpha, QStringLiteral("Common"), true);
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    const QString source = dir.filePath(QStringLiteral("prog.c"));
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("int counter = 3;\nint zeroes[400];\nconst int table[4] = {1, 2, 3, 4};\n"
+                "void _start(void) { for (;;) counter += table[counter & 3] + zeroes[counter & 255]; }\n");
+    }
+    QProcess gcc;
+    gcc.start(QStringLiteral("arm-none-eabi-gcc"), {QStringLiteral("-mcpu=cortex-m3"), QStringLiteral("-mthumb"),
+                                                    QStringLiteral("-nostdlib"), QStringLiteral("-O1"), QStringLiteral("-o"),
+                                                    output, source});
+    ASSERT_TRUE(gcc.waitForFinished(60000));
+    ASSERT_EQ(gcc.exitCode(), 0) << gcc.readAllStandardError().toStdString();
+    const auto [code, data] = readelfSectionSizes(output);
+    ASSERT_GT(code, 0u);
+    ASSERT_GE(data, 1600u);
+
+    window.beginBuild(alpha);
+    window.endBuild(alpha);
+    ProjectItem *row = window.findItem(alpha);
+    EXPECT_EQ(row->codeSize(), code);
+    EXPECT_EQ(row->dataSize(), data);
+    EXPECT_EQ(row->text(1), QStringLiteral(" %1 ").arg(code));
+    // Thousands are grouped.
+    EXPECT_EQ(row->text(2), QStringLiteral(" %1,%2 ").arg(data / 1000).arg(data % 1000, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(window.listView()->headerItem()->textAlignment(1) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    ASSERT_TRUE(window.outputFilesNode(alpha));
+
+    // Off: the columns go; on again: they come back with the sizes of the build on disk.
+    window.ownAction(QStringLiteral("ProjectExplorerShowSizes"))->trigger();
+    EXPECT_EQ(headers(), QStringList{"Project Items"});
+    window.ownAction(QStringLiteral("ProjectExplorerShowSizes"))->trigger();
+    EXPECT_EQ(headers(), (QStringList{"Project Items", "Code", "Data"}));
+    EXPECT_EQ(window.findItem(alpha)->text(1), QStringLiteral(" %1 ").arg(code));
+
+    // Without output files the sizes stay; a file that is no program leaves them blank.
+    window.ownAction(QStringLiteral("ProjectExplorerShowOutputFiles"))->trigger();
+    EXPECT_FALSE(window.outputFilesNode(alpha));
+    EXPECT_EQ(window.findItem(alpha)->codeSize(), code);
+    QFile::remove(output);
+    QFile garbage(output);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a program");
+    garbage.close();
+    window.endBuild(alpha);
+    EXPECT_EQ(window.findItem(alpha)->codeSize(), 0u);
+    EXPECT_EQ(window.findItem(alpha)->text(1), QStringLiteral("  "));
+
+    window.ownAction(QStringLiteral("ProjectExplorerShowSortIndicator"))->trigger();
+    EXPECT_TRUE(window.listView()->header()->isSortIndicatorShown());
+}
+
+TEST_F(ProjectWindowTools, TheFileManagerGetsTheFolderAsOneArgumentWhateverItsName)
+{
+    // A stand-in for the desktop's opener on the path writes down the arguments it is given.
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const QString record = dir.filePath(QStringLiteral("opened.txt"));
+    {
+        QFile script(bin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + record.toLocal8Bit() + ".part\" && mv \"" +
+                     record.toLocal8Bit() + ".part\" \"" + record.toLocal8Bit() + "\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + oldPath);
+    // main.c lies in alpha/src: a folder name with a blank and shell text in it reaches the opener whole.
+    const QString odd = dir.filePath(QStringLiteral("alpha/src $(touch pwned); x"));
+    ASSERT_TRUE(QDir().rename(dir.filePath(QStringLiteral("alpha/src")), odd) || QDir().mkpath(odd));
+    ProjectElement *main = rowNamed(window.getTopProjectItem(), "main.c")->element();
+    main->setFileName(QStringLiteral("src $(touch pwned); x/main.c"));
+    EXPECT_TRUE(trigger("main.c", QStringLiteral("Open in Windows &Explorer")));
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(record) && timer.elapsed() < 20000)
+        QTest::qWait(20);
+    qputenv("PATH", oldPath);
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(f.readAll()), QStringLiteral("1\n") + odd + QLatin1Char('\n'));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("pwned"))));
+}
+
+TEST_F(ProjectWindowTools, ImportCopiesAFileFromOutsideIntoTheProjectAndAskedNoKeepsIt)
+{
+    const QString outside = dir.filePath(QStringLiteral("shared/shared.h"));
+    QDir().mkpath(QFileInfo(outside).absolutePath());
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#define SHARED 1\n");
+    }
+    QDir().mkpath(dir.filePath(QStringLiteral("alpha")));
+    // A file in its project directory offers no import.
+    window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), "main.c"));
+    std::unique_ptr<QMenu> inside(window.buildContextMenu(window.currentItem()));
+    EXPECT_FALSE(findEntry(inside.get(), QStringLiteral("Import")));
+
+    ASSERT_TRUE(trigger("shared.h", QStringLiteral("Import")));
+    ProjectElement *shared = rowNamed(window.getTopProjectItem(), "shared.h")->element();
+    const QString local = dir.filePath(QStringLiteral("alpha/shared.h"));
+    EXPECT_EQ(shared->absoluteFilePath(), local);
+    QFile copy(local);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("#define SHARED 1\n"));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    // Saved and read again, the element stays on the local copy.
+    ASSERT_TRUE(window.saveSolution());
+    window.closeSolution();
+    ASSERT_TRUE(window.loadSolution(path));
+    EXPECT_EQ(rowNamed(window.getTopProjectItem(), "shared.h")->element()->absoluteFilePath(), local);
+
+    // A local file of that name that the user will not have overwritten: asked No, the element
+    // stays where it was; asked Yes, it points at the local file, which keeps its own bytes.
+    ProjectElement *again = rowNamed(window.getTopProjectItem(), "shared.h")->element();
+    again->setFileName(QStringLiteral("../shared/shared.h"));
+    setConfirmAsker([](ConfirmQuestion question, const QString &, const QString &) { return question != ConfirmQuestion::Overwrite; });
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("// local\n");
+    }
+    ASSERT_TRUE(trigger("shared.h", QStringLiteral("Import")));
+    EXPECT_EQ(window.questions, QStringList{"Warning|Do you wish to import the existing local file?"});
+    EXPECT_EQ(again->absoluteFilePath(), outside);
+    window.answers.push_back(VeskMessageBox::Yes);
+    ASSERT_TRUE(trigger("shared.h", QStringLiteral("Import")));
+    setConfirmAsker({});
+    EXPECT_EQ(again->absoluteFilePath(), local);
+    QFile kept(local);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("// local\n"));
+}
+
+TEST_F(ProjectWindowTools, ExcludeFromBuildWritesTheConfigurationsValueAndShowsItChecked)
+{
+    window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), "main.c"));
+    std::unique_ptr<QMenu> menu(window.buildContextMenu(window.currentItem()));
+    QAction *exclude = findEntry(menu.get(), QStringLiteral("Exclude From Build"));
+    ASSERT_TRUE(exclude);
+    EXPECT_EQ(exclude->objectName(), QStringLiteral("ProjectExcludeFromBuild"));
+    EXPECT_FALSE(exclude->isChecked());
+    exclude->trigger();
+    ProjectElement *main = window.currentElement();
+    EXPECT_EQ(system.getPropertyValue(main, build.buildExcludeFromBuild, QStringLiteral("Common")), QStringLiteral("Yes"));
+    EXPECT_FALSE(build.compilesInBuild(main, QStringLiteral("Common")));
+    menu.reset(window.buildContextMenu(window.currentItem()));
+    EXPECT_TRUE(findEntry(menu.get(), QStringLiteral("Exclude From Build"))->isChecked());
+    findEntry(menu.get(), QStringLiteral("Exclude From Build"))->trigger();
+    EXPECT_EQ(system.getPropertyValue(main, build.buildExcludeFromBuild, QStringLiteral("Common")), QStringLiteral("No"));
+    EXPECT_TRUE(build.compilesInBuild(main, QStringLiteral("Common")));
 }
 
 } // namespace

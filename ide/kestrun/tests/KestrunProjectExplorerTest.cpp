@@ -1,0 +1,268 @@
+// The project explorer in the product's main window, on a copy of the sample: View > Build
+// Information and the tree's context menu show the selected element's build information; Add New
+// File puts the file into the selected folder and shows its row; the file rows open with the main
+// window's editors and go into the favorites; a build shows the program's code and data sizes as
+// readelf counts its sections.
+
+#include "IdeSessionFixture.h"
+#include "tools/testsupport/ElfSectionSizes.h"
+
+#include "editors/codeedit/Edit.h"
+#include "ide/actions/Actions.h"
+#include "ide/windows/project/BuildPropertiesDialog.h"
+#include "ide/windows/project/NewFileDialog.h"
+#include "ide/windows/project/ProjectItem.h"
+#include "ide/windows/project/ProjectWindow.h"
+#include "ide/windows/tools/FavoritesWindow.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "ui/options/ModalDialogProvider.h"
+#include "ui/widgets/VeskAction.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace explorertest {
+
+// Every dialog run through the provider is handed to the test's inspector, then rejected unless the
+// inspector accepted it.
+class InspectedDialogs : public ModalDialogProvider
+{
+public:
+    InspectedDialogs() { setModalDialogProvider(this); }
+    ~InspectedDialogs() override { setModalDialogProvider(nullptr); }
+    int exec(QDialog *dialog) override
+    {
+        titles << dialog->windowTitle();
+        if (inspect)
+            inspect(dialog);
+        return dialog->result();
+    }
+    QStringList titles;
+    std::function<void(QDialog *)> inspect;
+};
+
+// The entry of a menu or of its submenus with that text.
+QAction *entry(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions()) {
+        if (a->text() == text)
+            return a;
+        if (a->menu())
+            if (QAction *inner = entry(a->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+// The menu bar's entry under the top-level menu of that title.
+QAction *menuBarEntry(QMenuBar *bar, const QString &menu, const QString &text)
+{
+    for (QAction *top : bar->actions())
+        if (top->text().trimmed() == menu && top->menu())
+            return entry(top->menu(), text);
+    return nullptr;
+}
+
+ProjectItem *rowOf(QTreeWidgetItem *row, const QString &text)
+{
+    if (!row)
+        return nullptr;
+    if (row->text(0) == text)
+        return static_cast<ProjectItem *>(row);
+    for (int i = 0; i < row->childCount(); ++i)
+        if (ProjectItem *found = rowOf(row->child(i), text))
+            return found;
+    return nullptr;
+}
+
+QStringList lines(const QTextEdit *view)
+{
+    return view->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace explorertest
+
+using namespace explorertest;
+
+class KestrunProjectExplorerTest : public IdeSessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        IdeSessionFixture::SetUp();
+        solution = copySample();
+        openSample(solution);
+        ASSERT_TRUE(theProjectWindow);
+        folder = QFileInfo(solution).absolutePath();
+    }
+    ProjectItem *select(const QString &text)
+    {
+        ProjectItem *row = rowOf(theProjectWindow->getTopProjectItem(), text);
+        EXPECT_TRUE(row) << text.toStdString();
+        if (row)
+            theProjectWindow->listView()->setCurrentItem(row);
+        return row;
+    }
+    QString solution;
+    QString folder;
+};
+
+TEST_F(KestrunProjectExplorerTest, BuildInformationOfTheSelectedElementFromTheViewMenuAndTheContextMenu)
+{
+    InspectedDialogs dialogs;
+    QStringList steps, outputs, configurations;
+    dialogs.inspect = [&](QDialog *dialog) {
+        auto *information = qobject_cast<BuildPropertiesDialog *>(dialog);
+        ASSERT_TRUE(information);
+        steps = lines(information->buildStepsView());
+        outputs = lines(information->outputFilesView());
+        configurations << information->configurationBox()->currentText();
+    };
+    QAction *view = menuBarEntry(mainWindow().menuBar(), QStringLiteral("&View"), QStringLiteral("Build &Information..."));
+    ASSERT_TRUE(view);
+
+    // Nothing selected: nothing to show.
+    theProjectWindow->listView()->setCurrentItem(nullptr);
+    view->trigger();
+    EXPECT_TRUE(dialogs.titles.isEmpty());
+
+    select(QStringLiteral("Hello"));
+    view->trigger();
+    ASSERT_EQ(dialogs.titles, QStringList{"Hello Build Information"});
+    EXPECT_EQ(configurations, QStringList{"Cortex-M3 Debug"});
+    // Every source of the project is compiled.
+    for (const char *source : {"main.c", "report.cpp", "checksum.s"})
+        EXPECT_TRUE(steps.filter(QString::fromLatin1(source)).size() >= 1) << source << "\n"
+                                                                               << steps.join('\n').toStdString();
+    // Before the board project has made the memory map, the link step is the build system's error.
+    EXPECT_TRUE(steps.value(steps.size() - 1).startsWith(QStringLiteral("ERROR occured memory map file does not exist: ")))
+        << steps.join('\n').toStdString();
+    EXPECT_TRUE(outputs.contains(folder + QStringLiteral("/Cortex-M3 Debug/main.o"))) << outputs.join('\n').toStdString();
+
+    // The context menu of a file row offers the same command for that file.
+    select(QStringLiteral("main.c"));
+    std::unique_ptr<QMenu> menu(theProjectWindow->buildContextMenu(theProjectWindow->currentItem()));
+    QAction *fromTree = entry(menu.get(), QStringLiteral("Build &Information..."));
+    ASSERT_TRUE(fromTree);
+    EXPECT_EQ(fromTree, static_cast<QAction *>(actionTable->ShowBuildInformation));
+    fromTree->trigger();
+    ASSERT_EQ(dialogs.titles.size(), 2);
+    EXPECT_EQ(dialogs.titles.last(), QStringLiteral("main.c Build Information"));
+    // Compiled, assembled: the steps of that one file.
+    EXPECT_EQ(steps.filter(QStringLiteral("/src/main.c")).size(), 1) << steps.join('\n').toStdString();
+    EXPECT_TRUE(steps.filter(QStringLiteral("report")).isEmpty()) << steps.join('\n').toStdString();
+    EXPECT_EQ(outputs, QStringList{folder + QStringLiteral("/Cortex-M3 Debug/main.o")});
+}
+
+TEST_F(KestrunProjectExplorerTest, AddNewFileGoesIntoTheSelectedFolderAndShowsItsRow)
+{
+    InspectedDialogs dialogs;
+    dialogs.inspect = [&](QDialog *dialog) {
+        auto *newFile = qobject_cast<NewFileDialog *>(dialog);
+        ASSERT_TRUE(newFile);
+        const QList<QListWidgetItem *> c = newFile->templateList()->findItems(QStringLiteral("C File (.c)"), Qt::MatchExactly);
+        ASSERT_EQ(c.size(), 1);
+        newFile->templateList()->setCurrentItem(c.first());
+        newFile->nameEdit()->setText(QStringLiteral("added"));
+        newFile->accept();
+    };
+    ProjectItem *systemFiles = select(QStringLiteral("System Files"));
+    ASSERT_TRUE(systemFiles);
+    mainWindow().updateGUI();
+    ASSERT_TRUE(actionTable->ProjectAddNewFileToSelection->isEnabled());
+    std::unique_ptr<QMenu> menu(theProjectWindow->buildContextMenu(systemFiles));
+    QAction *add = entry(menu.get(), QStringLiteral("Add Ne&w File..."));
+    ASSERT_TRUE(add);
+    add->trigger();
+    ASSERT_EQ(dialogs.titles, QStringList{"New File"});
+
+    ProjectItem *row = rowOf(systemFiles, QStringLiteral("added.c"));
+    ASSERT_TRUE(row) << "the new file's row is under the selected folder";
+    EXPECT_EQ(row->element()->parent(), systemFiles->element());
+    EXPECT_EQ(theProjectWindow->currentItem(), row);
+    EXPECT_TRUE(QFileInfo::exists(row->element()->absoluteFilePath()));
+    EXPECT_TRUE(mainWindow().findEditor(Path(row->element()->absoluteFilePath())));
+    // Undo takes the file out of the solution again.
+    theProjectWindow->undo();
+    EXPECT_FALSE(rowOf(systemFiles, QStringLiteral("added.c")));
+    EXPECT_FALSE(theProjectSystem->containsFile(systemFiles->element()->findProject(), Path(folder + "/added.c")));
+}
+
+TEST_F(KestrunProjectExplorerTest, FileRowsOpenWithTheChosenEditorAndGoIntoTheFavorites)
+{
+    const QString main = folder + QStringLiteral("/src/main.c");
+    select(QStringLiteral("main.c"));
+    std::unique_ptr<QMenu> menu(theProjectWindow->buildContextMenu(theProjectWindow->currentItem()));
+    QAction *binary = entry(menu.get(), QStringLiteral("&Binary Editor"));
+    ASSERT_TRUE(binary);
+    binary->trigger();
+    Edit *opened = mainWindow().findEditor(Path(main));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(dynamic_cast<QWidget *>(opened)->inherits("BinaryEdit"));
+
+    // A memory-map file also opens as the register datasheet.
+    select(QStringLiteral("board.xml"));
+    std::unique_ptr<QMenu> mapMenu(theProjectWindow->buildContextMenu(theProjectWindow->currentItem()));
+    QAction *datasheet = entry(mapMenu.get(), QStringLiteral("&Datasheet Viewer"));
+    ASSERT_TRUE(datasheet);
+    datasheet->trigger();
+    Edit *sheet = mainWindow().findEditor(Path(folder + QStringLiteral("/board/board.xml")));
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(dynamic_cast<QWidget *>(sheet)->inherits("DatasheetView"));
+    select(QStringLiteral("main.c"));
+
+    auto *favorites = mainWindow().findChild<FavoritesWindow *>();
+    ASSERT_TRUE(favorites);
+    const int before = int(favorites->links(1).size());
+    QAction *favorite = entry(menu.get(), QStringLiteral("Add To &Favorites"));
+    ASSERT_TRUE(favorite);
+    favorite->trigger();
+    ASSERT_EQ(favorites->links(1).size(), before + 1);
+    EXPECT_EQ(favorites->links(1).last(), qMakePair(QStringLiteral("main.c"), main));
+    // From then on the main window's command adds the explorer's current solution or file too.
+    select(QStringLiteral("Solution 'Hello'"));
+    actionTable->AddToFavorites->activate();
+    ASSERT_EQ(favorites->links(1).size(), before + 2);
+    EXPECT_EQ(favorites->links(1).last().second, solution);
+}
+
+TEST_F(KestrunProjectExplorerTest, ABuildShowsTheProgramsCodeAndDataSizesAsReadelfCountsThem)
+{
+    actionTable->BuildBuildProject->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return log().allText().contains(QStringLiteral("Build complete")); }, 240000))
+        << log().allText().toStdString();
+    const QString elf = folder + QStringLiteral("/Cortex-M3 Debug/Hello.elf");
+    ASSERT_TRUE(QFileInfo::exists(elf));
+    const auto [code, data] = readelfSectionSizes(elf);
+    ASSERT_GT(code, 0u);
+    ProjectItem *hello = rowOf(theProjectWindow->getTopProjectItem(), QStringLiteral("Hello"));
+    ASSERT_TRUE(hello);
+    EXPECT_EQ(hello->codeSize(), code);
+    EXPECT_EQ(hello->dataSize(), data);
+    const int codeColumn = ProjectItem::codeColumn;
+    ASSERT_GT(codeColumn, 0);
+    EXPECT_EQ(theProjectWindow->listView()->headerItem()->text(codeColumn), QStringLiteral("Code"));
+    EXPECT_EQ(hello->text(codeColumn).trimmed().remove(QLatin1Char(',')).toUInt(), code);
+
+    // A compiled file lists the headers it read, and its object file.
+    ProjectItem *main = rowOf(hello, QStringLiteral("main.c"));
+    ASSERT_TRUE(main);
+    QStringList below;
+    for (int i = 0; i < main->childCount(); ++i)
+        below << static_cast<ProjectItem *>(main->child(i))->filePath();
+    EXPECT_TRUE(below.contains(folder + QStringLiteral("/src/report.h"))) << below.join('\n').toStdString();
+    EXPECT_TRUE(below.filter(QStringLiteral("/board.h")).size() == 1) << below.join('\n').toStdString();
+    EXPECT_FALSE(below.contains(folder + QStringLiteral("/src/main.c")));
+    ProjectItem *objects = theProjectWindow->outputFilesNode(main->element());
+    ASSERT_TRUE(objects);
+    const QString object = static_cast<ProjectItem *>(objects->child(0))->filePath();
+    EXPECT_TRUE(object.endsWith(QLatin1String("/main.o"))) << object.toStdString();
+}

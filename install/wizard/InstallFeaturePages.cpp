@@ -70,6 +70,12 @@ InstallCustomSetupDialog::InstallCustomSetupDialog(InstallApplication *applicati
     m_list->expandAll();
 }
 
+void InstallCustomSetupDialog::showEvent(QShowEvent *event)
+{
+    update(nullptr);
+    InstallWizardDialog::showEvent(event);
+}
+
 void *InstallCustomSetupDialog::buildItem(void *parent, InstallConfigurationItem *item)
 {
     // Rows stand in the order the walk meets the items.

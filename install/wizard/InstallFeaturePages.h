@@ -55,6 +55,9 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The rows follow willInstallChanged, which a mode change does not send below an item whose own
+    // answer stayed: shown, they are drawn from the items again.
+    void showEvent(QShowEvent *event) override;
 
 private:
     QTreeWidget *m_list;

@@ -122,13 +122,13 @@ bool InstallStandardInstallerApplication::runInstall()
 {
     showProgress(installing);
     InstallSettingKeyConfigurationItem *settings = m_list->installerSettings();
-    settings->writeValue(QStringLiteral("DestDir"), QStringLiteral("$(DestDir)"));
-    settings->writeValue(QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)"));
-    settings->writeValue(QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)"));
-    InstallSettingKeyConfigurationItem *entry = m_list->uninstallSettings();
-    entry->writeValue(QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)"));
-    entry->writeValue(QStringLiteral("UninstallString"),
-                      QLatin1Char('"') + QString::fromUtf8(InstalledUninstaller) + QStringLiteral("\" -remove"));
+    settings->writeValues({{QStringLiteral("DestDir"), QStringLiteral("$(DestDir)")},
+                           {QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)")},
+                           {QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)")}});
+    m_list->uninstallSettings()->writeValues(
+        {{QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)")},
+         {QStringLiteral("UninstallString"),
+          QLatin1Char('"') + QString::fromUtf8(InstalledUninstaller) + QStringLiteral("\" -remove")}});
     if (walkAndUpdate(m_list, [this] { return m_list->install(); })) {
         showCompleted(QStringLiteral("$(Product) $(Version) has now been installed."));
         return true;

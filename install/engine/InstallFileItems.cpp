@@ -206,7 +206,16 @@ void Archive::extract(const QStringList &, const QString &)
     emit extractingArchive(m_path);
 }
 
-void Archive::extractOne(const QString &source, const QString &target)
+void Archive::makeFolder(const QString &folder)
+{
+    if (folder == m_madeFolder)
+        return;
+    if (!makeDirPath(folder))
+        throw InstallException(QStringLiteral("Cannot create folder ") + folder);
+    m_madeFolder = folder;
+}
+
+qint64 Archive::extractOne(const QString &source, const QString &target)
 {
     const QFileInfo info(source);
     const QString folder = QFileInfo(target).absolutePath();
@@ -214,24 +223,23 @@ void Archive::extractOne(const QString &source, const QString &target)
         // Links (the tool chain's) are links again, never copies of what they point at.
         const QFileInfo existing(target);
         if (existing.isSymLink() && existing.symLinkTarget() == info.symLinkTarget())
-            return;
-        if (!makeDirPath(folder))
-            throw InstallException(QStringLiteral("Cannot create folder ") + folder);
+            return 0;
+        makeFolder(folder);
         if (entryExists(target))
             QFile::remove(target);
         const QByteArray raw = QFile::encodeName(source);
         char buffer[4096];
         const ssize_t length = ::readlink(raw.constData(), buffer, sizeof buffer - 1);
-        if (length <= 0 || !QFile::link(QString::fromLocal8Bit(buffer, length), target))
+        if (length <= 0 || ::symlink(QByteArray(buffer, length).constData(), QFile::encodeName(target).constData()) != 0)
             throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
-        return;
+        return 0;
     }
     if (!confirmOverwrite(info.lastModified(), info.size(), target))
-        return;
-    if (!makeDirPath(folder))
-        throw InstallException(QStringLiteral("Cannot create folder ") + folder);
+        return info.size();
+    makeFolder(folder);
     if (!copyInstallFile(source, folder + QLatin1Char('/') + info.fileName()))
         throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
+    return info.size();
 }
 
 QStringList FileSystemArchive::files()
@@ -268,8 +276,7 @@ void FileSystemArchive::extract(const QStringList &files, const QString &folder)
                 throw InstallException(QStringLiteral("Cannot create folder ") + destination + QLatin1Char('/') + file);
             continue;
         }
-        extractOne(source, destination + QLatin1Char('/') + file);
-        total += QFileInfo(source).size();
+        total += extractOne(source, destination + QLatin1Char('/') + file);
         emit extractedFile(progressValue(total));
         InstallApplication::checkShutdown();
     }
@@ -290,8 +297,8 @@ void SingleFileArchive::extract(const QStringList &, const QString &folder)
     emit extractingArchive(path());
     const QString source = nativePath(path());
     emit extractingFile(source);
-    extractOne(source, QFileInfo(folder).absoluteFilePath() + QLatin1Char('/') + QFileInfo(source).fileName());
-    emit extractedFile(progressValue(QFileInfo(source).size()));
+    emit extractedFile(progressValue(
+        extractOne(source, QFileInfo(folder).absoluteFilePath() + QLatin1Char('/') + QFileInfo(source).fileName())));
 }
 
 Archive *openArchive(const QString &path)
@@ -404,14 +411,23 @@ void InstallArchiveConfigurationItem::uninstallItem()
     const QString destination = expandMacros(m_destination);
     FileRemoval removal;
     int done = 0;
+    QString lastFolder;
     for (const QString &file : std::as_const(m_files)) {
         const QString path = destination + QLatin1Char('/') + file;
-        if (isFolderEntry(file))
+        if (isFolderEntry(file)) {
             removal.addFolder(path);
-        else if (entryExists(path))
-            removal.remove(path, true);
-        else
-            removal.addFolder(QFileInfo(path).absolutePath());
+        } else {
+            // Most files simply go: one unlink, whatever their mode. What cannot go (a folder not
+            // writable, a file in use) takes the long way with its question.
+            const QByteArray raw = QFile::encodeName(path);
+            if (::unlink(raw.constData()) != 0 && errno != ENOENT)
+                removal.remove(path, true);
+            const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+            if (folder != lastFolder) {
+                removal.addFolder(folder);
+                lastFolder = folder;
+            }
+        }
         emit progress(++done);
         InstallApplication::checkShutdown();
     }
@@ -559,6 +575,16 @@ void InstallSettingKeyConfigurationItem::writeValue(const QString &name, const Q
     check(name);
     QSettings store(installSettingsFile(), QSettings::IniFormat);
     store.setValue(key(name), expandMacros(value));
+    store.sync();
+}
+
+void InstallSettingKeyConfigurationItem::writeValues(const QList<QPair<QString, QString>> &values)
+{
+    for (const auto &value : values)
+        check(value.first);
+    QSettings store(installSettingsFile(), QSettings::IniFormat);
+    for (const auto &value : values)
+        store.setValue(key(value.first), expandMacros(value.second));
     store.sync();
 }
 

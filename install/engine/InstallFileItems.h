@@ -23,11 +23,15 @@ signals:
     void extractedFile(int bytes);
 
 protected:
-    // Copies source to target after confirmOverwrite; links are copied as links.
-    void extractOne(const QString &source, const QString &target);
+    // Copies source to target after confirmOverwrite; links are copied as links. The bytes copied.
+    qint64 extractOne(const QString &source, const QString &target);
 
 private:
+    // Makes the folder unless it was the last one made.
+    void makeFolder(const QString &folder);
+
     QString m_path;
+    QString m_madeFolder;
 };
 
 class FileSystemArchive : public Archive
@@ -157,6 +161,8 @@ public:
                                        const QString &description, int level, bool visible);
     void addKey(const QString &name) { m_keys.append(name); }
     void writeValue(const QString &name, const QString &value);
+    // Several values, written to the store at once (one save).
+    void writeValues(const QList<QPair<QString, QString>> &values);
     QString readValue(const QString &name, const QString &defaultValue);
 
 protected:

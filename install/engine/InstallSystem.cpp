@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include <cstdlib>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +45,29 @@ bool runTool(const QString &program, const QStringList &arguments, QString *outp
     if (error)
         *error = QString::fromLocal8Bit(process.readAllStandardError()).simplified();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Writes a file of the installer's own (a desktop entry, a file type, a unit) through a temporary file
+// renamed over it, without waiting for the disk: like the installed files it is written again by a
+// repair. The user's own lists keep the flushed write.
+bool writeOwnFile(const QString &path, const QByteArray &data)
+{
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ::fchmod(fd, 0644) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
 }
 
 QString configFolder()
@@ -158,6 +184,11 @@ void startFileTypeUpdates()
         makeDirPath(folder + QStringLiteral("/packages"));
         auto process = std::make_unique<QProcess>();
         process->setStandardOutputFile(QProcess::nullDevice());
+        // The database is made from the packages and made again by every update: no flush of each of
+        // its files to the disk.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PKGSYSTEM_ENABLE_FSYNC"), QStringLiteral("0"));
+        process->setProcessEnvironment(environment);
         process->start(QStringLiteral("update-mime-database"), {folder});
         process->closeWriteChannel();
         running.push_back({folder, std::move(process)});
@@ -281,7 +312,7 @@ bool createShortcut(const QString &linkPath, const DesktopEntry &entry)
     text += QStringLiteral("Terminal=false\nCategories=Development;\n");
     if (entry.hidden)
         text += QStringLiteral("NoDisplay=true\n");
-    if (!writeFileAtomically(linkPath, text.toUtf8()))
+    if (!writeOwnFile(linkPath, text.toUtf8()))
         throw InstallException(QStringLiteral("Cannot save shortcut ") + inDoubleQuotes(linkPath));
     if (!QFileInfo::exists(linkPath))
         throw InstallException(QStringLiteral("Shortcut ") + inDoubleQuotes(linkPath) + QStringLiteral(" does not exist"));
@@ -316,7 +347,7 @@ void createService(const QString &program, const QString &serviceName, const QSt
             line = QStringLiteral("WantedBy=default.target");
     }
     const QString unit = serviceUnitFile(serviceName);
-    if (!makeDirPath(QFileInfo(unit).absolutePath()) || !writeFileAtomically(unit, lines.join(QLatin1Char('\n')).toUtf8()))
+    if (!makeDirPath(QFileInfo(unit).absolutePath()) || !writeOwnFile(unit, lines.join(QLatin1Char('\n')).toUtf8()))
         throw InstallException(QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : cannot write ")
                                + unit);
     if (isSystemInstall() && !ruleSource.isEmpty()) {
@@ -422,7 +453,7 @@ void installMimePackage(bool allUsers, const QString &className, const QString &
                                         "</mime-info>\n")
                              .arg(mimeTypeForClass(className), comment.toHtmlEscaped(), extension.toHtmlEscaped());
     const QString file = mimePackageFile(allUsers, className);
-    if (!makeDirPath(QFileInfo(file).absolutePath()) || !writeFileAtomically(file, text.toUtf8()))
+    if (!makeDirPath(QFileInfo(file).absolutePath()) || !writeOwnFile(file, text.toUtf8()))
         throw InstallException(QStringLiteral("Cannot write ") + file);
     updateMimeDatabase(allUsers);
 }

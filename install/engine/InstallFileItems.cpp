@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -38,7 +39,7 @@ int progressValue(qint64 value)
     return int(std::min<qint64>(value, INT_MAX));
 }
 
-void listFiles(const QString &root, const QString &folder, QStringList &files)
+void listFiles(const QString &root, const QString &folder, QStringList &files, QHash<QString, qint64> &sizes)
 {
     const QFileInfoList entries =
         // Files whose names start with a dot belong to the layout as much as any other.
@@ -46,12 +47,13 @@ void listFiles(const QString &root, const QString &folder, QStringList &files)
     for (const QFileInfo &entry : entries) {
         if (entry.isDir() && !entry.isSymLink()) {
             const qsizetype before = files.size();
-            listFiles(root, entry.absoluteFilePath(), files);
+            listFiles(root, entry.absoluteFilePath(), files, sizes);
             // An empty folder of the layout is an entry of its own ("name/"), so it is made and removed too.
             if (files.size() == before)
                 files.append(entry.absoluteFilePath().mid(root.size() + 1) + QLatin1Char('/'));
         } else {
             files.append(entry.absoluteFilePath().mid(root.size() + 1));
+            sizes.insert(files.last(), entry.isSymLink() ? 0 : entry.size());
         }
     }
 }
@@ -217,35 +219,42 @@ void Archive::makeFolder(const QString &folder)
 
 qint64 Archive::extractOne(const QString &source, const QString &target)
 {
-    const QFileInfo info(source);
+    const QByteArray raw = QFile::encodeName(source);
+    struct stat status;
+    if (::lstat(raw.constData(), &status) != 0)
+        throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ")
+                               + QFileInfo(target).absolutePath());
     const QString folder = QFileInfo(target).absolutePath();
-    if (info.isSymLink()) {
+    if (S_ISLNK(status.st_mode)) {
         // Links (the tool chain's) are links again, never copies of what they point at.
         const QFileInfo existing(target);
-        if (existing.isSymLink() && existing.symLinkTarget() == info.symLinkTarget())
+        if (existing.isSymLink() && existing.symLinkTarget() == QFileInfo(source).symLinkTarget())
             return 0;
         makeFolder(folder);
         if (entryExists(target))
             QFile::remove(target);
-        const QByteArray raw = QFile::encodeName(source);
         char buffer[4096];
         const ssize_t length = ::readlink(raw.constData(), buffer, sizeof buffer - 1);
         if (length <= 0 || ::symlink(QByteArray(buffer, length).constData(), QFile::encodeName(target).constData()) != 0)
             throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
         return 0;
     }
-    if (!confirmOverwrite(info.lastModified(), info.size(), target))
-        return info.size();
+    const qint64 size = status.st_size;
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(
+        qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000, Qt::UTC);
+    if (!confirmOverwrite(time, size, target))
+        return size;
     makeFolder(folder);
-    if (!copyInstallFile(source, folder + QLatin1Char('/') + info.fileName()))
+    if (!copyInstallFile(source, folder + QLatin1Char('/') + QFileInfo(source).fileName()))
         throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
-    return info.size();
+    return size;
 }
 
 QStringList FileSystemArchive::files()
 {
     QStringList files;
-    listFiles(QFileInfo(path()).absoluteFilePath(), QFileInfo(path()).absoluteFilePath(), files);
+    m_sizes.clear();
+    listFiles(QFileInfo(path()).absoluteFilePath(), QFileInfo(path()).absoluteFilePath(), files, m_sizes);
     return files;
 }
 
@@ -253,8 +262,11 @@ qint64 FileSystemArchive::totalSize(const QStringList &files)
 {
     qint64 total = 0;
     for (const QString &file : files) {
-        if (!isFolderEntry(file))
-            total += QFileInfo(path() + QLatin1Char('/') + file).size();
+        if (isFolderEntry(file))
+            continue;
+        // The sizes the listing saw; a file it did not list is looked at.
+        const auto known = m_sizes.constFind(file);
+        total += known != m_sizes.cend() ? *known : QFileInfo(path() + QLatin1Char('/') + file).size();
     }
     return total;
 }

@@ -2,6 +2,7 @@
 
 #include "install/engine/InstallConfigurationItem.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -42,6 +43,9 @@ public:
     QStringList files() override;
     void extract(const QStringList &files, const QString &folder) override;
     qint64 totalSize(const QStringList &files) override;
+
+private:
+    QHash<QString, qint64> m_sizes; // of the files the last listing saw
 };
 
 class SingleFileArchive : public Archive
@@ -52,6 +56,9 @@ public:
     QStringList files() override;
     void extract(const QStringList &files, const QString &folder) override;
     qint64 totalSize(const QStringList &files) override;
+
+private:
+    QHash<QString, qint64> m_sizes; // of the files the last listing saw
 };
 
 // None when nothing is at the path; the caller owns the result.

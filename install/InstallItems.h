@@ -75,6 +75,9 @@ class InstallFileAssociationConfigurationItem : public InstallConfigurationItem
     Q_OBJECT
     Q_PROPERTY(QString associationName READ associationName WRITE setAssociationName)
     Q_PROPERTY(QString lastAssociationName READ lastAssociationName WRITE setLastAssociationName)
+    // What the associate page shows of the item.
+    Q_PROPERTY(QString extension READ extension STORED false)
+    Q_PROPERTY(QString fileTypeName READ fileTypeName STORED false)
 public:
     InstallFileAssociationConfigurationItem(int allUsers, const QString &extension, const QString &fileTypeName,
                                             const QString &associationName, InstallConfigurationItem *parent,

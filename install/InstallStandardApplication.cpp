@@ -1,5 +1,6 @@
 #include "install/InstallStandardApplication.h"
 
+#include "install/InstallItems.h"
 #include "install/InstallLists.h"
 #include "install/InstallRemover.h"
 #include "install/engine/InstallFileItems.h"
@@ -7,6 +8,7 @@
 #include "install/engine/InstallSystem.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -29,8 +31,15 @@ void printLine(const QString &text)
 }
 
 // A walk, then the file-type database once for all associations, also when the walk was ended early.
-bool walkAndUpdate(const std::function<bool()> &walk)
+// The update starts as soon as the walk has left the associations and runs beside the rest of it.
+bool walkAndUpdate(InstallConfigurationList *list, const std::function<bool()> &walk)
 {
+    const QMetaObject::Connection started =
+        QObject::connect(list, &InstallConfigurationList::starting, [](InstallConfigurationItem *item) {
+            if (!qobject_cast<InstallFileAssociationConfigurationItem *>(item))
+                startFileTypeUpdates();
+        });
+    const auto disconnect = qScopeGuard([&] { QObject::disconnect(started); });
     bool result;
     try {
         result = walk();
@@ -77,6 +86,7 @@ InstallStandardInstallerApplication::InstallStandardInstallerApplication(
     : m_list(list)
     , m_licence(licence)
 {
+    setConfigurationList(list);
     connect(this, &InstallApplication::modeChanged, list, &InstallConfigurationItem::checkWillInstall);
     setMode(modeFromArguments(arguments));
     // The installed copy, whatever name started the removal; then the remover itself.
@@ -112,14 +122,14 @@ bool InstallStandardInstallerApplication::runInstall()
 {
     showProgress(installing);
     InstallSettingKeyConfigurationItem *settings = m_list->installerSettings();
-    settings->writeValue(QStringLiteral("DestDir"), QStringLiteral("$(DestDir)"));
-    settings->writeValue(QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)"));
-    settings->writeValue(QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)"));
-    InstallSettingKeyConfigurationItem *entry = m_list->uninstallSettings();
-    entry->writeValue(QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)"));
-    entry->writeValue(QStringLiteral("UninstallString"),
-                      QLatin1Char('"') + QString::fromUtf8(InstalledUninstaller) + QStringLiteral("\" -remove"));
-    if (walkAndUpdate([this] { return m_list->install(); })) {
+    settings->writeValues({{QStringLiteral("DestDir"), QStringLiteral("$(DestDir)")},
+                           {QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)")},
+                           {QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)")}});
+    m_list->uninstallSettings()->writeValues(
+        {{QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)")},
+         {QStringLiteral("UninstallString"),
+          QLatin1Char('"') + QString::fromUtf8(InstalledUninstaller) + QStringLiteral("\" -remove")}});
+    if (walkAndUpdate(m_list, [this] { return m_list->install(); })) {
         showCompleted(QStringLiteral("$(Product) $(Version) has now been installed."));
         return true;
     }
@@ -130,7 +140,7 @@ bool InstallStandardInstallerApplication::runInstall()
 bool InstallStandardInstallerApplication::runUninstall()
 {
     showProgress(removing);
-    if (walkAndUpdate([this] { return m_list->uninstall(); })) {
+    if (walkAndUpdate(m_list, [this] { return m_list->uninstall(); })) {
         showCompleted(QStringLiteral("$(Product) $(Version) had now been uninstalled."));
         return true;
     }

@@ -1,6 +1,6 @@
 // setup installs the build's installation layout into a sandbox (its own HOME, XDG and system folders),
 // beside `cp -a` of the same tree; the installed uninstall removes it beside `rm -rf` of the copy. Both
-// as ratios, best of alternating rounds.
+// as ratios, best of alternating rounds. KESTRUN_BENCH_LAYOUT names another layout to install.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,12 @@
 
 namespace {
 
-const QString stage = QStringLiteral(KESTRUN_STAGE_DIR);
+// The layout installed: the build's own, or another one built with this setup in its bin/.
+QString layoutFolder()
+{
+    const QString other = qEnvironmentVariable("KESTRUN_BENCH_LAYOUT");
+    return other.isEmpty() ? QStringLiteral(KESTRUN_STAGE_DIR) : other;
+}
 
 struct Sandbox
 {
@@ -28,6 +33,10 @@ struct Sandbox
     Sandbox()
     {
         environment = QProcessEnvironment::systemEnvironment();
+        // No display: the run nobody watches, as the copy is.
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("tmp")));
         for (const char *name : {"home", "data", "config", "all", "sys", "tmp"})
             QDir().mkpath(dir.filePath(QString::fromLatin1(name)));
         environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
@@ -58,6 +67,7 @@ double runMs(const QString &program, const QStringList &arguments, const QProces
 
 void BM_SetupBesideCopy(benchmark::State &state)
 {
+    const QString stage = layoutFolder();
     for (auto _ : state) {
         double install = 1e300, copy = 1e300, removal = 1e300, remove = 1e300;
         for (int round = 0; round < 3; ++round) {

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+class InstallConfigurationList;
+class InstallWizard;
+
 // Types shared by the installer's items, the application and the pages.
 
 class InstallException
@@ -79,6 +82,10 @@ public:
     Mode mode() const { return m_mode; }
     static bool isInstallMode(Mode mode) { return mode <= custom; }
 
+    // The wizard window, null in a run without pages, and the item list the walks run on.
+    InstallWizard *wizard() const { return m_wizard; }
+    InstallConfigurationList *configurationList() const { return m_list; }
+
     bool shutdownRequested() const { return m_shutdown; }
     // Called by the running steps after they let events run: a quit asked for meanwhile ends the
     // step here, inside the walk.
@@ -92,7 +99,13 @@ public slots:
 signals:
     void modeChanged(InstallApplication::Mode mode);
 
+protected:
+    void setWizard(InstallWizard *wizard) { m_wizard = wizard; }
+    void setConfigurationList(InstallConfigurationList *list) { m_list = list; }
+
 private:
+    InstallWizard *m_wizard = nullptr;
+    InstallConfigurationList *m_list = nullptr;
     Mode m_mode = typical;
     bool m_shutdown = false;
 };

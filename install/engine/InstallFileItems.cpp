@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -38,7 +39,7 @@ int progressValue(qint64 value)
     return int(std::min<qint64>(value, INT_MAX));
 }
 
-void listFiles(const QString &root, const QString &folder, QStringList &files)
+void listFiles(const QString &root, const QString &folder, QStringList &files, QHash<QString, qint64> &sizes)
 {
     const QFileInfoList entries =
         // Files whose names start with a dot belong to the layout as much as any other.
@@ -46,12 +47,13 @@ void listFiles(const QString &root, const QString &folder, QStringList &files)
     for (const QFileInfo &entry : entries) {
         if (entry.isDir() && !entry.isSymLink()) {
             const qsizetype before = files.size();
-            listFiles(root, entry.absoluteFilePath(), files);
+            listFiles(root, entry.absoluteFilePath(), files, sizes);
             // An empty folder of the layout is an entry of its own ("name/"), so it is made and removed too.
             if (files.size() == before)
                 files.append(entry.absoluteFilePath().mid(root.size() + 1) + QLatin1Char('/'));
         } else {
             files.append(entry.absoluteFilePath().mid(root.size() + 1));
+            sizes.insert(files.last(), entry.isSymLink() ? 0 : entry.size());
         }
     }
 }
@@ -206,38 +208,53 @@ void Archive::extract(const QStringList &, const QString &)
     emit extractingArchive(m_path);
 }
 
-void Archive::extractOne(const QString &source, const QString &target)
+void Archive::makeFolder(const QString &folder)
 {
-    const QFileInfo info(source);
-    const QString folder = QFileInfo(target).absolutePath();
-    if (info.isSymLink()) {
-        // Links (the tool chain's) are links again, never copies of what they point at.
-        const QFileInfo existing(target);
-        if (existing.isSymLink() && existing.symLinkTarget() == info.symLinkTarget())
-            return;
-        if (!makeDirPath(folder))
-            throw InstallException(QStringLiteral("Cannot create folder ") + folder);
-        if (entryExists(target))
-            QFile::remove(target);
-        const QByteArray raw = QFile::encodeName(source);
-        char buffer[4096];
-        const ssize_t length = ::readlink(raw.constData(), buffer, sizeof buffer - 1);
-        if (length <= 0 || !QFile::link(QString::fromLocal8Bit(buffer, length), target))
-            throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
-        return;
-    }
-    if (!confirmOverwrite(info.lastModified(), info.size(), target))
+    if (folder == m_madeFolder)
         return;
     if (!makeDirPath(folder))
         throw InstallException(QStringLiteral("Cannot create folder ") + folder);
-    if (!copyInstallFile(source, folder + QLatin1Char('/') + info.fileName()))
+    m_madeFolder = folder;
+}
+
+qint64 Archive::extractOne(const QString &source, const QString &target)
+{
+    const QByteArray raw = QFile::encodeName(source);
+    struct stat status;
+    if (::lstat(raw.constData(), &status) != 0)
+        throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ")
+                               + QFileInfo(target).absolutePath());
+    const QString folder = QFileInfo(target).absolutePath();
+    if (S_ISLNK(status.st_mode)) {
+        // Links (the tool chain's) are links again, never copies of what they point at.
+        const QFileInfo existing(target);
+        if (existing.isSymLink() && existing.symLinkTarget() == QFileInfo(source).symLinkTarget())
+            return 0;
+        makeFolder(folder);
+        if (entryExists(target))
+            QFile::remove(target);
+        char buffer[4096];
+        const ssize_t length = ::readlink(raw.constData(), buffer, sizeof buffer - 1);
+        if (length <= 0 || ::symlink(QByteArray(buffer, length).constData(), QFile::encodeName(target).constData()) != 0)
+            throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
+        return 0;
+    }
+    const qint64 size = status.st_size;
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(
+        qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000, Qt::UTC);
+    if (!confirmOverwrite(time, size, target))
+        return size;
+    makeFolder(folder);
+    if (!copyInstallFile(source, folder + QLatin1Char('/') + QFileInfo(source).fileName()))
         throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
+    return size;
 }
 
 QStringList FileSystemArchive::files()
 {
     QStringList files;
-    listFiles(QFileInfo(path()).absoluteFilePath(), QFileInfo(path()).absoluteFilePath(), files);
+    m_sizes.clear();
+    listFiles(QFileInfo(path()).absoluteFilePath(), QFileInfo(path()).absoluteFilePath(), files, m_sizes);
     return files;
 }
 
@@ -245,8 +262,11 @@ qint64 FileSystemArchive::totalSize(const QStringList &files)
 {
     qint64 total = 0;
     for (const QString &file : files) {
-        if (!isFolderEntry(file))
-            total += QFileInfo(path() + QLatin1Char('/') + file).size();
+        if (isFolderEntry(file))
+            continue;
+        // The sizes the listing saw; a file it did not list is looked at.
+        const auto known = m_sizes.constFind(file);
+        total += known != m_sizes.cend() ? *known : QFileInfo(path() + QLatin1Char('/') + file).size();
     }
     return total;
 }
@@ -268,8 +288,7 @@ void FileSystemArchive::extract(const QStringList &files, const QString &folder)
                 throw InstallException(QStringLiteral("Cannot create folder ") + destination + QLatin1Char('/') + file);
             continue;
         }
-        extractOne(source, destination + QLatin1Char('/') + file);
-        total += QFileInfo(source).size();
+        total += extractOne(source, destination + QLatin1Char('/') + file);
         emit extractedFile(progressValue(total));
         InstallApplication::checkShutdown();
     }
@@ -290,8 +309,8 @@ void SingleFileArchive::extract(const QStringList &, const QString &folder)
     emit extractingArchive(path());
     const QString source = nativePath(path());
     emit extractingFile(source);
-    extractOne(source, QFileInfo(folder).absoluteFilePath() + QLatin1Char('/') + QFileInfo(source).fileName());
-    emit extractedFile(progressValue(QFileInfo(source).size()));
+    emit extractedFile(progressValue(
+        extractOne(source, QFileInfo(folder).absoluteFilePath() + QLatin1Char('/') + QFileInfo(source).fileName())));
 }
 
 Archive *openArchive(const QString &path)
@@ -404,14 +423,23 @@ void InstallArchiveConfigurationItem::uninstallItem()
     const QString destination = expandMacros(m_destination);
     FileRemoval removal;
     int done = 0;
+    QString lastFolder;
     for (const QString &file : std::as_const(m_files)) {
         const QString path = destination + QLatin1Char('/') + file;
-        if (isFolderEntry(file))
+        if (isFolderEntry(file)) {
             removal.addFolder(path);
-        else if (entryExists(path))
-            removal.remove(path, true);
-        else
-            removal.addFolder(QFileInfo(path).absolutePath());
+        } else {
+            // Most files simply go: one unlink, whatever their mode. What cannot go (a folder not
+            // writable, a file in use) takes the long way with its question.
+            const QByteArray raw = QFile::encodeName(path);
+            if (::unlink(raw.constData()) != 0 && errno != ENOENT)
+                removal.remove(path, true);
+            const QString folder = path.left(path.lastIndexOf(QLatin1Char('/')));
+            if (folder != lastFolder) {
+                removal.addFolder(folder);
+                lastFolder = folder;
+            }
+        }
         emit progress(++done);
         InstallApplication::checkShutdown();
     }
@@ -559,6 +587,16 @@ void InstallSettingKeyConfigurationItem::writeValue(const QString &name, const Q
     check(name);
     QSettings store(installSettingsFile(), QSettings::IniFormat);
     store.setValue(key(name), expandMacros(value));
+    store.sync();
+}
+
+void InstallSettingKeyConfigurationItem::writeValues(const QList<QPair<QString, QString>> &values)
+{
+    for (const auto &value : values)
+        check(value.first);
+    QSettings store(installSettingsFile(), QSettings::IniFormat);
+    for (const auto &value : values)
+        store.setValue(key(value.first), expandMacros(value.second));
     store.sync();
 }
 

@@ -2,6 +2,7 @@
 
 #include "install/engine/InstallConfigurationItem.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -23,11 +24,15 @@ signals:
     void extractedFile(int bytes);
 
 protected:
-    // Copies source to target after confirmOverwrite; links are copied as links.
-    void extractOne(const QString &source, const QString &target);
+    // Copies source to target after confirmOverwrite; links are copied as links. The bytes copied.
+    qint64 extractOne(const QString &source, const QString &target);
 
 private:
+    // Makes the folder unless it was the last one made.
+    void makeFolder(const QString &folder);
+
     QString m_path;
+    QString m_madeFolder;
 };
 
 class FileSystemArchive : public Archive
@@ -38,6 +43,9 @@ public:
     QStringList files() override;
     void extract(const QStringList &files, const QString &folder) override;
     qint64 totalSize(const QStringList &files) override;
+
+private:
+    QHash<QString, qint64> m_sizes; // of the files the last listing saw
 };
 
 class SingleFileArchive : public Archive
@@ -48,6 +56,9 @@ public:
     QStringList files() override;
     void extract(const QStringList &files, const QString &folder) override;
     qint64 totalSize(const QStringList &files) override;
+
+private:
+    QHash<QString, qint64> m_sizes; // of the files the last listing saw
 };
 
 // None when nothing is at the path; the caller owns the result.
@@ -157,6 +168,8 @@ public:
                                        const QString &description, int level, bool visible);
     void addKey(const QString &name) { m_keys.append(name); }
     void writeValue(const QString &name, const QString &value);
+    // Several values, written to the store at once (one save).
+    void writeValues(const QList<QPair<QString, QString>> &values);
     QString readValue(const QString &name, const QString &defaultValue);
 
 protected:

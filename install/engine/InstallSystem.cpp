@@ -12,6 +12,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <memory>
+#include <vector>
+
+#include <cstdlib>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +45,29 @@ bool runTool(const QString &program, const QStringList &arguments, QString *outp
     if (error)
         *error = QString::fromLocal8Bit(process.readAllStandardError()).simplified();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// Writes a file of the installer's own (a desktop entry, a file type, a unit) through a temporary file
+// renamed over it, without waiting for the disk: like the installed files it is written again by a
+// repair. The user's own lists keep the flushed write.
+bool writeOwnFile(const QString &path, const QByteArray &data)
+{
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ::fchmod(fd, 0644) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
 }
 
 QString configFolder()
@@ -112,23 +141,73 @@ void updateMimeDatabase(bool allUsers)
         pendingMimeFolders().append(folder);
 }
 
-void updateMimeFolder(const QString &folder)
+// Database updates started and not yet waited for, one per data folder.
+struct FileTypeUpdate
 {
-    makeDirPath(folder + QStringLiteral("/packages"));
-    QString error;
-    if (!runTool(QStringLiteral("update-mime-database"), {folder}, nullptr, &error))
-        throw InstallException(QStringLiteral("Cannot update the file types in ") + folder + QStringLiteral(" : ")
-                               + error);
+    QString folder;
+    std::unique_ptr<QProcess> process;
+};
+
+std::vector<FileTypeUpdate> &runningFileTypeUpdates()
+{
+    static std::vector<FileTypeUpdate> updates;
+    return updates;
+}
+
+// Waits for an update; its failure as the message, empty when it succeeded.
+QString finishFileTypeUpdate(FileTypeUpdate &update)
+{
+    QProcess &process = *update.process;
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(60000);
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 && process.error() != QProcess::FailedToStart)
+        return QString();
+    QString error = process.error() == QProcess::FailedToStart
+                        ? QStringLiteral("update-mime-database did not start")
+                        : QString::fromLocal8Bit(process.readAllStandardError()).simplified();
+    return QStringLiteral("Cannot update the file types in ") + update.folder + QStringLiteral(" : ") + error;
 }
 
 } // namespace
 
-void updateFileTypes()
+void startFileTypeUpdates()
 {
     const QStringList folders = pendingMimeFolders();
     pendingMimeFolders().clear();
-    for (const QString &folder : folders)
-        updateMimeFolder(folder);
+    std::vector<FileTypeUpdate> &running = runningFileTypeUpdates();
+    for (const QString &folder : folders) {
+        // A folder that changed again while its update ran is updated once more after it.
+        for (FileTypeUpdate &update : running) {
+            if (update.folder == folder && update.process->state() != QProcess::NotRunning)
+                update.process->waitForFinished(60000);
+        }
+        makeDirPath(folder + QStringLiteral("/packages"));
+        auto process = std::make_unique<QProcess>();
+        process->setStandardOutputFile(QProcess::nullDevice());
+        // The database is made from the packages and made again by every update: no flush of each of
+        // its files to the disk.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PKGSYSTEM_ENABLE_FSYNC"), QStringLiteral("0"));
+        process->setProcessEnvironment(environment);
+        process->start(QStringLiteral("update-mime-database"), {folder});
+        process->closeWriteChannel();
+        running.push_back({folder, std::move(process)});
+    }
+}
+
+void updateFileTypes()
+{
+    startFileTypeUpdates();
+    std::vector<FileTypeUpdate> updates = std::move(runningFileTypeUpdates());
+    runningFileTypeUpdates().clear();
+    QString failure;
+    for (FileTypeUpdate &update : updates) {
+        const QString error = finishFileTypeUpdate(update);
+        if (failure.isEmpty())
+            failure = error;
+    }
+    if (!failure.isEmpty())
+        throw InstallException(failure);
 }
 
 namespace {
@@ -233,7 +312,7 @@ bool createShortcut(const QString &linkPath, const DesktopEntry &entry)
     text += QStringLiteral("Terminal=false\nCategories=Development;\n");
     if (entry.hidden)
         text += QStringLiteral("NoDisplay=true\n");
-    if (!writeFileAtomically(linkPath, text.toUtf8()))
+    if (!writeOwnFile(linkPath, text.toUtf8()))
         throw InstallException(QStringLiteral("Cannot save shortcut ") + inDoubleQuotes(linkPath));
     if (!QFileInfo::exists(linkPath))
         throw InstallException(QStringLiteral("Shortcut ") + inDoubleQuotes(linkPath) + QStringLiteral(" does not exist"));
@@ -268,7 +347,7 @@ void createService(const QString &program, const QString &serviceName, const QSt
             line = QStringLiteral("WantedBy=default.target");
     }
     const QString unit = serviceUnitFile(serviceName);
-    if (!makeDirPath(QFileInfo(unit).absolutePath()) || !writeFileAtomically(unit, lines.join(QLatin1Char('\n')).toUtf8()))
+    if (!makeDirPath(QFileInfo(unit).absolutePath()) || !writeOwnFile(unit, lines.join(QLatin1Char('\n')).toUtf8()))
         throw InstallException(QStringLiteral("Cannot create ") + serviceName + QStringLiteral(" : cannot write ")
                                + unit);
     if (isSystemInstall() && !ruleSource.isEmpty()) {
@@ -374,7 +453,7 @@ void installMimePackage(bool allUsers, const QString &className, const QString &
                                         "</mime-info>\n")
                              .arg(mimeTypeForClass(className), comment.toHtmlEscaped(), extension.toHtmlEscaped());
     const QString file = mimePackageFile(allUsers, className);
-    if (!makeDirPath(QFileInfo(file).absolutePath()) || !writeFileAtomically(file, text.toUtf8()))
+    if (!makeDirPath(QFileInfo(file).absolutePath()) || !writeOwnFile(file, text.toUtf8()))
         throw InstallException(QStringLiteral("Cannot write ") + file);
     updateMimeDatabase(allUsers);
 }
@@ -422,10 +501,51 @@ QString defaultApplication(const QString &mimeType)
 
 void setDefaultApplication(const QString &desktopId, const QString &mimeType)
 {
-    QString error;
-    if (!runTool(QStringLiteral("xdg-mime"), {QStringLiteral("default"), desktopId, mimeType}, nullptr, &error))
+    // The user's list of defaults, as the desktop tools write it: the type's line in
+    // "[Default Applications]" names this entry first; every other line and group stays as it was.
+    const QString file = mimeAppsFile();
+    QStringList lines;
+    QFile existing(file);
+    if (existing.open(QIODevice::ReadOnly))
+        lines = QString::fromUtf8(existing.readAll()).split(QLatin1Char('\n'));
+    existing.close();
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    const QString entry = mimeType + QLatin1Char('=') + desktopId + QLatin1Char(';');
+    qsizetype group = -1;
+    qsizetype groupEnd = lines.size();
+    bool done = false;
+    for (qsizetype i = 0; i < lines.size() && !done; ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            if (group >= 0) {
+                groupEnd = i;
+                break;
+            }
+            if (line == QLatin1String("[Default Applications]"))
+                group = i;
+        } else if (group >= 0 && line.startsWith(mimeType + QLatin1Char('='))) {
+            lines[i] = entry;
+            done = true;
+        }
+    }
+    if (!done) {
+        if (group < 0) {
+            if (!lines.isEmpty())
+                lines.append(QString());
+            lines.append(QStringLiteral("[Default Applications]"));
+            lines.append(entry);
+        } else {
+            // After the group's last line that is not blank.
+            qsizetype at = groupEnd;
+            while (at > group + 1 && lines.at(at - 1).trimmed().isEmpty())
+                --at;
+            lines.insert(at, entry);
+        }
+    }
+    if (!makeDirPath(configFolder()) || !writeFileAtomically(file, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()))
         throw InstallException(QStringLiteral("Cannot associate ") + mimeType + QStringLiteral(" with ") + desktopId
-                               + QStringLiteral(" : ") + error);
+                               + QStringLiteral(" : cannot write ") + file);
 }
 
 void clearDefaultApplication(const QString &desktopId, const QString &mimeType)

@@ -58,8 +58,10 @@ QString desktopIdForClass(const QString &className);
 QString mimePackageFile(bool allUsers, const QString &className);
 void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension);
 void removeMimePackage(bool allUsers, const QString &className);
-// The desktop's file-type database of every data folder whose packages changed, once at the end of a
-// run rather than after each package; throws InstallException.
+// The desktop's file-type database of every data folder whose packages changed, once per run rather
+// than after each package. start runs the updates beside the rest of the run; update waits for them
+// (starting those still due) and throws InstallException when one failed.
+void startFileTypeUpdates();
 void updateFileTypes();
 // The desktop entry the user's desktop opens files of the type with ("" when none), and setting it.
 QString defaultApplication(const QString &mimeType);

@@ -227,7 +227,7 @@ TEST(VeskApplicationTest, AMessageWhoseSenderGaveUpWaitingIsNotOpened)
     }
     // A sender that waits is served after it; by then the first one's fate is settled.
     EXPECT_EQ(secondStart(""), 0);
-    QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.at(0).at(0).toString(), QString());
 }

@@ -207,6 +207,25 @@ TEST(CodeEditPaint, WhitespaceViewAndLineNumbers)
     EXPECT_FALSE(hasInk(numbersOnly, cells(e, 0, 5, 6).adjusted(2, 2, -2, -2), base));
 }
 
+TEST(CodeEditPaint, NumbersGoOnInTheRowsBelowTheLastLine)
+{
+    // Rows past the end have no text and no marks, but their numbers are drawn in modes 1 to 3.
+    ShownEditor shown(QSize(300, 200));
+    CodeEdit *e = shown.edit;
+    e->setLines({QStringLiteral("int a;"), QStringLiteral("int b;"), QStringLiteral("int c;")});
+    e->setLineNumberMode(1);
+    QApplication::processEvents();
+    const QImage img = grabbed(e);
+    saveScreen(e, QStringLiteral("codeedit-line-numbers-past-the-end"));
+    const int lh = e->lineHeight();
+    const QColor gutter = e->palette().color(QPalette::Midlight), base = e->palette().color(QPalette::Base);
+    const QRect numbers(e->iconGutterWidth(), 0, e->gutterWidth() - e->iconGutterWidth() - 5, lh);
+    ASSERT_GE(e->visibleLines(), 6);
+    for (int row = 0; row < 6; ++row)
+        EXPECT_TRUE(hasInk(img, numbers.translated(0, row * lh), gutter)) << "row " << row;
+    EXPECT_FALSE(hasInk(img, cells(e, 4, 0, 6), base));
+}
+
 TEST(CodeEditPaint, BuiltInSchemes)
 {
     const QList<CodeEditColorScheme> schemes = CodeEdit::builtInColorSchemes();

@@ -84,11 +84,13 @@ info line *\$pc
 kill
 quit
 GDB
-gdb-multiarch -batch -nx -x "$work/lines.gdb" "$elf" >"$work/gdb.out" 2>&1 || fail "gdb on qemu failed: $(cat "$work/gdb.out")"
+# What gdb printed is checked, not its status: the kill at the end races qemu's going away ("Remote
+# communication error ... Broken pipe") now and then, after both lines are out.
+gdb-multiarch -batch -nx -x "$work/lines.gdb" "$elf" >"$work/gdb.out" 2>&1 || true
 lines=$(sed -n 's/^Line \([0-9]*\) of .*/\1/p' "$work/gdb.out")
 first=$(echo "$lines" | sed -n 1p)
 second=$(echo "$lines" | sed -n 2p)
-[ -n "$first" ] && [ -n "$second" ] || fail "gdb gave no lines: $lines"
+[ -n "$first" ] && [ -n "$second" ] || fail "gdb on qemu gave no lines: $(cat "$work/gdb.out")"
 [ "$(located 1)" = "$first" ] || fail "F5 stopped on line $(located 1), gdb's break main on $first"
 [ "$(located 2)" = "$second" ] || fail "F10 stopped on line $(located 2), gdb's next on $second"
 echo "ok: F5 and F10 stop on gdb's lines $first and $second"

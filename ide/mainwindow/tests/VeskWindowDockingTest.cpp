@@ -5,6 +5,8 @@
 #include "foundation/PropertyValue.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskTabBar.h"
+#include "ui/widgets/VeskTabGroup.h"
 #include "ui/widgets/WindowHost.h"
 
 #include <QApplication>
@@ -214,3 +216,44 @@ TEST_F(DockingTest, CaptionedWindowsOfTheClassMoveIntoTheMultipleWindowArea)
     window().cascade();
     EXPECT_TRUE(mdi->subWindowList()[0]->geometry().intersects(mdi->subWindowList()[1]->geometry()));
 }
+
+TEST_F(DockingTest, ManyWindowsAtTheRightShrinkTheirWidestTabsToFitTheColumn)
+{
+    // The widest tabs are cut first, down to the next ones, until the row fits; nothing scrolls.
+    window().show();
+    QCoreApplication::processEvents();
+    for (const char *caption : {"Project", "Bookmarks", "Navigator", "Clipboard", "Output", "Registers"})
+        window().placeWindow(dock(caption), 4, -1);
+    for (const char *caption : {"Project", "Bookmarks", "Navigator", "Clipboard", "Output", "Registers", "Watch"})
+        window().showWindow(dock(caption));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(site(4)->isVisible());
+    QSplitter *main = window().mainSplitter();
+    QList<int> sizes = main->sizes();
+    ASSERT_EQ(sizes.size(), 3);
+    const int total = sizes[0] + sizes[1] + sizes[2];
+    ASSERT_GT(total, 600);
+    main->setSizes({sizes[0], total - sizes[0] - 260, 260});
+    QCoreApplication::processEvents();
+    VeskTabBar *bar = group(4)->tabBar();
+    ASSERT_GT(bar->width(), 200);
+    bar->layoutTabs();
+    int widest = 0;
+    int right = 0;
+    QList<int> widths;
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect r = bar->tabAt(i)->rect();
+        if (r.width() == 0)
+            continue;
+        widths << r.width();
+        widest = qMax(widest, r.width());
+        right = qMax(right, r.right());
+    }
+    ASSERT_EQ(widths.size(), 7);
+    EXPECT_LE(right, bar->width() - 4);
+    // Every tab that was cut ends at the same width, the widest left.
+    EXPECT_GE(widths.count(widest), 2);
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(site(4)->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/dock-right-tabs-shrunk.png")));
+}
+

@@ -5,6 +5,7 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/mainwindow/UndoDropdown.h"
+#include "ide/actions/Actions.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QApplication>
@@ -12,7 +13,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -81,6 +86,72 @@ TEST_F(VeskWindowMenusTest, SweepingFourStepsOfTheUndoDropDownUndoesFourSteps)
     EXPECT_EQ(w.redoDropdown()->list()->count(), 4);
     w.redoMultiple(3);
     EXPECT_EQ(edit->text(), before);
+}
+
+TEST_F(VeskWindowMenusTest, TheUndoButtonsListDropsBelowTheButtonAndItsArrow)
+{
+    VeskWindow &w = window();
+    auto *button = w.findChild<QToolButton *>(QStringLiteral("EditUndoMultiple"));
+    ASSERT_NE(button, nullptr);
+    auto *bar = w.addToolBar(QStringLiteral("Undo"));
+    bar->addWidget(button);
+    button->show();
+    w.resize(600, 400);
+    w.show();
+    CodeEdit *edit = w.newUntitledTextFile(QStringLiteral("Text%1.txt"));
+    ASSERT_NE(edit, nullptr);
+    for (const char *word : {"one", "two", "three"}) {
+        edit->insertTypedText(QString::fromLatin1(word));
+        edit->enter();
+    }
+    QApplication::processEvents();
+    // Enabled as while the editor has the focus (that rule has tests of its own).
+    button->setEnabled(true);
+    auto *menu = qobject_cast<QMenu *>(button->menu());
+    ASSERT_NE(menu, nullptr);
+
+    // The arrow opens the list; it is looked at while it is open and then closed.
+    QRect shown;
+    QImage screen;
+    QTimer::singleShot(0, menu, [&] {
+        QTest::qWaitFor([&] { return menu->isVisible(); }, 5000);
+        shown = menu->geometry();
+        QPixmap both(w.size().width(), w.size().height() + 200);
+        both.fill(Qt::white);
+        {
+            QPainter p(&both);
+            p.drawPixmap(0, 0, w.grab());
+            p.drawPixmap(w.mapFromGlobal(shown.topLeft()), menu->grab());
+        }
+        screen = both.toImage();
+        menu->close();
+    });
+    button->showMenu();
+    ASSERT_FALSE(shown.isNull());
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(screen.save(QStringLiteral(KESTRUN_SCREENS_DIR "/undo-button-dropdown.png")));
+    const QRect buttonArea(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_GE(shown.top(), buttonArea.bottom()) << "the list covers the button and its arrow";
+    EXPECT_FALSE(shown.intersects(buttonArea));
+    EXPECT_EQ(shown.left(), buttonArea.left());
+}
+
+TEST_F(VeskWindowMenusTest, AddToFavoritesShowsCtrlWithTheFavoritesKey)
+{
+    // The table gives Ctrl with the keyboard's Favorites key; the menu shows it as such.
+    VeskWindow &w = window();
+    ASSERT_NE(actionTable, nullptr);
+    QAction *add = actionTable->AddToFavorites;
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Favorites));
+    EXPECT_EQ(add->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Favorites"));
+    VeskPopupMenu menu(&w);
+    menu.addAction(add);
+    menu.popup(w.mapToGlobal(QPoint(20, 20)));
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(menu.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/add-to-favorites-menu.png")));
+    menu.close();
 }
 
 TEST_F(VeskWindowMenusTest, UndoMenuWithoutACodeEditorKeepsWhatItHad)

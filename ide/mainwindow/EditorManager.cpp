@@ -451,3 +451,10 @@ Edit *EditorManager::newTextDocument(const QString &pattern, const QStringList &
     edit->setLines(lines);
     return edit;
 }
+
+Edit *EditorManager::newBinaryDocument(const QByteArray &bytes)
+{
+    BinaryEdit *edit = m_window->newUntitledBinaryFile();
+    edit->setData(bytes);
+    return edit;
+}

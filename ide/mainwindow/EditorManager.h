@@ -114,6 +114,7 @@ public:
     void focusEdit(Edit *edit) override;
     void focusWindow(QWidget *window) override;
     Edit *newTextDocument(const QString &pattern, const QStringList &lines) override;
+    Edit *newBinaryDocument(const QByteArray &bytes) override;
 
 private:
     VeskWindow *m_window;

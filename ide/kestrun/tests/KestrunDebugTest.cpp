@@ -16,6 +16,7 @@
 #include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
+#include "ide/windows/debug/TargetWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
 #include "project/ProjectSystem.h"
@@ -716,10 +717,17 @@ TEST_F(KestrunDebugTest, AVerifyAfterAPokedFlashByteShowsThatByteInTheDifference
     openSample(solution);
     VeskWindow &w = mainWindow();
     ASSERT_TRUE(w.build(7));
-    actionTable->DebugStartActive->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+    // Connected first, the simulator stays connected when the session that downloads ends.
+    ASSERT_NE(targetWindow, nullptr);
+    ASSERT_TRUE(targetWindow->selectTarget(QStringLiteral("ARM Simulator")));
+    mainWindow().findChild<QAction *>(QStringLiteral("TargetConnectSelected"))->trigger();
     TargetInterface *target = mainWindow().connectedTarget();
     ASSERT_NE(target, nullptr);
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+    w.debugStopClicked();
+    ASSERT_EQ(w.runState(), DebuggerHost::Idle);
+    ASSERT_EQ(mainWindow().connectedTarget(), target);
 
     ElfDwarfFile image(Path(QFileInfo(solution).absolutePath() + QStringLiteral("/Cortex-M3 Debug/Hello.elf")), false);
     // The section that holds the entry point: code in flash.
@@ -804,5 +812,5 @@ TEST_F(KestrunDebugTest, AVerifyAfterAPokedFlashByteShowsThatByteInTheDifference
     otherRight.removeAt(row);
     EXPECT_EQ(otherLeft, otherRight);
     EXPECT_EQ(l.size(), r.size());
-    w.debugStopClicked();
+    mainWindow().findChild<QAction *>(QStringLiteral("TargetDisconnectConnected"))->trigger();
 }

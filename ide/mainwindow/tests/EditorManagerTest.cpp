@@ -188,6 +188,12 @@ TEST_F(EditorManagerInterface, TheToolWindowsReachTheManagerOfTheWindowThatLives
         EXPECT_TRUE(editorsInterface()->editors().isEmpty());
         EXPECT_EQ(editorsInterface()->activeEdit(false), nullptr);
         EXPECT_EQ(editorsInterface()->findEditor(Path("/none.c")), nullptr);
+        // Bytes handed over (the memory window's export) open in a new untitled binary editor.
+        auto *binary = dynamic_cast<BinaryEdit *>(editorsInterface()->newBinaryDocument(QByteArray("\x00\x7f\xff", 3)));
+        ASSERT_NE(binary, nullptr);
+        EXPECT_EQ(binary->bytes(), QByteArray("\x00\x7f\xff", 3));
+        EXPECT_EQ(editorsInterface()->editors(), QList<Edit *>{binary});
+        EXPECT_TRUE(binary->path().fileName().startsWith(QStringLiteral("Binary")));
     }
     EXPECT_EQ(editorsInterface(), nullptr);
     EditorManager *manager = window().editorManager();

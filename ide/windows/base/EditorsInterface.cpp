@@ -9,6 +9,11 @@ Edit *EditorsInterface::newTextDocument(const QString &, const QStringList &)
     return nullptr;
 }
 
+Edit *EditorsInterface::newBinaryDocument(const QByteArray &)
+{
+    return nullptr;
+}
+
 EditorsInterface *editorsInterface()
 {
     return installedEditors;

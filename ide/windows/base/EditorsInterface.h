@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,8 @@ public:
     // A new untitled text document named from the pattern ("%1" the next number) holding the lines,
     // unsaved and shown; null when none can be made.
     virtual Edit *newTextDocument(const QString &pattern, const QStringList &lines);
+    // A new untitled binary document holding the bytes, unsaved and shown; null when none can be made.
+    virtual Edit *newBinaryDocument(const QByteArray &bytes);
 };
 
 EditorsInterface *editorsInterface();

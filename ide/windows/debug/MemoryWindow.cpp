@@ -9,6 +9,7 @@
 #include "foundation/HException.h"
 #include "foundation/ObjectSerializer.h"
 #include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/MemoryDumpModel.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -207,8 +208,7 @@ MemoryWindow::MemoryWindow(QWidget *parent, int number)
         m_move[i]->setEnabled(false);
     }
     QAction *exportAction = new QAction(QStringLiteral("Export To Binary Editor"), this);
-    // The binary editor cannot be reached from here yet.
-    exportAction->setVisible(false);
+    connect(exportAction, &QAction::triggered, this, &MemoryWindow::exportToBinaryEditor);
     QList<QAction *> saves, loads;
     for (const TransferEntry &e : transferEntries) {
         QAction *save = new QAction(QLatin1String(e.menuText), this);
@@ -711,6 +711,15 @@ bool MemoryWindow::readRange(std::vector<std::uint8_t> &bytes)
         return false;
     }
     return true;
+}
+
+void MemoryWindow::exportToBinaryEditor()
+{
+    std::vector<std::uint8_t> bytes;
+    if (m_length == 0 || !readRange(bytes))
+        return;
+    if (EditorsInterface *editors = editorsInterface())
+        editors->newBinaryDocument(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
 }
 
 void MemoryWindow::saveToBinary()

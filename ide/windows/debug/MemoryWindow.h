@@ -117,6 +117,8 @@ public:
     void load(QDomDocument &document, QDomElement &element) override;
 
 public slots:
+    // The shown range in a new untitled binary editor.
+    void exportToBinaryEditor();
     void saveToBinary();
     void saveToSRecord();
     void saveToHex();

@@ -11,6 +11,7 @@
 #include "debuginfo/ExpressionType.h"
 #include "debugger/core/Frames.h"
 #include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/MemoryDumpModel.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -550,6 +551,45 @@ TEST(MemoryWindowTransfer, ASavedRangeReadsBackInEveryFormat)
             f.window->loadFromHex();
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(f.target.memory.at(0x123, 300)), 300), expected);
     }
+}
+
+// The main window's editors as far as the export reaches them: the bytes of each new binary document.
+class BinaryDocuments : public EditorsInterface
+{
+public:
+    BinaryDocuments() { setEditorsInterface(this); }
+    ~BinaryDocuments() override { setEditorsInterface(nullptr); }
+    QList<Edit *> editors() const override { return {}; }
+    QList<CodeEdit *> openCodeEdits() const override { return {}; }
+    Edit *activeEdit(bool) const override { return nullptr; }
+    CodeEdit *currentEdit(int) const override { return nullptr; }
+    Edit *findEditor(const Path &) const override { return nullptr; }
+    Edit *openFile(const Path &) override { return nullptr; }
+    void showSourcePosition(const Path &, int, int, bool) override { ADD_FAILURE(); }
+    void focusEdit(Edit *) override { ADD_FAILURE(); }
+    void focusWindow(QWidget *) override { ADD_FAILURE(); }
+    Edit *newBinaryDocument(const QByteArray &bytes) override
+    {
+        documents << bytes;
+        return nullptr;
+    }
+    QList<QByteArray> documents;
+};
+
+TEST(MemoryWindowTransfer, ExportToBinaryEditorHandsTheShownRangeOver)
+{
+    Fixture f;
+    BinaryDocuments editors;
+    f.window->showMemory(0x123, 300);
+    QAction *exportAction = nullptr;
+    for (QAction *a : f.window->findChildren<QAction *>())
+        if (a->text() == QLatin1String("Export To Binary Editor"))
+            exportAction = a;
+    ASSERT_NE(exportAction, nullptr);
+    EXPECT_TRUE(exportAction->isVisible());
+    exportAction->trigger();
+    ASSERT_EQ(editors.documents.size(), 1);
+    EXPECT_EQ(editors.documents[0], QByteArray(reinterpret_cast<const char *>(f.target.memory.at(0x123, 300)), 300));
 }
 
 TEST(MemoryWindowTransfer, FileNamesGetTheExtensionAndExistingFilesAreAskedFor)

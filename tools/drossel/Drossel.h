@@ -105,6 +105,7 @@ private:
     QHash<const QStringList *, QSet<QString>> m_seen;
     QByteArray m_previousStateText;
     bool m_stateChanged = false;   // a page was read again this run
+    QStringList m_keptPages;       // pages whose record of the last run still holds
     mutable QHash<QString, int64_t> m_sourceTimes;
 };
 

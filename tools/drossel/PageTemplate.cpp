@@ -286,6 +286,17 @@ void PageTemplate::loadTemplate(const QString &path)
 {
     m_template = loadXmlDocument(path);
     m_templateModified = fileTime(path);
+    m_templateFile = path;
+}
+
+void PageTemplate::useTemplate(const QString &path)
+{
+    m_templateModified = fileTime(path);
+    m_templateFile = path;
+    m_template.reset();
+    // A template that is not there is reported at once.
+    if (m_templateModified < 0)
+        loadTemplate(path);
 }
 
 void PageTemplate::loadPage(const QString &path)
@@ -305,6 +316,8 @@ QString PageTemplate::title() const
 
 void PageTemplate::apply()
 {
+    if (!m_template && !m_templateFile.isEmpty())
+        m_template = loadXmlDocument(m_templateFile);
     if (!m_template)
         throw HException("no template file loaded");
     std::unique_ptr<HtmlDocument> source = std::move(m_page);

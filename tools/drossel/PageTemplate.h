@@ -40,7 +40,10 @@ public:
     ~PageTemplate();
 
     void loadTemplate(const QString &path);
-    bool hasTemplate() const { return m_template != nullptr; }
+    // The template is read when the first page needs it; only its time is taken now. A missing
+    // file is reported at once, as loadTemplate reports it.
+    void useTemplate(const QString &path);
+    bool hasTemplate() const { return m_template != nullptr || !m_templateFile.isEmpty(); }
     void loadPage(const QString &path);
     void apply();
     void savePage(const QString &path) const;
@@ -58,4 +61,5 @@ private:
     std::unique_ptr<HtmlDocument> m_source;   // the page as loaded, while the merged page uses its nodes
     std::unique_ptr<HtmlDocument> m_page;
     int64_t m_templateModified = 0;
+    QString m_templateFile;
 };

@@ -61,9 +61,9 @@ output_f1() { keys ctrl+alt+o F1; }
 expect ide_output_window.htm "F1 on the output window" output_f1
 picture help-f1-xvfb.png
 
-# The contents pane: the entry whose title is typed, opened with Return.
-contents_entry() { keys alt+F1 c; xdotool type --delay 30 'Making a new'; xdotool key Return; }
-expect start/new-project.htm "the contents pane" contents_entry
+# The contents pane: the shown entry whose title is typed, opened with Return.
+contents_entry() { keys alt+F1 c; xdotool type --delay 30 'Console'; xdotool key Return; }
+expect tools.htm "the contents pane" contents_entry
 picture help-contents-xvfb.png
 
 # The index pane: typing selects the nearest word, Return shows its best page; F1 there opens the

@@ -873,7 +873,8 @@ HelpSearchWindow::HelpSearchWindow(QWidget *parent) : QWidget(parent)
     m_topics = new HelpSearchList(this);
     layout->addWidget(m_topics);
     setSearchResult(0);
-    // Typing alone does not search.
+    // Typing alone does not search: wordChanged does nothing.
+    connect(m_word, &QLineEdit::textChanged, this, &HelpSearchWindow::wordChanged);
     connect(m_word, &QLineEdit::returnPressed, this, &HelpSearchWindow::searchClicked);
     connect(button, &QPushButton::clicked, this, &HelpSearchWindow::searchClicked);
     connect(m_topics, &QTreeWidget::currentItemChanged, this,

@@ -236,6 +236,7 @@ public:
 public slots:
     void setSearchResult(int count);
     void searchClicked();
+    void wordChanged(const QString &) {}
     void topicSelectionChanged(QTreeWidgetItem *item);
 
 signals:

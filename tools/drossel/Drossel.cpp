@@ -93,12 +93,23 @@ QtMessageHandler &toolkitHandler()
     return handler;
 }
 
-// Every toolkit message (warnings of the page reader included) comes after the progress before it.
+// Every toolkit message (warnings of the page reader included) joins the progress lines in order;
+// a fatal one is written at once, after them.
 void flushThenReport(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (type != QtFatalMsg) {
+        progress(text);
+        return;
+    }
     flushProgress();
     if (QtMessageHandler handler = toolkitHandler())
         handler(type, context, text);
+}
+
+// The scheme of a url as the toolkit's url class reads it; none without a ":".
+QString urlScheme(const QString &url)
+{
+    return url.contains(QLatin1Char(':')) ? QUrl(url).scheme() : QString();
 }
 
 void warning(const QString &text)
@@ -237,7 +248,7 @@ void filterDoxygenPage(XMLNode *node)
         XMLNode *next = node->nextSibling;
         XMLElement *parent = toXMLElement(node->parent);
         XMLElement *e = toXMLElement(node);
-        if (!e && !dynamic_cast<XMLComment *>(node) && parent && std::strcmp(parent->name(), "body") == 0) {
+        if (!e && node->kind() != XMLNode::Kind::Comment && parent && std::strcmp(parent->name(), "body") == 0) {
             auto *p = new XMLElement(poolStringCopy("p"));
             p->parent = parent;
             p->nextSibling = node->nextSibling;
@@ -374,7 +385,7 @@ int DrosselArgParse::run(int count, const char *const *words)
         state.contentsKey = contentsKey(root, contentsText) + m_binaryContents.toUtf8();
         // The word index is built again only when the contents or one of their pages changed.
         if (state.buildAll || state.contentsKey != state.previousContentsKey || !QFileInfo(m_binaryContents).isFile()) {
-            ContentsTree tree(state.inputDirectory);
+            ContentsTree tree(state.inputDirectory, &m_sources, &m_pageCache);
             tree.build(root);
             if (!m_binaryContents.isEmpty())
                 tree.writeBinary(m_binaryContents);
@@ -416,7 +427,7 @@ QByteArray DrosselArgParse::contentsKey(XMLNode *root, const std::string &conten
             if (url && *url) {
                 times += url;
                 times += '\t';
-                times += QByteArray::number(sourceTime(folder + QString::fromUtf8(url)));
+                times += QByteArray::number(m_sources.time(folder + QString::fromUtf8(url)));
                 times += '\n';
             }
             walk(node->firstChild);
@@ -507,16 +518,6 @@ void DrosselArgParse::writeRunState()
         writeUnchangedOrNew(state.outputDirectory + QStringLiteral("/.drossel-state"), text);
 }
 
-int64_t DrosselArgParse::sourceTime(const QString &path) const
-{
-    const auto known = m_sourceTimes.constFind(path);
-    if (known != m_sourceTimes.constEnd())
-        return *known;
-    const int64_t time = fileTime(path);
-    m_sourceTimes.insert(path, time);
-    return time;
-}
-
 void DrosselArgParse::writeHtmlContents(XMLNode *root)
 {
     progress(QStringLiteral("Creating contents HTML file %1").arg(m_htmlContents));
@@ -573,9 +574,11 @@ void DrosselArgParse::appendContentsList(int depth, XMLNode *node, QStringList &
             if (!m_anchorTarget.isEmpty())
                 anchor += QStringLiteral(" target=\"") + m_anchorTarget + QLatin1Char('"');
             if (title.isEmpty() && !isWebAddress(url)) {
-                PageTemplate reader;
-                reader.loadPage(state.inputDirectory + QLatin1Char('/') + url);
-                title = reader.title();
+                const QString file = state.inputDirectory + QLatin1Char('/') + url;
+                if (const HtmlDocument *read = m_pageCache.find(file))
+                    title = documentTitle(*read);
+                else
+                    title = documentTitle(*loadXmlDocument(file));
             }
             if (title.isEmpty())
                 title = url;
@@ -642,7 +645,7 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
     const QString destination = state.outputDirectory + name;
     PageTemplate &pt = state.pageTemplate;
     const int64_t destinationTime = fileTime(destination);
-    const int64_t sourceTime = this->sourceTime(source);
+    const int64_t sourceTime = m_sources.time(source);
     const int64_t templateTime = pt.hasTemplate() ? pt.templateModified() : 0;
     const bool outOfDate =
         state.buildAll || sourceTime > destinationTime || (pt.hasTemplate() && templateTime > destinationTime);
@@ -668,7 +671,10 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
     m_recording = &record;
     state.pageRootPrefix = rootPrefix(name);
     state.pageDirectory = folderOf(name.mid(1));
-    pt.loadPage(source);
+    if (std::unique_ptr<HtmlDocument> read = m_pageCache.take(source))
+        pt.setPage(std::move(read));
+    else
+        pt.loadPage(source);
     XMLDocument *document = pt.document();
     {
         CurrentPoolArena current(document->arena());
@@ -683,13 +689,18 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
         rewriteLinks(document->root);
     }
     m_recording = nullptr;
+    record.destination = destinationTime;
     if (outOfDate) {
-        makeDirPath(QFileInfo(destination).absolutePath());
+        // Pages share few folders: each is made once a run.
+        const QString folder = destination.left(destination.lastIndexOf(QLatin1Char('/')) + 1);
+        if (!m_madeFolders.contains(folder)) {
+            makeDirPath(QFileInfo(destination).absolutePath());
+            m_madeFolders.insert(folder);
+        }
         removeFile(destination);
-        pt.savePage(destination);
+        pt.savePage(destination, &record.destination);
         ++state.pagesWritten;
     }
-    record.destination = fileTime(destination);
     state.pages.insert(key, record);
 }
 
@@ -728,27 +739,30 @@ void DrosselArgParse::rewriteLinks(XMLNode *node)
                     e->removeAttribute("src");
                 }
             } else if (std::strcmp(tag, "a") == 0) {
-                const QString href = attributeText(e, "href");
-                const QString scheme = QUrl(href).scheme();
-                const int hash = href.indexOf(QLatin1Char('#'));
-                const QString path = hash < 0 ? href : href.left(hash);
                 // A reference to a place on the same page names no file.
-                if (!path.isEmpty() && (scheme.isEmpty() || scheme == QLatin1String("file"))) {
-                    const QString local = scheme.isEmpty() ? path : QUrl(path).path();
-                    const auto [name, link] = resolveLink(local);
-                    if (!name.isNull()) {
-                        setAttributeText(e, "href", hash < 0 ? link : link + href.mid(hash));
-                        addName(state.linkedFiles, name);
-                        if (m_recording)
-                            m_recording->linked << name;
-                    } else {
-                        e->removeAttribute("href");
+                const char *raw = e->attribute("href");
+                if (raw && *raw && *raw != '#') {
+                    const QString href = QString::fromUtf8(raw);
+                    const QString scheme = urlScheme(href);
+                    const int hash = href.indexOf(QLatin1Char('#'));
+                    const QString path = hash < 0 ? href : href.left(hash);
+                    if (!path.isEmpty() && (scheme.isEmpty() || scheme == QLatin1String("file"))) {
+                        const QString local = scheme.isEmpty() ? path : QUrl(path).path();
+                        const auto [name, link] = resolveLink(local);
+                        if (!name.isNull()) {
+                            setAttributeText(e, "href", hash < 0 ? link : link + href.mid(hash));
+                            addName(state.linkedFiles, name);
+                            if (m_recording)
+                                m_recording->linked << name;
+                        } else {
+                            e->removeAttribute("href");
+                        }
                     }
                 }
             } else if (std::strcmp(tag, "link") == 0 || std::strcmp(tag, "script") == 0) {
                 const char *attribute = tag[0] == 'l' ? "href" : "src";
                 const QString target = attributeText(e, attribute);
-                if (!target.isEmpty() && QUrl(target).scheme().isEmpty()) {
+                if (!target.isEmpty() && urlScheme(target).isEmpty()) {
                     const auto [name, link] = resolveLink(target);
                     if (!name.isNull()) {
                         setAttributeText(e, attribute, link);

@@ -40,18 +40,43 @@ int folderHandle(QByteArrayView folder)
 
 } // namespace
 
-int64_t fileTime(const QString &path)
+namespace {
+
+// stat of a path, from its folder's handle when it has a folder part.
+bool statPath(const QString &path, struct stat &st)
 {
-    struct stat st;
     // File names are UTF-8 here (Qt's local 8-bit encoding on Unix, without its converter's cost).
     const QByteArray name = path.toUtf8();
     const qsizetype slash = name.lastIndexOf('/');
     const int folder = slash > 0 && slash + 1 < name.size() ? folderHandle(QByteArrayView(name).first(slash)) : -1;
-    const int status = folder >= 0 ? ::fstatat(folder, name.constData() + slash + 1, &st, 0)
-                                   : ::stat(name.constData(), &st);
-    if (status != 0)
-        return -1;
+    return (folder >= 0 ? ::fstatat(folder, name.constData() + slash + 1, &st, 0) : ::stat(name.constData(), &st)) == 0;
+}
+
+int64_t modificationTime(const struct stat &st)
+{
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+int64_t fileTime(const QString &path)
+{
+    struct stat st;
+    return statPath(path, st) ? modificationTime(st) : -1;
+}
+
+const SourceFiles::Status &SourceFiles::status(const QString &path)
+{
+    auto known = m_files.find(path);
+    if (known != m_files.end())
+        return *known;
+    Status s;
+    struct stat st;
+    if (statPath(path, st)) {
+        s.time = modificationTime(st);
+        s.regular = S_ISREG(st.st_mode);
+    }
+    return *m_files.insert(path, s);
 }
 
 bool staysBelowRoot(const QString &name)

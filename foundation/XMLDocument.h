@@ -16,6 +16,10 @@ public:
     explicit XMLNode(const char *name = nullptr) : m_name(name) {}
     virtual ~XMLNode();
 
+    // What the node is; tree walks ask every node, so this spares them a dynamic_cast.
+    enum class Kind : uint8_t { Node, Element, Data, Comment, CDATASection };
+    virtual Kind kind() const { return Kind::Node; }
+
     // Links node after the last child and makes this node its parent; node's own next sibling stays.
     virtual void appendChild(XMLNode *node);
     virtual void prependChild(XMLNode *node);
@@ -43,6 +47,7 @@ class XMLData : public XMLNode
 public:
     using XMLNode::XMLNode;
     ~XMLData() override;
+    Kind kind() const override { return Kind::Data; }
 };
 
 class XMLComment : public XMLNode
@@ -50,6 +55,7 @@ class XMLComment : public XMLNode
 public:
     using XMLNode::XMLNode;
     ~XMLComment() override;
+    Kind kind() const override { return Kind::Comment; }
 };
 
 class XMLCDATASection : public XMLNode
@@ -57,6 +63,7 @@ class XMLCDATASection : public XMLNode
 public:
     using XMLNode::XMLNode;
     ~XMLCDATASection() override;
+    Kind kind() const override { return Kind::CDATASection; }
 };
 
 struct XMLAttribute
@@ -98,6 +105,7 @@ class XMLElement : public XMLNode
 public:
     explicit XMLElement(const char *tag) : XMLNode(tag) {}
     ~XMLElement() override;
+    Kind kind() const override { return Kind::Element; }
 
     virtual void setAttribute(const char *name, const char *value);
     virtual void removeAttribute(const char *name);
@@ -110,10 +118,13 @@ private:
     XMLAttributeList m_attributes;
 };
 
-inline XMLElement *toXMLElement(XMLNode *node) { return dynamic_cast<XMLElement *>(node); }
+inline XMLElement *toXMLElement(XMLNode *node)
+{
+    return node && node->kind() == XMLNode::Kind::Element ? static_cast<XMLElement *>(node) : nullptr;
+}
 inline const XMLElement *toXMLElement(const XMLNode *node)
 {
-    return dynamic_cast<const XMLElement *>(node);
+    return node && node->kind() == XMLNode::Kind::Element ? static_cast<const XMLElement *>(node) : nullptr;
 }
 
 class XMLDocument : public Pool

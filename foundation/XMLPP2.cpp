@@ -88,13 +88,16 @@ bool XMLPP2::load(const char *fileName, const char *macroDefinitions, bool expan
     MacroMap macros =
         macrosFromList(text(macroDefinitions).split(QLatin1Char(';'), Qt::SkipEmptyParts));
     const QString file = QFile::decodeName(fileName);
-    m_includeStack = QStringList{QFileInfo(file).canonicalFilePath()};
+    // The file's own canonical name starts the include stack when the first include needs it.
+    m_includeStack.clear();
+    m_topFile = file;
     m_includeCount = 0;
     m_loopCopies = 0;
     m_depth = 0;
     if (root)
         processConditionals(root, file, macros, expand);
     m_includeStack.clear();
+    m_topFile.clear();
     return true;
 }
 
@@ -165,6 +168,14 @@ void XMLPP2::processConditionals(XMLNode *node, const QString &file, MacroMap &m
         if (expand)
             expandAttributes(e, macros);
         const char *name = e->name();
+        // Every preprocessor element begins with one of these letters; most elements are left at once.
+        const char first = name ? name[0] : 0;
+        if (first != 'i' && first != 's' && first != 'd' && first != 'f') {
+            processConditionals(e->firstChild, file, macros, expand);
+            prev = e;
+            node = e->nextSibling;
+            continue;
+        }
         const bool preprocessor = is(name, "if") || is(name, "ifnot") || is(name, "ifdef")
             || is(name, "ifndef") || is(name, "switch") || is(name, "define") || is(name, "for");
         if (preprocessor && !e->parent) {
@@ -260,6 +271,8 @@ XMLNode *XMLPP2::processInclude(XMLElement *include, XMLNode *&prev, const QStri
     const char *savedDoctype = doctype;
     const char *savedVersion = version;
     const char *savedEncoding = encoding;
+    if (m_includeStack.isEmpty() && !m_topFile.isEmpty())
+        m_includeStack.append(QFileInfo(m_topFile).canonicalFilePath());
     const QString canonical = QFileInfo(name).canonicalFilePath();
     bool loaded = false;
     if (!canonical.isEmpty() && m_includeStack.contains(canonical)) {

@@ -46,6 +46,7 @@ private:
     XMLNode *processSwitch(XMLElement *sw, XMLNode *&prev, const QString &file, MacroMap &macros, bool expand);
 
     QStringList m_includeStack;   // canonical names of the files being processed, outermost first
+    QString m_topFile;            // the file load was given
     int m_includeCount = 0;
     uint64_t m_loopCopies = 0;
     int m_depth = 0;

@@ -10,8 +10,13 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -581,21 +586,58 @@ bool XMLDocument::parse(const char *buffer)
     return code == NoError;
 }
 
+namespace {
+
+// The whole of a regular file; false when it cannot be opened, is no regular file (a device or a pipe
+// could deliver bytes without end) or is larger than limit. Resource paths go through the toolkit.
+bool readRegularFile(const char *path, qint64 limit, QByteArray &bytes)
+{
+    if (path[0] == ':') {
+        const QString name = QFile::decodeName(path);
+        QFile file(name);
+        if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > limit)
+            return false;
+        bytes = file.read(file.size());
+        return true;
+    }
+    // Non-blocking, so that opening a pipe's name does not wait for a writer.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit;
+    if (ok) {
+        bytes.resize(qsizetype(st.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                ok = false;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        bytes.truncate(done);   // a file that shrank while it was read gives what it held
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 bool XMLDocument::load(const char *path)
 {
     // Larger than any description file; keeps a wrong path from filling memory.
     constexpr qint64 MaxFileSize = qint64(1) << 30;
     m_loadOpened = false;
-    const QString name = QFile::decodeName(path);
-    QFile file(name);
-    // Only regular files: a device or a pipe could deliver bytes without end.
-    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > MaxFileSize) {
+    QByteArray bytes;
+    if (!readRegularFile(path, MaxFileSize, bytes)) {
         setError(0, "couldn't read %s", path);
         return false;
     }
     m_loadOpened = true;
-    const QByteArray bytes = file.read(file.size());
-    file.close();
     size_t skip = 0;
     QStringDecoder decoder;
     switch (conversionFor(bytes.constData(), size_t(bytes.size()), skip, decoder)) {

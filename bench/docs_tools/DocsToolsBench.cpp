@@ -1,17 +1,21 @@
 // The documentation tools beside the reference tools on the same input, as ratios in one run, and
 // the help index's look-ups over 10,000 words.
 
-#include "bench/BestOfRuns.h"
 #include "ide/windows/tools/HelpPanes.h"
 #include "ui/controls/VeskLineEdit.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -33,14 +37,29 @@ void write(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
-// The best of some runs: the machine may be busy with other work.
+// Processor time (user and system) of the child processes ended so far, in milliseconds.
+double childProcessorMs()
+{
+    struct rusage usage;
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
+}
+
+// The processor time of the programs a piece of work runs, the least of some runs: a busy machine
+// stretches the time on the clock far more than the time the programs spend on the processor.
 double timed(const std::function<bool()> &work, int runs = 3)
 {
-    long ok = 0;
-    const double ms = bestOfRuns(runs, [&] { return work() ? 1L : 0L; }, ok);
+    double fastest = 1e300;
+    bool ok = true;
+    for (int i = 0; i < runs; ++i) {
+        const double before = childProcessorMs();
+        ok = work() && ok;
+        fastest = std::min(fastest, childProcessorMs() - before);
+    }
     if (!ok)
         std::printf("  (a run failed)\n");
-    return ms;
+    return fastest;
 }
 
 } // namespace
@@ -70,9 +89,9 @@ void indexSearch()
     for (int i = 0; i < typed; ++i)
         index.wordField()->setText(QStringLiteral("word%1").arg(i * 35 + 1, 6, 10, QLatin1Char('0')).left(9));
     const double nearest = double(t.nsecsElapsed()) / 1e6 / typed;
-    std::printf("index search, 10000 words: %.4f ms per word looked up (%d found), %.4f ms per typed key "
-                "(goal < 1 ms)\n",
-                exact, found, nearest);
+    std::printf("index search, 10000 words: %.4f ms per word looked up (%d found), %.4f ms per typed key; "
+                "ratio to the 1 ms goal %.4f (goal < 1)\n",
+                exact, found, nearest, std::max(exact, nearest) / 1.0);
 }
 
 int main(int argc, char **argv)
@@ -119,10 +138,11 @@ int main(int argc, char **argv)
         return run(drossel, drosselArgs(folder), src);
     });
     const double again = timed([&] { return run(drossel, drosselArgs(folder), src); }, 5);
+    std::printf("processor time of the programs, least of their runs:\n");
     std::printf("drossel, 2000 pages: %.0f ms; xmllint --html --noout: %.0f ms; ratio %.2f (goal <= 2)\n", first,
                 lint, first / lint);
-    std::printf("drossel rerun without changes: %.0f ms; %.2f of the first run (goal <= 0.1)\n", again,
-                again / first);
+    std::printf("drossel rerun without changes: %.0f ms; first run %.0f ms; ratio %.2f (goal <= 0.1)\n", again,
+                first, again / first);
 
     QByteArray source;
     QByteArray unit = "/* block comment */\nstatic int table[4] = { 1, 0x20, 3u, 4 };\n"

@@ -16,9 +16,31 @@
 
 namespace {
 
-bool isWordChar(char c)
+// Per byte: 0 for a byte that separates words, else the byte in lower case.
+struct WordBytes
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    char lower[256] = {};
+    constexpr WordBytes()
+    {
+        for (int c = 0; c < 256; ++c) {
+            if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-')
+                lower[c] = char(c);
+            else if (c >= 'A' && c <= 'Z')
+                lower[c] = char(c - 'A' + 'a');
+        }
+    }
+};
+
+constexpr WordBytes wordBytes;
+
+inline bool isWordChar(char c)
+{
+    return wordBytes.lower[uint8_t(c)] != 0;
+}
+
+inline char lowerWordChar(char c)
+{
+    return wordBytes.lower[uint8_t(c)];
 }
 
 void writeEntry(QDataStream &out, const ContentsEntry &entry)
@@ -32,6 +54,15 @@ void writeEntry(QDataStream &out, const ContentsEntry &entry)
 
 void IndexWord::addPage(int pageNumber)
 {
+    // Pages come in ascending order: the last hit is the one to count again.
+    if (!hits.empty() && hits.back().pageNumber == pageNumber) {
+        ++hits.back().occurrences;
+        return;
+    }
+    if (hits.empty() || unsigned(hits.back().pageNumber) < unsigned(pageNumber)) {
+        hits.push_back(PageHit{pageNumber, 1});
+        return;
+    }
     auto it = std::lower_bound(hits.begin(), hits.end(), pageNumber, [](const PageHit &h, int page) {
         return unsigned(h.pageNumber) < unsigned(page);
     });
@@ -40,16 +71,31 @@ void IndexWord::addPage(int pageNumber)
     ++it->occurrences;
 }
 
-ContentsTree::ContentsTree(const QString &pageFolder) : m_pageFolder(pageFolder)
+namespace {
+
+constexpr uint32_t wordHashStart = 2166136261u;
+
+inline uint32_t wordHashStep(uint32_t h, char c)
 {
-    for (const char *stop : {"and", "the", "then"}) {
-        IndexWord w;
-        w.word = QString::fromLatin1(stop);
-        w.stop = true;
-        m_words.push_back(std::move(w));
-    }
-    std::stable_sort(m_words.begin(), m_words.end(),
-                     [](const IndexWord &a, const IndexWord &b) { return a.word < b.word; });
+    return (h ^ uint8_t(c)) * 16777619u;
+}
+
+uint32_t wordHash(const char *text, size_t length)
+{
+    uint32_t h = wordHashStart;
+    for (size_t i = 0; i < length; ++i)
+        h = wordHashStep(h, text[i]);
+    return h;
+}
+
+} // namespace
+
+ContentsTree::ContentsTree(const QString &pageFolder, SourceFiles *files, PageCache *pages)
+    : m_pageFolder(pageFolder), m_files(files), m_pages(pages)
+{
+    m_table.assign(1024, 0);
+    for (const char *stop : {"and", "the", "then"})
+        word(stop, std::strlen(stop), wordHash(stop, std::strlen(stop))).stop = true;
 }
 
 ContentsTree::~ContentsTree() = default;
@@ -79,17 +125,19 @@ void ContentsTree::build(XMLNode *node, ContentsEntry *parent)
             // A url that leaves the documentation root names no page of it.
             const QString file = m_pageFolder + QLatin1Char('/') + url;
             // A web address or a missing page gives the entry no words.
-            if (!url.isNull() && !isWebAddress(url) && QFileInfo(file).isFile()) {
+            if (!url.isNull() && !isWebAddress(url) &&
+                (m_files ? m_files->status(file).regular : QFileInfo(file).isFile())) {
                 qWarning("%s", qPrintable(QStringLiteral("processing %1 ").arg(url)));
                 try {
-                    PageTemplate reader;
-                    reader.loadPage(file);
+                    std::unique_ptr<HtmlDocument> document = loadXmlDocument(file);
                     if (title.isEmpty())
-                        title = reader.title();
+                        title = documentTitle(*document);
                     if (title.isEmpty())
                         title = url;
-                    if (reader.document()->root)
-                        indexWords(reader.document()->root, page);
+                    if (document->root)
+                        indexWords(document->root, page);
+                    if (m_pages)
+                        m_pages->keep(file, std::move(document));
                 } catch (const HException &) {
                     qWarning("%s", qPrintable(QStringLiteral("cannot open %1 ").arg(url)));
                 }
@@ -117,22 +165,73 @@ void ContentsTree::build(XMLNode *node, ContentsEntry *parent)
         build(n->firstChild, parent);
 }
 
-IndexWord &ContentsTree::word(const QString &text)
+void ContentsTree::growTable() const
 {
-    auto it = std::lower_bound(m_words.begin(), m_words.end(), text,
-                               [](const IndexWord &w, const QString &t) { return w.word < t; });
-    if (it == m_words.end() || it->word != text) {
-        IndexWord w;
-        w.word = text;
-        it = m_words.insert(it, std::move(w));
+    m_table.assign(m_table.size() * 2, 0);
+    const size_t mask = m_table.size() - 1;
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        size_t slot = wordHash(m_keys[i].data(), m_keys[i].size()) & mask;
+        while (m_table[slot])
+            slot = (slot + 1) & mask;
+        m_table[slot] = uint32_t(i + 1);
     }
-    return *it;
+}
+
+IndexWord &ContentsTree::word(const char *lower, size_t length, uint32_t hash)
+{
+    const size_t mask = m_table.size() - 1;
+    size_t slot = hash & mask;
+    while (const uint32_t index = m_table[slot]) {
+        const std::string &key = m_keys[index - 1];
+        if (key.size() == length && std::memcmp(key.data(), lower, length) == 0)
+            return m_words[index - 1];
+        slot = (slot + 1) & mask;
+    }
+    m_keys.emplace_back(lower, length);
+    IndexWord w;
+    w.word = QString::fromLatin1(lower, qsizetype(length));
+    m_words.push_back(std::move(w));
+    m_table[slot] = uint32_t(m_keys.size());
+    m_sorted = false;
+    if (m_keys.size() * 2 > m_table.size())
+        growTable();
+    return m_words.back();
+}
+
+void ContentsTree::sortWords() const
+{
+    if (m_sorted)
+        return;
+    // The words are ASCII, so their byte order is the order of their texts.
+    std::vector<uint32_t> order(m_keys.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = uint32_t(i);
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) { return m_keys[a] < m_keys[b]; });
+    std::vector<IndexWord> words;
+    std::vector<std::string> keys;
+    words.reserve(order.size());
+    keys.reserve(order.size());
+    for (uint32_t i : order) {
+        words.push_back(std::move(m_words[i]));
+        keys.push_back(std::move(m_keys[i]));
+    }
+    m_words = std::move(words);
+    m_keys = std::move(keys);
+    m_table.assign(m_table.size() / 2, 0);
+    growTable();
+    m_sorted = true;
+}
+
+const std::vector<IndexWord> &ContentsTree::words() const
+{
+    sortWords();
+    return m_words;
 }
 
 void ContentsTree::indexWords(const XMLNode *node, int pageNumber)
 {
     for (; node; node = node->nextSibling) {
-        if (!toXMLElement(node) && !dynamic_cast<const XMLComment *>(node) && node->name()) {
+        if (!toXMLElement(node) && node->kind() != XMLNode::Kind::Comment && node->name()) {
             // Words are runs of ASCII letters, digits, "_" and "-"; every other byte, UTF-8
             // sequences included, separates them.
             const char *p = node->name();
@@ -142,13 +241,20 @@ void ContentsTree::indexWords(const XMLNode *node, int pageNumber)
                 const char *start = p;
                 while (isWordChar(*p))
                     ++p;
-                const int length = int(p - start);
+                const size_t length = size_t(p - start);
                 if (length <= 2)
                     continue;
                 if ((start[0] >= '0' && start[0] <= '9') || (start[0] == '-' && start[1] >= '0' && start[1] <= '9') ||
                     std::strncmp(start, "---", 3) == 0)
                     continue;
-                IndexWord &w = word(QString::fromLatin1(start, length).toLower());
+                if (m_lower.size() < length)
+                    m_lower.resize(length);
+                uint32_t hash = wordHashStart;
+                for (size_t i = 0; i < length; ++i) {
+                    m_lower[i] = lowerWordChar(start[i]);
+                    hash = wordHashStep(hash, m_lower[i]);
+                }
+                IndexWord &w = word(m_lower.data(), length, hash);
                 if (!w.stop)
                     w.addPage(pageNumber);
             }
@@ -160,6 +266,7 @@ void ContentsTree::indexWords(const XMLNode *node, int pageNumber)
 
 QByteArray ContentsTree::binary() const
 {
+    sortWords();
     QByteArray data;
     QDataStream out(&data, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_3_3);

@@ -3,9 +3,12 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class XMLNode;
+class PageCache;
+class SourceFiles;
 
 struct ContentsEntry
 {
@@ -36,8 +39,9 @@ struct IndexWord
 class ContentsTree
 {
 public:
-    // pageFolder: where the pages the contents name are read from.
-    explicit ContentsTree(const QString &pageFolder);
+    // pageFolder: where the pages the contents name are read from. files, when given, answers which
+    // pages exist; pages, when given, keeps every page read for a later step of the run.
+    explicit ContentsTree(const QString &pageFolder, SourceFiles *files = nullptr, PageCache *pages = nullptr);
     ~ContentsTree();
 
     void build(XMLNode *root);
@@ -48,16 +52,28 @@ public:
 
     const ContentsEntry *root() const { return m_root; }
     const std::vector<ContentsEntry *> &quickLinks() const { return m_quickLinks; }
-    const std::vector<IndexWord> &words() const { return m_words; }
+    // In word order.
+    const std::vector<IndexWord> &words() const;
 
 private:
     void build(XMLNode *node, ContentsEntry *parent);
-    IndexWord &word(const QString &text);
+    // The word of the lower-case bytes with their hash; made when new.
+    IndexWord &word(const char *lower, size_t length, uint32_t hash);
+    void growTable() const;
+    void sortWords() const;
 
     QString m_pageFolder;
+    SourceFiles *m_files;
+    PageCache *m_pages;
     ContentsEntry *m_root = nullptr;
     std::vector<std::unique_ptr<ContentsEntry>> m_topLevel;
     std::vector<ContentsEntry *> m_quickLinks;
     int m_pageCounter = 0;
-    std::vector<IndexWord> m_words;
+    // Words in the order they were found, found again through an open-addressing table of their
+    // bytes; sorted when asked for.
+    mutable std::vector<IndexWord> m_words;
+    mutable bool m_sorted = true;
+    mutable std::vector<std::string> m_keys;   // the words' bytes, beside m_words
+    mutable std::vector<uint32_t> m_table;     // index + 1 into m_keys, 0 free; a power of two long
+    std::string m_lower;
 };

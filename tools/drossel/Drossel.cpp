@@ -46,19 +46,45 @@ void flushProgress()
     if (!buffer.isEmpty()) {
         std::fwrite(buffer.constData(), 1, size_t(buffer.size()), stderr);
         std::fflush(stderr);
-        buffer.clear();
+        buffer.truncate(0);   // keeps its room for the next lines
     }
+}
+
+constexpr qsizetype progressRoom = 64 * 1024;
+
+// One line: the program's name, the words and the text.
+void progress(const char *words, const QString &text)
+{
+    QByteArray &buffer = progressBuffer();
+    if (buffer.capacity() < progressRoom + 4096)
+        buffer.reserve(progressRoom + 4096);
+    buffer += programWord();
+    buffer += ": ";
+    buffer += words;
+    buffer += text.toUtf8();   // the local 8-bit encoding on Unix
+    buffer += '\n';
+    if (buffer.size() > progressRoom)
+        flushProgress();
 }
 
 void progress(const QString &text)
 {
-    QByteArray &buffer = progressBuffer();
-    buffer += programWord();
-    buffer += ": ";
-    buffer += text.toLocal8Bit();
-    buffer += '\n';
-    if (buffer.size() > 64 * 1024)
-        flushProgress();
+    progress("", text);
+}
+
+// A decimal number of the run state; 0 for anything else.
+int64_t stateNumber(QByteArrayView text)
+{
+    int64_t value = 0;
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    for (i = negative ? 1 : 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9' || value > (INT64_MAX - 9) / 10)
+            return 0;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
 }
 
 QtMessageHandler &toolkitHandler()
@@ -67,12 +93,23 @@ QtMessageHandler &toolkitHandler()
     return handler;
 }
 
-// Every toolkit message (warnings of the page reader included) comes after the progress before it.
+// Every toolkit message (warnings of the page reader included) joins the progress lines in order;
+// a fatal one is written at once, after them.
 void flushThenReport(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (type != QtFatalMsg) {
+        progress(text);
+        return;
+    }
     flushProgress();
     if (QtMessageHandler handler = toolkitHandler())
         handler(type, context, text);
+}
+
+// The scheme of a url as the toolkit's url class reads it; none without a ":".
+QString urlScheme(const QString &url)
+{
+    return url.contains(QLatin1Char(':')) ? QUrl(url).scheme() : QString();
 }
 
 void warning(const QString &text)
@@ -88,6 +125,11 @@ void setAttributeText(XMLElement *e, const char *name, const QString &value)
 // A name below the root as the lists hold it ("/" + path), or null when it would leave the root.
 QString checkedRootName(const QString &name, const QString &what)
 {
+    // The common case, "/" and a plain path below the root, as it is.
+    if (name.size() > 1 && name[0] == QLatin1Char('/') && name[1] != QLatin1Char('/') &&
+        name[1] != QLatin1Char('\\') && !(name.size() > 2 && name[2] == QLatin1Char(':')) &&
+        !name.contains(QLatin1String("..")) && !name.contains(QLatin1Char('\\')))
+        return name;
     QString rel = name;
     while (rel.startsWith(QLatin1Char('/')))
         rel.remove(0, 1);
@@ -206,7 +248,7 @@ void filterDoxygenPage(XMLNode *node)
         XMLNode *next = node->nextSibling;
         XMLElement *parent = toXMLElement(node->parent);
         XMLElement *e = toXMLElement(node);
-        if (!e && !dynamic_cast<XMLComment *>(node) && parent && std::strcmp(parent->name(), "body") == 0) {
+        if (!e && node->kind() != XMLNode::Kind::Comment && parent && std::strcmp(parent->name(), "body") == 0) {
             auto *p = new XMLElement(poolStringCopy("p"));
             p->parent = parent;
             p->nextSibling = node->nextSibling;
@@ -278,7 +320,8 @@ void DrosselArgParse::onDefine(const char *, const char *a)
 
 void DrosselArgParse::addName(QStringList &list, const QString &name)
 {
-    const QString key = name.section(QLatin1Char('#'), 0, 0);
+    const qsizetype hash = name.indexOf(QLatin1Char('#'));
+    const QString key = hash < 0 ? name : name.left(hash);
     QSet<QString> &seen = m_seen[&list];
     if (!seen.contains(key)) {
         seen.insert(key);
@@ -337,12 +380,12 @@ int DrosselArgParse::run(int count, const char *const *words)
         }
     }
     readRunState();
-    state.pages.reserve(state.previousPages.size());
+    m_keptPages.reserve(state.previousPages.size());
     if (!m_binaryContents.isNull()) {
         state.contentsKey = contentsKey(root, contentsText) + m_binaryContents.toUtf8();
         // The word index is built again only when the contents or one of their pages changed.
         if (state.buildAll || state.contentsKey != state.previousContentsKey || !QFileInfo(m_binaryContents).isFile()) {
-            ContentsTree tree(state.inputDirectory);
+            ContentsTree tree(state.inputDirectory, &m_sources, &m_pageCache);
             tree.build(root);
             if (!m_binaryContents.isEmpty())
                 tree.writeBinary(m_binaryContents);
@@ -355,7 +398,7 @@ int DrosselArgParse::run(int count, const char *const *words)
     for (const QString &page : m_copiedPages)
         processPage(page, nullptr);
     if (!m_pageTemplateFile.isEmpty())
-        state.pageTemplate.loadTemplate(m_pageTemplateFile);
+        state.pageTemplate.useTemplate(m_pageTemplateFile);
     for (const QString &page : QStringList(state.plainPages))
         processPage(page, nullptr);
     for (const QString &page : QStringList(state.doxygenPages))
@@ -371,20 +414,27 @@ int DrosselArgParse::run(int count, const char *const *words)
 
 QByteArray DrosselArgParse::contentsKey(XMLNode *root, const std::string &contentsText) const
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     hash.addData(QByteArrayView(contentsText.data(), qsizetype(contentsText.size())));
+    // Every page's name and time, in contents order, hashed at once.
+    QByteArray times;
+    times.reserve(qsizetype(contentsText.size()));
+    const QString folder = state.inputDirectory + QLatin1Char('/');
     std::function<void(XMLNode *)> walk = [&](XMLNode *node) {
         for (; node; node = node->nextSibling) {
-            const QString url = attributeText(toXMLElement(node), "url");
-            if (!url.isEmpty())
-                hash.addData((url + QLatin1Char('\t') +
-                              QString::number(sourceTime(state.inputDirectory + QLatin1Char('/') + url)) +
-                              QLatin1Char('\n'))
-                                 .toUtf8());
+            const XMLElement *e = toXMLElement(node);
+            const char *url = e ? e->attribute("url") : nullptr;
+            if (url && *url) {
+                times += url;
+                times += '\t';
+                times += QByteArray::number(m_sources.time(folder + QString::fromUtf8(url)));
+                times += '\n';
+            }
             walk(node->firstChild);
         }
     };
     walk(root);
+    hash.addData(times);
     return hash.result().toHex();
 }
 
@@ -397,7 +447,7 @@ void DrosselArgParse::readRunState()
         return;
     m_previousStateText = file.readAll();
     const QByteArray &text = m_previousStateText;
-    state.previousPages.reserve(qsizetype(text.count('\n')));
+    state.previousPages.reserve(text.size() / 64);
     DrosselRunState::PageRecord *record = nullptr;
     QByteArrayView f[6];
     for (qsizetype start = 0; start < text.size();) {
@@ -418,9 +468,9 @@ void DrosselArgParse::readRunState()
             state.previousContentsKey = f[1].toByteArray();
         } else if (fields == 5 && f[0] == "page") {
             record = &state.previousPages[QString::fromUtf8(f[1])];
-            record->source = f[2].toLongLong();
-            record->pageTemplate = f[3].toLongLong();
-            record->destination = f[4].toLongLong();
+            record->source = stateNumber(f[2]);
+            record->pageTemplate = stateNumber(f[3]);
+            record->destination = stateNumber(f[4]);
         } else if (fields == 2 && record) {
             const QString name = checkedRootName(QString::fromUtf8(f[1]), QStringLiteral("file"));
             if (name.isNull())
@@ -439,8 +489,11 @@ void DrosselArgParse::writeRunState()
 {
     // Nothing changed: every page took its record of before, and the contents are the same.
     if (!m_stateChanged && state.contentsKey == state.previousContentsKey &&
-        state.pages.size() == state.previousPages.size() && !m_previousStateText.isEmpty())
+        m_keptPages.size() == state.previousPages.size() && !m_previousStateText.isEmpty())
         return;
+    for (const QString &key : std::as_const(m_keptPages))
+        if (!state.pages.contains(key))
+            state.pages.insert(key, state.previousPages.value(key));
     QByteArray text;
     if (!state.contentsKey.isEmpty())
         text += "contents\t" + state.contentsKey + '\n';
@@ -463,16 +516,6 @@ void DrosselArgParse::writeRunState()
     // A run that changed nothing leaves the state file alone.
     if (text != m_previousStateText)
         writeUnchangedOrNew(state.outputDirectory + QStringLiteral("/.drossel-state"), text);
-}
-
-int64_t DrosselArgParse::sourceTime(const QString &path) const
-{
-    const auto known = m_sourceTimes.constFind(path);
-    if (known != m_sourceTimes.constEnd())
-        return *known;
-    const int64_t time = fileTime(path);
-    m_sourceTimes.insert(path, time);
-    return time;
 }
 
 void DrosselArgParse::writeHtmlContents(XMLNode *root)
@@ -531,9 +574,11 @@ void DrosselArgParse::appendContentsList(int depth, XMLNode *node, QStringList &
             if (!m_anchorTarget.isEmpty())
                 anchor += QStringLiteral(" target=\"") + m_anchorTarget + QLatin1Char('"');
             if (title.isEmpty() && !isWebAddress(url)) {
-                PageTemplate reader;
-                reader.loadPage(state.inputDirectory + QLatin1Char('/') + url);
-                title = reader.title();
+                const QString file = state.inputDirectory + QLatin1Char('/') + url;
+                if (const HtmlDocument *read = m_pageCache.find(file))
+                    title = documentTitle(*read);
+                else
+                    title = documentTitle(*loadXmlDocument(file));
             }
             if (title.isEmpty())
                 title = url;
@@ -572,14 +617,15 @@ void DrosselArgParse::walkContents(XMLNode *node)
                 if (!name.isNull())
                     warning(QStringLiteral("warning: contents entry %1 leaves the documentation folder and is ignored")
                                 .arg(url));
-            } else if (attributeText(e, "copy").toLower() == QLatin1String("no")) {
+            } else if (const char *copy = e->attribute("copy"); copy && qstricmp(copy, "no") == 0) {
                 addName(state.contentsFiles, name);
-            } else if (attributeText(e, "drossel_analyze") == QLatin1String("false")) {
+            } else if (const char *analyze = e->attribute("drossel_analyze");
+                       analyze && std::strcmp(analyze, "false") == 0) {
                 copyTreeFile(name);
                 addName(state.contentsFiles, name);
             } else {
                 addName(state.contentsFiles, name);
-                if (attributeText(e, "drossel_filter") == QLatin1String("doxygen"))
+                if (const char *filter = e->attribute("drossel_filter"); filter && std::strcmp(filter, "doxygen") == 0)
                     addName(state.doxygenPages, name);
                 else
                     addName(state.plainPages, name);
@@ -599,11 +645,11 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
     const QString destination = state.outputDirectory + name;
     PageTemplate &pt = state.pageTemplate;
     const int64_t destinationTime = fileTime(destination);
-    const int64_t sourceTime = this->sourceTime(source);
+    const int64_t sourceTime = m_sources.time(source);
     const int64_t templateTime = pt.hasTemplate() ? pt.templateModified() : 0;
     const bool outOfDate =
         state.buildAll || sourceTime > destinationTime || (pt.hasTemplate() && templateTime > destinationTime);
-    progress(QStringLiteral("Processing html file %1").arg(source));
+    progress("Processing html file ", source);
     const QString key = name + (filter ? QStringLiteral("|doxygen") : QString());
     const auto previous = state.previousPages.constFind(key);
     if (!outOfDate && previous != state.previousPages.constEnd() && previous->source == sourceTime &&
@@ -614,7 +660,8 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
             addName(state.copiedFiles, n);
         for (const QString &n : previous->linked)
             addName(state.linkedFiles, n);
-        state.pages.insert(key, *previous);
+        // Its record is taken over only when the run state is written again.
+        m_keptPages << key;
         return;
     }
     m_stateChanged = true;
@@ -624,7 +671,10 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
     m_recording = &record;
     state.pageRootPrefix = rootPrefix(name);
     state.pageDirectory = folderOf(name.mid(1));
-    pt.loadPage(source);
+    if (std::unique_ptr<HtmlDocument> read = m_pageCache.take(source))
+        pt.setPage(std::move(read));
+    else
+        pt.loadPage(source);
     XMLDocument *document = pt.document();
     {
         CurrentPoolArena current(document->arena());
@@ -639,13 +689,18 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
         rewriteLinks(document->root);
     }
     m_recording = nullptr;
+    record.destination = destinationTime;
     if (outOfDate) {
-        makeDirPath(QFileInfo(destination).absolutePath());
+        // Pages share few folders: each is made once a run.
+        const QString folder = destination.left(destination.lastIndexOf(QLatin1Char('/')) + 1);
+        if (!m_madeFolders.contains(folder)) {
+            makeDirPath(QFileInfo(destination).absolutePath());
+            m_madeFolders.insert(folder);
+        }
         removeFile(destination);
-        pt.savePage(destination);
+        pt.savePage(destination, &record.destination);
         ++state.pagesWritten;
     }
-    record.destination = fileTime(destination);
     state.pages.insert(key, record);
 }
 
@@ -684,27 +739,30 @@ void DrosselArgParse::rewriteLinks(XMLNode *node)
                     e->removeAttribute("src");
                 }
             } else if (std::strcmp(tag, "a") == 0) {
-                const QString href = attributeText(e, "href");
-                const QString scheme = QUrl(href).scheme();
-                const int hash = href.indexOf(QLatin1Char('#'));
-                const QString path = hash < 0 ? href : href.left(hash);
                 // A reference to a place on the same page names no file.
-                if (!path.isEmpty() && (scheme.isEmpty() || scheme == QLatin1String("file"))) {
-                    const QString local = scheme.isEmpty() ? path : QUrl(path).path();
-                    const auto [name, link] = resolveLink(local);
-                    if (!name.isNull()) {
-                        setAttributeText(e, "href", hash < 0 ? link : link + href.mid(hash));
-                        addName(state.linkedFiles, name);
-                        if (m_recording)
-                            m_recording->linked << name;
-                    } else {
-                        e->removeAttribute("href");
+                const char *raw = e->attribute("href");
+                if (raw && *raw && *raw != '#') {
+                    const QString href = QString::fromUtf8(raw);
+                    const QString scheme = urlScheme(href);
+                    const int hash = href.indexOf(QLatin1Char('#'));
+                    const QString path = hash < 0 ? href : href.left(hash);
+                    if (!path.isEmpty() && (scheme.isEmpty() || scheme == QLatin1String("file"))) {
+                        const QString local = scheme.isEmpty() ? path : QUrl(path).path();
+                        const auto [name, link] = resolveLink(local);
+                        if (!name.isNull()) {
+                            setAttributeText(e, "href", hash < 0 ? link : link + href.mid(hash));
+                            addName(state.linkedFiles, name);
+                            if (m_recording)
+                                m_recording->linked << name;
+                        } else {
+                            e->removeAttribute("href");
+                        }
                     }
                 }
             } else if (std::strcmp(tag, "link") == 0 || std::strcmp(tag, "script") == 0) {
                 const char *attribute = tag[0] == 'l' ? "href" : "src";
                 const QString target = attributeText(e, attribute);
-                if (!target.isEmpty() && QUrl(target).scheme().isEmpty()) {
+                if (!target.isEmpty() && urlScheme(target).isEmpty()) {
                     const auto [name, link] = resolveLink(target);
                     if (!name.isNull()) {
                         setAttributeText(e, attribute, link);

@@ -2,6 +2,7 @@
 
 #include "tools/common/ArgParse.h"
 #include "tools/drossel/PageTemplate.h"
+#include "tools/drossel/RunFiles.h"
 
 #include <QHash>
 #include <QSet>
@@ -89,8 +90,6 @@ private:
     void readRunState();
     void writeRunState();
     QByteArray contentsKey(XMLNode *root, const std::string &contentsText) const;
-    // A source file's time, asked of the file system once a run.
-    int64_t sourceTime(const QString &path) const;
 
     QStringList m_arguments;
     QString m_pageTemplateFile;
@@ -105,7 +104,10 @@ private:
     QHash<const QStringList *, QSet<QString>> m_seen;
     QByteArray m_previousStateText;
     bool m_stateChanged = false;   // a page was read again this run
-    mutable QHash<QString, int64_t> m_sourceTimes;
+    QStringList m_keptPages;       // pages whose record of the last run still holds
+    mutable SourceFiles m_sources;
+    PageCache m_pageCache;             // pages the word index read, for the page processing
+    QSet<QString> m_madeFolders;       // output folders made this run
 };
 
 // Helpers of the link rewriting, by themselves so that they can be checked.

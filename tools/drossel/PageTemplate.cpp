@@ -9,26 +9,41 @@
 #include <QLocale>
 #include <QtGlobal>
 
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void HtmlDocument::reportError(const QString &message)
 {
     qWarning("%s", qPrintable(message));
 }
 
+namespace {
+
+// The preprocessor symbols every page and template is read with; copies share one map.
+const QMap<QString, QString> &pageSymbols()
+{
+    static const QMap<QString, QString> symbols{{QStringLiteral("ide"), QString::fromLatin1(productShortName())},
+                                                {QStringLiteral("platform"), QString::fromLatin1(platformName())}};
+    return symbols;
+}
+
+} // namespace
+
 std::unique_ptr<HtmlDocument> loadXmlDocument(const QString &path, bool keepText)
 {
     auto document = std::make_unique<HtmlDocument>(keepText);
-    document->symbols.insert(QStringLiteral("ide"), QString::fromLatin1(productShortName()));
-    document->symbols.insert(QStringLiteral("platform"), QString::fromLatin1(platformName()));
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly))
-        throw HException("cannot open xml file " + path.toStdString());
-    probe.close();
-    if (!document->load(QFile::encodeName(path).constData(), "", false))
+    document->symbols = pageSymbols();
+    if (!document->load(QFile::encodeName(path).constData(), "", false)) {
+        if (!document->opened())
+            throw HException("cannot open xml file " + path.toStdString());
         throw HException("Cannot load xml file: " + path.toStdString() + " - " +
                          (document->errorText[0] ? document->errorText : "No error") + ", line " +
                          std::to_string(document->errorLine + 1));
+    }
     return document;
 }
 
@@ -36,12 +51,17 @@ namespace {
 
 bool isVoidElement(const char *tag)
 {
-    static const char *const names[] = {"area", "base", "br", "col", "hr", "img", "input", "link", "meta",
-                                        "param"};
-    for (const char *n : names)
-        if (std::strcmp(tag, n) == 0)
-            return true;
-    return false;
+    switch (tag[0]) {
+    case 'a': return std::strcmp(tag, "area") == 0;
+    case 'b': return std::strcmp(tag, "base") == 0 || std::strcmp(tag, "br") == 0;
+    case 'c': return std::strcmp(tag, "col") == 0;
+    case 'h': return std::strcmp(tag, "hr") == 0;
+    case 'i': return std::strcmp(tag, "img") == 0 || std::strcmp(tag, "input") == 0;
+    case 'l': return std::strcmp(tag, "link") == 0;
+    case 'm': return std::strcmp(tag, "meta") == 0;
+    case 'p': return std::strcmp(tag, "param") == 0;
+    default: return false;
+    }
 }
 
 bool isRawTextElement(const char *tag)
@@ -68,6 +88,25 @@ uint32_t nextCodePoint(const unsigned char *&p)
     return cp;
 }
 
+// ASCII bytes that text of each context writes as they are: everything below 0x80 but NUL, and
+// for escaped text not "&", "<" and ">", for attribute values not '"' either.
+struct PlainBytes
+{
+    bool raw[256] = {};
+    bool text[256] = {};
+    bool attribute[256] = {};
+    constexpr PlainBytes()
+    {
+        for (int c = 1; c < 0x80; ++c) {
+            raw[c] = true;
+            text[c] = c != '&' && c != '<' && c != '>';
+            attribute[c] = text[c] && c != '"';
+        }
+    }
+};
+
+constexpr PlainBytes plainBytes;
+
 // The 8-bit form of a page: markup characters escaped as the context needs, the typographic
 // characters the help pages use as references, no-break space as "&nbsp;", other Latin-1 characters as
 // their byte, and everything beyond Latin-1 as a character reference.
@@ -75,8 +114,17 @@ void appendHtmlText(std::string &out, const char *text, bool attribute, bool raw
 {
     if (!text)
         return;
+    const bool *plain = raw ? plainBytes.raw : attribute ? plainBytes.attribute : plainBytes.text;
     const auto *p = reinterpret_cast<const unsigned char *>(text);
     while (*p) {
+        // Runs that need no change go out at once.
+        const unsigned char *run = p;
+        while (plain[*p])
+            ++p;
+        if (p != run)
+            out.append(reinterpret_cast<const char *>(run), size_t(p - run));
+        if (!*p)
+            break;
         const uint32_t c = nextCodePoint(p);
         if (c < 0x80) {
             if (!raw && c == '&')
@@ -122,11 +170,11 @@ void writeHtmlNode(std::string &out, const XMLNode *node, bool raw)
         out += "</";
         out += e->name();
         out += '>';
-    } else if (dynamic_cast<const XMLComment *>(node)) {
+    } else if (node->kind() == XMLNode::Kind::Comment) {
         out += "<!--";
         appendHtmlText(out, node->name(), false, true);
         out += "-->";
-    } else if (dynamic_cast<const XMLCDATASection *>(node)) {
+    } else if (node->kind() == XMLNode::Kind::CDATASection) {
         appendHtmlText(out, node->name(), false, raw);
     } else {
         appendHtmlText(out, node->name(), false, raw);
@@ -175,9 +223,9 @@ XMLNode *deepCopy(const XMLNode *node)
         for (const XMLAttribute &a : e->attributes())
             element->setAttribute(poolStringCopy(a.name), poolStringCopy(a.value ? a.value : ""));
         copy = element;
-    } else if (dynamic_cast<const XMLComment *>(node)) {
+    } else if (node->kind() == XMLNode::Kind::Comment) {
         copy = new XMLComment(poolStringCopy(node->name() ? node->name() : ""));
-    } else if (dynamic_cast<const XMLCDATASection *>(node)) {
+    } else if (node->kind() == XMLNode::Kind::CDATASection) {
         copy = new XMLCDATASection(poolStringCopy(node->name() ? node->name() : ""));
     } else {
         copy = new XMLData(poolStringCopy(node->name() ? node->name() : ""));
@@ -208,6 +256,7 @@ bool isSelfOrAncestor(const XMLNode *candidate, const XMLNode *node)
 std::string htmlText(const XMLDocument &document)
 {
     std::string out;
+    out.reserve(16 * 1024);
     if (document.doctype) {
         out += "<!DOCTYPE ";
         out += document.doctype;
@@ -218,12 +267,25 @@ std::string htmlText(const XMLDocument &document)
     return out;
 }
 
-void writeHtmlDocument(const QString &path, const XMLDocument &document)
+void writeHtmlDocument(const QString &path, const XMLDocument &document, int64_t *modified)
 {
     const std::string text = htmlText(document);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    bool ok = fd >= 0;
+    for (size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? size_t(n) : 0;
+    }
+    struct stat st;
+    if (ok && modified)
+        *modified = ::fstat(fd, &st) == 0 ? int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
+    if (fd >= 0)
+        ok = ::close(fd) == 0 && ok;
+    if (!ok)
         throw HException("cannot open " + path.toStdString());
 }
 
@@ -266,7 +328,7 @@ std::string nodeText(const XMLNode *node)
     for (const XMLNode *c = node->firstChild; c; c = c->nextSibling) {
         if (toXMLElement(c))
             text += nodeText(c);
-        else if (!dynamic_cast<const XMLComment *>(c) && c->name())
+        else if (c->kind() != XMLNode::Kind::Comment && c->name())
             text += c->name();
     }
     return text;
@@ -286,25 +348,45 @@ void PageTemplate::loadTemplate(const QString &path)
 {
     m_template = loadXmlDocument(path);
     m_templateModified = fileTime(path);
+    m_templateFile = path;
+}
+
+void PageTemplate::useTemplate(const QString &path)
+{
+    m_templateModified = fileTime(path);
+    m_templateFile = path;
+    m_template.reset();
+    // A template that is not there is reported at once.
+    if (m_templateModified < 0)
+        loadTemplate(path);
 }
 
 void PageTemplate::loadPage(const QString &path)
 {
-    auto page = loadXmlDocument(path);
+    setPage(loadXmlDocument(path));
+}
+
+void PageTemplate::setPage(std::unique_ptr<HtmlDocument> page)
+{
     m_page = std::move(page);
     m_source.reset();
 }
 
+QString documentTitle(const XMLDocument &document)
+{
+    XMLNode *t = document.root ? findElement(document.root, "title", nullptr, nullptr) : nullptr;
+    return t ? QString::fromStdString(nodeText(t)) : QString();
+}
+
 QString PageTemplate::title() const
 {
-    if (!m_page || !m_page->root)
-        return QString();
-    XMLNode *t = findElement(m_page->root, "title", nullptr, nullptr);
-    return t ? QString::fromStdString(nodeText(t)) : QString();
+    return m_page ? documentTitle(*m_page) : QString();
 }
 
 void PageTemplate::apply()
 {
+    if (!m_template && !m_templateFile.isEmpty())
+        m_template = loadXmlDocument(m_templateFile);
     if (!m_template)
         throw HException("no template file loaded");
     std::unique_ptr<HtmlDocument> source = std::move(m_page);
@@ -371,8 +453,51 @@ void PageTemplate::expand(XMLNode *node, XMLDocument *source)
     }
 }
 
-void PageTemplate::savePage(const QString &path) const
+void PageTemplate::savePage(const QString &path, int64_t *modified) const
 {
     if (m_page)
-        writeHtmlDocument(path, *m_page);
+        writeHtmlDocument(path, *m_page, modified);
+}
+
+namespace {
+
+size_t poolBytes(HtmlDocument *document)
+{
+    size_t bytes = 0;
+    for (const PoolArena::Chunk *c = document->arena()->head; c; c = c->next)
+        bytes += PoolArena::ChunkSize;
+    return bytes;
+}
+
+} // namespace
+
+void PageCache::keep(const QString &path, std::unique_ptr<HtmlDocument> document)
+{
+    const size_t bytes = poolBytes(document.get());
+    auto old = m_pages.find(path);
+    if (old != m_pages.end()) {
+        m_bytes -= old->second.second;
+        m_pages.erase(old);
+    }
+    if (m_bytes + bytes > MaxBytes)
+        return;
+    m_bytes += bytes;
+    m_pages.emplace(path, std::make_pair(std::move(document), bytes));
+}
+
+HtmlDocument *PageCache::find(const QString &path) const
+{
+    const auto it = m_pages.find(path);
+    return it == m_pages.end() ? nullptr : it->second.first.get();
+}
+
+std::unique_ptr<HtmlDocument> PageCache::take(const QString &path)
+{
+    const auto it = m_pages.find(path);
+    if (it == m_pages.end())
+        return nullptr;
+    std::unique_ptr<HtmlDocument> document = std::move(it->second.first);
+    m_bytes -= it->second.second;
+    m_pages.erase(it);
+    return document;
 }

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,14 +16,17 @@ class HtmlDocument : public XMLPP2
 public:
     explicit HtmlDocument(bool keepText = true) : XMLPP2(keepText) {}
     void reportError(const QString &message) override;
+    // False after a load that could not read the file at all.
+    bool opened() const { return m_loadOpened; }
 };
 
 // Reads the file through a fresh preprocessor; throws HException when it cannot be read or parsed.
 std::unique_ptr<HtmlDocument> loadXmlDocument(const QString &path, bool keepText = true);
 // The document as HTML text: 8-bit, characters beyond Latin-1 as character references.
 std::string htmlText(const XMLDocument &document);
-// Writes htmlText to the path; throws HException when the file cannot be written.
-void writeHtmlDocument(const QString &path, const XMLDocument &document);
+// Writes htmlText to the path; throws HException when the file cannot be written. The file's
+// modification time afterwards (as fileTime gives it) goes to modified when that is given.
+void writeHtmlDocument(const QString &path, const XMLDocument &document, int64_t *modified = nullptr);
 // The first node, depth first from start and then its following siblings, called tag and, when
 // attributeValue is not empty, carrying that attribute value.
 XMLNode *findElement(XMLNode *start, const char *tag, const char *attributeName, const char *attributeValue);
@@ -30,6 +34,25 @@ XMLNode *findElement(XMLNode *start, const char *tag, const char *attributeName,
 QString attributeText(const XMLElement *element, const char *name);
 // Concatenated text below a node, as UTF-8.
 std::string nodeText(const XMLNode *node);
+// The text of the document's first title element; null when it has none.
+QString documentTitle(const XMLDocument &document);
+
+// Pages read once a run: the contents tree reads every listed page for its words, and the page
+// processing takes the same document later instead of reading and parsing the file again. Pages are
+// kept by the path they were read from, up to a total of their sizes.
+class PageCache
+{
+public:
+    void keep(const QString &path, std::unique_ptr<HtmlDocument> document);
+    HtmlDocument *find(const QString &path) const;
+    // The document read from path, no longer kept; null when there is none.
+    std::unique_ptr<HtmlDocument> take(const QString &path);
+
+private:
+    static constexpr size_t MaxBytes = size_t(512) << 20;   // of the documents' pools
+    std::map<QString, std::pair<std::unique_ptr<HtmlDocument>, size_t>> m_pages;
+    size_t m_bytes = 0;
+};
 
 // Gives every prepared page the look of one page template: import elements pull elements out of the
 // page, macro elements become the date.
@@ -40,10 +63,15 @@ public:
     ~PageTemplate();
 
     void loadTemplate(const QString &path);
-    bool hasTemplate() const { return m_template != nullptr; }
+    // The template is read when the first page needs it; only its time is taken now. A missing
+    // file is reported at once, as loadTemplate reports it.
+    void useTemplate(const QString &path);
+    bool hasTemplate() const { return m_template != nullptr || !m_templateFile.isEmpty(); }
     void loadPage(const QString &path);
+    // A page read before (see PageCache) in place of loadPage.
+    void setPage(std::unique_ptr<HtmlDocument> page);
     void apply();
-    void savePage(const QString &path) const;
+    void savePage(const QString &path, int64_t *modified = nullptr) const;
     XMLDocument *document() const { return m_page.get(); }
     // Null when the page has no title element.
     QString title() const;
@@ -58,4 +86,5 @@ private:
     std::unique_ptr<HtmlDocument> m_source;   // the page as loaded, while the merged page uses its nodes
     std::unique_ptr<HtmlDocument> m_page;
     int64_t m_templateModified = 0;
+    QString m_templateFile;
 };

@@ -8,6 +8,25 @@
 // output counts as older than any source.
 int64_t fileTime(const QString &path);
 
+#include <QHash>
+
+// Times and kinds of the source files, each asked of the file system once a run: the contents key,
+// the word index and the page processing all ask about the same pages.
+class SourceFiles
+{
+public:
+    struct Status
+    {
+        int64_t time = -1;   // as fileTime gives it
+        bool regular = false;
+    };
+    const Status &status(const QString &path);
+    int64_t time(const QString &path) { return status(path).time; }
+
+private:
+    QHash<QString, Status> m_files;
+};
+
 // A file name taken from a contents file or a page, as a path below the documentation root: false
 // for an absolute name or one with a ".." component, which would leave the root. Root names ("/"
 // followed by the path below the root) are checked without their leading "/".

@@ -587,6 +587,22 @@ TEST_F(HelpPanesTest, ContextMenuOfHelpEntriesAndFavorites)
         shared->trigger();
         EXPECT_EQ(favorites.links(0).size(), 1);
     }
+
+    // Print Topic shows the topic for the print command; the dialog is refused here.
+    QSignalSpy shown(&help, &HelpSystem::helpSelectionChanged);
+    int dialogs = 0;
+    setPrintDialogRunner([&](QPrinter &, QWidget *) {
+        ++dialogs;
+        return false;
+    });
+    menu.reset(list->contextMenu(alpha));
+    for (QAction *action : menu->actions())
+        if (action->text() == "&Print Topic")
+            action->trigger();
+    setPrintDialogRunner(nullptr);
+    ASSERT_EQ(shown.count(), 1);
+    EXPECT_EQ(shown[0][0].toString(), html + "/guide/alpha.htm");
+    EXPECT_LE(dialogs, 1);
 }
 
 namespace {

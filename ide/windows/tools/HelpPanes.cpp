@@ -247,8 +247,17 @@ void HelpContentsList::contextMenuEvent(QContextMenuEvent *event)
     showContextMenu(item, event->globalPos());
 }
 
-// Printing the page on show is the main window's; the topic entry has nothing of its own.
-void HelpContentsList::print() {}
+// The topic is shown in the help view first; the main window's print command prints the view.
+void HelpContentsList::print()
+{
+    auto *entry = dynamic_cast<HelpContentsListItem *>(selectedItems().value(0));
+    if (!entry || entry->url().isEmpty() || !helpContentsWindow)
+        return;
+    helpContentsWindow->selectContentsItem(entry);
+    for (const char *name : {"ShowWebBrowser", "FilePrint"})
+        if (QAction *action = actionNamed(name))
+            action->trigger();
+}
 
 void HelpContentsList::addToFavorites()
 {
@@ -864,6 +873,7 @@ HelpSearchWindow::HelpSearchWindow(QWidget *parent) : QWidget(parent)
     m_topics = new HelpSearchList(this);
     layout->addWidget(m_topics);
     setSearchResult(0);
+    // Typing alone does not search: wordChanged does nothing.
     connect(m_word, &QLineEdit::textChanged, this, &HelpSearchWindow::wordChanged);
     connect(m_word, &QLineEdit::returnPressed, this, &HelpSearchWindow::searchClicked);
     connect(button, &QPushButton::clicked, this, &HelpSearchWindow::searchClicked);

@@ -195,6 +195,23 @@ TEST_F(DrosselTest, FixtureTreeBecomesValidLinkedHelp)
     EXPECT_TRUE(indexed);
     ASSERT_EQ(prepare().exitCode, 0);
     EXPECT_EQ(times(out()), edited);
+
+    // A run without changes reads no template; a template edited later is read and given to every
+    // page, and a template that cannot be read ends the run that needs it.
+    const QByteArray pageTemplate = read(src() + "/template.html");
+    ASSERT_TRUE(pageTemplate.contains("</body>"));
+    write(src() + "/template.html", QByteArray(pageTemplate).replace("</body>", "<p>Footer later.</p></body>"));
+    ASSERT_EQ(prepare().exitCode, 0);
+    EXPECT_TRUE(read(out() + "/guide/start.html").contains("Footer later."));
+    EXPECT_TRUE(read(out() + "/ref/tools.html").contains("Footer later."));
+    write(src() + "/template.html", "<html><body><p>unclosed</body></html>");
+    const ToolRun broken = prepare();
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_TRUE(broken.err.contains("drossel: Cannot load xml file: template.html")) << broken.err.toStdString();
+    QFile::remove(src() + "/template.html");
+    const ToolRun missing = prepare();
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("drossel: cannot open xml file template.html")) << missing.err.toStdString();
 }
 
 TEST_F(DrosselTest, BadInputEndsWithTheProgramsMessageAndStatusOne)

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -115,15 +116,16 @@ bool wendrikLookWhileMoving(Ready ready, Progress progress, std::chrono::microse
 class WendrikStreamBuffer
 {
 public:
-    explicit WendrikStreamBuffer(std::size_t size) : m_buffer(size) {}
+    // Left uninitialised: only what was received is read from it.
+    explicit WendrikStreamBuffer(std::size_t size) : m_buffer(new std::uint8_t[size]), m_size(size) {}
 
     template <class Receive>
     bool read(std::uint8_t *p, std::size_t n, Receive &&receive)
     {
         while (n) {
             if (m_at == m_end) {
-                const bool direct = n >= m_buffer.size();
-                const ssize_t got = direct ? receive(p, n) : receive(m_buffer.data(), m_buffer.size());
+                const bool direct = n >= m_size;
+                const ssize_t got = direct ? receive(p, n) : receive(m_buffer.get(), m_size);
                 if (got < 0 && errno == EINTR)
                     continue;
                 if (got <= 0)
@@ -137,7 +139,7 @@ public:
                 m_end = std::size_t(got);
             }
             const std::size_t k = std::min(n, m_end - m_at);
-            std::memcpy(p, m_buffer.data() + m_at, k);
+            std::memcpy(p, m_buffer.get() + m_at, k);
             m_at += k;
             p += k;
             n -= k;
@@ -146,6 +148,7 @@ public:
     }
 
 private:
-    std::vector<std::uint8_t> m_buffer;
+    std::unique_ptr<std::uint8_t[]> m_buffer;
+    std::size_t m_size;
     std::size_t m_at = 0, m_end = 0;
 };

@@ -407,24 +407,25 @@ bool uncompressPackageFile(const QString &packagePath, const QString &archivePat
         ~Cleanup() { inflateEnd(&s); }
     } cleanup{zs};
 
-    QByteArray inBuf(kCopyBlock, Qt::Uninitialized);
-    QByteArray outBuf(kCopyBlock, Qt::Uninitialized);
+    // Buffers no larger than the package and the archive need.
+    QByteArray inBuf(qsizetype(std::min(kCopyBlock, compressedSize)), Qt::Uninitialized);
+    QByteArray outBuf(qsizetype(std::min(kCopyBlock, declared)), Qt::Uninitialized);
     qint64 produced = 0;
     int status = Z_OK;
     while (status != Z_STREAM_END) {
         if (zs.avail_in == 0) {
-            const qint64 n = in.read(inBuf.data(), kCopyBlock);
+            const qint64 n = in.read(inBuf.data(), inBuf.size());
             if (n <= 0)
                 return false; // stream cut short
             zs.next_in = reinterpret_cast<Bytef *>(inBuf.data());
             zs.avail_in = static_cast<uInt>(n);
         }
         zs.next_out = reinterpret_cast<Bytef *>(outBuf.data());
-        zs.avail_out = static_cast<uInt>(kCopyBlock);
+        zs.avail_out = static_cast<uInt>(outBuf.size());
         status = inflate(&zs, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END)
             return false;
-        const qint64 got = kCopyBlock - zs.avail_out;
+        const qint64 got = outBuf.size() - zs.avail_out;
         produced += got;
         if (produced > declared)
             return false;

@@ -11,6 +11,7 @@
 #include "fuzz/driver/FuzzDevice.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -46,6 +47,13 @@ struct Service
     WendrikService service{driver, path, getgid()};
     Service()
     {
+        // Every input's connection is a new thread of the service: with the default 8 MiB stack,
+        // clearing its shadow when the thread ends cost more than the input.
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, 512 * 1024);
+        pthread_setattr_default_np(&attributes);
+        pthread_attr_destroy(&attributes);
         std::string error;
         if (!service.start(&error))
             std::abort();
@@ -185,6 +193,14 @@ void useChannel(int memfd, FuzzInput &in)
 
 } // namespace
 
+// Each input's connection allocates the service's buffers afresh and frees them: with freed memory
+// held back for long and the first 4 KiB of every block filled, every new buffer cost page faults.
+// A small quarantine still catches a use soon after a free.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=8:max_malloc_fill_size=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static Service service;
@@ -208,8 +224,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int passed = descriptor(mode & 7, &other);
     const int fd = connectTo(service.service.socketPath());
     sendFirst(fd, stream.data(), passed, mode & 8);
-    // A channel the service took answers its setup first.
-    if (setup && (mode & 7) == 1) {
+    // A channel the service took answers its setup first; it ends when the client says so or
+    // goes, not when the client only stops sending on the socket. The input's own first header
+    // may ask for one too.
+    const bool asksChannel = wendrikWord(stream.data()) == Channel::SetupCode
+                             && (wendrikWord(stream.data() + 12) & Channel::SetupFlag);
+    if (asksChannel && (mode & 7) == 1) {
         std::uint8_t answer[8];
         if (recv(fd, answer, sizeof answer, MSG_WAITALL) == 8 && wendrikWord(answer) == WendrikSuccess)
             useChannel(passed, in);

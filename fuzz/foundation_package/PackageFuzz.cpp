@@ -70,6 +70,14 @@ void readArchive(const QString &path)
 
 } // namespace
 
+// Every input allocates the readers' buffers and records afresh and frees them: with freed memory
+// held back for long and the first 4 KiB of every block filled, page faults cost most of an input.
+// A small quarantine still catches a use soon after a free.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=8:max_malloc_fill_size=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString input = workDir() + QStringLiteral("/input");

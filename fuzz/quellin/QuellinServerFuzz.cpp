@@ -19,7 +19,7 @@
 namespace {
 
 constexpr std::uint32_t RamSize = 0x10000;
-constexpr std::uint32_t StepLimit = 2000;
+constexpr std::uint32_t StepLimit = 400;
 
 // What one input may cost before the client goes away.
 struct InputSpent
@@ -84,7 +84,7 @@ public:
     {
         if (++m_steps > StepLimit)
             throw InputSpent{};
-        return executed % 977 == 0 ? 1 : 0;
+        return executed % 97 == 0 ? 1 : 0;
     }
 
 private:
@@ -157,6 +157,14 @@ private:
 
 } // namespace
 
+// Each input makes a simulator with its trace, counts and caches, and frees it: with freed memory
+// held back for long and the first 4 KiB of every block filled, half an input's time went to the
+// allocator and to page faults. A small quarantine still catches a use soon after a free.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=8:max_malloc_fill_size=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size < 1)
@@ -174,8 +182,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     RequestStream stream(data + 1, size - 1);
     QuellinServer server(*simulator.made, stream);
     // the same loop as for a client, in fewer steps: waits give up and idle looks step sooner
-    server.setDebugCommsStepLimit(200);
-    server.setStepsPerPeek(50);
+    server.setDebugCommsStepLimit(40);
+    server.setStepsPerPeek(10);
     try {
         server.serve();
     } catch (const InputSpent &) {

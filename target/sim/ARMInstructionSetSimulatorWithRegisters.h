@@ -222,6 +222,7 @@ public:
         ++v;
         s.key = key;
         s.value = &v;
+        slotsUsed = true;
     }
     // n executions of key at once.
     void add(std::uint32_t key, std::uint32_t n, unsigned step = 1)
@@ -230,6 +231,7 @@ public:
         if (!s.value || s.key != key) {
             s.key = key;
             s.value = &counts[key];
+            slotsUsed = true;
         }
         *s.value += n;
     }
@@ -269,13 +271,18 @@ public:
 
 private:
     static constexpr std::size_t cacheSlotCount = 16384;
+    // Every reset forgets the slots: only those filled since the last time need it.
     void forget()
     {
+        if (!slotsUsed)
+            return;
         for (Slot &s : cacheSlots)
             s.value = nullptr;
+        slotsUsed = false;
     }
     map_type counts;
     Slot cacheSlots[cacheSlotCount];
+    bool slotsUsed = false;
 };
 
 // The simulator over a banked register record, with the bookkeeping the cores share. The record

@@ -62,6 +62,8 @@ function(kestrun_pch_owner family kind widgets qtest)
     add_library(${owner} OBJECT EXCLUDE_FROM_ALL ${src})
   endif()
   set_target_properties(${owner} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+  # Its own source needs none of the header: compiled with it, it would cost as much as the header.
+  set_source_files_properties(${src} TARGET_DIRECTORY ${owner} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   kestrun_target_defaults(${owner})
   set(headers ${KESTRUN_PCH_STD} ${KESTRUN_PCH_CORE})
   target_link_libraries(${owner} PRIVATE Qt6::Core)

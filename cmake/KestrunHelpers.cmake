@@ -4,7 +4,10 @@
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  # Precompiled headers: ccache cannot see __TIME__ or #defines behind one, and the header is made
+  # just before the sources that use it (nothing here uses the time macros).
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
 endif()
 
 if(KESTRUN_SANITIZE)
@@ -33,6 +36,7 @@ if(KESTRUN_SHARED_LIBS)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/KestrunArmPrograms.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/KestrunPrecompiledHeaders.cmake)
 set(KESTRUN_STAGE_DIR ${CMAKE_BINARY_DIR}/stage CACHE INTERNAL "Installation layout inside the build folder")
 # tutorial, zml and source: folders the installer copies, empty until the product ships files there.
 set(KESTRUN_LAYOUT_DIRS bin targets packages samples html lib include gcc/bin tutorial zml source)
@@ -85,6 +89,7 @@ function(kestrun_add_library name)
   else()
     add_library(${name} STATIC ${ARG_SOURCES})
   endif()
+  set_target_properties(${name} PROPERTIES KESTRUN_KIND library)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   kestrun_target_defaults(${name})
@@ -133,6 +138,18 @@ function(kestrun_add_data)
   endif()
 endfunction()
 
+# The libraries a test program checks carry both sanitizers and full debug information; its own
+# sources (assertions and fixtures) carry AddressSanitizer and line tables only, which halves their
+# compile time. KESTRUN_TEST_DEBUG_INFO gives them full debug information again.
+function(kestrun_test_compile_options target)
+  if(KESTRUN_SANITIZE)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    if(NOT KESTRUN_TEST_DEBUG_INFO)
+      target_compile_options(${target} PRIVATE -g1)
+    endif()
+  endif()
+endfunction()
+
 # kestrun_add_test(name SOURCES ... LIBS ...): a GoogleTest executable run through ctest.
 function(kestrun_add_test name)
   if(NOT KESTRUN_TESTS)
@@ -140,16 +157,9 @@ function(kestrun_add_test name)
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES KESTRUN_KIND test)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  if(KESTRUN_SANITIZE)
-    # The libraries a test program checks carry both sanitizers and full debug information; its own
-    # sources (assertions and fixtures) carry AddressSanitizer and line tables only, which halves
-    # their compile time. KESTRUN_TEST_DEBUG_INFO gives them full debug information again.
-    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
-    if(NOT KESTRUN_TEST_DEBUG_INFO)
-      target_compile_options(${name} PRIVATE -g1)
-    endif()
-  endif()
+  kestrun_test_compile_options(${name})
   target_compile_definitions(${name} PRIVATE
     KESTRUN_STAGE_DIR="${KESTRUN_STAGE_DIR}"
     KESTRUN_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

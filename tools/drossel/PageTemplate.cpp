@@ -170,11 +170,11 @@ void writeHtmlNode(std::string &out, const XMLNode *node, bool raw)
         out += "</";
         out += e->name();
         out += '>';
-    } else if (node->kind() == XMLNode::Kind::Comment) {
+    } else if (node->nodeKind() == XMLNode::Kind::Comment) {
         out += "<!--";
         appendHtmlText(out, node->name(), false, true);
         out += "-->";
-    } else if (node->kind() == XMLNode::Kind::CDATASection) {
+    } else if (node->nodeKind() == XMLNode::Kind::CDATASection) {
         appendHtmlText(out, node->name(), false, raw);
     } else {
         appendHtmlText(out, node->name(), false, raw);
@@ -223,9 +223,9 @@ XMLNode *deepCopy(const XMLNode *node)
         for (const XMLAttribute &a : e->attributes())
             element->setAttribute(poolStringCopy(a.name), poolStringCopy(a.value ? a.value : ""));
         copy = element;
-    } else if (node->kind() == XMLNode::Kind::Comment) {
+    } else if (node->nodeKind() == XMLNode::Kind::Comment) {
         copy = new XMLComment(poolStringCopy(node->name() ? node->name() : ""));
-    } else if (node->kind() == XMLNode::Kind::CDATASection) {
+    } else if (node->nodeKind() == XMLNode::Kind::CDATASection) {
         copy = new XMLCDATASection(poolStringCopy(node->name() ? node->name() : ""));
     } else {
         copy = new XMLData(poolStringCopy(node->name() ? node->name() : ""));
@@ -328,7 +328,7 @@ std::string nodeText(const XMLNode *node)
     for (const XMLNode *c = node->firstChild; c; c = c->nextSibling) {
         if (toXMLElement(c))
             text += nodeText(c);
-        else if (c->kind() != XMLNode::Kind::Comment && c->name())
+        else if (c->nodeKind() != XMLNode::Kind::Comment && c->name())
             text += c->name();
     }
     return text;

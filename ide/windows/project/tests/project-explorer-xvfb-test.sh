@@ -3,7 +3,8 @@
 # window manager, driven with the keyboard as a user would: the tree opened out and main.c opened
 # from it (the editor shows it), the project built from its context menu (the program appears), a
 # new file added to a folder through the New File dialog and saved into the solution by the next
-# build; the saved solution is well-formed and tessick builds it. Each step waits on what
+# build, then taken out with Remove (the file itself stays); the saved solution is well-formed and
+# tessick builds it. Each step waits on what
 # the IDE shows or writes, and leaves a picture (project-explorer-N.png).
 # Usage: project-explorer-xvfb-test.sh STAGE_DIR SCREEN_GRAB_PROGRAM SCREENS_DIR
 set -euo pipefail
@@ -103,6 +104,23 @@ desktop_wait saved_with || fail "the build did not save the new file into the so
 xmllint --noout "$solution" || fail "the saved solution is not well-formed"
 picture 4
 echo "ok: $(basename "$added") is in Source Files and in the saved solution"
+
+echo "Step 4: the new file taken out with its context menu's Remove, saved by the next build"
+to_row walk
+xdotool key --clearmodifiers Menu
+desktop_wait menus_are 1 || fail "no context menu on the new file"
+picture 5
+xdotool key --clearmodifiers v
+desktop_wait menus_are 0 || fail "the context menu stayed open"
+mark_events
+keys F7
+wait_event "^build Build complete$"
+saved_without() { ! grep -qF "\"$(basename "$added")\"" "$solution"; }
+desktop_wait saved_without || fail "the removed file is still in the saved solution"
+xmllint --noout "$solution" || fail "the saved solution is not well-formed"
+[ -f "$added" ] || fail "Remove deleted the file itself"
+picture 6
+echo "ok: out of the solution, the file itself kept"
 
 # The solution as saved builds with the console builder.
 (cd "$sample" && "$stage/bin/tessick" Hello.vzp -config "Cortex-M3 Release") >"$work/tessick.out" 2>&1 ||

@@ -115,7 +115,7 @@ protected:
     QString folder;
 };
 
-TEST_F(KestrunProjectExplorerTest, BuildInformationOfTheSelectedElementFromTheViewMenuAndTheContextMenu)
+TEST_F(KestrunProjectExplorerTest, BuildInformationOfTheSelectedElementFromTheViewMenu)
 {
     InspectedDialogs dialogs;
     QStringList steps, outputs, configurations;
@@ -147,13 +147,11 @@ TEST_F(KestrunProjectExplorerTest, BuildInformationOfTheSelectedElementFromTheVi
         << steps.join('\n').toStdString();
     EXPECT_TRUE(outputs.contains(folder + QStringLiteral("/Cortex-M3 Debug/main.o"))) << outputs.join('\n').toStdString();
 
-    // The context menu of a file row offers the same command for that file.
+    // With a file row selected the same command shows that file; the row's own menu does not offer it.
     select(QStringLiteral("main.c"));
     std::unique_ptr<QMenu> menu(theProjectWindow->buildContextMenu(theProjectWindow->currentItem()));
-    QAction *fromTree = entry(menu.get(), QStringLiteral("Build &Information..."));
-    ASSERT_TRUE(fromTree);
-    EXPECT_EQ(fromTree, static_cast<QAction *>(actionTable->ShowBuildInformation));
-    fromTree->trigger();
+    EXPECT_FALSE(entry(menu.get(), QStringLiteral("Build &Information...")));
+    view->trigger();
     ASSERT_EQ(dialogs.titles.size(), 2);
     EXPECT_EQ(dialogs.titles.last(), QStringLiteral("main.c Build Information"));
     // Compiled, assembled: the steps of that one file.

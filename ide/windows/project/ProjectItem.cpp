@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <climits>
+
 int ProjectItem::codeColumn = 0;
 int ProjectItem::statusColumn = 0;
 const FileTypeRegistry *ProjectItem::fileTypes = nullptr;
@@ -216,6 +218,12 @@ bool ProjectItem::operator<(const QTreeWidgetItem &other) const
             return static_cast<qint32>(m_codeSize - o->m_codeSize) < 0;
         if (column == codeColumn + 1)
             return static_cast<qint32>(m_dataSize - o->m_dataSize) < 0;
+    }
+    if (o && (m_place >= 0 || o->m_place >= 0) && m_place != o->m_place) {
+        const auto key = [](int place) { return place < 0 ? INT_MAX : place; };
+        // A descending sort reverses the result, so the places are compared the other way round.
+        const bool descending = view && view->header()->sortIndicatorOrder() == Qt::DescendingOrder;
+        return descending ? key(o->m_place) < key(m_place) : key(m_place) < key(o->m_place);
     }
     return VeskListViewItem::operator<(other);
 }

@@ -54,6 +54,11 @@ public:
 
     PropertyValueList *propertyValues(const QString &configuration) const;
 
+    // A row moved by hand keeps its place among its siblings when the tree sorts again: placed
+    // rows come in their places, before any row that was never placed; -1 is unplaced.
+    int place() const { return m_place; }
+    void setPlace(int place) { m_place = place; }
+
     bool operator<(const QTreeWidgetItem &other) const override;
 
     // Column positions shared by every tree: 0 = not shown.
@@ -73,6 +78,7 @@ private:
     int m_kind = Label;
     unsigned m_codeSize = 0;
     unsigned m_dataSize = 0;
+    int m_place = -1;
     SourceCodeControlState m_state = SourceCodeControlNone;
 };
 

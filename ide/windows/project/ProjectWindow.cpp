@@ -169,6 +169,10 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
     if (actionTable) {
         m_toolBar->addAction(actionTable->ViewProperties);
         connect(actionTable->ProjectNewFolder, &QAction::triggered, this, &ProjectWindow::newFolderClicked);
+        connect(actionTable->ProjectMoveTop, &VeskAction::activated, this, &ProjectWindow::moveTopClicked);
+        connect(actionTable->ProjectMoveBottom, &VeskAction::activated, this, &ProjectWindow::moveBottomClicked);
+        connect(actionTable->ProjectMoveUp, &VeskAction::activated, this, &ProjectWindow::moveUpClicked);
+        connect(actionTable->ProjectMoveDown, &VeskAction::activated, this, &ProjectWindow::moveDownClicked);
         connect(actionTable->ToolDisassemble, &VeskAction::activated, this, &ProjectWindow::disassemble);
         connect(actionTable->ShowBuildInformation, &VeskAction::activated, this, &ProjectWindow::showBuildInformation);
     }

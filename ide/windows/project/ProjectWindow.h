@@ -169,6 +169,11 @@ public slots:
 
 protected slots:
     void newFolderClicked();
+    // The current row among its siblings; only the tree's rows move, never the solution's elements.
+    void moveTopClicked();
+    void moveBottomClicked();
+    void moveUpClicked();
+    void moveDownClicked();
     void importDirectory();
     void open();
     void doubleClick();
@@ -219,6 +224,8 @@ private:
     void restore(ProjectItem *parentRow, ProjectItem *row);
     void takeOut(ProjectItem *parentRow, ProjectItem *row);
     void swapName(ProjectUndoRecord *record);
+    // Takes the row out and inserts it again at index among its siblings, which keep the order shown.
+    void placeRow(ProjectItem *row, int index);
     void deleteRemovedItems();
     void refreshBuildMarks(ProjectElement *first);
     void clearBuildMarks(ProjectElement *element);

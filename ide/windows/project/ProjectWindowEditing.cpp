@@ -131,6 +131,100 @@ void ProjectWindow::newFolderClicked()
         folder->startRename(0);
 }
 
+void ProjectWindow::placeRow(ProjectItem *row, int index)
+{
+    QTreeWidgetItem *parent = row->parent();
+    QList<ProjectItem *> siblings;
+    const int count = parent ? parent->childCount() : m_listView->topLevelItemCount();
+    for (int i = 0; i < count; ++i)
+        siblings << static_cast<ProjectItem *>(parent ? parent->child(i) : m_listView->topLevelItem(i));
+    const int at = siblings.indexOf(row);
+    siblings.move(at, index);
+    for (int i = 0; i < siblings.size(); ++i)
+        siblings[i]->setPlace(i);
+    // Taking a row out forgets which rows below it were open.
+    QList<QTreeWidgetItem *> open;
+    QList<QTreeWidgetItem *> pending{row};
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *r = pending.takeFirst();
+        if (r->isExpanded())
+            open << r;
+        for (int i = 0; i < r->childCount(); ++i)
+            pending << r->child(i);
+    }
+    // While the row is out no other row may become current on its behalf.
+    const bool blocked = m_listView->blockSignals(true);
+    if (parent) {
+        parent->takeChild(at);
+        parent->insertChild(index, row);
+    } else {
+        m_listView->takeTopLevelItem(at);
+        m_listView->insertTopLevelItem(index, row);
+    }
+    for (QTreeWidgetItem *r : open)
+        r->setExpanded(true);
+    m_listView->setCurrentItem(nullptr);
+    m_listView->blockSignals(blocked);
+    m_listView->setCurrentItem(row);
+}
+
+namespace {
+
+// The row's index among its siblings and their number.
+std::pair<int, int> placeOf(const QTreeWidget *tree, QTreeWidgetItem *row)
+{
+    if (QTreeWidgetItem *parent = row->parent())
+        return {parent->indexOfChild(row), parent->childCount()};
+    return {tree->indexOfTopLevelItem(row), tree->topLevelItemCount()};
+}
+
+} // namespace
+
+void ProjectWindow::moveTopClicked()
+{
+    ProjectItem *row = currentItem();
+    if (!row || !row->parent())
+        return;
+    placeRow(row, 0);
+}
+
+void ProjectWindow::moveBottomClicked()
+{
+    ProjectItem *row = currentItem();
+    if (!row)
+        return;
+    const auto [at, count] = placeOf(m_listView, row);
+    if (at == count - 1)
+        return;
+    placeRow(row, count - 1);
+    currentChanged(row);
+}
+
+void ProjectWindow::moveUpClicked()
+{
+    ProjectItem *row = currentItem();
+    if (!row || !row->parent())
+        return;
+    const int at = placeOf(m_listView, row).first;
+    if (at == 0)
+        return;
+    placeRow(row, at - 1);
+    if (at > 1)
+        currentChanged(row);
+}
+
+void ProjectWindow::moveDownClicked()
+{
+    ProjectItem *row = currentItem();
+    if (!row)
+        return;
+    const auto [at, count] = placeOf(m_listView, row);
+    if (at == count - 1)
+        return;
+    placeRow(row, at + 1);
+    currentChanged(row);
+}
+
 ProjectItem *ProjectWindow::addFolder(ProjectItem *parentRow, const QString &name, const QString &filter)
 {
     if (!parentRow || !parentRow->element() || !theProjectSystem)

@@ -61,7 +61,7 @@ QAction *tableAction(const QString &name)
         KESTRUN_TABLE_ACTION(SourceControlMerge), KESTRUN_TABLE_ACTION(SourceControlGetLatestRecursive),
         KESTRUN_TABLE_ACTION(SourceControlCheckOutRecursive), KESTRUN_TABLE_ACTION(SourceControlCheckInRecursive),
         KESTRUN_TABLE_ACTION(SourceControlUndoCheckOutRecursive),
-        KESTRUN_TABLE_ACTION(SourceControlAddToSourceControlRecursive), KESTRUN_TABLE_ACTION(ShowBuildInformation),
+        KESTRUN_TABLE_ACTION(SourceControlAddToSourceControlRecursive),
     };
 #undef KESTRUN_TABLE_ACTION
     if (!actionTable)
@@ -412,7 +412,7 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
         into->addSeparator();
     };
     const auto properties = [&](QMenu *into) {
-        addEntries(into, {QStringLiteral("ShowBuildInformation"), QStringLiteral("ViewProperties")});
+        addEntries(into, {QStringLiteral("ViewProperties")});
     };
 
     QMenu *m = menu;

@@ -26,6 +26,7 @@
 #include "ui/base/DisplayPixmap.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
+#include "ui/widgets/VeskAction.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -714,6 +715,104 @@ TEST_F(ProjectWindowTest, TheContextMenuOffersWhatTheRowKindAllows)
     EXPECT_TRUE(solution.contains(QStringLiteral("Save Solution As...")));
     EXPECT_FALSE(solution.contains(QStringLiteral("Remo&ve"))) << "only a linked solution can be removed";
     window.closeSolution();
+    delete actionTable;
+    actionTable = before;
+}
+
+// The texts of a row's children as the tree shows them.
+QStringList childTexts(QTreeWidgetItem *row)
+{
+    QStringList texts;
+    for (int i = 0; row && i < row->childCount(); ++i)
+        texts << row->child(i)->text(0);
+    return texts;
+}
+
+QStringList childNames(ProjectElement *element)
+{
+    QStringList names;
+    for (ProjectElement *e = element ? element->firstChild() : nullptr; e; e = e->nextSibling())
+        if (e->type() != ProjectElement::Configuration)
+            names << e->displayName();
+    return names;
+}
+
+TEST_F(ProjectWindowTest, TheMoveCommandsPlaceTheRowAmongItsSiblingsAndTheSortKeepsIt)
+{
+    QObject owner;
+    Actions *before = actionTable;
+    actionTable = new Actions(&owner);
+    // A window made with the action table answers its Move actions.
+    AnsweredProjectWindow moving;
+    const struct
+    {
+        VeskAction *Actions::*action;
+        const char *row;
+        const char *parent;
+        QStringList shown; // the parent's rows afterwards
+        bool moved; // taken out and put in again
+    } cases[] = {
+        {&Actions::ProjectMoveUp, "shared.h", "Alpha", {"Include", "shared.h", "Src"}, true},
+        {&Actions::ProjectMoveUp, "Src", "Alpha", {"Src", "Include", "shared.h"}, true},
+        {&Actions::ProjectMoveUp, "Include", "Alpha", {"Include", "Src", "shared.h"}, false},
+        {&Actions::ProjectMoveUp, "Mid", "Solution 'Gen'", {"Mid", "Alpha", "Zeta"}, true},
+        {&Actions::ProjectMoveTop, "shared.h", "Alpha", {"shared.h", "Include", "Src"}, true},
+        {&Actions::ProjectMoveTop, "Include", "Alpha", {"Include", "Src", "shared.h"}, true},
+        {&Actions::ProjectMoveBottom, "Include", "Alpha", {"Src", "shared.h", "Include"}, true},
+        {&Actions::ProjectMoveBottom, "shared.h", "Alpha", {"Include", "Src", "shared.h"}, false},
+        {&Actions::ProjectMoveDown, "Src", "Alpha", {"Include", "shared.h", "Src"}, true},
+        {&Actions::ProjectMoveDown, "shared.h", "Alpha", {"Include", "Src", "shared.h"}, false},
+        {&Actions::ProjectMoveDown, "gpio.c", "Drivers", {"Uart", "gpio.c"}, false},
+        {&Actions::ProjectMoveUp, "gpio.c", "Drivers", {"gpio.c", "Uart"}, true},
+    };
+    for (const auto &c : cases) {
+        const QString at = QString::fromLatin1(c.row);
+        SCOPED_TRACE(at.toStdString() + " " + (actionTable->*c.action)->objectName().toStdString());
+        ASSERT_TRUE(moving.loadSolution(writeGenerated()));
+        moving.listView()->expandAll();
+        ProjectItem *row = rowNamed(moving.getTopProjectItem(), at);
+        ASSERT_TRUE(row);
+        ProjectItem *parent = static_cast<ProjectItem *>(row->parent());
+        const QStringList elements = childNames(parent->element());
+        moving.listView()->setCurrentItem(row);
+
+        (actionTable->*c.action)->trigger();
+        // The pending sort of the view runs, then the view sorts again both ways.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(childTexts(parent), c.shown);
+        moving.listView()->sortItems(0, Qt::DescendingOrder);
+        moving.listView()->sortItems(0, Qt::AscendingOrder);
+        EXPECT_EQ(childTexts(parent), c.shown);
+        EXPECT_EQ(moving.currentItem(), row);
+        // Rows below the moved one stay open.
+        for (int i = 0; i < row->childCount(); ++i)
+            EXPECT_TRUE(row->child(i)->childCount() == 0 || row->child(i)->isExpanded()) << row->child(i)->text(0).toStdString();
+        EXPECT_TRUE(row->childCount() == 0 || row->isExpanded());
+        // Only the rows move: the solution keeps its elements' order and records nothing to undo.
+        EXPECT_EQ(childNames(parent->element()), elements);
+        EXPECT_EQ(moving.undoCount(), 0);
+        // A row that did not move leaves its siblings to the sort.
+        EXPECT_EQ(row->place() >= 0, c.moved);
+        moving.closeSolution();
+    }
+
+    // The top row does not move to the top, and alone at its level has nowhere else to go.
+    ASSERT_TRUE(moving.loadSolution(writeGenerated()));
+    moving.listView()->setCurrentItem(moving.getTopProjectItem());
+    for (VeskAction *a : {actionTable->ProjectMoveTop, actionTable->ProjectMoveUp, actionTable->ProjectMoveDown,
+                          actionTable->ProjectMoveBottom})
+        a->trigger();
+    EXPECT_EQ(moving.listView()->topLevelItemCount(), 1);
+    EXPECT_EQ(moving.currentItem(), moving.getTopProjectItem());
+    // Without a current row nothing moves.
+    moving.listView()->expandAll();
+    const QStringList tree = dump(moving);
+    moving.listView()->setCurrentItem(nullptr);
+    for (VeskAction *a : {actionTable->ProjectMoveTop, actionTable->ProjectMoveUp, actionTable->ProjectMoveDown,
+                          actionTable->ProjectMoveBottom})
+        a->trigger();
+    EXPECT_EQ(dump(moving), tree);
+    moving.closeSolution();
     delete actionTable;
     actionTable = before;
 }

@@ -58,6 +58,10 @@ keys() { # KEY...: to the installer's window
 }
 ended() { ! kill -0 "$installer" 2>/dev/null; }
 shown() { [ -n "$(window)" ]; }
+# press KEY CONDITION...: presses a key that does nothing on the pages before the one it is for,
+# until the condition holds.
+press() { local key=$1; shift; keys "$key"; "$@"; }
+gone() { [ ! -e "$1" ]; }
 emptied() { [ -z "$(find "$top" -mindepth 1 2>/dev/null)" ]; }
 
 # The installation: welcome, licence (accepted with its key), destination, program folder, file types,
@@ -72,7 +76,7 @@ pass "the wizard's window is up"
 # "&Next>" and "I do &not accept the Agreement" share Alt+N: the second press reaches Next, Space presses it.
 keys Return alt+a alt+n alt+n space Return Return Return Return
 if until_true 300 test -e "$prefix/bin/IConf.xml"; then pass "installed through the pages"; else fail "no installation"; fi
-until_true 30 keys Return && until_true 30 ended
+until_true 60 press alt+f ended
 wait "$installer"
 status=$?
 installer=
@@ -80,14 +84,15 @@ installer=
 [ -x "$prefix/bin/kestrun" ] && [ -x "$prefix/bin/uninstall" ] && pass "the programs are installed" ||
   fail "programs missing in $prefix"
 
-# The removal: the installed uninstall checks, shows "Start Removal"; Remove, then Finish once the
-# installed-state file is gone; the remover empties the prefix.
+# The removal: the installed uninstall checks, shows "Start Removal"; Remove, then Finish; the remover
+# empties the prefix.
 (cd "$s" && "${run[@]}" "$prefix/bin/uninstall") >"$s/remove.out" 2>&1 &
 installer=$!
 until_true 60 shown || fail "no removal window: $(cat "$s/remove.out")"
-keys Return
-if until_true 300 test ! -e "$prefix/bin/IConf.xml"; then pass "removed through the pages"; else fail "no removal"; fi
-until_true 30 keys Return && until_true 30 ended
+# The check of what is installed comes first; "&Remove" then starts the removal, "&Finish" ends it.
+if until_true 300 press alt+r gone "$prefix/bin/IConf.xml"; then pass "removed through the pages"; else
+  fail "no removal"; fi
+until_true 60 press alt+f ended
 wait "$installer"
 installer=
 until_true 30 emptied && pass "the prefix is empty" ||

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -178,8 +179,9 @@ void pruneEmptyFolders(const QString &folder)
 
 bool entryExists(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    // A link counts whatever it points at.
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 QString settingsKey(const QString &text)
@@ -226,18 +228,27 @@ qint64 Archive::extractOne(const QString &source, const QString &target)
                                + QFileInfo(target).absolutePath());
     const QString folder = QFileInfo(target).absolutePath();
     if (S_ISLNK(status.st_mode)) {
-        // Links (the tool chain's) are links again, never copies of what they point at.
-        const QFileInfo existing(target);
-        if (existing.isSymLink() && existing.symLinkTarget() == QFileInfo(source).symLinkTarget())
-            return 0;
-        makeFolder(folder);
-        if (entryExists(target))
-            QFile::remove(target);
+        // Links (the tool chain's) are links again with the same text, never copies of what they point at.
         char buffer[4096];
         const ssize_t length = ::readlink(raw.constData(), buffer, sizeof buffer - 1);
-        if (length <= 0 || ::symlink(QByteArray(buffer, length).constData(), QFile::encodeName(target).constData()) != 0)
+        if (length <= 0)
             throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
-        return 0;
+        const QByteArray text(buffer, length);
+        const QByteArray to = QFile::encodeName(target);
+        makeFolder(folder);
+        if (::symlink(text.constData(), to.constData()) == 0)
+            return 0;
+        // Something is there already: the same link stays, anything else makes way for it.
+        if (errno == EEXIST) {
+            char there[4096];
+            const ssize_t n = ::readlink(to.constData(), there, sizeof there - 1);
+            if (n == length && std::memcmp(there, buffer, size_t(n)) == 0)
+                return 0;
+            QFile::remove(target);
+            if (::symlink(text.constData(), to.constData()) == 0)
+                return 0;
+        }
+        throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
     }
     const qint64 size = status.st_size;
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -57,6 +59,41 @@ void listFiles(const QString &root, const QString &folder, QStringList &files, Q
             sizes.insert(files.last(), entry.isSymLink() ? 0 : entry.size());
         }
     }
+}
+
+// Every entry under folder by its path relative to it, as the layout's listing names them: a folder
+// with its "/" (links are entries, never followed).
+void listPresent(const QByteArray &folder, const QString &relative, QSet<QString> &present)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status;
+            isFolder = ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        }
+        const QString child = relative + QFile::decodeName(name);
+        if (isFolder) {
+            present.insert(child + QLatin1Char('/'));
+            listPresent(path, child + QLatin1Char('/'), present);
+        } else {
+            present.insert(child);
+        }
+    }
+    ::closedir(dir);
+}
+
+QSet<QString> presentEntries(const QString &folder)
+{
+    QSet<QString> present;
+    listPresent(QFile::encodeName(folder), QString(), present);
+    return present;
 }
 
 bool isFolderEntry(const QString &file)
@@ -463,10 +500,11 @@ void InstallArchiveConfigurationItem::checkItemInstalled()
 {
     if (!m_filesKnown)
         readFiles();
-    const QString destination = expandMacros(m_destination);
+    // One listing of the destination, not a look at each file: an installation is thousands of them.
+    const QSet<QString> present = presentEntries(expandMacros(m_destination));
     int count = 0;
     for (const QString &file : std::as_const(m_files)) {
-        if (entryExists(destination + QLatin1Char('/') + file))
+        if (present.contains(file))
             ++count;
     }
     setInstalled(count == m_files.size() ? fullyInstalled : count > 0 ? partiallyInstalled : notInstalled);

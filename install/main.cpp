@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -38,6 +39,17 @@ int main(int argc, char **argv)
     }
 
     QCoreApplication application(argc, argv);
+    // Without the wizard nobody would see an ignored typo: refuse what is not a mode option.
+    const QStringList arguments = application.arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        static const QStringList modes = {QStringLiteral("-modify"), QStringLiteral("-remove"),
+                                          QStringLiteral("-repair")};
+        if (i > 1 || !modes.contains(arguments.at(i))) {
+            std::fprintf(stderr, "setup: unknown option '%s' (use -modify, -remove or -repair)\n",
+                         qPrintable(arguments.at(i)));
+            return 1;
+        }
+    }
     InstallSingleInstance single(productInstallerIdentity());
     if (single.handOver())
         return 0;

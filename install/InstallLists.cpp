@@ -2,6 +2,13 @@
 
 #include "install/InstallItems.h"
 #include "install/engine/InstallFileItems.h"
+#include "install/engine/InstallMacros.h"
+#include "install/engine/InstallSystem.h"
+
+#include "foundation/ProductIdentity.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 const char *const InstallStateFile = "$(InstallerDir)/IConf.xml";
 const char *const InstalledUninstaller = "$(InstallerDir)/uninstall";
@@ -118,4 +125,28 @@ KestrunInstallerConfigurationList::KestrunInstallerConfigurationList()
     driver->setServiceFiles(QStringLiteral("$(DestDir)/lib/wendrik/wendrik.service"),
                             QStringLiteral("$(DestDir)/lib/wendrik/60-wendrik.rules"));
     addArchive(product, "ARM GCC", "Install GCC tools for ARM.", "gcc", "");
+}
+
+namespace {
+
+// The installer's own product name: the product as it is installed and registered.
+const char *const InstalledProduct = "Ferrovane for ARM";
+
+} // namespace
+
+void initProductInstallerMacros(const QString &program)
+{
+    const QString source = QDir::cleanPath(QFileInfo(program).absolutePath() + QStringLiteral("/.."));
+    initInstallerMacros(QString::fromUtf8(companyName()), QString::fromUtf8(InstalledProduct),
+                        QString::fromUtf8(productVersion()), QStringLiteral("$(SrcInstallerDir)"),
+                        programFilesFolder() + QStringLiteral("/$(Company)/$(Product) $(Version)"),
+                        QStringLiteral("$(Company)/$(Product) $(Version)"), QStringLiteral("$(DestDir)/bin"),
+                        QStringLiteral("$(Company)/$(Product)"), program);
+    setLiteralMacro(QStringLiteral("SrcDir"), source);
+}
+
+QString productInstallerIdentity()
+{
+    return QString::fromUtf8(companyName()) + QLatin1Char(' ') + QString::fromUtf8(productName()) + QLatin1Char(' ')
+           + QString::fromUtf8(productVersion()) + QStringLiteral(" Setup");
 }

@@ -29,3 +29,9 @@ public:
 extern const char *const InstallStateFile;
 // The installed copy of the installer; its name makes it a removal.
 extern const char *const InstalledUninstaller;
+
+// The product's identity and folders as macros for the installer started as program; SrcDir is the
+// layout it runs from (the folder above its bin/).
+void initProductInstallerMacros(const QString &program);
+// The identity under which one installer runs at a time.
+QString productInstallerIdentity();

@@ -8,14 +8,7 @@
 #include "install/wizard/InstallWizard.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace {
 
@@ -393,65 +386,4 @@ QString InstallWizardApplication::chooseInstallationFolder()
                                              expandMacros(QStringLiteral("Please locate $(Product) folder.")) +
                                                  QLatin1Char('\n'),
                                              expandMacros(QStringLiteral("$(DestDir)")));
-}
-
-namespace {
-
-QString singleInstanceName(const QString &identity)
-{
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath();
-    QString name = identity;
-    name.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return folder + QLatin1Char('/') + name + QStringLiteral(".") + QString::number(::getuid());
-}
-
-} // namespace
-
-InstallSingleInstance::InstallSingleInstance(const QString &identity)
-    : m_name(singleInstanceName(identity))
-{
-}
-
-InstallSingleInstance::~InstallSingleInstance()
-{
-    delete m_server;
-}
-
-bool InstallSingleInstance::handOver(int timeoutMs)
-{
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    // The empty message: the running installer comes to the front.
-    socket.write("\n");
-    socket.waitForBytesWritten(timeoutMs);
-    socket.waitForReadyRead(timeoutMs);
-    return true;
-}
-
-bool InstallSingleInstance::listen(const std::function<void()> &activate)
-{
-    m_server = new QLocalServer;
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
-        // Left by an installer that ended without closing it: nobody answers there.
-        QLocalServer::removeServer(m_name);
-        if (!m_server->listen(m_name))
-            return false;
-    }
-    QObject::connect(m_server, &QLocalServer::newConnection, m_server, [this, activate] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, activate] {
-                socket->readAll();
-                activate();
-                socket->write("\n");
-                socket->disconnectFromServer();
-            });
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        }
-    });
-    return true;
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "install/InstallSingleInstance.h"
 #include "install/InstallStandardApplication.h"
 
 #include <QList>
 
-#include <functional>
-
 class InstallWizard;
 class InstallWizardDialog;
-class QLocalServer;
 
 // The installer with its pages: the page table, the Next flow, Back, Help, Cancel and the runs
 // shown on the progress, completion and failure pages. Everything a slot meets is caught in it; a quit
@@ -78,21 +76,4 @@ private:
     bool m_busy = false; // inside a step; a quit ends the loop when the step has unwound
     bool m_ended = false;
     bool m_completed = false;
-};
-
-// One installer per user and identity: a later start hands over to the running one and ends.
-class InstallSingleInstance
-{
-public:
-    explicit InstallSingleInstance(const QString &identity);
-    ~InstallSingleInstance();
-    // Another installer of this identity runs: it was sent an empty message (it comes to the front).
-    bool handOver(int timeoutMs = 5000);
-    // Listens as the running one; activate is called for every later start.
-    bool listen(const std::function<void()> &activate);
-    QString socketName() const { return m_name; }
-
-private:
-    QString m_name;
-    QLocalServer *m_server = nullptr;
 };

@@ -1,88 +1,62 @@
 // setup: installs the product from the installation layout it runs from, and, started as the installed
 // `uninstall` or with "-remove", "-modify" or "-repair", finds the installation again and removes it.
-// With a display it runs its wizard; without one it goes straight through with the default answers.
+// With a display it runs its wizard, a library beside it loaded only then; without one it goes straight
+// through with the default answers and never loads the widgets.
 #include "install/InstallLists.h"
+#include "install/InstallSingleInstance.h"
 #include "install/InstallStandardApplication.h"
-#include "install/InstallWizardApplication.h"
-#include "install/engine/InstallMacros.h"
-#include "install/engine/InstallSystem.h"
-#include "install/wizard/InstallWizard.h"
+#include "install/SetupWizardEntry.h"
 
 #include "foundation/FileUtil.h"
-#include "foundation/ProductIdentity.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
-#include <QFont>
+#include <QLibrary>
+#include <QStringList>
 
-#include <memory>
+#include <cstdio>
 
 namespace {
-
-// The installer's own product name: the product as it is installed and registered.
-const char *const InstalledProduct = "Ferrovane for ARM";
 
 bool displayReachable()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-void discardMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtDebugMsg || type == QtWarningMsg || type == QtInfoMsg)
-        return;
-    std::fprintf(stderr, "setup: %s\n", qPrintable(message));
-}
-
-QString licenceText()
-{
-    QFile file(QStringLiteral(":/install/licence.html"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const bool wizard = displayReachable();
-    std::unique_ptr<QCoreApplication> application(wizard ? new QApplication(argc, argv)
-                                                         : new QCoreApplication(argc, argv));
-    InstallSingleInstance single(QString::fromUtf8(companyName()) + QLatin1Char(' ') + QString::fromUtf8(productName())
-                                 + QLatin1Char(' ') + QString::fromUtf8(productVersion()) + QStringLiteral(" Setup"));
+    const QString program = executablePath();
+    if (displayReachable()) {
+        QLibrary wizard(QFileInfo(program).absolutePath() + QStringLiteral("/" SETUP_WIZARD_LIBRARY));
+        auto run = reinterpret_cast<SetupWizardMain>(wizard.resolve(SETUP_WIZARD_ENTRY));
+        if (!run) {
+            std::fprintf(stderr, "setup: cannot load the installer's wizard: %s\n", qPrintable(wizard.errorString()));
+            return 1;
+        }
+        return run(argc, argv);
+    }
+
+    QCoreApplication application(argc, argv);
+    // Without the wizard nobody would see an ignored typo: refuse what is not a mode option.
+    const QStringList arguments = application.arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        static const QStringList modes = {QStringLiteral("-modify"), QStringLiteral("-remove"),
+                                          QStringLiteral("-repair")};
+        if (i > 1 || !modes.contains(arguments.at(i))) {
+            std::fprintf(stderr, "setup: unknown option '%s' (use -modify, -remove or -repair)\n",
+                         qPrintable(arguments.at(i)));
+            return 1;
+        }
+    }
+    InstallSingleInstance single(productInstallerIdentity());
     if (single.handOver())
         return 0;
-
-    const QString program = executablePath();
-    // The layout this installer runs from: the folder above its own bin/.
-    const QString source = QDir::cleanPath(QFileInfo(program).absolutePath() + QStringLiteral("/.."));
-    initInstallerMacros(QString::fromUtf8(companyName()), QString::fromUtf8(InstalledProduct),
-                        QString::fromUtf8(productVersion()), QStringLiteral("$(SrcInstallerDir)"),
-                        programFilesFolder() + QStringLiteral("/$(Company)/$(Product) $(Version)"),
-                        QStringLiteral("$(Company)/$(Product) $(Version)"), QStringLiteral("$(DestDir)/bin"),
-                        QStringLiteral("$(Company)/$(Product)"), program);
-    setLiteralMacro(QStringLiteral("SrcDir"), source);
-
+    initProductInstallerMacros(program);
     KestrunInstallerConfigurationList list;
-    int status;
-    if (!wizard) {
-        single.listen([] {});
-        InstallStandardInstallerApplication installer(application->arguments(), &list, QString());
-        status = installer.runUnattended();
-        // Leaving the scope hands a finished removal to the remover, which replaces this process.
-    } else {
-        qInstallMessageHandler(discardMessages);
-        QFont font = QApplication::font();
-        font.setPointSize(9);
-        QApplication::setFont(font);
-        auto *window = new ClassicInstallWizard(nullptr, QPixmap());
-        single.listen([window] {
-            window->raise();
-            window->activateWindow();
-        });
-        InstallWizardApplication installer(application->arguments(), window, &list, licenceText());
-        status = installer.run();
-    }
-    return status;
+    single.listen([] {});
+    // Leaving the scope hands a finished removal to the remover, which replaces this process.
+    InstallStandardInstallerApplication installer(application.arguments(), &list, QString());
+    return installer.runUnattended();
 }

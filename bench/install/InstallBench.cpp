@@ -1,19 +1,27 @@
 // setup installs the build's installation layout into a sandbox (its own HOME, XDG and system folders),
 // beside `cp -a` of the same tree; the installed uninstall removes it beside `rm -rf` of the copy. Both
-// as ratios, best of alternating rounds. KESTRUN_BENCH_LAYOUT names another layout to install.
+// as ratios of wall time and of processor time (user and system, the children waited for included),
+// the least of alternating rounds (KESTRUN_BENCH_ROUNDS, five at least). KESTRUN_BENCH_LAYOUT names
+// another layout to install.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -51,50 +59,111 @@ struct Sandbox
     }
 };
 
-double runMs(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-             const QString &folder)
+// One run of a program: its wall time and the processor time (user and system) of it and of the
+// children it waited for, in milliseconds; negative when it failed.
+struct Run
 {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+Run runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+               const QString &folder)
+{
+    std::vector<QByteArray> strings;
+    strings.push_back(QFile::encodeName(program));
+    for (const QString &argument : arguments)
+        strings.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &s : strings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::vector<QByteArray> envStrings;
+    for (const QString &entry : environment.toStringList())
+        envStrings.push_back(entry.toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &s : envStrings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    const QByteArray where = QFile::encodeName(folder);
+
     QElapsedTimer timer;
     timer.start();
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? ms : -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(where.constData()) != 0)
+            ::_exit(127);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    Run run;
+    if (pid < 0)
+        return run;
+    int status = 0;
+    struct rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    const double wall = double(timer.nsecsElapsed()) / 1e6;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return run;
+    run.wallMs = wall;
+    run.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+                + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    return run;
 }
+
+// The least wall and the least processor time over the rounds.
+struct Best
+{
+    double wallMs = 1e300;
+    double cpuMs = 1e300;
+    void add(const Run &run)
+    {
+        wallMs = std::min(wallMs, run.wallMs);
+        cpuMs = std::min(cpuMs, run.cpuMs);
+    }
+};
 
 void BM_SetupBesideCopy(benchmark::State &state)
 {
     const QString stage = layoutFolder();
+    const int rounds = std::max(1, qEnvironmentVariableIntValue("KESTRUN_BENCH_ROUNDS"));
     for (auto _ : state) {
-        double install = 1e300, copy = 1e300, removal = 1e300, remove = 1e300;
-        for (int round = 0; round < 3; ++round) {
+        Best install, copy, removal, remove;
+        for (int round = 0; round < std::max(rounds, 5); ++round) {
             Sandbox box;
-            const double a = runMs(stage + QStringLiteral("/bin/setup"), {}, box.environment, box.dir.path());
+            const Run a = runProgram(stage + QStringLiteral("/bin/setup"), {}, box.environment, box.dir.path());
             const QString copied = box.dir.filePath(QStringLiteral("copy"));
-            const double b = runMs(QStringLiteral("cp"), {QStringLiteral("-a"), stage, copied}, box.environment,
-                                   box.dir.path());
-            const double c = runMs(box.prefix + QStringLiteral("/bin/uninstall"), {}, box.environment, box.dir.path());
-            const double d = runMs(QStringLiteral("rm"), {QStringLiteral("-rf"), copied}, box.environment,
-                                   box.dir.path());
-            if (a < 0 || b < 0 || c < 0 || d < 0 || QFileInfo::exists(box.prefix)) {
+            const Run b = runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), stage, copied}, box.environment,
+                                     box.dir.path());
+            const Run c = runProgram(box.prefix + QStringLiteral("/bin/uninstall"), {}, box.environment,
+                                     box.dir.path());
+            const Run d = runProgram(QStringLiteral("rm"), {QStringLiteral("-rf"), copied}, box.environment,
+                                     box.dir.path());
+            if (a.wallMs < 0 || b.wallMs < 0 || c.wallMs < 0 || d.wallMs < 0 || QFileInfo::exists(box.prefix)) {
                 state.SkipWithError("an installation or removal failed");
                 return;
             }
-            install = std::min(install, a);
-            copy = std::min(copy, b);
-            removal = std::min(removal, c);
-            remove = std::min(remove, d);
+            install.add(a);
+            copy.add(b);
+            removal.add(c);
+            remove.add(d);
         }
-        state.SetIterationTime(install / 1000.0);
-        state.counters["setup_ms"] = install;
-        state.counters["cp_a_ms"] = copy;
-        state.counters["install_ratio"] = install / copy;
-        state.counters["uninstall_ms"] = removal;
-        state.counters["rm_rf_ms"] = remove;
-        state.counters["removal_ratio"] = removal / remove;
+        state.SetIterationTime(install.wallMs / 1000.0);
+        state.counters["setup_ms"] = install.wallMs;
+        state.counters["cp_a_ms"] = copy.wallMs;
+        state.counters["install_ratio"] = install.wallMs / copy.wallMs;
+        state.counters["setup_cpu_ms"] = install.cpuMs;
+        state.counters["cp_a_cpu_ms"] = copy.cpuMs;
+        state.counters["install_cpu_ratio"] = install.cpuMs / copy.cpuMs;
+        state.counters["uninstall_ms"] = removal.wallMs;
+        state.counters["rm_rf_ms"] = remove.wallMs;
+        state.counters["removal_ratio"] = removal.wallMs / remove.wallMs;
+        state.counters["uninstall_cpu_ms"] = removal.cpuMs;
+        state.counters["rm_rf_cpu_ms"] = remove.cpuMs;
+        state.counters["removal_cpu_ratio"] = removal.cpuMs / remove.cpuMs;
     }
 }
 BENCHMARK(BM_SetupBesideCopy)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

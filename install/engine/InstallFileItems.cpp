@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -21,7 +22,9 @@
 #include <memory>
 
 #include <cerrno>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -56,6 +59,41 @@ void listFiles(const QString &root, const QString &folder, QStringList &files, Q
             sizes.insert(files.last(), entry.isSymLink() ? 0 : entry.size());
         }
     }
+}
+
+// Every entry under folder by its path relative to it, as the layout's listing names them: a folder
+// with its "/" (links are entries, never followed).
+void listPresent(const QByteArray &folder, const QString &relative, QSet<QString> &present)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status;
+            isFolder = ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        }
+        const QString child = relative + QFile::decodeName(name);
+        if (isFolder) {
+            present.insert(child + QLatin1Char('/'));
+            listPresent(path, child + QLatin1Char('/'), present);
+        } else {
+            present.insert(child);
+        }
+    }
+    ::closedir(dir);
+}
+
+QSet<QString> presentEntries(const QString &folder)
+{
+    QSet<QString> present;
+    listPresent(QFile::encodeName(folder), QString(), present);
+    return present;
 }
 
 bool isFolderEntry(const QString &file)
@@ -178,8 +216,9 @@ void pruneEmptyFolders(const QString &folder)
 
 bool entryExists(const QString &path)
 {
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
+    // A link counts whatever it points at.
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 QString settingsKey(const QString &text)
@@ -226,18 +265,27 @@ qint64 Archive::extractOne(const QString &source, const QString &target)
                                + QFileInfo(target).absolutePath());
     const QString folder = QFileInfo(target).absolutePath();
     if (S_ISLNK(status.st_mode)) {
-        // Links (the tool chain's) are links again, never copies of what they point at.
-        const QFileInfo existing(target);
-        if (existing.isSymLink() && existing.symLinkTarget() == QFileInfo(source).symLinkTarget())
-            return 0;
-        makeFolder(folder);
-        if (entryExists(target))
-            QFile::remove(target);
+        // Links (the tool chain's) are links again with the same text, never copies of what they point at.
         char buffer[4096];
         const ssize_t length = ::readlink(raw.constData(), buffer, sizeof buffer - 1);
-        if (length <= 0 || ::symlink(QByteArray(buffer, length).constData(), QFile::encodeName(target).constData()) != 0)
+        if (length <= 0)
             throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
-        return 0;
+        const QByteArray text(buffer, length);
+        const QByteArray to = QFile::encodeName(target);
+        makeFolder(folder);
+        if (::symlink(text.constData(), to.constData()) == 0)
+            return 0;
+        // Something is there already: the same link stays, anything else makes way for it.
+        if (errno == EEXIST) {
+            char there[4096];
+            const ssize_t n = ::readlink(to.constData(), there, sizeof there - 1);
+            if (n == length && std::memcmp(there, buffer, size_t(n)) == 0)
+                return 0;
+            QFile::remove(target);
+            if (::symlink(text.constData(), to.constData()) == 0)
+                return 0;
+        }
+        throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
     }
     const qint64 size = status.st_size;
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(
@@ -452,10 +500,11 @@ void InstallArchiveConfigurationItem::checkItemInstalled()
 {
     if (!m_filesKnown)
         readFiles();
-    const QString destination = expandMacros(m_destination);
+    // One listing of the destination, not a look at each file: an installation is thousands of them.
+    const QSet<QString> present = presentEntries(expandMacros(m_destination));
     int count = 0;
     for (const QString &file : std::as_const(m_files)) {
-        if (entryExists(destination + QLatin1Char('/') + file))
+        if (present.contains(file))
             ++count;
     }
     setInstalled(count == m_files.size() ? fullyInstalled : count > 0 ? partiallyInstalled : notInstalled);

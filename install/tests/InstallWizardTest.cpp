@@ -650,3 +650,48 @@ TEST_F(Wizard, ASecondSetupHandsOverToTheRunningOneAndEnds)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Wizard, KeysAloneWalkAnInstallation)
+{
+    WizardProduct list;
+    list.tutorial->setInstall(false, true);
+    InstallWizardApplication app({layout + QStringLiteral("/bin/setup")}, new ClassicInstallWizard(nullptr, QPixmap()),
+                                 &list, QStringLiteral("<p>The licence.</p>"));
+    ClassicInstallWizard *wizard = frame(app);
+    app.start();
+    wizard->activateWindow();
+    QApplication::setActiveWindow(wizard);
+    const auto key = [&](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : wizard;
+        QTest::keyClick(target, Qt::Key(code), modifiers);
+    };
+    key(Qt::Key_Return);
+    ASSERT_EQ(currentId(app), InstallWizardApplication::Licence);
+    // A mnemonic clicks its button a moment later, as a mouse click would look.
+    key(Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wizard->nextButton()->isEnabled(); }, 5000));
+    // "&Next>" and "I do &not accept the Agreement" share their key: it moves the focus between them,
+    // and Space presses the one it is on.
+    int presses = 0;
+    for (; presses < 3 && QApplication::focusWidget() != wizard->nextButton(); ++presses)
+        key(Qt::Key_N, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), wizard->nextButton());
+    EXPECT_EQ(presses, 2); // as the Xvfb walk presses it
+    key(Qt::Key_Space);
+    EXPECT_EQ(currentId(app), InstallWizardApplication::OptionalComponents);
+    for (int page : {InstallWizardApplication::Destination, InstallWizardApplication::ProgramFolder,
+                     InstallWizardApplication::Configuration, InstallWizardApplication::AssociateFiles,
+                     InstallWizardApplication::StartInstallation}) {
+        key(Qt::Key_Return);
+        EXPECT_EQ(currentId(app), page);
+    }
+    key(Qt::Key_Return);
+    EXPECT_EQ(currentId(app), InstallWizardApplication::Completed);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(app.shutdownRequested());
+    app.setResult(InstallStandardInstallerApplication::done);
+}
+
+} // namespace

@@ -172,6 +172,18 @@ bad "a write failing midway" root "Cannot copy file" \
 bad "a missing source folder" root "Cannot find file 'tutorial'" \
   'mv "$layout/tutorial" "$work/tutorial-aside"' 'mv "$work/tutorial-aside" "$layout/tutorial"'
 
+# A mistyped option installs nothing: without a display nobody would see it ignored.
+fresh bad-option root
+if install_run -nosuch; then
+  fail "an unknown option: setup succeeded"
+elif ! grep -qF "setup: unknown option '-nosuch'" "$s/setup.out"; then
+  fail "an unknown option: $(cat "$s/setup.out")"
+elif [ -n "$(find "$top" -mindepth 1 2>/dev/null)" ]; then
+  fail "an unknown option: something was installed"
+else
+  pass "an unknown option is refused and installs nothing"
+fi
+
 # A damaged or foreign state file: the removal finds what is installed on the disk.
 for content in '<configuration><Install' '<!DOCTYPE Other><configuration/>'; do
   fresh "state-$RANDOM" root

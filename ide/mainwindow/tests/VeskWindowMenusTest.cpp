@@ -114,7 +114,8 @@ TEST_F(VeskWindowMenusTest, TheUndoButtonsListDropsBelowTheButtonAndItsArrow)
     QRect shown;
     QImage screen;
     QTimer::singleShot(0, menu, [&] {
-        QTest::qWaitFor([&] { return menu->isVisible(); }, 5000);
+        if (!QTest::qWaitFor([&] { return menu->isVisible(); }, 5000))
+            ADD_FAILURE() << "the undo list did not open";
         shown = menu->geometry();
         QPixmap both(w.size().width(), w.size().height() + 200);
         both.fill(Qt::white);

@@ -501,11 +501,8 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
         m = hook();
         addEntries(m, {QStringLiteral("EditCut"), QStringLiteral("EditCopy"), QStringLiteral("EditPaste"),
                        QStringLiteral("EditRemove"), QStringLiteral("-")});
-        // A file below the project directory is the project's already.
+        // Offered unless the file lies in the project directory itself (a subfolder counts as elsewhere).
         if (element && theProjectSystem
-            && !QFileInfo(element->absoluteFilePath())
-                    .absolutePath()
-                    .startsWith(QDir::cleanPath(theProjectSystem->projectDirectoryOf(element)) + QLatin1Char('/'))
             && QFileInfo(element->absoluteFilePath()).absolutePath()
                    != QDir::cleanPath(theProjectSystem->projectDirectoryOf(element))) {
             m->addAction(ownAction(QStringLiteral("CopyFileToProject")));

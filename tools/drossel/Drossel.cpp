@@ -385,7 +385,7 @@ int DrosselArgParse::run(int count, const char *const *words)
         state.contentsKey = contentsKey(root, contentsText) + m_binaryContents.toUtf8();
         // The word index is built again only when the contents or one of their pages changed.
         if (state.buildAll || state.contentsKey != state.previousContentsKey || !QFileInfo(m_binaryContents).isFile()) {
-            ContentsTree tree(state.inputDirectory, &m_sources, &m_pageCache);
+            ContentsTree tree(state.inputDirectory, &m_sources);
             tree.build(root);
             if (!m_binaryContents.isEmpty())
                 tree.writeBinary(m_binaryContents);
@@ -574,11 +574,7 @@ void DrosselArgParse::appendContentsList(int depth, XMLNode *node, QStringList &
             if (!m_anchorTarget.isEmpty())
                 anchor += QStringLiteral(" target=\"") + m_anchorTarget + QLatin1Char('"');
             if (title.isEmpty() && !isWebAddress(url)) {
-                const QString file = state.inputDirectory + QLatin1Char('/') + url;
-                if (const HtmlDocument *read = m_pageCache.find(file))
-                    title = documentTitle(*read);
-                else
-                    title = documentTitle(*loadXmlDocument(file));
+                title = documentTitle(*loadXmlDocument(state.inputDirectory + QLatin1Char('/') + url));
             }
             if (title.isEmpty())
                 title = url;
@@ -671,10 +667,7 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
     m_recording = &record;
     state.pageRootPrefix = rootPrefix(name);
     state.pageDirectory = folderOf(name.mid(1));
-    if (std::unique_ptr<HtmlDocument> read = m_pageCache.take(source))
-        pt.setPage(std::move(read));
-    else
-        pt.loadPage(source);
+    pt.loadPage(source);
     XMLDocument *document = pt.document();
     {
         CurrentPoolArena current(document->arena());

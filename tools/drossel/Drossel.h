@@ -106,7 +106,6 @@ private:
     bool m_stateChanged = false;   // a page was read again this run
     QStringList m_keptPages;       // pages whose record of the last run still holds
     mutable SourceFiles m_sources;
-    PageCache m_pageCache;             // pages the word index read, for the page processing
     QSet<QString> m_madeFolders;       // output folders made this run
 };
 

@@ -18,7 +18,7 @@ public:
 
     // What the node is; tree walks ask every node, so this spares them a dynamic_cast.
     enum class Kind : uint8_t { Node, Element, Data, Comment, CDATASection };
-    virtual Kind kind() const { return Kind::Node; }
+    virtual Kind nodeKind() const { return Kind::Node; }
 
     // Links node after the last child and makes this node its parent; node's own next sibling stays.
     virtual void appendChild(XMLNode *node);
@@ -47,7 +47,7 @@ class XMLData : public XMLNode
 public:
     using XMLNode::XMLNode;
     ~XMLData() override;
-    Kind kind() const override { return Kind::Data; }
+    Kind nodeKind() const override { return Kind::Data; }
 };
 
 class XMLComment : public XMLNode
@@ -55,7 +55,7 @@ class XMLComment : public XMLNode
 public:
     using XMLNode::XMLNode;
     ~XMLComment() override;
-    Kind kind() const override { return Kind::Comment; }
+    Kind nodeKind() const override { return Kind::Comment; }
 };
 
 class XMLCDATASection : public XMLNode
@@ -63,7 +63,7 @@ class XMLCDATASection : public XMLNode
 public:
     using XMLNode::XMLNode;
     ~XMLCDATASection() override;
-    Kind kind() const override { return Kind::CDATASection; }
+    Kind nodeKind() const override { return Kind::CDATASection; }
 };
 
 struct XMLAttribute
@@ -105,7 +105,7 @@ class XMLElement : public XMLNode
 public:
     explicit XMLElement(const char *tag) : XMLNode(tag) {}
     ~XMLElement() override;
-    Kind kind() const override { return Kind::Element; }
+    Kind nodeKind() const override { return Kind::Element; }
 
     virtual void setAttribute(const char *name, const char *value);
     virtual void removeAttribute(const char *name);
@@ -120,11 +120,11 @@ private:
 
 inline XMLElement *toXMLElement(XMLNode *node)
 {
-    return node && node->kind() == XMLNode::Kind::Element ? static_cast<XMLElement *>(node) : nullptr;
+    return node && node->nodeKind() == XMLNode::Kind::Element ? static_cast<XMLElement *>(node) : nullptr;
 }
 inline const XMLElement *toXMLElement(const XMLNode *node)
 {
-    return node && node->kind() == XMLNode::Kind::Element ? static_cast<const XMLElement *>(node) : nullptr;
+    return node && node->nodeKind() == XMLNode::Kind::Element ? static_cast<const XMLElement *>(node) : nullptr;
 }
 
 class XMLDocument : public Pool

@@ -144,11 +144,11 @@ void XMLDocument::writeNode(std::string &out, const XMLNode *node, unsigned leve
             for (const XMLNode *c = e->firstChild; c; c = c->nextSibling)
                 stack.push_back({c, frame.level + 1, false});
             std::reverse(stack.begin() + first, stack.end());
-        } else if (n->kind() == XMLNode::Kind::Comment) {
+        } else if (n->nodeKind() == XMLNode::Kind::Comment) {
             out += "<!--";
             appendText(out, n->name());
             out += "-->";
-        } else if (n->kind() == XMLNode::Kind::CDATASection) {
+        } else if (n->nodeKind() == XMLNode::Kind::CDATASection) {
             out += "<![CDATA[";
             appendText(out, n->name());
             out += "]]>";

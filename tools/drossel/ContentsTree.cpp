@@ -229,7 +229,7 @@ const std::vector<IndexWord> &ContentsTree::words() const
 void ContentsTree::indexWords(const XMLNode *node, int pageNumber)
 {
     for (; node; node = node->nextSibling) {
-        if (!toXMLElement(node) && node->kind() != XMLNode::Kind::Comment && node->name()) {
+        if (!toXMLElement(node) && node->nodeKind() != XMLNode::Kind::Comment && node->name()) {
             // Words are runs of ASCII letters, digits, "_" and "-"; every other byte, UTF-8
             // sequences included, separates them.
             const char *p = node->name();

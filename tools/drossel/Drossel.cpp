@@ -248,7 +248,7 @@ void filterDoxygenPage(XMLNode *node)
         XMLNode *next = node->nextSibling;
         XMLElement *parent = toXMLElement(node->parent);
         XMLElement *e = toXMLElement(node);
-        if (!e && node->kind() != XMLNode::Kind::Comment && parent && std::strcmp(parent->name(), "body") == 0) {
+        if (!e && node->nodeKind() != XMLNode::Kind::Comment && parent && std::strcmp(parent->name(), "body") == 0) {
             auto *p = new XMLElement(poolStringCopy("p"));
             p->parent = parent;
             p->nextSibling = node->nextSibling;

@@ -220,7 +220,7 @@ void writeHtmlNode(HtmlOut &out, const XMLNode *node, bool raw)
         out.put("</", 2);
         out.put(name, nameLength);
         out.put('>');
-    } else if (node->kind() == XMLNode::Kind::Comment) {
+    } else if (node->nodeKind() == XMLNode::Kind::Comment) {
         out.put("<!--", 4);
         appendHtmlText(out, node->name(), false, true);
         out.put("-->", 3);
@@ -271,9 +271,9 @@ XMLNode *deepCopy(const XMLNode *node)
         for (const XMLAttribute &a : e->attributes())
             element->setAttribute(poolStringCopy(a.name), poolStringCopy(a.value ? a.value : ""));
         copy = element;
-    } else if (node->kind() == XMLNode::Kind::Comment) {
+    } else if (node->nodeKind() == XMLNode::Kind::Comment) {
         copy = new XMLComment(poolStringCopy(node->name() ? node->name() : ""));
-    } else if (node->kind() == XMLNode::Kind::CDATASection) {
+    } else if (node->nodeKind() == XMLNode::Kind::CDATASection) {
         copy = new XMLCDATASection(poolStringCopy(node->name() ? node->name() : ""));
     } else {
         copy = new XMLData(poolStringCopy(node->name() ? node->name() : ""));
@@ -385,7 +385,7 @@ std::string nodeText(const XMLNode *node)
     for (const XMLNode *c = node->firstChild; c; c = c->nextSibling) {
         if (toXMLElement(c))
             text += nodeText(c);
-        else if (c->kind() != XMLNode::Kind::Comment && c->name())
+        else if (c->nodeKind() != XMLNode::Kind::Comment && c->name())
             text += c->name();
     }
     return text;

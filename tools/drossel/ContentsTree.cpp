@@ -90,8 +90,8 @@ uint32_t wordHash(const char *text, size_t length)
 
 } // namespace
 
-ContentsTree::ContentsTree(const QString &pageFolder, SourceFiles *files, PageCache *pages)
-    : m_pageFolder(pageFolder), m_files(files), m_pages(pages)
+ContentsTree::ContentsTree(const QString &pageFolder, SourceFiles *files)
+    : m_pageFolder(pageFolder), m_files(files)
 {
     m_table.assign(1024, 0);
     for (const char *stop : {"and", "the", "then"})
@@ -136,8 +136,6 @@ void ContentsTree::build(XMLNode *node, ContentsEntry *parent)
                         title = url;
                     if (document->root)
                         indexWords(document->root, page);
-                    if (m_pages)
-                        m_pages->keep(file, std::move(document));
                 } catch (const HException &) {
                     qWarning("%s", qPrintable(QStringLiteral("cannot open %1 ").arg(url)));
                 }
@@ -235,12 +233,15 @@ void ContentsTree::indexWords(const XMLNode *node, int pageNumber)
             // Words are runs of ASCII letters, digits, "_" and "-"; every other byte, UTF-8
             // sequences included, separates them.
             const char *p = node->name();
-            while (*p) {
+            for (;;) {
                 while (*p && !isWordChar(*p))
                     ++p;
+                if (!*p)
+                    break;
                 const char *start = p;
-                while (isWordChar(*p))
-                    ++p;
+                uint32_t hash = wordHashStart;
+                for (char c; (c = lowerWordChar(*p)) != 0; ++p)
+                    hash = wordHashStep(hash, c);
                 const size_t length = size_t(p - start);
                 if (length <= 2)
                     continue;
@@ -249,12 +250,10 @@ void ContentsTree::indexWords(const XMLNode *node, int pageNumber)
                     continue;
                 if (m_lower.size() < length)
                     m_lower.resize(length);
-                uint32_t hash = wordHashStart;
-                for (size_t i = 0; i < length; ++i) {
-                    m_lower[i] = lowerWordChar(start[i]);
-                    hash = wordHashStep(hash, m_lower[i]);
-                }
-                IndexWord &w = word(m_lower.data(), length, hash);
+                char *lower = m_lower.data();
+                for (size_t i = 0; i < length; ++i)
+                    lower[i] = lowerWordChar(start[i]);
+                IndexWord &w = word(lower, length, hash);
                 if (!w.stop)
                     w.addPage(pageNumber);
             }

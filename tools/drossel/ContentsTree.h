@@ -7,7 +7,6 @@
 #include <vector>
 
 class XMLNode;
-class PageCache;
 class SourceFiles;
 
 struct ContentsEntry
@@ -40,8 +39,8 @@ class ContentsTree
 {
 public:
     // pageFolder: where the pages the contents name are read from. files, when given, answers which
-    // pages exist; pages, when given, keeps every page read for a later step of the run.
-    explicit ContentsTree(const QString &pageFolder, SourceFiles *files = nullptr, PageCache *pages = nullptr);
+    // pages exist.
+    explicit ContentsTree(const QString &pageFolder, SourceFiles *files = nullptr);
     ~ContentsTree();
 
     void build(XMLNode *root);
@@ -64,7 +63,6 @@ private:
 
     QString m_pageFolder;
     SourceFiles *m_files;
-    PageCache *m_pages;
     ContentsEntry *m_root = nullptr;
     std::vector<std::unique_ptr<ContentsEntry>> m_topLevel;
     std::vector<ContentsEntry *> m_quickLinks;

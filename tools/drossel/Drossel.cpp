@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -72,19 +74,27 @@ void progress(const QString &text)
     progress("", text);
 }
 
+void progress(const char *words, QByteArrayView utf8)
+{
+    QByteArray &buffer = progressBuffer();
+    if (buffer.capacity() < progressRoom + 4096)
+        buffer.reserve(progressRoom + 4096);
+    buffer += programWord();
+    buffer += ": ";
+    buffer += words;
+    buffer += utf8;
+    buffer += '\n';
+    if (buffer.size() > progressRoom)
+        flushProgress();
+}
+
 // A decimal number of the run state; 0 for anything else.
 int64_t stateNumber(QByteArrayView text)
 {
     int64_t value = 0;
-    qsizetype i = 0;
-    const bool negative = !text.isEmpty() && text[0] == '-';
-    for (i = negative ? 1 : 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c < '0' || c > '9' || value > (INT64_MAX - 9) / 10)
-            return 0;
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end ? value : 0;
 }
 
 QtMessageHandler &toolkitHandler()
@@ -126,9 +136,16 @@ void setAttributeText(XMLElement *e, const char *name, const QString &value)
 QString checkedRootName(const QString &name, const QString &what)
 {
     // The common case, "/" and a plain path below the root, as it is.
-    if (name.size() > 1 && name[0] == QLatin1Char('/') && name[1] != QLatin1Char('/') &&
-        name[1] != QLatin1Char('\\') && !(name.size() > 2 && name[2] == QLatin1Char(':')) &&
-        !name.contains(QLatin1String("..")) && !name.contains(QLatin1Char('\\')))
+    auto plain = [](const QString &n) {
+        if (n.size() < 2 || n[0] != u'/' || n[1] == u'/' || (n.size() > 2 && n[2] == u':'))
+            return false;
+        const char16_t *c = reinterpret_cast<const char16_t *>(n.constData());
+        for (qsizetype i = 1; i < n.size(); ++i)
+            if (c[i] == u'\\' || (c[i] == u'.' && c[i - 1] == u'.'))
+                return false;
+        return true;
+    };
+    if (plain(name))
         return name;
     QString rel = name;
     while (rel.startsWith(QLatin1Char('/')))
@@ -323,10 +340,10 @@ void DrosselArgParse::addName(QStringList &list, const QString &name)
     const qsizetype hash = name.indexOf(QLatin1Char('#'));
     const QString key = hash < 0 ? name : name.left(hash);
     QSet<QString> &seen = m_seen[&list];
-    if (!seen.contains(key)) {
-        seen.insert(key);
+    const qsizetype before = seen.size();
+    seen.insert(key);
+    if (seen.size() != before)
         list << key;
-    }
 }
 
 void DrosselArgParse::onHelp(const char *, const char *)
@@ -351,6 +368,8 @@ int DrosselArgParse::run(int count, const char *const *words)
     state.outputDirectory = m_arguments.size() > 1 ? m_arguments[1] : QStringLiteral("html");
     if (m_arguments.size() > 2)
         state.inputDirectory = m_arguments[2];
+    m_inputBytes = state.inputDirectory.toUtf8();
+    m_outputBytes = state.outputDirectory.toUtf8();
 
     QDir().mkdir(state.outputDirectory + QStringLiteral("/images"));
 
@@ -380,12 +399,11 @@ int DrosselArgParse::run(int count, const char *const *words)
         }
     }
     readRunState();
-    m_keptPages.reserve(state.previousPages.size());
     if (!m_binaryContents.isNull()) {
         state.contentsKey = contentsKey(root, contentsText) + m_binaryContents.toUtf8();
         // The word index is built again only when the contents or one of their pages changed.
         if (state.buildAll || state.contentsKey != state.previousContentsKey || !QFileInfo(m_binaryContents).isFile()) {
-            ContentsTree tree(state.inputDirectory, &m_sources, &m_pageCache);
+            ContentsTree tree(state.inputDirectory, &m_sources);
             tree.build(root);
             if (!m_binaryContents.isEmpty())
                 tree.writeBinary(m_binaryContents);
@@ -412,50 +430,65 @@ int DrosselArgParse::run(int count, const char *const *words)
     return 0;
 }
 
-QByteArray DrosselArgParse::contentsKey(XMLNode *root, const std::string &contentsText) const
+QByteArray DrosselArgParse::contentsKey(XMLNode *root, const std::string &contentsText)
 {
     QCryptographicHash hash(QCryptographicHash::Blake2b_256);
     hash.addData(QByteArrayView(contentsText.data(), qsizetype(contentsText.size())));
-    // Every page's name and time, in contents order, hashed at once.
-    QByteArray times;
-    times.reserve(qsizetype(contentsText.size()));
-    const QString folder = state.inputDirectory + QLatin1Char('/');
-    std::function<void(XMLNode *)> walk = [&](XMLNode *node) {
-        for (; node; node = node->nextSibling) {
-            const XMLElement *e = toXMLElement(node);
-            const char *url = e ? e->attribute("url") : nullptr;
-            if (url && *url) {
-                times += url;
-                times += '\t';
-                times += QByteArray::number(m_sources.time(folder + QString::fromUtf8(url)));
-                times += '\n';
-            }
-            walk(node->firstChild);
-        }
-    };
-    walk(root);
-    hash.addData(times);
+    // Every page's name and time, in contents order, hashed a piece at a time.
+    std::string times;
+    times.reserve(16 * 1024);
+    QByteArray path = m_inputBytes + '/';
+    hashTimes(root, path, path.size(), times, hash);
+    hash.addData(QByteArrayView(times.data(), qsizetype(times.size())));
     return hash.result().toHex();
 }
 
+void DrosselArgParse::hashTimes(XMLNode *node, QByteArray &path, qsizetype folderLength, std::string &times,
+                                QCryptographicHash &hash)
+{
+    for (; node; node = node->nextSibling) {
+        const XMLElement *e = toXMLElement(node);
+        const char *url = e ? e->attribute("url") : nullptr;
+        if (url && *url) {
+            const size_t length = std::strlen(url);
+            path.truncate(folderLength);
+            path.append(url, qsizetype(length));
+            char number[24];
+            const auto end = std::to_chars(number, number + sizeof number, m_sources.time(QByteArrayView(path))).ptr;
+            times.append(url, length);
+            times += '\t';
+            times.append(number, size_t(end - number));
+            times += '\n';
+            if (times.size() > 15 * 1024) {
+                hash.addData(QByteArrayView(times.data(), qsizetype(times.size())));
+                times.clear();
+            }
+        }
+        if (node->firstChild)
+            hashTimes(node->firstChild, path, folderLength, times, hash);
+    }
+}
+
 // The run state lives in the output folder, one record a line: "contents" and its key, or "page",
-// the page's key and times followed by "image", "copy" and "link" lines of its names.
+// the page's key and times followed by "image", "copy" and "link" lines of its names. The records are
+// only looked at where they are found; their names are read when a page takes its record over.
 void DrosselArgParse::readRunState()
 {
     QFile file(state.outputDirectory + QStringLiteral("/.drossel-state"));
     if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
         return;
-    m_previousStateText = file.readAll();
-    const QByteArray &text = m_previousStateText;
-    state.previousPages.reserve(text.size() / 64);
-    DrosselRunState::PageRecord *record = nullptr;
+    m_previousStateText = file.read(file.size());
+    const QByteArrayView text(m_previousStateText);
+    m_previousPages.reserve(size_t(text.size() / 64));
+    PreviousPage *record = nullptr;
+    qsizetype namesStart = 0;   // of the record's name lines
     QByteArrayView f[6];
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             end = text.size();
-        const QByteArrayView line(text.constData() + start, end - start);
-        start = end + 1;
+        const QByteArrayView line = text.sliced(start, end - start);
+        start = std::min(end + 1, text.size());
         int fields = 0;
         for (qsizetype from = 0; fields < 6;) {
             const qsizetype tab = line.indexOf('\t', from);
@@ -466,22 +499,65 @@ void DrosselArgParse::readRunState()
         }
         if (fields == 2 && f[0] == "contents") {
             state.previousContentsKey = f[1].toByteArray();
+            record = nullptr;
         } else if (fields == 5 && f[0] == "page") {
-            record = &state.previousPages[QString::fromUtf8(f[1])];
+            record = &m_previousPages.emplace_back();
+            record->key = f[1];
             record->source = stateNumber(f[2]);
             record->pageTemplate = stateNumber(f[3]);
             record->destination = stateNumber(f[4]);
-        } else if (fields == 2 && record) {
-            const QString name = checkedRootName(QString::fromUtf8(f[1]), QStringLiteral("file"));
-            if (name.isNull())
-                continue;
-            if (f[0] == "image")
-                record->images << name;
-            else if (f[0] == "copy")
-                record->copied << name;
-            else if (f[0] == "link")
-                record->linked << name;
+            namesStart = start;
+        } else if (record) {
+            // Name lines belong to the page before them.
+            record->names = text.sliced(namesStart, start - namesStart);
         }
+    }
+    auto byKey = [](const PreviousPage &a, const PreviousPage &b) { return a.key < b.key; };
+    if (!std::is_sorted(m_previousPages.begin(), m_previousPages.end(), byKey))
+        std::stable_sort(m_previousPages.begin(), m_previousPages.end(), byKey);
+}
+
+DrosselArgParse::PreviousPage *DrosselArgParse::previousPage(QByteArrayView key)
+{
+    // Pages mostly come in the order of their records: the one after the last found is tried first.
+    if (m_nextPrevious < m_previousPages.size() && m_previousPages[m_nextPrevious].key == key)
+        return &m_previousPages[m_nextPrevious++];
+    const auto it = std::lower_bound(m_previousPages.begin(), m_previousPages.end(), key,
+                                     [](const PreviousPage &p, QByteArrayView k) { return p.key < k; });
+    if (it == m_previousPages.end() || it->key != key)
+        return nullptr;
+    m_nextPrevious = size_t(it - m_previousPages.begin()) + 1;
+    return &*it;
+}
+
+void DrosselArgParse::takeNames(const PreviousPage &previous, DrosselRunState::PageRecord *record)
+{
+    const QByteArrayView text = previous.names;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const QByteArrayView line = text.sliced(start, end - start);
+        start = end + 1;
+        const qsizetype tab = line.indexOf('\t');
+        if (tab < 0 || line.indexOf('\t', tab + 1) >= 0)
+            continue;
+        const QByteArrayView kind = line.first(tab);
+        QStringList *list = kind == "image" ? &state.imageFiles : kind == "copy" ? &state.copiedFiles
+                          : kind == "link"  ? &state.linkedFiles : nullptr;
+        if (!list)
+            continue;
+        const QString name = checkedRootName(QString::fromUtf8(line.sliced(tab + 1)), QStringLiteral("file"));
+        if (name.isNull())
+            continue;
+        if (!record)
+            addName(*list, name);
+        else if (list == &state.imageFiles)
+            record->images << name;
+        else if (list == &state.copiedFiles)
+            record->copied << name;
+        else
+            record->linked << name;
     }
 }
 
@@ -489,11 +565,21 @@ void DrosselArgParse::writeRunState()
 {
     // Nothing changed: every page took its record of before, and the contents are the same.
     if (!m_stateChanged && state.contentsKey == state.previousContentsKey &&
-        m_keptPages.size() == state.previousPages.size() && !m_previousStateText.isEmpty())
+        m_keptPages == qsizetype(m_previousPages.size()) && !m_previousStateText.isEmpty())
         return;
-    for (const QString &key : std::as_const(m_keptPages))
-        if (!state.pages.contains(key))
-            state.pages.insert(key, state.previousPages.value(key));
+    for (const PreviousPage &p : m_previousPages) {
+        if (!p.kept)
+            continue;
+        const QString key = QString::fromUtf8(p.key);
+        if (state.pages.contains(key))
+            continue;
+        DrosselRunState::PageRecord record;
+        record.source = p.source;
+        record.pageTemplate = p.pageTemplate;
+        record.destination = p.destination;
+        takeNames(p, &record);
+        state.pages.insert(key, record);
+    }
     QByteArray text;
     if (!state.contentsKey.isEmpty())
         text += "contents\t" + state.contentsKey + '\n';
@@ -574,11 +660,7 @@ void DrosselArgParse::appendContentsList(int depth, XMLNode *node, QStringList &
             if (!m_anchorTarget.isEmpty())
                 anchor += QStringLiteral(" target=\"") + m_anchorTarget + QLatin1Char('"');
             if (title.isEmpty() && !isWebAddress(url)) {
-                const QString file = state.inputDirectory + QLatin1Char('/') + url;
-                if (const HtmlDocument *read = m_pageCache.find(file))
-                    title = documentTitle(*read);
-                else
-                    title = documentTitle(*loadXmlDocument(file));
+                title = documentTitle(*loadXmlDocument(state.inputDirectory + QLatin1Char('/') + url));
             }
             if (title.isEmpty())
                 title = url;
@@ -641,29 +723,37 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
     const QString name = checkedRootName(page, QStringLiteral("page"));
     if (name.isNull())
         return;
-    const QString source = state.inputDirectory + name;
-    const QString destination = state.outputDirectory + name;
+    // A page without changes needs no more than its two times, asked with the UTF-8 paths.
+    const QByteArray nameBytes = name.toUtf8();
+    QByteArray &sourceBytes = m_sourcePath;
+    sourceBytes.truncate(0);
+    sourceBytes += m_inputBytes;
+    sourceBytes += nameBytes;
+    QByteArray &destinationBytes = m_destinationPath;
+    destinationBytes.truncate(0);
+    destinationBytes += m_outputBytes;
+    destinationBytes += nameBytes;
     PageTemplate &pt = state.pageTemplate;
-    const int64_t destinationTime = fileTime(destination);
-    const int64_t sourceTime = m_sources.time(source);
+    const int64_t destinationTime = fileTime(QByteArrayView(destinationBytes));
+    const int64_t sourceTime = m_sources.time(QByteArrayView(sourceBytes));
     const int64_t templateTime = pt.hasTemplate() ? pt.templateModified() : 0;
     const bool outOfDate =
         state.buildAll || sourceTime > destinationTime || (pt.hasTemplate() && templateTime > destinationTime);
-    progress("Processing html file ", source);
-    const QString key = name + (filter ? QStringLiteral("|doxygen") : QString());
-    const auto previous = state.previousPages.constFind(key);
-    if (!outOfDate && previous != state.previousPages.constEnd() && previous->source == sourceTime &&
-        previous->pageTemplate == templateTime && previous->destination == destinationTime) {
-        for (const QString &n : previous->images)
-            addName(state.imageFiles, n);
-        for (const QString &n : previous->copied)
-            addName(state.copiedFiles, n);
-        for (const QString &n : previous->linked)
-            addName(state.linkedFiles, n);
+    progress("Processing html file ", QByteArrayView(sourceBytes));
+    const QByteArray key = filter ? nameBytes + "|doxygen" : nameBytes;
+    PreviousPage *previous = previousPage(key);
+    if (!outOfDate && previous && previous->source == sourceTime && previous->pageTemplate == templateTime &&
+        previous->destination == destinationTime) {
+        takeNames(*previous, nullptr);
         // Its record is taken over only when the run state is written again.
-        m_keptPages << key;
+        if (!previous->kept) {
+            previous->kept = true;
+            ++m_keptPages;
+        }
         return;
     }
+    const QString source = state.inputDirectory + name;
+    const QString destination = state.outputDirectory + name;
     m_stateChanged = true;
     DrosselRunState::PageRecord record;
     record.source = sourceTime;
@@ -671,10 +761,7 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
     m_recording = &record;
     state.pageRootPrefix = rootPrefix(name);
     state.pageDirectory = folderOf(name.mid(1));
-    if (std::unique_ptr<HtmlDocument> read = m_pageCache.take(source))
-        pt.setPage(std::move(read));
-    else
-        pt.loadPage(source);
+    pt.loadPage(source);
     XMLDocument *document = pt.document();
     {
         CurrentPoolArena current(document->arena());
@@ -701,7 +788,7 @@ void DrosselArgParse::processPage(const QString &page, const Filter &filter)
         pt.savePage(destination, &record.destination);
         ++state.pagesWritten;
     }
-    state.pages.insert(key, record);
+    state.pages.insert(QString::fromUtf8(key), record);
 }
 
 std::pair<QString, QString> DrosselArgParse::resolveLink(const QString &link)

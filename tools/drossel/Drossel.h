@@ -11,6 +11,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
+
+class QCryptographicHash;
 
 class XMLNode;
 
@@ -36,7 +40,7 @@ struct DrosselRunState
         int64_t destination = 0;
         QStringList images, copied, linked;
     };
-    QHash<QString, PageRecord> previousPages, pages;
+    QHash<QString, PageRecord> pages;   // the records of the pages read this run
     QByteArray previousContentsKey, contentsKey;   // the contents and the times of their pages
 };
 
@@ -87,9 +91,24 @@ private:
     void reportOrphans();
     // addUniqueName with a set beside the list, so that long lists stay cheap.
     void addName(QStringList &list, const QString &name);
+    // A page's record in the run state of the last run, viewing the text it was read from.
+    struct PreviousPage
+    {
+        QByteArrayView key;
+        int64_t source = 0;
+        int64_t pageTemplate = 0;
+        int64_t destination = 0;
+        QByteArrayView names;   // its "image", "copy" and "link" lines
+        bool kept = false;      // taken over by this run
+    };
     void readRunState();
     void writeRunState();
-    QByteArray contentsKey(XMLNode *root, const std::string &contentsText) const;
+    PreviousPage *previousPage(QByteArrayView key);
+    // The names of a previous record, each checked, to the lists or (when record is given) to it.
+    void takeNames(const PreviousPage &previous, DrosselRunState::PageRecord *record);
+    QByteArray contentsKey(XMLNode *root, const std::string &contentsText);
+    void hashTimes(XMLNode *node, QByteArray &path, qsizetype folderLength, std::string &times,
+                   QCryptographicHash &hash);
 
     QStringList m_arguments;
     QString m_pageTemplateFile;
@@ -103,10 +122,13 @@ private:
     DrosselRunState::PageRecord *m_recording = nullptr;
     QHash<const QStringList *, QSet<QString>> m_seen;
     QByteArray m_previousStateText;
-    bool m_stateChanged = false;   // a page was read again this run
-    QStringList m_keptPages;       // pages whose record of the last run still holds
-    mutable SourceFiles m_sources;
-    PageCache m_pageCache;             // pages the word index read, for the page processing
+    std::vector<PreviousPage> m_previousPages;   // in key order
+    qsizetype m_keptPages = 0;                   // of them, those whose record still holds
+    size_t m_nextPrevious = 0;                   // the record after the one found last
+    bool m_stateChanged = false;                 // a page was read again this run
+    QByteArray m_inputBytes, m_outputBytes;      // the folders in UTF-8
+    QByteArray m_sourcePath, m_destinationPath;  // the current page's paths in UTF-8
+    SourceFiles m_sources;
     QSet<QString> m_madeFolders;       // output folders made this run
 };
 

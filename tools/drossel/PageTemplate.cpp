@@ -9,8 +9,11 @@
 #include <QLocale>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,7 +69,7 @@ bool isVoidElement(const char *tag)
 
 bool isRawTextElement(const char *tag)
 {
-    return std::strcmp(tag, "script") == 0 || std::strcmp(tag, "style") == 0;
+    return tag[0] == 's' && (std::strcmp(tag, "script") == 0 || std::strcmp(tag, "style") == 0);
 }
 
 // Next code point of UTF-8 text; a byte that starts no valid sequence stands for itself.
@@ -110,7 +113,51 @@ constexpr PlainBytes plainBytes;
 // The 8-bit form of a page: markup characters escaped as the context needs, the typographic
 // characters the help pages use as references, no-break space as "&nbsp;", other Latin-1 characters as
 // their byte, and everything beyond Latin-1 as a character reference.
-void appendHtmlText(std::string &out, const char *text, bool attribute, bool raw)
+// The page text as it grows: the room is made ahead, so that each piece is one copy.
+class HtmlOut
+{
+public:
+    HtmlOut() : m_data(static_cast<char *>(std::malloc(m_size))) { checkRoom(); }
+    ~HtmlOut() { std::free(m_data); }
+    HtmlOut(const HtmlOut &) = delete;
+    HtmlOut &operator=(const HtmlOut &) = delete;
+
+    void put(char c)
+    {
+        room(1);
+        m_data[m_used++] = c;
+    }
+    void put(const char *text, size_t length)
+    {
+        room(length);
+        std::memcpy(m_data + m_used, text, length);
+        m_used += length;
+    }
+    void put(const char *text) { put(text, std::strlen(text)); }
+    const char *data() const { return m_data; }
+    size_t size() const { return m_used; }
+
+private:
+    void room(size_t length)
+    {
+        if (m_size - m_used < length) {
+            m_size = std::max(m_size * 2, m_used + length);
+            m_data = static_cast<char *>(std::realloc(m_data, m_size));
+            checkRoom();
+        }
+    }
+    void checkRoom() const
+    {
+        if (!m_data)
+            throw std::bad_alloc();
+    }
+
+    size_t m_size = 16 * 1024;
+    char *m_data;
+    size_t m_used = 0;
+};
+
+void appendHtmlText(HtmlOut &out, const char *text, bool attribute, bool raw)
 {
     if (!text)
         return;
@@ -122,60 +169,61 @@ void appendHtmlText(std::string &out, const char *text, bool attribute, bool raw
         while (plain[*p])
             ++p;
         if (p != run)
-            out.append(reinterpret_cast<const char *>(run), size_t(p - run));
+            out.put(reinterpret_cast<const char *>(run), size_t(p - run));
         if (!*p)
             break;
         const uint32_t c = nextCodePoint(p);
         if (c < 0x80) {
             if (!raw && c == '&')
-                out += "&amp;";
+                out.put("&amp;", 5);
             else if (!raw && c == '<')
-                out += "&lt;";
+                out.put("&lt;", 4);
             else if (!raw && c == '>')
-                out += "&gt;";
+                out.put("&gt;", 4);
             else if (attribute && c == '"')
-                out += "&quot;";
+                out.put("&quot;", 6);
             else
-                out += char(c);
+                out.put(char(c));
         } else if (c == 160) {
-            out += "&nbsp;";
+            out.put("&nbsp;", 6);
         } else if (c <= 255 && c != 149) {
-            out += char(c);
+            out.put(char(c));
         } else {
-            out += "&#" + std::to_string(c) + ';';
+            const std::string reference = "&#" + std::to_string(c) + ';';
+            out.put(reference.data(), reference.size());
         }
     }
 }
 
-void writeHtmlNode(std::string &out, const XMLNode *node, bool raw)
+void writeHtmlNode(HtmlOut &out, const XMLNode *node, bool raw)
 {
     if (const XMLElement *e = toXMLElement(node)) {
-        out += '<';
-        out += e->name();
+        const char *name = e->name();
+        const size_t nameLength = std::strlen(name);
+        out.put('<');
+        out.put(name, nameLength);
         for (const XMLAttribute &a : e->attributes()) {
-            out += ' ';
-            out += a.name;
-            out += "=\"";
+            out.put(' ');
+            out.put(a.name);
+            out.put("=\"", 2);
             appendHtmlText(out, a.value, true, false);
-            out += '"';
+            out.put('"');
         }
-        if (!e->firstChild && isVoidElement(e->name())) {
-            out += "/>";
+        if (!e->firstChild && isVoidElement(name)) {
+            out.put("/>", 2);
             return;
         }
-        out += '>';
-        const bool rawChildren = isRawTextElement(e->name());
+        out.put('>');
+        const bool rawChildren = isRawTextElement(name);
         for (const XMLNode *c = e->firstChild; c; c = c->nextSibling)
             writeHtmlNode(out, c, rawChildren);
-        out += "</";
-        out += e->name();
-        out += '>';
+        out.put("</", 2);
+        out.put(name, nameLength);
+        out.put('>');
     } else if (node->nodeKind() == XMLNode::Kind::Comment) {
-        out += "<!--";
+        out.put("<!--", 4);
         appendHtmlText(out, node->name(), false, true);
-        out += "-->";
-    } else if (node->nodeKind() == XMLNode::Kind::CDATASection) {
-        appendHtmlText(out, node->name(), false, raw);
+        out.put("-->", 3);
     } else {
         appendHtmlText(out, node->name(), false, raw);
     }
@@ -253,23 +301,32 @@ bool isSelfOrAncestor(const XMLNode *candidate, const XMLNode *node)
 
 } // namespace
 
-std::string htmlText(const XMLDocument &document)
+namespace {
+
+void writeDocument(HtmlOut &out, const XMLDocument &document)
 {
-    std::string out;
-    out.reserve(16 * 1024);
     if (document.doctype) {
-        out += "<!DOCTYPE ";
-        out += document.doctype;
-        out += ">\n";
+        out.put("<!DOCTYPE ", 10);
+        out.put(document.doctype);
+        out.put(">\n", 2);
     }
     if (document.root)
         writeHtmlNode(out, document.root, false);
-    return out;
+}
+
+} // namespace
+
+std::string htmlText(const XMLDocument &document)
+{
+    HtmlOut out;
+    writeDocument(out, document);
+    return std::string(out.data(), out.size());
 }
 
 void writeHtmlDocument(const QString &path, const XMLDocument &document, int64_t *modified)
 {
-    const std::string text = htmlText(document);
+    HtmlOut text;
+    writeDocument(text, document);
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     bool ok = fd >= 0;
@@ -363,12 +420,7 @@ void PageTemplate::useTemplate(const QString &path)
 
 void PageTemplate::loadPage(const QString &path)
 {
-    setPage(loadXmlDocument(path));
-}
-
-void PageTemplate::setPage(std::unique_ptr<HtmlDocument> page)
-{
-    m_page = std::move(page);
+    m_page = loadXmlDocument(path);
     m_source.reset();
 }
 
@@ -457,47 +509,4 @@ void PageTemplate::savePage(const QString &path, int64_t *modified) const
 {
     if (m_page)
         writeHtmlDocument(path, *m_page, modified);
-}
-
-namespace {
-
-size_t poolBytes(HtmlDocument *document)
-{
-    size_t bytes = 0;
-    for (const PoolArena::Chunk *c = document->arena()->head; c; c = c->next)
-        bytes += PoolArena::ChunkSize;
-    return bytes;
-}
-
-} // namespace
-
-void PageCache::keep(const QString &path, std::unique_ptr<HtmlDocument> document)
-{
-    const size_t bytes = poolBytes(document.get());
-    auto old = m_pages.find(path);
-    if (old != m_pages.end()) {
-        m_bytes -= old->second.second;
-        m_pages.erase(old);
-    }
-    if (m_bytes + bytes > MaxBytes)
-        return;
-    m_bytes += bytes;
-    m_pages.emplace(path, std::make_pair(std::move(document), bytes));
-}
-
-HtmlDocument *PageCache::find(const QString &path) const
-{
-    const auto it = m_pages.find(path);
-    return it == m_pages.end() ? nullptr : it->second.first.get();
-}
-
-std::unique_ptr<HtmlDocument> PageCache::take(const QString &path)
-{
-    const auto it = m_pages.find(path);
-    if (it == m_pages.end())
-        return nullptr;
-    std::unique_ptr<HtmlDocument> document = std::move(it->second.first);
-    m_bytes -= it->second.second;
-    m_pages.erase(it);
-    return document;
 }

@@ -5,7 +5,6 @@
 #include <QMap>
 #include <QString>
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -37,23 +36,6 @@ std::string nodeText(const XMLNode *node);
 // The text of the document's first title element; null when it has none.
 QString documentTitle(const XMLDocument &document);
 
-// Pages read once a run: the contents tree reads every listed page for its words, and the page
-// processing takes the same document later instead of reading and parsing the file again. Pages are
-// kept by the path they were read from, up to a total of their sizes.
-class PageCache
-{
-public:
-    void keep(const QString &path, std::unique_ptr<HtmlDocument> document);
-    HtmlDocument *find(const QString &path) const;
-    // The document read from path, no longer kept; null when there is none.
-    std::unique_ptr<HtmlDocument> take(const QString &path);
-
-private:
-    static constexpr size_t MaxBytes = size_t(512) << 20;   // of the documents' pools
-    std::map<QString, std::pair<std::unique_ptr<HtmlDocument>, size_t>> m_pages;
-    size_t m_bytes = 0;
-};
-
 // Gives every prepared page the look of one page template: import elements pull elements out of the
 // page, macro elements become the date.
 class PageTemplate
@@ -68,8 +50,6 @@ public:
     void useTemplate(const QString &path);
     bool hasTemplate() const { return m_template != nullptr || !m_templateFile.isEmpty(); }
     void loadPage(const QString &path);
-    // A page read before (see PageCache) in place of loadPage.
-    void setPage(std::unique_ptr<HtmlDocument> page);
     void apply();
     void savePage(const QString &path, int64_t *modified = nullptr) const;
     XMLDocument *document() const { return m_page.get(); }

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,14 +45,12 @@ int folderHandle(QByteArrayView folder)
 
 namespace {
 
-// stat of a path, from its folder's handle when it has a folder part.
-bool statPath(const QString &path, struct stat &st)
+// stat of a UTF-8 path followed by a NUL, from its folder's handle when it has a folder part.
+bool statPath(QByteArrayView name, struct stat &st)
 {
-    // File names are UTF-8 here (Qt's local 8-bit encoding on Unix, without its converter's cost).
-    const QByteArray name = path.toUtf8();
     const qsizetype slash = name.lastIndexOf('/');
-    const int folder = slash > 0 && slash + 1 < name.size() ? folderHandle(QByteArrayView(name).first(slash)) : -1;
-    return (folder >= 0 ? ::fstatat(folder, name.constData() + slash + 1, &st, 0) : ::stat(name.constData(), &st)) == 0;
+    const int folder = slash > 0 && slash + 1 < name.size() ? folderHandle(name.first(slash)) : -1;
+    return (folder >= 0 ? ::fstatat(folder, name.data() + slash + 1, &st, 0) : ::stat(name.data(), &st)) == 0;
 }
 
 int64_t modificationTime(const struct stat &st)
@@ -57,26 +58,65 @@ int64_t modificationTime(const struct stat &st)
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+uint32_t pathHash(QByteArrayView path)
+{
+    uint32_t h = 2166136261u;
+    for (char c : path)
+        h = (h ^ uint8_t(c)) * 16777619u;
+    return h;
+}
+
 } // namespace
 
-int64_t fileTime(const QString &path)
+int64_t fileTime(QByteArrayView path)
 {
     struct stat st;
     return statPath(path, st) ? modificationTime(st) : -1;
 }
 
-const SourceFiles::Status &SourceFiles::status(const QString &path)
+int64_t fileTime(const QString &path)
 {
-    auto known = m_files.find(path);
-    if (known != m_files.end())
-        return *known;
-    Status s;
+    // File names are UTF-8 here (Qt's local 8-bit encoding on Unix, without its converter's cost).
+    return fileTime(QByteArrayView(path.toUtf8()));
+}
+
+SourceFiles::SourceFiles() : m_table(1024, 0) {}
+
+void SourceFiles::grow()
+{
+    m_table.assign(m_table.size() * 2, 0);
+    const size_t mask = m_table.size() - 1;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry &e = m_entries[i];
+        size_t slot = pathHash(QByteArrayView(m_paths.data() + e.offset, e.length)) & mask;
+        while (m_table[slot])
+            slot = (slot + 1) & mask;
+        m_table[slot] = uint32_t(i + 1);
+    }
+}
+
+SourceFiles::Status SourceFiles::status(QByteArrayView path)
+{
+    const size_t mask = m_table.size() - 1;
+    size_t slot = pathHash(path) & mask;
+    while (const uint32_t index = m_table[slot]) {
+        const Entry &e = m_entries[index - 1];
+        if (QByteArrayView(m_paths.data() + e.offset, e.length) == path)
+            return e.status;
+        slot = (slot + 1) & mask;
+    }
+    Entry e{uint32_t(m_paths.size()), uint32_t(path.size()), {}};
     struct stat st;
     if (statPath(path, st)) {
-        s.time = modificationTime(st);
-        s.regular = S_ISREG(st.st_mode);
+        e.status.time = modificationTime(st);
+        e.status.regular = S_ISREG(st.st_mode);
     }
-    return *m_files.insert(path, s);
+    m_paths.append(path.data(), size_t(path.size()));
+    m_entries.push_back(e);
+    m_table[slot] = uint32_t(m_entries.size());
+    if (m_entries.size() * 2 > m_table.size())
+        grow();
+    return m_entries.back().status;
 }
 
 bool staysBelowRoot(const QString &name)
@@ -103,13 +143,33 @@ bool staysBelowRoot(const QString &name)
 
 #include "foundation/FileUtil.h"
 
+namespace {
+
+// The file holds exactly these bytes; read a piece at a time, so that no copy of it is made.
+bool holds(const QString &path, const QByteArray &data)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == data.size();
+    char piece[16 * 1024];
+    for (qsizetype done = 0; same && done < data.size();) {
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0 && n <= data.size() - done && std::memcmp(piece, data.constData() + done, size_t(n)) == 0;
+        done += n > 0 ? n : 0;
+    }
+    ::close(fd);
+    return same;
+}
+
+} // namespace
+
 bool writeUnchangedOrNew(const QString &path, const QByteArray &data)
 {
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly) && old.size() == data.size() && old.readAll() == data)
-        return true;
-    old.close();
-    return writeFileAtomically(path, data);
+    return holds(path, data) || writeFileAtomically(path, data);
 }
 
 bool isWebAddress(const QString &url)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -7,11 +8,14 @@
 // Modification time of a file in nanoseconds since 1970; -1 when it does not exist, so that a missing
 // output counts as older than any source.
 int64_t fileTime(const QString &path);
+// The same for a UTF-8 path that is followed by a NUL.
+int64_t fileTime(QByteArrayView path);
 
-#include <QHash>
+#include <string>
+#include <vector>
 
 // Times and kinds of the source files, each asked of the file system once a run: the contents key,
-// the word index and the page processing all ask about the same pages.
+// the word index and the page processing all ask about the same pages. Paths are kept in UTF-8.
 class SourceFiles
 {
 public:
@@ -20,11 +24,25 @@ public:
         int64_t time = -1;   // as fileTime gives it
         bool regular = false;
     };
-    const Status &status(const QString &path);
+    SourceFiles();
+    // path: UTF-8 followed by a NUL.
+    Status status(QByteArrayView path);
+    Status status(const QString &path) { return status(QByteArrayView(path.toUtf8())); }
+    int64_t time(QByteArrayView path) { return status(path).time; }
     int64_t time(const QString &path) { return status(path).time; }
 
 private:
-    QHash<QString, Status> m_files;
+    struct Entry
+    {
+        uint32_t offset;   // in m_paths
+        uint32_t length;
+        Status status;
+    };
+    void grow();
+
+    std::string m_paths;
+    std::vector<Entry> m_entries;
+    std::vector<uint32_t> m_table;   // index + 1 into m_entries, 0 free; a power of two long
 };
 
 // A file name taken from a contents file or a page, as a path below the documentation root: false

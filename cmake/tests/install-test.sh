@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The build installed into a prefix of its own: every program and library carries the run path of its
 # installed place (bin/: $ORIGIN/../lib/host; lib/host/: $ORIGIN; the boards' memory libraries and the
-# source-control plug-ins in bin/ none)
+# source-control plug-ins in bin/ none; setup's wizard module in bin/ as a program)
 # (so none into the build folder), every program starts from there (no loader error) and says its
 # usage, and the installed IDE comes up offscreen on a copy of the installed sample, answers a
 # second start and is closed.
@@ -56,7 +56,9 @@ for f in "$inst"/lib/host/*.so; do
 done
 for f in "$inst"/targets/*/*.so "$inst"/bin/*.so; do
   [ -e "$f" ] || continue
-  check_runpath "$f" ''
+  # setup's wizard is a module of setup's own and loads the suite's libraries as setup does.
+  if [ "$shared" = ON ] && [ "$(basename "$f")" = setupwizard.so ]; then check_runpath "$f" '$ORIGIN/../lib/host'
+  else check_runpath "$f" ''; fi
 done
 [ "$programs" -gt 0 ] || fail "no programs in bin/"
 [ "$shared" != ON ] || [ "$libraries" -gt 0 ] || fail "no libraries in lib/host/"

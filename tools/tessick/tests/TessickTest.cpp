@@ -128,7 +128,8 @@ TEST_F(TessickTest, MacroDefinitionsAreStoredInTheGlobalMacros)
     ASSERT_TRUE(QDir().mkpath(storeFile));
     run = tessick({"s.vzp", "-config", "Debug", "-D", "Z=1", "-show"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.startsWith(stagedProgram("tessick") + ": The settings could not be saved")) << run.err.toStdString();
+    // A folder where the store belongs is also reported when the settings are read.
+    EXPECT_TRUE(run.err.contains(stagedProgram("tessick") + ": The settings could not be saved")) << run.err.toStdString();
 }
 
 TEST_F(TessickTest, CutShortSolutionIsABadXmlFile)

@@ -1223,10 +1223,13 @@ TEST_F(ProjectWindowTools, ImportCopiesAFileFromOutsideIntoTheProjectAndAskedNoK
         f.write("#define SHARED 1\n");
     }
     QDir().mkpath(dir.filePath(QStringLiteral("alpha")));
-    // A file in its project directory offers no import.
-    window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), "main.c"));
+    // A file in its project directory itself offers no import; one in a subfolder of it does.
+    window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), "z.c"));
     std::unique_ptr<QMenu> inside(window.buildContextMenu(window.currentItem()));
     EXPECT_FALSE(findEntry(inside.get(), QStringLiteral("Import")));
+    window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), "main.c"));
+    std::unique_ptr<QMenu> below(window.buildContextMenu(window.currentItem()));
+    EXPECT_TRUE(findEntry(below.get(), QStringLiteral("Import")));
 
     ASSERT_TRUE(trigger("shared.h", QStringLiteral("Import")));
     ProjectElement *shared = rowNamed(window.getTopProjectItem(), "shared.h")->element();

@@ -120,23 +120,13 @@ private:
     }
 };
 
-// The window with its questions answered from a queue and recorded as "caption|text".
-class AnsweredProjectWindow : public ProjectWindow
+// A window whose questions are recorded as "caption|text" and answered from a queue (No when empty).
+template <class Window>
+class Answering : public Window
 {
 public:
-    using ProjectWindow::doubleClick;
-    using ProjectWindow::importDirectory;
-    using ProjectWindow::importSolution;
-    using ProjectWindow::newFolderClicked;
-    using ProjectWindow::open;
-    using ProjectWindow::itemRenamed;
-    using ProjectWindow::saveProjectFileAs;
-    using ProjectWindow::valueChanged;
-
     QStringList questions;
     std::deque<int> answers;
-    int cannotSaveAnswer = 2;
-    QString saveAsName;
 
 protected:
     int ask(const QString &caption, const QString &text, int, int, int) override
@@ -148,6 +138,24 @@ protected:
         answers.pop_front();
         return answer;
     }
+};
+
+class AnsweredProjectWindow : public Answering<ProjectWindow>
+{
+public:
+    using ProjectWindow::doubleClick;
+    using ProjectWindow::importDirectory;
+    using ProjectWindow::importSolution;
+    using ProjectWindow::newFolderClicked;
+    using ProjectWindow::open;
+    using ProjectWindow::itemRenamed;
+    using ProjectWindow::saveProjectFileAs;
+    using ProjectWindow::valueChanged;
+
+    int cannotSaveAnswer = 2;
+    QString saveAsName;
+
+protected:
     int askCannotSave(const QString &text) override
     {
         questions << QStringLiteral("Cannot save solution|") + text;
@@ -1035,24 +1043,8 @@ TEST_F(ProjectWindowTest, TheSessionRemembersTheExpandedRowsBelowExpandedRowsOnl
 // ARM tools: the size columns against readelf's section table of a program the tool chain built,
 // the file manager given the folder as one argument, a file imported into its project, and a file
 // excluded from the build.
-// The product's window with its questions recorded as "caption|text" and answered from a queue.
-class AnsweredKestrunWindow : public KestrunProjectWindow
-{
-public:
-    QStringList questions;
-    std::deque<int> answers;
-
-protected:
-    int ask(const QString &caption, const QString &text, int, int, int) override
-    {
-        questions << caption + QLatin1Char('|') + text;
-        if (answers.empty())
-            return VeskMessageBox::No;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
+// The product's window, answered the same way.
+using AnsweredKestrunWindow = Answering<KestrunProjectWindow>;
 
 class ProjectWindowTools : public ::testing::Test
 {

@@ -151,7 +151,7 @@ TEST_F(ProjectOptions, EditsReachTheSolutionFileAndTheNextBuild)
     EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
     QStringList compiles;
     for (const QString &line : run.out.split(QLatin1Char('\n')))
-        if (line.contains(QStringLiteral("cc1")) && line.contains(QStringLiteral("-O")))
+        if (line.contains(QStringLiteral("cc1")) && line.contains(QStringLiteral(" -O")))
             compiles << line;
     ASSERT_EQ(compiles.size(), 2) << run.out.toStdString();
     EXPECT_TRUE(compiles.at(0).contains(QStringLiteral(" -O2")) && compiles.at(0).contains(QStringLiteral("-DEXTRA=1"))

@@ -30,39 +30,57 @@ unset LD_LIBRARY_PATH
 export ASAN_OPTIONS=detect_leaks=0:detect_odr_violation=0
 
 is_elf() { [ "$(head -c 4 "$1" | od -An -c | tr -d ' ')" = '177ELF' ]; }
-runpath() { readelf -d "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]$/\2/p'; }
-check_runpath() { # file expected-run-path (empty: none)
-  local got
-  got=$(runpath "$1")
-  [ "$got" = "$2" ] || fail "${1#"$inst"/}: run path '$got', expected '$2'"
-  if missing=$(ldd "$1" 2>&1 | grep 'not found'); then
-    fail "${1#"$inst"/}: $missing"
-  fi
-}
 
-programs=0 libraries=0
-for f in "$inst"/bin/*; do
-  [ -f "$f" ] && is_elf "$f" || continue
-  [[ $f != *.so ]] || continue # the source-control plug-ins, below
-  # The remover stands alone: it needs none of the suite's libraries.
-  if [ "$shared" = ON ] && [ "$(basename "$f")" != brandle ]; then check_runpath "$f" '$ORIGIN/../lib/host'
-  else check_runpath "$f" ''; fi
-  programs=$((programs + 1))
-done
-for f in "$inst"/lib/host/*.so; do
-  [ -e "$f" ] || continue
-  check_runpath "$f" '$ORIGIN'
-  libraries=$((libraries + 1))
-done
-for f in "$inst"/targets/*/*.so "$inst"/bin/*.so; do
-  [ -e "$f" ] || continue
-  # setup's wizard is a module of setup's own and loads the suite's libraries as setup does.
-  if [ "$shared" = ON ] && [ "$(basename "$f")" = setupwizard.so ]; then check_runpath "$f" '$ORIGIN/../lib/host'
-  else check_runpath "$f" ''; fi
-done
-[ "$programs" -gt 0 ] || fail "no programs in bin/"
-[ "$shared" != ON ] || [ "$libraries" -gt 0 ] || fail "no libraries in lib/host/"
-echo "ok: run paths of $programs programs and $libraries libraries"
+# The run paths and the loader's search, read from the files in one pass (ldd would load and
+# relocate the sanitized libraries once per file): each needed library lies in the run path or in
+# the system's cache.
+python3 - "$inst" "$shared" "$(ldconfig -p)" <<'CHECK' || failures=$((failures + 1))
+import glob, os, re, subprocess, sys
+inst, shared, cache = sys.argv[1], sys.argv[2] == 'ON', sys.argv[3]
+system = set(re.findall(r'^\t(\S+) ', cache, re.M))
+def elf(f):
+    with open(f, 'rb') as h:
+        return h.read(4) == b'\x7fELF'
+expect = {}
+programs = libraries = 0
+for f in sorted(glob.glob(inst + '/bin/*')):
+    if not os.path.isfile(f) or not elf(f) or f.endswith('.so'):
+        continue   # the source-control plug-ins, below
+    # The remover stands alone: it needs none of the suite's libraries.
+    expect[f] = '$ORIGIN/../lib/host' if shared and os.path.basename(f) != 'brandle' else ''
+    programs += 1
+for f in sorted(glob.glob(inst + '/lib/host/*.so')):
+    expect[f] = '$ORIGIN'
+    libraries += 1
+for f in sorted(glob.glob(inst + '/targets/*/*.so') + glob.glob(inst + '/bin/*.so')):
+    # setup's wizard is a module of setup's own and loads the suite's libraries as setup does.
+    expect[f] = '$ORIGIN/../lib/host' if shared and os.path.basename(f) == 'setupwizard.so' else ''
+failed = []
+if expect:
+    out = subprocess.run(['readelf', '-d', '-W'] + list(expect), capture_output=True, text=True).stdout
+    parts = re.split(r'^File: (.*)$', out, flags=re.M)
+    dynamic = dict(zip(parts[1::2], parts[2::2])) if len(expect) > 1 else {next(iter(expect)): out}
+    for f, want in expect.items():
+        text = dynamic.get(f, '')
+        name = os.path.relpath(f, inst)
+        got = re.findall(r'\((?:RUNPATH|RPATH)\).*\[(.*)\]$', text, re.M)
+        got = got[0] if got else ''
+        if got != want:
+            failed.append(f"{name}: run path '{got}', expected '{want}'")
+        dirs = [d.replace('$ORIGIN', os.path.dirname(f)) for d in got.split(':') if d]
+        for needed in re.findall(r'\(NEEDED\).*\[(.*)\]$', text, re.M):
+            if not any(os.path.exists(os.path.join(d, needed)) for d in dirs) and needed not in system:
+                failed.append(f'{name}: {needed} => not found')
+if programs == 0:
+    failed.append('no programs in bin/')
+if shared and libraries == 0:
+    failed.append('no libraries in lib/host/')
+for line in failed:
+    print('FAIL: ' + line)
+if failed:
+    sys.exit(1)
+print(f'ok: run paths of {programs} programs and {libraries} libraries')
+CHECK
 
 # Each program from the installation, with what makes it say its usage (or, for the service, stop
 # before serving): it starts, and its own words come back.

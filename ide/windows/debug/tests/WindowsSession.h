@@ -42,6 +42,14 @@ public:
         ++reselections;
         emit invalidateDisplayWindows();
     }
+    void showNewFrames() override
+    {
+        ++newFrames;
+        emit invalidateDisplayWindows();
+    }
+    bool isTargetConnected() const override { return m_connected; }
+    void setConnected(bool on) { m_connected = on; }
+    int newFrames = 0;
     void select(int index)
     {
         m_index = index;
@@ -54,6 +62,7 @@ private:
     SymbolicDebuggerInterface *m_debugger;
     int m_index = 0;
     bool m_stopped = true;
+    bool m_connected = true;
 };
 
 // The program on the simulator, run to the marked line.

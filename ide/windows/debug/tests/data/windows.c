@@ -96,7 +96,7 @@ __attribute__((noinline)) int examine(struct record *r, int counter)
 int main(void)
 {
     for (int i = 0; i < 300; ++i)
-        global_many[i] = i * i;
+        global_many[i] = i * i; /* LOOP_BODY */
     int counter = 7;
     sink = examine(&global_record, counter);
     sink = depth(3, &global_record.where);

@@ -98,9 +98,10 @@ inline QStringList gdbAnswers(const char *program, const char *marker, const QSt
     QTextStream out(&script);
     const QString elf = programPath(program);
     out << "set pagination off\nset confirm off\nset debuginfod enabled off\nset width 0\nset height 0\n";
-    out << "target remote | exec timeout 60 " DEBUGGER_QEMU " -M lm3s6965evb -nographic -monitor none "
-           "-serial none -S -gdb stdio -kernel "
-        << elf << "\n";
+    // The ARM926 programs run on the Versatile board, whose processor is an ARM926.
+    const char *machine = QByteArray(program).contains("_926") ? "versatilepb" : "lm3s6965evb";
+    out << "target remote | exec timeout 60 " DEBUGGER_QEMU " -M " << machine
+        << " -nographic -monitor none -serial none -S -gdb stdio -kernel " << elf << "\n";
     out << "break windows.c:" << markedLine(marker) << "\ncontinue\n";
     for (const QString &command : commands)
         out << "echo @@@\\n\n" << command << "\n";

@@ -56,6 +56,11 @@ void systick_handler(void)
 {
 }
 
+/* The ARM926 start-up's IRQ handler calls it; nothing raises one. */
+void irq_work(void)
+{
+}
+
 /* Structure copies call it; there is no C library. */
 void *memcpy(void *to, const void *from, unsigned n)
 {

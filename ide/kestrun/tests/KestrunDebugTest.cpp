@@ -284,6 +284,17 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
     EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-watch-memory.png")));
 
+    // With Auto Evaluate off a stop keeps a moved range: the boxes are not evaluated again.
+    currentMemoryWindow->setAutoEvaluate(0);
+    const std::uint32_t shownStart = currentMemoryWindow->startAddress();
+    currentMemoryWindow->moveAction(3)->activate();
+    const std::uint32_t moved = currentMemoryWindow->startAddress();
+    ASSERT_NE(moved, shownStart);
+    actionTable->DebugStepOver->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; }));
+    EXPECT_EQ(currentMemoryWindow->startAddress(), moved);
+    EXPECT_EQ(currentMemoryWindow->addressText(), QStringLiteral("&greeting"));
+
     // Running, and after the session, there are no values to show.
     actionTable->DebugGo->activate();
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Idle; }));

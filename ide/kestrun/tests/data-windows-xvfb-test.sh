@@ -58,7 +58,10 @@ main=$(grep -n '^int main(void)' "$work/windows.c" | cut -d: -f1)
 [ "$line" -gt "$main" ] || fail "F5 stopped on line $line, before main (line $main)"
 echo "ok: F5 stopped at main's first line ($line)"
 
-# Each window with its keys, then the display windows' reports that they filled themselves.
+# Each window with its keys, then the display window's report that it filled itself for this stop
+# (the debug layout shows some of them already).
+stop=$(grep -n "^located windows.c " "$work/events.log" | tail -1 | cut -d: -f1)
+since_stop() { tail -n +"$stop" "$work/events.log" | grep -q -- "$1"; }
 menus_are() { desktop_menus_are "$ide" "$1"; }
 menu_keys() {
   local first=1 pair key count
@@ -72,18 +75,17 @@ menu_keys() {
 show() {
   local what=$1 event=$2
   shift 2
-  mark_events
   "$@"
   if [ -n "$event" ]; then
-    desktop_wait since "^display $event$" || fail "the $what window did not fill itself"
+    desktop_wait since_stop "^display $event$" || fail "the $what window did not fill itself"
   fi
   echo "ok: $what shown"
 }
 show "Locals" '\$ide_locals_window' keys ctrl+alt+l
 show "Globals" '\$ide_globals_window' keys ctrl+alt+g
-show "Watch 1" '.*' keys ctrl+t w 1
-show "Registers 1" '.*' keys ctrl+t r 1
-show "Memory 1" '.*' keys ctrl+t m 1
+show "Watch 1" '.*watch.*' keys ctrl+t w 1
+show "Registers 1" '\$ide_register_window' keys ctrl+t r 1
+show "Memory 1" '\$ide_memory_window' keys ctrl+t m 1
 show "Symbol Browser" '\$ide_symbols_window' keys ctrl+alt+y
 show "Execution Trace" '\$ide_trace_window' menu_keys alt+v:1 g:2 t:0
 show "Execution Counts" '\$ide_execution_count_window' menu_keys alt+v:1 g:2 x:0
@@ -93,14 +95,16 @@ show "Autos" '' keys ctrl+alt+a
 show "Breakpoints" '' keys ctrl+alt+b
 show "Memory Usage" '' keys ctrl+alt+z
 
-# A step refills every shown display window once more.
+# A step refills the display windows on top of their tab groups at once; one behind a tab refills
+# when it is brought up again.
 mark_events
 keys F10
 desktop_wait since "^located windows.c " || fail "F10 did not stop"
-for name in '\$ide_locals_window' '\$ide_globals_window' '\$ide_trace_window' '\$ide_execution_count_window'; do
-  desktop_wait since "^display $name$" || fail "$name did not refill after the step"
-done
-echo "ok: the display windows refill at the step's stop"
+desktop_wait since "^display " || fail "no display window refilled after the step"
+since "^display \$ide_locals_window$" && fail "the Locals window behind its tab refilled while hidden"
+keys ctrl+alt+l
+desktop_wait since "^display \$ide_locals_window$" || fail "the Locals window did not refill when brought up"
+echo "ok: after the step the shown windows refill at once, a hidden one when brought up"
 QT_QPA_PLATFORM=xcb "$grab" "$screens/data-windows.png" 2>/dev/null || fail "no picture"
 
 xdotool windowactivate --sync "$window" key --clearmodifiers shift+F5 alt+F4 || true

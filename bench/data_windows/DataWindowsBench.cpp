@@ -10,7 +10,10 @@
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/windows/base/BreakpointList.h"
+#include <QTreeWidget>
+
 #include "ide/windows/debug/CallWindow.h"
+#include "ide/windows/debug/MemoryDumpModel.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/RegistersWindow.h"
 #include "ide/windows/debug/VariablesWindow.h"
@@ -26,7 +29,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+
 
 #include <cstdio>
 

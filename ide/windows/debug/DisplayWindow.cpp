@@ -3,7 +3,7 @@
 #include "foundation/FileUtil.h"
 #include "project/ProjectElement.h"
 #include "ide/windows/base/DebugSessionInterface.h"
-#include "ide/mainwindow/VeskWindow.h"
+#include "ide/base/EventLog.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
@@ -93,7 +93,7 @@ void DisplayWindow::refresh()
 void DisplayWindow::fill()
 {
     updateDisplay();
-    VeskWindow::logEvent(QStringLiteral("display ") + objectName());
+    logIdeEvent(QStringLiteral("display ") + objectName());
 }
 
 void DisplayWindow::saveToFile()

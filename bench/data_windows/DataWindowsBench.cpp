@@ -173,13 +173,20 @@ int main(int argc, char **argv)
                 return 1;
             }
         auto *watch = named<WatchWindow>("Watch1Window");
+        auto *locals = named<QWidget>("LocalsWindow");
+        auto *globals = named<QWidget>("GlobalsWindow");
         auto *memory = named<MemoryWindow>("Memory1Window");
         auto *registers = named<RegistersWindow>("Register1Window");
         auto *calls = named<CallWindow>("CallsWindow");
-        if (!watch || !memory || !registers || !calls) {
+        if (!watch || !locals || !globals || !memory || !registers || !calls) {
             std::fprintf(stderr, "bench_data_windows: a window is missing\n");
             return 1;
         }
+        // Each in a dock site of its own, so that none hides another behind a tab.
+        const std::pair<QWidget *, int> sites[] = {{locals, 0}, {globals, 1}, {memory, 2},
+                                                   {watch, 3},  {calls, 4},   {registers, 5}};
+        for (const auto &[shown, site] : sites)
+            window.dockWindow(shown, site, true, true, false);
         for (const char *w : watches)
             watch->addWatch(QString::fromLatin1(w));
         if (BreakpointList *breakpoints = breakpointList())
@@ -202,6 +209,11 @@ int main(int argc, char **argv)
             }
         memory->showExpressions(QStringLiteral("&buffer[0]"), QStringLiteral("256"));
         QCoreApplication::processEvents();
+        for (const auto &[shown, site] : sites)
+            if (!shown->isVisible()) {
+                std::fprintf(stderr, "bench_data_windows: %s is hidden\n", qPrintable(shown->objectName()));
+                return 1;
+            }
         const int frames = calls->list()->topLevelItemCount();
         QElapsedTimer timer;
         timer.start();
@@ -215,12 +227,14 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
         }
         const double ours = double(timer.nsecsElapsed()) / 1e6 / steps;
-        const QString shownValue = watch->list()->topLevelItemCount() ? watch->list()->topLevelItem(0)->text(1)
-                                                                      : QString();
+        QStringList shown;
+        for (int i = 0; i < watch->list()->topLevelItemCount(); ++i)
+            shown << watch->list()->topLevelItem(i)->text(0) + QLatin1Char('=') + watch->list()->topLevelItem(i)->text(1);
+        const QString shownValue = shown.join(QStringLiteral(", "));
         const int memoryRows = memory->model()->rowCount();
         window.debugStopClicked();
         const double theirs = gdbStepMs(QStringLiteral(BENCH_PROGRAM), line);
-        std::printf("stop to idle after a step, 6 data windows shown (%d frames, %d memory rows, watch g0 = %s): "
+        std::printf("stop to idle after a step, 6 data windows shown (%d frames, %d memory rows, watches %s): "
                     "%.3f ms; gdb-multiarch next with the same displays on qemu: %.3f ms; ratio %.2f (goal at most "
                     "0.5)\n",
                     frames, memoryRows, qPrintable(shownValue), ours, theirs, theirs > 0 ? ours / theirs : 0.0);

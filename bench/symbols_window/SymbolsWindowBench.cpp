@@ -10,6 +10,7 @@
 #include "ide/windows/debug/SymbolsWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -79,10 +80,16 @@ int main(int argc, char **argv)
         window.resize(700, 800);
         window.show();
         long rows = 0;
+        double readMs = 1e300, showMs = 1e300;
         const double ours = bestOfRuns(5, [&] {
+            QElapsedTimer t;
+            t.start();
             auto file = std::make_unique<ARMElfDwarfObjectFileInterface>(Path(elf));
             session.file = file.get();
+            const double read = double(t.nsecsElapsed()) / 1e6;
             window.update();
+            readMs = std::min(readMs, read);
+            showMs = std::min(showMs, double(t.nsecsElapsed()) / 1e6 - read);
             window.list()->viewport()->repaint();
             QCoreApplication::processEvents();
             long shown = 0;
@@ -99,9 +106,9 @@ int main(int argc, char **argv)
             nm.waitForFinished(300000);
             return long(nm.readAllStandardOutput().count('\n'));
         }, lines);
-        std::printf("symbols window, %d symbols read and shown: %.1f ms (%ld rows); arm-none-eabi-nm -S -C: %.1f ms "
-                    "(%ld lines); ratio %.2f (goal at most 1)\n",
-                    symbolCount, ours, rows, theirs, lines, ours / theirs);
+        std::printf("symbols window, %d symbols read and shown: %.1f ms (%ld rows; file read %.1f ms, list %.1f ms); "
+                    "arm-none-eabi-nm -S -C: %.1f ms (%ld lines); ratio %.2f (goal at most 1)\n",
+                    symbolCount, ours, rows, readMs, showMs, theirs, lines, ours / theirs);
         if (rows < symbolCount || lines < symbolCount)
             status = 1;
     }

@@ -4,6 +4,7 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/HException.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -66,6 +67,22 @@ void DebugSession::selectFrame(int index)
 {
     if (isDebugging())
         m_window.updateCallStackCombo(index);
+}
+
+void DebugSession::showNewFrames()
+{
+    if (!isDebugging())
+        return;
+    if (CallStackWindowInterface *calls = callStackWindowInterface()) {
+        calls->updateCallStack();
+        calls->invalidateAutos();
+    }
+    m_window.updateCallStackCombo(0);
+}
+
+bool DebugSession::isTargetConnected() const
+{
+    return m_window.isTargetConnected();
 }
 
 bool DebugSession::showsMachineInstructions() const

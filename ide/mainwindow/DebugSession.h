@@ -58,6 +58,8 @@ public:
     Frame *stoppedFrame() const override { return m_runState == DebuggerHost::Stopped ? m_frame : nullptr; }
     void reselectFrame() override;
     void selectFrame(int index) override;
+    void showNewFrames() override;
+    bool isTargetConnected() const override;
     bool showsMachineInstructions() const override;
     ObjectFileInterface *currentExecutable() const override;
     Frame *selectedFrame() const { return m_frame; }

@@ -2,6 +2,7 @@
 // debug actions, the display modes, the run-state display and the reactions to the debugger, the
 // data and margin tips and the debug messages.
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/base/EventLog.h"
 #include "ide/mainwindow/VeskWindowBuildSupport.h"
 
 #include "debugger/core/EvaluationContext.h"
@@ -64,12 +65,7 @@ void waitWhileRunning(const DebugSession &session)
 
 void VeskWindow::logEvent(const QString &line)
 {
-    static const QString file = qEnvironmentVariable("KESTRUN_EVENT_LOG");
-    if (file.isEmpty())
-        return;
-    QFile log(file);
-    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-        log.write(line.toUtf8() + '\n');
+    logIdeEvent(line);
 }
 
 // ---- target queries and the start commands

@@ -262,6 +262,10 @@ struct SideSession : debuggertest::SimulatorSession
             project.set("arm_architecture", QStringLiteral("v7M"));
             project.set("arm_core_type", QStringLiteral("Cortex-M3"));
             project.set("arm_target_debug_interface_type", QStringLiteral("ADIv5"));
+        } else if (QFileInfo(path).fileName().contains(QStringLiteral("_926"))) {
+            project.set("arm_simulator_memory_simulation_filename", QStringLiteral(DEBUGGER_SIDE_BOARD));
+            project.set("arm_architecture", QStringLiteral("v5TE"));
+            project.set("arm_core_type", QStringLiteral("ARM926EJ-S"));
         } else {
             project.set("arm_simulator_memory_simulation_filename", QStringLiteral(DEBUGGER_SIDE_BOARD));
             project.set("arm_architecture", QStringLiteral("v4T"));

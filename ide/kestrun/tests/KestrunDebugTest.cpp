@@ -294,6 +294,36 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 4);
 }
 
+TEST_F(KestrunDebugTest, AStopKeepsAMovedMemoryRangeWithAutoEvaluateOff)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    w.show();
+    ASSERT_TRUE(w.build(7));
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
+    ASSERT_NE(currentMemoryWindow, nullptr);
+    w.showWindow(currentMemoryWindow, true);
+    currentMemoryWindow->showExpressions(QStringLiteral("&greeting"), QStringLiteral("32"));
+    currentMemoryWindow->setAutoEvaluate(0);
+    const std::uint32_t shownStart = currentMemoryWindow->startAddress();
+    // The boxes are not evaluated again at the stop, so the range stays where it was moved.
+    currentMemoryWindow->moveAction(3)->activate();
+    const std::uint32_t moved = currentMemoryWindow->startAddress();
+    ASSERT_EQ(moved, shownStart + 32);
+    actionTable->DebugStepOver->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
+    EXPECT_EQ(currentMemoryWindow->startAddress(), moved);
+    EXPECT_FALSE(currentMemoryWindow->contentsText().isEmpty());
+    // With Auto Evaluate on the stop evaluates the boxes again.
+    currentMemoryWindow->setAutoEvaluate(1);
+    actionTable->DebugStepOver->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
+    EXPECT_EQ(currentMemoryWindow->startAddress(), shownStart);
+    w.debugStopClicked();
+}
+
 TEST_F(KestrunDebugTest, LocateTakesTheRegistersGivenAsTheStop)
 {
     const QString solution = copySample();

@@ -7,6 +7,7 @@
 
 #include "debugger/base/ARMETMInterface.h"
 #include "ide/actions/Actions.h"
+#include "ide/windows/debug/BitFieldListView.h"
 #include "ide/windows/debug/ETBWindow.h"
 #include "ide/windows/debug/ETMWindow.h"
 #include "ide/windows/debug/ICEWindow.h"
@@ -283,14 +284,17 @@ TEST_F(RegisterWindowsOnTheSimulatorTest, WhileStoppedRefreshingAndEditingChange
     // A typed value stays as typed, and stays through refreshes and a step's refresh.
     iceRow(*ice, 13)->setText(2, QStringLiteral("0x10"));
     ice->refresh();
-    etm->refresh();
-    etb->refresh();
+    etm->invalidate();
+    etb->invalidate();
     actionTable->DebugStepOver->activate();
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; }));
     QStringList values(std::size(iceRows), QString());
     values[7] = QStringLiteral("0x10");
     EXPECT_EQ(columnTexts(ice->list(), 2), values);
-    EXPECT_EQ(etm->list()->topLevelItemCount(), 0);
+    // The simulator's macrocell shows its first group; no buffer is reached.
+    ASSERT_EQ(etm->list()->topLevelItemCount(), 1);
+    EXPECT_EQ(etm->list()->topLevelItem(0)->text(0), QStringLiteral("Control/Status"));
+    EXPECT_EQ(etm->list()->topLevelItem(0)->child(0)->text(0), QStringLiteral("ETM Control"));
     EXPECT_EQ(etb->registerList()->topLevelItemCount(), 0);
     EXPECT_EQ(etb->traceList()->topLevelItemCount(), 0);
 

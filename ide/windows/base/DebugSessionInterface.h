@@ -23,6 +23,11 @@ public:
     virtual void reselectFrame() {}
     // Makes the frame of that index (0 the innermost) the selected one.
     virtual void selectFrame(int) {}
+    // The debugger's frames were replaced (a window moved the current location): the call stack is
+    // shown anew and its innermost frame selected, without reading the target again.
+    virtual void showNewFrames() {}
+    // Whether a target is connected (debugging or not).
+    virtual bool isTargetConnected() const { return false; }
     // Whether the current location shows as machine instructions (disassembly or mixed).
     virtual bool showsMachineInstructions() const { return false; }
     // The object file of the active project's executable; null when there is none. Owned by the IDE.

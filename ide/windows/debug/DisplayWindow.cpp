@@ -3,6 +3,7 @@
 #include "foundation/FileUtil.h"
 #include "project/ProjectElement.h"
 #include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/base/EventLog.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
@@ -25,7 +26,7 @@ void DisplayWindow::invalidate()
 {
     m_upToDate = false;
     if (isVisible()) {
-        updateDisplay();
+        fill();
         m_upToDate = true;
     }
 }
@@ -45,7 +46,7 @@ void DisplayWindow::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     if (!m_upToDate) {
-        updateDisplay();
+        fill();
         m_upToDate = true;
     }
 }
@@ -86,7 +87,13 @@ void DisplayWindow::contextMenuEvent(QContextMenuEvent *event)
 
 void DisplayWindow::refresh()
 {
+    fill();
+}
+
+void DisplayWindow::fill()
+{
     updateDisplay();
+    logIdeEvent(QStringLiteral("display ") + objectName());
 }
 
 void DisplayWindow::saveToFile()

@@ -54,5 +54,8 @@ protected slots:
     void exportToVesk();
 
 private:
+    // Fills and, for the desktop tests, logs the event "display" and the object name.
+    void fill();
+
     bool m_upToDate = true;
 };

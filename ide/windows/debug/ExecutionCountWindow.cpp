@@ -1,5 +1,103 @@
 #include "ide/windows/debug/ExecutionCountWindow.h"
 
-ExecutionCountWindow::ExecutionCountWindow(QWidget *parent) : QWidget(parent)
+#include "debugger/core/SymbolicDebuggerInterface.h"
+#include "ide/windows/base/DebugSessionInterface.h"
+#include "ui/controls/VeskListView.h"
+#include "ui/controls/VeskListViewItem.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace {
+
+// One instruction's count.
+class EListViewItem : public VeskListViewItem
 {
+public:
+    EListViewItem(QTreeWidget *list, std::uint32_t address, std::int32_t count, const QString &description)
+        : VeskListViewItem(list), count(count), address(address)
+    {
+        setText(0, QString::number(count));
+        setText(1, theDebugger ? theDebugger->addressText(address) : QString());
+        setText(2, description);
+    }
+
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const auto &o = static_cast<const EListViewItem &>(other);
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        if (column == 0 || column == 2)
+            return count < o.count;
+        return address < o.address;
+    }
+
+    std::int32_t count;
+    std::uint32_t address;
+};
+
+} // namespace
+
+void gotoTracedAddress(std::uint32_t address, bool &refillEnabled)
+{
+    if (!theDebugger)
+        return;
+    theDebugger->setCurrentAddress(address);
+    refillEnabled = false;
+    if (DebugSessionInterface *session = debugSessionInterface())
+        session->showNewFrames();
+    refillEnabled = true;
+}
+
+ExecutionCountWindow::ExecutionCountWindow(QWidget *parent)
+    : DisplayWindow(parent, "$ide_execution_count_window"), m_list(new VeskListView(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_list->setHeaderLabels({QStringLiteral("Count"), QStringLiteral("Address"), QStringLiteral("Description")});
+    m_list->setRootIsDecorated(false);
+    m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_list->header()->setStretchLastSection(true);
+    m_list->setSorting(0, false);
+    layout->addWidget(m_list);
+    connect(m_list, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *row) { gotoSource(row); });
+    setFocusProxy(m_list);
+}
+
+void ExecutionCountWindow::updateDisplay()
+{
+    if (!m_refillEnabled)
+        return;
+    m_list->clear();
+    DebugSessionInterface *session = debugSessionInterface();
+    if (!theDebugger || !session || !session->isTargetConnected())
+        return;
+    theDebugger->beginExecutionCounts();
+    std::uint32_t address = 0, count = 0, reserved = 0;
+    QString description;
+    m_list->suspendSorting();
+    while (theDebugger->nextExecutionCount(address, count, reserved, description))
+        new EListViewItem(m_list, address, std::int32_t(count), description);
+    m_list->resumeSorting();
+}
+
+void ExecutionCountWindow::reset()
+{
+    m_list->clear();
+    m_refillEnabled = true;
+}
+
+QStringList ExecutionCountWindow::displayLines() const
+{
+    QStringList lines;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = m_list->topLevelItem(i);
+        lines << row->text(0) + QLatin1Char('\t') + row->text(1) + QLatin1Char('\t') + row->text(2);
+    }
+    return lines;
+}
+
+void ExecutionCountWindow::gotoSource(QTreeWidgetItem *row)
+{
+    if (row)
+        gotoTracedAddress(static_cast<EListViewItem *>(row)->address, m_refillEnabled);
 }

@@ -1,17 +1,44 @@
 #pragma once
 
 #include "ide/app/SessionFile.h"
+#include "ide/windows/debug/DisplayWindow.h"
 
-#include <QWidget>
+#include <cstdint>
 
-// How often each line of the program ran on the simulator. It keeps nothing in the session.
-class ExecutionCountWindow : public QWidget, public SessionObject
+class QTreeWidgetItem;
+class VeskListView;
+
+// How often each instruction ran, as the debugger takes it from a target that counts (the
+// simulator): "Count", "Address", "Description", the highest count first. A click on a row moves the
+// debugger's current location to its address. It keeps nothing in the session.
+class ExecutionCountWindow : public DisplayWindow, public SessionObject
 {
     Q_OBJECT
 
 public:
     explicit ExecutionCountWindow(QWidget *parent = nullptr);
 
+    VeskListView *list() const { return m_list; }
+
     void save(QDomDocument &, QDomElement &) override {}
     void load(QDomDocument &, QDomElement &) override {}
+
+public slots:
+    void reset() override;
+
+protected:
+    void updateDisplay() override;
+    bool canSave() const override { return true; }
+    QStringList displayLines() const override;
+
+private slots:
+    void gotoSource(QTreeWidgetItem *row);
+
+private:
+    VeskListView *m_list;
+    bool m_refillEnabled = true;
 };
+
+// Makes the address the debugger's current location and lets the other windows follow it; the
+// calling window's flag is clear meanwhile, so it keeps its own rows. Thumb addresses have bit 0 set.
+void gotoTracedAddress(std::uint32_t address, bool &refillEnabled);

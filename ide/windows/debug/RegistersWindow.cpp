@@ -1,6 +1,9 @@
 #include "ide/windows/debug/RegistersWindow.h"
 
+#include "build/StandardBuildSystem.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
+#include "debuginfo/MemoryMap.h"
+#include "foundation/Path.h"
 #include "foundation/FileUtil.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/MemoryWindow.h"
@@ -52,60 +55,33 @@ const ActionEntry actionEntries[10] = {
     {"Pr&operties", "Show the properties of the selected register or bit field.", 0},
 };
 
-QString radixName(int radix)
-{
-    switch (radix) {
-    case 1: return QStringLiteral("character");
-    case 2: return QStringLiteral("binary");
-    case 8: return QStringLiteral("octal");
-    case 10: return QStringLiteral("decimal");
-    case 11: return QStringLiteral("unsigned decimal");
-    default: return QStringLiteral("hexadecimal");
-    }
-}
-
 QStringList sessionList(const QString &list)
 {
     return list.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 } // namespace
 
-// A row of the tree: a group, a register, or one of its fields (plain, check box, named values)
-// or a named value's radio button.
-class RegistersWindow::Row : public QTreeWidgetItem
+// The tree, reading and writing through the window's register access in the selected frame.
+class RegistersWindow::View : public BitFieldListView
 {
 public:
-    enum Kind { Group, Register, Field, Check, Named, Radio };
-    Row(QTreeWidgetItem *parent, Kind kind, const QString &name) : QTreeWidgetItem(parent, {name}), kind(kind) {}
-    Row(QTreeWidget *parent, Kind kind, const QString &name) : QTreeWidgetItem(parent, {name}), kind(kind) {}
-
-    bool hasRadix() const { return kind == Register || kind == Field; }
-    Row *registerRow() const { return static_cast<Row *>(parent()); }
-    QString valueText() const
+    View(RegistersWindow *window) : BitFieldListView(window), m_window(window) {}
+    bool readRegister(std::uint32_t number, std::uint32_t size, bool isRegister, std::uint64_t &value) override
     {
-        if (kind == Register)
-            return Radix::format(value, size, 0, isFloat, radix);
-        if (kind == Field)
-            return Radix::format(value, 0, width, false, radix);
-        return QString::number(value);
+        return m_window->readRegister(m_window->frame(), number, size, isRegister, value);
+    }
+    void writeRegister(std::uint32_t number, std::uint32_t size, std::uint64_t value, bool isRegister) override
+    {
+        m_window->writeRegister(m_window->frame(), number, size, value, isRegister);
     }
 
-    Kind kind;
-    std::uint32_t number = 0;   // register: number or address; field: bit offset
-    std::uint32_t size = 4;     // register: bytes
-    std::uint32_t width = 0;    // field: bits
-    int access = RegisterAccess::ReadWrite;
-    bool processor = false;
-    bool isFloat = false;
-    int radix = 16;
-    std::uint64_t value = 0;
-    bool hasValue = false;
-    bool unreadable = false;
+private:
+    RegistersWindow *m_window;
 };
 
 RegistersWindow::RegistersWindow(QWidget *parent)
     : DisplayWindow(parent, "$ide_register_window"),
-      m_descriptionFile(installDir() + QStringLiteral("/targets/cpu_registers.xml")), m_list(new QTreeWidget(this))
+      m_descriptionFile(installDir() + QStringLiteral("/targets/cpu_registers.xml")), m_list(new View(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,15 +127,9 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     connect(m_actions[7], &QAction::triggered, this, &RegistersWindow::refreshSelected);
     connect(m_actions[8], &QAction::triggered, this, &RegistersWindow::locateMemory);
 
-    m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-    m_list->header()->setStretchLastSection(true);
-    m_list->setRootIsDecorated(true);
-    m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     layout->addWidget(m_list);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &RegistersWindow::selectionChanged);
-    connect(m_list, &QTreeWidget::itemChanged, this, &RegistersWindow::itemChanged);
-    connect(m_list, &QTreeWidget::itemExpanded, this, [this] { m_list->resizeColumnToContents(0); });
+    connect(m_list, &BitFieldListView::refused, this, [this](const QString &text) { statusMessage(text, true); });
     selectionChanged();
 }
 
@@ -184,7 +154,16 @@ void RegistersWindow::writeRegister(Frame *frame, std::uint32_t number, std::uin
         theDebugger->writeRegister(frame, number, int(size), value, isRegister);
 }
 
-void RegistersWindow::start(ProjectElement *, const QString &)
+QString RegistersWindow::memoryMapFile(ProjectElement *project, const QString &configuration) const
+{
+    auto *system = dynamic_cast<StandardBuildSystem *>(theBuildSystem);
+    QString path;
+    if (!project || configuration.isEmpty() || !system || !system->getMemoryMapFile(project, configuration, path))
+        return QString();
+    return path;
+}
+
+void RegistersWindow::start(ProjectElement *project, const QString &configuration)
 {
     m_list->clear();
     m_groupsMenu->clear();
@@ -195,6 +174,14 @@ void RegistersWindow::start(ProjectElement *, const QString &)
             [](const QString &name) { return std::uint32_t(theDebugger->registerNumberOfName(name)); });
     if (!m_descriptions.load(m_descriptionFile) && !m_descriptions.error().isEmpty())
         statusMessage(m_descriptions.error(), true);
+    m_memoryMap.reset();
+    if (const QString map = memoryMapFile(project, configuration); !map.isEmpty()) {
+        m_memoryMap = cachedMemoryMap(Path(map));
+        if (m_memoryMap && m_memoryMap->root())
+            m_descriptions.setMemoryMap(m_memoryMap->root());
+        else
+            statusMessage(QStringLiteral("cannot load memory map file: ") + map, true);
+    }
 
     const QStringList visible = sessionList(visibleGroups);
     auto addEntries = [&](const QStringList &names) {
@@ -211,22 +198,16 @@ void RegistersWindow::start(ProjectElement *, const QString &)
         }
     };
     addEntries(m_descriptions.groupNames());
-    if (!m_menuGroups.isEmpty())
+    if (!m_menuGroups.isEmpty() && !m_descriptions.memoryMapGroupNames().isEmpty())
         m_groupsMenu->addSeparator();
     addEntries(m_descriptions.memoryMapGroupNames());
 
     for (const QString &path : sessionList(openNodes))
         if (QTreeWidgetItem *row = rowAt(path))
             row->setExpanded(true);
-    m_updating = true;
     for (const auto &[radix, list] : radixLists)
         for (const QString &path : sessionList(this->*list))
-            if (auto *row = static_cast<Row *>(rowAt(path)); row && row->hasRadix()) {
-                row->radix = radix;
-                if (row->kind == Row::Field || row->hasValue)
-                    row->setText(1, row->valueText());
-            }
-    m_updating = false;
+            m_list->setRowRadix(static_cast<Row *>(rowAt(path)), radix);
     m_groupsButton->setEnabled(true);
 }
 
@@ -238,9 +219,9 @@ void RegistersWindow::reset()
         std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *item) {
             auto *row = static_cast<Row *>(item);
             if (row->isExpanded())
-                open << pathOf(row);
+                open << m_list->pathOf(row);
             if (row->hasRadix() && row->radix != 16)
-                radixes[row->radix] << pathOf(row);
+                radixes[row->radix] << m_list->pathOf(row);
             for (int i = 0; i < item->childCount(); ++i)
                 walk(item->child(i));
         };
@@ -258,128 +239,17 @@ void RegistersWindow::loadGroup(const QString &name)
 {
     QList<RegisterGroupDescription> tree;
     m_descriptions.loadGroup(name, tree);
-    addRows(tree);
+    m_list->addGroups(tree, std::uint32_t(theDebugger ? theDebugger->registerByteSize() : 4));
 }
 
-void RegistersWindow::addRows(const QList<RegisterGroupDescription> &tree)
+QTreeWidget *RegistersWindow::list() const
 {
-    m_updating = true;
-    for (const RegisterGroupDescription &group : tree) {
-        Row *groupRow = nullptr;
-        for (int i = 0; i < m_list->topLevelItemCount() && !groupRow; ++i)
-            if (m_list->topLevelItem(i)->text(0) == group.name)
-                groupRow = static_cast<Row *>(m_list->topLevelItem(i));
-        if (!groupRow) {
-            groupRow = new Row(m_list, Row::Group, group.name);
-            groupRow->setFirstColumnSpanned(true);
-        }
-        for (const RegisterDescription &r : group.registers) {
-            auto *reg = new Row(groupRow, Row::Register, r.name);
-            reg->number = r.number;
-            reg->size = r.size ? r.size : std::uint32_t(theDebugger ? theDebugger->registerByteSize() : 4);
-            reg->access = r.access;
-            reg->processor = r.processor;
-            reg->isFloat = r.isFloat;
-            const bool editable = r.access != RegisterAccess::ReadOnly;
-            if (editable)
-                reg->setFlags(reg->flags() | Qt::ItemIsEditable);
-            for (const RegisterFieldDescription &f : r.fields) {
-                const Row::Kind kind = !f.values.isEmpty() ? Row::Named : f.width == 1 ? Row::Check : Row::Field;
-                auto *field = new Row(reg, kind, f.name);
-                field->number = f.offset;
-                field->width = f.width;
-                field->access = r.access;
-                if (kind == Row::Check)
-                    field->setCheckState(0, Qt::Unchecked);
-                else if (editable)
-                    field->setFlags(field->flags() | Qt::ItemIsEditable);
-                for (const auto &[valueName, value] : f.values) {
-                    auto *radio = new Row(field, Row::Radio, valueName);
-                    radio->value = value;
-                    radio->setCheckState(0, Qt::Unchecked);
-                }
-            }
-        }
-    }
-    m_updating = false;
-    m_list->resizeColumnToContents(0);
-}
-
-QString RegistersWindow::pathOf(const QTreeWidgetItem *item) const
-{
-    QStringList parts;
-    for (; item; item = item->parent())
-        parts.prepend(item->text(0));
-    return parts.join(QLatin1Char('/'));
+    return m_list;
 }
 
 QTreeWidgetItem *RegistersWindow::rowAt(const QString &path) const
 {
-    QTreeWidgetItem *at = m_list->invisibleRootItem();
-    for (const QString &part : path.split(QLatin1Char('/'))) {
-        QTreeWidgetItem *next = nullptr;
-        for (int i = 0; i < at->childCount() && !next; ++i)
-            if (at->child(i)->text(0) == part)
-                next = at->child(i);
-        if (!next)
-            return nullptr;
-        at = next;
-    }
-    return at == m_list->invisibleRootItem() ? nullptr : at;
-}
-
-void RegistersWindow::showRow(Row *row, std::uint64_t value)
-{
-    m_updating = true;
-    const QColor colour = row->hasValue && row->value != value               ? QColor(Qt::red)
-                          : row->access == RegisterAccess::ReadOnly ? QColor(Qt::gray)
-                                                                             : QColor(Qt::black);
-    row->setForeground(1, colour);
-    row->value = value;
-    row->hasValue = true;
-    row->setText(1, row->valueText());
-    if (row->kind == Row::Check)
-        row->setCheckState(0, value ? Qt::Checked : Qt::Unchecked);
-    if (row->kind == Row::Named)
-        for (int i = 0; i < row->childCount(); ++i) {
-            auto *radio = static_cast<Row *>(row->child(i));
-            radio->setCheckState(0, radio->value == value ? Qt::Checked : Qt::Unchecked);
-        }
-    if (row->kind == Row::Register)
-        for (int i = 0; i < row->childCount(); ++i) {
-            auto *field = static_cast<Row *>(row->child(i));
-            m_updating = false;
-            showRow(field, fieldValue(value, field->number, field->width));
-        }
-    m_updating = false;
-}
-
-bool RegistersWindow::readRow(Row *row, bool force)
-{
-    if (!force && (row->access == RegisterAccess::WriteOnly || row->access == RegisterAccess::None))
-        return true;
-    std::uint64_t value = 0;
-    if (!readRegister(frame(), row->number, row->size, row->processor, value)) {
-        row->unreadable = true;
-        return false;
-    }
-    showRow(row, value);
-    return true;
-}
-
-void RegistersWindow::writeRow(Row *reg, std::uint64_t value)
-{
-    if (reg->access != RegisterAccess::ReadOnly)
-        writeRegister(frame(), reg->number, reg->size, value, reg->processor);
-    if (reg->access == RegisterAccess::WriteOnly || reg->access == RegisterAccess::None) {
-        m_updating = true;
-        reg->value = value;
-        reg->hasValue = true;
-        reg->setText(1, reg->valueText());
-        m_updating = false;
-    } else {
-        readRow(reg, false);
-    }
+    return m_list->rowAt(path);
 }
 
 void RegistersWindow::updateDisplay()
@@ -399,69 +269,12 @@ void RegistersWindow::refresh()
         QTreeWidgetItem *group = m_list->topLevelItem(g);
         for (int i = 0; i < group->childCount(); ++i) {
             auto *reg = static_cast<Row *>(group->child(i));
-            readRow(reg, false);
+            m_list->readRow(reg, false);
             if (reg->unreadable)
                 gone << reg;
         }
     }
     qDeleteAll(gone);
-}
-
-void RegistersWindow::itemChanged(QTreeWidgetItem *item, int column)
-{
-    if (m_updating)
-        return;
-    auto *row = static_cast<Row *>(item);
-    if (row->kind == Row::Group)
-        return;
-    auto restore = [&] {
-        m_updating = true;
-        if (row->kind == Row::Check)
-            row->setCheckState(0, row->value ? Qt::Checked : Qt::Unchecked);
-        else if (row->kind == Row::Radio)
-            row->setCheckState(0, row->value == static_cast<Row *>(row->parent())->value ? Qt::Checked : Qt::Unchecked);
-        else
-            row->setText(1, row->hasValue || row->kind == Row::Field ? row->valueText() : QString());
-        m_updating = false;
-    };
-    if (row->kind == Row::Check) {
-        const bool on = row->checkState(0) == Qt::Checked;
-        Row *reg = row->registerRow();
-        writeRow(reg, composeField(reg->value, row->number, 1, on ? 1 : 0));
-        if (reg->access == RegisterAccess::ReadOnly || !reg->hasValue)
-            restore();
-        return;
-    }
-    if (row->kind == Row::Radio) {
-        auto *field = static_cast<Row *>(row->parent());
-        if (row->checkState(0) != Qt::Checked) {
-            restore();
-            return;
-        }
-        Row *reg = field->registerRow();
-        writeRow(reg, composeField(reg->value, field->number, field->width, row->value));
-        return;
-    }
-    if (column != 1)
-        return;
-    const QString typed = row->text(1);
-    const int radix = row->hasRadix() ? row->radix : 10;
-    const std::optional<std::uint64_t> value =
-        Radix::parse(typed, row->kind == Row::Register ? row->size : 0, row->kind == Row::Register ? 0 : row->width,
-                     row->kind == Row::Register && row->isFloat, radix);
-    if (!value) {
-        statusMessage(QStringLiteral("\"%1\" is no %2 value of %3").arg(typed, radixName(radix), row->text(0)), true);
-        restore();
-        return;
-    }
-    if (row->kind == Row::Register) {
-        writeRow(row, *value);
-        return;
-    }
-    Row *reg = row->registerRow();
-    writeRow(reg, composeField(reg->value, row->number, row->width, *value));
-    if (reg->access == RegisterAccess::WriteOnly || reg->access == RegisterAccess::None)
-        showRow(row, *value);
 }
 
 void RegistersWindow::activated(int id)
@@ -497,8 +310,7 @@ void RegistersWindow::activated(int id)
 
 void RegistersWindow::selectionChanged()
 {
-    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
-    auto *row = selected.isEmpty() ? nullptr : static_cast<Row *>(selected.first());
+    Row *row = m_list->selectedRow();
     const bool radix = row && row->hasRadix();
     for (int i = 0; i < 6; ++i) {
         m_actions[i]->setEnabled(radix);
@@ -518,30 +330,21 @@ void RegistersWindow::selectionChanged()
 
 void RegistersWindow::showAs(int radix)
 {
-    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
-    auto *row = selected.isEmpty() ? nullptr : static_cast<Row *>(selected.first());
-    if (m_selecting || !row || !row->hasRadix())
-        return;
-    row->radix = radix;
-    if (row->hasValue || row->kind == Row::Field) {
-        m_updating = true;
-        row->setText(1, row->valueText());
-        m_updating = false;
-    }
+    Row *row = m_list->selectedRow();
+    if (!m_selecting)
+        m_list->setRowRadix(row, radix);
 }
 
 void RegistersWindow::forceRead()
 {
-    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
-    auto *row = selected.isEmpty() ? nullptr : static_cast<Row *>(selected.first());
+    Row *row = m_list->selectedRow();
     if (row && row->kind == Row::Register && frame())
-        readRow(row, true);
+        m_list->readRow(row, true);
 }
 
 void RegistersWindow::refreshSelected()
 {
-    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
-    auto *row = selected.isEmpty() ? nullptr : static_cast<Row *>(selected.first());
+    Row *row = m_list->selectedRow();
     if (!row || row->kind != Row::Group) {
         refresh();
         return;
@@ -549,13 +352,12 @@ void RegistersWindow::refreshSelected()
     if (!frame())
         return;
     for (int i = 0; i < row->childCount(); ++i)
-        readRow(static_cast<Row *>(row->child(i)), false);
+        m_list->readRow(static_cast<Row *>(row->child(i)), false);
 }
 
 void RegistersWindow::locateMemory()
 {
-    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
-    auto *row = selected.isEmpty() ? nullptr : static_cast<Row *>(selected.first());
+    Row *row = m_list->selectedRow();
     if (row && row->kind == Row::Register && !row->processor && currentMemoryWindow)
         currentMemoryWindow->showMemory(row->number, row->size);
 }

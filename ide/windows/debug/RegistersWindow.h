@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/app/SessionFile.h"
+#include "ide/windows/debug/BitFieldListView.h"
 #include "ide/windows/debug/DisplayWindow.h"
 #include "ide/windows/debug/RegisterDescriptions.h"
 
@@ -8,8 +9,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 class Frame;
+class MemoryMap;
 class QAction;
 class QActionGroup;
 class QToolButton;
@@ -29,7 +32,7 @@ public:
     explicit RegistersWindow(QWidget *parent = nullptr);
     ~RegistersWindow() override;
 
-    QTreeWidget *list() const { return m_list; }
+    QTreeWidget *list() const;
     // The description file read at the next start (the installation's by default).
     void setDescriptionFile(const QString &path) { m_descriptionFile = path; }
     RegisterDescriptions &descriptions() { return m_descriptions; }
@@ -67,6 +70,9 @@ protected:
                               std::uint64_t &value);
     virtual void writeRegister(Frame *frame, std::uint32_t number, std::uint32_t size, std::uint64_t value,
                                bool isRegister);
+    // The memory-map file of the debugged project and configuration (its "Memory Map" file, the one
+    // the memory-map editor opens); empty when it names none.
+    virtual QString memoryMapFile(ProjectElement *project, const QString &configuration) const;
 
 private slots:
     void activated(int id);
@@ -75,27 +81,22 @@ private slots:
     void forceRead();
     void refreshSelected();
     void locateMemory();
-    void itemChanged(QTreeWidgetItem *item, int column);
 
 private:
-    class Row;
+    using Row = BitFieldListView::Row;
+    class View;
     void loadGroup(const QString &name);
-    void addRows(const QList<RegisterGroupDescription> &tree);
-    bool readRow(Row *row, bool force);
-    void writeRow(Row *row, std::uint64_t value);
-    void showRow(Row *row, std::uint64_t value);
     void statusMessage(const QString &text, bool error);
-    QString pathOf(const QTreeWidgetItem *item) const;
     Frame *frame() const;
 
     RegisterDescriptions m_descriptions;
+    std::shared_ptr<MemoryMap> m_memoryMap;
     QString m_descriptionFile;
     QStringList m_menuGroups;
-    QTreeWidget *m_list;
+    View *m_list;
     QToolButton *m_groupsButton;
     QMenu *m_groupsMenu;
     QActionGroup *m_radixGroup;
     QAction *m_actions[10];
-    bool m_updating = false;
     bool m_selecting = false;
 };

@@ -7,6 +7,7 @@
 #include <QIcon>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -162,12 +163,18 @@ QString SymbolListModel::text(const Node &node, Column kind) const
 
 void SymbolListModel::sortNodes(std::vector<std::unique_ptr<Node>> &nodes, Column kind, Qt::SortOrder order)
 {
-    auto compare = [this, kind](const Node &a, const Node &b) {
+    // Names compare in upper case: each made once, not at every comparison.
+    std::unordered_map<const Node *, QString> upperNames;
+    if (kind == NameColumn)
+        for (const auto &n : nodes)
+            if (n->symbol)
+                upperNames.emplace(n.get(), n->symbol->name().toUpper());
+    auto compare = [this, kind, &upperNames](const Node &a, const Node &b) {
         if (!a.symbol || !b.symbol)
             return sign(QString::localeAwareCompare(text(a, kind), text(b, kind)));
         switch (kind) {
         case NameColumn:
-            return sign(QString::compare(a.symbol->name().toUpper(), b.symbol->name().toUpper(), Qt::CaseSensitive));
+            return sign(QString::compare(upperNames.at(&a), upperNames.at(&b), Qt::CaseSensitive));
         case ValueColumn:
         case RangeColumn:
             // Unsigned: 0xe0000000 sorts after 0.

@@ -235,8 +235,9 @@ void KestrunWindow::refreshDisplayWindows()
         if (!window->isVisible())
             continue;
         // The display windows follow the session's announcement themselves.
+        // The memory window evaluates its boxes again only with Auto Evaluate on, so a moved range stays.
         if (auto *memory = qobject_cast<MemoryWindow *>(window))
-            memory->evaluate();
+            memory->invalidate();
         else if (auto *registers = qobject_cast<RegistersWindow *>(window))
             registers->refresh();
         else if (auto *ice = qobject_cast<ICEWindow *>(window))

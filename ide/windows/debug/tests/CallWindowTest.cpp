@@ -26,7 +26,7 @@ QMap<QString, std::uint64_t> parameterValues(const QString &text)
 
 TEST(CallWindow, FramesAndParametersEqualGdbsBacktrace)
 {
-    for (const char *program : {"windows_m3_O0", "windows_m3_O2"}) {
+    for (const char *program : {"windows_m3_O0", "windows_m3_O2", "windows_926_O0", "windows_926_O2"}) {
         windowstest::StoppedProgram stopped(program, "DEEPEST");
         CallWindow calls;
         calls.resize(700, 300);

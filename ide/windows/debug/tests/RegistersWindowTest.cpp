@@ -69,6 +69,8 @@ public:
             n += count;
         return n;
     }
+    QString memoryMapFile(ProjectElement *, const QString &) const override { return map; }
+    QString map;
     std::map<std::uint32_t, std::uint64_t> values;
     std::map<std::uint32_t, int> reads;
     std::vector<std::pair<std::uint32_t, std::uint64_t>> writes;
@@ -325,6 +327,53 @@ TEST(RegistersWindow, ADamagedDescriptionFileIsReportedAndOffersNoGroups)
     f.start();
     EXPECT_TRUE(f.window->groupsMenu()->actions().isEmpty());
     EXPECT_TRUE(f.statusBar->messageText().startsWith(damaged.fileName())) << f.statusBar->messageText().toStdString();
+}
+
+TEST(RegistersWindow, TheProjectsMemoryMapAddsItsRegisterGroupsAfterTheDescriptions)
+{
+    Fixture f;
+    QFile map(f.dir.filePath(QStringLiteral("board_MemoryMap.xml")));
+    map.open(QIODevice::WriteOnly);
+    map.write(R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE Board_Memory_Definition_File>
+<Root name="Board">
+  <MemorySegment name="PERIPH" start="0x4000C000" size="0x1000">
+    <RegisterGroup name="UART" start="0x4000C000">
+      <Register name="CTRL" start="+0x0" size="4">
+        <BitField name="EN" start="0" size="1"/>
+        <BitField name="BAUD" start="4" size="4"/>
+      </Register>
+      <Register name="STAT" start="+0x4" size="4" access="ReadOnly"/>
+    </RegisterGroup>
+  </MemorySegment>
+</Root>
+)xml");
+    map.close();
+    f.window->map = map.fileName();
+    f.window->values[0x4000C000] = 0x31;
+    f.window->values[0x4000C004] = 0x80;
+    f.start();
+    QStringList entries;
+    for (QAction *a : f.window->groupsMenu()->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(entries, (QStringList{"Control", "Core", "-", "UART"}));
+    f.choose(QStringLiteral("UART"));
+    f.stop();
+    EXPECT_EQ(f.text("UART/CTRL"), QStringLiteral("0x00000031"));
+    EXPECT_EQ(f.text("UART/CTRL/BAUD"), QStringLiteral("0x3"));
+    EXPECT_EQ(f.row("UART/CTRL/EN")->checkState(0), Qt::Checked);
+    EXPECT_EQ(f.text("UART/STAT"), QStringLiteral("0x00000080"));
+    // A field edit writes the register at its address.
+    f.row("UART/CTRL/BAUD")->setText(1, QStringLiteral("0x9"));
+    ASSERT_FALSE(f.window->writes.empty());
+    EXPECT_EQ(f.window->writes.back(), (std::pair<std::uint32_t, std::uint64_t>{0x4000C000, 0x91}));
+    EXPECT_EQ(f.text("UART/CTRL"), QStringLiteral("0x00000091"));
+
+    // A map that cannot be read is reported; the descriptions' groups stay.
+    f.window->map = f.dir.filePath(QStringLiteral("missing.xml"));
+    f.start();
+    EXPECT_TRUE(f.statusBar->messageText().contains(QStringLiteral("missing.xml")));
+    EXPECT_EQ(f.window->groupsMenu()->actions().size(), 2);
 }
 
 } // namespace registerswindowtest

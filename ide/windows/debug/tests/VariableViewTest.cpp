@@ -234,6 +234,27 @@ TEST(VariableViewOnTarget, LocalsOpenTwoLevelsAndEqualGdbsValues)
     EXPECT_EQ(topRow(view, QStringLiteral("copy"))->state(), VariableViewItem::Unchanged);
 }
 
+TEST(VariableViewOnTarget, ARM926LocalsAndWatchesEqualGdb)
+{
+    {
+        StoppedProgram program("windows_926_O0", "EXAMINE");
+        ASSERT_EQ(program.stoppedAtLine, windowstest::markedLine("EXAMINE"));
+        LocalsWindow locals;
+        locals.show();
+        program.session.select(0);
+        const QList<VariableViewItem *> rows = openTwoLevels(locals.list());
+        EXPECT_EQ(locals.valueOf(QStringLiteral("counter")), QStringLiteral("7"));
+        compareWithGdb("windows_926_O0", "EXAMINE", rows);
+    }
+    StoppedProgram program("windows_926_O2", "DEEPEST");
+    WatchWindow watch(nullptr, QString(), true);
+    watch.show();
+    for (const char *e : {"global_record", "chain[1]", "global_big", "global_ratio", "global_many[17]"})
+        watch.addWatch(QString(), 0, QString::fromLatin1(e));
+    program.session.select(0);
+    compareWithGdb("windows_926_O2", "DEEPEST", openTwoLevels(watch.list()));
+}
+
 TEST(VariableViewOnTarget, OptimisedProgramsWatchesEqualGdb)
 {
     // Optimised locals live in registers that gdb too reports as optimised out at most stops; the

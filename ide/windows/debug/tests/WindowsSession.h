@@ -42,6 +42,14 @@ public:
         ++reselections;
         emit invalidateDisplayWindows();
     }
+    void showNewFrames() override
+    {
+        ++newFrames;
+        emit invalidateDisplayWindows();
+    }
+    bool isTargetConnected() const override { return m_connected; }
+    void setConnected(bool on) { m_connected = on; }
+    int newFrames = 0;
     void select(int index)
     {
         m_index = index;
@@ -54,6 +62,7 @@ private:
     SymbolicDebuggerInterface *m_debugger;
     int m_index = 0;
     bool m_stopped = true;
+    bool m_connected = true;
 };
 
 // The program on the simulator, run to the marked line.
@@ -89,9 +98,10 @@ inline QStringList gdbAnswers(const char *program, const char *marker, const QSt
     QTextStream out(&script);
     const QString elf = programPath(program);
     out << "set pagination off\nset confirm off\nset debuginfod enabled off\nset width 0\nset height 0\n";
-    out << "target remote | exec timeout 60 " DEBUGGER_QEMU " -M lm3s6965evb -nographic -monitor none "
-           "-serial none -S -gdb stdio -kernel "
-        << elf << "\n";
+    // The ARM926 programs run on the Versatile board, whose processor is an ARM926.
+    const char *machine = QByteArray(program).contains("_926") ? "versatilepb" : "lm3s6965evb";
+    out << "target remote | exec timeout 60 " DEBUGGER_QEMU " -M " << machine
+        << " -nographic -monitor none -serial none -S -gdb stdio -kernel " << elf << "\n";
     out << "break windows.c:" << markedLine(marker) << "\ncontinue\n";
     for (const QString &command : commands)
         out << "echo @@@\\n\n" << command << "\n";

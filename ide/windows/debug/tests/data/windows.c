@@ -56,6 +56,11 @@ void systick_handler(void)
 {
 }
 
+/* The ARM926 start-up's IRQ handler calls it; nothing raises one. */
+void irq_work(void)
+{
+}
+
 /* Structure copies call it; there is no C library. */
 void *memcpy(void *to, const void *from, unsigned n)
 {
@@ -96,7 +101,7 @@ __attribute__((noinline)) int examine(struct record *r, int counter)
 int main(void)
 {
     for (int i = 0; i < 300; ++i)
-        global_many[i] = i * i;
+        global_many[i] = i * i; /* LOOP_BODY */
     int counter = 7;
     sink = examine(&global_record, counter);
     sink = depth(3, &global_record.where);

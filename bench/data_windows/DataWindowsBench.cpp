@@ -1,0 +1,249 @@
+// Line steps in the IDE with Watch (10 expressions), Locals, Globals, Call Stack (21 frames), Registers
+// and Memory (256 bytes) shown and refilled at each stop, beside gdb-multiarch stepping the same
+// program on qemu-system-arm -S -gdb with the same displays (display of 10 expressions, bt, info
+// locals, info registers, x/256xb), each timed per step; printed with their ratio (goal at most 0.5).
+#include "editors/veskedit/VeskCodeEdit.h"
+#include "foundation/FileUtil.h"
+#include "ide/actions/Actions.h"
+#include "ide/kestrun/KestrunMainWindow.h"
+#include "ide/kestrun/KestrunStartup.h"
+#include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/windows/base/BreakpointList.h"
+#include <QTreeWidget>
+
+#include "ide/windows/debug/CallWindow.h"
+#include "ide/windows/debug/MemoryDumpModel.h"
+#include "ide/windows/debug/MemoryWindow.h"
+#include "ide/windows/debug/RegistersWindow.h"
+#include "ide/windows/debug/VariablesWindow.h"
+#include "ide/windows/debug/WatchWindow.h"
+#include "ide/windows/tools/BuildLog.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/settings/ARMKestrunEnvironmentSettings.h"
+#include "ui/widgets/VeskAction.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+
+
+#include <cstdio>
+
+namespace {
+
+constexpr int steps = 100;
+const char *const watches[10] = {"g0",     "g1",      "g2",       "g3",        "g4",
+                                 "g_big",  "g_ratio", "g_rec",    "g_rec.a",   "buffer[3]"};
+
+template <typename Condition> bool waitUntil(Condition done, int timeoutMs = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+QString solutionOf(const QString &folder, const QString &elf)
+{
+    const QString path = folder + QStringLiteral("/Data.vzp");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"Data\" version=\"1\">\n"
+                           "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
+                           "  <project Name=\"Data\">\n    <configuration Name=\"Common\" project_type=\"Externally Built "
+                           "Executable\" external_build_file_name=\"%1\" arm_architecture=\"v7M\" arm_core_type=\"Cortex-M3\" "
+                           "arm_target_debug_interface_type=\"ADIv5\" arm_endian=\"Little\" "
+                           "arm_simulator_memory_simulation_filename=\"%2\"/>\n  </project>\n</solution>\n")
+                .arg(elf, QStringLiteral(KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so"))
+                .toUtf8());
+    return path;
+}
+
+int loopLine()
+{
+    QFile f(QStringLiteral(BENCH_SOURCE));
+    f.open(QIODevice::ReadOnly);
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].contains("/* BOTTOM_LOOP */"))
+            return i + 1;
+    return -1;
+}
+
+// gdb's milliseconds per next with the same displays, timed inside gdb.
+double gdbStepMs(const QString &elf, int line)
+{
+    QTemporaryDir dir;
+    QFile script(dir.filePath(QStringLiteral("steps.gdb")));
+    script.open(QIODevice::WriteOnly);
+    QString displays;
+    for (const char *w : watches)
+        displays += QStringLiteral("display %1\n").arg(QLatin1String(w));
+    script.write(QStringLiteral("set pagination off\nset confirm off\nset debuginfod enabled off\nset remotetimeout 60\n"
+                                "target remote | exec %1 -M lm3s6965evb -nographic -monitor none -serial none -S -gdb stdio "
+                                "-kernel %2\nbreak data.c:%3\ncontinue\n%4"
+                                "python\nimport time\nt = time.perf_counter()\n"
+                                "for i in range(%5):\n"
+                                "    gdb.execute('next', to_string=True)\n"
+                                "    gdb.execute('bt', to_string=True)\n"
+                                "    gdb.execute('info locals', to_string=True)\n"
+                                "    gdb.execute('info registers', to_string=True)\n"
+                                "    gdb.execute('x/256xb buffer', to_string=True)\n"
+                                "print('@@@%f' % ((time.perf_counter() - t) * 1000.0 / %5))\nend\nkill\nquit\n")
+                     .arg(QStringLiteral(BENCH_QEMU), elf)
+                     .arg(line)
+                     .arg(displays)
+                     .arg(steps)
+                     .toUtf8());
+    script.close();
+    QProcess gdb;
+    gdb.start(QStringLiteral(BENCH_GDB), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-x"),
+                                          script.fileName(), elf});
+    gdb.waitForFinished(600000);
+    for (const QString &line : QString::fromLocal8Bit(gdb.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("@@@")))
+            return line.mid(3).toDouble();
+    return -1;
+}
+
+template <class Window> Window *named(const char *name)
+{
+    return qobject_cast<Window *>(GUIBuilder::namedObject(QString::fromLatin1(name)));
+}
+
+bool show(const char *action)
+{
+    auto *a = qobject_cast<VeskAction *>(GUIBuilder::namedObject(QString::fromLatin1(action)));
+    if (!a)
+        return false;
+    a->activate();
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir work;
+    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", work.path().toLocal8Bit());
+    initInstallDirs(KESTRUN_STAGE_DIR "/bin/kestrun", 1);
+    QApplication app(argc, argv);
+    ARMKestrunEnvironmentSettings settings;
+    installEnvironmentSettings(settings);
+    VeskCodeEdit::registerLanguages();
+    GUIBuilder builder;
+    if (!builder.load(QStringLiteral(KESTRUN_STAGE_DIR "/bin/vesk.xml")))
+        return 1;
+    setGUIBuilder(&builder);
+    setWindowAsker([](QWidget *, const WindowQuestion &q) {
+        for (int button : q.buttons)
+            if (button & VeskMessageBox::Default)
+                return button & VeskMessageBox::ButtonMask;
+        return q.buttons[0] & VeskMessageBox::ButtonMask;
+    });
+    const int line = loopLine();
+    int status = 0;
+    {
+        new BuildLog(nullptr, "#Build_Log");
+        KestrunMainWindow window;
+        KestrunStartupWindow startupWindow(window);
+        KestrunStartup startup(startupWindow, nullptr);
+        startup.createDockWindows();
+        startup.createHelpAndScriptSystems();
+        startup.createTargetWindow();
+        startup.loadConfigurationAndConnect();
+        startup.restoreLayout();
+        window.resize(1600, 1200);
+        window.show();
+
+        window.openSolution(solutionOf(work.path(), QStringLiteral(BENCH_PROGRAM)));
+        window.setActiveProject(QStringLiteral("Data"));
+        window.setBuildConfiguration(QStringLiteral("Debug"));
+        for (const char *action : {"ShowWatch1Window", "ShowLocalsWindow", "ShowGlobalsWindow", "ShowCallsWindow",
+                                   "ShowRegister1Window", "ShowMemory1Window"})
+            if (!show(action)) {
+                std::fprintf(stderr, "bench_data_windows: no action %s\n", action);
+                return 1;
+            }
+        auto *watch = named<WatchWindow>("Watch1Window");
+        auto *locals = named<QWidget>("LocalsWindow");
+        auto *globals = named<QWidget>("GlobalsWindow");
+        auto *memory = named<MemoryWindow>("Memory1Window");
+        auto *registers = named<RegistersWindow>("Register1Window");
+        auto *calls = named<CallWindow>("CallsWindow");
+        if (!watch || !locals || !globals || !memory || !registers || !calls) {
+            std::fprintf(stderr, "bench_data_windows: a window is missing\n");
+            return 1;
+        }
+        // Each in a dock site of its own, so that none hides another behind a tab.
+        const std::pair<QWidget *, int> sites[] = {{locals, 0}, {globals, 1}, {memory, 2},
+                                                   {watch, 3},  {calls, 4},   {registers, 5}};
+        for (const auto &[shown, site] : sites)
+            window.dockWindow(shown, site, true, true, false);
+        for (const char *w : watches)
+            watch->addWatch(QString::fromLatin1(w));
+        if (BreakpointList *breakpoints = breakpointList())
+            breakpoints->setBreakpoint(QStringLiteral(BENCH_SOURCE), line, 0, BreakpointWindowInterface::Enabled);
+        actionTable->DebugStartActive->activate();
+        if (!waitUntil([&] { return window.runState() == 3; })) {
+            std::fprintf(stderr, "bench_data_windows: the program did not stop at main\n");
+            return 1;
+        }
+        actionTable->DebugGo->activate();
+        if (!waitUntil([&] { return window.runState() == 3; })) {
+            std::fprintf(stderr, "bench_data_windows: the program did not stop in the loop\n");
+            return 1;
+        }
+        // The core registers' group and 256 bytes of the buffer.
+        for (QAction *a : registers->groupsMenu()->actions())
+            if (!a->isSeparator()) {
+                a->trigger();
+                break;
+            }
+        memory->showExpressions(QStringLiteral("&buffer[0]"), QStringLiteral("256"));
+        QCoreApplication::processEvents();
+        for (const auto &[shown, site] : sites)
+            if (!shown->isVisible()) {
+                std::fprintf(stderr, "bench_data_windows: %s is hidden\n", qPrintable(shown->objectName()));
+                return 1;
+            }
+        const int frames = calls->list()->topLevelItemCount();
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < steps; ++i) {
+            actionTable->DebugStepOver->activate();
+            if (!waitUntil([&] { return window.runState() == 3; })) {
+                std::fprintf(stderr, "bench_data_windows: step %d did not stop\n", i);
+                return 1;
+            }
+            // Idle: every shown window refilled and painted.
+            QCoreApplication::processEvents();
+        }
+        const double ours = double(timer.nsecsElapsed()) / 1e6 / steps;
+        QStringList shown;
+        for (int i = 0; i < watch->list()->topLevelItemCount(); ++i)
+            shown << watch->list()->topLevelItem(i)->text(0) + QLatin1Char('=') + watch->list()->topLevelItem(i)->text(1);
+        const QString shownValue = shown.join(QStringLiteral(", "));
+        const int memoryRows = memory->model()->rowCount();
+        window.debugStopClicked();
+        const double theirs = gdbStepMs(QStringLiteral(BENCH_PROGRAM), line);
+        std::printf("stop to idle after a step, 6 data windows shown (%d frames, %d memory rows, watches %s): "
+                    "%.3f ms; gdb-multiarch next with the same displays on qemu: %.3f ms; ratio %.2f (goal at most "
+                    "0.5)\n",
+                    frames, memoryRows, qPrintable(shownValue), ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+        if (theirs <= 0 || frames < 20 || memoryRows == 0)
+            status = 1;
+        window.closeSolution();
+    }
+    setWindowAsker({});
+    setGUIBuilder(nullptr);
+    GUIBuilder::clearRegistry();
+    return status;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ide/windows/debug/RegisterDescriptions.h"
+
+#include <QTreeWidget>
+
+#include <cstdint>
+
+// A tree of register groups, registers and their bit fields: a check box for one bit, radio buttons
+// for named values, a number otherwise. Register and plain field rows show their value in the radix
+// chosen per row. An edit is written at once through writeRegister and read back; a typed text that
+// is no number of the row's radix is refused (refused() says why) and nothing is written.
+class BitFieldListView : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    // A group, a register, or one of its fields (plain, check box, named values) or a named value's
+    // radio button.
+    class Row : public QTreeWidgetItem
+    {
+    public:
+        enum Kind { Group, Register, Field, Check, Named, Radio };
+        Row(QTreeWidgetItem *parent, Kind kind, const QString &name) : QTreeWidgetItem(parent, {name}), kind(kind) {}
+        Row(QTreeWidget *parent, Kind kind, const QString &name) : QTreeWidgetItem(parent, {name}), kind(kind) {}
+
+        bool hasRadix() const { return kind == Register || kind == Field; }
+        Row *registerRow() const { return static_cast<Row *>(parent()); }
+        QString valueText() const;
+
+        Kind kind;
+        std::uint32_t number = 0; // register: number or address; field: bit offset
+        std::uint32_t size = 4;   // register: bytes
+        std::uint32_t width = 0;  // field: bits
+        int access = RegisterAccess::ReadWrite;
+        bool processor = false;
+        bool isFloat = false;
+        int radix = 16;
+        std::uint64_t value = 0;
+        bool hasValue = false;
+        bool unreadable = false;
+    };
+
+    explicit BitFieldListView(QWidget *parent = nullptr);
+
+    // Adds the groups' registers; a group already in the tree takes the new registers after its own.
+    // defaultSize stands for a register size of 0.
+    void addGroups(const QList<RegisterGroupDescription> &tree, std::uint32_t defaultSize = 4);
+    // Reads a register row (a write-only one only when forced); false when it cannot be read.
+    bool readRow(Row *row, bool force);
+    // Writes a register row's value; a readable register is read back.
+    void writeRow(Row *row, std::uint64_t value);
+    void showRow(Row *row, std::uint64_t value);
+    // Shows the row in another radix.
+    void setRowRadix(Row *row, int radix);
+    // Reads every register row of every group once; rows that cannot be read are marked.
+    void readAll(bool force = false);
+
+    Row *selectedRow() const;
+    QString pathOf(const QTreeWidgetItem *item) const;
+    // The row at a path of column-0 texts joined with "/"; null when it leads nowhere.
+    QTreeWidgetItem *rowAt(const QString &path) const;
+
+    // The register access of the tree's owner; isRegister false reads target memory at the number.
+    virtual bool readRegister(std::uint32_t number, std::uint32_t size, bool isRegister, std::uint64_t &value) = 0;
+    virtual void writeRegister(std::uint32_t number, std::uint32_t size, std::uint64_t value, bool isRegister) = 0;
+
+signals:
+    // A typed value was refused: the text says why.
+    void refused(const QString &text);
+
+private slots:
+    void onItemChanged(QTreeWidgetItem *item, int column);
+
+private:
+    bool m_updating = false;
+};

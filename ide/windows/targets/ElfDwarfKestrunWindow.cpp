@@ -2,6 +2,9 @@
 
 #include "debuginfo/ElfDwarfFile.h"
 #include "debuginfo/ElfImage.h"
+#include "debuginfo/LoadFileFactory.h"
+#include "debuginfo/LoadFileInterface.h"
+#include "debuginfo/LoadFileSection.h"
 #include "foundation/HException.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -20,6 +23,9 @@ ElfDwarfKestrunWindow::ElfDwarfKestrunWindow(const QStringList &executableExtens
     FileType::registerFileType(m_fileTypes, QStringLiteral("o"), new ElfObjectFileType(this));
     for (const QString &extension : executableExtensions)
         FileType::registerFileType(m_fileTypes, extension, new ElfExecutableFileType(this));
+    for (const LoadFileFileType::Registration &r : LoadFileFileType::registrations())
+        FileType::registerFileType(m_fileTypes, QString::fromLatin1(r.name),
+                                   new LoadFileFileType(this, r.binary, QString::fromLatin1(r.description), r.format));
 }
 
 ElfObjectFileType::ElfObjectFileType(FileTypeHandler *handler, const QString &description)
@@ -85,6 +91,93 @@ void ElfDisassemblyCodeEdit::refresh(bool showErrors)
         }
     } catch (const HException &e) {
         if (showErrors)
+            askWindowQuestion(nullptr, WindowQuestion::Warning, QStringLiteral("Failure"),
+                              QString::fromStdString(e.message()), VeskMessageBox::Ok | VeskMessageBox::Default);
+        setListing(nullptr);
+        m_table.reset();
+        clear();
+        return;
+    }
+    setListing(table.get());
+    m_table = std::move(table);
+    setLines(lines);
+}
+
+const std::vector<LoadFileFileType::Registration> &LoadFileFileType::registrations()
+{
+    static const std::vector<Registration> rows = {
+        {"bin", true, "Binary load file", "bin"},
+        {"rom", true, "Binary load file", "bin"},
+        {"hex", false, "Intel Hex load file", "ihex"},
+        {"lst", false, "Hex load file", "hex"},
+        // "txt" stays with text files: a TI hex image is opened through its format's reader only.
+        {"s19", false, "Motorola S-Record load file", "srec"},
+        {"srec", false, "Motorola S-Record load file", "srec"},
+    };
+    return rows;
+}
+
+LoadFileFileType::LoadFileFileType(FileTypeHandler *handler, bool binary, const QString &description,
+                                   const char *format)
+    : FileType(description, binary, 0xE, 4, true, handler), m_format(format)
+{
+}
+
+bool LoadFileFileType::open(const Path &path, int extra)
+{
+    return disassemble(path, extra);
+}
+
+bool LoadFileFileType::disassemble(const Path &path, int)
+{
+    auto *window = dynamic_cast<VeskWindow *>(handler());
+    if (!window)
+        return true;
+    if (CodeEdit *open = window->findCodeEditorByDebugPath(path)) {
+        window->focusWindow(open);
+        return true;
+    }
+    auto *view = new LoadFileDisassemblyCodeEdit(window, path, m_format);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    window->connectCodeEditor(view);
+    view->load(true);
+    view->setCaption(path.fileName());
+    view->setWindowIcon(*iconDocument());
+    window->addWindow(view);
+    return true;
+}
+
+LoadFileDisassemblyCodeEdit::LoadFileDisassemblyCodeEdit(QWidget *parent, const Path &path, const char *format)
+    : DisassemblyCodeEdit2(parent, path), m_format(format)
+{
+}
+
+LoadFileDisassemblyCodeEdit::~LoadFileDisassemblyCodeEdit()
+{
+    setListing(nullptr);
+}
+
+bool LoadFileDisassemblyCodeEdit::load(const Path &)
+{
+    load(false);
+    return true;
+}
+
+void LoadFileDisassemblyCodeEdit::load(bool reportErrors)
+{
+    auto *disassembler = dynamic_cast<BlockDisassembler *>(veskWindow);
+    auto table = std::make_unique<LineAddressTable>();
+    QStringList lines;
+    try {
+        std::unique_ptr<LoadFileInterface> file(
+            ElfDwarfLoadFileFactory::instance().create(path().filePath().toLocal8Bit().constData(), m_format));
+        if (!file)
+            throw HException("cannot read sections from load file");
+        for (const LoadFileSections::Section &section : file->sections().main)
+            if (disassembler && section->data() && section->size())
+                disassembler->disassembleBlock(section->address(), section->size(), section->data(), lines, *table);
+    } catch (const HException &e) {
+        if (reportErrors)
             askWindowQuestion(nullptr, WindowQuestion::Warning, QStringLiteral("Failure"),
                               QString::fromStdString(e.message()), VeskMessageBox::Ok | VeskMessageBox::Default);
         setListing(nullptr);

@@ -1,5 +1,6 @@
 #include "ide/windows/debug/ObjectPropertyView.h"
 
+#include "foundation/PropertyClass.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "target/ObjectPropertyValue.h"
 #include "ui/base/EmbeddedIcons.h"

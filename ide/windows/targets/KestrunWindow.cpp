@@ -180,7 +180,7 @@ KestrunWindow::KestrunWindow()
     connect(show, &QAction::triggered, focus, &WindowAction::focus);
     connect(this, &VeskWindow::stoppingDebugger, m_terminalWindow->terminal(), &TargetIOServerTerminal::stopWaiting);
     auto *controls = new TargetSessionControls(this);
-    connect(controls, &TargetSessionControls::interruptsChanged, this, &VeskWindow::updateDebugState);
+    connect(controls, &TargetSessionControls::interruptsChanged, this, &KestrunWindow::refreshDisplayWindows);
 
     new KestrunTargetConnector(this);
     m_watch = new TargetConnectionWatch(this);

@@ -264,8 +264,9 @@ TEST_F(KestrunViewsTest, OneImageAsBinHexAndSrecListsAlikeAsObjdumpDoes)
     const std::uint32_t textStart =
         runProgram(binutil("objdump"), {QStringLiteral("-h"), m_elf}).out.section(QStringLiteral(".text"), 1).simplified()
             .section(QLatin1Char(' '), 1, 1).toUInt(nullptr, 16);
-    if (textStart == 0)
+    if (textStart == 0) {
         EXPECT_EQ(listings[0], listings[1]);
+    }
     EXPECT_EQ(listings[1], listings[2]);
 
     // Each listed address with the word objdump -D reads there from the same hex file.

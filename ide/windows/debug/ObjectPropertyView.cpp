@@ -12,17 +12,6 @@
 
 #include <vector>
 
-VeskObjectPropertyValueList::VeskObjectPropertyValueList(VeskObjectPropertyView *view)
-    : PropertyValueList(true), m_view(view)
-{
-}
-
-VeskObjectPropertyValueList::~VeskObjectPropertyValueList()
-{
-    if (m_view && m_view->m_currentList == this)
-        m_view->m_currentList = nullptr;
-}
-
 VeskObjectPropertyView::VeskObjectPropertyView(const QString &setName, ObjectFactory factory, const char *classFilter,
                                                QWidget *parent, const QString &name)
     : ObjectTree(std::move(factory), classFilter, parent, name), m_setName(setName)
@@ -41,14 +30,14 @@ void VeskObjectPropertyView::forgetObject()
 {
     QObject::disconnect(m_redrawConnection);
     m_currentObject = nullptr;
-    if (propertiesWindow)
+    if (propertiesWindow && m_currentList)
         propertiesWindow->removePropertySet(m_setName);
-    m_currentList = nullptr;
+    m_currentList.reset();
 }
 
-PropertyValueList *VeskObjectPropertyView::buildPropertyList(QObject *object)
+std::unique_ptr<PropertyValueList> VeskObjectPropertyView::buildPropertyList(QObject *object) const
 {
-    auto *list = new VeskObjectPropertyValueList(this);
+    auto list = std::make_unique<PropertyValueList>(false);
     auto *treeObject = qobject_cast<ObjectTreeObject *>(object);
     std::vector<const QMetaObject *> chain;
     for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass())
@@ -99,11 +88,11 @@ void VeskObjectPropertyView::selected(QObject *object)
     QPixmap icon;
     if (auto *treeObject = qobject_cast<ObjectTreeObject *>(object))
         icon = ObjectTree::namedPixmap(treeObject->pixmap());
-    auto *list = static_cast<VeskObjectPropertyValueList *>(buildPropertyList(object));
-    // Replacing the set deletes the previous list, which forgets itself.
-    propertiesWindow->setPropertySet(icon, m_setName, this, object->objectName() + QStringLiteral(" Properties"), list,
-                                     true, nullptr);
-    m_currentList = list;
+    std::unique_ptr<PropertyValueList> list = buildPropertyList(object);
+    // The window moves to the new list before the old one goes.
+    propertiesWindow->setPropertySet(icon, m_setName, this, object->objectName() + QStringLiteral(" Properties"),
+                                     list.get(), true, nullptr);
+    m_currentList = std::move(list);
     m_currentObject = object;
 }
 
@@ -137,7 +126,7 @@ void VeskObjectPropertyView::clear()
 void VeskObjectPropertyView::redrawProperties(QObject *object)
 {
     if (object && object == m_currentObject && m_currentList && propertiesWindow)
-        propertiesWindow->redrawPropertyListProperties(m_currentList);
+        propertiesWindow->redrawPropertyListProperties(m_currentList.get());
 }
 
 void VeskObjectPropertyView::filterProperty(const QString &name)

@@ -6,24 +6,14 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 class PropertyListViewItem;
-class VeskObjectPropertyView;
-
-// The values of the one object a view shows; the properties window deletes it when the set is
-// replaced or removed, and the view forgets it then.
-class VeskObjectPropertyValueList : public PropertyValueList
-{
-public:
-    explicit VeskObjectPropertyValueList(VeskObjectPropertyView *view);
-    ~VeskObjectPropertyValueList();
-
-private:
-    QPointer<VeskObjectPropertyView> m_view;
-};
 
 // An object tree whose selected object's Qt properties are shown in the properties window under one
 // set name; edits there go back to the object, mark the tree modified and are reported through
-// propertyValueChanged.
+// propertyValueChanged. The view keeps the list it registered and frees it only once the properties
+// window has let go of it.
 class VeskObjectPropertyView : public ObjectTree
 {
     Q_OBJECT
@@ -35,10 +25,11 @@ public:
 
     const QString &setName() const { return m_setName; }
     QObject *shownObject() const { return m_currentObject; }
-    PropertyValueList *shownList() const { return m_currentList; }
+    PropertyValueList *shownList() const { return m_currentList.get(); }
     // The values of an object as the grid shows them: base classes' properties first, the filter's
-    // and undescribed ones left out. Values the view makes are auto-delete.
-    PropertyValueList *buildPropertyList(QObject *object);
+    // properties and those described with an empty title left out. Values the view makes are
+    // auto-delete; those the object keeps stay its own.
+    std::unique_ptr<PropertyValueList> buildPropertyList(QObject *object) const;
 
     bool deleteObject(QObject *object) override;
 
@@ -55,11 +46,11 @@ protected:
     void addContextMenuItems(QMenu *menu, QObject *object) override;
 
 private:
-    friend class VeskObjectPropertyValueList;
     void forgetObject();
 
-    QStringList m_filter{QStringLiteral("name")};
-    VeskObjectPropertyValueList *m_currentList = nullptr;
+    // "objectName" is how the toolkit names the name the tree shows and renames.
+    QStringList m_filter{QStringLiteral("name"), QStringLiteral("objectName")};
+    std::unique_ptr<PropertyValueList> m_currentList;
     QString m_setName;
     QPointer<QObject> m_currentObject;
     QMetaObject::Connection m_redrawConnection;

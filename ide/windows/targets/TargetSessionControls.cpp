@@ -283,7 +283,7 @@ void TargetSessionControls::updateCounterPane()
         m_pane->hide();
         return;
     }
-    m_pane->setSegmentText(0, text);
+    static_cast<TextIconLabel *>(m_pane.data())->setSegmentText(0, text);
     m_pane->show();
 }
 

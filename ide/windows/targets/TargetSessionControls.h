@@ -104,7 +104,8 @@ private:
     void setCounterRunning(bool running);
 
     QPointer<TargetInterface> m_target;
-    QPointer<TextIconLabel> m_pane;
+    // Held as a widget: its event filter sees it while it is destroyed, no longer a label.
+    QPointer<QWidget> m_pane;
     QActionGroup *m_sources;
     QActionGroup *m_toggles;
     QMenu *m_interruptMenu;

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,23 +59,42 @@ public:
     explicit ElfExecutableFileType(FileTypeHandler *handler);
 };
 
-// The read-only listing of an ELF file: a "section NAME" heading, the section's disassembly and an
-// empty line for every section the program occupies. A section without file bytes (.bss) gets its
-// heading and a note instead.
-class ElfDisassemblyCodeEdit : public DisassemblyCodeEdit2
+// A read-only listing of a program file, filled by the subclass; a failure to read the file leaves
+// the view empty.
+class ProgramListingCodeEdit : public DisassemblyCodeEdit2
 {
 public:
-    ElfDisassemblyCodeEdit(QWidget *parent, const Path &path);
-    ~ElfDisassemblyCodeEdit() override;
+    ProgramListingCodeEdit(QWidget *parent, const Path &path);
+    ~ProgramListingCodeEdit() override;
 
     // Reads the file again; failures clear the view, shown in a "Failure" box with showErrors.
     void refresh(bool showErrors);
     bool load(const Path &path) override;
 
-    static constexpr const char *noFileBytesNote = "  (no bytes in the file: the program starts with the section zeroed)";
+    // Makes the view for the file, fills it with failures shown and hands it to the main window.
+    static bool open(FileTypeHandler *handler, const Path &path,
+                     const std::function<ProgramListingCodeEdit *(QWidget *window)> &make);
+
+protected:
+    // The file's listing lines and their addresses; throws HException when it cannot be read.
+    virtual void fillListing(QStringList &lines, LineAddressTable &table) = 0;
 
 private:
     std::unique_ptr<LineAddressTable> m_table;
+};
+
+// The read-only listing of an ELF file: a "section NAME" heading, the section's disassembly and an
+// empty line for every section the program occupies. A section without file bytes (.bss) gets its
+// heading and a note instead.
+class ElfDisassemblyCodeEdit : public ProgramListingCodeEdit
+{
+public:
+    ElfDisassemblyCodeEdit(QWidget *parent, const Path &path);
+
+    static constexpr const char *noFileBytesNote = "  (no bytes in the file: the program starts with the section zeroed)";
+
+protected:
+    void fillListing(QStringList &lines, LineAddressTable &table) override;
 };
 
 // Program images without debug information (binary, Intel hex, hex, TI hex, Motorola S-record):
@@ -104,18 +124,18 @@ private:
 
 // The read-only listing of a program image: every section of its main list disassembled at its load
 // address, one after the other in section order.
-class LoadFileDisassemblyCodeEdit : public DisassemblyCodeEdit2
+class LoadFileDisassemblyCodeEdit : public ProgramListingCodeEdit
 {
 public:
     LoadFileDisassemblyCodeEdit(QWidget *parent, const Path &path, const char *format);
-    ~LoadFileDisassemblyCodeEdit() override;
 
     // Reads the file again; a failure clears the view, shown in a "Failure" box with reportErrors.
-    void load(bool reportErrors);
-    bool load(const Path &path) override;
+    void load(bool reportErrors) { refresh(reportErrors); }
     const char *format() const { return m_format; }
+
+protected:
+    void fillListing(QStringList &lines, LineAddressTable &table) override;
 
 private:
     const char *m_format;
-    std::unique_ptr<LineAddressTable> m_table;
 };

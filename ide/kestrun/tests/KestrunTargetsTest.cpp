@@ -129,53 +129,40 @@ private:
 
 } // namespace
 
-TEST_F(KestrunTargetsTest, AGenericFT2232ConnectsOverItsModelDownloadsAndStopsAtMain)
+TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMain)
 {
-    QTemporaryDir usb;
+    const QByteArray board = "cm3:" KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so";
+    // The FT2232's fake USB device tree; the J-Link's folder holding the stand-in library.
+    QTemporaryDir usb, jlinkFolder;
     ASSERT_TRUE(QDir().mkpath(usb.filePath(QStringLiteral("1-1"))));
     for (const auto &[file, text] : {std::pair{"1-1/idVendor", "0403"}, std::pair{"1-1/idProduct", "6010"}}) {
         QFile f(usb.filePath(QString::fromLatin1(file)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
+    ASSERT_TRUE(QFile::link(QStringLiteral(KESTRUN_FAKE_JLINK), jlinkFolder.filePath(QStringLiteral("JLinkARM.dll"))));
     Variable devices("KESTRUN_USB_DEVICES", usb.path().toLocal8Bit());
     Variable driver("KESTRUN_FTDI_DRIVER", KESTRUN_FTDI_MODEL_LIBRARY);
-    Variable model("KESTRUN_FTDI_MODEL",
-                   "cm3:" KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so");
+    Variable ftdiModel("KESTRUN_FTDI_MODEL", board);
+    Variable jlinkModel("KESTRUN_JLINK_MODEL", board);
+
+    const struct
+    {
+        const char *className;
+        // The modelled board's wiring or the library's folder, as the adapter tests give them.
+        QList<std::pair<const char *, QString>> properties;
+    } families[] = {
+        {"GenericFT2232TargetInterface",
+         {{"outputValue", QStringLiteral("0x0308")}, {"outputDirection", QStringLiteral("0x030B")},
+          {"trstMask", QStringLiteral("0x0100")}}},
+        {"SeggerJLINKTargetInterface", {{"DLLFileName", jlinkFolder.path()}}},
+    };
 
     VeskWindow &w = mainWindow();
     const QString solution = copySample(QStringLiteral("jtag"));
     ASSERT_TRUE(nameRamLoader(solution));
     openSample(solution);
     ASSERT_TRUE(w.build(7));
-
-    QObject *made = TargetWindow::createObject("GenericFT2232TargetInterface", nullptr);
-    ASSERT_NE(made, nullptr);
-    auto *target = qobject_cast<TargetInterface *>(made);
-    target->setObjectName(QStringLiteral("Modelled FT2232"));
-    // The modelled board's wiring, as the adapter tests give it.
-    target->setProperty("outputValue", QStringLiteral("0x0308"));
-    target->setProperty("outputDirection", QStringLiteral("0x030B"));
-    target->setProperty("trstMask", QStringLiteral("0x0100"));
-    targetWindow->tree()->setCurrentItem(nullptr);
-    ASSERT_TRUE(targetWindow->tree()->insertObject(target));
-    ASSERT_TRUE(targetWindow->selectTarget(target->objectName()));
-    action("TargetConnectSelected")->trigger();
-    ASSERT_EQ(mainWindow().connectedTarget(), target) << questions().toStdString();
-    ASSERT_TRUE(target->isConnected()) << questions().toStdString();
-
-    actionTable->DebugStartActive->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; }, 120000))
-        << "state " << w.runState() << "\n" << questions().toStdString();
-    CodeEdit *edit = nullptr;
-    for (CodeEdit *e : w.codeEditors())
-        if (e->executionLine() >= 0)
-            edit = e;
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(edit->path().fileName(), QStringLiteral("main.c"));
-    EXPECT_EQ(edit->buffer().line(edit->executionLine())->text.trimmed(), QStringLiteral("console_init();"));
-
-    // The board's flash holds the image as objcopy makes it.
     const QString elf = QFileInfo(solution).absolutePath() + QStringLiteral("/Cortex-M3 Debug/Hello.elf");
     const QString bin = workPath(QStringLiteral("jtag.bin"));
     ASSERT_EQ(idetest::runProgram(idetest::binutil("objcopy"), {QStringLiteral("-O"), QStringLiteral("binary"), elf, bin})
@@ -184,16 +171,53 @@ TEST_F(KestrunTargetsTest, AGenericFT2232ConnectsOverItsModelDownloadsAndStopsAt
     QFile image(bin);
     ASSERT_TRUE(image.open(QIODevice::ReadOnly));
     const QByteArray expected = image.readAll();
-    QByteArray flash(expected.size(), '\0');
-    target->memoryInterface()->readBytes(0, std::uint32_t(flash.size()),
-                                         reinterpret_cast<std::uint8_t *>(flash.data()));
-    EXPECT_EQ(flash, expected);
+    ASSERT_GT(expected.size(), 1024);
 
-    actionTable->DebugStepOver->activate();
-    ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped && edit->executionLine() >= 0 &&
-                                                edit->buffer().line(edit->executionLine())->text.contains("printf"); },
-                                   60000));
-    w.debugStopClicked();
-    action("TargetDisconnectConnected")->trigger();
-    EXPECT_FALSE(target->isConnected());
+    for (const auto &family : families) {
+        SCOPED_TRACE(family.className);
+        QObject *made = TargetWindow::createObject(family.className, nullptr);
+        ASSERT_NE(made, nullptr);
+        auto *target = qobject_cast<TargetInterface *>(made);
+        target->setObjectName(QStringLiteral("Modelled ") + QString::fromLatin1(family.className));
+        for (const auto &[name, value] : family.properties)
+            ASSERT_TRUE(target->setProperty(name, value)) << name;
+        targetWindow->tree()->setCurrentItem(nullptr);
+        ASSERT_TRUE(targetWindow->tree()->insertObject(target));
+        ASSERT_TRUE(targetWindow->selectTarget(target->objectName()));
+        asked.clear();
+        action("TargetConnectSelected")->trigger();
+        ASSERT_EQ(mainWindow().connectedTarget(), target) << questions().toStdString();
+        ASSERT_TRUE(target->isConnected()) << questions().toStdString();
+
+        actionTable->DebugStartActive->activate();
+        ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; }, 120000))
+            << "state " << w.runState() << "\n" << questions().toStdString();
+        CodeEdit *edit = nullptr;
+        for (CodeEdit *e : w.codeEditors())
+            if (e->executionLine() >= 0)
+                edit = e;
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->path().fileName(), QStringLiteral("main.c"));
+        EXPECT_EQ(edit->buffer().line(edit->executionLine())->text.trimmed(), QStringLiteral("console_init();"));
+
+        // The board's flash holds the image as objcopy makes it.
+        QByteArray flash(expected.size(), '\0');
+        target->memoryInterface()->readBytes(0, std::uint32_t(flash.size()), reinterpret_cast<std::uint8_t *>(flash.data()));
+        EXPECT_EQ(flash, expected);
+
+        actionTable->DebugStepOver->activate();
+        EXPECT_TRUE(idetest::waitUntil(
+            [&] {
+                return w.runState() == DebuggerHost::Stopped && edit->executionLine() >= 0 &&
+                       edit->buffer().line(edit->executionLine())->text.contains("printf");
+            },
+            60000));
+        w.debugStopClicked();
+        action("TargetDisconnectConnected")->trigger();
+        EXPECT_FALSE(target->isConnected());
+        // The next family starts from a board with nothing of this program's run.
+        targetWindow->tree()->setCurrentItem(targetWindow->tree()->itemOf(target));
+        asked.clear();
+        targetWindow->tree()->del();
+    }
 }

@@ -132,10 +132,14 @@ private:
 TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMain)
 {
     const QByteArray board = "cm3:" KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so";
-    // The FT2232's fake USB device tree; the J-Link's folder holding the stand-in library.
+    // The fake USB device tree with an FT2232 and a Linvor of the fourth generation; the J-Link's
+    // folder holding the stand-in library.
     QTemporaryDir usb, jlinkFolder;
     ASSERT_TRUE(QDir().mkpath(usb.filePath(QStringLiteral("1-1"))));
-    for (const auto &[file, text] : {std::pair{"1-1/idVendor", "0403"}, std::pair{"1-1/idProduct", "6010"}}) {
+    ASSERT_TRUE(QDir().mkpath(usb.filePath(QStringLiteral("1-4"))));
+    for (const auto &[file, text] : {std::pair{"1-1/idVendor", "0403"}, std::pair{"1-1/idProduct", "6010"},
+                                     std::pair{"1-4/idVendor", "131b"}, std::pair{"1-4/idProduct", "0004"},
+                                     std::pair{"1-4/serial", "LINVOR4"}}) {
         QFile f(usb.filePath(QString::fromLatin1(file)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
@@ -145,6 +149,9 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
     Variable driver("KESTRUN_FTDI_DRIVER", KESTRUN_FTDI_MODEL_LIBRARY);
     Variable ftdiModel("KESTRUN_FTDI_MODEL", board);
     Variable jlinkModel("KESTRUN_JLINK_MODEL", board);
+    Variable usbDriver("KESTRUN_USB_DRIVER", KESTRUN_LINVOR_MODEL_LIBRARY);
+    Variable linvorModel("KESTRUN_LINVOR_MODEL", board);
+    Variable firmware("KESTRUN_LINVOR_FIRMWARE", "2.8");
 
     const struct
     {
@@ -156,6 +163,7 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
          {{"outputValue", QStringLiteral("0x0308")}, {"outputDirection", QStringLiteral("0x030B")},
           {"trstMask", QStringLiteral("0x0100")}}},
         {"SeggerJLINKTargetInterface", {{"DLLFileName", jlinkFolder.path()}}},
+        {"ARMUSBLinvorTargetInterface", {}},
     };
 
     VeskWindow &w = mainWindow();

@@ -9,6 +9,7 @@
 #include "ide/windows/debug/TargetWindow.h"
 #include "target/TargetInterface.h"
 #include "target/TargetMemoryInterface.h"
+#include "target/jtag/parallel/tests/SimulatedService.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QAction>
@@ -152,6 +153,10 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
     Variable usbDriver("KESTRUN_USB_DRIVER", KESTRUN_LINVOR_MODEL_LIBRARY);
     Variable linvorModel("KESTRUN_LINVOR_MODEL", board);
     Variable firmware("KESTRUN_LINVOR_FIRMWARE", "2.8");
+    // The parallel port's service over its simulated port, run as its own process.
+    SimulatedService parallel(QStringLiteral("cm3"), QStringLiteral("0:4"));
+    ASSERT_TRUE(parallel.ok()) << parallel.process.readAllStandardError().toStdString();
+    Variable socket("KESTRUN_WENDRIK_SOCKET", parallel.socket().toLocal8Bit());
 
     const struct
     {
@@ -164,6 +169,7 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
           {"trstMask", QStringLiteral("0x0100")}}},
         {"SeggerJLINKTargetInterface", {{"DLLFileName", jlinkFolder.path()}}},
         {"ARMUSBLinvorTargetInterface", {}},
+        {"ARM20PinWigglerTargetInterface", {}},
     };
 
     VeskWindow &w = mainWindow();

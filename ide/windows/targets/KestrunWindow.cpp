@@ -180,6 +180,8 @@ KestrunWindow::KestrunWindow()
     connect(show, &QAction::triggered, focus, &WindowAction::focus);
     connect(this, &VeskWindow::stoppingDebugger, m_terminalWindow->terminal(), &TargetIOServerTerminal::stopWaiting);
     auto *controls = new TargetSessionControls(this);
+    controls->setCounterPane(m_activityPane);
+    controls->setTargetPane(m_runStatePane);
     connect(controls, &TargetSessionControls::interruptsChanged, this, &KestrunWindow::refreshDisplayWindows);
 
     new KestrunTargetConnector(this);
@@ -340,7 +342,6 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
             target->connect();
             m_capabilities = target->capabilities();
             if (TargetSessionControls *controls = TargetSessionControls::of(this)) {
-                controls->setCounterPane(m_activityPane);
                 controls->targetConnected(target);
             }
             m_watch->watch(target);

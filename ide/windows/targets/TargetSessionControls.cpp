@@ -2,6 +2,7 @@
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/debug/TargetWindow.h"
 #include "target/TargetInterface.h"
 #include "ui/base/DisplayText.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -13,6 +14,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -97,6 +100,29 @@ void TargetSessionControls::setCounterPane(TextIconLabel *pane)
         pane->installEventFilter(this);
         pane->setVisible(m_target && counterText().size());
     }
+}
+
+void TargetSessionControls::setTargetPane(QWidget *pane)
+{
+    if (m_targetPane)
+        m_targetPane->removeEventFilter(this);
+    m_targetPane = pane;
+    if (pane)
+        pane->installEventFilter(this);
+}
+
+QMenu *TargetSessionControls::targetPaneMenu() const
+{
+    if (!targetWindow)
+        return nullptr;
+    // The window fills its menu as it is about to show.
+    QMenu *source = targetWindow->targetMenu();
+    emit source->aboutToShow();
+    auto *menu = new VeskPopupMenu(nullptr, "target-pane-menu");
+    for (QAction *action : source->actions())
+        menu->addAction(action);
+    menu->clearAccelerators();
+    return menu;
 }
 
 void TargetSessionControls::targetConnected(TargetInterface *target)
@@ -299,6 +325,18 @@ QMenu *TargetSessionControls::cycleCounterMenu() const
 
 bool TargetSessionControls::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_targetPane) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            if (auto *show = parent()->findChild<QAction *>(QStringLiteral("ShowTargetsWindow")))
+                show->trigger();
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            if (std::unique_ptr<QMenu> menu{targetPaneMenu()})
+                menu->exec(static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+    }
     if (watched == m_pane) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             cycleCounterReset();

@@ -50,6 +50,12 @@ public:
     // The status-bar pane that shows the count; a double click resets it, its context menu offers
     // the three counter commands.
     void setCounterPane(TextIconLabel *pane);
+    // The status-bar pane that names the target: its context menu is the targets window's target
+    // menu, a double click shows the targets window ("ShowTargetsWindow").
+    void setTargetPane(QWidget *pane);
+    // The targets window's target menu as the pane offers it, without accelerators; null without a
+    // targets window. The caller deletes it.
+    QMenu *targetPaneMenu() const;
     // A connected target: counter running from zero, its interrupt sources listed, the first on.
     void targetConnected(TargetInterface *target);
     void targetDisconnected();
@@ -106,6 +112,7 @@ private:
     QPointer<TargetInterface> m_target;
     // Held as a widget: its event filter sees it while it is destroyed, no longer a label.
     QPointer<QWidget> m_pane;
+    QPointer<QWidget> m_targetPane;
     QActionGroup *m_sources;
     QActionGroup *m_toggles;
     QMenu *m_interruptMenu;

@@ -1,6 +1,7 @@
 // The debugger main window's target controls: the cycle counter's arithmetic and pane, the
 // simulated interrupt sources of the connected target and the state of the interrupt commands.
 
+#include "ide/windows/debug/TargetWindow.h"
 #include "ide/windows/targets/TargetSessionControls.h"
 #include "target/tests/HostMemoryTarget.h"
 #include "ui/controls/TextIconLabel.h"
@@ -173,4 +174,35 @@ TEST(TargetSessionControlsTest, InterruptSourcesFollowTheConnectedTarget)
     controls->targetDisconnected();
     controls->interruptPressed();
     EXPECT_EQ(sim.raised, (QList<int>{16, 17}));
+}
+
+TEST(TargetSessionControlsTest, TheTargetPaneShowsTheTargetsWindowAndOffersItsTargetMenu)
+{
+    QWidget window;
+    TextIconLabel pane(&window);
+    auto *targets = new TargetWindow(&window);
+    targetWindow = targets;
+    auto *controls = new TargetSessionControls(&window);
+    controls->setTargetPane(&pane);
+    int shown = 0;
+    auto *show = new QAction(&window);
+    show->setObjectName(QStringLiteral("ShowTargetsWindow"));
+    QObject::connect(show, &QAction::triggered, [&] { ++shown; });
+    window.show();
+    QTest::mouseDClick(&pane, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+
+    // The menu is the targets window's, filled as for the menu bar, with its keys left to the bar.
+    std::unique_ptr<QMenu> menu(controls->targetPaneMenu());
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text();
+    EXPECT_FALSE(texts.isEmpty());
+    EXPECT_EQ(menu->actions().size(), targets->targetMenu()->actions().size());
+    EXPECT_TRUE(texts.join(QLatin1Char('|')).contains(QStringLiteral("ARM Simulator"))) << texts.join(QLatin1Char('|')).toStdString();
+    delete targets;
+    targetWindow = nullptr;
+    EXPECT_EQ(controls->targetPaneMenu(), nullptr);
 }

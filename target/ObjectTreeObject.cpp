@@ -40,3 +40,20 @@ void ObjectTreeObject::setPropertyInfo(const QString &property, const ObjectProp
 {
     m_propertyInfo.insert(property, info);
 }
+
+PropertyClass *ObjectTreeObject::propertyDefinition(const QString &) const
+{
+    return nullptr;
+}
+
+bool ObjectTreeObject::isPropertyShown(const QString &property) const
+{
+    const PropertyClass *definition = propertyDefinition(property);
+    return !definition || isPropertyVisible(definition);
+}
+
+PropertyValue *ObjectTreeObject::propertyValue(const QString &property) const
+{
+    const PropertyClass *definition = propertyDefinition(property);
+    return definition ? findChild(definition) : nullptr;
+}

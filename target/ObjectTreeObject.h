@@ -41,8 +41,17 @@ public:
     virtual bool isPropertyVisible(const PropertyClass *definition) const;
     // The property-grid value of a definition shown under this node; null when there is none.
     virtual PropertyValue *findChild(const PropertyClass *definition) const;
+    // The predefined definition a Qt property is shown with; null for one described by propertyInfo.
+    virtual PropertyClass *propertyDefinition(const QString &property) const;
+    // By Qt property name: whether the grid lists it, and the value the object keeps for it.
+    bool isPropertyShown(const QString &property) const;
+    PropertyValue *propertyValue(const QString &property) const;
 
     void setPropertyInfo(const QString &property, const ObjectPropertyInfo &info);
+
+signals:
+    // Values changed behind the property grid's back.
+    void propertiesChanged();
 
 private:
     QHash<QString, ObjectPropertyInfo> m_propertyInfo;

@@ -62,6 +62,15 @@ PropertyValue *TargetInterface::findChild(const PropertyClass *definition) const
     return nullptr;
 }
 
+PropertyClass *TargetInterface::propertyDefinition(const QString &property) const
+{
+    if (property == deviceIdDefinition()->name())
+        return deviceIdDefinition();
+    if (property == loaderEraseAllDefinition()->name())
+        return loaderEraseAllDefinition();
+    return nullptr;
+}
+
 bool TargetInterface::supportsConnectionCheck() const
 {
     return false;

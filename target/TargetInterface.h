@@ -84,6 +84,7 @@ public:
     bool isActive() const override;
     bool isPropertyVisible(const PropertyClass *definition) const override;
     PropertyValue *findChild(const PropertyClass *definition) const override;
+    PropertyClass *propertyDefinition(const QString &property) const override;
 
     // Connection
     virtual void connect() = 0;

@@ -11,7 +11,7 @@ class LoadFileInterface;
 // and the EmbeddedICE, ETM and ETB register windows, reads ELF executables with the ARM symbol kinds,
 // disassembles their sections with the ARM disassembler and sets the target's byte order from the
 // project.
-class ARMKestrunWindow : public ElfDwarfKestrunWindow
+class ARMKestrunWindow : public ElfDwarfKestrunWindow, public BlockDisassembler
 {
     Q_OBJECT
     // The product's windows derived from this one keep their session under this class's name.
@@ -26,7 +26,7 @@ public:
                             LineAddressTable &table) override;
     // The block of bytes from start, without labels or source lines.
     void disassembleBlock(std::uint32_t start, std::uint32_t size, const std::uint8_t *data, QStringList &lines,
-                          LineAddressTable &table);
+                          LineAddressTable &table) override;
     static QString exceptionNames() { return QStringLiteral("IRQ;FIQ;SWI"); }
     ARMDebugger *debugger() const { return m_debugger; }
 

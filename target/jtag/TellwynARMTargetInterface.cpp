@@ -39,6 +39,13 @@ PropertyValue *TellwynARMTargetInterface::findChild(const PropertyClass *definit
     return ARMHardwareTargetInterface::findChild(definition);
 }
 
+PropertyClass *TellwynARMTargetInterface::propertyDefinition(const QString &property) const
+{
+    if (property == jtagDividerDefinition()->name())
+        return jtagDividerDefinition();
+    return ARMHardwareTargetInterface::propertyDefinition(property);
+}
+
 void TellwynARMTargetInterface::connect()
 {
     ARMHardwareTargetInterface::connect();

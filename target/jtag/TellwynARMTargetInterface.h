@@ -32,6 +32,7 @@ public:
     static PropertyClass *jtagDividerDefinition();
 
     PropertyValue *findChild(const PropertyClass *definition) const override;
+    PropertyClass *propertyDefinition(const QString &property) const override;
     void connect() override;
     void disconnect() override;
     std::uint32_t maximumWriteBytesSize() const override;

@@ -20,6 +20,7 @@
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
 #include "project/ProjectSystem.h"
+#include "target/TargetIOServer.h"
 #include "target/TargetInterface.h"
 #include "target/TargetMemoryInterface.h"
 #include "ui/widgets/VeskAction.h"
@@ -94,6 +95,76 @@ TEST_F(KestrunDebugTest, F5StopsAtMainAndTheProgramRunsToItsEndInTheTerminal)
     auto *terminal = mainWindow().debugTerminalWindow()->terminal();
     EXPECT_TRUE(terminal->outputSoFar().contains(QStringLiteral("Hello from the Cortex-M3 board")))
         << terminal->outputSoFar().toStdString();
+}
+
+TEST_F(KestrunDebugTest, AProgramWaitingForInputWaitsOnTheEventQueueUntilTypedOrStopped)
+{
+    const QString solution = copySample();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    {
+        QFile f(main);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("#include <stdio.h>\n"
+                "int main(void)\n{\n  char line[40];\n  printf(\"name?\\n\");\n"
+                "  if (fgets(line, sizeof line, stdin))\n    printf(\"got %s\", line);\n  return 7;\n}\n");
+    }
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    ASSERT_TRUE(w.build(7));
+    TargetIOServerTerminal *terminal = mainWindow().debugTerminalWindow()->terminal();
+    auto *server = mainWindow().findChild<TargetIOServer *>();
+
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped while waiting" : "typed while waiting");
+        actionTable->DebugStartActive->activate();
+        ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
+        if (!server)
+            server = mainWindow().findChild<TargetIOServer *>();
+        ASSERT_NE(server, nullptr);
+        int requests = 0;
+        QMetaObject::Connection counting =
+            QObject::connect(server, &TargetIOServer::inputRequested, [&] { ++requests; });
+        // The wait runs inside the program's request: what the user does there comes from timers.
+        std::uint32_t executedWhenWaiting = 0;
+        int requestsWhenWaiting = 0;
+        int ticks = 0;
+        bool idleWhileWaiting = true;
+        QTimer user;
+        user.setInterval(20);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!terminal->isWaiting())
+                return;
+            TargetInterface *target = targetConnector()->connectedTargetInterface();
+            if (ticks++ == 0) {
+                executedWhenWaiting = target->executionCount();
+                requestsWhenWaiting = requests;
+                return;
+            }
+            // A few turns of the event queue later the program has not run on, nor asked again.
+            if (ticks < 6) {
+                idleWhileWaiting = idleWhileWaiting && target->executionCount() == executedWhenWaiting &&
+                                   requests == requestsWhenWaiting;
+                return;
+            }
+            user.stop();
+            if (stop)
+                w.debugStopClicked();
+            else
+                terminal->type(QStringLiteral("Kestrun\n"));
+        });
+        user.start();
+        actionTable->DebugGo->activate();
+        ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Idle; })) << "state " << w.runState();
+        QObject::disconnect(counting);
+        EXPECT_GE(ticks, 6);
+        EXPECT_TRUE(idleWhileWaiting);
+        // One request waited; typing or stopping answered it without the program asking round again.
+        EXPECT_LE(requests, 2);
+        EXPECT_FALSE(terminal->isWaiting());
+        EXPECT_TRUE(terminal->outputSoFar().contains(QStringLiteral("name?"))) << terminal->outputSoFar().toStdString();
+        EXPECT_EQ(terminal->outputSoFar().contains(QStringLiteral("got Kestrun")), !stop)
+            << terminal->outputSoFar().toStdString();
+    }
 }
 
 TEST_F(KestrunDebugTest, AnOutOfDateProjectIsBuiltOnlyWhenTheUserSaysSoAndFailedStartsLeaveTheIDEIdle)

@@ -4,10 +4,18 @@
 
 #include "IdeSessionFixture.h"
 
+#include "editors/codeedit/CodeEdit.h"
+#include "ide/actions/Actions.h"
 #include "ide/windows/debug/TargetWindow.h"
 #include "target/TargetInterface.h"
+#include "target/TargetMemoryInterface.h"
+#include "target/jtag/parallel/tests/SimulatedService.h"
+#include "ui/widgets/VeskAction.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +84,154 @@ TEST_F(KestrunTargetsTest, ATargetThatFailsToConnectIsNotKept)
     action("TargetConnectSelected")->trigger();
     EXPECT_EQ(mainWindow().connectedTarget(), targetWindow->selectedTarget());
     action("TargetDisconnectConnected")->trigger();
+}
+
+namespace {
+
+// The project's loader for the board behind a JTAG adapter: the Cortex-M3 board's RAM loader.
+bool nameRamLoader(const QString &solution)
+{
+    QFile f(solution);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray text = f.readAll();
+    const QByteArray type = "arm_target_debug_interface_type=\"ADIv5\"";
+    if (!text.contains(type))
+        return false;
+    text.replace(type, type + " arm_target_flash_loader_file_path=\"$(TargetsDir)/Generic_CortexM3/RAMLoader.elf\""
+                              " arm_target_flash_loader_type=\"RAM Loader\"");
+    f.resize(0);
+    f.write(text);
+    return true;
+}
+
+// A process-wide environment value for the life of the object.
+class Variable
+{
+public:
+    Variable(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
+    {
+        m_saved = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~Variable()
+    {
+        if (m_had)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_saved;
+};
+
+} // namespace
+
+TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMain)
+{
+    const QByteArray board = "cm3:" KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so";
+    // The fake USB device tree with an FT2232 and a Linvor of the fourth generation; the J-Link's
+    // folder holding the stand-in library.
+    QTemporaryDir usb, jlinkFolder;
+    ASSERT_TRUE(QDir().mkpath(usb.filePath(QStringLiteral("1-1"))));
+    ASSERT_TRUE(QDir().mkpath(usb.filePath(QStringLiteral("1-4"))));
+    for (const auto &[file, text] : {std::pair{"1-1/idVendor", "0403"}, std::pair{"1-1/idProduct", "6010"},
+                                     std::pair{"1-4/idVendor", "131b"}, std::pair{"1-4/idProduct", "0004"},
+                                     std::pair{"1-4/serial", "LINVOR4"}}) {
+        QFile f(usb.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    ASSERT_TRUE(QFile::link(QStringLiteral(KESTRUN_FAKE_JLINK), jlinkFolder.filePath(QStringLiteral("JLinkARM.dll"))));
+    Variable devices("KESTRUN_USB_DEVICES", usb.path().toLocal8Bit());
+    Variable driver("KESTRUN_FTDI_DRIVER", KESTRUN_FTDI_MODEL_LIBRARY);
+    Variable ftdiModel("KESTRUN_FTDI_MODEL", board);
+    Variable jlinkModel("KESTRUN_JLINK_MODEL", board);
+    Variable usbDriver("KESTRUN_USB_DRIVER", KESTRUN_LINVOR_MODEL_LIBRARY);
+    Variable linvorModel("KESTRUN_LINVOR_MODEL", board);
+    Variable firmware("KESTRUN_LINVOR_FIRMWARE", "2.8");
+    // The parallel port's service over its simulated port, run as its own process.
+    SimulatedService parallel(QStringLiteral("cm3"), QStringLiteral("0:4"));
+    ASSERT_TRUE(parallel.ok()) << parallel.process.readAllStandardError().toStdString();
+    Variable socket("KESTRUN_WENDRIK_SOCKET", parallel.socket().toLocal8Bit());
+
+    const struct
+    {
+        const char *className;
+        // The modelled board's wiring or the library's folder, as the adapter tests give them.
+        QList<std::pair<const char *, QString>> properties;
+    } families[] = {
+        {"GenericFT2232TargetInterface",
+         {{"outputValue", QStringLiteral("0x0308")}, {"outputDirection", QStringLiteral("0x030B")},
+          {"trstMask", QStringLiteral("0x0100")}}},
+        {"SeggerJLINKTargetInterface", {{"DLLFileName", jlinkFolder.path()}}},
+        {"ARMUSBLinvorTargetInterface", {}},
+        {"ARM20PinWigglerTargetInterface", {}},
+    };
+
+    VeskWindow &w = mainWindow();
+    const QString solution = copySample(QStringLiteral("jtag"));
+    ASSERT_TRUE(nameRamLoader(solution));
+    openSample(solution);
+    ASSERT_TRUE(w.build(7));
+    const QString elf = QFileInfo(solution).absolutePath() + QStringLiteral("/Cortex-M3 Debug/Hello.elf");
+    const QString bin = workPath(QStringLiteral("jtag.bin"));
+    ASSERT_EQ(idetest::runProgram(idetest::binutil("objcopy"), {QStringLiteral("-O"), QStringLiteral("binary"), elf, bin})
+                  .exitCode,
+              0);
+    QFile image(bin);
+    ASSERT_TRUE(image.open(QIODevice::ReadOnly));
+    const QByteArray expected = image.readAll();
+    ASSERT_GT(expected.size(), 1024);
+
+    for (const auto &family : families) {
+        SCOPED_TRACE(family.className);
+        QObject *made = TargetWindow::createObject(family.className, nullptr);
+        ASSERT_NE(made, nullptr);
+        auto *target = qobject_cast<TargetInterface *>(made);
+        target->setObjectName(QStringLiteral("Modelled ") + QString::fromLatin1(family.className));
+        for (const auto &[name, value] : family.properties)
+            ASSERT_TRUE(target->setProperty(name, value)) << name;
+        targetWindow->tree()->setCurrentItem(nullptr);
+        ASSERT_TRUE(targetWindow->tree()->insertObject(target));
+        ASSERT_TRUE(targetWindow->selectTarget(target->objectName()));
+        asked.clear();
+        action("TargetConnectSelected")->trigger();
+        ASSERT_EQ(mainWindow().connectedTarget(), target) << questions().toStdString();
+        ASSERT_TRUE(target->isConnected()) << questions().toStdString();
+
+        actionTable->DebugStartActive->activate();
+        ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; }, 120000))
+            << "state " << w.runState() << "\n" << questions().toStdString();
+        CodeEdit *edit = nullptr;
+        for (CodeEdit *e : w.codeEditors())
+            if (e->executionLine() >= 0)
+                edit = e;
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->path().fileName(), QStringLiteral("main.c"));
+        EXPECT_EQ(edit->buffer().line(edit->executionLine())->text.trimmed(), QStringLiteral("console_init();"));
+
+        // The board's flash holds the image as objcopy makes it.
+        QByteArray flash(expected.size(), '\0');
+        target->memoryInterface()->readBytes(0, std::uint32_t(flash.size()), reinterpret_cast<std::uint8_t *>(flash.data()));
+        EXPECT_EQ(flash, expected);
+
+        actionTable->DebugStepOver->activate();
+        EXPECT_TRUE(idetest::waitUntil(
+            [&] {
+                return w.runState() == DebuggerHost::Stopped && edit->executionLine() >= 0 &&
+                       edit->buffer().line(edit->executionLine())->text.contains("printf");
+            },
+            60000));
+        w.debugStopClicked();
+        action("TargetDisconnectConnected")->trigger();
+        EXPECT_FALSE(target->isConnected());
+        // The next family starts from a board with nothing of this program's run.
+        targetWindow->tree()->setCurrentItem(targetWindow->tree()->itemOf(target));
+        asked.clear();
+        targetWindow->tree()->del();
+    }
 }

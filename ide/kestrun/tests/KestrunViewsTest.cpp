@@ -21,6 +21,8 @@
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
 #include <QToolTip>
@@ -186,6 +188,134 @@ TEST_F(KestrunViewsTest, SectionsWithoutFileBytesAndDamagedFiles)
     ASSERT_NE(empty, nullptr);
     EXPECT_LE(empty->lineCount(), 1);
     EXPECT_TRUE(empty->text().trimmed().isEmpty());
+}
+
+namespace {
+
+// A listing's instruction lines: the address of the line's gutter and the first group of hex digits
+// after it, the instruction's word or halfword as the listing shows it.
+QMap<std::uint32_t, QString> viewWords(CodeEdit &view)
+{
+    QMap<std::uint32_t, QString> out;
+    static const QRegularExpression row(QStringLiteral("^\\x{00A0}?\\s*(?:[0-9A-Fa-f]{8}:?\\s+)?([0-9A-Fa-f]{4,8})\\b"));
+    for (int i = 0; i < view.lineCount(); ++i) {
+        const int gutter = view.lineNumberValue(i);
+        if (gutter < 0)
+            continue;
+        const QRegularExpressionMatch m = row.match(view.buffer().line(i)->text);
+        if (m.hasMatch() && !out.contains(std::uint32_t(gutter)))
+            out.insert(std::uint32_t(gutter), m.captured(1).toLower());
+    }
+    return out;
+}
+
+QStringList viewLines(CodeEdit &view)
+{
+    QStringList lines;
+    for (int i = 0; i < view.lineCount(); ++i)
+        lines << view.buffer().line(i)->text;
+    return lines;
+}
+
+} // namespace
+
+TEST_F(KestrunViewsTest, OneImageAsBinHexAndSrecListsAlikeAsObjdumpDoes)
+{
+    VeskWindow &w = mainWindow();
+    const QString objcopy = binutil("objcopy");
+    struct Image
+    {
+        const char *suffix;
+        const char *format;
+        const char *description;
+    } images[] = {
+        {"bin", "binary", "Binary load file"},
+        {"hex", "ihex", "Intel Hex load file"},
+        {"srec", "srec", "Motorola S-Record load file"},
+    };
+    QList<QStringList> listings;
+    QMap<std::uint32_t, QString> words;
+    for (const Image &image : images) {
+        SCOPED_TRACE(image.suffix);
+        const QString file = workPath(QStringLiteral("image.") + QString::fromLatin1(image.suffix));
+        // Only the program's memory: the vector table and the code, as a board's flash holds them.
+        const idetest::ToolOutput made = runProgram(
+            objcopy, {QStringLiteral("-O"), QString::fromLatin1(image.format), QStringLiteral("-j"), QStringLiteral(".text"),
+                      m_elf, file});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        FileType *type = FileType::findByFileName(w.fileTypes(), Path(file));
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->description(), QString::fromLatin1(image.description));
+        ASSERT_TRUE(type->open(Path(file), 0));
+        auto *view = dynamic_cast<LoadFileDisassemblyCodeEdit *>(w.findCodeEditorByDebugPath(Path(file)));
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->isReadOnly());
+        // Opened again, the same view comes to the front.
+        const int editors = w.codeEditors().size();
+        ASSERT_TRUE(type->open(Path(file), 0));
+        EXPECT_EQ(w.codeEditors().size(), editors);
+        listings << viewLines(*view);
+        if (QLatin1String(image.suffix) == QLatin1String("hex"))
+            words = viewWords(*view);
+    }
+    ASSERT_EQ(listings.size(), 3);
+    ASSERT_GT(listings[1].size(), 10);
+    // A binary image carries no address: placed at 0, it lists as the others when the code starts there.
+    const std::uint32_t textStart =
+        runProgram(binutil("objdump"), {QStringLiteral("-h"), m_elf}).out.section(QStringLiteral(".text"), 1).simplified()
+            .section(QLatin1Char(' '), 1, 1).toUInt(nullptr, 16);
+    if (textStart == 0) {
+        EXPECT_EQ(listings[0], listings[1]);
+    }
+    EXPECT_EQ(listings[1], listings[2]);
+
+    // Each listed address with the word objdump -D reads there from the same hex file.
+    ASSERT_FALSE(words.isEmpty());
+    const bool thumb = words.first().size() == 4;
+    QStringList objdumpArguments{QStringLiteral("-D"), QStringLiteral("-b"), QStringLiteral("ihex"), QStringLiteral("-marm")};
+    if (thumb)
+        objdumpArguments << QStringLiteral("-Mforce-thumb");
+    objdumpArguments << workPath(QStringLiteral("image.hex"));
+    const QString dump = runProgram(binutil("objdump"), objdumpArguments).out;
+    QMap<std::uint32_t, QString> theirs;
+    static const QRegularExpression row(QStringLiteral("^\\s*([0-9a-f]+):\\s+([0-9a-f]{4,8})\\b"),
+                                        QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(dump); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        theirs.insert(m.captured(1).toUInt(nullptr, 16), m.captured(2));
+    }
+    int same = 0;
+    QStringList differ;
+    for (auto it = words.begin(); it != words.end(); ++it) {
+        if (theirs.value(it.key()) == it.value())
+            ++same;
+        else if (differ.size() < 10)
+            differ << QStringLiteral("%1 ours %2 objdump %3").arg(it.key(), 0, 16).arg(it.value(), theirs.value(it.key()));
+    }
+    EXPECT_GE(same * 10, words.size() * 9) << differ.join(QLatin1Char('\n')).toStdString() << "\n"
+                                           << listings[1].mid(0, 12).join(QLatin1Char('\n')).toStdString();
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-load-file-view.png")));
+
+    // A file that is not in its format: the box once, an empty view; a refresh stays silent.
+    const QString bad = workPath(QStringLiteral("bad.hex"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is no hex record\n");
+    }
+    asked.clear();
+    FileType *hexType = FileType::findByFileName(w.fileTypes(), Path(bad));
+    ASSERT_TRUE(hexType && hexType->open(Path(bad), 0));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.last().title, QStringLiteral("Failure"));
+    auto *empty = dynamic_cast<LoadFileDisassemblyCodeEdit *>(w.findCodeEditorByDebugPath(Path(bad)));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->text().trimmed().isEmpty());
+    empty->load(false);
+    EXPECT_EQ(asked.size(), 1);
 }
 
 TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)

@@ -25,13 +25,11 @@ namespace {
 
 const int meterRole = Qt::UserRole + 1;
 
-void paintShadedBand(QPainter *painter, const QRect &rect, const QColor &start, int step)
+// Line i of the band in the base colour shaded by i times the step.
+void paintShadedBand(QPainter *painter, const QRect &rect, const QColor &base, int step)
 {
     for (int i = 0; i < rect.height(); ++i) {
-        const int offset = i * step;
-        const QColor c(std::clamp(start.red() + offset, 0, 255), std::clamp(start.green() + offset, 0, 255),
-                       std::clamp(start.blue() + offset, 0, 255));
-        painter->setPen(c);
+        painter->setPen(shadeColor(base, i * step));
         painter->drawLine(rect.left(), rect.top() + i, rect.right(), rect.top() + i);
     }
 }
@@ -70,7 +68,7 @@ public:
         painter->drawLine(x0 + 1, h + 18, x0 + 248, h + 18);
         painter->drawLine(x0, h + 5, x0, h + 17);
         painter->drawLine(x0 + 249, h + 5, x0 + 249, h + 17);
-        paintShadedBand(painter, QRect(x0 + 1, h + 5, 248, 13), QColor(160, 160, 164), 7);
+        paintShadedBand(painter, QRect(x0 + 1, h + 5, 248, 13), QColor(Qt::gray), 7);
         for (const MeterRange &range : row->ranges) {
             if (row->total == 0)
                 break;
@@ -112,6 +110,14 @@ QString addressText(std::uint32_t address)
 }
 
 } // namespace
+
+QColor shadeColor(const QColor &colour, int amount)
+{
+    QColor shaded;
+    shaded.setRgb(std::clamp(colour.red() + amount, 0, 255), std::clamp(colour.green() + amount, 0, 255),
+                  std::clamp(colour.blue() + amount, 0, 255));
+    return shaded;
+}
 
 MemoryUsageWindow::MemoryUsageWindow(QWidget *parent) : QWidget(parent)
 {

@@ -14,6 +14,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class VeskPopupMenu;
 
+// The colour with its red, green and blue each moved by amount and held to 0..255 by itself.
+QColor shadeColor(const QColor &colour, int amount);
+
 // One part of a gauge: bytes from the start of the segment, in green up to the segment's size and
 // red beyond it.
 struct MeterRange

@@ -15,9 +15,7 @@
 #include <QSet>
 #include <QTimer>
 
-namespace {
-
-QPixmap namedPixmap(const QString &name)
+QPixmap ObjectTree::namedPixmap(const QString &name)
 {
     if (name == QLatin1String("chip"))
         return *iconChip();
@@ -37,6 +35,8 @@ QPixmap namedPixmap(const QString &name)
         return *iconFolderClosed();
     return QPixmap();
 }
+
+namespace {
 
 constexpr const char *dragDocumentType = "Object_Drag_Store";
 

@@ -4,6 +4,7 @@
 #include "target/ObjectTreeObject.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -73,6 +74,8 @@ public:
     // The objects document of one object and its descendants as the clipboard carries it.
     static QString dragText(QObject *object, const char *classFilter);
     static const char *dragFormat() { return "tellwyn.object.xml"; }
+    // The picture of an icon name of ObjectTreeObject::pixmap; null for an unknown name.
+    static QPixmap namedPixmap(const QString &name);
 
 public slots:
     virtual void refresh();

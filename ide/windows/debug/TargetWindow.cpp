@@ -115,7 +115,8 @@ void TargetWindow::setTextAsker(TextAsker asker)
 // ---- the tree
 
 TargetPropertyView::TargetPropertyView(QWidget *parent)
-    : ObjectTree(&TargetWindow::createObject, "ObjectTreeObject", parent, QStringLiteral("$ide_targets_tree"))
+    : VeskObjectPropertyView(QStringLiteral("target-window-properties"), &TargetWindow::createObject, "ObjectTreeObject",
+                             parent, QStringLiteral("$ide_targets_tree"))
 {
 }
 
@@ -128,12 +129,13 @@ bool TargetPropertyView::deleteObject(QObject *object)
         // The main window must not keep pointing at a deleted target.
         theConnector->connectTargetInterface(nullptr);
     }
-    return ObjectTree::deleteObject(object);
+    return VeskObjectPropertyView::deleteObject(object);
 }
 
 void TargetPropertyView::addContextMenuItems(QMenu *menu, QObject *object)
 {
     emit contextMenuWanted(menu, object);
+    VeskObjectPropertyView::addContextMenuItems(menu, object);
 }
 
 // ---- the window
@@ -210,7 +212,7 @@ TargetWindow::TargetWindow(QWidget *parent)
                           m_resetConnected, m_eraseAll, m_eraseRange})
         a->setEnabled(false);
 
-    connect(m_properties, &QAction::triggered, this, [this] { emit m_tree->selected(m_tree->currentObject()); });
+    connect(m_properties, &QAction::triggered, m_tree, &VeskObjectPropertyView::properties);
     connect(m_connectSelected, &QAction::triggered, this, &TargetWindow::connectSelectedTargetInterface);
     connect(m_disconnectSelected, &QAction::triggered, this, &TargetWindow::disconnectSelectedTargetInterface);
     connect(m_disconnectConnected, &QAction::triggered, this, &TargetWindow::disconnectConnectedTargetInterface);

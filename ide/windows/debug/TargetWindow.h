@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ide/windows/debug/ObjectTree.h"
+#include "ide/windows/debug/ObjectPropertyView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,9 +28,9 @@ public:
 TargetConnector *targetConnector();
 void setTargetConnector(TargetConnector *connector);
 
-// The targets window's tree: target interfaces and folders. Deleting the connected target, or a
-// folder that holds it, is refused.
-class TargetPropertyView : public ObjectTree
+// The targets window's tree: target interfaces and folders, the selected one's properties in the
+// properties window. Deleting the connected target, or a folder that holds it, is refused.
+class TargetPropertyView : public VeskObjectPropertyView
 {
     Q_OBJECT
 

@@ -25,6 +25,7 @@
 #include "ide/windows/debug/TargetWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/targets/TargetIOServerWindow.h"
+#include "ide/windows/targets/TargetSessionControls.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
@@ -51,10 +52,6 @@ bool kestrunSettingOn(EnvironmentSetting which, bool fallback)
     EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(which) : nullptr;
     return value ? value->boolValue() : fallback;
 }
-
-// Capability bits of the counter pane.
-constexpr std::uint32_t HasCycleCounter = 0x200;
-constexpr std::uint32_t IsSimulator = 0x1000;
 
 // The targets window's road to the connection this window keeps.
 class KestrunTargetConnector : public QObject, public TargetConnector
@@ -181,6 +178,11 @@ KestrunWindow::KestrunWindow()
     GUIBuilder::registerObject(m_terminalWindow, QStringLiteral("Debug I/O Terminal"));
     auto *focus = new WindowAction(this, m_terminalWindow);
     connect(show, &QAction::triggered, focus, &WindowAction::focus);
+    connect(this, &VeskWindow::stoppingDebugger, m_terminalWindow->terminal(), &TargetIOServerTerminal::stopWaiting);
+    auto *controls = new TargetSessionControls(this);
+    controls->setCounterPane(m_activityPane);
+    controls->setTargetPane(m_runStatePane);
+    connect(controls, &TargetSessionControls::interruptsChanged, this, &KestrunWindow::refreshDisplayWindows);
 
     new KestrunTargetConnector(this);
     m_watch = new TargetConnectionWatch(this);
@@ -223,6 +225,8 @@ void KestrunWindow::setStatusDisplay(DebuggerHost::RunState state)
     // A stop selects frame 0, which refreshes the display windows; leaving the stop empties the memory
     // and register windows once, the others keep their values until the next stop or the session ends.
     VeskWindow::setStatusDisplay(state);
+    if (TargetSessionControls *controls = TargetSessionControls::of(this))
+        controls->setRunState(int(state), isAutoStepping());
     if (state != DebuggerHost::Stopped && m_shownStopped)
         refreshDisplayWindows();
 }
@@ -338,8 +342,9 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
             target->bindToProject(project, configuration);
             target->connect();
             m_capabilities = target->capabilities();
-            if (m_activityPane)
-                m_activityPane->setVisible((m_capabilities & (HasCycleCounter | IsSimulator)) != 0);
+            if (TargetSessionControls *controls = TargetSessionControls::of(this)) {
+                controls->targetConnected(target);
+            }
             m_watch->watch(target);
             showMessage(QStringLiteral("Connected target interface \"%1\"").arg(target->objectName()));
         } catch (const HException &e) {
@@ -377,6 +382,8 @@ void KestrunWindow::disconnectTargetInterface()
     if (QWidget *log = targetLog())
         QObject::disconnect(m_target, nullptr, log, nullptr);
     m_watch->watch(nullptr);
+    if (TargetSessionControls *controls = TargetSessionControls::of(this))
+        controls->targetDisconnected();
     if (m_activityPane)
         m_activityPane->hide();
 }
@@ -484,6 +491,8 @@ void KestrunWindow::startDebugging(ProjectElement *project, const QString &confi
         m_program = std::move(image);
         if (theDebugger)
             theDebugger->setUpDebugComms(Path(output), m_program.get());
+        if (TargetSessionControls *controls = TargetSessionControls::of(this))
+            controls->restartCounter();
         beginDebugging(project);
         if (theDebugger) {
             if (reset || load)
@@ -625,8 +634,8 @@ void KestrunWindow::debugTerminalInputRequested()
 {
     showWindow(m_terminalWindow, true);
     m_terminalWindow->setFocus();
-    // The program asks again at once when nothing is typed; let the user type meanwhile.
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    // The program asks again once something is typed, the terminal is cleared or the session ends.
+    m_terminalWindow->terminal()->waitForInput();
 }
 
 bool KestrunWindow::queryCloseSolution(const QString &caption)
@@ -649,6 +658,6 @@ void KestrunWindow::timerEvent(QTimerEvent *event)
     VeskWindow::timerEvent(event);
     if (!m_activityPane || !m_target || !m_target->isConnected())
         return;
-    if (m_capabilities & IsSimulator)
-        m_activityPane->setSegmentText(0, QStringLiteral(" %1 Instructions ").arg(m_target->executionCount()));
+    if (TargetSessionControls *controls = TargetSessionControls::of(this))
+        controls->updateCounterPane();
 }

@@ -2,8 +2,12 @@
 // (non-ASCII names, damaged and foreign files), the connect commands through the main window's
 // connector, refused deletions and the erase commands.
 
+#include "foundation/PropertyClass.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/windows/debug/TargetWindow.h"
+#include "ide/windows/tools/PropertiesWindow.h"
+#include "target/ObjectPropertyValue.h"
+#include "ui/options/PropertyListView.h"
 #include "target/ARMTargetInterfaceFactory.h"
 #include "target/tests/HostMemoryTarget.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -13,7 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QLineEdit>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QSplitter>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -149,7 +156,201 @@ QAction *action(const TargetWindow &window, const char *name)
                            : window.findChild<QAction *>(QString::fromLatin1(name));
 }
 
+// An object of every kind of property the grid types: described, undescribed and hidden ones.
+class GridObject : public ObjectTreeObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Mode mode MEMBER m_mode)
+    Q_PROPERTY(bool flag MEMBER m_flag)
+    Q_PROPERTY(int count MEMBER m_count)
+    Q_PROPERTY(QStringList items MEMBER m_items)
+    Q_PROPERTY(QString label MEMBER m_label)
+    Q_PROPERTY(QString secret MEMBER m_secret)
+    Q_PROPERTY(QString fixed READ fixed)
+
+public:
+    enum Mode { Plain = 0, Two_Words = 1 };
+    Q_ENUM(Mode)
+
+    explicit GridObject(QObject *parent = nullptr) : ObjectTreeObject(parent, QStringLiteral("Grid"))
+    {
+        setPropertyInfo(QStringLiteral("count"), {QStringLiteral("Sizes"), QStringLiteral("Count"),
+                                                  QStringLiteral("How many."), QString(), QStringLiteral("items")});
+        setPropertyInfo(QStringLiteral("secret"), {QStringLiteral("Sizes"), QString(), QString(), QString(), QString()});
+    }
+    QString fixed() const { return QStringLiteral("constant"); }
+
+    Mode m_mode = Plain;
+    bool m_flag = false;
+    int m_count = 3;
+    QStringList m_items{QStringLiteral("a;b"), QStringLiteral("c")};
+    QString m_label = QStringLiteral("L");
+    QString m_secret;
+};
+
+// The grid's rows by their title, in the shown list's order.
+QStringList titles(const PropertyValueList *list)
+{
+    QStringList out;
+    if (list)
+        for (const PropertyValue *v : *list)
+            out << (v->propertyClass()->shortDescription().isEmpty() ? v->propertyClass()->name()
+                                                                     : v->propertyClass()->shortDescription());
+    return out;
+}
+
+PropertyValue *valueTitled(const PropertyValueList *list, const QString &title)
+{
+    if (list)
+        for (PropertyValue *v : *list)
+            if (v->propertyClass()->shortDescription() == title || v->propertyClass()->name() == title)
+                return v;
+    return nullptr;
+}
+
 } // namespace
+
+TEST(TargetWindowTest, SelectedObjectsPropertiesAreShownAndEditedInThePropertiesWindow)
+{
+    UserData data;
+    Answers answers;
+    FakeConnector connector;
+    QSplitter frame;
+    auto *window = new TargetWindow(&frame);
+    auto *properties = new PropertiesWindow(&frame);
+    frame.addWidget(window);
+    frame.addWidget(properties);
+    frame.resize(720, 420);
+    frame.show();
+    TargetPropertyView *tree = window->tree();
+    const QString key = QStringLiteral("target-window-properties");
+
+    QObject *made = TargetWindow::createObject("AmontecJTAGkeyTargetInterface", nullptr);
+    ASSERT_NE(made, nullptr);
+    auto *jtag = qobject_cast<TargetInterface *>(made);
+    jtag->setObjectName(QStringLiteral("JTAGkey"));
+    tree->insertObject(jtag, nullptr);
+    auto *grid = new GridObject;
+    tree->insertObject(grid, nullptr);
+
+    // The target: the base classes' properties first, its own values where it keeps them.
+    tree->setCurrentItem(tree->itemOf(jtag));
+    ASSERT_EQ(properties->shownKey(), key);
+    PropertyValueList *list = properties->shownList();
+    ASSERT_EQ(list, tree->shownList());
+    const QStringList jtagTitles = titles(list);
+    EXPECT_FALSE(jtagTitles.contains(QStringLiteral("name")));
+    ASSERT_GE(jtagTitles.size(), 6) << jtagTitles.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(jtagTitles.mid(0, 2), (QStringList{"Device Type", "Erase All"}));
+    EXPECT_LT(jtagTitles.indexOf(QStringLiteral("Debug Interface Type")),
+              jtagTitles.indexOf(QStringLiteral("Processor Stop Timeout")));
+    EXPECT_LT(jtagTitles.indexOf(QStringLiteral("Processor Stop Timeout")),
+              jtagTitles.indexOf(QStringLiteral("JTAG Clock Divider")));
+    EXPECT_EQ(list->at(0), jtag->findChild(TargetInterface::deviceIdDefinition()));
+    EXPECT_FALSE(list->at(0)->autoDelete());
+    PropertyValue *stop = valueTitled(list, QStringLiteral("Processor Stop Timeout"));
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->autoDelete());
+    EXPECT_EQ(stop->propertyClass()->type(), int(PropertyClass::Integer));
+    EXPECT_EQ(stop->propertyClass()->units(), QStringLiteral("milliseconds"));
+    EXPECT_EQ(stop->propertyClass()->group(), QStringLiteral("Target"));
+    EXPECT_EQ(stop->valueText(), jtag->property("stopTimeout").toString());
+    PropertyValue *endian = valueTitled(list, QStringLiteral("Processor Byte Order"));
+    ASSERT_NE(endian, nullptr);
+    EXPECT_EQ(endian->propertyClass()->type(), int(PropertyClass::Enumeration));
+    EXPECT_EQ(endian->propertyClass()->enumerates(), (QStringList{"Little", "Big"}));
+
+    // An edit typed in the grid reaches the target, marks the tree and is reported.
+    QSignalSpy changes(tree, &ObjectTree::propertyValueChanged);
+    tree->setModified(false);
+    PropertyListViewItem *row = nullptr;
+    for (QTreeWidgetItemIterator it(properties->grid()); *it; ++it)
+        if (PropertyListViewItem *r = PropertyListViewItem::fromItem(*it); r && r->propertyValue() == stop)
+            row = r;
+    ASSERT_NE(row, nullptr);
+    properties->grid()->setCurrentItem(row);
+    row = properties->grid()->currentPropertyRow();
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->lineEdit(), nullptr);
+    row->lineEdit()->selectAll();
+    QTest::keyClicks(row->lineEdit(), QStringLiteral("250"));
+    QTest::keyClick(row->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(jtag->property("stopTimeout").toUInt(), 250u);
+    EXPECT_TRUE(tree->isModified());
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_EQ(changes.last().at(0).value<QObject *>(), jtag);
+    EXPECT_EQ(changes.last().at(1).toString(), QStringLiteral("stopTimeout"));
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(frame.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/targets-window-properties.png")));
+
+    // A plain object: undescribed properties titled by their names, an empty title hidden.
+    tree->setCurrentItem(tree->itemOf(grid));
+    list = properties->shownList();
+    EXPECT_EQ(titles(list), (QStringList{"mode", "flag", "Count", "items", "label", "fixed"}));
+    PropertyValue *mode = valueTitled(list, QStringLiteral("mode"));
+    PropertyValue *flag = valueTitled(list, QStringLiteral("flag"));
+    PropertyValue *count = valueTitled(list, QStringLiteral("Count"));
+    PropertyValue *items = valueTitled(list, QStringLiteral("items"));
+    PropertyValue *fixed = valueTitled(list, QStringLiteral("fixed"));
+    ASSERT_TRUE(mode && flag && count && items && fixed);
+    EXPECT_EQ(mode->propertyClass()->enumerates(), (QStringList{"Plain", "Two Words"}));
+    EXPECT_EQ(flag->propertyClass()->type(), int(PropertyClass::Boolean));
+    EXPECT_EQ(items->propertyClass()->type(), int(PropertyClass::StringList));
+    EXPECT_EQ(count->propertyClass()->group(), QStringLiteral("Sizes"));
+    EXPECT_EQ(valueTitled(list, QStringLiteral("label"))->propertyClass()->group(), QStringLiteral("Grid Properties"));
+    // Binding to the class left the object's values alone.
+    EXPECT_EQ(grid->m_count, 3);
+    EXPECT_EQ(grid->m_label, QStringLiteral("L"));
+    EXPECT_FALSE(grid->m_flag);
+    EXPECT_TRUE(fixed->isReadOnly());
+    EXPECT_EQ(fixed->valueText(), QStringLiteral("constant"));
+    const struct
+    {
+        PropertyValue *value;
+        const char *text;
+        const char *shown;
+    } edits[] = {
+        {mode, "Two Words", "Two Words"}, {mode, "Plain", "Plain"}, {flag, "Yes", "Yes"}, {flag, "yes", "No"},
+        {count, "42", "42"}, {count, "4x", "0"}, {items, "x\\;y;z", "x\\;y;z"},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.text);
+        e.value->setValueText(QString::fromLatin1(e.text));
+        EXPECT_EQ(e.value->valueText(), QString::fromLatin1(e.shown));
+    }
+    EXPECT_EQ(grid->m_items, (QStringList{"x;y", "z"}));
+    EXPECT_EQ(grid->m_count, 0);
+    mode->setValueText(QStringLiteral("Nothing"));
+    EXPECT_EQ(int(grid->m_mode), -1);
+
+    // A read-only tree makes read-only values; the target's own keep their flag.
+    tree->setReadOnly(true);
+    tree->setCurrentItem(tree->itemOf(jtag));
+    list = properties->shownList();
+    EXPECT_TRUE(valueTitled(list, QStringLiteral("Processor Stop Timeout"))->isReadOnly());
+    EXPECT_FALSE(valueTitled(list, QStringLiteral("Erase All"))->isReadOnly());
+    tree->setReadOnly(false);
+
+    // Selecting the same object again registers a new list under the same key; empty space
+    // removes the set.
+    tree->selected(jtag);
+    EXPECT_EQ(properties->keys().count(key), 1);
+    EXPECT_NE(properties->shownList(), nullptr);
+    EXPECT_EQ(tree->shownList(), properties->shownList());
+    tree->setCurrentItem(nullptr);
+    EXPECT_FALSE(properties->keys().contains(key));
+    EXPECT_EQ(tree->shownList(), nullptr);
+
+    // The properties command shows the set; deleting the shown object takes the set with it first.
+    tree->setCurrentItem(tree->itemOf(grid));
+    action(*window, "TargetProperties")->trigger();
+    EXPECT_EQ(properties->shownKey(), key);
+    EXPECT_TRUE(tree->deleteObject(grid));
+    EXPECT_FALSE(properties->keys().contains(key));
+    EXPECT_EQ(properties->grid()->topLevelItemCount(), 0);
+    delete window;
+    EXPECT_FALSE(properties->keys().contains(key));
+}
 
 TEST(TargetWindowTest, EveryFactoryRowIsOfferedAndMade)
 {
@@ -440,3 +641,5 @@ TEST(TargetWindowTest, TargetMenuNumbersTopLevelTargetsAndNestsFolders)
     window.targetMenu()->actions()[1]->menu()->actions()[0]->trigger();
     EXPECT_EQ(connector.connected->objectName(), QStringLiteral("Inner"));
 }
+
+#include "TargetWindowTest.moc"

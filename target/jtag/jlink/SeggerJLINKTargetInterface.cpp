@@ -105,6 +105,13 @@ PropertyValue *SeggerJLINKTargetInterface::findChild(const PropertyClass *defini
     return ARMHardwareTargetInterface::findChild(definition);
 }
 
+PropertyClass *SeggerJLINKTargetInterface::propertyDefinition(const QString &property) const
+{
+    if (property == dllFileNameDefinition()->name())
+        return dllFileNameDefinition();
+    return ARMHardwareTargetInterface::propertyDefinition(property);
+}
+
 JLinkLibrary &SeggerJLINKTargetInterface::library() const
 {
     if (!m_library)

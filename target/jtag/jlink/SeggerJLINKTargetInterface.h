@@ -39,6 +39,7 @@ public:
 
     static PropertyClass *dllFileNameDefinition();
     PropertyValue *findChild(const PropertyClass *definition) const override;
+    PropertyClass *propertyDefinition(const QString &property) const override;
 
     void connect() override;
     void disconnect() override;

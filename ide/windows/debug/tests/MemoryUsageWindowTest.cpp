@@ -9,6 +9,10 @@
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QAction>
+#include <QImage>
+
+#include <cmath>
+#include <string>
 
 #include <QDir>
 #include <QHash>
@@ -138,6 +142,40 @@ TEST(MemoryUsageWindow, SegmentsAndSectionsEqualNmAndSize)
             EXPECT_NE(list->topLevelItem(1)->isExpanded(), wasOpen);
         }
         EXPECT_EQ(std::unique_ptr<VeskPopupMenu>(window.sectionsMenu(list->topLevelItem(1)->child(0))), nullptr);
+        // Each gauge is painted a line at a time: the gray ground lighter by 7 a line, the coloured
+        // ranges darker by 15 a line, each from its own colour on the top line.
+        {
+            const QImage image = list->viewport()->grab().toImage();
+            const int h = list->viewport()->fontMetrics().lineSpacing();
+            const qreal ratio = image.devicePixelRatio();
+            for (int i = 0; i < 2; ++i) {
+                SCOPED_TRACE(order[i]);
+                const MeterRow *row = MemoryUsageWindow::meterRow(list->topLevelItem(i));
+                const QRect rect = list->visualItemRect(list->topLevelItem(i));
+                const int x0 = row->large ? 50 : 2;
+                std::vector<const MeterRange *> cover(248, nullptr);
+                for (const MeterRange &range : row->ranges) {
+                    const int x = int(std::floor(double(range.start) / double(row->total) * 248));
+                    int w = int(std::ceil(double(range.length) / double(row->total) * 248));
+                    if (x + w > 248)
+                        --w;
+                    for (int c = x; c < x + w && c < 248; ++c)
+                        cover[size_t(c)] = &range;
+                }
+                int ground = -1, coloured = -1;
+                for (int c = 0; c < 248; ++c)
+                    (cover[size_t(c)] ? coloured : ground) = c;
+                ASSERT_GE(ground, 0) << "no free column";
+                ASSERT_GE(coloured, 0) << "no used column";
+                for (int line = 0; line < 13; ++line) {
+                    const int y = rect.top() + h + 5 + line;
+                    const QColor free = image.pixelColor(int((x0 + 1 + ground) * ratio), int(y * ratio));
+                    const QColor used = image.pixelColor(int((x0 + 1 + coloured) * ratio), int(y * ratio));
+                    EXPECT_EQ(free.rgb(), shadeColor(QColor(Qt::gray), 7 * line).rgb()) << "line " << line;
+                    EXPECT_EQ(used.rgb(), shadeColor(cover[size_t(coloured)]->colour, -15 * line).rgb()) << "line " << line;
+                }
+            }
+        }
         list->topLevelItem(0)->setExpanded(true);
         QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
         EXPECT_TRUE(window.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/memory-usage-window.png")));
@@ -165,6 +203,41 @@ TEST(MemoryUsageWindow, MessagesAndRebuildsOnlyWhenShown)
                   QStringLiteral("<center><b>Current executable does not contain any memory usage information</b></center>"));
     }
     setDebugSessionInterface(nullptr);
+}
+
+TEST(MemoryUsageWindow, ShadeColorHoldsEachComponentToItsRange)
+{
+    const struct
+    {
+        QColor colour;
+        int amount;
+        QColor shaded;
+    } cases[] = {
+        {QColor(200, 100, 50), 0, QColor(200, 100, 50)},
+        {QColor(200, 100, 50), 100, QColor(255, 200, 150)},
+        {QColor(200, 100, 50), -60, QColor(140, 40, 0)},
+        {QColor(255, 0, 128), 1, QColor(255, 1, 129)},
+        {QColor(254, 1, 0), -1, QColor(253, 0, 0)},
+        {QColor(255, 0, 0), 1, QColor(255, 1, 1)},
+        {QColor(0, 7, 9), -8, QColor(0, 0, 1)},
+        {QColor(12, 130, 250), 255, QColor(255, 255, 255)},
+        {QColor(12, 130, 250), -255, QColor(0, 0, 0)},
+        {QColor(), 40, QColor(40, 40, 40)},
+        {QColor(), -40, QColor(0, 0, 0)},
+        {QColor(10, 20, 30, 77), 5, QColor(15, 25, 35)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.colour.name().toStdString() + " " + std::to_string(c.amount));
+        const QColor argument = c.colour;
+        const QColor shaded = shadeColor(argument, c.amount);
+        EXPECT_TRUE(shaded.isValid());
+        EXPECT_EQ(shaded.spec(), QColor::Rgb);
+        EXPECT_EQ(shaded.red(), c.shaded.red());
+        EXPECT_EQ(shaded.green(), c.shaded.green());
+        EXPECT_EQ(shaded.blue(), c.shaded.blue());
+        EXPECT_EQ(shaded.alpha(), 255);
+        EXPECT_EQ(argument, c.colour);
+    }
 }
 
 TEST(MemoryUsageWindow, RangesSplitAtTheLimit)

@@ -302,14 +302,8 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
         }
         if (kept == 0 && !onBytes && !m_search.requiredBytes().isEmpty() && (atEnd || n < chunk)) {
             // The whole file is here: without the bytes every match holds, no line matches.
-            const QByteArray &required = m_search.requiredBytes();
-            const char *hay = buffer.constData();
-            if (!m_search.matchCase()) {
-                folded.resize(buffer.size());
-                TextSearch::foldCase(buffer.constData(), buffer.size(), folded.data());
-                hay = folded.constData();
-            }
-            if (!memmem(hay, size_t(buffer.size()), required.constData(), size_t(required.size())))
+            if (!TextSearch::containsBytes(buffer.constData(), buffer.size(), m_search.requiredBytes(),
+                                           !m_search.matchCase()))
                 return Searched;
         }
         if (n > 0 && !decodeKnown) {
@@ -334,6 +328,9 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
         }
         const char *data = buffer.constData();
         const char *hay = data;
+        // The whole file without the text: no line matches, and nothing is folded.
+        if (onBytes && kept == 0 && atEnd && !TextSearch::containsBytes(data, buffer.size(), m_search.bytePattern(), fold))
+            break;
         if (onBytes && fold) {
             folded.resize(buffer.size());
             TextSearch::foldCase(data, buffer.size(), folded.data());

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMetaMethod>
@@ -493,9 +494,33 @@ bool connectBySignature(QObject *sender, const char *signal, QObject *receiver, 
                             QByteArray((isSignal ? '2' : '1') + slotSignature).constData());
 }
 
+// The peers of each class asked for, looked for once: connecting makes no objects and removes none,
+// and every look walks all of the program's objects.
+namespace {
+
+class PeerCache
+{
+public:
+    explicit PeerCache(const VeskWindow *window) : m_window(window) {}
+    const QList<QObject *> &peers(const char *className)
+    {
+        auto it = m_found.find(className);
+        if (it == m_found.end())
+            it = m_found.insert(QByteArray(className), m_window->connectionPeers(className));
+        return *it;
+    }
+
+private:
+    const VeskWindow *m_window;
+    QHash<QByteArray, QList<QObject *>> m_found;
+};
+
+} // namespace
+
 void VeskWindow::connectWindows()
 {
-    auto peers = [this](const char *className) -> QList<QObject *> {
+    PeerCache cache(this);
+    auto peers = [this, &cache](const char *className) -> QList<QObject *> {
         if (qstrcmp(className, "main") == 0)
             return {this};
         if (qstrcmp(className, "statusbar") == 0)
@@ -504,7 +529,7 @@ void VeskWindow::connectWindows()
             return {m_buildConfigurationCombo};
         if (qstrcmp(className, "BuildActiveProjectComboBox") == 0)
             return {m_activeProjectCombo};
-        return connectionPeers(className);
+        return cache.peers(className);
     };
     for (const WindowConnectionRow &row : windowConnectionRows())
         for (QObject *sender : peers(row.sender))
@@ -529,9 +554,10 @@ void VeskWindow::connectActions()
     // Help > Contents belongs to the help contents window; without help installed the main
     // window says so instead of nothing happening.
     connectBySignature(actionNamed("HelpContents"), "activated()", this, "helpContentsClicked()");
+    PeerCache cache(this);
     for (const ActionConnectionRow &row : windowActionConnections()) {
         QAction *action = actionNamed(row.action);
-        for (QObject *receiver : connectionPeers(row.receiver))
+        for (QObject *receiver : cache.peers(row.receiver))
             connectBySignature(action, actionSignal(row), receiver, row.slot);
     }
     for (const ActionConnectionRow &row : proxyActionConnections()) {

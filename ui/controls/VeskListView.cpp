@@ -144,9 +144,8 @@ void VeskListViewDelegate::paintFocus(QPainter *painter, const QStyleOptionViewI
 QSize VeskListViewDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     VeskListViewItem *row = rowOf(index);
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
     if (!row)
-        return size;
+        return QStyledItemDelegate::sizeHint(option, index);
     const int column = index.column();
     const QString text = row->text(column);
     const QFontMetrics plain(option.font);
@@ -155,9 +154,11 @@ QSize VeskListViewDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
         width += iconExtent(m_view).width() + 3;
     if (column != 0 && row->hasFontFlags())
         width += QFontMetrics(fontFor(m_view, row, column)).horizontalAdvance(text) - plain.horizontalAdvance(text) + 10;
-    size.setWidth(width);
+    // A row that knows its height needs nothing of the toolkit's measure, which lays the text out.
     if (row->rowHeight() >= 0)
-        size.setHeight(row->rowHeight());
+        return QSize(width, row->rowHeight());
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setWidth(width);
     return size;
 }
 

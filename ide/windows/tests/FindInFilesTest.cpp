@@ -184,3 +184,42 @@ TEST(FolderWalkOrder, FilesFirstSortedIgnoringCaseWithoutLinks)
     FolderWalk({QStringLiteral("*")}, false).walk(top, [&](const QFileInfo &info) { flat << info.fileName(); });
     EXPECT_EQ(flat.join(QLatin1Char(' ')), QStringLiteral(".hidden.c A.c b.c Makefile"));
 }
+
+// The quick test for the needle against a plain search, with the needle at every start around the
+// sixteen-byte steps and at the end, in either case, and with near misses that share its first and
+// last bytes.
+TEST(FindInFilesBytes, ContainsBytesAgreesWithAPlainSearch)
+{
+    const auto plain = [](const QByteArray &text, const QByteArray &needle, bool ignoreCase) {
+        return (ignoreCase ? text.toLower() : text).contains(needle);
+    };
+    for (const QByteArray needle : {QByteArray("m"), QByteArray("mx"), QByteArray("mutex"),
+                                    QByteArray("mutex_lock_nested"), QByteArray("a_b")}) {
+        for (const bool ignoreCase : {false, true}) {
+            for (int size = 0; size <= 48; ++size) {
+                for (int at = -1; at < size; ++at) {
+                    QByteArray text(size, '.');
+                    if (at >= 0 && at + needle.size() <= size)
+                        text.replace(at, needle.size(), at % 2 ? needle.toUpper() : needle);
+                    // A near miss at the other end: first and last bytes right, one between wrong.
+                    if (needle.size() > 2 && size >= needle.size()) {
+                        QByteArray miss = needle;
+                        miss[1] = '#';
+                        if (at < 0 || at >= needle.size())
+                            text.replace(0, miss.size(), miss);
+                    }
+                    SCOPED_TRACE(std::string(text.constData()) + " / " + needle.constData());
+                    EXPECT_EQ(TextSearch::containsBytes(text.constData(), text.size(), needle, ignoreCase),
+                              plain(text, needle, ignoreCase));
+                }
+            }
+        }
+    }
+    // Bytes above 0x7F and the neighbours of the letters ('@' and '[', one bit off '`' and '{')
+    // never fold.
+    const QByteArray odd("\xC4@[ mUTEX");
+    EXPECT_TRUE(TextSearch::containsBytes(odd.constData(), odd.size(), "mutex", true));
+    EXPECT_FALSE(TextSearch::containsBytes(odd.constData(), odd.size(), "`{", true));
+    EXPECT_FALSE(TextSearch::containsBytes(odd.constData(), odd.size(), "\xE4", true));
+    EXPECT_TRUE(TextSearch::containsBytes(odd.constData(), odd.size(), "\xC4@[", true));
+}

@@ -6,8 +6,13 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +50,68 @@ QByteArray cutLine(const char *data, qsizetype size)
 {
     return QByteArray(data, qMin<qsizetype>(size, FileTextSearch::maxTextLength * 4 + 1));
 }
+
+// A file read with plain system calls: a search opens thousands of them.
+class OpenFile
+{
+public:
+    OpenFile() = default;
+    OpenFile(const OpenFile &) = delete;
+    OpenFile &operator=(const OpenFile &) = delete;
+    ~OpenFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // False unless the path names a regular file that could be opened.
+    bool open(const QByteArray &path)
+    {
+        m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (m_fd < 0)
+            return false;
+        struct stat st;
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        size = st.st_size;
+        return true;
+    }
+
+    // Up to size bytes, fewer only at the end of the file (as its size was when opened, so that the
+    // read that would find nothing more is not made); -1 on an error.
+    qint64 read(char *data, qint64 count)
+    {
+        qint64 total = 0;
+        while (total < count) {
+            const ssize_t n = ::read(m_fd, data + total, size_t(count - total));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return total > 0 ? total : -1;
+            if (n == 0)
+                break;
+            total += n;
+            m_position += n;
+            if (m_position >= size)
+                break;
+        }
+        return total;
+    }
+
+    bool seek(qint64 position)
+    {
+        if (::lseek(m_fd, off_t(position), SEEK_SET) < 0)
+            return false;
+        m_position = position;
+        return true;
+    }
+
+    qint64 size = 0;
+
+private:
+    int m_fd = -1;
+    qint64 m_position = 0;
+};
 
 } // namespace
 
@@ -150,16 +217,19 @@ bool FileTextSearch::searchWholeText(const QString &text, QList<FileMatch> &matc
 FileTextSearch::Status FileTextSearch::searchFile(const QString &path, QList<FileMatch> &matches,
                                                   SearchControl *control) const
 {
+    // Looked at before it is opened: opening a device can act on it.
+    if (!QFileInfo(path).isFile())
+        return NotOpened;
     return searchFile(QFileInfo(path), matches, control);
 }
 
 FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<FileMatch> &matches,
                                                   SearchControl *control) const
 {
-    if (!info.isFile())
-        return NotOpened;
-    QFile file(info.filePath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Opened without waiting (a FIFO put in the file's place opens at once) and searched only when
+    // the open file is a regular one; its size comes with that status.
+    OpenFile file;
+    if (!file.open(QFile::encodeName(info.filePath())))
         return NotOpened;
 
     const bool onBytes = m_search.matchesBytes();
@@ -179,6 +249,7 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
     QByteArray longHead;
     qsizetype longFrom = 0;
     bool consumed = false;  // whether lines have left the buffer
+    bool unchecked = false;  // whether the buffer, the whole file, is still to be fed to the validator
 
     // Lines searched as text need the file's encoding before the first line is read: a file larger
     // than the first block is checked in a pass of its own.
@@ -204,6 +275,9 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
 
     // Matches found on bytes are decoded once the whole file has been checked.
     auto decodeRaw = [&] {
+        if (unchecked && !raw.isEmpty())
+            validator.feed(buffer.constData(), buffer.size());
+        unchecked = false;
         utf8 = validator.finish();
         for (const RawMatch &m : raw)
             matches.append({m.line, lineText(m.bytes.constData(), m.bytes.size(), utf8)});
@@ -212,14 +286,15 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
 
     for (;;) {
         const qsizetype kept = buffer.size();
-        const qint64 chunk = firstBlock ? qBound<qint64>(1, info.size() + 1, blockSize) : blockSize;
+        const qint64 chunk = firstBlock ? qBound<qint64>(1, file.size + 1, blockSize) : blockSize;
         // A line longer than a block grows the buffer; doubling keeps that linear in its length.
         if (buffer.capacity() < kept + chunk)
             buffer.reserve(qMax<qsizetype>(kept + chunk, 2 * buffer.capacity()));
         buffer.resize(kept + chunk);
         const qint64 n = file.read(buffer.data() + kept, chunk);
         buffer.resize(kept + qMax<qint64>(n, 0));
-        const bool atEnd = n <= 0;
+        // A regular file reads short only at its end: that saves the read that would return nothing.
+        const bool atEnd = n < chunk;
         if (firstBlock) {
             firstBlock = false;
             if (memchr(buffer.constData(), '\0', size_t(qMin(buffer.size(), binaryProbeSize))))
@@ -227,18 +302,17 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
         }
         if (kept == 0 && !onBytes && !m_search.requiredBytes().isEmpty() && (atEnd || n < chunk)) {
             // The whole file is here: without the bytes every match holds, no line matches.
-            const QByteArray &required = m_search.requiredBytes();
-            const char *hay = buffer.constData();
-            if (!m_search.matchCase()) {
-                folded.resize(buffer.size());
-                TextSearch::foldCase(buffer.constData(), buffer.size(), folded.data());
-                hay = folded.constData();
-            }
-            if (!memmem(hay, size_t(buffer.size()), required.constData(), size_t(required.size())))
+            if (!TextSearch::containsBytes(buffer.constData(), buffer.size(), m_search.requiredBytes(),
+                                           !m_search.matchCase()))
                 return Searched;
         }
-        if (n > 0 && !decodeKnown)
-            validator.feed(buffer.constData() + kept, n);
+        if (n > 0 && !decodeKnown) {
+            // A whole file searched on bytes is checked only when it has a match to decode.
+            if (onBytes && kept == 0 && atEnd)
+                unchecked = true;
+            else
+                validator.feed(buffer.constData() + kept, n);
+        }
         if (!onBytes && !decodeKnown) {
             // The read after this one shows whether the first block held the whole file.
             const bool whole = atEnd || (kept == 0 && n < chunk);
@@ -254,6 +328,9 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
         }
         const char *data = buffer.constData();
         const char *hay = data;
+        // The whole file without the text: no line matches, and nothing is folded.
+        if (onBytes && kept == 0 && atEnd && !TextSearch::containsBytes(data, buffer.size(), m_search.bytePattern(), fold))
+            break;
         if (onBytes && fold) {
             folded.resize(buffer.size());
             TextSearch::foldCase(data, buffer.size(), folded.data());

@@ -37,7 +37,8 @@ public:
     // Appends the file's matching lines in order. Only regular files are opened, so a FIFO or a
     // device never blocks the search. Stopped keeps the matches found so far.
     Status searchFile(const QString &path, QList<FileMatch> &matches, SearchControl *control = nullptr) const;
-    // The same for a file whose status is read already (as a folder walk reads it).
+    // The same for a file a folder walk listed as a regular file: opened at once without waiting,
+    // and searched only when what was opened is a regular file.
     Status searchFile(const QFileInfo &info, QList<FileMatch> &matches, SearchControl *control = nullptr) const;
 
     // A line's bytes as text, without a '\r' at its end; lineText also cuts it to the length a

@@ -2,6 +2,7 @@
 
 #include "foundation/SearchText.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -126,6 +127,73 @@ void TextSearch::foldCase(const char *data, qsizetype size, char *out)
         const unsigned char c = static_cast<unsigned char>(data[i]);
         out[i] = static_cast<char>(unsigned(c - 'A') < 26u ? c | 0x20 : c);
     }
+}
+
+namespace {
+
+// Whether data holds needle (in lower case and compared with folded data when Fold), sixteen
+// starts at a time: those whose first and last bytes fit are compared in full.
+template <bool Fold>
+bool holds(const unsigned char *p, qsizetype size, const unsigned char *needle, qsizetype n)
+{
+    const auto fold = [](unsigned char c) {
+        return Fold && unsigned(c - 'A') < 26u ? unsigned(c | 0x20) : unsigned(c);
+    };
+    const auto equalAt = [&](qsizetype at) {
+        for (qsizetype k = 0; k < n; ++k) {
+            if (fold(p[at + k]) != needle[k])
+                return false;
+        }
+        return true;
+    };
+    typedef unsigned char Bytes __attribute__((vector_size(16)));
+    const Bytes first = Bytes{} + needle[0];
+    const Bytes final = Bytes{} + needle[n - 1];
+    const Bytes upperA = Bytes{} + 'A';
+    const Bytes letters = Bytes{} + 25;
+    const Bytes lowerBit = Bytes{} + 0x20;
+    const auto foldBytes = [&](Bytes v) {
+        if constexpr (Fold)
+            return v | (Bytes((v - upperA) <= letters) & lowerBit);
+        else
+            return v;
+    };
+    const qsizetype last = size - n;  // the last start
+    qsizetype i = 0;
+    for (; i + 15 <= last; i += 16) {
+        Bytes head;
+        Bytes tail;
+        std::memcpy(&head, p + i, sizeof head);
+        std::memcpy(&tail, p + i + n - 1, sizeof tail);
+        const Bytes hit = Bytes(foldBytes(head) == first) & Bytes(foldBytes(tail) == final);
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hit, sizeof halves);
+        if (!(halves[0] | halves[1]))
+            continue;
+        for (int j = 0; j < 16; ++j) {
+            if (hit[j] && equalAt(i + j))
+                return true;
+        }
+    }
+    for (; i <= last; ++i) {
+        if (fold(p[i]) == needle[0] && equalAt(i))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TextSearch::containsBytes(const char *data, qsizetype size, const QByteArray &needle, bool ignoreCase)
+{
+    const qsizetype n = needle.size();
+    if (n == 0)
+        return true;
+    if (size < n)
+        return false;
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(needle.constData());
+    return ignoreCase ? holds<true>(p, size, bytes, n) : holds<false>(p, size, bytes, n);
 }
 
 bool TextSearch::scansWholeText(bool textHasCarriageReturn) const

@@ -37,6 +37,10 @@ public:
     qsizetype findBytes(const char *data, qsizetype size, qsizetype from) const;
     // ASCII letters to lower case, the other bytes unchanged.
     static void foldCase(const char *data, qsizetype size, char *out);
+    // Whether data holds needle, in any ASCII letter case when ignoreCase (needle then in lower
+    // case), read in place: a quick test that spares a text without it the folding and the search
+    // for its lines.
+    static bool containsBytes(const char *data, qsizetype size, const QByteArray &needle, bool ignoreCase);
 
     // Whether a whole text may be scanned at once for the lines that could match, each then
     // searched alone: true unless the pattern holds a construct that can fail across a line end

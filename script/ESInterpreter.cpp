@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <new>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace {
@@ -54,7 +55,7 @@ static ESObject *prototypeOfPrimitive(ESContext *c, const ESValue &v)
 static inline ESValue getProperty(ESContext *c, ESValue &base, ESAtom *atom)
 {
     if (base.tag == TagObject)
-        return base.object->klass->get(c, base.object, atom);
+        return c->get(base.object, atom);
     ESObject *proto = prototypeOfPrimitive(c, base);
     if (!proto) {
         c->toObject(base); // throws the conversion error
@@ -62,7 +63,7 @@ static inline ESValue getProperty(ESContext *c, ESValue &base, ESAtom *atom)
     }
     if (atom == ESAtom::length && base.isString())
         return ESValue::fromNumber(double(base.textSize()));
-    return proto->klass->ESClass::get(c, proto, atom);
+    return ESContext::baseGet(proto, atom);
 }
 
 namespace {
@@ -84,7 +85,7 @@ static void callMethod(ESContext *c, ESValue receiver, ESAtom *atom, int n)
     PoolRelease release{nullptr};
     if (receiver.tag == TagObject) {
         thisObj = receiver.object;
-        f = thisObj->klass->get(c, thisObj, atom);
+        f = c->get(thisObj, atom);
     } else {
         f = getProperty(c, receiver, atom);
         if (f.tag == TagObject && f.object->methodId >= 0 &&
@@ -242,6 +243,8 @@ void ESContext::execute(ESCodeBlock *block)
     if (!keepRunning())
         throw ESStopRequest();
     RunLevel level(this);
+    // A plain context always answers true: only a class of its own is asked after every instruction.
+    const bool asksHost = typeid(*this) != typeid(ESContext);
     std::vector<ESTryHandler> &handlers = tryHandlers;
     const uint8_t *code = block->code;
     ESAtom *const *atoms = block->atoms.data();
@@ -358,7 +361,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_INITF: {
                     ESAtom *a = atoms[U16()];
                     ESObject *o = stack[--stackPointer].object;
-                    o->klass->put(this, o, a, resultRegister);
+                    put(o, a, resultRegister);
                     resultRegister = ESValue::fromObject(o);
                     break;
                 }
@@ -438,7 +441,7 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = stack[stackPointer - 2];
                     stackPointer -= 2;
                     toObject(o);
-                    o.object->klass->put(this, o.object, a, v);
+                    put(o.object, a, v);
                     break;
                 }
                 case OP_PUTG: globalObject->properties[U16()].value = resultRegister; POP(); break;
@@ -457,7 +460,7 @@ void ESContext::execute(ESCodeBlock *block)
                     stackPointer -= 3;
                     toObject(o);
                     ESAtom *a = toAtom(k);
-                    o.object->klass->put(this, o.object, a, v);
+                    put(o.object, a, v);
                     break;
                 }
                 case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_BITAND: case OP_BITOR:
@@ -648,7 +651,7 @@ void ESContext::execute(ESCodeBlock *block)
                     ESValue o = stack[stackPointer - 2];
                     stackPointer -= 2;
                     toObject(o);
-                    o.object->klass->put(this, o.object, toAtom(k), v);
+                    put(o.object, toAtom(k), v);
                     break;
                 }
                 case OP_ARGUMENTS:
@@ -660,7 +663,7 @@ void ESContext::execute(ESCodeBlock *block)
                     throw ESFatalError(QStringLiteral("undefined opcode: ") + listing);
                 }
                 }
-                if (!keepRunning())
+                if (asksHost && !keepRunning())
                     throw ESStopRequest();
                 collectIfDue();
             }

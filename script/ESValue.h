@@ -272,7 +272,27 @@ public:
     ESObject *nextObject = nullptr;
 
     void setValue(const ESValue &v) { value = v; }
-    int find(ESAtom *atom) const;
+    int find(ESAtom *atom) const
+    {
+        if (index)
+            return index->find(atom);
+        const size_t n = properties.size();
+        const ESProperty *p = properties.data();
+        for (size_t i = 0; i < n; ++i)
+            if (p[i].name == atom)
+                return int(i);
+        return -1;
+    }
+    // The property of that name on the object or its prototype chain (the first one), or null.
+    const ESProperty *findInChain(ESAtom *atom) const
+    {
+        for (const ESObject *o = this; o; o = o->prototype) {
+            const int i = o->find(atom);
+            if (i >= 0)
+                return &o->properties[size_t(i)];
+        }
+        return nullptr;
+    }
     ESProperty *findProperty(ESAtom *atom)
     {
         int i = find(atom);

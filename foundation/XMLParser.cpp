@@ -309,52 +309,50 @@ private:
     bool m_cutShort = false;   // a tag, comment, CDATA section or declaration ran into the end
 };
 
+// Copies s..e to out with the references replaced (and, in a text, the returns dropped); out may be s
+// itself, as no reference decodes to more bytes than it takes. Returns the end of what was written.
+char *decodeInto(const char *s, const char *e, char *out, bool text)
+{
+    for (const char *q = s; q < e;) {
+        const char c = *q;
+        if (c == '\r' && text) {
+            ++q;
+            continue;
+        }
+        if (c == '&' && decodeReference(q, e, out))
+            continue;
+        *out++ = c;
+        ++q;
+    }
+    return out;
+}
+
+int lineFeeds(const char *s, const char *e)
+{
+    int n = 0;
+    for (const char *q = s; q < e; ++q)
+        n += *q == '\n';
+    return n;
+}
+
 char *Parser::decode(char *s, char *e, bool text)
 {
     const size_t n = size_t(e - s);
+    const bool plain = !std::memchr(s, '&', n) && !(text && std::memchr(s, '\r', n));
     if (m_mapping) {
-        if (!std::memchr(s, '&', n) && !(text && std::memchr(s, '\r', n)))
+        if (plain)
             return text ? poolStringCopy(s, unsigned(n)) : const_cast<char *>(m_values.intern(s, n));
         char *result = static_cast<char *>(poolAllocate(n + 1));
-        char *out = result;
-        for (const char *q = s; q < e;) {
-            const char c = *q;
-            if (c == '\r' && text) {
-                ++q;
-                continue;
-            }
-            if (c == '&' && decodeReference(q, e, out))
-                continue;
-            *out++ = c;
-            ++q;
-        }
-        *out = 0;
+        *decodeInto(s, e, result, text) = 0;
         return result;
     }
     char *out = e;
-    if (std::memchr(s, '&', n) || (text && std::memchr(s, '\r', n))) {
-        // In place: no reference decodes to more bytes than it takes, and dropped returns only shrink.
-        int before = 0;
-        for (const char *q = s; q < e; ++q)
-            before += *q == '\n';
-        out = s;
-        for (const char *q = s; q < e;) {
-            const char c = *q;
-            if (c == '\r' && text) {
-                ++q;
-                continue;
-            }
-            if (c == '&' && decodeReference(q, e, out))
-                continue;
-            *out++ = c;
-            ++q;
-        }
+    if (!plain) {
+        const int before = lineFeeds(s, e);
+        out = decodeInto(s, e, s, text);
         if (out < e)
             *out = 0;
-        int after = 0;
-        for (const char *q = s; q < e; ++q)
-            after += *q == '\n';
-        m_lineAdjust += before - after;
+        m_lineAdjust += before - lineFeeds(s, e);
     }
     if (out == e) {
         if (text)

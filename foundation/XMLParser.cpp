@@ -160,12 +160,24 @@ private:
         uint32_t length;
         uint32_t hash;
     };
+    // Eight bytes at a time: every value of a large file passes through here.
     static uint32_t hash(const char *s, size_t n)
     {
-        uint32_t h = 2166136261u;
-        for (size_t i = 0; i < n; ++i)
-            h = (h ^ uint8_t(s[i])) * 16777619u;
-        return h;
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            h = (h ^ w) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        if (i < n) {
+            uint64_t w = 0;
+            std::memcpy(&w, s + i, n - i);
+            h = (h ^ w) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        return uint32_t(h ^ (h >> 29));
     }
     void grow()
     {
@@ -300,7 +312,7 @@ private:
     const char *m_mapping;   // start of the mapped file when copying, else null
     const char *m_released = nullptr;
     NameTable m_names;
-    NameTable m_values;
+    NameTable m_values;   // attribute values too repeat in a large file
     int m_lineAdjust = 0;   // line feeds overwritten, less those that decoded values moved or added
     bool m_keepText;
     std::vector<Open> m_stack;

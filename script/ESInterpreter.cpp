@@ -247,6 +247,7 @@ void ESContext::execute(ESCodeBlock *block)
     const bool asksHost = typeid(*this) != typeid(ESContext);
     std::vector<ESTryHandler> &handlers = tryHandlers;
     const uint8_t *code = block->code;
+    const uint32_t *const lines = block->lines;
     ESAtom *const *atoms = block->atoms.data();
     int32_t pc = 0;
 #define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])
@@ -261,7 +262,7 @@ void ESContext::execute(ESCodeBlock *block)
     for (;;) {
         try {
             for (;;) {
-                currentLine = block->lines[pc];
+                currentLine = lines[pc];
                 const unsigned op = code[pc++];
                 switch (op) {
                 case OP_NUM: PUSH(ESValue::fromNumber(block->numbers[U16()])); break;
@@ -465,18 +466,19 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_BITAND: case OP_BITOR:
                 case OP_BITXOR: case OP_SHL: case OP_SHR: case OP_USHR: {
-                    const ESValue left = stack[--stackPointer];
+                    const ESValue &left = stack[--stackPointer];
                     if (left.tag == TagNumber && resultRegister.tag == TagNumber) {
+                        const double l = left.number;
                         double &r = resultRegister.number;
                         switch (op) {
-                        case OP_ADD: r = left.number + r; break;
-                        case OP_SUB: r = left.number - r; break;
-                        case OP_MUL: r = left.number * r; break;
-                        case OP_DIV: r = left.number / r; break;
-                        default: arithmetic(this, int(op), left, resultRegister); break;
+                        case OP_ADD: r = l + r; break;
+                        case OP_SUB: r = l - r; break;
+                        case OP_MUL: r = l * r; break;
+                        case OP_DIV: r = l / r; break;
+                        default: arithmetic(this, int(op), ESValue(left), resultRegister); break;
                         }
                     } else {
-                        arithmetic(this, int(op), left, resultRegister);
+                        arithmetic(this, int(op), ESValue(left), resultRegister);
                     }
                     break;
                 }

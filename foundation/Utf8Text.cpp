@@ -36,9 +36,16 @@ size_t sequenceLength(const unsigned char *s, size_t i, size_t n)
     return len;
 }
 
-// Skips a run of ASCII eight bytes at a time.
+// Skips a run of ASCII, 32 and then eight bytes at a time.
 size_t skipAscii(const unsigned char *s, size_t i, size_t n)
 {
+    while (i + 32 <= n) {
+        uint64_t w[4];
+        std::memcpy(w, s + i, 32);
+        if ((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull)
+            break;
+        i += 32;
+    }
     while (i + 8 <= n) {
         uint64_t w;
         std::memcpy(&w, s + i, 8);

@@ -101,10 +101,11 @@ bool sameName(const char *a, const char *b)
 
 int64_t XMLAttributeList::find(const char *name) const
 {
-    if (m_index && name) {
-        const uint32_t mask = m_indexSize - 1;
+    const IndexHeader *h = header();
+    if (h && h->table && name) {
+        const uint32_t mask = h->size - 1;
         for (uint32_t slot = hashName(name) & mask;; slot = (slot + 1) & mask) {
-            const uint32_t entry = m_index[slot];
+            const uint32_t entry = h->table[slot];
             if (!entry)
                 return -1;
             if (sameName(m_items[entry - 1].name, name))
@@ -118,26 +119,44 @@ int64_t XMLAttributeList::find(const char *name) const
     return -1;
 }
 
+// New storage for capacity items holding the current ones; the old storage is abandoned with the arena.
+void XMLAttributeList::allocate(uint32_t capacity)
+{
+    const IndexHeader *old = header();
+    const size_t headerSize = capacity >= IndexThreshold ? sizeof(IndexHeader) : 0;
+    char *block = static_cast<char *>(poolAllocate(headerSize + size_t(capacity) * sizeof(XMLAttribute)));
+    auto *items = reinterpret_cast<XMLAttribute *>(block + headerSize);
+    if (headerSize)
+        *reinterpret_cast<IndexHeader *>(block) = old ? *old : IndexHeader{nullptr, 0, 0};
+    if (m_count)
+        std::memcpy(items, m_items, size_t(m_count) * sizeof(XMLAttribute));
+    m_items = items;
+    m_capacity = capacity;
+}
+
 void XMLAttributeList::rebuildIndex()
 {
+    IndexHeader *h = header();
+    if (!h)
+        return;
     if (m_count < IndexThreshold) {
-        m_index = nullptr;
-        m_indexSize = 0;
+        h->table = nullptr;
+        h->size = 0;
         return;
     }
     uint32_t size = 16;
     while (size < m_count * 2)
         size *= 2;
-    if (size != m_indexSize)
-        m_index = static_cast<uint32_t *>(poolAllocate(size_t(size) * sizeof(uint32_t)));
-    m_indexSize = size;
-    std::memset(m_index, 0, size_t(size) * sizeof(uint32_t));
+    if (size != h->size || !h->table)
+        h->table = static_cast<uint32_t *>(poolAllocate(size_t(size) * sizeof(uint32_t)));
+    h->size = size;
+    std::memset(h->table, 0, size_t(size) * sizeof(uint32_t));
     const uint32_t mask = size - 1;
     for (uint32_t i = 0; i < m_count; ++i) {
         uint32_t slot = hashName(m_items[i].name ? m_items[i].name : "") & mask;
-        while (m_index[slot])
+        while (h->table[slot])
             slot = (slot + 1) & mask;
-        m_index[slot] = i + 1;
+        h->table[slot] = i + 1;
     }
 }
 
@@ -148,27 +167,50 @@ void XMLAttributeList::set(const char *name, const char *value)
         m_items[at].value = value;
         return;
     }
-    if (m_count == m_capacity) {
-        // Grown by doubling inside the pool; the old array is abandoned with the arena.
-        const uint32_t capacity = m_capacity ? m_capacity * 2 : 4;
-        auto *items = static_cast<XMLAttribute *>(poolAllocate(size_t(capacity) * sizeof(XMLAttribute)));
-        if (m_count)
-            std::memcpy(items, m_items, size_t(m_count) * sizeof(XMLAttribute));
-        m_items = items;
-        m_capacity = capacity;
-    }
+    if (m_count == m_capacity)
+        allocate(m_capacity >= 4 ? m_capacity * 2 : 4);   // grown by doubling inside the pool
     m_items[m_count++] = {name, value};
     if (m_count >= IndexThreshold) {
-        if (m_count * 2 > m_indexSize) {
+        IndexHeader *h = header();
+        if (m_count * 2 > h->size) {
             rebuildIndex();
         } else {
-            const uint32_t mask = m_indexSize - 1;
+            const uint32_t mask = h->size - 1;
             uint32_t slot = hashName(name ? name : "") & mask;
-            while (m_index[slot])
+            while (h->table[slot])
                 slot = (slot + 1) & mask;
-            m_index[slot] = m_count;
+            h->table[slot] = m_count;
         }
     }
+}
+
+void XMLAttributeList::assign(const XMLAttribute *items, uint32_t count)
+{
+    m_count = 0;
+    if (count >= IndexThreshold) {
+        for (uint32_t i = 0; i < count; ++i)
+            set(items[i].name, items[i].value);
+        return;
+    }
+    // A short list: repeated names are merged here, so the storage is just big enough.
+    XMLAttribute merged[IndexThreshold];
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t k = 0;
+        while (k < n && !sameName(merged[k].name, items[i].name))
+            ++k;
+        if (k == n)
+            merged[n++] = items[i];
+        else
+            merged[k].value = items[i].value;
+    }
+    m_capacity = 0;
+    m_items = nullptr;
+    if (n) {
+        allocate(n);
+        std::memcpy(m_items, merged, size_t(n) * sizeof(XMLAttribute));
+    }
+    m_count = n;
 }
 
 void XMLAttributeList::remove(const char *name)
@@ -178,7 +220,7 @@ void XMLAttributeList::remove(const char *name)
         return;
     std::memmove(m_items + at, m_items + at + 1, size_t(m_count - at - 1) * sizeof(XMLAttribute));
     --m_count;
-    if (m_index)
+    if (const IndexHeader *h = header(); h && h->table)
         rebuildIndex();
 }
 

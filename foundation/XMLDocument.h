@@ -74,7 +74,8 @@ struct XMLAttribute
 
 // Ordered attribute list whose storage lives in the current arena. Names are unique (setting an
 // existing name replaces its value), and long lists get a hash index so that lookups stay cheap on
-// hostile input.
+// hostile input. Room for eight or more items carries the index's header in front of them, so an
+// element keeps only the items, their count and the room.
 class XMLAttributeList
 {
 public:
@@ -88,16 +89,28 @@ public:
     int64_t find(const char *name) const;
     void set(const char *name, const char *value);
     void remove(const char *name);
+    // The list of an element just read: the attributes of the start tag in order, the first of each
+    // name with the last value given to it, in storage of just their size.
+    void assign(const XMLAttribute *items, uint32_t count);
 
 private:
     static constexpr uint32_t IndexThreshold = 8;
+    struct IndexHeader
+    {
+        uint32_t *table;   // open addressing; slot holds item index + 1, 0 = free; null without an index
+        uint32_t size;     // power of two, or 0 without an index
+        uint32_t spare;
+    };
+    IndexHeader *header() const
+    {
+        return m_capacity >= IndexThreshold ? reinterpret_cast<IndexHeader *>(m_items) - 1 : nullptr;
+    }
+    void allocate(uint32_t capacity);
     void rebuildIndex();
 
     XMLAttribute *m_items = nullptr;
-    uint32_t *m_index = nullptr;    // open addressing; slot holds item index + 1, 0 = free
     uint32_t m_count = 0;
     uint32_t m_capacity = 0;
-    uint32_t m_indexSize = 0;       // power of two, or 0 without an index
 };
 
 class XMLElement : public XMLNode
@@ -113,6 +126,8 @@ public:
     // Value of the attribute, null when there is none.
     virtual const char *attribute(const char *name) const;
     virtual const XMLAttributeList &attributes() const { return m_attributes; }
+    // The parser's way in: the attributes of the start tag, as setAttribute would leave them one by one.
+    void setParsedAttributes(const XMLAttribute *items, uint32_t count) { m_attributes.assign(items, count); }
 
 private:
     XMLAttributeList m_attributes;
@@ -138,7 +153,7 @@ public:
 
     // Reads the whole file, converts it to UTF-8 when it is in another encoding and parses it.
     bool load(const char *path);
-    // Parses a NUL-terminated buffer as it is, without any conversion.
+    // Parses a NUL-terminated buffer as it is, without any conversion (on a copy in the pool).
     bool parse(const char *buffer);
     // Writes the document to a temporary file renamed over path on success.
     bool save(const char *path, unsigned indent);
@@ -167,6 +182,10 @@ protected:
 
 private:
     void writePrologue(std::string &out, bool nonAscii) const;
+    // Parses text that lies in the document's pool, where the names and values stay: the parser ends
+    // each of them with a NUL in place. Text in a read-only mapping of a file (mapping: its start) is
+    // copied from instead.
+    bool parseInPlace(char *text, const char *mapping = nullptr);
 };
 
 // Appends text with markup characters and control bytes written as references; bytes of 0x80 and above

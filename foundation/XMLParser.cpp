@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -130,20 +131,92 @@ bool decodeReference(const char *&q, const char *end, char *&out)
     return true;
 }
 
+// Names of a document stored once: tags and attribute names repeat all through a file.
+class NameTable
+{
+public:
+    const char *intern(const char *s, size_t n)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        const uint32_t h = hash(s, n);
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.text) {
+                slot = {poolStringCopy(s, unsigned(n)), uint32_t(n), h};
+                ++m_used;
+                return slot.text;
+            }
+            if (slot.hash == h && slot.length == n && std::memcmp(slot.text, s, n) == 0)
+                return slot.text;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        const char *text;
+        uint32_t length;
+        uint32_t hash;
+    };
+    // Eight bytes at a time: every value of a large file passes through here.
+    static uint32_t hash(const char *s, size_t n)
+    {
+        uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            h = (h ^ w) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        if (i < n) {
+            uint64_t w = 0;
+            std::memcpy(&w, s + i, n - i);
+            h = (h ^ w) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        return uint32_t(h ^ (h >> 29));
+    }
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.empty() ? 64 : m_slots.size() * 2, Slot{nullptr, 0, 0});
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (!slot.text)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].text)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
+// Works in place on text in the document's pool: every name and value stays where it lies and gets a
+// NUL written after it once the scan has passed that byte. A text that the next byte to read ends (the
+// '<' after it) is ended only when the scan has stepped over that byte.
+// On a file mapped read-only it copies instead: values into the pool, names once each, and it hands
+// the pages it has passed back as it goes, so the file never needs to be in memory whole.
 class Parser
 {
 public:
-    Parser(XMLDocument &doc, const char *buffer)
+    Parser(XMLDocument &doc, char *buffer, const char *mapping = nullptr)
         : m_doc(doc), m_buffer(buffer), m_p(buffer), m_end(buffer + std::strlen(buffer)),
-          m_keepText(doc.keepText)
+          m_mapping(mapping), m_keepText(doc.keepText)
     {
     }
 
     int run();
     XMLElement *result() const { return m_result; }
+    // Line feeds before the position, as the text held them before NULs and decoded values replaced some.
     int line() const
     {
-        int n = 0;
+        int n = m_lineAdjust;
         for (const char *q = m_buffer; q < m_p; ++q)
             n += *q == '\n';
         return n;
@@ -176,16 +249,41 @@ private:
         const size_t n = size_t(m_tokenEnd - m_tokenStart);
         return std::strncmp(m_tokenStart, word, n) == 0;
     }
-    char *copy(const char *s, const char *e) { return poolStringCopy(s, unsigned(e - s)); }
-    char *decode(const char *s, const char *e, bool text);
-    const char *find(const char *what, size_t length) const
+    // The text s..e, ended with a NUL at e, a byte the scan has passed (or a copy of it).
+    char *cut(char *s, char *e)
     {
-        return static_cast<const char *>(memmem(m_p, size_t(m_end - m_p), what, length));
+        if (m_mapping)
+            return poolStringCopy(s, unsigned(e - s));
+        if (*e == '\n')
+            ++m_lineAdjust;
+        *e = 0;
+        return s;
     }
-    const char *quoteEnd() const
+    // A tag or attribute name: as cut, but one copy for all its uses.
+    char *name(char *s, char *e)
     {
-        const void *q = std::memchr(m_p, '"', size_t(m_end - m_p));
-        return q ? static_cast<const char *>(q) : m_end;
+        return m_mapping ? const_cast<char *>(m_names.intern(s, size_t(e - s))) : cut(s, e);
+    }
+    // Gives back the pages of a mapped file that the scan has passed; nothing refers to them.
+    void releasePassed();
+    // Ends a text at e, a byte the scan still has to read: the NUL goes there after the next step.
+    void cutLater(char *e) { m_pending = e; }
+    void cutPending()
+    {
+        if (m_pending) {
+            cut(m_pending, m_pending);
+            m_pending = nullptr;
+        }
+    }
+    char *decode(char *s, char *e, bool text);
+    char *find(const char *what, size_t length) const
+    {
+        return static_cast<char *>(memmem(m_p, size_t(m_end - m_p), what, length));
+    }
+    char *quoteEnd() const
+    {
+        void *q = std::memchr(m_p, '"', size_t(m_end - m_p));
+        return q ? static_cast<char *>(q) : m_end;
     }
     void append(XMLNode *node)
     {
@@ -205,24 +303,28 @@ private:
     void text();
 
     XMLDocument &m_doc;
-    const char *m_buffer;
-    const char *m_p;
-    const char *m_end;
-    const char *m_tokenStart = nullptr;
-    const char *m_tokenEnd = nullptr;
+    char *m_buffer;
+    char *m_p;
+    char *m_end;
+    char *m_tokenStart = nullptr;
+    char *m_tokenEnd = nullptr;
+    char *m_pending = nullptr;
+    const char *m_mapping;   // start of the mapped file when copying, else null
+    const char *m_released = nullptr;
+    NameTable m_names;
+    NameTable m_values;   // attribute values too repeat in a large file
+    int m_lineAdjust = 0;   // line feeds overwritten, less those that decoded values moved or added
     bool m_keepText;
     std::vector<Open> m_stack;
+    std::vector<XMLAttribute> m_attributes;   // of the start tag being read
     XMLElement *m_result = nullptr;
     bool m_cutShort = false;   // a tag, comment, CDATA section or declaration ran into the end
 };
 
-char *Parser::decode(const char *s, const char *e, bool text)
+// Copies s..e to out with the references replaced (and, in a text, the returns dropped); out may be s
+// itself, as no reference decodes to more bytes than it takes. Returns the end of what was written.
+char *decodeInto(const char *s, const char *e, char *out, bool text)
 {
-    const size_t n = size_t(e - s);
-    if (!std::memchr(s, '&', n) && !(text && std::memchr(s, '\r', n)))
-        return poolStringCopy(s, unsigned(n));
-    char *result = static_cast<char *>(poolAllocate(n + 1));
-    char *out = result;
     for (const char *q = s; q < e;) {
         const char c = *q;
         if (c == '\r' && text) {
@@ -234,8 +336,57 @@ char *Parser::decode(const char *s, const char *e, bool text)
         *out++ = c;
         ++q;
     }
-    *out = 0;
-    return result;
+    return out;
+}
+
+int lineFeeds(const char *s, const char *e)
+{
+    int n = 0;
+    for (const char *q = s; q < e; ++q)
+        n += *q == '\n';
+    return n;
+}
+
+char *Parser::decode(char *s, char *e, bool text)
+{
+    const size_t n = size_t(e - s);
+    const bool plain = !std::memchr(s, '&', n) && !(text && std::memchr(s, '\r', n));
+    if (m_mapping) {
+        if (plain)
+            return text ? poolStringCopy(s, unsigned(n)) : const_cast<char *>(m_values.intern(s, n));
+        char *result = static_cast<char *>(poolAllocate(n + 1));
+        *decodeInto(s, e, result, text) = 0;
+        return result;
+    }
+    char *out = e;
+    if (!plain) {
+        const int before = lineFeeds(s, e);
+        out = decodeInto(s, e, s, text);
+        if (out < e)
+            *out = 0;
+        m_lineAdjust += before - lineFeeds(s, e);
+    }
+    if (out == e) {
+        if (text)
+            cutLater(e);   // the '<' that ends the text is read next
+        else
+            cut(s, e);     // the closing quote, passed already (or the end)
+    }
+    return s;
+}
+
+void Parser::releasePassed()
+{
+    constexpr uintptr_t Step = uintptr_t(1) << 20;
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    if (!m_released)
+        m_released = m_mapping;
+    const uintptr_t from = uintptr_t(m_released);
+    const uintptr_t to = uintptr_t(m_p) & ~(page - 1);
+    if (to > from + Step) {
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+        m_released = reinterpret_cast<const char *>(to);
+    }
 }
 
 int Parser::run()
@@ -243,7 +394,10 @@ int Parser::run()
     m_stack.reserve(64);
     skipSpaces();
     while (*m_p == '<') {
+        if (m_mapping)
+            releasePassed();
         ++m_p;
+        cutPending();
         int code = NoError;
         switch (*m_p) {
         case '?':
@@ -261,12 +415,14 @@ int Parser::run()
             code = startTag();
             if (code == NoError)
                 code = endTag();
+            cutPending();
             break;
         }
         if (code != NoError)
             return code;
         text();
     }
+    cutPending();
     // A document cut short is damaged, not a smaller document.
     if (m_cutShort || !m_stack.empty())
         return CutShort;
@@ -289,11 +445,12 @@ int Parser::declaration()
             skipSpaces();
             if (*m_p == '"') {
                 ++m_p;
-                const char *valueStart = m_p;
+                char *valueStart = m_p;
                 m_p = quoteEnd();
-                const char *value = copy(valueStart, m_p);
+                char *valueEnd = m_p;
                 if (*m_p)
                     ++m_p;
+                const char *value = cut(valueStart, valueEnd);
                 skipSpaces();
                 if (nameLength == 7 && std::memcmp(nameStart, "version", 7) == 0)
                     m_doc.version = value;
@@ -319,14 +476,14 @@ void Parser::markup()
         if (*m_p != '-')
             return;
         ++m_p;
-        const char *close = find("-->", 3);
+        char *close = find("-->", 3);
         if (!close) {
             m_cutShort = true;
             m_p = m_end;
             return;
         }
         if (m_keepText && !m_stack.empty())
-            append(new XMLComment(copy(m_p, close)));
+            append(new XMLComment(cut(m_p, close)));
         m_p = close + 3;
         return;
     }
@@ -337,22 +494,22 @@ void Parser::markup()
         scanName();
         if (*m_p)
             ++m_p;
-        const char *close = find("]]>", 3);
+        char *close = find("]]>", 3);
         if (!close) {
             m_cutShort = true;
             m_p = m_end;
             return;
         }
         if (!m_stack.empty())
-            append(new XMLCDATASection(copy(m_p, close)));
+            append(new XMLCDATASection(cut(m_p, close)));
         m_p = close + 3;
         return;
     }
     if (tokenMatches("DOCTYPE")) {
         scanName();
         if (*m_p == '>') {
-            m_doc.doctype = copy(m_tokenStart, m_tokenEnd);
             ++m_p;
+            m_doc.doctype = cut(m_tokenStart, m_tokenEnd);
         }
     }
 }
@@ -365,17 +522,27 @@ int Parser::startTag()
         m_cutShort = !*m_p;
         return *m_p ? BadTagName : NoError;
     }
-    const char *name = copy(m_tokenStart, m_tokenEnd);
+    // The element gets its whole name at once (a subclass may look at it): a name that the next
+    // byte to read ends ('>' or '/') is stored in the document's names instead.
+    char *name = m_tokenStart;
+    if (m_mapping || m_tokenEnd == m_p)
+        name = const_cast<char *>(m_names.intern(m_tokenStart, size_t(m_tokenEnd - m_tokenStart)));
+    else
+        cut(name, m_tokenEnd);   // a blank was passed
     if (m_stack.size() >= size_t(XMLDocument::MaxDepth))
         return TooDeep;
     XMLElement *element = m_doc.createElement(name);
     m_stack.push_back({element, name, nullptr});
+    m_attributes.clear();
+    int code = NoError;
     while (*m_p && *m_p != '/' && *m_p != '>') {
-        if (!isNameStart(*m_p))
-            return BadTagName;
+        if (!isNameStart(*m_p)) {
+            code = BadTagName;
+            break;
+        }
         scanName();
-        const char *attrStart = m_tokenStart;
-        const char *attrEnd = m_tokenEnd;
+        char *attrStart = m_tokenStart;
+        char *attrEnd = m_tokenEnd;
         skipSpaces();
         if (*m_p != '=')
             continue;
@@ -384,15 +551,17 @@ int Parser::startTag()
         if (*m_p != '"')
             continue;
         ++m_p;
-        const char *valueStart = m_p;
+        char *valueStart = m_p;
         m_p = quoteEnd();
-        const char *valueEnd = m_p;
+        char *valueEnd = m_p;
         if (*m_p)
             ++m_p;
         skipSpaces();
-        element->setAttribute(copy(attrStart, attrEnd), decode(valueStart, valueEnd, false));
+        m_attributes.push_back({this->name(attrStart, attrEnd), decode(valueStart, valueEnd, false)});
     }
-    return NoError;
+    if (!m_attributes.empty())
+        element->setParsedAttributes(m_attributes.data(), uint32_t(m_attributes.size()));
+    return code;
 }
 
 int Parser::endTag()
@@ -434,8 +603,8 @@ int Parser::endTag()
 
 void Parser::text()
 {
-    const void *lt = std::memchr(m_p, '<', size_t(m_end - m_p));
-    const char *end = lt ? static_cast<const char *>(lt) : m_end;
+    void *lt = std::memchr(m_p, '<', size_t(m_end - m_p));
+    char *end = lt ? static_cast<char *>(lt) : m_end;
     if (m_keepText && !m_stack.empty())
         append(new XMLData(decode(m_p, end, true)));
     m_p = end;
@@ -578,7 +747,13 @@ std::string xmlBytesToUtf8(const char *data, size_t size)
 bool XMLDocument::parse(const char *buffer)
 {
     CurrentPoolArena current(&m_arena);
-    Parser parser(*this, buffer);
+    return parseInPlace(poolStringCopy(buffer));
+}
+
+bool XMLDocument::parseInPlace(char *text, const char *mapping)
+{
+    CurrentPoolArena current(&m_arena);
+    Parser parser(*this, text, mapping);
     const int code = parser.run();
     root = code == NoError ? parser.result() : nullptr;
     if (code != NoError)
@@ -588,16 +763,21 @@ bool XMLDocument::parse(const char *buffer)
 
 namespace {
 
-// The whole of a regular file; false when it cannot be opened, is no regular file (a device or a pipe
-// could deliver bytes without end) or is larger than limit. Resource paths go through the toolkit.
-bool readRegularFile(const char *path, qint64 limit, QByteArray &bytes)
+// The whole of a regular file, NUL-terminated, in memory from the arena; false when it cannot be opened,
+// is no regular file (a device or a pipe could deliver bytes without end) or is larger than limit.
+// Resource paths go through the toolkit.
+bool readRegularFile(const char *path, qint64 limit, PoolArena &arena, char *&data, size_t &size)
 {
     if (path[0] == ':') {
         const QString name = QFile::decodeName(path);
         QFile file(name);
         if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > limit)
             return false;
-        bytes = file.read(file.size());
+        const QByteArray bytes = file.read(file.size());
+        size = size_t(bytes.size());
+        data = static_cast<char *>(arena.allocate(unsigned(size + 1)));
+        std::memcpy(data, bytes.constData(), size);
+        data[size] = 0;
         return true;
     }
     // Non-blocking, so that opening a pipe's name does not wait for a writer.
@@ -607,23 +787,64 @@ bool readRegularFile(const char *path, qint64 limit, QByteArray &bytes)
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit;
     if (ok) {
-        bytes.resize(qsizetype(st.st_size));
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        data = static_cast<char *>(arena.allocate(unsigned(st.st_size + 1)));
+        size_t done = 0;
+        while (done < size_t(st.st_size)) {
+            const ssize_t n = ::read(fd, data + done, size_t(st.st_size) - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 ok = false;
             if (n <= 0)
                 break;
-            done += n;
+            done += size_t(n);
         }
-        bytes.truncate(done);   // a file that shrank while it was read gives what it held
+        size = done;   // a file that shrank while it was read gives what it held
+        data[size] = 0;
     }
     ::close(fd);
     return ok;
 }
+
+// A pool copy of converted text, for parsing in place.
+char *poolText(const std::string &text) { return poolStringCopy(text.c_str(), unsigned(text.size())); }
+
+// A large regular file mapped read-only, so that it need not be read into memory whole; the bytes
+// after its end up to the page's end read as zeros, which ends the text. Null for small files (read
+// them), for a size that fills its last page (no zero after it) and when the file cannot be mapped.
+struct MappedFile
+{
+    static constexpr qint64 MinSize = qint64(1) << 20;
+    const char *data = nullptr;
+    size_t size = 0;
+
+    MappedFile(const char *path, qint64 limit)
+    {
+        if (path[0] == ':')
+            return;
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return;
+        struct stat st;
+        const qint64 page = sysconf(_SC_PAGESIZE);
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= MinSize && st.st_size <= limit
+            && st.st_size % page != 0) {
+            void *m = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (m != MAP_FAILED) {
+                data = static_cast<const char *>(m);
+                size = size_t(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile()
+    {
+        if (data)
+            ::munmap(const_cast<char *>(data), size);
+    }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+};
 
 } // namespace
 
@@ -632,24 +853,46 @@ bool XMLDocument::load(const char *path)
     // Larger than any description file; keeps a wrong path from filling memory.
     constexpr qint64 MaxFileSize = qint64(1) << 30;
     m_loadOpened = false;
-    QByteArray bytes;
-    if (!readRegularFile(path, MaxFileSize, bytes)) {
+    const MappedFile mapped(path, MaxFileSize);
+    if (mapped.data) {
+        m_loadOpened = true;
+        size_t skip = 0;
+        QStringDecoder decoder;
+        CurrentPoolArena current(&m_arena);
+        switch (conversionFor(mapped.data, mapped.size, skip, decoder)) {
+        case Conversion::None:
+            return parseInPlace(const_cast<char *>(mapped.data) + skip, mapped.data);
+        case Conversion::Latin1:
+            return parseInPlace(poolText(latin1ToUtf8(mapped.data, mapped.size)));
+        case Conversion::Decoder:
+            return parseInPlace(poolText(decodeWith(decoder, mapped.data + skip, mapped.size - skip)));
+        case Conversion::RepairUtf8:
+            warnNotUtf8(path);
+            return parseInPlace(poolText(utf8WithLatin1Fallback(mapped.data + skip, mapped.size - skip)));
+        }
+        return false;
+    }
+    char *data = nullptr;
+    size_t size = 0;
+    if (!readRegularFile(path, MaxFileSize, m_arena, data, size)) {
         setError(0, "couldn't read %s", path);
         return false;
     }
     m_loadOpened = true;
     size_t skip = 0;
     QStringDecoder decoder;
-    switch (conversionFor(bytes.constData(), size_t(bytes.size()), skip, decoder)) {
+    // The bytes are parsed where they were read; only text in another encoding is converted first.
+    CurrentPoolArena current(&m_arena);
+    switch (conversionFor(data, size, skip, decoder)) {
     case Conversion::None:
-        return parse(bytes.constData() + skip);   // QByteArray keeps a terminating NUL
+        return parseInPlace(data + skip);
     case Conversion::Latin1:
-        return parse(latin1ToUtf8(bytes.constData(), size_t(bytes.size())).c_str());
+        return parseInPlace(poolText(latin1ToUtf8(data, size)));
     case Conversion::Decoder:
-        return parse(decodeWith(decoder, bytes.constData() + skip, size_t(bytes.size()) - skip).c_str());
+        return parseInPlace(poolText(decodeWith(decoder, data + skip, size - skip)));
     case Conversion::RepairUtf8:
         warnNotUtf8(path);
-        return parse(utf8WithLatin1Fallback(bytes.constData() + skip, size_t(bytes.size()) - skip).c_str());
+        return parseInPlace(poolText(utf8WithLatin1Fallback(data + skip, size - skip)));
     }
     return false;
 }

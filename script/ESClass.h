@@ -22,6 +22,9 @@ public:
     virtual ESObject *construct(ESContext *context, ESObject *callee, int argumentCount, ESValue *arguments);
 
     const char *name;
+    // Set by the engine on its own classes that keep the base get and put: the interpreter then
+    // reads and writes their properties without the virtual calls.
+    bool baseAccess = false;
 };
 
 // Describes one native function for ESContext::defineFunction and ESContext::defineConstructor.

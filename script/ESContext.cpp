@@ -10,26 +10,11 @@
 // ---------------------------------------------------------------------------------------------
 // Base class operations
 
-ESValue ESClass::get(ESContext *, ESObject *object, ESAtom *atom)
-{
-    for (ESObject *o = object; o; o = o->prototype) {
-        int i = o->find(atom);
-        if (i >= 0)
-            return o->properties[size_t(i)].value;
-    }
-    return ESValue();
-}
+ESValue ESClass::get(ESContext *, ESObject *object, ESAtom *atom) { return ESContext::baseGet(object, atom); }
 
 void ESClass::put(ESContext *, ESObject *object, ESAtom *atom, const ESValue &value)
 {
-    int i = object->find(atom);
-    if (i >= 0) {
-        ESProperty &p = object->properties[size_t(i)];
-        if (!(p.attributes & ReadOnly))
-            p.value = value;
-        return;
-    }
-    object->append(atom, 0, value);
+    ESContext::basePut(object, atom, value);
 }
 
 bool ESClass::canPut(ESContext *, ESObject *, ESAtom *) { return false; }
@@ -117,6 +102,11 @@ ESContext *ESContext::create(ESObject *global, ESContext *x)
     x->functionClass = functionC;
     x->dateClass = dateC;
     x->activationClass = new ESActivation;
+    // The classes that keep the base property read and write.
+    for (ESClass *k : {static_cast<ESClass *>(objectC), static_cast<ESClass *>(booleanC), static_cast<ESClass *>(globalC),
+                       static_cast<ESClass *>(numberC), static_cast<ESClass *>(mathC), static_cast<ESClass *>(functionC),
+                       static_cast<ESClass *>(dateC), x->activationClass})
+        k->baseAccess = true;
 
     x->stack = new ESValue[StackCapacity];
     x->stackCapacity = StackCapacity;
@@ -256,12 +246,13 @@ ESObject *ESContext::lookup(ESAtom *atom, ESValue &out)
 {
     for (ESObject *node = scopeChain; node; node = node->prototype) {
         ESObject *scope = node->value.object;
-        if (scope->hasProperty(atom)) {
-            out = scope->klass->get(this, scope, atom);
+        // One walk finds the holder; a class of its own reads the value itself.
+        if (const ESProperty *p = scope->findInChain(atom)) {
+            out = scope->klass->baseAccess ? p->value : scope->klass->get(this, scope, atom);
             return scope;
         }
     }
-    out = globalObject->klass->get(this, globalObject, atom);
+    out = get(globalObject, atom);
     return globalObject;
 }
 
@@ -269,12 +260,19 @@ void ESContext::assign(ESAtom *atom, const ESValue &value)
 {
     for (ESObject *node = scopeChain; node; node = node->prototype) {
         ESObject *scope = node->value.object;
-        if (scope->hasProperty(atom)) {
+        const int i = scope->find(atom);
+        if (i >= 0 && scope->klass->baseAccess) {
+            ESProperty &p = scope->properties[size_t(i)];
+            if (!(p.attributes & ReadOnly))
+                p.value = value;
+            return;
+        }
+        if (i >= 0 || scope->hasProperty(atom)) {
             scope->klass->put(this, scope, atom, value);
             return;
         }
     }
-    globalObject->klass->put(this, globalObject, atom, value);
+    put(globalObject, atom, value);
 }
 
 bool ESContext::deleteName(ESAtom *atom)
@@ -514,12 +512,6 @@ void ESContext::putProperty(ESObject *object, uint32_t, ESAtom *atom, const ESVa
     object->klass->put(this, object, atom, value);
 }
 
-ESValue ESContext::get(ESObject *object, ESAtom *atom) { return object->klass->get(this, object, atom); }
-
-void ESContext::put(ESObject *object, ESAtom *atom, const ESValue &value)
-{
-    object->klass->put(this, object, atom, value);
-}
 
 ESObject *ESContext::defineFunction(ESObject *holder, const ESFunctionDescriptor &d, ESObject *functionPrototype,
                                     ESClass *klass)
@@ -564,12 +556,9 @@ ESObject *ESContext::newArray(uint32_t count, const ESValue *values)
     return a;
 }
 
-ESValue ESContext::getIndex(ESObject *object, uint32_t i) { return object->klass->get(this, object, ESAtom::fromUint(i)); }
+ESValue ESContext::getIndex(ESObject *object, uint32_t i) { return get(object, ESAtom::fromUint(i)); }
 
-void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value)
-{
-    object->klass->put(this, object, ESAtom::fromUint(i), value);
-}
+void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value) { put(object, ESAtom::fromUint(i), value); }
 
 bool ESContext::deleteIndex(ESObject *object, uint32_t i) { return object->deleteProperty(ESAtom::fromUint(i)); }
 

@@ -162,8 +162,34 @@ public:
     ESValue getIndex(ESObject *object, uint32_t i);
     void putIndex(ESObject *object, uint32_t i, const ESValue &value);
     bool deleteIndex(ESObject *object, uint32_t i);
-    ESValue get(ESObject *object, ESAtom *atom);
-    void put(ESObject *object, ESAtom *atom, const ESValue &value);
+    ESValue get(ESObject *object, ESAtom *atom)
+    {
+        return object->klass->baseAccess ? baseGet(object, atom) : object->klass->get(this, object, atom);
+    }
+    void put(ESObject *object, ESAtom *atom, const ESValue &value)
+    {
+        if (object->klass->baseAccess)
+            basePut(object, atom, value);
+        else
+            object->klass->put(this, object, atom, value);
+    }
+    // The base property read and write (ESClass::get and ESClass::put).
+    static ESValue baseGet(const ESObject *object, ESAtom *atom)
+    {
+        const ESProperty *p = object->findInChain(atom);
+        return p ? p->value : ESValue();
+    }
+    static void basePut(ESObject *object, ESAtom *atom, const ESValue &value)
+    {
+        const int i = object->find(atom);
+        if (i < 0) {
+            object->append(atom, 0, value);
+            return;
+        }
+        ESProperty &p = object->properties[size_t(i)];
+        if (!(p.attributes & ReadOnly))
+            p.value = value;
+    }
 
     // Errors.
     [[noreturn]] void throwError(ESObject *constructor, const QString &message);

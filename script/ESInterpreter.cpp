@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <new>
+#include <typeinfo>
 #include <unordered_set>
 
 namespace {
@@ -54,7 +55,7 @@ static ESObject *prototypeOfPrimitive(ESContext *c, const ESValue &v)
 static inline ESValue getProperty(ESContext *c, ESValue &base, ESAtom *atom)
 {
     if (base.tag == TagObject)
-        return base.object->klass->get(c, base.object, atom);
+        return c->get(base.object, atom);
     ESObject *proto = prototypeOfPrimitive(c, base);
     if (!proto) {
         c->toObject(base); // throws the conversion error
@@ -62,7 +63,7 @@ static inline ESValue getProperty(ESContext *c, ESValue &base, ESAtom *atom)
     }
     if (atom == ESAtom::length && base.isString())
         return ESValue::fromNumber(double(base.textSize()));
-    return proto->klass->ESClass::get(c, proto, atom);
+    return ESContext::baseGet(proto, atom);
 }
 
 namespace {
@@ -84,7 +85,7 @@ static void callMethod(ESContext *c, ESValue receiver, ESAtom *atom, int n)
     PoolRelease release{nullptr};
     if (receiver.tag == TagObject) {
         thisObj = receiver.object;
-        f = thisObj->klass->get(c, thisObj, atom);
+        f = c->get(thisObj, atom);
     } else {
         f = getProperty(c, receiver, atom);
         if (f.tag == TagObject && f.object->methodId >= 0 &&
@@ -242,8 +243,11 @@ void ESContext::execute(ESCodeBlock *block)
     if (!keepRunning())
         throw ESStopRequest();
     RunLevel level(this);
+    // A plain context always answers true: only a class of its own is asked after every instruction.
+    const bool asksHost = typeid(*this) != typeid(ESContext);
     std::vector<ESTryHandler> &handlers = tryHandlers;
     const uint8_t *code = block->code;
+    const uint32_t *const lines = block->lines;
     ESAtom *const *atoms = block->atoms.data();
     int32_t pc = 0;
 #define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])
@@ -258,7 +262,7 @@ void ESContext::execute(ESCodeBlock *block)
     for (;;) {
         try {
             for (;;) {
-                currentLine = block->lines[pc];
+                currentLine = lines[pc];
                 const unsigned op = code[pc++];
                 switch (op) {
                 case OP_NUM: PUSH(ESValue::fromNumber(block->numbers[U16()])); break;
@@ -358,7 +362,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_INITF: {
                     ESAtom *a = atoms[U16()];
                     ESObject *o = stack[--stackPointer].object;
-                    o->klass->put(this, o, a, resultRegister);
+                    put(o, a, resultRegister);
                     resultRegister = ESValue::fromObject(o);
                     break;
                 }
@@ -438,7 +442,7 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = stack[stackPointer - 2];
                     stackPointer -= 2;
                     toObject(o);
-                    o.object->klass->put(this, o.object, a, v);
+                    put(o.object, a, v);
                     break;
                 }
                 case OP_PUTG: globalObject->properties[U16()].value = resultRegister; POP(); break;
@@ -457,23 +461,24 @@ void ESContext::execute(ESCodeBlock *block)
                     stackPointer -= 3;
                     toObject(o);
                     ESAtom *a = toAtom(k);
-                    o.object->klass->put(this, o.object, a, v);
+                    put(o.object, a, v);
                     break;
                 }
                 case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_BITAND: case OP_BITOR:
                 case OP_BITXOR: case OP_SHL: case OP_SHR: case OP_USHR: {
-                    const ESValue left = stack[--stackPointer];
+                    const ESValue &left = stack[--stackPointer];
                     if (left.tag == TagNumber && resultRegister.tag == TagNumber) {
+                        const double l = left.number;
                         double &r = resultRegister.number;
                         switch (op) {
-                        case OP_ADD: r = left.number + r; break;
-                        case OP_SUB: r = left.number - r; break;
-                        case OP_MUL: r = left.number * r; break;
-                        case OP_DIV: r = left.number / r; break;
-                        default: arithmetic(this, int(op), left, resultRegister); break;
+                        case OP_ADD: r = l + r; break;
+                        case OP_SUB: r = l - r; break;
+                        case OP_MUL: r = l * r; break;
+                        case OP_DIV: r = l / r; break;
+                        default: arithmetic(this, int(op), ESValue(left), resultRegister); break;
                         }
                     } else {
-                        arithmetic(this, int(op), left, resultRegister);
+                        arithmetic(this, int(op), ESValue(left), resultRegister);
                     }
                     break;
                 }
@@ -648,7 +653,7 @@ void ESContext::execute(ESCodeBlock *block)
                     ESValue o = stack[stackPointer - 2];
                     stackPointer -= 2;
                     toObject(o);
-                    o.object->klass->put(this, o.object, toAtom(k), v);
+                    put(o.object, toAtom(k), v);
                     break;
                 }
                 case OP_ARGUMENTS:
@@ -660,7 +665,7 @@ void ESContext::execute(ESCodeBlock *block)
                     throw ESFatalError(QStringLiteral("undefined opcode: ") + listing);
                 }
                 }
-                if (!keepRunning())
+                if (asksHost && !keepRunning())
                     throw ESStopRequest();
                 collectIfDue();
             }

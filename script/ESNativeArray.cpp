@@ -74,6 +74,14 @@ void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &
     uint32_t i;
     if (!arrayIndex(atom, i))
         return;
+    // The array's own length, as it always is, is read and written in place.
+    const int at = o->find(ESAtom::length);
+    if (at >= 0 && o->properties[size_t(at)].value.tag == TagNumber) {
+        ESProperty &length = o->properties[size_t(at)];
+        if (i >= c->toUint32(length.value) && !(length.attributes & ReadOnly))
+            length.value = ESValue::fromNumber(double(i) + 1);
+        return;
+    }
     const uint32_t len = c->toUint32(get(c, o, ESAtom::length));
     if (i >= len)
         ESClass::put(c, o, ESAtom::length, ESValue::fromNumber(double(i) + 1));

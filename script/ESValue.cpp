@@ -107,18 +107,6 @@ double esInfinity() { return std::numeric_limits<double>::infinity(); }
 // ---------------------------------------------------------------------------------------------
 // Property index: open addressing from atom pointer to position in the property list.
 
-int ESObject::find(ESAtom *atom) const
-{
-    if (index)
-        return index->find(atom);
-    const size_t n = properties.size();
-    const ESProperty *p = properties.data();
-    for (size_t i = 0; i < n; ++i)
-        if (p[i].name == atom)
-            return int(i);
-    return -1;
-}
-
 void ESObject::append(ESAtom *name, uint32_t attributes, const ESValue &v)
 {
     if (properties.size() == properties.capacity()) {
@@ -144,13 +132,7 @@ bool ESObject::propertyIsEnumerable(ESAtom *atom) const
     return i >= 0 && !(properties[size_t(i)].attributes & DontEnum);
 }
 
-bool ESObject::hasProperty(ESAtom *atom) const
-{
-    for (const ESObject *o = this; o; o = o->prototype)
-        if (o->find(atom) >= 0)
-            return true;
-    return false;
-}
+bool ESObject::hasProperty(ESAtom *atom) const { return findInChain(atom) != nullptr; }
 
 bool ESObject::deleteProperty(ESAtom *atom)
 {

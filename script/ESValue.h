@@ -105,6 +105,23 @@ struct ESValue
     ESValue(const QString &text) : tag(TagAtom), atomPtr(ESAtom::intern(text)) {}
     ESValue(const char *text) : tag(TagAtom), atomPtr(ESAtom::intern(text)) {}
     explicit ESValue(uint32_t n) : tag(TagNumber), number(double(n)) {}
+    // Copied as two 8-byte words, never as one 16-byte move: a number written in place (8 bytes) and
+    // copied right after is then read back at once, where a 16-byte read would wait for the write.
+    ESValue(const ESValue &other) noexcept { copyWords(other); }
+    ESValue &operator=(const ESValue &other) noexcept
+    {
+        copyWords(other);
+        return *this;
+    }
+    void copyWords(const ESValue &other)
+    {
+        uint64_t head, payload;
+        std::memcpy(&head, &other, 8);
+        std::memcpy(&payload, reinterpret_cast<const char *>(&other) + 8, 8);
+        __asm__("" : "+r"(head), "+r"(payload));   // keeps the words apart
+        std::memcpy(static_cast<void *>(this), &head, 8);
+        std::memcpy(reinterpret_cast<char *>(this) + 8, &payload, 8);
+    }
 
     static ESValue fromNumber(double d) { ESValue v; v.tag = TagNumber; v.number = d; return v; }
     static ESValue fromBool(bool b) { ESValue v; v.tag = TagBoolean; v.number = b ? 1.0 : 0.0; return v; }
@@ -272,7 +289,27 @@ public:
     ESObject *nextObject = nullptr;
 
     void setValue(const ESValue &v) { value = v; }
-    int find(ESAtom *atom) const;
+    int find(ESAtom *atom) const
+    {
+        if (index)
+            return index->find(atom);
+        const size_t n = properties.size();
+        const ESProperty *p = properties.data();
+        for (size_t i = 0; i < n; ++i)
+            if (p[i].name == atom)
+                return int(i);
+        return -1;
+    }
+    // The property of that name on the object or its prototype chain (the first one), or null.
+    const ESProperty *findInChain(ESAtom *atom) const
+    {
+        for (const ESObject *o = this; o; o = o->prototype) {
+            const int i = o->find(atom);
+            if (i >= 0)
+                return &o->properties[size_t(i)];
+        }
+        return nullptr;
+    }
     ESProperty *findProperty(ESAtom *atom)
     {
         int i = find(atom);

@@ -1,6 +1,8 @@
 // Throughput of the own XML parser and writer on a 20 MB solution-like file, beside xmllint (run as a
 // child process) and the toolkit's DOM on the same bytes, and of the preprocessor expanding a
-// memory-map-like file whose loops make 10,000 registers.
+// memory-map-like file whose loops make 10,000 registers. First, as processes of their own: loading
+// the file into a tree and walking it, beside xmllint --stream reading it, with the time and the peak
+// memory beyond that of a tiny file, per input byte.
 
 #include "foundation/XMLDocument.h"
 #include "foundation/XMLPP2.h"
@@ -11,9 +13,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "bench/ChildRuns.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -213,6 +220,93 @@ void BM_XMLPP2MemoryMap(benchmark::State &state)
 }
 BENCHMARK(BM_XMLPP2MemoryMap)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Loads the file, walks the whole tree and prints the counts and a digest of every name and value.
+int loadAndWalk(const char *path)
+{
+    XMLDocument doc(false);
+    if (!doc.load(path) || !doc.root) {
+        std::printf("load failed: %s\n", doc.errorText);
+        return 1;
+    }
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const char *text) {
+        for (const char *c = text ? text : ""; *c; ++c)
+            h = (h ^ uint8_t(*c)) * 1099511628211ull;
+        h = (h ^ 0xff) * 1099511628211ull;
+    };
+    size_t elements = 0, attributes = 0;
+    // In document order: a node, its children, then its next sibling.
+    std::vector<const XMLNode *> pending{doc.root};
+    while (!pending.empty()) {
+        const XMLNode *n = pending.back();
+        pending.pop_back();
+        mix(n->name());
+        if (const XMLElement *e = toXMLElement(n)) {
+            ++elements;
+            for (const XMLAttribute &a : e->attributes()) {
+                ++attributes;
+                mix(a.name);
+                mix(a.value);
+            }
+        }
+        if (n->nextSibling)
+            pending.push_back(n->nextSibling);
+        if (n->firstChild)
+            pending.push_back(n->firstChild);
+    }
+    std::printf("elements %zu attributes %zu digest %016llx\n", elements, attributes, (unsigned long long)h);
+    return 0;
+}
+
+void compareWithPeers()
+{
+    const QByteArray big = QFile::encodeName(solutionFile());
+    const QByteArray tiny = QFile::encodeName(scratch().path() + "/tiny.vzp");
+    {
+        QFile f(QString::fromLocal8Bit(tiny));
+        f.open(QIODevice::WriteOnly);
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solution Name=\"tiny\"/>\n");
+    }
+    const double bytes = double(solutionText().size());
+    const int runs = 5;
+    const std::string self = selfPath();
+    const std::vector<Run> m = measureInTurns({{self, "--load-walk", big.toStdString()},
+                                               {"xmllint", "--stream", "--noout", big.toStdString()},
+                                               {self, "--load-walk", tiny.toStdString()},
+                                               {"xmllint", "--stream", "--noout", tiny.toStdString()}},
+                                              runs, scratch().path().toStdString() + "/peak");
+    std::printf("20 MB solution, best times and largest peak of %d runs each, taken in turns\n", runs);
+    auto show = [bytes](const char *name, const Run &r, const Run &base) {
+        if (r.ok && base.ok)
+            std::printf("%-32s %7.0f ms wall %7.0f ms cpu %7.1f MiB peak, %.2f bytes per input byte\n", name,
+                        r.seconds * 1000, r.cpuSeconds * 1000, r.peakMiB,
+                        (r.peakMiB - base.peakMiB) * 1048576.0 / bytes);
+        else
+            std::printf("%-32s failed or not installed\n", name);
+    };
+    show("load, tree and walk (ours)", m[0], m[2]);
+    show("xmllint --stream", m[1], m[3]);
+    if (m[0].ok && m[1].ok)
+        std::printf("ratio to xmllint --stream: wall %.2fx, cpu %.2fx\n", m[0].seconds / m[1].seconds,
+                    m[0].cpuSeconds / m[1].cpuSeconds);
+    std::fflush(stdout);
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The child that the comparison measures.
+    if (argc == 3 && std::strcmp(argv[1], "--load-walk") == 0)
+        return loadAndWalk(argv[2]);
+    // The solution file, for profiling the child by hand.
+    if (argc == 3 && std::strcmp(argv[1], "--write-solution") == 0) {
+        QFile f(QString::fromLocal8Bit(argv[2]));
+        return f.open(QIODevice::WriteOnly) && f.write(solutionText().data(), qint64(solutionText().size())) > 0 ? 0 : 1;
+    }
+    compareWithPeers();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,40 +1,65 @@
 #!/bin/sh
-# Times the engine (script_run) and duk on every benchmark script, best of 5 runs each by the CPU
-# time they use (user + system, steadier than wall time on a busy machine), with the time of an
-# empty script taken off both, and prints ours/duk ratios (below 1: faster), and the peak memory
-# (resident set, KB) each needs beyond an empty script, with its ratio.
+# Times the engine (script_run), duk and node --jitless (node's interpreter alone) on every benchmark
+# script, best of 5 runs each by the CPU time they use (user + system, steadier than wall time on a
+# busy machine), with the time of an empty script taken off each, and prints ours/peer ratios (below
+# 1: faster), and the peak memory (resident set, KB) each needs beyond an empty script, with its
+# ratio to duk's. The first line sets the empty scripts' times side by side: the start-up.
+# node has no print(): its scripts run after a prelude that defines one (its empty script too).
 # usage: compare.sh path/to/script_run [runs]
 set -e
 ours=$1
 runs=${2:-5}
 here=$(dirname "$0")
-empty=$(mktemp)
-# Prints the best CPU time and the largest peak memory of the runs.
-best() {
-    b=""
-    m=0
-    i=0
-    while [ "$i" -lt "$runs" ]; do
-        r=$( { /usr/bin/time -f '%U %S %M' "$@" >/dev/null; } 2>&1 | tail -1)
-        t=$(echo "$r" | awk '{ print $1 + $2 }')
-        k=$(echo "$r" | awk '{ print $3 }')
-        if [ -z "$b" ] || [ "$(echo "$t < $b" | bc)" = 1 ]; then b=$t; fi
-        if [ "$k" -gt "$m" ]; then m=$k; fi
-        i=$((i + 1))
-    done
-    echo "$b $m"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+empty=$work/empty.js
+: >"$empty"
+prelude='globalThis.print = function (x) { console.log(String(x)); };'
+hasNode=0
+if command -v node >/dev/null 2>&1; then hasNode=1; fi
+# The script as node runs it, with the prelude.
+forNode() {
+    n=$work/node-$(basename "$1")
+    { echo "$prelude"; cat "$1"; } >"$n"
+    echo "$n"
 }
-set -- $(best "$ours" "$empty") $(best duk "$empty")
-ours0=$1 oursm0=$2 duk0=$3 dukm0=$4
-printf '%-16s %8s %8s %8s %10s %10s %8s\n' script ours duk ratio "ours KB" "duk KB" ratio
+# Prints the best CPU time (seconds, to the microsecond, from the resource usage of the run) and the
+# largest peak memory (KB, as /usr/bin/time gives it) of the runs.
+best() {
+    python3 -c '
+import os, subprocess, sys
+best, peak = None, 0
+out = sys.argv[2]
+for _ in range(int(sys.argv[1])):
+    with open(os.devnull, "wb") as null:
+        child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", out] + sys.argv[3:], stdout=null, stderr=null)
+        usage = os.wait4(child.pid, 0)[2]
+    t = usage.ru_utime + usage.ru_stime
+    best = t if best is None or t < best else best
+    with open(out) as f:
+        peak = max(peak, int(f.read().split()[-1]))
+print("%.6f %d" % (best, peak))
+' "$runs" "$work/rss" "$@"
+}
+ratio() {
+    if [ "$(echo "$2 > 0" | bc)" = 1 ]; then echo "$1 / $2" | bc -l; else echo 0; fi
+}
+nodeBest() {
+    if [ "$hasNode" = 1 ]; then best node --jitless "$(forNode "$1")"; else echo "0 0"; fi
+}
+set -- $(best "$ours" "$empty") $(best duk "$empty") $(nodeBest "$empty")
+ours0=$1 oursm0=$2 duk0=$3 dukm0=$4 node0=$5
+printf '%-16s %8s %8s %8s %8s %8s %10s %10s %8s\n' script ours duk ratio node ratio "ours KB" "duk KB" ratio
+printf '%-16s %8.3f %8.3f %8.2f %8.3f %8.2f\n' "(start-up)" "$ours0" "$duk0" "$(ratio "$ours0" "$duk0")" \
+    "$node0" "$(ratio "$ours0" "$node0")"
 for f in "$here"/scripts/*.js; do
-    set -- $(best "$ours" "$f") $(best duk "$f")
+    set -- $(best "$ours" "$f") $(best duk "$f") $(nodeBest "$f")
     oo=$(echo "$1 - $ours0" | bc -l)
     dd=$(echo "$3 - $duk0" | bc -l)
+    nn=$(echo "$5 - $node0" | bc -l)
     om=$(($2 - oursm0))
     dm=$(($4 - dukm0))
     [ "$dm" -gt 0 ] || dm=1
-    printf '%-16s %8.3f %8.3f %8.2f %10d %10d %8.2f\n' "$(basename "$f")" "$oo" "$dd" "$(echo "$oo / $dd" | bc -l)" \
-        "$om" "$dm" "$(echo "$om / $dm" | bc -l)"
+    printf '%-16s %8.3f %8.3f %8.2f %8.3f %8.2f %10d %10d %8.2f\n' "$(basename "$f")" "$oo" "$dd" \
+        "$(ratio "$oo" "$dd")" "$nn" "$(ratio "$oo" "$nn")" "$om" "$dm" "$(echo "$om / $dm" | bc -l)"
 done
-rm -f "$empty"

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <future>
 #include <string>
 
@@ -319,6 +320,84 @@ TEST(XMLDocumentLoad, UnreadableFilesKeepTheTree)
         EXPECT_EQ(doc.errorLine, 0);
         EXPECT_STREQ(doc.root->name(), "keep");
     }
+}
+
+// The parser ends names and values in place in a buffer of its own, and copies them from a large file
+// it maps: a text parsed, a small file of it and a large one (the same text after 1.5 MB of blanks, so
+// that pages passed are handed back on the way) read alike, errors and their lines included.
+TEST(XMLDocumentLoad, FilesSmallAndLargeReadAsTheirText)
+{
+    const char *const texts[] = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Solution>\n<a x=\"1\"\ny=\"&lt;&#10;&amp;\">\n"
+        "<b\nname=\"v\"/>text &amp; more\r\n<!--c\n-->\n<![CDATA[<x>\n]]>\n<c>\n</c>\n</a>\n",
+        "<a x=\"1\" x=\"2\" y=\"&#65;\" x=\"3\"><b/><b></b><bb/></a>",
+        "<a k0=\"0\" k1=\"1\" k2=\"2\" k3=\"3\" k4=\"4\" k5=\"5\" k6=\"6\" k7=\"7\" k8=\"8\" k1=\"one\"/>",
+        "<abc>t&amp;\r\nu</a>",
+        // errors: their lines count the line feeds that names and references ended or replaced
+        "<a\nb=\"&#10;\n\">\n<c\n/>\n</d>",
+        "<a v=\"&amp;\n&lt;\">\n\n<b c='1'/></a>",
+        "<a>\r\n&amp;\n<b/>\n<c>\n<",
+        "<a><b>\n",
+    };
+    QTemporaryDir tmp;
+    const std::string small = tmp.path().toStdString() + "/small.xml";
+    const std::string large = tmp.path().toStdString() + "/large.xml";
+    for (const char *text : texts) {
+        for (bool keepText : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (keepText ? " (keeping text)" : ""));
+            XMLDocument parsed(keepText);
+            const bool ok = parsed.parse(text);
+            const std::string expected = ok ? parsed.toText(0) : std::string();
+            writeBytes(small, text);
+            std::string padded(1536 * 1024, ' ');
+            if ((padded.size() + std::strlen(text)) % 4096 == 0)
+                padded += ' ';
+            writeBytes(large, padded + text);
+            for (const std::string &path : {small, large}) {
+                XMLDocument loaded(keepText);
+                EXPECT_EQ(loaded.load(path.c_str()), ok) << path;
+                EXPECT_STREQ(loaded.errorText, parsed.errorText) << path;
+                EXPECT_EQ(loaded.errorLine, parsed.errorLine) << path;
+                EXPECT_EQ(ok ? loaded.toText(0) : std::string(), expected) << path;
+            }
+        }
+    }
+    // The lines of the errors above, as the texts hold them.
+    XMLDocument mismatch;
+    EXPECT_FALSE(mismatch.parse(texts[4]));
+    EXPECT_STREQ(mismatch.errorText, "tagName mismatch");
+    EXPECT_EQ(mismatch.errorLine, 5);
+    XMLDocument apostrophe;
+    EXPECT_FALSE(apostrophe.parse(texts[5]));
+    EXPECT_STREQ(apostrophe.errorText, "bad tagName");
+    EXPECT_EQ(apostrophe.errorLine, 3);
+    XMLDocument cut(true);
+    EXPECT_FALSE(cut.parse(texts[6]));
+    EXPECT_EQ(cut.errorLine, 4);
+}
+
+// A subclass's element sees its whole tag when it is made, however the tag ends.
+TEST(XMLDocumentLoad, ElementsAreMadeWithTheirWholeTag)
+{
+    struct Recording : XMLDocument
+    {
+        std::string tags;
+        XMLElement *createElement(const char *tag) override
+        {
+            tags += std::string(tag) + ";";
+            return XMLDocument::createElement(tag);
+        }
+    };
+    const char *text = "<Root><a/><b x=\"1\"/><c>t</c><d\n/></Root>";
+    Recording parsed;
+    ASSERT_TRUE(parsed.parse(text));
+    EXPECT_EQ(parsed.tags, "Root;a;b;c;d;");
+    QTemporaryDir tmp;
+    const std::string large = tmp.path().toStdString() + "/large.xml";
+    writeBytes(large, std::string(1536 * 1024 + 1, ' ') + text);
+    Recording loaded;
+    ASSERT_TRUE(loaded.load(large.c_str()));
+    EXPECT_EQ(loaded.tags, "Root;a;b;c;d;");
 }
 
 TEST(XMLEncoding, ReadsDeclaredUndeclaredAndMarkedEncodingsAsUtf8)

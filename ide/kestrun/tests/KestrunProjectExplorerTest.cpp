@@ -232,7 +232,7 @@ TEST_F(KestrunProjectExplorerTest, WithTheFindAndReplaceWindowChosenTheEditorsFi
     useWindow->setValue(true);
     auto *find = qobject_cast<FindWindow *>(dock("FindWindow"));
     ASSERT_TRUE(find);
-    auto *edit = qobject_cast<VeskCodeEdit *>(mainWindow().openFile(Path(folder + QStringLiteral("/src/main.c"))));
+    auto *edit = dynamic_cast<VeskCodeEdit *>(mainWindow().openFile(Path(folder + QStringLiteral("/src/main.c"))));
     ASSERT_TRUE(edit);
     // The editor's own dialog would be modal: it is closed and counted.
     int ownDialogs = 0;

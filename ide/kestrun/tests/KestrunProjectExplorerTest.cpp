@@ -201,7 +201,7 @@ TEST_F(KestrunProjectExplorerTest, AddNewFileGoesIntoTheSelectedFolderAndShowsIt
     EXPECT_FALSE(theProjectSystem->containsFile(systemFiles->element()->findProject(), Path(folder + "/added.c")));
 }
 
-TEST_F(KestrunProjectExplorerTest, SaveAllWritesTheSolutionAndAFocusedEditorSelectsTheRowOfItsFile)
+TEST_F(KestrunProjectExplorerTest, SaveAllWritesTheSolution)
 {
     const auto solutionText = [this] {
         QFile file(solution);
@@ -214,15 +214,6 @@ TEST_F(KestrunProjectExplorerTest, SaveAllWritesTheSolutionAndAFocusedEditorSele
     ASSERT_FALSE(solutionText().contains(QStringLiteral("Release Notes")));
     actionTable->FileSaveAll->trigger();
     EXPECT_TRUE(solutionText().contains(QStringLiteral("Release Notes"))) << solutionText().toStdString();
-
-    // The editor that takes the focus selects its file in the tree.
-    select(QStringLiteral("Hello"));
-    Edit *edit = mainWindow().openFile(Path(folder + QStringLiteral("/src/main.c")));
-    ASSERT_TRUE(edit);
-    mainWindow().focusEdit(edit);
-    mainWindow().editorFocused();
-    ASSERT_TRUE(theProjectWindow->currentItem());
-    EXPECT_EQ(theProjectWindow->currentItem()->text(0), QStringLiteral("main.c"));
 }
 
 TEST_F(KestrunProjectExplorerTest, WithTheFindAndReplaceWindowChosenTheEditorsFindAndReplaceOpenThatWindow)

@@ -26,8 +26,9 @@ LAYERS = [
     ["driver"],
     # The driver's simulated port and its tests run on the target's modelled boards.
     ["target", "driver/sim", "driver/tests"],
-    # The debug ports' tests plant the debugger's breakpoint kinds, as the IDE does.
-    ["debugger", "target/jtag/tests/ports"],
+    # The debug ports' and adapters' tests plant the debugger's breakpoint kinds, as the IDE does.
+    ["debugger", "target/jtag/tests/ports", "target/jtag/jlink/tests", "target/jtag/linvor/tests",
+     "target/jtag/parallel/tests"],
     ["ui", "ui/settings/widgets"],
     ["editors"],
     ["plugins"],

@@ -20,6 +20,8 @@ public:
     virtual void addSuccess(const QString &text) = 0;
     virtual void processOutput(const QString &line) = 0;
     virtual void setWorkingDirectory(const QString &folder) = 0;
+    // Drops every entry before a build; a log that keeps none has nothing to drop.
+    virtual void clear() {}
 };
 
 // What the IDE's builder asks of the project window: the output files of each element.

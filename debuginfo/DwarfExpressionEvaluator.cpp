@@ -1037,7 +1037,7 @@ void DwarfExpressionEvaluator::writeRegisterValue(int number, std::uint64_t valu
 
 // ---- variables in scope ----
 
-void DwarfExpressionEvaluator::variables(int which, VariableListBuilder *builder)
+void DwarfExpressionEvaluator::variables(int which, VariableLineReceiver *builder)
 {
     std::vector<DwarfDebuggingInformationEntry *> list;
     if (!m_dwarf)

@@ -16,11 +16,11 @@ class DwarfCompilationUnit;
 class DwarfDebuggingInformationEntry;
 class DwarfInformation;
 class ElfDwarfFile;
-class VariableListBuilder;
+class VariableLineReceiver;
 
 // The meaning of debug expressions against a program image: names, registers, members, elements,
 // casts, addresses, sizes, values and assignments become VarInfo records found through the DWARF
-// information (or the ELF symbols), and variables in scope are reported to a VariableListBuilder.
+// information (or the ELF symbols), and variables in scope are reported to a VariableLineReceiver.
 // Memory, registers and the frame come from a subclass.
 //
 // The records of one evaluation request belong to the evaluator until beginRequest() starts the next
@@ -47,8 +47,8 @@ public:
     bool registerLayout() const { return m_registerLayout; }
 
     // which: 0 parameters, 1 locals, 2 globals.
-    void variables(int which, VariableListBuilder *builder);
-    bool report(const QString &name, const QString &expression, VarInfo *variable, VariableListBuilder *builder);
+    void variables(int which, VariableLineReceiver *builder);
+    bool report(const QString &name, const QString &expression, VarInfo *variable, VariableLineReceiver *builder);
 
     // Parser callbacks.
     MarkerType *lookupScopedIdentifier(const QStringList &names) override;
@@ -149,7 +149,7 @@ private:
     bool m_unknownSize = false;
     ElfDwarfFile *m_loadFile = nullptr;
     DwarfInformation *m_dwarf = nullptr;
-    VariableListBuilder *m_builder = nullptr;
+    VariableLineReceiver *m_builder = nullptr;
     DwarfDebuggingInformationEntry *m_builtIns[BuiltInCount] = {};
     std::unique_ptr<DwarfCompilationUnit> m_synthetic;
     QHash<QString, DwarfDebuggingInformationEntry *> m_syntheticCache;

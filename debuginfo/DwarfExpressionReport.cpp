@@ -3,7 +3,7 @@
 #include "debuginfo/DwarfCodes.h"
 #include "debuginfo/DwarfDebuggingInformationEntry.h"
 #include "debuginfo/DwarfExpressionEvaluator.h"
-#include "ide/windows/base/VariableListBuilder.h"
+#include "debuginfo/VariableLineReceiver.h"
 
 #include <algorithm>
 #include <vector>
@@ -43,7 +43,7 @@ std::uint32_t DwarfExpressionEvaluator::arrayDimensions(DwarfDebuggingInformatio
 }
 
 bool DwarfExpressionEvaluator::report(const QString &name, const QString &expression, VarInfo *record,
-                                      VariableListBuilder *builder)
+                                      VariableLineReceiver *builder)
 {
     m_builder = builder;
     m_hasTypeNameOverride = false;

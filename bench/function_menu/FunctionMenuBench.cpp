@@ -3,6 +3,7 @@
 // beside `ctags -x` of the same file, as a ratio.
 
 #include "editors/veskedit/VeskCodeEdit.h"
+#include "ide/windows/toolcore/SourceBrowserSymbols.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <benchmark/benchmark.h>
@@ -102,6 +103,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    setSourceSymbols(&sourceBrowserSymbols());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

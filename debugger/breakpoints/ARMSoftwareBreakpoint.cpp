@@ -2,7 +2,8 @@
 
 #include "debugger/breakpoints/BreakpointMessages.h"
 #include "foundation/HException.h"
-#include "ide/base/MainWindowServices.h"
+#include "target/CurrentTarget.h"
+#include "target/TargetInterface.h"
 #include "target/TargetMemoryInterface.h"
 
 ARMSoftwareBreakpoint::ARMSoftwareBreakpoint(std::uint32_t start, std::uint32_t length, std::uint32_t dataValue,
@@ -19,7 +20,7 @@ TargetMemoryInterface &ARMSoftwareBreakpoint::memory() const
 {
     if (m_memory)
         return *m_memory;
-    TargetInterface *target = mainWindowServices()->currentTargetInterface();
+    TargetInterface *target = currentTarget()->currentTargetInterface();
     TargetMemoryInterface *memory = target ? target->memoryInterface() : nullptr;
     if (!memory)
         throw HException("No target selected");

@@ -4,9 +4,11 @@
 #include "debugger/breakpoints/ARMDIHardwareBreakpoint.h"
 #include "debugger/breakpoints/ARMDISoftwareBreakpoint.h"
 #include "debugger/breakpoints/ARMXScaleBreakpoint.h"
+#include "debugger/nextaddress/ARMJumpCalculator.h"
 #include "target/jtag/ADIv5DebugInterface.h"
 #include "target/jtag/ARMDIDebugInterface.h"
 #include "target/jtag/ARMXScaleDebugInterface.h"
+#include "target/jtag/HardwareDebugSupport.h"
 
 namespace {
 
@@ -43,4 +45,34 @@ std::unique_ptr<ARMBreakpoint> createJTAGBreakpoint(int type, ARMDebugInterface 
             return std::make_unique<ADIv5InstructionBreakpoint>(adiv5, start, count, flags);
     }
     return std::make_unique<ARMArch5SoftwareBreakpoint>(start, length, dataValue, dataMask, count, flags, memory);
+}
+
+namespace {
+
+class JTAGDebugSupport : public HardwareDebugSupport
+{
+public:
+    bool calculateJump(TargetMemoryInterface *memory, const ARMRegisters &registers, std::uint32_t address,
+                       std::uint32_t instruction, bool evaluate, bool followCalls, bool &taken, std::uint32_t &target,
+                       int &instructionSet, bool &secondHalf) override
+    {
+        return ARMJumpCalculator::calculateJump(memory, registers, address, instruction, evaluate, followCalls, taken,
+                                                target, instructionSet, secondHalf);
+    }
+    std::unique_ptr<ARMBreakpoint> createBreakpoint(int debugInterfaceType, ARMDebugInterface *debugInterface,
+                                                    std::uint32_t start, std::uint32_t length, std::uint32_t dataValue,
+                                                    std::uint32_t dataMask, std::uint32_t count, std::uint32_t flags,
+                                                    bool hardware, TargetMemoryInterface *memory) override
+    {
+        return createJTAGBreakpoint(debugInterfaceType, debugInterface, start, length, dataValue, dataMask, count,
+                                    flags, hardware, memory);
+    }
+};
+
+} // namespace
+
+void registerJTAGDebugSupport()
+{
+    static JTAGDebugSupport support;
+    setHardwareDebugSupport(&support);
 }

@@ -17,3 +17,7 @@ std::unique_ptr<ARMBreakpoint> createJTAGBreakpoint(int debugInterfaceType, ARMD
                                                     std::uint32_t dataValue, std::uint32_t dataMask,
                                                     std::uint32_t count, std::uint32_t flags, bool hardware,
                                                     TargetMemoryInterface *memory = nullptr);
+
+// Registers these breakpoint kinds and the next-address calculator as the JTAG targets' support
+// (HardwareDebugSupport). The debugger does when it is made; again does no harm.
+void registerJTAGDebugSupport();

@@ -5,6 +5,7 @@
 #include "debugger/core/DisassemblyBlock.h"
 
 #include "build/BuildSystem.h"
+#include "debugger/breakpoints/JTAGBreakpointFactory.h"
 #include "debugger/expression/ARMDwarfExpressionEvaluator.h"
 #include "debuginfo/ElfDwarfFile.h"
 #include "debuginfo/ExpressionTokenizer.h"
@@ -23,6 +24,8 @@ bool pollGuard = false;
 ARMDebugger::ARMDebugger()
     : m_tokenizer(std::make_unique<ExpressionTokenizer>())
 {
+    // Hardware targets step and set breakpoints through the debugger's kinds.
+    registerJTAGDebugSupport();
     m_tokenizer->addStandardTokens();
     m_evaluator = std::make_unique<ARMDwarfExpressionEvaluator>(m_tokenizer.get());
     m_evaluator->setTarget(&m_targetMemory);

@@ -140,16 +140,16 @@ public:
 
     // Expressions and variables
     bool evaluate(const EvaluationContext &context, const QString &name, const QString &expression,
-                  VariableListBuilder *builder) override;
+                  VariableLineReceiver *builder) override;
     bool evaluateReadOnly(const EvaluationContext &context, const QString &name, const QString &expression,
-                          VariableListBuilder *builder) override;
+                          VariableLineReceiver *builder) override;
     bool evaluateAddress(const EvaluationContext &context, const QString &expression, ExpressionType &out) override;
     bool evaluateAddressReadOnly(const EvaluationContext &context, const QString &expression,
                                  ExpressionType &out) override;
     void assignValue(const EvaluationContext &context, const QString &expression, const ExpressionType &value) override;
-    void globals(Frame *frame, VariableListBuilder *builder) override;
-    void locals(Frame *frame, VariableListBuilder *builder) override;
-    void parameters(Frame *frame, VariableListBuilder *builder) override;
+    void globals(Frame *frame, VariableLineReceiver *builder) override;
+    void locals(Frame *frame, VariableLineReceiver *builder) override;
+    void parameters(Frame *frame, VariableLineReceiver *builder) override;
     // The evaluator bound to the context's frame and scope; true when a source position gave the scope.
     bool setEvaluationContext(const EvaluationContext &context);
     // An integer, or a variable in memory: its address, and its size when size is 0.
@@ -184,7 +184,7 @@ public:
     int registerByteSize() override { return 4; }
     QStringList registerNames() override;
     QStringList registerGroupNames() override;
-    void registerGroup(Frame *frame, const QString &group, VariableListBuilder *builder) override;
+    void registerGroup(Frame *frame, const QString &group, VariableLineReceiver *builder) override;
     int registerNumberOfName(const QString &name) override;
     bool readRegister(Frame *frame, std::uint32_t number, int accessSize, bool isRegister,
                       std::uint64_t &value) override;
@@ -278,11 +278,11 @@ private:
     bool tracedInstructionText(std::uint32_t address, QString &text);
 
     void writeBackFrameRegisters();
-    void reportVariables(int which, Frame *frame, VariableListBuilder *builder);
+    void reportVariables(int which, Frame *frame, VariableLineReceiver *builder);
     ARMBreakpoint *addToTarget(std::unique_ptr<ARMBreakpoint> breakpoint);
 
     void addStatusRegister(const QString &name, const QString &expression, std::uint32_t value, int number,
-                           VariableListBuilder *builder);
+                           VariableLineReceiver *builder);
 
     // The evaluator's view of the current target's memory.
     class TargetMemory : public ExpressionTargetInterface

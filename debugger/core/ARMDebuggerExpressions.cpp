@@ -6,7 +6,7 @@
 #include "debuginfo/Expression.h"
 #include "debuginfo/ExpressionType.h"
 #include "debuginfo/VarInfo.h"
-#include "ide/windows/base/VariableListBuilder.h"
+#include "debuginfo/VariableLineReceiver.h"
 
 #include <QFileInfo>
 
@@ -52,7 +52,7 @@ void ARMDebugger::writeBackFrameRegisters()
 }
 
 bool ARMDebugger::evaluate(const EvaluationContext &context, const QString &name, const QString &expression,
-                           VariableListBuilder *builder)
+                           VariableLineReceiver *builder)
 {
     setEvaluationContext(context);
     const QByteArray text = expression.toLatin1();
@@ -75,7 +75,7 @@ bool ARMDebugger::evaluate(const EvaluationContext &context, const QString &name
 }
 
 bool ARMDebugger::evaluateReadOnly(const EvaluationContext &context, const QString &name, const QString &expression,
-                                   VariableListBuilder *builder)
+                                   VariableLineReceiver *builder)
 {
     struct Guard
     {
@@ -129,7 +129,7 @@ void ARMDebugger::assignValue(const EvaluationContext &context, const QString &e
     writeBackFrameRegisters();
 }
 
-void ARMDebugger::reportVariables(int which, Frame *frame, VariableListBuilder *builder)
+void ARMDebugger::reportVariables(int which, Frame *frame, VariableLineReceiver *builder)
 {
     EvaluationContext context;
     context.frame = frame;
@@ -137,17 +137,17 @@ void ARMDebugger::reportVariables(int which, Frame *frame, VariableListBuilder *
     m_evaluator->variables(which, builder);
 }
 
-void ARMDebugger::globals(Frame *frame, VariableListBuilder *builder)
+void ARMDebugger::globals(Frame *frame, VariableLineReceiver *builder)
 {
     reportVariables(2, frame, builder);
 }
 
-void ARMDebugger::locals(Frame *frame, VariableListBuilder *builder)
+void ARMDebugger::locals(Frame *frame, VariableLineReceiver *builder)
 {
     reportVariables(1, frame, builder);
 }
 
-void ARMDebugger::parameters(Frame *frame, VariableListBuilder *builder)
+void ARMDebugger::parameters(Frame *frame, VariableLineReceiver *builder)
 {
     reportVariables(0, frame, builder);
 }

@@ -4,7 +4,7 @@
 #include "debugger/expression/ARMDwarfExpressionEvaluator.h"
 #include "debuginfo/ExpressionType.h"
 #include "debuginfo/VarInfo.h"
-#include "ide/windows/base/VariableListBuilder.h"
+#include "debuginfo/VariableLineReceiver.h"
 #include "target/ARMTargetInterface.h"
 
 namespace {
@@ -70,7 +70,7 @@ int ARMDebugger::registerNumberOfName(const QString &name)
 }
 
 void ARMDebugger::addStatusRegister(const QString &name, const QString &expression, std::uint32_t value, int number,
-                                    VariableListBuilder *builder)
+                                    VariableLineReceiver *builder)
 {
     auto record = [&](int bit) {
         return std::make_unique<VarInfo>(m_evaluator.get(), number, std::uint32_t(bit), !m_evaluator->DebugExpressionParser::isBigEndian(),
@@ -91,7 +91,7 @@ void ARMDebugger::addStatusRegister(const QString &name, const QString &expressi
     builder->endStruct(token);
 }
 
-void ARMDebugger::registerGroup(Frame *frame, const QString &group, VariableListBuilder *builder)
+void ARMDebugger::registerGroup(Frame *frame, const QString &group, VariableLineReceiver *builder)
 {
     if (!frame || !frame->registers || !builder)
         return;

@@ -1,6 +1,6 @@
 #include "debugger/core/DebuggerHost.h"
 
-#include "ide/base/MainWindowServices.h"
+#include "target/CurrentTarget.h"
 #include "target/TargetIOServer.h"
 #include "target/TargetInterface.h"
 
@@ -29,7 +29,7 @@ TargetInterface *DebuggerHost::currentTargetInterface() const
 {
     // One current target for the whole program: the one the main window's services hold, unless
     // this host was given its own.
-    return m_target ? m_target.data() : mainWindowServices()->currentTargetInterface();
+    return m_target ? m_target.data() : currentTarget()->currentTargetInterface();
 }
 
 TargetIOServer *DebuggerHost::targetIOServer() const

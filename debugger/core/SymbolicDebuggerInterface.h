@@ -16,7 +16,7 @@ class LoadFileInterface;
 class MemoryDump;
 class Path;
 class ProjectElement;
-class VariableListBuilder;
+class VariableLineReceiver;
 
 // A processor exception that the target can stop on, with whether it is on by default.
 using ExceptionEntry = QPair<QString, bool>;
@@ -117,10 +117,10 @@ public:
 
     // Expressions and variables.
     virtual bool evaluate(const EvaluationContext &context, const QString &name, const QString &expression,
-                          VariableListBuilder *builder) = 0;
+                          VariableLineReceiver *builder) = 0;
     // As evaluate, but nothing is written to the target: an expression with side effects (a data tip
     // over "i++") reads only. False where a debugger cannot promise that.
-    virtual bool evaluateReadOnly(const EvaluationContext &, const QString &, const QString &, VariableListBuilder *)
+    virtual bool evaluateReadOnly(const EvaluationContext &, const QString &, const QString &, VariableLineReceiver *)
     {
         return false;
     }
@@ -133,9 +133,9 @@ public:
     }
     virtual void assignValue(const EvaluationContext &context, const QString &expression,
                              const ExpressionType &value) = 0;
-    virtual void globals(Frame *frame, VariableListBuilder *builder) = 0;
-    virtual void locals(Frame *frame, VariableListBuilder *builder) = 0;
-    virtual void parameters(Frame *frame, VariableListBuilder *builder) = 0;
+    virtual void globals(Frame *frame, VariableLineReceiver *builder) = 0;
+    virtual void locals(Frame *frame, VariableLineReceiver *builder) = 0;
+    virtual void parameters(Frame *frame, VariableLineReceiver *builder) = 0;
 
     // Breakpoints; failures are DebuggerBreakpointFailure.
     virtual DebuggerBreakpoint *setLineBreakpoint(debugMode mode, const QString &text, const QString &path, int line,
@@ -162,7 +162,7 @@ public:
     virtual int registerByteSize() { return 4; }
     virtual QStringList registerNames() { return QStringList(); }
     virtual QStringList registerGroupNames() = 0;
-    virtual void registerGroup(Frame *frame, const QString &group, VariableListBuilder *builder) = 0;
+    virtual void registerGroup(Frame *frame, const QString &group, VariableLineReceiver *builder) = 0;
     virtual int registerNumberOfName(const QString &name) = 0;
     // isRegister false: number is the address of a memory-mapped register of accessSize bytes.
     virtual bool readRegister(Frame *frame, std::uint32_t number, int accessSize, bool isRegister,

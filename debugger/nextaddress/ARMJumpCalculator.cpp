@@ -2,7 +2,8 @@
 
 #include "debugger/base/ARMRegisters.h"
 #include "foundation/HException.h"
-#include "ide/base/MainWindowServices.h"
+#include "target/CurrentTarget.h"
+#include "target/TargetInterface.h"
 #include "target/TargetMemoryInterface.h"
 
 #include <cstddef>
@@ -274,7 +275,7 @@ TargetMemoryInterface *ARMJumpCalculator::memory()
 {
     if (m_memory)
         return m_memory;
-    TargetInterface *target = mainWindowServices()->currentTargetInterface();
+    TargetInterface *target = currentTarget()->currentTargetInterface();
     TargetMemoryInterface *memory = target ? target->memoryInterface() : nullptr;
     if (!memory)
         throw MemoryError{0, false};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ide/windows/base/VariableListBuilder.h"
+#include "debuginfo/VariableLineReceiver.h"
 
 #include "script/ESValue.h"
 
@@ -9,7 +9,7 @@
 // Builds the script value of one evaluated expression: a number, boolean or string for a plain
 // value, an Object for a structure (members by name) and an Array for an array (elements by index),
 // each aggregate with a "length" of its member count. Only the value under construction is kept.
-class DebugScriptVariableListBuilder : public VariableListBuilder
+class DebugScriptVariableListBuilder : public VariableLineReceiver
 {
 public:
     // Starts a new value made in the context.
@@ -21,6 +21,8 @@ public:
     int pointerExpansion(const QString &expression, const QString &typeText, std::uint32_t pointer,
                          int &count) override;
     int arrayExpansion(const QString &expression, const QString &typeText, int &count) override;
+    // Structures member by member.
+    int structExpansion(const QString &, const QString &) override { return 1; }
     void addValue(const QString &name, const QString &expression, const ExpressionType &value,
                   const QString &typeText, std::unique_ptr<VarInfo> variable) override;
     int beginStruct(const QString &name, const QString &expression, const ExpressionType &value,

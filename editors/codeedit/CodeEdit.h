@@ -6,6 +6,7 @@
 #include "editors/codeedit/CodeEditTextFile.h"
 #include "editors/codeedit/Edit.h"
 #include "editors/codeedit/QCodeBuffer.h"
+#include "ui/base/ContextHelp.h"
 #include "ui/dialogs/PrintInterface.h"
 
 #include <QByteArray>
@@ -45,7 +46,7 @@ class QWheelEvent;
 // CodeEditSyntax.cpp, CodeEditFind.cpp (find, replace and mark), CodeEditClipboard.cpp, CodeEditMarks.cpp (bookmarks,
 // breakpoint toggles, templates, help), CodeEditRecording.cpp (keystroke recorder) and
 // CodeEditMouse.cpp (mouse, wheel, drag and drop, tips).
-class CodeEdit : public QFrame, public Edit, public PrintInterface
+class CodeEdit : public QFrame, public Edit, public PrintInterface, public ContextHelp
 {
     Q_OBJECT
     Q_PROPERTY(bool readOnly READ isReadOnly)
@@ -508,7 +509,7 @@ public slots:
     virtual void toggleBreakpoint();
     virtual void toggleBreakpointEnable();
     virtual void expandTemplate();
-    virtual void help();
+    void help() override;
 
 public:
     // The first line from `from` on, in steps of `step`, that carries a bookmark; -1 when none.

@@ -2,7 +2,7 @@
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "foundation/Numbers.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
+#include "editors/codeedit/LineBreakpoints.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QActionGroup>
@@ -201,10 +201,10 @@ void DisassemblyCodeEdit::addContextMenuItems(QMenu *menu)
 
 void DisassemblyCodeEdit::setLineMarkKind(int line, int kind)
 {
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    LineBreakpoints *breakpoints = lineBreakpoints();
     if (!breakpoints)
         return;
-    if (kind == BreakpointWindowInterface::Enabled) {
+    if (kind == LineBreakpoints::Enabled) {
         const std::uint32_t address =
             theDebugger ? theDebugger->addressOfLine(disassemblyMode(), 0, debugPath().path(), line + 1) : 0xFFFFFFFFu;
         if (address != 0xFFFFFFFFu)
@@ -263,15 +263,15 @@ int DisassemblyCodeEdit2::lineMarkKind(int line, QCodeLine *)
     std::uint32_t address = 0;
     if (!addressOfLine(line, address))
         return -1;
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    LineBreakpoints *breakpoints = lineBreakpoints();
     return breakpoints ? breakpoints->expressionBreakpointKind(QString(), 0, hexExpression(address))
-                       : int(BreakpointWindowInterface::NoBreakpoint);
+                       : int(LineBreakpoints::NoBreakpoint);
 }
 
 void DisassemblyCodeEdit2::setLineMarkKind(int line, int kind)
 {
     std::uint32_t address = 0;
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    LineBreakpoints *breakpoints = lineBreakpoints();
     if (!breakpoints || !addressOfLine(line, address))
         return;
     breakpoints->setExpressionBreakpoint(QString(), 0, hexExpression(address), kind);

@@ -2,7 +2,7 @@
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "editors/veskedit/DisassemblyCodeEdit.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
+#include "editors/codeedit/LineBreakpoints.h"
 
 char16_t *IntermixedCodeEditParser::parseLine(const char16_t *line, qsizetype length, char16_t *out)
 {
@@ -39,10 +39,10 @@ void IntermixedCodeEdit::setFilePath(const Path &path, bool onDisk)
 
 void IntermixedCodeEdit::setLineMarkKind(int line, int kind)
 {
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    LineBreakpoints *breakpoints = lineBreakpoints();
     if (!breakpoints)
         return;
-    if (kind == BreakpointWindowInterface::Enabled) {
+    if (kind == LineBreakpoints::Enabled) {
         const std::uint32_t address = theDebugger ? theDebugger->addressOfLine(SymbolicDebuggerInterface::MixedMode, 0,
                                                                                debugPath().path(), line + 1)
                                                   : 0xFFFFFFFFu;

@@ -4,8 +4,8 @@
 #include "editors/codeedit/CodeSyntaxChecker.h"
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
-#include "ide/app/MainWindowRegistrations.h"
-#include "ide/windows/base/BreakpointList.h"
+#include "editors/veskedit/EditorLanguageRegistrar.h"
+#include "editors/codeedit/LineBreakpoints.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskPopupMenu.h"
@@ -89,12 +89,10 @@ VeskCodeEdit::VeskCodeEdit(QWidget *parent, const char *name, Qt::WindowFlags f,
     m_functionsMenu->setTitle(QStringLiteral("G&o To Function"));
     connect(m_functionsMenu, &QMenu::aboutToShow, this, &VeskCodeEdit::gotoFunctionMenuAboutToShow);
     // The marks follow every change of the breakpoints, wherever it was made.
-    if (BreakpointList *breakpoints = breakpointList()) {
-        connect(breakpoints, &BreakpointList::changed, this, [this] {
-            clearBreakpointMarks();
-            update();
-        });
-    }
+    connect(lineBreakpointSignals(), &LineBreakpointSignals::changed, this, [this] {
+        clearBreakpointMarks();
+        update();
+    });
 }
 
 VeskCodeEdit::~VeskCodeEdit() = default;

@@ -20,7 +20,7 @@ class PropertyValueList;
 class QAction;
 class QContextMenuEvent;
 class QMenu;
-class SourceBrowserContainer;
+struct SourceSymbol;
 class WidgetStrip;
 class VeskPopupMenu;
 
@@ -189,7 +189,8 @@ public:
     // ---- navigation, templates, HTML and editing hooks (VeskCodeEditNavigation.cpp,
     // VeskCodeEditHtml.cpp)
     // The functions of the document's text (whatever its name says).
-    std::unique_ptr<SourceBrowserContainer> parseFunctions() const;
+    // The document's functions by the registered symbols (SourceSymbols); none without them.
+    QList<SourceSymbol> parseFunctions() const;
     // Name to line (from 0) as the function menu lists them: C and C++ functions for "c", "cpp"
     // and "cxx" documents, labels for "asm" and "s" ones, nothing for others.
     QMap<QString, int> functionMap() const;

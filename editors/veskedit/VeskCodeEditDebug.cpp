@@ -6,14 +6,14 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "editors/codeedit/QCodeBuffer.h"
 #include "editors/veskedit/VeskCodeEditHost.h"
-#include "ide/windows/base/DebugWindowsInterface.h"
+#include "editors/codeedit/LineBreakpoints.h"
 
 namespace {
 
-static_assert(int(CodeEdit::NoMark) == BreakpointWindowInterface::NoBreakpoint
-              && int(CodeEdit::BreakpointMark) == BreakpointWindowInterface::Enabled
-              && int(CodeEdit::DisabledBreakpointMark) == BreakpointWindowInterface::Disabled
-              && int(CodeEdit::QuestionBreakpointMark) == BreakpointWindowInterface::Invalid,
+static_assert(int(CodeEdit::NoMark) == LineBreakpoints::NoBreakpoint
+              && int(CodeEdit::BreakpointMark) == LineBreakpoints::Enabled
+              && int(CodeEdit::DisabledBreakpointMark) == LineBreakpoints::Disabled
+              && int(CodeEdit::QuestionBreakpointMark) == LineBreakpoints::Invalid,
               "the breakpoint marks are the breakpoint states");
 
 constexpr int markCached = 0x80;
@@ -34,10 +34,10 @@ int VeskCodeEdit::lineMarkKind(int line, QCodeLine *record)
     const QString path = debugPath().path();
     if (path.isEmpty())
         return -1;
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    LineBreakpoints *breakpoints = lineBreakpoints();
     auto windowState = [&] {
         return breakpoints ? breakpoints->breakpointState(path, line + 1, debugMode())
-                           : int(BreakpointWindowInterface::NoBreakpoint);
+                           : int(LineBreakpoints::NoBreakpoint);
     };
     int kind = -1;
     if (debugging() && theDebugger) {
@@ -62,7 +62,7 @@ int VeskCodeEdit::lineMarkKind(int line, QCodeLine *record)
 
 void VeskCodeEdit::setLineMarkKind(int line, int kind)
 {
-    if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
+    if (LineBreakpoints *breakpoints = lineBreakpoints())
         breakpoints->setBreakpoint(debugPath().path(), line + 1, debugMode(), kind);
     clearBreakpointMarks();
     updateText();
@@ -137,6 +137,6 @@ void VeskCodeEdit::quickWatch()
 
 void VeskCodeEdit::setExpressionBreakpoint()
 {
-    if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
+    if (LineBreakpoints *breakpoints = lineBreakpoints())
         breakpoints->setExpressionBreakpoint(debugPath().path(), caret().line + 1, currentWord());
 }

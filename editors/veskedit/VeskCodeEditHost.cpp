@@ -1,8 +1,6 @@
 #include "editors/veskedit/VeskCodeEditHost.h"
 
-#include "ide/windows/toolcore/SourceBrowserContainer.h"
-
-#include "ide/actions/Actions.h"
+#include "ui/widgets/VeskAction.h"
 
 #include <QAction>
 
@@ -22,13 +20,7 @@ int VeskCodeEditHost::runState() const
 
 QAction *VeskCodeEditHost::action(const QString &name) const
 {
-    if (!actionTable)
-        return nullptr;
-    const QList<QAction *> all = actionTable->actionsInOrder();
-    for (QAction *action : all)
-        if (action && action->objectName() == name)
-            return action;
-    return nullptr;
+    return namedAction(name);
 }
 
 bool VeskCodeEditHost::sourceControlCovers(const Path &, bool *supportsCheckOut) const
@@ -58,11 +50,6 @@ void VeskCodeEditHost::navigateTo(const Path &, int, int) {}
 QWidget *VeskCodeEditHost::openFile(const Path &)
 {
     return nullptr;
-}
-
-const SourceBrowserContainer *VeskCodeEditHost::sourceNavigator() const
-{
-    return sourceNavigatorModel();
 }
 
 void VeskCodeEditHost::previewHtml(const QString &) {}

@@ -9,7 +9,6 @@ class QWidget;
 
 class QAction;
 class QWidget;
-class SourceBrowserContainer;
 
 // What the source editor asks of the main window: the run state of the debug session, the actions
 // of the action table and whether the project window's selection puts this document under source
@@ -39,8 +38,6 @@ public:
     virtual void navigateTo(const Path &file, int line, int column);
     // Opens the file in an editor of the main window; the editor's widget, or null.
     virtual QWidget *openFile(const Path &file);
-    // The source navigator's model of the project; null without one.
-    virtual const SourceBrowserContainer *sourceNavigator() const;
     // Shows the text as a page of the help window and brings that forward.
     virtual void previewHtml(const QString &html);
     // Brings the find window forward at its find (replace) page, with the text when it is not

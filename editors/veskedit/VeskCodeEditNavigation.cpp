@@ -4,16 +4,13 @@
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "editors/veskedit/VeskCodeEditHost.h"
 
+#include "editors/veskedit/SourceSymbols.h"
 #include "foundation/FileUtil.h"
-#include "ide/windows/toolcore/SourceBrowserContainer.h"
-#include "ide/windows/toolcore/SourceBrowserParser.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QRegularExpression>
-
-#include <QSet>
 
 #include <map>
 #include <memory>
@@ -43,37 +40,12 @@ bool isFile(const QString &path)
     return QFileInfo(path).isFile();
 }
 
-// Every function of the model, whatever scope holds it: namespaces, classes and structures are
-// walked once each (a class is listed by the root and by the scope that declares it).
-void collectMethods(const SourceBrowserContainer *scope, QList<const SourceBrowserMethod *> &methods,
-                    QSet<const SourceBrowserContainer *> &seen)
-{
-    if (!scope || seen.contains(scope))
-        return;
-    seen.insert(scope);
-    for (const SourceBrowserMethod *method : scope->methods())
-        methods.append(method);
-    for (const QList<SourceBrowserContainer *> &inner : {scope->namespaces(), scope->classes(), scope->structures()})
-        for (const SourceBrowserContainer *child : inner)
-            collectMethods(child, methods, seen);
-}
-
-QList<const SourceBrowserMethod *> allMethods(const SourceBrowserContainer *root)
-{
-    QList<const SourceBrowserMethod *> methods;
-    QSet<const SourceBrowserContainer *> seen;
-    collectMethods(root, methods, seen);
-    return methods;
-}
-
 } // namespace
 
-std::unique_ptr<SourceBrowserContainer> VeskCodeEdit::parseFunctions() const
+QList<SourceSymbol> VeskCodeEdit::parseFunctions() const
 {
-    auto container = std::make_unique<SourceBrowserContainer>();
-    SourceBrowserParser parser(container.get(), nullptr);
-    parser.parse(text(), QString::fromLocal8Bit(path().keyAscii()));
-    return container;
+    const SourceSymbols *symbols = sourceSymbols();
+    return symbols ? symbols->functions(text(), QString::fromLocal8Bit(path().keyAscii())) : QList<SourceSymbol>();
 }
 
 QMap<QString, int> VeskCodeEdit::functionMap() const
@@ -81,11 +53,10 @@ QMap<QString, int> VeskCodeEdit::functionMap() const
     QMap<QString, int> map;
     const QString ext = path().extension(false).toLower();
     if (ext == QLatin1String("c") || ext == QLatin1String("cpp") || ext == QLatin1String("cxx")) {
-        const std::unique_ptr<SourceBrowserContainer> container = parseFunctions();
         // A function defined on the first line has line 0 and is listed too.
-        for (const SourceBrowserMethod *method : allMethods(container.get()))
-            if (method->definitionStart >= 0)
-                map.insert(method->name, method->definitionStart);
+        for (const SourceSymbol &method : parseFunctions())
+            if (method.definitionStart >= 0)
+                map.insert(method.name, method.definitionStart);
     } else if (ext == QLatin1String("asm") || ext == QLatin1String("s")) {
         for (int i = 0; i < lineCount(); ++i) {
             const QString &line = buffer().textRef(i);
@@ -220,10 +191,9 @@ void VeskCodeEdit::findNextFunction()
 {
     const int caretLine = caret().line;
     int best = -1;
-    const std::unique_ptr<SourceBrowserContainer> functions = parseFunctions();
-    for (const SourceBrowserMethod *method : allMethods(functions.get()))
-        if (method->definitionStart > caretLine && (best < 0 || method->definitionStart < best))
-            best = method->definitionStart;
+    for (const SourceSymbol &method : parseFunctions())
+        if (method.definitionStart > caretLine && (best < 0 || method.definitionStart < best))
+            best = method.definitionStart;
     if (best < 0)
         emit message(QStringLiteral("No next procedure"));
     else
@@ -234,10 +204,9 @@ void VeskCodeEdit::findPrevFunction()
 {
     const int caretLine = caret().line;
     int best = -1;
-    const std::unique_ptr<SourceBrowserContainer> functions = parseFunctions();
-    for (const SourceBrowserMethod *method : allMethods(functions.get()))
-        if (method->definitionStart >= 0 && method->definitionStart < caretLine && method->definitionStart > best)
-            best = method->definitionStart;
+    for (const SourceSymbol &method : parseFunctions())
+        if (method.definitionStart >= 0 && method.definitionStart < caretLine && method.definitionStart > best)
+            best = method.definitionStart;
     if (best < 0)
         emit message(QStringLiteral("No previous procedure"));
     else
@@ -251,25 +220,12 @@ void VeskCodeEdit::goToSymbol(bool definition)
         return;
     // The project's model when the source navigator has one and knows the word; else what this
     // document says.
-    const auto lookUp = [&word](const SourceBrowserContainer *model) -> const SourceBrowserObject * {
-        if (!model)
-            return nullptr;
-        if (const SourceBrowserObject *variable = model->findVariable(word))
-            return variable;
-        for (const SourceBrowserMethod *method : allMethods(model)) {
-            if (method->name == word)
-                return method;
-        }
-        return nullptr;
-    };
-    const SourceBrowserObject *symbol = lookUp(veskCodeEditHost()->sourceNavigator());
-    std::unique_ptr<SourceBrowserContainer> own;
-    if (!symbol) {
-        own = parseFunctions();
-        symbol = lookUp(own.get());
-    }
-    const QString file = symbol ? (definition ? symbol->definitionFile : symbol->declarationFile) : QString();
-    const int line = symbol ? (definition ? symbol->definitionStart : symbol->declarationStart) : -1;
+    const SourceSymbols *symbols = sourceSymbols();
+    SourceSymbol found;
+    const bool known = symbols && (symbols->findInProject(word, found) ||
+                                   symbols->findInText(text(), QString::fromLocal8Bit(path().keyAscii()), word, found));
+    const QString file = known ? (definition ? found.definitionFile : found.declarationFile) : QString();
+    const int line = known ? (definition ? found.definitionStart : found.declarationStart) : -1;
     if (file.isEmpty() || line < 0) {
         emit message((definition ? QStringLiteral("Definition of '%1' not found") : QStringLiteral("Declaration of '%1' not found"))
                          .arg(word));

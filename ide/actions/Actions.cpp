@@ -23,6 +23,15 @@ Actions::Actions(QObject *parent)
     dropSharedGlobalKeys(actionsInOrder());
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(this);
+    setNamedActionLookup([](const QString &name) -> QAction * {
+        if (!actionTable)
+            return nullptr;
+        const QList<QAction *> all = actionTable->actionsInOrder();
+        for (QAction *action : all)
+            if (action && action->objectName() == name)
+                return action;
+        return nullptr;
+    });
 }
 
 void Actions::activate(const QString &objectName)
@@ -31,8 +40,8 @@ void Actions::activate(const QString &objectName)
     for (QAction *action : all) {
         if (!action || action->objectName() != objectName)
             continue;
-        if (action->isEnabled() && qobject_cast<VeskAction *>(action))
-            QMetaObject::invokeMethod(action, "activated", Qt::DirectConnection);
+        if (auto *command = qobject_cast<VeskAction *>(action); command && action->isEnabled())
+            emit command->activated();
         return;
     }
 }

@@ -18,6 +18,7 @@ class Actions : public QObject
     Q_OBJECT
 
 public:
+    // namedAction() answers from the installed table (actionTable) from then on.
     explicit Actions(QObject *parent);
 
     // Emits activated() of the first action of that object name when it is enabled; a toggle keeps

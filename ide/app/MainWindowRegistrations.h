@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/veskedit/EditorLanguageRegistrar.h"
+
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -55,17 +57,6 @@ struct EditorLanguageRow
 };
 
 const std::vector<EditorLanguageRow> &editorLanguages();
-
-// The source editor's language registries.
-class EditorLanguageRegistrar
-{
-public:
-    virtual ~EditorLanguageRegistrar() = default;
-    virtual void registerParser(const QStringList &extensions, const QString &menuName,
-                                std::unique_ptr<CodeEditParser> parser) = 0;
-    virtual void registerSyntaxChecker(const QStringList &extensions, const QString &menuName,
-                                       std::unique_ptr<CodeSyntaxChecker> checker) = 0;
-};
 
 // Creates and registers each language in the order of the table.
 void registerEditorLanguages(EditorLanguageRegistrar &registrar);

@@ -31,6 +31,7 @@ MainWindowServices *mainWindowServices()
 void setMainWindowServices(MainWindowServices *services)
 {
     installed = services;
+    setCurrentTarget(services);
 }
 
 TargetConnectionWatch::TargetConnectionWatch(QObject *parent) : QObject(parent)

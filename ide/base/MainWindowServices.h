@@ -1,5 +1,6 @@
 #pragma once
 
+#include "target/CurrentTarget.h"
 #include "target/TargetInterface.h"
 
 #include <QObject>
@@ -9,23 +10,16 @@
 
 // What the targets and the console tools need of the main window: the current target, showing an
 // error, asking a question, and whether there is a main window at all. The IDE installs its main
-// window; without one the console defaults answer (errors on standard error, questions answered
-// yes, as there is nobody to ask).
-class MainWindowServices
+// window, which is then also the current target's source below it; without one the console
+// defaults answer (errors on standard error, questions answered yes, as there is nobody to ask).
+class MainWindowServices : public CurrentTarget
 {
 public:
-    virtual ~MainWindowServices() = default;
-
-    virtual TargetInterface *currentTargetInterface() const { return m_current; }
-    virtual void setCurrentTargetInterface(TargetInterface *target) { m_current = target; }
     // Standard error, "title: text".
     virtual void showError(const QString &title, const QString &text);
     virtual bool confirm(const QString &title, const QString &text);
     // Decides, for example, whether an erase-all asks first.
     virtual bool hasMainWindow() const { return false; }
-
-private:
-    QPointer<TargetInterface> m_current;
 };
 
 // The installed services, or the console defaults.

@@ -14,7 +14,6 @@
 #include "project/ProjectSystem.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
-#include <QMetaObject>
 #include <QObject>
 
 using namespace buildsupport;
@@ -116,14 +115,6 @@ private:
     BuildHost &m_host;
 };
 
-// The log's clear, beginGroup with a style and the style-taking addMessage are the build log's
-// own; the interface carries what the builder needs.
-void clearLog(BuildLogInterface *log)
-{
-    if (auto *object = dynamic_cast<QObject *>(log))
-        QMetaObject::invokeMethod(object, "clear", Qt::DirectConnection);
-}
-
 } // namespace
 
 BuildManager::BuildManager(std::unique_ptr<BuildHost> host) : m_host(std::move(host))
@@ -223,7 +214,8 @@ bool BuildManager::run(const BuildCommand *command)
 
 void BuildManager::clearAndShowBuildLog()
 {
-    clearLog(buildLog());
+    if (BuildLogInterface *log = buildLog())
+        log->clear();
     if (envOn(EnvironmentSetting::ShowBuildLogOnBuild, true))
         m_host->showBuildLog();
 }

@@ -5,6 +5,7 @@
 
 #include "ide/windows/base/BuildManagerInterface.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -117,6 +118,30 @@ public:
 
     void setBuildErrorCounts(int errors, int warnings, int notes) override;
 
+    // The counts of the last build, as its window shows them.
+    struct Counts
+    {
+        int errors = 0;
+        int warnings = 0;
+        int notes = 0;
+        int total() const { return errors + warnings + notes; }
+    };
+    const Counts &lastCounts() const { return m_counts; }
+    void setLastCounts(const Counts &counts) { m_counts = counts; }
+
+    // The status bar's report of a long operation (a build, a download): its label, made for the
+    // first run and gone after the last, and the title, unit and start of the run shown.
+    struct Progress
+    {
+        QPointer<QWidget> label;
+        QString title;
+        QString unit;
+        qint64 startMs = 0;
+    };
+    Progress &progress() { return m_progress; }
+
 private:
     std::unique_ptr<BuildHost> m_host;
+    Counts m_counts;
+    Progress m_progress;
 };

@@ -3,10 +3,13 @@
 #include "debugger/base/DebuggerBreakpoint.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "editors/veskedit/VeskCodeEdit.h"
+#include "debuginfo/ObjectFileInterface.h"
 #include "foundation/HException.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
+#include "ide/windows/base/SourceFileMap.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
 namespace {
@@ -31,6 +34,19 @@ DebugSession::~DebugSession()
 {
     if (debugSessionInterface() == this)
         setDebugSessionInterface(nullptr);
+}
+
+int DebugSession::placeBreakpoints()
+{
+    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    return breakpoints ? breakpoints->setAllBreakpoints() : 0;
+}
+
+SourceFileMap &DebugSession::sourceFileMap()
+{
+    if (!m_sources.fileMap)
+        m_sources.fileMap = std::make_unique<SourceFileMap>();
+    return *m_sources.fileMap;
 }
 
 void DebugSession::start(const DebugStart &start)

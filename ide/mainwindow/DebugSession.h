@@ -1,9 +1,20 @@
 #pragma once
 
 #include "debugger/core/DebuggerHost.h"
+#include "foundation/Path.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 
+#include <QByteArray>
+#include <QMap>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
 class Frame;
+class QAction;
+class QWidget;
+class SourceFileMap;
 class VeskCodeEdit;
 class VeskWindow;
 
@@ -20,6 +31,18 @@ struct DebugStart
     bool download = true;
     // The program stops at its entry point.
     bool stepInto = false;
+};
+
+// Where the debugger's source files are looked for, and the lines of the last one read.
+struct DebugSourceSearch
+{
+    QStringList folders;
+    bool ignoreMissing = false;
+    bool matchRoots = true;
+    // Made on first use.
+    std::unique_ptr<SourceFileMap> fileMap;
+    Path lineCachePath;
+    QStringList lineCache;
 };
 
 // The main window's debug session: its start commands, the run state that the status bar, the
@@ -47,6 +70,10 @@ public:
     void runToCursor();
     void setNextStatement();
 
+    // The breakpoint model: the breakpoints window's list once that window installs it, which
+    // follows the session's signals. Sets its enabled breakpoints in the debugger; the number set.
+    int placeBreakpoints();
+
     DebuggerHost::RunState runState() const { return m_runState; }
     // Running or stopped.
     bool isDebugging() const { return m_runState == DebuggerHost::Running || m_runState == DebuggerHost::Stopped; }
@@ -67,6 +94,26 @@ public:
     // Signals frameSelected when there is a frame.
     void setSelectedFrame(int index, Frame *frame);
 
+    // The display mode of the Debug menu's toggles: 0 source, 1 interleaved, 2 assembly.
+    int displayMode() const { return m_displayMode; }
+    void setDisplayMode(int mode) { m_displayMode = mode; }
+    // The console page "Debug Messages", made for the first message.
+    QPointer<QWidget> &messageLog() { return m_messageLog; }
+    // Debug > Auto Step steps while this is set.
+    bool isAutoStepping() const { return m_autoStepping; }
+    bool &autoStepping() { return m_autoStepping; }
+    // The run-state pane has shown the running icon since the session began.
+    bool &runningIndicatorOn() { return m_runningIndicatorOn; }
+
+    DebugSourceSearch &sources() { return m_sources; }
+    // The map of source folders, made on first use.
+    SourceFileMap &sourceFileMap();
+    // The object file of the active project's executable, once made; dropped when the build or the
+    // project changes.
+    std::unique_ptr<ObjectFileInterface> &executable() { return m_executable; }
+    // The actions the debug action state sets, found by name once.
+    QPointer<QAction> &debugAction(const QByteArray &name) { return m_debugActions[name]; }
+
 private:
     // The editor run to cursor and set next statement work on: a source editor or null.
     VeskCodeEdit *runControlEditor() const;
@@ -75,4 +122,11 @@ private:
     DebuggerHost::RunState m_runState = DebuggerHost::Idle;
     int m_frameIndex = -1;
     Frame *m_frame = nullptr;
+    int m_displayMode = 0;
+    QPointer<QWidget> m_messageLog;
+    bool m_autoStepping = false;
+    bool m_runningIndicatorOn = false;
+    DebugSourceSearch m_sources;
+    std::unique_ptr<ObjectFileInterface> m_executable;
+    QMap<QByteArray, QPointer<QAction>> m_debugActions;
 };

@@ -10,6 +10,7 @@
 #include "foundation/Path.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/base/Pane.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/DisplayText.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
@@ -33,14 +34,11 @@ void collectDescendants(const QObject *parent, const char *className, QList<QWid
     }
 }
 
-// Calls a slot of a named window when that window and slot exist.
-void callNamed(const char *objectName, const char *slot, QGenericArgument argument = QGenericArgument())
+// A named window as the interface it is reached through; null when it is not there.
+template <typename Interface>
+Interface *namedPane(const char *objectName)
 {
-    QObject *target = GUIBuilder::namedObject(QString::fromLatin1(objectName));
-    if (target && target->metaObject()->indexOfMethod(slot) >= 0) {
-        const QByteArray name = QByteArray(slot).left(QByteArray(slot).indexOf('('));
-        QMetaObject::invokeMethod(target, name.constData(), argument);
-    }
+    return dynamic_cast<Interface *>(GUIBuilder::namedObject(QString::fromLatin1(objectName)));
 }
 
 } // namespace
@@ -399,23 +397,27 @@ void EditorManager::selectBreakpointAtCaret(CodeEdit *)
 
 void EditorManager::updateSourceControlStatus(const Path &path)
 {
-    callNamed("ProjectWindow", "updateSourceCodeControlStatus(QString)", Q_ARG(QString, path.path()));
+    if (auto *project = namedPane<ProjectPane>("ProjectWindow"))
+        project->updateSourceCodeControlStatus(path);
 }
 
 void EditorManager::selectProjectFile(const Path &path)
 {
-    callNamed("ProjectWindow", "selectFile(QString)", Q_ARG(QString, path.path()));
+    if (auto *project = namedPane<ProjectPane>("ProjectWindow"))
+        project->selectFile(path);
 }
 
 void EditorManager::refreshWindowsWindow()
 {
-    callNamed("windowsWindow", "refresh()");
+    if (auto *list = namedPane<DocumentListPane>("windowsWindow"))
+        list->refresh();
 }
 
 void EditorManager::saveSolutionIfLoaded()
 {
     if (theProjectSystem && theProjectSystem->hasSolution())
-        callNamed("ProjectWindow", "saveSolution()");
+        if (auto *project = namedPane<ProjectPane>("ProjectWindow"))
+            project->saveSolution();
 }
 
 // ---- the rest of the tool windows' questions

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Path.h"
 #include "ide/windows/base/EditorsInterface.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 
 class CodeEdit;
 class Edit;
-class Path;
 class QObject;
 class QWidget;
 class VeskAction;
@@ -107,6 +107,28 @@ public:
     void refreshWindowsWindow();
     void saveSolutionIfLoaded();
 
+    // Set while the editors look at their files again; a second refresh then does nothing.
+    bool isRefreshing() const { return m_refreshing; }
+    void setRefreshing(bool on) { m_refreshing = on; }
+
+    // ---- the source navigation history: the positions the user jumped from, walked back and
+    // forward like a browser's
+    struct SourcePosition
+    {
+        Path file;
+        int line = 0;
+        int column = 0;
+    };
+    struct SourceHistory
+    {
+        // Most recent first.
+        QList<SourcePosition> back;
+        // Most recent last.
+        QList<SourcePosition> forward;
+    };
+    SourceHistory &sourceHistory() { return m_sourceHistory; }
+    const SourceHistory &sourceHistory() const { return m_sourceHistory; }
+
     // ---- the rest of the tool windows' questions, answered by the window
     QList<CodeEdit *> openCodeEdits() const override;
     Edit *openFile(const Path &path) override;
@@ -122,4 +144,6 @@ private:
     QList<QWidget *> m_tabGroups;
     QPointer<VeskTabGroup> m_lastTabGroup;
     QWidget *m_lastCodeEditor = nullptr;
+    SourceHistory m_sourceHistory;
+    bool m_refreshing = false;
 };

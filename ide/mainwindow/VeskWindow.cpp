@@ -11,6 +11,7 @@
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowBuildSupport.h"
 #include "ide/mainwindow/VeskWindowCodeEditHost.h"
+#include "ide/windows/toolcore/SourceBrowserSymbols.h"
 #include "ide/scripting/IdeScriptHooks.h"
 #include "ide/windows/base/SourceFileMap.h"
 #include "ide/ui/GUIBuilder.h"
@@ -115,6 +116,8 @@ VeskWindow::VeskWindow()
     actionTable = new Actions(this);
     installScriptHooks();
     m_codeEditHost = std::make_unique<VeskWindowCodeEditHost>(this);
+    // The source editors find functions and symbols with the source navigator's parser and model.
+    setSourceSymbols(&sourceBrowserSymbols());
     m_buildManager = makeWindowBuildManager(*this);
 
     createListActions();

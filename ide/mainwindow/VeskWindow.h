@@ -63,6 +63,11 @@ class VeskPopupMenu;
 class VeskStatusBar;
 class VeskTabGroup;
 
+// What asks the user for a missing source file (caption, proposed name); the window's open dialog
+// unless one is set. Empty: cancelled.
+using SourceFileChooser = std::function<QString(const QString &caption, const QString &name)>;
+void setSourceFileChooser(SourceFileChooser chooser);
+
 // The IDE's main window: one per process, made by the start-up after the user-interface
 // configuration and the environment settings exist. The constructor builds the layout, the
 // window's own actions, menus and tool-bar widgets; start-up then fills menus and tool bars from the
@@ -261,7 +266,6 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
     // Members in construction order.
-    int m_debugDisplayMode = 0;
     SessionObjectRegistry m_sessionObjects;
     FileTypeRegistry m_fileTypes;
     bool m_windowHidden = false;
@@ -303,11 +307,6 @@ protected:
     FileDialog *m_fileDialog = nullptr;
     QWidget *m_targetLog = nullptr;
     bool m_displayEnabled = false;
-    QMap<QString, QString> m_debugSearchFileMap;
-    Path m_sourceLineCachePath;
-    QStringList m_sourceLineCache;
-    bool m_autoStepping = false;
-    bool m_eventFilterBypass = false;
     QPointer<VeskTabGroup> m_documentTabGroup;
     QPointer<QWidget> m_lastFocusedEditor;
     QWidget *m_documentArea = nullptr;
@@ -324,13 +323,9 @@ protected:
     DropdownAction *m_windowListDropdown = nullptr;
     DropdownAction *m_veskWindowDropdown = nullptr;
     QPointer<QWidget> m_dockMenuWindow;
-    QStringList m_debugSearchPath;
-    bool m_ignoreMissingSources = false;
-    bool m_useSearchFileMap = true;
     QDialog *m_findFilesDialog = nullptr;
     QString m_highlightedLink;
     VeskStatusBar *m_statusBar = nullptr;
-    QString m_sessionConfiguration;
     QString m_sessionProject;
     int m_controlKeyHeld = 0;
     QDate m_clockDate;
@@ -416,8 +411,6 @@ public:
     static void addRecentFile(const Path &path);
     bool edit(FileType *type, const Path &path, int extra) override;
 
-    static QString reloadQuestionText(const Path &path, bool modifiedHere);
-    bool isRefreshingEditors() const { return m_refreshingEditors; }
 
 public slots:
     CodeEdit *lastCodeEdit() const;
@@ -488,8 +481,6 @@ private:
     // The first document tab group is m_documentTabGroup and the browser m_webBrowser; the focus
     // order, the last document tab group and the last code editor are the editor manager's.
     QPointer<QMdiArea> m_mdiWorkspace;
-    bool m_refreshingEditors = false;
-    bool m_syncingStyleToggles = false;
     // Goes after the documents' connections end, before the window's children.
     std::unique_ptr<EditorManager> m_editorManager = std::make_unique<EditorManager>(this);
     // The context of every connection from a document to this window; declared last of the
@@ -621,12 +612,6 @@ public:
     QString loadedURL() const { return m_lastShownURL; }
     const QStringList &backList() const { return m_browserBack; }
     const QStringList &forwardList() const { return m_browserForward; }
-    // The text size after one step up (step > 0) or down from size.
-    static int nextTextSize(int size, int step);
-    // The maker's redirect address of a key; the endpoint is a setting of the installation
-    // (KESTRUN_REDIRECT_ENDPOINT) unless one is set here.
-    static QString redirectAddress(const QString &key);
-    static void setRedirectEndpoint(const QString &endpoint);
 
     // Adds or removes the include of a package's index file in a master file of the installation;
     // false when the user chose Cancel after an error.
@@ -712,26 +697,13 @@ private:
 
     // ==== navigation: source navigation history (VeskWindowNavigation.cpp) ====
 public:
-    struct SourcePosition
-    {
-        Path file;
-        int line = 0;
-        int column = 0;
-    };
+    using SourcePosition = EditorManager::SourcePosition;
     // Records where the caret of the current code editor is, then shows the target centred.
     void navigateToSourcePosition(const SourcePosition &target);
-    // Most recent first.
-    const QList<SourcePosition> &sourceBackHistory() const { return m_sourceBack; }
-    // Most recent last.
-    const QList<SourcePosition> &sourceForwardHistory() const { return m_sourceForward; }
 
 private:
-    bool currentSourcePosition(SourcePosition &position) const;
     // The source editor's way to this window.
     std::unique_ptr<class VeskWindowCodeEditHost> m_codeEditHost;
-    void updateSourceNavigationActions();
-    QList<SourcePosition> m_sourceBack;
-    QList<SourcePosition> m_sourceForward;
     // ==== end navigation ====
 
     // ==== docking: docking, modes, layout ====
@@ -759,7 +731,6 @@ public:
     QMap<QObject *, class PropertyValue *> &currentDockVisibilities();
     QList<QWidget *> visibleToolWindows();
     bool isCollapsed() const { return m_collapsed; }
-    static bool isLayoutSwitching() { return s_layoutSwitching; }
 
     // Side bars of the collapsed mode: one button per shown dock window with an icon.
     void rebuildSlideBars();
@@ -856,7 +827,6 @@ private:
     SlideOrigin m_slidOrigin;
     QPointer<QAction> m_leaveFullScreenItem;
     QList<QPointer<QWidget>> m_visibleToolWindows;
-    static bool s_layoutSwitching;
     // Installed with the members, before the constructor builds the window, so the window's named
     // actions and widgets reach the registry through it.
     HostGuard m_hostGuard{this};
@@ -874,8 +844,6 @@ public:
     // shown in the current workspace that were never focused, and drops the hidden ones.
     const QList<QWidget *> &dockFocusOrder() const { return m_dockFocusOrder; }
     QList<QWidget *> dockWindowsByFocus();
-    // The dock site that holds the focus, for the whole program; null when none does.
-    static VeskDockSite *activeDockSite();
     bool isControlKeyHeld() const { return m_controlKeyHeld != 0; }
     // The geometry of the window while it was last neither minimized, maximized nor full screen.
     QRect lastNormalGeometry() const { return m_normalGeometry; }
@@ -978,9 +946,6 @@ public:
     void clearAndShowBuildLog();
     // The builds' owner: the command table behind the build actions and its runs.
     class BuildManager &buildManager() const;
-    int lastBuildErrors() const { return m_buildCounts[0]; }
-    int lastBuildWarnings() const { return m_buildCounts[1]; }
-    int lastBuildNotes() const { return m_buildCounts[2]; }
     // Progress reports of long operations; a report with a title starts a run, nested in a running
     // one. The log (may be null) gets a group per run.
     void displayProgress2(int done, int total, const char *title, const char *unit, class BuildLogInterface *log);
@@ -1007,8 +972,7 @@ public:
     virtual bool targetCanAccessMemory() const { return true; }
     virtual bool targetCanVerify() const { return true; }
     virtual bool hasTarget() const { return false; }
-    int debugMode() const { return m_debugDisplayMode; }
-    bool isAutoStepping() const { return m_autoStepping; }
+    int debugMode() const { return m_debugSession->displayMode(); }
     // The debug session: its start commands, run state and selected frame.
     DebugSession *debugSession() const { return m_debugSession.get(); }
     // The selected frame, only while running or stopped.
@@ -1029,29 +993,19 @@ public:
     // The object file of the active project's executable, made on first use; null when none.
     class ObjectFileInterface *currentExecutable();
     virtual class ObjectFileInterface *createObjectFileInterface(const Path &path);
-    QWidget *debugMessageLog() const { return m_debugMessages; }
 
     // Finding source files for the debugger.
     Path findDebugSourceFile(const Path &file);
     // Line `line` (from 1) of a source file; a null text when it cannot be read or has no such line.
     QString sourceLine(const Path &file, int line);
     Path searchDebugSourcePath(const Path &file, const QStringList &folders);
-    QStringList debugSearchPath() const { return m_debugSearchPath; }
+    QStringList debugSearchPath() const { return m_debugSession->sources().folders; }
     void setDebugSearchPath(const QStringList &path);
     QStringList debugSearchFileMap() const;
     void setDebugSearchFileMap(const QStringList &map);
-    class SourceFileMap &sourceFileMap();
-    bool useMatchingRootDirectories() const { return m_useSearchFileMap; }
-    void setUseMatchingRootDirectories(bool on) { m_useSearchFileMap = on; }
-    bool ignoreMissingSourceFiles() const { return m_ignoreMissingSources; }
-    // With KESTRUN_EVENT_LOG naming a file, one line per build result, located position, saved file,
-    // chosen project and configuration and program exit is appended to it, for the scripts that
-    // drive the IDE and the tests that watch them.
-    static void logEvent(const QString &line);
-    // What asks the user for a missing source file (caption, proposed name); the window's open dialog
-    // unless one is set. Empty: cancelled.
-    using SourceFileChooser = std::function<QString(const QString &caption, const QString &name)>;
-    static void setSourceFileChooser(SourceFileChooser chooser);
+    bool useMatchingRootDirectories() const { return m_debugSession->sources().matchRoots; }
+    bool ignoreMissingSourceFiles() const { return m_debugSession->sources().ignoreMissing; }
+    using SourceFileChooser = ::SourceFileChooser;
 
 public slots:
     void recentFileSelected(int id);
@@ -1086,21 +1040,26 @@ private:
     void fillActiveProjectCombo(ProjectElement *project);
     void setStatusPaneForState(DebuggerHost::RunState state);
 
-    int m_buildCounts[3] = {0, 0, 0};
-    QPointer<QWidget> m_progressLabel;
-    QString m_progressTitle;
-    QString m_progressUnit;
-    qint64 m_progressStartMs = 0;
     std::unique_ptr<class BuildManager> m_buildManager;
-    bool m_runningIndicatorOn = false;
-    QPointer<QWidget> m_debugMessages;
     std::unique_ptr<DebugSession> m_debugSession = std::make_unique<DebugSession>(*this);
-    // The actions the debug action state sets, found by name once.
-    QMap<QByteArray, QPointer<QAction>> m_debugActions;
-    std::unique_ptr<class SourceFileMap> m_sourceFileMap;
-    std::unique_ptr<class ObjectFileInterface> m_executable;
     // ==== end build and debug ====
 };
+
+// The window's helpers that need no window.
+// The question asked when an open file changed on disk (and here too, with modifiedHere).
+QString reloadQuestionText(const Path &path, bool modifiedHere);
+// The help window's text size after one step up (step > 0) or down from size.
+int nextTextSize(int size, int step);
+// The maker's redirect address of a key; the endpoint is a setting of the installation
+// (KESTRUN_REDIRECT_ENDPOINT) unless one is set here.
+QString redirectAddress(const QString &key);
+void setRedirectEndpoint(const QString &endpoint);
+// The dock site that holds the focus, for the whole program; null when none does.
+VeskDockSite *activeDockSite();
+// With KESTRUN_EVENT_LOG naming a file, one line per build result, located position, saved file,
+// chosen project and configuration and program exit is appended to it, for the scripts that
+// drive the IDE and the tests that watch them.
+void logEvent(const QString &line);
 
 // The process's main window, set as soon as its constructor has initialised its members.
 extern VeskWindow *veskWindow;

@@ -35,7 +35,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMetaObject>
 
 using namespace buildsupport;
 
@@ -233,12 +232,12 @@ void VeskWindow::activeProjectChanged(ProjectElement *project)
     // The stand-in over the project system reports the change here, not through a project
     // window's signal: the source navigator hears it from here.
     for (QObject *navigator : connectionPeers("SourceBrowserWindow"))
-        QMetaObject::invokeMethod(navigator, "invalidate");
+        if (auto *pane = dynamic_cast<SourceNavigatorPane *>(navigator))
+            pane->invalidate();
 }
 
 void VeskWindow::setBuildConfiguration(const QString &name)
 {
-    m_sessionConfiguration = name;
     if (!m_buildConfigurationCombo || !solutionIsOpen())
         return;
     const QStringList names = configurationNames();
@@ -347,15 +346,15 @@ public:
     void showBuildLog() override { m_window.showBuildLog(); }
     void buildFinished(int result, const QString &line) override
     {
-        m_window.m_sourceLineCachePath = Path();
-        m_window.m_sourceLineCache.clear();
+        m_window.m_debugSession->sources().lineCachePath = Path();
+        m_window.m_debugSession->sources().lineCache.clear();
         for (CodeEdit *edit : m_window.codeEditors())
             m_window.editorManager()->markBuildMessages(edit);
         m_window.refreshEditors();
         if (result == BuildResultUpToDate || result == BuildResultBuilt)
             m_window.invalidateCurrentExecutable();
         emit m_window.message(line);
-        VeskWindow::logEvent(QStringLiteral("build ") + line);
+        logEvent(QStringLiteral("build ") + line);
     }
     void hideOutputWindow() override
     {
@@ -456,9 +455,8 @@ void VeskWindow::cancelBuild()
 
 void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
 {
-    m_buildCounts[0] = errors;
-    m_buildCounts[1] = warnings;
-    m_buildCounts[2] = notes;
+    if (m_buildManager)
+        m_buildManager->setLastCounts({errors, warnings, notes});
     if (!m_buildPane)
         return;
     auto cell = [this](int index, bool shown, int count, const QPixmap *icon) {
@@ -482,15 +480,16 @@ void VeskWindow::displayProgress(int done, int total, const char *title, const c
 
 void VeskWindow::displayProgress2(int done, int total, const char *title, const char *unit, BuildLogInterface *log)
 {
-    if (!m_displayEnabled || !m_statusBar)
+    if (!m_displayEnabled || !m_statusBar || !m_buildManager)
         return;
+    BuildManager::Progress &progress = m_buildManager->progress();
     const bool starts = title && *title;
-    auto *label = qobject_cast<ProgressLabel *>(m_progressLabel.data());
+    auto *label = qobject_cast<ProgressLabel *>(progress.label.data());
     if (!label) {
         label = new ProgressLabel(m_statusBar, "progress-label");
         label->setFixedHeight(qMax(8, m_statusBar->height() - 4));
         m_statusBar->addWidget(label, 1);
-        m_progressLabel = label;
+        progress.label = label;
     } else if (starts) {
         label->pushState();
     }
@@ -500,40 +499,40 @@ void VeskWindow::displayProgress2(int done, int total, const char *title, const 
     if (starts) {
         label->setTotalSteps(total);
         label->setText(QString::fromLocal8Bit(title));
-        m_progressTitle = QString::fromLocal8Bit(title);
-        m_progressUnit = unit ? QString::fromLocal8Bit(unit) : QString();
-        m_progressStartMs = QDateTime::currentMSecsSinceEpoch();
+        progress.title = QString::fromLocal8Bit(title);
+        progress.unit = unit ? QString::fromLocal8Bit(unit) : QString();
+        progress.startMs = QDateTime::currentMSecsSinceEpoch();
     }
     label->setProgress(done);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 3000);
-    if (!m_progressLabel)
+    if (!progress.label)
         return;
     if (starts && log)
-        log->beginGroup(m_progressTitle, StyleProgress);
-    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_progressStartMs;
+        log->beginGroup(progress.title, StyleProgress);
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - progress.startMs;
     if (done >= 0 && done < label->totalSteps()) {
-        if (m_progressUnit.isEmpty() || elapsed <= 0 || done <= 0)
+        if (progress.unit.isEmpty() || elapsed <= 0 || done <= 0)
             return;
         const qint64 remaining = qint64(double(total - done) * double(elapsed) / double(done));
         if (remaining <= 0)
             return;
-        label->setText(m_progressTitle + QLatin1Char(' ') + QChar(0x2014) + QLatin1Char(' ')
+        label->setText(progress.title + QLatin1Char(' ') + QChar(0x2014) + QLatin1Char(' ')
                        + progressDuration(remaining) + QStringLiteral(" remaining at ")
-                       + progressRate(quint32(done), quint32(elapsed), m_progressUnit));
+                       + progressRate(quint32(done), quint32(elapsed), progress.unit));
         label->repaint();
         return;
     }
-    if (!m_progressTitle.isEmpty()) {
-        QString text = m_progressTitle + QStringLiteral(" completed in ") + progressDuration(elapsed);
-        if (!m_progressUnit.isEmpty())
+    if (!progress.title.isEmpty()) {
+        QString text = progress.title + QStringLiteral(" completed in ") + progressDuration(elapsed);
+        if (!progress.unit.isEmpty())
             text += QLatin1Char(' ') + QChar(0x2014) + QLatin1Char(' ')
-                + progressRate(quint32(label->totalSteps()), quint32(elapsed), m_progressUnit);
+                + progressRate(quint32(label->totalSteps()), quint32(elapsed), progress.unit);
         if (log)
             log->endGroup(text);
     }
     if (!label->popState()) {
         delete label;
-        m_progressLabel = nullptr;
+        progress.label = nullptr;
     }
 }
 

@@ -2,11 +2,11 @@
 
 #include "build/BuildSystem.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/windows/base/Pane.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 
 #include <QFileInfo>
-#include <QMetaObject>
 
 VeskWindowCodeEditHost::VeskWindowCodeEditHost(VeskWindow *window) : m_window(window)
 {
@@ -56,12 +56,14 @@ void VeskWindowCodeEditHost::previewHtml(const QString &html)
 bool VeskWindowCodeEditHost::showFindWindow(bool replace, const QString &text)
 {
     const QList<QObject *> windows = m_window->connectionPeers("FindWindow");
-    QObject *find = windows.isEmpty() ? nullptr : windows.first();
+    auto *find = windows.isEmpty() ? nullptr : dynamic_cast<FindPane *>(windows.first());
+    // Without the find window the editor's own dialog serves.
     if (!find)
         return false;
-    // The find window's page operations are reached by name; without them the editor's own dialog serves.
-    if (!QMetaObject::invokeMethod(find, replace ? "showReplace" : "showFind", Qt::DirectConnection, Q_ARG(QString, text)))
-        return false;
-    m_window->focusWindow(qobject_cast<QWidget *>(find));
+    m_window->focusWindow(qobject_cast<QWidget *>(windows.first()));
+    if (replace)
+        find->startReplace(text);
+    else
+        find->startFind(text);
     return true;
 }

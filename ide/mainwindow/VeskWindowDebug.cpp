@@ -14,6 +14,7 @@
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/HException.h"
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/BuildManager.h"
 #include "ide/mainwindow/DebugActionRules.h"
 #include "ide/mainwindow/TextVariableView.h"
 #include "ide/mainwindow/VeskWindowActions.h"
@@ -63,7 +64,7 @@ void waitWhileRunning(const DebugSession &session)
 
 } // namespace
 
-void VeskWindow::logEvent(const QString &line)
+void logEvent(const QString &line)
 {
     logIdeEvent(line);
 }
@@ -152,8 +153,7 @@ void VeskWindow::beginDebugging(ProjectElement *project)
     emit startingDebugger(project, buildConfiguration());
     setStatusDisplay(DebuggerHost::Running);
     breakpointsChanged();
-    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
-    const int set = breakpoints ? breakpoints->setAllBreakpoints() : 0;
+    const int set = m_debugSession->placeBreakpoints();
     EnvironmentPropertyValue *when = envSetting(EnvironmentSetting::DebuggerSetInitialBreakpoint);
     const QString rule = when ? when->valueText() : QStringLiteral("Always");
     if (theDebugger && (rule == QLatin1String("Always") || (rule == QLatin1String("Only With No Breakpoints Set") && set == 0))) {
@@ -203,19 +203,18 @@ void VeskWindow::endDebugging()
         if (actionTable->DebugAssemblyMode)
             actionTable->DebugAssemblyMode->setChecked(false);
     }
-    m_debugDisplayMode = 0;
-    // The breakpoints window forgets its placed breakpoints without removing them: the debugger
-    // takes every breakpoint out of the target here, so none stops the next session.
-    if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
-        breakpoints->resetBreakpoints();
+    m_debugSession->setDisplayMode(0);
+    // The breakpoints window forgot its placed breakpoints without removing them when the session
+    // stopped: the debugger takes every breakpoint out of the target here, so none stops the next
+    // session.
     if (theDebugger) {
         theDebugger->removeAllBreakpoints();
         theDebugger->endSession();
     }
-    m_sourceLineCachePath = Path();
-    m_sourceLineCache.clear();
-    m_ignoreMissingSources = false;
-    m_useSearchFileMap = true;
+    m_debugSession->sources().lineCachePath = Path();
+    m_debugSession->sources().lineCache.clear();
+    m_debugSession->sources().ignoreMissing = false;
+    m_debugSession->sources().matchRoots = true;
 }
 
 void VeskWindow::switchWorkspaceForDebug(int mode)
@@ -235,7 +234,7 @@ void VeskWindow::debugBreakClicked()
 {
     if (runState() == DebuggerHost::Running && theDebugger)
         theDebugger->stop();
-    m_autoStepping = false;
+    m_debugSession->autoStepping() = false;
     if (actionTable && actionTable->DebugAutoStep)
         actionTable->DebugAutoStep->setChecked(false);
 }
@@ -248,17 +247,17 @@ void VeskWindow::debugAutoStepToggled(bool on)
 {
     if (!on || !theDebugger)
         return;
-    m_autoStepping = true;
+    m_debugSession->autoStepping() = true;
     struct Clear
     {
         bool &flag;
         ~Clear() { flag = false; }
-    } clear{m_autoStepping};
+    } clear{m_debugSession->autoStepping()};
     auto actionOn = [] { return actionTable && actionTable->DebugAutoStep && actionTable->DebugAutoStep->isChecked(); };
-    while (m_autoStepping && actionOn() && m_debugSession->isDebugging()) {
+    while (m_debugSession->autoStepping() && actionOn() && m_debugSession->isDebugging()) {
         setStatusDisplay(DebuggerHost::Running);
         try {
-            if (!theDebugger->stepInto(modeOf(m_debugDisplayMode))) {
+            if (!theDebugger->stepInto(modeOf(m_debugSession->displayMode()))) {
                 if (m_statusBar)
                     m_statusBar->error(QStringLiteral("Can't step into"));
                 setStatusDisplay(DebuggerHost::Stopped);
@@ -273,7 +272,7 @@ void VeskWindow::debugAutoStepToggled(bool on)
         // The target's stop arrives as an event; sleep on the event queue until it does.
         waitWhileRunning(*m_debugSession);
     }
-    m_autoStepping = false;
+    m_debugSession->autoStepping() = false;
     setStatusDisplay(runState());
     updateDebugActions();
     updateGUI(nullptr);
@@ -325,12 +324,12 @@ void VeskWindow::updateDebugActions()
     in.selectionIsExecutable = in.solution && executable(selectedElement());
     in.frames = runState() == DebuggerHost::Stopped && theDebugger ? theDebugger->numberOfFrames() : 0;
     in.frameIndex = m_debugSession->currentFrameIndex();
-    in.autoStepping = m_autoStepping;
+    in.autoStepping = m_debugSession->autoStepping();
     in.debuggerHasTrace = theDebugger && theDebugger->hasTrace();
     in.debuggerHasCounts = theDebugger && theDebugger->hasExecutionCounts();
     const DebugActionStates states = debugActionStates(in);
     for (const auto &[name, on] : states.enabled) {
-        QPointer<QAction> &action = m_debugActions[QByteArray(name)];
+        QPointer<QAction> &action = m_debugSession->debugAction(QByteArray(name));
         if (!action)
             action = actionNamed(name);
         enable(action, on);
@@ -347,16 +346,16 @@ void VeskWindow::debugModeChanged()
     if (!actionTable)
         return;
     Actions &a = *actionTable;
-    int mode = m_debugDisplayMode;
+    int mode = m_debugSession->displayMode();
     if (a.DebugSourceMode && a.DebugSourceMode->isChecked())
         mode = 0;
     else if (a.DebugInterleavedMode && a.DebugInterleavedMode->isChecked())
         mode = 1;
     else if (a.DebugAssemblyMode && a.DebugAssemblyMode->isChecked())
         mode = 2;
-    if (mode == m_debugDisplayMode)
+    if (mode == m_debugSession->displayMode())
         return;
-    m_debugDisplayMode = mode;
+    m_debugSession->setDisplayMode(mode);
     if (m_debugSession->isDebugging()) {
         clearExecutionMarkers();
         setStatusDisplay(runState());
@@ -399,14 +398,10 @@ void VeskWindow::refreshStatusDisplay()
 
 void VeskWindow::updateDebugState()
 {
-    if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
-        breakpoints->updateBreakpointStates();
     if (m_callFrameCombo)
         m_callFrameCombo->clear();
-    if (CallStackWindowInterface *calls = callStackWindowInterface()) {
-        calls->updateCallStack();
-        calls->invalidateAutos();
-    }
+    // The breakpoints and call-stack windows follow the session.
+    emit m_debugSession->debugStateUpdated();
     updateCallStackCombo(0);
 }
 
@@ -416,7 +411,7 @@ void VeskWindow::setStatusDisplay(DebuggerHost::RunState state)
     m_debugSession->setRunState(state);
     if (state == DebuggerHost::Building) {
         setBuildErrorCounts(0, 0, 0);
-    } else if (m_buildPane && m_buildCounts[0] + m_buildCounts[1] + m_buildCounts[2] == 0) {
+    } else if (m_buildPane && m_buildManager && m_buildManager->lastCounts().total() == 0) {
         m_buildPane->setSegmentIcon(0, QIcon(*iconStatusArrow()));
         m_buildPane->setSegmentText(0, QStringLiteral(" Built OK "));
     }
@@ -452,9 +447,9 @@ void VeskWindow::setStatusPaneForState(DebuggerHost::RunState state)
     static const char *const texts[] = {"Idle", "Building", "Running", "Stopped"};
     if (state == DebuggerHost::Running) {
         m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGreen()));
-        m_runningIndicatorOn = true;
+        m_debugSession->runningIndicatorOn() = true;
     } else if (state == DebuggerHost::Stopped) {
-        if (!m_autoStepping)
+        if (!m_debugSession->autoStepping())
             m_runStatePane->setSegmentIcon(0, QIcon(*iconStoppedState()));
     } else if (state == DebuggerHost::Idle) {
         m_runStatePane->setSegmentIcon(0, QIcon(hasTarget() ? *iconYellowState() : *iconStatusGrey()));
@@ -476,8 +471,7 @@ void VeskWindow::packageLoaded(const char *)
         setStatusDisplay(DebuggerHost::Running);
         switchWorkspaceForDebug(2);
     }
-    if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
-        breakpoints->setAllBreakpoints();
+    m_debugSession->placeBreakpoints();
     clearExecutionMarkers();
     setStatusDisplay(runState());
 }
@@ -487,23 +481,15 @@ void VeskWindow::debugShowNextClicked()
     if (!theDebugger)
         return;
     theDebugger->refreshFrames();
-    if (BreakpointWindowInterface *breakpoints = breakpointWindowInterface())
-        breakpoints->updateBreakpointStates();
-    if (m_callFrameCombo)
-        m_callFrameCombo->clear();
-    if (CallStackWindowInterface *calls = callStackWindowInterface()) {
-        calls->updateCallStack();
-        calls->invalidateAutos();
-    }
-    updateCallStackCombo(0);
+    updateDebugState();
 }
 
 void VeskWindow::debugMessage(const char *text)
 {
-    auto *log = qobject_cast<ConsoleWidget *>(m_debugMessages.data());
+    auto *log = qobject_cast<ConsoleWidget *>(m_debugSession->messageLog().data());
     if (!log) {
         log = new ConsoleWidget(this);
-        m_debugMessages = log;
+        m_debugSession->messageLog() = log;
         addPlainOutputLog(log, QStringLiteral("Debug Messages"));
     }
     log->append(QString::fromLocal8Bit(text));

@@ -18,35 +18,28 @@
 
 namespace {
 
-VeskWindow::SourceFileChooser s_chooser;
+SourceFileChooser s_chooser;
 
 } // namespace
 
-void VeskWindow::setSourceFileChooser(SourceFileChooser chooser)
+void setSourceFileChooser(SourceFileChooser chooser)
 {
     s_chooser = std::move(chooser);
 }
 
-SourceFileMap &VeskWindow::sourceFileMap()
-{
-    if (!m_sourceFileMap)
-        m_sourceFileMap = std::make_unique<SourceFileMap>();
-    return *m_sourceFileMap;
-}
-
 void VeskWindow::setDebugSearchPath(const QStringList &path)
 {
-    m_debugSearchPath = path.size() == 1 && path.first().isEmpty() ? QStringList() : path;
+    m_debugSession->sources().folders = path.size() == 1 && path.first().isEmpty() ? QStringList() : path;
 }
 
 QStringList VeskWindow::debugSearchFileMap() const
 {
-    return m_sourceFileMap ? m_sourceFileMap->toStringList() : QStringList();
+    return m_debugSession->sources().fileMap ? m_debugSession->sources().fileMap->toStringList() : QStringList();
 }
 
 void VeskWindow::setDebugSearchFileMap(const QStringList &map)
 {
-    sourceFileMap().setFromStringList(map);
+    m_debugSession->sourceFileMap().setFromStringList(map);
 }
 
 Path VeskWindow::searchDebugSourcePath(const Path &file, const QStringList &folders)
@@ -86,7 +79,7 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
                 if (const Path found(element->absoluteFilePath()); found.exists())
                     return found;
     }
-    SourceFileMap &map = sourceFileMap();
+    SourceFileMap &map = m_debugSession->sourceFileMap();
     Path mapped;
     if (map.lookup(file, mapped)) {
         if (mapped.isEmpty())
@@ -94,18 +87,18 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
         if (mapped.exists())
             return mapped;
     }
-    if (m_useSearchFileMap) {
+    if (m_debugSession->sources().matchRoots) {
         const QString rewritten = map.mapByRootDirectory(file);
         if (!rewritten.isEmpty() && Path(rewritten).exists())
             return Path(rewritten);
     }
-    Path found = searchDebugSourcePath(file, m_debugSearchPath);
+    Path found = searchDebugSourcePath(file, m_debugSession->sources().folders);
     if (found.isEmpty() && environmentSettings)
         if (EnvironmentPropertyValue *global = environmentSettings->value(EnvironmentSetting::DebuggerSourcePath))
             found = searchDebugSourcePath(file, global->stringListValue());
     if (!found.isEmpty())
         return found;
-    if (m_ignoreMissingSources) {
+    if (m_debugSession->sources().ignoreMissing) {
         map.insert(file, Path(), false);
         return Path();
     }
@@ -113,7 +106,7 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
     const QString chosen = s_chooser ? s_chooser(caption, file.fileName())
                                      : openFileName(QString(), file.fileName(), caption, QString());
     if (!chosen.isEmpty()) {
-        map.insert(file, Path(chosen), m_useSearchFileMap);
+        map.insert(file, Path(chosen), m_debugSession->sources().matchRoots);
         return Path(chosen);
     }
     const int answer = askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Debug"),
@@ -122,13 +115,13 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
     if (answer == VeskMessageBox::Yes || answer == VeskMessageBox::YesAll)
         map.insert(file, Path(), false);
     if (answer == VeskMessageBox::YesAll)
-        m_ignoreMissingSources = true;
+        m_debugSession->sources().ignoreMissing = true;
     return Path();
 }
 
 QString VeskWindow::sourceLine(const Path &file, int line)
 {
-    if (file.isEmpty() || !(file == m_sourceLineCachePath)) {
+    if (file.isEmpty() || !(file == m_debugSession->sources().lineCachePath)) {
         const Path found = findDebugSourceFile(file);
         QFile source(found.path());
         if (found.isEmpty() || !source.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -137,26 +130,26 @@ QString VeskWindow::sourceLine(const Path &file, int line)
         QStringList lines;
         while (!in.atEnd())
             lines << in.readLine();
-        m_sourceLineCache = lines;
-        m_sourceLineCachePath = file;
+        m_debugSession->sources().lineCache = lines;
+        m_debugSession->sources().lineCachePath = file;
     }
     // A line past the end of the file (an older build's line table) has no text.
-    if (line < 1 || line > m_sourceLineCache.size())
+    if (line < 1 || line > m_debugSession->sources().lineCache.size())
         return QString();
-    return m_sourceLineCache[line - 1];
+    return m_debugSession->sources().lineCache[line - 1];
 }
 
 void VeskWindow::debugEditSearchPaths()
 {
     EnvironmentPropertyValue *global =
         environmentSettings ? environmentSettings->value(EnvironmentSetting::DebuggerSourcePath) : nullptr;
-    DebugSearchPathDialog dialog(this, global ? global->stringListValue() : QStringList(), m_debugSearchPath,
-                                 sourceFileMap(), m_useSearchFileMap);
+    DebugSearchPathDialog dialog(this, global ? global->stringListValue() : QStringList(), m_debugSession->sources().folders,
+                                 m_debugSession->sourceFileMap(), m_debugSession->sources().matchRoots);
     if (runDebugDialog(dialog) != QDialog::Accepted)
         return;
     if (global)
         global->setValue(dialog.globalPath());
     setDebugSearchPath(dialog.sessionPath());
-    sourceFileMap() = dialog.fileMap();
-    m_useSearchFileMap = dialog.useMatchingRoots();
+    m_debugSession->sourceFileMap() = dialog.fileMap();
+    m_debugSession->sources().matchRoots = dialog.useMatchingRoots();
 }

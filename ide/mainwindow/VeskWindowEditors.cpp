@@ -311,14 +311,16 @@ void VeskWindow::interfaceChanged()
                           actionTable->ViewSingleWorkspace};
     // Called for a change of the setting (not by a toggle), the toggles first take the setting's
     // mode, so the new choice is applied instead of the shown one again.
-    if (m_syncingStyleToggles)
+    // Set while the toggles take the setting's mode.
+    static bool syncingToggles = false;
+    if (syncingToggles)
         return;
     if (!qobject_cast<QAction *>(sender())) {
         const int style = interfaceStyle();
         if (style >= 0 && style <= 2) {
-            m_syncingStyleToggles = true;
+            syncingToggles = true;
             toggles[style]->setChecked(true);
-            m_syncingStyleToggles = false;
+            syncingToggles = false;
         }
     }
     // The area's own state tells whether a switch is needed: the setting may be ahead of it.

@@ -52,14 +52,14 @@ bool codeEditorHasFocus()
 
 } // namespace
 
-VeskDockSite *VeskWindow::activeDockSite()
+VeskDockSite *activeDockSite()
 {
     return activeSite();
 }
 
 bool VeskWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_destroying || m_eventFilterBypass || !actionTable)
+    if (m_destroying || !actionTable)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:

@@ -131,7 +131,7 @@ void VeskWindow::updateGUI(QWidget *w)
         m_readOnlyPane->setPalette(readOnlyPalette);
 
     // 4. Caption.
-    const QString caption = windowCaption(QString::fromUtf8(productName()), runState(), m_autoStepping, title);
+    const QString caption = windowCaption(QString::fromUtf8(productName()), runState(), m_debugSession->autoStepping(), title);
     if (windowTitle() != caption)
         setWindowTitle(caption);
 

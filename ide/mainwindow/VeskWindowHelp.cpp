@@ -13,6 +13,7 @@
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
 #include "project/ProjectSystem.h"
+#include "ui/base/ContextHelp.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QMetaMethod>
 #include <QProcess>
 #include <QUrl>
 
@@ -440,9 +440,8 @@ void VeskWindow::helpHelpClicked()
 {
     QWidget *focus = QApplication::focusWidget();
     for (QWidget *w = focus; w; w = w->parentWidget()) {
-        const QMetaObject *meta = w->metaObject();
-        if (meta->indexOfSlot("help()") >= 0) {
-            QMetaObject::invokeMethod(w, "help");
+        if (auto *own = dynamic_cast<ContextHelp *>(w)) {
+            own->help();
             return;
         }
     }
@@ -480,7 +479,7 @@ void VeskWindow::setWebBrowserTextSize(int size)
                 action->setChecked(true);
 }
 
-int VeskWindow::nextTextSize(int size, int step)
+int nextTextSize(int size, int step)
 {
     // (size, increase, decrease); any other size steps to 10 or 7.
     static const int steps[][3] = {{6, 7, 12}, {7, 8, 6}, {8, 10, 7}, {9, 10, 7}, {10, 12, 8}, {11, 12, 7}, {12, 6, 10}};
@@ -523,12 +522,12 @@ void VeskWindow::externalBrowserShowURL(const QString &url)
             VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
 }
 
-void VeskWindow::setRedirectEndpoint(const QString &endpoint)
+void setRedirectEndpoint(const QString &endpoint)
 {
     s_redirectEndpoint = endpoint;
 }
 
-QString VeskWindow::redirectAddress(const QString &key)
+QString redirectAddress(const QString &key)
 {
     QString endpoint = s_redirectEndpoint;
     if (endpoint.isEmpty())

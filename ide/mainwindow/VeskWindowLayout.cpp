@@ -4,6 +4,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/base/Pane.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "ui/controls/TextIconLabel.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
@@ -289,16 +290,16 @@ void VeskWindow::settingChanged(const QString &key)
     case SourceCodeControlSettingChange::Reload: {
         // The project window drops its connection before the provider goes, and shows what is left.
         const QList<QObject *> explorers = connectionPeers("ProjectWindow");
-        QObject *explorer = explorers.isEmpty() ? nullptr : explorers.first();
+        auto *explorer = explorers.isEmpty() ? nullptr : dynamic_cast<SourceControlPane *>(explorers.first());
         if (explorer)
-            QMetaObject::invokeMethod(explorer, "closeSourceCodeControlSystem", Qt::DirectConnection);
+            explorer->closeSourceCodeControlSystem();
         if (sourceCodeControlProviders) {
             sourceCodeControlProviders->unloadSourceCodeControlProvider();
             if (layoutRules::settingBool(EnvironmentSetting::SourceCodeControlEnabled))
                 sourceCodeControlProviders->loadSourceCodeControlProvider();
         }
         if (explorer)
-            QMetaObject::invokeMethod(explorer, "updateSourceCodeControlActions", Qt::DirectConnection);
+            explorer->updateSourceCodeControlActions();
         break;
     }
     case SourceCodeControlSettingChange::Property:

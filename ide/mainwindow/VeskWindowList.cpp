@@ -18,7 +18,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-QString VeskWindow::reloadQuestionText(const Path &path, bool modifiedHere)
+QString reloadQuestionText(const Path &path, bool modifiedHere)
 {
     const QString product = QString::fromLatin1(productShortName());
     QString text = QStringLiteral("The file \"") + path.path() + QLatin1Char('"');
@@ -98,9 +98,9 @@ void VeskWindow::updateEditInfo()
 
 void VeskWindow::refreshEditors()
 {
-    if (m_refreshingEditors)
+    if (m_editorManager->isRefreshing())
         return;
-    m_refreshingEditors = true;
+    m_editorManager->setRefreshing(true);
     // A question's event loop may close editors, so each is looked at only while it lives.
     QList<QPointer<QWidget>> windows;
     for (Edit *edit : editors())
@@ -133,7 +133,7 @@ void VeskWindow::refreshEditors()
         }
         edit->updateReadOnly();
     }
-    m_refreshingEditors = false;
+    m_editorManager->setRefreshing(false);
 }
 
 // ---- saving all

@@ -143,7 +143,7 @@ void VeskWindow::locateEditor(Frame *frame)
     clearExecutionMarkers();
     if (!theDebugger || !frame)
         return;
-    auto mode = SymbolicDebuggerInterface::debugMode(m_debugDisplayMode);
+    auto mode = SymbolicDebuggerInterface::debugMode(m_debugSession->displayMode());
     CodeEdit *editor = nullptr;
     int line = 0;
     for (;;) {
@@ -289,19 +289,19 @@ ObjectFileInterface *VeskWindow::createObjectFileInterface(const Path &)
 
 ObjectFileInterface *VeskWindow::currentExecutable()
 {
-    if (!m_executable) {
+    if (!m_debugSession->executable()) {
         ProjectElement *project = activeProject();
         if (isExecutableType(project) && theBuildSystem) {
             const Path output(theBuildSystem->outputFile(project, buildConfiguration(), true));
             if (output.exists())
-                m_executable.reset(createObjectFileInterface(output));
+                m_debugSession->executable().reset(createObjectFileInterface(output));
         }
     }
-    return m_executable.get();
+    return m_debugSession->executable().get();
 }
 
 void VeskWindow::invalidateCurrentExecutable()
 {
-    m_executable.reset();
+    m_debugSession->executable().reset();
     emit currentExecutableChanged();
 }

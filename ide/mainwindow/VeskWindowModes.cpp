@@ -58,8 +58,12 @@ QIcon leaveFullScreenIcon()
 
 } // namespace workspaceRules
 
+namespace {
+
 // Set while a workspace change runs: showing a window then keeps the side bars collapsed.
-bool VeskWindow::s_layoutSwitching = false;
+bool s_layoutSwitching = false;
+
+} // namespace
 
 EnvironmentSettings::DockMap &VeskWindow::currentDockVisibilities()
 {

@@ -1,4 +1,5 @@
 // The history of source positions the user jumped from, walked back and forward like a browser's.
+// The editor manager keeps the history.
 
 #include "ide/mainwindow/VeskWindow.h"
 
@@ -6,64 +7,73 @@
 #include "ide/actions/Actions.h"
 #include "ui/widgets/VeskAction.h"
 
-bool VeskWindow::currentSourcePosition(SourcePosition &position) const
+namespace {
+
+using SourcePosition = EditorManager::SourcePosition;
+
+bool caretPosition(const CodeEdit *edit, SourcePosition &position)
 {
-    CodeEdit *edit = currentCodeEdit();
     if (!edit)
         return false;
     position = {edit->path(), edit->caret().line, edit->caret().column};
     return true;
 }
 
-void VeskWindow::updateSourceNavigationActions()
+void updateNavigationActions(const EditorManager::SourceHistory &history)
 {
     if (!actionTable)
         return;
-    actionTable->SourceBrowserBack->setEnabled(!m_sourceBack.isEmpty());
-    actionTable->SourceBrowserForward->setEnabled(!m_sourceForward.isEmpty());
+    actionTable->SourceBrowserBack->setEnabled(!history.back.isEmpty());
+    actionTable->SourceBrowserForward->setEnabled(!history.forward.isEmpty());
 }
+
+} // namespace
 
 void VeskWindow::navigateToSourcePosition(const SourcePosition &target)
 {
+    EditorManager::SourceHistory &history = m_editorManager->sourceHistory();
     SourcePosition here;
-    if (currentSourcePosition(here)) {
-        m_sourceForward.clear();
-        m_sourceBack.prepend(here);
+    if (caretPosition(currentCodeEdit(), here)) {
+        history.forward.clear();
+        history.back.prepend(here);
     }
     showSourcePosition(target.file, target.line, target.column, true);
-    updateSourceNavigationActions();
+    updateNavigationActions(history);
 }
 
 void VeskWindow::sourceNavigateBack()
 {
-    if (!m_sourceBack.isEmpty()) {
+    EditorManager::SourceHistory &history = m_editorManager->sourceHistory();
+    if (!history.back.isEmpty()) {
         SourcePosition here;
-        if (currentSourcePosition(here))
-            m_sourceForward.append(here);
-        const SourcePosition target = m_sourceBack.takeFirst();
+        if (caretPosition(currentCodeEdit(), here))
+            history.forward.append(here);
+        const SourcePosition target = history.back.takeFirst();
         showSourcePosition(target.file, target.line, target.column, false);
     }
-    updateSourceNavigationActions();
+    updateNavigationActions(history);
 }
 
 void VeskWindow::sourceNavigateForward()
 {
-    if (!m_sourceForward.isEmpty()) {
+    EditorManager::SourceHistory &history = m_editorManager->sourceHistory();
+    if (!history.forward.isEmpty()) {
         SourcePosition here;
-        if (currentSourcePosition(here))
-            m_sourceBack.prepend(here);
-        const SourcePosition target = m_sourceForward.takeLast();
+        if (caretPosition(currentCodeEdit(), here))
+            history.back.prepend(here);
+        const SourcePosition target = history.forward.takeLast();
         showSourcePosition(target.file, target.line, target.column, false);
     }
-    updateSourceNavigationActions();
+    updateNavigationActions(history);
 }
 
 void VeskWindow::sourceDropBookmark()
 {
+    EditorManager::SourceHistory &history = m_editorManager->sourceHistory();
     SourcePosition here;
-    if (currentSourcePosition(here)) {
-        m_sourceBack.prepend(here);
-        m_sourceForward.clear();
+    if (caretPosition(currentCodeEdit(), here)) {
+        history.back.prepend(here);
+        history.forward.clear();
     }
-    updateSourceNavigationActions();
+    updateNavigationActions(history);
 }

@@ -13,25 +13,13 @@
 #include "ui/widgets/VeskStatusBar.h"
 
 #include <QDialog>
-#include <QMetaObject>
 #include <QTimer>
 
 namespace {
 
-bool invokeReturningBool(QObject *target, const char *method)
+FindFilesPane *findFilesPane(QDialog *dialog)
 {
-    bool result = false;
-    if (target && target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
-                      QByteArray(method) + "()").constData()) >= 0)
-        QMetaObject::invokeMethod(target, method, Qt::DirectConnection, Q_RETURN_ARG(bool, result));
-    return result;
-}
-
-void invokeWithText(QObject *target, const char *method, const QString &text)
-{
-    if (target && target->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
-                      QByteArray(method) + "(QString)").constData()) >= 0)
-        QMetaObject::invokeMethod(target, method, Qt::DirectConnection, Q_ARG(QString, text));
+    return dynamic_cast<FindFilesPane *>(dialog);
 }
 
 // A page of the output window whose located results, messages and status texts go to the main
@@ -153,8 +141,9 @@ void VeskWindow::findInFiles()
     saveAll();
     if (!m_findFilesDialog)
         return;
-    if (CodeEdit *code = currentEdit(1))
-        invokeWithText(m_findFilesDialog, "setFindText", code->currentWord());
+    FindFilesPane *pane = findFilesPane(m_findFilesDialog);
+    if (CodeEdit *code = currentEdit(1); code && pane)
+        pane->setFindText(code->currentWord());
     m_findFilesDialog->show();
     m_findFilesDialog->raise();
     m_findFilesDialog->activateWindow();
@@ -167,8 +156,9 @@ void VeskWindow::findInProjectDirectoryFiles()
     ProjectElement *project = nullptr;
     if (theProjectSystem && theProjectSystem->hasSolution())
         project = theProjectSystem->findProjectByName(theProjectSystem->root(), activeProjectText());
-    if (project)
-        invokeWithText(m_findFilesDialog, "setFolder", theProjectSystem->projectDirectoryOf(project));
+    FindFilesPane *pane = findFilesPane(m_findFilesDialog);
+    if (project && pane)
+        pane->setFolder(theProjectSystem->projectDirectoryOf(project));
     findInFiles();
 }
 
@@ -180,14 +170,17 @@ void VeskWindow::replaceInFiles()
         return;
     focusWindow(find);
     CodeEdit *code = currentEdit(1);
-    invokeWithText(find, "startReplaceInFiles", code ? code->currentWord() : QString());
+    if (auto *pane = dynamic_cast<FindPane *>(find))
+        pane->startReplaceInFiles(code ? code->currentWord() : QString());
 }
 
 bool VeskWindow::stopSearches()
 {
-    bool running = invokeReturningBool(m_findFilesDialog, "stopSearch");
+    FindFilesPane *dialog = findFilesPane(m_findFilesDialog);
+    bool running = dialog && dialog->stopSearch();
     for (QObject *find : connectionPeers("FindWindow"))
-        running = invokeReturningBool(find, "stopSearch") || running;
+        if (auto *pane = dynamic_cast<FindPane *>(find))
+            running = pane->stopSearch() || running;
     if (running)
         QTimer::singleShot(0, this, &QWidget::close);
     return running;

@@ -1,9 +1,9 @@
 #include "target/jtag/ARMDIDebugInterface.h"
 
 #include "target/jtag/ARMHardwareTargetInterface.h"
+#include "target/jtag/HardwareDebugSupport.h"
 
 #include "debugger/base/ARMRegisters.h"
-#include "debugger/nextaddress/ARMJumpCalculator.h"
 #include "foundation/HException.h"
 #include "script/ESContext.h"
 #include "script/ESValue.h"
@@ -241,8 +241,7 @@ void ARMDIDebugInterface::singleStep()
             bool taken = false, secondHalf = false;
             std::uint32_t destination = 0;
             int set = 0;
-            const bool jumps = ARMJumpCalculator::calculateJump(target, regs, pc, instruction, true, true, taken,
-                                                                destination, set, secondHalf);
+            const bool jumps = nextInstructionJump(target, regs, pc, instruction, taken, destination, set, secondHalf);
             const std::uint32_t next = jumps && taken ? destination : pc + (thumb ? 2 : 4);
             requestUnit(0, {next, 0, 0, 0xFFFFFFFF, 0x100, 0xFFFFFFF7});
         } else {

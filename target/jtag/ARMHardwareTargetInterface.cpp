@@ -6,7 +6,8 @@
 #include "target/jtag/JTAGDeviceTable.h"
 #include "target/sim/StepSimulator.h"
 
-#include "debugger/breakpoints/JTAGBreakpointFactory.h"
+#include "debugger/base/DebuggerBreakpoint.h"
+#include "target/jtag/HardwareDebugSupport.h"
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
 #include "script/ESContext.h"
@@ -320,8 +321,11 @@ std::unique_ptr<ARMBreakpoint> ARMHardwareTargetInterface::createBreakpoint(std:
                                                                             std::uint32_t count, std::uint32_t flags,
                                                                             bool hardware)
 {
-    return createJTAGBreakpoint(int(debugInterfaceType()), &port(), address, length, dataValue, dataMask, count,
-                                flags, hardware, this);
+    HardwareDebugSupport *support = hardwareDebugSupport();
+    if (!support)
+        throw DebuggerBreakpointFailure(QStringLiteral("No breakpoints without the debugger"));
+    return support->createBreakpoint(int(debugInterfaceType()), &port(), address, length, dataValue, dataMask, count,
+                                     flags, hardware, this);
 }
 
 void ARMHardwareTargetInterface::writeDCC(std::uint32_t count, const std::uint32_t *words, int timeout,

@@ -1,6 +1,7 @@
 #include "target/jtag/TellwynARMXScaleDebugInterface.h"
 
 #include "target/jtag/ARMHardwareTargetInterface.h"
+#include "target/jtag/HardwareDebugSupport.h"
 #include "target/jtag/JTAGEngine.h"
 #include "target/jtag/JTAGScans.h"
 #include "target/jtag/JTAGXScale.h"
@@ -8,7 +9,6 @@
 #include "target/TargetMemoryInterface.h"
 
 #include "debugger/base/ARMRegisters.h"
-#include "debugger/nextaddress/ARMJumpCalculator.h"
 #include "script/ESClass.h"
 #include "script/ESContext.h"
 #include "script/ESValue.h"
@@ -253,8 +253,7 @@ void TellwynARMXScaleDebugInterface::singleStep()
     bool taken = false, secondHalf = false;
     std::uint32_t destination = 0;
     int set = 0;
-    const bool jumps = ARMJumpCalculator::calculateJump(target, regs, pc, instruction, true, true, taken, destination,
-                                                        set, secondHalf);
+    const bool jumps = nextInstructionJump(target, regs, pc, instruction, taken, destination, set, secondHalf);
     const std::uint32_t next = jumps && taken ? destination & ~1u : pc + (thumb ? 2 : 4);
     writeDebugRegister(IBCR0, next | 1);
     m_engine->xscaleSelectDCSR(m_engine, 0, 0, stepDCSR);

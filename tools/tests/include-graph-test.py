@@ -26,26 +26,23 @@ LAYERS = [
     ["driver"],
     # The driver's simulated port and its tests run on the target's modelled boards.
     ["target", "driver/sim", "driver/tests"],
-    ["debugger"],
+    # The debug ports' and adapters' tests plant the debugger's breakpoint kinds, as the IDE does.
+    ["debugger", "target/jtag/tests/ports", "target/jtag/jlink/tests", "target/jtag/linvor/tests",
+     "target/jtag/parallel/tests"],
     ["ui", "ui/settings/widgets"],
     ["editors"],
     ["plugins"],
-    ["ide"],
+    # The source editor's tests run it with the IDE's actions, languages, breakpoint list and source
+    # navigator, as start-up gives them.
+    ["ide", "editors/veskedit/tests"],
     ["tools"],
     ["help", "samples", "install"],
     ["bench", "fuzz"],
 ]
 
 # Upward includes that are known and not yet removed: (folder of the including file, folder of the
-# included file, why). They are counted, not failed; an arrow not listed here fails.
-KNOWN_ARROWS = [
-    ("debuginfo", "ide/windows/base", "the variable-list builder that the expression report fills"),
-    ("debugger", "ide/base", "the main window's services with their console defaults"),
-    ("debugger", "ide/windows/base", "the variable-list builder and the debug windows' interface"),
-    ("target/jtag", "debugger/breakpoints", "the hardware targets create the breakpoint kinds of their debug ports"),
-    ("target/jtag", "debugger/nextaddress", "the debug ports step with the next-address calculator"),
-    ("editors/veskedit", "ide", "the source editor's actions, application services and source browser"),
-]
+# included file, why). They are counted, not failed; an arrow not listed here fails. None is left.
+KNOWN_ARROWS = []
 
 # Headers that only the files named may include, from the folder given: (folder of the including
 # file, header, files allowed). The windows reach the main window through its owners' interfaces in

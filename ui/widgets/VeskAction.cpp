@@ -179,3 +179,23 @@ void DeferredVeskAction::customEvent(QEvent *event)
     if (event->type() == DeferredActivateEvent::eventType)
         emit deferredActivated();
 }
+
+namespace {
+
+std::function<QAction *(const QString &)> &actionLookup()
+{
+    static std::function<QAction *(const QString &)> lookup;
+    return lookup;
+}
+
+} // namespace
+
+QAction *namedAction(const QString &name)
+{
+    return actionLookup() ? actionLookup()(name) : nullptr;
+}
+
+void setNamedActionLookup(std::function<QAction *(const QString &name)> lookup)
+{
+    actionLookup() = std::move(lookup);
+}

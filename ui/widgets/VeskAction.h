@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QShortcut>
 
+#include <functional>
+
 // The IDE's action: a menu-text template with a "%1" place holder filled at run time, an optional
 // second, application-wide key sequence, registration under its object name and a tool button of
 // its own in a widget strip. activated() fires for commands (never for toggle actions).
@@ -93,3 +95,9 @@ protected:
 private slots:
     void onActivated();
 };
+
+// The action of that object name in the table the IDE registers when it makes its action table;
+// null without a table or when no action has the name.
+QAction *namedAction(const QString &name);
+// Registers the table's lookup; an empty one takes it away.
+void setNamedActionLookup(std::function<QAction *(const QString &name)> lookup);

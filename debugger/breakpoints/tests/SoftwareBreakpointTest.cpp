@@ -5,7 +5,7 @@
 #include "debugger/breakpoints/HardwareUnit.h"
 
 #include "debugger/base/ARMBreakpointSet.h"
-#include "ide/base/MainWindowServices.h"
+#include "target/CurrentTarget.h"
 #include "target/tests/HostMemoryTarget.h"
 
 #include "BreakpointTestFakes.h"
@@ -141,7 +141,7 @@ TEST_F(SoftwareBreakpointTest, UsesTheCurrentTargetsMemory)
     target.memory.addRegion(0x1000, 0x100, 0);
     const std::uint8_t code[] = {0x10, 0xB5};
     target.writeBytes(0x1010, 2, code);
-    mainWindowServices()->setCurrentTargetInterface(&target);
+    currentTarget()->setCurrentTargetInterface(&target);
     {
         ARMArch5SoftwareBreakpoint b(0x1010, 1, 0, 0xFFFFFFFF, 0, F::Execute);
         b.insert(0);
@@ -149,7 +149,7 @@ TEST_F(SoftwareBreakpointTest, UsesTheCurrentTargetsMemory)
         b.remove();
         EXPECT_EQ(target.readUint16(0x1010), 0xB510u);
     }
-    mainWindowServices()->setCurrentTargetInterface(nullptr);
+    currentTarget()->setCurrentTargetInterface(nullptr);
     EXPECT_THROW(ARMArch5SoftwareBreakpoint(0x1010, 1, 0, 0xFFFFFFFF, 0, F::Execute), HException);
 }
 

@@ -13,7 +13,7 @@
 #include "debuginfo/ExpressionType.h"
 #include "foundation/HException.h"
 #include "debuginfo/VarInfo.h"
-#include "ide/windows/base/VariableListBuilder.h"
+#include "debuginfo/VariableLineReceiver.h"
 #include "target/TargetIOServer.h"
 
 #include <gtest/gtest.h>
@@ -106,9 +106,13 @@ struct Fixture
 };
 
 // Leaf and structure lines as "name = value" with indentation for members.
-class LineBuilder : public VariableListBuilder
+class LineBuilder : public VariableLineReceiver
 {
 public:
+    // As the variable windows answer: pointers on one line, arrays and structures expanded.
+    int pointerExpansion(const QString &, const QString &, std::uint32_t, int &) override { return 0; }
+    int arrayExpansion(const QString &, const QString &, int &) override { return 2; }
+    int structExpansion(const QString &, const QString &) override { return 1; }
     void addValue(const QString &name, const QString &expression, const ExpressionType &value, const QString &,
                   std::unique_ptr<VarInfo> variable) override
     {

@@ -5,7 +5,7 @@
 #include "debugger/core/EvaluationContext.h"
 #include "debuginfo/ExpressionType.h"
 #include "debuginfo/VarInfo.h"
-#include "ide/windows/base/VariableListBuilder.h"
+#include "debuginfo/VariableLineReceiver.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -353,9 +353,13 @@ TEST(SimulatorListing, MixedListingHoldsWholeSourceLinesWithTheirInstructions)
 namespace {
 
 // "name = value" per reported line, members indented.
-class ValueBuilder : public VariableListBuilder
+class ValueBuilder : public VariableLineReceiver
 {
 public:
+    // As the variable windows answer: pointers on one line, arrays and structures expanded.
+    int pointerExpansion(const QString &, const QString &, std::uint32_t, int &) override { return 0; }
+    int arrayExpansion(const QString &, const QString &, int &) override { return 2; }
+    int structExpansion(const QString &, const QString &) override { return 1; }
     void addValue(const QString &name, const QString &, const ExpressionType &value, const QString &type,
                   std::unique_ptr<VarInfo>) override
     {

@@ -8,7 +8,7 @@
 #include "debuginfo/DwarfInformation.h"
 #include "debuginfo/ExpressionType.h"
 #include "debuginfo/VarInfo.h"
-#include "ide/windows/base/VariableListBuilder.h"
+#include "debuginfo/VariableLineReceiver.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -222,9 +222,13 @@ inline std::vector<StopState> gdbStops(const QString &elf, const QString &machin
 }
 
 // Variables as "name" -> 32-bit value text, members of structures as "name.member".
-class FlatBuilder : public VariableListBuilder
+class FlatBuilder : public VariableLineReceiver
 {
 public:
+    // As the variable windows answer: pointers on one line, arrays and structures expanded.
+    int pointerExpansion(const QString &, const QString &, std::uint32_t, int &) override { return 0; }
+    int arrayExpansion(const QString &, const QString &, int &) override { return 2; }
+    int structExpansion(const QString &, const QString &) override { return 1; }
     void addValue(const QString &name, const QString &, const ExpressionType &value, const QString &,
                   std::unique_ptr<VarInfo>) override
     {

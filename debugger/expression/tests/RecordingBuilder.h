@@ -2,7 +2,7 @@
 
 #include "debuginfo/ExpressionType.h"
 #include "debuginfo/VarInfo.h"
-#include "ide/windows/base/VariableListBuilder.h"
+#include "debuginfo/VariableLineReceiver.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +11,7 @@
 #include <vector>
 
 // A builder that keeps every line it is given, with configurable expansion answers.
-class RecordingBuilder : public VariableListBuilder
+class RecordingBuilder : public VariableLineReceiver
 {
 public:
     struct Line

@@ -2,7 +2,7 @@
 
 #include "debugger/base/ARMRegisters.h"
 #include "foundation/HException.h"
-#include "ide/base/MainWindowServices.h"
+#include "target/CurrentTarget.h"
 #include "target/TargetMemoryInterface.h"
 #include "target/tests/HostMemoryTarget.h"
 
@@ -211,7 +211,7 @@ TEST(ARMJumpCalculatorTest, ReadsTheCurrentTargetsMemory)
     const std::uint8_t ldrPc[] = {0x04, 0xF0, 0x9D, 0xE4}; // ldr pc, [sp], #4
     target.writeBytes(at, 4, ldrPc);
     target.writeUint32(stack, 0x1234);
-    mainWindowServices()->setCurrentTargetInterface(&target);
+    currentTarget()->setCurrentTargetInterface(&target);
     ARMRegisters r;
     r.words[16] = armSVC;
     r.setCurrentRegister(13, stack);
@@ -219,7 +219,7 @@ TEST(ARMJumpCalculatorTest, ReadsTheCurrentTargetsMemory)
     std::uint32_t destination = 0;
     int set = 0;
     EXPECT_TRUE(ARMJumpCalculator::calculateJump(r, at, 0xE49DF004, true, false, taken, destination, set, second));
-    mainWindowServices()->setCurrentTargetInterface(nullptr);
+    currentTarget()->setCurrentTargetInterface(nullptr);
     EXPECT_TRUE(taken);
     EXPECT_EQ(destination, 0x1234u);
     EXPECT_EQ(set, 1);

@@ -3,6 +3,7 @@
 
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/app/MainWindowRegistrations.h"
+#include "ide/windows/toolcore/SourceBrowserSymbols.h"
 
 #include <QApplication>
 #include <QFont>
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     font.setPixelSize(12);
     QApplication::setFont(font);
     registerEditorLanguages(VeskCodeEdit::languageRegistrar());
+    setSourceSymbols(&sourceBrowserSymbols());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

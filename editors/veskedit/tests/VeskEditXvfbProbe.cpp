@@ -6,6 +6,7 @@
 #include "foundation/FileUtil.h"
 #include "ide/actions/Actions.h"
 #include "ide/app/MainWindowRegistrations.h"
+#include "ide/windows/toolcore/SourceBrowserSymbols.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int main(int argc, char **argv)
     installEnvironmentSettings(settings);
     VeskCodeEdit::registerLanguages();
     registerEditorLanguages(VeskCodeEdit::languageRegistrar());
+    setSourceSymbols(&sourceBrowserSymbols());
 
     MenuShownReporter reporter;
     app.installEventFilter(&reporter);

@@ -4,6 +4,7 @@
 #include "IdeSessionFixture.h"
 
 #include "build/BuildWindows.h"
+#include "ide/mainwindow/BuildManager.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/tools/OutputWindow.h"
@@ -267,8 +268,8 @@ TEST_F(KestrunBuildTest, BuildLogCountsEqualTheCompilersReportAndLocateNextOpens
         }
     };
     walk(diagnostics);
-    EXPECT_EQ(w.lastBuildErrors(), errors);
-    EXPECT_EQ(w.lastBuildWarnings(), warnings);
+    EXPECT_EQ(w.buildManager().lastCounts().errors, errors);
+    EXPECT_EQ(w.buildManager().lastCounts().warnings, warnings);
 
     // The failed build located its first diagnostic; EditLocateNext walks on through the others,
     // each opening main.c at its line.

@@ -478,7 +478,7 @@ TEST_F(KestrunDebugTest, AutoStepStepsLineAfterLineUntilBrokenOrSwitchedOff)
         int waits = 0;
         const QMetaObject::Connection waiting =
             QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] {
-                if (w.isAutoStepping() && w.runState() == DebuggerHost::Running)
+                if (w.debugSession()->isAutoStepping() && w.runState() == DebuggerHost::Running)
                     ++waits;
             });
         // Reported after the main window has shown the stop.
@@ -486,7 +486,7 @@ TEST_F(KestrunDebugTest, AutoStepStepsLineAfterLineUntilBrokenOrSwitchedOff)
             QObject::connect(theDebugger, &SymbolicDebuggerInterface::onBreakpoint, &w, [&] {
                 CodeEdit *edit = executionEditor();
                 stops.append({edit ? edit->path().fileName() : QString(), edit ? edit->executionLine() + 1 : 0,
-                              w.isAutoStepping(), w.windowTitle().contains(QStringLiteral(" [autostep]")),
+                              w.debugSession()->isAutoStepping(), w.windowTitle().contains(QStringLiteral(" [autostep]")),
                               actionTable->DebugBreak->isEnabled(), actionTable->DebugGo->isEnabled(),
                               actionTable->DebugStepInto->isEnabled()});
                 QSet<int> lines;
@@ -523,7 +523,7 @@ TEST_F(KestrunDebugTest, AutoStepStepsLineAfterLineUntilBrokenOrSwitchedOff)
         // ... and ended with the step under way.
         EXPECT_EQ(stops.size(), stopsWhenEnded + 1);
         EXPECT_GT(waits, 0);
-        EXPECT_FALSE(w.isAutoStepping());
+        EXPECT_FALSE(w.debugSession()->isAutoStepping());
         EXPECT_FALSE(actionTable->DebugAutoStep->isChecked());
         EXPECT_EQ(w.runState(), 3);
         EXPECT_TRUE(w.windowTitle().contains(QStringLiteral(" [break]"))) << w.windowTitle().toStdString();
@@ -655,7 +655,7 @@ class KestrunBadInputTest : public KestrunDebugTest, public ::testing::WithParam
 protected:
     void TearDown() override
     {
-        VeskWindow::setSourceFileChooser({});
+        setSourceFileChooser({});
         KestrunDebugTest::TearDown();
     }
 };
@@ -677,7 +677,7 @@ TEST_P(KestrunBadInputTest, F5ShowsWhatIsWrongAndLeavesTheIDEUsableWithNothingLo
             .replace(QStringLiteral("{targets}"), QStringLiteral(KESTRUN_STAGE_DIR "/targets"));
     };
     QStringList located;
-    VeskWindow::setSourceFileChooser([&](const QString &caption, const QString &) {
+    setSourceFileChooser([&](const QString &caption, const QString &) {
         located << caption;
         return c.locate ? files.moved : QString();
     });

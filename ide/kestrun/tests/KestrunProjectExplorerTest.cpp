@@ -8,17 +8,23 @@
 #include "tools/testsupport/ElfSectionSizes.h"
 
 #include "editors/codeedit/Edit.h"
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/project/BuildPropertiesDialog.h"
 #include "ide/windows/project/NewFileDialog.h"
 #include "ide/windows/project/ProjectItem.h"
 #include "ide/windows/project/ProjectWindow.h"
 #include "ide/windows/tools/FavoritesWindow.h"
+#include "ide/windows/tools/FindWindow.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
+#include "ui/dialogs/FindComboBox.h"
 #include "ui/options/ModalDialogProvider.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +32,7 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +199,63 @@ TEST_F(KestrunProjectExplorerTest, AddNewFileGoesIntoTheSelectedFolderAndShowsIt
     theProjectWindow->undo();
     EXPECT_FALSE(rowOf(systemFiles, QStringLiteral("added.c")));
     EXPECT_FALSE(theProjectSystem->containsFile(systemFiles->element()->findProject(), Path(folder + "/added.c")));
+}
+
+TEST_F(KestrunProjectExplorerTest, SaveAllWritesTheSolution)
+{
+    const auto solutionText = [this] {
+        QFile file(solution);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    // A folder added in the explorer is in the solution file only once the solution is saved.
+    ProjectItem *hello = select(QStringLiteral("Hello"));
+    ASSERT_TRUE(hello);
+    ASSERT_TRUE(theProjectWindow->addFolder(hello, QStringLiteral("Release Notes"), QString()));
+    ASSERT_FALSE(solutionText().contains(QStringLiteral("Release Notes")));
+    actionTable->FileSaveAll->trigger();
+    EXPECT_TRUE(solutionText().contains(QStringLiteral("Release Notes"))) << solutionText().toStdString();
+}
+
+TEST_F(KestrunProjectExplorerTest, WithTheFindAndReplaceWindowChosenTheEditorsFindAndReplaceOpenThatWindow)
+{
+    EnvironmentPropertyValue *useWindow = settings().value(EnvironmentSetting::TextEditorFindUseFindAndReplaceWindow);
+    ASSERT_TRUE(useWindow);
+    useWindow->setValue(true);
+    auto *find = qobject_cast<FindWindow *>(dock("FindWindow"));
+    ASSERT_TRUE(find);
+    auto *edit = dynamic_cast<VeskCodeEdit *>(mainWindow().openFile(Path(folder + QStringLiteral("/src/main.c"))));
+    ASSERT_TRUE(edit);
+    // The editor's own dialog would be modal: it is closed and counted.
+    int ownDialogs = 0;
+    const auto closeOwnDialog = [&ownDialogs] {
+        QTimer::singleShot(0, [&ownDialogs] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                ++ownDialogs;
+                modal->close();
+            }
+        });
+    };
+    // The caret on "main" of the program's entry.
+    const QStringList lines = edit->text().split(QLatin1Char('\n'));
+    int line = 0;
+    while (line < lines.size() && !lines[line].contains(QStringLiteral("main(")))
+        ++line;
+    ASSERT_LT(line, lines.size());
+    edit->setCaret(QCodeBufferPosition(line, int(lines[line].indexOf(QStringLiteral("main(")))));
+    const QString word = edit->currentWord();
+    ASSERT_EQ(word, QStringLiteral("main"));
+    closeOwnDialog();
+    edit->find();
+    EXPECT_EQ(ownDialogs, 0);
+    EXPECT_EQ(find->mode(), 0);
+    EXPECT_EQ(find->findBox()->currentText(), word);
+    EXPECT_TRUE(find->isVisibleTo(&mainWindow()));
+
+    closeOwnDialog();
+    edit->replace();
+    EXPECT_EQ(ownDialogs, 0);
+    EXPECT_EQ(find->mode(), 1);
+    useWindow->setValue(false);
 }
 
 TEST_F(KestrunProjectExplorerTest, FileRowsOpenWithTheChosenEditorAndGoIntoTheFavorites)

@@ -29,14 +29,14 @@ protected:
     void SetUp() override
     {
         IdeSessionFixture::SetUp();
-        VeskWindow::setSourceFileChooser([this](const QString &caption, const QString &name) {
+        setSourceFileChooser([this](const QString &caption, const QString &name) {
             chooserAsked << caption + QLatin1Char('|') + name;
             return chosen;
         });
     }
     void TearDown() override
     {
-        VeskWindow::setSourceFileChooser({});
+        setSourceFileChooser({});
         IdeSessionFixture::TearDown();
     }
     QString root() { return workPath(QStringLiteral("tree")); }
@@ -58,8 +58,8 @@ TEST_F(KestrunSourceFilesTest, RulesInTheirOrder)
     touch(root() + QStringLiteral("/session2/src/deep.c"));
     touch(root() + QStringLiteral("/session2/bare.c"));
     touch(root() + QStringLiteral("/global/g.c"));
-    w.sourceFileMap().insert(Path(QStringLiteral("/build/x/m.c")), Path(root() + QStringLiteral("/mapped/m.c")), false);
-    w.sourceFileMap().insert(Path(QStringLiteral("/build/x/ignored.c")), Path(), false);
+    w.debugSession()->sourceFileMap().insert(Path(QStringLiteral("/build/x/m.c")), Path(root() + QStringLiteral("/mapped/m.c")), false);
+    w.debugSession()->sourceFileMap().insert(Path(QStringLiteral("/build/x/ignored.c")), Path(), false);
     w.setDebugSearchPath({root() + QStringLiteral("/session"), root() + QStringLiteral("/session2")});
     settings().value(EnvironmentSetting::DebuggerSourcePath)->setValue(QStringList{root() + QStringLiteral("/global")});
 
@@ -99,8 +99,8 @@ TEST_F(KestrunSourceFilesTest, AnswersAreRememberedAndRootsLearnedOnlyWhereTheyC
     chosen = root() + QStringLiteral("/work/src/a.c");
     EXPECT_EQ(find(QStringLiteral("c:/build/src/a.c")).path(), chosen);
     EXPECT_EQ(chooserAsked, QStringList{QStringLiteral("Locate c:/build/src/a.c|a.c")});
-    ASSERT_EQ(w.sourceFileMap().rootPairs().size(), 1);
-    EXPECT_EQ(w.sourceFileMap().rootPairs()[0].first, (QStringList{QStringLiteral("c:"), QStringLiteral("build")}));
+    ASSERT_EQ(w.debugSession()->sourceFileMap().rootPairs().size(), 1);
+    EXPECT_EQ(w.debugSession()->sourceFileMap().rootPairs()[0].first, (QStringList{QStringLiteral("c:"), QStringLiteral("build")}));
     // Its neighbour is found under the learned root without asking.
     chosen.clear();
     chooserAsked.clear();
@@ -108,7 +108,7 @@ TEST_F(KestrunSourceFilesTest, AnswersAreRememberedAndRootsLearnedOnlyWhereTheyC
     EXPECT_TRUE(chooserAsked.isEmpty());
 
     // A root maps a file only when all of its folders lead the file's path; the longest one wins.
-    SourceFileMap &map = w.sourceFileMap();
+    SourceFileMap &map = w.debugSession()->sourceFileMap();
     map.setRootPairs({{{QStringLiteral("c:"), QStringLiteral("build")}, {root(), QStringLiteral("work")}},
                       {{QStringLiteral("c:"), QStringLiteral("build"), QStringLiteral("inner")},
                        {root(), QStringLiteral("deeper"), QStringLiteral("inner")}}});
@@ -157,9 +157,9 @@ TEST_F(KestrunSourceFilesTest, TheSearchPathsDialogEditsThePathsTheMapAndTheRoot
     VeskWindow &w = mainWindow();
     settings().value(EnvironmentSetting::DebuggerSourcePath)->setValue(QStringList{QStringLiteral("/g1")});
     w.setDebugSearchPath({QStringLiteral("/s1")});
-    w.sourceFileMap().insert(Path(QStringLiteral("/build/a/x.c")), Path(QStringLiteral("/here/a/x.c")), true);
-    w.sourceFileMap().insert(Path(QStringLiteral("/build/b.c")), Path(), false);
-    const QList<SourceFileMap::RootPair> roots = w.sourceFileMap().rootPairs();
+    w.debugSession()->sourceFileMap().insert(Path(QStringLiteral("/build/a/x.c")), Path(QStringLiteral("/here/a/x.c")), true);
+    w.debugSession()->sourceFileMap().insert(Path(QStringLiteral("/build/b.c")), Path(), false);
+    const QList<SourceFileMap::RootPair> roots = w.debugSession()->sourceFileMap().rootPairs();
     ASSERT_FALSE(roots.isEmpty());
 
     for (int accepted : {0, 1}) {
@@ -185,15 +185,15 @@ TEST_F(KestrunSourceFilesTest, TheSearchPathsDialogEditsThePathsTheMapAndTheRoot
                                      QStringLiteral("roots")}));
         if (!accepted) {
             EXPECT_EQ(w.debugSearchPath(), QStringList{QStringLiteral("/s1")});
-            EXPECT_EQ(w.sourceFileMap().size(), 2);
+            EXPECT_EQ(w.debugSession()->sourceFileMap().size(), 2);
             EXPECT_TRUE(w.useMatchingRootDirectories());
         }
     }
     EXPECT_EQ(settings().value(EnvironmentSetting::DebuggerSourcePath)->stringListValue(),
               (QStringList{QStringLiteral("/g1"), QStringLiteral("/g2")}));
     EXPECT_EQ(w.debugSearchPath(), QStringList{QStringLiteral("/s2")});
-    EXPECT_EQ(w.sourceFileMap().toStringList(),
+    EXPECT_EQ(w.debugSession()->sourceFileMap().toStringList(),
               (QStringList{QStringLiteral("/build/a/x.c"), QStringLiteral("/here/a/x.c")}));
-    EXPECT_EQ(w.sourceFileMap().rootPairs(), roots);
+    EXPECT_EQ(w.debugSession()->sourceFileMap().rootPairs(), roots);
     EXPECT_FALSE(w.useMatchingRootDirectories());
 }

@@ -14,6 +14,7 @@
 #include "ide/windows/tools/HelpView.h"
 #include "ide/windows/tools/PDFViewer.h"
 #include "ide/windows/tools/PdfDestinations.h"
+#include "ui/base/ContextHelp.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
 
@@ -193,9 +194,9 @@ TEST(VeskWindowTextSize, StepsWrapAroundTheFiveSizes)
     const int increase[][2] = {{6, 7}, {7, 8}, {8, 10}, {9, 10}, {10, 12}, {11, 12}, {12, 6}, {5, 10}, {20, 10}};
     const int decrease[][2] = {{6, 12}, {7, 6}, {8, 7}, {9, 7}, {10, 8}, {11, 7}, {12, 10}, {5, 7}, {20, 7}};
     for (const auto &[from, to] : increase)
-        EXPECT_EQ(VeskWindow::nextTextSize(from, 1), to) << from;
+        EXPECT_EQ(nextTextSize(from, 1), to) << from;
     for (const auto &[from, to] : decrease)
-        EXPECT_EQ(VeskWindow::nextTextSize(from, -1), to) << from;
+        EXPECT_EQ(nextTextSize(from, -1), to) << from;
 }
 
 TEST_F(VeskWindowHelpTest, ExternalBrowserGetsTheAddressAsOneArgumentWithoutAShell)
@@ -242,10 +243,10 @@ TEST_F(VeskWindowHelpTest, MailAndRedirectsGoToTheDesktopWithTheirTextsEncoded)
     const QString subject = QStringLiteral("Bug & fix? 100% #1 + more");
     const QString body = QStringLiteral("line one\nline two&cc=evil@example.com\r\n=?ü");
     w.sendMail(QStringLiteral("support@example.com"), subject, body);
-    VeskWindow::setRedirectEndpoint(QStringLiteral("https://maker.example"));
+    setRedirectEndpoint(QStringLiteral("https://maker.example"));
     w.helpFAQClicked();
     w.downloadPackages();
-    VeskWindow::setRedirectEndpoint(QString());
+    setRedirectEndpoint(QString());
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.urls.size(), 3);
@@ -465,13 +466,13 @@ TEST_F(VeskWindowHelpTest, HelpContentsGiveTheHomePageTitlesAndQuickLinks)
 namespace {
 
 // A dialog with help of its own.
-class HelpfulWidget : public QWidget
+class HelpfulWidget : public QWidget, public ContextHelp
 {
     Q_OBJECT
 public:
     int asked = 0;
 public slots:
-    void help() { ++asked; }
+    void help() override { ++asked; }
 };
 
 } // namespace

@@ -136,20 +136,20 @@ TEST_F(WindowList, ASecondCheckWhileAQuestionIsOpenAsksNothing)
     confirm.answers = {false};
     bool flagSeen = false;
     confirm.onShown = [&] {
-        flagSeen = win->isRefreshingEditors();
+        flagSeen = win->editorManager()->isRefreshing();
         win->refreshEditors();
     };
     win->refreshEditors();
     EXPECT_EQ(confirm.shown, 1);
     EXPECT_TRUE(flagSeen);
-    EXPECT_FALSE(win->isRefreshingEditors());
+    EXPECT_FALSE(win->editorManager()->isRefreshing());
 }
 
 TEST_F(WindowList, TheReloadQuestionsSayWhoChangedTheFile)
 {
-    EXPECT_EQ(VeskWindow::reloadQuestionText(Path("/p/a.c"), false),
+    EXPECT_EQ(reloadQuestionText(Path("/p/a.c"), false),
               "The file \"/p/a.c\" has been modified externally.<p>Do you want Kestrun to re-load this file?");
-    EXPECT_EQ(VeskWindow::reloadQuestionText(Path("/p/a.c"), true),
+    EXPECT_EQ(reloadQuestionText(Path("/p/a.c"), true),
               "The file \"/p/a.c\" has been modified within Kestrun and has also been modified externally.<p>Do "
               "you want Kestrun to re-load this file?");
 }

@@ -53,7 +53,7 @@ TEST_F(VeskWindowNavigationTest, BackAndForwardWalkTheJumpsAndANewJumpClearsForw
     // No editor yet: the jump goes, recording nothing.
     w.navigateToSourcePosition(at("a.c", 5));
     EXPECT_EQ(where(), QStringLiteral("a.c:5:2"));
-    EXPECT_TRUE(w.sourceBackHistory().isEmpty());
+    EXPECT_TRUE(w.editorManager()->sourceHistory().back.isEmpty());
     EXPECT_FALSE(backEnabled());
 
     w.navigateToSourcePosition(at("b.c", 10));
@@ -81,7 +81,7 @@ TEST_F(VeskWindowNavigationTest, BackAndForwardWalkTheJumpsAndANewJumpClearsForw
     w.sourceNavigateBack();
     w.sourceDropBookmark();
     EXPECT_FALSE(forwardEnabled());
-    EXPECT_EQ(w.sourceBackHistory().size(), 2);
+    EXPECT_EQ(w.editorManager()->sourceHistory().back.size(), 2);
 
     // A closed file opens again when Back reaches it.
     dynamic_cast<CodeEdit *>(w.activeEdit(true))->close();

@@ -26,7 +26,7 @@ public:
     void setRunState(int state, bool autoStep)
     {
         debugSession()->setRunState(DebuggerHost::RunState(state));
-        m_autoStepping = autoStep;
+        debugSession()->autoStepping() = autoStep;
     }
     QSplitter *middleSplitter() const { return m_middleSplitter; }
     void setDocumentArea(QWidget *area) { m_documentArea = area; }

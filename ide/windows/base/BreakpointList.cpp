@@ -83,6 +83,7 @@ void BreakpointListItem::copyFields(const BreakpointListItem &other)
 BreakpointList::BreakpointList(QObject *parent) : QObject(parent)
 {
     m_groups.push_back({QString::fromLatin1(DefaultGroup)});
+    connect(this, &BreakpointList::changed, lineBreakpointSignals(), &LineBreakpointSignals::changed);
 }
 
 BreakpointList::~BreakpointList()

@@ -38,6 +38,9 @@ signals:
     void runStateChanged();
     // A frame of the call stack was selected; -1 when none is.
     void frameSelected(int index);
+    // The program stopped (or its stop is shown again) and the frames were read anew: the
+    // breakpoints' states and the call stack follow.
+    void debugStateUpdated();
     // The main window's announcements to the display windows: debugging begins with the project and
     // build configuration, debugging ends, and what the displays show is out of date.
     void startingDebugger(ProjectElement *project, const QString &configuration);

@@ -13,6 +13,7 @@ BreakpointWindowInterface *breakpointWindowInterface()
 void setBreakpointWindowInterface(BreakpointWindowInterface *window)
 {
     installedBreakpointWindow = window;
+    setLineBreakpoints(window);
 }
 
 CallStackWindowInterface *callStackWindowInterface()

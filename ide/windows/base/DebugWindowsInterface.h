@@ -1,36 +1,25 @@
 #pragma once
 
+#include "editors/codeedit/LineBreakpoints.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
 // What the main window and the source editors ask of the breakpoints. The breakpoints window's list
-// (BreakpointList) implements it and the window installs it with setBreakpointWindowInterface;
+// (BreakpointList) implements it and the window installs it with setBreakpointWindowInterface, which
+// also installs it as the editors' LineBreakpoints (the line queries and changes, the states);
 // without one every query answers "no breakpoint" and the changes go nowhere. Paths are native texts, lines count from 1, modes are the
 // debugger's document modes (0 source, 1 mixed, 2 disassembly).
-class BreakpointWindowInterface
+class BreakpointWindowInterface : public LineBreakpoints
 {
 public:
-    // Breakpoint states as the line marks show them.
-    enum State { NoBreakpoint = 1, Enabled = 2, Disabled = 3, Invalid = 4 };
-
-    virtual ~BreakpointWindowInterface() = default;
-
     // Sets every enabled breakpoint in the debugger; the number set.
     virtual int setAllBreakpoints() = 0;
     // The entries' states after the debug state changed, and after a session.
     virtual void updateBreakpointStates() = 0;
     virtual void resetBreakpoints() = 0;
-    // NoBreakpoint when the line has none.
-    virtual int breakpointState(const QString &path, int line, int mode) = 0;
-    // An existing breakpoint of the line takes the state; without one, Enabled makes one.
-    virtual void setBreakpoint(const QString &path, int line, int mode, int state) = 0;
-    virtual void setAddressBreakpoint(std::uint32_t address) = 0;
-    // An expression breakpoint of that file and line takes the state; without one, Enabled makes one.
-    virtual void setExpressionBreakpoint(const QString &path, int line, const QString &expression,
-                                         int state = Enabled) = 0;
-    virtual int expressionBreakpointKind(const QString &path, int line, const QString &expression) = 0;
     // The entry's description for a margin tip; empty when the line has none.
     virtual QString breakpointDescription(const QString &path, int line, int mode) = 0;
     virtual void newBreakpoint() = 0;

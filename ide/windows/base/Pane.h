@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class Path;
 class QWidget;
 
 // One output pane or dock window as the main window handles it: its widget, the name it is shown
@@ -34,4 +35,69 @@ public:
     // The names as added, each once.
     virtual QStringList logNames() const = 0;
     virtual bool isCurrentLog(const QString &name) const = 0;
+};
+
+// A window that runs searches the main window stops before it closes.
+class SearchPane
+{
+public:
+    virtual ~SearchPane() = default;
+    // Asks a running search to stop; true when one was running.
+    virtual bool stopSearch() = 0;
+};
+
+// The find window as the source editor and the main window start it: a non-empty text becomes the
+// find text, then the mode.
+class FindPane : public SearchPane
+{
+public:
+    virtual void startFind(const QString &text) = 0;
+    virtual void startReplace(const QString &text) = 0;
+    virtual void startReplaceInFiles(const QString &text) = 0;
+};
+
+// The find-in-files dialog as the main window opens it.
+class FindFilesPane : public SearchPane
+{
+public:
+    virtual void setFindText(const QString &text) = 0;
+    virtual void setFolder(const QString &folder) = 0;
+};
+
+// The source navigator: its lists are made again when the active project or configuration changes.
+class SourceNavigatorPane
+{
+public:
+    virtual ~SourceNavigatorPane() = default;
+    virtual void invalidate() = 0;
+};
+
+// The project explorer's side of source control: it lets go of the provider before the provider is
+// loaded again, and shows the commands of the one loaded after.
+class SourceControlPane
+{
+public:
+    virtual ~SourceControlPane() = default;
+    virtual void closeSourceCodeControlSystem() = 0;
+    virtual void updateSourceCodeControlActions() = 0;
+};
+
+// The project explorer as the editors reach it: Save All saves the solution first, a saved file's
+// row asks its source-control state again, the focused editor's file is selected in the tree.
+class ProjectPane
+{
+public:
+    virtual ~ProjectPane() = default;
+    // False when the solution file could not be written.
+    virtual bool saveSolution() = 0;
+    virtual void selectFile(const Path &path) = 0;
+    virtual void updateSourceCodeControlStatus(const Path &path) = 0;
+};
+
+// The Windows window, which lists the open documents: shown again when the document list changes.
+class DocumentListPane
+{
+public:
+    virtual ~DocumentListPane() = default;
+    virtual void refresh() = 0;
 };

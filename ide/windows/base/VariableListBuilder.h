@@ -1,37 +1,15 @@
 #pragma once
 
-#include <QString>
+#include "debuginfo/VariableLineReceiver.h"
 
-#include <cstdint>
-#include <memory>
-
-class ExpressionType;
-class VarInfo;
-
-// Receiver of the variable lines that the debugger's evaluator reports: one line per value, and for
-// aggregates an opening line, the member or element lines and a closing call. Every beginStruct or
-// beginArray is matched by its endStruct or endArray. The builder owns the VarInfo copies it is given.
-class VariableListBuilder
+// The variable windows' receiver of the debugger's lines (watch, locals, globals, quick watch, the
+// call stack and the text views): pointers on one line, arrays and structures expanded, unless a
+// window answers otherwise.
+class VariableListBuilder : public VariableLineReceiver
 {
 public:
-    virtual ~VariableListBuilder() = default;
-
-    // 0 the pointer value on one line, 1 the object as a child, 2 the first `count` objects as an array
-    // (the builder sets the count), 3 the characters pointed to as a string.
-    virtual int pointerExpansion(const QString &expression, const QString &typeText, std::uint32_t pointer,
-                                 int &count);
-    // 0 one line, 2 the elements (the builder may lower the count), 3 the bytes as a string.
-    virtual int arrayExpansion(const QString &expression, const QString &typeText, int &count);
-    // 0 one line, anything else the members.
-    virtual int structExpansion(const QString &expression, const QString &typeText);
-
-    virtual void addValue(const QString &name, const QString &expression, const ExpressionType &value,
-                          const QString &typeText, std::unique_ptr<VarInfo> variable) = 0;
-    virtual int beginStruct(const QString &name, const QString &expression, const ExpressionType &value,
-                            const QString &typeText, std::unique_ptr<VarInfo> variable, std::uint32_t byteSize) = 0;
-    virtual void endStruct(int handle) = 0;
-    virtual int beginArray(const QString &name, const QString &expression, const ExpressionType &value,
-                           const QString &typeText, std::unique_ptr<VarInfo> variable, std::uint32_t byteSize) = 0;
-    virtual void endArray(int handle) = 0;
-    virtual void clear() {}
+    int pointerExpansion(const QString &expression, const QString &typeText, std::uint32_t pointer,
+                         int &count) override;
+    int arrayExpansion(const QString &expression, const QString &typeText, int &count) override;
+    int structExpansion(const QString &expression, const QString &typeText) override;
 };

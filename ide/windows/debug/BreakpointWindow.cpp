@@ -279,8 +279,16 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
     static DebuggerPlacer placer;
     m_breakpoints.setPlacer(&placer);
     connect(&m_breakpoints, &BreakpointList::changed, this, &BreakpointWindow::refreshList);
-    if (!breakpointWindowInterface())
+    if (!breakpointWindowInterface()) {
         setBreakpointWindowInterface(&m_breakpoints);
+        // The installed list follows the session: the states after each stop, and the placed
+        // breakpoints forgotten (not removed) when it ends.
+        if (DebugSessionInterface *session = debugSessionInterface()) {
+            connect(session, &DebugSessionInterface::debugStateUpdated, this,
+                    [this] { m_breakpoints.updateBreakpointStates(); });
+            connect(session, &DebugSessionInterface::stoppingDebugger, this, [this] { m_breakpoints.resetBreakpoints(); });
+        }
+    }
     refreshList();
 }
 

@@ -247,8 +247,15 @@ CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new Vesk
     bar->setFocusProxy(m_list);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CallWindow::switchToFrame);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CallWindow::callContextMenuRequested);
-    if (!callStackWindowInterface())
+    if (!callStackWindowInterface()) {
         setCallStackWindowInterface(this);
+        // The installed window follows the session's stops.
+        if (DebugSessionInterface *session = debugSessionInterface())
+            connect(session, &DebugSessionInterface::debugStateUpdated, this, [this] {
+                updateCallStack();
+                invalidateAutos();
+            });
+    }
     if (environmentSettings)
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &CallWindow::settingChanged);
     setUpColumns();

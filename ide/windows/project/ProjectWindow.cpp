@@ -640,6 +640,15 @@ void ProjectWindow::showFile(const Path &path)
             selectNode(e);
 }
 
+void ProjectWindow::updateSourceCodeControlStatus(const Path &path)
+{
+    if (!m_sourceCodeControlOpen)
+        return;
+    for (ProjectItem *row : std::as_const(m_fileItems))
+        if (row->element() && row->element()->type() == ProjectElement::File && row->element()->path() == path)
+            row->resetSourceCodeControlStatus();
+}
+
 // Active project and configuration
 
 void ProjectWindow::setActiveProject(ProjectItem *item)

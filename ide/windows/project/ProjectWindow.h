@@ -2,6 +2,7 @@
 
 #include "build/BuildWindows.h"
 #include "ide/app/SessionFile.h"
+#include "ide/windows/base/Pane.h"
 
 #include <QList>
 #include <QMap>
@@ -41,7 +42,8 @@ struct ProjectUndoRecord
 // and configuration, the editing commands of the tree and the solution's loading and saving. The
 // session keeps the source-control login while one is open. The IDE's builder tells it each
 // element's output files.
-class ProjectWindow : public QWidget, public SessionObject, public ProjectWindowInterface
+class ProjectWindow : public QWidget, public SessionObject, public ProjectWindowInterface, public SourceControlPane,
+                      public ProjectPane
 {
     Q_OBJECT
 
@@ -70,7 +72,11 @@ public:
     bool loadSolution(const QString &path);
     void closeSolution();
     // False when the file could not be written.
-    bool saveSolution();
+    bool saveSolution() override;
+    // The file's row made current and shown.
+    void selectFile(const Path &path) override { showFile(path); }
+    // While connected to a provider, the rows of the file ask their state again.
+    void updateSourceCodeControlStatus(const Path &path) override;
 
     // Rows of the tree.
     ProjectItem *findItem(ProjectElement *element) const;
@@ -154,10 +160,10 @@ public slots:
     // Links an existing solution into the current row's solution.
     void importSolution();
     // Logs out of the source-control provider and forgets the connection.
-    void closeSourceCodeControlSystem();
+    void closeSourceCodeControlSystem() override;
     // Connect and Open Solution From while a provider is loaded; Disconnect and the explorer while
     // connected; the file commands wait for an item of the tree to act on.
-    void updateSourceCodeControlActions();
+    void updateSourceCodeControlActions() override;
     // The current file row or solution row in the favorites window.
     void addToFavorites();
     // The display options: each writes its setting; the tree follows through settingChanged.

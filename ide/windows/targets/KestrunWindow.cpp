@@ -14,6 +14,7 @@
 #include "ide/base/MainWindowServices.h"
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/mainwindow/DebugActionRules.h"
+#include "ide/mainwindow/VeskWindowCodeEditHost.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
@@ -117,11 +118,11 @@ private:
     KestrunWindow &m_window;
 };
 
-// What the source editors ask of the IDE.
-class KestrunEditorHost : public VeskCodeEditHost
+// What the source editors ask of the IDE: the main window's answers, with the debugger's.
+class KestrunEditorHost : public VeskWindowCodeEditHost
 {
 public:
-    explicit KestrunEditorHost(KestrunWindow &window) : m_window(window) {}
+    explicit KestrunEditorHost(KestrunWindow &window) : VeskWindowCodeEditHost(&window), m_window(window) {}
 
     int runState() const override { return m_window.runState(); }
     QList<int> buildErrorLines(const Path &path) const override { return m_window.buildErrorLines(path); }

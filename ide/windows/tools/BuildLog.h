@@ -138,7 +138,7 @@ public slots:
     void copyAll();
     void showFlat();
     void showHierarchical();
-    virtual void clear();
+    void clear() override;
 
 signals:
     void locateResult(const DiagnosticData &result);

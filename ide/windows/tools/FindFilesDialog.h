@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/windows/base/Pane.h"
 #include "ide/windows/toolcore/SearchControl.h"
 
 #include <QDialog>
@@ -40,7 +41,7 @@ private:
 // disk, and lists every matching line in the output window's page "F&ind in Files". While a search
 // runs, "&Find" reads "&Stop"; Stop and Cancel set the search's stop flag, which it checks at every
 // line, and Cancel also closes the dialog once the search has ended.
-class FindFilesDialog : public QDialog
+class FindFilesDialog : public QDialog, public FindFilesPane
 {
     Q_OBJECT
 
@@ -49,12 +50,12 @@ public:
     ~FindFilesDialog() override;
 
     // Puts the text into the find box and gives that box the focus.
-    Q_INVOKABLE void setFindText(const QString &text);
-    Q_INVOKABLE void setFolder(const QString &folder);
+    void setFindText(const QString &text) override;
+    void setFolder(const QString &folder) override;
     QString findText() const;
     QString folder() const;
     // Asks a running search to stop; true when one was running.
-    Q_INVOKABLE bool stopSearch();
+    bool stopSearch() override;
     bool isSearching() const { return m_searching; }
 
     // The result page, made and added to the output window on first use; each call raises it and

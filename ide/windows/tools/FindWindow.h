@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/windows/base/Pane.h"
 #include "ide/windows/toolcore/TextSearch.h"
 
 #include <QPointer>
@@ -25,7 +26,7 @@ class SearchControl;
 // find and replace texts and the options from the settings this window writes; Find All lists the
 // matching lines of the chosen scope in a new page of the output window, and Bookmark All puts a
 // bookmark on each of them. Replace In Files replaces in the active document only.
-class FindWindow : public QWidget
+class FindWindow : public QWidget, public FindPane
 {
     Q_OBJECT
 
@@ -37,17 +38,17 @@ public:
     ~FindWindow() override;
 
     // A non-empty text becomes the find text; then Find (or Replace) mode.
-    void startFind(const QString &text);
-    void startReplace(const QString &text);
+    void startFind(const QString &text) override;
+    void startReplace(const QString &text) override;
     // The same in Replace In Files mode.
-    Q_INVOKABLE void startReplaceInFiles(const QString &text);
+    void startReplaceInFiles(const QString &text) override;
     // A mode of 0 or more becomes the mode; a negative one only refreshes the window.
     void setMode(int mode);
     int mode() const { return m_mode; }
     int filesScope() const { return m_filesScope; }
     bool isSearching() const { return m_searching; }
     // Asks a running Find All or Bookmark All to stop; true when one was running.
-    Q_INVOKABLE bool stopSearch();
+    bool stopSearch() override;
 
     // Find All (bookmark false) or Bookmark All over the scope of the look-in box.
     void searchAll(bool bookmark);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/app/SessionFile.h"
+#include "ide/windows/base/Pane.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ide/windows/toolcore/SourceBrowserContainer.h"
 #include "ui/controls/VeskListView.h"
@@ -82,7 +83,7 @@ private:
 // of the active project and of the projects it depends on, parsed again only where files changed;
 // its parse messages go to the output page "Source Navigator". The code editor and the main window
 // look symbols up in its model. It keeps nothing in the session.
-class SourceBrowserWindow : public QWidget, public SessionObject
+class SourceBrowserWindow : public QWidget, public SessionObject, public SourceNavigatorPane
 {
     Q_OBJECT
 
@@ -110,7 +111,7 @@ public:
     void load(QDomDocument &, QDomElement &) override {}
 
 public slots:
-    void invalidate();
+    void invalidate() override;
     void settingChanged(const QString &key);
     void setUpGrouping();
     void refresh();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ide/windows/base/Pane.h"
 #include "ui/controls/VeskListViewItem.h"
 
 #include <QList>
@@ -35,7 +36,7 @@ public:
 // The dock window "Windows": the open editors with their names, modified marks, line counts and
 // sizes, flat in alphabetical order or grouped by kind of file. The selected ones are saved,
 // closed or activated from its tool bar. Its options are environment settings.
-class WindowsWindow : public QWidget
+class WindowsWindow : public QWidget, public DocumentListPane
 {
     Q_OBJECT
 
@@ -55,7 +56,7 @@ public:
     VeskAction *sizesAction() const { return m_sizes; }
 
 public slots:
-    void refresh();
+    void refresh() override;
     void sortAlphabetically();
     void groupByType();
 

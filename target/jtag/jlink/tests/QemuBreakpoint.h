@@ -58,6 +58,7 @@ inline std::map<std::string, std::uint32_t> qemuRegistersAt(const QString &elf, 
 #include "target/jtag/ARMHardwareTargetInterface.h"
 
 #include "debugger/base/ARMRegisters.h"
+#include "debugger/breakpoints/JTAGBreakpointFactory.h"
 #include "debugger/base/DebuggerBreakpoint.h"
 #include "foundation/HException.h"
 
@@ -89,7 +90,8 @@ inline void expectRegistersAtBreakpointAsOnTheEmulator(ARMHardwareTargetInterfac
                           reinterpret_cast<const std::uint8_t *>(bytes.constData()));
         target.registers()->setPc(start);
         target.registers()->setRegisterValue(ARMRegisterNumber::CPSR, cortexM ? 0x01000000 : 0xD3);
-        // in RAM: a planted breakpoint
+        // in RAM: a planted breakpoint of the debugger's kinds, as the IDE has them
+        registerJTAGDebugSupport();
         target.addBreakpoint(target
                                  .createBreakpoint(checkpoint, 1, 0, 0xFFFFFFFF, 1,
                                                    BreakpointFlag::Execute | (cortexM ? 0 : BreakpointFlag::ARMCode), false)

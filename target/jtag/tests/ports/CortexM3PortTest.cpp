@@ -4,6 +4,7 @@
 #include "target/jtag/tests/ports/ModelTarget.h"
 
 #include "target/jtag/ADIv5DebugInterface.h"
+#include "target/jtag/HardwareDebugSupport.h"
 #include "target/jtag/tests/model/BoardLibrary.h"
 #include "target/jtag/tests/model/CortexM3TapModel.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
@@ -134,6 +135,22 @@ TEST_P(CortexM3Port, HardwareAndSoftwareBreakpointsStopThereAndAreHit)
     EXPECT_EQ(target->registers()->pc(), ramStart + 4);
     EXPECT_EQ(target->registers()->registerValue(0), 3u); // the planted adds, the next lap's adds
     target->removeBreakpoint(sw);
+}
+
+TEST_P(CortexM3Port, WithoutTheDebuggersSupportABreakpointFailsWithItsMessage)
+{
+    HardwareDebugSupport *support = hardwareDebugSupport();
+    ASSERT_TRUE(support);
+    setHardwareDebugSupport(nullptr);
+    QString message;
+    try {
+        target->createBreakpoint(0x104, 2, 0, 0, 1, BreakpointFlag::Execute, true);
+    } catch (const DebuggerBreakpointFailure &e) {
+        message = e.message();
+    }
+    setHardwareDebugSupport(support);
+    EXPECT_EQ(message, QStringLiteral("No breakpoints without the debugger"));
+    EXPECT_TRUE(target->createBreakpoint(0x104, 2, 0, 0, 1, BreakpointFlag::Execute, true));
 }
 
 TEST_P(CortexM3Port, NestedDebugAccessStopsARunningCoreOnceAndTheOutermostEndRunsIt)

@@ -2,6 +2,7 @@
 // The hardware target under test: the FT2232 engine over a link into the modelled adapter's MPSSE,
 // in front of a modelled scan chain.
 
+#include "debugger/breakpoints/JTAGBreakpointFactory.h"
 #include "target/HDataLink.h"
 #include "target/jtag/FT2232JTAGEngine.h"
 #include "target/jtag/TellwynARMTargetInterface.h"
@@ -89,6 +90,8 @@ public:
     ModelTarget(JtagChainModel &chain, DebugInterfaceType type, Backend backend = FT2232)
         : TellwynARMTargetInterface(nullptr, QStringLiteral("model")), mpsse(chain), chain(chain), backend(backend)
     {
+        // The debugger's breakpoint kinds and next-address calculator, as the IDE has them.
+        registerJTAGDebugSupport();
         mpsse.setResetPins({0x0100, true}, {0x0200, true});
         setDebugInterfaceType(type);
     }

@@ -48,6 +48,10 @@ public:
     }
     void setActiveConfiguration(const QString &name) override { m_window->setActiveConfiguration(name); }
     void clearBuildResults(ProjectElement *element) override { m_window->clearBuildResults(element); }
+    bool getSolutionFromSourceCodeControl(QString &localPath) override
+    {
+        return m_window->openSolutionFromSourceControl(localPath);
+    }
 
 private:
     VeskWindow *m_main;

@@ -42,13 +42,6 @@
 ProjectWindow *theProjectWindow = nullptr;
 
 namespace {
-// Attributes of "SourceCodeControlLogin" in their stored order.
-std::pair<const char *, QString ProjectWindow::Login::*> const loginAttributes[] = {
-    {"provider", &ProjectWindow::Login::provider},   {"database", &ProjectWindow::Login::database},
-    {"user", &ProjectWindow::Login::user},           {"password", &ProjectWindow::Login::password},
-    {"localRoot", &ProjectWindow::Login::localRoot}, {"repositoryRoot", &ProjectWindow::Login::repositoryRoot},
-};
-
 const QString propertySetKey = QStringLiteral("project-settings");
 
 // A display choice of the tree; its default while there is no settings store.
@@ -196,6 +189,10 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
     connect(m_listView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { currentChanged(item); });
     connect(m_listView, &ProjectListView::contextMenuRequested, this, &ProjectWindow::contextMenuRequested);
     connect(m_listView, &ProjectListView::itemRenamed, this, &ProjectWindow::itemRenamed);
+    // A project or folder asks its files' states before it opens.
+    connect(m_listView, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *item) { queryChildStatuses(static_cast<ProjectItem *>(item)); });
+    m_sourceControl = makeSourceCodeControlConnection();
 
     m_configurationsClass = new PropertyClass(QStringLiteral("configurations"), PropertyClass::Enumeration, QStringList(),
                                               QStringLiteral("(Information)"), QStringLiteral("Configuration"),
@@ -414,7 +411,7 @@ void ProjectWindow::closeSolution()
     }
     m_activeItem = nullptr;
     m_fileItems.clear();
-    if (m_sourceCodeControlOpen)
+    if (isSourceCodeControlOpen())
         closeSourceCodeControlSystem();
     deleteRemovedItems();
     qDeleteAll(m_undoList);
@@ -785,8 +782,6 @@ void ProjectWindow::valueChanged(PropertyListViewItem *item)
     propertiesWindow->updatePropertySet(propertySetKey, list, m_operations.get());
 }
 
-void ProjectWindow::fileSaved(const Path &) {}
-
 // Builds
 
 void ProjectWindow::beginBuild(ProjectElement *element)
@@ -892,6 +887,10 @@ void ProjectWindow::setConfigurationsDisplay(bool on) { setDisplay("ProjectExplo
 
 void ProjectWindow::settingChanged(const QString &key)
 {
+    if (key == QLatin1String("Project Explorer/Show Source Code Control Status")) {
+        refreshSourceCodeControlStatus();
+        return;
+    }
     const DisplayToggle *t = toggleOfKey(key);
     if (!t)
         return;
@@ -1010,12 +1009,8 @@ void ProjectWindow::save(QDomDocument &document, QDomElement &element)
 {
     if (ProjectItem *top = getTopProjectItem())
         saveOpenState(top, document, element, QString());
-    if (!m_sourceCodeControlOpen)
-        return;
-    QDomElement e = document.createElement(QStringLiteral("SourceCodeControlLogin"));
-    for (const auto &[name, field] : loginAttributes)
-        e.setAttribute(QString::fromLatin1(name), m_login.*field);
-    element.appendChild(e);
+    const SourceCodeControlProviderEntry *provider = sourceCodeControlProviders ? sourceCodeControlProviders->currentProvider() : nullptr;
+    m_sourceControl->saveSession(document, element, provider ? provider->name : QString());
 }
 
 void ProjectWindow::load(QDomDocument &, QDomElement &element)
@@ -1026,44 +1021,12 @@ void ProjectWindow::load(QDomDocument &, QDomElement &element)
         if (ProjectItem *row = findItemByNames(getTopProjectItem(), names, 0))
             row->setExpanded(true);
     }
-    const QDomElement e = element.firstChildElement(QStringLiteral("SourceCodeControlLogin"));
-    if (e.isNull())
-        return;
-    for (const auto &[name, field] : loginAttributes) {
-        const QString attribute = QString::fromLatin1(name);
-        if (e.hasAttribute(attribute))
-            m_login.*field = e.attribute(attribute);
+    const SourceCodeControlProviderEntry *provider = sourceCodeControlProviders ? sourceCodeControlProviders->currentProvider() : nullptr;
+    if (provider && sourceCodeControlProvider) {
+        const QString folder = theProjectSystem && theProjectSystem->hasSolution()
+                                   ? QFileInfo(theProjectSystem->solutionFilePath()).absolutePath()
+                                   : QString();
+        m_sourceControl->loadSession(element, provider->name, folder);
     }
-}
-
-void ProjectWindow::closeSourceCodeControlSystem()
-{
-    if (m_sourceCodeControlOpen && sourceCodeControlProvider)
-        sourceCodeControlProvider->logout();
-    m_sourceCodeControlOpen = false;
-    updateSourceCodeControlActions();
-}
-
-void ProjectWindow::updateSourceCodeControlActions()
-{
-    if (!actionTable)
-        return;
-    const bool provider = sourceCodeControlProvider != nullptr;
-    const bool connected = provider && m_sourceCodeControlOpen;
-    enable(actionTable->SourceControlConnect, provider);
-    enable(actionTable->SourceControlOpenSolution, provider);
-    enable(actionTable->SourceControlDisconnect, connected);
-    enable(actionTable->SourceControlShowExplorer, connected);
-    const QList<QAction *> itemCommands = {
-        actionTable->SourceControlRefreshStatus, actionTable->SourceControlShowStatus,
-        actionTable->SourceControlAddToSourceControl, actionTable->SourceControlGetLatest,
-        actionTable->SourceControlCheckOut, actionTable->SourceControlCheckIn,
-        actionTable->SourceControlUndoCheckOut, actionTable->SourceControlAddToSourceControlRecursive,
-        actionTable->SourceControlGetLatestRecursive, actionTable->SourceControlCheckOutRecursive,
-        actionTable->SourceControlCheckInRecursive, actionTable->SourceControlUndoCheckOutRecursive,
-        actionTable->SourceControlShowDiffs, actionTable->SourceControlMerge,
-        actionTable->SourceControlShowHistory
-    };
-    for (QAction *action : itemCommands)
-        enable(action, false);
+    refresh();
 }

@@ -25,6 +25,9 @@ class QAction;
 class QMenu;
 class QToolBar;
 class QTreeWidgetItem;
+class EnvironmentPropertyValue;
+class SourceCodeControlConnection;
+class SourceCodeControlMultiDialog;
 
 // One undoable edit of the tree.
 enum ProjectUndoOperation { Removed = 0, Added = 1, NameChanged = 2 };
@@ -49,18 +52,9 @@ public:
     explicit ProjectWindow(QWidget *parent = nullptr);
     ~ProjectWindow() override;
 
-    // The source-control login; the password as stored, enciphered.
-    struct Login
-    {
-        QString provider;
-        QString database;
-        QString user;
-        QString password;
-        QString localRoot;
-        QString repositoryRoot;
-    };
-    const Login &login() const { return m_login; }
-    bool isSourceCodeControlOpen() const { return m_sourceCodeControlOpen; }
+    // The source-control connection: login and roots, never a stored password.
+    SourceCodeControlConnection &sourceCodeControl() const { return *m_sourceControl; }
+    bool isSourceCodeControlOpen() const;
 
     ProjectListView *listView() const { return m_listView; }
     // The file types behind the rows' icons and the open commands.
@@ -111,6 +105,15 @@ public:
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
 
+    // A row's state as the provider gives it; nothing unless connected.
+    void updateSourceCodeControlStatus(ProjectItem *row);
+    void queryChildStatuses(ProjectItem *row);
+    void resetSourceCodeControlStatusTree(ProjectItem *row);
+    static int countFileRows(ProjectItem *row);
+    // Login, a repository solution chosen in the explorer, the roots, then the solution loaded and
+    // fetched; its local path in solutionPath.
+    bool openSolutionFromSourceControl(QString &solutionPath);
+
     // The context menu of a row as it would be shown; the caller owns it.
     QMenu *buildContextMenu(ProjectItem *row);
     // The window's own actions by object name ("ProjectFileOpenBinary", "CopyFileToProject", ...),
@@ -153,11 +156,33 @@ public slots:
     void fileSaved(const Path &path);
     // Links an existing solution into the current row's solution.
     void importSolution();
-    // Logs out of the source-control provider and forgets the connection.
+    // Source control: the login and root mappings, logging out, asking every row again.
+    void openSourceCodeControlSystem();
     void closeSourceCodeControlSystem();
+    void refreshSourceCodeControlStatus();
     // Connect and Open Solution From while a provider is loaded; Disconnect and the explorer while
-    // connected; the file commands wait for an item of the tree to act on.
+    // connected; the file commands as the current row's state allows.
     void updateSourceCodeControlActions();
+    // The file commands on the current row, alone or with every file below it.
+    void addToSourceControl();
+    void checkOut();
+    void checkInTo();
+    void undoCheckOut();
+    void getLatest();
+    void addToSourceControlRecursive();
+    void checkOutRecursive();
+    void checkInToRecursive();
+    void undoCheckOutRecursive();
+    void getLatestRecursive();
+    // The current file beside its repository version, in the difference dialog or the user's tool.
+    void showDifferences();
+    // The current file, its repository version and their common version through the merge tool.
+    void merge();
+    void showSourceCodeControlExplorer();
+    // The row of the solution's file at that path asks its state again (after an editor saved it).
+    void updateSourceCodeControlStatus(const QString &path);
+    // False when nothing was done or the user cancelled.
+    bool executeSourceCodeControlOperation(int operation, ProjectItem *row, bool recursive, EnvironmentPropertyValue *inhibit);
     // The current file row or solution row in the favorites window.
     void addToFavorites();
     // The display options: each writes its setting; the tree follows through settingChanged.
@@ -259,8 +284,19 @@ private:
     ProjectElement *m_clipboardElement = nullptr;
     QList<ProjectItem *> m_fileItems;
     QMap<ProjectElement *, QStringList> m_outputFiles;
-    Login m_login;
-    bool m_sourceCodeControlOpen = false;
+    // Source control
+    void fillSourceCodeControlDialog(SourceCodeControlMultiDialog *dialog, int operation, ProjectItem *row, bool recursive);
+    bool listedForOperation(int operation, ProjectItem *row);
+    void runSourceCodeControlCommand(int operation, bool recursive);
+    void showSourceCodeControlError();
+    bool saveRowIfModified(ProjectItem *row);
+    void queryShownStatuses(ProjectItem *row);
+    void updateStatusColumn();
+    bool showsSourceCodeControlStatus() const;
+    std::unique_ptr<SourceCodeControlConnection> makeSourceCodeControlConnection();
+
+    std::unique_ptr<SourceCodeControlConnection> m_sourceControl;
+    QTreeWidgetItem *m_lastAddedCheckItem = nullptr;
 };
 
 // The program's project window; the main window's createProjectWindow sets it.

@@ -1,0 +1,380 @@
+// Source control from the project window against real Subversion and CVS repositories through the
+// installed plug-ins: connecting through the login and root-mapping dialogs, the states in the
+// tree, adding, differences in the difference dialog, checking in (the repository's log shows it),
+// getting the latest version over a file that differs, checking out, the explorer, the session.
+
+#include "ProviderHarness.h"
+#include "SettingsFixture.h"
+#include "WidgetTestSupport.h"
+#include "tools/testsupport/MissingTool.h"
+
+#include "editors/diff/DiffDocument.h"
+#include "ide/windows/project/ProjectItem.h"
+#include "ide/windows/project/ProjectWindow.h"
+#include "ide/windows/project/SourceCodeControlDialogs.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
+#include "project/tests/ProjectTestSupport.h"
+#include "ui/controls/VeskListView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+// Answers the modal dialogs in the order they come; a dialog nobody expected is recorded and
+// closed, so that a test cannot hang.
+class ModalAnswers
+{
+public:
+    ModalAnswers()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start(10);
+    }
+    void then(std::function<void(QWidget *)> answer) { m_answers.push_back(std::move(answer)); }
+    bool done() const { return m_answers.empty(); }
+    QStringList seen;
+    QStringList unexpected;
+
+private:
+    void poll()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w == m_handled)
+            return;
+        m_handled = w;
+        seen << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('|') + w->windowTitle();
+        if (m_answers.empty()) {
+            unexpected << seen.last();
+            w->close();
+            return;
+        }
+        auto answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        answer(w);
+    }
+    QTimer m_timer;
+    std::deque<std::function<void(QWidget *)>> m_answers;
+    QPointer<QWidget> m_handled;
+};
+
+template <class T> T *as(QWidget *w)
+{
+    T *dialog = qobject_cast<T *>(w);
+    EXPECT_TRUE(dialog) << w->metaObject()->className();
+    return dialog;
+}
+
+// Lays the dialog out, keeps its picture, then accepts it.
+void pictureAndAccept(QDialog *dialog, const char *picture)
+{
+    QApplication::processEvents();
+    saveScreen(dialog, QString::fromLatin1(picture));
+    dialog->accept();
+}
+
+const QByteArray solution = solutionText(R"(<solution Name="Sc" version="1">
+  <configuration Name="Common"/>
+  <project Name="App">
+    <configuration Name="Common" project_directory="." project_type="Executable"/>
+    <file Name="main.c" file_name="main.c"/>
+    <file Name="util.c" file_name="util.c"/>
+    <file Name="notes né.txt" file_name="notes né.txt"/>
+  </project>
+</solution>
+)");
+
+ProjectItem *rowNamed(QTreeWidgetItem *row, const QString &text)
+{
+    if (!row)
+        return nullptr;
+    if (row->text(0) == text)
+        return static_cast<ProjectItem *>(row);
+    for (int i = 0; i < row->childCount(); ++i)
+        if (ProjectItem *found = rowNamed(row->child(i), text))
+            return found;
+    return nullptr;
+}
+
+class SourceControlWindow : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        makeSettings();
+        setting("Project Explorer/Show Source Code Control Status")->setValueText("Yes");
+        window.resize(420, 300);
+    }
+    void TearDown() override
+    {
+        window.closeSolution();
+        sourceCodeControlProvider = nullptr;
+        provider.reset();
+        SettingsFixture::TearDown();
+    }
+    void load(const char *library)
+    {
+        provider = std::make_unique<LoadedProvider>(installedProvider(library));
+        ASSERT_TRUE(provider->get()) << provider->error().toStdString();
+        sourceCodeControlProvider = provider->get();
+    }
+    // The solution and its files in a folder of their own, to be imported.
+    QString writeTree()
+    {
+        const QString tree = m_dir.filePath("tree");
+        QDir().mkpath(tree);
+        writeBytes(tree + "/Sc.vzp", solution);
+        writeBytes(tree + "/main.c", "int main(void)\n{\n    return 0;\n}\n");
+        writeBytes(tree + "/util.c", "int one = 1;\nint two = 2;\nint three = 3;\n");
+        return tree;
+    }
+    void select(const QString &name)
+    {
+        ProjectItem *row = rowNamed(window.getTopProjectItem(), name);
+        ASSERT_TRUE(row) << name.toStdString();
+        window.listView()->setCurrentItem(row);
+    }
+    QString statusOf(const QString &name)
+    {
+        ProjectItem *row = rowNamed(window.getTopProjectItem(), name);
+        return row && ProjectItem::statusColumn > 0 ? row->text(ProjectItem::statusColumn) : QStringLiteral("(no column)");
+    }
+    // Connects through the two dialogs, which show what the working copy gives.
+    void connect(const QString &database, const QString &local, const QString &remote, bool pictures)
+    {
+        answers.then([&](QWidget *w) {
+            auto *login = as<SourceCodeControlLoginDialog>(w);
+            EXPECT_EQ(login->databaseCombo()->currentText(), database);
+            login->userEdit()->setText("tester");
+            if (pictures)
+                pictureAndAccept(login, "sc-login-dialog");
+            else
+                login->accept();
+        });
+        answers.then([&, local, remote](QWidget *w) {
+            auto *roots = as<SourceCodeControlRootMappingsDialog>(w);
+            EXPECT_EQ(roots->localEdit()->text(), local);
+            EXPECT_EQ(roots->remoteEdit()->text(), remote);
+            if (pictures)
+                pictureAndAccept(roots, "sc-root-mappings-dialog");
+            else
+                roots->accept();
+        });
+        window.openSourceCodeControlSystem();
+        ASSERT_TRUE(answers.done());
+        ASSERT_TRUE(window.isSourceCodeControlOpen());
+    }
+
+    TestProjectSystem system;
+    ProjectWindow window;
+    ModalAnswers answers;
+    std::unique_ptr<LoadedProvider> provider;
+};
+
+TEST_F(SourceControlWindow, SubversionFromTheTreeConnectsAddsComparesChecksInAndMergesTheLatest)
+{
+    const QString svn = QStandardPaths::findExecutable("svn");
+    if (svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
+        KESTRUN_MISSING_TOOL() << "svn is not installed";
+    const QString repo = m_dir.filePath("repo"), url = "file://" + repo, wc = m_dir.filePath("wc");
+    RUN_OK({"svnadmin", "create", repo});
+    RUN_OK({svn, "import", "-q", "-m", "start", writeTree(), url + "/proj"});
+    RUN_OK({svn, "checkout", "-q", url + "/proj", wc});
+    writeBytes(wc + "/notes né.txt", "notes\n");
+    load("plimsy");
+    provider->get()->setProperty("Environment/Source Code Control/SVNExecutable", svn);
+    provider->get()->setProperty("Environment/Source Code Control/SVNRepositoryURL", url);
+
+    ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
+    rowNamed(window.getTopProjectItem(), "App")->setExpanded(true);
+    EXPECT_EQ(ProjectItem::statusColumn, 0);
+    connect(url, wc, "proj", true);
+    EXPECT_GT(ProjectItem::statusColumn, 0);
+    EXPECT_EQ(statusOf("main.c"), "Controlled");
+    EXPECT_EQ(statusOf("util.c"), "Controlled");
+    EXPECT_EQ(statusOf("notes né.txt"), "Not Controlled");
+    window.show();
+    QApplication::processEvents();
+    saveScreen(&window, "sc-project-tree-status");
+
+    // Add: the one file not controlled, with its repository path and a comment
+    select("notes né.txt");
+    answers.then([](QWidget *w) {
+        auto *dialog = as<SourceCodeControlMultiDialog>(w);
+        EXPECT_EQ(dialog->windowTitle(), "Add");
+        ASSERT_EQ(dialog->items().size(), 1);
+        EXPECT_EQ(dialog->items().first()->text(1), "proj/notes né.txt");
+        EXPECT_EQ(dialog->comment(), QString());
+        dialog->commentEdit()->setText("notes");
+        pictureAndAccept(dialog, "sc-add-dialog");
+    });
+    window.addToSourceControl();
+    EXPECT_EQ(statusOf("notes né.txt"), "Controlled");
+    // the provider commits what it adds
+    EXPECT_TRUE(RUN_OK({svn, "log", "-l", "1", url + "/proj"}).text().contains("notes"));
+
+    // an edit makes main.c different (red); the difference dialog shows the two versions
+    writeBytes(wc + "/main.c", "int main(void)\n{\n    return 1;\n}\n");
+    window.fileSaved(Path(wc + "/main.c"));
+    ProjectItem *mainRow = rowNamed(window.getTopProjectItem(), "main.c");
+    EXPECT_TRUE(mainRow->sourceCodeControlStatus().different);
+    EXPECT_EQ(mainRow->colorColumn(), ProjectItem::statusColumn);
+    EXPECT_EQ(mainRow->color(), QColor(Qt::red));
+    select("main.c");
+    answers.then([](QWidget *w) {
+        auto *dialog = as<DiffDialog>(w);
+        ASSERT_TRUE(dialog);
+        dialog->resize(640, 360);
+        QApplication::processEvents();
+        saveScreen(dialog, "sc-show-differences");
+        dialog->reject();
+    });
+    window.showDifferences();
+    EXPECT_TRUE(answers.done());
+
+    // Check In (Recursive) on the project lists the changed file; the log shows the comment
+    select("App");
+    answers.then([](QWidget *w) {
+        auto *dialog = as<SourceCodeControlMultiDialog>(w);
+        QStringList names;
+        for (auto *item : dialog->items())
+            names << item->text(1);
+        EXPECT_EQ(names, QStringList({"proj/main.c"}));
+        dialog->commentEdit()->setText("from the IDE, grün");
+        pictureAndAccept(dialog, "sc-check-in-dialog");
+    });
+    window.checkInToRecursive();
+    EXPECT_TRUE(answers.done());
+    EXPECT_TRUE(RUN_OK({svn, "log", "-l", "1", url + "/proj"}).text().contains("from the IDE, grün"));
+    EXPECT_EQ(RUN_OK({svn, "cat", url + "/proj/main.c"}).out, "int main(void)\n{\n    return 1;\n}\n");
+    EXPECT_FALSE(mainRow->sourceCodeControlStatus().different);
+    EXPECT_EQ(RUN_OK({svn, "status", "-q", wc}).out, "");
+
+    // another working copy changes util.c's first line, ours its last: Get Latest asks, and the
+    // provider's merge keeps both
+    const QString other = m_dir.filePath("other");
+    RUN_OK({svn, "checkout", "-q", url + "/proj", other});
+    writeBytes(other + "/util.c", "int one = 10;\nint two = 2;\nint three = 3;\n");
+    RUN_OK({svn, "commit", "-q", "-m", "theirs", other});
+    writeBytes(wc + "/util.c", "int one = 1;\nint two = 2;\nint three = 30;\n");
+    window.refreshSourceCodeControlStatus();
+    EXPECT_EQ(statusOf("util.c"), "Old");
+    select("util.c");
+    answers.then([](QWidget *w) { as<SourceCodeControlMultiDialog>(w)->accept(); });
+    answers.then([](QWidget *w) {
+        auto *dialog = as<SourceCodeControlDifferentDialog>(w);
+        EXPECT_EQ(dialog->objectName(), "sc-different-dialog");
+        EXPECT_EQ(dialog->findChildren<QRadioButton *>().size(), 3);
+        EXPECT_EQ(dialog->choice(), SourceCodeControlDifferentDialog::Overwrite);
+        dialog->setChoice(SourceCodeControlDifferentDialog::UseProviderMerge);
+        pictureAndAccept(dialog, "sc-different-dialog");
+    });
+    window.getLatest();
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(readBytes(wc + "/util.c"), "int one = 10;\nint two = 2;\nint three = 30;\n");
+    EXPECT_EQ(statusOf("util.c"), "Controlled");
+
+    // the explorer: the repository's top (no name for Subversion), its folder and files
+    answers.then([](QWidget *w) {
+        auto *explorer = as<SourceCodeControlExplorer>(w);
+        QTreeWidgetItem *top = explorer->directoryView()->topLevelItem(0);
+        EXPECT_EQ(top->text(0), "");
+        ASSERT_EQ(top->childCount(), 1);
+        EXPECT_EQ(top->child(0)->text(0), "proj");
+        explorer->directoryView()->setCurrentItem(top->child(0));
+        QStringList files;
+        for (int i = 0; i < explorer->fileView()->topLevelItemCount(); ++i)
+            files << explorer->fileView()->topLevelItem(i)->text(0);
+        EXPECT_TRUE(files.contains("Sc.vzp") && files.contains("main.c") && files.contains("notes né.txt")) << files.join(',').toStdString();
+        EXPECT_EQ(explorer->selectedDirectory(), QStringList({"proj"}));
+        pictureAndAccept(explorer, "sc-explorer");
+    });
+    window.showSourceCodeControlExplorer();
+    EXPECT_TRUE(answers.done());
+
+    // the session records who logged in where, never a password
+    QDomDocument document;
+    QDomElement session = document.createElement("session");
+    window.save(document, session);
+    const QDomElement login = session.firstChildElement(SourceCodeControlLoginElement);
+    EXPECT_EQ(login.attribute("user"), "tester");
+    EXPECT_EQ(login.attribute("localRoot"), wc);
+    EXPECT_FALSE(login.hasAttribute("password"));
+
+    window.closeSourceCodeControlSystem();
+    EXPECT_FALSE(window.isSourceCodeControlOpen());
+    EXPECT_EQ(ProjectItem::statusColumn, 0);
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+}
+
+TEST_F(SourceControlWindow, CvsWithEditsChecksOutWithATickAndChecksInToTheLog)
+{
+    const QString cvs = QStandardPaths::findExecutable("cvs");
+    if (cvs.isEmpty())
+        KESTRUN_MISSING_TOOL() << "cvs is not installed";
+    const QString repo = m_dir.filePath("cvsrepo"), wc = m_dir.filePath("cvswc");
+    RUN_OK({cvs, "-d", repo, "init"});
+    RUN_OK({cvs, "-Q", "-d", repo, "import", "-m", "start", "proj", "vendor", "start"}, writeTree());
+    RUN_OK({cvs, "-Q", "-d", repo, "checkout", "-d", "cvswc", "proj"}, m_dir.path());
+    load("tarrow");
+    provider->get()->setProperty("Environment/Source Code Control/CVSExecutable", cvs);
+    provider->get()->setProperty("Environment/Source Code Control/CVSRoot", repo);
+    provider->get()->setProperty("Environment/Source Code Control/CVSEditSupported", "Yes");
+
+    ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
+    rowNamed(window.getTopProjectItem(), "App")->setExpanded(true);
+    connect(repo, wc, "proj", false);
+    EXPECT_EQ(statusOf("main.c"), "Controlled");
+    ProjectItem *mainRow = rowNamed(window.getTopProjectItem(), "main.c");
+    const QImage plain = mainRow->icon(0).pixmap(16, 16).toImage();
+
+    // nothing to check in yet
+    select("main.c");
+    answers.then([](QWidget *w) {
+        auto *box = qobject_cast<QDialog *>(w);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->windowTitle(), "Check In");
+        box->reject();
+    });
+    window.checkInTo();
+    EXPECT_EQ(answers.seen.last(), "VeskMessageBox|Check In");
+
+    answers.then([](QWidget *w) {
+        auto *dialog = as<SourceCodeControlMultiDialog>(w);
+        EXPECT_EQ(dialog->windowTitle(), "Check Out");
+        ASSERT_EQ(dialog->items().size(), 1);
+        dialog->accept();
+    });
+    window.checkOut();
+    EXPECT_EQ(statusOf("main.c"), "Checked Out");
+    EXPECT_NE(mainRow->icon(0).pixmap(16, 16).toImage(), plain);
+    EXPECT_TRUE(RUN_OK({cvs, "-d", repo, "editors", "main.c"}, wc).text().contains("main.c"));
+
+    writeBytes(wc + "/main.c", "int main(void) { return 2; }\n");
+    window.fileSaved(Path(wc + "/main.c"));
+    answers.then([](QWidget *w) {
+        auto *dialog = as<SourceCodeControlMultiDialog>(w);
+        dialog->commentEdit()->setText("checked in from the tree");
+        dialog->accept();
+    });
+    window.checkInTo();
+    EXPECT_TRUE(answers.done());
+    EXPECT_TRUE(RUN_OK({cvs, "-d", repo, "log", "main.c"}, wc).text().contains("checked in from the tree"));
+    EXPECT_EQ(RUN_OK({cvs, "-d", repo, "-Q", "update", "-p", "main.c"}, wc).out, "int main(void) { return 2; }\n");
+    EXPECT_EQ(statusOf("main.c"), "Controlled");
+    EXPECT_EQ(mainRow->icon(0).pixmap(16, 16).toImage(), plain);
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+}
+
+} // namespace

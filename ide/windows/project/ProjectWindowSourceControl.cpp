@@ -508,6 +508,17 @@ SourceCodeControlCompare::File compareFile(const ProjectItem *row)
             status.repositoryPath, status.localRevision, status.remoteRevision};
 }
 
+// The tools run without a shell; a failed fetch is shown over the window.
+SourceCodeControlCompare::Hooks compareHooks(QWidget *window)
+{
+    SourceCodeControlCompare::Hooks hooks;
+    hooks.runTool = runTool;
+    hooks.showError = [window](const QString &title, const QString &text) {
+        VeskMessageBox::warning(window, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+    };
+    return hooks;
+}
+
 } // namespace
 
 void ProjectWindow::showDifferences()
@@ -515,12 +526,7 @@ void ProjectWindow::showDifferences()
     ProjectItem *row = currentItem();
     if (!row || !sourceCodeControlProvider || row->sourceCodeControlState() != Controlled || !saveRowIfModified(row))
         return;
-    SourceCodeControlCompare::Hooks hooks;
-    hooks.runTool = runTool;
-    hooks.showError = [this](const QString &title, const QString &text) {
-        VeskMessageBox::warning(this, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
-    };
-    SourceCodeControlCompare compare(sourceCodeControlProvider, hooks);
+    SourceCodeControlCompare compare(sourceCodeControlProvider, compareHooks(this));
     const SourceCodeControlCompare::File file = compareFile(row);
     const SourceCodeControlCompare::Difference difference =
         compare.showDifferences(file, commandSetting(EnvironmentSetting::SourceCodeControlDiffCommand));
@@ -543,17 +549,13 @@ void ProjectWindow::merge()
     if (!row || !sourceCodeControlProvider || row->sourceCodeControlState() != Controlled || command.isEmpty() ||
         !saveRowIfModified(row))
         return;
-    SourceCodeControlCompare::Hooks hooks;
-    hooks.runTool = runTool;
+    SourceCodeControlCompare::Hooks hooks = compareHooks(this);
     hooks.confirmOverwrite = [this](const QString &localFile) {
         return VeskMessageBox::warning(this, QStringLiteral("Save Merge"),
                                        QStringLiteral("Do you want to overwrite ") + QDir::toNativeSeparators(localFile) +
                                            QStringLiteral(" with the merged file"),
                                        VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape) ==
                VeskMessageBox::Yes;
-    };
-    hooks.showError = [this](const QString &title, const QString &text) {
-        VeskMessageBox::warning(this, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
     };
     SourceCodeControlCompare compare(sourceCodeControlProvider, hooks);
     if (compare.merge(compareFile(row), command) != SourceCodeControlCompare::MergeResult::Replaced)

@@ -16,11 +16,13 @@
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "project/tests/ProjectTestSupport.h"
 #include "ui/controls/VeskListView.h"
+#include "ui/dialogs/VeskMessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -302,6 +304,26 @@ TEST_F(SourceControlWindow, SubversionFromTheTreeConnectsAddsComparesChecksInAnd
     });
     window.showSourceCodeControlExplorer();
     EXPECT_TRUE(answers.done());
+
+    // Merge by diff3: theirs at the top of main.c, ours at its end; the merged file replaces ours
+    writeBytes(other + "/main.c", "/* theirs */\nint main(void)\n{\n    return 1;\n}\n");
+    RUN_OK({svn, "update", "-q", other});
+    RUN_OK({svn, "commit", "-q", "-m", "theirs again", other});
+    writeBytes(wc + "/main.c", "int main(void)\n{\n    return 1;\n}\n/* ours */\n");
+    setting("Environment/Source Code Control/MergeCommand")
+        ->setValueText(R"(sh;-c;diff3 -m "$1" "$2" "$3" > "$2.merged"\; mv "$2.merged" "$2";merge;$(localfile);$(commonfile);$(remotefile))");
+    window.refreshSourceCodeControlStatus();
+    select("main.c");
+    EXPECT_EQ(statusOf("main.c"), "Old");
+    answers.then([&](QWidget *w) {
+        auto *box = as<VeskMessageBox>(w);
+        EXPECT_EQ(box->windowTitle(), "Save Merge");
+        EXPECT_TRUE(box->text().startsWith("Do you want to overwrite " + wc + "/main.c")) << box->text().toStdString();
+        box->button(0)->click();
+    });
+    window.merge();
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(readBytes(wc + "/main.c"), "/* theirs */\nint main(void)\n{\n    return 1;\n}\n/* ours */\n");
 
     // the session records who logged in where, never a password
     QDomDocument document;

@@ -202,6 +202,11 @@ SourceCodeControlMultiDialog::SourceCodeControlMultiDialog(QWidget *parent, int 
         m_dontShowCheck = new QCheckBox(QStringLiteral("&Don't show this dialog again"), this);
     layout->addLayout(buttonRow(this, QStringLiteral("&OK"), QStringLiteral("&Cancel"), m_dontShowCheck));
     resize(560, 300);
+    // What is typed replaces the prompt.
+    if (m_commentEdit) {
+        m_commentEdit->setFocus();
+        m_commentEdit->selectAll();
+    }
 }
 
 QString SourceCodeControlMultiDialog::comment() const

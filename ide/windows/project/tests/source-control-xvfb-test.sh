@@ -68,30 +68,35 @@ keys "$roots" Return
 desktop_wait desktop_active_window "$ide" '^Kestrun for ARM' >/dev/null || fail "the main window did not come back"
 echo "ok: connected"
 
-echo "Step 2: main.c edited outside, checked in from its context menu"
-echo "/* changed under test */" >>"$work/Hello/main.c"
+echo "Step 2: main.c edited outside, the project checked in recursively"
+echo "/* changed under test */" >>"$work/Hello/src/main.c"
+# The project row: the solution's third row below it with the tree opened out.
 keys "$window" ctrl+alt+p
-xdotool key --clearmodifiers Home asterisk
+xdotool key --clearmodifiers Home asterisk Home Down Down Down
 sleep 0.5
-xdotool type --delay 10 "main"
 # The IDE learns of the change when asked again: Refresh Status of the Source Control menu.
 keys "$window" alt+p
 desktop_wait desktop_menus_are "$ide" 1 || fail "the Project menu did not open again"
 xdotool key --clearmodifiers Up Right Down Down Return
 sleep 0.5
 picture 3
-# Check In is bound to Ctrl+R, I.
-keys "$window" ctrl+r i
+# Check In (Recursive) is the sixth entry above the menu's first (the menu wraps round).
+keys "$window" alt+p
+desktop_wait desktop_menus_are "$ide" 1 || fail "the Project menu did not open a third time"
+xdotool key --clearmodifiers Up Right
+desktop_wait desktop_menus_are "$ide" 2 || fail "the Source Control menu did not open again"
+xdotool key --clearmodifiers Up Up Up Up Up Up
+picture 3b
+xdotool key --clearmodifiers Return
 checkin=$(desktop_window "$ide" '^Check In$') || fail "no Check In dialog"
-# The comment field follows the list.
-xdotool key --clearmodifiers Tab ctrl+a
+# The comment field has the focus, its prompt selected.
 xdotool type --delay 10 "checked in from the desktop"
 picture 4
 xdotool key --clearmodifiers Return
 logged() { svn log -l 1 "$url/Hello" 2>/dev/null | grep -q "checked in from the desktop"; }
 desktop_wait logged || fail "the check-in did not reach the repository"
 picture 5
-svn cat "$url/Hello/main.c" | grep -q "changed under test" || fail "the repository's main.c lacks the change"
+svn cat "$url/Hello/src/main.c" | grep -q "changed under test" || fail "the repository's main.c lacks the change"
 echo "ok: the log shows the check-in"
 
 keys "$window" alt+F4 || true

@@ -385,6 +385,22 @@ TEST_F(SourceControlWindow, CvsWithEditsChecksOutWithATickAndChecksInToTheLog)
 
     writeBytes(wc + "/main.c", "int main(void) { return 2; }\n");
     window.fileSaved(Path(wc + "/main.c"));
+
+    // a vanished repository: the check-in fails with the client's words, the edit stays
+    ASSERT_TRUE(QDir().rename(repo, repo + ".away"));
+    answers.then([](QWidget *w) { as<SourceCodeControlMultiDialog>(w)->accept(); });
+    answers.then([&](QWidget *w) {
+        auto *box = as<VeskMessageBox>(w);
+        EXPECT_EQ(box->windowTitle(), "Check In");
+        EXPECT_TRUE(box->text().contains(" on " + wc + "/main.c failed ")) << box->text().toStdString();
+        EXPECT_EQ(box->button(0)->text(), "&Okay");
+        box->button(1)->click();
+    });
+    window.checkInTo();
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(readBytes(wc + "/main.c"), "int main(void) { return 2; }\n");
+    ASSERT_TRUE(QDir().rename(repo + ".away", repo));
+
     answers.then([](QWidget *w) {
         auto *dialog = as<SourceCodeControlMultiDialog>(w);
         dialog->commentEdit()->setText("checked in from the tree");

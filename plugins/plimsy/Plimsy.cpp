@@ -445,6 +445,13 @@ bool Plimsy::getLatest(const QStringList &relativePath, bool leaveLocalChanges)
     }
     if (!runSvnInLocalRoot(QStringLiteral("update"), {}, relativePath))
         return false;
+    // The client skips a file the repository does not hold and still succeeds: the user's file
+    // then comes back, and the skip is a failure.
+    if (!QFileInfo::exists(localFile(relativePath))) {
+        m_lastErrorTitle = QStringLiteral("update");
+        m_lastErrorText = QStringLiteral("%1 is not in the repository.").arg(joinedPath(relativePath));
+        return false;
+    }
     if (local)
         local->discard();
     return refreshStatus(relativePath);

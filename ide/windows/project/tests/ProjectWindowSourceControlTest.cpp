@@ -415,4 +415,64 @@ TEST_F(SourceControlWindow, CvsWithEditsChecksOutWithATickAndChecksInToTheLog)
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
 }
 
+TEST_F(SourceControlWindow, ASolutionOpenedFromSubversionComesIntoAnEmptyFolderWithEveryFile)
+{
+    const QString svn = QStandardPaths::findExecutable("svn");
+    if (svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
+        KESTRUN_MISSING_TOOL() << "svn is not installed";
+    const QString repo = m_dir.filePath("repo"), url = "file://" + repo, local = m_dir.filePath("fresh");
+    RUN_OK({"svnadmin", "create", repo});
+    RUN_OK({svn, "import", "-q", "-m", "start", writeTree(), url + "/proj"});
+    QDir().mkpath(local);
+    // a file of the solution that only this folder has survives the fetch of the others
+    writeBytes(local + "/notes né.txt", "mine\n");
+    load("plimsy");
+    provider->get()->setProperty("Environment/Source Code Control/SVNExecutable", svn);
+    provider->get()->setProperty("Environment/Source Code Control/SVNRepositoryURL", url);
+
+    answers.then([](QWidget *w) { as<SourceCodeControlLoginDialog>(w)->accept(); });
+    answers.then([](QWidget *w) {
+        auto *explorer = as<SourceCodeControlExplorer>(w);
+        EXPECT_EQ(explorer->windowTitle(), "Select solution (.vzp) file");
+        QTreeWidgetItem *folder = explorer->directoryView()->topLevelItem(0)->child(0);
+        explorer->directoryView()->setCurrentItem(folder);
+        const auto files = explorer->fileView()->findItems("Sc.vzp", Qt::MatchExactly);
+        ASSERT_EQ(files.size(), 1);
+        explorer->fileView()->setCurrentItem(files.first());
+        explorer->accept();
+    });
+    answers.then([&](QWidget *w) {
+        auto *roots = as<SourceCodeControlRootMappingsDialog>(w);
+        EXPECT_EQ(roots->localEdit()->text(), "");
+        EXPECT_EQ(roots->remoteEdit()->text(), "proj");
+        roots->localEdit()->setText(local);
+        roots->accept();
+    });
+    answers.then([](QWidget *w) {
+        auto *dialog = as<SourceCodeControlMultiDialog>(w);
+        EXPECT_EQ(dialog->windowTitle(), "Get From Source Control");
+        QStringList names;
+        for (auto *item : dialog->items())
+            names << item->text(1);
+        EXPECT_EQ(names, QStringList({"proj/Sc.vzp", "proj/main.c", "proj/notes né.txt", "proj/util.c"}));
+        dialog->accept();
+    });
+    // the one file the repository lacks is reported, and kept; "&Okay" goes on with the next
+    answers.then([&](QWidget *w) {
+        auto *box = as<VeskMessageBox>(w);
+        EXPECT_EQ(box->windowTitle(), "Get From Source Control");
+        EXPECT_TRUE(box->text().contains(" on " + local + "/notes né.txt failed ")) << box->text().toStdString();
+        box->button(0)->click();
+    });
+    QString path;
+    ASSERT_TRUE(window.openSolutionFromSourceControl(path));
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(path, local + "/Sc.vzp");
+    EXPECT_EQ(readBytes(local + "/util.c"), "int one = 1;\nint two = 2;\nint three = 3;\n");
+    EXPECT_EQ(readBytes(local + "/notes né.txt"), "mine\n");
+    EXPECT_TRUE(window.isSourceCodeControlOpen());
+    EXPECT_EQ(statusOf("main.c"), "Controlled");
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+}
+
 } // namespace

@@ -21,6 +21,11 @@ public:
     ExplorerSolutionWindow(VeskWindow &main, ProjectWindow *window) : QObject(window), m_main(&main), m_window(window)
     {
         main.setSolutionWindow(this);
+        connect(window, &ProjectWindow::progress, &main, &VeskWindow::displayProgress);
+        window->setSolutionReloader([this](const QString &path) {
+            if (m_main && m_main->queryCloseSolution(QStringLiteral("Reload")))
+                m_main->openSolution(path);
+        });
     }
     ~ExplorerSolutionWindow() override
     {

@@ -69,6 +69,8 @@ const DisplayToggle displayToggles[] = {
      "Project Explorer/Show Output Files", true},
     {"ProjectExplorerShowSortIndicator", EnvironmentSetting::ProjectExplorerShowSortIndicator,
      "Project Explorer/Show Sort Indicator", false},
+    {"ProjectExplorerShowSourceCodeControlStatus", EnvironmentSetting::ProjectExplorerShowSourceCodeControlStatus,
+     "Project Explorer/Show Source Code Control Status", false},
 };
 
 const DisplayToggle *toggleOfKey(const QString &key)
@@ -168,6 +170,8 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
         connect(actionTable->ProjectMoveDown, &VeskAction::activated, this, &ProjectWindow::moveDownClicked);
         connect(actionTable->ToolDisassemble, &VeskAction::activated, this, &ProjectWindow::disassemble);
         connect(actionTable->ShowBuildInformation, &VeskAction::activated, this, &ProjectWindow::showBuildInformation);
+        connect(actionTable->SourceControlShowStatus, &VeskAction::activated, this,
+                &ProjectWindow::showSourceCodeControlFileStatus);
     }
     layout->addWidget(m_toolBar, 0);
 
@@ -268,6 +272,8 @@ void ProjectWindow::createOwnActions()
          "Refreshes the output files folder for each file after building", &ProjectWindow::setOutputFilesDisplay},
         {"ProjectExplorerShowSortIndicator", "Show Sort Indicator", "Show Sort &Indicator",
          "Displays the sort indicator in the project explorer", &ProjectWindow::setSortIndicatorDisplay},
+        {"ProjectExplorerShowSourceCodeControlStatus", "Show Source Control Status", "Show Sou&rce Control Status",
+         "Show the source control status for each file", &ProjectWindow::setShowSourceCodeControlStatus},
     };
     m_optionsMenu = new VeskPopupMenu(this);
     for (const Toggle &t : toggles) {
@@ -275,8 +281,9 @@ void ProjectWindow::createOwnActions()
         action->setStatusTip(QString::fromLatin1(t.statusTip));
         connect(action, &QAction::toggled, this, t.slot);
         m_optionsMenu->addAction(action);
-        // Sizes; the three build rows; the sort indicator.
-        if (action == m_optionsMenu->actions().first() || qstrcmp(t.name, "ProjectExplorerShowOutputFiles") == 0)
+        // Sizes; the three build rows; the sort indicator; the source-control status.
+        if (action == m_optionsMenu->actions().first() || qstrcmp(t.name, "ProjectExplorerShowOutputFiles") == 0 ||
+            qstrcmp(t.name, "ProjectExplorerShowSortIndicator") == 0)
             m_optionsMenu->addSeparator();
     }
 }
@@ -755,6 +762,7 @@ void ProjectWindow::showProperties(ProjectItem *row)
     PropertyValueList *list = row->propertyValues(buildConfiguration());
     if (!list)
         return;
+    appendSourceCodeControlValues(row, list);
     auto *chooser = new SimplePropertyValue(m_configurationsClass, buildConfiguration());
     chooser->setReadOnly(false);
     chooser->setAutoDelete(true);
@@ -775,6 +783,7 @@ void ProjectWindow::valueChanged(PropertyListViewItem *item)
     PropertyValueList *list = row->propertyValues(buildConfiguration());
     if (!list)
         return;
+    appendSourceCodeControlValues(row, list);
     auto *chooser = new SimplePropertyValue(m_configurationsClass, buildConfiguration());
     chooser->setReadOnly(false);
     chooser->setAutoDelete(true);
@@ -884,13 +893,10 @@ void ProjectWindow::setSizeDisplay(bool on) { setDisplay("ProjectExplorerShowSiz
 void ProjectWindow::setOutputFilesDisplay(bool on) { setDisplay("ProjectExplorerShowOutputFiles", on); }
 void ProjectWindow::setDependenciesDisplay(bool on) { setDisplay("ProjectExplorerShowDependencies", on); }
 void ProjectWindow::setConfigurationsDisplay(bool on) { setDisplay("ProjectExplorerShowConfigurations", on); }
+void ProjectWindow::setShowSourceCodeControlStatus(bool on) { setDisplay("ProjectExplorerShowSourceCodeControlStatus", on); }
 
 void ProjectWindow::settingChanged(const QString &key)
 {
-    if (key == QLatin1String("Project Explorer/Show Source Code Control Status")) {
-        refreshSourceCodeControlStatus();
-        return;
-    }
     const DisplayToggle *t = toggleOfKey(key);
     if (!t)
         return;
@@ -898,6 +904,10 @@ void ProjectWindow::settingChanged(const QString &key)
     if (EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(t->setting) : nullptr) {
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(value->boolValue());
+    }
+    if (t->setting == EnvironmentSetting::ProjectExplorerShowSourceCodeControlStatus) {
+        refreshSourceCodeControlStatus();
+        return;
     }
     const bool on = toggle->isChecked();
     if (t->setting == EnvironmentSetting::ProjectExplorerShowSortIndicator) {

@@ -21,6 +21,7 @@ class ProjectListView;
 class ProjectPropertyOperations;
 class PropertyClass;
 class PropertyListViewItem;
+class PropertyValueList;
 class QAction;
 class QMenu;
 class QToolBar;
@@ -65,6 +66,9 @@ public:
     void closeSolution();
     // False when the file could not be written.
     bool saveSolution();
+    // Closes and reopens the solution of that path when its owner agrees (the main window asks
+    // first); without one the window reloads it itself.
+    void setSolutionReloader(std::function<void(const QString &)> reload) { m_reloadSolution = std::move(reload); }
 
     // Rows of the tree.
     ProjectItem *findItem(ProjectElement *element) const;
@@ -126,6 +130,9 @@ signals:
     void warning(const QString &text);
     void activeProjectChanged(ProjectElement *project);
     void activeConfigurationChanged(const QString &name);
+    // Progress of a source-control operation: (0, total, title, null) starts it, (done, 0, null,
+    // null) for each file, (total, 0, null, null) ends it.
+    void progress(int done, int total, const char *title, const char *unit);
 
 public slots:
     ProjectItem *selectNode(ProjectElement *element);
@@ -179,10 +186,14 @@ public slots:
     // The current file, its repository version and their common version through the merge tool.
     void merge();
     void showSourceCodeControlExplorer();
+    // The current file's state asked afresh of the provider, shown in a box.
+    void showSourceCodeControlFileStatus();
     // The row of the solution's file at that path asks its state again (after an editor saved it).
     void updateSourceCodeControlStatus(const QString &path);
     // False when nothing was done or the user cancelled.
     bool executeSourceCodeControlOperation(int operation, ProjectItem *row, bool recursive, EnvironmentPropertyValue *inhibit);
+    // Offers to reload the solution when one of its files changed on disk since the last look.
+    void checkProjectChanged();
     // The current file row or solution row in the favorites window.
     void addToFavorites();
     // The display options: each writes its setting; the tree follows through settingChanged.
@@ -191,6 +202,7 @@ public slots:
     void setOutputFilesDisplay(bool on);
     void setDependenciesDisplay(bool on);
     void setConfigurationsDisplay(bool on);
+    void setShowSourceCodeControlStatus(bool on);
 
 protected slots:
     void newFolderClicked();
@@ -293,9 +305,16 @@ private:
     void queryShownStatuses(ProjectItem *row);
     void updateStatusColumn();
     bool showsSourceCodeControlStatus() const;
+    // The read-only source-control values of a controlled file row.
+    void appendSourceCodeControlValues(ProjectItem *row, PropertyValueList *list);
+    void sourceCodeControlProgress(int done, int total);
     std::unique_ptr<SourceCodeControlConnection> makeSourceCodeControlConnection();
 
+    QMap<QString, qint64> solutionFileTimes() const;
+
     std::unique_ptr<SourceCodeControlConnection> m_sourceControl;
+    QMap<QString, qint64> m_solutionFileTimes;
+    std::function<void(const QString &)> m_reloadSolution;
     QTreeWidgetItem *m_lastAddedCheckItem = nullptr;
 };
 

@@ -16,7 +16,12 @@
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
+#include "foundation/ProductIdentity.h"
+#include "foundation/PropertyClass.h"
+#include "foundation/PropertyValueList.h"
+#include "foundation/SimplePropertyValue.h"
 #include "ui/controls/VeskListView.h"
+#include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -24,6 +29,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -99,6 +105,58 @@ bool runTool(const QStringList &command)
     return true;
 }
 
+// The property pane's source-control values: one set of classes for the process.
+enum SourceCodeControlValue { CheckedOutValue, DifferentValue, OldVersionValue, StatusValue, ProviderStatusValue,
+                              FilePathValue, LocalRevisionValue, RemoteRevisionValue, SourceCodeControlValueCount };
+
+PropertyClass *sourceCodeControlClass(int which)
+{
+    static PropertyClass *classes[SourceCodeControlValueCount] = {};
+    if (!classes[0]) {
+        struct Row
+        {
+            const char *name;
+            int type;
+            const char *displayName, *description;
+        };
+        static const Row rows[SourceCodeControlValueCount] = {
+            {"sccs_checked_out", PropertyClass::Boolean, "Checked Out", "Is the local file a checkedout."},
+            {"sccs_different", PropertyClass::Boolean, "Different", "Is the local file different to the latest version."},
+            {"sccs_old_version", PropertyClass::Boolean, "Old Version", "Is the local version older than latest version."},
+            {"sccs_status", PropertyClass::String, "Status", "The source control status of the local file."},
+            {"sccs_provider_status", PropertyClass::String, "Provider Status",
+             "The source control provider status of the local file."},
+            {"sccs_file_path", PropertyClass::String, "File Path", "The remote file path."},
+            {"sccs_local_revision", PropertyClass::String, "Local Revision", "The local revision of the file."},
+            {"sccs_remote_revision", PropertyClass::String, "Remote Revision", "The remote revision of the file."},
+        };
+        for (int i = 0; i < SourceCodeControlValueCount; ++i)
+            classes[i] = new PropertyClass(QString::fromLatin1(rows[i].name), rows[i].type,
+                                           QStringLiteral("Source Control Options"),
+                                           QString::fromLatin1(rows[i].displayName),
+                                           QString::fromLatin1(rows[i].description));
+    }
+    return classes[which];
+}
+
+QString yesNo(bool on) { return on ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+// The values in the pane's order; the check-out value only for a provider that checks out.
+QList<std::pair<int, QString>> sourceCodeControlValues(const SourceCodeControlFileStatus &status, bool usesCheckOut)
+{
+    QList<std::pair<int, QString>> values;
+    if (usesCheckOut)
+        values.append({CheckedOutValue, yesNo(status.checkedOut)});
+    values.append({DifferentValue, yesNo(status.different)});
+    values.append({OldVersionValue, yesNo(status.oldVersion)});
+    values.append({StatusValue, status.statusText});
+    values.append({ProviderStatusValue, status.providerStatus});
+    values.append({FilePathValue, status.repositoryPath});
+    values.append({LocalRevisionValue, status.localRevision});
+    values.append({RemoteRevisionValue, status.remoteRevision});
+    return values;
+}
+
 } // namespace
 
 std::unique_ptr<SourceCodeControlConnection> ProjectWindow::makeSourceCodeControlConnection()
@@ -139,7 +197,7 @@ bool ProjectWindow::isSourceCodeControlOpen() const { return m_sourceControl && 
 bool ProjectWindow::showsSourceCodeControlStatus() const
 {
     EnvironmentPropertyValue *value = sourceControlSetting(EnvironmentSetting::ProjectExplorerShowSourceCodeControlStatus);
-    return value ? value->boolValue() : true;
+    return value ? value->boolValue() : shows("ProjectExplorerShowSourceCodeControlStatus");
 }
 
 void ProjectWindow::showSourceCodeControlError()
@@ -213,9 +271,21 @@ void ProjectWindow::queryChildStatuses(ProjectItem *row)
     if (!row || (row->kind() != Project && row->kind() != Folder) || !isSourceCodeControlOpen() ||
         !showsSourceCodeControlStatus())
         return;
+    QList<ProjectItem *> files;
     for (ProjectItem *child : childItems(row))
-        if (child->kind() == File && child->sourceCodeControlState() == SourceCodeControlUnknown)
-            updateSourceCodeControlStatus(child);
+        if (child->kind() == File)
+            files << child;
+    if (files.isEmpty())
+        return;
+    const int total = int(files.size());
+    int step = 0;
+    sourceCodeControlProgress(0, total);
+    for (ProjectItem *file : std::as_const(files)) {
+        sourceCodeControlProgress(++step, 0);
+        if (file->sourceCodeControlState() == SourceCodeControlUnknown)
+            updateSourceCodeControlStatus(file);
+    }
+    sourceCodeControlProgress(total, 0);
 }
 
 // The rows the tree shows: the solution and the files of opened projects and folders.
@@ -333,9 +403,60 @@ void ProjectWindow::runSourceCodeControlCommand(int operation, bool recursive)
     ProjectItem *row = currentItem();
     if (!row || !isSourceCodeControlOpen())
         return;
+    m_solutionFileTimes = solutionFileTimes();
     executeSourceCodeControlOperation(operation, row, recursive, inhibitSetting(operation));
+    checkProjectChanged();
     refresh();
     callMainWindow("refreshEditors()");
+}
+
+// The solution file and the solution files it links, each with its modification time.
+QMap<QString, qint64> ProjectWindow::solutionFileTimes() const
+{
+    QMap<QString, qint64> times;
+    if (!theProjectSystem || !theProjectSystem->hasSolution())
+        return times;
+    const std::function<void(ProjectElement *)> walk = [&](ProjectElement *element) {
+        for (ProjectElement *child = element->firstChild(); child; child = child->nextSibling())
+            if (child->type() == ProjectElement::Solution) {
+                const QString path = child->filePath();
+                if (!path.isEmpty())
+                    times.insert(path, QFileInfo(path).lastModified().toMSecsSinceEpoch());
+                walk(child);
+            }
+    };
+    const QString path = theProjectSystem->solutionFilePath();
+    times.insert(path, QFileInfo(path).lastModified().toMSecsSinceEpoch());
+    walk(theProjectSystem->root());
+    return times;
+}
+
+void ProjectWindow::checkProjectChanged()
+{
+    const QMap<QString, qint64> now = solutionFileTimes();
+    if (now.isEmpty() || now == m_solutionFileTimes) {
+        m_solutionFileTimes = now;
+        return;
+    }
+    const QString name = QString::fromUtf8(productShortName());
+    const QString text =
+        theProjectSystem->isSolutionModified()
+            ? QStringLiteral("The project has been modified within ") + name +
+                  QStringLiteral(" and has also been modified externally.<p>Do you want ") + name +
+                  QStringLiteral(" to re-load the project?")
+            : QStringLiteral("The project has been modified externally.<p>Do you want ") + name +
+                  QStringLiteral(" to re-load the project?");
+    // The answer No takes these times as the new reference: the question comes once per change.
+    m_solutionFileTimes = now;
+    if (!ConfirmDialog::confirm(QStringLiteral("Project Modified Externally"), text, nullptr, this))
+        return;
+    const QString path = theProjectSystem->solutionFilePath();
+    if (m_reloadSolution) {
+        m_reloadSolution(path);
+        return;
+    }
+    closeSolution();
+    loadSolution(path);
 }
 
 void ProjectWindow::addToSourceControl() { runSourceCodeControlCommand(Add, false); }
@@ -414,9 +535,14 @@ bool ProjectWindow::executeSourceCodeControlOperation(int operation, ProjectItem
         applyToAll = question.applyToAll();
         return question.choice();
     };
+    // The main window's progress display counts the listed rows.
+    const int total = int(items.size());
+    int step = 0;
+    sourceCodeControlProgress(0, total);
     for (SourceCodeControlMultiDialogCheckBoxItem *item : items) {
         if (cancelled)
             break;
+        sourceCodeControlProgress(++step, 0);
         if (!item->isOn())
             continue;
         ProjectItem *file = item->row();
@@ -481,6 +607,7 @@ bool ProjectWindow::executeSourceCodeControlOperation(int operation, ProjectItem
             cancelled = true;
         updateSourceCodeControlStatus(file);
     }
+    sourceCodeControlProgress(total, 0);
     return !cancelled;
 }
 
@@ -562,6 +689,64 @@ void ProjectWindow::merge()
         return;
     updateSourceCodeControlStatus(row);
     callMainWindow("refreshEditors()");
+}
+
+// The property pane and the status box
+
+void ProjectWindow::appendSourceCodeControlValues(ProjectItem *row, PropertyValueList *list)
+{
+    if (!row || !list || !sourceCodeControlProvider || !isSourceCodeControlOpen() ||
+        (row->kind() != File && row->kind() != Solution))
+        return;
+    if (row->sourceCodeControlState() == SourceCodeControlUnknown)
+        updateSourceCodeControlStatus(row);
+    if (row->sourceCodeControlState() != Controlled)
+        return;
+    for (const auto &[which, text] :
+         sourceCodeControlValues(row->sourceCodeControlStatus(), sourceCodeControlProvider->isCheckOutSupported())) {
+        if (list->find(sourceCodeControlClass(which)))
+            continue;
+        auto *value = new SimplePropertyValue(sourceCodeControlClass(which), text);
+        value->setAutoDelete(true);
+        list->appendUnique(value);
+    }
+}
+
+void ProjectWindow::showSourceCodeControlFileStatus()
+{
+    ProjectItem *row = currentItem();
+    if (!row || !sourceCodeControlProvider || !isSourceCodeControlOpen() || (row->kind() != File && row->kind() != Solution))
+        return;
+    if (row->sourceCodeControlState() == SourceCodeControlUnknown)
+        updateSourceCodeControlStatus(row);
+    if (row->sourceCodeControlState() == SourceCodeControlNone)
+        return;
+    // Asked afresh: the file may have changed since the tree last asked.
+    if (row->sourceCodeControlState() == Controlled &&
+        !sourceCodeControlProvider->refreshStatus(row->sourceCodeControlStatus().relativePathComponents))
+        showSourceCodeControlError();
+    sourceCodeControlProvider->clearStatusCache();
+    row->resetSourceCodeControlStatus();
+    updateSourceCodeControlStatus(row);
+    const SourceCodeControlFileStatus &status = row->sourceCodeControlStatus();
+    QString text = QDir::toNativeSeparators(row->filePath()) + QLatin1Char('\n');
+    if (row->sourceCodeControlState() != Controlled) {
+        text += status.statusText.isEmpty() ? QStringLiteral("Not Controlled") : status.statusText;
+    } else {
+        for (const auto &[which, value] : sourceCodeControlValues(status, sourceCodeControlProvider->isCheckOutSupported()))
+            text += QLatin1Char('\n') + sourceCodeControlClass(which)->shortDescription() + QStringLiteral(": ") + value;
+    }
+    refresh();
+    VeskMessageBox box(QStringLiteral("Source Control Status"), text, VeskMessageBox::Information,
+                       VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape, 0, 0, nullptr, this);
+    box.setObjectName(QStringLiteral("sc-status"));
+    box.exec();
+}
+
+void ProjectWindow::sourceCodeControlProgress(int done, int total)
+{
+    static const char title[] = "Source Control Operation";
+    emit progress(done, total, done == 0 && total > 0 ? title : nullptr, nullptr);
 }
 
 // The repository

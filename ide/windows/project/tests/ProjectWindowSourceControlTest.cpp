@@ -16,12 +16,18 @@
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "project/tests/ProjectTestSupport.h"
 #include "ui/controls/VeskListView.h"
+#include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/VeskMessageBox.h"
+#include "ui/options/PropertiesWindowInterface.h"
+#include "foundation/PropertyValueList.h"
+#include "foundation/PropertyClass.h"
+#include "ui/settings/EnvironmentSettings.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
@@ -107,6 +113,44 @@ ProjectItem *rowNamed(QTreeWidgetItem *row, const QString &text)
             return found;
     return nullptr;
 }
+
+// The property set the window shows, as the properties window would keep it.
+class SourceControlPane : public PropertiesWindowInterface
+{
+public:
+    SourceControlPane() { propertiesWindow = this; }
+    ~SourceControlPane()
+    {
+        propertiesWindow = nullptr;
+        delete list;
+    }
+    void setPropertySet(const QPixmap &, const QString &, QObject *, const QString &, PropertyValueList *l, bool,
+                        PropertyOperations *) override { replace(l); }
+    void removePropertySet(const QString &) override { replace(nullptr); }
+    void updatePropertySet(const QString &, PropertyValueList *l, PropertyOperations *) override { replace(l); }
+    void showPropertySet(const QString &) override {}
+    void redrawProperties() override {}
+    void redrawPropertyListProperties(PropertyValueList *) override {}
+    QWidget *propertiesWidget() override { return nullptr; }
+    // "name=value" of the source-control values, in their order.
+    QStringList sourceControlValues() const
+    {
+        QStringList values;
+        for (int i = 0; list && i < list->count(); ++i)
+            if (list->at(i)->propertyClass()->name().startsWith("sccs_"))
+                values << list->at(i)->propertyClass()->name() + '=' + list->at(i)->valueText();
+        return values;
+    }
+    PropertyValueList *list = nullptr;
+
+private:
+    void replace(PropertyValueList *l)
+    {
+        if (l != list)
+            delete list;
+        list = l;
+    }
+};
 
 class SourceControlWindow : public SettingsFixture
 {
@@ -476,3 +520,131 @@ TEST_F(SourceControlWindow, ASolutionOpenedFromSubversionComesIntoAnEmptyFolderW
 }
 
 } // namespace
+
+TEST_F(SourceControlWindow, SubversionStatusBoxPropertiesOptionsToggleProgressAndReloadOfAChangedSolution)
+{
+    const QString svn = QStandardPaths::findExecutable("svn");
+    if (svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
+        KESTRUN_MISSING_TOOL() << "svn is not installed";
+    const QString repo = m_dir.filePath("repo"), url = "file://" + repo, wc = m_dir.filePath("wc");
+    RUN_OK({"svnadmin", "create", repo});
+    RUN_OK({svn, "import", "-q", "-m", "start", writeTree(), url + "/proj"});
+    RUN_OK({svn, "checkout", "-q", url + "/proj", wc});
+    writeBytes(wc + "/notes né.txt", "notes\n");
+    load("plimsy");
+    provider->get()->setProperty("Environment/Source Code Control/SVNExecutable", svn);
+    provider->get()->setProperty("Environment/Source Code Control/SVNRepositoryURL", url);
+    // the settings came after the window: it hears them from now on
+    QObject::connect(environmentSettings, SIGNAL(settingChanged(QString)), &window, SLOT(settingChanged(QString)));
+    SourceControlPane pane;
+    QStringList steps;
+    QObject::connect(&window, &ProjectWindow::progress, [&](int done, int total, const char *title, const char *) {
+        steps << QString("%1/%2 %3").arg(done).arg(total).arg(QString::fromLatin1(title));
+    });
+    ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
+    rowNamed(window.getTopProjectItem(), "App")->setExpanded(true);
+    connect(url, wc, "proj", false);
+
+    // Show Source Control Status in the Options menu follows its setting and writes it
+    QAction *toggle = window.ownAction("ProjectExplorerShowSourceCodeControlStatus");
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(window.optionsMenu()->actions().contains(toggle));
+    EXPECT_EQ(toggle->statusTip(), "Show the source control status for each file");
+    setting("Project Explorer/Show Source Code Control Status")->setValueText("No");
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(ProjectItem::statusColumn, 0);
+    toggle->trigger();
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(setting("Project Explorer/Show Source Code Control Status")->boolValue());
+    ASSERT_GT(ProjectItem::statusColumn, 0);
+    EXPECT_EQ(statusOf("main.c"), "Controlled");
+    window.show();
+    window.optionsMenu()->popup(window.mapToGlobal(QPoint(10, 30)));
+    QApplication::processEvents();
+    saveScreen(window.optionsMenu(), "sc-options-menu");
+    window.optionsMenu()->hide();
+
+    // the property pane: a controlled file's eight values less the check-out one (no locking), a
+    // file outside source control none
+    select("main.c");
+    EXPECT_EQ(pane.sourceControlValues(),
+              QStringList({"sccs_different=No", "sccs_old_version=No", "sccs_status=Controlled",
+                           "sccs_provider_status=" + rowNamed(window.getTopProjectItem(), "main.c")->sourceCodeControlStatus().providerStatus,
+                           "sccs_file_path=proj/main.c", "sccs_local_revision=1", "sccs_remote_revision=1"}))
+        << pane.sourceControlValues().join('\n').toStdString();
+    select("notes né.txt");
+    EXPECT_TRUE(pane.list);
+    EXPECT_EQ(pane.sourceControlValues(), QStringList());
+
+    // Show Status asks afresh: an edit the tree has not heard of shows as different
+    writeBytes(wc + "/main.c", "int main(void)\n{\n    return 2;\n}\n");
+    select("main.c");
+    answers.then([&](QWidget *w) {
+        auto *box = as<VeskMessageBox>(w);
+        EXPECT_EQ(box->windowTitle(), "Source Control Status");
+        EXPECT_TRUE(box->text().startsWith(wc + "/main.c\n")) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains("\nDifferent: Yes\n")) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains("\nFile Path: proj/main.c\n")) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains("\nLocal Revision: 1\n")) << box->text().toStdString();
+        pictureAndAccept(box, "sc-show-status");
+    });
+    window.showSourceCodeControlFileStatus();
+    EXPECT_TRUE(answers.done());
+    EXPECT_TRUE(rowNamed(window.getTopProjectItem(), "main.c")->sourceCodeControlStatus().different);
+    EXPECT_TRUE(pane.sourceControlValues().contains("sccs_different=Yes")) << pane.sourceControlValues().join('\n').toStdString();
+
+    // a check-in counts its files in the progress display
+    steps.clear();
+    answers.then([](QWidget *w) { as<SourceCodeControlMultiDialog>(w)->accept(); });
+    window.checkInTo();
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(steps, QStringList({"0/1 Source Control Operation", "1/0 ", "1/0 "}));
+    EXPECT_EQ(RUN_OK({svn, "cat", url + "/proj/main.c"}).out, "int main(void)\n{\n    return 2;\n}\n");
+
+    // another working copy adds a file to the solution; Get Latest brings the solution file and the
+    // window offers to reload it: No keeps the tree, and the question does not come again
+    const QString other = m_dir.filePath("other");
+    RUN_OK({svn, "checkout", "-q", url + "/proj", other});
+    QByteArray changed = readBytes(other + "/Sc.vzp");
+    changed.replace("<file Name=\"util.c\" file_name=\"util.c\"/>",
+                    "<file Name=\"util.c\" file_name=\"util.c\"/>\n    <file Name=\"extra.c\" file_name=\"extra.c\"/>");
+    ASSERT_NE(changed, readBytes(other + "/Sc.vzp"));
+    writeBytes(other + "/Sc.vzp", changed);
+    RUN_OK({svn, "commit", "-q", "-m", "extra", other});
+    window.refreshSourceCodeControlStatus();
+    window.listView()->setCurrentItem(window.getTopProjectItem());
+    const auto getSolution = [&](bool reload) {
+        answers.then([](QWidget *w) {
+            auto *dialog = as<SourceCodeControlMultiDialog>(w);
+            ASSERT_EQ(dialog->items().size(), 1);
+            EXPECT_EQ(dialog->items().first()->text(1), "proj/Sc.vzp");
+            dialog->accept();
+        });
+        answers.then([reload](QWidget *w) {
+            auto *question = as<ConfirmDialog>(w);
+            EXPECT_EQ(question->windowTitle(), "Project Modified Externally");
+            if (reload) {
+                QApplication::processEvents();
+                saveScreen(question, "sc-project-modified-externally");
+                question->yesButton()->click();
+            } else {
+                question->noButton()->click();
+            }
+        });
+        window.getLatest();
+        EXPECT_TRUE(answers.done());
+    };
+    getSolution(false);
+    EXPECT_EQ(readBytes(wc + "/Sc.vzp"), changed);
+    EXPECT_FALSE(rowNamed(window.getTopProjectItem(), "extra.c"));
+    window.checkProjectChanged();
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+
+    // once more from the repository's older revision, then Yes reloads the solution
+    RUN_OK({svn, "update", "-q", "-r", "1", wc + "/Sc.vzp"});
+    window.refreshSourceCodeControlStatus();
+    window.listView()->setCurrentItem(window.getTopProjectItem());
+    getSolution(true);
+    EXPECT_TRUE(rowNamed(window.getTopProjectItem(), "extra.c"));
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+}

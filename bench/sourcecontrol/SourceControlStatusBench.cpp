@@ -1,7 +1,7 @@
 // The status of every file of a 500-file folder through the CVS and the Subversion provider (a
 // cleared cache, then one query per file, as the project tree asks) beside one run of the client
 // that shows the same: "cvs -n -q update" and "svn status -u -v" in that folder. Each figure is
-// the best of five runs, ours and the client's in turns; the ratio is ours over the client's (goal: within 1.2).
+// the best of eleven runs, ours and the client's in turns; the ratio is ours over the client's (goal: within 1.2).
 
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
 #include "bench/BestOfRuns.h"
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int files = 500;
-constexpr int runs = 5;
+constexpr int runs = 11;
 
 bool run(const QStringList &arguments, const QString &folder, QByteArray *output = nullptr)
 {

@@ -21,6 +21,11 @@ public:
     ExplorerSolutionWindow(VeskWindow &main, ProjectWindow *window) : QObject(window), m_main(&main), m_window(window)
     {
         main.setSolutionWindow(this);
+        connect(window, &ProjectWindow::progress, &main, &VeskWindow::displayProgress);
+        window->setSolutionReloader([this](const QString &path) {
+            if (m_main && m_main->queryCloseSolution(QStringLiteral("Reload")))
+                m_main->openSolution(path);
+        });
     }
     ~ExplorerSolutionWindow() override
     {
@@ -48,6 +53,10 @@ public:
     }
     void setActiveConfiguration(const QString &name) override { m_window->setActiveConfiguration(name); }
     void clearBuildResults(ProjectElement *element) override { m_window->clearBuildResults(element); }
+    bool getSolutionFromSourceCodeControl(QString &localPath) override
+    {
+        return m_window->openSolutionFromSourceControl(localPath);
+    }
 
 private:
     VeskWindow *m_main;

@@ -5,6 +5,69 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// Where the client's standard output goes: a file in memory, so that neither writing nor removing
+// it waits for the disk (freeing a file's blocks may wait for the device to discard them).
+class OutputFile
+{
+public:
+    OutputFile()
+    {
+        m_fd = memfd_create("client-output", MFD_CLOEXEC);
+        if (m_fd >= 0) {
+            m_name = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+            return;
+        }
+        m_file = std::make_unique<QTemporaryFile>();
+        if (m_file->open())
+            m_name = m_file->fileName();
+    }
+    ~OutputFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    // Empty when no file could be made: the output is then read from the pipe.
+    QString name() const { return m_name; }
+
+    QByteArray readAll() const
+    {
+        if (m_file)
+            return m_file->readAll();
+        QByteArray bytes;
+        struct stat info;
+        if (m_fd < 0 || fstat(m_fd, &info) != 0 || info.st_size <= 0)
+            return bytes;
+        bytes.resize(qsizetype(info.st_size));
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = pread(m_fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        bytes.truncate(done);
+        return bytes;
+    }
+
+private:
+    int m_fd = -1;
+    std::unique_ptr<QTemporaryFile> m_file;
+    QString m_name;
+};
+
+} // namespace
+
 QStringList clientLines(const QByteArray &bytes)
 {
     QStringList lines;
@@ -42,9 +105,9 @@ ClientRun runClient(const QStringList &arguments, const ClientOptions &options)
         process.setWorkingDirectory(options.workingFolder);
     // The clients write their output in many small pieces: into a file of our own they need not
     // wait for us to read each one.
-    QTemporaryFile output;
-    if (output.open())
-        process.setStandardOutputFile(output.fileName());
+    const OutputFile output;
+    if (!output.name().isEmpty())
+        process.setStandardOutputFile(output.name());
     process.start(arguments.first(), arguments.mid(1));
     if (!process.waitForStarted(-1))
         return run;
@@ -52,7 +115,7 @@ ClientRun runClient(const QStringList &arguments, const ClientOptions &options)
         process.write(options.input);
     process.closeWriteChannel();
     process.waitForFinished(-1);
-    run.output = output.isOpen() ? output.readAll() : process.readAllStandardOutput();
+    run.output = output.name().isEmpty() ? process.readAllStandardOutput() : output.readAll();
     run.outputLines = clientLines(run.output);
     run.errorLines = clientLines(process.readAllStandardError());
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;

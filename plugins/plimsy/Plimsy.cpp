@@ -99,7 +99,7 @@ bool Plimsy::parseSvnStatusOutput(FolderStatus &table, const QByteArray &xml)
     XmlEntry *entry = nullptr;
     bool inWcStatus = false;
     bool inReposStatus = false;
-    QStringList elements;
+    QString against; // the repository's revision the status was asked against
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
@@ -118,6 +118,8 @@ bool Plimsy::parseSvnStatusOutput(FolderStatus &table, const QByteArray &xml)
                 entry->copied = a.value(QLatin1String("copied")) == QLatin1String("true");
                 entry->switched = a.value(QLatin1String("switched")) == QLatin1String("true");
                 entry->treeConflicted = a.value(QLatin1String("tree-conflicted")) == QLatin1String("true");
+            } else if (name == QLatin1String("against")) {
+                against = a.value(QLatin1String("revision")).toString();
             } else if (entry && name == QLatin1String("repos-status")) {
                 inReposStatus = true;
                 entry->reposItem = a.value(QLatin1String("item")).toString();
@@ -146,7 +148,12 @@ bool Plimsy::parseSvnStatusOutput(FolderStatus &table, const QByteArray &xml)
     for (const XmlEntry &e : entries) {
         if (e.item == QLatin1String("unversioned") || e.path.isEmpty() || e.path == QLatin1String("."))
             continue;
-        table[e.path] = statusOf(e);
+        FileStatus status = statusOf(e);
+        // A file the repository holds newer: its newest version is the one compared against,
+        // so that differences and merges take that one, not the one last changed here.
+        if (status.old && !against.isEmpty())
+            status.repositoryRevision = against;
+        table[e.path] = std::move(status);
     }
     return true;
 }
@@ -438,6 +445,13 @@ bool Plimsy::getLatest(const QStringList &relativePath, bool leaveLocalChanges)
     }
     if (!runSvnInLocalRoot(QStringLiteral("update"), {}, relativePath))
         return false;
+    // The client skips a file the repository does not hold and still succeeds: the user's file
+    // then comes back, and the skip is a failure.
+    if (!QFileInfo::exists(localFile(relativePath))) {
+        m_lastErrorTitle = QStringLiteral("update");
+        m_lastErrorText = QStringLiteral("%1 is not in the repository.").arg(joinedPath(relativePath));
+        return false;
+    }
     if (local)
         local->discard();
     return refreshStatus(relativePath);

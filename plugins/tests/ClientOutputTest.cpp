@@ -144,7 +144,8 @@ TEST(PlimsyStatusOutput, EntriesGiveTheClientsColumnsAndStates)
         bool modified, old, editedHere;
         QString working, repository;
     } cases[] = {
-        {"plain.c", "       ", false, false, false, "7", "3"},   {"a b.txt", "MM     ", true, true, false, "7", "5"},
+        // the newest revision: the last changed one, or for a file out of date the one compared against
+        {"plain.c", "       ", false, false, false, "7", "3"},   {"a b.txt", "MM     ", true, true, false, "7", "7"},
         {"grüße.h", "     K ", false, false, true, "7", "6"},   {"stolen.c", "     T ", false, false, false, "7", "6"},
         {"gone.bin", "!      ", true, false, false, "7", "2"},  {"c.h", "C     C", false, false, false, "7", "2"},
     };

@@ -72,6 +72,10 @@ protected:
     {
         std::map<QString, ClientStatus> result;
         const Command run = RUN_OK({m_svn, "status", "-u", "-v"}, m_local);
+        QString against;
+        for (const QString &line : run.text().split('\n'))
+            if (line.startsWith("Status against revision:"))
+                against = line.section(' ', -1);
         for (const QString &line : run.text().split('\n')) {
             if (line.size() < 10 || line.startsWith("Status against"))
                 continue;
@@ -82,7 +86,8 @@ protected:
             if (fields.size() < 4)
                 continue;
             s.working = fields.at(0);
-            s.lastChanged = fields.at(1);
+            // the newest revision of a file out of date is the one the status was asked against
+            s.lastChanged = s.old ? against : fields.at(1);
             result[line.mid(9).section(' ', 3, -1, QString::SectionSkipEmpty)] = s;
         }
         return result;

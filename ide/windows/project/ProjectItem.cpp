@@ -147,12 +147,43 @@ void ProjectItem::cancelRename(int)
 
 void ProjectItem::resetSourceCodeControlStatus()
 {
+    const bool checkedOut = m_status.checkedOut;
     m_state = m_kind == File || m_kind == Solution ? SourceCodeControlUnknown : SourceCodeControlNone;
+    m_status = SourceCodeControlFileStatus();
     if (statusColumn > 0) {
         setText(statusColumn, QString());
         setColor(statusColumn, Qt::black);
     }
+    if (checkedOut)
+        updateIcon();
 }
+
+void ProjectItem::setSourceCodeControlStatus(const SourceCodeControlFileStatus &status)
+{
+    const bool iconChanges = m_status.checkedOut != status.checkedOut;
+    m_status = status;
+    switch (status.state) {
+    case SourceCodeControlFileState::Controlled: m_state = Controlled; break;
+    case SourceCodeControlFileState::NotControlled: m_state = NotControlled; break;
+    case SourceCodeControlFileState::None: m_state = SourceCodeControlNone; break;
+    case SourceCodeControlFileState::Unknown: m_state = SourceCodeControlUnknown; break;
+    }
+    if (statusColumn > 0) {
+        setText(statusColumn, status.statusText);
+        setColor(statusColumn, status.different ? QColor(Qt::red) : QColor(Qt::black));
+    }
+    if (iconChanges)
+        updateIcon();
+}
+
+namespace {
+// The tick drawn over a checked-out file's icon.
+const QPixmap &checkedOutOverlay()
+{
+    static const QPixmap tick = iconCheckMark()->scaled(9, 9, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return tick;
+}
+} // namespace
 
 QPixmap ProjectItem::pixmap(int column) const
 {
@@ -179,13 +210,16 @@ QPixmap ProjectItem::pixmap(int column) const
             return icon;
         const bool linked = m_element->dirPath(true) != ProjectSystem::getProjectDirectory(m_element->findProject());
         const bool excluded = excludedFromBuild(m_element);
-        if (!linked && !excluded)
+        const bool checkedOut = m_state == Controlled && m_status.checkedOut;
+        if (!linked && !excluded && !checkedOut)
             return icon;
         // Thousands of files share a few pictures: each is composed once.
         static QHash<std::pair<qint64, int>, QPixmap> composed;
-        QPixmap &cached = composed[{icon.cacheKey(), int(linked) | int(excluded) << 1}];
+        QPixmap &cached = composed[{icon.cacheKey(), int(linked) | int(excluded) << 1 | int(checkedOut) << 2}];
         if (cached.isNull()) {
             QPixmap made = linked ? overlayPixmap(*iconLinkOverlay(), icon, Qt::AlignLeft | Qt::AlignBottom) : icon;
+            if (checkedOut)
+                made = overlayPixmap(checkedOutOverlay(), made, Qt::AlignLeft | Qt::AlignBottom);
             cached = excluded ? QIcon(made).pixmap(made.size(), QIcon::Disabled) : made;
         }
         return cached;

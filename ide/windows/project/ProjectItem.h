@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Path.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/controls/VeskListViewItem.h"
 
@@ -46,6 +47,10 @@ public:
 
     SourceCodeControlState sourceCodeControlState() const { return m_state; }
     void resetSourceCodeControlStatus();
+    // The provider's answer for the row's file: its state, Status cell (red while different) and
+    // the checked-out mark of its icon.
+    void setSourceCodeControlStatus(const SourceCodeControlFileStatus &status);
+    const SourceCodeControlFileStatus &sourceCodeControlStatus() const { return m_status; }
 
     // The icon of column 0 as the row's state gives it; rows of a tree without a registry use no
     // file-type icons.
@@ -80,6 +85,7 @@ private:
     unsigned m_dataSize = 0;
     int m_place = -1;
     SourceCodeControlState m_state = SourceCodeControlNone;
+    SourceCodeControlFileStatus m_status;
 };
 
 // A tree of a solution's elements.

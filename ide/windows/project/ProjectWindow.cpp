@@ -42,13 +42,6 @@
 ProjectWindow *theProjectWindow = nullptr;
 
 namespace {
-// Attributes of "SourceCodeControlLogin" in their stored order.
-std::pair<const char *, QString ProjectWindow::Login::*> const loginAttributes[] = {
-    {"provider", &ProjectWindow::Login::provider},   {"database", &ProjectWindow::Login::database},
-    {"user", &ProjectWindow::Login::user},           {"password", &ProjectWindow::Login::password},
-    {"localRoot", &ProjectWindow::Login::localRoot}, {"repositoryRoot", &ProjectWindow::Login::repositoryRoot},
-};
-
 const QString propertySetKey = QStringLiteral("project-settings");
 
 // A display choice of the tree; its default while there is no settings store.
@@ -76,6 +69,8 @@ const DisplayToggle displayToggles[] = {
      "Project Explorer/Show Output Files", true},
     {"ProjectExplorerShowSortIndicator", EnvironmentSetting::ProjectExplorerShowSortIndicator,
      "Project Explorer/Show Sort Indicator", false},
+    {"ProjectExplorerShowSourceCodeControlStatus", EnvironmentSetting::ProjectExplorerShowSourceCodeControlStatus,
+     "Project Explorer/Show Source Code Control Status", false},
 };
 
 const DisplayToggle *toggleOfKey(const QString &key)
@@ -175,6 +170,8 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
         connect(actionTable->ProjectMoveDown, &VeskAction::activated, this, &ProjectWindow::moveDownClicked);
         connect(actionTable->ToolDisassemble, &VeskAction::activated, this, &ProjectWindow::disassemble);
         connect(actionTable->ShowBuildInformation, &VeskAction::activated, this, &ProjectWindow::showBuildInformation);
+        connect(actionTable->SourceControlShowStatus, &VeskAction::activated, this,
+                &ProjectWindow::showSourceCodeControlFileStatus);
     }
     layout->addWidget(m_toolBar, 0);
 
@@ -196,6 +193,10 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
     connect(m_listView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { currentChanged(item); });
     connect(m_listView, &ProjectListView::contextMenuRequested, this, &ProjectWindow::contextMenuRequested);
     connect(m_listView, &ProjectListView::itemRenamed, this, &ProjectWindow::itemRenamed);
+    // A project or folder asks its files' states before it opens.
+    connect(m_listView, &QTreeWidget::itemExpanded, this,
+            [this](QTreeWidgetItem *item) { queryChildStatuses(static_cast<ProjectItem *>(item)); });
+    m_sourceControl = makeSourceCodeControlConnection();
 
     m_configurationsClass = new PropertyClass(QStringLiteral("configurations"), PropertyClass::Enumeration, QStringList(),
                                               QStringLiteral("(Information)"), QStringLiteral("Configuration"),
@@ -271,6 +272,8 @@ void ProjectWindow::createOwnActions()
          "Refreshes the output files folder for each file after building", &ProjectWindow::setOutputFilesDisplay},
         {"ProjectExplorerShowSortIndicator", "Show Sort Indicator", "Show Sort &Indicator",
          "Displays the sort indicator in the project explorer", &ProjectWindow::setSortIndicatorDisplay},
+        {"ProjectExplorerShowSourceCodeControlStatus", "Show Source Control Status", "Show Sou&rce Control Status",
+         "Show the source control status for each file", &ProjectWindow::setShowSourceCodeControlStatus},
     };
     m_optionsMenu = new VeskPopupMenu(this);
     for (const Toggle &t : toggles) {
@@ -278,8 +281,9 @@ void ProjectWindow::createOwnActions()
         action->setStatusTip(QString::fromLatin1(t.statusTip));
         connect(action, &QAction::toggled, this, t.slot);
         m_optionsMenu->addAction(action);
-        // Sizes; the three build rows; the sort indicator.
-        if (action == m_optionsMenu->actions().first() || qstrcmp(t.name, "ProjectExplorerShowOutputFiles") == 0)
+        // Sizes; the three build rows; the sort indicator; the source-control status.
+        if (action == m_optionsMenu->actions().first() || qstrcmp(t.name, "ProjectExplorerShowOutputFiles") == 0 ||
+            qstrcmp(t.name, "ProjectExplorerShowSortIndicator") == 0)
             m_optionsMenu->addSeparator();
     }
 }
@@ -414,7 +418,7 @@ void ProjectWindow::closeSolution()
     }
     m_activeItem = nullptr;
     m_fileItems.clear();
-    if (m_sourceCodeControlOpen)
+    if (isSourceCodeControlOpen())
         closeSourceCodeControlSystem();
     deleteRemovedItems();
     qDeleteAll(m_undoList);
@@ -640,15 +644,6 @@ void ProjectWindow::showFile(const Path &path)
             selectNode(e);
 }
 
-void ProjectWindow::updateSourceCodeControlStatus(const Path &path)
-{
-    if (!m_sourceCodeControlOpen)
-        return;
-    for (ProjectItem *row : std::as_const(m_fileItems))
-        if (row->element() && row->element()->type() == ProjectElement::File && row->element()->path() == path)
-            row->resetSourceCodeControlStatus();
-}
-
 // Active project and configuration
 
 void ProjectWindow::setActiveProject(ProjectItem *item)
@@ -767,6 +762,7 @@ void ProjectWindow::showProperties(ProjectItem *row)
     PropertyValueList *list = row->propertyValues(buildConfiguration());
     if (!list)
         return;
+    appendSourceCodeControlValues(row, list);
     auto *chooser = new SimplePropertyValue(m_configurationsClass, buildConfiguration());
     chooser->setReadOnly(false);
     chooser->setAutoDelete(true);
@@ -787,14 +783,13 @@ void ProjectWindow::valueChanged(PropertyListViewItem *item)
     PropertyValueList *list = row->propertyValues(buildConfiguration());
     if (!list)
         return;
+    appendSourceCodeControlValues(row, list);
     auto *chooser = new SimplePropertyValue(m_configurationsClass, buildConfiguration());
     chooser->setReadOnly(false);
     chooser->setAutoDelete(true);
     list->appendUnique(chooser);
     propertiesWindow->updatePropertySet(propertySetKey, list, m_operations.get());
 }
-
-void ProjectWindow::fileSaved(const Path &) {}
 
 // Builds
 
@@ -898,6 +893,7 @@ void ProjectWindow::setSizeDisplay(bool on) { setDisplay("ProjectExplorerShowSiz
 void ProjectWindow::setOutputFilesDisplay(bool on) { setDisplay("ProjectExplorerShowOutputFiles", on); }
 void ProjectWindow::setDependenciesDisplay(bool on) { setDisplay("ProjectExplorerShowDependencies", on); }
 void ProjectWindow::setConfigurationsDisplay(bool on) { setDisplay("ProjectExplorerShowConfigurations", on); }
+void ProjectWindow::setShowSourceCodeControlStatus(bool on) { setDisplay("ProjectExplorerShowSourceCodeControlStatus", on); }
 
 void ProjectWindow::settingChanged(const QString &key)
 {
@@ -908,6 +904,10 @@ void ProjectWindow::settingChanged(const QString &key)
     if (EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(t->setting) : nullptr) {
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(value->boolValue());
+    }
+    if (t->setting == EnvironmentSetting::ProjectExplorerShowSourceCodeControlStatus) {
+        refreshSourceCodeControlStatus();
+        return;
     }
     const bool on = toggle->isChecked();
     if (t->setting == EnvironmentSetting::ProjectExplorerShowSortIndicator) {
@@ -1019,12 +1019,8 @@ void ProjectWindow::save(QDomDocument &document, QDomElement &element)
 {
     if (ProjectItem *top = getTopProjectItem())
         saveOpenState(top, document, element, QString());
-    if (!m_sourceCodeControlOpen)
-        return;
-    QDomElement e = document.createElement(QStringLiteral("SourceCodeControlLogin"));
-    for (const auto &[name, field] : loginAttributes)
-        e.setAttribute(QString::fromLatin1(name), m_login.*field);
-    element.appendChild(e);
+    const SourceCodeControlProviderEntry *provider = sourceCodeControlProviders ? sourceCodeControlProviders->currentProvider() : nullptr;
+    m_sourceControl->saveSession(document, element, provider ? provider->name : QString());
 }
 
 void ProjectWindow::load(QDomDocument &, QDomElement &element)
@@ -1035,44 +1031,12 @@ void ProjectWindow::load(QDomDocument &, QDomElement &element)
         if (ProjectItem *row = findItemByNames(getTopProjectItem(), names, 0))
             row->setExpanded(true);
     }
-    const QDomElement e = element.firstChildElement(QStringLiteral("SourceCodeControlLogin"));
-    if (e.isNull())
-        return;
-    for (const auto &[name, field] : loginAttributes) {
-        const QString attribute = QString::fromLatin1(name);
-        if (e.hasAttribute(attribute))
-            m_login.*field = e.attribute(attribute);
+    const SourceCodeControlProviderEntry *provider = sourceCodeControlProviders ? sourceCodeControlProviders->currentProvider() : nullptr;
+    if (provider && sourceCodeControlProvider) {
+        const QString folder = theProjectSystem && theProjectSystem->hasSolution()
+                                   ? QFileInfo(theProjectSystem->solutionFilePath()).absolutePath()
+                                   : QString();
+        m_sourceControl->loadSession(element, provider->name, folder);
     }
-}
-
-void ProjectWindow::closeSourceCodeControlSystem()
-{
-    if (m_sourceCodeControlOpen && sourceCodeControlProvider)
-        sourceCodeControlProvider->logout();
-    m_sourceCodeControlOpen = false;
-    updateSourceCodeControlActions();
-}
-
-void ProjectWindow::updateSourceCodeControlActions()
-{
-    if (!actionTable)
-        return;
-    const bool provider = sourceCodeControlProvider != nullptr;
-    const bool connected = provider && m_sourceCodeControlOpen;
-    enable(actionTable->SourceControlConnect, provider);
-    enable(actionTable->SourceControlOpenSolution, provider);
-    enable(actionTable->SourceControlDisconnect, connected);
-    enable(actionTable->SourceControlShowExplorer, connected);
-    const QList<QAction *> itemCommands = {
-        actionTable->SourceControlRefreshStatus, actionTable->SourceControlShowStatus,
-        actionTable->SourceControlAddToSourceControl, actionTable->SourceControlGetLatest,
-        actionTable->SourceControlCheckOut, actionTable->SourceControlCheckIn,
-        actionTable->SourceControlUndoCheckOut, actionTable->SourceControlAddToSourceControlRecursive,
-        actionTable->SourceControlGetLatestRecursive, actionTable->SourceControlCheckOutRecursive,
-        actionTable->SourceControlCheckInRecursive, actionTable->SourceControlUndoCheckOutRecursive,
-        actionTable->SourceControlShowDiffs, actionTable->SourceControlMerge,
-        actionTable->SourceControlShowHistory
-    };
-    for (QAction *action : itemCommands)
-        enable(action, false);
+    refresh();
 }

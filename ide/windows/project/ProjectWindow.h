@@ -22,10 +22,14 @@ class ProjectListView;
 class ProjectPropertyOperations;
 class PropertyClass;
 class PropertyListViewItem;
+class PropertyValueList;
 class QAction;
 class QMenu;
 class QToolBar;
 class QTreeWidgetItem;
+class EnvironmentPropertyValue;
+class SourceCodeControlConnection;
+class SourceCodeControlMultiDialog;
 
 // One undoable edit of the tree.
 enum ProjectUndoOperation { Removed = 0, Added = 1, NameChanged = 2 };
@@ -51,18 +55,9 @@ public:
     explicit ProjectWindow(QWidget *parent = nullptr);
     ~ProjectWindow() override;
 
-    // The source-control login; the password as stored, enciphered.
-    struct Login
-    {
-        QString provider;
-        QString database;
-        QString user;
-        QString password;
-        QString localRoot;
-        QString repositoryRoot;
-    };
-    const Login &login() const { return m_login; }
-    bool isSourceCodeControlOpen() const { return m_sourceCodeControlOpen; }
+    // The source-control connection: login and roots, never a stored password.
+    SourceCodeControlConnection &sourceCodeControl() const { return *m_sourceControl; }
+    bool isSourceCodeControlOpen() const;
 
     ProjectListView *listView() const { return m_listView; }
     // The file types behind the rows' icons and the open commands.
@@ -75,8 +70,11 @@ public:
     bool saveSolution() override;
     // The file's row made current and shown.
     void selectFile(const Path &path) override { showFile(path); }
-    // While connected to a provider, the rows of the file ask their state again.
+    // The row of the solution's file at that path asks its state again (after an editor saved it).
     void updateSourceCodeControlStatus(const Path &path) override;
+    // Closes and reopens the solution of that path when its owner agrees (the main window asks
+    // first); without one the window reloads it itself.
+    void setSolutionReloader(std::function<void(const QString &)> reload) { m_reloadSolution = std::move(reload); }
 
     // Rows of the tree.
     ProjectItem *findItem(ProjectElement *element) const;
@@ -117,6 +115,15 @@ public:
     void save(QDomDocument &document, QDomElement &element) override;
     void load(QDomDocument &document, QDomElement &element) override;
 
+    // A row's state as the provider gives it; nothing unless connected.
+    void updateSourceCodeControlStatus(ProjectItem *row);
+    void queryChildStatuses(ProjectItem *row);
+    void resetSourceCodeControlStatusTree(ProjectItem *row);
+    static int countFileRows(ProjectItem *row);
+    // Login, a repository solution chosen in the explorer, the roots, then the solution loaded and
+    // fetched; its local path in solutionPath.
+    bool openSolutionFromSourceControl(QString &solutionPath);
+
     // The context menu of a row as it would be shown; the caller owns it.
     QMenu *buildContextMenu(ProjectItem *row);
     // The window's own actions by object name ("ProjectFileOpenBinary", "CopyFileToProject", ...),
@@ -129,6 +136,9 @@ signals:
     void warning(const QString &text);
     void activeProjectChanged(ProjectElement *project);
     void activeConfigurationChanged(const QString &name);
+    // Progress of a source-control operation: (0, total, title, null) starts it, (done, 0, null,
+    // null) for each file, (total, 0, null, null) ends it.
+    void progress(int done, int total, const char *title, const char *unit);
 
 public slots:
     ProjectItem *selectNode(ProjectElement *element);
@@ -159,11 +169,35 @@ public slots:
     void fileSaved(const Path &path);
     // Links an existing solution into the current row's solution.
     void importSolution();
-    // Logs out of the source-control provider and forgets the connection.
+    // Source control: the login and root mappings, logging out, asking every row again.
+    void openSourceCodeControlSystem();
     void closeSourceCodeControlSystem() override;
+    void refreshSourceCodeControlStatus();
     // Connect and Open Solution From while a provider is loaded; Disconnect and the explorer while
-    // connected; the file commands wait for an item of the tree to act on.
+    // connected; the file commands as the current row's state allows.
     void updateSourceCodeControlActions() override;
+    // The file commands on the current row, alone or with every file below it.
+    void addToSourceControl();
+    void checkOut();
+    void checkInTo();
+    void undoCheckOut();
+    void getLatest();
+    void addToSourceControlRecursive();
+    void checkOutRecursive();
+    void checkInToRecursive();
+    void undoCheckOutRecursive();
+    void getLatestRecursive();
+    // The current file beside its repository version, in the difference dialog or the user's tool.
+    void showDifferences();
+    // The current file, its repository version and their common version through the merge tool.
+    void merge();
+    void showSourceCodeControlExplorer();
+    // The current file's state asked afresh of the provider, shown in a box.
+    void showSourceCodeControlFileStatus();
+    // False when nothing was done or the user cancelled.
+    bool executeSourceCodeControlOperation(int operation, ProjectItem *row, bool recursive, EnvironmentPropertyValue *inhibit);
+    // Offers to reload the solution when one of its files changed on disk since the last look.
+    void checkProjectChanged();
     // The current file row or solution row in the favorites window.
     void addToFavorites();
     // The display options: each writes its setting; the tree follows through settingChanged.
@@ -172,6 +206,7 @@ public slots:
     void setOutputFilesDisplay(bool on);
     void setDependenciesDisplay(bool on);
     void setConfigurationsDisplay(bool on);
+    void setShowSourceCodeControlStatus(bool on);
 
 protected slots:
     void newFolderClicked();
@@ -265,8 +300,26 @@ private:
     ProjectElement *m_clipboardElement = nullptr;
     QList<ProjectItem *> m_fileItems;
     QMap<ProjectElement *, QStringList> m_outputFiles;
-    Login m_login;
-    bool m_sourceCodeControlOpen = false;
+    // Source control
+    void fillSourceCodeControlDialog(SourceCodeControlMultiDialog *dialog, int operation, ProjectItem *row, bool recursive);
+    bool listedForOperation(int operation, ProjectItem *row);
+    void runSourceCodeControlCommand(int operation, bool recursive);
+    void showSourceCodeControlError();
+    bool saveRowIfModified(ProjectItem *row);
+    void queryShownStatuses(ProjectItem *row);
+    void updateStatusColumn();
+    bool showsSourceCodeControlStatus() const;
+    // The read-only source-control values of a controlled file row.
+    void appendSourceCodeControlValues(ProjectItem *row, PropertyValueList *list);
+    void sourceCodeControlProgress(int done, int total);
+    std::unique_ptr<SourceCodeControlConnection> makeSourceCodeControlConnection();
+
+    QMap<QString, qint64> solutionFileTimes() const;
+
+    std::unique_ptr<SourceCodeControlConnection> m_sourceControl;
+    QMap<QString, qint64> m_solutionFileTimes;
+    std::function<void(const QString &)> m_reloadSolution;
+    QTreeWidgetItem *m_lastAddedCheckItem = nullptr;
 };
 
 // The program's project window; the main window's createProjectWindow sets it.

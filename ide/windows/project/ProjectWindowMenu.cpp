@@ -350,7 +350,7 @@ QMenu *ProjectWindow::buildContextMenu(ProjectItem *row)
         return into;
     };
     const auto sourceControl = [&](QMenu *into) {
-        if (!m_sourceCodeControlOpen)
+        if (!isSourceCodeControlOpen())
             return;
         const bool checkOut = sourceCodeControlProvider && sourceCodeControlProvider->isCheckOutSupported();
         QMenu *sub = new QMenu(QStringLiteral("Source Control"), into);

@@ -93,13 +93,22 @@ void SourceCodeControlConnection::open(const QString &solutionFolder)
         refresh();
         return;
     }
-    m_localRoot = roots->first;
-    m_repositoryRoot = roots->second;
-    if (!m_provider->setRootMappings(components(m_localRoot), components(m_repositoryRoot)))
-        showProviderError();
-    else
-        m_open = true;
+    setRoots(roots->first, roots->second);
     refresh();
+}
+
+bool SourceCodeControlConnection::setRoots(const QString &localRoot, const QString &repositoryRoot)
+{
+    if (!m_provider)
+        return false;
+    m_localRoot = localRoot;
+    m_repositoryRoot = repositoryRoot;
+    if (!m_provider->setRootMappings(components(m_localRoot), components(m_repositoryRoot))) {
+        showProviderError();
+        return false;
+    }
+    m_open = true;
+    return true;
 }
 
 void SourceCodeControlConnection::close()
@@ -121,7 +130,7 @@ SourceCodeControlFileStatus SourceCodeControlConnection::fileStatus(const QStrin
     m_provider->getRootMappings(local, repository);
     if (!pathBelowRoot(local, components(absolutePath), status.relativePathComponents) ||
         status.relativePathComponents.isEmpty()) {
-        status.state = SourceCodeControlState::None;
+        status.state = SourceCodeControlFileState::None;
         status.relativePathComponents.clear();
         return status;
     }
@@ -131,11 +140,11 @@ SourceCodeControlFileStatus SourceCodeControlConnection::fileStatus(const QStrin
     m_provider->getStatus(status.relativePathComponents, controlled, status.checkedOut, status.different,
                           status.oldVersion, status.providerStatus, status.localRevision, status.remoteRevision);
     if (!controlled) {
-        status.state = SourceCodeControlState::NotControlled;
+        status.state = SourceCodeControlFileState::NotControlled;
         status.statusText = QStringLiteral("Not Controlled");
         return status;
     }
-    status.state = SourceCodeControlState::Controlled;
+    status.state = SourceCodeControlFileState::Controlled;
     status.statusText = status.checkedOut && status.oldVersion ? QStringLiteral("Checked Out and Old")
                         : status.checkedOut                    ? QStringLiteral("Checked Out")
                         : status.oldVersion                    ? QStringLiteral("Old")

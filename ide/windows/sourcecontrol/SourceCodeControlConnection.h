@@ -19,11 +19,11 @@ struct SourceCodeControlLogin
 };
 
 // A row's source-control state as the project tree shows it.
-enum class SourceCodeControlState { Unknown, None, NotControlled, Controlled };
+enum class SourceCodeControlFileState { Unknown, None, NotControlled, Controlled };
 
 struct SourceCodeControlFileStatus
 {
-    SourceCodeControlState state = SourceCodeControlState::Unknown;
+    SourceCodeControlFileState state = SourceCodeControlFileState::Unknown;
     QStringList relativePathComponents;
     QString repositoryPath;
     QString statusText;
@@ -63,6 +63,9 @@ public:
     void open(const QString &solutionFolder);
     void close();
     bool login();
+    // Maps the two roots ("/" between components) without asking; false, reported, when the
+    // provider refuses them.
+    bool setRoots(const QString &localRoot, const QString &repositoryRoot);
     void refresh();
 
     // The status of the file at an absolute path; None when it lies outside the local root.

@@ -8,6 +8,7 @@
 #include "ide/windows/debug/TraceWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
 #include "ide/windows/project/KestrunProjectWindow.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
 #include "ide/windows/tools/BookmarksWindow.h"
 
 #include <QDomDocument>
@@ -200,15 +201,14 @@ TEST(DockWindowSessionTest, LoadingReplacesWhatTheWindowHeldAndAMissingElementKe
     EXPECT_EQ(bookmarks.bookmarks().size(), 2);
 }
 
-TEST(DockWindowSessionTest, ProjectWindowKeepsTheLoginOnlyWhileSourceControlIsOpen)
+TEST(DockWindowSessionTest, ProjectWindowTakesNoLoginWithoutAProviderAndKeepsNonePasswordOrNot)
 {
     KestrunProjectWindow project;
     EXPECT_EQ(savedText(project), canonicalText("<Key/>"));
     loadText(project, QStringLiteral("<Key><SourceCodeControlLogin provider=\"CVS\" user=\"ann\" "
                                      "password=\"0000000000000000\" localRoot=\"/work\"/></Key>"));
-    EXPECT_EQ(project.login().provider, QStringLiteral("CVS"));
-    EXPECT_EQ(project.login().user, QStringLiteral("ann"));
-    EXPECT_EQ(project.login().password, QStringLiteral("0000000000000000"));
-    EXPECT_TRUE(project.login().database.isEmpty());
+    EXPECT_TRUE(project.sourceCodeControl().user().isEmpty());
+    EXPECT_TRUE(project.sourceCodeControl().localRoot().isEmpty());
     EXPECT_FALSE(project.isSourceCodeControlOpen());
+    EXPECT_EQ(savedText(project), canonicalText("<Key/>"));
 }

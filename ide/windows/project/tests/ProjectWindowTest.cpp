@@ -1114,7 +1114,8 @@ TEST_F(ProjectWindowTools, TheSizeColumnsShowTheBuiltProgramsSectionsAndFollowTh
     for (QAction *a : window.optionsMenu()->actions())
         options << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(options, (QStringList{"Show &Code/Data Size", "-", "Show Con&figurations", "Show &Dependencies",
-                                    "Show &Output Files", "-", "Show Sort &Indicator"}));
+                                    "Show &Output Files", "-", "Show Sort &Indicator", "-",
+                                    "Show Sou&rce Control Status"}));
     // Without a settings store the sizes and output files are shown, as their settings' defaults say.
     EXPECT_EQ(headers(), (QStringList{"Project Items", "Code", "Data"}));
 

@@ -185,16 +185,16 @@ TEST_F(Connection, AFilesStatusComesFromItsPathBelowTheLocalRoot)
         recorder.checkedOut = c.checkedOut;
         recorder.old = c.old;
         const SourceCodeControlFileStatus s = connection.fileStatus("/work/proj/src/main.c");
-        EXPECT_EQ(s.state, c.controlled ? SourceCodeControlState::Controlled : SourceCodeControlState::NotControlled);
+        EXPECT_EQ(s.state, c.controlled ? SourceCodeControlFileState::Controlled : SourceCodeControlFileState::NotControlled);
         EXPECT_EQ(s.statusText, c.text);
         EXPECT_EQ(s.relativePathComponents, (QStringList{"src", "main.c"}));
         EXPECT_EQ(s.repositoryPath, "repo/proj/src/main.c");
         EXPECT_TRUE(s.different);
     }
-    EXPECT_EQ(connection.fileStatus("/work/other/main.c").state, SourceCodeControlState::None);
-    EXPECT_EQ(connection.fileStatus("/work").state, SourceCodeControlState::None);
+    EXPECT_EQ(connection.fileStatus("/work/other/main.c").state, SourceCodeControlFileState::None);
+    EXPECT_EQ(connection.fileStatus("/work").state, SourceCodeControlFileState::None);
     connection.close();
-    EXPECT_EQ(connection.fileStatus("/work/proj/src/main.c").state, SourceCodeControlState::Unknown);
+    EXPECT_EQ(connection.fileStatus("/work/proj/src/main.c").state, SourceCodeControlFileState::Unknown);
 }
 
 TEST_F(Connection, TheSessionKeepsTheLoginButNeverThePassword)

@@ -1,0 +1,803 @@
+// The project window's source-control commands: connecting, the rows' states, the file operations
+// on one row or a whole branch, differences, merging, the explorer and opening a solution from the
+// repository.
+
+#include "ide/windows/project/ProjectWindow.h"
+
+#include "editors/codeedit/Edit.h"
+#include "editors/diff/DiffDocument.h"
+#include "ide/actions/Actions.h"
+#include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/project/ProjectItem.h"
+#include "ide/windows/project/SourceCodeControlDialogs.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlCompare.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlConnection.h"
+#include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
+#include "plugins/SourceCodeControlSystemProviderInterface.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
+#include "foundation/ProductIdentity.h"
+#include "foundation/PropertyClass.h"
+#include "foundation/PropertyValueList.h"
+#include "foundation/SimplePropertyValue.h"
+#include "ui/controls/VeskListView.h"
+#include "ui/dialogs/ConfirmDialog.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+namespace {
+
+EnvironmentPropertyValue *sourceControlSetting(EnvironmentSetting which)
+{
+    return environmentSettings ? environmentSettings->value(which) : nullptr;
+}
+
+EnvironmentPropertyValue *inhibitSetting(int operation)
+{
+    switch (operation) {
+    case Add: return sourceControlSetting(EnvironmentSetting::SourceCodeControlInhibitAddDialog);
+    case CheckOut: return sourceControlSetting(EnvironmentSetting::SourceCodeControlInhibitCheckoutDialog);
+    case CheckIn: return sourceControlSetting(EnvironmentSetting::SourceCodeControlInhibitCheckinDialog);
+    case UndoCheckOut: return sourceControlSetting(EnvironmentSetting::SourceCodeControlInhibitUndoCheckoutDialog);
+    case GetLatest: return sourceControlSetting(EnvironmentSetting::SourceCodeControlInhibitGetLatestDialog);
+    default: return nullptr;
+    }
+}
+
+QStringList commandSetting(EnvironmentSetting which)
+{
+    EnvironmentPropertyValue *value = sourceControlSetting(which);
+    return value ? value->stringListValue() : QStringList();
+}
+
+QList<ProjectItem *> childItems(QTreeWidgetItem *row)
+{
+    QList<ProjectItem *> rows;
+    for (int i = 0; row && i < row->childCount(); ++i)
+        rows << static_cast<ProjectItem *>(row->child(i));
+    return rows;
+}
+
+bool isBranch(const ProjectItem *row) { return row->kind() == Solution || row->kind() == Project || row->kind() == Folder; }
+
+// A box whose buttons carry the texts given, the first the default; the index pressed.
+int askWithButtons(QWidget *parent, const QString &caption, const QString &text, const QStringList &buttons, int escape)
+{
+    const int codes[] = {VeskMessageBox::Yes, VeskMessageBox::No, VeskMessageBox::YesAll};
+    int button[3] = {0, 0, 0};
+    for (int i = 0; i < int(buttons.size()) && i < 3; ++i)
+        button[i] = codes[i] | (i == 0 ? VeskMessageBox::Default : 0) | (i == escape ? VeskMessageBox::Escape : 0);
+    VeskMessageBox box(caption, text, VeskMessageBox::Information, button[0], button[1], button[2], nullptr, parent);
+    box.setObjectName(QStringLiteral("sc-question"));
+    for (int i = 0; i < int(buttons.size()) && i < 3; ++i)
+        if (QPushButton *b = box.button(i))
+            b->setText(buttons.at(i));
+    box.adjustSize();
+    const int answer = box.exec() & VeskMessageBox::ButtonMask;
+    for (int i = 0; i < 3; ++i)
+        if ((codes[i]) == answer)
+            return i;
+    return escape;
+}
+
+// Runs a tool without a shell and waits for its end; false when it could not be started.
+bool runTool(const QStringList &command)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(command.first(), command.mid(1));
+    if (!process.waitForStarted(-1))
+        return false;
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    return true;
+}
+
+// The property pane's source-control values: one set of classes for the process.
+enum SourceCodeControlValue { CheckedOutValue, DifferentValue, OldVersionValue, StatusValue, ProviderStatusValue,
+                              FilePathValue, LocalRevisionValue, RemoteRevisionValue, SourceCodeControlValueCount };
+
+PropertyClass *sourceCodeControlClass(int which)
+{
+    static PropertyClass *classes[SourceCodeControlValueCount] = {};
+    if (!classes[0]) {
+        struct Row
+        {
+            const char *name;
+            int type;
+            const char *displayName, *description;
+        };
+        static const Row rows[SourceCodeControlValueCount] = {
+            {"sccs_checked_out", PropertyClass::Boolean, "Checked Out", "Is the local file a checkedout."},
+            {"sccs_different", PropertyClass::Boolean, "Different", "Is the local file different to the latest version."},
+            {"sccs_old_version", PropertyClass::Boolean, "Old Version", "Is the local version older than latest version."},
+            {"sccs_status", PropertyClass::String, "Status", "The source control status of the local file."},
+            {"sccs_provider_status", PropertyClass::String, "Provider Status",
+             "The source control provider status of the local file."},
+            {"sccs_file_path", PropertyClass::String, "File Path", "The remote file path."},
+            {"sccs_local_revision", PropertyClass::String, "Local Revision", "The local revision of the file."},
+            {"sccs_remote_revision", PropertyClass::String, "Remote Revision", "The remote revision of the file."},
+        };
+        for (int i = 0; i < SourceCodeControlValueCount; ++i)
+            classes[i] = new PropertyClass(QString::fromLatin1(rows[i].name), rows[i].type,
+                                           QStringLiteral("Source Control Options"),
+                                           QString::fromLatin1(rows[i].displayName),
+                                           QString::fromLatin1(rows[i].description));
+    }
+    return classes[which];
+}
+
+QString yesNo(bool on) { return on ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+// The values in the pane's order; the check-out value only for a provider that checks out.
+QList<std::pair<int, QString>> sourceCodeControlValues(const SourceCodeControlFileStatus &status, bool usesCheckOut)
+{
+    QList<std::pair<int, QString>> values;
+    if (usesCheckOut)
+        values.append({CheckedOutValue, yesNo(status.checkedOut)});
+    values.append({DifferentValue, yesNo(status.different)});
+    values.append({OldVersionValue, yesNo(status.oldVersion)});
+    values.append({StatusValue, status.statusText});
+    values.append({ProviderStatusValue, status.providerStatus});
+    values.append({FilePathValue, status.repositoryPath});
+    values.append({LocalRevisionValue, status.localRevision});
+    values.append({RemoteRevisionValue, status.remoteRevision});
+    return values;
+}
+
+} // namespace
+
+std::unique_ptr<SourceCodeControlConnection> ProjectWindow::makeSourceCodeControlConnection()
+{
+    SourceCodeControlConnection::Hooks hooks;
+    hooks.askLogin = [this](const SourceCodeControlLogin &shown, const QStringList &databases) -> std::optional<SourceCodeControlLogin> {
+        const SourceCodeControlProviderEntry *entry = sourceCodeControlProviders ? sourceCodeControlProviders->currentProvider() : nullptr;
+        SourceCodeControlLoginDialog dialog(this, shown.user, shown.password, shown.database, databases,
+                                            entry ? entry->repositoryName : QStringLiteral("Database"),
+                                            entry ? entry->browse : QString());
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return SourceCodeControlLogin{dialog.userEdit()->text(), dialog.passwordEdit()->text(),
+                                      dialog.databaseCombo()->currentText()};
+    };
+    hooks.askRoots = [this](const QString &local, const QString &repository) -> std::optional<std::pair<QString, QString>> {
+        SourceCodeControlRootMappingsDialog dialog(this, local, repository, sourceCodeControlProvider);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return std::make_pair(dialog.localEdit()->text(), dialog.remoteEdit()->text());
+    };
+    hooks.showError = [this](const QString &title, const QString &text) {
+        VeskMessageBox::warning(this, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+    };
+    hooks.refresh = [this] {
+        if (ProjectItem *top = getTopProjectItem())
+            resetSourceCodeControlStatusTree(top);
+        updateStatusColumn();
+        if (ProjectItem *top = getTopProjectItem())
+            queryShownStatuses(top);
+        refresh();
+    };
+    return std::make_unique<SourceCodeControlConnection>(sourceCodeControlProvider, std::move(hooks));
+}
+
+bool ProjectWindow::isSourceCodeControlOpen() const { return m_sourceControl && m_sourceControl->isOpen(); }
+
+bool ProjectWindow::showsSourceCodeControlStatus() const
+{
+    EnvironmentPropertyValue *value = sourceControlSetting(EnvironmentSetting::ProjectExplorerShowSourceCodeControlStatus);
+    return value ? value->boolValue() : shows("ProjectExplorerShowSourceCodeControlStatus");
+}
+
+void ProjectWindow::showSourceCodeControlError()
+{
+    if (!sourceCodeControlProvider)
+        return;
+    QString title;
+    const QString text = sourceCodeControlProvider->getLastError(title);
+    VeskMessageBox::warning(this, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+}
+
+// Connecting
+
+void ProjectWindow::openSourceCodeControlSystem()
+{
+    const QString folder = theProjectSystem && theProjectSystem->hasSolution()
+                               ? QFileInfo(theProjectSystem->solutionFilePath()).absolutePath()
+                               : QString();
+    m_sourceControl->open(folder);
+}
+
+void ProjectWindow::closeSourceCodeControlSystem()
+{
+    m_sourceControl->close();
+    updateSourceCodeControlActions();
+}
+
+void ProjectWindow::refreshSourceCodeControlStatus() { m_sourceControl->refresh(); }
+
+// The Status column follows the connection and the display setting; it is the last column.
+void ProjectWindow::updateStatusColumn()
+{
+    const bool on = isSourceCodeControlOpen() && showsSourceCodeControlStatus();
+    QStringList labels;
+    for (int i = 0; i < m_listView->columnCount(); ++i)
+        labels << m_listView->headerItem()->text(i);
+    const int shown = int(labels.indexOf(QStringLiteral("Status")));
+    if (on == (shown > 0)) {
+        ProjectItem::statusColumn = on ? shown : 0;
+        return;
+    }
+    if (on) {
+        ProjectItem::statusColumn = int(labels.size());
+        labels << QStringLiteral("Status");
+    } else {
+        labels.removeAt(shown);
+        ProjectItem::statusColumn = 0;
+        if (ProjectItem::codeColumn > shown)
+            --ProjectItem::codeColumn;
+    }
+    m_listView->setColumnCount(int(labels.size()));
+    m_listView->setHeaderLabels(labels);
+    if (on)
+        m_listView->header()->setSectionResizeMode(ProjectItem::statusColumn, QHeaderView::ResizeToContents);
+}
+
+// Rows' states
+
+void ProjectWindow::updateSourceCodeControlStatus(ProjectItem *row)
+{
+    if (!row || row->sourceCodeControlState() == SourceCodeControlNone || !isSourceCodeControlOpen())
+        return;
+    const QString path = QDir::fromNativeSeparators(row->filePath());
+    if (path.isEmpty())
+        return;
+    row->setSourceCodeControlStatus(m_sourceControl->fileStatus(QFileInfo(path).absoluteFilePath()));
+}
+
+void ProjectWindow::queryChildStatuses(ProjectItem *row)
+{
+    if (!row || (row->kind() != Project && row->kind() != Folder) || !isSourceCodeControlOpen() ||
+        !showsSourceCodeControlStatus())
+        return;
+    QList<ProjectItem *> files;
+    for (ProjectItem *child : childItems(row))
+        if (child->kind() == File)
+            files << child;
+    if (files.isEmpty())
+        return;
+    const int total = int(files.size());
+    int step = 0;
+    sourceCodeControlProgress(0, total);
+    for (ProjectItem *file : std::as_const(files)) {
+        sourceCodeControlProgress(++step, 0);
+        if (file->sourceCodeControlState() == SourceCodeControlUnknown)
+            updateSourceCodeControlStatus(file);
+    }
+    sourceCodeControlProgress(total, 0);
+}
+
+// The rows the tree shows: the solution and the files of opened projects and folders.
+void ProjectWindow::queryShownStatuses(ProjectItem *row)
+{
+    if (!isSourceCodeControlOpen() || !showsSourceCodeControlStatus())
+        return;
+    if (row->sourceCodeControlState() == SourceCodeControlUnknown)
+        updateSourceCodeControlStatus(row);
+    if (row->kind() == Solution || row->isExpanded())
+        for (ProjectItem *child : childItems(row))
+            if (isBranch(child) ? row->isExpanded() || row->kind() == Solution : row->isExpanded())
+                queryShownStatuses(child);
+}
+
+void ProjectWindow::resetSourceCodeControlStatusTree(ProjectItem *row)
+{
+    row->resetSourceCodeControlStatus();
+    for (ProjectItem *child : childItems(row))
+        resetSourceCodeControlStatusTree(child);
+}
+
+int ProjectWindow::countFileRows(ProjectItem *row)
+{
+    int n = row->kind() == Solution || row->kind() == File ? 1 : 0;
+    if (isBranch(row))
+        for (ProjectItem *child : childItems(row))
+            n += countFileRows(child);
+    return n;
+}
+
+void ProjectWindow::fileSaved(const Path &path)
+{
+    if (!isSourceCodeControlOpen())
+        return;
+    ProjectItem *row = nullptr;
+    for (ProjectItem *remembered : std::as_const(m_fileItems))
+        if (Path(QDir::fromNativeSeparators(remembered->filePath())) == path)
+            row = remembered;
+    if (!row && theProjectSystem && theProjectSystem->hasSolution())
+        row = findItem(theProjectSystem->findElementByFile(theProjectSystem->root(), path));
+    if (row) {
+        if (row->sourceCodeControlState() == SourceCodeControlUnknown)
+            updateSourceCodeControlStatus(row);
+        if (row->sourceCodeControlState() == Controlled) {
+            if (!sourceCodeControlProvider->refreshStatus(row->sourceCodeControlStatus().relativePathComponents))
+                showSourceCodeControlError();
+            updateSourceCodeControlStatus(row);
+        }
+    }
+    refresh();
+}
+
+void ProjectWindow::updateSourceCodeControlStatus(const Path &path) { fileSaved(path); }
+
+// The actions
+
+void ProjectWindow::updateSourceCodeControlActions()
+{
+    if (!actionTable)
+        return;
+    const bool provider = sourceCodeControlProvider != nullptr;
+    const bool connected = provider && isSourceCodeControlOpen();
+    ProjectItem *row = currentItem();
+    enable(actionTable->SourceControlConnect, provider);
+    enable(actionTable->SourceControlOpenSolution, provider);
+    enable(actionTable->SourceControlDisconnect, connected);
+    enable(actionTable->SourceControlShowExplorer, connected);
+    enable(actionTable->SourceControlRefreshStatus, connected && row);
+    enable(actionTable->SourceControlShowStatus, connected && row);
+    bool add = false, checkIn = false, checkOut = false, undo = false, get = false, diffs = false, merge = false,
+         controlled = false, branch = false;
+    const bool usesCheckOut = provider && sourceCodeControlProvider->isCheckOutSupported();
+    if (connected && row && countFileRows(row) > 0) {
+        if (row->sourceCodeControlState() == SourceCodeControlUnknown)
+            updateSourceCodeControlStatus(row);
+        const SourceCodeControlFileStatus &status = row->sourceCodeControlStatus();
+        if (row->sourceCodeControlState() == NotControlled) {
+            add = true;
+        } else if (row->sourceCodeControlState() == Controlled) {
+            controlled = true;
+            if (usesCheckOut) {
+                checkIn = undo = status.checkedOut;
+                checkOut = !status.checkedOut;
+            } else {
+                checkIn = true;
+            }
+            if (status.different || status.oldVersion) {
+                get = diffs = true;
+                merge = !commandSetting(EnvironmentSetting::SourceCodeControlMergeCommand).isEmpty();
+            }
+        }
+        branch = isBranch(row);
+    }
+    enable(actionTable->SourceControlAddToSourceControl, add);
+    enable(actionTable->SourceControlCheckIn, checkIn);
+    enable(actionTable->SourceControlCheckOut, checkOut);
+    enable(actionTable->SourceControlUndoCheckOut, undo);
+    enable(actionTable->SourceControlGetLatest, get);
+    enable(actionTable->SourceControlShowDiffs, diffs);
+    enable(actionTable->SourceControlMerge, merge);
+    enable(actionTable->SourceControlRemoveFromSourceControl, controlled);
+    enable(actionTable->SourceControlShowHistory, controlled);
+    enable(actionTable->SourceControlAddToSourceControlRecursive, branch);
+    enable(actionTable->SourceControlCheckInRecursive, branch);
+    enable(actionTable->SourceControlGetLatestRecursive, branch);
+    enable(actionTable->SourceControlCheckOutRecursive, branch && usesCheckOut);
+    enable(actionTable->SourceControlUndoCheckOutRecursive, branch && usesCheckOut);
+}
+
+// The file operations
+
+void ProjectWindow::runSourceCodeControlCommand(int operation, bool recursive)
+{
+    ProjectItem *row = currentItem();
+    if (!row || !isSourceCodeControlOpen())
+        return;
+    m_solutionFileTimes = solutionFileTimes();
+    executeSourceCodeControlOperation(operation, row, recursive, inhibitSetting(operation));
+    checkProjectChanged();
+    refresh();
+    callMainWindow("refreshEditors()");
+}
+
+// The solution file and the solution files it links, each with its modification time.
+QMap<QString, qint64> ProjectWindow::solutionFileTimes() const
+{
+    QMap<QString, qint64> times;
+    if (!theProjectSystem || !theProjectSystem->hasSolution())
+        return times;
+    const std::function<void(ProjectElement *)> walk = [&](ProjectElement *element) {
+        for (ProjectElement *child = element->firstChild(); child; child = child->nextSibling())
+            if (child->type() == ProjectElement::Solution) {
+                const QString path = child->filePath();
+                if (!path.isEmpty())
+                    times.insert(path, QFileInfo(path).lastModified().toMSecsSinceEpoch());
+                walk(child);
+            }
+    };
+    const QString path = theProjectSystem->solutionFilePath();
+    times.insert(path, QFileInfo(path).lastModified().toMSecsSinceEpoch());
+    walk(theProjectSystem->root());
+    return times;
+}
+
+void ProjectWindow::checkProjectChanged()
+{
+    const QMap<QString, qint64> now = solutionFileTimes();
+    if (now.isEmpty() || now == m_solutionFileTimes) {
+        m_solutionFileTimes = now;
+        return;
+    }
+    const QString name = QString::fromUtf8(productShortName());
+    const QString text =
+        theProjectSystem->isSolutionModified()
+            ? QStringLiteral("The project has been modified within ") + name +
+                  QStringLiteral(" and has also been modified externally.<p>Do you want ") + name +
+                  QStringLiteral(" to re-load the project?")
+            : QStringLiteral("The project has been modified externally.<p>Do you want ") + name +
+                  QStringLiteral(" to re-load the project?");
+    // The answer No takes these times as the new reference: the question comes once per change.
+    m_solutionFileTimes = now;
+    if (!ConfirmDialog::confirm(QStringLiteral("Project Modified Externally"), text, nullptr, this))
+        return;
+    const QString path = theProjectSystem->solutionFilePath();
+    if (m_reloadSolution) {
+        m_reloadSolution(path);
+        return;
+    }
+    closeSolution();
+    loadSolution(path);
+}
+
+void ProjectWindow::addToSourceControl() { runSourceCodeControlCommand(Add, false); }
+void ProjectWindow::checkOut() { runSourceCodeControlCommand(CheckOut, false); }
+void ProjectWindow::checkInTo() { runSourceCodeControlCommand(CheckIn, false); }
+void ProjectWindow::undoCheckOut() { runSourceCodeControlCommand(UndoCheckOut, false); }
+void ProjectWindow::getLatest() { runSourceCodeControlCommand(GetLatest, false); }
+void ProjectWindow::addToSourceControlRecursive() { runSourceCodeControlCommand(Add, true); }
+void ProjectWindow::checkOutRecursive() { runSourceCodeControlCommand(CheckOut, true); }
+void ProjectWindow::checkInToRecursive() { runSourceCodeControlCommand(CheckIn, true); }
+void ProjectWindow::undoCheckOutRecursive() { runSourceCodeControlCommand(UndoCheckOut, true); }
+void ProjectWindow::getLatestRecursive() { runSourceCodeControlCommand(GetLatest, true); }
+
+bool ProjectWindow::listedForOperation(int operation, ProjectItem *row)
+{
+    if (row->kind() != File && row->kind() != Solution)
+        return false;
+    if (row->sourceCodeControlState() == SourceCodeControlUnknown)
+        updateSourceCodeControlStatus(row);
+    const int state = row->sourceCodeControlState();
+    if (state == SourceCodeControlNone || state == SourceCodeControlUnknown)
+        return false;
+    const SourceCodeControlFileStatus &status = row->sourceCodeControlStatus();
+    const bool controlled = state == Controlled;
+    switch (operation) {
+    case Add: return !controlled;
+    case CheckOut: return controlled && !status.checkedOut;
+    case CheckIn:
+        return controlled && (sourceCodeControlProvider->isCheckOutSupported() ? status.checkedOut && status.different
+                                                                                 : status.different);
+    case UndoCheckOut: return controlled && status.checkedOut;
+    case GetLatest: return controlled && (status.different || status.oldVersion);
+    case GetFromSourceControl: return true;
+    default: return false;
+    }
+}
+
+void ProjectWindow::fillSourceCodeControlDialog(SourceCodeControlMultiDialog *dialog, int operation, ProjectItem *row,
+                                                bool recursive)
+{
+    if (listedForOperation(operation, row) && !dialog->holdsRepositoryPath(row->sourceCodeControlStatus().repositoryPath))
+        m_lastAddedCheckItem = new SourceCodeControlMultiDialogCheckBoxItem(dialog->listView(), m_lastAddedCheckItem, row);
+    if (recursive && isBranch(row))
+        for (ProjectItem *child : childItems(row))
+            fillSourceCodeControlDialog(dialog, operation, child, recursive);
+}
+
+bool ProjectWindow::executeSourceCodeControlOperation(int operation, ProjectItem *row, bool recursive,
+                                                      EnvironmentPropertyValue *inhibit)
+{
+    if (!row || !sourceCodeControlProvider || !isSourceCodeControlOpen())
+        return false;
+    const QString name = sourceCodeControlOperationName(operation);
+    SourceCodeControlMultiDialog dialog(this, operation, inhibit != nullptr);
+    m_lastAddedCheckItem = nullptr;
+    fillSourceCodeControlDialog(&dialog, operation, row, recursive);
+    const QList<SourceCodeControlMultiDialogCheckBoxItem *> items = dialog.items();
+    if (items.isEmpty()) {
+        askWithButtons(this, name, QStringLiteral("No files for operation"), {QStringLiteral("&Okay")}, 0);
+        return false;
+    }
+    if (!inhibit || !inhibit->boolValue()) {
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        if (inhibit && dialog.dontShowCheck())
+            inhibit->setValueText(dialog.dontShowCheck()->isChecked() ? QStringLiteral("Yes") : QStringLiteral("No"));
+    }
+    const QString comment = dialog.comment();
+    bool overwrite = true, merge = true, applyToAll = false, cancelled = false, leave = false;
+    const auto different = [&](const QString &caption, const QString &path, bool offerMerge) {
+        SourceCodeControlDifferentDialog question(this, caption, path + QStringLiteral(" is different.\n"), offerMerge);
+        if (question.exec() != QDialog::Accepted) {
+            cancelled = true;
+            return -1;
+        }
+        applyToAll = question.applyToAll();
+        return question.choice();
+    };
+    // The main window's progress display counts the listed rows.
+    const int total = int(items.size());
+    int step = 0;
+    sourceCodeControlProgress(0, total);
+    for (SourceCodeControlMultiDialogCheckBoxItem *item : items) {
+        if (cancelled)
+            break;
+        sourceCodeControlProgress(++step, 0);
+        if (!item->isOn())
+            continue;
+        ProjectItem *file = item->row();
+        const SourceCodeControlFileStatus status = file->sourceCodeControlStatus();
+        const QStringList &relative = status.relativePathComponents;
+        const QString path = QDir::toNativeSeparators(file->filePath());
+        bool done = true;
+        switch (operation) {
+        case Add: done = sourceCodeControlProvider->add(relative, comment); break;
+        case CheckOut:
+        case UndoCheckOut:
+            if (!applyToAll && status.different) {
+                const int choice = different(name, path, false);
+                if (choice < 0)
+                    continue;
+                overwrite = choice == SourceCodeControlDifferentDialog::Overwrite;
+            }
+            done = operation == CheckOut ? sourceCodeControlProvider->checkOut(relative, comment, overwrite)
+                                         : sourceCodeControlProvider->undoCheckOut(relative, overwrite);
+            break;
+        case CheckIn:
+            if (!applyToAll && status.oldVersion) {
+                const int answer = askWithButtons(
+                    this, name,
+                    path + QStringLiteral(" was checked out from an old version.\nHave you merged with the latest "
+                                          "version?\nProceed with check in?\n"),
+                    {QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("Yes&All")}, 1);
+                if (answer == 1)
+                    continue;
+                applyToAll = answer == 2;
+            }
+            done = sourceCodeControlProvider->checkIn(relative, comment);
+            break;
+        case GetLatest:
+            if (applyToAll) {
+                if (leave)
+                    continue;
+            } else if (!status.different) {
+                merge = false;
+            } else {
+                const int choice = different(name, path, true);
+                if (choice < 0)
+                    continue;
+                leave = choice == SourceCodeControlDifferentDialog::Leave;
+                if (leave)
+                    continue;
+                merge = choice == SourceCodeControlDifferentDialog::UseProviderMerge;
+            }
+            done = sourceCodeControlProvider->getLatest(relative, merge);
+            break;
+        case GetFromSourceControl: done = sourceCodeControlProvider->getLatest(relative, false); break;
+        default: break;
+        }
+        if (done) {
+            updateSourceCodeControlStatus(file);
+            continue;
+        }
+        QString title;
+        const QString text = sourceCodeControlProvider->getLastError(title);
+        if (askWithButtons(this, name, title + QStringLiteral(" on ") + path + QStringLiteral(" failed ") + text,
+                           {QStringLiteral("&Okay"), QStringLiteral("&Cancel")}, 1) == 1)
+            cancelled = true;
+        updateSourceCodeControlStatus(file);
+    }
+    sourceCodeControlProgress(total, 0);
+    return !cancelled;
+}
+
+// Differences and merging
+
+bool ProjectWindow::saveRowIfModified(ProjectItem *row)
+{
+    if (row->kind() == Solution) {
+        ProjectElement *solution = row->element();
+        return !solution || !solution->isModified(false) || saveSolution();
+    }
+    if (row->kind() != File && row->kind() != OutputFile)
+        return true;
+    EditorsInterface *editors = editorsInterface();
+    Edit *edit = editors ? editors->findEditor(Path(QDir::fromNativeSeparators(row->filePath()))) : nullptr;
+    return !edit || !edit->isModified() || edit->save();
+}
+
+namespace {
+
+SourceCodeControlCompare::File compareFile(const ProjectItem *row)
+{
+    const SourceCodeControlFileStatus &status = row->sourceCodeControlStatus();
+    return {status.relativePathComponents, QFileInfo(QDir::fromNativeSeparators(row->filePath())).absoluteFilePath(),
+            status.repositoryPath, status.localRevision, status.remoteRevision};
+}
+
+// The tools run without a shell; a failed fetch is shown over the window.
+SourceCodeControlCompare::Hooks compareHooks(QWidget *window)
+{
+    SourceCodeControlCompare::Hooks hooks;
+    hooks.runTool = runTool;
+    hooks.showError = [window](const QString &title, const QString &text) {
+        VeskMessageBox::warning(window, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+    };
+    return hooks;
+}
+
+} // namespace
+
+void ProjectWindow::showDifferences()
+{
+    ProjectItem *row = currentItem();
+    if (!row || !sourceCodeControlProvider || row->sourceCodeControlState() != Controlled || !saveRowIfModified(row))
+        return;
+    SourceCodeControlCompare compare(sourceCodeControlProvider, compareHooks(this));
+    const SourceCodeControlCompare::File file = compareFile(row);
+    const SourceCodeControlCompare::Difference difference =
+        compare.showDifferences(file, commandSetting(EnvironmentSetting::SourceCodeControlDiffCommand));
+    if (!difference.fetched || difference.toolRan)
+        return;
+    if (commandSetting(EnvironmentSetting::SourceCodeControlDiffCommand).isEmpty() && difference.identical) {
+        VeskMessageBox::information(this, QStringLiteral("File Difference"), QStringLiteral("Files are identical"),
+                                    VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
+        return;
+    }
+    if (!difference.toolRan)
+        DiffDialog::showTexts(this, file.repositoryPath, QFileInfo(file.localFile).fileName(),
+                              difference.remoteLines.join(QLatin1Char('\n')), difference.localLines.join(QLatin1Char('\n')));
+}
+
+void ProjectWindow::merge()
+{
+    ProjectItem *row = currentItem();
+    const QStringList command = commandSetting(EnvironmentSetting::SourceCodeControlMergeCommand);
+    if (!row || !sourceCodeControlProvider || row->sourceCodeControlState() != Controlled || command.isEmpty() ||
+        !saveRowIfModified(row))
+        return;
+    SourceCodeControlCompare::Hooks hooks = compareHooks(this);
+    hooks.confirmOverwrite = [this](const QString &localFile) {
+        return VeskMessageBox::warning(this, QStringLiteral("Save Merge"),
+                                       QStringLiteral("Do you want to overwrite ") + QDir::toNativeSeparators(localFile) +
+                                           QStringLiteral(" with the merged file"),
+                                       VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape) ==
+               VeskMessageBox::Yes;
+    };
+    SourceCodeControlCompare compare(sourceCodeControlProvider, hooks);
+    if (compare.merge(compareFile(row), command) != SourceCodeControlCompare::MergeResult::Replaced)
+        return;
+    updateSourceCodeControlStatus(row);
+    callMainWindow("refreshEditors()");
+}
+
+// The property pane and the status box
+
+void ProjectWindow::appendSourceCodeControlValues(ProjectItem *row, PropertyValueList *list)
+{
+    if (!row || !list || !sourceCodeControlProvider || !isSourceCodeControlOpen() ||
+        (row->kind() != File && row->kind() != Solution))
+        return;
+    if (row->sourceCodeControlState() == SourceCodeControlUnknown)
+        updateSourceCodeControlStatus(row);
+    if (row->sourceCodeControlState() != Controlled)
+        return;
+    for (const auto &[which, text] :
+         sourceCodeControlValues(row->sourceCodeControlStatus(), sourceCodeControlProvider->isCheckOutSupported())) {
+        if (list->find(sourceCodeControlClass(which)))
+            continue;
+        auto *value = new SimplePropertyValue(sourceCodeControlClass(which), text);
+        value->setAutoDelete(true);
+        list->appendUnique(value);
+    }
+}
+
+void ProjectWindow::showSourceCodeControlFileStatus()
+{
+    ProjectItem *row = currentItem();
+    if (!row || !sourceCodeControlProvider || !isSourceCodeControlOpen() || (row->kind() != File && row->kind() != Solution))
+        return;
+    if (row->sourceCodeControlState() == SourceCodeControlUnknown)
+        updateSourceCodeControlStatus(row);
+    if (row->sourceCodeControlState() == SourceCodeControlNone)
+        return;
+    // Asked afresh: the file may have changed since the tree last asked.
+    if (row->sourceCodeControlState() == Controlled &&
+        !sourceCodeControlProvider->refreshStatus(row->sourceCodeControlStatus().relativePathComponents))
+        showSourceCodeControlError();
+    sourceCodeControlProvider->clearStatusCache();
+    row->resetSourceCodeControlStatus();
+    updateSourceCodeControlStatus(row);
+    const SourceCodeControlFileStatus &status = row->sourceCodeControlStatus();
+    QString text = QDir::toNativeSeparators(row->filePath()) + QLatin1Char('\n');
+    if (row->sourceCodeControlState() != Controlled) {
+        text += status.statusText.isEmpty() ? QStringLiteral("Not Controlled") : status.statusText;
+    } else {
+        for (const auto &[which, value] : sourceCodeControlValues(status, sourceCodeControlProvider->isCheckOutSupported()))
+            text += QLatin1Char('\n') + sourceCodeControlClass(which)->shortDescription() + QStringLiteral(": ") + value;
+    }
+    refresh();
+    VeskMessageBox box(QStringLiteral("Source Control Status"), text, VeskMessageBox::Information,
+                       VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape, 0, 0, nullptr, this);
+    box.setObjectName(QStringLiteral("sc-status"));
+    box.exec();
+}
+
+void ProjectWindow::sourceCodeControlProgress(int done, int total)
+{
+    static const char title[] = "Source Control Operation";
+    emit progress(done, total, done == 0 && total > 0 ? title : nullptr, nullptr);
+}
+
+// The repository
+
+void ProjectWindow::showSourceCodeControlExplorer()
+{
+    if (!sourceCodeControlProvider)
+        return;
+    SourceCodeControlExplorer explorer(this, QStringLiteral("Source Control Explorer"), sourceCodeControlProvider);
+    explorer.exec();
+}
+
+bool ProjectWindow::openSolutionFromSourceControl(QString &solutionPath)
+{
+    if (!sourceCodeControlProvider || !m_sourceControl->login())
+        return false;
+    QStringList folder;
+    QString fileName;
+    {
+        SourceCodeControlExplorer explorer(this, QStringLiteral("Select solution (.vzp) file"), sourceCodeControlProvider);
+        if (explorer.exec() != QDialog::Accepted)
+            return false;
+        folder = explorer.selectedDirectory();
+        fileName = explorer.selectedFileName();
+    }
+    if (fileName.isEmpty())
+        return false;
+    QString localRoot, repositoryRoot = folder.join(QLatin1Char('/'));
+    {
+        SourceCodeControlRootMappingsDialog roots(this, localRoot, repositoryRoot, sourceCodeControlProvider);
+        if (roots.exec() != QDialog::Accepted)
+            return false;
+        localRoot = roots.localEdit()->text();
+        repositoryRoot = roots.remoteEdit()->text();
+    }
+    if (!m_sourceControl->setRoots(localRoot, repositoryRoot))
+        return false;
+    QStringList relative;
+    const QStringList selected = QStringList(folder) << fileName;
+    if (!pathBelowRoot(repositoryRoot.split(QLatin1Char('/'), Qt::SkipEmptyParts), selected, relative) || relative.isEmpty())
+        return false;
+    solutionPath = localRoot + QLatin1Char('/') + relative.join(QLatin1Char('/'));
+    // The mapping fetched the top folder only: a solution deeper down comes now.
+    if (!QFileInfo::exists(solutionPath) && !sourceCodeControlProvider->getLatest(relative, false)) {
+        showSourceCodeControlError();
+        return false;
+    }
+    if (!loadSolution(solutionPath))
+        return false;
+    updateStatusColumn();
+    executeSourceCodeControlOperation(GetFromSourceControl, getTopProjectItem(), true, nullptr);
+    refresh();
+    return true;
+}

@@ -6,6 +6,7 @@
 // Plain C++ without the toolkit, so that drossel's front end can check it without loading Qt.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,13 +31,12 @@ std::vector<std::string> runEnvironment();
 std::string workingFolder();
 
 std::string encodeReplay(const ReplayRecord &record);
-bool decodeReplay(const std::string &text, ReplayRecord &record);
 
 // The output folder that drossel's command line names (positional argument 2, "html" without one);
 // false when the line is one the front end does not read (an indirect file, an unknown option, an
 // option without its argument): then the full run decides.
 bool outputFolderOf(int count, const char *const *words, std::string &folder);
 
-// True when the record was made with these arguments, in this folder and environment, and every
-// file it names answers as it did.
-bool replayHolds(const ReplayRecord &record, int count, const char *const *words);
+// True when the record (encodeReplay's text) was made with these arguments, in this folder and
+// environment, and every file it names answers as it did; transcript then views its printed text.
+bool replayHolds(const std::string &text, int count, const char *const *words, std::string_view &transcript);

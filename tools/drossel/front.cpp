@@ -50,11 +50,9 @@ bool replayed(int argc, char **argv)
     if (!outputFolderOf(argc, argv, folder))
         return false;
     std::string text;
-    ReplayRecord record;
-    if (!readFile(folder + '/' + replayFileName, text) || !decodeReplay(text, record) ||
-        !replayHolds(record, argc, argv))
+    std::string_view out;
+    if (!readFile(folder + '/' + replayFileName, text) || !replayHolds(text, argc, argv, out))
         return false;
-    const std::string &out = record.transcript;
     for (size_t done = 0; done < out.size();) {
         const ssize_t n = ::write(STDERR_FILENO, out.data() + done, out.size() - done);
         if (n < 0 && errno == EINTR)

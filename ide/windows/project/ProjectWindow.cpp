@@ -196,6 +196,7 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
     connect(m_listView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) { currentChanged(item); });
     connect(m_listView, &ProjectListView::contextMenuRequested, this, &ProjectWindow::contextMenuRequested);
     connect(m_listView, &ProjectListView::itemRenamed, this, &ProjectWindow::itemRenamed);
+    connect(m_listView, &ProjectListView::rowDropped, this, &ProjectWindow::dropRow);
 
     m_configurationsClass = new PropertyClass(QStringLiteral("configurations"), PropertyClass::Enumeration, QStringList(),
                                               QStringLiteral("(Information)"), QStringLiteral("Configuration"),

@@ -9,6 +9,7 @@
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/Path.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/ui/GUIBuilder.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/DisplayText.h"
@@ -404,7 +405,8 @@ void EditorManager::updateSourceControlStatus(const Path &path)
 
 void EditorManager::selectProjectFile(const Path &path)
 {
-    callNamed("ProjectWindow", "selectFile(QString)", Q_ARG(QString, path.path()));
+    if (SolutionWindow *solution = m_window->solutionWindow())
+        solution->showFile(path);
 }
 
 void EditorManager::refreshWindowsWindow()
@@ -414,8 +416,10 @@ void EditorManager::refreshWindowsWindow()
 
 void EditorManager::saveSolutionIfLoaded()
 {
+    // Through the explorer, which reports a file it cannot write.
     if (theProjectSystem && theProjectSystem->hasSolution())
-        callNamed("ProjectWindow", "saveSolution()");
+        if (SolutionWindow *solution = m_window->solutionWindow())
+            solution->saveSolution();
 }
 
 // ---- the rest of the tool windows' questions

@@ -90,6 +90,7 @@ bool XMLPP2::load(const char *fileName, const char *macroDefinitions, bool expan
     const QString file = QFile::decodeName(fileName);
     // The file's own canonical name starts the include stack when the first include needs it.
     m_includeStack.clear();
+    m_includedFiles.clear();
     m_topFile = file;
     m_includeCount = 0;
     m_loopCopies = 0;
@@ -273,6 +274,7 @@ XMLNode *XMLPP2::processInclude(XMLElement *include, XMLNode *&prev, const QStri
     const char *savedEncoding = encoding;
     if (m_includeStack.isEmpty() && !m_topFile.isEmpty())
         m_includeStack.append(QFileInfo(m_topFile).canonicalFilePath());
+    m_includedFiles.append(name);
     const QString canonical = QFileInfo(name).canonicalFilePath();
     bool loaded = false;
     if (!canonical.isEmpty() && m_includeStack.contains(canonical)) {

@@ -35,6 +35,9 @@ public:
     static constexpr uint64_t MaxLoopCopies = 2000000;
     uint64_t loopCopyLimit = MaxLoopCopies;   // elements that the for elements of one load may make
 
+    // The files the last load's include elements named, as they were opened (or tried), in order.
+    const QStringList &includedFiles() const { return m_includedFiles; }
+
 private:
     QString symbolValue(const char *name, const MacroMap &macros) const;
     XMLNode *replaceByRun(XMLElement *e, XMLNode *&prev, XMLNode *first);
@@ -47,6 +50,7 @@ private:
 
     QStringList m_includeStack;   // canonical names of the files being processed, outermost first
     QString m_topFile;            // the file load was given
+    QStringList m_includedFiles;
     int m_includeCount = 0;
     uint64_t m_loopCopies = 0;
     int m_depth = 0;

@@ -137,12 +137,17 @@ int main(int argc, char **argv)
         QDir().mkpath(folder);
         return run(drossel, drosselArgs(folder), src);
     });
-    const double again = timed([&] { return run(drossel, drosselArgs(folder), src); }, 5);
+    // The first rerun after a change goes through drossel-full and leaves the replay record; the
+    // reruns after it are repeated from the record by the front end.
+    const double firstAgain = timed([&] { return run(drossel, drosselArgs(folder), src); }, 1);
+    const double again = timed([&] { return run(drossel, drosselArgs(folder), src); }, 9);
     std::printf("processor time of the programs, least of their runs:\n");
     std::printf("drossel, 2000 pages: %.0f ms; xmllint --html --noout: %.0f ms; ratio %.2f (goal <= 2)\n", first,
                 lint, first / lint);
-    std::printf("drossel rerun without changes: %.0f ms; first run %.0f ms; ratio %.2f (goal <= 0.1)\n", again,
+    std::printf("drossel rerun without changes: %.1f ms; first run %.0f ms; ratio %.3f (goal <= 0.1)\n", again,
                 first, again / first);
+    std::printf("  the first rerun after a change (drossel-full, leaves the replay record): %.0f ms; ratio %.2f\n",
+                firstAgain, firstAgain / first);
 
     QByteArray source;
     QByteArray unit = "/* block comment */\nstatic int table[4] = { 1, 0x20, 3u, 4 };\n"

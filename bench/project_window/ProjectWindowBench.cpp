@@ -21,12 +21,19 @@
 #include <QTreeView>
 #include <QXmlStreamReader>
 
+#include <cstring>
+
 namespace {
 
 constexpr double goalRatio = 1.5;
-constexpr int projects = 50;
+// The solution's size and the least time each benchmark runs; a smoke run (CI) makes both small.
+int projects = 50;
 constexpr int foldersPerProject = 5;
-constexpr int filesPerFolder = 20;
+int filesPerFolder = 20;
+double openMinTime = 3.0;
+double renameMinTime = 2.0;
+// Set when the explorer's tree and the peer's model do not hold the same rows.
+bool disagreed = false;
 
 QString writeSolution(const QString &dir)
 {
@@ -111,6 +118,41 @@ void paint(QWidget &widget)
     QApplication::processEvents();
 }
 
+// Rows below a tree item, and below a model item, each with its text, depth first.
+void treeRows(const QTreeWidgetItem *item, QStringList &rows)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        rows << item->child(i)->text(0);
+        treeRows(item->child(i), rows);
+    }
+}
+
+void modelRows(const QStandardItem *item, QStringList &rows)
+{
+    for (int i = 0; i < item->rowCount(); ++i) {
+        rows << item->child(i)->text();
+        modelRows(item->child(i), rows);
+    }
+}
+
+// The two sides must show the same rows (in the same order, unless a rename moved one), or the ratio
+// compares different work.
+void checkSameRows(ProjectWindow &window, QStandardItemModel &model, benchmark::State &state, bool ordered)
+{
+    QStringList ours, peer;
+    treeRows(window.listView()->invisibleRootItem(), ours);
+    modelRows(model.invisibleRootItem(), peer);
+    if (!ordered) {
+        ours.sort();
+        peer.sort();
+    }
+    const int expected = 1 + projects * (1 + foldersPerProject * (1 + filesPerFolder));
+    if (ours != peer || ours.size() != expected) {
+        disagreed = true;
+        state.SkipWithError("the explorer's tree and the peer's model differ");
+    }
+}
+
 void BM_OpenSolutionUntilPainted(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -127,6 +169,9 @@ void BM_OpenSolutionUntilPainted(benchmark::State &state)
             paint(window);
             ours.ns += clock.nsecsElapsed();
             ++ours.runs;
+            QStandardItemModel model;
+            fillPeer(model, path);
+            checkSameRows(window, model, state, true);
             window.closeSolution();
         }
         {
@@ -147,7 +192,6 @@ void BM_OpenSolutionUntilPainted(benchmark::State &state)
     }
     report(state, ours, peer, "ms_per_open");
 }
-BENCHMARK(BM_OpenSolutionUntilPainted)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_RenameWith5000Rows(benchmark::State &state)
 {
@@ -195,10 +239,10 @@ void BM_RenameWith5000Rows(benchmark::State &state)
         peer.ns += clock.nsecsElapsed();
         ++peer.runs;
     }
+    checkSameRows(window, model, state, false);
     window.closeSolution();
     report(state, ours, peer, "ms_per_rename");
 }
-BENCHMARK(BM_RenameWith5000Rows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
@@ -208,8 +252,21 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setStyle(new VeskStyle);
     GCCProjectSystem system(QStringLiteral(".elf"));
+    // --smoke: a solution of 3 projects with 4 files a folder, each benchmark run briefly.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--smoke") == 0) {
+            projects = 3;
+            filesPerFolder = 4;
+            openMinTime = renameMinTime = 0.01;
+        }
+    benchmark::RegisterBenchmark("BM_OpenSolutionUntilPainted", BM_OpenSolutionUntilPainted)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(openMinTime);
+    benchmark::RegisterBenchmark("BM_RenameWith5000Rows", BM_RenameWith5000Rows)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(renameMinTime);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return disagreed ? 1 : 0;
 }

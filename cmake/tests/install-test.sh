@@ -92,6 +92,7 @@ declare -A usage=(
   [vostra]='|<infile> <outfile>'
   [quellin]='|usage: '
   [drossel]='-help|Usage: drossel'
+  [drossel-full]='-help|Usage: drossel'
   [sennet]='|Input and output file name required'
   [wendrikd]='--group kestrun-no-such-group|no group kestrun-no-such-group'
 )

@@ -7,6 +7,7 @@
 
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/windows/project/KestrunProjectWindow.h"
+#include "ide/windows/project/ProjectItem.h"
 #include "project/ProjectSystem.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "ui/options/EnvironmentOptionsDialog.h"
@@ -56,6 +57,14 @@ public:
     bool getSolutionFromSourceCodeControl(QString &localPath) override
     {
         return m_window->openSolutionFromSourceControl(localPath);
+    }
+    void showFile(const Path &path) override { m_window->showFile(path); }
+    ProjectElement *addExistingFile(ProjectElement *target, const QString &path) override
+    {
+        ProjectItem *row = m_window->findItem(target);
+        ProjectItem *added = row ? m_window->addFiles(row, path) : nullptr;
+        m_window->refresh();
+        return added ? added->element() : nullptr;
     }
 
 private:

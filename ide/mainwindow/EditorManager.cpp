@@ -415,6 +415,7 @@ void EditorManager::refreshWindowsWindow()
 
 void EditorManager::saveSolutionIfLoaded()
 {
+    // Through the explorer, which reports a file it cannot write.
     if (theProjectSystem && theProjectSystem->hasSolution())
         if (auto *project = namedPane<ProjectPane>("ProjectWindow"))
             project->saveSolution();

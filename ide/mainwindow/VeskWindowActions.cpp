@@ -238,6 +238,8 @@ void VeskWindow::createNamedMenusAndWidgets()
                         const char *whatsThis) {
         auto *box = new QComboBox(this);
         box->setObjectName(QString::fromLatin1(name));
+        // Shown where the configuration places it; unplaced it would sit over the tool bars.
+        box->hide();
         // The drop-down list is a list box that widens to its longest entry. A list widget keeps
         // its own model, so the box takes that model before the list becomes its view.
         auto *list = new VeskListBox(box);

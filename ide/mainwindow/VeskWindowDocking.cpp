@@ -368,6 +368,14 @@ void VeskWindow::forgetSlideWindow(QObject *window)
 
 void VeskWindow::slideWindow(QWidget *window)
 {
+    // Entering the button of the window already out only keeps it out.
+    if (window && window == m_slidWindow) {
+        m_windowToSlide = nullptr;
+        if (m_slideTimer)
+            m_slideTimer->stop();
+        keepSlidWindowOpen();
+        return;
+    }
     m_windowToSlide = window;
     trackSlideWindow(window);
     if (m_slideTimer) {

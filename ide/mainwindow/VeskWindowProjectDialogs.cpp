@@ -214,17 +214,10 @@ void VeskWindow::addExistingItems(ProjectElement *project)
 {
     if (!project || !theProjectSystem)
         return;
+    // The explorer adds each with its row (asking about one the project holds already).
     const QString folder = theProjectSystem->projectDirectoryOf(project);
-    for (const QString &file : openFileNames(folder, QString(), QStringLiteral("Add Existing Items"), QStringLiteral("Add"))) {
-        if (theProjectSystem->containsFile(project, Path(file))
-            && askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("File already in project"),
-                                 QStringLiteral("The file ") + QFileInfo(file).fileName()
-                                     + QStringLiteral(" is already in the project - continue"),
-                                 VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape)
-                   != VeskMessageBox::Yes)
-            continue;
-        theProjectSystem->addFile(project, relativeOrAbsolutePath(folder, file), false);
-    }
+    for (const QString &file : openFileNames(folder, QString(), QStringLiteral("Add Existing Items"), QStringLiteral("Add")))
+        solutionWindow()->addExistingFile(project, relativeOrAbsolutePath(folder, file));
 }
 
 void VeskWindow::addExistingFileToActiveProject()
@@ -234,7 +227,8 @@ void VeskWindow::addExistingFileToActiveProject()
 
 void VeskWindow::addExistingFileToSelection()
 {
-    addExistingItems(nullptr);
+    // The project or folder the project explorer selects.
+    addExistingItems(selectedElement());
 }
 
 void VeskWindow::projectDependencies()

@@ -30,6 +30,11 @@ public:
     virtual void setActiveConfiguration(const QString &) {}
     // Drops the build marks shown for the element.
     virtual void clearBuildResults(class ProjectElement *) {}
+    // The file's row becomes current, when the tree shows it.
+    virtual void showFile(const class Path &) {}
+    // Adds an existing file to the project or folder with its row and undo step; null when the user
+    // declined. The stand-in adds the element alone.
+    virtual class ProjectElement *addExistingFile(class ProjectElement *target, const QString &path);
     // The local copy of a solution chosen in source control; false when cancelled or failed.
     virtual bool getSolutionFromSourceCodeControl(QString &localPath)
     {
@@ -50,6 +55,7 @@ public:
     bool saveSolution() override;
     void setActiveProject(const QString &name) override;
     void setActiveProject() override;
+    class ProjectElement *addExistingFile(class ProjectElement *target, const QString &path) override;
 
     QString activeProjectName() const { return m_activeProject; }
     class ProjectElement *activeProject() const override;

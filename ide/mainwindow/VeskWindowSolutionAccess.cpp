@@ -1,7 +1,9 @@
 #include "ide/mainwindow/VeskWindowSolution.h"
 
 #include "foundation/HException.h"
+#include "foundation/Path.h"
 #include "ide/mainwindow/VeskWindowTools.h"
+#include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "project/SolutionErrors.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -17,6 +19,23 @@ void reportLoadFailure(QWidget *window, const QString &text)
 }
 
 } // namespace
+
+ProjectElement *SolutionWindow::addExistingFile(ProjectElement *target, const QString &path)
+{
+    return theProjectSystem && target ? theProjectSystem->addFile(target, path, false) : nullptr;
+}
+
+ProjectElement *ProjectSystemSolutionWindow::addExistingFile(ProjectElement *target, const QString &path)
+{
+    ProjectElement *project = target ? target->findProject() : nullptr;
+    if (project && theProjectSystem && theProjectSystem->containsFile(project, Path(path))
+        && askWindowQuestion(m_window, WindowQuestion::Warning, QStringLiteral("File already in project"),
+                             QStringLiteral("The file ") + path + QStringLiteral(" is already in the project - continue"),
+                             VeskMessageBox::Yes, VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape)
+               != VeskMessageBox::Yes)
+        return nullptr;
+    return SolutionWindow::addExistingFile(target, path);
+}
 
 QString sessionFileNameFor(const QString &solutionFile)
 {

@@ -7,6 +7,7 @@
 #include "tools/common/ErrorReporter.h"
 #include "tools/common/ToolMessages.h"
 #include "tools/drossel/ContentsTree.h"
+#include "tools/drossel/Replay.h"
 #include "tools/drossel/RunFiles.h"
 
 #include <QCryptographicHash>
@@ -42,10 +43,18 @@ QByteArray &programWord()
     return word;
 }
 
+// Everything the run wrote to the standard error stream, for its replay record.
+QByteArray &transcript()
+{
+    static QByteArray text;
+    return text;
+}
+
 void flushProgress()
 {
     QByteArray &buffer = progressBuffer();
     if (!buffer.isEmpty()) {
+        transcript() += buffer;
         std::fwrite(buffer.constData(), 1, size_t(buffer.size()), stderr);
         std::fflush(stderr);
         buffer.truncate(0);   // keeps its room for the next lines
@@ -371,14 +380,18 @@ int DrosselArgParse::run(int count, const char *const *words)
     m_inputBytes = state.inputDirectory.toUtf8();
     m_outputBytes = state.outputDirectory.toUtf8();
 
-    QDir().mkdir(state.outputDirectory + QStringLiteral("/images"));
+    noteInput(state.outputDirectory + QStringLiteral("/images"));
+    if (QDir().mkdir(state.outputDirectory + QStringLiteral("/images")))
+        noteWrite();
 
     HtmlDocument contents(false);
     contents.symbols = m_definitions;
     contents.symbols.insert(QStringLiteral("ide"), QString::fromLatin1(productShortName()));
     contents.symbols.insert(QStringLiteral("platform"), QString::fromLatin1(platformName()));
-    if (!QFileInfo(contentsFile).isFile() ||
-        !contents.load(QFile::encodeName(contentsFile).constData(), "", false)) {
+    const bool loaded = isRegularFile(contentsFile) && contents.load(QFile::encodeName(contentsFile).constData(), "", false);
+    for (const QString &included : contents.includedFiles())
+        noteInput(included);
+    if (!loaded) {
         warning(QStringLiteral("Cannot load contents file %1. %2 at line %3, column %4")
                     .arg(contentsFile,
                          contents.errorText[0] ? QString::fromUtf8(contents.errorText)
@@ -402,7 +415,7 @@ int DrosselArgParse::run(int count, const char *const *words)
     if (!m_binaryContents.isNull()) {
         state.contentsKey = contentsKey(root, contentsText) + m_binaryContents.toUtf8();
         // The word index is built again only when the contents or one of their pages changed.
-        if (state.buildAll || state.contentsKey != state.previousContentsKey || !QFileInfo(m_binaryContents).isFile()) {
+        if (state.buildAll || state.contentsKey != state.previousContentsKey || !isRegularFile(m_binaryContents)) {
             ContentsTree tree(state.inputDirectory, &m_sources);
             tree.build(root);
             if (!m_binaryContents.isEmpty())
@@ -427,7 +440,32 @@ int DrosselArgParse::run(int count, const char *const *words)
     if (!m_noCopy)
         reportOrphans();
     writeRunState();
+    flushProgress();
+    writeReplay(count, words);
     return 0;
+}
+
+void DrosselArgParse::writeReplay(int count, const char *const *words)
+{
+    const QString path = state.outputDirectory + QLatin1Char('/') + QString::fromUtf8(replayFileName);
+    // Only a run that changed nothing shows what the next one with the same inputs does; a forced
+    // rebuild never repeats itself.
+    if (anythingWritten() || state.buildAll) {
+        QFile::remove(path);
+        return;
+    }
+    ReplayRecord record;
+    record.folder = workingFolder();
+    for (int i = 0; i < count; ++i)
+        record.arguments.emplace_back(words[i]);
+    record.environment = runEnvironment();
+    for (const std::string &input : notedInputs())
+        record.files.emplace_back(input, fileSignature(input.c_str()));
+    record.transcript = transcript().toStdString();
+    if (record.folder.empty())
+        return;
+    const std::string text = encodeReplay(record);
+    writeUnchangedOrNew(path, QByteArray(text.data(), qsizetype(text.size())));
 }
 
 QByteArray DrosselArgParse::contentsKey(XMLNode *root, const std::string &contentsText)
@@ -474,6 +512,7 @@ void DrosselArgParse::hashTimes(XMLNode *node, QByteArray &path, qsizetype folde
 // only looked at where they are found; their names are read when a page takes its record over.
 void DrosselArgParse::readRunState()
 {
+    noteInput(state.outputDirectory + QStringLiteral("/.drossel-state"));
     QFile file(state.outputDirectory + QStringLiteral("/.drossel-state"));
     if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
         return;
@@ -877,8 +916,9 @@ void DrosselArgParse::copyTreeFile(const QString &entry)
     if (!state.buildAll && fileTime(source) <= fileTime(destination))
         return;
     progress(QStringLiteral("Copying %1").arg(source));
+    noteWrite();
     QFile in(source);
-    if (!QFileInfo(source).isFile() || !in.open(QIODevice::ReadOnly))
+    if (!isRegularFile(source) || !in.open(QIODevice::ReadOnly))
         throw HException(QStringLiteral("can't open %1 for reading").arg(source).toStdString());
     const QByteArray data = in.readAll();
     makeDirPath(QFileInfo(destination).absolutePath());
@@ -894,13 +934,14 @@ void DrosselArgParse::copyImages()
         const bool shared = folderOf(e) == QLatin1String("../bitmaps");
         const QString source = state.inputDirectory + (shared ? QLatin1Char('/') + e : e);
         const QString destination = state.outputDirectory + QLatin1Char('/') + (shared ? QFileInfo(e).fileName() : e.mid(1));
-        if (!QFileInfo(source).isFile()) {
+        if (!isRegularFile(source)) {
             warning(QStringLiteral("warning: image %1 referenced by html files does not exist").arg(e));
             continue;
         }
         if (!state.buildAll && fileTime(source) <= fileTime(destination))
             continue;
         progress(QStringLiteral("Copying image %1 verbatim...").arg(source));
+        noteWrite();
         makeDirPath(QFileInfo(destination).absolutePath());
         if (!copyFile(source, destination))
             progress(QStringLiteral("Can't copy ") + source);
@@ -913,7 +954,7 @@ void DrosselArgParse::reportOrphans()
     for (const QString &e : QStringList(state.linkedFiles)) {
         if (m_seen.value(&state.contentsFiles).contains(e))
             continue;
-        if (QFileInfo(state.inputDirectory + e).isFile()) {
+        if (isRegularFile(state.inputDirectory + e)) {
             warning(QStringLiteral("%1 referenced by html files but not in contents.xml (copying file anyway)").arg(e));
             copyTreeFile(e);
         } else {

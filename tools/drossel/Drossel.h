@@ -103,6 +103,8 @@ private:
     };
     void readRunState();
     void writeRunState();
+    // The replay record of a run that wrote nothing, for drossel's front end; removed otherwise.
+    void writeReplay(int count, const char *const *words);
     PreviousPage *previousPage(QByteArrayView key);
     // The names of a previous record, each checked, to the lists or (when record is given) to it.
     void takeNames(const PreviousPage &previous, DrosselRunState::PageRecord *record);

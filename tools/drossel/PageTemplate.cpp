@@ -40,7 +40,11 @@ std::unique_ptr<HtmlDocument> loadXmlDocument(const QString &path, bool keepText
 {
     auto document = std::make_unique<HtmlDocument>(keepText);
     document->symbols = pageSymbols();
-    if (!document->load(QFile::encodeName(path).constData(), "", false)) {
+    noteInput(path);
+    const bool loaded = document->load(QFile::encodeName(path).constData(), "", false);
+    for (const QString &included : document->includedFiles())
+        noteInput(included);
+    if (!loaded) {
         if (!document->opened())
             throw HException("cannot open xml file " + path.toStdString());
         throw HException("Cannot load xml file: " + path.toStdString() + " - " +
@@ -327,6 +331,7 @@ void writeHtmlDocument(const QString &path, const XMLDocument &document, int64_t
 {
     HtmlOut text;
     writeDocument(text, document);
+    noteWrite();
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     bool ok = fd >= 0;

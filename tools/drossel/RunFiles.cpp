@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -68,8 +69,65 @@ uint32_t pathHash(QByteArrayView path)
 
 } // namespace
 
+namespace {
+
+struct RunRecord
+{
+    std::unordered_set<std::string> seen;
+    std::vector<std::string> inputs;
+    bool wrote = false;
+};
+
+RunRecord &runRecord()
+{
+    static RunRecord record;
+    return record;
+}
+
+} // namespace
+
+void noteInput(QByteArrayView path)
+{
+    // Views of UTF-8 paths often carry their NUL.
+    if (!path.isEmpty() && path.back() == '\0')
+        path.chop(1);
+    RunRecord &r = runRecord();
+    std::string name(path.data(), size_t(path.size()));
+    if (r.seen.insert(name).second)
+        r.inputs.push_back(std::move(name));
+}
+
+void noteInput(const QString &path)
+{
+    noteInput(QByteArrayView(QFile::encodeName(path)));
+}
+
+const std::vector<std::string> &notedInputs()
+{
+    return runRecord().inputs;
+}
+
+void noteWrite()
+{
+    runRecord().wrote = true;
+}
+
+bool anythingWritten()
+{
+    return runRecord().wrote;
+}
+
+bool isRegularFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    noteInput(QByteArrayView(name));
+    struct stat st;
+    return ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int64_t fileTime(QByteArrayView path)
 {
+    noteInput(path);
     struct stat st;
     return statPath(path, st) ? modificationTime(st) : -1;
 }
@@ -106,6 +164,7 @@ SourceFiles::Status SourceFiles::status(QByteArrayView path)
         slot = (slot + 1) & mask;
     }
     Entry e{uint32_t(m_paths.size()), uint32_t(path.size()), {}};
+    noteInput(path);
     struct stat st;
     if (statPath(path, st)) {
         e.status.time = modificationTime(st);
@@ -148,6 +207,7 @@ namespace {
 // The file holds exactly these bytes; read a piece at a time, so that no copy of it is made.
 bool holds(const QString &path, const QByteArray &data)
 {
+    noteInput(path);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
@@ -169,7 +229,10 @@ bool holds(const QString &path, const QByteArray &data)
 
 bool writeUnchangedOrNew(const QString &path, const QByteArray &data)
 {
-    return holds(path, data) || writeFileAtomically(path, data);
+    if (holds(path, data))
+        return true;
+    noteWrite();
+    return writeFileAtomically(path, data);
 }
 
 bool isWebAddress(const QString &url)

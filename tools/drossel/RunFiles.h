@@ -45,6 +45,16 @@ private:
     std::vector<uint32_t> m_table;   // index + 1 into m_entries, 0 free; a power of two long
 };
 
+// What a run asked of the file system and whether it wrote anything: a run that wrote nothing can be
+// repeated from its replay record (Replay.h) while every path noted here answers the same.
+void noteInput(QByteArrayView path);
+void noteInput(const QString &path);
+const std::vector<std::string> &notedInputs();
+void noteWrite();
+bool anythingWritten();
+// A regular file is at path (noted).
+bool isRegularFile(const QString &path);
+
 // A file name taken from a contents file or a page, as a path below the documentation root: false
 // for an absolute name or one with a ".." component, which would leave the root. Root names ("/"
 // followed by the path below the root) are checked without their leading "/".

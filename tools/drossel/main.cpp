@@ -1,4 +1,5 @@
-// drossel: prepares the HTML help pages and the help contents files from a contents file.
+// drossel-full: the documentation preparer itself, started by drossel's front end for every run it
+// cannot repeat from a replay record.
 
 #include "tools/drossel/Drossel.h"
 

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -256,6 +257,56 @@ TEST_F(KestrunProjectExplorerTest, WithTheFindAndReplaceWindowChosenTheEditorsFi
     EXPECT_EQ(ownDialogs, 0);
     EXPECT_EQ(find->mode(), 1);
     useWindow->setValue(false);
+}
+
+// Project > Add Existing Items puts the chosen file into the tree (by the folder's filter) with an
+// undo step; File > Save All, with an editor focused, writes the solution; an editor that gets the
+// focus selects its file's row.
+TEST_F(KestrunProjectExplorerTest, AddedExistingFilesShowTheirRowsAndSaveAllWritesTheSolution)
+{
+    const QString extra = folder + QStringLiteral("/src/extra.c");
+    {
+        QFile file(extra);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("int extra;\n");
+    }
+    ProjectItem *hello = select(QStringLiteral("Hello"));
+    ASSERT_TRUE(hello);
+    // The file dialog answers with the new file.
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Add Existing Items"));
+        dialog->selectFile(extra);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    mainWindow().addExistingFileToSelection();
+    ProjectItem *sources = rowOf(hello, QStringLiteral("Source Files"));
+    ASSERT_TRUE(sources);
+    ProjectItem *row = rowOf(sources, QStringLiteral("extra.c"));
+    ASSERT_TRUE(row) << "the added file's row is under the folder its filter chose";
+    EXPECT_EQ(theProjectWindow->currentItem(), row);
+    EXPECT_TRUE(theProjectWindow->canUndo());
+
+    // The new file's editor has the focus; File > Save All saves the solution too.
+    Edit *edit = mainWindow().openFile(Path(extra));
+    ASSERT_TRUE(edit);
+    mainWindow().show();
+    QApplication::setActiveWindow(&mainWindow());
+    select(QStringLiteral("main.c"));
+    mainWindow().focusEdit(edit);
+    dynamic_cast<QWidget *>(edit)->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(mainWindow().activeEdit(false), edit);
+    mainWindow().editorFocused();
+    EXPECT_EQ(theProjectWindow->currentItem(), row) << "the focused editor's file is selected";
+    QAction *saveAll = menuBarEntry(mainWindow().menuBar(), QStringLiteral("&File"), QStringLiteral("Save A&ll"));
+    ASSERT_TRUE(saveAll);
+    saveAll->trigger();
+    QFile saved(solution);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("file_name=\"src/extra.c\""));
+    EXPECT_FALSE(theProjectSystem->isSolutionModified());
 }
 
 TEST_F(KestrunProjectExplorerTest, FileRowsOpenWithTheChosenEditorAndGoIntoTheFavorites)

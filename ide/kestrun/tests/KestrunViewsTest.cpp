@@ -28,6 +28,10 @@
 #include <QToolTip>
 #include <QRegularExpression>
 
+#include <QComboBox>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -497,4 +501,30 @@ TEST_F(KestrunViewsTest, NotDebuggingATipGivesTheSignatureOfTheOneFunctionOfThat
     setSourceNavigatorModel(nullptr);
     w.dataTipRequested(edit, 0, QStringLiteral("report"));
     EXPECT_EQ(edit->tipText().count(QLatin1Char('\n')), 0);
+}
+
+// A box of the main window that the configuration places in no shown tool bar stays hidden: with
+// the menu bar and tool bars out of the way the window's top looks the same as with every such box
+// hidden by hand (a stray browser history box once showed its corner between Paste and Undo).
+TEST_F(KestrunViewsTest, NoUnplacedBoxShowsOverTheToolBars)
+{
+    VeskWindow &w = mainWindow();
+    w.resize(1000, 700);
+    w.show();
+    QApplication::processEvents();
+    w.menuBar()->hide();
+    for (QToolBar *bar : w.findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly))
+        bar->hide();
+    QApplication::processEvents();
+    const QRect top(0, 0, 400, 60);
+    const QImage shown = w.grab(top).toImage();
+    QStringList stray;
+    for (QComboBox *box : w.findChildren<QComboBox *>(QString(), Qt::FindDirectChildrenOnly))
+        if (box->isVisible()) {
+            stray << box->objectName();
+            box->hide();
+        }
+    QApplication::processEvents();
+    EXPECT_TRUE(stray.isEmpty()) << stray.join(' ').toStdString();
+    EXPECT_EQ(shown, w.grab(top).toImage());
 }

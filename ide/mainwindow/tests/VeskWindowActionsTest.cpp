@@ -285,7 +285,8 @@ TEST_F(VeskWindowActionsTest, NamedMenusAndWidgetsAreFoundByNameExceptTheUndoAnd
         {"BuildConfigurationComboBox", false, 150, 150, true, "Select Active Configuration", false, false},
         {"DebugCallFrameComboBox", false, 220, QWIDGETSIZE_MAX, true, "", false, true},
         {"DebugDisassemblyLocateComboBox", true, 100, 100, true, "Locate Disassembly", true, true},
-        {"WebBrowserHistoryComboBox", false, 220, 220, false, "Browser History", false, false},
+        // No tool bar of the configuration places the history box; shown unplaced it sat over the tool bars.
+        {"WebBrowserHistoryComboBox", false, 220, 220, true, "Browser History", false, false},
     };
     for (const ComboCase &c : combos) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,10 @@
 #include "ui/base/DisplayText.h"
 #include "ui/base/EmbeddedIcons.h"
 
+#include "foundation/XMLDocument.h"
+
 #include <QContextMenuEvent>
+#include <QUrl>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -345,12 +348,96 @@ void ProjectOutlineListView::removeConfigurationsNode(ProjectItem *item)
     }
 }
 
+const char *const ProjectItemDrag::format = "x-tellwyn/tellwyn-project-item";
+
+ProjectItemDrag::ProjectItemDrag(ProjectItem *row, QWidget *source) : m_source(source)
+{
+    ProjectElement *element = row ? row->element() : nullptr;
+    if (row && row->treeWidget())
+        m_row = static_cast<ProjectListView *>(row->treeWidget())->indexOfRow(row);
+    if (element && theProjectSystem) {
+        XMLDocument document(false);
+        CurrentPoolArena arena(document.arena());
+        document.root = theProjectSystem->writeElement(document, element);
+        m_payload = QString::fromStdString(document.toText(1));
+    }
+    if (row && (row->kind() == File || row->kind() == OutputFile) && !row->filePath().isEmpty()) {
+        setUrls({QUrl::fromLocalFile(row->filePath())});
+        m_hasFile = true;
+    }
+}
+
+ProjectItem *ProjectItemDrag::row() const
+{
+    auto *view = qobject_cast<ProjectListView *>(m_source.data());
+    return view && m_row.isValid() ? view->rowOf(m_row) : nullptr;
+}
+
+QStringList ProjectItemDrag::formats() const
+{
+    QStringList names{QString::fromLatin1(format)};
+    if (m_hasFile)
+        names << QStringLiteral("text/uri-list");
+    return names;
+}
+
+bool ProjectItemDrag::hasFormat(const QString &name) const
+{
+    return name == QLatin1String("tellwyn.project.xml") || name == QLatin1String("text/plain") ||
+           (name == QLatin1String("text/uri-list") && m_hasFile);
+}
+
+QVariant ProjectItemDrag::retrieveData(const QString &name, QMetaType type) const
+{
+    if (name == QLatin1String("text/uri-list"))
+        return QMimeData::retrieveData(name, type);
+    if (type.id() == QMetaType::QString)
+        return m_payload;
+    return m_payload.toUtf8();
+}
+
 ProjectListView::ProjectListView(QWidget *parent) : ProjectOutlineListView(parent)
 {
     setObjectName(QStringLiteral("ProjectListView"));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    // The window moves the elements itself: the view removes no row after a drop.
+    setDefaultDropAction(Qt::CopyAction);
     connect(this, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *item) { static_cast<ProjectItem *>(item)->updateIcon(); });
     connect(this, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *item) { static_cast<ProjectItem *>(item)->updateIcon(); });
+}
+
+QMimeData *ProjectListView::dragObject() const
+{
+    ProjectItem *row = projectItem(currentItem());
+    return row && row->element() ? new ProjectItemDrag(row, const_cast<ProjectListView *>(this)) : nullptr;
+}
+
+QStringList ProjectListView::mimeTypes() const
+{
+    return {QString::fromLatin1(ProjectItemDrag::format)};
+}
+
+QMimeData *ProjectListView::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    // Rows of projects, folders and files move; the others stay where they are.
+    ProjectItem *row = items.isEmpty() ? nullptr : projectItem(items.first());
+    if (!row || !row->element() || !(row->kind() == Project || row->kind() == Folder || row->kind() == File))
+        return nullptr;
+    return new ProjectItemDrag(row, const_cast<ProjectListView *>(this));
+}
+
+bool ProjectListView::dropMimeData(QTreeWidgetItem *parent, int, const QMimeData *data, Qt::DropAction)
+{
+    const auto *drag = qobject_cast<const ProjectItemDrag *>(data);
+    ProjectItem *row = drag && drag->source() == this ? drag->row() : nullptr;
+    if (!row || !parent)
+        return false;
+    emit rowDropped(row, projectItem(parent));
+    return true;
 }
 
 void ProjectListView::keyPressEvent(QKeyEvent *event)

@@ -5,7 +5,9 @@
 #include "ui/controls/VeskListView.h"
 #include "ui/controls/VeskListViewItem.h"
 
+#include <QMimeData>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -109,12 +111,46 @@ public:
 bool isNotConfiguration(ProjectElement *element);
 bool isSolutionOrConfiguration(ProjectElement *element);
 
-// The project window's tree.
+// The drag object of a tree row: its format "x-tellwyn/tellwyn-project-item"; its payload, the
+// element as the solution file writes it, answers "tellwyn.project.xml" and "text/plain". A file
+// row also carries its file as a url, so that an editor or the main window it is dropped on opens it.
+class ProjectItemDrag : public QMimeData
+{
+    Q_OBJECT
+public:
+    static const char *const format;
+    ProjectItemDrag(ProjectItem *row, QWidget *source);
+
+    QString payload() const { return m_payload; }
+    QWidget *source() const { return m_source; }
+    // The row dragged, while it lives.
+    ProjectItem *row() const;
+
+    QStringList formats() const override;
+    bool hasFormat(const QString &name) const override;
+
+protected:
+    QVariant retrieveData(const QString &name, QMetaType type) const override;
+
+private:
+    QString m_payload;
+    QPointer<QWidget> m_source;
+    QPersistentModelIndex m_row;
+    bool m_hasFile = false;
+};
+
+// The project window's tree. Rows of projects, folders and files are dragged onto the solution,
+// project or folder that is to hold them.
 class ProjectListView : public ProjectOutlineListView
 {
     Q_OBJECT
 public:
     explicit ProjectListView(QWidget *parent = nullptr);
+
+    // The drag object for the selected row (null without one).
+    QMimeData *dragObject() const;
+    ProjectItem *rowOf(const QModelIndex &index) const { return projectItem(itemFromIndex(index)); }
+    QModelIndex indexOfRow(ProjectItem *row) const { return indexFromItem(row); }
 
     // In-place editing of column 0; the row renamed is the one given, wherever the current row goes.
     void beginRename(QTreeWidgetItem *item);
@@ -124,8 +160,14 @@ signals:
     void itemRenamed(QTreeWidgetItem *item, int column);
     void returnPressed(QTreeWidgetItem *item);
     void contextMenuRequested(QTreeWidgetItem *item, const QPoint &position, int column);
+    // A row of this tree was dropped onto target.
+    void rowDropped(ProjectItem *row, ProjectItem *target);
 
 protected:
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    bool dropMimeData(QTreeWidgetItem *parent, int index, const QMimeData *data, Qt::DropAction action) override;
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;

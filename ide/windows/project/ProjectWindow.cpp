@@ -197,6 +197,7 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
     connect(m_listView, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem *item) { queryChildStatuses(static_cast<ProjectItem *>(item)); });
     m_sourceControl = makeSourceCodeControlConnection();
+    connect(m_listView, &ProjectListView::rowDropped, this, &ProjectWindow::dropRow);
 
     m_configurationsClass = new PropertyClass(QStringLiteral("configurations"), PropertyClass::Enumeration, QStringList(),
                                               QStringLiteral("(Information)"), QStringLiteral("Configuration"),

@@ -98,6 +98,9 @@ public:
     // The row of an element that another command added to the solution, made current; undo takes
     // the element out again.
     ProjectItem *addedElement(ProjectElement *element);
+    // A row dragged onto a solution, project or folder row: moved there as cut and paste would move
+    // it (two undo steps), the clipboard kept; false when that row cannot hold it.
+    bool dropRow(ProjectItem *row, ProjectItem *target);
     // The directory's files as a folder of its name under parent, its sub-directories as folders in it.
     void importDirectoryTree(ProjectElement *parent, const QString &directory, QSet<QString> &visited);
     int undoCount() const { return m_undoList.size(); }

@@ -425,6 +425,35 @@ void ProjectWindow::restore(ProjectItem *parentRow, ProjectItem *row)
     m_removedItems.remove(row);
 }
 
+bool ProjectWindow::dropRow(ProjectItem *row, ProjectItem *target)
+{
+    if (!row || !target || !row->element() || !target->element() || !theProjectSystem || !row->parent()
+        || row->parent() == target || isDescendant(row, target) || !isKind(row, {Project, Folder, File}))
+        return false;
+    const int type = row->element()->type();
+    const bool fits = target->kind() == Solution ? type == ProjectElement::Project
+                                                 : isKind(target, {Project, Folder}) && type != ProjectElement::Project;
+    if (!fits)
+        return false;
+    ProjectElement *clipboard = m_clipboardElement;
+    m_clipboardElement = theProjectSystem->copyElement(row->element());
+    m_listView->setCurrentItem(row);
+    removeSelectedItem();
+    const int undoSteps = m_undoList.size();
+    m_listView->setCurrentItem(target);
+    paste();
+    delete m_clipboardElement;
+    m_clipboardElement = clipboard;
+    // Declined as a duplicate in its new project: the row goes back where it was.
+    if (m_undoList.size() == undoSteps) {
+        undo();
+        qDeleteAll(m_redoList);
+        m_redoList.clear();
+        return false;
+    }
+    return true;
+}
+
 void ProjectWindow::removeSelectedItem()
 {
     ProjectItem *row = currentItem();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -214,6 +216,124 @@ TEST_F(DrosselTest, FixtureTreeBecomesValidLinkedHelp)
     EXPECT_TRUE(missing.err.contains("drossel: cannot open xml file template.html")) << missing.err.toStdString();
 }
 
+// drossel's front end repeats a run without changes from its record and hands every other run to
+// drossel-full: two copies of the fixture go through the same steps, one through the front end and
+// one through drossel-full alone, and print and write the same.
+TEST_F(DrosselTest, FrontEndRepeatsOnlyRunsWithoutChanges)
+{
+    const QString copies[2] = {dir.filePath("front"), dir.filePath("full")};
+    for (const QString &c : copies) {
+        ASSERT_TRUE(copyTree(src(), c + "/src"));
+        QDir().mkpath(c + "/out");
+    }
+    // A copy of the front end alone, without drossel-full beside it, called by the staged name: it
+    // fails where it would start drossel-full.
+    const QString lone = dir.filePath("lone/drossel");
+    QDir().mkpath(dir.filePath("lone"));
+    ASSERT_TRUE(QFile::copy(stagedProgram("drossel"), lone));
+    struct Runs
+    {
+        ToolRun front, full;
+        bool started = false;   // the front end started drossel-full
+    };
+    // Both programs are called by one name, so that their messages read the same.
+    auto arguments = [](const QStringList &more) {
+        return QStringList{"contents.xml", "../out", ".", "-t", "template.html", "-bc", "../out/contents.bin",
+                           "-hc", "../out/contents.html"} + more;
+    };
+    auto runBoth = [&](QStringList args, const QStringList &env = {}) {
+        args = arguments(args);
+        Runs r;
+        r.front = runTool("python3", QStringList{"-c", "import os, sys; os.execv(sys.argv[1], sys.argv[2:])", lone,
+                                                 stagedProgram("drossel")} + args,
+                          copies[0] + "/src", env);
+        r.started = r.front.exitCode != 0 && r.front.err.contains("cannot start " + dir.filePath("lone/drossel-full"));
+        if (r.started)
+            r.front = runTool(stagedProgram("drossel"), args, copies[0] + "/src", env);
+        QFile::remove(copies[1] + "/drossel");
+        QFile::link(stagedProgram("drossel-full"), copies[1] + "/drossel");
+        r.full = runTool(copies[1] + "/drossel", args, copies[1] + "/src", env);
+        r.full.err.replace(copies[1] + "/drossel", stagedProgram("drossel"));
+        return r;
+    };
+    auto expectSame = [&](const Runs &r, const char *step) {
+        EXPECT_EQ(r.front.exitCode, r.full.exitCode) << step;
+        EXPECT_EQ(r.front.err.toStdString(), r.full.err.toStdString()) << step;
+        const ToolRun diff = runTool("diff", {"-r", "-x", ".drossel-state", "-x", ".drossel-replay",
+                                              copies[0] + "/out", copies[1] + "/out"});
+        EXPECT_EQ(diff.exitCode, 0) << step << "\n" << diff.out.toStdString();
+    };
+    auto inBoth = [&](const std::function<void(const QString &)> &change) {
+        for (const QString &c : copies)
+            change(c);
+    };
+
+    // A page links to a page that is not there yet.
+    inBoth([&](const QString &c) {
+        QByteArray page = read(c + "/src/ref/only.html");
+        write(c + "/src/ref/only.html", page.replace("</body>", "<a href=\"later.html\">l</a></body>"));
+    });
+    // The first run writes, the second finds nothing to do and leaves its record; the third is
+    // repeated from it without drossel-full.
+    Runs r = runBoth({});
+    expectSame(r, "first run");
+    EXPECT_TRUE(r.started);
+    r = runBoth({});
+    expectSame(r, "second run");
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(QFileInfo::exists(copies[0] + "/out/.drossel-replay"));
+    r = runBoth({});
+    expectSame(r, "third run");
+    EXPECT_FALSE(r.started) << r.front.err.toStdString();
+    EXPECT_TRUE(r.front.err.contains("Processing html file ./guide/start.html"));
+    EXPECT_TRUE(r.front.err.contains("warning: /ref/later.html referenced by html files but not in contents.xml"));
+
+    // Whatever a run depends on, changed, goes to drossel-full; the run after that leaves a record
+    // again (drossel-full alone needs no such run) and the next is repeated from it.
+    const struct
+    {
+        const char *step;
+        std::function<void(const QString &)> change;
+        QStringList env;
+    } changes[] = {
+        {"page edited", [&](const QString &c) {
+             QByteArray page = read(c + "/src/guide/start.html");
+             write(c + "/src/guide/start.html", page.replace("</body>", "<p>Later.</p></body>"));
+         }, {}},
+        {"prepared page removed", [&](const QString &c) { QFile::remove(c + "/out/ref/tools.html"); }, {}},
+        {"images folder removed", [&](const QString &c) { QDir(c + "/out/images").removeRecursively(); }, {}},
+        {"linked page that was missing made",
+         [&](const QString &c) { write(c + "/src/ref/later.html", "<html><body>l</body></html>"); }, {}},
+        {"contents file edited", [&](const QString &c) {
+             QByteArray contents = read(c + "/src/contents.xml");
+             write(c + "/src/contents.xml", contents.replace("Getting started", "First steps"));
+         }, {}},
+        {"another locale", nullptr, {"LC_ALL=C"}},
+    };
+    for (const auto &c : changes) {
+        if (c.change)
+            inBoth(c.change);
+        r = runBoth({}, c.env);
+        expectSame(r, c.step);
+        EXPECT_TRUE(r.started) << c.step;
+        EXPECT_EQ(runTool(stagedProgram("drossel"), arguments({}), copies[0] + "/src", c.env).exitCode, 0);
+        r = runBoth({}, c.env);
+        expectSame(r, c.step);
+        EXPECT_FALSE(r.started) << c.step;
+    }
+    EXPECT_TRUE(r.front.err.contains("/ref/later.html referenced by html files but not in contents.xml (copying"))
+        << r.front.err.toStdString();
+
+    // Another option, a forced rebuild and an indirect argument file go to drossel-full.
+    inBoth([&](const QString &c) { write(c + "/src/args.txt", "-nocp\n"); });
+    for (const QStringList &args : {QStringList{"-hctarg", "main"}, QStringList{"-buildall"}, QStringList{"@args.txt"}})
+        for (int i = 0; i < 2; ++i) {
+            r = runBoth(args);
+            expectSame(r, args.join(' ').toUtf8().constData());
+            EXPECT_TRUE(r.started || (args[0] == "-hctarg" && i == 1)) << args.join(' ').toStdString();
+        }
+}
+
 TEST_F(DrosselTest, BadInputEndsWithTheProgramsMessageAndStatusOne)
 {
     write(src() + "/broken.html", "<html><body><p>unclosed</body></html>");
@@ -295,5 +415,8 @@ TEST(DrosselTemplate, ApplyNeedsATemplate)
 
 TEST(DrosselProgram, LoadsTheCoreLibraryOnly)
 {
-    expectCoreLibraryOnly(stagedProgram("drossel"));
+    expectCoreLibraryOnly(stagedProgram("drossel-full"));
+    // The front end loads no toolkit library at all.
+    for (const QString &name : loadedLibraries(stagedProgram("drossel")))
+        EXPECT_FALSE(name.startsWith(QLatin1String("libQt"))) << name.toStdString();
 }

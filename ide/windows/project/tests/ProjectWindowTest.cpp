@@ -37,9 +37,13 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <deque>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -513,6 +517,71 @@ TEST_F(ProjectWindowTest, PastedCopiesGetFreeNamesAndCutPasteUndoesInTwoSteps)
     window.redo();
     window.redo();
     EXPECT_TRUE(rowNamed(rowNamed(window.getTopProjectItem(), "Include"), "z.c"));
+}
+
+// A row's drag object carries the element as the solution writes it (and a file row its file); a
+// row dropped onto a project or folder row moves there, as cut and paste would, and two undos bring
+// it back; rows that cannot hold it refuse it.
+TEST_F(ProjectWindowTest, DraggedRowsMoveOntoTheRowsThatCanHoldThem)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    window.listView()->expandAll();
+    ProjectListView *view = window.listView();
+    QAbstractItemModel *model = view->model();
+    select(QStringLiteral("z.c"));
+    std::unique_ptr<QMimeData> drag(view->dragObject());
+    ASSERT_TRUE(drag);
+    EXPECT_EQ(drag->formats().value(0), QStringLiteral("x-tellwyn/tellwyn-project-item"));
+    EXPECT_TRUE(drag->hasFormat(QStringLiteral("tellwyn.project.xml")));
+    EXPECT_TRUE(drag->hasFormat(QStringLiteral("text/plain")));
+    EXPECT_FALSE(drag->hasFormat(QStringLiteral("x-tellwyn/tellwyn-project-item")));
+    EXPECT_EQ(drag->data(QStringLiteral("tellwyn.project.xml")), drag->text().toUtf8());
+    EXPECT_TRUE(drag->text().contains(QStringLiteral("<file Name=\"z.c\" file_name=\"z.c\"")))
+        << drag->text().toStdString();
+    ASSERT_EQ(drag->urls().size(), 1);
+    EXPECT_EQ(drag->urls().first().toLocalFile(), rowNamed(window.getTopProjectItem(), "z.c")->filePath());
+    // Nothing to drag without a current row, or for a label or the solution row.
+    view->setCurrentItem(nullptr);
+    EXPECT_EQ(view->dragObject(), nullptr);
+    EXPECT_EQ(model->mimeData({view->indexOfRow(window.getTopProjectItem())}), nullptr);
+
+    const QStringList before = dump(window);
+    auto dropOn = [&](const char *row, const char *target) {
+        ProjectItem *dragged = rowNamed(window.getTopProjectItem(), QString::fromLatin1(row));
+        ProjectItem *onto = rowNamed(window.getTopProjectItem(), QString::fromLatin1(target));
+        std::unique_ptr<QMimeData> data(model->mimeData({view->indexOfRow(dragged)}));
+        if (!data)
+            return false;
+        model->dropMimeData(data.get(), Qt::CopyAction, -1, 0, view->indexOfRow(onto));
+        return true;
+    };
+    // Refused: a folder into its own subfolder, a project into a folder, a file onto the solution.
+    const int undoBefore = window.undoCount();
+    for (const auto &[row, target] : {std::pair{"Src", "Drivers"}, std::pair{"Zeta", "Include"},
+                                      std::pair{"z.c", "Solution 'Gen'"}, std::pair{"z.c", "Zeta"}})
+        EXPECT_TRUE(dropOn(row, target)) << row;
+    view->expandAll();
+    EXPECT_EQ(dump(window), before);
+    EXPECT_EQ(window.undoCount(), undoBefore);
+
+    // A file into a folder of another project, a folder into another project.
+    ASSERT_TRUE(dropOn("z.c", "Include"));
+    ASSERT_TRUE(dropOn("Drivers", "Mid"));
+    view->expandAll();
+    ProjectItem *include = rowNamed(window.getTopProjectItem(), "Include");
+    ASSERT_TRUE(rowNamed(include, "z.c"));
+    EXPECT_EQ(rowNamed(include, "z.c")->element()->parent(), include->element());
+    EXPECT_TRUE(system.getFiles(rowNamed(window.getTopProjectItem(), "Zeta")->element()).isEmpty());
+    ProjectItem *mid = rowNamed(window.getTopProjectItem(), "Mid");
+    ASSERT_TRUE(rowNamed(mid, "Uart"));
+    EXPECT_EQ(system.getFiles(mid->element()).size(), 3);
+    EXPECT_EQ(window.undoCount(), undoBefore + 4);
+    // Four undos (a removal and a paste each) put both back.
+    for (int i = 0; i < 4; ++i)
+        window.undo();
+    view->expandAll();
+    EXPECT_EQ(dump(window), before);
+    EXPECT_EQ(system.getFiles(rowNamed(window.getTopProjectItem(), "Zeta")->element()).size(), 1);
 }
 
 TEST_F(ProjectWindowTest, DeleteAsksByRowKindAndKeepsTheActiveProjectValid)

@@ -177,10 +177,19 @@ void TargetIOServer::handleRequest(TargetMemoryInterface *memoryA, TargetMemoryI
     (this->*row->handler)(r);
 }
 
-std::FILE *TargetIOServer::fileOf(int handle)
+std::FILE *TargetIOServer::fileOf(int handle, FileUse use)
 {
-    if (handle >= FirstFileSlot && handle < FileSlots && m_files[std::size_t(handle)])
-        return m_files[std::size_t(handle)];
+    if (handle >= FirstFileSlot && handle < FileSlots && m_files[std::size_t(handle)]) {
+        std::FILE *f = m_files[std::size_t(handle)];
+        FileUse &last = m_lastUse[std::size_t(handle)];
+        if (use == FileUse::Write && last == FileUse::Read)
+            std::fseek(f, 0, SEEK_CUR);
+        else if (use == FileUse::Read && last == FileUse::Write)
+            std::fflush(f);
+        if (use != FileUse::Other)
+            last = use;
+        return f;
+    }
     m_savedError = BadHandle;
     return nullptr;
 }
@@ -210,6 +219,7 @@ int TargetIOServer::openInFreeSlot(std::FILE *file)
     for (int slot = FirstFileSlot; slot < FileSlots; ++slot) {
         if (!m_files[std::size_t(slot)]) {
             m_files[std::size_t(slot)] = file;
+            m_lastUse[std::size_t(slot)] = FileUse::Other;
             return slot;
         }
     }
@@ -293,7 +303,7 @@ void TargetIOServer::fileOpen(Request &r)
 
 void TargetIOServer::fileFlush(Request &r)
 {
-    std::FILE *f = fileOf(int(r.directSigned()));
+    std::FILE *f = fileOf(int(r.directSigned()), FileUse::Position);
     if (!f)
         return r.result(-1);
     int result = std::fflush(f);
@@ -304,7 +314,7 @@ void TargetIOServer::fileFlush(Request &r)
 void TargetIOServer::fileClose(Request &r)
 {
     int handle = int(r.directSigned());
-    std::FILE *f = fileOf(handle);
+    std::FILE *f = fileOf(handle, FileUse::Position);
     if (!f)
         return r.result(-1);
     m_files[std::size_t(handle)] = nullptr;
@@ -320,7 +330,7 @@ void TargetIOServer::formatOutput(Request &r)
     QByteArray format = (r.flags & FormatB) ? readTargetString(r.b, std::uint32_t(args.readWord())) : args.readText();
     std::FILE *file = nullptr;
     if (handle != 1 && handle != 2) {
-        file = fileOf(handle);
+        file = fileOf(handle, FileUse::Write);
         if (!file)
             return r.result(-1);
     }
@@ -352,7 +362,7 @@ void TargetIOServer::formatInput(Request &r)
     QByteArray format = (r.flags & FormatB) ? readTargetString(r.b, std::uint32_t(args.readWord())) : args.readText();
     std::FILE *file = nullptr;
     if (handle != 0) {
-        file = fileOf(handle);
+        file = fileOf(handle, FileUse::Read);
         if (!file)
             return r.result(-1);
     }
@@ -382,7 +392,7 @@ void TargetIOServer::fileGetChar(Request &r)
     int handle = int(r.directSigned());
     if (handle == 0)
         return getChar(r);
-    std::FILE *f = fileOf(handle);
+    std::FILE *f = fileOf(handle, FileUse::Read);
     if (!f)
         return r.result(-1);
     int c = std::fgetc(f);
@@ -396,7 +406,7 @@ void TargetIOServer::fileGetLine(Request &r)
     std::uint32_t buffer = std::uint32_t(args.readWord());
     std::int64_t size = args.readInt();
     int handle = int(args.readInt());
-    if (handle != 0 && !fileOf(handle))
+    if (handle != 0 && !fileOf(handle, FileUse::Read))
         return r.result(-1);
     std::int64_t limit = std::int64_t(capToMemory(std::uint64_t(size > 0 ? size : 0), buffer));
     if (limit <= 0)
@@ -442,7 +452,7 @@ void TargetIOServer::filePutChar(Request &r)
         emit outputUpdated();
         return r.result(c & 0xFF);
     }
-    std::FILE *f = fileOf(handle);
+    std::FILE *f = fileOf(handle, FileUse::Write);
     if (!f)
         return r.result(-1);
     int result = std::fputc(c, f);
@@ -460,7 +470,7 @@ void TargetIOServer::filePutText(Request &r)
         emit outputUpdated();
         return r.result(1);
     }
-    std::FILE *f = fileOf(handle);
+    std::FILE *f = fileOf(handle, FileUse::Write);
     if (!f)
         return r.result(-1);
     int result = std::fputs(text.constData(), f);
@@ -565,7 +575,7 @@ void TargetIOServer::fileRead(Request &r)
     std::uint64_t size = args.readWord();
     std::uint64_t count = args.readWord();
     int handle = int(args.readInt());
-    if (handle != 0 && !fileOf(handle))
+    if (handle != 0 && !fileOf(handle, FileUse::Read))
         return r.result(-1);
     std::uint64_t bytes = capToMemory(size * count, buffer);
     if (size != 0)
@@ -608,7 +618,7 @@ void TargetIOServer::fileWrite(Request &r)
     std::uint64_t count = args.readWord();
     int handle = int(args.readInt());
     bool terminal = handle == 1 || handle == 2;
-    std::FILE *f = terminal ? nullptr : fileOf(handle);
+    std::FILE *f = terminal ? nullptr : fileOf(handle, FileUse::Write);
     if (!terminal && !f)
         return r.result(-1);
     std::uint64_t bytes = capToMemory(size * count, buffer);
@@ -649,7 +659,7 @@ void TargetIOServer::fileWrite(Request &r)
 void TargetIOServer::fileSeek(Request &r)
 {
     auto args = r.list();
-    std::FILE *f = fileOf(int(args.readInt()));
+    std::FILE *f = fileOf(int(args.readInt()), FileUse::Position);
     long offset = long(args.readLong());
     int origin = int(args.readInt());
     if (!f)
@@ -676,7 +686,7 @@ void TargetIOServer::fileGetPosition(Request &r)
 
 void TargetIOServer::fileRewind(Request &r)
 {
-    std::FILE *f = fileOf(int(r.directSigned()));
+    std::FILE *f = fileOf(int(r.directSigned()), FileUse::Position);
     if (!f)
         return r.result(-1);
     std::rewind(f);
@@ -686,7 +696,7 @@ void TargetIOServer::fileRewind(Request &r)
 
 void TargetIOServer::fileLength(Request &r)
 {
-    std::FILE *f = fileOf(int(r.directSigned()));
+    std::FILE *f = fileOf(int(r.directSigned()), FileUse::Position);
     if (!f)
         return r.result(-1);
     std::fseek(f, 0, SEEK_END);
@@ -725,7 +735,7 @@ void TargetIOServer::fileUngetChar(Request &r)
 {
     auto args = r.list();
     int c = int(args.readInt());
-    std::FILE *f = fileOf(int(args.readInt()));
+    std::FILE *f = fileOf(int(args.readInt()), FileUse::Read);
     if (!f)
         return r.result(-1);
     int result = std::ungetc(c & 0xFF, f);
@@ -736,7 +746,7 @@ void TargetIOServer::fileUngetChar(Request &r)
 void TargetIOServer::fileSetPosition(Request &r)
 {
     auto args = r.list();
-    std::FILE *f = fileOf(int(args.readInt()));
+    std::FILE *f = fileOf(int(args.readInt()), FileUse::Position);
     std::uint32_t pointer = std::uint32_t(args.readWord());
     if (!f)
         return r.result(-1);
@@ -753,7 +763,7 @@ void TargetIOServer::fileReopen(Request &r)
     QByteArray name = args.readText();
     QByteArray mode = args.readText();
     int handle = int(args.readInt());
-    std::FILE *f = fileOf(handle);
+    std::FILE *f = fileOf(handle, FileUse::Position);
     if (!f)
         return r.result(-1);
     if (!validMode(mode) || name.isEmpty()) {

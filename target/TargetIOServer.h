@@ -123,7 +123,10 @@ private:
     void systemCommand(Request &r);
     void programArguments(Request &r);
 
-    std::FILE *fileOf(int handle);
+    // How a request uses its file: the C library needs a flush or a positioning call between
+    // reading and writing one stream, which a program may leave out.
+    enum class FileUse { Other, Read, Write, Position };
+    std::FILE *fileOf(int handle, FileUse use = FileUse::Other);
     QByteArray hostPath(const QByteArray &name) const;
     static bool validMode(const QByteArray &mode);
     int openInFreeSlot(std::FILE *file);
@@ -134,6 +137,7 @@ private:
 
     TargetIOServerTerminalInterface *m_terminal;
     std::array<std::FILE *, FileSlots> m_files{};
+    std::array<FileUse, FileSlots> m_lastUse{};
     int m_savedError = 0;
     QStringList m_arguments;
     QString m_folder;

@@ -130,6 +130,31 @@ TEST_F(ServerTest, ReadsPositionsAndIndicatorsOfAFile)
     EXPECT_EQ(call(0x21, {buffer, 4, 10, uh}), 1);
 }
 
+// A program may switch between reading and writing one stream without the flush or positioning
+// call the C library needs in between; the server puts it in, so nothing is lost or corrupted.
+TEST_F(ServerTest, ReadingAndWritingOneStreamInTurnsNeedsNoCallBetween)
+{
+    int h = open("both.txt", "w+");
+    ASSERT_EQ(h, 3);
+    const std::uint32_t uh = std::uint32_t(h);
+    const auto puts = [&](const char *text) {
+        ArgumentList l(memory);
+        l.text(text).word(uh);
+        list(0x14, l);
+        return result();
+    };
+    EXPECT_GE(puts("abc"), 0);
+    EXPECT_EQ(call(0x49, {'x', uh}), 'x'); // pushed back over the written "c"
+    EXPECT_GE(puts("def"), 0);             // written where the pushed-back character stood
+    EXPECT_EQ(callDirect(0x11, uh), -1);   // read at the end
+    EXPECT_EQ(call(0x13, {'!', uh}), '!');
+    EXPECT_EQ(callDirect(0x25, uh), 0);    // rewind
+    EXPECT_EQ(callDirect(0x11, uh), 'a');
+    EXPECT_EQ(call(0x13, {'B', uh}), 'B');
+    EXPECT_EQ(callDirect(0x08, uh), 0);
+    EXPECT_EQ(file("both.txt"), "aBdef!");
+}
+
 TEST_F(ServerTest, ReopenRemoveRenameAndTemporaryFiles)
 {
     makeFile("a.txt", "A");

@@ -11,12 +11,17 @@
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
+#include "ide/windows/debug/BreakpointDialog.h"
+#include "ide/windows/debug/BreakpointWindow.h"
 #include "ide/windows/debug/LocalsWindow.h"
 #include "ide/windows/debug/RegistersWindow.h"
+#include "script/ESContext.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -316,4 +321,75 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
         EXPECT_EQ(ours[i].line, theirs[i].frames[0].line);
         EXPECT_EQ(sidebyside::text(ours[i].sp), sidebyside::text(theirs[i].frames[0].sp));
     }
+}
+
+// Breakpoints from the three places a user sets them while stopped at main: the "Breakpoint" script
+// object, a click in the editor's gutter and the window's dialog. Run after run they hit in the
+// order gdb reports for the same breakpoints, the recursion's frames one by one.
+TEST_F(KestrunSideBySideTest, BreakpointsFromAScriptTheEditorAndTheWindowHitInGdbsOrder)
+{
+    using sidebyside::markedLine;
+    const int leaf = markedLine("LEAF_ADD"), longReturn = markedLine("LONG_RETURN"),
+              recurse = markedLine("RECURSE_FIRST"), done = markedLine("MAIN_DONE");
+    constexpr int runs = 8;
+    sidebyside::Scenario scenario = {
+        QStringLiteral("break main"),
+        QStringLiteral("continue"),
+        QStringLiteral("break sidebyside.c:%1").arg(leaf),
+        QStringLiteral("break sidebyside.c:%1").arg(longReturn),
+        QStringLiteral("break sidebyside.c:%1").arg(recurse),
+        QStringLiteral("break sidebyside.c:%1").arg(done),
+    };
+    for (int i = 0; i < runs; ++i)
+        scenario << QStringLiteral("continue");
+    QString log;
+    const std::vector<StopState> theirs = sidebyside::gdbStops(m_elf, QStringLiteral("-M lm3s6965evb"), scenario, &log);
+    ASSERT_EQ(theirs.size(), size_t(runs + 1)) << log.toStdString();
+    QStringList gdbOrder;
+    for (size_t i = 1; i < theirs.size(); ++i)
+        gdbOrder << QStringLiteral("%1:%2").arg(theirs[i].frames[0].function).arg(theirs[i].frames[0].line);
+    // recurse(3) down to recurse(0) each stop.
+    EXPECT_EQ(gdbOrder.count(QStringLiteral("recurse:%1").arg(recurse)), 4) << gdbOrder.join(' ').toStdString();
+    ASSERT_EQ(gdbOrder.last(), QStringLiteral("main:%1").arg(done));
+
+    VeskWindow &w = mainWindow();
+    w.show();
+    w.openSolution(writeSideSolution(workPath(QString()), m_elf));
+    w.setActiveProject(QStringLiteral("Side"));
+    w.setBuildConfiguration(QStringLiteral("Debug"));
+    press(actionTable->DebugStartActive);
+    ASSERT_FALSE(HasFatalFailure());
+    CodeEdit *source = executionEditor();
+    ASSERT_NE(source, nullptr);
+    const QString file = source->path().path();
+    ASSERT_NE(breakpointWindow, nullptr);
+    {
+        ESContext context;
+        ESContext::create(nullptr, &context);
+        w.initScriptContext(&context);
+        const ESCompletion set =
+            context.evaluate(QStringLiteral("Breakpoint.enable('%1', %2);").arg(file).arg(leaf));
+        ASSERT_EQ(set.type, ESCompletion::Normal);
+    }
+    clickGutter(source, longReturn);
+    BreakpointWindow::setDialogRunner([&](QDialog *shown) {
+        auto *dialog = static_cast<BreakpointDialog *>(shown);
+        dialog->type->setCurrentIndex(BreakpointListItem::Source);
+        dialog->fileName->setText(file);
+        dialog->lineNumber->setText(QString::number(recurse));
+        return int(QDialog::Accepted);
+    });
+    breakpointWindow->newBreakpoint();
+    BreakpointWindow::setDialogRunner({});
+    clickGutter(source, done);
+    for (int line : {leaf, longReturn, recurse, done})
+        EXPECT_EQ(breakpointWindow->breakpointState(file, line, 0), BreakpointWindowInterface::Enabled) << line;
+
+    QStringList order;
+    for (int i = 0; i < runs && !HasFatalFailure(); ++i) {
+        press(actionTable->DebugGo);
+        const IdeStop stop = record();
+        order << QStringLiteral("%1:%2").arg(stop.function).arg(stop.line);
+    }
+    EXPECT_EQ(order, gdbOrder);
 }

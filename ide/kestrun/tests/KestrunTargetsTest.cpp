@@ -10,12 +10,15 @@
 #include "target/TargetInterface.h"
 #include "target/TargetMemoryInterface.h"
 #include "target/jtag/parallel/tests/SimulatedService.h"
+#include "ui/controls/TextIconLabel.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,15 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
         action("TargetConnectSelected")->trigger();
         ASSERT_EQ(mainWindow().connectedTarget(), target) << questions().toStdString();
         ASSERT_TRUE(target->isConnected()) << questions().toStdString();
+        // The status bar's target pane: the identified device on the target's name.
+        auto *pane = w.findChild<TextIconLabel *>(QStringLiteral("run-state-pane"));
+        ASSERT_NE(pane, nullptr);
+        const QString device = target->deviceId();
+        EXPECT_EQ(pane->segmentText(1), device.isEmpty() ? QLatin1Char(' ') + target->objectName() + QLatin1Char(' ')
+                                                         : QLatin1Char(' ') + device + QStringLiteral(" on ") +
+                                                               target->objectName() + QLatin1Char(' '));
+        if (std::strcmp(family.className, "GenericFT2232TargetInterface") == 0)
+            EXPECT_EQ(device, QStringLiteral("Cortex-M3 (ADIv5 JTAG-DP)"));
 
         actionTable->DebugStartActive->activate();
         ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; }, 120000))
@@ -229,6 +241,8 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
         w.debugStopClicked();
         action("TargetDisconnectConnected")->trigger();
         EXPECT_FALSE(target->isConnected());
+        // Still the main window's target, no longer identified.
+        EXPECT_EQ(pane->segmentText(1), QLatin1Char(' ') + target->objectName() + QLatin1Char(' '));
         // The next family starts from a board with nothing of this program's run.
         targetWindow->tree()->setCurrentItem(targetWindow->tree()->itemOf(target));
         asked.clear();

@@ -394,8 +394,13 @@ void KestrunWindow::showTargetPane()
     if (!m_runStatePane)
         return;
     QString text = QStringLiteral(" Disconnected ");
-    if (m_target)
-        text = QLatin1Char(' ') + m_target->objectName() + QLatin1Char(' ');
+    if (m_target) {
+        // The identified device while connected, then the target's name.
+        const QString description = m_target->isConnected() ? m_target->deviceId() : QString();
+        text = description.isEmpty()
+            ? QLatin1Char(' ') + m_target->objectName() + QLatin1Char(' ')
+            : QLatin1Char(' ') + description + QStringLiteral(" on ") + m_target->objectName() + QLatin1Char(' ');
+    }
     m_runStatePane->setSegmentText(1, text);
 }
 

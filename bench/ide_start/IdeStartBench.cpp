@@ -1,0 +1,337 @@
+// F5 on the built sample (Hello, "Cortex-M3 Debug") until the IDE shows the stop at main, beside
+// gdb-multiarch's file, load, break main and continue: on the simulator beside qemu-system-arm, and
+// through the generic FT2232 target over the modelled board (1 ms a USB round trip) beside openocd
+// over remote bit-bang on the same model, the sample linked to run from RAM. Best of --runs each; every figure is printed beside its
+// peer's with their ratio.
+#include "editors/codeedit/CodeEdit.h"
+#include "editors/veskedit/VeskCodeEdit.h"
+#include "foundation/FileUtil.h"
+#include "ide/actions/Actions.h"
+#include "ide/kestrun/KestrunMainWindow.h"
+#include "ide/kestrun/KestrunStartup.h"
+#include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/windows/debug/TargetWindow.h"
+#include "ide/windows/tools/BuildLog.h"
+#include "target/TargetInterface.h"
+#include "target/jtag/UsbDeviceEnumeration.h"
+#include "target/jtag/tests/ModelFtdiDriver.h"
+#include "target/jtag/tests/model/BoardLibrary.h"
+#include "target/jtag/tests/model/CortexM3TapModel.h"
+#include "target/jtag/tests/model/JtagChainModel.h"
+#include "target/jtag/tests/model/RemoteBitbangServer.h"
+#include "tools/testsupport/CopyTree.h"
+#include "ui/dialogs/VeskMessageBox.h"
+#include "ui/settings/ARMKestrunEnvironmentSettings.h"
+#include "ui/widgets/VeskAction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+
+namespace {
+
+template <typename Condition> bool waitUntil(Condition done, int timeoutMs = 120000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+QString boardPath()
+{
+    return BoardLibrary::pathIn(QStringLiteral(KESTRUN_STAGE_DIR "/targets"), QStringLiteral("Generic_CortexM3"));
+}
+
+// gdb's milliseconds from reading the ELF to the stop at main, timed inside gdb; -1 when it did not
+// get there. remote: the command after "target remote".
+double gdbToMainMs(const QString &elf, const QString &remote, const QString &folder)
+{
+    QFile script(folder + QStringLiteral("/start.gdb"));
+    if (!script.open(QIODevice::WriteOnly))
+        return -1;
+    script.write(QStringLiteral("set pagination off\nset confirm off\nset debuginfod enabled off\n"
+                                // A loaded machine may keep the stub from answering within gdb's 2 seconds.
+                                "set remotetimeout 60\n"
+                                "python\nimport time\nt = time.perf_counter()\n"
+                                "gdb.execute('file %1')\ngdb.execute('target remote %2')\ngdb.execute('load')\n"
+                                "gdb.execute('break main')\ngdb.execute('continue')\n"
+                                // gdb does not answer the debug I/O library's requests: each one's
+                                // breakpoint instruction is stepped over.
+                                "while gdb.selected_frame().name() == '__dbgio_request':\n"
+                                "    gdb.execute('set $pc = $pc + 2')\n    gdb.execute('continue')\n"
+                                "frame = gdb.selected_frame()\n"
+                                "if frame.name() == 'main':\n"
+                                "    print('@@@%f' % ((time.perf_counter() - t) * 1000.0))\n"
+                                "end\nkill\nquit\n")
+                     .arg(elf, remote)
+                     .toUtf8());
+    script.close();
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(QStringLiteral(BENCH_GDB), {QStringLiteral("-batch"), QStringLiteral("-nx"), QStringLiteral("-x"),
+                                          script.fileName()});
+    gdb.waitForFinished(600000);
+    const QString out = QString::fromLocal8Bit(gdb.readAll());
+    for (const QString &line : out.split(QLatin1Char('\n')))
+        if (line.startsWith(QStringLiteral("@@@")))
+            return line.mid(3).toDouble();
+    std::fprintf(stderr, "gdb did not stop at main:\n%s\n", qPrintable(out));
+    return -1;
+}
+
+double gdbQemuMs(const QString &elf, const QString &folder)
+{
+    // The image is also given to qemu so that the vector table holds the stack pointer at reset.
+    return gdbToMainMs(elf,
+                       QStringLiteral("| exec %1 -M lm3s6965evb -nographic -monitor none -serial none -S -gdb stdio "
+                                      "-kernel %2")
+                           .arg(QStringLiteral(BENCH_QEMU), elf),
+                       folder);
+}
+
+// openocd over remote bit-bang on a fresh model of the board, gdb talking to it through a pipe.
+double gdbOpenocdMs(const QString &elf, const QString &folder)
+{
+    BoardLibrary board(boardPath());
+    if (!board.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(board.error()));
+        return -1;
+    }
+    JtagChainModel chain;
+    chain.add(std::make_unique<CortexM3TapModel>(board.memory()));
+    RemoteBitbangServer server(chain);
+    if (!server.start()) {
+        std::fprintf(stderr, "remote bit-bang: %s\n", server.error().c_str());
+        return -1;
+    }
+    const double ms = gdbToMainMs(
+        elf,
+        QStringLiteral("| exec %1 -c \"gdb_port pipe\" -c \"log_output %2/openocd.log\" -c \"adapter driver "
+                       "remote_bitbang\" -c \"remote_bitbang host 127.0.0.1\" -c \"remote_bitbang port %3\" -c "
+                       "\"transport select jtag\" -c \"adapter speed 1000\" -c \"jtag newtap cm3 dap -irlen 4 "
+                       "-expected-id 0x3ba00477\" -c \"dap create cm3.dapx -chain-position cm3.dap\" -c \"target "
+                       "create cm3.cpu cortex_m -dap cm3.dapx\"")
+            .arg(QStringLiteral(BENCH_OPENOCD), folder)
+            .arg(server.port()),
+        folder);
+    server.stop();
+    if (ms < 0) {
+        QFile log(folder + QStringLiteral("/openocd.log"));
+        if (log.open(QIODevice::ReadOnly))
+            std::fprintf(stderr, "openocd:\n%s\n", log.readAll().right(3000).constData());
+    }
+    return ms;
+}
+
+// The sample's Cortex-M3 configurations linked to run from RAM: the modelled board's flash takes no
+// writes through the debug port, so that neither side needs a flash loader.
+bool placeInRam(const QString &solution)
+{
+    QFile f(solution);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray text = f.readAll();
+    const QByteArray flash = "Generic_CortexM3/flash_placement.xml";
+    if (!text.contains(flash))
+        return false;
+    text.replace(flash, "Generic_CortexM3/ram_placement.xml");
+    f.resize(0);
+    f.write(text);
+    return true;
+}
+
+QAction *action(QWidget &window, const char *name)
+{
+    return window.findChild<QAction *>(QString::fromLatin1(name));
+}
+
+// F5 until the stop at main is shown in main.c; the session is ended after. -1 when it did not stop.
+double startToMainMs(KestrunMainWindow &window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    actionTable->DebugStartActive->activate();
+    const bool stopped = waitUntil([&] { return window.runState() == 3; });
+    QCoreApplication::processEvents();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    bool atMain = false;
+    for (CodeEdit *edit : window.codeEditors())
+        if (edit->executionLine() >= 0)
+            atMain = edit->path().fileName() == QStringLiteral("main.c");
+    window.debugStopClicked();
+    waitUntil([&] { return window.runState() == 0; }, 30000);
+    return stopped && atMain ? ms : -1;
+}
+
+double best(int runs, const std::function<double()> &run)
+{
+    double fastest = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const double ms = run();
+        if (ms < 0)
+            return -1;
+        fastest = std::min(fastest, ms);
+    }
+    return fastest;
+}
+
+void printRatio(const char *what, double ours, const char *peer, double theirs)
+{
+    std::printf("%s: %.1f ms, %s: %.1f ms, ratio %.2f (goal at most 0.50)\n", what, ours, peer, theirs,
+                ours > 0 && theirs > 0 ? ours / theirs : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int runs = 5;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (!std::strcmp(argv[i], "--runs"))
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir work;
+    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", work.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", work.path().toLocal8Bit());
+    initInstallDirs(KESTRUN_STAGE_DIR "/bin/kestrun", 1);
+    QApplication app(argc, argv);
+    ARMKestrunEnvironmentSettings settings;
+    installEnvironmentSettings(settings);
+    VeskCodeEdit::registerLanguages();
+    GUIBuilder builder;
+    if (!builder.load(QStringLiteral(KESTRUN_STAGE_DIR "/bin/vesk.xml")))
+        return 1;
+    setGUIBuilder(&builder);
+    // Every question is answered with its default button.
+    setWindowAsker([](QWidget *, const WindowQuestion &q) {
+        std::fprintf(stderr, "asked: %s\n", qPrintable(q.text));
+        for (int button : q.buttons)
+            if (button & VeskMessageBox::Default)
+                return button & VeskMessageBox::ButtonMask;
+        return q.buttons[0] & VeskMessageBox::ButtonMask;
+    });
+    int status = 0;
+    {
+        new BuildLog(nullptr, "#Build_Log");
+        KestrunMainWindow window;
+        KestrunStartupWindow startupWindow(window);
+        KestrunStartup startup(startupWindow, nullptr);
+        startup.createDockWindows();
+        startup.createHelpAndScriptSystems();
+        startup.createTargetWindow();
+        startup.loadConfigurationAndConnect();
+        startup.restoreLayout();
+        window.resize(1280, 900);
+        window.show();
+
+        const QString sample = work.filePath(QStringLiteral("Hello"));
+        copyTree(QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello"), sample);
+        const QString solution = sample + QStringLiteral("/Hello.vzp");
+        window.openSolution(solution);
+        window.setActiveProject(QStringLiteral("Hello"));
+        window.setBuildConfiguration(QStringLiteral("Cortex-M3 Debug"));
+        if (!window.build(7)) {
+            std::fprintf(stderr, "bench_ide_start: the sample did not build\n");
+            return 1;
+        }
+        // gdb gets the same image at a path without spaces.
+        const QString elf = work.filePath(QStringLiteral("Hello.elf"));
+        QFile::copy(sample + QStringLiteral("/Cortex-M3 Debug/Hello.elf"), elf);
+
+        // The simulator, beside qemu.
+        const double sim = best(runs, [&] { return startToMainMs(window); });
+        const double qemu = best(runs, [&] { return gdbQemuMs(elf, work.path()); });
+        if (sim < 0 || qemu < 0)
+            status = 1;
+        printRatio("F5 to main on the simulator", sim, "gdb-multiarch load, break main, continue on qemu", qemu);
+
+        // The generic FT2232 target over the modelled board, beside openocd over remote bit-bang, on
+        // the sample built to run from RAM.
+        window.closeSolution();
+        if (!placeInRam(solution)) {
+            std::fprintf(stderr, "bench_ide_start: the sample has no flash placement to change\n");
+            return 1;
+        }
+        QDir(sample + QStringLiteral("/Cortex-M3 Debug")).removeRecursively();
+        window.openSolution(solution);
+        window.setActiveProject(QStringLiteral("Hello"));
+        window.setBuildConfiguration(QStringLiteral("Cortex-M3 Debug"));
+        if (!window.build(7)) {
+            std::fprintf(stderr, "bench_ide_start: the sample did not build for RAM\n");
+            return 1;
+        }
+        const QString ramElf = work.filePath(QStringLiteral("HelloRam.elf"));
+        QFile::copy(sample + QStringLiteral("/Cortex-M3 Debug/Hello.elf"), ramElf);
+        double jtag = -1;
+        {
+            BoardLibrary board(boardPath());
+            if (!board.ok()) {
+                std::fprintf(stderr, "%s\n", qPrintable(board.error()));
+                return 1;
+            }
+            JtagChainModel chain;
+            chain.add(std::make_unique<CortexM3TapModel>(board.memory()));
+            MpsseModel mpsse(chain);
+            mpsse.setResetPins({0x0100, true}, {0x0200, true});
+            QTemporaryDir usb;
+            QDir().mkpath(usb.filePath(QStringLiteral("1-1")));
+            for (auto [name, text] : {std::pair{"idVendor", "0403"}, std::pair{"idProduct", "6010"}}) {
+                QFile file(usb.filePath(QStringLiteral("1-1/") + QLatin1String(name)));
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(text);
+            }
+            setUsbDeviceRoot(usb.path());
+            ModelFtdiDriver driver({{0x04036010, "FT01A", "Dual RS232 A", &mpsse}});
+            QObject *made = TargetWindow::createObject("GenericFT2232TargetInterface", nullptr);
+            auto *target = qobject_cast<TargetInterface *>(made);
+            if (!target) {
+                std::fprintf(stderr, "bench_ide_start: no FT2232 target\n");
+                return 1;
+            }
+            target->setObjectName(QStringLiteral("Modelled FT2232"));
+            target->setProperty("outputValue", "0x0308");
+            target->setProperty("outputDirection", "0x030B");
+            target->setProperty("trstMask", "0x0100");
+            targetWindow->tree()->setCurrentItem(nullptr);
+            targetWindow->tree()->insertObject(target);
+            targetWindow->selectTarget(target->objectName());
+            action(window, "TargetConnectSelected")->trigger();
+            if (window.connectedTarget() == target && target->isConnected()) {
+                mpsse.setLatency(std::chrono::milliseconds(1));
+                jtag = best(runs, [&] { return startToMainMs(window); });
+                mpsse.setLatency(std::chrono::milliseconds(0));
+                action(window, "TargetDisconnectConnected")->trigger();
+            } else {
+                std::fprintf(stderr, "bench_ide_start: the FT2232 target did not connect\n");
+            }
+            targetWindow->tree()->setCurrentItem(targetWindow->tree()->itemOf(target));
+            targetWindow->tree()->del();
+            setUsbDeviceRoot(QStringLiteral("/sys/bus/usb/devices"));
+        }
+        const double openocd = best(runs, [&] { return gdbOpenocdMs(ramElf, work.path()); });
+        if (jtag < 0 || openocd < 0)
+            status = 1;
+        printRatio("F5 to main over the modelled FT2232 (1 ms a round trip)", jtag,
+                   "gdb-multiarch load, break main, continue through openocd over remote bit-bang", openocd);
+        window.closeSolution();
+    }
+    setWindowAsker({});
+    setGUIBuilder(nullptr);
+    GUIBuilder::clearRegistry();
+    return status;
+}

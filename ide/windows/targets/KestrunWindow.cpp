@@ -227,7 +227,7 @@ void KestrunWindow::setStatusDisplay(DebuggerHost::RunState state)
     // and register windows once, the others keep their values until the next stop or the session ends.
     VeskWindow::setStatusDisplay(state);
     if (TargetSessionControls *controls = TargetSessionControls::of(this))
-        controls->setRunState(int(state), isAutoStepping());
+        controls->setRunState(int(state), debugSession()->isAutoStepping());
     if (state != DebuggerHost::Stopped && m_shownStopped)
         refreshDisplayWindows();
 }

@@ -115,11 +115,11 @@ ProjectItem *rowNamed(QTreeWidgetItem *row, const QString &text)
 }
 
 // The property set the window shows, as the properties window would keep it.
-class SourceControlPane : public PropertiesWindowInterface
+class SourceControlPropertyPane : public PropertiesWindowInterface
 {
 public:
-    SourceControlPane() { propertiesWindow = this; }
-    ~SourceControlPane()
+    SourceControlPropertyPane() { propertiesWindow = this; }
+    ~SourceControlPropertyPane()
     {
         propertiesWindow = nullptr;
         delete list;
@@ -536,7 +536,7 @@ TEST_F(SourceControlWindow, SubversionStatusBoxPropertiesOptionsToggleProgressAn
     provider->get()->setProperty("Environment/Source Code Control/SVNRepositoryURL", url);
     // the settings came after the window: it hears them from now on
     QObject::connect(environmentSettings, SIGNAL(settingChanged(QString)), &window, SLOT(settingChanged(QString)));
-    SourceControlPane pane;
+    SourceControlPropertyPane pane;
     QStringList steps;
     QObject::connect(&window, &ProjectWindow::progress, [&](int done, int total, const char *title, const char *) {
         steps << QString("%1/%2 %3").arg(done).arg(total).arg(QString::fromLatin1(title));

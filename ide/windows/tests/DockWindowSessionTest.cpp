@@ -148,8 +148,9 @@ TEST(DockWindowSessionTest, EachWindowWritesItsElementAndReadsItBack)
               auto *t = static_cast<TraceWindow *>(w);
               t->type = 2;
               t->enabled = true;
+              t->wrap = false;
           },
-          "<Key><Trace type=\"2\" wrap=\"0\" enabled=\"1\"/></Key>"},
+          "<Key><Trace enabled=\"Yes\" wrap=\"No\" type=\"2\"/></Key>"},
          sessionPart<TraceWindow>},
         {{"bookmarks", [] { return std::make_unique<BookmarksWindow>(); },
           [](QWidget *w) {

@@ -44,17 +44,38 @@ desktop_wait() {
 
 desktop_wm_up() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
+# The manager is up once it names its check window on the root; waiting ends early when it or the
+# server has gone.
+desktop_wm_settled() {
+  desktop_wm_up && return 0
+  kill -0 "$x_pid" 2>/dev/null && kill -0 "$wm_pid" 2>/dev/null || return 0
+  return 1
+}
+
 desktop_start_x() {
-  # Without auto-repeat: a key that a stalled xdotool holds down still types once.
-  Xvfb -displayfd 5 -r -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>/dev/null &
-  pids+=($!)
-  desktop_wait test -s "$work/display" || { echo "FAIL: Xvfb gave no display"; exit 1; }
-  display=:$(cat "$work/display")
-  export DISPLAY=$display
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
-  # The manager is up once it names its check window on the root.
-  desktop_wait desktop_wm_up || { echo "FAIL: openbox did not start"; exit 1; }
+  local attempt
+  for attempt in 1 2 3; do
+    # Without auto-repeat: a key that a stalled xdotool holds down still types once.
+    : >"$work/display"
+    Xvfb -displayfd 5 -r -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+    x_pid=$!
+    pids+=($x_pid)
+    desktop_wait test -s "$work/display" || { echo "FAIL: Xvfb gave no display"; exit 1; }
+    display=:$(cat "$work/display")
+    export DISPLAY=$display
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    pids+=($wm_pid)
+    desktop_limit=$(( desktop_limit < 100 ? desktop_limit : 100 )) desktop_wait desktop_wm_settled || true
+    desktop_wm_up && return 0
+    # A server or manager that died at start (a display lost to a race, say) gets a fresh pair.
+    echo "openbox did not start on $display (attempt $attempt):"
+    tail -n 5 "$work/openbox.log" "$work/xvfb.log" 2>/dev/null || true
+    kill "$wm_pid" "$x_pid" 2>/dev/null || true
+    wait "$wm_pid" "$x_pid" 2>/dev/null || true
+  done
+  echo "FAIL: openbox did not start"
+  exit 1
 }
 
 # Menus are the shown windows that pass the window manager by (popups), tool tips left out: a menu

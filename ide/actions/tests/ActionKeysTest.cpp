@@ -130,23 +130,34 @@ TEST_F(ActionKeysTest, SettingTogglesFollowTheirSettingsBothWays)
         if (row.form == ActionForm::Property)
             properties.push_back(row);
     ASSERT_FALSE(properties.empty());
+    // The file is read and written by crudini once per round, not once per row.
+    const auto action = [&](const ActionRow &row) {
+        return qobject_cast<PropertyAction *>(host.registry.value(text(row.objectName)));
+    };
     for (bool on : {true, false}) {
+        QList<QPair<QString, QString>> values;
         for (const ActionRow &row : properties)
-            setFileValue(text(row.setting), on ? QStringLiteral("Yes") : QStringLiteral("No"));
+            values.append({text(row.setting), on ? QStringLiteral("Yes") : QStringLiteral("No")});
+        setFileValues(values);
         reopenSettings();
         remake();
         for (const ActionRow &row : properties) {
             SCOPED_TRACE(row.objectName);
-            auto *action = qobject_cast<PropertyAction *>(host.registry.value(text(row.objectName)));
-            ASSERT_NE(action, nullptr);
-            EXPECT_EQ(action->isChecked(), on);
-            action->trigger();
-            EXPECT_EQ(action->isChecked(), !on);
-            EXPECT_EQ(fileValue(text(row.setting)), on ? "No" : "Yes");
-            setting(row.setting)->setValue(on);  // as the options dialog writes it
-            EXPECT_EQ(action->isChecked(), on);
-            EXPECT_EQ(fileValue(text(row.setting)), on ? "Yes" : "No");
+            ASSERT_NE(action(row), nullptr);
+            EXPECT_EQ(action(row)->isChecked(), on);
+            action(row)->trigger();
+            EXPECT_EQ(action(row)->isChecked(), !on);
         }
+        QMap<QString, QString> stored = fileValues();
+        for (const ActionRow &row : properties) {
+            SCOPED_TRACE(row.objectName);
+            EXPECT_EQ(stored.value(iniKey(text(row.setting))), on ? "No" : "Yes");
+            setting(row.setting)->setValue(on);  // as the options dialog writes it
+            EXPECT_EQ(action(row)->isChecked(), on);
+        }
+        stored = fileValues();
+        for (const ActionRow &row : properties)
+            EXPECT_EQ(stored.value(iniKey(text(row.setting))), on ? "Yes" : "No") << row.objectName;
     }
 }
 

@@ -133,7 +133,7 @@ TEST_F(ActionKeysXvfbTest, EveryKeyTypedReachesExactlyOneAction)
     })) << said.constData();
     // In batches, each well within the run's time limit.
     for (int i = 0; i < keys.size(); i += 40) {
-        QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
+        QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("15")};
         for (const QStringList &sequence : keys.mid(i, 40))
             args += sequence;
         x.run(QStringLiteral("xdotool"), args);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include "tools/testsupport/MissingTool.h"
@@ -44,6 +45,44 @@ protected:
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return QString();
         return QString::fromUtf8(p.readAllStandardOutput()).chopped(1);
+    }
+
+    // Every stored text of the section in one reading, by the file's own key (iniKey).
+    QMap<QString, QString> fileValues() const
+    {
+        QProcess p;
+        p.start(QStringLiteral("crudini"), {QStringLiteral("--get"), QStringLiteral("--format=lines"),
+                                            EnvironmentSettings::storeFileName(), section()});
+        p.waitForFinished();
+        QMap<QString, QString> values;
+        const QString prefix = QStringLiteral("[ ") + section() + QStringLiteral(" ] ");
+        for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+            if (!line.startsWith(prefix))
+                continue;
+            const qsizetype equals = line.indexOf(QStringLiteral(" = "), prefix.size());
+            if (equals > 0)
+                values.insert(line.mid(prefix.size(), equals - prefix.size()), line.mid(equals + 3));
+        }
+        return values;
+    }
+
+    // Several keys written in one edit of the file.
+    void setFileValues(const QList<QPair<QString, QString>> &values) const
+    {
+        QFile file(EnvironmentSettings::storeFileName());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.close();
+        QString ini = QLatin1Char('[') + section() + QStringLiteral("]\n");
+        for (const auto &[key, text] : values)
+            ini += iniKey(key) + QLatin1Char('=') + text + QLatin1Char('\n');
+        QProcess p;
+        p.start(QStringLiteral("crudini"), {QStringLiteral("--merge"), EnvironmentSettings::storeFileName()});
+        p.waitForStarted();
+        p.write(ini.toUtf8());
+        p.closeWriteChannel();
+        p.waitForFinished();
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
     }
 
     void setFileValue(const QString &key, const QString &text) const

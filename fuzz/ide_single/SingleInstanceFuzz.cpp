@@ -3,7 +3,8 @@
 // here or taken from the input; "@DIR@" stands for a folder holding a file), then goes away if no
 // answer came. The instance answers "1" only for a whole message that is empty or names an
 // existing file by an absolute path, hands exactly that message on once the peer has answered "1"
-// back, and keeps no connection.
+// back (a byte sent after the message is that answer, even before the instance's), and keeps no
+// connection.
 
 #include "ide/app/SingleApplication.h"
 #include "fuzz/ScratchFolder.h"
@@ -83,10 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // What a whole message would be: the length, then that many bytes.
     bool whole = false;
     QByteArray payload;
+    char early = 0;  // a byte sent after the message, before the answer: the peer's word
     if (wire.size() >= 4) {
         const quint32 length = qFromBigEndian<quint32>(wire.constData());
         whole = length <= quint32(SingleApplication::MaxMessageBytes) && wire.size() >= qsizetype(4 + length);
         payload = wire.mid(4, qsizetype(length));
+        if (whole && wire.size() > qsizetype(4 + length))
+            early = wire.at(qsizetype(4 + length));
     }
     instance.received.clear();
     {
@@ -108,7 +112,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QString message = QString::fromUtf8(payload);
         const bool acceptable = whole && message.toUtf8() == payload && SingleApplication::isAcceptableMessage(message);
         check(answer == 0 || answer == '0' || answer == '1');
-        if (answer == '1') {
+        if (answer == '1' && whole && wire.size() > 4 + payload.size()) {
+            check(acceptable);
+            // The peer gave its word before the answer; a later one changes nothing.
+            peer.write("1", 1);
+            peer.flush();
+            settle(peer, 2);
+            check(instance.received == (early == '1' ? QStringList{message} : QStringList()));
+        } else if (answer == '1') {
             check(acceptable);
             // Nothing is handed on before the peer says it still waits.
             check(instance.received.isEmpty());

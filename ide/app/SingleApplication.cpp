@@ -172,11 +172,7 @@ void SingleApplication::readConnection(QLocalSocket *socket)
         char word = 0;
         if (socket->read(&word, 1) != 1)
             return;
-        socket->setProperty(TakenProperty, QVariant());
-        disconnect(socket, SIGNAL(readyRead()), this, nullptr);
-        socket->disconnectFromServer();
-        if (word == AcceptedAnswer)
-            deliver(taken.toString());
+        takeWord(socket, taken.toString(), word);
         return;
     }
     QByteArray buffer = socket->property(BufferProperty).toByteArray();
@@ -202,12 +198,26 @@ void SingleApplication::readConnection(QLocalSocket *socket)
     socket->write(accepted ? &AcceptedAnswer : &RefusedAnswer, 1);
     socket->flush();
     if (accepted) {
-        // Handed on once the sender answers that it is still there.
+        // Handed on once the sender answers that it is still there. A byte that came after the
+        // message in the same read is that answer, as it would be in a read of its own.
+        if (buffer.size() > qsizetype(4 + length)) {
+            takeWord(socket, message, buffer.at(4 + length));
+            return;
+        }
         socket->setProperty(TakenProperty, message);
         return;
     }
     disconnect(socket, SIGNAL(readyRead()), this, nullptr);
     socket->disconnectFromServer();
+}
+
+void SingleApplication::takeWord(QLocalSocket *socket, const QString &message, char word)
+{
+    socket->setProperty(TakenProperty, QVariant());
+    disconnect(socket, SIGNAL(readyRead()), this, nullptr);
+    socket->disconnectFromServer();
+    if (word == AcceptedAnswer)
+        deliver(message);
 }
 
 void SingleApplication::deliver(const QString &message)

@@ -61,6 +61,8 @@ private:
     void acceptConnection();
     void readConnection(QLocalSocket *socket);
     void deliver(const QString &message);
+    // The sender's word after a message it was told is taken: "1" hands the message on.
+    void takeWord(QLocalSocket *socket, const QString &message, char word);
 
     QString m_id;
     QString m_socketPath;

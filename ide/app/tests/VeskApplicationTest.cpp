@@ -261,6 +261,38 @@ TEST(VeskApplicationTest, GarbageOnTheSocketIsIgnored)
     EXPECT_EQ(received.size(), 1);
 }
 
+// A sender that does not wait for the answer: the byte after the message is its word, whether it
+// comes in the message's read or in a read of its own.
+TEST(VeskApplicationTest, AByteSentWithTheMessageIsTheSendersWordHoweverItArrives)
+{
+    VeskApplication *app = application();
+    ASSERT_TRUE(app->initialize());
+    app->releaseMessages();
+    QSignalSpy received(app, &SingleApplication::messageReceived);
+    const QByteArray empty("\x00\x00\x00\x00", 4);
+    for (bool split : {false, true}) {
+        for (char word : {'x', '1'}) {
+            SCOPED_TRACE(std::string(split ? "split, word " : "one write, word ") + word);
+            received.clear();
+            QLocalSocket socket;
+            socket.connectToServer(app->socketPath());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000));
+            if (split) {
+                socket.write(empty);
+                socket.flush();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return socket.bytesAvailable() > 0; }, 5000));
+            }
+            socket.write(split ? QByteArray(1, word) : empty + word);
+            socket.flush();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return socket.state() != QLocalSocket::ConnectedState; }, 5000));
+            EXPECT_EQ(socket.read(1), QByteArray("1"));
+            // A later word changes nothing.
+            QTest::qWait(20);
+            EXPECT_EQ(received.size(), word == '1' ? 1 : 0);
+        }
+    }
+}
+
 TEST(VeskApplicationTest, AcceptableMessagesAreEmptyOrOneExistingAbsoluteFile)
 {
     const QString self = QCoreApplication::applicationFilePath();

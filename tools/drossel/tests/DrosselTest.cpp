@@ -244,8 +244,7 @@ TEST_F(DrosselTest, FrontEndRepeatsOnlyRunsWithoutChanges)
     auto runBoth = [&](QStringList args, const QStringList &env = {}) {
         args = arguments(args);
         Runs r;
-        r.front = runTool("python3", QStringList{"-c", "import os, sys; os.execv(sys.argv[1], sys.argv[2:])", lone,
-                                                 stagedProgram("drossel")} + args,
+        r.front = runTool("bash", QStringList{"-c", "exec -a \"$0\" \"$@\"", stagedProgram("drossel"), lone} + args,
                           copies[0] + "/src", env);
         r.started = r.front.exitCode != 0 && r.front.err.contains("cannot start " + dir.filePath("lone/drossel-full"));
         if (r.started)

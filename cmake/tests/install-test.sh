@@ -65,6 +65,9 @@ if expect:
         name = os.path.relpath(f, inst)
         got = re.findall(r'\((?:RUNPATH|RPATH)\).*\[(.*)\]$', text, re.M)
         got = got[0] if got else ''
+        # A statically linked program loads nothing, so it has no run path.
+        if 'There is no dynamic section' in text:
+            want = ''
         if got != want:
             failed.append(f"{name}: run path '{got}', expected '{want}'")
         dirs = [d.replace('$ORIGIN', os.path.dirname(f)) for d in got.split(':') if d]

@@ -88,11 +88,11 @@ size_t signatureOf(const struct stat *st, char *text)
 }
 
 // One field of the record at pos, viewed in place: its tag and value; false at the end or on damage.
-bool viewField(const std::string &text, size_t &pos, std::string_view &tag, std::string_view &value)
+bool viewField(std::string_view text, size_t &pos, std::string_view &tag, std::string_view &value)
 {
     const size_t blank = text.find(' ', pos);
-    const size_t end = blank == std::string::npos ? blank : text.find('\n', blank);
-    if (end == std::string::npos || end == blank + 1)
+    const size_t end = blank == std::string_view::npos ? blank : text.find('\n', blank);
+    if (end == std::string_view::npos || end == blank + 1)
         return false;
     size_t length = 0;
     for (size_t i = blank + 1; i < end; ++i) {
@@ -225,7 +225,7 @@ bool outputFolderOf(int count, const char *const *words, std::string &folder)
 }
 
 
-bool replayHolds(const std::string &text, int count, const char *const *words, std::string_view &transcript)
+bool replayHolds(std::string_view text, int count, const char *const *words, std::string_view &transcript)
 {
     const size_t magicLength = std::strlen(magic);
     if (text.compare(0, magicLength, magic) != 0)
@@ -238,7 +238,7 @@ bool replayHolds(const std::string &text, int count, const char *const *words, s
     struct stat st;
     char signature[signatureRoom];
     for (size_t pos = magicLength; pos < text.size();) {
-        if (text.compare(pos, std::string::npos, "end\n") == 0)
+        if (text.compare(pos, std::string_view::npos, "end\n") == 0)
             return folder && haveTranscript && arguments == size_t(count) && variables == environment.size() &&
                    path.empty();
         if (!viewField(text, pos, tag, value))

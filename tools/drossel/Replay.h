@@ -39,4 +39,4 @@ bool outputFolderOf(int count, const char *const *words, std::string &folder);
 
 // True when the record (encodeReplay's text) was made with these arguments, in this folder and
 // environment, and every file it names answers as it did; transcript then views its printed text.
-bool replayHolds(const std::string &text, int count, const char *const *words, std::string_view &transcript);
+bool replayHolds(std::string_view text, int count, const char *const *words, std::string_view &transcript);

@@ -13,45 +13,55 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The whole file, or false when it cannot be read (or is unreasonably large).
-bool readFile(const std::string &path, std::string &text)
+// A file mapped for reading: the record is read once, in place, so it is not copied.
+class MappedFile
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size < 256 * 1024 * 1024;
-    text.clear();
-    if (ok)
-        text.reserve(size_t(st.st_size));
-    char piece[64 * 1024];
-    while (ok) {
-        const ssize_t n = ::read(fd, piece, sizeof piece);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
+public:
+    explicit MappedFile(const std::string &path)
+    {
+        // Not held up by a pipe or device of that name: only a regular file is read.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < 256 * 1024 * 1024) {
+            void *data = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (data != MAP_FAILED) {
+                m_data = static_cast<const char *>(data);
+                m_size = size_t(st.st_size);
+            }
         }
-        text.append(piece, size_t(n));
+        ::close(fd);
     }
-    ::close(fd);
-    return ok;
-}
+    ~MappedFile()
+    {
+        if (m_data)
+            ::munmap(const_cast<char *>(m_data), m_size);
+    }
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+    // Empty when the file could not be read.
+    std::string_view text() const { return std::string_view(m_data, m_size); }
+
+private:
+    const char *m_data = nullptr;
+    size_t m_size = 0;
+};
 
 bool replayed(int argc, char **argv)
 {
     std::string folder;
     if (!outputFolderOf(argc, argv, folder))
         return false;
-    std::string text;
+    const MappedFile record(folder + '/' + replayFileName);
     std::string_view out;
-    if (!readFile(folder + '/' + replayFileName, text) || !replayHolds(text, argc, argv, out))
+    if (record.text().empty() || !replayHolds(record.text(), argc, argv, out))
         return false;
     for (size_t done = 0; done < out.size();) {
         const ssize_t n = ::write(STDERR_FILENO, out.data() + done, out.size() - done);

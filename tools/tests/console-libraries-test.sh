@@ -13,7 +13,8 @@ for program in "$stage"/bin/*; do
   name=$(basename "$program")
   [[ $windowed == *" $name "* ]] && continue
   needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-  loaded=$(ldd "$program" | awk '{print $1}')
+  # A statically linked program loads no libraries (ldd fails on it).
+  loaded=$(ldd "$program" 2>/dev/null | awk '{print $1}' || true)
   if printf '%s\n%s\n' "$needed" "$loaded" | grep -q 'libQt6Widgets'; then
     echo "$name needs QtWidgets:"
     printf '%s\n' "$needed" | sed 's/^/  /'

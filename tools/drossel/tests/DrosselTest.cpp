@@ -244,8 +244,7 @@ TEST_F(DrosselTest, FrontEndRepeatsOnlyRunsWithoutChanges)
     auto runBoth = [&](QStringList args, const QStringList &env = {}) {
         args = arguments(args);
         Runs r;
-        r.front = runTool("python3", QStringList{"-c", "import os, sys; os.execv(sys.argv[1], sys.argv[2:])", lone,
-                                                 stagedProgram("drossel")} + args,
+        r.front = runTool("bash", QStringList{"-c", "exec -a \"$0\" \"$@\"", stagedProgram("drossel"), lone} + args,
                           copies[0] + "/src", env);
         r.started = r.front.exitCode != 0 && r.front.err.contains("cannot start " + dir.filePath("lone/drossel-full"));
         if (r.started)
@@ -332,6 +331,15 @@ TEST_F(DrosselTest, FrontEndRepeatsOnlyRunsWithoutChanges)
             expectSame(r, args.join(' ').toUtf8().constData());
             EXPECT_TRUE(r.started || (args[0] == "-hctarg" && i == 1)) << args.join(' ').toStdString();
         }
+
+    // A record that is no regular file is not read (a pipe would hold the reader up for good): the
+    // run goes to drossel-full.
+    const QString record = copies[0] + "/out/.drossel-replay";
+    QFile::remove(record);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    r = runBoth({});
+    expectSame(r, "record is a pipe");
+    EXPECT_TRUE(r.started);
 }
 
 TEST_F(DrosselTest, BadInputEndsWithTheProgramsMessageAndStatusOne)

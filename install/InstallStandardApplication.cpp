@@ -148,6 +148,64 @@ bool InstallStandardInstallerApplication::runUninstall()
     return false;
 }
 
+InstallStandardInstallerApplication::NextStep
+InstallStandardInstallerApplication::nextStep(int page, Mode mode, const PageFacts &facts)
+{
+    const auto show = [](int id) { return NextStep{NextStep::show, id, 0}; };
+    const auto finish = [](int result) { return NextStep{NextStep::finish, 0, result}; };
+    if (mode == remove) {
+        switch (page) {
+        case StartRemoval: return NextStep{NextStep::uninstall, 0, 0};
+        case Completed: return finish(removed);
+        case Failed: return finish(failed);
+        default: return {};
+        }
+    }
+    if (!isInstallMode(mode))
+        return {};
+    // Each page goes to the next one that has something to show; the fall-throughs skip the others.
+    switch (page) {
+    case Welcome:
+        if (facts.licencePage)
+            return show(Licence);
+        [[fallthrough]];
+    case Licence:
+        if (facts.licencePage && !facts.licenceAccepted)
+            throw InstallException(QStringLiteral("License agreement not accepted"));
+        return show(facts.optionalRows > 0 ? OptionalComponents : Destination);
+    case OptionalComponents:
+        return show(Destination);
+    case Destination:
+        return show(ProgramFolder);
+    case ProgramFolder:
+        if (facts.optionalParts)
+            return show(Configuration);
+        [[fallthrough]];
+    case Configuration:
+        if (mode == custom)
+            return show(CustomSetup);
+        [[fallthrough]];
+    case CustomSetup:
+        if (facts.associationRows > 0)
+            return show(AssociateFiles);
+        [[fallthrough]];
+    case AssociateFiles:
+        if (facts.environmentRows > 0)
+            return show(EnvironmentVariables);
+        [[fallthrough]];
+    case EnvironmentVariables:
+        return show(StartInstallation);
+    case StartInstallation:
+        return NextStep{NextStep::install, 0, 0};
+    case Completed:
+        return finish(done);
+    case Failed:
+        return finish(failed);
+    default:
+        return {};
+    }
+}
+
 void InstallStandardInstallerApplication::saveState()
 {
     m_list->saveState(QString::fromUtf8(InstallStateFile));

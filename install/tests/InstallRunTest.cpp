@@ -125,6 +125,70 @@ TEST_F(InstallRun, TheModeComesFromTheNameAndTheFirstOption)
             << c.arguments.join(' ').toStdString();
 }
 
+TEST(InstallFlow, NextGoesToTheNextPageThatHasSomethingToShow)
+{
+    using A = InstallStandardInstallerApplication;
+    using Step = A::NextStep;
+    const auto show = [](int page) { return Step{Step::show, page, 0}; };
+    A::PageFacts bare; // no licence, no rows, no optional parts
+    A::PageFacts rich;
+    rich.licencePage = true;
+    rich.licenceAccepted = true;
+    rich.optionalRows = 1;
+    rich.associationRows = 2;
+    rich.environmentRows = 1;
+    rich.optionalParts = true;
+    A::PageFacts refused = rich;
+    refused.licenceAccepted = false;
+    const struct
+    {
+        int page;
+        InstallApplication::Mode mode;
+        A::PageFacts facts;
+        Step step;
+    } cases[] = {
+        // Nothing optional: welcome, destination, program folder, start.
+        {A::Welcome, InstallApplication::typical, bare, show(A::Destination)},
+        {A::Destination, InstallApplication::typical, bare, show(A::ProgramFolder)},
+        {A::ProgramFolder, InstallApplication::typical, bare, show(A::StartInstallation)},
+        {A::ProgramFolder, InstallApplication::custom, bare, show(A::CustomSetup)},
+        // Every page with something on it, in turn.
+        {A::Welcome, InstallApplication::typical, rich, show(A::Licence)},
+        {A::Licence, InstallApplication::typical, rich, show(A::OptionalComponents)},
+        {A::OptionalComponents, InstallApplication::typical, rich, show(A::Destination)},
+        {A::ProgramFolder, InstallApplication::typical, rich, show(A::Configuration)},
+        {A::Configuration, InstallApplication::typical, rich, show(A::AssociateFiles)},
+        {A::Configuration, InstallApplication::custom, rich, show(A::CustomSetup)},
+        {A::CustomSetup, InstallApplication::custom, rich, show(A::AssociateFiles)},
+        {A::AssociateFiles, InstallApplication::full, rich, show(A::EnvironmentVariables)},
+        {A::EnvironmentVariables, InstallApplication::minimal, rich, show(A::StartInstallation)},
+        {A::StartInstallation, InstallApplication::typical, rich, Step{Step::install, 0, 0}},
+        {A::Completed, InstallApplication::typical, rich, Step{Step::finish, 0, A::done}},
+        {A::Failed, InstallApplication::typical, rich, Step{Step::finish, 0, A::failed}},
+        {A::Help, InstallApplication::typical, rich, Step{}},
+        // A removal: Remove runs it; Finish after it hands over to the remover only when it succeeded.
+        {A::StartRemoval, InstallApplication::remove, rich, Step{Step::uninstall, 0, 0}},
+        {A::Completed, InstallApplication::remove, rich, Step{Step::finish, 0, A::removed}},
+        {A::Failed, InstallApplication::remove, rich, Step{Step::finish, 0, A::failed}},
+        {A::Welcome, InstallApplication::remove, rich, Step{}},
+    };
+    for (const auto &c : cases) {
+        const Step step = A::nextStep(c.page, c.mode, c.facts);
+        EXPECT_TRUE(step == c.step) << "page " << c.page << " mode " << c.mode << ": action " << step.action
+                                    << " page " << step.page << " result " << step.result;
+    }
+    // Leaving the licence unaccepted is refused, whichever page it was left from.
+    for (int page : {int(A::Welcome), int(A::Licence)}) {
+        try {
+            A::NextStep step = A::nextStep(page, InstallApplication::typical, refused);
+            EXPECT_TRUE(page == A::Welcome && step == show(A::Licence)) << page;
+        } catch (const InstallException &e) {
+            EXPECT_EQ(page, A::Licence);
+            EXPECT_EQ(e.message(), QStringLiteral("License agreement not accepted"));
+        }
+    }
+}
+
 TEST_F(InstallRun, AMaintenanceRunWithoutARecordSaysTheFolderIsNotLocated)
 {
     SmallProduct list;

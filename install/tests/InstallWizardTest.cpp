@@ -507,7 +507,12 @@ TEST_F(Wizard, CancelDuringTheCopyRecordsWhatWasDoneAndTheRemovalCleansItUp)
         app.start();
         app.onNextClicked(app.page(InstallWizardApplication::StartRemoval));
         ASSERT_EQ(currentId(app), InstallWizardApplication::Completed);
-        app.setResult(InstallStandardInstallerApplication::done);
+        // Closing the window here instead of Finish ends at once, asking nothing: no hand-off to the remover.
+        BoxAnswers none({});
+        frame(app)->close();
+        EXPECT_TRUE(none.asked.isEmpty());
+        EXPECT_TRUE(app.shutdownRequested());
+        EXPECT_EQ(app.result(), InstallStandardInstallerApplication::done);
     }
     EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/samples")));
     EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/bin/IConf.xml")));

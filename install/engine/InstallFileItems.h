@@ -3,6 +3,7 @@
 #include "install/engine/InstallConfigurationItem.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 
@@ -32,7 +33,7 @@ private:
     void makeFolder(const QString &folder);
 
     QString m_path;
-    QString m_madeFolder;
+    QSet<QString> m_madeFolders;
 };
 
 class FileSystemArchive : public Archive
@@ -85,6 +86,7 @@ public:
 
 private:
     QStringList m_folders;
+    QSet<QString> m_known;
 };
 
 class InstallArchiveConfigurationItem : public InstallConfigurationItem

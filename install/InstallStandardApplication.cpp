@@ -31,8 +31,10 @@ void printLine(const QString &text)
 }
 
 // A walk, then the file-type database once for all associations, also when the walk was ended early.
-// The update starts as soon as the walk has left the associations and runs beside the rest of it.
-bool walkAndUpdate(InstallConfigurationList *list, const std::function<bool()> &walk)
+// The update starts as soon as the walk has left the associations and runs beside the rest of it;
+// settle runs after the walk, before the last update.
+bool walkAndUpdate(InstallConfigurationList *list, const std::function<bool()> &walk,
+                   const std::function<void()> &settle = {})
 {
     const QMetaObject::Connection started =
         QObject::connect(list, &InstallConfigurationList::starting, [](InstallConfigurationItem *item) {
@@ -45,12 +47,16 @@ bool walkAndUpdate(InstallConfigurationList *list, const std::function<bool()> &
         result = walk();
     } catch (...) {
         try {
+            if (settle)
+                settle();
             updateFileTypes();
         } catch (const InstallException &) {
             // The walk's own ending is what is reported.
         }
         throw;
     }
+    if (settle)
+        settle();
     updateFileTypes();
     return result;
 }
@@ -129,7 +135,22 @@ bool InstallStandardInstallerApplication::runInstall()
         {{QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)")},
          {QStringLiteral("UninstallString"),
           QLatin1Char('"') + QString::fromUtf8(InstalledUninstaller) + QStringLiteral("\" -remove")}});
-    if (walkAndUpdate(m_list, [this] { return m_list->install(); })) {
+    // The file types the walk will install go into the desktop's database beside the copy: their packages
+    // are written now and the update started; what the walk then does not install is taken back.
+    QList<InstallConfigurationItem *> associations;
+    m_list->collectItems("InstallFileAssociationConfigurationItem", associations);
+    QList<InstallFileAssociationConfigurationItem *> ahead;
+    for (InstallConfigurationItem *item : std::as_const(associations)) {
+        auto *association = static_cast<InstallFileAssociationConfigurationItem *>(item);
+        if (association->willInstall() && association->installed() != fullyInstalled && association->writeTypeAhead())
+            ahead.append(association);
+    }
+    startFileTypeUpdates();
+    const auto takeBack = [&ahead] {
+        for (InstallFileAssociationConfigurationItem *association : std::as_const(ahead))
+            association->takeBackTypeWrittenAhead();
+    };
+    if (walkAndUpdate(m_list, [this] { return m_list->install(); }, takeBack)) {
         showCompleted(QStringLiteral("$(Product) $(Version) has now been installed."));
         return true;
     }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -442,7 +443,19 @@ QString mimePackageFile(bool allUsers, const QString &className)
     return dataFolder(allUsers) + QStringLiteral("/mime/packages/") + slug(className) + QStringLiteral(".xml");
 }
 
-void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension)
+namespace {
+
+// Packages written ahead of their item in this process.
+QSet<QString> &packagesWrittenAhead()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+} // namespace
+
+void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension,
+                        bool ahead)
 {
     const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -453,14 +466,24 @@ void installMimePackage(bool allUsers, const QString &className, const QString &
                                         "</mime-info>\n")
                              .arg(mimeTypeForClass(className), comment.toHtmlEscaped(), extension.toHtmlEscaped());
     const QString file = mimePackageFile(allUsers, className);
-    if (!makeDirPath(QFileInfo(file).absolutePath()) || !writeOwnFile(file, text.toUtf8()))
+    const QByteArray bytes = text.toUtf8();
+    if (!ahead && packagesWrittenAhead().remove(file)) {
+        // Written ahead with this text: its database update is already on its way.
+        QFile written(file);
+        if (written.open(QIODevice::ReadOnly) && written.readAll() == bytes)
+            return;
+    }
+    if (!makeDirPath(QFileInfo(file).absolutePath()) || !writeOwnFile(file, bytes))
         throw InstallException(QStringLiteral("Cannot write ") + file);
+    if (ahead)
+        packagesWrittenAhead().insert(file);
     updateMimeDatabase(allUsers);
 }
 
 void removeMimePackage(bool allUsers, const QString &className)
 {
     const QString file = mimePackageFile(allUsers, className);
+    packagesWrittenAhead().remove(file);
     if (!QFileInfo::exists(file))
         return;
     QFile::remove(file);

@@ -56,7 +56,10 @@ QString serviceBinaryPath(const QString &serviceName);
 QString mimeTypeForClass(const QString &className);
 QString desktopIdForClass(const QString &className);
 QString mimePackageFile(bool allUsers, const QString &className);
-void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension);
+// ahead: the package is written before the walk reaches its item, so that the database update runs beside
+// the copy; the item's own install of the same package then finds it written and changes nothing.
+void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension,
+                        bool ahead = false);
 void removeMimePackage(bool allUsers, const QString &className);
 // The desktop's file-type database of every data folder whose packages changed, once per run rather
 // than after each package. start runs the updates beside the rest of the run; update waits for them

@@ -1,14 +1,17 @@
 // The installer's runs without their pages: a run ended by a quit keeps its record, which a removal
 // started as the installed uninstall cleans up.
+#include "install/InstallItems.h"
 #include "install/InstallLists.h"
 #include "install/InstallStandardApplication.h"
 #include "install/engine/InstallFileItems.h"
 #include "install/engine/InstallMacros.h"
 #include "install/engine/InstallOverwrite.h"
+#include "install/engine/InstallSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -123,6 +126,74 @@ TEST_F(InstallRun, TheModeComesFromTheNameAndTheFirstOption)
     for (const auto &c : cases)
         EXPECT_EQ(InstallStandardInstallerApplication::modeFromArguments(c.arguments), c.mode)
             << c.arguments.join(' ').toStdString();
+}
+
+// The file type goes into the desktop's database while the files are copied; a run that ends before its
+// item takes the type back, so nothing of it stays outside the prefix.
+TEST_F(InstallRun, AFileTypeIsRegisteredBesideTheCopyAndTakenBackWhenTheRunEndsBeforeIt)
+{
+    std::vector<std::pair<const char *, QByteArray>> saved = {{"XDG_DATA_DIRS", qgetenv("XDG_DATA_DIRS")},
+                                                               {"KESTRUN_SYSTEM_ROOT", qgetenv("KESTRUN_SYSTEM_ROOT")}};
+    qputenv("XDG_DATA_DIRS", dir.filePath(QStringLiteral("all")).toUtf8());
+    qputenv("KESTRUN_SYSTEM_ROOT", dir.filePath(QStringLiteral("sys")).toUtf8());
+    const auto restore = qScopeGuard([&] {
+        for (const auto &[name, value] : saved) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    });
+    const auto globs = [] {
+        QFile file(dataFolder(true) + QStringLiteral("/mime/globs2"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "a component before it fails" : "a whole run");
+        resetOverwriteAnswers();
+        SmallProduct list;
+        if (failing)
+            new InstallArchiveConfigurationItem(QStringLiteral("$(SrcDir)/missing"), QString(),
+                                                QStringLiteral("$(DestDir)/missing"), &list, QStringLiteral("Missing"),
+                                                QString(), 0, true, AllPlatforms, 3);
+        auto *type = new InstallFileAssociationConfigurationItem(1, QStringLiteral(".vzp"), QStringLiteral("Project File"),
+                                                                 QStringLiteral("Run Project File"), &list,
+                                                                 QStringLiteral(".vzp File Association"), QString(), 0,
+                                                                 true, AllPlatforms);
+        type->addVerb(QStringLiteral("&Open"), QStringLiteral("\"$(DestDir)/bin/kestrun\" \"%1\""));
+        // The type is there before its item starts: the update ran beside the copy.
+        bool typeBeforeItem = false;
+        QObject::connect(&list, &InstallConfigurationList::starting, [&](InstallConfigurationItem *item) {
+            if (item == type)
+                typeBeforeItem = QFileInfo::exists(mimePackageFile(true, QStringLiteral("Run Project File")));
+        });
+        InstallStandardInstallerApplication installer({layout + QStringLiteral("/bin/setup")}, &list, QString());
+        testing::internal::CaptureStderr();
+        const int status = installer.runUnattended();
+        const std::string output = testing::internal::GetCapturedStderr();
+        const bool there = QFileInfo::exists(mimePackageFile(true, QStringLiteral("Run Project File")));
+        if (failing) {
+            EXPECT_EQ(status, 1) << output;
+            EXPECT_EQ(type->installed(), notInstalled);
+            EXPECT_FALSE(there);
+            EXPECT_FALSE(globs().contains(QStringLiteral("*.vzp"))) << globs().toStdString();
+        } else {
+            EXPECT_EQ(status, 0) << output;
+            EXPECT_TRUE(typeBeforeItem);
+            EXPECT_EQ(type->installed(), fullyInstalled);
+            EXPECT_TRUE(there);
+            EXPECT_TRUE(globs().contains(QStringLiteral("application/x-run-project-file:*.vzp"))) << globs().toStdString();
+            // Taken away again for the next case.
+            InstallStandardInstallerApplication remover({destination + QStringLiteral("/bin/uninstall")}, &list,
+                                                        QString());
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(remover.runUnattended(), 0);
+            testing::internal::GetCapturedStderr();
+            remover.setResult(InstallStandardInstallerApplication::done); // no hand-off out of the test
+            EXPECT_FALSE(QFileInfo::exists(mimePackageFile(true, QStringLiteral("Run Project File"))));
+            EXPECT_FALSE(globs().contains(QStringLiteral("*.vzp")));
+        }
+    }
 }
 
 TEST(InstallFlow, NextGoesToTheNextPageThatHasSomethingToShow)

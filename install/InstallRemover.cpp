@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 QByteArray removerIdentificationBlock()
@@ -36,6 +37,29 @@ bool isRemoverFile(const QString &path, const QByteArray &block)
     return content.mid(at + 32, 8) == block.mid(32, 8);
 }
 
+namespace {
+
+// The private copy is started at once and deletes itself: it is written without a flush to the disk.
+bool copyRemover(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+    if (out < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(out, bytes.constData() + done, size_t(bytes.size() - done));
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    return ::close(out) == 0 && ok;
+}
+
+} // namespace
+
 void startRemover(const QStringList &paths, const QStringList &keptFolders)
 {
     // A private folder of its own every time: nothing another user left in the temporary folder is run.
@@ -44,7 +68,7 @@ void startRemover(const QStringList &paths, const QStringList &keptFolders)
         return;
     const QString folder = QFile::decodeName(pattern);
     const QString remover = folder + QStringLiteral("/brandle");
-    if (!copyFile(expandMacros(QStringLiteral("$(InstallerDir)/brandle")), remover)
+    if (!copyRemover(expandMacros(QStringLiteral("$(InstallerDir)/brandle")), remover)
         || !isRemoverFile(remover, removerIdentificationBlock())) {
         QFile::remove(remover);
         QDir().rmdir(folder);

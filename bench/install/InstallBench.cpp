@@ -1,7 +1,7 @@
 // setup installs the build's whole installation layout into a sandbox (its own HOME, XDG and system
 // folders), beside `cp -a` of the same tree; the installed uninstall removes it beside `rm -rf` of the
 // copy. Both as ratios of wall time and of processor time (user and system, the children waited for
-// included), the least of --rounds alternating rounds (five unless told). --layout (or
+// included), the least of --rounds alternating rounds (nine unless told). --layout (or
 // KESTRUN_BENCH_LAYOUT) names another layout built with this setup in its bin/; a layout without the
 // IDE is refused, since the fixed costs of a run would then be all that is measured.
 
@@ -135,7 +135,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QString layout = qEnvironmentVariable("KESTRUN_BENCH_LAYOUT", QStringLiteral(KESTRUN_STAGE_DIR));
-    int rounds = 5;
+    int rounds = 9;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));

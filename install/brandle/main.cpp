@@ -11,8 +11,9 @@
 int main(int argc, char **argv)
 {
     // About 30 seconds for a file that is still in use.
-    const int result = removePaths(argc, argv, std::getenv("KESTRUN_REMOVER_KEEP"), 30, 1000);
-    if (argc > 0 && argv[0] && std::strchr(argv[0], '/')) {
+    const char *keep = std::getenv("KESTRUN_REMOVER_KEEP");
+    const int result = removePaths(argc, argv, keep, 30, 1000);
+    if (argc > 0 && isHandedOverCopy(argv[0], keep)) {
         const std::string self = argv[0];
         unlink(self.c_str());
         rmdir(self.substr(0, self.rfind('/')).c_str());

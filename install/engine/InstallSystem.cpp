@@ -48,29 +48,6 @@ bool runTool(const QString &program, const QStringList &arguments, QString *outp
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// Writes a file of the installer's own (a desktop entry, a file type, a unit) through a temporary file
-// renamed over it, without waiting for the disk: like the installed files it is written again by a
-// repair. The user's own lists keep the flushed write.
-bool writeOwnFile(const QString &path, const QByteArray &data)
-{
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < data.size();) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        ok = n > 0;
-        done += n > 0 ? n : 0;
-    }
-    ok = ::fchmod(fd, 0644) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
-        return true;
-    ::unlink(temporary.constData());
-    return false;
-}
-
 QString configFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -170,6 +147,29 @@ QString finishFileTypeUpdate(FileTypeUpdate &update)
 }
 
 } // namespace
+
+// Writes a file of the installer's own (a desktop entry, a file type, a unit) through a temporary file
+// renamed over it, without waiting for the disk: like the installed files it is written again by a
+// repair. The user's own lists keep the flushed write.
+bool writeOwnFile(const QString &path, const QByteArray &data)
+{
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ::fchmod(fd, 0644) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
+}
 
 void startFileTypeUpdates()
 {

@@ -7,6 +7,10 @@
 // shared-mime-info package with a desktop entry that opens them, the driver service a systemd unit (and,
 // for all users, a udev rule). Failures that matter are thrown as InstallException.
 
+// Writes a file of the installer's own (a desktop entry, a file type, a unit, the installed-state file)
+// through a temporary file renamed over it, without waiting for the disk; false when it failed.
+bool writeOwnFile(const QString &path, const QByteArray &data);
+
 // The installation is for all users: run as root.
 bool isSystemInstall();
 // Prefix of the system's own folders (/etc, /usr/local/share); empty but for tests (KESTRUN_SYSTEM_ROOT).

@@ -1,6 +1,7 @@
 #include "install/InstallRemover.h"
 
 #include "install/engine/InstallMacros.h"
+#include "install/engine/InstallSystem.h"
 
 #include "foundation/FileUtil.h"
 #include "foundation/Path.h"
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 QByteArray removerIdentificationBlock()
@@ -45,17 +45,8 @@ bool copyRemover(const QString &source, const QString &target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = in.readAll();
-    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
-    if (out < 0)
-        return false;
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(out, bytes.constData() + done, size_t(bytes.size() - done));
-        ok = n > 0;
-        done += n > 0 ? n : 0;
-    }
-    return ::close(out) == 0 && ok;
+    return writeOwnFile(target, in.readAll())
+        && QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 } // namespace

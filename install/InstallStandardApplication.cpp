@@ -127,13 +127,15 @@ void InstallStandardInstallerApplication::locateInstallation()
 bool InstallStandardInstallerApplication::runInstall()
 {
     showProgress(installing);
+    // Both keys in one save of the store.
     InstallSettingKeyConfigurationItem *settings = m_list->installerSettings();
-    settings->writeValues({{QStringLiteral("DestDir"), QStringLiteral("$(DestDir)")},
-                           {QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)")},
-                           {QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)")}});
-    m_list->uninstallSettings()->writeValues(
-        {{QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)")},
-         {QStringLiteral("UninstallString"),
+    InstallSettingKeyConfigurationItem *uninstall = m_list->uninstallSettings();
+    InstallSettingKeyConfigurationItem::writeValues(
+        {{settings, QStringLiteral("DestDir"), QStringLiteral("$(DestDir)")},
+         {settings, QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)")},
+         {settings, QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)")},
+         {uninstall, QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)")},
+         {uninstall, QStringLiteral("UninstallString"),
           QLatin1Char('"') + QString::fromUtf8(InstalledUninstaller) + QStringLiteral("\" -remove")}});
     // The file types the walk will install go into the desktop's database beside the copy: their packages
     // are written now and the update started; what the walk then does not install is taken back.

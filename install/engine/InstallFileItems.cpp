@@ -658,13 +658,13 @@ void InstallSettingKeyConfigurationItem::writeValue(const QString &name, const Q
     store.sync();
 }
 
-void InstallSettingKeyConfigurationItem::writeValues(const QList<QPair<QString, QString>> &values)
+void InstallSettingKeyConfigurationItem::writeValues(const QList<Value> &values)
 {
-    for (const auto &value : values)
-        check(value.first);
+    for (const Value &value : values)
+        value.item->check(value.name);
     QSettings store(installSettingsFile(), QSettings::IniFormat);
-    for (const auto &value : values)
-        store.setValue(key(value.first), expandMacros(value.second));
+    for (const Value &value : values)
+        store.setValue(value.item->key(value.name), expandMacros(value.value));
     store.sync();
 }
 

@@ -170,8 +170,14 @@ public:
                                        const QString &description, int level, bool visible);
     void addKey(const QString &name) { m_keys.append(name); }
     void writeValue(const QString &name, const QString &value);
-    // Several values, written to the store at once (one save).
-    void writeValues(const QList<QPair<QString, QString>> &values);
+    // Several values of several items, written to the store at once (one save).
+    struct Value
+    {
+        InstallSettingKeyConfigurationItem *item;
+        QString name;
+        QString value;
+    };
+    static void writeValues(const QList<Value> &values);
     QString readValue(const QString &name, const QString &defaultValue);
 
 protected:

@@ -196,6 +196,25 @@ void InstallFileAssociationConfigurationItem::installItem()
     setDefaultApplication(desktopId(), type);
 }
 
+bool InstallFileAssociationConfigurationItem::writeTypeAhead()
+{
+    const QString className = expandMacros(m_associationName);
+    m_typeWasThere = QFileInfo::exists(mimePackageFile(allUsers(), className));
+    try {
+        installMimePackage(allUsers(), className, expandMacros(m_fileTypeName), m_extension, true);
+    } catch (const InstallException &) {
+        return false;
+    }
+    return true;
+}
+
+void InstallFileAssociationConfigurationItem::takeBackTypeWrittenAhead()
+{
+    if (installed() == fullyInstalled || m_typeWasThere)
+        return;
+    removeMimePackage(allUsers(), expandMacros(m_associationName));
+}
+
 void InstallFileAssociationConfigurationItem::uninstallItem()
 {
     const QString className = expandMacros(m_associationName);

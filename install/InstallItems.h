@@ -96,6 +96,13 @@ public:
     QString desktopId() const;
     QString desktopFile() const;
 
+    // Writes the file type's package before the walk reaches the item, so that the desktop's database
+    // is made while the files are copied; false when it could not (the item's install then reports it).
+    bool writeTypeAhead();
+    // Takes the package written ahead back when the walk did not install the item; one that was there
+    // before stays.
+    void takeBackTypeWrittenAhead();
+
 protected:
     void installItem() override;
     void uninstallItem() override;
@@ -111,6 +118,7 @@ private:
     QString m_lastAssociationName;
     QString m_iconPath;
     QList<InstallFileAssociation> m_verbs;
+    bool m_typeWasThere = false;
 };
 
 bool filesIdentical(const QString &first, const QString &second);

@@ -1,6 +1,7 @@
 #include "install/InstallRemover.h"
 
 #include "install/engine/InstallMacros.h"
+#include "install/engine/InstallSystem.h"
 
 #include "foundation/FileUtil.h"
 #include "foundation/Path.h"
@@ -36,6 +37,20 @@ bool isRemoverFile(const QString &path, const QByteArray &block)
     return content.mid(at + 32, 8) == block.mid(32, 8);
 }
 
+namespace {
+
+// The private copy is started at once and deletes itself: it is written without a flush to the disk.
+bool copyRemover(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    return writeOwnFile(target, in.readAll())
+        && QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
 void startRemover(const QStringList &paths, const QStringList &keptFolders)
 {
     // A private folder of its own every time: nothing another user left in the temporary folder is run.
@@ -44,7 +59,7 @@ void startRemover(const QStringList &paths, const QStringList &keptFolders)
         return;
     const QString folder = QFile::decodeName(pattern);
     const QString remover = folder + QStringLiteral("/brandle");
-    if (!copyFile(expandMacros(QStringLiteral("$(InstallerDir)/brandle")), remover)
+    if (!copyRemover(expandMacros(QStringLiteral("$(InstallerDir)/brandle")), remover)
         || !isRemoverFile(remover, removerIdentificationBlock())) {
         QFile::remove(remover);
         QDir().rmdir(folder);

@@ -31,8 +31,10 @@ void printLine(const QString &text)
 }
 
 // A walk, then the file-type database once for all associations, also when the walk was ended early.
-// The update starts as soon as the walk has left the associations and runs beside the rest of it.
-bool walkAndUpdate(InstallConfigurationList *list, const std::function<bool()> &walk)
+// The update starts as soon as the walk has left the associations and runs beside the rest of it;
+// settle runs after the walk, before the last update.
+bool walkAndUpdate(InstallConfigurationList *list, const std::function<bool()> &walk,
+                   const std::function<void()> &settle = {})
 {
     const QMetaObject::Connection started =
         QObject::connect(list, &InstallConfigurationList::starting, [](InstallConfigurationItem *item) {
@@ -45,12 +47,16 @@ bool walkAndUpdate(InstallConfigurationList *list, const std::function<bool()> &
         result = walk();
     } catch (...) {
         try {
+            if (settle)
+                settle();
             updateFileTypes();
         } catch (const InstallException &) {
             // The walk's own ending is what is reported.
         }
         throw;
     }
+    if (settle)
+        settle();
     updateFileTypes();
     return result;
 }
@@ -121,15 +127,32 @@ void InstallStandardInstallerApplication::locateInstallation()
 bool InstallStandardInstallerApplication::runInstall()
 {
     showProgress(installing);
+    // Both keys in one save of the store.
     InstallSettingKeyConfigurationItem *settings = m_list->installerSettings();
-    settings->writeValues({{QStringLiteral("DestDir"), QStringLiteral("$(DestDir)")},
-                           {QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)")},
-                           {QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)")}});
-    m_list->uninstallSettings()->writeValues(
-        {{QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)")},
-         {QStringLiteral("UninstallString"),
+    InstallSettingKeyConfigurationItem *uninstall = m_list->uninstallSettings();
+    InstallSettingKeyConfigurationItem::writeValues(
+        {{settings, QStringLiteral("DestDir"), QStringLiteral("$(DestDir)")},
+         {settings, QStringLiteral("SrcDir"), QStringLiteral("$(SrcDir)")},
+         {settings, QStringLiteral("ProgramFolderDir"), QStringLiteral("$(ProgramFolderDir)")},
+         {uninstall, QStringLiteral("DisplayName"), QStringLiteral("$(Company) $(Product) $(Version)")},
+         {uninstall, QStringLiteral("UninstallString"),
           QLatin1Char('"') + QString::fromUtf8(InstalledUninstaller) + QStringLiteral("\" -remove")}});
-    if (walkAndUpdate(m_list, [this] { return m_list->install(); })) {
+    // The file types the walk will install go into the desktop's database beside the copy: their packages
+    // are written now and the update started; what the walk then does not install is taken back.
+    QList<InstallConfigurationItem *> associations;
+    m_list->collectItems("InstallFileAssociationConfigurationItem", associations);
+    QList<InstallFileAssociationConfigurationItem *> ahead;
+    for (InstallConfigurationItem *item : std::as_const(associations)) {
+        auto *association = static_cast<InstallFileAssociationConfigurationItem *>(item);
+        if (association->willInstall() && association->installed() != fullyInstalled && association->writeTypeAhead())
+            ahead.append(association);
+    }
+    startFileTypeUpdates();
+    const auto takeBack = [&ahead] {
+        for (InstallFileAssociationConfigurationItem *association : std::as_const(ahead))
+            association->takeBackTypeWrittenAhead();
+    };
+    if (walkAndUpdate(m_list, [this] { return m_list->install(); }, takeBack)) {
         showCompleted(QStringLiteral("$(Product) $(Version) has now been installed."));
         return true;
     }
@@ -146,6 +169,64 @@ bool InstallStandardInstallerApplication::runUninstall()
     }
     showFailed(QStringLiteral("$(Product) $(Version) has not been uninstalled."));
     return false;
+}
+
+InstallStandardInstallerApplication::NextStep
+InstallStandardInstallerApplication::nextStep(int page, Mode mode, const PageFacts &facts)
+{
+    const auto show = [](int id) { return NextStep{NextStep::show, id, 0}; };
+    const auto finish = [](int result) { return NextStep{NextStep::finish, 0, result}; };
+    if (mode == remove) {
+        switch (page) {
+        case StartRemoval: return NextStep{NextStep::uninstall, 0, 0};
+        case Completed: return finish(removed);
+        case Failed: return finish(failed);
+        default: return {};
+        }
+    }
+    if (!isInstallMode(mode))
+        return {};
+    // Each page goes to the next one that has something to show; the fall-throughs skip the others.
+    switch (page) {
+    case Welcome:
+        if (facts.licencePage)
+            return show(Licence);
+        [[fallthrough]];
+    case Licence:
+        if (facts.licencePage && !facts.licenceAccepted)
+            throw InstallException(QStringLiteral("License agreement not accepted"));
+        return show(facts.optionalRows > 0 ? OptionalComponents : Destination);
+    case OptionalComponents:
+        return show(Destination);
+    case Destination:
+        return show(ProgramFolder);
+    case ProgramFolder:
+        if (facts.optionalParts)
+            return show(Configuration);
+        [[fallthrough]];
+    case Configuration:
+        if (mode == custom)
+            return show(CustomSetup);
+        [[fallthrough]];
+    case CustomSetup:
+        if (facts.associationRows > 0)
+            return show(AssociateFiles);
+        [[fallthrough]];
+    case AssociateFiles:
+        if (facts.environmentRows > 0)
+            return show(EnvironmentVariables);
+        [[fallthrough]];
+    case EnvironmentVariables:
+        return show(StartInstallation);
+    case StartInstallation:
+        return NextStep{NextStep::install, 0, 0};
+    case Completed:
+        return finish(done);
+    case Failed:
+        return finish(failed);
+    default:
+        return {};
+    }
 }
 
 void InstallStandardInstallerApplication::saveState()

@@ -23,6 +23,49 @@ class InstallStandardInstallerApplication : public InstallApplication
 public:
     enum Result { failed = 0, done = 1, removed = 2 };
     enum ProgressKind { installing = 0, removing = 1, checking = 4 };
+    // The pages, by the numbers the wizard holds them under.
+    enum Page {
+        Welcome = 1,
+        Destination = 2,
+        ProgramFolder = 3,
+        AssociateFiles = 4,
+        EnvironmentVariables = 5,
+        OptionalComponents = 6,
+        Configuration = 7,
+        CustomSetup = 8,
+        StartInstallation = 10,
+        StartRemoval = 11,
+        Progress = 14,
+        Completed = 15,
+        Failed = 16,
+        Help = 17,
+        Licence = 18,
+    };
+
+    // What the Next flow needs to know of the pages and the items.
+    struct PageFacts
+    {
+        bool licencePage = false;
+        bool licenceAccepted = false;
+        int optionalRows = 0;
+        int associationRows = 0;
+        int environmentRows = 0;
+        bool optionalParts = false;
+    };
+    // What Next on a page does: show another page, run the installation or the removal, or end the
+    // installer with a result.
+    struct NextStep
+    {
+        enum Action { nothing, show, install, uninstall, finish } action = nothing;
+        int page = 0;   // show
+        int result = 0; // finish
+        bool operator==(const NextStep &other) const
+        {
+            return action == other.action && page == other.page && result == other.result;
+        }
+    };
+    // The Next flow; a refused licence throws InstallException.
+    static NextStep nextStep(int page, Mode mode, const PageFacts &facts);
 
     InstallStandardInstallerApplication(const QStringList &arguments, InstallStandardInstallerConfigurationList *list,
                                         const QString &licence);

@@ -266,81 +266,36 @@ void InstallWizardApplication::onNextClicked(InstallWizardDialog *shown)
 
 void InstallWizardApplication::next(int id, bool &running)
 {
-    if (mode() == remove) {
-        if (id == StartRemoval) {
-            runUninstall();
-        } else if (id == Completed) {
-            setResult(removed);
-            quit();
-        } else if (id == Failed) {
-            setResult(failed);
-            quit();
-        }
-        return;
-    }
     const auto rows = [this](int page) {
         auto *list = qobject_cast<InstallCheckBoxDialog *>(this->page(page));
         return list ? list->count() : 0;
     };
-    switch (id) {
-    case Welcome:
-        if (page(Licence)) {
-            showPage(Licence);
-            return;
-        }
-        [[fallthrough]];
-    case Licence:
-        if (auto *licence = qobject_cast<InstallLicenseAgreementDialog *>(page(Licence)); licence && !licence->accepted())
-            throw InstallException(QStringLiteral("License agreement not accepted"));
-        showPage(rows(OptionalComponents) > 0 ? OptionalComponents : Destination);
-        return;
-    case OptionalComponents:
-        showPage(Destination);
-        return;
-    case Destination:
-        showPage(ProgramFolder);
-        return;
-    case ProgramFolder:
-        if (configurationList()->hasOptionalParts()) {
-            showPage(Configuration);
-            return;
-        }
-        [[fallthrough]];
-    case Configuration:
-        if (mode() == custom) {
-            showPage(CustomSetup);
-            return;
-        }
-        [[fallthrough]];
-    case CustomSetup:
-        if (rows(AssociateFiles) > 0) {
-            showPage(AssociateFiles);
-            return;
-        }
-        [[fallthrough]];
-    case AssociateFiles:
-        if (rows(EnvironmentVariables) > 0) {
-            showPage(EnvironmentVariables);
-            return;
-        }
-        [[fallthrough]];
-    case EnvironmentVariables:
-        showPage(StartInstallation);
-        return;
-    case StartInstallation:
+    PageFacts facts;
+    auto *licence = qobject_cast<InstallLicenseAgreementDialog *>(page(Licence));
+    facts.licencePage = licence != nullptr;
+    facts.licenceAccepted = licence && licence->accepted();
+    facts.optionalRows = rows(OptionalComponents);
+    facts.associationRows = rows(AssociateFiles);
+    facts.environmentRows = rows(EnvironmentVariables);
+    facts.optionalParts = configurationList()->hasOptionalParts();
+    const NextStep step = nextStep(id, mode(), facts);
+    switch (step.action) {
+    case NextStep::show:
+        showPage(step.page);
+        break;
+    case NextStep::install:
         running = true;
         runInstall();
-        return;
-    case Completed:
-        setResult(done);
+        break;
+    case NextStep::uninstall:
+        runUninstall();
+        break;
+    case NextStep::finish:
+        setResult(step.result);
         quit();
-        return;
-    case Failed:
-        setResult(failed);
-        quit();
-        return;
-    default:
-        return;
+        break;
+    case NextStep::nothing:
+        break;
     }
 }
 

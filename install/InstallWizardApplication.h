@@ -15,23 +15,6 @@ class InstallWizardApplication : public InstallStandardInstallerApplication
 {
     Q_OBJECT
 public:
-    enum Page {
-        Welcome = 1,
-        Destination = 2,
-        ProgramFolder = 3,
-        AssociateFiles = 4,
-        EnvironmentVariables = 5,
-        OptionalComponents = 6,
-        Configuration = 7,
-        CustomSetup = 8,
-        StartInstallation = 10,
-        StartRemoval = 11,
-        Progress = 14,
-        Completed = 15,
-        Failed = 16,
-        Help = 17,
-        Licence = 18,
-    };
     enum PageState { ordinaryPage = 0, working = 1, finishedPage = 2 };
 
     InstallWizardApplication(const QStringList &arguments, InstallWizard *wizard,

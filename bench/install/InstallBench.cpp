@@ -1,21 +1,23 @@
-// setup installs the build's installation layout into a sandbox (its own HOME, XDG and system folders),
-// beside `cp -a` of the same tree; the installed uninstall removes it beside `rm -rf` of the copy. Both
-// as ratios of wall time and of processor time (user and system, the children waited for included),
-// the least of alternating rounds (KESTRUN_BENCH_ROUNDS, five at least). KESTRUN_BENCH_LAYOUT names
-// another layout to install.
-
-#include <benchmark/benchmark.h>
+// setup installs the build's whole installation layout into a sandbox (its own HOME, XDG and system
+// folders), beside `cp -a` of the same tree; the installed uninstall removes it beside `rm -rf` of the
+// copy. Both as ratios of wall time and of processor time (user and system, the children waited for
+// included), the least of --rounds alternating rounds (nine unless told). --layout (or
+// KESTRUN_BENCH_LAYOUT) names another layout built with this setup in its bin/; a layout without the
+// IDE is refused, since the fixed costs of a run would then be all that is measured.
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include <cerrno>
@@ -25,13 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The layout installed: the build's own, or another one built with this setup in its bin/.
-QString layoutFolder()
-{
-    const QString other = qEnvironmentVariable("KESTRUN_BENCH_LAYOUT");
-    return other.isEmpty() ? QStringLiteral(KESTRUN_STAGE_DIR) : other;
-}
 
 struct Sandbox
 {
@@ -95,6 +90,7 @@ Run runProgram(const QString &program, const QStringList &arguments, const QProc
             ::_exit(127);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
+        ::dup2(null, 2);
         ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -126,55 +122,79 @@ struct Best
     }
 };
 
-void BM_SetupBesideCopy(benchmark::State &state)
+void printPair(const char *what, const Best &ours, const char *peer, const Best &theirs, double goal)
 {
-    const QString stage = layoutFolder();
-    const int rounds = std::max(1, qEnvironmentVariableIntValue("KESTRUN_BENCH_ROUNDS"));
-    for (auto _ : state) {
-        Best install, copy, removal, remove;
-        for (int round = 0; round < std::max(rounds, 5); ++round) {
-            Sandbox box;
-            const Run a = runProgram(stage + QStringLiteral("/bin/setup"), {}, box.environment, box.dir.path());
-            const QString copied = box.dir.filePath(QStringLiteral("copy"));
-            const Run b = runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), stage, copied}, box.environment,
-                                     box.dir.path());
-            const Run c = runProgram(box.prefix + QStringLiteral("/bin/uninstall"), {}, box.environment,
-                                     box.dir.path());
-            const Run d = runProgram(QStringLiteral("rm"), {QStringLiteral("-rf"), copied}, box.environment,
-                                     box.dir.path());
-            if (a.wallMs < 0 || b.wallMs < 0 || c.wallMs < 0 || d.wallMs < 0 || QFileInfo::exists(box.prefix)) {
-                state.SkipWithError("an installation or removal failed");
-                return;
-            }
-            install.add(a);
-            copy.add(b);
-            removal.add(c);
-            remove.add(d);
-        }
-        state.SetIterationTime(install.wallMs / 1000.0);
-        state.counters["setup_ms"] = install.wallMs;
-        state.counters["cp_a_ms"] = copy.wallMs;
-        state.counters["install_ratio"] = install.wallMs / copy.wallMs;
-        state.counters["setup_cpu_ms"] = install.cpuMs;
-        state.counters["cp_a_cpu_ms"] = copy.cpuMs;
-        state.counters["install_cpu_ratio"] = install.cpuMs / copy.cpuMs;
-        state.counters["uninstall_ms"] = removal.wallMs;
-        state.counters["rm_rf_ms"] = remove.wallMs;
-        state.counters["removal_ratio"] = removal.wallMs / remove.wallMs;
-        state.counters["uninstall_cpu_ms"] = removal.cpuMs;
-        state.counters["rm_rf_cpu_ms"] = remove.cpuMs;
-        state.counters["removal_cpu_ratio"] = removal.cpuMs / remove.cpuMs;
-    }
+    std::printf("%-10s %9.1f ms  %-7s %9.1f ms  ratio %5.2f (goal %.1f)   processor %8.1f ms / %8.1f ms  ratio %5.2f\n",
+                what, ours.wallMs, peer, theirs.wallMs, ours.wallMs / theirs.wallMs, goal, ours.cpuMs, theirs.cpuMs,
+                ours.cpuMs / theirs.cpuMs);
 }
-BENCHMARK(BM_SetupBesideCopy)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    QString layout = qEnvironmentVariable("KESTRUN_BENCH_LAYOUT", QStringLiteral(KESTRUN_STAGE_DIR));
+    int rounds = 9;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--layout") == 0 && i + 1 < argc)
+            layout = QString::fromLocal8Bit(argv[++i]);
+        else {
+            std::fprintf(stderr, "bench_install: usage: bench_install [--rounds N] [--layout FOLDER]\n");
+            return 1;
+        }
+    }
+    for (const char *needed : {"bin/setup", "bin/brandle", "bin/kestrun", "lib", "html", "targets"}) {
+        if (!QFileInfo::exists(layout + QLatin1Char('/') + QLatin1String(needed))) {
+            std::fprintf(stderr, "bench_install: %s is not a whole installation layout (no %s): build the whole tree\n",
+                         qPrintable(layout), needed);
+            return 1;
+        }
+    }
+    qint64 entries = 0;
+    qint64 bytes = 0;
+    for (QDirIterator it(layout, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        it.next();
+        ++entries;
+        if (it.fileInfo().isFile() && !it.fileInfo().isSymLink())
+            bytes += it.fileInfo().size();
+    }
+    std::printf("layout %s: %lld entries, %.1f MiB; least of %d rounds\n", qPrintable(layout), entries,
+                double(bytes) / (1024.0 * 1024.0), rounds);
+
+    Best install, copy, removal, remove;
+    for (int round = 0; round < rounds; ++round) {
+        Sandbox box;
+        const QString copied = box.dir.filePath(QStringLiteral("copy"));
+        // Alternate which side goes first, so neither always meets the caches the other warmed.
+        Run a, b;
+        if (round % 2 == 0) {
+            a = runProgram(layout + QStringLiteral("/bin/setup"), {}, box.environment, box.dir.path());
+            b = runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), layout, copied}, box.environment, box.dir.path());
+        } else {
+            b = runProgram(QStringLiteral("cp"), {QStringLiteral("-a"), layout, copied}, box.environment, box.dir.path());
+            a = runProgram(layout + QStringLiteral("/bin/setup"), {}, box.environment, box.dir.path());
+        }
+        const Run c = runProgram(box.prefix + QStringLiteral("/bin/uninstall"), {}, box.environment, box.dir.path());
+        const Run d = runProgram(QStringLiteral("rm"), {QStringLiteral("-rf"), copied}, box.environment, box.dir.path());
+        if (a.wallMs < 0 || b.wallMs < 0 || c.wallMs < 0 || d.wallMs < 0 || QFileInfo::exists(box.prefix)) {
+            std::fprintf(stderr, "bench_install: round %d: an installation or removal failed (setup %s, cp %s, "
+                                 "uninstall %s, rm %s, prefix %s)\n",
+                         round + 1, a.wallMs < 0 ? "failed" : "ok", b.wallMs < 0 ? "failed" : "ok",
+                         c.wallMs < 0 ? "failed" : "ok", d.wallMs < 0 ? "failed" : "ok",
+                         QFileInfo::exists(box.prefix) ? "left" : "gone");
+            return 1;
+        }
+        install.add(a);
+        copy.add(b);
+        removal.add(c);
+        remove.add(d);
+    }
+    printPair("setup", install, "cp -a", copy, 1.5);
+    printPair("uninstall", removal, "rm -rf", remove, 2.0);
     return 0;
 }

@@ -76,3 +76,16 @@ int removePaths(int count, char **argv, const char *keep, int tries, int pauseMs
     }
     return 1;
 }
+
+bool isHandedOverCopy(const char *program, const char *keep)
+{
+    if (!program || !keep)
+        return false;
+    const char *slash = std::strrchr(program, '/');
+    if (!slash || slash == program)
+        return false;
+    const char *folder = slash;
+    while (folder > program && folder[-1] != '/')
+        --folder;
+    return size_t(slash - folder) == std::strlen("brandle-XXXXXX") && std::strncmp(folder, "brandle-", 8) == 0;
+}

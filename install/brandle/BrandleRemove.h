@@ -11,3 +11,8 @@ extern const unsigned char removerIdentification[RemoverIdentificationSize];
 // it cannot yet, then the folders above it that became empty, never one named in keep (":"-separated,
 // may be null). A path that is not there is skipped at once. Answers 1.
 int removePaths(int count, char **argv, const char *keep, int tries, int pauseMs);
+
+// The program deletes itself and its folder only as the private copy the installer hands over to: started
+// with the installer's list of kept folders, from a folder of the form ".../brandle-XXXXXX/". Started by
+// hand, from the installation or anywhere else, it leaves itself alone.
+bool isHandedOverCopy(const char *program, const char *keep);

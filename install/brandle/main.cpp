@@ -1,21 +1,26 @@
 // brandle: deletes the installer's own files after a removal, once the installer has ended, then
-// itself and the private folder it was copied into.
+// itself and the private folder it was copied into. Plain C and POSIX calls only, linked as C: it needs no
+// library of the installation.
 #include "install/brandle/BrandleRemove.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include <unistd.h>
 
 int main(int argc, char **argv)
 {
     // About 30 seconds for a file that is still in use.
-    const int result = removePaths(argc, argv, std::getenv("KESTRUN_REMOVER_KEEP"), 30, 1000);
-    if (argc > 0 && argv[0] && std::strchr(argv[0], '/')) {
-        const std::string self = argv[0];
-        unlink(self.c_str());
-        rmdir(self.substr(0, self.rfind('/')).c_str());
+    const char *keep = std::getenv("KESTRUN_REMOVER_KEEP");
+    const int result = removePaths(argc, argv, keep, 30, 1000);
+    if (argc > 0 && isHandedOverCopy(argv[0], keep)) {
+        char *self = strdup(argv[0]);
+        if (self) {
+            unlink(self);
+            *std::strrchr(self, '/') = 0;
+            rmdir(self);
+            std::free(self);
+        }
     }
     // Keeps the block in the program even where nothing reads it.
     return result + (removerIdentification[32] == 1 ? 0 : 1) - 1;

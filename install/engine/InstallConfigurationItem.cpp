@@ -2,6 +2,7 @@
 
 #include "install/engine/InstallCore.h"
 #include "install/engine/InstallMacros.h"
+#include "install/engine/InstallSystem.h"
 
 #include "foundation/FileUtil.h"
 #include "foundation/ObjectSerializer.h"
@@ -295,7 +296,9 @@ bool InstallConfigurationItem::saveState(const QString &path)
     document.appendChild(configuration);
     if (!saveElement(document, configuration))
         return false;
-    return writeFileAtomically(expandMacros(path), document.toString(1).toUtf8());
+    // Replaced as a whole, like the installed files it lists and as little flushed to the disk as they
+    // are: a flush here would wait for the whole installation to reach the disk.
+    return writeOwnFile(expandMacros(path), document.toString(1).toUtf8());
 }
 
 bool InstallConfigurationItem::saveElement(QDomDocument &document, QDomElement &parent)

@@ -106,19 +106,23 @@ bool isRootFolder(const QString &folder)
     return QDir(folder).isRoot();
 }
 
-bool isEmptyFolder(const QString &folder)
+// The kept folders in the form the removals compare: absolute and clean.
+QSet<QString> cleanKeptFolders()
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+    QSet<QString> kept;
+    for (const QString &folder : keptFolders())
+        kept.insert(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    return kept;
 }
 
 // Deletes the emptied folders from folder upwards, up to the first that still holds something or is
-// one of the system's and the user's own folders.
-void pruneFrom(QString folder)
+// one of the system's and the user's own folders. The removal itself is the test for emptiness: it
+// succeeds only on a folder that holds nothing, and where it fails the parent still holds that folder.
+void pruneFrom(QString folder, const QSet<QString> &kept)
 {
-    while (QFileInfo(folder).isDir() && isEmptyFolder(folder) && !isRootFolder(folder) && !isKeptFolder(folder)) {
-        removeFolder(folder);
+    folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!isRootFolder(folder) && !kept.contains(folder) && removeFolder(folder))
         folder = parentDir(folder);
-    }
 }
 
 // True: try again; false: leave the file.
@@ -150,26 +154,31 @@ QStringList filteredFiles(Archive &archive, const QString &filter)
     return files;
 }
 
-// Copies one file as cp -a does (bytes, mode, modification time) through a temporary file beside the
-// target, renamed over it only when everything arrived. No flush to the disk per file: an installation is
-// thousands of files, and a crash mid-way is repaired by running it again.
-bool copyInstallFile(const QString &source, const QString &target)
+enum class CopyResult { copied, targetExists, failed };
+
+// Copies one file as cp -a does (bytes, mode, modification time). A target that is not there yet is
+// created in place, as cp -a does (a failed copy removes it again); replace writes a temporary file
+// beside the target, renamed over it only when everything arrived. No flush to the disk per file: an
+// installation is thousands of files, and a crash mid-way is repaired by running it again.
+CopyResult copyInstallFile(const QString &source, const QString &target, bool replace)
 {
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(target);
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return false;
+        return CopyResult::failed;
     struct stat info;
     if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(in);
-        return false;
+        return CopyResult::failed;
     }
-    QByteArray temporary = to + ".XXXXXX";
-    const int out = ::mkstemp(temporary.data());
+    QByteArray written = replace ? to + ".XXXXXX" : to;
+    const int out = replace ? ::mkstemp(written.data())
+                            : ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
+        const bool exists = errno == EEXIST;
         ::close(in);
-        return false;
+        return exists && !replace ? CopyResult::targetExists : CopyResult::failed;
     }
     bool ok = true;
     for (off_t left = info.st_size; ok && left > 0;) {
@@ -201,17 +210,17 @@ bool copyInstallFile(const QString &source, const QString &target)
     ok = ok && ::fchmod(out, info.st_mode & 0777) == 0 && ::futimens(out, times) == 0;
     ok = ::close(out) == 0 && ok;
     ::close(in);
-    if (ok && ::rename(temporary.constData(), to.constData()) == 0)
-        return true;
-    ::unlink(temporary.constData());
-    return false;
+    if (ok && (!replace || ::rename(written.constData(), to.constData()) == 0))
+        return CopyResult::copied;
+    ::unlink(written.constData());
+    return CopyResult::failed;
 }
 
 } // namespace
 
 void pruneEmptyFolders(const QString &folder)
 {
-    pruneFrom(folder);
+    pruneFrom(folder, cleanKeptFolders());
 }
 
 bool entryExists(const QString &path)
@@ -249,11 +258,11 @@ void Archive::extract(const QStringList &, const QString &)
 
 void Archive::makeFolder(const QString &folder)
 {
-    if (folder == m_madeFolder)
+    if (m_madeFolders.contains(folder))
         return;
     if (!makeDirPath(folder))
         throw InstallException(QStringLiteral("Cannot create folder ") + folder);
-    m_madeFolder = folder;
+    m_madeFolders.insert(folder);
 }
 
 qint64 Archive::extractOne(const QString &source, const QString &target)
@@ -288,14 +297,21 @@ qint64 Archive::extractOne(const QString &source, const QString &target)
         throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
     }
     const qint64 size = status.st_size;
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(
-        qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000, Qt::UTC);
-    if (!confirmOverwrite(time, size, target))
-        return size;
+    // The copy keeps the source's file name. Where nothing is in its place yet, nothing is asked.
+    const QString copy = folder + QLatin1Char('/') + QFileInfo(source).fileName();
     makeFolder(folder);
-    if (!copyInstallFile(source, folder + QLatin1Char('/') + QFileInfo(source).fileName()))
-        throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
-    return size;
+    const CopyResult fresh = copyInstallFile(source, copy, false);
+    if (fresh == CopyResult::copied)
+        return size;
+    if (fresh == CopyResult::targetExists) {
+        const QDateTime time = QDateTime::fromMSecsSinceEpoch(
+            qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000, Qt::UTC);
+        if (!confirmOverwrite(time, size, target))
+            return size;
+        if (copyInstallFile(source, copy, true) == CopyResult::copied)
+            return size;
+    }
+    throw InstallException(QStringLiteral("Cannot copy file ") + source + QStringLiteral(" to ") + folder);
 }
 
 QStringList FileSystemArchive::files()
@@ -374,12 +390,10 @@ Archive *openArchive(const QString &path)
 void FileRemoval::addFolder(const QString &folder)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (m_folders.contains(absolute))
+    if (m_known.contains(absolute))
         return;
-    // Longest first; equal lengths keep the order they came in.
-    auto at = std::find_if(m_folders.begin(), m_folders.end(),
-                           [&](const QString &listed) { return listed.size() < absolute.size(); });
-    m_folders.insert(at, absolute);
+    m_known.insert(absolute);
+    m_folders.append(absolute);
 }
 
 void FileRemoval::remove(const QString &path, bool clearReadOnly)
@@ -403,14 +417,19 @@ void FileRemoval::remove(const QString &path, bool clearReadOnly)
 
 void FileRemoval::prune(bool climbMissing)
 {
+    // Longest first; equal lengths keep the order they came in.
+    std::stable_sort(m_folders.begin(), m_folders.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    const QSet<QString> kept = cleanKeptFolders();
     for (QString folder : std::as_const(m_folders)) {
         if (climbMissing) {
             while (!QFileInfo(folder).isDir() && !isRootFolder(folder))
                 folder = parentDir(folder);
         }
-        pruneFrom(folder);
+        pruneFrom(folder, kept);
     }
     m_folders.clear();
+    m_known.clear();
 }
 
 InstallArchiveConfigurationItem::InstallArchiveConfigurationItem(const QString &source, const QString &filter,
@@ -537,7 +556,7 @@ void InstallFilesConfigurationItem::installItem()
         const QString folder = QFileInfo(target.path()).absolutePath();
         if (!makeDirPath(folder))
             throw InstallException(QStringLiteral("Cannot create folder ") + folder);
-        if (!copyInstallFile(source.path(), target.path()))
+        if (copyInstallFile(source.path(), target.path(), true) != CopyResult::copied)
             throw InstallException(QStringLiteral("Cannot copy file ") + source.path() + QStringLiteral(" to ")
                                    + target.path());
     }
@@ -639,13 +658,13 @@ void InstallSettingKeyConfigurationItem::writeValue(const QString &name, const Q
     store.sync();
 }
 
-void InstallSettingKeyConfigurationItem::writeValues(const QList<QPair<QString, QString>> &values)
+void InstallSettingKeyConfigurationItem::writeValues(const QList<Value> &values)
 {
-    for (const auto &value : values)
-        check(value.first);
+    for (const Value &value : values)
+        value.item->check(value.name);
     QSettings store(installSettingsFile(), QSettings::IniFormat);
-    for (const auto &value : values)
-        store.setValue(key(value.first), expandMacros(value.second));
+    for (const Value &value : values)
+        store.setValue(value.item->key(value.name), expandMacros(value.value));
     store.sync();
 }
 

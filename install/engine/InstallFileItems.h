@@ -3,6 +3,7 @@
 #include "install/engine/InstallConfigurationItem.h"
 
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QStringList>
 
@@ -32,7 +33,7 @@ private:
     void makeFolder(const QString &folder);
 
     QString m_path;
-    QString m_madeFolder;
+    QSet<QString> m_madeFolders;
 };
 
 class FileSystemArchive : public Archive
@@ -85,6 +86,7 @@ public:
 
 private:
     QStringList m_folders;
+    QSet<QString> m_known;
 };
 
 class InstallArchiveConfigurationItem : public InstallConfigurationItem
@@ -168,8 +170,14 @@ public:
                                        const QString &description, int level, bool visible);
     void addKey(const QString &name) { m_keys.append(name); }
     void writeValue(const QString &name, const QString &value);
-    // Several values, written to the store at once (one save).
-    void writeValues(const QList<QPair<QString, QString>> &values);
+    // Several values of several items, written to the store at once (one save).
+    struct Value
+    {
+        InstallSettingKeyConfigurationItem *item;
+        QString name;
+        QString value;
+    };
+    static void writeValues(const QList<Value> &values);
     QString readValue(const QString &name, const QString &defaultValue);
 
 protected:

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -45,29 +46,6 @@ bool runTool(const QString &program, const QStringList &arguments, QString *outp
     if (error)
         *error = QString::fromLocal8Bit(process.readAllStandardError()).simplified();
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// Writes a file of the installer's own (a desktop entry, a file type, a unit) through a temporary file
-// renamed over it, without waiting for the disk: like the installed files it is written again by a
-// repair. The user's own lists keep the flushed write.
-bool writeOwnFile(const QString &path, const QByteArray &data)
-{
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < data.size();) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        ok = n > 0;
-        done += n > 0 ? n : 0;
-    }
-    ok = ::fchmod(fd, 0644) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
-        return true;
-    ::unlink(temporary.constData());
-    return false;
 }
 
 QString configFolder()
@@ -169,6 +147,29 @@ QString finishFileTypeUpdate(FileTypeUpdate &update)
 }
 
 } // namespace
+
+// Writes a file of the installer's own (a desktop entry, a file type, a unit) through a temporary file
+// renamed over it, without waiting for the disk: like the installed files it is written again by a
+// repair. The user's own lists keep the flushed write.
+bool writeOwnFile(const QString &path, const QByteArray &data)
+{
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ::fchmod(fd, 0644) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
+}
 
 void startFileTypeUpdates()
 {
@@ -442,7 +443,19 @@ QString mimePackageFile(bool allUsers, const QString &className)
     return dataFolder(allUsers) + QStringLiteral("/mime/packages/") + slug(className) + QStringLiteral(".xml");
 }
 
-void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension)
+namespace {
+
+// Packages written ahead of their item in this process.
+QSet<QString> &packagesWrittenAhead()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+} // namespace
+
+void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension,
+                        bool ahead)
 {
     const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -453,14 +466,24 @@ void installMimePackage(bool allUsers, const QString &className, const QString &
                                         "</mime-info>\n")
                              .arg(mimeTypeForClass(className), comment.toHtmlEscaped(), extension.toHtmlEscaped());
     const QString file = mimePackageFile(allUsers, className);
-    if (!makeDirPath(QFileInfo(file).absolutePath()) || !writeOwnFile(file, text.toUtf8()))
+    const QByteArray bytes = text.toUtf8();
+    if (!ahead && packagesWrittenAhead().remove(file)) {
+        // Written ahead with this text: its database update is already on its way.
+        QFile written(file);
+        if (written.open(QIODevice::ReadOnly) && written.readAll() == bytes)
+            return;
+    }
+    if (!makeDirPath(QFileInfo(file).absolutePath()) || !writeOwnFile(file, bytes))
         throw InstallException(QStringLiteral("Cannot write ") + file);
+    if (ahead)
+        packagesWrittenAhead().insert(file);
     updateMimeDatabase(allUsers);
 }
 
 void removeMimePackage(bool allUsers, const QString &className)
 {
     const QString file = mimePackageFile(allUsers, className);
+    packagesWrittenAhead().remove(file);
     if (!QFileInfo::exists(file))
         return;
     QFile::remove(file);

@@ -7,6 +7,10 @@
 // shared-mime-info package with a desktop entry that opens them, the driver service a systemd unit (and,
 // for all users, a udev rule). Failures that matter are thrown as InstallException.
 
+// Writes a file of the installer's own (a desktop entry, a file type, a unit, the installed-state file)
+// through a temporary file renamed over it, without waiting for the disk; false when it failed.
+bool writeOwnFile(const QString &path, const QByteArray &data);
+
 // The installation is for all users: run as root.
 bool isSystemInstall();
 // Prefix of the system's own folders (/etc, /usr/local/share); empty but for tests (KESTRUN_SYSTEM_ROOT).
@@ -56,7 +60,10 @@ QString serviceBinaryPath(const QString &serviceName);
 QString mimeTypeForClass(const QString &className);
 QString desktopIdForClass(const QString &className);
 QString mimePackageFile(bool allUsers, const QString &className);
-void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension);
+// ahead: the package is written before the walk reaches its item, so that the database update runs beside
+// the copy; the item's own install of the same package then finds it written and changes nothing.
+void installMimePackage(bool allUsers, const QString &className, const QString &comment, const QString &extension,
+                        bool ahead = false);
 void removeMimePackage(bool allUsers, const QString &className);
 // The desktop's file-type database of every data folder whose packages changed, once per run rather
 // than after each package. start runs the updates beside the rest of the run; update waits for them

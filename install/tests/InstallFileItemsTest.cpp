@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -313,6 +314,46 @@ TEST(Remover, RecognisesItsBlockOnlyWithItsValues)
         EXPECT_EQ(isRemoverFile(dir.filePath(QStringLiteral("r")), block), c.expected) << c.name;
     }
     EXPECT_FALSE(isRemoverFile(dir.filePath(QStringLiteral("missing")), block));
+}
+
+TEST(Remover, OnlyTheHandedOverCopyDeletesItself)
+{
+    const struct
+    {
+        const char *program;
+        const char *keep;
+        bool handedOver;
+    } cases[] = {
+        {"/tmp/brandle-a1B2c3/brandle", "/tmp", true},
+        {"/tmp/brandle-a1B2c3/brandle", nullptr, false},
+        {"/opt/Company/Product 1.7/bin/brandle", "/opt", false},
+        {"/tmp/brandle-toolong/brandle", "/tmp", false},
+        {"brandle", "/tmp", false},
+        {"/brandle", "/tmp", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isHandedOverCopy(c.program, c.keep), c.handedOver) << c.program;
+
+    // The real program: started by hand it stays; as the installer starts it, it goes with its folder.
+    QTemporaryDir dir;
+    const QString byHand = dir.filePath(QStringLiteral("bin/brandle"));
+    const QString copy = dir.filePath(QStringLiteral("brandle-Xy12Zw/brandle"));
+    for (const QString &path : {byHand, copy}) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUN_STAGE_DIR "/bin/brandle"), path));
+    }
+    QProcess run;
+    run.start(byHand, {});
+    ASSERT_TRUE(run.waitForFinished(10000));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(byHand));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRUN_REMOVER_KEEP"), dir.path());
+    run.setProcessEnvironment(environment);
+    run.start(copy, {});
+    ASSERT_TRUE(run.waitForFinished(10000));
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(copy).absolutePath()));
 }
 
 TEST(Remover, DeletesThePathsAndTheEmptiedFoldersUpToAKeptOne)

@@ -1,14 +1,17 @@
 // The installer's runs without their pages: a run ended by a quit keeps its record, which a removal
 // started as the installed uninstall cleans up.
+#include "install/InstallItems.h"
 #include "install/InstallLists.h"
 #include "install/InstallStandardApplication.h"
 #include "install/engine/InstallFileItems.h"
 #include "install/engine/InstallMacros.h"
 #include "install/engine/InstallOverwrite.h"
+#include "install/engine/InstallSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -123,6 +126,138 @@ TEST_F(InstallRun, TheModeComesFromTheNameAndTheFirstOption)
     for (const auto &c : cases)
         EXPECT_EQ(InstallStandardInstallerApplication::modeFromArguments(c.arguments), c.mode)
             << c.arguments.join(' ').toStdString();
+}
+
+// The file type goes into the desktop's database while the files are copied; a run that ends before its
+// item takes the type back, so nothing of it stays outside the prefix.
+TEST_F(InstallRun, AFileTypeIsRegisteredBesideTheCopyAndTakenBackWhenTheRunEndsBeforeIt)
+{
+    std::vector<std::pair<const char *, QByteArray>> saved = {{"XDG_DATA_DIRS", qgetenv("XDG_DATA_DIRS")},
+                                                               {"KESTRUN_SYSTEM_ROOT", qgetenv("KESTRUN_SYSTEM_ROOT")}};
+    qputenv("XDG_DATA_DIRS", dir.filePath(QStringLiteral("all")).toUtf8());
+    qputenv("KESTRUN_SYSTEM_ROOT", dir.filePath(QStringLiteral("sys")).toUtf8());
+    const auto restore = qScopeGuard([&] {
+        for (const auto &[name, value] : saved) {
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    });
+    const auto globs = [] {
+        QFile file(dataFolder(true) + QStringLiteral("/mime/globs2"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "a component before it fails" : "a whole run");
+        resetOverwriteAnswers();
+        SmallProduct list;
+        if (failing)
+            new InstallArchiveConfigurationItem(QStringLiteral("$(SrcDir)/missing"), QString(),
+                                                QStringLiteral("$(DestDir)/missing"), &list, QStringLiteral("Missing"),
+                                                QString(), 0, true, AllPlatforms, 3);
+        auto *type = new InstallFileAssociationConfigurationItem(1, QStringLiteral(".vzp"), QStringLiteral("Project File"),
+                                                                 QStringLiteral("Run Project File"), &list,
+                                                                 QStringLiteral(".vzp File Association"), QString(), 0,
+                                                                 true, AllPlatforms);
+        type->addVerb(QStringLiteral("&Open"), QStringLiteral("\"$(DestDir)/bin/kestrun\" \"%1\""));
+        // The type is there before its item starts: the update ran beside the copy.
+        bool typeBeforeItem = false;
+        QObject::connect(&list, &InstallConfigurationList::starting, [&](InstallConfigurationItem *item) {
+            if (item == type)
+                typeBeforeItem = QFileInfo::exists(mimePackageFile(true, QStringLiteral("Run Project File")));
+        });
+        InstallStandardInstallerApplication installer({layout + QStringLiteral("/bin/setup")}, &list, QString());
+        testing::internal::CaptureStderr();
+        const int status = installer.runUnattended();
+        const std::string output = testing::internal::GetCapturedStderr();
+        const bool there = QFileInfo::exists(mimePackageFile(true, QStringLiteral("Run Project File")));
+        if (failing) {
+            EXPECT_EQ(status, 1) << output;
+            EXPECT_EQ(type->installed(), notInstalled);
+            EXPECT_FALSE(there);
+            EXPECT_FALSE(globs().contains(QStringLiteral("*.vzp"))) << globs().toStdString();
+        } else {
+            EXPECT_EQ(status, 0) << output;
+            EXPECT_TRUE(typeBeforeItem);
+            EXPECT_EQ(type->installed(), fullyInstalled);
+            EXPECT_TRUE(there);
+            EXPECT_TRUE(globs().contains(QStringLiteral("application/x-run-project-file:*.vzp"))) << globs().toStdString();
+            // Taken away again for the next case.
+            InstallStandardInstallerApplication remover({destination + QStringLiteral("/bin/uninstall")}, &list,
+                                                        QString());
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(remover.runUnattended(), 0);
+            testing::internal::GetCapturedStderr();
+            remover.setResult(InstallStandardInstallerApplication::done); // no hand-off out of the test
+            EXPECT_FALSE(QFileInfo::exists(mimePackageFile(true, QStringLiteral("Run Project File"))));
+            EXPECT_FALSE(globs().contains(QStringLiteral("*.vzp")));
+        }
+    }
+}
+
+TEST(InstallFlow, NextGoesToTheNextPageThatHasSomethingToShow)
+{
+    using A = InstallStandardInstallerApplication;
+    using Step = A::NextStep;
+    const auto show = [](int page) { return Step{Step::show, page, 0}; };
+    A::PageFacts bare; // no licence, no rows, no optional parts
+    A::PageFacts rich;
+    rich.licencePage = true;
+    rich.licenceAccepted = true;
+    rich.optionalRows = 1;
+    rich.associationRows = 2;
+    rich.environmentRows = 1;
+    rich.optionalParts = true;
+    A::PageFacts refused = rich;
+    refused.licenceAccepted = false;
+    const struct
+    {
+        int page;
+        InstallApplication::Mode mode;
+        A::PageFacts facts;
+        Step step;
+    } cases[] = {
+        // Nothing optional: welcome, destination, program folder, start.
+        {A::Welcome, InstallApplication::typical, bare, show(A::Destination)},
+        {A::Destination, InstallApplication::typical, bare, show(A::ProgramFolder)},
+        {A::ProgramFolder, InstallApplication::typical, bare, show(A::StartInstallation)},
+        {A::ProgramFolder, InstallApplication::custom, bare, show(A::CustomSetup)},
+        // Every page with something on it, in turn.
+        {A::Welcome, InstallApplication::typical, rich, show(A::Licence)},
+        {A::Licence, InstallApplication::typical, rich, show(A::OptionalComponents)},
+        {A::OptionalComponents, InstallApplication::typical, rich, show(A::Destination)},
+        {A::ProgramFolder, InstallApplication::typical, rich, show(A::Configuration)},
+        {A::Configuration, InstallApplication::typical, rich, show(A::AssociateFiles)},
+        {A::Configuration, InstallApplication::custom, rich, show(A::CustomSetup)},
+        {A::CustomSetup, InstallApplication::custom, rich, show(A::AssociateFiles)},
+        {A::AssociateFiles, InstallApplication::full, rich, show(A::EnvironmentVariables)},
+        {A::EnvironmentVariables, InstallApplication::minimal, rich, show(A::StartInstallation)},
+        {A::StartInstallation, InstallApplication::typical, rich, Step{Step::install, 0, 0}},
+        {A::Completed, InstallApplication::typical, rich, Step{Step::finish, 0, A::done}},
+        {A::Failed, InstallApplication::typical, rich, Step{Step::finish, 0, A::failed}},
+        {A::Help, InstallApplication::typical, rich, Step{}},
+        // A removal: Remove runs it; Finish after it hands over to the remover only when it succeeded.
+        {A::StartRemoval, InstallApplication::remove, rich, Step{Step::uninstall, 0, 0}},
+        {A::Completed, InstallApplication::remove, rich, Step{Step::finish, 0, A::removed}},
+        {A::Failed, InstallApplication::remove, rich, Step{Step::finish, 0, A::failed}},
+        {A::Welcome, InstallApplication::remove, rich, Step{}},
+    };
+    for (const auto &c : cases) {
+        const Step step = A::nextStep(c.page, c.mode, c.facts);
+        EXPECT_TRUE(step == c.step) << "page " << c.page << " mode " << c.mode << ": action " << step.action
+                                    << " page " << step.page << " result " << step.result;
+    }
+    // Leaving the licence unaccepted is refused, whichever page it was left from.
+    for (int page : {int(A::Welcome), int(A::Licence)}) {
+        try {
+            A::NextStep step = A::nextStep(page, InstallApplication::typical, refused);
+            EXPECT_TRUE(page == A::Welcome && step == show(A::Licence)) << page;
+        } catch (const InstallException &e) {
+            EXPECT_EQ(page, A::Licence);
+            EXPECT_EQ(e.message(), QStringLiteral("License agreement not accepted"));
+        }
+    }
 }
 
 TEST_F(InstallRun, AMaintenanceRunWithoutARecordSaysTheFolderIsNotLocated)

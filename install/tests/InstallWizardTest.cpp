@@ -507,7 +507,12 @@ TEST_F(Wizard, CancelDuringTheCopyRecordsWhatWasDoneAndTheRemovalCleansItUp)
         app.start();
         app.onNextClicked(app.page(InstallWizardApplication::StartRemoval));
         ASSERT_EQ(currentId(app), InstallWizardApplication::Completed);
-        app.setResult(InstallStandardInstallerApplication::done);
+        // Closing the window here instead of Finish ends at once, asking nothing: no hand-off to the remover.
+        BoxAnswers none({});
+        frame(app)->close();
+        EXPECT_TRUE(none.asked.isEmpty());
+        EXPECT_TRUE(app.shutdownRequested());
+        EXPECT_EQ(app.result(), InstallStandardInstallerApplication::done);
     }
     EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/samples")));
     EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/bin/IConf.xml")));
@@ -620,6 +625,142 @@ TEST_F(Wizard, TheFrameTheQuestionBoxAndTheProgressPage)
                              QStringLiteral("$(Product) folder not located.<p>Click OK to terminate installation"),
                              InstallButton::Ok, InstallButton::Ok),
                   0);
+    }
+}
+
+TEST_F(Wizard, ARefusedLicenceEndsOnTheFailurePageAndFinishQuits)
+{
+    WizardProduct list;
+    InstallWizardApplication app({layout + QStringLiteral("/bin/setup")}, new ClassicInstallWizard(nullptr, QPixmap()),
+                                 &list, QStringLiteral("<p>The licence.</p>"));
+    ClassicInstallWizard *wizard = frame(app);
+    app.start();
+    next(app);
+    ASSERT_EQ(currentId(app), InstallWizardApplication::Licence);
+    wizard->currentDialog()->findChild<QRadioButton *>(QStringLiteral("refuse"))->click();
+    EXPECT_TRUE(wizard->nextButton()->isEnabled());
+    next(app);
+    ASSERT_EQ(currentId(app), InstallWizardApplication::Failed);
+    EXPECT_EQ(wizard->headerText(), QStringLiteral("<b>Installation Failed</b><p><ul>"));
+    EXPECT_EQ(static_cast<InstallTextDialog *>(wizard->currentDialog())->text(),
+              QStringLiteral("License agreement not accepted<p>Click Finish to terminate the installer."));
+    EXPECT_FALSE(wizard->backButton()->isEnabled());
+    EXPECT_FALSE(wizard->cancelButton()->isEnabled());
+    EXPECT_EQ(wizard->nextButton()->text(), QStringLiteral("&Finish"));
+    saveScreen(wizard, QStringLiteral("installation-failed"));
+    // Nothing was written: no run had begun.
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("opt"))));
+    next(app);
+    EXPECT_TRUE(app.shutdownRequested());
+    EXPECT_EQ(app.result(), InstallStandardInstallerApplication::failed);
+}
+
+// The locate dialogs the next modal loops show, each given a text for its line edit and then OK, or
+// cancelled when the text is null. What each showed is kept.
+class LocateAnswers : public QObject
+{
+public:
+    struct Shown
+    {
+        QString caption;
+        QString edit;
+        int mode;
+        QStringList labels;
+    };
+    explicit LocateAnswers(QList<QString> answers, std::function<void(QDialog *)> seen = {})
+        : m_answers(std::move(answers))
+        , m_seen(std::move(seen))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &LocateAnswers::poll);
+        m_timer.start(10);
+    }
+    QList<Shown> shown;
+
+private:
+    void poll()
+    {
+        auto *dialog = qobject_cast<InstallFindFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == m_last)
+            return;
+        m_last = dialog;
+        Shown seen{dialog->windowTitle(), dialog->lineEdit()->text(), dialog->mode(), {}};
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            seen.labels.append(label->text());
+        shown.append(seen);
+        if (m_seen)
+            m_seen(dialog);
+        const QString answer = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+        if (answer.isNull()) {
+            dialog->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
+            return;
+        }
+        dialog->lineEdit()->setText(answer);
+        dialog->findChild<QPushButton *>(QStringLiteral("ok"))->click();
+    }
+
+    QList<QString> m_answers;
+    std::function<void(QDialog *)> m_seen;
+    QPointer<QDialog> m_last;
+    QTimer m_timer;
+};
+
+TEST_F(Wizard, AMissingSourceIsLocatedThroughTheDialogOrFailsWithItsName)
+{
+    WizardProduct list;
+    InstallWizardApplication app({layout + QStringLiteral("/bin/setup")}, new ClassicInstallWizard(nullptr, QPixmap()),
+                                 &list, QString());
+    // A file of its own: the typed answer is the path, asked again until it names a file.
+    writeLayoutFile(dir.filePath(QStringLiteral("elsewhere/Setup.exe")), "setup");
+    {
+        bool pictured = false;
+        LocateAnswers answers({dir.filePath(QStringLiteral("nowhere/Setup.exe")), dir.filePath(QStringLiteral("elsewhere/Setup.exe"))},
+                              [&](QDialog *dialog) {
+                                  if (!pictured) {
+                                      pictured = true;
+                                      saveScreen(dialog, QStringLiteral("locate-file"));
+                                  }
+                              });
+        EXPECT_EQ(locateSourceFile(QStringLiteral("$(HomeDir)/Setup.exe")), dir.filePath(QStringLiteral("elsewhere/Setup.exe")));
+        ASSERT_EQ(answers.shown.size(), 2);
+        EXPECT_EQ(answers.shown[0].caption, QStringLiteral("Locate File"));
+        EXPECT_EQ(answers.shown[0].mode, InstallFindFileDialog::FileMode);
+        EXPECT_EQ(answers.shown[0].edit, QStringLiteral("$(HomeDir)/Setup.exe"));
+        EXPECT_TRUE(answers.shown[0].labels.contains(
+            QStringLiteral("<p>Please locate the Setup.exe file and then click OK to continue. Click Cancel to "
+                           "terminate installation.")));
+        EXPECT_TRUE(answers.shown[0].labels.contains(QStringLiteral("<p>Cannot find the file named:<p>")
+                                                     + dir.filePath(QStringLiteral("home/Setup.exe"))));
+        EXPECT_EQ(answers.shown[1].edit, dir.filePath(QStringLiteral("nowhere/Setup.exe")));
+    }
+    // The installation folder: the answer goes into SrcDir; cancelled, the file's name is the message.
+    {
+        const QString moved = dir.filePath(QStringLiteral("moved layout"));
+        ASSERT_TRUE(QDir().rename(layout, moved));
+        LocateAnswers answers({moved, QString()});
+        EXPECT_EQ(locateSourceFile(QStringLiteral("$(SrcDir)/bin/setup")), moved + QStringLiteral("/bin/setup"));
+        EXPECT_EQ(expandMacros(QStringLiteral("$(SrcDir)")), moved);
+        try {
+            locateSourceFile(QStringLiteral("$(SrcDir)/Setup.exe"));
+            ADD_FAILURE() << "no exception";
+        } catch (const InstallException &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Cannot find file 'Setup.exe'"));
+        }
+        ASSERT_EQ(answers.shown.size(), 2);
+        EXPECT_EQ(answers.shown[0].caption, QStringLiteral("Locate Installation Folder"));
+        EXPECT_EQ(answers.shown[0].mode, InstallFindFileDialog::SourceFolderMode);
+        EXPECT_EQ(answers.shown[0].edit, layout);
+        EXPECT_EQ(answers.shown[1].edit, moved);
+        ASSERT_TRUE(QDir().rename(moved, layout));
+    }
+    // A path naming both folders asks for the installation folder; one naming the product folder for it.
+    {
+        LocateAnswers answers({QString(), QString()});
+        EXPECT_THROW(locateSourceFile(QStringLiteral("$(DestDir)/x/$(SrcDir)/missing")), InstallException);
+        EXPECT_THROW(locateSourceFile(QStringLiteral("$(DestDir)/missing")), InstallException);
+        ASSERT_EQ(answers.shown.size(), 2);
+        EXPECT_EQ(answers.shown[0].mode, InstallFindFileDialog::SourceFolderMode);
+        EXPECT_EQ(answers.shown[1].mode, InstallFindFileDialog::ProductFolderMode);
+        EXPECT_EQ(answers.shown[1].caption, QStringLiteral("Locate Ferrovane Folder"));
     }
 }
 

@@ -2,7 +2,7 @@
 // Information and the tree's context menu show the selected element's build information; Add New
 // File puts the file into the selected folder and shows its row; the file rows open with the main
 // window's editors and go into the favorites; a build shows the program's code and data sizes as
-// readelf counts its sections; Edit, Run, the web browser and Preprocess reach the main window; rows
+// readelf counts its sections; Run, the web browser and Preprocess reach the main window; rows
 // dropped on the editors open their files.
 
 #include "IdeSessionFixture.h"
@@ -11,7 +11,6 @@
 #include "editors/codeedit/Edit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
-#include "ide/mainwindow/EditorManager.h"
 #include "ide/windows/project/BuildPropertiesDialog.h"
 #include "ide/windows/project/NewFileDialog.h"
 #include "ide/windows/project/ProjectItem.h"
@@ -353,9 +352,9 @@ TEST_F(KestrunProjectExplorerTest, FileRowsOpenWithTheChosenEditorAndGoIntoTheFa
     EXPECT_EQ(favorites->links(1).last().second, solution);
 }
 
-// Edit, Run, Web Browser and Preprocess of the tree's context menu reach the main window's editors,
-// file types, web browser and builds.
-TEST_F(KestrunProjectExplorerTest, EditRunTheWebBrowserAndPreprocessFromTheTreeReachTheMainWindow)
+// Run, Web Browser and Preprocess of the tree's context menu reach the main window's file types, web
+// browser and builds. (No file type of the product edits without opening, so "&Edit" is not offered.)
+TEST_F(KestrunProjectExplorerTest, RunTheWebBrowserAndPreprocessFromTheTreeReachTheMainWindow)
 {
     const QString page = folder + QStringLiteral("/src/page.htm");
     const QString script = folder + QStringLiteral("/src/tool.js");
@@ -366,21 +365,15 @@ TEST_F(KestrunProjectExplorerTest, EditRunTheWebBrowserAndPreprocessFromTheTreeR
     }
     ProjectItem *sources = select(QStringLiteral("Source Files"));
     ASSERT_TRUE(sources);
-    ASSERT_TRUE(theProjectWindow->addFiles(sources, page));
-    ASSERT_TRUE(theProjectWindow->addFiles(sources, script));
+    for (const QString &path : {page, script})
+        ASSERT_TRUE(theProjectWindow->addFiles(sources, path)) << path.toStdString();
     const auto menuOf = [&](const QString &row) {
         select(row);
         return std::unique_ptr<QMenu>(theProjectWindow->buildContextMenu(theProjectWindow->currentItem()));
     };
 
-    // A page is edited in the HTML editor and shown in the web browser.
+    // A page is shown in the web browser.
     std::unique_ptr<QMenu> menu = menuOf(QStringLiteral("page.htm"));
-    QAction *edit = entry(menu.get(), QStringLiteral("&Edit"));
-    ASSERT_TRUE(edit);
-    edit->trigger();
-    Edit *html = mainWindow().findEditor(Path(page));
-    ASSERT_TRUE(html);
-    EXPECT_TRUE(EditorManager::isHTMLEditor(dynamic_cast<QWidget *>(html)));
     QAction *browser = entry(menu.get(), QStringLiteral("&Web Browser"));
     ASSERT_TRUE(browser);
     browser->trigger();
@@ -422,7 +415,10 @@ bool dropOn(QWidget *target, QMimeData *data)
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted())
         return false;
+    // The move that follows an accepted enter starts accepted, with the action the enter chose.
     QDragMoveEvent move(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(enter.dropAction());
+    move.setAccepted(true);
     QApplication::sendEvent(target, &move);
     if (!move.isAccepted())
         return false;
@@ -485,7 +481,7 @@ TEST_F(KestrunProjectExplorerTest, RowsDroppedOnTheEditorAreaOpenTheirFilesAndIn
     EXPECT_TRUE(dropOn(editor, &desktop));
     EXPECT_TRUE(mainWindow().findEditor(Path(notes)));
 
-    EXPECT_EQ(editor->text(), text);
+    EXPECT_EQ(editor->text().toStdString(), text.toStdString());
     EXPECT_FALSE(editor->isModified());
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
     EXPECT_TRUE(mainWindow().grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-rows-dropped-on-the-editors.png")));

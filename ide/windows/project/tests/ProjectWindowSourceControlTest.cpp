@@ -3,13 +3,13 @@
 // tree, adding, differences in the difference dialog, checking in (the repository's log shows it),
 // getting the latest version over a file that differs, checking out, the explorer, the session.
 
+#include "EditorsStub.h"
 #include "ProviderHarness.h"
 #include "SettingsFixture.h"
 #include "WidgetTestSupport.h"
 #include "tools/testsupport/MissingTool.h"
 
 #include "editors/diff/DiffDocument.h"
-#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/project/ProjectItem.h"
 #include "ide/windows/project/ProjectWindow.h"
 #include "ide/windows/project/SourceCodeControlDialogs.h"
@@ -154,20 +154,9 @@ private:
 };
 
 // Counts how often the editors are asked to look at their files again.
-class RefreshedEditors : public EditorsInterface
+class RefreshedEditors : public EditorsStub
 {
 public:
-    RefreshedEditors() { setEditorsInterface(this); }
-    ~RefreshedEditors() override { setEditorsInterface(nullptr); }
-    QList<Edit *> editors() const override { return {}; }
-    QList<CodeEdit *> openCodeEdits() const override { return {}; }
-    Edit *activeEdit(bool) const override { return nullptr; }
-    CodeEdit *currentEdit(int) const override { return nullptr; }
-    Edit *findEditor(const Path &) const override { return nullptr; }
-    Edit *openFile(const Path &) override { return nullptr; }
-    void showSourcePosition(const Path &, int, int, bool) override {}
-    void focusEdit(Edit *) override {}
-    void focusWindow(QWidget *) override {}
     void refreshEditors() override { ++refreshed; }
     int refreshed = 0;
 };

@@ -2,6 +2,7 @@
 // with nested folders: the rows, their order and icons, opening files, the active project, the
 // editing commands with undo and redo, saving and reloading, and closing the solution.
 
+#include "EditorsStub.h"
 #include "ProjectTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "tools/testsupport/ElfSectionSizes.h"
@@ -50,16 +51,9 @@
 namespace {
 
 // Records what the window asks of the editors.
-class RecordingEditors : public EditorsInterface
+class RecordingEditors : public EditorsStub
 {
 public:
-    RecordingEditors() { setEditorsInterface(this); }
-    ~RecordingEditors() override { setEditorsInterface(nullptr); }
-    QList<Edit *> editors() const override { return {}; }
-    QList<CodeEdit *> openCodeEdits() const override { return {}; }
-    Edit *activeEdit(bool) const override { return nullptr; }
-    CodeEdit *currentEdit(int) const override { return nullptr; }
-    Edit *findEditor(const Path &) const override { return nullptr; }
     Edit *openFile(const Path &path) override
     {
         calls << QStringLiteral("open ") + path.path();
@@ -69,8 +63,6 @@ public:
     {
         calls << QStringLiteral("show %1:%2:%3").arg(path.path()).arg(line).arg(column);
     }
-    void focusEdit(Edit *) override {}
-    void focusWindow(QWidget *) override {}
     // The project explorer's file commands, apart from the calls above.
     Edit *openFileAs(OpenAs kind, const Path &path) override
     {

@@ -502,10 +502,8 @@ void MemoryMapEdit::properties()
         return;
     selectionChanged();
     propertiesWindow->showPropertySet(propertySetKey);
-    QWidget *w = propertiesWindow->propertiesWidget();
-    QWidget *top = window();
-    if (w && top != this && top->metaObject()->indexOfMethod("focusWindow(QWidget*)") >= 0)
-        QMetaObject::invokeMethod(top, "focusWindow", Q_ARG(QWidget *, w));
+    if (QWidget *w = propertiesWindow->propertiesWidget())
+        veskCodeEditHost()->focusWindow(w);
 }
 
 void MemoryMapEdit::addToWatch()

@@ -212,6 +212,8 @@ public slots:
 protected:
     void selectionReleased(const QPoint &globalPosition) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    // Dropped files open in their editors; project explorer rows without a file are refused; any
+    // other drag is text for the document.
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

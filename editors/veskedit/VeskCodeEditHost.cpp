@@ -75,6 +75,8 @@ bool VeskCodeEditHost::runScript(const QString &)
     return false;
 }
 
+void VeskCodeEditHost::focusWindow(QWidget *) {}
+
 VeskCodeEditHost *veskCodeEditHost()
 {
     return installedHost ? installedHost : &defaultHost;

@@ -5,8 +5,6 @@
 #include <QList>
 #include <QString>
 
-class QWidget;
-
 class QAction;
 class QWidget;
 
@@ -52,6 +50,8 @@ public:
     virtual void quickWatch(QWidget *parent, const QString &path, int line, const QString &expression);
     // False when no script system is there to run it.
     virtual bool runScript(const QString &text);
+    // Shows a window of the main window (the properties window, say) and gives it the focus.
+    virtual void focusWindow(QWidget *window);
 };
 
 VeskCodeEditHost *veskCodeEditHost();

@@ -4,6 +4,7 @@
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "editors/veskedit/VeskCodeEditHost.h"
 
+#include "project/ProjectItemFormat.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
@@ -36,6 +37,12 @@ QStringList localFiles(const QMimeData *data)
         if (url.isLocalFile())
             files << url.toLocalFile();
     return files;
+}
+
+// Rows of the project explorer: dropped here they open their file, never insert their text.
+bool isProjectRowDrag(const QMimeData *data)
+{
+    return data && data->formats().contains(QLatin1String(projectItemFormat));
 }
 
 } // namespace
@@ -184,6 +191,8 @@ void VeskCodeEdit::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!localFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
+    else if (isProjectRowDrag(event->mimeData()))
+        event->ignore();
     else
         CodeEdit::dragEnterEvent(event);
 }
@@ -192,6 +201,8 @@ void VeskCodeEdit::dragMoveEvent(QDragMoveEvent *event)
 {
     if (!localFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
+    else if (isProjectRowDrag(event->mimeData()))
+        event->ignore();
     else
         CodeEdit::dragMoveEvent(event);
 }
@@ -199,6 +210,10 @@ void VeskCodeEdit::dragMoveEvent(QDragMoveEvent *event)
 void VeskCodeEdit::dropEvent(QDropEvent *event)
 {
     const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty() && isProjectRowDrag(event->mimeData())) {
+        event->ignore();
+        return;
+    }
     if (files.isEmpty()) {
         CodeEdit::dropEvent(event);
         return;

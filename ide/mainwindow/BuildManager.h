@@ -114,7 +114,7 @@ public:
                   bool withDependencies, bool notLinkOnly);
     void cleanBuild(ProjectElement *element, bool batch, bool withDependencies);
     void clearAndShowBuildLog();
-    void preprocess();
+    void preprocess() override;
 
     void setBuildErrorCounts(int errors, int warnings, int notes) override;
 

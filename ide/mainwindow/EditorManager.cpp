@@ -34,13 +34,6 @@ void collectDescendants(const QObject *parent, const char *className, QList<QWid
     }
 }
 
-// A named window as the interface it is reached through; null when it is not there.
-template <typename Interface>
-Interface *namedPane(const char *objectName)
-{
-    return dynamic_cast<Interface *>(GUIBuilder::namedObject(QString::fromLatin1(objectName)));
-}
-
 } // namespace
 
 const char *EditorManager::className(Kind kind)
@@ -397,19 +390,19 @@ void EditorManager::selectBreakpointAtCaret(CodeEdit *)
 
 void EditorManager::updateSourceControlStatus(const Path &path)
 {
-    if (auto *project = namedPane<ProjectPane>("ProjectWindow"))
+    if (auto *project = namedInterface<ProjectPane>("ProjectWindow"))
         project->updateSourceCodeControlStatus(path);
 }
 
 void EditorManager::selectProjectFile(const Path &path)
 {
-    if (auto *project = namedPane<ProjectPane>("ProjectWindow"))
+    if (auto *project = namedInterface<ProjectPane>("ProjectWindow"))
         project->selectFile(path);
 }
 
 void EditorManager::refreshWindowsWindow()
 {
-    if (auto *list = namedPane<DocumentListPane>("windowsWindow"))
+    if (auto *list = namedInterface<DocumentListPane>("windowsWindow"))
         list->refresh();
 }
 
@@ -417,7 +410,7 @@ void EditorManager::saveSolutionIfLoaded()
 {
     // Through the explorer, which reports a file it cannot write.
     if (theProjectSystem && theProjectSystem->hasSolution())
-        if (auto *project = namedPane<ProjectPane>("ProjectWindow"))
+        if (auto *project = namedInterface<ProjectPane>("ProjectWindow"))
             project->saveSolution();
 }
 
@@ -460,4 +453,37 @@ Edit *EditorManager::newBinaryDocument(const QByteArray &bytes)
     BinaryEdit *edit = m_window->newUntitledBinaryFile();
     edit->setData(bytes);
     return edit;
+}
+
+Edit *EditorManager::openFileAs(OpenAs kind, const Path &path)
+{
+    switch (kind) {
+    case OpenAs::Binary:
+        return m_window->openBinaryFile(path, true);
+    case OpenAs::HTML:
+        return m_window->openHTMLFile(path, true);
+    case OpenAs::Datasheet:
+        return m_window->openDatasheetFile(path, true);
+    }
+    return nullptr;
+}
+
+void EditorManager::editFile(const Path &path)
+{
+    m_window->editFile(path, true);
+}
+
+void EditorManager::runFile(const Path &path)
+{
+    m_window->runFile(path);
+}
+
+void EditorManager::showURL(const QString &url)
+{
+    m_window->showURL(url);
+}
+
+void EditorManager::refreshEditors()
+{
+    m_window->refreshEditors();
 }

@@ -137,6 +137,11 @@ public:
     void focusWindow(QWidget *window) override;
     Edit *newTextDocument(const QString &pattern, const QStringList &lines) override;
     Edit *newBinaryDocument(const QByteArray &bytes) override;
+    Edit *openFileAs(OpenAs kind, const Path &path) override;
+    void editFile(const Path &path) override;
+    void runFile(const Path &path) override;
+    void showURL(const QString &url) override;
+    void refreshEditors() override;
 
 private:
     VeskWindow *m_window;

@@ -67,3 +67,8 @@ bool VeskWindowCodeEditHost::showFindWindow(bool replace, const QString &text)
         find->startFind(text);
     return true;
 }
+
+void VeskWindowCodeEditHost::focusWindow(QWidget *window)
+{
+    m_window->focusWindow(window);
+}

@@ -6,7 +6,7 @@ class VeskWindow;
 
 // The main window's answers to the source editor: its run state and action table, the project's
 // include directories, the navigation history, its editors, the help window's preview and the
-// find window. The window installs it while it lives.
+// find window, and focusing its windows. The window installs it while it lives.
 class VeskWindowCodeEditHost : public VeskCodeEditHost
 {
 public:
@@ -19,6 +19,7 @@ public:
     QWidget *openFile(const Path &file) override;
     void previewHtml(const QString &html) override;
     bool showFindWindow(bool replace, const QString &text) override;
+    void focusWindow(QWidget *window) override;
 
 private:
     VeskWindow *m_window;

@@ -10,6 +10,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowGUIState.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/base/Pane.h"
 #include "project/ProjectSystem.h"
 #include "ui/controls/TextIconLabel.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
@@ -23,7 +24,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QMetaMethod>
 #include <QToolButton>
 
 namespace {
@@ -33,30 +33,6 @@ int captionFormat()
     EnvironmentPropertyValue *v =
         environmentSettings ? environmentSettings->value(EnvironmentSetting::FileNameCaptionFormat) : nullptr;
     return v ? v->intValue() : 0;
-}
-
-// The project window answers by name, so any window registered as "ProjectWindow" takes part;
-// a window without the query counts as answering no.
-bool projectWindowAnswers(const char *query)
-{
-    QObject *window = GUIBuilder::namedObject(QStringLiteral("ProjectWindow"));
-    if (!window)
-        return false;
-    const QMetaObject *meta = window->metaObject();
-    const int index = meta->indexOfMethod(QMetaObject::normalizedSignature(query).constData());
-    if (index < 0)
-        return false;
-    const QMetaMethod method = meta->method(index);
-    if (method.returnType() == QMetaType::Bool) {
-        bool answer = false;
-        method.invoke(window, Qt::DirectConnection, Q_RETURN_ARG(bool, answer));
-        return answer;
-    }
-    // An element query: any non-null pointer is an answer.
-    void *element = nullptr;
-    QGenericReturnArgument result(method.typeName(), &element);
-    method.invoke(window, Qt::DirectConnection, result);
-    return element != nullptr;
 }
 
 // Connects when both ends exist, so a window of a later kind simply has fewer connections.
@@ -185,11 +161,13 @@ void VeskWindow::updateGUI(QWidget *w)
     // 13. Solution commands.
     const bool solution = theProjectSystem && theProjectSystem->hasSolution();
     a.ProjectAddNewProject->setEnabled(solution);
-    const bool selection = solution && projectWindowAnswers("currentElement()");
+    // Without a project window nothing is selected or active.
+    auto *project = namedInterface<ProjectPane>("ProjectWindow");
+    const bool selection = solution && project && project->currentElement();
     a.ProjectAddNewFileToSelection->setEnabled(selection);
     a.ProjectAddExistingFileToSelection->setEnabled(selection);
-    a.ProjectNewFolder->setEnabled(solution && projectWindowAnswers("newFolderAvailable()"));
-    a.ProjectAddNewFile->setEnabled(solution && projectWindowAnswers("activeProject()"));
+    a.ProjectNewFolder->setEnabled(solution && project && project->newFolderAvailable());
+    a.ProjectAddNewFile->setEnabled(solution && project && project->activeProject());
     a.FileCloseSolution->setEnabled(solution);
     a.ViewProperties->setEnabled(solution);
     a.ProjectAddExistingItem->setEnabled(solution);

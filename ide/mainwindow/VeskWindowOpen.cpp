@@ -313,7 +313,7 @@ void VeskWindow::newBlankFile()
 void VeskWindow::pasteNewDocument()
 {
     CodeEdit *edit = newUntitledTextFile(QStringLiteral("File%1.txt"));
-    QMetaObject::invokeMethod(edit, "paste");
+    edit->paste();
     edit->documentStart();
 }
 

@@ -86,6 +86,14 @@ private:
     static QHash<QString, QList<QPointer<QObject>>> s_namedObjects;
 };
 
+// A registered object as an interface it implements; null when no object has the name or it does
+// not implement the interface.
+template <typename Interface>
+Interface *namedInterface(const char *name)
+{
+    return dynamic_cast<Interface *>(GUIBuilder::namedObject(QString::fromLatin1(name)));
+}
+
 // The program-wide configuration; start-up makes it before the main window.
 GUIBuilder *guiBuilder();
 void setGUIBuilder(GUIBuilder *builder);

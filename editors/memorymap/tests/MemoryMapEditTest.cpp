@@ -231,7 +231,7 @@ public:
     void showPropertySet(const QString &k) override { shown = k; }
     void redrawProperties() override {}
     void redrawPropertyListProperties(PropertyValueList *) override {}
-    QWidget *propertiesWidget() override { return nullptr; }
+    QWidget *propertiesWidget() override { return &widget; }
 
     PropertyValue *value(const QString &label) const
     {
@@ -243,6 +243,7 @@ public:
 
     QString key, title, shown, removed;
     std::unique_ptr<PropertyValueList> list;
+    QWidget widget;
 };
 
 class RecordingHost : public VeskCodeEditHost
@@ -250,7 +251,9 @@ class RecordingHost : public VeskCodeEditHost
 public:
     void addWatch(const QString &, int, const QString &expression) override { watches << expression; }
     void locateMemory(const QString &address, const QString &size) override { located << address + " " + size; }
+    void focusWindow(QWidget *window) override { focused << window; }
     QStringList watches, located;
+    QList<QWidget *> focused;
 };
 
 TEST_F(MemoryMapEditTest, PropertyRowsWatchAndLocate)
@@ -275,6 +278,8 @@ TEST_F(MemoryMapEditTest, PropertyRowsWatchAndLocate)
         EXPECT_EQ(properties.title, "CTRL Properties");
         e->properties();
         EXPECT_EQ(properties.shown, "focused-editor-properties");
+        // The main window brings the properties window forward.
+        EXPECT_EQ(host.focused, QList<QWidget *>{&properties.widget});
 
         e->show();
         e->expandAll();

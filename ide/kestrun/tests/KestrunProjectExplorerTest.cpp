@@ -2,7 +2,8 @@
 // Information and the tree's context menu show the selected element's build information; Add New
 // File puts the file into the selected folder and shows its row; the file rows open with the main
 // window's editors and go into the favorites; a build shows the program's code and data sizes as
-// readelf counts its sections.
+// readelf counts its sections; Run, the web browser and Preprocess reach the main window; rows
+// dropped on the editors open their files.
 
 #include "IdeSessionFixture.h"
 #include "tools/testsupport/ElfSectionSizes.h"
@@ -26,14 +27,18 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -345,6 +350,141 @@ TEST_F(KestrunProjectExplorerTest, FileRowsOpenWithTheChosenEditorAndGoIntoTheFa
     actionTable->AddToFavorites->activate();
     ASSERT_EQ(favorites->links(1).size(), before + 2);
     EXPECT_EQ(favorites->links(1).last().second, solution);
+}
+
+// Run, Web Browser and Preprocess of the tree's context menu reach the main window's file types, web
+// browser and builds. (No file type of the product edits without opening, so "&Edit" is not offered.)
+TEST_F(KestrunProjectExplorerTest, RunTheWebBrowserAndPreprocessFromTheTreeReachTheMainWindow)
+{
+    const QString page = folder + QStringLiteral("/src/page.htm");
+    const QString script = folder + QStringLiteral("/src/tool.js");
+    for (const QString &path : {page, script}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(path == page ? "<html><body>page</body></html>\n" : "var tool = 1;\n");
+    }
+    ProjectItem *sources = select(QStringLiteral("Source Files"));
+    ASSERT_TRUE(sources);
+    for (const QString &path : {page, script})
+        ASSERT_TRUE(theProjectWindow->addFiles(sources, path)) << path.toStdString();
+    const auto menuOf = [&](const QString &row) {
+        select(row);
+        return std::unique_ptr<QMenu>(theProjectWindow->buildContextMenu(theProjectWindow->currentItem()));
+    };
+
+    // A page is shown in the web browser.
+    std::unique_ptr<QMenu> menu = menuOf(QStringLiteral("page.htm"));
+    QAction *browser = entry(menu.get(), QStringLiteral("&Web Browser"));
+    ASSERT_TRUE(browser);
+    browser->trigger();
+    EXPECT_EQ(mainWindow().currentURL(), page);
+
+    // A script runs through its file type, which reports one that is gone from the disk.
+    menu = menuOf(QStringLiteral("tool.js"));
+    QAction *run = entry(menu.get(), QStringLiteral("Run"));
+    ASSERT_TRUE(run);
+    ASSERT_TRUE(QFile::remove(script));
+    asked.clear();
+    run->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Can't open '%1' for reading.").arg(script));
+
+    // Preprocess opens what the compiler's preprocessor made of the file.
+    menu = menuOf(QStringLiteral("report.cpp"));
+    QAction *preprocess = entry(menu.get(), QStringLiteral("Preprocess"));
+    ASSERT_TRUE(preprocess);
+    preprocess->trigger();
+    const Path output(folder + QStringLiteral("/src/report_PP.cpp"));
+    ASSERT_TRUE(idetest::waitUntil([&] { return mainWindow().findEditor(output) != nullptr; }, 60000))
+        << log().allText().toStdString();
+    auto *preprocessed = dynamic_cast<CodeEdit *>(mainWindow().findEditor(output));
+    ASSERT_TRUE(preprocessed);
+    EXPECT_TRUE(preprocessed->text().contains(QStringLiteral("void report(const char *what, unsigned value);")));
+    EXPECT_FALSE(preprocessed->text().contains(QStringLiteral("#include \"report.h\"")));
+}
+
+namespace explorertest {
+
+// A drag that enters the widget, moves over its middle and is dropped there, as the toolkit hands
+// it to the widget under the pointer; whether the widget took it.
+bool dropOn(QWidget *target, QMimeData *data)
+{
+    const QPointF at = QRectF(target->rect()).center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    // The move that follows an accepted enter starts accepted, with the action the enter chose.
+    QDragMoveEvent move(at.toPoint(), actions, data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(enter.dropAction());
+    move.setAccepted(true);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted())
+        return false;
+    QDropEvent drop(at, actions, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+} // namespace explorertest
+
+// A tree row dropped on an editor or on the main window opens the row's file in its own editor and
+// leaves the editor it fell on as it was; a row that names no file is refused by both, also with
+// drag-and-drop editing on; a file from the desktop opens the same way.
+TEST_F(KestrunProjectExplorerTest, RowsDroppedOnTheEditorAreaOpenTheirFilesAndInsertNothing)
+{
+    const QString main = folder + QStringLiteral("/src/main.c");
+    std::unique_ptr<QMenu> menu(theProjectWindow->buildContextMenu(select(QStringLiteral("main.c"))));
+    QAction *open = entry(menu.get(), QStringLiteral("&Open"));
+    ASSERT_TRUE(open);
+    open->trigger();
+    auto *editor = dynamic_cast<VeskCodeEdit *>(mainWindow().findEditor(Path(main)));
+    ASSERT_TRUE(editor);
+    const QString text = editor->text();
+    const auto dragOf = [&](const QString &row) {
+        select(row);
+        return std::unique_ptr<QMimeData>(theProjectWindow->listView()->dragObject());
+    };
+
+    std::unique_ptr<QMimeData> header = dragOf(QStringLiteral("report.h"));
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(dropOn(editor, header.get()));
+    EXPECT_TRUE(mainWindow().findEditor(Path(folder + QStringLiteral("/src/report.h"))));
+
+    const bool dragDropEditing = VeskCodeEdit::dragDropEnabled();
+    std::unique_ptr<QMimeData> sources = dragOf(QStringLiteral("Source Files"));
+    ASSERT_TRUE(sources);
+    ASSERT_TRUE(sources->hasText()) << "the row's drag offers its element as text";
+    const int editors = int(mainWindow().editors().size());
+    for (bool on : {false, true}) {
+        editor->setDragDropEnabled(on);
+        EXPECT_FALSE(dropOn(editor, sources.get())) << on;
+        EXPECT_FALSE(dropOn(&mainWindow(), sources.get())) << on;
+    }
+    editor->setDragDropEnabled(dragDropEditing);
+    EXPECT_EQ(mainWindow().editors().size(), editors);
+
+    std::unique_ptr<QMimeData> board = dragOf(QStringLiteral("board.xml"));
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(dropOn(&mainWindow(), board.get()));
+    EXPECT_TRUE(mainWindow().findEditor(Path(folder + QStringLiteral("/board/board.xml"))));
+
+    const QString notes = folder + QStringLiteral("/notes.txt");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("notes\n");
+    }
+    QMimeData desktop;
+    desktop.setUrls({QUrl::fromLocalFile(notes)});
+    EXPECT_TRUE(dropOn(editor, &desktop));
+    EXPECT_TRUE(mainWindow().findEditor(Path(notes)));
+
+    EXPECT_EQ(editor->text().toStdString(), text.toStdString());
+    EXPECT_FALSE(editor->isModified());
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(mainWindow().grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-rows-dropped-on-the-editors.png")));
 }
 
 TEST_F(KestrunProjectExplorerTest, ABuildShowsTheProgramsCodeAndDataSizesAsReadelfCountsThem)

@@ -7,6 +7,8 @@
 #include "editors/binaryedit/BinaryEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/mainwindow/EditorManager.h"
+#include "ide/mainwindow/VeskWindowTools.h"
+#include "ui/dialogs/VeskMessageBox.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskTabGroup.h"
 
@@ -174,6 +176,39 @@ TEST_F(EditorManagerTest, TheWindowListAndTheCloseWalkFollowTheEditorList)
     const QString screens = QStringLiteral(KESTRUN_SOURCE_DIR "/out/screens");
     ASSERT_TRUE(QDir().mkpath(screens));
     ASSERT_TRUE(win->grab().save(screens + "/editor-manager-binary-left.png"));
+}
+
+// The project explorer's file commands reach the window through the manager: the kind of editor
+// chosen opens the file (refused while it is open in another kind), a file to edit goes to its file
+// type's editor, and a file no type runs is reported.
+TEST_F(EditorManagerTest, TheExplorersFileCommandsOpenTheChosenKindAndRunThroughTheFileTypes)
+{
+    using OpenAs = EditorsInterface::OpenAs;
+    EditorsInterface *editors = manager;
+    const Path page(file("page.htm", "<html><body>page</body></html>\n"));
+    EXPECT_TRUE(EditorManager::isHTMLEditor(dynamic_cast<QWidget *>(editors->openFileAs(OpenAs::HTML, page))));
+    const Path table(file("table.dat", "\x01\x02\x03"));
+    auto *bytes = dynamic_cast<BinaryEdit *>(editors->openFileAs(OpenAs::Binary, table));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->bytes(), QByteArray("\x01\x02\x03"));
+    questions.asked.clear();
+    EXPECT_EQ(editors->openFileAs(OpenAs::Binary, first->path()), nullptr);
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_TRUE(questions.asked[0].startsWith(QStringLiteral("open-one-type | Cannot open first.c"))) << questions.asked[0].toStdString();
+
+    const Path third(file("third.c"));
+    editors->editFile(third);
+    EXPECT_NE(qobject_cast<CodeEdit *>(dynamic_cast<QWidget *>(win->findEditor(third))), nullptr);
+
+    QList<WindowQuestion> asked;
+    setWindowAsker([&](QWidget *, const WindowQuestion &q) {
+        asked << q;
+        return int(VeskMessageBox::Ok);
+    });
+    editors->runFile(Path(file("notes.xyz", "notes\n")));
+    setWindowAsker(nullptr);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Don't know how to run '%1'.").arg(path("notes.xyz")));
 }
 
 using EditorManagerInterface = VeskWindowFixture;

@@ -7,6 +7,7 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/windows/base/Pane.h"
 #include "project/ProjectElement.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
@@ -54,8 +55,8 @@ public slots:
     void undo() {}
 };
 
-// A project window answering by name, as the GUI state update asks it.
-class AnsweringProjectWindow : public QWidget
+// A project window answering the GUI state update's questions as the project explorer would.
+class AnsweringProjectWindow : public QWidget, public ProjectPane
 {
     Q_OBJECT
 
@@ -64,11 +65,12 @@ public:
     ProjectElement *active = nullptr;
     bool folder = false;
 
-    Q_INVOKABLE ProjectElement *currentElement() const { return current; }
-    Q_INVOKABLE ProjectElement *activeProject() const { return active; }
-
-public slots:
-    bool newFolderAvailable() { return folder; }
+    ProjectElement *currentElement() const override { return current; }
+    ProjectElement *activeProject() const override { return active; }
+    bool newFolderAvailable() const override { return folder; }
+    bool saveSolution() override { return true; }
+    void selectFile(const Path &) override {}
+    void updateSourceCodeControlStatus(const Path &) override {}
 };
 
 // The help browser is known by its class name.

@@ -14,6 +14,19 @@ Edit *EditorsInterface::newBinaryDocument(const QByteArray &)
     return nullptr;
 }
 
+Edit *EditorsInterface::openFileAs(OpenAs, const Path &)
+{
+    return nullptr;
+}
+
+void EditorsInterface::editFile(const Path &) {}
+
+void EditorsInterface::runFile(const Path &) {}
+
+void EditorsInterface::showURL(const QString &) {}
+
+void EditorsInterface::refreshEditors() {}
+
 EditorsInterface *editorsInterface()
 {
     return installedEditors;

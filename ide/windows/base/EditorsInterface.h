@@ -41,6 +41,20 @@ public:
     virtual Edit *newTextDocument(const QString &pattern, const QStringList &lines);
     // A new untitled binary document holding the bytes, unsaved and shown; null when none can be made.
     virtual Edit *newBinaryDocument(const QByteArray &bytes);
+
+    // ---- the project explorer's commands on a file; by default nothing is opened, run or shown
+    enum class OpenAs { Binary, HTML, Datasheet };
+    // Opens the file in an editor of that kind and adds it to the recent files; null when it is
+    // not opened (also when an editor of another kind has it open).
+    virtual Edit *openFileAs(OpenAs kind, const Path &path);
+    // The file type's edit command; the file goes into the recent files when its type keeps them.
+    virtual void editFile(const Path &path);
+    // The file type's run command; a file no type runs is reported by the main window.
+    virtual void runFile(const Path &path);
+    // Shows the address in the main window's web browser.
+    virtual void showURL(const QString &url);
+    // Every editor looks at its file again, asking before it loads a changed one.
+    virtual void refreshEditors();
 };
 
 EditorsInterface *editorsInterface();

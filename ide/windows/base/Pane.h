@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class Path;
+class ProjectElement;
 class QWidget;
 
 // One output pane or dock window as the main window handles it: its widget, the name it is shown
@@ -82,8 +83,9 @@ public:
     virtual void updateSourceCodeControlActions() = 0;
 };
 
-// The project explorer as the editors reach it: Save All saves the solution first, a saved file's
-// row asks its source-control state again, the focused editor's file is selected in the tree.
+// The project explorer as the editors and the main window reach it: Save All saves the solution
+// first, a saved file's row asks its source-control state again, the focused editor's file is
+// selected in the tree; the project actions follow its selection and active project.
 class ProjectPane
 {
 public:
@@ -92,6 +94,19 @@ public:
     virtual bool saveSolution() = 0;
     virtual void selectFile(const Path &path) = 0;
     virtual void updateSourceCodeControlStatus(const Path &path) = 0;
+    // The element of the tree's current row, and the active project; null when none.
+    virtual ProjectElement *currentElement() const = 0;
+    virtual ProjectElement *activeProject() const = 0;
+    // True when the current row can take a new folder.
+    virtual bool newFolderAvailable() const = 0;
+};
+
+// The favorites window as the project explorer adds a file or the solution to it.
+class FavoritesPane
+{
+public:
+    virtual ~FavoritesPane() = default;
+    virtual void addFavorite(const QString &title, const QString &link) = 0;
 };
 
 // The Windows window, which lists the open documents: shown again when the document list changes.

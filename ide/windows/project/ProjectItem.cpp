@@ -4,6 +4,7 @@
 #include "project/FileType.h"
 #include "project/FileTypeRegistry.h"
 #include "project/ProjectElement.h"
+#include "project/ProjectItemFormat.h"
 #include "project/ProjectSystem.h"
 #include "foundation/PropertyValueList.h"
 #include "ui/base/DisplayPixmap.h"
@@ -348,7 +349,7 @@ void ProjectOutlineListView::removeConfigurationsNode(ProjectItem *item)
     }
 }
 
-const char *const ProjectItemDrag::format = "x-tellwyn/tellwyn-project-item";
+const char *const ProjectItemDrag::format = projectItemFormat;
 
 ProjectItemDrag::ProjectItemDrag(ProjectItem *row, QWidget *source) : m_source(source)
 {

@@ -113,7 +113,8 @@ bool isSolutionOrConfiguration(ProjectElement *element);
 
 // The drag object of a tree row: its format "x-tellwyn/tellwyn-project-item"; its payload, the
 // element as the solution file writes it, answers "tellwyn.project.xml" and "text/plain". A file
-// row also carries its file as a url, so that an editor or the main window it is dropped on opens it.
+// row also carries its file as a url, so that an editor or the main window it is dropped on opens it;
+// they refuse the other rows.
 class ProjectItemDrag : public QMimeData
 {
     Q_OBJECT

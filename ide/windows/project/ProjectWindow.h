@@ -2,6 +2,7 @@
 
 #include "build/BuildWindows.h"
 #include "ide/app/SessionFile.h"
+#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/base/Pane.h"
 
 #include <QList>
@@ -79,9 +80,9 @@ public:
     // Rows of the tree.
     ProjectItem *findItem(ProjectElement *element) const;
     ProjectItem *currentItem() const;
-    Q_INVOKABLE ProjectElement *currentElement() const;
+    ProjectElement *currentElement() const override;
     ProjectItem *activeProjectItem() const { return m_activeItem; }
-    Q_INVOKABLE ProjectElement *activeProject() const;
+    ProjectElement *activeProject() const override;
     const QString &configuration() const { return m_configuration; }
     ProjectItem *addItems(ProjectElement *first, ProjectItem *parent);
     ProjectItem *findItemByNames(ProjectItem *first, const QStringList &names, int index) const;
@@ -153,7 +154,7 @@ public slots:
     bool canPaste() const;
     bool canRename() const;
     bool canDelete() const { return canCopy(); }
-    bool newFolderAvailable() const;
+    bool newFolderAvailable() const override;
     void undo();
     void redo();
     void cut();
@@ -276,16 +277,12 @@ private:
     void updateEditActions(ProjectItem *row);
     void showProperties(ProjectItem *row);
     void createOwnActions();
-    // Calls the main window's slot of that signature; false when it has none.
-    bool callMainWindow(const char *signature, QGenericArgument a0 = QGenericArgument(),
-                        QGenericArgument a1 = QGenericArgument());
-    QObject *mainWindowPeer(const char *className) const;
     void updateSizeColumns(bool on);
     // Whether the Options toggle of that object name is on.
     bool shows(const char *toggle) const;
     void setDisplay(const char *toggle, bool on);
-    // Opens the row's file through the main window's opener of that signature (Path, bool).
-    void openWith(const char *signature);
+    // Opens the row's file in the main window's editor of that kind.
+    void openWith(EditorsInterface::OpenAs kind);
     void reportLoadFailure(const QString &text, const QString &badFile, int line, int column);
     bool readSolutionFiles(const QString &path, const std::function<void()> &read);
 

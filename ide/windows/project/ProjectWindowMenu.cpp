@@ -4,6 +4,8 @@
 
 #include "build/BuildSystem.h"
 #include "ide/actions/Actions.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/windows/base/BuildManagerInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/project/BuildPropertiesDialog.h"
 #include "ide/windows/project/ProjectItem.h"
@@ -156,29 +158,6 @@ void ProjectWindow::doubleClick()
     }
 }
 
-bool ProjectWindow::callMainWindow(const char *signature, QGenericArgument a0, QGenericArgument a1)
-{
-    QObject *main = window();
-    if (!main || main == this)
-        return false;
-    const QByteArray normalized = QMetaObject::normalizedSignature(signature);
-    if (main->metaObject()->indexOfMethod(normalized.constData()) < 0)
-        return false;
-    const QByteArray name = normalized.left(normalized.indexOf('('));
-    return QMetaObject::invokeMethod(main, name.constData(), Qt::DirectConnection, a0, a1);
-}
-
-QObject *ProjectWindow::mainWindowPeer(const char *className) const
-{
-    QWidget *main = window();
-    if (!main || main == this)
-        return nullptr;
-    for (QObject *child : main->findChildren<QObject *>())
-        if (child->inherits(className))
-            return child;
-    return nullptr;
-}
-
 void ProjectWindow::edit()
 {
     ProjectItem *row = currentItem();
@@ -186,9 +165,8 @@ void ProjectWindow::edit()
     if (path.isEmpty())
         return;
     rememberFileItem(row);
-    const Path file(path);
-    const bool addToRecent = true;
-    callMainWindow("editFile(Path,bool)", Q_ARG(Path, file), Q_ARG(bool, addToRecent));
+    if (EditorsInterface *editors = editorsInterface())
+        editors->editFile(Path(path));
 }
 
 void ProjectWindow::run()
@@ -197,32 +175,32 @@ void ProjectWindow::run()
     const QString path = row && row->kind() == File ? row->filePath() : QString();
     if (path.isEmpty())
         return;
-    const Path file(path);
-    callMainWindow("runFile(Path)", Q_ARG(Path, file));
+    if (EditorsInterface *editors = editorsInterface())
+        editors->runFile(Path(path));
 }
 
-void ProjectWindow::openWith(const char *signature)
+void ProjectWindow::openWith(EditorsInterface::OpenAs kind)
 {
     ProjectItem *row = currentItem();
     const QString path = row ? row->filePath() : QString();
     if (path.isEmpty())
         return;
     rememberFileItem(row);
-    const Path file(path);
-    const bool addToRecent = true;
-    callMainWindow(signature, Q_ARG(Path, file), Q_ARG(bool, addToRecent));
+    if (EditorsInterface *editors = editorsInterface())
+        editors->openFileAs(kind, Path(path));
 }
 
-void ProjectWindow::openAsBinary() { openWith("openBinaryFile(Path,bool)"); }
-void ProjectWindow::openAsHTML() { openWith("openHTMLFile(Path,bool)"); }
-void ProjectWindow::openAsDatasheet() { openWith("openDatasheetFile(Path,bool)"); }
+void ProjectWindow::openAsBinary() { openWith(EditorsInterface::OpenAs::Binary); }
+void ProjectWindow::openAsHTML() { openWith(EditorsInterface::OpenAs::HTML); }
+void ProjectWindow::openAsDatasheet() { openWith(EditorsInterface::OpenAs::Datasheet); }
 
 void ProjectWindow::openInWebBrowser()
 {
     ProjectItem *row = currentItem();
     const QString path = row ? row->filePath() : QString();
-    if (!path.isEmpty())
-        callMainWindow("showURL(QString)", Q_ARG(QString, path));
+    EditorsInterface *editors = editorsInterface();
+    if (!path.isEmpty() && editors)
+        editors->showURL(path);
 }
 
 bool ProjectWindow::startFileManager(const QString &folder)
@@ -261,9 +239,10 @@ void ProjectWindow::disassemble()
 
 void ProjectWindow::preprocess()
 {
-    // The main window preprocesses the element this window selects.
-    if (currentElement())
-        callMainWindow("preprocess()");
+    // The build manager preprocesses the element this window selects.
+    BuildManagerInterface *builds = buildManagerInterface();
+    if (currentElement() && builds)
+        builds->preprocess();
 }
 
 void ProjectWindow::showBuildInformation()
@@ -292,11 +271,10 @@ void ProjectWindow::addToFavorites()
     if (!row || (row->kind() != File && row->kind() != Solution))
         return;
     const QString path = row->kind() == Solution && theProjectSystem ? theProjectSystem->solutionFilePath() : row->filePath();
-    QObject *favorites = mainWindowPeer("FavoritesWindow");
+    auto *favorites = namedInterface<FavoritesPane>("favoritesWindow");
     if (path.isEmpty() || !favorites)
         return;
-    const QString title = QFileInfo(path).fileName();
-    QMetaObject::invokeMethod(favorites, "addFavorite", Qt::DirectConnection, Q_ARG(QString, title), Q_ARG(QString, path));
+    favorites->addFavorite(QFileInfo(path).fileName(), path);
 }
 
 void ProjectWindow::copyFileLocally()

@@ -407,7 +407,8 @@ void ProjectWindow::runSourceCodeControlCommand(int operation, bool recursive)
     executeSourceCodeControlOperation(operation, row, recursive, inhibitSetting(operation));
     checkProjectChanged();
     refresh();
-    callMainWindow("refreshEditors()");
+    if (EditorsInterface *editors = editorsInterface())
+        editors->refreshEditors();
 }
 
 // The solution file and the solution files it links, each with its modification time.
@@ -688,7 +689,8 @@ void ProjectWindow::merge()
     if (compare.merge(compareFile(row), command) != SourceCodeControlCompare::MergeResult::Replaced)
         return;
     updateSourceCodeControlStatus(row);
-    callMainWindow("refreshEditors()");
+    if (EditorsInterface *editors = editorsInterface())
+        editors->refreshEditors();
 }
 
 // The property pane and the status box

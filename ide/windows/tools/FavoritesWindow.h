@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ide/windows/base/Pane.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +15,7 @@ class VeskPopupMenu;
 // ".html") in the pane "Web Links", any other file in "Other Files". A press on a link opens it;
 // the favorites menu lists them too. The links are kept in the internal setting
 // "Environment/Favorites" as title and link pairs, written on every change.
-class FavoritesWindow : public QWidget
+class FavoritesWindow : public QWidget, public FavoritesPane
 {
     Q_OBJECT
 
@@ -33,7 +35,7 @@ public:
     void fillFavoritesMenu(int pane, bool separatorFirst);
 
 public slots:
-    void addFavorite(const QString &title, const QString &link);
+    void addFavorite(const QString &title, const QString &link) override;
     virtual void favoritesMenuAboutToShow();
 
 protected slots:

@@ -349,7 +349,7 @@ void FindWindow::rememberTexts()
     m_folder->rememberCurrentText();
 }
 
-void FindWindow::editorCommand(const char *slot)
+void FindWindow::editorCommand(void (CodeEdit::*command)())
 {
     rememberTexts();
     EditorsInterface *editors = editorsInterface();
@@ -357,23 +357,23 @@ void FindWindow::editorCommand(const char *slot)
     if (!edit)
         return;
     editors->focusWindow(edit);
-    QMetaObject::invokeMethod(edit, slot);
+    (edit->*command)();
 }
 
 void FindWindow::findNext()
 {
-    editorCommand("findNext");
+    editorCommand(&CodeEdit::findNext);
 }
 
 void FindWindow::replaceNext()
 {
-    editorCommand("replaceNext");
+    editorCommand(&CodeEdit::replaceNext);
 }
 
 void FindWindow::replaceAll()
 {
     // Replace In Files does the same: it replaces in the active document only, as the window says.
-    editorCommand("replaceAll");
+    editorCommand(&CodeEdit::replaceAll);
 }
 
 void FindWindow::findAll()

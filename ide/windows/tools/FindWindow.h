@@ -94,7 +94,7 @@ private slots:
 private:
     void rememberTexts();
     // Hands a command to the active code editor.
-    void editorCommand(const char *slot);
+    void editorCommand(void (CodeEdit::*command)());
     void searchFiles(const QStringList &paths);
     void searchProjectFiles(ProjectElement *element);
     void searchDirectory(const QString &folder, bool recursive);

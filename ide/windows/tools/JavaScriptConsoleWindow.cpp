@@ -109,7 +109,7 @@ void JavaScriptConsoleWindow::stopScript()
 void JavaScriptConsoleWindow::inputReady(const QString &line)
 {
     m_running = true; // from now on: no other line starts before this one ends
-    QMetaObject::invokeMethod(this, "runLine", Qt::QueuedConnection, Q_ARG(QString, line));
+    QMetaObject::invokeMethod(this, [this, line] { runLine(line); }, Qt::QueuedConnection);
 }
 
 void JavaScriptConsoleWindow::runLine(const QString &line)

@@ -2,6 +2,7 @@
 // categories and icons, the name rule, where files go, and the made file: its template's text with
 // the new element's build macros expanded, added to the target and opened in the editor.
 
+#include "EditorsStub.h"
 #include "OptionsTestSupport.h"
 #include "SettingsFixture.h"
 
@@ -9,7 +10,6 @@
 #include "build/ARMBuildSystem.h"
 #include "foundation/FileUtil.h"
 #include "foundation/Path.h"
-#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/project/NewFileDialog.h"
 #include "project/ARMProjectSystem.h"
 #include "project/FileTemplates.h"
@@ -29,24 +29,14 @@
 namespace {
 
 // The editors of the main window, as far as the dialog reaches them: the files it opens.
-class OpenedFiles : public EditorsInterface
+class OpenedFiles : public EditorsStub
 {
 public:
-    OpenedFiles() { setEditorsInterface(this); }
-    ~OpenedFiles() override { setEditorsInterface(nullptr); }
-    QList<Edit *> editors() const override { return {}; }
-    QList<CodeEdit *> openCodeEdits() const override { return {}; }
-    Edit *activeEdit(bool) const override { return nullptr; }
-    CodeEdit *currentEdit(int) const override { return nullptr; }
-    Edit *findEditor(const Path &) const override { return nullptr; }
     Edit *openFile(const Path &path) override
     {
         paths << path.path();
         return nullptr;
     }
-    void showSourcePosition(const Path &, int, int, bool) override {}
-    void focusEdit(Edit *) override {}
-    void focusWindow(QWidget *) override {}
 
     QStringList paths;
 };

@@ -3,6 +3,7 @@
 // tree, adding, differences in the difference dialog, checking in (the repository's log shows it),
 // getting the latest version over a file that differs, checking out, the explorer, the session.
 
+#include "EditorsStub.h"
 #include "ProviderHarness.h"
 #include "SettingsFixture.h"
 #include "WidgetTestSupport.h"
@@ -152,6 +153,14 @@ private:
     }
 };
 
+// Counts how often the editors are asked to look at their files again.
+class RefreshedEditors : public EditorsStub
+{
+public:
+    void refreshEditors() override { ++refreshed; }
+    int refreshed = 0;
+};
+
 class SourceControlWindow : public SettingsFixture
 {
 protected:
@@ -223,6 +232,7 @@ protected:
     }
 
     TestProjectSystem system;
+    RefreshedEditors editors;
     ProjectWindow window;
     ModalAnswers answers;
     std::unique_ptr<LoadedProvider> provider;
@@ -326,10 +336,13 @@ TEST_F(SourceControlWindow, SubversionFromTheTreeConnectsAddsComparesChecksInAnd
         dialog->setChoice(SourceCodeControlDifferentDialog::UseProviderMerge);
         pictureAndAccept(dialog, "sc-different-dialog");
     });
+    editors.refreshed = 0;
     window.getLatest();
     EXPECT_TRUE(answers.done());
     EXPECT_EQ(readBytes(wc + "/util.c"), "int one = 10;\nint two = 2;\nint three = 30;\n");
     EXPECT_EQ(statusOf("util.c"), "Controlled");
+    // The editors look at the files the provider changed.
+    EXPECT_EQ(editors.refreshed, 1);
 
     // the explorer: the repository's top (no name for Subversion), its folder and files
     answers.then([](QWidget *w) {
@@ -365,9 +378,11 @@ TEST_F(SourceControlWindow, SubversionFromTheTreeConnectsAddsComparesChecksInAnd
         EXPECT_TRUE(box->text().startsWith("Do you want to overwrite " + wc + "/main.c")) << box->text().toStdString();
         box->button(0)->click();
     });
+    editors.refreshed = 0;
     window.merge();
     EXPECT_TRUE(answers.done());
     EXPECT_EQ(readBytes(wc + "/main.c"), "/* theirs */\nint main(void)\n{\n    return 1;\n}\n/* ours */\n");
+    EXPECT_EQ(editors.refreshed, 1);
 
     // the session records who logged in where, never a password
     QDomDocument document;

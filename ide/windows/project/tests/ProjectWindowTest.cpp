@@ -2,12 +2,15 @@
 // with nested folders: the rows, their order and icons, opening files, the active project, the
 // editing commands with undo and redo, saving and reloading, and closing the solution.
 
+#include "EditorsStub.h"
 #include "ProjectTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "tools/testsupport/ElfSectionSizes.h"
 
 #include "foundation/FileUtil.h"
 #include "ide/actions/Actions.h"
+#include "ide/ui/GUIBuilder.h"
+#include "ide/windows/base/BuildManagerInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/project/ProjectItem.h"
 #include "ide/windows/project/ProjectPropertyOperations.h"
@@ -48,16 +51,9 @@
 namespace {
 
 // Records what the window asks of the editors.
-class RecordingEditors : public EditorsInterface
+class RecordingEditors : public EditorsStub
 {
 public:
-    RecordingEditors() { setEditorsInterface(this); }
-    ~RecordingEditors() override { setEditorsInterface(nullptr); }
-    QList<Edit *> editors() const override { return {}; }
-    QList<CodeEdit *> openCodeEdits() const override { return {}; }
-    Edit *activeEdit(bool) const override { return nullptr; }
-    CodeEdit *currentEdit(int) const override { return nullptr; }
-    Edit *findEditor(const Path &) const override { return nullptr; }
     Edit *openFile(const Path &path) override
     {
         calls << QStringLiteral("open ") + path.path();
@@ -67,9 +63,39 @@ public:
     {
         calls << QStringLiteral("show %1:%2:%3").arg(path.path()).arg(line).arg(column);
     }
-    void focusEdit(Edit *) override {}
-    void focusWindow(QWidget *) override {}
+    // The project explorer's file commands, apart from the calls above.
+    Edit *openFileAs(OpenAs kind, const Path &path) override
+    {
+        const char *names[] = {"binary", "html", "datasheet"};
+        commands << QString::fromLatin1(names[int(kind)]) + QLatin1Char(' ') + path.path();
+        return nullptr;
+    }
+    void editFile(const Path &path) override { commands << QStringLiteral("edit ") + path.path(); }
+    void runFile(const Path &path) override { commands << QStringLiteral("run ") + path.path(); }
+    void showURL(const QString &url) override { commands << QStringLiteral("url ") + url; }
+    void refreshEditors() override { commands << QStringLiteral("refresh"); }
     QStringList calls;
+    QStringList commands;
+};
+
+// Counts the preprocessing the window asks of the build manager.
+class RecordingBuilds : public BuildManagerInterface
+{
+public:
+    RecordingBuilds() { setBuildManagerInterface(this); }
+    ~RecordingBuilds() override { setBuildManagerInterface(nullptr); }
+    void setBuildErrorCounts(int, int, int) override {}
+    void preprocess() override { ++preprocessed; }
+    int preprocessed = 0;
+};
+
+// A favorites window registered under its name, as start-up registers the real one.
+class RecordingFavorites : public QObject, public FavoritesPane
+{
+public:
+    RecordingFavorites() { GUIBuilder::registerObject(this, QStringLiteral("favoritesWindow")); }
+    void addFavorite(const QString &title, const QString &link) override { added << title + QLatin1Char('|') + link; }
+    QStringList added;
 };
 
 // Records the property sets it is given; the lists it owns go with it.
@@ -148,6 +174,13 @@ class AnsweredProjectWindow : public Answering<ProjectWindow>
 {
 public:
     using ProjectWindow::doubleClick;
+    using ProjectWindow::edit;
+    using ProjectWindow::openAsBinary;
+    using ProjectWindow::openAsDatasheet;
+    using ProjectWindow::openAsHTML;
+    using ProjectWindow::openInWebBrowser;
+    using ProjectWindow::preprocess;
+    using ProjectWindow::run;
     using ProjectWindow::importDirectory;
     using ProjectWindow::importSolution;
     using ProjectWindow::newFolderClicked;
@@ -794,6 +827,49 @@ TEST_F(ProjectWindowTest, TheContextMenuOffersWhatTheRowKindAllows)
     window.closeSolution();
     delete actionTable;
     actionTable = before;
+}
+
+// The file commands hand the row's file to the editors' owner, the build manager and the favorites
+// window through their interfaces; a row without a file hands over nothing, and only an element is
+// preprocessed.
+TEST_F(ProjectWindowTest, TheFileCommandsReachTheEditorsBuildsAndFavoritesWithTheRowsFile)
+{
+    RecordingBuilds builds;
+    RecordingFavorites favorites;
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    const auto commandsOn = [&](const char *text) {
+        select(QString::fromLatin1(text));
+        editors.commands.clear();
+        builds.preprocessed = 0;
+        window.edit();
+        window.run();
+        window.openAsBinary();
+        window.openAsHTML();
+        window.openAsDatasheet();
+        window.openInWebBrowser();
+        window.preprocess();
+        window.addToFavorites();
+        return editors.commands;
+    };
+    const QString main = rowNamed(window.getTopProjectItem(), QStringLiteral("main.c"))->filePath();
+    ASSERT_TRUE(main.endsWith(QLatin1String("/alpha/src/main.c"))) << main.toStdString();
+    EXPECT_EQ(commandsOn("main.c"), (QStringList{"edit " + main, "run " + main, "binary " + main, "html " + main,
+                                                 "datasheet " + main, "url " + main}));
+    EXPECT_EQ(builds.preprocessed, 1);
+    EXPECT_EQ(favorites.added, QStringList{"main.c|" + main});
+
+    // A folder has no file: nothing opens, runs or goes into the favorites; its element is preprocessed.
+    favorites.added.clear();
+    EXPECT_TRUE(commandsOn("Drivers").isEmpty());
+    EXPECT_EQ(builds.preprocessed, 1);
+    EXPECT_TRUE(favorites.added.isEmpty());
+
+    // The solution row opens with a chosen editor and goes into the favorites as the solution file;
+    // only file rows are edited or run.
+    const QString solution = file(QStringLiteral("Gen.vzp"));
+    EXPECT_EQ(commandsOn("Solution 'Gen'"),
+              (QStringList{"binary " + solution, "html " + solution, "datasheet " + solution, "url " + solution}));
+    EXPECT_EQ(favorites.added, QStringList{"Gen.vzp|" + solution});
 }
 
 // The texts of a row's children as the tree shows them.

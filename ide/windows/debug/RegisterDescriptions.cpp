@@ -373,6 +373,8 @@ std::uint32_t fieldValue(std::uint64_t registerValue, std::uint32_t offset, std:
 std::uint64_t composeField(std::uint64_t registerValue, std::uint32_t offset, std::uint32_t width,
                            std::uint64_t value, std::uint32_t highOffset, std::uint32_t highWidth)
 {
+    if (offset >= 32)
+        return registerValue;
     std::uint64_t composed = replaceBits(registerValue & 0xFFFFFFFFull, offset, width, value);
     if (highWidth && width < 32)
         composed = replaceBits(composed, highOffset, highWidth, value >> width);

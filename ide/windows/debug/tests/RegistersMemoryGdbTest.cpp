@@ -91,21 +91,41 @@ TEST(RegistersAndMemoryWindows, RowsEqualGdbsRegistersAndBytesAtTheSameStop)
             shown << shownBytes(memory);
         }
 
+        // An edited register and memory cell, here and in gdb's terms.
+        QTreeWidgetItem *r4 = registers.rowAt(QStringLiteral("Core/r4"));
+        ASSERT_TRUE(r4);
+        r4->setText(1, QStringLiteral("0x12345678"));
+        memory.showExpressions(places[0], QStringLiteral("16"));
+        ASSERT_TRUE(memory.model()->setData(memory.model()->index(0, 2), QStringLiteral("5a")));
+        memory.updateDump();
+        const QStringList editedBytes = shownBytes(memory);
+
         QStringList commands{QStringLiteral("info registers")};
         for (const QString &place : places)
             commands << QStringLiteral("x/16xb ") + place;
+        commands << QStringLiteral("set var $r4 = 0x12345678")
+                 << QStringLiteral("set var *((unsigned char *)&global_record + 1) = 0x5a")
+                 << QStringLiteral("info registers") << QStringLiteral("x/16xb ") + places[0];
         QString log;
         const QStringList answers = windowstest::gdbAnswers(name, "DEEPEST", commands, &log);
         ASSERT_EQ(answers.size(), commands.size()) << log.toStdString();
 
-        // Every register row, with the status register under gdb's name for it.
+        // Every register row before the edit, and r4 after it, as gdb has them.
         const std::map<QString, std::uint32_t> theirs = gdbRegisters(answers[0]);
+        const std::map<QString, std::uint32_t> edited = gdbRegisters(answers[commands.size() - 2]);
+        ASSERT_EQ(edited.count(QStringLiteral("r4")), 1u) << answers[commands.size() - 2].toStdString();
+        EXPECT_EQ(edited.at(QStringLiteral("r4")), 0x12345678u);
+        EXPECT_EQ(r4->text(1), QStringLiteral("0x12345678"));
+        EXPECT_EQ(editedBytes, gdbBytes(answers.back())) << answers.back().toStdString();
+        EXPECT_EQ(editedBytes.value(1), QStringLiteral("5a"));
         int compared = 0;
         for (const char *group : {"Core", "Status"}) {
             QTreeWidgetItem *g = registers.rowAt(QString::fromLatin1(group));
             ASSERT_TRUE(g) << group;
             for (int i = 0; i < g->childCount(); ++i) {
                 const QString row = g->child(i)->text(0);
+                if (row == QLatin1String("r4"))
+                    continue;
                 const auto found = theirs.find(row);
                 ASSERT_NE(found, theirs.end()) << row.toStdString() << "\n" << answers[0].toStdString();
                 // The emulator keeps bit 8, the abort mask of later cores, set from reset; on the
@@ -118,7 +138,7 @@ TEST(RegistersAndMemoryWindows, RowsEqualGdbsRegistersAndBytesAtTheSameStop)
                 ++compared;
             }
         }
-        EXPECT_EQ(compared, 17);
+        EXPECT_EQ(compared, 16);
         for (int i = 0; i < places.size(); ++i) {
             ASSERT_EQ(shown[i].size(), 16) << places[i].toStdString();
             EXPECT_EQ(shown[i], gdbBytes(answers[i + 1])) << places[i].toStdString() << "\n"

@@ -466,6 +466,26 @@ QStringList chosen(QTreeWidgetItem *field)
     return out;
 }
 
+// A readable macrocell of that ETM ID whose control register holds a value, shown in its window.
+struct ShownControl
+{
+    ShownControl(std::uint32_t id, std::uint32_t control)
+    {
+        configure(target.chains(), 0x80000000u, id, 0x800);
+        target.chains().etm[0] = control;
+        window.show();
+        window.invalidate();
+    }
+    QTreeWidgetItem *field(const char *name)
+    {
+        return child(child(window.list()->topLevelItem(0), QStringLiteral("ETM Control")), QString::fromLatin1(name));
+    }
+    FakeChains &chains() { return target.chains(); }
+
+    FakeTraceTarget target;
+    ETMWindow window;
+};
+
 } // namespace
 
 TEST(ETMWindow, FieldsWithAHighPartShowAndWriteTheirWholeValue)
@@ -495,15 +515,8 @@ TEST(ETMWindow, FieldsWithAHighPartShowAndWriteTheirWholeValue)
         {"2.1: bit 13 is no part of the port mode", 0x4114F110, 0x00012000, "Port mode", "1", "multiplexed"},
     };
     for (const Shown &k : shown) {
-        FakeTraceTarget target;
-        FakeChains &c = target.chains();
-        configure(c, 0x80000000u, k.id, 0x800);
-        c.etm[0] = k.control;
-        ETMWindow window;
-        window.show();
-        window.invalidate();
-        QTreeWidgetItem *field = child(child(window.list()->topLevelItem(0), QStringLiteral("ETM Control")),
-                                       QString::fromLatin1(k.field));
+        ShownControl etm(k.id, k.control);
+        QTreeWidgetItem *field = etm.field(k.field);
         ASSERT_TRUE(field) << k.what;
         EXPECT_EQ(field->text(1), QString::fromLatin1(k.text)) << k.what;
         EXPECT_EQ(chosen(field), k.selected ? QStringList{QString::fromLatin1(k.selected)} : QStringList()) << k.what;
@@ -531,15 +544,9 @@ TEST(ETMWindow, FieldsWithAHighPartShowAndWriteTheirWholeValue)
         {"typed 5 into the port mode", 0x00000000, "Port mode", nullptr, "5", 0x00012000, "5"},
     };
     for (const Written &k : written) {
-        FakeTraceTarget target;
-        FakeChains &c = target.chains();
-        configure(c, 0x80000000u, 0x4114F230, 0x800);
-        c.etm[0] = k.before;
-        ETMWindow window;
-        window.show();
-        window.invalidate();
-        QTreeWidgetItem *field = child(child(window.list()->topLevelItem(0), QStringLiteral("ETM Control")),
-                                       QString::fromLatin1(k.field));
+        ShownControl etm(0x4114F230, k.before);
+        FakeChains &c = etm.chains();
+        QTreeWidgetItem *field = etm.field(k.field);
         ASSERT_TRUE(field) << k.what;
         c.etmWrites.clear();
         if (k.radio) {
@@ -556,21 +563,14 @@ TEST(ETMWindow, FieldsWithAHighPartShowAndWriteTheirWholeValue)
     }
 
     // A typed value wider than both parts is refused and nothing is written.
-    FakeTraceTarget target;
-    FakeChains &c = target.chains();
-    configure(c, 0x80000000u, 0x4114F230, 0x800);
-    c.etm[0] = 0x00200010;
-    ETMWindow window;
-    window.show();
+    ShownControl etm(0x4114F230, 0x00200010);
     QStringList refusals;
-    QObject::connect(window.list(), &BitFieldListView::refused, [&](const QString &text) { refusals << text; });
-    window.invalidate();
-    QTreeWidgetItem *port = child(child(window.list()->topLevelItem(0), QStringLiteral("ETM Control")),
-                                  QStringLiteral("Port size"));
+    QObject::connect(etm.window.list(), &BitFieldListView::refused, [&](const QString &text) { refusals << text; });
+    QTreeWidgetItem *port = etm.field("Port size");
     ASSERT_TRUE(port);
-    c.etmWrites.clear();
+    etm.chains().etmWrites.clear();
     port->setText(1, QStringLiteral("16"));
-    EXPECT_TRUE(c.etmWrites.empty());
+    EXPECT_TRUE(etm.chains().etmWrites.empty());
     EXPECT_EQ(refusals.size(), 1);
     EXPECT_EQ(port->text(1), QStringLiteral("9"));
 }

@@ -413,7 +413,8 @@ QString ARMDebugger::instructionText(std::uint32_t address, const std::uint8_t *
     m_disassembler->disassemble(false, address, first, text, &known, &destination, &second);
     if (second && reader.has(2)) {
         const std::uint16_t next = reader.u16();
-        m_disassembler->disassemble(false, address, next, text, &known, &destination, nullptr);
+        // The second half is decoded at its own address, from which branch destinations count.
+        m_disassembler->disassemble(false, address + 2, next, text, &known, &destination, nullptr);
         size = 4;
         const std::uint32_t shown = bigEndian ? std::uint32_t(next) << 16 | first : std::uint32_t(first) << 16 | next;
         return hex(shown, 8) + QStringLiteral("   ") + QString::fromLatin1(text);

@@ -197,6 +197,17 @@ TEST(ARMETMRegisterModel, FieldLayoutsAndNamedValues)
     ASSERT_EQ(port.valueCount, 11u);
     EXPECT_STREQ(port.values[7].name, "1-bit port");
     EXPECT_EQ(port.values[7].value, 8u);
+    // And its port mode a third bit at 13, in the 3.0 table.
+    const auto named = std::find_if(control.fields.begin(), control.fields.end(),
+                                    [](const ARMETMRegisterModel::Field &f) { return f.name == QLatin1String("Port mode"); });
+    ASSERT_NE(named, control.fields.end());
+    const auto &mode = *named;
+    EXPECT_EQ(mode.offset, 16u);
+    EXPECT_EQ(mode.width, 2u);
+    EXPECT_EQ(mode.highOffset, 13u);
+    EXPECT_EQ(mode.highWidth, 1u);
+    EXPECT_STREQ(mode.values[mode.valueCount - 1].name, "1:4");
+    EXPECT_EQ(mode.values[mode.valueCount - 1].value, 7u);
     // Event fields name the resources this ETM has.
     Described trigger = describe(model, 2);
     EXPECT_EQ(trigger.fields[0].valueCount, model.resourceCount());

@@ -65,6 +65,10 @@ void BitFieldListView::addGroups(const QList<RegisterGroupDescription> &tree, st
                 auto *field = new Row(reg, kind, f.name);
                 field->number = f.offset;
                 field->width = f.width;
+                if (kind == Row::Named) {
+                    field->highOffset = f.highOffset;
+                    field->highWidth = f.highWidth;
+                }
                 field->access = r.access;
                 if (kind == Row::Check)
                     field->setCheckState(0, Qt::Unchecked);
@@ -132,7 +136,7 @@ void BitFieldListView::showRow(Row *row, std::uint64_t value)
         for (int i = 0; i < row->childCount(); ++i) {
             auto *field = static_cast<Row *>(row->child(i));
             m_updating = false;
-            showRow(field, fieldValue(value, field->number, field->width));
+            showRow(field, fieldValue(value, field->number, field->width, field->highOffset, field->highWidth));
         }
     m_updating = false;
 }
@@ -219,7 +223,8 @@ void BitFieldListView::onItemChanged(QTreeWidgetItem *item, int column)
             return;
         }
         Row *reg = field->registerRow();
-        writeRow(reg, composeField(reg->value, field->number, field->width, row->value));
+        writeRow(reg, composeField(reg->value, field->number, field->width, row->value, field->highOffset,
+                                    field->highWidth));
         return;
     }
     if (column != 1)
@@ -227,7 +232,8 @@ void BitFieldListView::onItemChanged(QTreeWidgetItem *item, int column)
     const QString typed = row->text(1);
     const int radix = row->hasRadix() ? row->radix : 10;
     const std::optional<std::uint64_t> value =
-        Radix::parse(typed, row->kind == Row::Register ? row->size : 0, row->kind == Row::Register ? 0 : row->width,
+        Radix::parse(typed, row->kind == Row::Register ? row->size : 0,
+                     row->kind == Row::Register ? 0 : row->width + row->highWidth,
                      row->kind == Row::Register && row->isFloat, radix);
     if (!value) {
         emit refused(QStringLiteral("\"%1\" is no %2 value of %3").arg(typed, radixName(radix), row->text(0)));
@@ -239,7 +245,7 @@ void BitFieldListView::onItemChanged(QTreeWidgetItem *item, int column)
         return;
     }
     Row *reg = row->registerRow();
-    writeRow(reg, composeField(reg->value, row->number, row->width, *value));
+    writeRow(reg, composeField(reg->value, row->number, row->width, *value, row->highOffset, row->highWidth));
     if (reg->access == RegisterAccess::WriteOnly || reg->access == RegisterAccess::None)
         showRow(row, *value);
 }

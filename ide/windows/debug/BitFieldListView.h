@@ -31,7 +31,10 @@ public:
         Kind kind;
         std::uint32_t number = 0; // register: number or address; field: bit offset
         std::uint32_t size = 4;   // register: bytes
-        std::uint32_t width = 0;  // field: bits
+        std::uint32_t width = 0;  // field: bits of the low part
+        // A field with named values: more bits above the low part's (none when highWidth is 0).
+        std::uint32_t highOffset = 0;
+        std::uint32_t highWidth = 0;
         int access = RegisterAccess::ReadWrite;
         bool processor = false;
         bool isFloat = false;

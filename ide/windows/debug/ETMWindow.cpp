@@ -192,6 +192,8 @@ void ETMWindow::showGroup(int group)
             f.name = fields[i].name;
             f.offset = fields[i].offset;
             f.width = fields[i].width;
+            f.highOffset = fields[i].highOffset;
+            f.highWidth = fields[i].highWidth;
             for (std::uint32_t v = 0; v < fields[i].valueCount; ++v)
                 f.values.append({QString::fromLatin1(fields[i].values[v].name), fields[i].values[v].value});
             r.fields.append(f);

@@ -341,20 +341,42 @@ std::optional<std::uint64_t> parse(const QString &typed, std::uint32_t size, std
 
 } // namespace Radix
 
-std::uint32_t fieldValue(std::uint64_t registerValue, std::uint32_t offset, std::uint32_t width)
+namespace {
+
+std::uint32_t bitsOf(std::uint64_t value, std::uint32_t offset, std::uint32_t width)
 {
     if (offset >= 64)
         return 0;
-    const std::uint64_t v = registerValue >> offset;
+    const std::uint64_t v = value >> offset;
     return std::uint32_t(width >= 32 ? v : v & ((std::uint64_t(1) << width) - 1));
 }
 
+std::uint64_t replaceBits(std::uint64_t low, std::uint32_t offset, std::uint32_t width, std::uint64_t value)
+{
+    if (offset >= 32)
+        return low;
+    const std::uint64_t mask = (width >= 32 ? 0xFFFFFFFFull : (std::uint64_t(1) << width) - 1);
+    return ((low & ~(mask << offset)) | ((value & mask) << offset)) & 0xFFFFFFFFull;
+}
+
+} // namespace
+
+std::uint32_t fieldValue(std::uint64_t registerValue, std::uint32_t offset, std::uint32_t width,
+                         std::uint32_t highOffset, std::uint32_t highWidth)
+{
+    std::uint32_t value = bitsOf(registerValue, offset, width);
+    if (highWidth && width < 32)
+        value |= bitsOf(registerValue, highOffset, highWidth) << width;
+    return value;
+}
+
 std::uint64_t composeField(std::uint64_t registerValue, std::uint32_t offset, std::uint32_t width,
-                           std::uint64_t value)
+                           std::uint64_t value, std::uint32_t highOffset, std::uint32_t highWidth)
 {
     if (offset >= 32)
         return registerValue;
-    const std::uint64_t mask = (width >= 32 ? 0xFFFFFFFFull : (std::uint64_t(1) << width) - 1);
-    const std::uint64_t low = registerValue & 0xFFFFFFFFull;
-    return ((low & ~(mask << offset)) | ((value & mask) << offset)) & 0xFFFFFFFFull;
+    std::uint64_t composed = replaceBits(registerValue & 0xFFFFFFFFull, offset, width, value);
+    if (highWidth && width < 32)
+        composed = replaceBits(composed, highOffset, highWidth, value >> width);
+    return composed;
 }

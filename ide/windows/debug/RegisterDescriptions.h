@@ -27,6 +27,10 @@ struct RegisterFieldDescription
     std::uint32_t width = 0;
     // Named values in display order; none for a plain field or a check box.
     QList<QPair<QString, std::uint32_t>> values;
+    // More bits of a field with named values, above the low part's: the value is the low part or-ed
+    // with the high part shifted left by the low part's width. No high part when highWidth is 0.
+    std::uint32_t highOffset = 0;
+    std::uint32_t highWidth = 0;
 };
 
 struct RegisterDescription
@@ -116,8 +120,11 @@ std::optional<std::uint64_t> parse(const QString &text, std::uint32_t size, std:
                                    int radix);
 } // namespace Radix
 
-// A field's value from its register's value.
-std::uint32_t fieldValue(std::uint64_t registerValue, std::uint32_t offset, std::uint32_t width);
-// The register value with a field replaced, composed from the low 32 bits of the register.
+// A field's value from its register's value; a high part of highWidth bits at highOffset goes above
+// the width low bits.
+std::uint32_t fieldValue(std::uint64_t registerValue, std::uint32_t offset, std::uint32_t width,
+                         std::uint32_t highOffset = 0, std::uint32_t highWidth = 0);
+// The register value with a field (and its high part) replaced, composed from the low 32 bits of the
+// register.
 std::uint64_t composeField(std::uint64_t registerValue, std::uint32_t offset, std::uint32_t width,
-                           std::uint64_t fieldValue);
+                           std::uint64_t fieldValue, std::uint32_t highOffset = 0, std::uint32_t highWidth = 0);

@@ -155,10 +155,25 @@ TEST(RegisterDescriptions, TheInstalledFileNamesTheCoreRegistersOfTheDebugger)
     ASSERT_EQ(tree[0].registers.size(), 16);
     for (int n = 0; n < 16; ++n)
         EXPECT_EQ(tree[0].registers[n].number, std::uint32_t(n)) << tree[0].registers[n].name.toStdString();
+    // The status register by each core's name; on each core the debugger knows only its own.
     tree.clear();
     d.loadGroup(QStringLiteral("Status"), tree);
-    ASSERT_EQ(tree[0].registers.size(), 1);
+    ASSERT_EQ(tree[0].registers.size(), 2);
+    EXPECT_EQ(tree[0].registers[0].name, QStringLiteral("cpsr"));
     EXPECT_EQ(tree[0].registers[0].number, std::uint32_t(armRegisterNumber("cpsr")));
+    EXPECT_EQ(tree[0].registers[1].name, QStringLiteral("xpsr"));
+    // With the core known only its own is offered.
+    for (const char *cpu : {"arm926ej-s", "cortex-m3"}) {
+        d.setPropertyLookup([cpu](const QString &name) -> std::optional<QString> {
+            return name == QLatin1String("cpu") ? std::optional<QString>(QString::fromLatin1(cpu)) : std::nullopt;
+        });
+        ASSERT_TRUE(d.load(QStringLiteral(CPU_REGISTERS_XML)));
+        tree.clear();
+        d.loadGroup(QStringLiteral("Status"), tree);
+        ASSERT_EQ(tree[0].registers.size(), 1) << cpu;
+        EXPECT_EQ(tree[0].registers[0].name,
+                  QLatin1String(QByteArray(cpu).startsWith("cortex") ? "xpsr" : "cpsr")) << cpu;
+    }
 }
 
 const char *const kMap = R"xml(<?xml version="1.0" encoding="UTF-8"?>
@@ -284,6 +299,12 @@ TEST(RegisterFields, FieldValuesComeFromAndGoBackIntoTheirRegister)
     EXPECT_EQ(composeField(0, 4, 3, 0xF), 0x70u);
     EXPECT_EQ(composeField(0x12345678, 0, 32, 0xCAFEF00D), 0xCAFEF00Du);
     EXPECT_EQ(composeField(0, 31, 1, 1), 0x80000000u);
+    // A high part sits above the low part's bits: 5 at 4..6 with bit 21 is 13, and back.
+    EXPECT_EQ(fieldValue(0x00200050, 4, 3, 21, 1), 13u);
+    EXPECT_EQ(fieldValue(0x00000050, 4, 3, 21, 1), 5u);
+    EXPECT_EQ(composeField(0xFFFFFFFF, 4, 3, 8, 21, 1), 0xFFFFFF8Fu);
+    EXPECT_EQ(composeField(0, 4, 3, 13, 21, 1), 0x00200050u);
+    EXPECT_EQ(composeField(0, 4, 3, 0x1D, 21, 1), 0x00200050u);
 }
 
 } // namespace

@@ -445,3 +445,132 @@ TEST(ETMWindow, ReadableRegistersAreReadOnceAndEditsGoToTheMacrocell)
     window.invalidate();
     EXPECT_EQ(view->topLevelItem(0)->childCount(), 10);
 }
+
+namespace {
+
+QTreeWidgetItem *child(QTreeWidgetItem *parent, const QString &name)
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i)
+        if (parent->child(i)->text(0) == name)
+            return parent->child(i);
+    return nullptr;
+}
+
+// The names of the radio buttons switched on.
+QStringList chosen(QTreeWidgetItem *field)
+{
+    QStringList out;
+    for (int i = 0; field && i < field->childCount(); ++i)
+        if (field->child(i)->checkState(0) == Qt::Checked)
+            out << field->child(i)->text(0);
+    return out;
+}
+
+// A readable macrocell of that ETM ID whose control register holds a value, shown in its window.
+struct ShownControl
+{
+    ShownControl(std::uint32_t id, std::uint32_t control)
+    {
+        configure(target.chains(), 0x80000000u, id, 0x800);
+        target.chains().etm[0] = control;
+        window.show();
+        window.invalidate();
+    }
+    QTreeWidgetItem *field(const char *name)
+    {
+        return child(child(window.list()->topLevelItem(0), QStringLiteral("ETM Control")), QString::fromLatin1(name));
+    }
+    FakeChains &chains() { return target.chains(); }
+
+    FakeTraceTarget target;
+    ETMWindow window;
+};
+
+} // namespace
+
+TEST(ETMWindow, FieldsWithAHighPartShowAndWriteTheirWholeValue)
+{
+    // From 3.0 on the control register's port size has a fourth bit at 21 and its port mode a third
+    // at 13; before 3.0 neither has.
+    struct Shown
+    {
+        const char *what;
+        std::uint32_t id; // ETM ID: 0x23 is 3.3, 0x11 is 2.1
+        std::uint32_t control;
+        const char *field;
+        const char *text;     // the field's value
+        const char *selected; // its radio button, or null for a value without a name
+    };
+    const Shown shown[] = {
+        {"port size 0 with bit 21", 0x4114F230, 0x00200000, "Port size", "8", "1-bit port"},
+        {"port size 1 with bit 21", 0x4114F230, 0x00200010, "Port size", "9", "2-bit port"},
+        {"port size 6 with bit 21", 0x4114F230, 0x00200060, "Port size", "14", "User defined 1"},
+        {"port size 7 with bit 21", 0x4114F230, 0x00200070, "Port size", "15", "User defined 2"},
+        {"port size 4, bit 21 clear", 0x4114F230, 0x00000040, "Port size", "4", "32-bit port"},
+        {"port size 5 with bit 21: no name", 0x4114F230, 0x00200050, "Port size", "13", nullptr},
+        {"port mode 0 with bit 13", 0x4114F230, 0x00002000, "Port mode", "4", "1:1"},
+        {"port mode 3 with bit 13", 0x4114F230, 0x00032000, "Port mode", "7", "1:4"},
+        {"port mode 1, bit 13 clear", 0x4114F230, 0x00010000, "Port mode", "1", "2:1"},
+        {"2.1: bit 21 is no part of the port size", 0x4114F110, 0x00200010, "Port size", "1", "8-bit port"},
+        {"2.1: bit 13 is no part of the port mode", 0x4114F110, 0x00012000, "Port mode", "1", "multiplexed"},
+    };
+    for (const Shown &k : shown) {
+        ShownControl etm(k.id, k.control);
+        QTreeWidgetItem *field = etm.field(k.field);
+        ASSERT_TRUE(field) << k.what;
+        EXPECT_EQ(field->text(1), QString::fromLatin1(k.text)) << k.what;
+        EXPECT_EQ(chosen(field), k.selected ? QStringList{QString::fromLatin1(k.selected)} : QStringList()) << k.what;
+    }
+
+    // Choosing a value or typing one writes both parts and leaves the other bits; the read-back shows it.
+    struct Written
+    {
+        const char *what;
+        std::uint32_t before;
+        const char *field;
+        const char *radio; // the radio button switched on, or null to type the text
+        const char *typed;
+        std::uint32_t after;
+        const char *text;
+    };
+    const Written written[] = {
+        {"1-bit port from 32-bit", 0x00000441, "Port size", "1-bit port", nullptr, 0x00200401, "8"},
+        {"32-bit port from 1-bit", 0x00200401, "Port size", "32-bit port", nullptr, 0x00000441, "4"},
+        {"User defined 2 from 4-bit", 0x00000000, "Port size", "User defined 2", nullptr, 0x00200070, "15"},
+        {"1:2 from Dynamic", 0x00000001, "Port mode", "1:2", nullptr, 0x00022001, "6"},
+        {"2:1 from 1:4", 0x00032000, "Port mode", "2:1", nullptr, 0x00010000, "1"},
+        {"typed 9", 0x00000040, "Port size", nullptr, "9", 0x00200010, "9"},
+        {"typed 14", 0x00000000, "Port size", nullptr, "14", 0x00200060, "14"},
+        {"typed 5 into the port mode", 0x00000000, "Port mode", nullptr, "5", 0x00012000, "5"},
+    };
+    for (const Written &k : written) {
+        ShownControl etm(0x4114F230, k.before);
+        FakeChains &c = etm.chains();
+        QTreeWidgetItem *field = etm.field(k.field);
+        ASSERT_TRUE(field) << k.what;
+        c.etmWrites.clear();
+        if (k.radio) {
+            QTreeWidgetItem *radio = child(field, QString::fromLatin1(k.radio));
+            ASSERT_TRUE(radio) << k.what;
+            radio->setCheckState(0, Qt::Checked);
+        } else {
+            field->setText(1, QString::fromLatin1(k.typed));
+        }
+        ASSERT_EQ(c.etmWrites.size(), 1u) << k.what;
+        EXPECT_EQ(c.etmWrites[0].first, 0u) << k.what;
+        EXPECT_EQ(c.etm[0], k.after) << k.what << std::hex << " wrote 0x" << c.etm[0];
+        EXPECT_EQ(field->text(1), QString::fromLatin1(k.text)) << k.what;
+    }
+
+    // A typed value wider than both parts is refused and nothing is written.
+    ShownControl etm(0x4114F230, 0x00200010);
+    QStringList refusals;
+    QObject::connect(etm.window.list(), &BitFieldListView::refused, [&](const QString &text) { refusals << text; });
+    QTreeWidgetItem *port = etm.field("Port size");
+    ASSERT_TRUE(port);
+    etm.chains().etmWrites.clear();
+    port->setText(1, QStringLiteral("16"));
+    EXPECT_TRUE(etm.chains().etmWrites.empty());
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_EQ(port->text(1), QStringLiteral("9"));
+}

@@ -13,9 +13,84 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include <QProcess>
+#include <QRegularExpression>
+
 #include <map>
 
 namespace {
+
+// One instruction as arm-none-eabi-objdump disassembles it.
+struct DumpedInstruction
+{
+    std::uint32_t size = 0;
+    QString mnemonic; // without a ".n" or ".w" width
+    QString operands;
+    bool direct = false; // a branch to a known address
+    std::uint32_t target = 0;
+    bool call = false;     // bl, blx
+    bool returns = false;  // bx lr, a pop or load of pc
+    bool indirect = false; // any other write of pc
+};
+
+// The disassembler's mnemonic and objdump's name the same instruction: equal, or the older ARM
+// forms of what objdump names by an alias (a shift as "mov", a push or pop of one register as "str"
+// or "ldr"); a condition stays at the end.
+bool sameMnemonic(const QString &ours, const QString &objdump)
+{
+    if (ours == objdump)
+        return true;
+    for (const char *shift : {"asr", "lsl", "lsr", "ror"})
+        if (objdump.startsWith(QLatin1String(shift)))
+            return ours == QStringLiteral("mov") + objdump.mid(3);
+    if (objdump.startsWith(QLatin1String("push")))
+        return ours == QStringLiteral("str") + objdump.mid(4);
+    if (objdump.startsWith(QLatin1String("pop")))
+        return ours == QStringLiteral("ldr") + objdump.mid(3);
+    return false;
+}
+
+// The instructions of the program's code, by address.
+std::map<std::uint32_t, DumpedInstruction> objdump(const QString &elf, QString *log)
+{
+    QProcess dump;
+    dump.start(QStringLiteral(OBJDUMP_TOOL), {QStringLiteral("-d"), elf});
+    dump.waitForFinished(30000);
+    const QString text = QString::fromLocal8Bit(dump.readAllStandardOutput());
+    *log = QString::fromLocal8Bit(dump.readAllStandardError());
+    static const QRegularExpression line(QStringLiteral("^\\s*([0-9a-f]+):\\t([0-9a-f ]+)\\t([^\\t]+)\\t?(.*)$"));
+    static const QRegularExpression destination(QStringLiteral("(?:^|[ ,])([0-9a-f]+) <[^>]+>$"));
+    static const QRegularExpression branch(
+        QStringLiteral("^(b|bl|blx|bx|cbz|cbnz)(eq|ne|cs|cc|hs|lo|mi|pl|vs|vc|hi|ls|ge|lt|gt|le|al)?$"));
+    std::map<std::uint32_t, DumpedInstruction> out;
+    for (const QString &l : text.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(l);
+        if (!m.hasMatch() || m.captured(3).startsWith(QLatin1Char('.')))
+            continue;
+        DumpedInstruction i;
+        QString bytes = m.captured(2);
+        bytes.remove(QLatin1Char(' '));
+        i.size = std::uint32_t(bytes.size() / 2);
+        i.mnemonic = m.captured(3).trimmed();
+        i.mnemonic.remove(QRegularExpression(QStringLiteral("\\.[nw]$")));
+        i.operands = m.captured(4).section(QLatin1Char('@'), 0, 0).trimmed();
+        const QRegularExpressionMatch b = branch.match(i.mnemonic);
+        const QRegularExpressionMatch d = destination.match(i.operands);
+        if (b.hasMatch() && d.hasMatch()) {
+            i.direct = true;
+            i.target = d.captured(1).toUInt(nullptr, 16);
+        }
+        i.call = b.hasMatch() && (b.captured(1) == QLatin1String("bl") || b.captured(1) == QLatin1String("blx"));
+        const bool writesPC = i.operands.contains(QLatin1String("pc}")) || i.operands.startsWith(QLatin1String("pc,"))
+                              || (b.hasMatch() && !i.direct) || i.mnemonic.startsWith(QLatin1String("tb"));
+        i.returns = (b.hasMatch() && b.captured(1) == QLatin1String("bx") && i.operands == QLatin1String("lr"))
+                    || i.operands.contains(QLatin1String("pc}"));
+        i.indirect = writesPC && !i.returns;
+        out[m.captured(1).toUInt(nullptr, 16)] = i;
+    }
+    return out;
+}
+
 
 int lineOfAddress(std::uint32_t address)
 {
@@ -200,6 +275,85 @@ TEST(TraceWindow, RowsAreTheSimulatorsRecordNewestOnTopAndTheMenuDrivesTheTrace)
     EXPECT_EQ(program.session.newFrames, 1);
     EXPECT_EQ(theDebugger->frame(0)->registers->currentRegister(15), rowAddress(row));
     EXPECT_GT(list->topLevelItemCount(), 1);
+}
+
+// A branch-heavy loop run to its end: each row follows the one before it as objdump's code says,
+// falling through, taking the branch objdump names, or coming back from a call to the instruction
+// after it; each row's text is the instruction objdump shows there.
+TEST(TraceWindow, RowsFollowTheBranchesObjdumpShows)
+{
+    for (const char *name : {"windows_m3_O0", "windows_m3_O2", "windows_926_O0", "windows_926_O2"}) {
+        SCOPED_TRACE(name);
+        QString log;
+        const std::map<std::uint32_t, DumpedInstruction> code = objdump(windowstest::programPath(name), &log);
+        ASSERT_GT(code.size(), 100u) << log.toStdString();
+        windowstest::StoppedProgram program(name, "BRANCHES");
+        ASSERT_EQ(program.stoppedAtLine, windowstest::markedLine("BRANCHES"));
+        TraceWindow window;
+        window.show();
+        program.session.select(0);
+        VeskListView *list = window.list();
+        // The trace keeps the newest 256, all inside the loop; the oldest row is at the bottom.
+        ASSERT_EQ(list->topLevelItemCount(), 256);
+        std::vector<std::uint32_t> run;
+        for (int i = list->topLevelItemCount() - 1; i >= 0; --i) {
+            const QTreeWidgetItem *row = list->topLevelItem(i);
+            const std::uint32_t address = rowAddress(row);
+            const auto found = code.find(address);
+            ASSERT_NE(found, code.end()) << std::hex << address << " is no instruction objdump shows";
+            // The same instruction: the row's text, after the instruction's code, is objdump's
+            // mnemonic, and a branch names objdump's destination.
+            QStringList words = row->text(2).simplified().toLower().split(QLatin1Char(' '));
+            static const QRegularExpression code(QStringLiteral("^([0-9a-f]{4}|[0-9a-f]{8})$"));
+            while (!words.isEmpty() && code.match(words.first()).hasMatch())
+                words.removeFirst();
+            ASSERT_FALSE(words.isEmpty()) << std::hex << address;
+            const DumpedInstruction &theirs = found->second;
+            QString mnemonic = words.first();
+            mnemonic.remove(QRegularExpression(QStringLiteral("\\.[nw]$")));
+            EXPECT_TRUE(sameMnemonic(mnemonic, theirs.mnemonic))
+                << std::hex << address << ": " << row->text(2).toStdString() << " | objdump "
+                << theirs.mnemonic.toStdString() << " " << theirs.operands.toStdString();
+            if (theirs.direct)
+                EXPECT_TRUE(words.join(QLatin1Char(' ')).contains(QString::number(theirs.target, 16)))
+                    << std::hex << address << ": " << row->text(2).toStdString() << " | objdump "
+                    << theirs.operands.toStdString();
+            run.push_back(address);
+        }
+        run.push_back(theDebugger->frame(0)->registers->currentRegister(15));
+        std::vector<std::uint32_t> returnsTo;
+        int taken = 0, notTaken = 0, calls = 0, returned = 0;
+        for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+            const DumpedInstruction &at = code.at(run[i]);
+            const std::uint32_t next = run[i + 1], after = run[i] + at.size;
+            if (at.call && next != after) {
+                if (at.direct)
+                    ASSERT_EQ(next, at.target) << std::hex << run[i];
+                else
+                    EXPECT_TRUE(code.count(next)) << std::hex << run[i];
+                returnsTo.push_back(after);
+                ++calls;
+            } else if (at.returns && next != after) {
+                if (!returnsTo.empty()) {
+                    EXPECT_EQ(next, returnsTo.back()) << std::hex << run[i] << " returned elsewhere";
+                    returnsTo.pop_back();
+                    ++returned;
+                }
+            } else if (at.direct && next == at.target && next != after) {
+                ++taken;
+            } else if (at.indirect) {
+                EXPECT_TRUE(code.count(next)) << std::hex << run[i];
+            } else {
+                EXPECT_EQ(next, after) << std::hex << run[i] << " " << at.mnemonic.toStdString() << " "
+                                       << at.operands.toStdString();
+                notTaken += at.direct;
+            }
+        }
+        EXPECT_GE(calls, 5);
+        EXPECT_GE(returned, 5);
+        EXPECT_GE(taken, 10);
+        EXPECT_GE(notTaken, 5);
+    }
 }
 
 TEST(TraceWindow, SessionElement)

@@ -98,6 +98,36 @@ __attribute__((noinline)) int examine(struct record *r, int counter)
     return r->where.x;
 }
 
+__attribute__((noinline)) int parity(int n)
+{
+    return n & 1;
+}
+
+/* Branches of every kind for the trace: taken and not, a call and its return, a switch, a loop. */
+__attribute__((noinline)) int branches(int n)
+{
+    int steps = 0;
+    while (n != 1) {
+        if (parity(n))
+            n = 3 * n + 1;
+        else
+            n = n / 2;
+        switch (n & 3) {
+        case 0:
+            steps += 2;
+            break;
+        case 1:
+            steps--;
+            break;
+        default:
+            steps++;
+        }
+        ++steps;
+    }
+    sink = steps; /* BRANCHES */
+    return steps;
+}
+
 int main(void)
 {
     for (int i = 0; i < 300; ++i)
@@ -105,6 +135,7 @@ int main(void)
     int counter = 7;
     sink = examine(&global_record, counter);
     sink = depth(3, &global_record.where);
+    sink = branches(27);
     for (;;) { /* MAIN_LOOP */
         sink++;
     }

@@ -3,6 +3,7 @@
 #include "foundation/Macros.h"
 #include "foundation/ProductIdentity.h"
 #include "ide/windows/project/ProjectDialogRows.h"
+#include "ide/windows/project/ProjectItem.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "ui/controls/VeskLabel.h"

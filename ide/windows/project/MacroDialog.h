@@ -4,7 +4,7 @@
 #include "ui/dialogs/VeskDialog.h"
 
 class ProjectElement;
-class ProjectElementRow;
+class ProjectItem;
 class PropertyClass;
 class QComboBox;
 class QTabWidget;
@@ -59,6 +59,6 @@ private:
     QString m_configuration;
     PropertyClass *m_macros = nullptr;
     bool m_modified = false;
-    ProjectElementRow *m_projectRow = nullptr;
+    ProjectItem *m_projectRow = nullptr;
     ProjectEditSession m_edit;
 };

@@ -1,6 +1,7 @@
 #include "ide/windows/project/ProjectDependenciesDialog.h"
 
 #include "ide/windows/project/ProjectDialogRows.h"
+#include "ide/windows/project/ProjectItem.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/EmbeddedIcons.h"

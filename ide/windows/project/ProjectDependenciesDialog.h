@@ -4,7 +4,7 @@
 #include <QDialog>
 
 class ProjectElement;
-class ProjectElementRow;
+class ProjectItem;
 class QAction;
 class QComboBox;
 class QListWidget;
@@ -65,7 +65,7 @@ private:
     ProjectElement *m_current = nullptr;
     QString m_configuration;
     ProjectElement *m_project;
-    ProjectElementRow *m_projectRow = nullptr;
+    ProjectItem *m_projectRow = nullptr;
     ProjectEditSession m_edit;
     bool m_filling = false;
 };

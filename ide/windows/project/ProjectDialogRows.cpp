@@ -1,33 +1,12 @@
 #include "ide/windows/project/ProjectDialogRows.h"
 
+#include "ide/windows/project/ProjectItem.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
-#include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskListView.h"
 
 #include <QFrame>
 #include <QHeaderView>
-
-ProjectElementRow::ProjectElementRow(QTreeWidget *list, QTreeWidgetItem *after, ProjectElement *element)
-    : VeskListViewItem(list, after), m_element(element)
-{
-    setUp();
-}
-
-ProjectElementRow::ProjectElementRow(QTreeWidgetItem *parent, QTreeWidgetItem *after, ProjectElement *element)
-    : VeskListViewItem(parent, after), m_element(element)
-{
-    setUp();
-}
-
-void ProjectElementRow::setUp()
-{
-    const bool solution = m_element->type() == ProjectElement::Solution;
-    setText(0, m_element->displayName());
-    setIcon(0, QIcon(solution ? *iconOpenSolution() : *iconProject()));
-    // The solution stands above its projects whatever their names.
-    setSortGroup(solution ? 0 : 1);
-}
 
 ProjectCheckRow::ProjectCheckRow(QTreeWidget *list, QTreeWidgetItem *after, const QString &text, bool checked,
                                  ProjectElement *element)
@@ -56,6 +35,7 @@ VeskListView *newProjectsList(QWidget *parent)
     list->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     list->header()->setStretchLastSection(true);
     list->setSorting(0, true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return list;
 }
 
@@ -85,12 +65,12 @@ QTreeWidgetItem *lastRow(QTreeWidget *list, QTreeWidgetItem *parent)
 } // namespace
 
 void addProjectRows(QTreeWidget *list, QTreeWidgetItem *parent, ProjectElement *element, ProjectElement *given,
-                    ProjectElementRow **givenRow)
+                    ProjectItem **givenRow)
 {
     if (!element || (element->type() != ProjectElement::Solution && element->type() != ProjectElement::Project))
         return;
     QTreeWidgetItem *after = lastRow(list, parent);
-    auto *row = parent ? new ProjectElementRow(parent, after, element) : new ProjectElementRow(list, after, element);
+    auto *row = parent ? new ProjectItem(parent, after, element) : new ProjectItem(list, after, element);
     if (element == given && givenRow)
         *givenRow = row;
     if (element->type() == ProjectElement::Solution)
@@ -108,7 +88,7 @@ void showRow(QTreeWidget *list, QTreeWidgetItem *row)
 
 ProjectElement *rowElement(QTreeWidgetItem *row)
 {
-    auto *r = dynamic_cast<ProjectElementRow *>(row);
+    auto *r = dynamic_cast<ProjectItem *>(row);
     return r ? r->element() : nullptr;
 }
 

@@ -1,30 +1,17 @@
 #pragma once
 
-#include "ui/controls/VeskListViewItem.h"
-
 #include <QString>
 #include <QStringList>
 
+#include <QTreeWidgetItem>
+
 class ProjectElement;
+class ProjectItem;
 class QTreeWidget;
 class VeskListView;
 
-// Rows and lists the project dialogs share: a solution or project row of a projects list, and the
-// check rows of their choice lists.
-
-// A solution or project row; the element is never owned.
-class ProjectElementRow : public VeskListViewItem
-{
-public:
-    ProjectElementRow(QTreeWidget *list, QTreeWidgetItem *after, ProjectElement *element);
-    ProjectElementRow(QTreeWidgetItem *parent, QTreeWidgetItem *after, ProjectElement *element);
-
-    ProjectElement *element() const { return m_element; }
-
-private:
-    void setUp();
-    ProjectElement *m_element;
-};
+// Lists the project dialogs share: the projects list of project-tree rows, and the check rows of
+// their choice lists.
 
 // A check-box row that notes every change of its state, whoever makes it.
 class ProjectCheckRow : public QTreeWidgetItem
@@ -44,16 +31,17 @@ private:
     bool m_changed = false;
 };
 
-// The "&Projects:" list: one hidden-header column, single selection, fixed width 200.
+// The "&Projects:" list: one hidden-header column, single selection, fixed width 200; its rows are
+// not renamed in place.
 VeskListView *newProjectsList(QWidget *parent);
 // A one-column check list with its header hidden.
 QTreeWidget *newCheckList(QWidget *parent, bool sorted);
 
-// A row for the element when it is a solution or a project, appended after the last row at its
-// level; a solution's children follow in child order, a project's are not visited. The row of
-// given is stored in givenRow.
+// A project-tree row for the element when it is a solution or a project, appended after the last
+// row at its level; a solution's children follow in child order, a project's are not visited. The
+// row of given is stored in givenRow.
 void addProjectRows(QTreeWidget *list, QTreeWidgetItem *parent, ProjectElement *element,
-                    ProjectElement *given = nullptr, ProjectElementRow **givenRow = nullptr);
+                    ProjectElement *given = nullptr, ProjectItem **givenRow = nullptr);
 // Makes the row visible (its parents opened) and current.
 void showRow(QTreeWidget *list, QTreeWidgetItem *row);
 

@@ -1,6 +1,7 @@
 // The macro dialog: the system and global pages, and the project page's macros per element and
 // configuration, stored escaped, kept in the edit session until OK.
 
+#include "ProjectRowsCheck.h"
 #include "ProjectTestSupport.h"
 #include "SettingsFixture.h"
 #include "WidgetTestSupport.h"
@@ -93,6 +94,7 @@ TEST_F(MacroDialogs, ProjectMacrosAreStoredPerConfigurationWhenLeftAndKeptOnlyOn
     for (bool ok : {false, true}) {
         MacroDialog dialog(nullptr, app);
         ASSERT_EQ(dialog.pages()->count(), 3);
+        expectTreeRows(dialog.projectsList(), {"Solution 'S'", "  App"});
         dialog.pages()->setCurrentIndex(2);
         EXPECT_EQ(dialog.infoLabel()->text(),
                   QStringLiteral("<b>Project&nbsp;Macros</b> are stored in the project file as project properties."));

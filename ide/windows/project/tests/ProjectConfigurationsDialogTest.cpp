@@ -5,6 +5,7 @@
 
 #include "OptionsTestSupport.h"
 #include "ProjectTestSupport.h"
+#include "ProjectRowsCheck.h"
 #include "RunTool.h"
 
 #include "ide/windows/project/BatchBuildConfigurationsDialog.h"
@@ -37,20 +38,6 @@ protected:
                                 QStringLiteral("Level 2"));
         system.setPropertyValue(main, QStringLiteral("build_exclude_from_build"), QStringLiteral("Release"),
                                 QStringLiteral("Yes"));
-    }
-    // Rows as indented texts, children below their parent.
-    static QStringList texts(const QTreeWidget *list)
-    {
-        QStringList out;
-        std::function<void(const QTreeWidgetItem *, const QString &)> walk = [&](const QTreeWidgetItem *r,
-                                                                                 const QString &indent) {
-            out << indent + r->text(0);
-            for (int i = 0; i < r->childCount(); ++i)
-                walk(r->child(i), indent + QStringLiteral("  "));
-        };
-        for (int i = 0; i < list->topLevelItemCount(); ++i)
-            walk(list->topLevelItem(i), QString());
-        return out;
     }
     static QStringList checked(const QTreeWidget *list)
     {
@@ -86,11 +73,11 @@ TEST_F(ConfigurationDialogs, TheTreeShowsEachSolutionsConfigurationsAndTheContro
 {
     ProjectConfigurationsDialog dialog(nullptr, app);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Project Configurations"));
-    EXPECT_EQ(texts(dialog.configurationTree()), (QStringList{"S", "  ARM", "  Debug", "  Flash", "  Release"}));
+    EXPECT_EQ(projectRowTexts(dialog.configurationTree()), (QStringList{"S", "  ARM", "  Debug", "  Flash", "  Release"}));
     EXPECT_EQ(state(dialog), (QStringList{"-", "-", "-"}));
     dialog.configurationTree()->setCurrentItem(find(dialog.configurationTree(), QStringLiteral("S")));
     EXPECT_EQ(state(dialog), (QStringList{"new", "-", "-"}));
-    EXPECT_TRUE(texts(dialog.inheritsList()).isEmpty());
+    EXPECT_TRUE(projectRowTexts(dialog.inheritsList()).isEmpty());
     dialog.configurationTree()->setCurrentItem(find(dialog.configurationTree(), QStringLiteral("ARM")));
     EXPECT_EQ(state(dialog), (QStringList{"-", "remove", "hidden"}));
     // Only hidden configurations can be inherited, and none inherits itself.
@@ -155,7 +142,7 @@ TEST_F(ConfigurationDialogs, NewRefusesNamesInUseAndAddsOthers)
             << name.toStdString();
         EXPECT_EQ(find(dialog.configurationTree(), QStringLiteral("Checked")) != nullptr, c.added) << name.toStdString();
     }
-    EXPECT_EQ(texts(dialog.configurationTree()),
+    EXPECT_EQ(projectRowTexts(dialog.configurationTree()),
               (QStringList{"S", "  ARM", "  Checked", "  Debug", "  Flash", "  Release"}));
     EXPECT_EQ(system.findConfigurationChild(solution, QStringLiteral("Debug")), solution->configurationElement(QStringLiteral("Debug")));
     EXPECT_EQ(state(dialog), (QStringList{"-", "-", "-"}));
@@ -199,7 +186,7 @@ TEST_F(ConfigurationDialogs, BatchBuildOffersVisibleConfigurationsAndKeepsTheCho
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Batch Build"));
         EXPECT_EQ(dialog.projectsList()->currentItem(), nullptr);
         EXPECT_EQ(dialog.configurationBox()->count(), 0);
-        EXPECT_EQ(texts(dialog.projectsList()), (QStringList{"S", "  App"}));
+        expectTreeRows(dialog.projectsList(), {"Solution 'S'", "  App"});
         dialog.projectsList()->setCurrentItem(find(dialog.projectsList(), QStringLiteral("App")));
         QStringList offered;
         for (int i = 0; i < dialog.configurationBox()->count(); ++i)
@@ -207,7 +194,7 @@ TEST_F(ConfigurationDialogs, BatchBuildOffersVisibleConfigurationsAndKeepsTheCho
         EXPECT_EQ(offered, (QStringList{"ARM", "Common", "Debug", "Flash", "Release"}));
         EXPECT_EQ(checked(dialog.configurationList()), (QStringList{"[x] Debug", "[ ] Release"}));
         find(dialog.configurationList(), QStringLiteral("Release"))->setCheckState(0, Qt::Checked);
-        dialog.projectsList()->setCurrentItem(find(dialog.projectsList(), QStringLiteral("S")));
+        dialog.projectsList()->setCurrentItem(find(dialog.projectsList(), QStringLiteral("Solution 'S'")));
         find(dialog.configurationList(), QStringLiteral("Release"))->setCheckState(0, Qt::Checked);
         // Shown again, a row reads the pending choice.
         dialog.projectsList()->setCurrentItem(find(dialog.projectsList(), QStringLiteral("App")));

@@ -4,6 +4,7 @@
 
 #include "OptionsTestSupport.h"
 #include "ProjectTestSupport.h"
+#include "ProjectRowsCheck.h"
 #include "RunTool.h"
 
 #include "ide/windows/project/ProjectDependenciesDialog.h"
@@ -95,6 +96,10 @@ TEST_F(DependenciesDialog, OpensOnThePageAndProjectAskedForWithTheConfigurations
     EXPECT_EQ(byOrder.windowTitle(), QStringLiteral("Project Dependencies"));
     ASSERT_NE(byOrder.projectsList()->currentItem(), nullptr);
     EXPECT_EQ(byOrder.projectsList()->currentItem()->text(0), QStringLiteral("App"));
+    // The solution and its projects as the project tree shows them, solution and project icons apart.
+    expectTreeRows(byOrder.projectsList(), {"Solution 'S'", "  App", "  Lib", "  Util"});
+    const QTreeWidgetItem *top = byOrder.projectsList()->topLevelItem(0);
+    EXPECT_NE(top->icon(0).pixmap(16, 16).toImage(), top->child(0)->icon(0).pixmap(16, 16).toImage());
     QStringList offered;
     for (int i = 0; i < byOrder.configurationBox()->count(); ++i)
         offered << byOrder.configurationBox()->itemText(i);
@@ -120,7 +125,7 @@ TEST_F(DependenciesDialog, TheBuildOrderPageListsTheProjectsInTheOrderTheyBuild)
 {
     depend(app, QStringLiteral("Common"), QStringLiteral("Util"));
     ProjectDependenciesDialog dialog(nullptr, nullptr, false);
-    selectProject(dialog, QStringLiteral("S"));
+    selectProject(dialog, QStringLiteral("Solution 'S'"));
     EXPECT_TRUE(rows(dialog).isEmpty());
     EXPECT_EQ(order(dialog), (QStringList{"Util", "App", "Lib"}));
     selectProject(dialog, QStringLiteral("Lib"));
@@ -129,7 +134,7 @@ TEST_F(DependenciesDialog, TheBuildOrderPageListsTheProjectsInTheOrderTheyBuild)
     row(dialog, QStringLiteral("App"))->setCheckState(0, Qt::Checked);
     dialog.pages()->setCurrentIndex(1);
     EXPECT_EQ(order(dialog), (QStringList{"Util", "App", "Lib"}));
-    selectProject(dialog, QStringLiteral("S"));
+    selectProject(dialog, QStringLiteral("Solution 'S'"));
     EXPECT_EQ(order(dialog), (QStringList{"Util", "App", "Lib"}));
     dialog.show();
     saveScreen(&dialog, QStringLiteral("project-dependencies-build-order"));
@@ -269,7 +274,7 @@ TEST_F(DependenciesDialog, TessickBuildsInTheOrderTheDependenciesGive)
         selectProject(dialog, QStringLiteral("Util"));
         choose(dialog, QStringLiteral("Debug"));
         row(dialog, QStringLiteral("Lib"))->setCheckState(0, Qt::Checked);
-        selectProject(dialog, QStringLiteral("S"));
+        selectProject(dialog, QStringLiteral("Solution 'S'"));
         choose(dialog, QStringLiteral("Debug"));
         for (int i = 0; i < dialog.buildOrderList()->count(); ++i)
             shown << dialog.buildOrderList()->item(i)->text();

@@ -255,8 +255,9 @@ TEST(ETBWindow, TheRAMIsReadFromTheOldestWordInBlocksOf32)
             total += b;
         ASSERT_EQ(window.traceWords().size(), total) << k.what;
         // Oldest first: the word at the read pointer leads.
-        if (total && k.depth <= 64)
+        if (total && k.depth <= 64) {
             EXPECT_EQ(window.traceWords().front(), k.readPointer) << k.what;
+        }
     }
 }
 

@@ -3,8 +3,8 @@
 # window manager, driven with the keyboard as a user would: the tree opened out and main.c opened
 # from it (the editor shows it), the project built from its context menu (the program appears), a
 # new file added to a folder through the New File dialog and saved into the solution by the next
-# build, then taken out with Remove (the file itself stays); the saved solution is well-formed and
-# tessick builds it. Each step waits on what
+# build, then taken out with Remove (the file itself stays); the saved solution is well-formed,
+# tessick builds it and reads from it the same build as from the sample. Each step waits on what
 # the IDE shows or writes, and leaves a picture (project-explorer-N.png).
 # Usage: project-explorer-xvfb-test.sh STAGE_DIR SCREEN_GRAB_PROGRAM SCREENS_DIR
 set -euo pipefail
@@ -29,6 +29,8 @@ cp -R "$stage/samples/Hello" "$work/Hello"
 chmod -R u+w "$work/Hello"
 sample=$work/Hello
 solution=$sample/Hello.vzp
+# The sample as it came, for what tessick reads from the solution at the end.
+cp -R "$sample" "$work/pristine"
 
 desktop_start_x
 : >"$work/events.log"
@@ -126,3 +128,20 @@ echo "ok: out of the solution, the file itself kept"
 (cd "$sample" && "$stage/bin/tessick" Hello.vzp -config "Cortex-M3 Release") >"$work/tessick.out" 2>&1 ||
   fail "tessick did not build the saved solution: $(tail -n 20 "$work/tessick.out")"
 echo "ok: tessick builds the saved solution"
+
+# A file added and taken out again leaves tessick reading the same build from the saved solution as
+# from the sample as it came: every step's command line alike (folders and temporary names aside;
+# the linker script is made again when the solution was saved in the second the last script was).
+show() {
+  (cd "$1" && "$stage/bin/tessick" Hello.vzp -config "Cortex-M3 Release" -show -rebuild 2>&1 || true) |
+    sed -e "s#$1#SAMPLE#g" -e 's#kestrun-[A-Za-z0-9]*\.tmp#kestrun-TEMP.tmp#g' -e '/^ *Generating linker script$/d'
+}
+# Built as the saved one was, so that both have the board's memory map the link step reads.
+(cd "$work/pristine" && "$stage/bin/tessick" Hello.vzp -config "Cortex-M3 Release") >"$work/tessick-pristine.out" 2>&1 ||
+  fail "tessick did not build the sample: $(tail -n 20 "$work/tessick-pristine.out")"
+show "$work/pristine" >"$work/pristine.show"
+show "$sample" >"$work/saved.show"
+[ -s "$work/saved.show" ] || fail "tessick showed nothing for the saved solution"
+diff "$work/pristine.show" "$work/saved.show" >"$work/show.diff" ||
+  fail "tessick reads another build from the saved solution: $(head -n 20 "$work/show.diff")"
+echo "ok: tessick reads the same build from the saved solution as from the sample"

@@ -1,8 +1,7 @@
 # Shared by the desktop tests: sourced after `set -euo pipefail`.
 #   desktop_require TOOL...  ends the test when a tool is missing (require_tool, missing-tool.sh)
 #   desktop_begin            a private folder $work (config/ and a private run/ below it), removed at exit
-#                            (kept when KEEP_WORK is set)
-#                            with every process whose id is in $pids
+#                            with every process whose id is in $pids (the folder kept when KEEP_WORK is set)
 #   desktop_start_x          an X server of its own ($display, also exported as DISPLAY) with a window manager
 #   desktop_wait COMMAND...  runs the command until it succeeds; fails (status 1) after $desktop_limit
 #                            seconds (DESKTOP_LIMIT, 300 unless set)

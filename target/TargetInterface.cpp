@@ -173,6 +173,11 @@ QString TargetInterface::deviceId() const
     return isConnected() ? m_deviceId : QString();
 }
 
+QString TargetInterface::description() const
+{
+    return deviceId();
+}
+
 void TargetInterface::setDeviceId(const QString &id)
 {
     m_deviceId = id;

@@ -154,6 +154,9 @@ public:
 
     QString deviceId() const;
     void setDeviceId(const QString &id);
+    // What the connected target is, for the status bar and titles: the identified device; empty
+    // while not connected.
+    virtual QString description() const;
     void setLoaderEraseAll(bool eraseAll);
     void reconnectIfConnected();
 

@@ -105,12 +105,18 @@ void ARMBreakpointSet::dropHit(const ARMBreakpoint *breakpoint)
     m_hits.erase(std::remove(m_hits.begin(), m_hits.end(), breakpoint), m_hits.end());
 }
 
-void ARMBreakpointSet::recordExecutionHits(std::uint32_t pc)
+bool ARMBreakpointSet::recordExecutionHits(std::uint32_t pc)
 {
-    std::uint8_t counted = 0;
-    for (auto &b : m_all)
-        if (b->matchesExecution(pc, &counted) && counted == 0 && !b->isInternal())
+    bool any = false;
+    for (auto &b : m_all) {
+        std::uint8_t counted = 0;
+        if (!b->matchesExecution(pc, &counted))
+            continue;
+        any = true;
+        if (!b->isInternal())
             addHit(b.get());
+    }
+    return any;
 }
 
 bool ARMBreakpointSet::checkHitsAt(const ARMRegisters &registers, std::uint8_t *counted)

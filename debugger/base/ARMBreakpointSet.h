@@ -37,8 +37,9 @@ public:
     bool containsAddress(std::uint32_t pc) const;
     void applyAll(std::uint32_t pc);
     void suspendAll();
-    // Records the non-internal breakpoints that fire at pc, unless one still counting down came first.
-    void recordExecutionHits(std::uint32_t pc);
+    // Records the non-internal breakpoints that fire at pc. Each counts down its own ignore count: one
+    // still counting hides no other. True when any fired, internal ones included (a run stops then).
+    bool recordExecutionHits(std::uint32_t pc);
     // Re-evaluates the hits at the record's current PC; true when any breakpoint fired, internal ones
     // included.
     bool checkHitsAt(const ARMRegisters &registers, std::uint8_t *counted);

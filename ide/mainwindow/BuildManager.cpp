@@ -258,7 +258,9 @@ bool BuildManager::runBuild(const QString &text, ProjectElement *element, bool b
         if (!text.isEmpty() && log)
             log->endGroup(QString());
         static const char *const results[] = {"Build up to date", "Build complete", "Build failed", "Build terminated"};
-        const QString line = QString::fromLatin1(results[result]);
+        QString line = QString::fromLatin1(results[result]);
+        if (result <= BuildResultBuilt)
+            line += m_host->buildResultText(element, m_host->buildConfiguration());
         if (log) {
             const bool error = result >= BuildResultFailed;
             log->addMessage(line, StyleEnsureVisible | StyleBold | (error ? LevelError | StyleNotCounted : 0));

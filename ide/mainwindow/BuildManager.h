@@ -45,6 +45,8 @@ public:
     virtual void showBuildLog() = 0;
     // A build ended with the result line: editors, the executable and the message follow it.
     virtual void buildFinished(int result, const QString &line) = 0;
+    // Text after "Build complete" or "Build up to date" for the element built; none by default.
+    virtual QString buildResultText(ProjectElement *, const QString &) { return QString(); }
     // After a successful build with "Hide Build Log On Successful Build".
     virtual void hideOutputWindow() = 0;
     // After a failed build with "Find Error After Build": the output window's page moves to its

@@ -356,6 +356,10 @@ public:
         emit m_window.message(line);
         logEvent(QStringLiteral("build ") + line);
     }
+    QString buildResultText(ProjectElement *element, const QString &configuration) override
+    {
+        return m_window.buildResultText(element, configuration);
+    }
     void hideOutputWindow() override
     {
         if (QWidget *output = m_window.outputWindow())

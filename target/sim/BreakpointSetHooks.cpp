@@ -19,8 +19,8 @@ void BreakpointSetHooks::refresh(RunControl &control)
             data = true;
             continue;
         }
-        // The address test answers at the start, whatever the flags.
-        ranges.push_back({ranged->start(), 1});
+        if (m_stopsAtStarts)
+            ranges.push_back({ranged->start(), 1});
         if (b->flags & BreakpointFlag::Execute) {
             if (b->flags & BreakpointFlag::Invert)
                 ranges.push_back({0, allAddresses});
@@ -56,8 +56,8 @@ void BreakpointSetHooks::refresh(RunControl &control)
 
 bool BreakpointSetHooks::executionStop(std::uint32_t pc)
 {
-    m_set.recordExecutionHits(pc);
-    return !m_set.hits().empty() || m_set.containsAddress(pc);
+    const bool fired = m_set.recordExecutionHits(pc);
+    return fired || (m_stopsAtStarts && m_set.containsAddress(pc));
 }
 
 bool BreakpointSetHooks::dataAccess(std::uint32_t address, std::uint32_t value, std::uint32_t size, bool isRead)

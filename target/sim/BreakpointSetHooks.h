@@ -7,14 +7,20 @@
 
 class ARMBreakpointSet;
 
-// A run's hooks over a debugger's breakpoint set, with the rules the simulator has always had: after
-// a step, a data access hit stops the run; otherwise the PC is recorded as an execution hit and the
-// run stops when a hit was recorded or a breakpoint sits at the PC. refresh fills the run's filter
-// and data-hook switch from the set's current breakpoints; call it whenever the set may have changed.
+// A run's hooks over a debugger's breakpoint set: after a step, a data access hit stops the run;
+// otherwise the PC is recorded as an execution hit and the run stops when a breakpoint fired there
+// (an internal one too); a breakpoint still counting down its ignore count lets the run go on. The
+// simulator server's protocol also stops wherever a breakpoint starts at the PC, whatever its flags
+// (its breakpoints have no ignore count). refresh fills the run's filter and data-hook switch from
+// the set's current breakpoints; call it whenever the set may have changed.
 class BreakpointSetHooks : public SimulatorHooks
 {
 public:
-    explicit BreakpointSetHooks(ARMBreakpointSet &set) : m_set(set) {}
+    enum Stops { AtFiringBreakpoints, AlsoAtBreakpointStarts };
+    explicit BreakpointSetHooks(ARMBreakpointSet &set, Stops stops = AtFiringBreakpoints)
+        : m_set(set), m_stopsAtStarts(stops == AlsoAtBreakpointStarts)
+    {
+    }
 
     void refresh(RunControl &control);
 
@@ -32,7 +38,7 @@ private:
     static constexpr std::uint64_t allAddresses = ~std::uint64_t(0);
 
     ARMBreakpointSet &m_set;
+    const bool m_stopsAtStarts;
     std::vector<Range> m_ranges;
     unsigned m_filterVersion = ~0u;
-
 };

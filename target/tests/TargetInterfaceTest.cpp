@@ -32,16 +32,19 @@ TEST(TargetInterface, ANewTargetIsUnboundWithEmptyDeviceAndNoEraseAll)
     EXPECT_EQ(t.interruptCount(), 0);
 }
 
-TEST(TargetInterface, DeviceIdReadsOnlyWhileConnected)
+TEST(TargetInterface, DeviceIdAndDescriptionReadOnlyWhileConnected)
 {
     HostMemoryTarget t;
     t.setDeviceId(QStringLiteral("LPC2138"));
     EXPECT_EQ(t.deviceId(), QString());
+    EXPECT_EQ(t.description(), QString());
     t.connect();
     EXPECT_EQ(t.property("device_id").toString(), QStringLiteral("LPC2138"));
+    EXPECT_EQ(t.description(), QStringLiteral("LPC2138"));
     EXPECT_EQ(t.pixmap(), QStringLiteral("target-connected"));
     t.disconnect();
     EXPECT_EQ(t.deviceId(), QString());
+    EXPECT_EQ(t.description(), QString());
     // read only: a write through the meta-object changes nothing
     EXPECT_FALSE(t.setProperty("device_id", QStringLiteral("other")));
 }

@@ -44,7 +44,7 @@ public:
     std::uint32_t hitIdentifier() const;
 
     ARMBreakpointSet breakpoints;
-    BreakpointSetHooks hooks{breakpoints};
+    BreakpointSetHooks hooks{breakpoints, BreakpointSetHooks::AlsoAtBreakpointStarts};
     RunControl runControl;
     // The library's regions, when it offers them.
     DirectMemory direct;

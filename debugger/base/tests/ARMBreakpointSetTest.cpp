@@ -169,22 +169,42 @@ TEST_F(BreakpointSetTest, HitsAreReportedInTheOrderBreakpointsWereAdded)
     EXPECT_TRUE(set.hits().empty());
 }
 
-TEST_F(BreakpointSetTest, ABreakpointStillCountingDownHidesTheOnesAfterIt)
+// Two breakpoints at one PC: each counts its own passes, in either order of adding; the answer says
+// whether any fired, so that a run stops only then.
+TEST_F(BreakpointSetTest, EachBreakpointCountsItsOwnPassesAtASharedPC)
 {
-    make("counting", 0x300, 4, 2);
+    make("counting", 0x300, 4, 3);
     make("plain", 0x300);
-    set.recordExecutionHits(0x300);
-    EXPECT_TRUE(set.hits().empty());
-    set.recordExecutionHits(0x300); // the countdown fires now
-    EXPECT_EQ(hitTags(), (QStringList{"counting", "plain"}));
+    QStringList perPass;
+    for (int pass = 0; pass < 6; ++pass) {
+        set.clearHits();
+        set.recordExecutionHits(0x300);
+        perPass << hitTags().join(QLatin1Char('+'));
+    }
+    EXPECT_EQ(perPass, (QStringList{"plain", "plain", "counting+plain", "plain", "plain", "counting+plain"}));
 
-    // the same pair in the other order: the plain one is seen before the counter runs
     ARMBreakpointSet other;
     other.add(new RecordingBreakpoint(&trace, "plain", 0x300, 1, 0, BreakpointFlag::Execute));
     other.add(new RecordingBreakpoint(&trace, "counting", 0x300, 4, 2, BreakpointFlag::Execute));
-    other.recordExecutionHits(0x300);
+    EXPECT_TRUE(other.recordExecutionHits(0x300));
     ASSERT_EQ(other.hits().size(), 1u);
     EXPECT_EQ(static_cast<RecordingBreakpoint *>(other.firstHit())->tag, std::string("plain"));
+    other.clearHits();
+    EXPECT_TRUE(other.recordExecutionHits(0x300));
+    EXPECT_EQ(other.hits().size(), 2u);
+    other.clearHits();
+    EXPECT_FALSE(other.recordExecutionHits(0x302)); // only the counting one covers it: a pass counted
+    EXPECT_TRUE(other.hits().empty());
+
+    // Alone, a breakpoint still counting down answers false: nothing fired.
+    ARMBreakpointSet alone;
+    alone.add(new RecordingBreakpoint(&trace, "counting", 0x300, 4, 2, BreakpointFlag::Execute));
+    EXPECT_FALSE(alone.recordExecutionHits(0x300));
+    EXPECT_TRUE(alone.hits().empty());
+    EXPECT_EQ(alone.at(0)->remainingCount(), 1u);
+    EXPECT_TRUE(alone.recordExecutionHits(0x300));
+    EXPECT_EQ(alone.at(0)->remainingCount(), 2u);
+    EXPECT_FALSE(alone.recordExecutionHits(0x310)); // no breakpoint there
 }
 
 TEST_F(BreakpointSetTest, InternalBreakpointsStopButAreNotReported)
@@ -196,7 +216,7 @@ TEST_F(BreakpointSetTest, InternalBreakpointsStopButAreNotReported)
     std::uint8_t counted = 0;
     EXPECT_TRUE(set.checkHitsAt(r, &counted));
     EXPECT_TRUE(set.hits().empty());
-    set.recordExecutionHits(0x400);
+    EXPECT_TRUE(set.recordExecutionHits(0x400)); // fires, so a run stops, but is not listed
     EXPECT_TRUE(set.hits().empty());
     r.setPc(0x402);
     EXPECT_FALSE(set.checkHitsAt(r, &counted));

@@ -159,3 +159,66 @@ TEST(GdbSideBySide, CortexM3Unoptimised)
 {
     compareWithGdb({"side_m3_O0", "-M lm3s6965evb"});
 }
+
+namespace {
+
+// Sets the loop program's source for the helpers for the test's lifetime.
+struct CountLoopSource
+{
+    CountLoopSource() { sourceName = QStringLiteral("countloop.c"); }
+    ~CountLoopSource() { sourceName = QStringLiteral("sidebyside.c"); }
+};
+
+} // namespace
+
+// Two breakpoints in one loop with counts 3 and 4 stop at every third and fourth pass of their
+// lines, each counting for itself, and the one after the loop at once. gdb's ignore skips the next
+// n - 1 crossings, so it is set again after each stop of that breakpoint.
+TEST(GdbSideBySide, BreakpointCountsStopAtEveryNthPassAsGdbsIgnoreDoes)
+{
+    CountLoopSource source;
+    const QString elf = debuggertest::programPath("countloop_m3");
+    SideSession s(elf);
+    const int add = markedLine("LOOP_ADD"), twice = markedLine("LOOP_TWICE"), done = markedLine("MAIN_DONE");
+    const QString again[] = {QString(), QStringLiteral("ignore 1 2"), QStringLiteral("ignore 2 3")};
+    Scenario scenario = {QStringLiteral("break countloop.c:%1").arg(add),
+                         QStringLiteral("break countloop.c:%1").arg(twice),
+                         QStringLiteral("break countloop.c:%1").arg(done), again[1], again[2]};
+    // The breakpoint each run stops at, to set its count again.
+    for (int stoppedAt : {1, 2, 1, 2, 1, 3}) {
+        scenario << QStringLiteral("continue");
+        if (stoppedAt < 3)
+            scenario << again[stoppedAt];
+    }
+    QString log;
+    const std::vector<StopState> theirs = gdbStops(elf, QStringLiteral("-M lm3s6965evb"), scenario, &log);
+    ASSERT_EQ(theirs.size(), 6u) << log.toStdString();
+
+    ASSERT_NE(s.debugger.setLineBreakpoint(SymbolicDebuggerInterface::SourceMode, QString(), sourcePath(), add, false,
+                                           false, 0, 3),
+              nullptr);
+    ASSERT_NE(s.debugger.setLineBreakpoint(SymbolicDebuggerInterface::SourceMode, QString(), sourcePath(), twice, false,
+                                           false, 0, 4),
+              nullptr);
+    ASSERT_NE(s.debugger.setLineBreakpoint(SymbolicDebuggerInterface::SourceMode, QString(), sourcePath(), done, false,
+                                           false, 0, 0),
+              nullptr);
+    const std::vector<StopState> ours = s.run(Scenario(6, QStringLiteral("continue")));
+    ASSERT_EQ(ours.size(), theirs.size()) << describeAll(ours, theirs).toStdString();
+
+    QStringList ourStops, gdbStops;
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        ASSERT_FALSE(ours[i].frames.empty());
+        ASSERT_FALSE(theirs[i].frames.empty());
+        const FrameState &o = ours[i].frames[0], &t = theirs[i].frames[0];
+        ourStops << QStringLiteral("%1 i=%2").arg(o.line).arg(o.variables.value(QStringLiteral("i")));
+        gdbStops << QStringLiteral("%1 i=%2").arg(t.line).arg(t.variables.value(QStringLiteral("i")));
+        SCOPED_TRACE(i);
+        expectSameFrame(o, t);
+        EXPECT_EQ(ours[i].registers, theirs[i].registers);
+    }
+    EXPECT_EQ(ourStops, gdbStops);
+    EXPECT_EQ(gdbStops, (QStringList{QStringLiteral("%1 i=2").arg(add), QStringLiteral("%1 i=3").arg(twice),
+                                     QStringLiteral("%1 i=5").arg(add), QStringLiteral("%1 i=7").arg(twice),
+                                     QStringLiteral("%1 i=8").arg(add), QStringLiteral("%1 i=10").arg(done)}));
+}

@@ -393,3 +393,67 @@ TEST_F(KestrunSideBySideTest, BreakpointsFromAScriptTheEditorAndTheWindowHitInGd
     }
     EXPECT_EQ(order, gdbOrder);
 }
+
+// A count typed into the breakpoint dialog holds the program until every third pass of the loop's
+// line, as gdb's ignore 2 set again after each stop does; the breakpoint after the loop, set by a
+// click in the gutter, stops at once.
+TEST_F(KestrunSideBySideTest, ACountFromTheBreakpointDialogStopsAtEveryThirdPassAsGdbsIgnore)
+{
+    struct CountLoopSource
+    {
+        CountLoopSource() { sidebyside::sourceName = QStringLiteral("countloop.c"); }
+        ~CountLoopSource() { sidebyside::sourceName = QStringLiteral("sidebyside.c"); }
+    } source;
+    using sidebyside::markedLine;
+    const QString elf = QStringLiteral(DEBUGGER_TEST_PROGRAMS "/countloop_m3.elf");
+    const int add = markedLine("LOOP_ADD"), done = markedLine("MAIN_DONE");
+    sidebyside::Scenario scenario = {QStringLiteral("break main"), QStringLiteral("continue"),
+                                     QStringLiteral("break countloop.c:%1").arg(add),
+                                     QStringLiteral("break countloop.c:%1").arg(done)};
+    for (int i = 0; i < 4; ++i)
+        scenario << QStringLiteral("ignore 2 2") << QStringLiteral("continue");
+    QString log;
+    const std::vector<StopState> theirs = sidebyside::gdbStops(elf, QStringLiteral("-M lm3s6965evb"), scenario, &log);
+    ASSERT_EQ(theirs.size(), 5u) << log.toStdString();
+    QStringList gdbOrder;
+    for (size_t i = 1; i < theirs.size(); ++i)
+        gdbOrder << QStringLiteral("%1 i=%2").arg(theirs[i].frames[0].line).arg(theirs[i].frames[0].variables.value(QStringLiteral("i")));
+    EXPECT_EQ(gdbOrder, (QStringList{QStringLiteral("%1 i=2").arg(add), QStringLiteral("%1 i=5").arg(add),
+                                     QStringLiteral("%1 i=8").arg(add), QStringLiteral("%1 i=10").arg(done)}));
+
+    VeskWindow &w = mainWindow();
+    w.show();
+    w.openSolution(writeSideSolution(workPath(QString()), elf));
+    w.setActiveProject(QStringLiteral("Side"));
+    w.setBuildConfiguration(QStringLiteral("Debug"));
+    press(actionTable->DebugStartActive);
+    ASSERT_FALSE(HasFatalFailure());
+    CodeEdit *edit = executionEditor();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->path().fileName(), QStringLiteral("countloop.c"));
+    const QString file = edit->path().path();
+    ASSERT_NE(breakpointWindow, nullptr);
+    BreakpointWindow::setDialogRunner([&](QDialog *shown) {
+        auto *dialog = static_cast<BreakpointDialog *>(shown);
+        dialog->type->setCurrentIndex(BreakpointListItem::Source);
+        dialog->fileName->setText(file);
+        dialog->lineNumber->setText(QString::number(add));
+        dialog->count->setText(QStringLiteral("3"));
+        return int(QDialog::Accepted);
+    });
+    breakpointWindow->newBreakpoint();
+    BreakpointWindow::setDialogRunner({});
+    clickGutter(edit, done);
+
+    auto *locals = w.findChild<LocalsWindow *>();
+    ASSERT_NE(locals, nullptr);
+    w.showWindow(locals, true);
+    QStringList order;
+    for (int i = 0; i < 4 && !HasFatalFailure(); ++i) {
+        press(actionTable->DebugGo);
+        edit = executionEditor();
+        ASSERT_NE(edit, nullptr);
+        order << QStringLiteral("%1 i=%2").arg(edit->executionLine() + 1).arg(locals->valueOf(QStringLiteral("i")));
+    }
+    EXPECT_EQ(order, gdbOrder);
+}

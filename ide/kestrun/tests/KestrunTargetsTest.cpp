@@ -136,12 +136,13 @@ private:
 TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMain)
 {
     const QByteArray board = "cm3:" KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so";
-    // The fake USB device tree with an FT2232 and a Linvor of the fourth generation; the J-Link's
-    // folder holding the stand-in library.
+    // The fake USB device tree with a plain FT2232, a JTAGkey and a Linvor of the fourth generation;
+    // the J-Link's folder holding the stand-in library.
     QTemporaryDir usb, jlinkFolder;
-    ASSERT_TRUE(QDir().mkpath(usb.filePath(QStringLiteral("1-1"))));
-    ASSERT_TRUE(QDir().mkpath(usb.filePath(QStringLiteral("1-4"))));
+    for (const char *device : {"1-1", "1-2", "1-4"})
+        ASSERT_TRUE(QDir().mkpath(usb.filePath(QLatin1String(device))));
     for (const auto &[file, text] : {std::pair{"1-1/idVendor", "0403"}, std::pair{"1-1/idProduct", "6010"},
+                                     std::pair{"1-2/idVendor", "0403"}, std::pair{"1-2/idProduct", "cff8"},
                                      std::pair{"1-4/idVendor", "131b"}, std::pair{"1-4/idProduct", "0004"},
                                      std::pair{"1-4/serial", "LINVOR4"}}) {
         QFile f(usb.filePath(QString::fromLatin1(file)));
@@ -152,13 +153,17 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
     Variable devices("KESTRUN_USB_DEVICES", usb.path().toLocal8Bit());
     Variable driver("KESTRUN_FTDI_DRIVER", KESTRUN_FTDI_MODEL_LIBRARY);
     Variable ftdiModel("KESTRUN_FTDI_MODEL", board);
+    Variable jtagkeyModel("KESTRUN_FTDI_MODEL_ALSO", "0403:cff8");
     Variable jlinkModel("KESTRUN_JLINK_MODEL", board);
     Variable usbDriver("KESTRUN_USB_DRIVER", KESTRUN_LINVOR_MODEL_LIBRARY);
     Variable linvorModel("KESTRUN_LINVOR_MODEL", board);
     Variable firmware("KESTRUN_LINVOR_FIRMWARE", "2.8");
-    // The parallel port's service over its simulated port, run as its own process.
+    // The parallel port's service over its simulated port, run as its own process, once for each
+    // cable's wiring.
     SimulatedService parallel(QStringLiteral("cm3"), QStringLiteral("0:4"));
     ASSERT_TRUE(parallel.ok()) << parallel.process.readAllStandardError().toStdString();
+    SimulatedService parallel14(QStringLiteral("cm3"), QStringLiteral("0:4"), {QStringLiteral("--cable"), QStringLiteral("14")});
+    ASSERT_TRUE(parallel14.ok()) << parallel14.process.readAllStandardError().toStdString();
     Variable socket("KESTRUN_WENDRIK_SOCKET", parallel.socket().toLocal8Bit());
 
     const struct
@@ -166,13 +171,18 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
         const char *className;
         // The modelled board's wiring or the library's folder, as the adapter tests give them.
         QList<std::pair<const char *, QString>> properties;
+        SimulatedService *service = nullptr; // the parallel port's, when not the 20-pin cable's
     } families[] = {
         {"GenericFT2232TargetInterface",
          {{"outputValue", QStringLiteral("0x0308")}, {"outputDirection", QStringLiteral("0x030B")},
           {"trstMask", QStringLiteral("0x0100")}}},
+        // The board's reset lines are push-pull on the JTAGkey's pins for them.
+        {"AmontecJTAGkeyTargetInterface",
+         {{"trstOpenDrain", QStringLiteral("false")}, {"srstOpenDrain", QStringLiteral("false")}}},
         {"SeggerJLINKTargetInterface", {{"DLLFileName", jlinkFolder.path()}}},
         {"ARMUSBLinvorTargetInterface", {}},
         {"ARM20PinWigglerTargetInterface", {}},
+        {"ARM14PinWigglerTargetInterface", {}, &parallel14},
     };
 
     VeskWindow &w = mainWindow();
@@ -198,6 +208,7 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
         target->setObjectName(QStringLiteral("Modelled ") + QString::fromLatin1(family.className));
         for (const auto &[name, value] : family.properties)
             ASSERT_TRUE(target->setProperty(name, value)) << name;
+        qputenv("KESTRUN_WENDRIK_SOCKET", (family.service ? family.service : &parallel)->socket().toLocal8Bit());
         targetWindow->tree()->setCurrentItem(nullptr);
         ASSERT_TRUE(targetWindow->tree()->insertObject(target));
         ASSERT_TRUE(targetWindow->selectTarget(target->objectName()));
@@ -205,10 +216,11 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
         action("TargetConnectSelected")->trigger();
         ASSERT_EQ(mainWindow().connectedTarget(), target) << questions().toStdString();
         ASSERT_TRUE(target->isConnected()) << questions().toStdString();
-        // The status bar's target pane: the identified device on the target's name.
+        // The status bar's target pane: the target's description (the identified device) on its name.
         auto *pane = w.findChild<TextIconLabel *>(QStringLiteral("run-state-pane"));
         ASSERT_NE(pane, nullptr);
-        const QString device = target->deviceId();
+        const QString device = target->description();
+        EXPECT_EQ(device, target->deviceId());
         EXPECT_EQ(pane->segmentText(1), device.isEmpty() ? QLatin1Char(' ') + target->objectName() + QLatin1Char(' ')
                                                          : QLatin1Char(' ') + device + QStringLiteral(" on ") +
                                                                target->objectName() + QLatin1Char(' '));

@@ -64,6 +64,12 @@ public:
     {
         calls << QStringLiteral("finished %1 ").arg(result) + line;
     }
+    QString buildResultText(ProjectElement *element, const QString &config) override
+    {
+        if (resultText.isEmpty())
+            return QString();
+        return resultText.arg(element ? element->displayName() : QString(), config);
+    }
     void hideOutputWindow() override { calls << QStringLiteral("hide output"); }
     void locateFirstError() override { calls << QStringLiteral("locate"); }
     void showExportedScript(const QString &script) override { exported = script; }
@@ -76,6 +82,7 @@ public:
     }
 
     QStringList calls;
+    QString resultText; // %1 the element built, %2 the configuration
     bool allowStop = true;
     ProjectElement *project = nullptr;
     ProjectElement *selection = nullptr;
@@ -237,6 +244,25 @@ TEST_F(BuildManagerTest, F7sCommandBuildsTheActiveProjectThenFindsItUpToDateAndC
     EXPECT_FALSE(QFileInfo::exists(program()));
     EXPECT_EQ(m_host->calls, (QStringList{"query stop", "clear results Hello", "show log", "building", "idle"}));
     EXPECT_FALSE(logHas(QStringLiteral("Clean failed"))) << m_log->allText().toStdString();
+}
+
+// The main window's text for the project built follows a success line, never a failure.
+TEST_F(BuildManagerTest, TheWindowsTextForTheProjectFollowsASuccessLine)
+{
+    m_host->resultText = QStringLiteral(" - %1 in %2");
+    ASSERT_TRUE(m_manager->run(QStringLiteral("BuildBuildProject"))) << m_log->allText().toStdString();
+    const QString built = QStringLiteral("Build complete - Hello in ") + m_host->configuration;
+    EXPECT_TRUE(logHas(built)) << m_log->allText().toStdString();
+    EXPECT_TRUE(m_host->calls.contains(QStringLiteral("finished 1 ") + built));
+    ASSERT_TRUE(m_manager->run(QStringLiteral("BuildBuildProject")));
+    EXPECT_TRUE(logHas(QStringLiteral("Build up to date - Hello in ") + m_host->configuration));
+
+    QFile main(m_folder + QStringLiteral("/src/main.c"));
+    ASSERT_TRUE(main.open(QIODevice::Append));
+    main.write("\nint broken(void) { return undeclared_name; }\n");
+    main.close();
+    EXPECT_FALSE(m_manager->run(QStringLiteral("BuildBuildProject")));
+    EXPECT_TRUE(m_host->calls.contains(QStringLiteral("finished 2 Build failed")));
 }
 
 TEST_F(BuildManagerTest, AFailedBuildCountsItsErrorsAndLocatesTheFirst)

@@ -395,8 +395,8 @@ void KestrunWindow::showTargetPane()
         return;
     QString text = QStringLiteral(" Disconnected ");
     if (m_target) {
-        // The identified device while connected, then the target's name.
-        const QString description = m_target->isConnected() ? m_target->deviceId() : QString();
+        // What the target is while connected, then its name.
+        const QString description = m_target->description();
         text = description.isEmpty()
             ? QLatin1Char(' ') + m_target->objectName() + QLatin1Char(' ')
             : QLatin1Char(' ') + description + QStringLiteral(" on ") + m_target->objectName() + QLatin1Char(' ');
@@ -421,6 +421,24 @@ bool KestrunWindow::isOutOfDate(ProjectElement *project, const QString &configur
     // A build that runs no command answers whether one would have run.
     return theBuildSystem && theBuildSystem->build(project, configuration, nullptr, 4 | 8, true, false)
         == BuildResultBuilt;
+}
+
+QString KestrunWindow::buildResultText(ProjectElement *project, const QString &configuration)
+{
+    return buildResultInformation(project, configuration);
+}
+
+QString KestrunWindow::buildResultInformation(ProjectElement *project, const QString &configuration)
+{
+    if (!project || project->type() != ProjectElement::Project || !theProjectSystem || !theBuildSystem
+        || theProjectSystem->getProjectType(project) != QLatin1String("Executable"))
+        return QString();
+    return executableInformation(theBuildSystem->outputFile(project, configuration, true));
+}
+
+QString KestrunWindow::executableInformation(const QString &)
+{
+    return QString();
 }
 
 void KestrunWindow::startDebugging(ProjectElement *project, const QString &configuration, bool reset, bool load,
@@ -568,11 +586,9 @@ void KestrunWindow::compareVerifiedImage(ElfDwarfFile &image, const QString &out
         displayError(QString::fromStdString(e.message()));
         return;
     }
-    const QString description = m_target->deviceId().isEmpty() ? QString::fromLatin1(m_target->metaObject()->className())
-                                                              : m_target->deviceId();
     // Addresses are 32 bits: eight digits.
     auto *dialog = new VerifyDiffDialog(QFileInfo(output).fileName(), left,
-                                        description + QStringLiteral(" - ") + m_target->objectName(), right,
+                                        m_target->description() + QStringLiteral(" - ") + m_target->objectName(), right,
                                         2 * int(sizeof(std::uint32_t)), this);
     QApplication::restoreOverrideCursor();
     dialog->exec();

@@ -60,6 +60,12 @@ public:
     bool hasTarget() const override { return isTargetConnected(); }
 
     bool queryCloseSolution(const QString &caption) override;
+    // After "Build complete" and "Build up to date": the executable's information for a project of
+    // type "Executable", none for anything else.
+    QString buildResultText(ProjectElement *project, const QString &configuration) override;
+    virtual QString buildResultInformation(ProjectElement *project, const QString &configuration);
+    // The text for a built executable; none here.
+    virtual QString executableInformation(const QString &executablePath);
     void saveSettings() override;
     QWidget *createTargetLog() override;
     // The main window's state display; the watch, memory, locals, globals and register windows lose

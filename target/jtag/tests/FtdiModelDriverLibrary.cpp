@@ -5,7 +5,9 @@
 // ARM926EJ-S, "xscale:" for an XScale with 64 KiB of RAM
 // at 0 that runs the debug handler loaded into its mini instruction cache. With
 // KESTRUN_FTDI_MODEL_DUMP="<file>:<address>:<size>" the board's memory in that range is written to
-// the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI.
+// the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI. KESTRUN_FTDI_MODEL_ALSO=
+// "<vendor>:<product>" (hexadecimal) attaches a second FT2232 with those identifiers and the serial
+// number FTMODEL2A, whose channel A reaches the same board (one adapter kind after another).
 #include "target/jtag/tests/ModelFtdiDriver.h"
 #include "target/jtag/tests/model/Arm7TdmiTapModel.h"
 #include "target/jtag/tests/model/BoardLibrary.h"
@@ -65,6 +67,14 @@ struct ModelledAdapter
         mpsse->setResetPins({0x0100, true}, {0x0200, true});
         ModelFtdiDriver::devices() = {{0x04036010, "FTMODELB", "Dual RS232 B"},
                                       {0x04036010, "FTMODELA", "Dual RS232 A", mpsse.get()}};
+        const QStringList also = qEnvironmentVariable("KESTRUN_FTDI_MODEL_ALSO").split(QLatin1Char(':'));
+        bool okVendor = false, okProduct = false;
+        const std::uint32_t vendor = also.value(0).toUInt(&okVendor, 16), product = also.value(1).toUInt(&okProduct, 16);
+        if (also.size() == 2 && okVendor && okProduct) {
+            const std::uint32_t id = (vendor & 0xFFFF) << 16 | (product & 0xFFFF);
+            ModelFtdiDriver::devices().push_back({id, "FTMODEL2B", "Dual RS232 B"});
+            ModelFtdiDriver::devices().push_back({id, "FTMODEL2A", "Dual RS232 A", mpsse.get()});
+        }
     }
     ~ModelledAdapter()
     {

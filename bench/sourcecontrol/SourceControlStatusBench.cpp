@@ -21,8 +21,9 @@
 
 namespace {
 
-constexpr int files = 500;
-constexpr int runs = 11;
+int files = 500;
+int runs = 11;
+int disagreements = 0;
 
 bool run(const QStringList &arguments, const QString &folder, QByteArray *output = nullptr)
 {
@@ -103,6 +104,11 @@ void bestOfTurns(const std::function<long()> &ours, double &oursMs, long &count,
 
 void row(const char *what, double ms, long count, const char *peer, double peerMs)
 {
+    // Every file of the folder is under source control: a provider that says otherwise is wrong.
+    if (count != files) {
+        std::fprintf(stderr, "%s: %ld of %d files under source control\n", what, count, files);
+        ++disagreements;
+    }
     std::printf("%-12s %8.1f ms %5ld files   %-22s %8.1f ms   ratio %.2f\n", what, ms, count, peer, peerMs, ms / peerMs);
 }
 
@@ -111,6 +117,14 @@ void row(const char *what, double ms, long count, const char *peer, double peerM
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // --files N --runs N: a smaller run (the test build's smoke run).
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--files"))
+            files = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+    }
     QTemporaryDir dir;
     const QString tree = dir.filePath("tree");
     makeTree(tree);
@@ -133,6 +147,8 @@ int main(int argc, char **argv)
             bestOfTurns([&] { return statusOfAll(plimsy.object); }, ms, count,
                         [&] { return long(run({svn, "status", "-u", "-v"}, wc)); }, peer);
             row("Subversion", ms, count, "svn status -u -v", peer);
+        } else {
+            ++disagreements;
         }
     }
 
@@ -153,7 +169,9 @@ int main(int argc, char **argv)
             bestOfTurns([&] { return statusOfAll(tarrow.object); }, ms, count,
                         [&] { return long(run({cvs, "-d", repo, "-n", "-q", "update"}, wc)); }, peer);
             row("CVS", ms, count, "cvs -n -q update", peer);
+        } else {
+            ++disagreements;
         }
     }
-    return 0;
+    return disagreements == 0 ? 0 : 1;
 }

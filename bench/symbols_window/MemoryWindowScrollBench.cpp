@@ -21,6 +21,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 constexpr double goalMs = 16.0;
@@ -105,14 +108,25 @@ void BM_PageThroughSixteenMiB(benchmark::State &state)
     theDebugger = nullptr;
     target.breakpointSet().discardAll();
 }
-BENCHMARK(BM_PageThroughSixteenMiB)->Unit(benchmark::kMillisecond)->Iterations(2000);
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // --pages N: fewer pages (the test build's smoke run).
+    int pages = 2000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--pages") {
+            pages = std::max(1, std::atoi(argv[i + 1]));
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    benchmark::RegisterBenchmark("BM_PageThroughSixteenMiB", BM_PageThroughSixteenMiB)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(pages);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -48,6 +48,8 @@ double childProcessorMs()
 
 // The processor time of the programs a piece of work runs, the least of some runs: a busy machine
 // stretches the time on the clock far more than the time the programs spend on the processor.
+bool anyFailed = false;
+
 double timed(const std::function<bool()> &work, int runs = 3)
 {
     double fastest = 1e300;
@@ -59,6 +61,7 @@ double timed(const std::function<bool()> &work, int runs = 3)
     }
     if (!ok)
         std::printf("  (a run failed)\n");
+    anyFailed = anyFailed || !ok;
     return fastest;
 }
 
@@ -99,13 +102,23 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // --pages N --lines N: a smaller run (the test build's smoke run).
+    int pageCount = 2000;
+    int lineCount = 100000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--pages"))
+            pageCount = std::max(2, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--lines"))
+            lineCount = std::max(4, args[i + 1].toInt());
+    }
     QTemporaryDir dir;
     const QString src = dir.filePath("src");
     const QString out = dir.filePath("out");
     QDir().mkpath(out);
     QByteArray contents = "<contents><content url=\"p0000.htm\" title=\"Home\">\n";
     QStringList pages;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < pageCount; ++i) {
         const QString name = QStringLiteral("part%1/p%2.htm").arg(i / 100).arg(i, 4, 10, QLatin1Char('0'));
         const QString path = i == 0 ? QStringLiteral("p0000.htm") : name;
         pages << src + "/" + path;
@@ -142,8 +155,8 @@ int main(int argc, char **argv)
     const double firstAgain = timed([&] { return run(drossel, drosselArgs(folder), src); }, 1);
     const double again = timed([&] { return run(drossel, drosselArgs(folder), src); }, 9);
     std::printf("processor time of the programs, least of their runs:\n");
-    std::printf("drossel, 2000 pages: %.0f ms; xmllint --html --noout: %.0f ms; ratio %.2f (goal <= 2)\n", first,
-                lint, first / lint);
+    std::printf("drossel, %d pages: %.0f ms; xmllint --html --noout: %.0f ms; ratio %.2f (goal <= 2)\n", pageCount,
+                first, lint, first / lint);
     std::printf("drossel rerun without changes: %.1f ms; first run %.0f ms; ratio %.3f (goal <= 0.1)\n", again,
                 first, again / first);
     std::printf("  the first rerun after a change (drossel-full, leaves the replay record): %.0f ms; ratio %.2f\n",
@@ -152,15 +165,15 @@ int main(int argc, char **argv)
     QByteArray source;
     QByteArray unit = "/* block comment */\nstatic int table[4] = { 1, 0x20, 3u, 4 };\n"
                       "#define SQUARE(x) ((x) * (x))\nint f(int a) { return a > 2 ? SQUARE(a) : \"s\"[0]; } // c\n";
-    while (source.count('\n') < 100000)
+    while (source.count('\n') < lineCount)
         source += unit;
     write(dir.filePath("big.c"), source);
     const double sennet = timed([&] { return run(DOCS_BENCH_BIN "/sennet", {"big.c", "big.html"}, dir.path()); });
     const double pyg = timed([&] {
         return run(DOCS_BENCH_PYGMENTIZE, {"-l", "c", "-f", "html", "-o", "big-pyg.html", "big.c"}, dir.path());
     });
-    std::printf("sennet, 100000 lines: %.0f ms; pygmentize -f html: %.0f ms; ratio %.2f (goal <= 0.5)\n", sennet, pyg,
-                sennet / pyg);
+    std::printf("sennet, %d lines: %.0f ms; pygmentize -f html: %.0f ms; ratio %.2f (goal <= 0.5)\n", lineCount,
+                sennet, pyg, sennet / pyg);
     indexSearch();
-    return 0;
+    return anyFailed ? 1 : 0;
 }

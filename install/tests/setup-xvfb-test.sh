@@ -5,15 +5,16 @@
 # Usage: setup-xvfb-test.sh STAGE_DIR
 set -uo pipefail
 stage=${1:?usage: setup-xvfb-test.sh STAGE_DIR}
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
+. "$(dirname "$0")/../../tools/testsupport/desktop-session.sh"
+desktop_require Xvfb xdotool openbox xprop
 work=$(mktemp -d)
 chmod 755 "$work"
-xvfb= installer=
+installer=
+pids=()
 cleanup() {
   [ -z "$installer" ] || kill "$installer" 2>/dev/null
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   wait 2>/dev/null
   chmod -R u+w "$work" 2>/dev/null
   rm -rf "$work"
@@ -33,10 +34,8 @@ until_true() {
   done
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-until_true 20 test -s "$work/display" || { fail "Xvfb did not start"; exit 1; }
-display=:$(cat "$work/display")
+# A server of its own with a window manager, started afresh when either dies at start.
+desktop_start_x
 
 s=$work/box
 mkdir -p "$s"/{home,data,config,all,sys,tmp}

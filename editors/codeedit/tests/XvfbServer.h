@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
 
@@ -23,13 +24,32 @@ struct XvfbServer
     QProcess server;
     QString display;
 
-    XvfbServer()
+    explicit XvfbServer(const QString &screen = QStringLiteral("1024x768x24"))
+    {
+        // A server that named a display nobody can reach (one lost to a race with another test's
+        // server, say) is replaced, up to three times.
+        for (int attempt = 0; attempt < 3 && display.isEmpty(); ++attempt) {
+            start(screen);
+            if (!display.isEmpty() && !reachable()) {
+                display.clear();
+                server.kill();
+                server.waitForFinished(5000);
+            }
+        }
+    }
+    ~XvfbServer()
+    {
+        server.terminate();
+        server.waitForFinished(5000);
+    }
+
+private:
+    void start(const QString &screen)
     {
         // Without auto-repeat: a key that a stalled xdotool holds down still types once.
         server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-r"),
-                                              QStringLiteral("-screen"), QStringLiteral("0"),
-                                              QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp")});
+                                              QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server.waitForStarted(desktopWaitMs))
             return;
         QByteArray number;
@@ -42,12 +62,20 @@ struct XvfbServer
         if (!number.trimmed().isEmpty())
             display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
     }
-    ~XvfbServer()
+
+    // A client connects (xprop reads the root window) while the server still runs.
+    bool reachable() const
     {
-        server.terminate();
-        server.waitForFinished(5000);
+        if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+            return server.state() == QProcess::Running;
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-len"), QStringLiteral("0")});
+        return p.waitForFinished(desktopWaitMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
+               && server.state() == QProcess::Running;
     }
 
+public:
     // The environment of a program shown on this server.
     QProcessEnvironment environment() const
     {

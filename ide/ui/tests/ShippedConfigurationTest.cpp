@@ -3,9 +3,9 @@
 
 #include "UiTestSupport.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include "editors/codeedit/tests/XvfbServer.h"
 #include "tools/testsupport/MissingTool.h"
 
 namespace {
@@ -137,47 +137,13 @@ TEST_F(ShippedConfigurationTest, LayoutsPlaceOnlyDockWindowsAtKnownSites)
     EXPECT_EQ(placed, names);
 }
 
-namespace {
-
-// An X server of the test's own, on the display it picks itself.
-struct OwnXServer
-{
-    QProcess server;
-    QString display;
-
-    OwnXServer()
-    {
-        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                              QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!server.waitForStarted(5000))
-            return;
-        QByteArray number;
-        QElapsedTimer clock;
-        clock.start();
-        while (!number.contains('\n') && clock.elapsed() < 120000 && server.state() == QProcess::Running) {
-            server.waitForReadyRead(500);
-            number += server.readAllStandardOutput();
-        }
-        if (!number.trimmed().isEmpty())
-            display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    }
-    ~OwnXServer()
-    {
-        server.terminate();
-        server.waitForFinished(5000);
-    }
-};
-
-} // namespace
-
 TEST(ShippedConfigurationDesktopTest, AccessibilityTreeOfMenusAndToolBarsEqualsTheFile)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
         || !QFile::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
         KESTRUN_MISSING_TOOL() << "no Xvfb, session bus or accessibility bus";
-    OwnXServer x;
+    XvfbServer x(QStringLiteral("1280x1024x24"));
     ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), x.display);

@@ -424,19 +424,25 @@ void ARMHardwareTargetInterface::poll()
         return;
     }
     state = Stopped;
-    executeStopScript();
     breakpointSet().suspendAll();
     breakpointSet().clearHits();
     switch (port().stopReason()) {
-    case 0:
-        breakpointSet().recordExecutionHits(registers()->pc());
+    case 0: {
+        const std::uint32_t pc = registers()->pc();
+        // A pass that a breakpoint's count takes: the core halted on it, the program goes on unseen.
+        if (!breakpointSet().recordExecutionHits(pc) && breakpointSet().find(pc, true)) {
+            go();
+            return;
+        }
         break;
+    }
     case 1:
         breakpointSet().collectHardwareHits();
         break;
     default:
         break;
     }
+    executeStopScript();
     emit stateChanged(Stopped);
 }
 

@@ -4,6 +4,7 @@
 // configuration and connections, the layout), offscreen, with every question it asks recorded and
 // answered by the test, and writable copies of the staged sample solution.
 
+#include "editors/codeedit/CodeEdit.h"
 #include "ide/kestrun/DockWindowTable.h"
 #include "ide/kestrun/KestrunMainWindow.h"
 #include "ide/kestrun/KestrunStartup.h"
@@ -121,6 +122,15 @@ protected:
     KestrunMainWindow &mainWindow() { return static_cast<KestrunMainWindow &>(window()); }
     BuildLog &log() { return *m_log; }
     QWidget *dock(const char *name) { return m_startup->window(QString::fromLatin1(name)); }
+
+    // The editor that shows the execution line, if one does.
+    CodeEdit *executionEditor()
+    {
+        for (CodeEdit *edit : mainWindow().codeEditors())
+            if (edit->executionLine() >= 0)
+                return edit;
+        return nullptr;
+    }
 
     // A writable copy of the sample under the work folder's sub-folder; the solution file's path.
     QString copySample(const QString &folder = QStringLiteral("a"))

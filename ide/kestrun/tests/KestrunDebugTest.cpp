@@ -58,13 +58,6 @@ class KestrunDebugTest : public IdeSessionFixture
 {
 protected:
     bool stopped() { return mainWindow().runState() == DebuggerHost::Stopped; }
-    CodeEdit *executionEditor()
-    {
-        for (CodeEdit *edit : mainWindow().codeEditors())
-            if (edit->executionLine() >= 0)
-                return edit;
-        return nullptr;
-    }
 };
 
 TEST_F(KestrunDebugTest, F5StopsAtMainAndTheProgramRunsToItsEndInTheTerminal)

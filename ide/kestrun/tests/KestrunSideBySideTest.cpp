@@ -81,14 +81,6 @@ protected:
     std::uint32_t pc() { return top()->registers->currentRegister(15); }
     std::uint32_t sp() { return top()->registers->currentRegister(13); }
 
-    CodeEdit *executionEditor()
-    {
-        for (CodeEdit *edit : mainWindow().codeEditors())
-            if (edit->executionLine() >= 0)
-                return edit;
-        return nullptr;
-    }
-
     IdeStop record()
     {
         IdeStop s;

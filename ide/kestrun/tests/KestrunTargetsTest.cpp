@@ -6,6 +6,9 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/windows/debug/BreakpointDialog.h"
+#include "ide/windows/debug/BreakpointWindow.h"
+#include "ide/windows/debug/LocalsWindow.h"
 #include "ide/windows/debug/TargetWindow.h"
 #include "target/TargetInterface.h"
 #include "target/TargetMemoryInterface.h"
@@ -200,6 +203,34 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
     const QByteArray expected = image.readAll();
     ASSERT_GT(expected.size(), 1024);
 
+    // A breakpoint in report() with a count of 2: the core halts at each call, the program goes on
+    // past the first ("checksum") and stops at the second ("length", the greeting's 30 characters).
+    const QString reportFile = QFileInfo(solution).absolutePath() + QStringLiteral("/src/report.cpp");
+    int reportLine = 0;
+    {
+        QFile source(reportFile);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = source.readAll().split('\n');
+        for (int i = 0; i < lines.size() && !reportLine; ++i)
+            if (lines[i].trimmed() == "reporter.line(what, value);")
+                reportLine = i + 1;
+    }
+    ASSERT_GT(reportLine, 0);
+    ASSERT_NE(breakpointWindow, nullptr);
+    BreakpointWindow::setDialogRunner([&](QDialog *shown) {
+        auto *dialog = static_cast<BreakpointDialog *>(shown);
+        dialog->type->setCurrentIndex(BreakpointListItem::Source);
+        dialog->fileName->setText(reportFile);
+        dialog->lineNumber->setText(QString::number(reportLine));
+        dialog->count->setText(QStringLiteral("2"));
+        return int(QDialog::Accepted);
+    });
+    breakpointWindow->newBreakpoint();
+    BreakpointWindow::setDialogRunner({});
+    auto *locals = w.findChild<LocalsWindow *>();
+    ASSERT_NE(locals, nullptr);
+    w.showWindow(locals, true);
+
     for (const auto &family : families) {
         SCOPED_TRACE(family.className);
         QObject *made = TargetWindow::createObject(family.className, nullptr);
@@ -224,16 +255,14 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
         EXPECT_EQ(pane->segmentText(1), device.isEmpty() ? QLatin1Char(' ') + target->objectName() + QLatin1Char(' ')
                                                          : QLatin1Char(' ') + device + QStringLiteral(" on ") +
                                                                target->objectName() + QLatin1Char(' '));
-        if (std::strcmp(family.className, "GenericFT2232TargetInterface") == 0)
+        if (std::strcmp(family.className, "GenericFT2232TargetInterface") == 0) {
             EXPECT_EQ(device, QStringLiteral("Cortex-M3 (ADIv5 JTAG-DP)"));
+        }
 
         actionTable->DebugStartActive->activate();
         ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Stopped; }, 120000))
             << "state " << w.runState() << "\n" << questions().toStdString();
-        CodeEdit *edit = nullptr;
-        for (CodeEdit *e : w.codeEditors())
-            if (e->executionLine() >= 0)
-                edit = e;
+        CodeEdit *edit = executionEditor();
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->path().fileName(), QStringLiteral("main.c"));
         EXPECT_EQ(edit->buffer().line(edit->executionLine())->text.trimmed(), QStringLiteral("console_init();"));
@@ -250,6 +279,17 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
                        edit->buffer().line(edit->executionLine())->text.contains("printf");
             },
             60000));
+        actionTable->DebugGo->activate();
+        EXPECT_TRUE(idetest::waitUntil(
+            [&] {
+                CodeEdit *e = executionEditor();
+                return w.runState() == DebuggerHost::Stopped && e && e->path().fileName() == QLatin1String("report.cpp");
+            },
+            60000)) << "state " << w.runState();
+        if (CodeEdit *e = executionEditor()) {
+            EXPECT_EQ(e->executionLine() + 1, reportLine);
+        }
+        EXPECT_EQ(locals->valueOf(QStringLiteral("value")).toStdString(), "30");
         w.debugStopClicked();
         action("TargetDisconnectConnected")->trigger();
         EXPECT_FALSE(target->isConnected());

@@ -390,10 +390,7 @@ TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)
 
     // Back in source mode: a tip over "counter++" shows the value and writes nothing.
     actionTable->DebugSourceMode->setChecked(true);
-    CodeEdit *source = nullptr;
-    for (CodeEdit *edit : w.codeEditors())
-        if (edit->executionLine() >= 0)
-            source = edit;
+    CodeEdit *source = executionEditor();
     ASSERT_NE(source, nullptr);
     ARMTargetInterface *target = qobject_cast<ARMTargetInterface *>(mainWindow().connectedTarget());
     ASSERT_NE(target, nullptr);

@@ -341,8 +341,13 @@ bool ProjectSystem::writeSolution(ProjectElement *solution)
 
 bool ProjectSystem::saveSolutionAs(ProjectElement *solution, const QString &path)
 {
+    const QString before = solution->absoluteFilePath();
     solution->setResolvedPath(path);
-    return writeSolution(solution);
+    if (writeSolution(solution))
+        return true;
+    // Not written: the solution stays where it was, so the next save goes to its own file.
+    solution->setResolvedPath(before);
+    return false;
 }
 
 void ProjectSystem::saveSolution(ProjectFileSaveErrorHandler *handler)

@@ -106,6 +106,12 @@ TEST_F(SolutionFile, SavedTwiceGivesIdenticalValidFilesWithoutDirectoryFiles)
     system.openSolution(file(QStringLiteral("one.vzp")));
     ASSERT_TRUE(system.saveSolutionAs(system.root(), file(QStringLiteral("two.vzp"))));
 
+    // A Save As that cannot write leaves the solution at its own file, where the next save goes.
+    QDir().mkpath(file(QStringLiteral("blocked.vzp/inside")));
+    EXPECT_FALSE(system.saveSolutionAs(system.root(), file(QStringLiteral("blocked.vzp"))));
+    EXPECT_EQ(system.root()->absoluteFilePath(), file(QStringLiteral("two.vzp")));
+    EXPECT_TRUE(QFileInfo(file(QStringLiteral("blocked.vzp/inside"))).isDir());
+
     const QByteArray one = readFile(QStringLiteral("one.vzp"));
     EXPECT_EQ(one, readFile(QStringLiteral("two.vzp")));
     EXPECT_TRUE(one.startsWith("<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"Main\""));

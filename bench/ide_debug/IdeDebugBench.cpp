@@ -25,9 +25,20 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 constexpr int steps = 200;
+
+// The processor time (user and system, all threads) this process has used, in ms: steadier than the
+// wall time on a busy machine.
+double processorMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 template <typename Condition> bool waitUntil(Condition done, int timeoutMs = 60000)
 {
@@ -145,6 +156,7 @@ int main(int argc, char **argv)
         int lastLine = -1;
         QElapsedTimer timer;
         timer.start();
+        const double processorBefore = processorMs();
         for (int i = 0; i < steps; ++i) {
             actionTable->DebugStepOver->activate();
             if (!waitUntil([&] { return window.runState() == 3; })) {
@@ -164,10 +176,12 @@ int main(int argc, char **argv)
             lastLine = line;
         }
         const double ideStep = double(timer.nsecsElapsed()) / 1e6 / steps;
+        const double ideStepProcessor = (processorMs() - processorBefore) / steps;
         window.debugStopClicked();
         const double gdbStep = gdbNextMs(QStringLiteral(BENCH_PROGRAM));
         std::printf("line step with views refreshed: %.3f ms, gdb-multiarch next on qemu: %.3f ms, ratio %.2f\n",
                     ideStep, gdbStep, gdbStep > 0 ? ideStep / gdbStep : 0.0);
+        std::printf("line step processor time: %.3f ms\n", ideStepProcessor);
         if (gdbStep <= 0)
             status = 1;
 

@@ -113,9 +113,29 @@ struct Program
     bool captionShowsChange = true;
 };
 
+// The processor time all threads of a running process have used so far, in ms (the kernel's
+// schedstat, in ns): steadier than the wall time on a busy machine.
+double processorMs(qint64 pid)
+{
+    double ns = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly))
+            ns += stat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
+}
+
+struct Timing
+{
+    double ms;
+    double processorMs;
+};
+
 // Milliseconds from the start until the caption of the window showing main.c changes after a key;
 // nothing when that did not happen in time.
-std::optional<double> timeOnce(const Program &program, const QString &file, bool anyWindow = false)
+std::optional<Timing> timeOnce(const Program &program, const QString &file, bool anyWindow = false)
 {
     QTemporaryDir settings;
     QProcess process;
@@ -138,12 +158,13 @@ std::optional<double> timeOnce(const Program &program, const QString &file, bool
     QElapsedTimer timer;
     timer.start();
     process.start(QStringLiteral("taskset"), arguments);
-    std::optional<double> result;
+    std::optional<Timing> result;
+    const auto now = [&] { return Timing{double(timer.nsecsElapsed()) / 1e6, processorMs(process.processId())}; };
     QByteArray window;
     while (timer.elapsed() < waitLimitMs && process.state() != QProcess::NotRunning) {
         if (anyWindow) {
             if (mainWindowShown(process.processId())) {
-                result = double(timer.nsecsElapsed()) / 1e6;
+                result = now();
                 break;
             }
         } else {
@@ -163,11 +184,11 @@ std::optional<double> timeOnce(const Program &program, const QString &file, bool
         };
         typeKey();
         if (!program.captionShowsChange)
-            result = double(timer.nsecsElapsed()) / 1e6;
+            result = now();
         while (!result && timer.elapsed() < waitLimitMs) {
-            const QByteArray now = windowName(window);
-            if (!now.isEmpty() && now != before) {
-                result = double(timer.nsecsElapsed()) / 1e6;
+            const QByteArray name = windowName(window);
+            if (!name.isEmpty() && name != before) {
+                result = now();
                 break;
             }
             // A notice that came up over the window took the key: answered, the key goes again.
@@ -185,13 +206,13 @@ struct Run
 {
     const Program *program;
     bool anyWindow;
-    std::vector<double> times;
+    std::vector<double> times, processor;
     bool failed = false;
 };
 
 // The programs take turns, one run of each per round (A B A B), so that a change in the machine's
 // load falls on all of them alike; the median of each is returned in the order given.
-std::vector<std::optional<double>> medians(std::vector<Run> runs, const QString &file)
+std::vector<std::optional<Timing>> medians(std::vector<Run> runs, const QString &file)
 {
     for (int i = 0; i < runsPerProgram; ++i) {
         for (Run &run : runs) {
@@ -200,25 +221,29 @@ std::vector<std::optional<double>> medians(std::vector<Run> runs, const QString 
             const auto t = timeOnce(*run.program, file, run.anyWindow);
             if (!t)
                 run.failed = true;   // a program that never shows the file will not show it on the next run either
-            else
-                run.times.push_back(*t);
+            else {
+                run.times.push_back(t->ms);
+                run.processor.push_back(t->processorMs);
+            }
         }
     }
-    std::vector<std::optional<double>> result;
+    std::vector<std::optional<Timing>> result;
     for (Run &run : runs) {
         if (run.times.empty()) {
             result.push_back(std::nullopt);
             continue;
         }
         std::sort(run.times.begin(), run.times.end());
-        result.push_back(run.times[run.times.size() / 2]);
+        std::sort(run.processor.begin(), run.processor.end());
+        result.push_back(Timing{run.times[run.times.size() / 2], run.processor[run.processor.size() / 2]});
     }
     return result;
 }
 
-QString figure(const std::optional<double> &ms)
+QString figure(const std::optional<Timing> &t)
 {
-    return ms ? QString::number(*ms, 'f', 0) + QStringLiteral(" ms") : QStringLiteral("n/a");
+    return t ? QStringLiteral("%1 ms (processor %2 ms)").arg(t->ms, 0, 'f', 0).arg(t->processorMs, 0, 'f', 0)
+             : QStringLiteral("n/a");
 }
 
 } // namespace
@@ -271,7 +296,7 @@ int main(int argc, char **argv)
                         }};
 
     // The second kestrun row: until the main window is on the screen, whatever it shows.
-    const auto times = medians({{&kestrun, false, {}}, {&kestrun, true, {}}, {&qtcreator, false, {}}, {&geany, false, {}}},
+    const auto times = medians({{&kestrun, false, {}, {}}, {&kestrun, true, {}, {}}, {&qtcreator, false, {}, {}}, {&geany, false, {}, {}}},
                                mainC);
     const auto &ide = times[0], &ideWindow = times[1], &creator = times[2], &light = times[3];
 
@@ -283,11 +308,11 @@ int main(int argc, char **argv)
                 qPrintable(figure(creator)));
     std::printf("  geany      %s\n", qPrintable(figure(light)));
     if (ide && creator)
-        std::printf("  kestrun / qtcreator = %.2f (goal <= 0.6)\n", *ide / *creator);
+        std::printf("  kestrun / qtcreator = %.2f (goal <= 0.6)\n", ide->ms / creator->ms);
     if (ide && light)
-        std::printf("  kestrun / geany     = %.2f (goal <= 1)\n", *ide / *light);
+        std::printf("  kestrun / geany     = %.2f (goal <= 1)\n", ide->ms / light->ms);
     if (ide)
-        std::printf("  kestrun under 1 s: %s\n", *ide < 1000 ? "yes" : "no");
+        std::printf("  kestrun under 1 s: %s\n", ide->ms < 1000 ? "yes" : "no");
     else
         std::printf("  kestrun showed no window with main.c within %d s\n", waitLimitMs / 1000);
 

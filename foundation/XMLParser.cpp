@@ -142,9 +142,20 @@ uint32_t hashText(const char *s, size_t n)
         h = (h ^ w) * 0xff51afd7ed558ccdull;
         h ^= h >> 32;
     }
+    // The rest in fixed-size loads (a call to copy a few bytes would cost more than the hash): the
+    // last eight bytes, or two overlapping halves of a short text.
     if (i < n) {
         uint64_t w = 0;
-        std::memcpy(&w, s + i, n - i);
+        if (n >= 8) {
+            std::memcpy(&w, s + n - 8, 8);
+        } else if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, s, 4);
+            std::memcpy(&b, s + n - 4, 4);
+            w = a | uint64_t(b) << 32;
+        } else {
+            w = uint8_t(s[0]) | uint64_t(uint8_t(s[n / 2])) << 8 | uint64_t(uint8_t(s[n - 1])) << 16;
+        }
         h = (h ^ w) * 0xff51afd7ed558ccdull;
         h ^= h >> 32;
     }
@@ -220,7 +231,7 @@ public:
     }
 
 private:
-    static constexpr size_t Size = 4096;
+    static constexpr size_t Size = 1024;   // small enough to stay in the nearest cache
     std::vector<StoredText> m_slots = std::vector<StoredText>(Size, StoredText{nullptr, 0, 0});
 };
 

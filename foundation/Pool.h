@@ -11,13 +11,18 @@ struct PoolArena
     {
         Chunk *next;   // next older chunk
         char *memory;
+        size_t mapped;   // length of a chunk mapped whole (its header inside), 0 for one from the heap
     };
 
     static constexpr uint32_t ChunkSize = 8192;
+    static constexpr uint32_t LargeChunkSize = uint32_t(2) << 20;
 
     Chunk *head = nullptr;
     uint32_t used = 0;
     uint32_t size = 0;
+    // Set by an owner that expects megabytes: later chunks are LargeChunkSize mappings, in huge pages
+    // where the system has them, which spares a page fault for every 4 KiB filled.
+    bool large = false;
 
     // Uninitialised memory of at least n bytes, aligned to 8 within its chunk; never null.
     void *allocate(unsigned n);

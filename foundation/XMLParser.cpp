@@ -131,6 +131,49 @@ bool decodeReference(const char *&q, const char *end, char *&out)
     return true;
 }
 
+// Eight bytes at a time: every value of a large file passes through here.
+uint32_t hashText(const char *s, size_t n)
+{
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    // The rest in fixed-size loads (a call to copy a few bytes would cost more than the hash): the
+    // last eight bytes, or two overlapping halves of a short text.
+    if (i < n) {
+        uint64_t w = 0;
+        if (n >= 8) {
+            std::memcpy(&w, s + n - 8, 8);
+        } else if (n >= 4) {
+            uint32_t a, b;
+            std::memcpy(&a, s, 4);
+            std::memcpy(&b, s + n - 4, 4);
+            w = a | uint64_t(b) << 32;
+        } else {
+            w = uint8_t(s[0]) | uint64_t(uint8_t(s[n / 2])) << 8 | uint64_t(uint8_t(s[n - 1])) << 16;
+        }
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    return uint32_t(h ^ (h >> 29));
+}
+
+struct StoredText
+{
+    const char *text;
+    uint32_t length;
+    uint32_t hash;
+
+    bool is(const char *s, size_t n, uint32_t h) const
+    {
+        return text && hash == h && length == n && std::memcmp(text, s, n) == 0;
+    }
+};
+
 // Names of a document stored once: tags and attribute names repeat all through a file.
 class NameTable
 {
@@ -140,51 +183,26 @@ public:
         if ((m_used + 1) * 2 > m_slots.size())
             grow();
         const size_t mask = m_slots.size() - 1;
-        const uint32_t h = hash(s, n);
+        const uint32_t h = hashText(s, n);
         for (size_t i = h & mask;; i = (i + 1) & mask) {
-            Slot &slot = m_slots[i];
+            StoredText &slot = m_slots[i];
             if (!slot.text) {
                 slot = {poolStringCopy(s, unsigned(n)), uint32_t(n), h};
                 ++m_used;
                 return slot.text;
             }
-            if (slot.hash == h && slot.length == n && std::memcmp(slot.text, s, n) == 0)
+            if (slot.is(s, n, h))
                 return slot.text;
         }
     }
 
 private:
-    struct Slot
-    {
-        const char *text;
-        uint32_t length;
-        uint32_t hash;
-    };
-    // Eight bytes at a time: every value of a large file passes through here.
-    static uint32_t hash(const char *s, size_t n)
-    {
-        uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-        size_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            uint64_t w;
-            std::memcpy(&w, s + i, 8);
-            h = (h ^ w) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        if (i < n) {
-            uint64_t w = 0;
-            std::memcpy(&w, s + i, n - i);
-            h = (h ^ w) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        return uint32_t(h ^ (h >> 29));
-    }
     void grow()
     {
-        std::vector<Slot> old(m_slots.empty() ? 64 : m_slots.size() * 2, Slot{nullptr, 0, 0});
+        std::vector<StoredText> old(m_slots.empty() ? 64 : m_slots.size() * 2, StoredText{nullptr, 0, 0});
         old.swap(m_slots);
         const size_t mask = m_slots.size() - 1;
-        for (const Slot &slot : old) {
+        for (const StoredText &slot : old) {
             if (!slot.text)
                 continue;
             size_t i = slot.hash & mask;
@@ -193,8 +211,28 @@ private:
             m_slots[i] = slot;
         }
     }
-    std::vector<Slot> m_slots;
+    std::vector<StoredText> m_slots;
     size_t m_used = 0;
+};
+
+// Values and texts of a large file: a few of them come back again and again (configuration names,
+// options, indentation), most are one of a kind. Each slot of a fixed table keeps the last text that
+// fell into it, so repeats are stored once while the table stays small however many texts there are.
+class RecentTexts
+{
+public:
+    const char *intern(const char *s, size_t n)
+    {
+        const uint32_t h = hashText(s, n);
+        StoredText &slot = m_slots[h & (Size - 1)];
+        if (!slot.is(s, n, h))
+            slot = {poolStringCopy(s, unsigned(n)), uint32_t(n), h};
+        return slot.text;
+    }
+
+private:
+    static constexpr size_t Size = 1024;   // small enough to stay in the nearest cache
+    std::vector<StoredText> m_slots = std::vector<StoredText>(Size, StoredText{nullptr, 0, 0});
 };
 
 // Works in place on text in the document's pool: every name and value stays where it lies and gets a
@@ -213,6 +251,7 @@ public:
 
     int run();
     XMLElement *result() const { return m_result; }
+    size_t length() const { return size_t(m_end - m_buffer); }
     // Line feeds before the position, as the text held them before NULs and decoded values replaced some.
     int line() const
     {
@@ -312,7 +351,8 @@ private:
     const char *m_mapping;   // start of the mapped file when copying, else null
     const char *m_released = nullptr;
     NameTable m_names;
-    NameTable m_values;   // attribute values too repeat in a large file
+    RecentTexts m_values;   // attribute values and texts, which repeat too in a large file
+    std::vector<char> m_decoded;   // a value of a mapped file with its references replaced
     int m_lineAdjust = 0;   // line feeds overwritten, less those that decoded values moved or added
     bool m_keepText;
     std::vector<Open> m_stack;
@@ -353,10 +393,11 @@ char *Parser::decode(char *s, char *e, bool text)
     const bool plain = !std::memchr(s, '&', n) && !(text && std::memchr(s, '\r', n));
     if (m_mapping) {
         if (plain)
-            return text ? poolStringCopy(s, unsigned(n)) : const_cast<char *>(m_values.intern(s, n));
-        char *result = static_cast<char *>(poolAllocate(n + 1));
-        *decodeInto(s, e, result, text) = 0;
-        return result;
+            return const_cast<char *>(m_values.intern(s, n));
+        if (m_decoded.size() < n)
+            m_decoded.resize(n);
+        const char *decodedEnd = decodeInto(s, e, m_decoded.data(), text);
+        return const_cast<char *>(m_values.intern(m_decoded.data(), size_t(decodedEnd - m_decoded.data())));
     }
     char *out = e;
     if (!plain) {
@@ -378,7 +419,7 @@ char *Parser::decode(char *s, char *e, bool text)
 void Parser::releasePassed()
 {
     constexpr uintptr_t Step = uintptr_t(1) << 20;
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     if (!m_released)
         m_released = m_mapping;
     const uintptr_t from = uintptr_t(m_released);
@@ -754,6 +795,9 @@ bool XMLDocument::parseInPlace(char *text, const char *mapping)
 {
     CurrentPoolArena current(&m_arena);
     Parser parser(*this, text, mapping);
+    // A large text makes a tree of megabytes: its nodes go into large chunks.
+    if (parser.length() >= (size_t(1) << 20))
+        m_arena.large = true;
     const int code = parser.run();
     root = code == NoError ? parser.result() : nullptr;
     if (code != NoError)

@@ -56,6 +56,40 @@ TEST(PoolArena, LargeRequestsGetTheirOwnChunkAndTheRestIsAbandoned)
     arena.clear();
 }
 
+// A large arena's chunks are mappings aligned to their size (so that they can be huge pages); a request
+// larger than one gets a mapping of its own in whole chunk sizes, and clear gives them all back.
+TEST(PoolArena, LargeArenasTakeWholeAlignedChunks)
+{
+    PoolArena arena;
+    arena.large = true;
+    char *a = static_cast<char *>(arena.allocate(16));
+    ASSERT_NE(arena.head, nullptr);
+    EXPECT_NE(arena.head->mapped, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(arena.head) % PoolArena::LargeChunkSize, 0u);
+    EXPECT_GT(arena.size, PoolArena::LargeChunkSize - 64);
+    EXPECT_LE(arena.size, PoolArena::LargeChunkSize);
+    std::memset(a, 1, 16);
+    char *rest = static_cast<char *>(arena.allocate(arena.size - arena.used));
+    std::memset(rest, 2, arena.size - 16);   // the whole room is writable
+    EXPECT_EQ(chunkCount(arena), 1);
+
+    const unsigned big = 3u << 20;
+    char *b = static_cast<char *>(arena.allocate(big));
+    EXPECT_EQ(chunkCount(arena), 2);
+    EXPECT_GE(arena.size, big);
+    std::memset(b, 3, big);
+    EXPECT_EQ(arena.size % 8, 0u);
+    char *after = static_cast<char *>(arena.allocate(arena.size - arena.used));   // the mapping's rest
+    EXPECT_EQ(chunkCount(arena), 2);
+    EXPECT_EQ(after, b + big);
+    arena.allocate(8);
+    EXPECT_EQ(chunkCount(arena), 3);
+    EXPECT_EQ(a[0], 1);
+    EXPECT_EQ(rest[0], 2);
+    arena.clear();
+    EXPECT_EQ(arena.head, nullptr);
+}
+
 TEST(PoolArena, ClearLeavesAnEmptyArenaAndIsHarmlessTwice)
 {
     PoolArena arena;

@@ -338,6 +338,8 @@ TEST(XMLDocumentLoad, FilesSmallAndLargeReadAsTheirText)
         "<a v=\"&amp;\n&lt;\">\n\n<b c='1'/></a>",
         "<a>\r\n&amp;\n<b/>\n<c>\n<",
         "<a><b>\n",
+        // values and texts that repeat, as written and once their references are replaced
+        "<a><b v=\"&lt;x\" w=\"&lt;y\"/><b v=\"&lt;x\" w=\"&#60;x\"/>t&amp;<c v=\"x\"/>t&amp;<c v=\"x\"/>t</a>",
     };
     QTemporaryDir tmp;
     const std::string small = tmp.path().toStdString() + "/small.xml";

@@ -162,7 +162,17 @@ std::string workingFolder()
 
 std::string encodeReplay(const ReplayRecord &record, const char *magic)
 {
-    std::string out = magic;
+    // Room for it all at once: a record of a large build holds thousands of files.
+    size_t room = std::strlen(magic) + record.folder.size() + record.transcript.size() + 64;
+    for (const std::string &a : record.arguments)
+        room += a.size() + 32;
+    for (const std::string &e : record.environment)
+        room += e.size() + 32;
+    for (const auto &[path, signature] : record.files)
+        room += path.size() + signature.size() + 48;
+    std::string out;
+    out.reserve(room);
+    out = magic;
     putField(out, "folder", record.folder);
     for (const std::string &a : record.arguments)
         putField(out, "argument", a);

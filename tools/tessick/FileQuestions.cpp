@@ -6,11 +6,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
-#include <spawn.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,11 +22,21 @@
 
 namespace {
 
+// What stat answered about a path; absent when nothing was there.
 struct Answer
 {
-    std::string signature;
-    int64_t changed;   // status change time, ns since 1970; 0 for nothing there
-    bool wholeSeconds; // the file system keeps no fractions of a second for it
+    bool present = false;
+    struct stat st;
+
+    bool operator==(const Answer &o) const
+    {
+        return present == o.present
+            && (!present
+                || (st.st_mode == o.st.st_mode && st.st_size == o.st.st_size && st.st_ino == o.st.st_ino
+                    && st.st_dev == o.st.st_dev && st.st_mtim.tv_sec == o.st.st_mtim.tv_sec
+                    && st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec && st.st_ctim.tv_sec == o.st.st_ctim.tv_sec
+                    && st.st_ctim.tv_nsec == o.st.st_ctim.tv_nsec));
+    }
 };
 
 int64_t nowNanoseconds()
@@ -39,8 +50,8 @@ int64_t nowNanoseconds()
 struct Log
 {
     std::mutex mutex;
-    std::unordered_map<std::string, Answer> answers;
-    std::vector<const std::string *> order;
+    std::unordered_map<std::string, Answer> answers{16384};
+    std::vector<const std::pair<const std::string, Answer> *> order;
     int64_t start = nowNanoseconds();
     bool spoiled = false;
     bool stopped = false;
@@ -48,7 +59,13 @@ struct Log
 
 Log &theLog()
 {
-    static Log *log = new Log;
+    static Log *log = [] {
+        Log *made = new Log;
+        // A child made by fork starts with the log free whichever thread held it.
+        pthread_atfork([] { theLog().mutex.lock(); }, [] { theLog().mutex.unlock(); },
+                       [] { theLog().mutex.unlock(); });
+        return made;
+    }();
     return *log;
 }
 
@@ -79,16 +96,19 @@ void noteAnswer(const char *path, const struct stat *st)
 {
     if (!path || !*path || isKernelPath(path))
         return;
-    Answer answer{fileSignature(st), st ? int64_t(st->st_ctim.tv_sec) * 1000000000 + st->st_ctim.tv_nsec : 0,
-                  st && st->st_ctim.tv_nsec == 0 && st->st_mtim.tv_nsec == 0};
+    Answer answer;
+    if (st) {
+        answer.present = true;
+        answer.st = *st;
+    }
     Log &log = theLog();
     std::lock_guard<std::mutex> lock(log.mutex);
     if (log.stopped)
         return;
-    auto [it, added] = log.answers.try_emplace(path, std::move(answer));
+    auto [it, added] = log.answers.try_emplace(path, answer);
     if (added)
-        log.order.push_back(&it->first);
-    else if (it->second.signature != answer.signature)
+        log.order.push_back(&*it);
+    else if (!(it->second == answer))
         log.spoiled = true;
 }
 
@@ -208,21 +228,31 @@ bool answers(std::vector<std::pair<std::string, std::string>> &files)
     for (const std::string &path : own)
         notePath(path.c_str());
 
+    // A child process (the toolkit starts them without the C library's fork) answers what no record
+    // holds; any that ran and ended shows in the children's page faults.
+    struct rusage children;
+    const bool ranChildren = getrusage(RUSAGE_CHILDREN, &children) != 0 || children.ru_minflt != 0
+        || children.ru_majflt != 0 || children.ru_utime.tv_sec != 0 || children.ru_utime.tv_usec != 0;
+
     Log &log = theLog();
     std::lock_guard<std::mutex> lock(log.mutex);
     log.stopped = true;
-    if (log.spoiled)
+    if (log.spoiled || ranChildren)
         return false;
     files.clear();
     files.reserve(log.order.size());
-    for (const std::string *path : log.order) {
-        const Answer &answer = log.answers.at(*path);
+    for (const auto *entry : log.order) {
+        const Answer &answer = entry->second;
         // A later change within the same tick of the file system's clock would leave the same
         // times: a file changed that shortly before the run cannot vouch for itself.
-        const int64_t tick = answer.wholeSeconds ? 2000000000 : 100000000;
-        if (answer.changed > log.start - tick)
-            return false;
-        files.emplace_back(*path, answer.signature);
+        if (answer.present) {
+            const struct timespec &c = answer.st.st_ctim;
+            const bool wholeSeconds = c.tv_nsec == 0 && answer.st.st_mtim.tv_nsec == 0;
+            const int64_t tick = wholeSeconds ? 2000000000 : 100000000;
+            if (int64_t(c.tv_sec) * 1000000000 + c.tv_nsec > log.start - tick)
+                return false;
+        }
+        files.emplace_back(entry->first, fileSignature(answer.present ? &answer.st : nullptr));
     }
     return true;
 }
@@ -610,29 +640,6 @@ int fchdir(int fd) noexcept
 {
     REAL(fchdir);
     const int r = real(fd);
-    return changed(r, r == 0);
-}
-
-pid_t fork() noexcept
-{
-    REAL(fork);
-    const pid_t r = real();
-    return changed(r, r > 0);
-}
-
-int posix_spawn(pid_t *pid, const char *path, const posix_spawn_file_actions_t *actions,
-                const posix_spawnattr_t *attributes, char *const argv[], char *const envp[])
-{
-    REAL(posix_spawn);
-    const int r = real(pid, path, actions, attributes, argv, envp);
-    return changed(r, r == 0);
-}
-
-int posix_spawnp(pid_t *pid, const char *file, const posix_spawn_file_actions_t *actions,
-                 const posix_spawnattr_t *attributes, char *const argv[], char *const envp[])
-{
-    REAL(posix_spawnp);
-    const int r = real(pid, file, actions, attributes, argv, envp);
     return changed(r, r == 0);
 }
 

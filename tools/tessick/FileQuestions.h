@@ -14,10 +14,10 @@ namespace FileQuestions {
 
 // The paths asked about in the order first asked, each with its signature (fileSignature) as then
 // answered, and the program's own files (its executable, the libraries loaded, the loader's cache).
-// False when the run cannot be repeated from them: it wrote, removed, created or ran something,
-// asked relative to an open folder, found a symbolic link where it asked about the link itself, a
-// file answered differently within the run, or one had changed too shortly before the run for its
-// times to tell a later change (the file system's clock ticks coarsely).
+// False when the run cannot be repeated from them: it wrote, removed or created something, ran a
+// child process, asked relative to an open folder, found a symbolic link where it asked about the
+// link itself, a file answered differently within the run, or one had changed too shortly before
+// the run for its times to tell a later change (the file system's clock ticks coarsely).
 bool answers(std::vector<std::pair<std::string, std::string>> &files);
 
 // No more noting: what the program does next (writing the record) is not part of the run.

@@ -382,10 +382,11 @@ TEST_F(NoOpTest, RepeatedFromTheRecordUntilAnInputChanges)
         EXPECT_EQ(r.run.out, again.run.out) << c.what;
     }
 
-    // What writes, runs or shows leaves no record, so it is never answered from one.
+    // What writes or runs leaves no record, so it is never answered from one. (-show that finds
+    // nothing to do is a no-op like any other.)
     settle();
     QDir(dir.filePath("cache")).removeRecursively();
-    for (const QStringList &more : {QStringList{"-rebuild"}, QStringList{"-show"}, QStringList{"-D", "X=1"}}) {
+    for (const QStringList &more : {QStringList{"-rebuild"}, QStringList{"-D", "X=1"}}) {
         for (int i = 0; i < 2; ++i) {
             const ToolRun run = tessick(args + more);
             EXPECT_EQ(run.exitCode, 0) << more.join(' ').toStdString();
@@ -414,8 +415,10 @@ TEST_F(NoOpTest, RecordNamesEveryFileTheBuildAsksAbout)
         ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
         settle();
         QDir(dir.filePath("cache")).removeRecursively();
+        // The leak checker of a sanitizer build does not run under a tracer.
         run = runTool(strace, QStringList{"-f", "-qq", "-e", "trace=%file", "-o", path("trace"),
-                                          stagedProgram("tessick-full")} + c.args, c.folder, env);
+                                          stagedProgram("tessick-full")} + c.args, c.folder,
+                      env + QStringList{"ASAN_OPTIONS=detect_leaks=0"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         const QStringList records = QDir(dir.filePath("cache/tessick")).entryList(QDir::Files);
         ASSERT_EQ(records.size(), 1) << c.folder.toStdString() << ": the no-op build left no record";
@@ -429,14 +432,17 @@ TEST_F(NoOpTest, RecordNamesEveryFileTheBuildAsksAbout)
         QFile trace(path("trace"));
         ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
         const QRegularExpression question(R"re(^\d+\s+\w+\((?:AT_FDCWD, )?"([^"]+)")re");
+        // The loader's search for the libraries (the record holds the ones it loaded).
+        const QRegularExpression loaderSearch(R"re((\.so(\.\d+)*|/glibc-hwcaps/[^/]+|/tls|/x86_64)$)re");
         QStringList missing;
         for (const QString &line : QString::fromUtf8(trace.readAll()).split('\n')) {
             const QRegularExpressionMatch m = question.match(line);
             if (!m.hasMatch())
                 continue;
             const QString asked = m.captured(1);
-            if (recorded.contains(asked) || asked.startsWith("/proc/") || asked.startsWith("/sys/")
-                || asked.startsWith("/dev/") || asked.startsWith(dir.filePath("cache") + "/")
+            if (recorded.contains(asked) || loaderSearch.match(asked).hasMatch() || asked.startsWith("/proc/")
+                || asked.startsWith("/sys/")
+                || asked.startsWith("/dev/") || asked == dir.filePath("cache") || asked.startsWith(dir.filePath("cache") + "/")
                 || asked == stagedProgram("tessick-full"))
                 continue;
             // The folders on the way to a recorded path, which resolving it reads.

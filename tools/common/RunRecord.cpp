@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -270,11 +271,15 @@ void writeAll(int fd, std::string_view text)
     }
 }
 
-std::string besideThisProgram(const char *name)
+int runInstead(const char *name, int argc, char **argv)
 {
     std::string self(4096, '\0');
     const ssize_t n = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
     self.resize(n > 0 ? size_t(n) : 0);
     const size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + '/' + name;
+    const std::string full = (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + '/' + name;
+    ::execv(full.c_str(), argv);
+    const int reason = errno;
+    std::fprintf(stderr, "%s: cannot start %s: %s\n", argc > 0 ? argv[0] : name, full.c_str(), std::strerror(reason));
+    return 1;
 }

@@ -59,5 +59,6 @@ private:
 // Writes all of text to the file handle (as far as it takes it).
 void writeAll(int fd, std::string_view text);
 
-// The path of the program called name in this program's own folder.
-std::string besideThisProgram(const char *name);
+// Starts the program called name in this program's own folder in its place, with the same
+// arguments; when that cannot be done, says so on the standard error stream and returns 1.
+int runInstead(const char *name, int argc, char **argv);

@@ -197,10 +197,21 @@ R changed(R result, bool succeeded)
     return result;
 }
 
-mode_t modeArgument(int flags, va_list ap)
+int notedOpen(int dir, const char *path, int flags, int fd)
 {
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? mode_t(va_arg(ap, int)) : 0;
+    noteOpen(dir, path, flags, fd);
+    return fd;
 }
+
+// The mode that open takes after the flags, with O_CREAT or O_TMPFILE.
+#define OPEN_MODE(mode)                                                                            \
+    mode_t mode = 0;                                                                               \
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {                                   \
+        va_list ap;                                                                                \
+        va_start(ap, flags);                                                                       \
+        mode = mode_t(va_arg(ap, int));                                                            \
+        va_end(ap);                                                                                \
+    }
 
 int loadedObject(struct dl_phdr_info *info, size_t, void *data)
 {
@@ -340,50 +351,30 @@ int statx(int dir, const char *path, int flags, unsigned int mask, struct statx 
 
 int open(const char *path, int flags, ...)
 {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = modeArgument(flags, ap);
-    va_end(ap);
     REAL(open);
-    const int fd = real(path, flags, mode);
-    noteOpen(AT_FDCWD, path, flags, fd);
-    return fd;
+    OPEN_MODE(mode);
+    return notedOpen(AT_FDCWD, path, flags, real(path, flags, mode));
 }
 
 int open64(const char *path, int flags, ...)
 {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = modeArgument(flags, ap);
-    va_end(ap);
     REAL(open64);
-    const int fd = real(path, flags, mode);
-    noteOpen(AT_FDCWD, path, flags, fd);
-    return fd;
+    OPEN_MODE(mode);
+    return notedOpen(AT_FDCWD, path, flags, real(path, flags, mode));
 }
 
 int openat(int dir, const char *path, int flags, ...)
 {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = modeArgument(flags, ap);
-    va_end(ap);
     REAL(openat);
-    const int fd = real(dir, path, flags, mode);
-    noteOpen(dir, path, flags, fd);
-    return fd;
+    OPEN_MODE(mode);
+    return notedOpen(dir, path, flags, real(dir, path, flags, mode));
 }
 
 int openat64(int dir, const char *path, int flags, ...)
 {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = modeArgument(flags, ap);
-    va_end(ap);
     REAL(openat64);
-    const int fd = real(dir, path, flags, mode);
-    noteOpen(dir, path, flags, fd);
-    return fd;
+    OPEN_MODE(mode);
+    return notedOpen(dir, path, flags, real(dir, path, flags, mode));
 }
 
 int __open_2(const char *path, int flags);

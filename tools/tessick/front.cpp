@@ -9,9 +9,6 @@
 #include "tools/common/RunRecord.h"
 #include "tools/tessick/NoOpRecord.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include <unistd.h>
@@ -37,10 +34,5 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && repeated(argc, argv))
         return 0;
-    const std::string full = besideThisProgram("tessick-full");
-    ::execv(full.c_str(), argv);
-    const int reason = errno;
-    std::fprintf(stderr, "%s: cannot start %s: %s\n", argc > 0 ? argv[0] : "tessick", full.c_str(),
-                 std::strerror(reason));
-    return 1;
+    return runInstead("tessick-full", argc, argv);
 }

@@ -619,18 +619,21 @@ int utime(const char *path, const struct utimbuf *times) noexcept
     return changed(r, r == 0);
 }
 
-// Relative questions after a change of folder would name other files than the record says.
+// Relative questions after a change of folder would name other files than the record says. A
+// child process changes its folder before it starts its program, perhaps sharing this one's memory:
+// the library's functions are found before main, not there.
+static const auto realChdir = realFunction<decltype(&::chdir)>("chdir");
+static const auto realFchdir = realFunction<decltype(&::fchdir)>("fchdir");
+
 int chdir(const char *path) noexcept
 {
-    REAL(chdir);
-    const int r = real(path);
+    const int r = realChdir(path);
     return changed(r, r == 0);
 }
 
 int fchdir(int fd) noexcept
 {
-    REAL(fchdir);
-    const int r = real(fd);
+    const int r = realFchdir(fd);
     return changed(r, r == 0);
 }
 

@@ -1,8 +1,9 @@
 // No-op builds beside ninja -n and make -q over the same files and dependency files: a generated
 // library project of 2,000 C files (20 headers each, 3 folder levels, two inherited
 // configurations), built in-process and by tessick, and one of 8 files, where tessick's start-up
-// counts. The figures end with their ratios to ninja and make, and with the number of shared
-// libraries each program loads before it looks at the first file.
+// counts. The three programs run in turn, and the figures end with the ratios of their medians to
+// ninja and make, and with the number of shared libraries each program loads before it looks at
+// the first file.
 #include "build/ARMBuildSystem.h"
 
 #include "foundation/Macros.h"
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -171,19 +173,24 @@ Generated &small()
     return g;
 }
 
-// Best wall-clock and CPU (user + system) time of each case, in milliseconds. The machine may be
-// shared, so the CPU times are shown as well: they do not count time spent waiting for a core.
-std::map<std::string, double> g_best;
-std::map<std::string, double> g_bestCpu;
+// Wall-clock and CPU (user + system) times of each case, in milliseconds, one a run. The machine
+// may be shared, so the CPU times are shown as well: they do not count time spent waiting for a core.
+std::map<std::string, std::vector<double>> g_times;
+std::map<std::string, std::vector<double>> g_cpuTimes;
 
 void keep(const std::string &name, double ms, double cpuMs)
 {
-    auto it = g_best.find(name);
-    if (it == g_best.end() || ms < it->second)
-        g_best[name] = ms;
-    auto c = g_bestCpu.find(name);
-    if (c == g_bestCpu.end() || cpuMs < c->second)
-        g_bestCpu[name] = cpuMs;
+    g_times[name].push_back(ms);
+    g_cpuTimes[name].push_back(cpuMs);
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 double processCpuMs()
@@ -225,51 +232,77 @@ void BM_NoOpBuildInProcess(benchmark::State &state)
 }
 BENCHMARK(BM_NoOpBuildInProcess)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-void runProgram(benchmark::State &state, Generated &g, const std::string &name, const QString &program,
-                const QStringList &args)
+struct Run
 {
-    for (auto _ : state) {
-        QProcess p;
-        p.setWorkingDirectory(g.project);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), g.config);
-        p.setProcessEnvironment(env);
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = childrenCpuMs();
-        p.start(program, args);
-        p.waitForFinished(-1);
+    bool built = false;   // the library's time moved: the no-op build built something
+    int exitCode = -1;
+    QByteArray out;
+};
+
+// One run of a program in the project's folder; timed under name unless name is empty.
+Run runProgram(Generated &g, const std::string &name, const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(g.project);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), g.config);
+    // tessick's no-op records stay with the generated files.
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), g.dir.path() + QStringLiteral("/cache"));
+    p.setProcessEnvironment(env);
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = childrenCpuMs();
+    p.start(program, args);
+    p.waitForFinished(-1);
+    if (!name.empty())
         keep(name, timer.nsecsElapsed() / 1e6, childrenCpuMs() - cpu);
-        const QByteArray out = p.readAllStandardOutput();
-        if (QFileInfo(g.project + QStringLiteral("/Debug/lib.a")).lastModified() != g.libraryTime) {
-            std::fprintf(stderr, "%s", out.constData());
+    Run r;
+    r.out = p.readAllStandardOutput();
+    r.exitCode = p.exitCode();
+    r.built = QFileInfo(g.project + QStringLiteral("/Debug/lib.a")).lastModified() != g.libraryTime;
+    return r;
+}
+
+// tessick, tessick-full ("full": the program tessick starts when no record answers), ninja -n and
+// make -q in turn, run after run (A B C D A B C D), so that a load on the machine falls on each
+// alike; the ratios are of the medians. One untimed run of each comes first, as one
+// real ninja run made ninja's log: tessick's first no-op build leaves the record later ones
+// repeat from. Every tessick run must print what the first one printed.
+void pairedNoOps(benchmark::State &state, Generated &g, const std::string &files)
+{
+    const QString tessick = stage + QStringLiteral("/bin/tessick");
+    const QStringList tessickArgs{g.solutionPath, QStringLiteral("-config"), cfg};
+    // A file changed within the file system's last clock tick cannot vouch for itself: tessick
+    // leaves no record while the generated files are that new.
+    QThread::msleep(200);
+    runProgram(g, "", QStringLiteral("ninja"), {QStringLiteral("-n")});
+    runProgram(g, "", QStringLiteral("make"), {QStringLiteral("-q")});
+    const Run first = runProgram(g, "", tessick, tessickArgs);
+    for (auto _ : state) {
+        const Run t = runProgram(g, files + " tessick", tessick, tessickArgs);
+        // The full program, as a no-op build runs when it cannot be answered from a record.
+        const Run full = runProgram(g, files + " full", stage + QStringLiteral("/bin/tessick-full"), tessickArgs);
+        const Run n = runProgram(g, files + " ninja", QStringLiteral("ninja"), {QStringLiteral("-n")});
+        const Run m = runProgram(g, files + " make", QStringLiteral("make"), {QStringLiteral("-q")});
+        if (first.built || t.built || full.built || n.built || m.built) {
+            std::fprintf(stderr, "%s", t.out.constData());
             state.SkipWithError("the no-op build built something");
             break;
         }
-        state.counters["exit"] = p.exitCode();
-        // A no-op says nothing (tessick, make -q) or that there is no work (ninja).
-        state.counters["output_lines"] = out.count('\n');
+        if (t.out != first.out || t.exitCode != first.exitCode || full.out != first.out || full.exitCode != first.exitCode) {
+            state.SkipWithError("tessick printed or ended otherwise than its first no-op build");
+            break;
+        }
+        state.counters["exit"] = t.exitCode;
+        // A no-op says that it builds the project (tessick), nothing (make -q) or that there is no work (ninja).
+        state.counters["output_lines"] = t.out.count('\n');
     }
 }
 
-void tessick(benchmark::State &state, Generated &g, const std::string &name)
-{
-    runProgram(state, g, name, stage + QStringLiteral("/bin/tessick"),
-               {g.solutionPath, QStringLiteral("-config"), cfg});
-}
-
-void BM_TessickNoOp2000(benchmark::State &s) { tessick(s, large(), "2000 tessick"); }
-void BM_NinjaN2000(benchmark::State &s) { runProgram(s, large(), "2000 ninja", "ninja", {"-n"}); }
-void BM_MakeQ2000(benchmark::State &s) { runProgram(s, large(), "2000 make", "make", {"-q"}); }
-void BM_TessickNoOp8(benchmark::State &s) { tessick(s, small(), "8 tessick"); }
-void BM_NinjaN8(benchmark::State &s) { runProgram(s, small(), "8 ninja", "ninja", {"-n"}); }
-void BM_MakeQ8(benchmark::State &s) { runProgram(s, small(), "8 make", "make", {"-q"}); }
-BENCHMARK(BM_TessickNoOp2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_NinjaN2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_MakeQ2000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_TessickNoOp8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_NinjaN8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(BM_MakeQ8)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+void BM_NoOps2000(benchmark::State &s) { pairedNoOps(s, large(), "2000"); }
+void BM_NoOps8(benchmark::State &s) { pairedNoOps(s, small(), "8"); }
+BENCHMARK(BM_NoOps2000)->Unit(benchmark::kMillisecond)->Iterations(7)->UseRealTime();
+BENCHMARK(BM_NoOps8)->Unit(benchmark::kMillisecond)->Iterations(21)->UseRealTime();
 
 // The shared libraries the dynamic loader maps for a program (as ldd lists them, the loader itself
 // included), counted before it runs.
@@ -296,22 +329,31 @@ QString programPath(const QString &name)
     return found.isEmpty() ? name : found;
 }
 
+// True when the program names a dynamic loader (it is not linked statically).
+bool isDynamic(const QString &program)
+{
+    QProcess p;
+    p.start(QStringLiteral("readelf"), {QStringLiteral("-l"), program});
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput().contains("INTERP");
+}
+
 void printRatios()
 {
-    const auto best = [](const std::map<std::string, double> &table, const std::string &name) {
+    const auto med = [](const std::map<std::string, std::vector<double>> &table, const std::string &name) {
         auto it = table.find(name);
-        return it == table.end() ? 0.0 : it->second;
+        return it == table.end() ? 0.0 : median(it->second);
     };
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("\nno-op builds, best of the runs: wall-clock ms (CPU ms) and ratios to ninja -n and make -q\n");
+    std::printf("\nno-op builds, medians of the runs: wall-clock ms (CPU ms) and ratios to ninja -n and make -q\n");
     for (const char *files : {"2000", "8"}) {
         const std::string f(files);
-        const double ninja = best(g_best, f + " ninja"), ninjaCpu = best(g_bestCpu, f + " ninja");
-        const double make = best(g_best, f + " make"), makeCpu = best(g_bestCpu, f + " make");
+        const double ninja = med(g_times, f + " ninja"), ninjaCpu = med(g_cpuTimes, f + " ninja");
+        const double make = med(g_times, f + " make"), makeCpu = med(g_cpuTimes, f + " make");
         std::printf("  %s files: ninja -n %.1f (%.1f), make -q %.1f (%.1f)\n", files, ninja,
                     ninjaCpu, make, makeCpu);
-        for (const char *ours : {"in-process", "tessick"}) {
-            const double t = best(g_best, f + " " + ours), cpu = best(g_bestCpu, f + " " + ours);
+        for (const char *ours : {"in-process", "tessick", "full"}) {
+            const double t = med(g_times, f + " " + ours), cpu = med(g_cpuTimes, f + " " + ours);
             if (t <= 0)
                 continue;
             std::printf("    %-10s %7.1f (%6.1f)   %.2fx (%.2fx) ninja   %.2fx (%.2fx) make\n", ours,
@@ -319,12 +361,15 @@ void printRatios()
                         ratio(cpu, makeCpu));
         }
     }
-    // Start-up: what the loader maps before the first file is looked at.
-    const int ours = librariesLoaded(stage + QStringLiteral("/bin/tessick"));
+    // Start-up: what the loader maps before the first file is looked at. tessick is a front end
+    // linked statically; tessick-full, which it starts when a build has work, loads the toolkit.
+    const QString front = stage + QStringLiteral("/bin/tessick");
+    const int ours = isDynamic(front) ? librariesLoaded(front) : 0;
+    const int full = librariesLoaded(stage + QStringLiteral("/bin/tessick-full"));
     const int ninjaLibraries = librariesLoaded(programPath(QStringLiteral("ninja")));
     const int makeLibraries = librariesLoaded(programPath(QStringLiteral("make")));
-    std::printf("  shared libraries loaded: tessick %d, ninja %d, make %d   %.2fx ninja   %.2fx make\n",
-                ours, ninjaLibraries, makeLibraries, ratio(ours, ninjaLibraries), ratio(ours, makeLibraries));
+    std::printf("  shared libraries loaded: tessick %d (tessick-full %d), ninja %d, make %d   %.2fx ninja   %.2fx make\n",
+                ours, full, ninjaLibraries, makeLibraries, ratio(ours, ninjaLibraries), ratio(ours, makeLibraries));
 }
 
 } // namespace

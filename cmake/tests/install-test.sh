@@ -89,6 +89,7 @@ CHECK
 # before serving): it starts, and its own words come back.
 declare -A usage=(
   [tessick]='|Usage: tessick'
+  [tessick-full]='|Usage: tessick'
   [ambrel]='|Usage: ambrel'
   [orvith]='|Usage: orvith'
   [kettory]='|Usage: kettory'

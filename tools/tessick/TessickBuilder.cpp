@@ -57,10 +57,12 @@ QString TessickBuilder::shellLine(const QStringList &commandLine)
 
 void TessickBuilder::execute()
 {
+    m_executed = true;
     // Printed whole (not through printLine), so that the line can be pasted into a shell.
     if (m_echo) {
         const QByteArray line = QByteArray(m_indent > 0 ? m_indent : 0, ' ')
             + shellLine(m_commandLine).toUtf8() + '\n';
+        m_printed.append(line.constData(), size_t(line.size()));
         std::fputs(line.constData(), stdout);
     }
     if (m_show || m_commandLine.isEmpty())
@@ -103,5 +105,6 @@ void TessickBuilder::printLine(const QString &text) const
             line += char(u);
     }
     line += '\n';
+    m_printed += line;
     std::fputs(line.c_str(), stdout);
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 // The console builder: prints the build's messages with indentation and runs each command as a child
 // process that shares the console.
 class TessickBuilder : public Builder
@@ -28,6 +30,10 @@ public:
 
     // A command failed or could not start: the program ends with exit status 1.
     bool failed() const { return m_failed; }
+    // A command was given to run (or to show).
+    bool executed() const { return m_executed; }
+    // Everything written to the standard output.
+    const std::string &printed() const { return m_printed; }
 
     // Writes the indentation and the printable ASCII characters of the text.
     void printLine(const QString &text) const;
@@ -42,4 +48,6 @@ private:
     QStringList m_commandLine;
     int m_indent = 0;
     bool m_failed = false;
+    bool m_executed = false;
+    mutable std::string m_printed;
 };

@@ -12,13 +12,21 @@
 #include "tools/common/ArgParse.h"
 #include "tools/common/ToolMessages.h"
 #include "tools/common/ToolIdentity.h"
+#include "tools/tessick/FileQuestions.h"
+#include "tools/tessick/NoOpRecord.h"
 #include "tools/tessick/TessickBuilder.h"
+#include "tools/common/RunRecord.h"
 #include "foundation/ProductIdentity.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 
 #include <cstdio>
 #include <iostream>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -148,6 +156,8 @@ private:
         const int eq = text.indexOf('=');
         const QString name = eq < 0 ? text : text.left(eq);
         const QString value = eq < 0 ? QString() : text.mid(eq + 1);
+        // The definition is stored again by every such run: none is repeated from a record.
+        FileQuestions::spoil();
         setGlobalMacro(name, value);
     }
 
@@ -162,8 +172,26 @@ void printChoices(const char *what, const QString &name, const QStringList &name
     throw Exit{1};
 }
 
-int run(int argc, char **argv)
+// What a build that ran to its end printed, and whether it gave any command to run.
+struct Outcome
 {
+    bool executed = true;
+    std::string printed;
+};
+
+// A warning of the toolkit goes to the standard error stream, which no record repeats.
+QtMessageHandler g_previousHandler = nullptr;
+
+void messageSpoilsRecord(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    FileQuestions::spoil();
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+int run(int argc, char **argv, Outcome &outcome)
+{
+    g_previousHandler = qInstallMessageHandler(messageSpoilsRecord);
     initInstallDirs(argv[0], 1);
     ErrorReporter reporter(argv[0], std::cerr);
     prefixToolkitMessages(argv[0]);
@@ -221,7 +249,44 @@ int run(int argc, char **argv)
     TessickBuilder builder(echo, parser.show);
     buildSystem.build(element, parser.configuration, &builder, flags, true, parser.batch);
     std::fflush(stdout);
+    outcome.executed = builder.executed();
+    outcome.printed = builder.printed();
     return builder.failed() || buildSystem.failed || settingsFailed ? 1 : 0;
+}
+
+// After a build that gave no command to run and ended with 0: the record from which the front end
+// (tessick) repeats it while nothing it asked about changes. Otherwise an older record goes.
+void writeNoOpRecord(int argc, char **argv, const Outcome &outcome, int code)
+{
+    ReplayRecord record;
+    const bool sound = FileQuestions::answers(record.files) && code == 0 && !outcome.executed;
+    record.folder = workingFolder();
+    const std::string path = noOpRecordPath(argc, argv, record.folder);
+    if (path.empty())
+        return;
+    if (!sound) {
+        ::unlink(path.c_str());
+        return;
+    }
+    for (int i = 0; i < argc; ++i)
+        record.arguments.emplace_back(argv[i]);
+    record.environment = noOpEnvironment();
+    record.transcript = outcome.printed;
+    const std::string text = encodeReplay(record, noOpRecordMagic);
+    // Written whole under another name and renamed, so that a front end never reads half of one.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return;
+    writeAll(fd, text);
+    struct stat st;
+    const bool whole = ::fstat(fd, &st) == 0 && size_t(st.st_size) == text.size();
+    if (::close(fd) == 0 && whole && ::rename(temporary.c_str(), path.c_str()) == 0)
+        return;
+    ::unlink(temporary.c_str());
 }
 
 } // namespace
@@ -229,7 +294,10 @@ int run(int argc, char **argv)
 int main(int argc, char **argv)
 {
     try {
-        return run(argc, argv);
+        Outcome outcome;
+        const int code = run(argc, argv, outcome);
+        writeNoOpRecord(argc, argv, outcome, code);
+        return code;
     } catch (const Exit &e) {
         std::fflush(stdout);
         return e.code;

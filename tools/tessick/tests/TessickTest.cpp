@@ -1,12 +1,22 @@
+#include "tools/testsupport/CopyTree.h"
+#include "tools/testsupport/MissingTool.h"
 #include "tools/testsupport/RunTool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -21,9 +31,12 @@ struct TessickTest : ::testing::Test
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    ToolRun tessick(const QStringList &args)
+    // The no-op records go to the test's own cache folder.
+    ToolRun tessick(const QStringList &args, const QStringList &env = {}, const QString &program = "tessick")
     {
-        return runTool(stagedProgram("tessick"), args, dir.path(), {"XDG_CONFIG_HOME=" + dir.filePath("config")});
+        return runTool(stagedProgram(program), args, dir.path(),
+                       QStringList{"XDG_CONFIG_HOME=" + dir.filePath("config"), "XDG_CACHE_HOME=" + dir.filePath("cache")}
+                           + env);
     }
     void writeSolution()
     {
@@ -232,15 +245,215 @@ TEST_F(TessickTest, CleanRemovesWhatTheBuildWrote)
 }
 
 // A console build loads Qt's core and XML libraries only: no GUI library and nothing it pulls in.
+// (tessick itself is the front end without the toolkit; the build is tessick-full's.)
 TEST_F(TessickTest, LoadsNoGuiLibrary)
 {
     QProcess readelf;
-    readelf.start("readelf", {"-d", stagedProgram("tessick")});
+    readelf.start("readelf", {"-d", stagedProgram("tessick-full")});
     ASSERT_TRUE(readelf.waitForFinished(10000));
     const QString text = QString::fromUtf8(readelf.readAllStandardOutput());
     ASSERT_TRUE(text.contains("libQt6Core.so")) << text.toStdString();
     for (const char *library : {"libQt6Gui", "libQt6Widgets", "libQt6DBus", "libEGL", "libX11", "libfontconfig"})
         EXPECT_FALSE(text.contains(library)) << library;
+    readelf.start("readelf", {"-d", stagedProgram("tessick")});
+    ASSERT_TRUE(readelf.waitForFinished(10000));
+    EXPECT_FALSE(readelf.readAllStandardOutput().contains("libQt6")) << "the front end loads the toolkit";
+}
+
+// A library of one C file that includes a header, built by the installed tool chain.
+struct NoOpTest : TessickTest
+{
+    const QStringList args{"s.vzp", "-config", "Debug"};
+
+    void writeProject(const QByteArray &extra = "")
+    {
+        write("s.vzp", "<!DOCTYPE Kestrun_Project_File>\n"
+                       "<solution Name=\"S\" version=\"1\">\n"
+                       "  <configuration Name=\"Debug\"/>\n"
+                       "  <project Name=\"Lib\">\n"
+                       "    <configuration Name=\"Common\" project_type=\"Library\" arm_core_type=\"ARM7TDMI\"" + extra + "/>\n"
+                       "    <file file_name=\"a.c\"/>\n"
+                       "  </project>\n"
+                       "</solution>\n");
+    }
+    void SetUp() override
+    {
+        write("inc.h", "#define A 1\n");
+        write("a.c", "#include \"inc.h\"\nint a(void) { return A; }\n");
+        writeProject();
+    }
+    // A file changed within the last tick of the file system's clock cannot vouch for itself, so a
+    // no-op build that soon after a change leaves no record.
+    static void settle() { QThread::msleep(150); }
+    // The record file's identity and time; empty when there is none. One command line, one record.
+    QString record() const
+    {
+        const QStringList names = QDir(dir.filePath("cache/tessick")).entryList(QDir::Files);
+        if (names.size() != 1)
+            return names.isEmpty() ? QString() : "several records: " + names.join(' ');
+        struct stat st;
+        if (::stat(QFile::encodeName(dir.filePath("cache/tessick/" + names[0])).constData(), &st) != 0)
+            return QString();
+        return QString("%1 %2.%3").arg(st.st_ino).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+    }
+    static QString time(const QString &path)
+    {
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return QString();
+        return QString("%1.%2").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+    }
+    struct NoOp
+    {
+        ToolRun run;
+        bool repeated = false;   // the front end answered from the record: tessick-full did not run
+        bool built = false;      // the object or the library was made again
+    };
+    NoOp build(const QStringList &env = {})
+    {
+        const QString before = record();
+        const QString object = time(path("Debug/a.o")), library = time(path("Debug/Lib.a"));
+        NoOp r;
+        r.run = tessick(args, env);
+        r.repeated = !before.isEmpty() && record() == before;
+        r.built = time(path("Debug/a.o")) != object || time(path("Debug/Lib.a")) != library;
+        return r;
+    }
+};
+
+// A no-op build prints what it printed before and ends with 0 whether tessick-full ran or the front
+// end answered from the record; any change to what the build reads goes to tessick-full, which
+// decides as it always does.
+TEST_F(NoOpTest, RepeatedFromTheRecordUntilAnInputChanges)
+{
+    NoOp r = build();
+    ASSERT_EQ(r.run.exitCode, 0) << r.run.out.toStdString() << r.run.err.toStdString();
+    ASSERT_TRUE(r.built);
+    EXPECT_EQ(record(), "") << "a build that ran commands leaves no record";
+    settle();
+    const NoOp first = build();
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.err.toStdString();
+    EXPECT_EQ(first.run.out, "  Building Lib in configuration Debug\n");
+    EXPECT_FALSE(first.repeated);
+    EXPECT_FALSE(first.built);
+    ASSERT_NE(record(), "");
+    r = build();
+    EXPECT_TRUE(r.repeated);
+    EXPECT_EQ(r.run.out, first.run.out);
+    EXPECT_EQ(r.run.err, "");
+    EXPECT_EQ(r.run.exitCode, 0);
+
+    const QString settings = dir.filePath("config/Tellwyn Associates Limited/Kestrun for ARM.ini");
+    struct Change
+    {
+        const char *what;
+        std::function<void()> make;
+        bool rebuilds;
+        QStringList env;
+    } changes[] = {
+        {"a touched header", [&] { write("inc.h", "#define A 1\n"); }, true, {}},
+        {"an option in the solution", [&] { writeProject(" gcc_optimization_level=\"Level 1\""); }, true, {}},
+        {"an environment variable", [] {}, false, {"TESSICK_TEST_VARIABLE=1"}},
+        {"a setting", [&] {
+             QSettings store(settings, QSettings::IniFormat);
+             store.setValue("/Tellwyn Associates Limited/Kestrun for ARM/ARM/Build/Generate 1 5 Command Line", "Yes");
+         }, true, {}},
+        {"a removed output", [&] { QFile::remove(path("Debug/Lib.a")); }, true, {}},
+        {"a removed command record", [&] { QFile::remove(path("Debug/a.o.cmdline")); }, true, {}},
+        {"a changed source", [&] { write("a.c", "#include \"inc.h\"\nint a(void) { return A + 1; }\n"); }, true, {}},
+    };
+    for (const Change &c : changes) {
+        c.make();
+        r = build(c.env);
+        EXPECT_EQ(r.run.exitCode, 0) << c.what << r.run.err.toStdString();
+        EXPECT_FALSE(r.repeated) << c.what;
+        EXPECT_EQ(r.built, c.rebuilds) << c.what << r.run.out.toStdString();
+        if (!c.rebuilds) {
+            EXPECT_EQ(r.run.out, first.run.out) << c.what;
+        }
+        // Back to a record, and from it again.
+        settle();
+        const NoOp again = build();
+        EXPECT_FALSE(again.repeated) << c.what;
+        EXPECT_FALSE(again.built) << c.what;
+        r = build();
+        EXPECT_TRUE(r.repeated) << c.what;
+        EXPECT_FALSE(r.built) << c.what;
+        EXPECT_EQ(r.run.out, again.run.out) << c.what;
+    }
+
+    // What writes or runs leaves no record, so it is never answered from one. (-show that finds
+    // nothing to do is a no-op like any other.)
+    settle();
+    QDir(dir.filePath("cache")).removeRecursively();
+    for (const QStringList &more : {QStringList{"-rebuild"}, QStringList{"-D", "X=1"}}) {
+        for (int i = 0; i < 2; ++i) {
+            const ToolRun run = tessick(args + more);
+            EXPECT_EQ(run.exitCode, 0) << more.join(' ').toStdString();
+        }
+    }
+    EXPECT_EQ(QDir(dir.filePath("cache/tessick")).entryList(QDir::Files).join(' '), "");
+}
+
+// Every file tessick-full asks the system about in a no-op build is in its record, as strace sees
+// the questions: in a library and in the staged sample, whose build stages board files with
+// vostra and orvith and links with generated linker scripts.
+TEST_F(NoOpTest, RecordNamesEveryFileTheBuildAsksAbout)
+{
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        KESTRUN_MISSING_TOOL() << "strace is not installed";
+    ASSERT_TRUE(copyTree(QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello"), path("Hello")));
+    struct Case
+    {
+        QString folder;
+        QStringList args;
+    } cases[] = {{dir.path(), args}, {path("Hello"), {"Hello.vzp", "-config", "ARM7TDMI Debug"}}};
+    for (const Case &c : cases) {
+        const QStringList env{"XDG_CONFIG_HOME=" + dir.filePath("config"), "XDG_CACHE_HOME=" + dir.filePath("cache")};
+        ToolRun run = runTool(stagedProgram("tessick"), c.args, c.folder, env);
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        settle();
+        QDir(dir.filePath("cache")).removeRecursively();
+        // The leak checker of a sanitizer build does not run under a tracer.
+        run = runTool(strace, QStringList{"-f", "-qq", "-e", "trace=%file", "-o", path("trace"),
+                                          stagedProgram("tessick-full")} + c.args, c.folder,
+                      env + QStringList{"ASAN_OPTIONS=detect_leaks=0"});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList records = QDir(dir.filePath("cache/tessick")).entryList(QDir::Files);
+        ASSERT_EQ(records.size(), 1) << c.folder.toStdString() << ": the no-op build left no record";
+        QFile file(dir.filePath("cache/tessick/" + records[0]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QSet<QString> recorded;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].startsWith("file "))
+                recorded << QString::fromUtf8(lines[++i]);
+        QFile trace(path("trace"));
+        ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+        const QRegularExpression question(R"re(^\d+\s+\w+\((?:AT_FDCWD, )?"([^"]+)")re");
+        // The loader's search for the libraries (the record holds the ones it loaded).
+        const QRegularExpression loaderSearch(R"re((\.so(\.\d+)*|/glibc-hwcaps/[^/]+|/tls|/x86_64)$)re");
+        QStringList missing;
+        for (const QString &line : QString::fromUtf8(trace.readAll()).split('\n')) {
+            const QRegularExpressionMatch m = question.match(line);
+            if (!m.hasMatch())
+                continue;
+            const QString asked = m.captured(1);
+            if (recorded.contains(asked) || loaderSearch.match(asked).hasMatch() || asked.startsWith("/proc/")
+                || asked.startsWith("/sys/")
+                || asked.startsWith("/dev/") || asked == dir.filePath("cache") || asked.startsWith(dir.filePath("cache") + "/")
+                || asked == stagedProgram("tessick-full"))
+                continue;
+            // The folders on the way to a recorded path, which resolving it reads.
+            bool onTheWay = false;
+            for (const QString &r : recorded)
+                onTheWay = onTheWay || r.startsWith(asked + "/");
+            if (!onTheWay)
+                missing << line;
+        }
+        EXPECT_TRUE(missing.isEmpty()) << c.folder.toStdString() << ":\n" << missing.join('\n').toStdString();
+    }
 }
 
 } // namespace

@@ -1,0 +1,640 @@
+#include "tools/tessick/FileQuestions.h"
+
+#include "tools/common/RunRecord.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// What stat answered about a path; absent when nothing was there.
+struct Answer
+{
+    bool present = false;
+    struct stat st;
+
+    bool operator==(const Answer &o) const
+    {
+        return present == o.present
+            && (!present
+                || (st.st_mode == o.st.st_mode && st.st_size == o.st.st_size && st.st_ino == o.st.st_ino
+                    && st.st_dev == o.st.st_dev && st.st_mtim.tv_sec == o.st.st_mtim.tv_sec
+                    && st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec && st.st_ctim.tv_sec == o.st.st_ctim.tv_sec
+                    && st.st_ctim.tv_nsec == o.st.st_ctim.tv_nsec));
+    }
+};
+
+int64_t nowNanoseconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Never destroyed: questions come until the process ends.
+struct Log
+{
+    std::mutex mutex;
+    std::unordered_map<std::string, Answer> answers{16384};
+    std::vector<const std::pair<const std::string, Answer> *> order;
+    int64_t start = nowNanoseconds();
+    bool spoiled = false;
+    bool stopped = false;
+};
+
+Log &theLog()
+{
+    static Log *log = [] {
+        Log *made = new Log;
+        // A child made by fork starts with the log free whichever thread held it.
+        pthread_atfork([] { theLog().mutex.lock(); }, [] { theLog().mutex.unlock(); },
+                       [] { theLog().mutex.unlock(); });
+        return made;
+    }();
+    return *log;
+}
+
+// Set while noting, so that the calls made for it are not noted themselves.
+thread_local bool t_noting = false;
+
+template <typename F>
+F realFunction(const char *name)
+{
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+#define REAL(name) static const auto real = realFunction<decltype(&::name)>(#name)
+
+// Paths of the kernel's own: they answer about this process, not about the build.
+bool isKernelPath(const char *path)
+{
+    return strncmp(path, "/proc/", 6) == 0 || strncmp(path, "/sys/", 5) == 0 || strncmp(path, "/dev/", 5) == 0;
+}
+
+void spoilRun()
+{
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.spoiled = log.spoiled || !log.stopped;
+}
+
+void noteAnswer(const char *path, const struct stat *st)
+{
+    if (!path || !*path || isKernelPath(path))
+        return;
+    Answer answer;
+    if (st) {
+        answer.present = true;
+        answer.st = *st;
+    }
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    if (log.stopped)
+        return;
+    auto [it, added] = log.answers.try_emplace(path, answer);
+    if (added)
+        log.order.push_back(&*it);
+    else if (!(it->second == answer))
+        log.spoiled = true;
+}
+
+// What stat answers now about path (following links).
+void notePath(const char *path)
+{
+    if (!path || t_noting || isKernelPath(path))
+        return;
+    t_noting = true;
+    static const auto realStat = realFunction<int (*)(const char *, struct stat *)>("stat");
+    struct stat st;
+    noteAnswer(path, realStat && realStat(path, &st) == 0 ? &st : nullptr);
+    t_noting = false;
+}
+
+// A question relative to folder handle dir: only the current folder's are known.
+bool relativeToOpenFolder(int dir, const char *path)
+{
+    return dir != AT_FDCWD && path && path[0] != '/';
+}
+
+// A stat-like answer: result 0 with st filled, or failure.
+void noteStat(int dir, const char *path, int flags, int result, const struct stat *st)
+{
+    if (t_noting || !path)
+        return;
+    if (path[0] == '\0' && (flags & AT_EMPTY_PATH))
+        return;   // about an open file: its path was noted when it was opened
+    if (relativeToOpenFolder(dir, path)) {
+        spoilRun();
+        return;
+    }
+    if ((flags & AT_SYMLINK_NOFOLLOW) && result == 0 && S_ISLNK(st->st_mode)) {
+        spoilRun();
+        return;
+    }
+    if (result == 0 && !(flags & AT_SYMLINK_NOFOLLOW)) {
+        t_noting = true;
+        noteAnswer(path, st);
+        t_noting = false;
+    } else if (result != 0) {
+        t_noting = true;
+        noteAnswer(path, nullptr);   // stat of the front end fails there too
+        t_noting = false;
+    } else {
+        notePath(path);
+    }
+}
+
+bool writes(int flags)
+{
+    return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0;
+}
+
+void noteOpen(int dir, const char *path, int flags, int fd)
+{
+    if (t_noting || !path)
+        return;
+    if (relativeToOpenFolder(dir, path)) {
+        spoilRun();
+        return;
+    }
+    if (isKernelPath(path))
+        return;
+    if (writes(flags)) {
+        spoilRun();
+        return;
+    }
+    static const auto realFstat = realFunction<int (*)(int, struct stat *)>("fstat");
+    struct stat st;
+    if (fd >= 0 && realFstat && realFstat(fd, &st) == 0) {
+        t_noting = true;
+        noteAnswer(path, &st);
+        t_noting = false;
+    } else {
+        notePath(path);
+    }
+}
+
+// A change to the file system or a child process: a run that makes one is no no-op.
+template <typename R>
+R changed(R result, bool succeeded)
+{
+    if (succeeded && !t_noting)
+        spoilRun();
+    return result;
+}
+
+int notedOpen(int dir, const char *path, int flags, int fd)
+{
+    noteOpen(dir, path, flags, fd);
+    return fd;
+}
+
+// The mode that open takes after the flags, with O_CREAT or O_TMPFILE.
+#define OPEN_MODE(mode)                                                                            \
+    mode_t mode = 0;                                                                               \
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {                                   \
+        va_list ap;                                                                                \
+        va_start(ap, flags);                                                                       \
+        mode = mode_t(va_arg(ap, int));                                                            \
+        va_end(ap);                                                                                \
+    }
+
+int loadedObject(struct dl_phdr_info *info, size_t, void *data)
+{
+    auto *paths = static_cast<std::vector<std::string> *>(data);
+    if (info->dlpi_name && info->dlpi_name[0] == '/')
+        paths->emplace_back(info->dlpi_name);
+    return 0;
+}
+
+} // namespace
+
+namespace FileQuestions {
+
+bool answers(std::vector<std::pair<std::string, std::string>> &files)
+{
+    // The program's own files: a new build of it, or of a library it loads, may decide otherwise;
+    // and those the C library and the loader read without asking through these entry points.
+    std::vector<std::string> own{"/etc/ld.so.cache", "/etc/ld.so.preload", "/etc/localtime"};
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return false;
+    own.emplace_back(self, size_t(n));
+    dl_iterate_phdr(loadedObject, &own);
+    for (const std::string &path : own)
+        notePath(path.c_str());
+
+    // A child process (the toolkit starts them without the C library's fork) answers what no record
+    // holds; any that ran and ended shows in the children's page faults.
+    struct rusage children;
+    const bool ranChildren = getrusage(RUSAGE_CHILDREN, &children) != 0 || children.ru_minflt != 0
+        || children.ru_majflt != 0 || children.ru_utime.tv_sec != 0 || children.ru_utime.tv_usec != 0;
+
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.stopped = true;
+    if (log.spoiled || ranChildren)
+        return false;
+    files.clear();
+    files.reserve(log.order.size());
+    for (const auto *entry : log.order) {
+        const Answer &answer = entry->second;
+        // A later change within the same tick of the file system's clock would leave the same
+        // times: a file changed that shortly before the run cannot vouch for itself.
+        if (answer.present) {
+            const struct timespec &c = answer.st.st_ctim;
+            const bool wholeSeconds = c.tv_nsec == 0 && answer.st.st_mtim.tv_nsec == 0;
+            const int64_t tick = wholeSeconds ? 2000000000 : 100000000;
+            if (int64_t(c.tv_sec) * 1000000000 + c.tv_nsec > log.start - tick)
+                return false;
+        }
+        files.emplace_back(entry->first, fileSignature(answer.present ? &answer.st : nullptr));
+    }
+    return true;
+}
+
+void stop()
+{
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.stopped = true;
+}
+
+void spoil()
+{
+    spoilRun();
+}
+
+} // namespace FileQuestions
+
+// The C library's entry points, taken by this program in place of the library's own (listed in
+// tessick-full's dynamic symbols, so that the toolkit's calls come here too).
+extern "C" {
+
+int stat(const char *path, struct stat *st) noexcept
+{
+    REAL(stat);
+    const int r = real(path, st);
+    noteStat(AT_FDCWD, path, 0, r, st);
+    return r;
+}
+
+int stat64(const char *path, struct stat64 *st) noexcept
+{
+    REAL(stat64);
+    const int r = real(path, st);
+    noteStat(AT_FDCWD, path, 0, r, reinterpret_cast<struct stat *>(st));
+    return r;
+}
+
+int lstat(const char *path, struct stat *st) noexcept
+{
+    REAL(lstat);
+    const int r = real(path, st);
+    noteStat(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, r, st);
+    return r;
+}
+
+int lstat64(const char *path, struct stat64 *st) noexcept
+{
+    REAL(lstat64);
+    const int r = real(path, st);
+    noteStat(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, r, reinterpret_cast<struct stat *>(st));
+    return r;
+}
+
+int fstatat(int dir, const char *path, struct stat *st, int flags) noexcept
+{
+    REAL(fstatat);
+    const int r = real(dir, path, st, flags);
+    noteStat(dir, path, flags, r, st);
+    return r;
+}
+
+int fstatat64(int dir, const char *path, struct stat64 *st, int flags) noexcept
+{
+    REAL(fstatat64);
+    const int r = real(dir, path, st, flags);
+    noteStat(dir, path, flags, r, reinterpret_cast<struct stat *>(st));
+    return r;
+}
+
+int statx(int dir, const char *path, int flags, unsigned int mask, struct statx *st) noexcept
+{
+    REAL(statx);
+    const int r = real(dir, path, flags, mask, st);
+    if (!t_noting && !(path[0] == '\0' && (flags & AT_EMPTY_PATH))) {
+        if (relativeToOpenFolder(dir, path))
+            spoilRun();
+        else if ((flags & AT_SYMLINK_NOFOLLOW) && r == 0 && S_ISLNK(st->stx_mode))
+            spoilRun();
+        else
+            notePath(path);
+    }
+    return r;
+}
+
+int open(const char *path, int flags, ...)
+{
+    REAL(open);
+    OPEN_MODE(mode);
+    return notedOpen(AT_FDCWD, path, flags, real(path, flags, mode));
+}
+
+int open64(const char *path, int flags, ...)
+{
+    REAL(open64);
+    OPEN_MODE(mode);
+    return notedOpen(AT_FDCWD, path, flags, real(path, flags, mode));
+}
+
+int openat(int dir, const char *path, int flags, ...)
+{
+    REAL(openat);
+    OPEN_MODE(mode);
+    return notedOpen(dir, path, flags, real(dir, path, flags, mode));
+}
+
+int openat64(int dir, const char *path, int flags, ...)
+{
+    REAL(openat64);
+    OPEN_MODE(mode);
+    return notedOpen(dir, path, flags, real(dir, path, flags, mode));
+}
+
+int __open_2(const char *path, int flags);
+int __open64_2(const char *path, int flags);
+
+int __open_2(const char *path, int flags)
+{
+    static const auto real = realFunction<int (*)(const char *, int)>("__open_2");
+    const int fd = real(path, flags);
+    noteOpen(AT_FDCWD, path, flags, fd);
+    return fd;
+}
+
+int __open64_2(const char *path, int flags)
+{
+    static const auto real = realFunction<int (*)(const char *, int)>("__open64_2");
+    const int fd = real(path, flags);
+    noteOpen(AT_FDCWD, path, flags, fd);
+    return fd;
+}
+
+int creat(const char *path, mode_t mode)
+{
+    REAL(creat);
+    return changed(real(path, mode), true);
+}
+
+int creat64(const char *path, mode_t mode)
+{
+    REAL(creat64);
+    return changed(real(path, mode), true);
+}
+
+// The open mode of a stdio mode text.
+int streamFlags(const char *mode)
+{
+    return mode && (strchr(mode, 'w') || strchr(mode, 'a') || strchr(mode, '+')) ? O_WRONLY : O_RDONLY;
+}
+
+FILE *fopen(const char *path, const char *mode)
+{
+    REAL(fopen);
+    FILE *f = real(path, mode);
+    noteOpen(AT_FDCWD, path, streamFlags(mode), f ? fileno(f) : -1);
+    return f;
+}
+
+FILE *fopen64(const char *path, const char *mode)
+{
+    REAL(fopen64);
+    FILE *f = real(path, mode);
+    noteOpen(AT_FDCWD, path, streamFlags(mode), f ? fileno(f) : -1);
+    return f;
+}
+
+FILE *freopen(const char *path, const char *mode, FILE *stream)
+{
+    REAL(freopen);
+    FILE *f = real(path, mode, stream);
+    if (path)
+        noteOpen(AT_FDCWD, path, streamFlags(mode), f ? fileno(f) : -1);
+    return f;
+}
+
+int access(const char *path, int how) noexcept
+{
+    REAL(access);
+    const int r = real(path, how);
+    notePath(path);
+    return r;
+}
+
+int faccessat(int dir, const char *path, int how, int flags) noexcept
+{
+    REAL(faccessat);
+    const int r = real(dir, path, how, flags);
+    if (relativeToOpenFolder(dir, path) || (flags & AT_SYMLINK_NOFOLLOW))
+        spoilRun();
+    else
+        notePath(path);
+    return r;
+}
+
+int euidaccess(const char *path, int how) noexcept
+{
+    REAL(euidaccess);
+    const int r = real(path, how);
+    notePath(path);
+    return r;
+}
+
+int eaccess(const char *path, int how) noexcept
+{
+    REAL(eaccess);
+    const int r = real(path, how);
+    notePath(path);
+    return r;
+}
+
+DIR *opendir(const char *path)
+{
+    REAL(opendir);
+    DIR *d = real(path);
+    notePath(path);
+    return d;
+}
+
+ssize_t readlink(const char *path, char *text, size_t size) noexcept
+{
+    REAL(readlink);
+    const ssize_t r = real(path, text, size);
+    // A link's own text is not what stat tells of it.
+    if (r >= 0 && !isKernelPath(path) && !t_noting)
+        spoilRun();
+    else
+        notePath(path);
+    return r;
+}
+
+ssize_t readlinkat(int dir, const char *path, char *text, size_t size) noexcept
+{
+    REAL(readlinkat);
+    const ssize_t r = real(dir, path, text, size);
+    if (relativeToOpenFolder(dir, path) || (r >= 0 && !isKernelPath(path) && !t_noting))
+        spoilRun();
+    else
+        notePath(path);
+    return r;
+}
+
+char *realpath(const char *path, char *resolved) noexcept
+{
+    REAL(realpath);
+    char *r = real(path, resolved);
+    notePath(path);
+    return r;
+}
+
+char *canonicalize_file_name(const char *path) noexcept
+{
+    REAL(canonicalize_file_name);
+    char *r = real(path);
+    notePath(path);
+    return r;
+}
+
+int rename(const char *from, const char *to) noexcept
+{
+    REAL(rename);
+    const int r = real(from, to);
+    return changed(r, r == 0);
+}
+
+int renameat(int fromDir, const char *from, int toDir, const char *to) noexcept
+{
+    REAL(renameat);
+    const int r = real(fromDir, from, toDir, to);
+    return changed(r, r == 0);
+}
+
+int unlink(const char *path) noexcept
+{
+    REAL(unlink);
+    const int r = real(path);
+    return changed(r, r == 0);
+}
+
+int unlinkat(int dir, const char *path, int flags) noexcept
+{
+    REAL(unlinkat);
+    const int r = real(dir, path, flags);
+    return changed(r, r == 0);
+}
+
+int mkdir(const char *path, mode_t mode) noexcept
+{
+    REAL(mkdir);
+    const int r = real(path, mode);
+    return changed(r, r == 0);
+}
+
+int mkdirat(int dir, const char *path, mode_t mode) noexcept
+{
+    REAL(mkdirat);
+    const int r = real(dir, path, mode);
+    return changed(r, r == 0);
+}
+
+int rmdir(const char *path) noexcept
+{
+    REAL(rmdir);
+    const int r = real(path);
+    return changed(r, r == 0);
+}
+
+int link(const char *from, const char *to) noexcept
+{
+    REAL(link);
+    const int r = real(from, to);
+    return changed(r, r == 0);
+}
+
+int symlink(const char *from, const char *to) noexcept
+{
+    REAL(symlink);
+    const int r = real(from, to);
+    return changed(r, r == 0);
+}
+
+int truncate(const char *path, off_t length) noexcept
+{
+    REAL(truncate);
+    const int r = real(path, length);
+    return changed(r, r == 0);
+}
+
+int chmod(const char *path, mode_t mode) noexcept
+{
+    REAL(chmod);
+    const int r = real(path, mode);
+    return changed(r, r == 0);
+}
+
+int utimensat(int dir, const char *path, const struct timespec times[2], int flags) noexcept
+{
+    REAL(utimensat);
+    const int r = real(dir, path, times, flags);
+    return changed(r, r == 0);
+}
+
+int futimens(int fd, const struct timespec times[2]) noexcept
+{
+    REAL(futimens);
+    const int r = real(fd, times);
+    return changed(r, r == 0);
+}
+
+int utime(const char *path, const struct utimbuf *times) noexcept
+{
+    REAL(utime);
+    const int r = real(path, times);
+    return changed(r, r == 0);
+}
+
+// Relative questions after a change of folder would name other files than the record says. A
+// child process changes its folder before it starts its program, perhaps sharing this one's memory:
+// the library's functions are found before main, not there.
+static const auto realChdir = realFunction<decltype(&::chdir)>("chdir");
+static const auto realFchdir = realFunction<decltype(&::fchdir)>("fchdir");
+
+int chdir(const char *path) noexcept
+{
+    const int r = realChdir(path);
+    return changed(r, r == 0);
+}
+
+int fchdir(int fd) noexcept
+{
+    const int r = realFchdir(fd);
+    return changed(r, r == 0);
+}
+
+} // extern "C"

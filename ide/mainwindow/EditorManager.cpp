@@ -24,11 +24,14 @@
 
 namespace {
 
-// Descendants inheriting the class, in the toolkit's depth-first child order.
+// Descendants inheriting the class, in the toolkit's depth-first child order. A widget's parent is
+// always a widget, so the walk leaves out the actions, layouts and models beside them.
 void collectDescendants(const QObject *parent, const char *className, QList<QWidget *> &out)
 {
     for (QObject *child : parent->children()) {
-        if (child->isWidgetType() && child->inherits(className))
+        if (!child->isWidgetType())
+            continue;
+        if (child->inherits(className))
             out << static_cast<QWidget *>(child);
         collectDescendants(child, className, out);
     }

@@ -1,6 +1,7 @@
 #include "tools/common/RunRecord.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <cerrno>
@@ -161,14 +162,34 @@ std::string workingFolder()
     return folder;
 }
 
+// The environment as a digest, never as its text: variables can hold passwords and keys, and a
+// record is a plain file. Two FNV-1a hashes with other starting values, 128 bits in hexadecimal.
+std::string environmentDigest(const std::vector<std::string> &environment)
+{
+    std::uint64_t a = 0xcbf29ce484222325ull, b = 0x84222325cbf29ce4ull;
+    const auto add = [&](unsigned char c) {
+        a = (a ^ c) * 0x100000001b3ull;
+        b = (b ^ c) * 0x100000001b3ull;
+        b ^= b >> 29;
+    };
+    for (const std::string &e : environment) {
+        for (unsigned char c : e)
+            add(c);
+        add(0);
+    }
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(a),
+                  static_cast<unsigned long long>(b));
+    return std::string(text, 32);
+}
+
 std::string encodeReplay(const ReplayRecord &record, const char *magic)
 {
     // Room for it all at once: a record of a large build holds thousands of files.
     size_t room = std::strlen(magic) + record.folder.size() + record.transcript.size() + 64;
     for (const std::string &a : record.arguments)
         room += a.size() + 32;
-    for (const std::string &e : record.environment)
-        room += e.size() + 32;
+    room += 64;
     for (const auto &[path, signature] : record.files)
         room += path.size() + signature.size() + 48;
     std::string out;
@@ -177,8 +198,7 @@ std::string encodeReplay(const ReplayRecord &record, const char *magic)
     putField(out, "folder", record.folder);
     for (const std::string &a : record.arguments)
         putField(out, "argument", a);
-    for (const std::string &e : record.environment)
-        putField(out, "variable", e);
+    putField(out, "environment", environmentDigest(record.environment));
     for (const auto &[path, signature] : record.files) {
         putField(out, "file", path);
         putField(out, "signature", signature);
@@ -194,16 +214,15 @@ bool replayHolds(std::string_view text, const char *magic, int count, const char
     const size_t magicLength = std::strlen(magic);
     if (text.compare(0, magicLength, magic) != 0)
         return false;
-    size_t arguments = 0, variables = 0;
-    bool folder = false, haveTranscript = false;
+    size_t arguments = 0;
+    bool folder = false, haveTranscript = false, sameEnvironment = false;
     std::string_view tag, value, path;
     FolderHandles folders;
     struct stat st;
     char signature[signatureRoom];
     for (size_t pos = magicLength; pos < text.size();) {
         if (text.compare(pos, std::string_view::npos, "end\n") == 0)
-            return folder && haveTranscript && arguments == size_t(count) && variables == environment.size() &&
-                   path.empty();
+            return folder && haveTranscript && arguments == size_t(count) && sameEnvironment && path.empty();
         if (!viewField(text, pos, tag, value))
             return false;
         if (tag == "folder") {
@@ -214,10 +233,10 @@ bool replayHolds(std::string_view text, const char *magic, int count, const char
             if (arguments >= size_t(count) || value != words[arguments])
                 return false;
             ++arguments;
-        } else if (tag == "variable") {
-            if (variables >= environment.size() || value != environment[variables])
+        } else if (tag == "environment" && !sameEnvironment) {
+            if (value != environmentDigest(environment))
                 return false;
-            ++variables;
+            sameEnvironment = true;
         } else if (tag == "file" && path.empty()) {
             path = value;
             if (path.empty())

@@ -16,7 +16,7 @@ struct ReplayRecord
 {
     std::string folder;                   // the working folder
     std::vector<std::string> arguments;   // all of them, the program's name first
-    std::vector<std::string> environment; // the variables a run depends on, as NAME=VALUE, sorted
+    std::vector<std::string> environment; // the variables a run depends on, as NAME=VALUE, sorted (kept as a digest)
     std::vector<std::pair<std::string, std::string>> files;   // path and fileSignature
     std::string transcript;               // the text the run printed
 };

@@ -382,6 +382,23 @@ TEST_F(NoOpTest, RepeatedFromTheRecordUntilAnInputChanges)
         EXPECT_EQ(r.run.out, again.run.out) << c.what;
     }
 
+    // The record keeps the environment as a digest: a variable's value is nowhere in it, and it
+    // still tells one value from another.
+    const QStringList secret = {"TESSICK_TEST_TOKEN=s3cr3t-value"};
+    settle();
+    build(secret);
+    ASSERT_TRUE(build(secret).repeated);
+    {
+        const QStringList names = QDir(dir.filePath("cache/tessick")).entryList(QDir::Files);
+        ASSERT_EQ(names.size(), 1);
+        QFile file(dir.filePath("cache/tessick/" + names[0]));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        EXPECT_FALSE(text.contains("s3cr3t-value"));
+        EXPECT_FALSE(text.contains("TESSICK_TEST_TOKEN"));
+    }
+    EXPECT_FALSE(build({"TESSICK_TEST_TOKEN=s3cr3t-valuf"}).repeated);
+
     // What writes or runs leaves no record, so it is never answered from one. (-show that finds
     // nothing to do is a no-op like any other.)
     settle();

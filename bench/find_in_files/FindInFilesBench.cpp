@@ -1,7 +1,9 @@
 // Find in files over the system's include folder beside LC_ALL=C grep -rn on the same folder and
 // text: the search and walk alone (case-insensitive, the default; match case; a regular
-// expression), and the find-in-files dialog filling its result page. Each figure is the best of
-// five runs with the files in the page cache; the ratio is ours over grep's (goal: within 3).
+// expression), and the find-in-files dialog filling its result page. The runs alternate ours and
+// grep's (the files in the page cache), so the load of a shared machine falls on both; each figure
+// is the median of its runs and the ratio is ours over grep's (goals: the search at most 1.0, the
+// dialog with its page at most 1.2).
 
 #include "ide/windows/toolcore/FileTextSearch.h"
 #include "ide/windows/toolcore/FolderWalk.h"
@@ -11,21 +13,22 @@
 #include "ui/dialogs/FindComboBox.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
-#include "bench/BestOfRuns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
 const QString folder = qEnvironmentVariableIsSet("KESTRUN_FIND_FOLDER") ? qEnvironmentVariable("KESTRUN_FIND_FOLDER")
                                                                          : QStringLiteral("/usr/include");
-constexpr int runs = 5;
+constexpr int runs = 9;
 
 
 long grepLines(const QStringList &options, const QString &text)
@@ -51,10 +54,42 @@ long searchLines(const TextSearch &search)
     return n;
 }
 
-void row(const char *what, double ms, long lines, double peerMs, long peerLines)
+double median(std::vector<double> v)
 {
-    std::printf("%-44s %9.1f ms %8ld lines   grep %8.1f ms %8ld lines   ratio %.2f\n", what, ms, lines, peerMs,
-                peerLines, ms / peerMs);
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double timed(const std::function<long()> &run, long &count)
+{
+    QElapsedTimer t;
+    t.start();
+    count = run();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Ours and grep's in turns (which goes first alternates), after one run of each to fill the page
+// cache; prints the medians and their ratio.
+void pairedRow(const char *what, const std::function<long()> &ours, const std::function<long()> &grep, double goal)
+{
+    long lines = 0, peerLines = 0;
+    timed(grep, peerLines);
+    timed(ours, lines);
+    std::vector<double> ms, peerMs;
+    for (int i = 0; i < runs; ++i) {
+        if (i % 2) {
+            ms.push_back(timed(ours, lines));
+            peerMs.push_back(timed(grep, peerLines));
+        } else {
+            peerMs.push_back(timed(grep, peerLines));
+            ms.push_back(timed(ours, lines));
+        }
+    }
+    const double m = median(ms), peer = median(peerMs);
+    std::printf("%-44s %9.1f ms %8ld lines   grep %8.1f ms %8ld lines   ratio %.2f (goal at most %.1f)\n", what,
+                m, lines, peer, peerLines, m / peer, goal);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -83,25 +118,19 @@ int main(int argc, char **argv)
          {"-rnP"}},
     };
     for (const Case &c : cases) {
-        long ours = 0, theirs = 0;
-        const double peer = bestOfRuns(runs, [&] { return grepLines(c.grep, c.text); }, theirs);
         const TextSearch search(c.text, c.regularExpression, c.matchCase, false);
-        const double ms = bestOfRuns(runs, [&] { return searchLines(search); }, ours);
-        row(c.name, ms, ours, peer, theirs);
+        pairedRow(c.name, [&] { return searchLines(search); }, [&] { return grepLines(c.grep, c.text); }, 1.0);
     }
 
     // The dialog as the user runs it, its page filled with groups and results.
     FindFilesDialog dialog;
     dialog.setFindText(text);
     dialog.setFolder(folder);
-    long pageLines = 0, grepCount = 0;
-    const double peer = bestOfRuns(runs, [&] { return grepLines({QStringLiteral("-rni")}, text); }, grepCount);
-    const double ms = bestOfRuns(runs,
+    pairedRow("find-in-files dialog with its page (entries)",
         [&] {
             dialog.findClicked();
             return long(dialog.findLog()->entries().size());
         },
-        pageLines);
-    row("find-in-files dialog with its page (entries)", ms, pageLines, peer, grepCount);
+        [&] { return grepLines({QStringLiteral("-rni")}, text); }, 1.2);
     return 0;
 }

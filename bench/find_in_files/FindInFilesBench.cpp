@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -46,9 +48,9 @@ long searchLines(const TextSearch &search)
 {
     const FileTextSearch files(search);
     long n = 0;
-    FolderWalk({QStringLiteral("*")}, true).walk(folder, [&](const QFileInfo &info) {
+    FolderWalk({QStringLiteral("*")}, true).walkOpenFiles(folder, [&](const QFileInfo &, int descriptor) {
         QList<FileMatch> matches;
-        files.searchFile(info, matches);
+        files.searchFile(descriptor, matches);
         n += long(matches.size());
     });
     return n;
@@ -61,34 +63,63 @@ double median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double timed(const std::function<long()> &run, long &count)
+// Processor time (user and system) in milliseconds of this process or of its waited-for children.
+double processorMs(int who)
 {
+    struct rusage usage;
+    getrusage(who, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct Timing
+{
+    double ms = 0;
+    double cpuMs = 0;
+};
+
+// Wall time, and processor time of this process or (grep) of the child it ran.
+Timing timed(const std::function<long()> &run, long &count, int who)
+{
+    const double cpu = processorMs(who);
     QElapsedTimer t;
     t.start();
     count = run();
-    return double(t.nsecsElapsed()) / 1e6;
+    return {double(t.nsecsElapsed()) / 1e6, processorMs(who) - cpu};
 }
 
 // Ours and grep's in turns (which goes first alternates), after one run of each to fill the page
-// cache; prints the medians and their ratio.
+// cache; prints the medians of wall time and their ratio (the goal's), and the ratio of the medians
+// of processor time, which a busy machine sways less.
 void pairedRow(const char *what, const std::function<long()> &ours, const std::function<long()> &grep, double goal)
 {
     long lines = 0, peerLines = 0;
-    timed(grep, peerLines);
-    timed(ours, lines);
-    std::vector<double> ms, peerMs;
+    timed(grep, peerLines, RUSAGE_CHILDREN);
+    timed(ours, lines, RUSAGE_SELF);
+    std::vector<double> ms, peerMs, cpu, peerCpu;
+    const auto runOurs = [&] {
+        const Timing t = timed(ours, lines, RUSAGE_SELF);
+        ms.push_back(t.ms);
+        cpu.push_back(t.cpuMs);
+    };
+    const auto runGrep = [&] {
+        const Timing t = timed(grep, peerLines, RUSAGE_CHILDREN);
+        peerMs.push_back(t.ms);
+        peerCpu.push_back(t.cpuMs);
+    };
     for (int i = 0; i < runs; ++i) {
         if (i % 2) {
-            ms.push_back(timed(ours, lines));
-            peerMs.push_back(timed(grep, peerLines));
+            runOurs();
+            runGrep();
         } else {
-            peerMs.push_back(timed(grep, peerLines));
-            ms.push_back(timed(ours, lines));
+            runGrep();
+            runOurs();
         }
     }
     const double m = median(ms), peer = median(peerMs);
-    std::printf("%-44s %9.1f ms %8ld lines   grep %8.1f ms %8ld lines   ratio %.2f (goal at most %.1f)\n", what,
-                m, lines, peer, peerLines, m / peer, goal);
+    std::printf("%-44s %9.1f ms %8ld lines   grep %8.1f ms %8ld lines   ratio %.2f (goal at most %.1f), "
+                "processor time %.2f\n",
+                what, m, lines, peer, peerLines, m / peer, goal, median(cpu) / median(peerCpu));
     std::fflush(stdout);
 }
 

@@ -4,6 +4,7 @@
 
 #include "build/DiagnosticParser.h"
 #include "build/VeskWindowBuilder.h"
+#include "editors/codeedit/LineTracker.h"
 #include "editors/outputlog/OutputLog.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ide/windows/tools/OutputWindow.h"

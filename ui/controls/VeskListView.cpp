@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -29,8 +31,13 @@ private:
         return dynamic_cast<VeskListViewItem *>(m_view->itemFromIndex(index));
     }
     void paintFocus(QPainter *painter, const QStyleOptionViewItem &option, VeskListViewItem *row) const;
+    int textWidth(const QString &text, const QFont &font) const;
 
     VeskListView *m_view;
+    // The widths of texts in the font last measured: a list lays itself out anew after its rows
+    // change and asks every row for its size, and laying a text out is far dearer than a look-up.
+    mutable QHash<QString, int> m_widths;
+    mutable QFont m_widthFont;
 };
 
 // The list's icon size; a list that set none shows its icons at 16 × 16.
@@ -141,6 +148,19 @@ void VeskListViewDelegate::paintFocus(QPainter *painter, const QStyleOptionViewI
     painter->restore();
 }
 
+int VeskListViewDelegate::textWidth(const QString &text, const QFont &font) const
+{
+    constexpr qsizetype mostKept = 1 << 16;
+    if (font != m_widthFont || m_widths.size() >= mostKept) {
+        m_widths.clear();
+        m_widthFont = font;
+    }
+    auto it = m_widths.constFind(text);
+    if (it == m_widths.constEnd())
+        it = m_widths.insert(text, QFontMetrics(font).horizontalAdvance(text));
+    return it.value();
+}
+
 QSize VeskListViewDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     VeskListViewItem *row = rowOf(index);
@@ -148,12 +168,12 @@ QSize VeskListViewDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
         return QStyledItemDelegate::sizeHint(option, index);
     const int column = index.column();
     const QString text = row->text(column);
-    const QFontMetrics plain(option.font);
-    int width = plain.horizontalAdvance(text) + 15;
+    const int plainWidth = textWidth(text, option.font);
+    int width = plainWidth + 15;
     if (!row->icon(column).isNull())
         width += iconExtent(m_view).width() + 3;
     if (column != 0 && row->hasFontFlags())
-        width += QFontMetrics(fontFor(m_view, row, column)).horizontalAdvance(text) - plain.horizontalAdvance(text) + 10;
+        width += QFontMetrics(fontFor(m_view, row, column)).horizontalAdvance(text) - plainWidth + 10;
     // A row that knows its height needs nothing of the toolkit's measure, which lays the text out.
     if (row->rowHeight() >= 0)
         return QSize(width, row->rowHeight());

@@ -4,6 +4,7 @@
 
 #include "build/DiagnosticParser.h"
 #include "build/VeskWindowBuilder.h"
+#include "editors/codeedit/LineTracker.h"
 #include "editors/outputlog/OutputLog.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ide/windows/tools/OutputWindow.h"
@@ -127,6 +128,87 @@ TEST_F(BuildLogTest, CancellingAGroupDropsItAndEverythingBelowIt)
     for (bool more = log.firstResult(d); more; more = log.nextResult(d))
         ++n;
     EXPECT_EQ(n, 2);
+}
+
+// A group of results added whole leaves the page as the same group added entry by entry: titles
+// with their counts, flags, fonts and heights, icons, colours, levels, places in the tree, the flat
+// text and the tracked lines; and what comes after it goes to the same place.
+TEST_F(BuildLogTest, AResultGroupAddedWholeEqualsOneAddedEntryByEntry)
+{
+    const Path file(QStringLiteral("/tmp/some/main.c"));
+    const QList<QList<DiagnosticData>> groups{
+        {DiagnosticData(file, 3, -1, QStringLiteral("int count;"), LogOccurrence),
+         DiagnosticData(file, 9, -1, QStringLiteral("count++;"), LogOccurrence)},
+        {DiagnosticData(file, 1, -1, QStringLiteral("an error"), LogError),
+         DiagnosticData(file, 2, -1, QStringLiteral("a warning"), LogWarning),
+         DiagnosticData(file, 4, -1, QStringLiteral("a note"), LogNote),
+         DiagnosticData(file, 5, -1, QString(), LogOccurrence)},
+        {},
+    };
+    BuildLog byEntry;
+    BuildLog whole;
+    for (BuildLog *log : {&byEntry, &whole}) {
+        log->resize(400, 300);
+        log->beginGroup(QStringLiteral("Find 'count'"), LogBold);
+    }
+    for (int g = 0; g < groups.size(); ++g) {
+        const QString title = QStringLiteral("group %1").arg(g);
+        byEntry.beginGroup(title, LogBold | LogUnderline);
+        byEntry.setPixmap(byEntry.currentGroup(), *iconLogRedDot());
+        for (const DiagnosticData &d : groups[g])
+            byEntry.addResult(d, LogFixedPitch);
+        byEntry.endGroup();
+        whole.addResultGroup(title, LogBold | LogUnderline, *iconLogRedDot(), groups[g], LogFixedPitch);
+    }
+    for (BuildLog *log : {&byEntry, &whole}) {
+        log->addMessage(QStringLiteral("after"));
+        log->endGroup();
+        log->addSuccess(QStringLiteral("3 occurrences have been found"), LogBold | LogEnsureVisible);
+    }
+
+    EXPECT_EQ(whole.allText(), byEntry.allText());
+    ASSERT_EQ(whole.entries().size(), byEntry.entries().size());
+    for (int i = 0; i < byEntry.entries().size(); ++i) {
+        const BuildLogItem *a = byEntry.entries().at(i);
+        const BuildLogItem *b = whole.entries().at(i);
+        SCOPED_TRACE(a->text(0).toStdString());
+        EXPECT_EQ(b->index(), i);
+        EXPECT_EQ(b->text(0), a->text(0));
+        EXPECT_EQ(b->title(), a->title());
+        EXPECT_EQ(b->flags(), a->flags());
+        EXPECT_EQ(b->rowHeight(), a->rowHeight());
+        EXPECT_EQ(std::make_tuple(b->isBold(), b->isUnderline(), b->isFixedPitch()),
+                  std::make_tuple(a->isBold(), a->isUnderline(), a->isFixedPitch()));
+        EXPECT_EQ(b->color(), a->color());
+        EXPECT_EQ(b->isExpanded(), a->isExpanded());
+        EXPECT_EQ(b->childCount(), a->childCount());
+        EXPECT_EQ(b->parentEntry() ? b->parentEntry()->index() : -1, a->parentEntry() ? a->parentEntry()->index() : -1);
+        EXPECT_EQ(b->icon(0).isNull(), a->icon(0).isNull());
+        if (!a->icon(0).isNull())
+            EXPECT_EQ(b->icon(0).pixmap(16, 10).toImage(), a->icon(0).pixmap(16, 10).toImage());
+        EXPECT_EQ(b->customIcon().cacheKey(), a->customIcon().cacheKey());
+        const BuildLogCounts &x = a->counts();
+        const BuildLogCounts &y = b->counts();
+        EXPECT_EQ(std::make_tuple(y.failures, y.errors, y.warnings, y.notes, y.occurrences),
+                  std::make_tuple(x.failures, x.errors, x.warnings, x.notes, x.occurrences));
+        const DiagnosticData &d = a->diagnostic();
+        const DiagnosticData &e = b->diagnostic();
+        EXPECT_EQ(std::make_tuple(e.path.path(), e.line, e.column, e.text, e.level),
+                  std::make_tuple(d.path.path(), d.line, d.column, d.text, d.level));
+    }
+    ASSERT_EQ(whole.flatView()->lineCount(), byEntry.flatView()->lineCount());
+    for (int i = 0; i < byEntry.flatView()->lineCount(); ++i)
+        EXPECT_EQ(whole.flatView()->lineText(i), byEntry.flatView()->lineText(i));
+    // The lines of both follow an edit above them alike.
+    for (BuildLog *log : {&byEntry, &whole})
+        log->fileLinesChanged(file, 2, 10);
+    DiagnosticData a, b;
+    bool moreA = byEntry.firstResult(a), moreB = whole.firstResult(b);
+    for (; moreA && moreB; moreA = byEntry.nextResult(a), moreB = whole.nextResult(b)) {
+        if (a.line > 0)
+            EXPECT_EQ(whole.lineTracker()->currentLine(b.path, b.line), byEntry.lineTracker()->currentLine(a.path, a.line));
+    }
+    EXPECT_EQ(moreA, moreB);
 }
 
 TEST_F(BuildLogTest, ParsedLinesAreCountedAndLocatedAtTheirCurrentLine)

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct GrepCase
@@ -49,18 +53,31 @@ QStringList grepArguments(const GrepCase &c)
 class FindInFilesSearch : public SearchTreeFixture
 {
 protected:
-    MatchSet search(const GrepCase &c, bool recursive = true)
+    // With opened, as find in files runs it: each file opened by the walk and searched through its
+    // descriptor; else opened by the search from its name.
+    MatchSet search(const GrepCase &c, bool recursive = true, bool opened = false)
     {
         const TextSearch text(QString::fromUtf8(c.text), c.regularExpression, c.matchCase, c.wholeWord);
         const FileTextSearch files(text);
         MatchSet found;
         const QStringList filters =
             FolderWalk::nameFilters(c.types ? QString::fromLatin1(c.types) : QStringLiteral("*.*"));
+        const auto add = [&](const QFileInfo &info, const QList<FileMatch> &matches) {
+            for (const FileMatch &m : matches)
+                found.insert({QDir(root()).relativeFilePath(info.absoluteFilePath()), m.line});
+        };
+        if (opened) {
+            FolderWalk(filters, recursive).walkOpenFiles(root(), [&](const QFileInfo &info, int descriptor) {
+                QList<FileMatch> matches;
+                files.searchFile(descriptor, matches);
+                add(info, matches);
+            });
+            return found;
+        }
         FolderWalk(filters, recursive).walk(root(), [&](const QFileInfo &info) {
             QList<FileMatch> matches;
             files.searchFile(info, matches);
-            for (const FileMatch &m : matches)
-                found.insert({QDir(root()).relativeFilePath(info.absoluteFilePath()), m.line});
+            add(info, matches);
         });
         return found;
     }
@@ -99,6 +116,7 @@ TEST_F(FindInFilesSearch, LinesEqualGrepForEveryOptionAndFileType)
         SCOPED_TRACE(testing::Message() << c.text << (c.regularExpression ? " regexp" : "")
                                         << (c.matchCase ? " case" : "") << (c.wholeWord ? " word" : ""));
         EXPECT_EQ(search(c), expected[i]);
+        EXPECT_EQ(search(c, true, true), expected[i]);
         EXPECT_FALSE(expected[i].empty());
     }
 }
@@ -111,6 +129,7 @@ TEST_F(FindInFilesSearch, WithoutSubfoldersOnlyTheFolderItselfIsSearched)
         if (!m.first.contains(QLatin1Char('/')))
             top.insert(m);
     EXPECT_EQ(search(c, false), top);
+    EXPECT_EQ(search(c, false, true), top);
     EXPECT_FALSE(top.empty());
 }
 
@@ -177,6 +196,27 @@ TEST(FolderWalkOrder, FilesFirstSortedIgnoringCaseWithoutLinks)
         });
         return seen.join(QLatin1Char(' '));
     };
+    // The walk that opens the files visits the same ones in the same order, each descriptor open
+    // on its file while the visitor runs and closed after.
+    const auto visitOpened = [&](const char *types) {
+        QStringList seen;
+        QList<int> descriptors;
+        FolderWalk(FolderWalk::nameFilters(QString::fromLatin1(types)), true)
+            .walkOpenFiles(top, [&](const QFileInfo &info, int descriptor) {
+                struct stat opened, named;
+                EXPECT_EQ(::fstat(descriptor, &opened), 0);
+                EXPECT_EQ(::stat(QFile::encodeName(info.absoluteFilePath()).constData(), &named), 0);
+                EXPECT_EQ(opened.st_ino, named.st_ino);
+                EXPECT_TRUE(S_ISREG(opened.st_mode));
+                descriptors << descriptor;
+                seen << QDir(top).relativeFilePath(info.absoluteFilePath());
+            });
+        for (const int descriptor : std::as_const(descriptors))
+            EXPECT_EQ(::fcntl(descriptor, F_GETFD), -1);
+        return seen.join(QLatin1Char(' '));
+    };
+    for (const char *types : {"*.c", "*.*", "*.C; Make*"})
+        EXPECT_EQ(visitOpened(types), visit(types)) << types;
     EXPECT_EQ(visit("*.c"), QStringLiteral(".hidden.c A.c b.c sub/z.c sub/deeper/x.c"));
     EXPECT_EQ(visit("*.*"), QStringLiteral(".hidden.c A.c b.c Makefile sub/z.c sub/deeper/x.c Sub2/y.C"));
     EXPECT_EQ(visit("*.C; Make*"), QStringLiteral("Makefile Sub2/y.C"));
@@ -211,6 +251,10 @@ TEST(FindInFilesBytes, ContainsBytesAgreesWithAPlainSearch)
                     SCOPED_TRACE(std::string(text.constData()) + " / " + needle.constData());
                     EXPECT_EQ(TextSearch::containsBytes(text.constData(), text.size(), needle, ignoreCase),
                               plain(text, needle, ignoreCase));
+                    for (const int from : {0, 1, 16, 17, size})
+                        EXPECT_EQ(TextSearch::indexOfBytes(text.constData(), text.size(), from, needle, ignoreCase),
+                                  (ignoreCase ? text.toLower() : text).indexOf(needle, from))
+                            << "from " << from;
                 }
             }
         }

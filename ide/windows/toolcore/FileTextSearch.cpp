@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,8 +52,10 @@ QByteArray cutLine(const char *data, qsizetype size)
     return QByteArray(data, qMin<qsizetype>(size, FileTextSearch::maxTextLength * 4 + 1));
 }
 
+} // namespace
+
 // A file read with plain system calls: a search opens thousands of them.
-class OpenFile
+class FileTextSearch::OpenFile
 {
 public:
     OpenFile() = default;
@@ -60,14 +63,21 @@ public:
     OpenFile &operator=(const OpenFile &) = delete;
     ~OpenFile()
     {
-        if (m_fd >= 0)
+        if (m_fd >= 0 && m_owned)
             ::close(m_fd);
     }
 
     // False unless the path names a regular file that could be opened.
     bool open(const QByteArray &path)
     {
-        m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        return adopt(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY), true);
+    }
+
+    // The same for a descriptor opened elsewhere; owned, it is closed with this.
+    bool adopt(int fd, bool owned)
+    {
+        m_fd = fd;
+        m_owned = owned;
         if (m_fd < 0)
             return false;
         struct stat st;
@@ -110,10 +120,9 @@ public:
 
 private:
     int m_fd = -1;
+    bool m_owned = false;
     qint64 m_position = 0;
 };
-
-} // namespace
 
 void Utf8Validator::feed(const char *data, qsizetype size)
 {
@@ -231,12 +240,48 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
     OpenFile file;
     if (!file.open(QFile::encodeName(info.filePath())))
         return NotOpened;
+    return search(file, matches, control);
+}
 
-    const bool onBytes = m_search.matchesBytes();
-    const bool fold = onBytes && !m_search.matchCase();
-    Utf8Validator validator;
+FileTextSearch::Status FileTextSearch::searchFile(int descriptor, QList<FileMatch> &matches,
+                                                  SearchControl *control) const
+{
+    OpenFile file;
+    if (!file.adopt(descriptor, false))
+        return NotOpened;
+    return search(file, matches, control);
+}
+
+namespace {
+
+// The read buffer a search of many files reuses (small files then cost no allocation, large ones
+// no fresh pages); taken while a file is searched, so a search within a search gets its own.
+struct SpareBuffer
+{
+    explicit SpareBuffer(QByteArray &spare) : spare(spare), buffer(std::exchange(spare, QByteArray())) {}
+    SpareBuffer(const SpareBuffer &) = delete;
+    SpareBuffer &operator=(const SpareBuffer &) = delete;
+    ~SpareBuffer()
+    {
+        // A buffer grown for a long line is let go.
+        if (buffer.capacity() <= 2 * FileTextSearch::blockSize) {
+            buffer.resize(0);
+            spare = std::move(buffer);
+        }
+    }
+
+    QByteArray &spare;
     QByteArray buffer;
-    QByteArray folded;
+};
+
+} // namespace
+
+FileTextSearch::Status FileTextSearch::search(OpenFile &file, QList<FileMatch> &matches, SearchControl *control) const
+{
+    const bool onBytes = m_search.matchesBytes();
+    Utf8Validator validator;
+    SpareBuffer spare(m_spare);
+    QByteArray &buffer = spare.buffer;
     QList<RawMatch> raw;
     qint64 firstLine = 1;  // number of the line that starts the buffer
     bool firstBlock = true;
@@ -327,15 +372,6 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
             end = nl ? static_cast<const char *>(nl) - buffer.constData() + 1 : 0;
         }
         const char *data = buffer.constData();
-        const char *hay = data;
-        // The whole file without the text: no line matches, and nothing is folded.
-        if (onBytes && kept == 0 && atEnd && !TextSearch::containsBytes(data, buffer.size(), m_search.bytePattern(), fold))
-            break;
-        if (onBytes && fold) {
-            folded.resize(buffer.size());
-            TextSearch::foldCase(data, buffer.size(), folded.data());
-            hay = folded.constData();
-        }
         if (onBytes && end == 0 && !atEnd && buffer.size() >= longLineLimit) {
             // The middle of a line longer than the limit: only its head (for the result's text) and
             // the bytes a match could still begin in are kept.
@@ -346,7 +382,7 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
                 longFrom = 0;
             }
             if (!longMatched) {
-                const qsizetype at = m_search.findBytes(hay, buffer.size(), longFrom);
+                const qsizetype at = m_search.findBytes(data, buffer.size(), longFrom);
                 // With whole words, a match at the very end waits for the byte after it.
                 longMatched = at >= 0 && (!m_search.wholeWord() || at + needle < buffer.size());
             }
@@ -363,9 +399,9 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
             qsizetype pos = 0;
             if (longLine) {
                 // The rest of the long line ends the first line here.
-                const qsizetype stop = lineEndFrom(hay, 0, end);
+                const qsizetype stop = lineEndFrom(data, 0, end);
                 if (!longMatched) {
-                    const qsizetype at = m_search.findBytes(hay, stop, longFrom);
+                    const qsizetype at = m_search.findBytes(data, stop, longFrom);
                     longMatched = at >= 0;
                 }
                 if (longMatched)
@@ -377,10 +413,10 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
             }
             qsizetype counted = pos;
             qint64 countedLine = firstLine;
-            for (qsizetype at; (at = m_search.findBytes(hay, end, pos)) >= 0;) {
-                const qsizetype start = lineStartBefore(hay, at);
-                const qsizetype stop = lineEndFrom(hay, at, end);
-                countedLine += countNewlines(hay + counted, start - counted);
+            for (qsizetype at; (at = m_search.findBytes(data, end, pos)) >= 0;) {
+                const qsizetype start = lineStartBefore(data, at);
+                const qsizetype stop = lineEndFrom(data, at, end);
+                countedLine += countNewlines(data + counted, start - counted);
                 counted = start;
                 raw.append({countedLine, cutLine(data + start, stop - start)});
                 pos = stop + 1;
@@ -390,7 +426,7 @@ FileTextSearch::Status FileTextSearch::searchFile(const QFileInfo &info, QList<F
                 }
             }
             if (!atEnd)
-                firstLine = countedLine + countNewlines(hay + counted, end - counted);
+                firstLine = countedLine + countNewlines(data + counted, end - counted);
         } else if (end > 0 && atEnd && !consumed
                    && m_search.scansWholeText(memchr(data, '\r', size_t(end)) != nullptr)) {
             // The whole file at once: one scan finds the lines that can match.

@@ -40,6 +40,8 @@ public:
     // The same for a file a folder walk listed as a regular file: opened at once without waiting,
     // and searched only when what was opened is a regular file.
     Status searchFile(const QFileInfo &info, QList<FileMatch> &matches, SearchControl *control = nullptr) const;
+    // The same for a file already open for reading (the walk's opened files); it stays open.
+    Status searchFile(int descriptor, QList<FileMatch> &matches, SearchControl *control = nullptr) const;
 
     // A line's bytes as text, without a '\r' at its end; lineText also cuts it to the length a
     // result shows.
@@ -47,11 +49,16 @@ public:
     static QString lineText(const char *data, qsizetype size, bool utf8);
 
 private:
+    class OpenFile;
+    Status search(OpenFile &file, QList<FileMatch> &matches, SearchControl *control) const;
+
     // The lines of a whole file that the expression can match, each then searched alone; false when
     // stopped.
     bool searchWholeText(const QString &text, QList<FileMatch> &matches, SearchControl *control) const;
 
     const TextSearch &m_search;
+    // The read buffer of the last file, kept for the next one.
+    mutable QByteArray m_spare;
 };
 
 // Checks UTF-8 a block at a time; a sequence may run on into the next block.

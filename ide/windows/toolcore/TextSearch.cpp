@@ -131,16 +131,17 @@ void TextSearch::foldCase(const char *data, qsizetype size, char *out)
 
 namespace {
 
-// Whether data holds needle (in lower case and compared with folded data when Fold), sixteen
-// starts at a time: those whose first and last bytes fit are compared in full.
+// Offset of the first start at or after from where data holds needle (in lower case and compared
+// with folded data when Fold), or -1; sixteen starts are tested at a time, and those whose first and
+// last bytes fit are compared in full.
 template <bool Fold>
-bool holds(const unsigned char *p, qsizetype size, const unsigned char *needle, qsizetype n)
+qsizetype find(const unsigned char *p, qsizetype size, qsizetype from, const unsigned char *needle, qsizetype n)
 {
     const auto fold = [](unsigned char c) {
         return Fold && unsigned(c - 'A') < 26u ? unsigned(c | 0x20) : unsigned(c);
     };
     const auto equalAt = [&](qsizetype at) {
-        for (qsizetype k = 0; k < n; ++k) {
+        for (qsizetype k = 1; k + 1 < n; ++k) {
             if (fold(p[at + k]) != needle[k])
                 return false;
         }
@@ -159,7 +160,7 @@ bool holds(const unsigned char *p, qsizetype size, const unsigned char *needle, 
             return v;
     };
     const qsizetype last = size - n;  // the last start
-    qsizetype i = 0;
+    qsizetype i = from;
     for (; i + 15 <= last; i += 16) {
         Bytes head;
         Bytes tail;
@@ -172,28 +173,36 @@ bool holds(const unsigned char *p, qsizetype size, const unsigned char *needle, 
             continue;
         for (int j = 0; j < 16; ++j) {
             if (hit[j] && equalAt(i + j))
-                return true;
+                return i + j;
         }
     }
     for (; i <= last; ++i) {
-        if (fold(p[i]) == needle[0] && equalAt(i))
-            return true;
+        if (fold(p[i]) == needle[0] && fold(p[i + n - 1]) == needle[n - 1] && equalAt(i))
+            return i;
     }
-    return false;
+    return -1;
 }
 
 } // namespace
 
-bool TextSearch::containsBytes(const char *data, qsizetype size, const QByteArray &needle, bool ignoreCase)
+qsizetype TextSearch::indexOfBytes(const char *data, qsizetype size, qsizetype from, const QByteArray &needle,
+                                   bool ignoreCase)
 {
     const qsizetype n = needle.size();
+    if (from < 0 || from > size)
+        return -1;
     if (n == 0)
-        return true;
-    if (size < n)
-        return false;
+        return from;
+    if (size - from < n)
+        return -1;
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const auto *bytes = reinterpret_cast<const unsigned char *>(needle.constData());
-    return ignoreCase ? holds<true>(p, size, bytes, n) : holds<false>(p, size, bytes, n);
+    return ignoreCase ? find<true>(p, size, from, bytes, n) : find<false>(p, size, from, bytes, n);
+}
+
+bool TextSearch::containsBytes(const char *data, qsizetype size, const QByteArray &needle, bool ignoreCase)
+{
+    return indexOfBytes(data, size, 0, needle, ignoreCase) >= 0;
 }
 
 bool TextSearch::scansWholeText(bool textHasCarriageReturn) const
@@ -216,12 +225,10 @@ bool TextSearch::scansWholeText(bool textHasCarriageReturn) const
 qsizetype TextSearch::findBytes(const char *data, qsizetype size, qsizetype from) const
 {
     const qsizetype n = m_bytes.size();
-    const char *needle = m_bytes.constData();
     while (from >= 0 && from + n <= size) {
-        const void *hit = memmem(data + from, size_t(size - from), needle, size_t(n));
-        if (!hit)
+        const qsizetype at = indexOfBytes(data, size, from, m_bytes, !m_matchCase);
+        if (at < 0)
             return -1;
-        const qsizetype at = static_cast<const char *>(hit) - data;
         if (!m_wholeWord)
             return at;
         const bool wordBefore = at > 0 && isWordByte(static_cast<unsigned char>(data[at - 1]));

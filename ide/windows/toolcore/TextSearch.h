@@ -32,8 +32,8 @@ public:
     // The needle in the case the bytes are compared in (lower case without match case).
     const QByteArray &bytePattern() const { return m_bytes; }
     // Offset of the first match that counts in data[from, size) of text whose lines end in '\n';
-    // -1 when there is none. Without match case, data must already be in lower case
-    // (foldCase); with whole word a rejected match is retried one byte further.
+    // -1 when there is none. Without match case, ASCII letters match in either case; with whole
+    // word a rejected match is retried one byte further.
     qsizetype findBytes(const char *data, qsizetype size, qsizetype from) const;
     // ASCII letters to lower case, the other bytes unchanged.
     static void foldCase(const char *data, qsizetype size, char *out);
@@ -41,6 +41,10 @@ public:
     // case), read in place: a quick test that spares a text without it the folding and the search
     // for its lines.
     static bool containsBytes(const char *data, qsizetype size, const QByteArray &needle, bool ignoreCase);
+    // Offset of the first place at or after from where data holds needle, the same way; -1 when
+    // there is none.
+    static qsizetype indexOfBytes(const char *data, qsizetype size, qsizetype from, const QByteArray &needle,
+                                  bool ignoreCase);
 
     // Whether a whole text may be scanned at once for the lines that could match, each then
     // searched alone: true unless the pattern holds a construct that can fail across a line end

@@ -380,6 +380,45 @@ BuildLogItem *BuildLog::addResult(const DiagnosticData &result, int flags)
     return item;
 }
 
+void BuildLog::addResultGroup(const QString &title, int flags, const QPixmap &pixmap,
+                              const QList<DiagnosticData> &results, int resultFlags)
+{
+    beginGroup(title, flags);
+    BuildLogItem *group = m_group;
+    setPixmap(group, pixmap);
+    // The entries are made apart from the tree and join it in one insertion; their heights are
+    // measured once they are in it.
+    QList<QTreeWidgetItem *> children;
+    children.reserve(results.size());
+    for (const DiagnosticData &result : results) {
+        auto *item = new BuildLogItem(static_cast<QTreeWidget *>(nullptr), int(m_entries.size()));
+        m_entries.append(item);
+        item->setTitle(result.text);
+        item->diagnostic() = result;
+        item->setIconPixmap(QPixmap());
+        item->diagnostic().level = result.level;
+        item->counts().count(result.level);
+        item->updateText();
+        children.append(item);
+    }
+    group->addChildren(children);
+    for (QTreeWidgetItem *child : std::as_const(children)) {
+        auto *item = static_cast<BuildLogItem *>(child);
+        item->setFlags(resultFlags);
+        m_tracker->track(item->diagnostic().path, item->diagnostic().line);
+    }
+    if (!children.isEmpty())
+        m_insertAfter = static_cast<BuildLogItem *>(children.last());
+    for (BuildLogItem *entry = group; entry; entry = entry->parentEntry()) {
+        for (const DiagnosticData &result : results) {
+            entry->diagnostic().level = result.level;
+            entry->counts().count(result.level);
+        }
+        entry->updateText();
+    }
+    endGroup();
+}
+
 void BuildLog::setPixmap(BuildLogItem *item, const QPixmap &pixmap)
 {
     if (!item)

@@ -101,6 +101,10 @@ public:
     void addWarning(const QString &text, int flags = 0);
     void addNote(const QString &text, int flags);
     BuildLogItem *addResult(const DiagnosticData &result, int flags);
+    // A group of results as beginGroup, setPixmap, addResult for each and endGroup make it, put
+    // into the tree whole: a search adds thousands, and the counts above them are shown once.
+    void addResultGroup(const QString &title, int flags, const QPixmap &pixmap, const QList<DiagnosticData> &results,
+                        int resultFlags);
     // A custom icon replaces the one the counters choose.
     void setPixmap(BuildLogItem *item, const QPixmap &pixmap);
 

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -242,22 +243,42 @@ int FindFilesDialog::searchDirectory(const QString &folder, const TextSearch &se
     const FileTextSearch files(search);
     QPointer<BuildLog> page(log);
     int total = 0;
-    FolderWalk(nameFilters, subfolders).walk(folder, [&](const QFileInfo &info) {
+    // Files with matches go into the page in batches: the page's tree lays all of itself out again
+    // after each change, so it gets a change at most every tenth of a second and at the end.
+    struct FileMatches
+    {
+        QString path;
         QList<FileMatch> matches;
-        files.searchFile(info, matches, m_control);
-        if (matches.isEmpty() || !page)
-            return;
-        const QString path = info.absoluteFilePath();
-        const Path file(path);
-        page->beginGroup(shortenPath(QDir::toNativeSeparators(path), 40), LogBold | LogUnderline);
-        page->setPixmap(page->currentGroup(), *iconLogRedDot());
-        for (const FileMatch &m : matches)
-            page->addResult(DiagnosticData(file, int(qMin<qint64>(m.line, INT_MAX)), -1, m.text.trimmed(),
-                                           LogOccurrence),
-                            LogFixedPitch);
-        page->endGroup();
-        total += int(matches.size());
+    };
+    QList<FileMatches> pending;
+    QElapsedTimer sinceFlush;
+    sinceFlush.start();
+    const auto flush = [&] {
+        for (const FileMatches &f : std::as_const(pending)) {
+            if (!page)
+                break;
+            const Path file(f.path);
+            QList<DiagnosticData> results;
+            results.reserve(f.matches.size());
+            for (const FileMatch &m : f.matches)
+                results.append(
+                    DiagnosticData(file, int(qMin<qint64>(m.line, INT_MAX)), -1, m.text.trimmed(), LogOccurrence));
+            page->addResultGroup(shortenPath(QDir::toNativeSeparators(f.path), 40), LogBold | LogUnderline,
+                                 *iconLogRedDot(), results, LogFixedPitch);
+            total += int(f.matches.size());
+        }
+        pending.clear();
+        sinceFlush.restart();
+    };
+    FolderWalk(nameFilters, subfolders).walkOpenFiles(folder, [&](const QFileInfo &info, int descriptor) {
+        QList<FileMatch> matches;
+        files.searchFile(descriptor, matches, m_control);
+        if (!matches.isEmpty() && page)
+            pending.append({info.absoluteFilePath(), std::move(matches)});
+        if (!pending.isEmpty() && sinceFlush.elapsed() >= 100)
+            flush();
     }, m_control);
+    flush();
     return total;
 }
 

@@ -5,6 +5,8 @@
 
 #include "ui/base/DisplayPixmap.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 
 namespace {
@@ -136,6 +138,29 @@ TEST(VeskListViewTest, ItemFontShowsFlagsInColumnZeroAndOnFixedPitchRows)
     EXPECT_TRUE(fixed.bold());
     EXPECT_EQ(fixed.families(), QStringList({"Courier New", "courier"}));
     EXPECT_DOUBLE_EQ(fixed.pointSizeF(), QFontInfo(base).pointSizeF() + 1);
+}
+
+// The widths the list keeps for its texts follow a text's change, a second row of the same text and
+// a change of the list's font.
+TEST(VeskListViewTest, TextWidthsFollowTheTextAndTheFont)
+{
+    Fixture f;
+    // The tree hides the measure that every item view offers.
+    const auto width = [&] { return static_cast<const QAbstractItemView &>(f.view).sizeHintForColumn(0); };
+    const QString shortText = QStringLiteral("short");
+    const QString longText = QStringLiteral("a much longer text than the first");
+    VeskListViewItem *row = f.add(shortText);
+    const int beside = width() - QFontMetrics(f.view.font()).horizontalAdvance(shortText);
+    row->setText(0, longText);
+    EXPECT_EQ(width(), beside + QFontMetrics(f.view.font()).horizontalAdvance(longText));
+    f.add(shortText);
+    EXPECT_EQ(width(), beside + QFontMetrics(f.view.font()).horizontalAdvance(longText));
+    row->setText(0, shortText);
+    EXPECT_EQ(width(), beside + QFontMetrics(f.view.font()).horizontalAdvance(shortText));
+    QFont larger = f.view.font();
+    larger.setPixelSize(QFontInfo(larger).pixelSize() * 2);
+    f.view.setFont(larger);
+    EXPECT_EQ(width(), beside + QFontMetrics(larger).horizontalAdvance(shortText));
 }
 
 TEST(VeskListViewTest, HeadingRowIsThirtyPixelsTallerWithAFadingRuleAndNoHighlight)

@@ -368,7 +368,7 @@ void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
     argumentCount = n;
     argumentBase = stack + spBefore;
     scopeChain = code->scope;
-    if (block->needsActivation) {
+    if (block->activationObject()) {
         ESObject *node = allocObject();
         node->prototype = scopeChain;
         ESObject *activation = newObject(nullptr, activationClass);

@@ -244,11 +244,17 @@ void ESContext::execute(ESCodeBlock *block)
         throw ESStopRequest();
     RunLevel level(this);
     // A plain context always answers true: only a class of its own is asked after every instruction.
-    const bool asksHost = typeid(*this) != typeid(ESContext);
+    if (m_asksHost < 0)
+        m_asksHost = typeid(*this) != typeid(ESContext);
+    const bool asksHost = m_asksHost;
     std::vector<ESTryHandler> &handlers = tryHandlers;
     const uint8_t *code = block->code;
     const uint32_t *const lines = block->lines;
     ESAtom *const *atoms = block->atoms.data();
+    // The activation forms of the slot instructions address the stack frame when the function keeps
+    // its frame there (ESCodeBlock::namesCaptured).
+    const bool inActivation = block->activationObject();
+#define FRAME_SLOT(i) (inActivation ? scopeChain->value.object->properties[size_t(i)].value : argumentBase[(i)])
     int32_t pc = 0;
 #define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])
 #define PUSH(v)                                                                                         \
@@ -391,9 +397,9 @@ void ESContext::execute(ESCodeBlock *block)
                     switch (op) {
                     case OP_CALLG: f = globalObject->properties[slot].value; break;
                     case OP_CALLA: f = argumentBase[slot]; break;
-                    case OP_CALLAM: f = scopeChain->value.object->properties[slot].value; break;
+                    case OP_CALLAM: f = FRAME_SLOT(slot); break;
                     case OP_CALLL: f = argumentBase[argumentCount + int32_t(slot)]; break;
-                    default: f = scopeChain->value.object->properties[size_t(argumentCount) + slot].value; break;
+                    default: f = FRAME_SLOT(argumentCount + int32_t(slot)); break;
                     }
                     PUSH(resultRegister);
                     checkCallable(this, f, n);
@@ -424,10 +430,8 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_GETG: PUSH(globalObject->properties[U16()].value); break;
                 case OP_GETA: PUSH(argumentBase[U16()]); break;
                 case OP_GETL: PUSH(argumentBase[argumentCount + int32_t(U16())]); break;
-                case OP_GETAM: PUSH(scopeChain->value.object->properties[U16()].value); break;
-                case OP_GETLM:
-                    PUSH(scopeChain->value.object->properties[size_t(argumentCount) + U16()].value);
-                    break;
+                case OP_GETAM: PUSH(FRAME_SLOT(U16())); break;
+                case OP_GETLM: PUSH(FRAME_SLOT(argumentCount + int32_t(U16()))); break;
                 case OP_GETX: {
                     ESAtom *a = toAtom(resultRegister);
                     POP();
@@ -448,11 +452,8 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_PUTG: globalObject->properties[U16()].value = resultRegister; POP(); break;
                 case OP_PUTA: argumentBase[U16()] = resultRegister; POP(); break;
                 case OP_PUTL: argumentBase[argumentCount + int32_t(U16())] = resultRegister; POP(); break;
-                case OP_PUTAM: scopeChain->value.object->properties[U16()].value = resultRegister; POP(); break;
-                case OP_PUTLM:
-                    scopeChain->value.object->properties[size_t(argumentCount) + U16()].value = resultRegister;
-                    POP();
-                    break;
+                case OP_PUTAM: FRAME_SLOT(U16()) = resultRegister; POP(); break;
+                case OP_PUTLM: FRAME_SLOT(argumentCount + int32_t(U16())) = resultRegister; POP(); break;
                 case OP_PUTX: {
                     ESValue k = resultRegister;
                     ESValue o = stack[stackPointer - 1];
@@ -506,8 +507,8 @@ void ESContext::execute(ESCodeBlock *block)
                     case OP_INCG: case OP_DECG: slot = &globalObject->properties[i].value; break;
                     case OP_INCA: case OP_DECA: slot = &argumentBase[i]; break;
                     case OP_INCL: case OP_DECL: slot = &argumentBase[argumentCount + int32_t(i)]; break;
-                    case OP_INCM: case OP_DECAM: slot = &scopeChain->value.object->properties[i].value; break;
-                    default: slot = &scopeChain->value.object->properties[size_t(argumentCount) + i].value; break;
+                    case OP_INCM: case OP_DECAM: slot = &FRAME_SLOT(i); break;
+                    default: slot = &FRAME_SLOT(argumentCount + int32_t(i)); break;
                     }
                     const bool inc = op == OP_INCG || op == OP_INCA || op == OP_INCL || op == OP_INCM || op == OP_INCLM;
                     if (slot->tag != TagNumber) {
@@ -516,10 +517,8 @@ void ESContext::execute(ESCodeBlock *block)
                         // the conversion may run script code that moves the frame's storage
                         switch (op) {
                         case OP_INCG: case OP_DECG: slot = &globalObject->properties[i].value; break;
-                        case OP_INCM: case OP_DECAM: slot = &scopeChain->value.object->properties[i].value; break;
-                        case OP_INCLM: case OP_DECLM:
-                            slot = &scopeChain->value.object->properties[size_t(argumentCount) + i].value;
-                            break;
+                        case OP_INCM: case OP_DECAM: slot = &FRAME_SLOT(i); break;
+                        case OP_INCLM: case OP_DECLM: slot = &FRAME_SLOT(argumentCount + int32_t(i)); break;
                         default: break;
                         }
                         *slot = v;
@@ -686,6 +685,7 @@ void ESContext::execute(ESCodeBlock *block)
             resumeAtHandler(handlers, pc, error);
         }
     }
+#undef FRAME_SLOT
 #undef U16
 #undef PUSH
 #undef POP

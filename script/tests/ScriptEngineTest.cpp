@@ -401,6 +401,30 @@ TEST_F(Engine, FunctionsMadeInCatchBlocksAndWithStatementsSeeTheirNames)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+TEST_F(Engine, InnerFunctionsReachOuterNamesBesideTheirOwnArgumentsAndLocals)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        // own arguments and locals read, written, counted and called in a function that reaches outer names
+        {"function mk() { var n = 0; function step(k) { var d = k * 2; n += d; if (k > 0) step(k - 1); return n; }"
+         " return step; } mk()(3)", "12"},
+        {"function o() { var t = 0; return function (a) { var b = 1; a++; b--; ++t; return a * 10 + b + t; }; }"
+         " var g = o(); g(4); g(4)", "52"},
+        {"function o() { var t = 3; return function () { var h = function () { return 1; }; return h() + t; }; } o()()",
+         "4"},
+        {"function o() { var t = 3; return function (cb) { return cb() + t; }; } o()(function () { return 2; })", "5"},
+        {"function o() { var t = 1; return function (a) { return t + a; }; } o()(2, 3, 4)", "3"},
+        // a middle function whose own names nobody else reaches, and one whose argument the inner one reads
+        {"function a() { var x = 1; return function (y) { var z = y + 1; return function () { x++; return x + z; }; }; }"
+         " var f = a()(5); f(); f()", "9"},
+        {"function a() { var x = 1; return function (y) { return function () { return x + y; }; }; } a()(2)()", "3"},
+        {"function o() { var t = 10; return function () { return t + arguments.length; }; } o()(1, 2, 3)", "13"},
+        {"function o() { var t = 2; return function (w) { with (w) { return t + v; } }; } o()({v: 5})", "7"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 TEST_F(Engine, FailedCompileLeavesNothingBehind)
 {
     // the nested functions of a failed program must not be generated later

@@ -13,7 +13,9 @@ size_t stringUnits(qsizetype chars) { return 1 + size_t(chars) * sizeof(QChar) /
 
 ESValue ESContext::newString(const QString &text)
 {
-    if (text.size() <= 1)
+    if (text.size() == 1)
+        return ESValue::fromAtom(ESAtom::fromCharacter(text[0]));
+    if (text.isEmpty())
         return ESValue::fromAtom(ESAtom::intern(text));
     if (text.size() > m_maxStringLength)
         throwRangeError(QStringLiteral("string too long"));

@@ -40,6 +40,8 @@ public:
     static ESAtom *intern(const QString &text);
     static ESAtom *intern(const char *text) { return intern(QString::fromLatin1(text)); }
     static ESAtom *at(uint32_t index);
+    // The atom of a one-character text (those of Latin-1 kept at hand).
+    static ESAtom *fromCharacter(QChar ch);
     static ESAtom *fromInt(int64_t n);
     static ESAtom *fromUint(uint32_t n);
     static void initIntegerCache();

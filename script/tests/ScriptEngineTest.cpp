@@ -373,6 +373,10 @@ TEST_F(Engine, StatementsAndCompletionValues)
     EXPECT_EQ(eval("var s = {v: 'x'}; s.v -= 'y'; s.v"), "NaN");
     EXPECT_EQ(eval("var n = {v: '5'}; n.v++; typeof n.v + n.v"), "number6");
     EXPECT_EQ(eval("(function () { return 7; })()"), "7");
+    // remainders of whole numbers keep the dividend's sign, -0 included
+    EXPECT_EQ(eval("[7 % 3, -7 % 3, 7 % -3, 1 / (-6 % 3), 5.5 % 2, 7 % 0, 1 / (-0 % 5), 4294967296 % 7, -2147483648 % -1]"
+                   ".toString()"),
+              "1,-1,1,-Infinity,1.5,NaN,-Infinity,4,0");
     EXPECT_EQ(eval("new Date().getTime() > 0"), "true");
     EXPECT_EQ(eval("var g = 0; for (var k = 0; k < 3; k++) { with ({w: k}) { if (w == 1) continue; g += w; } } g + typeof w"),
               "2undefined");

@@ -4,11 +4,41 @@
 #include "script/ESNatives.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 namespace {
 // A string's weight for the collector's schedule: its record, and its text in units of object records.
 constexpr size_t StringUnitBytes = sizeof(ESObject);
 size_t stringUnits(qsizetype chars) { return 1 + size_t(chars) * sizeof(QChar) / StringUnitBytes; }
+
+// Records of computed strings that collections released, taken again by the next strings of any
+// context instead of going back to the heap one by one.
+struct StringCellPool
+{
+    static constexpr size_t Limit = 4096;
+    std::vector<void *> cells;
+    ~StringCellPool()
+    {
+        for (void *p : cells)
+            ::operator delete(p);
+    }
+};
+StringCellPool &cellPool()
+{
+    static StringCellPool pool;
+    return pool;
+}
+void releaseCell(ESString *cell)
+{
+    StringCellPool &pool = cellPool();
+    if (pool.cells.size() >= StringCellPool::Limit) {
+        delete cell;
+        return;
+    }
+    cell->~ESString();
+    pool.cells.push_back(cell);
+}
 } // namespace
 
 ESValue ESContext::newString(const QString &text)
@@ -24,9 +54,17 @@ ESValue ESContext::newString(const QString &text)
 
 ESValue ESContext::adoptString(std::shared_ptr<QString> buffer, qsizetype length, qsizetype newChars)
 {
-    auto cell = std::make_unique<ESString>(std::move(buffer), length);
+    StringCellPool &pool = cellPool();
+    void *memory;
+    if (pool.cells.empty()) {
+        memory = ::operator new(sizeof(ESString));
+    } else {
+        memory = pool.cells.back();
+        pool.cells.pop_back();
+    }
+    ESString *cell = new (memory) ESString(std::move(buffer), length);
     cell->next = m_strings;
-    m_strings = cell.release();
+    m_strings = cell;
     m_allocatedSinceCollect += stringUnits(newChars);
     return ESValue::fromString(m_strings);
 }
@@ -40,17 +78,24 @@ ESValue ESContext::concatenate(const ESValue &left, const ESValue &right)
         return right;
     if (ln + rn > m_maxStringLength)
         throwRangeError(QStringLiteral("string too long"));
-    const QString tail = right.text();
+    // An atom's text is appended where it is; a computed string's text is taken first (it may be
+    // the very buffer that grows).
+    const QString tail = right.tag == TagAtom ? QString() : right.text();
+    const QString &rightText = right.tag == TagAtom ? right.atomPtr->text : tail;
     if (left.tag == TagString && left.stringPtr->endsBuffer()) {
         // The left string stays a prefix of the grown buffer.
         std::shared_ptr<QString> buffer = left.stringPtr->buffer();
-        buffer->append(tail);
+        buffer->append(rightText);
         return adoptString(std::move(buffer), ln + rn, rn);
     }
     auto buffer = std::make_shared<QString>();
-    buffer->reserve(ln + rn);
-    buffer->append(left.text());
-    buffer->append(tail);
+    // Room to grow: a string made by appending is usually appended to again.
+    buffer->reserve(ln + rn < 64 ? 2 * (ln + rn) : ln + rn);
+    if (left.tag == TagAtom)
+        buffer->append(left.atomPtr->text);
+    else
+        buffer->append(left.text());
+    buffer->append(rightText);
     return adoptString(std::move(buffer), ln + rn, ln + rn);
 }
 
@@ -205,7 +250,7 @@ void ESContext::sweepStrings()
             link = &cell->next;
         } else {
             *link = cell->next;
-            delete cell;
+            releaseCell(cell);
         }
     }
     m_liveStrings = live;

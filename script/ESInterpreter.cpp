@@ -18,7 +18,8 @@ struct RunLevel
     ~RunLevel()
     {
         --c->runDepth;
-        c->tryHandlers.resize(handlerBase);
+        if (c->tryHandlers.size() > handlerBase)
+            c->tryHandlers.resize(handlerBase);
     }
 };
 
@@ -136,6 +137,10 @@ static void checkCallable(ESContext *c, const ESValue &f, int n)
 
 static void addSlow(ESContext *c, const ESValue &left, ESValue &right)
 {
+    if (left.isString() && right.isString()) {
+        right = c->concatenate(left, right);
+        return;
+    }
     ESValue l = left;
     c->toPrimitive(right, HintNone);
     c->toPrimitive(l, HintNone);
@@ -254,13 +259,14 @@ void ESContext::resumeAtHandler(std::vector<ESTryHandler> &handlers, int32_t &pc
 
 void ESContext::execute(ESCodeBlock *block)
 {
-    if (!keepRunning())
-        throw ESStopRequest();
-    RunLevel level(this);
-    // A plain context always answers true: only a class of its own is asked after every instruction.
+    // A plain context always answers true: only a class of its own is asked, before the first
+    // instruction and after every one.
     if (m_asksHost < 0)
         m_asksHost = typeid(*this) != typeid(ESContext);
     const bool asksHost = m_asksHost;
+    if (asksHost && !keepRunning())
+        throw ESStopRequest();
+    RunLevel level(this);
     std::vector<ESTryHandler> &handlers = tryHandlers;
     const uint8_t *code = block->code;
     const uint32_t *const lines = block->lines;
@@ -715,7 +721,10 @@ void ESContext::execute(ESCodeBlock *block)
         } catch (const ESException &e) {
             if (handlers.size() == level.handlerBase)
                 throw;
-            resumeAtHandler(handlers, pc, e.value);
+            // through a copy: the instruction counter stays in a register while instructions run
+            int32_t resume;
+            resumeAtHandler(handlers, resume, e.value);
+            pc = resume;
         } catch (const std::bad_alloc &) {
             // Running out of memory is a script error; what the failed step would have made is gone.
             ESValue error;
@@ -726,7 +735,9 @@ void ESContext::execute(ESCodeBlock *block)
             }
             if (handlers.size() == level.handlerBase)
                 throw ESException(error);
-            resumeAtHandler(handlers, pc, error);
+            int32_t resume;
+            resumeAtHandler(handlers, resume, error);
+            pc = resume;
         }
     }
 #undef FRAME_SLOT

@@ -78,7 +78,9 @@ void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &
     const int at = o->find(ESAtom::length);
     if (at >= 0 && o->properties[size_t(at)].value.tag == TagNumber) {
         ESProperty &length = o->properties[size_t(at)];
-        if (i >= c->toUint32(length.value) && !(length.attributes & ReadOnly))
+        const double held = length.value.number;
+        const uint32_t len = held >= 0 && held < 4294967296.0 ? uint32_t(held) : c->toUint32(length.value);
+        if (i >= len && !(length.attributes & ReadOnly))
             length.value = ESValue::fromNumber(double(i) + 1);
         return;
     }

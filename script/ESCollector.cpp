@@ -16,7 +16,7 @@ size_t stringUnits(qsizetype chars) { return 1 + size_t(chars) * sizeof(QChar) /
 // context instead of going back to the heap one by one.
 struct StringCellPool
 {
-    static constexpr size_t Limit = 4096;
+    static constexpr size_t Limit = 16384;
     std::vector<void *> cells;
     ~StringCellPool()
     {

@@ -514,25 +514,43 @@ void ESContext::execute(ESCodeBlock *block)
                     put(o.object, a, v);
                     NEXT;
                 }
-                case OP_ADD: OPLABEL(ADD) case OP_SUB: OPLABEL(SUB) case OP_MUL: OPLABEL(MUL) case OP_DIV: OPLABEL(DIV) case OP_MOD: OPLABEL(MOD) case OP_BITAND: OPLABEL(BITAND) case OP_BITOR: OPLABEL(BITOR)
-                case OP_BITXOR: OPLABEL(BITXOR) case OP_SHL: OPLABEL(SHL) case OP_SHR: OPLABEL(SHR) case OP_USHR: OPLABEL(USHR) {
-                    const ESValue &left = stack[--stackPointer];
-                    if (left.tag == TagNumber && resultRegister.tag == TagNumber) {
-                        const double l = left.number;
-                        double &r = resultRegister.number;
-                        switch (op) {
-                        case OP_ADD: r = l + r; break;
-                        case OP_SUB: r = l - r; break;
-                        case OP_MUL: r = l * r; break;
-                        case OP_DIV: r = l / r; break;
-                        case OP_MOD: r = esRemainder(l, r); break;
-                        default: arithmetic(this, int(op), ESValue(left), resultRegister); break;
-                        }
-                    } else {
-                        arithmetic(this, int(op), ESValue(left), resultRegister);
-                    }
-                    NEXT;
-                }
+                // Numbers on both sides take the short way; anything else goes through arithmetic().
+#define NUMERIC_BINARY(expression)                                                                      \
+    {                                                                                                   \
+        const ESValue &left = stack[--stackPointer];                                                    \
+        if (left.tag == TagNumber && resultRegister.tag == TagNumber) {                                 \
+            const double l = left.number;                                                               \
+            double &r = resultRegister.number;                                                          \
+            r = (expression);                                                                           \
+        } else {                                                                                        \
+            arithmetic(this, int(op), ESValue(left), resultRegister);                                   \
+        }                                                                                               \
+        NEXT;                                                                                           \
+    }
+#define BITWISE_BINARY(expression)                                                                      \
+    {                                                                                                   \
+        const ESValue &left = stack[--stackPointer];                                                    \
+        if (left.tag == TagNumber && resultRegister.tag == TagNumber) {                                 \
+            const int32_t a = toInt32Fast(this, left), b = toInt32Fast(this, resultRegister);           \
+            resultRegister.number = double(expression);                                                 \
+        } else {                                                                                        \
+            arithmetic(this, int(op), ESValue(left), resultRegister);                                   \
+        }                                                                                               \
+        NEXT;                                                                                           \
+    }
+                case OP_ADD: OPLABEL(ADD) NUMERIC_BINARY(l + r)
+                case OP_SUB: OPLABEL(SUB) NUMERIC_BINARY(l - r)
+                case OP_MUL: OPLABEL(MUL) NUMERIC_BINARY(l * r)
+                case OP_DIV: OPLABEL(DIV) NUMERIC_BINARY(l / r)
+                case OP_MOD: OPLABEL(MOD) NUMERIC_BINARY(esRemainder(l, r))
+                case OP_BITAND: OPLABEL(BITAND) BITWISE_BINARY(a & b)
+                case OP_BITOR: OPLABEL(BITOR) BITWISE_BINARY(a | b)
+                case OP_BITXOR: OPLABEL(BITXOR) BITWISE_BINARY(a ^ b)
+                case OP_SHL: OPLABEL(SHL) BITWISE_BINARY(int32_t(uint32_t(a) << (b & 31)))
+                case OP_SHR: OPLABEL(SHR) BITWISE_BINARY(a >> (b & 31))
+                case OP_USHR: OPLABEL(USHR) BITWISE_BINARY(uint32_t(a) >> (b & 31))
+#undef BITWISE_BINARY
+#undef NUMERIC_BINARY
                 case OP_ADDX: OPLABEL(ADDX) case OP_SUBX: OPLABEL(SUBX) case OP_MULX: OPLABEL(MULX) case OP_DIVX: OPLABEL(DIVX) case OP_MODX: OPLABEL(MODX) case OP_BITANDX: OPLABEL(BITANDX)
                 case OP_BITORX: OPLABEL(BITORX) case OP_BITXORX: OPLABEL(BITXORX) case OP_SHLX: OPLABEL(SHLX) case OP_SHRX: OPLABEL(SHRX) case OP_USHRX: OPLABEL(USHRX) {
                     // v o k -> r: o[k] = o[k] op v
@@ -658,7 +676,9 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_JLT: OPLABEL(JLT) {
                     const uint32_t target = U16();
                     const ESValue left = stack[stackPointer - 1];
-                    const int r = lessThan(this, left, resultRegister, false);
+                    const int r = left.tag == TagNumber && resultRegister.tag == TagNumber
+                                      ? int(left.number < resultRegister.number)
+                                      : lessThan(this, left, resultRegister, false);
                     resultRegister = stack[stackPointer - 2];
                     stackPointer -= 2;
                     if (r == 1)

@@ -5,6 +5,9 @@
 # 1: faster), and the peak memory (resident set, KB) each needs beyond an empty script, with its
 # ratio to duk's. The first line sets the empty scripts' times side by side: the start-up.
 # node has no print(): its scripts run after a prelude that defines one (its empty script too).
+# The scripts are sized so that node's interpreter spends several times the swing of its own start-up
+# (about a tenth of a second from run to run) on each; concat.js stays small, duk's time for it grows
+# with the square of the length.
 # usage: compare.sh path/to/script_run [runs]
 set -e
 ours=$1

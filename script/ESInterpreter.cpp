@@ -439,7 +439,8 @@ void ESContext::execute(ESCodeBlock *block)
                     callMethod(this, resultRegister, a, n);
                     NEXT;
                 }
-                case OP_CALLG: OPLABEL(CALLG) case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM) case OP_CALLL: OPLABEL(CALLL) case OP_CALLLM: OPLABEL(CALLLM) {
+                case OP_CALLG: OPLABEL(CALLG) case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM)
+                case OP_CALLL: OPLABEL(CALLL) case OP_CALLLM: OPLABEL(CALLLM) {
                     const uint32_t slot = U16();
                     const int n = int(U16());
                     ESValue f;
@@ -551,8 +552,10 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_USHR: OPLABEL(USHR) BITWISE_BINARY(uint32_t(a) >> (b & 31))
 #undef BITWISE_BINARY
 #undef NUMERIC_BINARY
-                case OP_ADDX: OPLABEL(ADDX) case OP_SUBX: OPLABEL(SUBX) case OP_MULX: OPLABEL(MULX) case OP_DIVX: OPLABEL(DIVX) case OP_MODX: OPLABEL(MODX) case OP_BITANDX: OPLABEL(BITANDX)
-                case OP_BITORX: OPLABEL(BITORX) case OP_BITXORX: OPLABEL(BITXORX) case OP_SHLX: OPLABEL(SHLX) case OP_SHRX: OPLABEL(SHRX) case OP_USHRX: OPLABEL(USHRX) {
+                case OP_ADDX: OPLABEL(ADDX) case OP_SUBX: OPLABEL(SUBX) case OP_MULX: OPLABEL(MULX)
+                case OP_DIVX: OPLABEL(DIVX) case OP_MODX: OPLABEL(MODX) case OP_BITANDX: OPLABEL(BITANDX)
+                case OP_BITORX: OPLABEL(BITORX) case OP_BITXORX: OPLABEL(BITXORX) case OP_SHLX: OPLABEL(SHLX)
+                case OP_SHRX: OPLABEL(SHRX) case OP_USHRX: OPLABEL(USHRX) {
                     // v o k -> r: o[k] = o[k] op v
                     ESAtom *a = toAtom(resultRegister);
                     ESValue o = stack[stackPointer - 1];
@@ -567,8 +570,10 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = r;
                     NEXT;
                 }
-                case OP_INCG: OPLABEL(INCG) case OP_DECG: OPLABEL(DECG) case OP_INCA: OPLABEL(INCA) case OP_DECA: OPLABEL(DECA) case OP_INCL: OPLABEL(INCL) case OP_DECL: OPLABEL(DECL)
-                case OP_INCM: OPLABEL(INCM) case OP_DECAM: OPLABEL(DECAM) case OP_INCLM: OPLABEL(INCLM) case OP_DECLM: OPLABEL(DECLM) {
+                case OP_INCG: OPLABEL(INCG) case OP_DECG: OPLABEL(DECG) case OP_INCA: OPLABEL(INCA)
+                case OP_DECA: OPLABEL(DECA) case OP_INCL: OPLABEL(INCL) case OP_DECL: OPLABEL(DECL)
+                case OP_INCM: OPLABEL(INCM) case OP_DECAM: OPLABEL(DECAM) case OP_INCLM: OPLABEL(INCLM)
+                case OP_DECLM: OPLABEL(DECLM) {
                     const uint32_t i = U16();
                     ESValue *slot;
                     switch (op) {
@@ -594,7 +599,8 @@ void ESContext::execute(ESCodeBlock *block)
                     slot->number += inc ? 1 : -1;
                     NEXT;
                 }
-                case OP_PREINCX: OPLABEL(PREINCX) case OP_POSTINCX: OPLABEL(POSTINCX) case OP_PREDECX: OPLABEL(PREDECX) case OP_POSTDECX: OPLABEL(POSTDECX) {
+                case OP_PREINCX: OPLABEL(PREINCX) case OP_POSTINCX: OPLABEL(POSTINCX)
+                case OP_PREDECX: OPLABEL(PREDECX) case OP_POSTDECX: OPLABEL(POSTDECX) {
                     ESAtom *a = toAtom(resultRegister);
                     ESValue v;
                     lookup(a, v);
@@ -604,7 +610,8 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = ESValue::fromNumber(op == OP_PREINCX || op == OP_PREDECX ? now : old);
                     NEXT;
                 }
-                case OP_PREINCE: OPLABEL(PREINCE) case OP_POSTINCE: OPLABEL(POSTINCE) case OP_PREDECE: OPLABEL(PREDECE) case OP_POSTDECE: OPLABEL(POSTDECE) {
+                case OP_PREINCE: OPLABEL(PREINCE) case OP_POSTINCE: OPLABEL(POSTINCE)
+                case OP_PREDECE: OPLABEL(PREDECE) case OP_POSTDECE: OPLABEL(POSTDECE) {
                     ESAtom *a = toAtom(resultRegister);
                     POP();
                     toObject(resultRegister);
@@ -641,9 +648,14 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_LOGNOT: OPLABEL(LOGNOT) resultRegister = ESValue::fromBool(!toBoolean(resultRegister)); NEXT;
-                case OP_BITNOT: OPLABEL(BITNOT) resultRegister = ESValue::fromNumber(double(~toInt32Fast(this, resultRegister))); NEXT;
+                case OP_BITNOT: OPLABEL(BITNOT)
+                    resultRegister = ESValue::fromNumber(double(~toInt32Fast(this, resultRegister)));
+                    NEXT;
                 case OP_POS: OPLABEL(POS) convertToNumber(resultRegister); NEXT;
-                case OP_NEG: OPLABEL(NEG) convertToNumber(resultRegister); resultRegister.number = -resultRegister.number; NEXT;
+                case OP_NEG: OPLABEL(NEG)
+                    convertToNumber(resultRegister);
+                    resultRegister.number = -resultRegister.number;
+                    NEXT;
                 case OP_LOGAND: OPLABEL(LOGAND) case OP_LOGOR: OPLABEL(LOGOR) {
                     const uint32_t target = U16();
                     const bool b = toBoolean(resultRegister);

@@ -74,8 +74,10 @@ void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &
     uint32_t i;
     if (!arrayIndex(atom, i))
         return;
-    // The array's own length, as it always is, is read and written in place.
-    const int at = o->find(ESAtom::length);
+    // The array's own length, as it always is, is read and written in place; arrays made by the
+    // engine hold it as their first entry.
+    const int at =
+        !o->properties.empty() && o->properties[0].name == ESAtom::length ? 0 : o->find(ESAtom::length);
     if (at >= 0 && o->properties[size_t(at)].value.tag == TagNumber) {
         ESProperty &length = o->properties[size_t(at)];
         const double held = length.value.number;

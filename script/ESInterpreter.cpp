@@ -632,13 +632,29 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_LT: OPLABEL(LT) case OP_LE: OPLABEL(LE) {
                     const ESValue left = stack[--stackPointer];
-                    const int r = lessThan(this, left, resultRegister, op == OP_LE);
+                    int r;
+                    if (left.tag == TagNumber && resultRegister.tag == TagNumber) {
+                        const double a = left.number, b = resultRegister.number;
+                        r = isNaNBits(a) || isNaNBits(b) ? -1 : int(op == OP_LE ? a <= b : a < b);
+                    } else {
+                        r = lessThan(this, left, resultRegister, op == OP_LE);
+                    }
                     resultRegister = r < 0 ? ESValue() : ESValue::fromBool(r == 1);
                     NEXT;
                 }
                 case OP_EQ: OPLABEL(EQ) case OP_NE: OPLABEL(NE) {
                     const ESValue left = stack[--stackPointer];
-                    const bool eq = looseEquals(left, resultRegister);
+                    const uint32_t a = left.tag, b = resultRegister.tag;
+                    bool eq;
+                    // numbers, objects, and objects beside null or undefined answer at once
+                    if (a == TagNumber && b == TagNumber)
+                        eq = left.number == resultRegister.number;
+                    else if (a == TagObject && b == TagObject)
+                        eq = left.object == resultRegister.object;
+                    else if ((a == TagObject && b <= TagNull) || (a <= TagNull && b == TagObject))
+                        eq = false;
+                    else
+                        eq = looseEquals(left, resultRegister);
                     resultRegister = ESValue::fromBool(op == OP_EQ ? eq : !eq);
                     NEXT;
                 }

@@ -516,6 +516,14 @@ TEST_F(Engine, DateFieldsAndSetters)
     EXPECT_EQ(eval("new Date(1970, 0, 1).getTime()"), "210866803200000");
     EXPECT_EQ(eval("new Date(0).setTime(9e15)"), "NaN");
     EXPECT_EQ(eval("new Date(2009, 12, 1).getFullYear()"), "2010");
+    // fields read by turns from two dates, and from one whose value changes between the reads
+    EXPECT_EQ(eval("var p = new Date(2001, 4, 6, 7), q = new Date(1999, 11, 31, 23); "
+                   "[p.getDate(), q.getDate(), p.getMonth(), q.getMonth(), p.getHours(), q.getHours()].toString()"),
+              "6,31,4,11,7,23");
+    EXPECT_EQ(eval("var r = []; var t = new Date(2001, 4, 6, 7).getTime(); var u = new Date(0); "
+                   "for (var k = 0; k < 3; k++) { u.setTime(t + k * 90000000); r.push(u.getDate(), u.getHours()); } "
+                   "u.setTime(-1e17); r.push(u.getFullYear(), u.getTime()); r.toString()"),
+              "6,7,7,8,8,9,-3173587,-100000000000000000");
 }
 
 TEST_F(Engine, LoadSearchesTheLoadPaths)

@@ -207,11 +207,22 @@ void ESContext::markRoots()
     for (const auto &p : m_protected)
         markObject(p.first);
     // Kept records and host objects: the host may hold them without the script world knowing.
+    // Neighbouring records mostly share a class: the last answer is kept.
+    const ESClass *lastClass = nullptr;
+    bool lastIsEngine = true;
     for (const ObjectBlock &block : m_blocks)
         for (int i = 0; i < block.count; ++i) {
             ESObject *o = &block.objects[i];
-            if (o->gcState == GcKept || (o->gcState == GcInUse && !isEngineClass(o->klass)))
+            if (o->gcState == GcKept) {
                 markObject(o);
+            } else if (o->gcState == GcInUse) {
+                if (o->klass != lastClass || !lastClass) {
+                    lastClass = o->klass;
+                    lastIsEngine = isEngineClass(o->klass);
+                }
+                if (!lastIsEngine)
+                    markObject(o);
+            }
         }
 }
 

@@ -106,6 +106,11 @@ public:
     int32_t localCount = 0;
     uint8_t argumentsFlag = 0;
     uint8_t needsActivation = 0;
+    // Whether something finds this function's own names by name (an inner function, with, eval,
+    // arguments). A function that needs an activation only to reach outer names keeps its frame on
+    // the stack instead: nothing could tell the object from the stack slots.
+    uint8_t namesCaptured = 0;
+    bool activationObject() const { return needsActivation && namesCaptured; }
     std::vector<ESProperty> names;
     std::vector<ESAtom *> atoms;          // atom operands index this table
     std::vector<ESCodeBlock *> functions; // CLOSURE operands index this table; counted references

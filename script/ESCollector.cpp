@@ -4,16 +4,48 @@
 #include "script/ESNatives.h"
 
 #include <algorithm>
+#include <new>
+#include <vector>
 
 namespace {
 // A string's weight for the collector's schedule: its record, and its text in units of object records.
 constexpr size_t StringUnitBytes = sizeof(ESObject);
 size_t stringUnits(qsizetype chars) { return 1 + size_t(chars) * sizeof(QChar) / StringUnitBytes; }
+
+// Records of computed strings that collections released, taken again by the next strings of any
+// context instead of going back to the heap one by one.
+struct StringCellPool
+{
+    static constexpr size_t Limit = 16384;
+    std::vector<void *> cells;
+    ~StringCellPool()
+    {
+        for (void *p : cells)
+            ::operator delete(p);
+    }
+};
+StringCellPool &cellPool()
+{
+    static StringCellPool pool;
+    return pool;
+}
+void releaseCell(ESString *cell)
+{
+    StringCellPool &pool = cellPool();
+    if (pool.cells.size() >= StringCellPool::Limit) {
+        delete cell;
+        return;
+    }
+    cell->~ESString();
+    pool.cells.push_back(cell);
+}
 } // namespace
 
 ESValue ESContext::newString(const QString &text)
 {
-    if (text.size() <= 1)
+    if (text.size() == 1)
+        return ESValue::fromAtom(ESAtom::fromCharacter(text[0]));
+    if (text.isEmpty())
         return ESValue::fromAtom(ESAtom::intern(text));
     if (text.size() > m_maxStringLength)
         throwRangeError(QStringLiteral("string too long"));
@@ -22,9 +54,17 @@ ESValue ESContext::newString(const QString &text)
 
 ESValue ESContext::adoptString(std::shared_ptr<QString> buffer, qsizetype length, qsizetype newChars)
 {
-    auto cell = std::make_unique<ESString>(std::move(buffer), length);
+    StringCellPool &pool = cellPool();
+    void *memory;
+    if (pool.cells.empty()) {
+        memory = ::operator new(sizeof(ESString));
+    } else {
+        memory = pool.cells.back();
+        pool.cells.pop_back();
+    }
+    ESString *cell = new (memory) ESString(std::move(buffer), length);
     cell->next = m_strings;
-    m_strings = cell.release();
+    m_strings = cell;
     m_allocatedSinceCollect += stringUnits(newChars);
     return ESValue::fromString(m_strings);
 }
@@ -38,17 +78,24 @@ ESValue ESContext::concatenate(const ESValue &left, const ESValue &right)
         return right;
     if (ln + rn > m_maxStringLength)
         throwRangeError(QStringLiteral("string too long"));
-    const QString tail = right.text();
+    // An atom's text is appended where it is; a computed string's text is taken first (it may be
+    // the very buffer that grows).
+    const QString tail = right.tag == TagAtom ? QString() : right.text();
+    const QString &rightText = right.tag == TagAtom ? right.atomPtr->text : tail;
     if (left.tag == TagString && left.stringPtr->endsBuffer()) {
         // The left string stays a prefix of the grown buffer.
         std::shared_ptr<QString> buffer = left.stringPtr->buffer();
-        buffer->append(tail);
+        buffer->append(rightText);
         return adoptString(std::move(buffer), ln + rn, rn);
     }
     auto buffer = std::make_shared<QString>();
-    buffer->reserve(ln + rn);
-    buffer->append(left.text());
-    buffer->append(tail);
+    // Room to grow: a string made by appending is usually appended to again.
+    buffer->reserve(ln + rn < 64 ? 2 * (ln + rn) : ln + rn);
+    if (left.tag == TagAtom)
+        buffer->append(left.atomPtr->text);
+    else
+        buffer->append(left.text());
+    buffer->append(rightText);
     return adoptString(std::move(buffer), ln + rn, ln + rn);
 }
 
@@ -160,11 +207,22 @@ void ESContext::markRoots()
     for (const auto &p : m_protected)
         markObject(p.first);
     // Kept records and host objects: the host may hold them without the script world knowing.
+    // Neighbouring records mostly share a class: the last answer is kept.
+    const ESClass *lastClass = nullptr;
+    bool lastIsEngine = true;
     for (const ObjectBlock &block : m_blocks)
         for (int i = 0; i < block.count; ++i) {
             ESObject *o = &block.objects[i];
-            if (o->gcState == GcKept || (o->gcState == GcInUse && !isEngineClass(o->klass)))
+            if (o->gcState == GcKept) {
                 markObject(o);
+            } else if (o->gcState == GcInUse) {
+                if (o->klass != lastClass || !lastClass) {
+                    lastClass = o->klass;
+                    lastIsEngine = isEngineClass(o->klass);
+                }
+                if (!lastIsEngine)
+                    markObject(o);
+            }
         }
 }
 
@@ -203,7 +261,7 @@ void ESContext::sweepStrings()
             link = &cell->next;
         } else {
             *link = cell->next;
-            delete cell;
+            releaseCell(cell);
         }
     }
     m_liveStrings = live;

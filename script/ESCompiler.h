@@ -135,7 +135,9 @@ public:
     void emitJump(int opcode, uint32_t &chain, uint32_t line);
     void patchChain(uint32_t chain, uint32_t target);
     void patchChainHere(uint32_t chain) { patchChain(chain, uint32_t(currentCode->length)); }
-    void markActivationNeeded();
+    // Sets needsActivation on the current function and every enclosing one; the names of the owner
+    // (of all of them without one) are found by name from elsewhere and so need the object.
+    void markActivationNeeded(SyntaxNode *owner = nullptr);
     void emitBinary(SyntaxNode *node, int opcode, bool valueWanted);
     void emitUnary(SyntaxNode *node, int opcode, bool valueWanted);
     static bool isSideEffectFree(SyntaxNode *node);

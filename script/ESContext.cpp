@@ -368,7 +368,7 @@ void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
     argumentCount = n;
     argumentBase = stack + spBefore;
     scopeChain = code->scope;
-    if (block->needsActivation) {
+    if (block->activationObject()) {
         ESObject *node = allocObject();
         node->prototype = scopeChain;
         ESObject *activation = newObject(nullptr, activationClass);
@@ -556,7 +556,11 @@ ESObject *ESContext::newArray(uint32_t count, const ESValue *values)
     return a;
 }
 
-ESValue ESContext::getIndex(ESObject *object, uint32_t i) { return get(object, ESAtom::fromUint(i)); }
+// Arrays read their elements with the base read (their class changes only the write).
+ESValue ESContext::getIndex(ESObject *object, uint32_t i)
+{
+    return object->klass == arrayClass ? baseGet(object, ESAtom::fromUint(i)) : get(object, ESAtom::fromUint(i));
+}
 
 void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value) { put(object, ESAtom::fromUint(i), value); }
 

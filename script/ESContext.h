@@ -345,6 +345,8 @@ private:
     bool m_fixedInterval = false;
     size_t m_collections = 0;
     qsizetype m_maxStringLength = DefaultMaxStringLength;
+    // Whether the context is of a class of its own that answers keepRunning (-1: not known yet).
+    int8_t m_asksHost = -1;
     ESString *m_strings = nullptr;
     size_t m_liveStrings = 0;
     size_t m_liveStringUnits = 0;

@@ -18,9 +18,24 @@ struct RunLevel
     ~RunLevel()
     {
         --c->runDepth;
-        c->tryHandlers.resize(handlerBase);
+        if (c->tryHandlers.size() > handlerBase)
+            c->tryHandlers.resize(handlerBase);
     }
 };
+
+// a % b as fmod gives it, without its cost for whole numbers of 32 bits (the sign follows a, so a
+// remainder of 0 from a negative a is -0).
+inline double esRemainder(double a, double b)
+{
+    if (a >= -2147483648.0 && a <= 2147483647.0 && b >= -2147483648.0 && b <= 2147483647.0) {
+        const int64_t ia = int64_t(a), ib = int64_t(b);
+        if (double(ia) == a && double(ib) == b && ib != 0) {
+            const int64_t r = ia % ib;
+            return r == 0 ? copySign(0.0, a) : double(r);
+        }
+    }
+    return std::fmod(a, b);
+}
 
 inline int32_t toInt32Fast(ESContext *c, const ESValue &v)
 {
@@ -122,6 +137,10 @@ static void checkCallable(ESContext *c, const ESValue &f, int n)
 
 static void addSlow(ESContext *c, const ESValue &left, ESValue &right)
 {
+    if (left.isString() && right.isString()) {
+        right = c->concatenate(left, right);
+        return;
+    }
     ESValue l = left;
     c->toPrimitive(right, HintNone);
     c->toPrimitive(l, HintNone);
@@ -190,7 +209,7 @@ static void arithmetic(ESContext *c, int op, const ESValue &left, ESValue &right
     case OP_SUB: r = a - b; break;
     case OP_MUL: r = a * b; break;
     case OP_DIV: r = a / b; break;
-    default: r = std::fmod(a, b); break;
+    default: r = esRemainder(a, b); break;
     }
     right = ESValue::fromNumber(r);
 }
@@ -240,15 +259,22 @@ void ESContext::resumeAtHandler(std::vector<ESTryHandler> &handlers, int32_t &pc
 
 void ESContext::execute(ESCodeBlock *block)
 {
-    if (!keepRunning())
+    // A plain context always answers true: only a class of its own is asked, before the first
+    // instruction and after every one.
+    if (m_asksHost < 0)
+        m_asksHost = typeid(*this) != typeid(ESContext);
+    const bool asksHost = m_asksHost;
+    if (asksHost && !keepRunning())
         throw ESStopRequest();
     RunLevel level(this);
-    // A plain context always answers true: only a class of its own is asked after every instruction.
-    const bool asksHost = typeid(*this) != typeid(ESContext);
     std::vector<ESTryHandler> &handlers = tryHandlers;
     const uint8_t *code = block->code;
     const uint32_t *const lines = block->lines;
     ESAtom *const *atoms = block->atoms.data();
+    // The activation forms of the slot instructions address the stack frame when the function keeps
+    // its frame there (ESCodeBlock::namesCaptured).
+    const bool inActivation = block->activationObject();
+#define FRAME_SLOT(i) (inActivation ? scopeChain->value.object->properties[size_t(i)].value : argumentBase[(i)])
     int32_t pc = 0;
 #define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])
 #define PUSH(v)                                                                                         \
@@ -259,33 +285,62 @@ void ESContext::execute(ESCodeBlock *block)
         resultRegister = (v);                                                                           \
     } while (0)
 #define POP() (resultRegister = stack[--stackPointer])
+#if defined(__GNUC__)
+    // Each instruction ends in a jump of its own to the next one's code (a jump the processor
+    // predicts per instruction), with no range check: every byte value has an entry.
+    static const void *dispatch[256];
+    if (!dispatch[0]) {
+        for (const void *&entry : dispatch)
+            entry = &&undefinedOpcode;
+#define ES_DISPATCH_ENTRY(name, a, b) dispatch[OP_##name] = &&op_##name;
+        ES_OPCODES(ES_DISPATCH_ENTRY)
+#undef ES_DISPATCH_ENTRY
+    }
+#define OPLABEL(name) op_##name:
+#define NEXT                                                                                            \
+    {                                                                                                   \
+        if (asksHost && !keepRunning())                                                                 \
+            throw ESStopRequest();                                                                      \
+        collectIfDue();                                                                                 \
+        currentLine = lines[pc];                                                                        \
+        op = code[pc++];                                                                                \
+        goto *dispatch[op];                                                                             \
+    }
+#else
+#define OPLABEL(name)
+#define NEXT break
+#endif
+    unsigned op;
     for (;;) {
         try {
             for (;;) {
                 currentLine = lines[pc];
-                const unsigned op = code[pc++];
+                op = code[pc++];
+#if defined(__GNUC__)
+                goto *dispatch[op];
+#endif
                 switch (op) {
-                case OP_NUM: PUSH(ESValue::fromNumber(block->numbers[U16()])); break;
-                case OP_NUM_0: PUSH(ESValue::fromNumber(0)); break;
-                case OP_NUM_1: PUSH(ESValue::fromNumber(1)); break;
-                case OP_NUM_2: PUSH(ESValue::fromNumber(2)); break;
-                case OP_NUM_3: PUSH(ESValue::fromNumber(3)); break;
-                case OP_NUM_4: PUSH(ESValue::fromNumber(4)); break;
-                case OP_NUM_M1: PUSH(ESValue::fromNumber(-1)); break;
-                case OP_NULL: PUSH(ESValue::nullValue()); break;
-                case OP_TRUE: PUSH(ESValue::fromBool(true)); break;
-                case OP_FALSE: PUSH(ESValue::fromBool(false)); break;
-                case OP_UNDEFINED: PUSH(ESValue()); break;
-                case OP_THIS: PUSH(ESValue::fromObject(thisObject)); break;
-                case OP_STR: PUSH(ESValue::fromAtom(atoms[U16()])); break;
-                case OP_NEW: {
+                case OP_NUM: OPLABEL(NUM) PUSH(ESValue::fromNumber(block->numbers[U16()])); NEXT;
+                case OP_NUM_0: OPLABEL(NUM_0) PUSH(ESValue::fromNumber(0)); NEXT;
+                case OP_NUM_1: OPLABEL(NUM_1) PUSH(ESValue::fromNumber(1)); NEXT;
+                case OP_NUM_2: OPLABEL(NUM_2) PUSH(ESValue::fromNumber(2)); NEXT;
+                case OP_NUM_3: OPLABEL(NUM_3) PUSH(ESValue::fromNumber(3)); NEXT;
+                case OP_NUM_4: OPLABEL(NUM_4) PUSH(ESValue::fromNumber(4)); NEXT;
+                case OP_NUM_M1: OPLABEL(NUM_M1) PUSH(ESValue::fromNumber(-1)); NEXT;
+                case OP_NULL: OPLABEL(NULL) PUSH(ESValue::nullValue()); NEXT;
+                case OP_TRUE: OPLABEL(TRUE) PUSH(ESValue::fromBool(true)); NEXT;
+                case OP_FALSE: OPLABEL(FALSE) PUSH(ESValue::fromBool(false)); NEXT;
+                case OP_UNDEFINED: OPLABEL(UNDEFINED) PUSH(ESValue()); NEXT;
+                case OP_THIS: OPLABEL(THIS) PUSH(ESValue::fromObject(thisObject)); NEXT;
+                case OP_STR: OPLABEL(STR) PUSH(ESValue::fromAtom(atoms[U16()])); NEXT;
+                case OP_NEW: OPLABEL(NEW) {
                     ESValue &f = resultRegister;
                     if (f.tag != TagObject || !f.object->constructCode)
                         throwTypeError(QStringLiteral("new must be given a constructor object"));
                     resultRegister = ESValue::fromObject(construct(f.object, 0, nullptr));
-                    break;
+                    NEXT;
                 }
-                case OP_NEWA: {
+                case OP_NEWA: OPLABEL(NEWA) {
                     const int n = int(U16());
                     ESValue f = resultRegister;
                     if (f.tag != TagObject || !f.object->constructCode)
@@ -293,17 +348,17 @@ void ESContext::execute(ESCodeBlock *block)
                     ESObject *o = construct(f.object, n, stack + stackPointer - n);
                     stackPointer -= n;
                     resultRegister = ESValue::fromObject(o);
-                    break;
+                    NEXT;
                 }
-                case OP_DROP: POP(); break;
-                case OP_DUP: PUSH(resultRegister); break;
-                case OP_VOID: resultRegister = ESValue(); break;
-                case OP_TYPEOF: resultRegister = typeOf(resultRegister); break;
-                case OP_ENUM:
+                case OP_DROP: OPLABEL(DROP) POP(); NEXT;
+                case OP_DUP: OPLABEL(DUP) PUSH(resultRegister); NEXT;
+                case OP_VOID: OPLABEL(VOID) resultRegister = ESValue(); NEXT;
+                case OP_TYPEOF: OPLABEL(TYPEOF) resultRegister = typeOf(resultRegister); NEXT;
+                case OP_ENUM: OPLABEL(ENUM)
                     toObject(resultRegister);
                     resultRegister = ESValue::fromObject(enumerationObject(this, resultRegister.object));
-                    break;
-                case OP_NEXT: {
+                    NEXT;
+                case OP_NEXT: OPLABEL(NEXT) {
                     const uint32_t target = U16();
                     if (resultRegister.tag != TagObject)
                         throw ESFatalError(QStringLiteral("tos isn't a property object"));
@@ -317,9 +372,9 @@ void ESContext::execute(ESCodeBlock *block)
                     } else {
                         POP();
                     }
-                    break;
+                    NEXT;
                 }
-                case OP_CLOSURE: {
+                case OP_CLOSURE: OPLABEL(CLOSURE) {
                     const uint32_t f = U16();
                     ESObject *fn = newObject(functionPrototype, functionClass);
                     fn->callCode = new ESCode(block->functions[f], this);
@@ -329,9 +384,9 @@ void ESContext::execute(ESCodeBlock *block)
                     fn->append(ESAtom::prototype, DontEnum, ESValue::fromObject(proto));
                     proto->append(ESAtom::constructor, DontEnum, ESValue::fromObject(fn));
                     PUSH(ESValue::fromObject(fn));
-                    break;
+                    NEXT;
                 }
-                case OP_MKARRAY: {
+                case OP_MKARRAY: OPLABEL(MKARRAY) {
                     const uint32_t n = U16();
                     if (stackPointer >= stackCapacity)
                         stackOverflow();
@@ -343,30 +398,30 @@ void ESContext::execute(ESCodeBlock *block)
                         a->append(ESAtom::fromUint(i), 0, base[i]);
                     stackPointer -= int32_t(n);
                     resultRegister = ESValue::fromObject(a);
-                    break;
+                    NEXT;
                 }
-                case OP_NEWOBJ: PUSH(ESValue::fromObject(newPlainObject())); break;
-                case OP_WITH: {
+                case OP_NEWOBJ: OPLABEL(NEWOBJ) PUSH(ESValue::fromObject(newPlainObject())); NEXT;
+                case OP_WITH: OPLABEL(WITH) {
                     toObject(resultRegister);
                     ESObject *node = allocObject();
                     node->prototype = scopeChain;
                     node->value = resultRegister;
                     scopeChain = node;
                     POP();
-                    break;
+                    NEXT;
                 }
-                case OP_ENDWITH:
+                case OP_ENDWITH: OPLABEL(ENDWITH)
                     if (scopeChain)
                         scopeChain = scopeChain->prototype;
-                    break;
-                case OP_INITF: {
+                    NEXT;
+                case OP_INITF: OPLABEL(INITF) {
                     ESAtom *a = atoms[U16()];
                     ESObject *o = stack[--stackPointer].object;
                     put(o, a, resultRegister);
                     resultRegister = ESValue::fromObject(o);
-                    break;
+                    NEXT;
                 }
-                case OP_CALLW: {
+                case OP_CALLW: OPLABEL(CALLW) {
                     ESAtom *a = atoms[U16()];
                     const int n = int(U16());
                     PUSH(resultRegister);
@@ -376,66 +431,65 @@ void ESContext::execute(ESCodeBlock *block)
                         holder = globalObject;
                     checkCallable(this, f, n);
                     callFunction(f.object, holder, n);
-                    break;
+                    NEXT;
                 }
-                case OP_CALLF: {
+                case OP_CALLF: OPLABEL(CALLF) {
                     ESAtom *a = atoms[U16()];
                     const int n = int(U16());
                     callMethod(this, resultRegister, a, n);
-                    break;
+                    NEXT;
                 }
-                case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: {
+                case OP_CALLG: OPLABEL(CALLG) case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM)
+                case OP_CALLL: OPLABEL(CALLL) case OP_CALLLM: OPLABEL(CALLLM) {
                     const uint32_t slot = U16();
                     const int n = int(U16());
                     ESValue f;
                     switch (op) {
                     case OP_CALLG: f = globalObject->properties[slot].value; break;
                     case OP_CALLA: f = argumentBase[slot]; break;
-                    case OP_CALLAM: f = scopeChain->value.object->properties[slot].value; break;
+                    case OP_CALLAM: f = FRAME_SLOT(slot); break;
                     case OP_CALLL: f = argumentBase[argumentCount + int32_t(slot)]; break;
-                    default: f = scopeChain->value.object->properties[size_t(argumentCount) + slot].value; break;
+                    default: f = FRAME_SLOT(argumentCount + int32_t(slot)); break;
                     }
                     PUSH(resultRegister);
                     checkCallable(this, f, n);
                     callFunction(f.object, globalObject, n);
-                    break;
+                    NEXT;
                 }
-                case OP_CALLX: {
+                case OP_CALLX: OPLABEL(CALLX) {
                     const int n = int(U16());
                     ESAtom *a = toAtom(resultRegister);
                     POP();
                     callMethod(this, resultRegister, a, n);
-                    break;
+                    NEXT;
                 }
-                case OP_CALLV: {
+                case OP_CALLV: OPLABEL(CALLV) {
                     const int n = int(U16());
                     ESValue f = resultRegister;
                     checkCallable(this, f, n);
                     callFunction(f.object, globalObject, n);
-                    break;
+                    NEXT;
                 }
-                case OP_GETW: {
+                case OP_GETW: OPLABEL(GETW) {
                     ESValue v;
                     lookup(atoms[U16()], v);
                     PUSH(v);
-                    break;
+                    NEXT;
                 }
-                case OP_GETF: resultRegister = getProperty(this, resultRegister, atoms[U16()]); break;
-                case OP_GETG: PUSH(globalObject->properties[U16()].value); break;
-                case OP_GETA: PUSH(argumentBase[U16()]); break;
-                case OP_GETL: PUSH(argumentBase[argumentCount + int32_t(U16())]); break;
-                case OP_GETAM: PUSH(scopeChain->value.object->properties[U16()].value); break;
-                case OP_GETLM:
-                    PUSH(scopeChain->value.object->properties[size_t(argumentCount) + U16()].value);
-                    break;
-                case OP_GETX: {
+                case OP_GETF: OPLABEL(GETF) resultRegister = getProperty(this, resultRegister, atoms[U16()]); NEXT;
+                case OP_GETG: OPLABEL(GETG) PUSH(globalObject->properties[U16()].value); NEXT;
+                case OP_GETA: OPLABEL(GETA) PUSH(argumentBase[U16()]); NEXT;
+                case OP_GETL: OPLABEL(GETL) PUSH(argumentBase[argumentCount + int32_t(U16())]); NEXT;
+                case OP_GETAM: OPLABEL(GETAM) PUSH(FRAME_SLOT(U16())); NEXT;
+                case OP_GETLM: OPLABEL(GETLM) PUSH(FRAME_SLOT(argumentCount + int32_t(U16()))); NEXT;
+                case OP_GETX: OPLABEL(GETX) {
                     ESAtom *a = toAtom(resultRegister);
                     POP();
                     resultRegister = getProperty(this, resultRegister, a);
-                    break;
+                    NEXT;
                 }
-                case OP_PUTW: assign(atoms[U16()], resultRegister); POP(); break;
-                case OP_PUTF: {
+                case OP_PUTW: OPLABEL(PUTW) assign(atoms[U16()], resultRegister); POP(); NEXT;
+                case OP_PUTF: OPLABEL(PUTF) {
                     ESAtom *a = atoms[U16()];
                     ESValue o = resultRegister;
                     ESValue v = stack[stackPointer - 1];
@@ -443,17 +497,14 @@ void ESContext::execute(ESCodeBlock *block)
                     stackPointer -= 2;
                     toObject(o);
                     put(o.object, a, v);
-                    break;
+                    NEXT;
                 }
-                case OP_PUTG: globalObject->properties[U16()].value = resultRegister; POP(); break;
-                case OP_PUTA: argumentBase[U16()] = resultRegister; POP(); break;
-                case OP_PUTL: argumentBase[argumentCount + int32_t(U16())] = resultRegister; POP(); break;
-                case OP_PUTAM: scopeChain->value.object->properties[U16()].value = resultRegister; POP(); break;
-                case OP_PUTLM:
-                    scopeChain->value.object->properties[size_t(argumentCount) + U16()].value = resultRegister;
-                    POP();
-                    break;
-                case OP_PUTX: {
+                case OP_PUTG: OPLABEL(PUTG) globalObject->properties[U16()].value = resultRegister; POP(); NEXT;
+                case OP_PUTA: OPLABEL(PUTA) argumentBase[U16()] = resultRegister; POP(); NEXT;
+                case OP_PUTL: OPLABEL(PUTL) argumentBase[argumentCount + int32_t(U16())] = resultRegister; POP(); NEXT;
+                case OP_PUTAM: OPLABEL(PUTAM) FRAME_SLOT(U16()) = resultRegister; POP(); NEXT;
+                case OP_PUTLM: OPLABEL(PUTLM) FRAME_SLOT(argumentCount + int32_t(U16())) = resultRegister; POP(); NEXT;
+                case OP_PUTX: OPLABEL(PUTX) {
                     ESValue k = resultRegister;
                     ESValue o = stack[stackPointer - 1];
                     ESValue v = stack[stackPointer - 2];
@@ -462,28 +513,49 @@ void ESContext::execute(ESCodeBlock *block)
                     toObject(o);
                     ESAtom *a = toAtom(k);
                     put(o.object, a, v);
-                    break;
+                    NEXT;
                 }
-                case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_BITAND: case OP_BITOR:
-                case OP_BITXOR: case OP_SHL: case OP_SHR: case OP_USHR: {
-                    const ESValue &left = stack[--stackPointer];
-                    if (left.tag == TagNumber && resultRegister.tag == TagNumber) {
-                        const double l = left.number;
-                        double &r = resultRegister.number;
-                        switch (op) {
-                        case OP_ADD: r = l + r; break;
-                        case OP_SUB: r = l - r; break;
-                        case OP_MUL: r = l * r; break;
-                        case OP_DIV: r = l / r; break;
-                        default: arithmetic(this, int(op), ESValue(left), resultRegister); break;
-                        }
-                    } else {
-                        arithmetic(this, int(op), ESValue(left), resultRegister);
-                    }
-                    break;
-                }
-                case OP_ADDX: case OP_SUBX: case OP_MULX: case OP_DIVX: case OP_MODX: case OP_BITANDX:
-                case OP_BITORX: case OP_BITXORX: case OP_SHLX: case OP_SHRX: case OP_USHRX: {
+                // Numbers on both sides take the short way; anything else goes through arithmetic().
+#define NUMERIC_BINARY(expression)                                                                      \
+    {                                                                                                   \
+        const ESValue &left = stack[--stackPointer];                                                    \
+        if (left.tag == TagNumber && resultRegister.tag == TagNumber) {                                 \
+            const double l = left.number;                                                               \
+            double &r = resultRegister.number;                                                          \
+            r = (expression);                                                                           \
+        } else {                                                                                        \
+            arithmetic(this, int(op), ESValue(left), resultRegister);                                   \
+        }                                                                                               \
+        NEXT;                                                                                           \
+    }
+#define BITWISE_BINARY(expression)                                                                      \
+    {                                                                                                   \
+        const ESValue &left = stack[--stackPointer];                                                    \
+        if (left.tag == TagNumber && resultRegister.tag == TagNumber) {                                 \
+            const int32_t a = toInt32Fast(this, left), b = toInt32Fast(this, resultRegister);           \
+            resultRegister.number = double(expression);                                                 \
+        } else {                                                                                        \
+            arithmetic(this, int(op), ESValue(left), resultRegister);                                   \
+        }                                                                                               \
+        NEXT;                                                                                           \
+    }
+                case OP_ADD: OPLABEL(ADD) NUMERIC_BINARY(l + r)
+                case OP_SUB: OPLABEL(SUB) NUMERIC_BINARY(l - r)
+                case OP_MUL: OPLABEL(MUL) NUMERIC_BINARY(l * r)
+                case OP_DIV: OPLABEL(DIV) NUMERIC_BINARY(l / r)
+                case OP_MOD: OPLABEL(MOD) NUMERIC_BINARY(esRemainder(l, r))
+                case OP_BITAND: OPLABEL(BITAND) BITWISE_BINARY(a & b)
+                case OP_BITOR: OPLABEL(BITOR) BITWISE_BINARY(a | b)
+                case OP_BITXOR: OPLABEL(BITXOR) BITWISE_BINARY(a ^ b)
+                case OP_SHL: OPLABEL(SHL) BITWISE_BINARY(int32_t(uint32_t(a) << (b & 31)))
+                case OP_SHR: OPLABEL(SHR) BITWISE_BINARY(a >> (b & 31))
+                case OP_USHR: OPLABEL(USHR) BITWISE_BINARY(uint32_t(a) >> (b & 31))
+#undef BITWISE_BINARY
+#undef NUMERIC_BINARY
+                case OP_ADDX: OPLABEL(ADDX) case OP_SUBX: OPLABEL(SUBX) case OP_MULX: OPLABEL(MULX)
+                case OP_DIVX: OPLABEL(DIVX) case OP_MODX: OPLABEL(MODX) case OP_BITANDX: OPLABEL(BITANDX)
+                case OP_BITORX: OPLABEL(BITORX) case OP_BITXORX: OPLABEL(BITXORX) case OP_SHLX: OPLABEL(SHLX)
+                case OP_SHRX: OPLABEL(SHRX) case OP_USHRX: OPLABEL(USHRX) {
                     // v o k -> r: o[k] = o[k] op v
                     ESAtom *a = toAtom(resultRegister);
                     ESValue o = stack[stackPointer - 1];
@@ -496,18 +568,20 @@ void ESContext::execute(ESCodeBlock *block)
                     arithmetic(this, int(op) - 1, left, r);
                     put(o.object, a, r);
                     resultRegister = r;
-                    break;
+                    NEXT;
                 }
-                case OP_INCG: case OP_DECG: case OP_INCA: case OP_DECA: case OP_INCL: case OP_DECL:
-                case OP_INCM: case OP_DECAM: case OP_INCLM: case OP_DECLM: {
+                case OP_INCG: OPLABEL(INCG) case OP_DECG: OPLABEL(DECG) case OP_INCA: OPLABEL(INCA)
+                case OP_DECA: OPLABEL(DECA) case OP_INCL: OPLABEL(INCL) case OP_DECL: OPLABEL(DECL)
+                case OP_INCM: OPLABEL(INCM) case OP_DECAM: OPLABEL(DECAM) case OP_INCLM: OPLABEL(INCLM)
+                case OP_DECLM: OPLABEL(DECLM) {
                     const uint32_t i = U16();
                     ESValue *slot;
                     switch (op) {
                     case OP_INCG: case OP_DECG: slot = &globalObject->properties[i].value; break;
                     case OP_INCA: case OP_DECA: slot = &argumentBase[i]; break;
                     case OP_INCL: case OP_DECL: slot = &argumentBase[argumentCount + int32_t(i)]; break;
-                    case OP_INCM: case OP_DECAM: slot = &scopeChain->value.object->properties[i].value; break;
-                    default: slot = &scopeChain->value.object->properties[size_t(argumentCount) + i].value; break;
+                    case OP_INCM: case OP_DECAM: slot = &FRAME_SLOT(i); break;
+                    default: slot = &FRAME_SLOT(argumentCount + int32_t(i)); break;
                     }
                     const bool inc = op == OP_INCG || op == OP_INCA || op == OP_INCL || op == OP_INCM || op == OP_INCLM;
                     if (slot->tag != TagNumber) {
@@ -516,18 +590,17 @@ void ESContext::execute(ESCodeBlock *block)
                         // the conversion may run script code that moves the frame's storage
                         switch (op) {
                         case OP_INCG: case OP_DECG: slot = &globalObject->properties[i].value; break;
-                        case OP_INCM: case OP_DECAM: slot = &scopeChain->value.object->properties[i].value; break;
-                        case OP_INCLM: case OP_DECLM:
-                            slot = &scopeChain->value.object->properties[size_t(argumentCount) + i].value;
-                            break;
+                        case OP_INCM: case OP_DECAM: slot = &FRAME_SLOT(i); break;
+                        case OP_INCLM: case OP_DECLM: slot = &FRAME_SLOT(argumentCount + int32_t(i)); break;
                         default: break;
                         }
                         *slot = v;
                     }
                     slot->number += inc ? 1 : -1;
-                    break;
+                    NEXT;
                 }
-                case OP_PREINCX: case OP_POSTINCX: case OP_PREDECX: case OP_POSTDECX: {
+                case OP_PREINCX: OPLABEL(PREINCX) case OP_POSTINCX: OPLABEL(POSTINCX)
+                case OP_PREDECX: OPLABEL(PREDECX) case OP_POSTDECX: OPLABEL(POSTDECX) {
                     ESAtom *a = toAtom(resultRegister);
                     ESValue v;
                     lookup(a, v);
@@ -535,9 +608,10 @@ void ESContext::execute(ESCodeBlock *block)
                     const double now = (op == OP_PREINCX || op == OP_POSTINCX) ? old + 1 : old - 1;
                     assign(a, ESValue::fromNumber(now));
                     resultRegister = ESValue::fromNumber(op == OP_PREINCX || op == OP_PREDECX ? now : old);
-                    break;
+                    NEXT;
                 }
-                case OP_PREINCE: case OP_POSTINCE: case OP_PREDECE: case OP_POSTDECE: {
+                case OP_PREINCE: OPLABEL(PREINCE) case OP_POSTINCE: OPLABEL(POSTINCE)
+                case OP_PREDECE: OPLABEL(PREDECE) case OP_POSTDECE: OPLABEL(POSTDECE) {
                     ESAtom *a = toAtom(resultRegister);
                     POP();
                     toObject(resultRegister);
@@ -546,56 +620,77 @@ void ESContext::execute(ESCodeBlock *block)
                     const double now = (op == OP_PREINCE || op == OP_POSTINCE) ? old + 1 : old - 1;
                     put(o, a, ESValue::fromNumber(now));
                     resultRegister = ESValue::fromNumber(op == OP_PREINCE || op == OP_PREDECE ? now : old);
-                    break;
+                    NEXT;
                 }
-                case OP_DELETEW: PUSH(ESValue::fromBool(deleteName(atoms[U16()]))); break;
-                case OP_DELETEX: {
+                case OP_DELETEW: OPLABEL(DELETEW) PUSH(ESValue::fromBool(deleteName(atoms[U16()]))); NEXT;
+                case OP_DELETEX: OPLABEL(DELETEX) {
                     ESValue k = resultRegister;
                     POP();
                     toObject(resultRegister);
                     resultRegister = ESValue::fromBool(resultRegister.object->deleteProperty(toAtom(k)));
-                    break;
+                    NEXT;
                 }
-                case OP_LT: case OP_LE: {
+                case OP_LT: OPLABEL(LT) case OP_LE: OPLABEL(LE) {
                     const ESValue left = stack[--stackPointer];
-                    const int r = lessThan(this, left, resultRegister, op == OP_LE);
+                    int r;
+                    if (left.tag == TagNumber && resultRegister.tag == TagNumber) {
+                        const double a = left.number, b = resultRegister.number;
+                        r = isNaNBits(a) || isNaNBits(b) ? -1 : int(op == OP_LE ? a <= b : a < b);
+                    } else {
+                        r = lessThan(this, left, resultRegister, op == OP_LE);
+                    }
                     resultRegister = r < 0 ? ESValue() : ESValue::fromBool(r == 1);
-                    break;
+                    NEXT;
                 }
-                case OP_EQ: case OP_NE: {
+                case OP_EQ: OPLABEL(EQ) case OP_NE: OPLABEL(NE) {
                     const ESValue left = stack[--stackPointer];
-                    const bool eq = looseEquals(left, resultRegister);
+                    const uint32_t a = left.tag, b = resultRegister.tag;
+                    bool eq;
+                    // numbers, objects, and objects beside null or undefined answer at once
+                    if (a == TagNumber && b == TagNumber)
+                        eq = left.number == resultRegister.number;
+                    else if (a == TagObject && b == TagObject)
+                        eq = left.object == resultRegister.object;
+                    else if ((a == TagObject && b <= TagNull) || (a <= TagNull && b == TagObject))
+                        eq = false;
+                    else
+                        eq = looseEquals(left, resultRegister);
                     resultRegister = ESValue::fromBool(op == OP_EQ ? eq : !eq);
-                    break;
+                    NEXT;
                 }
-                case OP_IDENTITY: {
+                case OP_IDENTITY: OPLABEL(IDENTITY) {
                     const ESValue left = stack[--stackPointer];
                     resultRegister = ESValue::fromBool(strictEquals(left, resultRegister));
-                    break;
+                    NEXT;
                 }
-                case OP_LOGNOT: resultRegister = ESValue::fromBool(!toBoolean(resultRegister)); break;
-                case OP_BITNOT: resultRegister = ESValue::fromNumber(double(~toInt32Fast(this, resultRegister))); break;
-                case OP_POS: convertToNumber(resultRegister); break;
-                case OP_NEG: convertToNumber(resultRegister); resultRegister.number = -resultRegister.number; break;
-                case OP_LOGAND: case OP_LOGOR: {
+                case OP_LOGNOT: OPLABEL(LOGNOT) resultRegister = ESValue::fromBool(!toBoolean(resultRegister)); NEXT;
+                case OP_BITNOT: OPLABEL(BITNOT)
+                    resultRegister = ESValue::fromNumber(double(~toInt32Fast(this, resultRegister)));
+                    NEXT;
+                case OP_POS: OPLABEL(POS) convertToNumber(resultRegister); NEXT;
+                case OP_NEG: OPLABEL(NEG)
+                    convertToNumber(resultRegister);
+                    resultRegister.number = -resultRegister.number;
+                    NEXT;
+                case OP_LOGAND: OPLABEL(LOGAND) case OP_LOGOR: OPLABEL(LOGOR) {
                     const uint32_t target = U16();
                     const bool b = toBoolean(resultRegister);
                     if (b == (op == OP_LOGAND))
                         POP();
                     else
                         pc = int32_t(target);
-                    break;
+                    NEXT;
                 }
-                case OP_J: pc = int32_t(U16()); break;
-                case OP_JT: case OP_JF: {
+                case OP_J: OPLABEL(J) pc = int32_t(U16()); NEXT;
+                case OP_JT: OPLABEL(JT) case OP_JF: OPLABEL(JF) {
                     const uint32_t target = U16();
                     const bool b = resultRegister.tag == TagBoolean ? resultRegister.number != 0 : toBoolean(resultRegister);
                     POP();
                     if (b == (op == OP_JT))
                         pc = int32_t(target);
-                    break;
+                    NEXT;
                 }
-                case OP_JT_DROP: {
+                case OP_JT_DROP: OPLABEL(JT_DROP) {
                     const uint32_t target = U16();
                     if (toBoolean(resultRegister)) {
                         POP();
@@ -604,33 +699,35 @@ void ESContext::execute(ESCodeBlock *block)
                     } else {
                         POP();
                     }
-                    break;
+                    NEXT;
                 }
-                case OP_JLT: {
+                case OP_JLT: OPLABEL(JLT) {
                     const uint32_t target = U16();
                     const ESValue left = stack[stackPointer - 1];
-                    const int r = lessThan(this, left, resultRegister, false);
+                    const int r = left.tag == TagNumber && resultRegister.tag == TagNumber
+                                      ? int(left.number < resultRegister.number)
+                                      : lessThan(this, left, resultRegister, false);
                     resultRegister = stack[stackPointer - 2];
                     stackPointer -= 2;
                     if (r == 1)
                         pc = int32_t(target);
-                    break;
+                    NEXT;
                 }
-                case OP_RET:
+                case OP_RET: OPLABEL(RET)
                     return;
-                case OP_RETU:
+                case OP_RETU: OPLABEL(RETU)
                     PUSH(ESValue());
                     return;
-                case OP_THROW:
+                case OP_THROW: OPLABEL(THROW)
                     throw ESException(resultRegister);
-                case OP_TRY:
+                case OP_TRY: OPLABEL(TRY)
                     handlers.push_back(ESTryHandler{int32_t(U16()), stackPointer, scopeChain, resultRegister});
-                    break;
-                case OP_ENDTRY:
+                    NEXT;
+                case OP_ENDTRY: OPLABEL(ENDTRY)
                     if (handlers.size() > level.handlerBase)
                         handlers.pop_back();
-                    break;
-                case OP_CATCHSCOPE: {
+                    NEXT;
+                case OP_CATCHSCOPE: OPLABEL(CATCHSCOPE) {
                     ESObject *scope = newObject(nullptr, objectClass);
                     scope->append(atoms[U16()], DontDelete, resultRegister);
                     ESObject *node = allocObject();
@@ -638,28 +735,28 @@ void ESContext::execute(ESCodeBlock *block)
                     node->value = ESValue::fromObject(scope);
                     scopeChain = node;
                     POP();
-                    break;
+                    NEXT;
                 }
-                case OP_DUP2: {
+                case OP_DUP2: OPLABEL(DUP2) {
                     const ESValue o = stack[stackPointer - 1];
                     const ESValue k = resultRegister;
                     PUSH(o);
                     PUSH(k);
-                    break;
+                    NEXT;
                 }
-                case OP_PUTXV: {
+                case OP_PUTXV: OPLABEL(PUTXV) {
                     const ESValue v = resultRegister;
                     ESValue k = stack[stackPointer - 1];
                     ESValue o = stack[stackPointer - 2];
                     stackPointer -= 2;
                     toObject(o);
                     put(o.object, toAtom(k), v);
-                    break;
+                    NEXT;
                 }
-                case OP_ARGUMENTS:
+                case OP_ARGUMENTS: OPLABEL(ARGUMENTS)
                     PUSH(ESValue::fromObject(newArray(uint32_t(argumentCount), argumentBase)));
-                    break;
-                default: {
+                    NEXT;
+                default: OPLABEL(INC) OPLABEL(DEC) OPLABEL(UNUSED96) undefinedOpcode: {
                     QString listing;
                     listInstruction(globalObject, block, pc - 1, listing);
                     throw ESFatalError(QStringLiteral("undefined opcode: ") + listing);
@@ -672,7 +769,10 @@ void ESContext::execute(ESCodeBlock *block)
         } catch (const ESException &e) {
             if (handlers.size() == level.handlerBase)
                 throw;
-            resumeAtHandler(handlers, pc, e.value);
+            // through a copy: the instruction counter stays in a register while instructions run
+            int32_t resume;
+            resumeAtHandler(handlers, resume, e.value);
+            pc = resume;
         } catch (const std::bad_alloc &) {
             // Running out of memory is a script error; what the failed step would have made is gone.
             ESValue error;
@@ -683,9 +783,14 @@ void ESContext::execute(ESCodeBlock *block)
             }
             if (handlers.size() == level.handlerBase)
                 throw ESException(error);
-            resumeAtHandler(handlers, pc, error);
+            int32_t resume;
+            resumeAtHandler(handlers, resume, error);
+            pc = resume;
         }
     }
+#undef FRAME_SLOT
+#undef OPLABEL
+#undef NEXT
 #undef U16
 #undef PUSH
 #undef POP

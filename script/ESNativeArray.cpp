@@ -74,11 +74,15 @@ void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &
     uint32_t i;
     if (!arrayIndex(atom, i))
         return;
-    // The array's own length, as it always is, is read and written in place.
-    const int at = o->find(ESAtom::length);
+    // The array's own length, as it always is, is read and written in place; arrays made by the
+    // engine hold it as their first entry.
+    const int at =
+        !o->properties.empty() && o->properties[0].name == ESAtom::length ? 0 : o->find(ESAtom::length);
     if (at >= 0 && o->properties[size_t(at)].value.tag == TagNumber) {
         ESProperty &length = o->properties[size_t(at)];
-        if (i >= c->toUint32(length.value) && !(length.attributes & ReadOnly))
+        const double held = length.value.number;
+        const uint32_t len = held >= 0 && held < 4294967296.0 ? uint32_t(held) : c->toUint32(length.value);
+        if (i >= len && !(length.attributes & ReadOnly))
             length.value = ESValue::fromNumber(double(i) + 1);
         return;
     }

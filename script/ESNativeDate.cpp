@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr double MsPerDay = 86400000.0;
@@ -77,14 +78,60 @@ double timeValue(const QDate &date, const QTime &time)
 double valueOf(ESObject *o) { return o->value.tag == TagNumber ? o->value.number : (o->value.tag == TagBoolean ? o->value.number : 0.0); }
 
 // The time value through its calendar form (fractions of a millisecond dropped).
+// The calendar form of a time value with its fields, and the time value of that form (the value
+// itself when it has none): what calendar() and timeValue() give, taken once.
+struct CalendarForm
+{
+    bool valid = false;
+    QDate date;
+    QTime time;
+    int year = 0, month = 0, day = 0;
+    double t = 0;
+};
+
+void fillForm(double v, CalendarForm &f)
+{
+    f.valid = calendar(v, f.date, f.time);
+    if (f.valid) {
+        f.date.getDate(&f.year, &f.month, &f.day);
+        f.t = timeValue(f.date, f.time);
+    } else {
+        f.year = f.month = f.day = 0;
+        f.t = v;
+    }
+}
+
+// The form of This's time value. Scripts read several fields of one date in a row, so the last
+// value's form is kept. Within the clipped range the form of the form's time value is the same
+// form, which lets callers convert once where the rules convert twice.
+const CalendarForm &calendarForm(ESObject *o, CalendarForm &scratch)
+{
+    static CalendarForm last;
+    static uint64_t lastBits = 0;
+    static bool filled = false;
+    const double v = valueOf(o);
+    if (!(std::fabs(v) <= 8.64e15)) {
+        fillForm(v, scratch);
+        const double t = scratch.t;
+        if (scratch.valid)
+            fillForm(t, scratch);
+        scratch.t = t;
+        return scratch;
+    }
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    if (!filled || bits != lastBits) {
+        fillForm(v, last);
+        lastBits = bits;
+        filled = true;
+    }
+    return last;
+}
+
 double calendarTime(ESObject *o)
 {
-    const double v = valueOf(o);
-    QDate d;
-    QTime tm;
-    if (!calendar(v, d, tm))
-        return v;
-    return timeValue(d, tm);
+    CalendarForm scratch;
+    return calendarForm(o, scratch).t;
 }
 
 const char *const methodNames[] = {
@@ -214,14 +261,17 @@ void ESNativeDate::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n
                     v = esNaN();
                     break;
                 }
+                int year, month0, mday;
+                d.getDate(&year, &month0, &mday);
+                --month0;
                 if (id == 35 || id == 36) {
-                    v = makeDay(d.year(), d.month() - 1, first) * MsPerDay + timeWithinDay(t);
+                    v = makeDay(year, month0, first) * MsPerDay + timeWithinDay(t);
                 } else if (id == 37 || id == 38) {
-                    const double date = opt(1, d.day());
-                    v = makeDay(d.year(), first, date) * MsPerDay + timeWithinDay(t);
+                    const double date = opt(1, mday);
+                    v = makeDay(year, first, date) * MsPerDay + timeWithinDay(t);
                 } else {
-                    const double month = opt(1, d.month() - 1);
-                    const double date = opt(2, d.day());
+                    const double month = opt(1, month0);
+                    const double date = opt(2, mday);
                     v = makeDay(first, month, date) * MsPerDay + timeWithinDay(t);
                 }
                 break;
@@ -236,10 +286,12 @@ void ESNativeDate::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n
         args[0] = ESValue::fromNumber(valueOf(thisObj));
         return;
     }
-    const double t = calendarTime(thisObj);
-    QDate d;
-    QTime tm;
-    const bool valid = calendar(t, d, tm);
+    CalendarForm scratch;
+    const CalendarForm &form = calendarForm(thisObj, scratch);
+    const double t = form.t;
+    const QDate &d = form.date;
+    const QTime &tm = form.time;
+    const bool valid = form.valid;
     switch (id) {
     case 1: case 4: case 41:
         args[0] = c->newString(valid ? QDateTime(d, tm).toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
@@ -262,9 +314,9 @@ void ESNativeDate::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n
     }
     double r;
     switch (id) {
-    case 9: case 10: r = d.year(); break;
-    case 11: case 12: r = d.month() - 1; break;
-    case 13: case 14: r = d.day(); break;
+    case 9: case 10: r = form.year; break;
+    case 11: case 12: r = form.month - 1; break;
+    case 13: case 14: r = form.day; break;
     case 15: case 16: r = d.dayOfWeek() % 7; break;
     case 17: case 18: r = tm.hour(); break;
     case 19: case 20: r = tm.minute(); break;

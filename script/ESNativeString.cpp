@@ -105,6 +105,10 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
         args[0] = c->newString(c->toString(args[0]));
         return;
     case 1: {
+        if (n == 1) {
+            args[0] = ESValue::fromAtom(ESAtom::fromCharacter(QChar(c->toUint16(args[0]))));
+            return;
+        }
         QString s;
         s.reserve(n);
         for (int i = 0; i < n; ++i)

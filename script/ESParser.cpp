@@ -115,10 +115,13 @@ void ESCompiler::declareName(ESAtom *atom, uint32_t attributes, bool replace)
     currentCode->names.push_back(ESProperty{atom, attributes, ESValue()});
 }
 
-void ESCompiler::markActivationNeeded()
+void ESCompiler::markActivationNeeded(SyntaxNode *owner)
 {
-    for (SyntaxNode *f = currentFunction; f; f = f->enclosing)
+    for (SyntaxNode *f = currentFunction; f; f = f->enclosing) {
         f->codeBlock->needsActivation = 1;
+        if (!owner || f == owner)
+            f->codeBlock->namesCaptured = 1;
+    }
 }
 
 ESCompiler::Reference ESCompiler::resolveName(ESAtom *atom)
@@ -151,7 +154,7 @@ ESCompiler::Reference ESCompiler::resolveName(ESAtom *atom)
         for (SyntaxNode *f = currentFunction->enclosing; f; f = f->enclosing)
             for (const ESProperty &p : f->codeBlock->names)
                 if (p.name == atom) {
-                    markActivationNeeded();
+                    markActivationNeeded(f);
                     return {3, atom->index};
                 }
         // a caught value or a with object may hold the name

@@ -3,6 +3,7 @@
 #include "script/ESCodeBlock.h"
 #include "script/ESContext.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
@@ -31,6 +32,7 @@ struct AtomTable
     std::unordered_map<QString, ESAtom *, TextHash> index;
     std::vector<ESAtom *> list;
     std::vector<ESAtom *> integers; // atoms of "0", "1", ... filled on demand
+    ESAtom *characters[256] = {};   // atoms of the one-character texts of Latin-1, filled on demand
 
     ~AtomTable() { clear(); }
     void clear()
@@ -40,6 +42,7 @@ struct AtomTable
         list.clear();
         index.clear();
         integers.clear();
+        std::fill(std::begin(characters), std::end(characters), nullptr);
     }
 };
 
@@ -65,6 +68,16 @@ ESAtom *ESAtom::intern(const QString &text)
     ESAtom *a = new ESAtom{uint32_t(t.list.size()), text};
     t.list.push_back(a);
     t.index.emplace(a->text, a);
+    return a;
+}
+
+ESAtom *ESAtom::fromCharacter(QChar ch)
+{
+    if (ch.unicode() >= 256)
+        return intern(QString(ch));
+    ESAtom *&a = table().characters[ch.unicode()];
+    if (!a)
+        a = intern(QString(ch));
     return a;
 }
 

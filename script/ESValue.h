@@ -40,6 +40,8 @@ public:
     static ESAtom *intern(const QString &text);
     static ESAtom *intern(const char *text) { return intern(QString::fromLatin1(text)); }
     static ESAtom *at(uint32_t index);
+    // The atom of a one-character text (those of Latin-1 kept at hand).
+    static ESAtom *fromCharacter(QChar ch);
     static ESAtom *fromInt(int64_t n);
     static ESAtom *fromUint(uint32_t n);
     static void initIntegerCache();
@@ -105,8 +107,9 @@ struct ESValue
     ESValue(const QString &text) : tag(TagAtom), atomPtr(ESAtom::intern(text)) {}
     ESValue(const char *text) : tag(TagAtom), atomPtr(ESAtom::intern(text)) {}
     explicit ESValue(uint32_t n) : tag(TagNumber), number(double(n)) {}
-    // Copied as two 8-byte words, never as one 16-byte move: a number written in place (8 bytes) and
-    // copied right after is then read back at once, where a 16-byte read would wait for the write.
+    // Copied as the 4-byte tag and the 8-byte payload, never as one 16-byte move nor with the padding:
+    // a value is written field by field (a number in place, a tag on its own) and copied right after,
+    // and a read wider than the write before it would wait for that write to reach the cache.
     ESValue(const ESValue &other) noexcept { copyWords(other); }
     ESValue &operator=(const ESValue &other) noexcept
     {
@@ -115,12 +118,12 @@ struct ESValue
     }
     void copyWords(const ESValue &other)
     {
-        uint64_t head, payload;
-        std::memcpy(&head, &other, 8);
-        std::memcpy(&payload, reinterpret_cast<const char *>(&other) + 8, 8);
+        uint32_t head = other.tag;
+        uint64_t payload;
+        std::memcpy(&payload, &other.number, 8);
         __asm__("" : "+r"(head), "+r"(payload));   // keeps the words apart
-        std::memcpy(static_cast<void *>(this), &head, 8);
-        std::memcpy(reinterpret_cast<char *>(this) + 8, &payload, 8);
+        tag = head;
+        std::memcpy(&number, &payload, 8);
     }
 
     static ESValue fromNumber(double d) { ESValue v; v.tag = TagNumber; v.number = d; return v; }

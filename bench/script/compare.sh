@@ -1,10 +1,14 @@
 #!/bin/sh
 # Times the engine (script_run), duk and node --jitless (node's interpreter alone) on every benchmark
 # script, best of 5 runs each by the CPU time they use (user + system, steadier than wall time on a
-# busy machine), with the time of an empty script taken off each, and prints ours/peer ratios (below
+# busy machine), the three taking turns run by run so that a change of load falls on all of them,
+# with the time of an empty script taken off each, and prints ours/peer ratios (below
 # 1: faster), and the peak memory (resident set, KB) each needs beyond an empty script, with its
 # ratio to duk's. The first line sets the empty scripts' times side by side: the start-up.
 # node has no print(): its scripts run after a prelude that defines one (its empty script too).
+# The scripts are sized so that node's interpreter spends several times the swing of its own start-up
+# (about a tenth of a second from run to run) on each; concat.js stays small, duk's time for it grows
+# with the square of the length.
 # usage: compare.sh path/to/script_run [runs]
 set -e
 ours=$1
@@ -23,37 +27,46 @@ forNode() {
     { echo "$prelude"; cat "$1"; } >"$n"
     echo "$n"
 }
-# Prints the best CPU time (seconds, to the microsecond, from the resource usage of the run) and the
-# largest peak memory (KB, as /usr/bin/time gives it) of the runs.
+# Runs ours, duk and node (when there is one) on a script by turns, and prints for each the best CPU
+# time (seconds, to the microsecond, from the resource usage of the run) and the largest peak memory
+# (KB, as /usr/bin/time gives it): six numbers, node's 0 0 without node.
 best() {
     python3 -c '
 import os, subprocess, sys
-best, peak = None, 0
-out = sys.argv[2]
-for _ in range(int(sys.argv[1])):
-    with open(os.devnull, "wb") as null:
-        child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", out] + sys.argv[3:], stdout=null, stderr=null)
-        usage = os.wait4(child.pid, 0)[2]
-    t = usage.ru_utime + usage.ru_stime
-    best = t if best is None or t < best else best
-    with open(out) as f:
-        peak = max(peak, int(f.read().split()[-1]))
-print("%.6f %d" % (best, peak))
-' "$runs" "$work/rss" "$@"
+runs, out, ours, script, nodeScript = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5]
+commands = [[ours, script], ["duk", script]]
+if nodeScript:
+    commands.append(["node", "--jitless", nodeScript])
+best, peak = [None] * len(commands), [0] * len(commands)
+for _ in range(runs):
+    for k, command in enumerate(commands):
+        with open(os.devnull, "wb") as null:
+            child = subprocess.Popen(["/usr/bin/time", "-f", "%M", "-o", out] + command, stdout=null, stderr=null)
+            usage = os.wait4(child.pid, 0)[2]
+        t = usage.ru_utime + usage.ru_stime
+        best[k] = t if best[k] is None or t < best[k] else best[k]
+        with open(out) as f:
+            peak[k] = max(peak[k], int(f.read().split()[-1]))
+if not nodeScript:
+    best.append(0)
+    peak.append(0)
+print(" ".join("%.6f %d" % (b, m) for b, m in zip(best, peak)))
+' "$runs" "$work/rss" "$ours" "$1" "$2"
 }
 ratio() {
     if [ "$(echo "$2 > 0" | bc)" = 1 ]; then echo "$1 / $2" | bc -l; else echo 0; fi
 }
-nodeBest() {
-    if [ "$hasNode" = 1 ]; then best node --jitless "$(forNode "$1")"; else echo "0 0"; fi
+# The script as node runs it, or nothing without node.
+nodeScript() {
+    if [ "$hasNode" = 1 ]; then forNode "$1"; fi
 }
-set -- $(best "$ours" "$empty") $(best duk "$empty") $(nodeBest "$empty")
+set -- $(best "$empty" "$(nodeScript "$empty")")
 ours0=$1 oursm0=$2 duk0=$3 dukm0=$4 node0=$5
 printf '%-16s %8s %8s %8s %8s %8s %10s %10s %8s\n' script ours duk ratio node ratio "ours KB" "duk KB" ratio
 printf '%-16s %8.3f %8.3f %8.2f %8.3f %8.2f\n' "(start-up)" "$ours0" "$duk0" "$(ratio "$ours0" "$duk0")" \
     "$node0" "$(ratio "$ours0" "$node0")"
 for f in "$here"/scripts/*.js; do
-    set -- $(best "$ours" "$f") $(best duk "$f") $(nodeBest "$f")
+    set -- $(best "$f" "$(nodeScript "$f")")
     oo=$(echo "$1 - $ours0" | bc -l)
     dd=$(echo "$3 - $duk0" | bc -l)
     nn=$(echo "$5 - $node0" | bc -l)

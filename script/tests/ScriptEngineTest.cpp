@@ -373,6 +373,10 @@ TEST_F(Engine, StatementsAndCompletionValues)
     EXPECT_EQ(eval("var s = {v: 'x'}; s.v -= 'y'; s.v"), "NaN");
     EXPECT_EQ(eval("var n = {v: '5'}; n.v++; typeof n.v + n.v"), "number6");
     EXPECT_EQ(eval("(function () { return 7; })()"), "7");
+    // remainders of whole numbers keep the dividend's sign, -0 included
+    EXPECT_EQ(eval("[7 % 3, -7 % 3, 7 % -3, 1 / (-6 % 3), 5.5 % 2, 7 % 0, 1 / (-0 % 5), 4294967296 % 7, -2147483648 % -1]"
+                   ".toString()"),
+              "1,-1,1,-Infinity,1.5,NaN,-Infinity,4,0");
     EXPECT_EQ(eval("new Date().getTime() > 0"), "true");
     EXPECT_EQ(eval("var g = 0; for (var k = 0; k < 3; k++) { with ({w: k}) { if (w == 1) continue; g += w; } } g + typeof w"),
               "2undefined");
@@ -396,6 +400,30 @@ TEST_F(Engine, FunctionsMadeInCatchBlocksAndWithStatementsSeeTheirNames)
         {"var q = 7; function h() { var l = 8; try { throw 0; } catch (x) { return function () { return q + l + x; }; } } "
          "h()()", "15"},
         {"function h() { try { } catch (x) { } return function () { return typeof x; }; } h()()", "undefined"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
+TEST_F(Engine, InnerFunctionsReachOuterNamesBesideTheirOwnArgumentsAndLocals)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        // own arguments and locals read, written, counted and called in a function that reaches outer names
+        {"function mk() { var n = 0; function step(k) { var d = k * 2; n += d; if (k > 0) step(k - 1); return n; }"
+         " return step; } mk()(3)", "12"},
+        {"function o() { var t = 0; return function (a) { var b = 1; a++; b--; ++t; return a * 10 + b + t; }; }"
+         " var g = o(); g(4); g(4)", "52"},
+        {"function o() { var t = 3; return function () { var h = function () { return 1; }; return h() + t; }; } o()()",
+         "4"},
+        {"function o() { var t = 3; return function (cb) { return cb() + t; }; } o()(function () { return 2; })", "5"},
+        {"function o() { var t = 1; return function (a) { return t + a; }; } o()(2, 3, 4)", "3"},
+        // a middle function whose own names nobody else reaches, and one whose argument the inner one reads
+        {"function a() { var x = 1; return function (y) { var z = y + 1; return function () { x++; return x + z; }; }; }"
+         " var f = a()(5); f(); f()", "9"},
+        {"function a() { var x = 1; return function (y) { return function () { return x + y; }; }; } a()(2)()", "3"},
+        {"function o() { var t = 10; return function () { return t + arguments.length; }; } o()(1, 2, 3)", "13"},
+        {"function o() { var t = 2; return function (w) { with (w) { return t + v; } }; } o()({v: 5})", "7"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
@@ -488,6 +516,14 @@ TEST_F(Engine, DateFieldsAndSetters)
     EXPECT_EQ(eval("new Date(1970, 0, 1).getTime()"), "210866803200000");
     EXPECT_EQ(eval("new Date(0).setTime(9e15)"), "NaN");
     EXPECT_EQ(eval("new Date(2009, 12, 1).getFullYear()"), "2010");
+    // fields read by turns from two dates, and from one whose value changes between the reads
+    EXPECT_EQ(eval("var p = new Date(2001, 4, 6, 7), q = new Date(1999, 11, 31, 23); "
+                   "[p.getDate(), q.getDate(), p.getMonth(), q.getMonth(), p.getHours(), q.getHours()].toString()"),
+              "6,31,4,11,7,23");
+    EXPECT_EQ(eval("var r = []; var t = new Date(2001, 4, 6, 7).getTime(); var u = new Date(0); "
+                   "for (var k = 0; k < 3; k++) { u.setTime(t + k * 90000000); r.push(u.getDate(), u.getHours()); } "
+                   "u.setTime(-1e17); r.push(u.getFullYear(), u.getTime()); r.toString()"),
+              "6,7,7,8,8,9,-3173587,-100000000000000000");
 }
 
 TEST_F(Engine, LoadSearchesTheLoadPaths)

@@ -1,5 +1,5 @@
 var out = 0;
-for (var round = 0; round < 60; round++) {
+for (var round = 0; round < 600; round++) {
     var a = [];
     for (var i = 0; i < 1000; i++)
         a.push((i * 7919 + round) % 1000);

@@ -1,5 +1,5 @@
 var total = 0;
-for (var round = 0; round < 2000; round++) {
+for (var round = 0; round < 30000; round++) {
     var s = "";
     for (var i = 0; i < 100; i++)
         s += String.fromCharCode(97 + (i * 7 + round) % 26);

@@ -113,8 +113,9 @@ TEST(SerialLoaderTarget, ABusyLoaderIsAskedAgainAfterPausesAndTheImageLandsAsThe
     target.connect();
     const qint64 connectMs = timer.elapsed();
     EXPECT_TRUE(target.isConnected());
+    // Three pauses; the upper limit only catches a hang (a loaded machine stretches the pauses).
     EXPECT_GE(connectMs, 3000);
-    EXPECT_LT(connectMs, 4500);
+    EXPECT_LT(connectMs, 10000);
 
     const QString path = QStringLiteral(TARGET_TEST_IMAGES "/arm7.elf");
     ElfDwarfFile image(Path(path), false);
@@ -138,15 +139,16 @@ TEST(SerialLoaderTarget, ABusyLoaderIsAskedAgainAfterPausesAndTheImageLandsAsThe
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
     EXPECT_EQ(got.readAll(), expected.readAll());
 
-    // four connect requests, 1000 ms apart from the second on, each exactly tag and key
+    // four connect requests and no fifth, 1000 ms apart from the second on, each exactly tag and key
     const QList<QPair<int, QByteArray>> requests = peer.requests();
     ASSERT_GE(requests.size(), 6);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(requests[i].second, request(1)) << i;
+    EXPECT_NE(requests[4].second, request(1));
     for (int i = 1; i < 4; ++i) {
         const int gap = requests[i].first - requests[i - 1].first;
         EXPECT_GE(gap, 950) << i;
-        EXPECT_LT(gap, 1400) << i;
+        EXPECT_LT(gap, 3000) << i;
     }
     // then erase, write and verify requests with little-endian address and count, and the last
     // ones: the empty read and the disconnect

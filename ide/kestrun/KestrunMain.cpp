@@ -25,7 +25,17 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#define KESTRUN_HUGE_PAGE_HEAP 1
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -36,6 +46,45 @@ void reportWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
         return;
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+// Start-up puts some ten megabytes of small objects on the heap, and the page faults of touching
+// it one small page at a time cost more than building them. The heap is grown once by a reserve
+// that the system may back with huge pages; nothing changes where the system offers none.
+bool startupHeapReserved = false;
+
+void reserveStartupHeap()
+{
+#ifdef KESTRUN_HUGE_PAGE_HEAP
+    constexpr std::size_t hugePage = std::size_t(2) << 20;
+    constexpr std::size_t reserve = std::size_t(48) << 20;
+    char *const before = static_cast<char *>(sbrk(0));
+    if (before == reinterpret_cast<char *>(-1) || mallopt(M_TOP_PAD, int(reserve)) != 1)
+        return;
+    // Blocks below the threshold for mapped blocks come from the heap; the first that does not fit
+    // its top grows it by the reserve.
+    std::vector<void *> blocks;
+    while (static_cast<char *>(sbrk(0)) == before && blocks.size() < 64)
+        blocks.push_back(std::malloc(64 * 1024));
+    char *const after = static_cast<char *>(sbrk(0));
+    const auto first = (reinterpret_cast<std::uintptr_t>(before) + hugePage - 1) & ~(hugePage - 1);
+    const auto last = reinterpret_cast<std::uintptr_t>(after) & ~(hugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    for (void *block : blocks)
+        std::free(block);
+    startupHeapReserved = true;
+#endif
+}
+
+// After start-up the heap grows and shrinks by the library's usual margin again.
+void endStartupHeap()
+{
+#ifdef KESTRUN_HUGE_PAGE_HEAP
+    if (startupHeapReserved)
+        mallopt(M_TOP_PAD, 128 * 1024);
+    startupHeapReserved = false;
+#endif
 }
 
 struct GuardedLog
@@ -89,6 +138,7 @@ int runFromSplash(KestrunApplication &application, const QString &argument, cons
     mainWidget->show();
     QApplication::processEvents(QEventLoop::AllEvents, 100);
     window->focusCurrentEdit();
+    endStartupHeap();
 
     const int result = runGuardedEventLoop([&application] { return application.guardedExec(); },
                                            [w = window.get()](const QString &text) { w->displayError(text); });
@@ -125,6 +175,7 @@ QString refusedArgumentText(const QString &argument)
 
 int kestrunMain(int argc, char **argv, const MainWindowFactory &makeMainWindow)
 {
+    reserveStartupHeap();
     qInstallMessageHandler(reportWarnings);
     initInstallDirs(argv[0], 1);
     // $(VeskDir), $(TargetsDir) and the others, before any project or templates file is read.

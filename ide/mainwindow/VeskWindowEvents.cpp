@@ -65,7 +65,16 @@ bool VeskWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto *key = static_cast<QKeyEvent *>(event);
-        updateLockKeyPanes();
+        // Once per key of the display: the same event reaches its window, then each widget it passes
+        // on the way to the one that takes it, and each update asks the display three times.
+        // Made-up keys without a time stamp update every time.
+        static struct { const VeskWindow *window; QEvent::Type type; quint64 timestamp; int key; } last{};
+        const bool seen = key->timestamp() != 0 && last.window == this && last.type == event->type() &&
+                          last.timestamp == key->timestamp() && last.key == key->key();
+        if (!seen) {
+            last = {this, event->type(), key->timestamp(), key->key()};
+            updateLockKeyPanes();
+        }
         if (key->key() == Qt::Key_Control)
             m_controlKeyHeld = event->type() == QEvent::KeyPress ? 1 : 0;
         if (event->type() == QEvent::KeyPress && takeKeypadKey(key))

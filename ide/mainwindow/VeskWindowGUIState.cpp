@@ -47,6 +47,22 @@ void connectIfPresent(QObject *sender, const char *signal, QObject *receiver, co
     QObject::connect(sender, signal, receiver, slot);
 }
 
+// Whether the clipboard holds text, asked of the display again only after the clipboard changed:
+// each state update asked it, a round trip to the X server, or a transfer from another program
+// owning the clipboard.
+bool clipboardHasText()
+{
+    static QMetaObject::Connection watch;
+    static int hasText = -1;
+    if (!watch) {
+        hasText = -1;
+        watch = QObject::connect(QApplication::clipboard(), &QClipboard::dataChanged, [] { hasText = -1; });
+    }
+    if (hasText < 0)
+        hasText = QApplication::clipboard()->text().isEmpty() ? 0 : 1;
+    return hasText == 1;
+}
+
 } // namespace
 
 void VeskWindow::updateGUI()
@@ -150,7 +166,7 @@ void VeskWindow::updateGUI(QWidget *w)
         enableByCommand(r);
 
     // 11. Paste as new document and close.
-    a.EditPasteAsNewDocument->setEnabled(!QApplication::clipboard()->text().isEmpty());
+    a.EditPasteAsNewDocument->setEnabled(clipboardHasText());
     a.FileClose->setEnabled(activeDocumentWindow(false) != nullptr);
 
     // 12. The save commands name the file.

@@ -3,6 +3,7 @@
 #include "ui/widgets/VeskIconFactory.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -184,8 +185,15 @@ QIcon VeskStyle::standardIcon(StandardPixmap pixmap, const QStyleOption *option,
     case SP_MessageBoxCritical:
         return QIcon(messageBoxPixmap(pixmap));
     default:
-        return QProxyStyle::standardIcon(pixmap, option, widget);
+        break;
     }
+    const bool rightToLeft = option ? option->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+    const int key = int(pixmap) * 2 + (rightToLeft ? 1 : 0);
+    if (const auto found = m_standardIcons.constFind(key); found != m_standardIcons.constEnd())
+        return *found;
+    const QIcon icon = QProxyStyle::standardIcon(pixmap, option, widget);
+    m_standardIcons.insert(key, icon);
+    return icon;
 }
 
 QPixmap VeskStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap &pixmap, const QStyleOption *option) const

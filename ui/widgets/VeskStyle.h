@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
 #include <QProxyStyle>
 
 // The IDE's widget style over the toolkit's "Windows" style: flat menus, menu bar, tool bars,
@@ -50,4 +52,8 @@ private:
     void drawToolButton(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const;
     void drawFlatComboBox(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const;
     void drawTitleBar(const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const;
+
+    // The base style's icons by pixmap and direction: each tool bar and tab group asks for the same
+    // few, which the base style would read from its image files every time.
+    mutable QHash<int, QIcon> m_standardIcons;
 };

@@ -3,7 +3,9 @@
 
 #include "editors/codeedit/tests/XvfbServer.h"
 
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,17 +24,29 @@ protected:
         ASSERT_FALSE(m_x.display.isEmpty()) << "Xvfb did not start";
         ASSERT_TRUE(m_config.isValid());
 
-        m_wm.setProcessEnvironment(m_x.environment());
-        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(m_wm.waitForStarted(5000));
-        // The manager is up once it names its check window on the root.
-        const QByteArray managed = waitForBytes("yes", [&] {
+        // The manager is up once it names its check window on the root. One that died or hangs at
+        // start (a loaded machine) is started afresh, up to three times.
+        const auto managed = [&] {
             return m_x.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                           .contains("window id")
-                       ? QByteArray("yes")
-                       : QByteArray("no");
-        });
-        ASSERT_EQ(managed, "yes");
+                .contains("window id");
+        };
+        m_wm.setProcessEnvironment(m_x.environment());
+        bool up = false;
+        QByteArray log;
+        for (int attempt = 0; attempt < 3 && !up; ++attempt) {
+            m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            ASSERT_TRUE(m_wm.waitForStarted(5000));
+            QElapsedTimer t;
+            t.start();
+            while (!(up = managed()) && m_wm.state() == QProcess::Running && t.elapsed() < desktopWaitMs / 3)
+                QThread::msleep(100);
+            if (!up) {
+                m_wm.kill();
+                m_wm.waitForFinished(5000);
+                log += m_wm.readAllStandardError();
+            }
+        }
+        ASSERT_TRUE(up) << "openbox did not start: " << log.constData();
 
         QProcessEnvironment env = m_x.environment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());

@@ -126,7 +126,8 @@ QStringList normalized(QStringList command)
 }
 
 // The programs the traced tessick started, in order, as program file name and arguments. The
-// build runs each step's program directly, so every successful execve after tessick's own is one.
+// build runs each step's program directly, so every successful execve after tessick's own (and the
+// full program its front end starts) is one.
 QList<QStringList> tracedCommands(const QString &log)
 {
     QFile f(log);
@@ -147,6 +148,8 @@ QList<QStringList> tracedCommands(const QString &log)
             continue;
         }
         QStringList command{QFileInfo(m.captured(1)).fileName()};
+        if (command[0] == QLatin1String("tessick-full"))
+            continue;
         bool program = true;
         for (auto it = arg.globalMatch(m.captured(2)); it.hasNext();) {
             QString a = it.next().captured(1);

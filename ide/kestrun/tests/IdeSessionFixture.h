@@ -10,6 +10,8 @@
 #include "ide/kestrun/KestrunStartup.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/mainwindow/tests/VeskWindowFixture.h"
+#include "ide/windows/debug/BreakpointDialog.h"
+#include "ide/windows/debug/BreakpointWindow.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "tools/testsupport/CopyTree.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -122,6 +124,21 @@ protected:
     KestrunMainWindow &mainWindow() { return static_cast<KestrunMainWindow &>(window()); }
     BuildLog &log() { return *m_log; }
     QWidget *dock(const char *name) { return m_startup->window(QString::fromLatin1(name)); }
+
+    // A source breakpoint with a count, made through the breakpoint dialog as the user makes one.
+    static void newCountedBreakpoint(const QString &file, int line, int count)
+    {
+        BreakpointWindow::setDialogRunner([&](QDialog *shown) {
+            auto *dialog = static_cast<BreakpointDialog *>(shown);
+            dialog->type->setCurrentIndex(BreakpointListItem::Source);
+            dialog->fileName->setText(file);
+            dialog->lineNumber->setText(QString::number(line));
+            dialog->count->setText(QString::number(count));
+            return int(QDialog::Accepted);
+        });
+        breakpointWindow->newBreakpoint();
+        BreakpointWindow::setDialogRunner({});
+    }
 
     // The editor that shows the execution line, if one does.
     CodeEdit *executionEditor()

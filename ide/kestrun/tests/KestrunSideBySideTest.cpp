@@ -425,16 +425,7 @@ TEST_F(KestrunSideBySideTest, ACountFromTheBreakpointDialogStopsAtEveryThirdPass
     ASSERT_EQ(edit->path().fileName(), QStringLiteral("countloop.c"));
     const QString file = edit->path().path();
     ASSERT_NE(breakpointWindow, nullptr);
-    BreakpointWindow::setDialogRunner([&](QDialog *shown) {
-        auto *dialog = static_cast<BreakpointDialog *>(shown);
-        dialog->type->setCurrentIndex(BreakpointListItem::Source);
-        dialog->fileName->setText(file);
-        dialog->lineNumber->setText(QString::number(add));
-        dialog->count->setText(QStringLiteral("3"));
-        return int(QDialog::Accepted);
-    });
-    breakpointWindow->newBreakpoint();
-    BreakpointWindow::setDialogRunner({});
+    newCountedBreakpoint(file, add, 3);
     clickGutter(edit, done);
 
     auto *locals = w.findChild<LocalsWindow *>();

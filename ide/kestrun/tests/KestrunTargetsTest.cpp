@@ -6,7 +6,6 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
-#include "ide/windows/debug/BreakpointDialog.h"
 #include "ide/windows/debug/BreakpointWindow.h"
 #include "ide/windows/debug/LocalsWindow.h"
 #include "ide/windows/debug/TargetWindow.h"
@@ -217,16 +216,7 @@ TEST_F(KestrunTargetsTest, JTAGTargetsConnectOverTheirModelsDownloadAndStopAtMai
     }
     ASSERT_GT(reportLine, 0);
     ASSERT_NE(breakpointWindow, nullptr);
-    BreakpointWindow::setDialogRunner([&](QDialog *shown) {
-        auto *dialog = static_cast<BreakpointDialog *>(shown);
-        dialog->type->setCurrentIndex(BreakpointListItem::Source);
-        dialog->fileName->setText(reportFile);
-        dialog->lineNumber->setText(QString::number(reportLine));
-        dialog->count->setText(QStringLiteral("2"));
-        return int(QDialog::Accepted);
-    });
-    breakpointWindow->newBreakpoint();
-    BreakpointWindow::setDialogRunner({});
+    newCountedBreakpoint(reportFile, reportLine, 2);
     auto *locals = w.findChild<LocalsWindow *>();
     ASSERT_NE(locals, nullptr);
     w.showWindow(locals, true);

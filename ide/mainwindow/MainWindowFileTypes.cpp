@@ -4,6 +4,7 @@
 #include "ide/app/MainWindowRegistrations.h"
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ui/dialogs/VeskMessageBox.h"
 
@@ -88,7 +89,7 @@ std::unique_ptr<FileType> makeMainWindowFileType(const FileTypeRow &row, FileTyp
 
 void VeskWindow::runFile(const Path &path)
 {
-    if (FileType *type = FileType::findByFileName(m_fileTypes, path)) {
+    if (FileType *type = FileType::findByFileName(d->m_fileTypes, path)) {
         type->run(path, 0);
         return;
     }

@@ -1,4 +1,5 @@
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "debuginfo/ObjectFileInterface.h"
 #include "editors/codeedit/Edit.h"
@@ -102,33 +103,33 @@ int interfaceStyleIndex(const QString &text)
 }
 
 VeskWindow::VeskWindow()
-    : QMainWindow(nullptr), ESClass("Vesk"), m_fileTypes(this)
+    : QMainWindow(nullptr), ESClass("Vesk"), d(std::make_unique<Private>(this))
 {
     // The members above are initialised; children that read the process pointer come next.
     veskWindow = this;
     setAcceptDrops(true);
     // Named actions and widgets reach the configuration's registry through the installed host.
     if (!dynamic_cast<UiHost *>(windowHost())) {
-        m_host = std::make_unique<UiHost>();
-        setWindowHost(m_host.get());
+        d->m_host = std::make_unique<UiHost>();
+        setWindowHost(d->m_host.get());
     }
 
     actionTable = new Actions(this);
     installScriptHooks();
-    m_codeEditHost = std::make_unique<VeskWindowCodeEditHost>(this);
+    d->m_codeEditHost = std::make_unique<VeskWindowCodeEditHost>(this);
     // The source editors find functions and symbols with the source navigator's parser and model.
     setSourceSymbols(&sourceBrowserSymbols());
-    m_buildManager = makeWindowBuildManager(*this);
+    d->m_buildManager = makeWindowBuildManager(*this);
 
     createListActions();
     createInsertActions();
 
-    m_webBrowserTextSize = 8;
-    m_workspaceMode = 1;
-    m_fullScreenMenuId = 0x12345678;
-    m_currentURL = QString();
+    d->m_webBrowserTextSize = 8;
+    d->m_workspaceMode = 1;
+    d->m_fullScreenMenuId = 0x12345678;
+    d->m_currentURL = QString();
 
-    registerMainWindowFileTypes(m_fileTypes, this, makeMainWindowFileType);
+    registerMainWindowFileTypes(d->m_fileTypes, this, makeMainWindowFileType);
     registerMemoryMapFileTypes();
     registerEditorLanguages(*editorLanguageRegistrar());
 
@@ -152,45 +153,48 @@ VeskWindow::VeskWindow()
 
     const bool statusBarOn = settingBool(EnvironmentSetting::StatusBar, true);
     actionTable->ToggleStatusBar->setChecked(statusBarOn);
-    m_statusBar->setVisible(statusBarOn);
+    d->m_statusBar->setVisible(statusBarOn);
 
     connect(this, &VeskWindow::message, this, &VeskWindow::showMessage);
 
-    m_fileDialog = new FileDialog(this);
-    m_clockTimerId = startTimer(333);
-    addMainWindowFileFilters(*m_fileDialog);
+    d->m_fileDialog = new FileDialog(this);
+    d->m_clockTimerId = startTimer(333);
+    addMainWindowFileFilters(*d->m_fileDialog);
 
     setWebBrowserTextSize(8);
 
     for (int i = 0; i < 7; ++i) {
-        m_editorManager->addTabGroup(m_dockSites[i]->tabGroup());
-        if (i == 2 && m_documentTabGroup)
-            m_editorManager->addTabGroup(m_documentTabGroup.data());
-        connect(m_dockSites[i], &VeskDockSite::tabContextMenuRequested, this, &VeskWindow::dockTabContextMenuRequested);
-        connect(m_dockSites[i], &VeskDockSite::tabHidden, this, &VeskWindow::hideWindow);
+        d->m_editorManager->addTabGroup(d->m_dockSites[i]->tabGroup());
+        if (i == 2 && d->m_documentTabGroup)
+            d->m_editorManager->addTabGroup(d->m_documentTabGroup.data());
+        connect(d->m_dockSites[i], &VeskDockSite::tabContextMenuRequested, this, &VeskWindow::dockTabContextMenuRequested);
+        connect(d->m_dockSites[i], &VeskDockSite::tabHidden, this, &VeskWindow::hideWindow);
     }
 
     setRecordingActionStates();
 
     applyBackupDepthSetting();
 
-    m_slideTimer = new QTimer(this);
-    m_slideTimer->setObjectName(QStringLiteral("slide-timer"));
-    m_slideTimer->setSingleShot(true);
-    m_slideTimer->setInterval(500);
-    connect(m_slideTimer, &QTimer::timeout, this, &VeskWindow::slideWindowNow);
-    m_unslideTimer = new QTimer(this);
-    m_unslideTimer->setObjectName(QStringLiteral("unslide-timer"));
-    m_unslideTimer->setSingleShot(true);
-    m_unslideTimer->setInterval(500);
-    connect(m_unslideTimer, &QTimer::timeout, this, &VeskWindow::unslideNow);
+    d->m_slideTimer = new QTimer(this);
+    d->m_slideTimer->setObjectName(QStringLiteral("slide-timer"));
+    d->m_slideTimer->setSingleShot(true);
+    d->m_slideTimer->setInterval(500);
+    connect(d->m_slideTimer, &QTimer::timeout, this, &VeskWindow::slideWindowNow);
+    d->m_unslideTimer = new QTimer(this);
+    d->m_unslideTimer->setObjectName(QStringLiteral("unslide-timer"));
+    d->m_unslideTimer->setSingleShot(true);
+    d->m_unslideTimer->setInterval(500);
+    connect(d->m_unslideTimer, &QTimer::timeout, this, &VeskWindow::unslideNow);
 }
+
+VeskWindow::Private::Private(VeskWindow *window) : q(window) {}
+VeskWindow::Private::~Private() = default;
 
 VeskWindow::~VeskWindow()
 {
-    m_destroying = true;
-    if (m_clockTimerId)
-        killTimer(m_clockTimerId);
+    d->m_destroying = true;
+    if (d->m_clockTimerId)
+        killTimer(d->m_clockTimerId);
     for (VeskAction *&a : historyLinkActions)
         a = nullptr;
     for (VeskAction *&a : windowListActions)
@@ -201,8 +205,8 @@ VeskWindow::~VeskWindow()
         actionTable = nullptr;
     if (veskWindow == this)
         veskWindow = nullptr;
-    m_buildManager.reset();
-    if (m_host && windowHost() == m_host.get())
+    d->m_buildManager.reset();
+    if (d->m_host && windowHost() == d->m_host.get())
         setWindowHost(nullptr);
 }
 
@@ -223,35 +227,35 @@ void VeskWindow::buildCentralWidget()
         layout->setSpacing(1);
         return bar;
     };
-    m_leftCollapseBar = makeBar(m_leftCollapseLayout);
-    m_rightCollapseBar = makeBar(m_rightCollapseLayout);
+    d->m_leftCollapseBar = makeBar(d->m_leftCollapseLayout);
+    d->m_rightCollapseBar = makeBar(d->m_rightCollapseLayout);
 
-    m_mainSplitter = new QSplitter(Qt::Horizontal, central);
-    m_mainSplitter->setChildrenCollapsible(false);
+    d->m_mainSplitter = new QSplitter(Qt::Horizontal, central);
+    d->m_mainSplitter->setChildrenCollapsible(false);
     auto column = [this]() {
-        auto *splitter = new QSplitter(Qt::Vertical, m_mainSplitter);
+        auto *splitter = new QSplitter(Qt::Vertical, d->m_mainSplitter);
         splitter->setChildrenCollapsible(false);
         return splitter;
     };
     static const char *const siteNames[7] = {"TopLeft", "MiddleLeft", "BottomLeft", "Bottom",
                                              "TopRight", "MiddleRight", "BottomRight"};
-    m_leftSplitter = column();
+    d->m_leftSplitter = column();
     for (int i = 0; i < 3; ++i)
-        m_dockSites[i] = new VeskDockSite(1, m_leftSplitter, siteNames[i]);
-    m_middleSplitter = column();
-    m_dockSites[3] = new VeskDockSite(0, m_middleSplitter, siteNames[3]);
-    m_rightSplitter = column();
+        d->m_dockSites[i] = new VeskDockSite(1, d->m_leftSplitter, siteNames[i]);
+    d->m_middleSplitter = column();
+    d->m_dockSites[3] = new VeskDockSite(0, d->m_middleSplitter, siteNames[3]);
+    d->m_rightSplitter = column();
     for (int i = 4; i < 7; ++i)
-        m_dockSites[i] = new VeskDockSite(1, m_rightSplitter, siteNames[i]);
+        d->m_dockSites[i] = new VeskDockSite(1, d->m_rightSplitter, siteNames[i]);
 
     for (int i = 0; i < 7; ++i) {
-        connect(m_dockSites[i], &VeskDockSite::dockedWidget, this, &VeskWindow::dockedWidget);
-        connect(m_dockSites[i], &VeskDockSite::undockedWidget, this, &VeskWindow::undockedWidget);
+        connect(d->m_dockSites[i], &VeskDockSite::dockedWidget, this, &VeskWindow::dockedWidget);
+        connect(d->m_dockSites[i], &VeskDockSite::undockedWidget, this, &VeskWindow::undockedWidget);
     }
 
-    horizontal->addWidget(m_leftCollapseBar);
-    horizontal->addWidget(m_mainSplitter);
-    horizontal->addWidget(m_rightCollapseBar);
+    horizontal->addWidget(d->m_leftCollapseBar);
+    horizontal->addWidget(d->m_mainSplitter);
+    horizontal->addWidget(d->m_rightCollapseBar);
     vertical->addLayout(horizontal, 100);
     setCentralWidget(central);
 }
@@ -259,14 +263,14 @@ void VeskWindow::buildCentralWidget()
 void VeskWindow::createStatusBarPanes()
 {
     const QColor mid = palette().color(QPalette::Mid);
-    auto add = [this](QWidget *pane) { m_statusBar->addPermanentWidget(pane, 0); };
+    auto add = [this](QWidget *pane) { d->m_statusBar->addPermanentWidget(pane, 0); };
     auto textLabel = [this](const char *name) {
-        auto *label = new TextIconLabel(m_statusBar, QString::fromLatin1(name));
+        auto *label = new TextIconLabel(d->m_statusBar, QString::fromLatin1(name));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return label;
     };
     auto plainLabel = [this](const char *name, int width, const char *text) {
-        auto *label = new QLabel(QString::fromLatin1(text), m_statusBar);
+        auto *label = new QLabel(QString::fromLatin1(text), d->m_statusBar);
         label->setObjectName(QString::fromLatin1(name));
         label->setAlignment(Qt::AlignCenter);
         label->setFixedWidth(width);
@@ -278,45 +282,45 @@ void VeskWindow::createStatusBarPanes()
         label->setPalette(p);
     };
 
-    m_runStatePane = textLabel("run-state-pane");
-    m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGrey()));
-    add(m_runStatePane);
+    d->m_runStatePane = textLabel("run-state-pane");
+    d->m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGrey()));
+    add(d->m_runStatePane);
 
-    m_activityPane = textLabel("activity-pane");
-    m_activityPane->setSegmentIcon(0, QIcon(*iconHourglass()));
-    add(m_activityPane);
-    m_activityPane->hide();
+    d->m_activityPane = textLabel("activity-pane");
+    d->m_activityPane->setSegmentIcon(0, QIcon(*iconHourglass()));
+    add(d->m_activityPane);
+    d->m_activityPane->hide();
 
-    m_buildPane = textLabel("build-pane");
-    add(m_buildPane);
+    d->m_buildPane = textLabel("build-pane");
+    add(d->m_buildPane);
     setBuildErrorCounts(0, 0, 0);
 
-    m_overwritePane = plainLabel("overwrite-pane", 30, "OVR");
-    dim(m_overwritePane);
-    add(m_overwritePane);
-    m_readOnlyPane = plainLabel("read-only-pane", 35, "READ");
-    dim(m_readOnlyPane);
-    add(m_readOnlyPane);
+    d->m_overwritePane = plainLabel("overwrite-pane", 30, "OVR");
+    dim(d->m_overwritePane);
+    add(d->m_overwritePane);
+    d->m_readOnlyPane = plainLabel("read-only-pane", 35, "READ");
+    dim(d->m_readOnlyPane);
+    add(d->m_readOnlyPane);
 
-    m_caretPane = new TextIconLabel(m_statusBar, QStringLiteral("caret-pane"));
-    m_caretPane->setFixedWidth(100);
-    add(m_caretPane);
+    d->m_caretPane = new TextIconLabel(d->m_statusBar, QStringLiteral("caret-pane"));
+    d->m_caretPane->setFixedWidth(100);
+    add(d->m_caretPane);
 
-    m_capsLockPane = plainLabel("caps-lock-pane", 30, "CAP");
-    add(m_capsLockPane);
-    m_numLockPane = plainLabel("num-lock-pane", 30, "NUM");
-    add(m_numLockPane);
-    m_scrollLockPane = plainLabel("scroll-lock-pane", 30, "SCR");
-    add(m_scrollLockPane);
+    d->m_capsLockPane = plainLabel("caps-lock-pane", 30, "CAP");
+    add(d->m_capsLockPane);
+    d->m_numLockPane = plainLabel("num-lock-pane", 30, "NUM");
+    add(d->m_numLockPane);
+    d->m_scrollLockPane = plainLabel("scroll-lock-pane", 30, "SCR");
+    add(d->m_scrollLockPane);
     updateLockKeyPanes();
 
-    m_clockPane = plainLabel("clock-pane", 40, "00:00");
-    add(m_clockPane);
+    d->m_clockPane = plainLabel("clock-pane", 40, "00:00");
+    add(d->m_clockPane);
 }
 
 void VeskWindow::hide()
 {
-    m_windowHidden = true;
+    d->m_windowHidden = true;
     QMainWindow::hide();
 }
 
@@ -328,8 +332,8 @@ QString VeskWindow::buildResultText(ProjectElement *, const QString &)
 void VeskWindow::updateLockKeyPanes()
 {
     const LockKeys keys = lockKeyStates();
-    const std::pair<QLabel *, bool> panes[] = {{m_capsLockPane, keys.caps}, {m_numLockPane, keys.num},
-                                               {m_scrollLockPane, keys.scroll}};
+    const std::pair<QLabel *, bool> panes[] = {{d->m_capsLockPane, keys.caps}, {d->m_numLockPane, keys.num},
+                                               {d->m_scrollLockPane, keys.scroll}};
     for (const auto &[pane, on] : panes) {
         if (!pane)
             continue;
@@ -341,17 +345,17 @@ void VeskWindow::updateLockKeyPanes()
 
 void VeskWindow::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != m_clockTimerId) {
+    if (event->timerId() != d->m_clockTimerId) {
         QMainWindow::timerEvent(event);
         return;
     }
-    if (!m_clockPane)
+    if (!d->m_clockPane)
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    m_clockPane->setText(now.time().toString(QStringLiteral("hh:mm")));
-    if (m_clockDate != now.date()) {
-        m_clockDate = now.date();
-        m_clockPane->setToolTip(QLocale().toString(m_clockDate, QLocale::LongFormat));
+    d->m_clockPane->setText(now.time().toString(QStringLiteral("hh:mm")));
+    if (d->m_clockDate != now.date()) {
+        d->m_clockDate = now.date();
+        d->m_clockPane->setToolTip(QLocale().toString(d->m_clockDate, QLocale::LongFormat));
     }
 }
 
@@ -372,3 +376,203 @@ void VeskWindow::toggleStatusBarSizeGrip() { invertSetting(EnvironmentSetting::S
 void VeskWindow::toggleTargetDeviceStatusDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTarget); }
 void VeskWindow::toggleTimeDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTime); }
 void VeskWindow::whatsThis() { QWhatsThis::enterWhatsThisMode(); }
+
+bool VeskWindow::isWindowHidden() const
+{
+    return d->m_windowHidden;
+}
+
+bool VeskWindow::isDestroying() const
+{
+    return d->m_destroying;
+}
+
+QSignalMapper *VeskWindow::buildMapper() const
+{
+    return d->m_buildMapper;
+}
+
+QWidget *VeskWindow::targetLog() const
+{
+    return d->m_targetLog;
+}
+
+VeskStatusBar *VeskWindow::veskStatusBar() const
+{
+    return d->m_statusBar;
+}
+
+VeskDockSite *VeskWindow::dockSite(int index) const
+{
+    return (index >= 0 && index < 7) ? d->m_dockSites[index] : nullptr;
+}
+
+QWidget *VeskWindow::documentArea() const
+{
+    return d->m_documentArea;
+}
+
+FileTypeRegistry &VeskWindow::fileTypes()
+{
+    return d->m_fileTypes;
+}
+
+FileDialog *VeskWindow::fileDialog() const
+{
+    return d->m_fileDialog;
+}
+
+QDialog *VeskWindow::findFilesDialog() const
+{
+    return d->m_findFilesDialog;
+}
+
+int VeskWindow::fullScreenMenuId() const
+{
+    return d->m_fullScreenMenuId;
+}
+
+int VeskWindow::workspaceMode() const
+{
+    return d->m_workspaceMode;
+}
+
+DebuggerHost::RunState VeskWindow::runState() const
+{
+    return d->m_debugSession->runState();
+}
+
+int VeskWindow::webBrowserTextSize() const
+{
+    return d->m_webBrowserTextSize;
+}
+
+EditorManager *VeskWindow::editorManager() const
+{
+    return d->m_editorManager.get();
+}
+
+bool VeskWindow::isDisplayEnabled() const
+{
+    return d->m_displayEnabled;
+}
+
+DebuggerHost::RunState VeskWindow::debugState() const
+{
+    return d->m_debugSession->runState();
+}
+
+QString VeskWindow::currentURL() const
+{
+    return d->m_currentURL;
+}
+
+QString VeskWindow::loadedURL() const
+{
+    return d->m_lastShownURL;
+}
+
+const QStringList &VeskWindow::backList() const
+{
+    return d->m_browserBack;
+}
+
+const QStringList &VeskWindow::forwardList() const
+{
+    return d->m_browserForward;
+}
+
+QWidget *VeskWindow::currentDockWindow() const
+{
+    return d->m_currentDockWindow;
+}
+
+void VeskWindow::setCurrentDockWindow(QWidget *window)
+{
+    d->m_currentDockWindow = window;
+}
+
+bool VeskWindow::isCollapsed() const
+{
+    return d->m_collapsed;
+}
+
+QWidget *VeskWindow::pendingSlideWindow() const
+{
+    return d->m_windowToSlide;
+}
+
+QWidget *VeskWindow::slidOutWindow() const
+{
+    return d->m_slidWindow;
+}
+
+QFrame *VeskWindow::collapseBar(bool left) const
+{
+    return left ? d->m_leftCollapseBar : d->m_rightCollapseBar;
+}
+
+QSplitter *VeskWindow::mainSplitter() const
+{
+    return d->m_mainSplitter;
+}
+
+QSplitter *VeskWindow::centralSplitter() const
+{
+    return d->m_middleSplitter;
+}
+
+const QList<QWidget *> &VeskWindow::dockFocusOrder() const
+{
+    return d->m_dockFocusOrder;
+}
+
+bool VeskWindow::isControlKeyHeld() const
+{
+    return d->m_controlKeyHeld != 0;
+}
+
+QRect VeskWindow::lastNormalGeometry() const
+{
+    return d->m_normalGeometry;
+}
+
+int VeskWindow::debugMode() const
+{
+    return d->m_debugSession->displayMode();
+}
+
+DebugSession *VeskWindow::debugSession() const
+{
+    return d->m_debugSession.get();
+}
+
+int VeskWindow::currentFrameIndex() const
+{
+    return d->m_debugSession->currentFrameIndex();
+}
+
+QStringList VeskWindow::debugSearchPath() const
+{
+    return d->m_debugSession->sources().folders;
+}
+
+bool VeskWindow::useMatchingRootDirectories() const
+{
+    return d->m_debugSession->sources().matchRoots;
+}
+
+bool VeskWindow::ignoreMissingSourceFiles() const
+{
+    return d->m_debugSession->sources().ignoreMissing;
+}
+
+TextIconLabel *VeskWindow::runStatePane() const
+{
+    return d->m_runStatePane;
+}
+
+TextIconLabel *VeskWindow::activityPane() const
+{
+    return d->m_activityPane;
+}

@@ -84,9 +84,9 @@ public:
 public:
     // Sets the hidden flag (tool bars then stop recording their visibility), then hides.
     void hide();
-    bool isWindowHidden() const { return m_windowHidden; }
+    bool isWindowHidden() const;
     // Set first by the destructor: the event filter then lets every event pass.
-    bool isDestroying() const { return m_destroying; }
+    bool isDestroying() const;
 
     // Text the build command appends to "Build complete" for a built project; empty here.
     virtual QString buildResultText(ProjectElement *project, const QString &configuration);
@@ -105,19 +105,19 @@ public:
     // The objects of that class (or a subclass) the connection step wires to: the dock windows, the
     // help system, the debugger. Searches every top-level widget's tree and the application's children.
     virtual QList<QObject *> connectionPeers(const char *className) const;
-    QSignalMapper *buildMapper() const { return m_buildMapper; }
-    QWidget *targetLog() const { return m_targetLog; }
+    QSignalMapper *buildMapper() const;
+    QWidget *targetLog() const;
 
-    VeskStatusBar *veskStatusBar() const { return m_statusBar; }
-    VeskDockSite *dockSite(int index) const { return (index >= 0 && index < 7) ? m_dockSites[index] : nullptr; }
-    QWidget *documentArea() const { return m_documentArea; }
-    FileTypeRegistry &fileTypes() { return m_fileTypes; }
-    FileDialog *fileDialog() const { return m_fileDialog; }
-    QDialog *findFilesDialog() const { return m_findFilesDialog; }
-    int fullScreenMenuId() const { return m_fullScreenMenuId; }
-    int workspaceMode() const { return m_workspaceMode; }
-    DebuggerHost::RunState runState() const { return m_debugSession->runState(); }
-    int webBrowserTextSize() const { return m_webBrowserTextSize; }
+    VeskStatusBar *veskStatusBar() const;
+    VeskDockSite *dockSite(int index) const;
+    QWidget *documentArea() const;
+    FileTypeRegistry &fileTypes();
+    FileDialog *fileDialog() const;
+    QDialog *findFilesDialog() const;
+    int fullScreenMenuId() const;
+    int workspaceMode() const;
+    DebuggerHost::RunState runState() const;
+    int webBrowserTextSize() const;
 
     void setWebBrowserTextSize(int size);
     void setBuildErrorCounts(int errors, int warnings, int notes);
@@ -267,80 +267,13 @@ protected:
 
     // Members in construction order.
     SessionObjectRegistry m_sessionObjects;
-    FileTypeRegistry m_fileTypes;
-    bool m_windowHidden = false;
-    QToolButton *m_undoButton = nullptr;
-    QToolButton *m_redoButton = nullptr;
-    VeskPopupMenu *m_logMenu = nullptr;
-    VeskPopupMenu *m_toolbarMenu = nullptr;
-    VeskPopupMenu *m_recentFilesMenu = nullptr;
-    VeskPopupMenu *m_recentProjectsMenu = nullptr;
-    VeskPopupMenu *m_undoMenu = nullptr;
-    VeskPopupMenu *m_redoMenu = nullptr;
-    VeskPopupMenu *m_activeProjectMenu = nullptr;
-    VeskPopupMenu *m_buildConfigurationMenu = nullptr;
-    VeskPopupMenu *m_windowsMenu = nullptr;
-    QComboBox *m_browserHistoryCombo = nullptr;
-    QComboBox *m_activeProjectCombo = nullptr;
-    QComboBox *m_buildConfigurationCombo = nullptr;
-    QComboBox *m_callFrameCombo = nullptr;
-    QComboBox *m_disassemblyLocateCombo = nullptr;
-    TextIconLabel *m_runStatePane = nullptr;
-    TextIconLabel *m_activityPane = nullptr;
-    TextIconLabel *m_buildPane = nullptr;
-    QLabel *m_overwritePane = nullptr;
-    QLabel *m_readOnlyPane = nullptr;
-    TextIconLabel *m_caretPane = nullptr;
-    QLabel *m_capsLockPane = nullptr;
-    QLabel *m_numLockPane = nullptr;
-    QLabel *m_scrollLockPane = nullptr;
-    QLabel *m_clockPane = nullptr;
-    QPointer<QWidget> m_webBrowser;
-    QString m_currentURL;
-    QString m_lastShownURL;
-    QStringList m_browserBack;
-    QStringList m_browserForward;
-    int m_webBrowserTextSize = 8;
-    int m_workspaceMode = 1;
-    int m_fullScreenMenuId = 0x12345678;
-    QRect m_normalGeometry;
-    FileDialog *m_fileDialog = nullptr;
-    QWidget *m_targetLog = nullptr;
-    bool m_displayEnabled = false;
-    QPointer<VeskTabGroup> m_documentTabGroup;
-    QPointer<QWidget> m_lastFocusedEditor;
-    QWidget *m_documentArea = nullptr;
-    QSplitter *m_mainSplitter = nullptr;
-    QSplitter *m_leftSplitter = nullptr;
-    QSplitter *m_middleSplitter = nullptr;
-    QSplitter *m_rightSplitter = nullptr;
-    VeskDockSite *m_dockSites[7] = {};
-    DropdownAction *m_newFileDropdown = nullptr;
-    DropdownAction *m_pasteDropdown = nullptr;
-    DropdownAction *m_debugDropdown = nullptr;
-    DropdownAction *m_openFileDropdown = nullptr;
-    DropdownAction *m_textSizeDropdown = nullptr;
-    DropdownAction *m_windowListDropdown = nullptr;
-    DropdownAction *m_veskWindowDropdown = nullptr;
-    QPointer<QWidget> m_dockMenuWindow;
-    QDialog *m_findFilesDialog = nullptr;
-    QString m_highlightedLink;
-    VeskStatusBar *m_statusBar = nullptr;
-    QString m_sessionProject;
-    int m_controlKeyHeld = 0;
-    QDate m_clockDate;
-    QFrame *m_leftCollapseBar = nullptr;
-    QVBoxLayout *m_leftCollapseLayout = nullptr;
-    QFrame *m_rightCollapseBar = nullptr;
-    QVBoxLayout *m_rightCollapseLayout = nullptr;
-    bool m_collapsed = false;
-    QTimer *m_slideTimer = nullptr;
-    QTimer *m_unslideTimer = nullptr;
-    QWidget *m_windowToSlide = nullptr;
-    QWidget *m_slidWindow = nullptr;
-    bool m_destroying = false;
+    // The status bar's run-state and activity panes, which the target's window fills.
+    TextIconLabel *runStatePane() const;
+    TextIconLabel *activityPane() const;
+    // The rest of the window's state (VeskWindowPrivate.h).
+    struct Private;
+    std::unique_ptr<Private> d;
 
-    QSignalMapper *m_buildMapper = nullptr;
 
     // The focused code editor, else the last focused one; null when none.
     CodeEdit *currentCodeEdit() const;
@@ -357,15 +290,13 @@ private:
     void addLogs();
     void connectWindows();
     void connectActions();
-    int m_clockTimerId = 0;
-    std::unique_ptr<UiHost> m_host;
     // ==== end construction ====
 
     // ==== documents: editors, opening, window list ====
 public:
     // The editors' lookups, focus order, window list and close commands; the editor slots and
     // lookups below forward to it.
-    EditorManager *editorManager() const { return m_editorManager.get(); }
+    EditorManager *editorManager() const;
 
     int interfaceStyle() const;
     // The mode the document area is in: 0 workspace, 1 tabbed, 2 single, -1 none yet.
@@ -478,15 +409,9 @@ private:
     void placeNewEditor(QWidget *window, Edit *edit, const QPixmap &icon, Edit::ModState modState, const Path &path,
                         bool addToRecent);
 
-    // The first document tab group is m_documentTabGroup and the browser m_webBrowser; the focus
-    // order, the last document tab group and the last code editor are the editor manager's.
-    QPointer<QMdiArea> m_mdiWorkspace;
-    // Goes after the documents' connections end, before the window's children.
-    std::unique_ptr<EditorManager> m_editorManager = std::make_unique<EditorManager>(this);
     // The context of every connection from a document to this window; declared last of the
     // section so it goes first.
     QObject *docsGuard();
-    std::unique_ptr<QObject> m_docsGuard;
 
     // ==== end documents ====
 
@@ -512,8 +437,8 @@ public:
     // set. The window does not own an explorer that is set.
     class SolutionWindow *solutionWindow();
     void setSolutionWindow(class SolutionWindow *window);
-    bool isDisplayEnabled() const { return m_displayEnabled; }
-    DebuggerHost::RunState debugState() const { return m_debugSession->runState(); }
+    bool isDisplayEnabled() const;
+    DebuggerHost::RunState debugState() const;
 
     // Stored properties written to and read from the session file.
     QString buildConfiguration() const;
@@ -587,11 +512,6 @@ private:
     // saveSession inside a close: a Cancel leaves by VeskCancelException.
     bool writeSession();
     void deliverHeldMessages();
-    // Shared so that the window's other sources need not see the stand-in's class.
-    std::shared_ptr<class ProjectSystemSolutionWindow> m_ownSolutionWindow;
-    SolutionWindow *m_solutionWindow = nullptr;
-    QStringList m_heldMessages;
-    bool m_deliveringMessages = false;
 
 public:
     // Puts the solution at the head of the recent projects (VeskWindowBuild.cpp).
@@ -608,10 +528,10 @@ public:
     // The viewer of that file (exact name), made and added to the document area when none shows it.
     PdfDocumentView *pdfViewer(const QString &fileName);
     void dynamicPage(const QString &url, QString &title, QString &text);
-    QString currentURL() const { return m_currentURL; }
-    QString loadedURL() const { return m_lastShownURL; }
-    const QStringList &backList() const { return m_browserBack; }
-    const QStringList &forwardList() const { return m_browserForward; }
+    QString currentURL() const;
+    QString loadedURL() const;
+    const QStringList &backList() const;
+    const QStringList &forwardList() const;
 
     // Adds or removes the include of a package's index file in a master file of the installation;
     // false when the user chose Cancel after an error.
@@ -644,7 +564,6 @@ private:
     void displayHelpPage(const QString &url, bool addToHistory, bool raise);
     void updateBrowserHistory(bool addToHistory);
     QStringList choosePackageFiles(const QString &caption, const QString &accept);
-    bool m_linkFromPage = false;
     // ==== end help ====
 
     // ==== scripts: script contexts, the "Vesk" object, keyboard macros (VeskWindowScripts.cpp) ====
@@ -656,17 +575,15 @@ public:
     virtual void initScriptContext(ESContext *context);
     // "Vesk" with Delay and SetError; the installation folder joins the folders load searches.
     virtual ESObject *defineScriptObject(ESContext *context);
-    // Delay waits at most MaxScriptDelayMs and ends early on a stop request; SetError throws its text.
+    // Delay waits at most 60 seconds and ends early on a stop request; SetError throws its text.
     void call(ESContext *context, ESObject *callee, ESObject *thisObject, int argumentCount,
               ESValue *arguments) override;
     // The debugger the scripts' "Debug" object drives: the program's debugger, while there is one.
     virtual SymbolicDebuggerInterface *scriptDebugger() const;
-    static constexpr unsigned MaxScriptDelayMs = 60000;
 
 private:
     void installScriptHooks();
     void endRecording(bool keep);
-    std::unique_ptr<IdeScriptHooks> m_scriptHooks;
     // ==== end scripts ====
 
     // ==== menus: undo and redo drop-downs, logs, tool bars, dock area (VeskWindowMenus.cpp) ====
@@ -690,9 +607,6 @@ protected:
 
 private:
     void fillHistoryMenu(VeskPopupMenu *menu, bool undo);
-    QPointer<QUndoWidget> m_undoDropdown;
-    QPointer<QUndoWidget> m_redoDropdown;
-    VeskPopupMenu *m_dockMenu = nullptr;
     // ==== end menus ====
 
     // ==== navigation: source navigation history (VeskWindowNavigation.cpp) ====
@@ -702,8 +616,6 @@ public:
     void navigateToSourcePosition(const SourcePosition &target);
 
 private:
-    // The source editor's way to this window.
-    std::unique_ptr<class VeskWindowCodeEditHost> m_codeEditHost;
     // ==== end navigation ====
 
     // ==== docking: docking, modes, layout ====
@@ -721,8 +633,8 @@ public:
     // Every dock window of the current workspace to its stored site.
     void placeWindows();
     virtual void focusEdit(Edit *edit);
-    QWidget *currentDockWindow() const { return m_currentDockWindow; }
-    void setCurrentDockWindow(QWidget *window) { m_currentDockWindow = window; }
+    QWidget *currentDockWindow() const;
+    void setCurrentDockWindow(QWidget *window);
     // Reparents every captioned descendant of that class into the multiple-window area.
     void moveCaptionedChildrenToWorkspace(const char *className);
 
@@ -730,7 +642,7 @@ public:
     void setWorkspaceMode(int mode);
     QMap<QObject *, class PropertyValue *> &currentDockVisibilities();
     QList<QWidget *> visibleToolWindows();
-    bool isCollapsed() const { return m_collapsed; }
+    bool isCollapsed() const;
 
     // Side bars of the collapsed mode: one button per shown dock window with an icon.
     void rebuildSlideBars();
@@ -738,14 +650,14 @@ public:
     // Buttons of one site's windows; a separator goes before them when an earlier site of the
     // strip gave buttons. Returns the number added.
     int addSlideButtons(VeskDockSite *site, QFrame *strip, QVBoxLayout *layout, bool &separatorPending);
-    QWidget *pendingSlideWindow() const { return m_windowToSlide; }
-    QWidget *slidOutWindow() const { return m_slidWindow; }
+    QWidget *pendingSlideWindow() const;
+    QWidget *slidOutWindow() const;
     // The mouse is over the slid-out window: it stays out.
     void keepSlidWindowOpen();
-    QFrame *collapseBar(bool left) const { return left ? m_leftCollapseBar : m_rightCollapseBar; }
-    QSplitter *mainSplitter() const { return m_mainSplitter; }
+    QFrame *collapseBar(bool left) const;
+    QSplitter *mainSplitter() const;
     // The middle column: the document area above the Bottom site.
-    QSplitter *centralSplitter() const { return m_middleSplitter; }
+    QSplitter *centralSplitter() const;
 
     void applySplitterSizes();
     void restoreSplitterSizes();
@@ -791,24 +703,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Goes with the members, before the window's children: the host is uninstalled and the
-    // watches on slide windows end before any child is deleted.
-    struct HostGuard
-    {
-        explicit HostGuard(VeskWindow *window);
-        ~HostGuard();
-        class VeskWindowHost *host;
-        QObject *slideWatch;
-        class PaneTable *panes;
-        QList<QObject *> watched;
-    };
-    struct SlideOrigin
-    {
-        VeskDockSite *site = nullptr;
-        int tabIndex = -1;
-        bool tabShown = false;
-        bool wasCurrent = false;
-    };
     int siteIndex(const VeskDockSite *site) const;
     void dockCurrentWindowAt(int site);
     class PropertyValue *visibilitySetting(QWidget *window);
@@ -823,13 +717,6 @@ private:
     void trackSlideWindow(QWidget *window);
     void forgetSlideWindow(QObject *window);
 
-    QPointer<QWidget> m_currentDockWindow;
-    SlideOrigin m_slidOrigin;
-    QPointer<QAction> m_leaveFullScreenItem;
-    QList<QPointer<QWidget>> m_visibleToolWindows;
-    // Installed with the members, before the constructor builds the window, so the window's named
-    // actions and widgets reach the registry through it.
-    HostGuard m_hostGuard{this};
 
     // ==== end docking ====
 
@@ -842,11 +729,11 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Dock windows, the most recently focused first; dockWindowsByFocus also lists the windows
     // shown in the current workspace that were never focused, and drops the hidden ones.
-    const QList<QWidget *> &dockFocusOrder() const { return m_dockFocusOrder; }
+    const QList<QWidget *> &dockFocusOrder() const;
     QList<QWidget *> dockWindowsByFocus();
-    bool isControlKeyHeld() const { return m_controlKeyHeld != 0; }
+    bool isControlKeyHeld() const;
     // The geometry of the window while it was last neither minimized, maximized nor full screen.
-    QRect lastNormalGeometry() const { return m_normalGeometry; }
+    QRect lastNormalGeometry() const;
 
 public slots:
     void updateGUI();
@@ -873,7 +760,6 @@ private:
     // The document window the print commands fall back on.
     QWidget *printDocumentWindow() const;
 
-    QList<QWidget *> m_dockFocusOrder;
 
     // ==== end state ====
 
@@ -972,12 +858,12 @@ public:
     virtual bool targetCanAccessMemory() const { return true; }
     virtual bool targetCanVerify() const { return true; }
     virtual bool hasTarget() const { return false; }
-    int debugMode() const { return m_debugSession->displayMode(); }
+    int debugMode() const;
     // The debug session: its start commands, run state and selected frame.
-    DebugSession *debugSession() const { return m_debugSession.get(); }
+    DebugSession *debugSession() const;
     // The selected frame, only while running or stopped.
     class Frame *currentFrame() const;
-    int currentFrameIndex() const { return m_debugSession->currentFrameIndex(); }
+    int currentFrameIndex() const;
     void updateCallStackCombo(int index);
     virtual void clearCallStack();
     void refreshStatusDisplay();
@@ -999,12 +885,12 @@ public:
     // Line `line` (from 1) of a source file; a null text when it cannot be read or has no such line.
     QString sourceLine(const Path &file, int line);
     Path searchDebugSourcePath(const Path &file, const QStringList &folders);
-    QStringList debugSearchPath() const { return m_debugSession->sources().folders; }
+    QStringList debugSearchPath() const;
     void setDebugSearchPath(const QStringList &path);
     QStringList debugSearchFileMap() const;
     void setDebugSearchFileMap(const QStringList &map);
-    bool useMatchingRootDirectories() const { return m_debugSession->sources().matchRoots; }
-    bool ignoreMissingSourceFiles() const { return m_debugSession->sources().ignoreMissing; }
+    bool useMatchingRootDirectories() const;
+    bool ignoreMissingSourceFiles() const;
     using SourceFileChooser = ::SourceFileChooser;
 
 public slots:
@@ -1040,8 +926,6 @@ private:
     void fillActiveProjectCombo(ProjectElement *project);
     void setStatusPaneForState(DebuggerHost::RunState state);
 
-    std::unique_ptr<class BuildManager> m_buildManager;
-    std::unique_ptr<DebugSession> m_debugSession = std::make_unique<DebugSession>(*this);
     // ==== end build and debug ====
 };
 

@@ -2,6 +2,7 @@
 // turns the action table into working commands.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 
 #include "build/BuildWindows.h"
@@ -144,19 +145,19 @@ void VeskWindow::createNamedMenusAndWidgets()
         return menu;
     };
 
-    m_logMenu = namedMenu("LogMenu", "&Logs", true);
-    connect(m_logMenu, &QMenu::aboutToShow, this, &VeskWindow::logMenuAboutToShow);
-    m_toolbarMenu = namedMenu("ToolbarMenu", "Tool&bars", true);
-    connect(m_toolbarMenu, &QMenu::aboutToShow, this, &VeskWindow::toolbarMenuAboutToShow);
+    d->m_logMenu = namedMenu("LogMenu", "&Logs", true);
+    connect(d->m_logMenu, &QMenu::aboutToShow, this, &VeskWindow::logMenuAboutToShow);
+    d->m_toolbarMenu = namedMenu("ToolbarMenu", "Tool&bars", true);
+    connect(d->m_toolbarMenu, &QMenu::aboutToShow, this, &VeskWindow::toolbarMenuAboutToShow);
 
-    m_statusBar = new VeskStatusBar(this, "vesk-window-status-bar");
-    setStatusBar(m_statusBar);
-    connect(m_statusBar, &VeskStatusBar::contextMenuRequested, this, &VeskWindow::showStatusBarMenu);
+    d->m_statusBar = new VeskStatusBar(this, "vesk-window-status-bar");
+    setStatusBar(d->m_statusBar);
+    connect(d->m_statusBar, &VeskStatusBar::contextMenuRequested, this, &VeskWindow::showStatusBarMenu);
 
-    m_recentFilesMenu = namedMenu("RecentFilesMenu", "Recent F&iles", true);
-    connect(m_recentFilesMenu, &QMenu::aboutToShow, this, &VeskWindow::recentFilesMenuAboutToShow);
-    m_recentProjectsMenu = namedMenu("RecentProjectsMenu", "Recent Pro&jects", true);
-    connect(m_recentProjectsMenu, &QMenu::aboutToShow, this, &VeskWindow::recentProjectsMenuAboutToShow);
+    d->m_recentFilesMenu = namedMenu("RecentFilesMenu", "Recent F&iles", true);
+    connect(d->m_recentFilesMenu, &QMenu::aboutToShow, this, &VeskWindow::recentFilesMenuAboutToShow);
+    d->m_recentProjectsMenu = namedMenu("RecentProjectsMenu", "Recent Pro&jects", true);
+    connect(d->m_recentProjectsMenu, &QMenu::aboutToShow, this, &VeskWindow::recentProjectsMenuAboutToShow);
 
     auto dropdown = [this](const char *name, const char *text, const char *menuText, const QPixmap *icon,
                            const char *statusTip, const char *whatsThis) {
@@ -169,32 +170,32 @@ void VeskWindow::createNamedMenusAndWidgets()
         return action;
     };
 
-    m_newFileDropdown = dropdown("FileNewFileDropdown", "New", "New...", iconBlankPage(),
+    d->m_newFileDropdown = dropdown("FileNewFileDropdown", "New", "New...", iconBlankPage(),
                                  "Creates a new file from a template.", nullptr);
-    connect(m_newFileDropdown, &QAction::triggered, this, &VeskWindow::addNewFileToActiveProject);
+    connect(d->m_newFileDropdown, &QAction::triggered, this, &VeskWindow::addNewFileToActiveProject);
 
-    m_pasteDropdown = dropdown("EditPasteDropdown", "Paste", "Paste", iconPaste(),
+    d->m_pasteDropdown = dropdown("EditPasteDropdown", "Paste", "Paste", iconPaste(),
                                "Pastes the clipboard into the document.", nullptr);
     auto *pasteProxy = new ProxyAction(this, "1paste()");
-    connect(m_pasteDropdown, &QAction::triggered, pasteProxy, &ProxyAction::activated);
+    connect(d->m_pasteDropdown, &QAction::triggered, pasteProxy, &ProxyAction::activated);
 
-    m_debugDropdown = dropdown("DebugDropdown", "Breakpoints", "Breakpoints", iconBreakpointsWindow(),
+    d->m_debugDropdown = dropdown("DebugDropdown", "Breakpoints", "Breakpoints", iconBreakpointsWindow(),
                                "Displays the Breakpoints window.",
                                "<b>Breakpoints</b><p>Displays the <b>Breakpoints</b> window.");
     // The breakpoints window is looked up when the action fires: it may not exist yet.
-    connect(m_debugDropdown, &QAction::triggered, this, [this] {
+    connect(d->m_debugDropdown, &QAction::triggered, this, [this] {
         const QList<QObject *> windows = connectionPeers("BreakpointWindow");
         focusWindow(windows.isEmpty() ? nullptr : qobject_cast<QWidget *>(windows.first()));
     });
 
-    m_openFileDropdown = dropdown("FileOpenFileDropdown", "Open", "Open...", iconOpenFile(),
+    d->m_openFileDropdown = dropdown("FileOpenFileDropdown", "Open", "Open...", iconOpenFile(),
                                   "Opens an existing file.", nullptr);
-    connect(m_openFileDropdown, &QAction::triggered, this, &VeskWindow::fileOpenFileClicked);
+    connect(d->m_openFileDropdown, &QAction::triggered, this, &VeskWindow::fileOpenFileClicked);
 
-    m_textSizeDropdown = dropdown("WebBrowserTextSizeDropdown", "Increase Text Size", "Increase Text Size",
+    d->m_textSizeDropdown = dropdown("WebBrowserTextSizeDropdown", "Increase Text Size", "Increase Text Size",
                                   iconBrowserIncreaseTextSize(), "Increases the size of the text in the browser.",
                                   "<b>Increase&nbsp;Text&nbsp;Size</b><p>Increases the size of the text in the browser.");
-    connect(m_textSizeDropdown, &QAction::triggered, this, &VeskWindow::webBrowserIncreaseTextSize);
+    connect(d->m_textSizeDropdown, &QAction::triggered, this, &VeskWindow::webBrowserIncreaseTextSize);
 
     auto multiButton = [this](const char *name, const char *label, const QPixmap *icon, const char *slot) {
         auto *button = new QToolButton(this);
@@ -211,28 +212,28 @@ void VeskWindow::createNamedMenusAndWidgets()
         GUIBuilder::registerObject(button);
         return button;
     };
-    m_undoButton = multiButton("EditUndoMultiple", "Undo", iconUndo(), "1undo()");
-    m_redoButton = multiButton("EditRedoMultiple", "Redo", iconRedo(), "1redo()");
+    d->m_undoButton = multiButton("EditUndoMultiple", "Undo", iconUndo(), "1undo()");
+    d->m_redoButton = multiButton("EditRedoMultiple", "Redo", iconRedo(), "1redo()");
 
-    m_windowsMenu = new VeskPopupMenu(this);
+    d->m_windowsMenu = new VeskPopupMenu(this);
     if (GUIBuilder *builder = guiBuilder())
-        builder->populate(m_windowsMenu, QStringLiteral("WindowsMenu"));
-    m_windowListDropdown = dropdown("WindowListDropdown", "Windows", "&Windows", iconWindows(), nullptr, nullptr);
-    m_windowListDropdown->setPopup(m_windowsMenu);
-    connect(m_windowListDropdown, &QAction::triggered, this, &VeskWindow::windowWindowsClicked);
-    m_veskWindowDropdown = dropdown("VeskWindowDropdown", "Vesk Windows", "Vesk Windows", iconProjectExplorer(),
+        builder->populate(d->m_windowsMenu, QStringLiteral("WindowsMenu"));
+    d->m_windowListDropdown = dropdown("WindowListDropdown", "Windows", "&Windows", iconWindows(), nullptr, nullptr);
+    d->m_windowListDropdown->setPopup(d->m_windowsMenu);
+    connect(d->m_windowListDropdown, &QAction::triggered, this, &VeskWindow::windowWindowsClicked);
+    d->m_veskWindowDropdown = dropdown("VeskWindowDropdown", "Vesk Windows", "Vesk Windows", iconProjectExplorer(),
                                     nullptr, nullptr);
 
-    m_activeProjectMenu = namedMenu("ActiveProjectMenu", nullptr, true);
-    connect(m_activeProjectMenu, &QMenu::aboutToShow, this, &VeskWindow::activeProjectMenuAboutToShow);
-    m_buildConfigurationMenu = namedMenu("BuildConfigurationMenu", nullptr, true);
-    connect(m_buildConfigurationMenu, &QMenu::aboutToShow, this, &VeskWindow::activeConfigurationMenuAboutToShow);
-    m_undoMenu = namedMenu("UndoMenu", "&Undo", false);
-    connect(m_undoMenu, &QMenu::aboutToShow, this, &VeskWindow::undoMenuAboutToShow);
-    m_undoButton->setMenu(m_undoMenu);
-    m_redoMenu = namedMenu("RedoMenu", "&Redo", false);
-    connect(m_redoMenu, &QMenu::aboutToShow, this, &VeskWindow::redoMenuAboutToShow);
-    m_redoButton->setMenu(m_redoMenu);
+    d->m_activeProjectMenu = namedMenu("ActiveProjectMenu", nullptr, true);
+    connect(d->m_activeProjectMenu, &QMenu::aboutToShow, this, &VeskWindow::activeProjectMenuAboutToShow);
+    d->m_buildConfigurationMenu = namedMenu("BuildConfigurationMenu", nullptr, true);
+    connect(d->m_buildConfigurationMenu, &QMenu::aboutToShow, this, &VeskWindow::activeConfigurationMenuAboutToShow);
+    d->m_undoMenu = namedMenu("UndoMenu", "&Undo", false);
+    connect(d->m_undoMenu, &QMenu::aboutToShow, this, &VeskWindow::undoMenuAboutToShow);
+    d->m_undoButton->setMenu(d->m_undoMenu);
+    d->m_redoMenu = namedMenu("RedoMenu", "&Redo", false);
+    connect(d->m_redoMenu, &QMenu::aboutToShow, this, &VeskWindow::redoMenuAboutToShow);
+    d->m_redoButton->setMenu(d->m_redoMenu);
 
     auto combo = [this](const char *name, bool editable, int width, bool fixed, const char *tip, const char *status,
                         const char *whatsThis) {
@@ -263,44 +264,44 @@ void VeskWindow::createNamedMenusAndWidgets()
         box->setFocusPolicy(Qt::NoFocus);
     };
 
-    m_activeProjectCombo = combo("BuildActiveProjectComboBox", false, 150, true, "Select Active Project",
+    d->m_activeProjectCombo = combo("BuildActiveProjectComboBox", false, 150, true, "Select Active Project",
                                  "Selects the active project.", nullptr);
-    noFocusNoInsert(m_activeProjectCombo);
-    m_activeProjectCombo->setDuplicatesEnabled(false);
-    m_activeProjectCombo->setMaxVisibleItems(25);
-    m_activeProjectCombo->hide();
+    noFocusNoInsert(d->m_activeProjectCombo);
+    d->m_activeProjectCombo->setDuplicatesEnabled(false);
+    d->m_activeProjectCombo->setMaxVisibleItems(25);
+    d->m_activeProjectCombo->hide();
 
-    m_buildConfigurationCombo = combo("BuildConfigurationComboBox", false, 150, true, "Select Active Configuration",
+    d->m_buildConfigurationCombo = combo("BuildConfigurationComboBox", false, 150, true, "Select Active Configuration",
                                       "Selects the configuration used to build projects.",
                                       "<b>Configuration</b><p>Selects the configuration used to build projects.");
-    noFocusNoInsert(m_buildConfigurationCombo);
-    m_buildConfigurationCombo->setDuplicatesEnabled(false);
-    m_buildConfigurationCombo->hide();
+    noFocusNoInsert(d->m_buildConfigurationCombo);
+    d->m_buildConfigurationCombo->setDuplicatesEnabled(false);
+    d->m_buildConfigurationCombo->hide();
 
-    m_callFrameCombo = combo("DebugCallFrameComboBox", false, 220, false, nullptr, nullptr, nullptr);
-    noFocusNoInsert(m_callFrameCombo);
+    d->m_callFrameCombo = combo("DebugCallFrameComboBox", false, 220, false, nullptr, nullptr, nullptr);
+    noFocusNoInsert(d->m_callFrameCombo);
     // Recursive calls list the same frame text more than once.
-    m_callFrameCombo->setDuplicatesEnabled(true);
-    connect(m_callFrameCombo, qOverload<int>(&QComboBox::activated), this, &VeskWindow::callFrameSelected);
-    m_callFrameCombo->hide();
+    d->m_callFrameCombo->setDuplicatesEnabled(true);
+    connect(d->m_callFrameCombo, qOverload<int>(&QComboBox::activated), this, &VeskWindow::callFrameSelected);
+    d->m_callFrameCombo->hide();
 
-    m_disassemblyLocateCombo = combo("DebugDisassemblyLocateComboBox", true, 100, true, "Locate Disassembly",
+    d->m_disassemblyLocateCombo = combo("DebugDisassemblyLocateComboBox", true, 100, true, "Locate Disassembly",
                                      "Locates the disassembly tab to the given address.",
                                      "<b>Locate Disassembly</b><p>Locates the disassembly tab to the given address.");
-    m_disassemblyLocateCombo->setInsertPolicy(QComboBox::InsertAtTop);
-    m_disassemblyLocateCombo->setDuplicatesEnabled(true);
-    connect(m_disassemblyLocateCombo, &QComboBox::textActivated, this, &VeskWindow::locateDisassembly);
-    m_disassemblyLocateCombo->hide();
+    d->m_disassemblyLocateCombo->setInsertPolicy(QComboBox::InsertAtTop);
+    d->m_disassemblyLocateCombo->setDuplicatesEnabled(true);
+    connect(d->m_disassemblyLocateCombo, &QComboBox::textActivated, this, &VeskWindow::locateDisassembly);
+    d->m_disassemblyLocateCombo->hide();
 
-    m_browserHistoryCombo = combo("WebBrowserHistoryComboBox", false, 220, true, "Browser History",
+    d->m_browserHistoryCombo = combo("WebBrowserHistoryComboBox", false, 220, true, "Browser History",
                                   "Shows the last URL visited and the browser history.",
                                   "<b>Browser History</b><p>Shows the last URL visited and the browser history.");
-    noFocusNoInsert(m_browserHistoryCombo);
-    m_browserHistoryCombo->setDuplicatesEnabled(false);
-    connect(m_browserHistoryCombo, &QComboBox::textActivated, this, qOverload<const QString &>(&VeskWindow::showURL));
+    noFocusNoInsert(d->m_browserHistoryCombo);
+    d->m_browserHistoryCombo->setDuplicatesEnabled(false);
+    connect(d->m_browserHistoryCombo, &QComboBox::textActivated, this, qOverload<const QString &>(&VeskWindow::showURL));
 
-    for (QComboBox *box : {m_activeProjectCombo, m_buildConfigurationCombo, m_callFrameCombo,
-                           m_disassemblyLocateCombo, m_browserHistoryCombo})
+    for (QComboBox *box : {d->m_activeProjectCombo, d->m_buildConfigurationCombo, d->m_callFrameCombo,
+                           d->m_disassemblyLocateCombo, d->m_browserHistoryCombo})
         GUIBuilder::registerObject(box);
 }
 
@@ -312,8 +313,8 @@ void VeskWindow::setInitialActionStates()
                             static_cast<QAction *>(a.EditRedo), static_cast<QAction *>(a.EditUndoAll),
                             static_cast<QAction *>(a.EditRedoAll)})
         action->setEnabled(false);
-    m_undoButton->setEnabled(false);
-    m_redoButton->setEnabled(false);
+    d->m_undoButton->setEnabled(false);
+    d->m_redoButton->setEnabled(false);
 }
 
 void VeskWindow::setRecordingActionStates()
@@ -335,7 +336,7 @@ CodeEdit *VeskWindow::currentCodeEdit() const
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
         if (auto *edit = qobject_cast<CodeEdit *>(w))
             return edit;
-    if (auto *edit = qobject_cast<CodeEdit *>(m_lastFocusedEditor.data()))
+    if (auto *edit = qobject_cast<CodeEdit *>(d->m_lastFocusedEditor.data()))
         return edit;
     return qobject_cast<CodeEdit *>(windowHost()->activeEdit(1));
 }
@@ -444,15 +445,15 @@ void VeskWindow::attachDropdownMenus()
             builder->populate(menu, QString::fromLatin1(menuName));
         action->setPopup(menu);
     };
-    attach("NewMenu", m_newFileDropdown);
-    attach("OpenMenu", m_openFileDropdown);
-    attach("PasteMenu", m_pasteDropdown);
-    attach("DebugWindowsMenu", m_debugDropdown);
-    attach("VeskWindowMenu", m_veskWindowDropdown);
+    attach("NewMenu", d->m_newFileDropdown);
+    attach("OpenMenu", d->m_openFileDropdown);
+    attach("PasteMenu", d->m_pasteDropdown);
+    attach("DebugWindowsMenu", d->m_debugDropdown);
+    attach("VeskWindowMenu", d->m_veskWindowDropdown);
     const QList<QObject *> explorers = connectionPeers("ProjectWindow");
     auto *explorer = new WindowAction(this, explorers.isEmpty() ? nullptr : qobject_cast<QWidget *>(explorers.first()));
-    connect(m_veskWindowDropdown, &QAction::triggered, explorer, &WindowAction::focus);
-    attach("WebBrowserTextSizeMenu", m_textSizeDropdown);
+    connect(d->m_veskWindowDropdown, &QAction::triggered, explorer, &WindowAction::focus);
+    attach("WebBrowserTextSizeMenu", d->m_textSizeDropdown);
 }
 
 void VeskWindow::addLogs()
@@ -464,11 +465,11 @@ void VeskWindow::addLogs()
         if (output)
             output->showLog(buildCaption);
     }
-    connect(m_buildPane, &VeskLabel::doubleClicked, this, &VeskWindow::showBuildLog);
-    if (!m_targetLog)
-        m_targetLog = createTargetLog();
+    connect(d->m_buildPane, &VeskLabel::doubleClicked, this, &VeskWindow::showBuildLog);
+    if (!d->m_targetLog)
+        d->m_targetLog = createTargetLog();
     if (output)
-        output->addLog(QStringLiteral("&Target Log"), m_targetLog);
+        output->addLog(QStringLiteral("&Target Log"), d->m_targetLog);
 }
 
 const char *actionSignal(const ActionConnectionRow &row)
@@ -526,11 +527,11 @@ void VeskWindow::connectWindows()
         if (qstrcmp(className, "main") == 0)
             return {this};
         if (qstrcmp(className, "statusbar") == 0)
-            return {m_statusBar};
+            return {d->m_statusBar};
         if (qstrcmp(className, "BuildConfigurationComboBox") == 0)
-            return {m_buildConfigurationCombo};
+            return {d->m_buildConfigurationCombo};
         if (qstrcmp(className, "BuildActiveProjectComboBox") == 0)
-            return {m_activeProjectCombo};
+            return {d->m_activeProjectCombo};
         return cache.peers(className);
     };
     for (const WindowConnectionRow &row : windowConnectionRows())
@@ -543,12 +544,12 @@ void VeskWindow::connectActions()
 {
     Actions &a = *actionTable;
 
-    m_buildMapper = new QSignalMapper(this);
-    connect(m_buildMapper, &QSignalMapper::mappedInt, this, &VeskWindow::build);
+    d->m_buildMapper = new QSignalMapper(this);
+    connect(d->m_buildMapper, &QSignalMapper::mappedInt, this, &VeskWindow::build);
     for (const BuildCommand &command : BuildManager::commands()) {
         DeferredVeskAction *action = a.*command.member;
-        m_buildMapper->setMapping(action, command.code);
-        connect(action, &DeferredVeskAction::deferredActivated, m_buildMapper, qOverload<>(&QSignalMapper::map));
+        d->m_buildMapper->setMapping(action, command.code);
+        connect(action, &DeferredVeskAction::deferredActivated, d->m_buildMapper, qOverload<>(&QSignalMapper::map));
     }
 
     for (const ActionConnectionRow &row : mainActionConnections())

@@ -2,6 +2,7 @@
 // main window as the host of the build manager and the slots that reach it, cancelling, the
 // build-status pane and the progress of long operations.
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/mainwindow/VeskWindowBuildSupport.h"
 
 #include "build/BuildSystem.h"
@@ -125,13 +126,13 @@ static void fillRecentMenu(VeskWindow *window, QMenu *menu, EnvironmentSetting w
 
 void VeskWindow::recentFilesMenuAboutToShow()
 {
-    fillRecentMenu(this, m_recentFilesMenu, EnvironmentSetting::RecentFiles, "ClearRecentFilesList",
+    fillRecentMenu(this, d->m_recentFilesMenu, EnvironmentSetting::RecentFiles, "ClearRecentFilesList",
                    &VeskWindow::recentFileSelected);
 }
 
 void VeskWindow::recentProjectsMenuAboutToShow()
 {
-    fillRecentMenu(this, m_recentProjectsMenu, EnvironmentSetting::RecentProjects, "ClearRecentProjectsList",
+    fillRecentMenu(this, d->m_recentProjectsMenu, EnvironmentSetting::RecentProjects, "ClearRecentProjectsList",
                    &VeskWindow::recentProjectSelected);
 }
 
@@ -196,18 +197,18 @@ QStringList VeskWindow::configurationNames() const
 
 void VeskWindow::fillActiveProjectCombo(ProjectElement *project)
 {
-    if (!m_activeProjectCombo)
+    if (!d->m_activeProjectCombo)
         return;
-    m_activeProjectCombo->clear();
+    d->m_activeProjectCombo->clear();
     if (!solutionIsOpen())
         return;
     const QStringList names = theProjectSystem->projectNames();
     for (const QString &name : names)
-        m_activeProjectCombo->addItem(QIcon(*iconProject()), name);
+        d->m_activeProjectCombo->addItem(QIcon(*iconProject()), name);
     const QString active = project ? theProjectSystem->projectNameOf(project) : QString();
     const int index = names.indexOf(active);
-    m_activeProjectCombo->setCurrentIndex(index < 0 ? 0 : index);
-    logEvent(QStringLiteral("project ") + m_activeProjectCombo->currentText());
+    d->m_activeProjectCombo->setCurrentIndex(index < 0 ? 0 : index);
+    logEvent(QStringLiteral("project ") + d->m_activeProjectCombo->currentText());
 }
 
 void VeskWindow::activeProjectChanged(ProjectElement *project)
@@ -238,18 +239,18 @@ void VeskWindow::activeProjectChanged(ProjectElement *project)
 
 void VeskWindow::setBuildConfiguration(const QString &name)
 {
-    if (!m_buildConfigurationCombo || !solutionIsOpen())
+    if (!d->m_buildConfigurationCombo || !solutionIsOpen())
         return;
     const QStringList names = configurationNames();
-    QSignalBlocker blocker(m_buildConfigurationCombo);
-    m_buildConfigurationCombo->clear();
+    QSignalBlocker blocker(d->m_buildConfigurationCombo);
+    d->m_buildConfigurationCombo->clear();
     for (const QString &configuration : names)
-        m_buildConfigurationCombo->addItem(QIcon(*iconConfigurations()), configuration);
+        d->m_buildConfigurationCombo->addItem(QIcon(*iconConfigurations()), configuration);
     const int index = qMax(0, names.indexOf(name));
-    m_buildConfigurationCombo->setCurrentIndex(index);
+    d->m_buildConfigurationCombo->setCurrentIndex(index);
     if (SolutionWindow *window = solutionWindow(); window && index < names.size())
         window->setActiveConfiguration(names[index]);
-    logEvent(QStringLiteral("configuration ") + m_buildConfigurationCombo->currentText());
+    logEvent(QStringLiteral("configuration ") + d->m_buildConfigurationCombo->currentText());
     invalidateCurrentExecutable();
 }
 
@@ -263,15 +264,15 @@ void VeskWindow::setActiveProject(const QString &name)
 
 void VeskWindow::activeProjectMenuAboutToShow()
 {
-    m_activeProjectMenu->clear();
+    d->m_activeProjectMenu->clear();
     const QStringList names = solutionIsOpen() ? theProjectSystem->projectNames() : QStringList();
     if (names.isEmpty()) {
-        m_activeProjectMenu->addAction(QStringLiteral("(No Projects)"))->setEnabled(false);
+        d->m_activeProjectMenu->addAction(QStringLiteral("(No Projects)"))->setEnabled(false);
         return;
     }
     const QString current = activeProjectText();
     for (int i = 0; i < names.size(); ++i) {
-        QAction *item = m_activeProjectMenu->addAction(numberedText(i, names[i]));
+        QAction *item = d->m_activeProjectMenu->addAction(numberedText(i, names[i]));
         item->setCheckable(true);
         item->setChecked(names[i] == current);
         connect(item, &QAction::triggered, this, [this, i] { activeProjectSelected(i); });
@@ -287,11 +288,11 @@ void VeskWindow::activeProjectSelected(int id)
 
 void VeskWindow::activeConfigurationMenuAboutToShow()
 {
-    m_buildConfigurationMenu->clear();
+    d->m_buildConfigurationMenu->clear();
     const QStringList names = configurationNames();
     const QString current = buildConfiguration();
     for (int i = 0; i < names.size(); ++i) {
-        QAction *item = m_buildConfigurationMenu->addAction(numberedText(i, names[i]));
+        QAction *item = d->m_buildConfigurationMenu->addAction(numberedText(i, names[i]));
         item->setCheckable(true);
         item->setChecked(names[i] == current);
         connect(item, &QAction::triggered, this, [this, i] { activeConfigurationSelected(i); });
@@ -310,10 +311,10 @@ void VeskWindow::connectBuildCommands()
     connect(this, &VeskWindow::fileSaved, this, [](const Path &path) { logEvent(QStringLiteral("saved ") + path.fileName()); });
     // Without a project window of its own the stand-in over the project system takes the boxes'
     // choices: a project window connects them by name and reports back through activeProjectChanged.
-    if (m_activeProjectCombo)
-        connect(m_activeProjectCombo, &QComboBox::textActivated, this, &VeskWindow::setActiveProject);
-    if (m_buildConfigurationCombo)
-        connect(m_buildConfigurationCombo, &QComboBox::textActivated, this,
+    if (d->m_activeProjectCombo)
+        connect(d->m_activeProjectCombo, &QComboBox::textActivated, this, &VeskWindow::setActiveProject);
+    if (d->m_buildConfigurationCombo)
+        connect(d->m_buildConfigurationCombo, &QComboBox::textActivated, this,
                 [this](const QString &name) { setBuildConfiguration(name); });
 }
 
@@ -346,8 +347,8 @@ public:
     void showBuildLog() override { m_window.showBuildLog(); }
     void buildFinished(int result, const QString &line) override
     {
-        m_window.m_debugSession->sources().lineCachePath = Path();
-        m_window.m_debugSession->sources().lineCache.clear();
+        m_window.d->m_debugSession->sources().lineCachePath = Path();
+        m_window.d->m_debugSession->sources().lineCache.clear();
         for (CodeEdit *edit : m_window.codeEditors())
             m_window.editorManager()->markBuildMessages(edit);
         m_window.refreshEditors();
@@ -401,28 +402,28 @@ std::unique_ptr<BuildManager> makeWindowBuildManager(VeskWindow &window)
 
 BuildManager &VeskWindow::buildManager() const
 {
-    return *m_buildManager;
+    return *d->m_buildManager;
 }
 
 void VeskWindow::clearAndShowBuildLog()
 {
-    m_buildManager->clearAndShowBuildLog();
+    d->m_buildManager->clearAndShowBuildLog();
 }
 
 bool VeskWindow::build(int code)
 {
-    return m_buildManager->run(BuildManager::commandOfCode(code));
+    return d->m_buildManager->run(BuildManager::commandOfCode(code));
 }
 
 bool VeskWindow::runBuild(const QString &text, ProjectElement *element, bool batch, bool rebuild, bool always,
                           bool withDependencies, bool notLinkOnly)
 {
-    return m_buildManager->runBuild(text, element, batch, rebuild, always, withDependencies, notLinkOnly);
+    return d->m_buildManager->runBuild(text, element, batch, rebuild, always, withDependencies, notLinkOnly);
 }
 
 void VeskWindow::cleanBuild(const QString &, ProjectElement *element, bool batch, bool withDependencies)
 {
-    m_buildManager->cleanBuild(element, batch, withDependencies);
+    d->m_buildManager->cleanBuild(element, batch, withDependencies);
 }
 
 void VeskWindow::buildActiveProject()
@@ -445,7 +446,7 @@ void VeskWindow::buildAndRun()
 
 void VeskWindow::preprocess()
 {
-    m_buildManager->preprocess();
+    d->m_buildManager->preprocess();
 }
 
 void VeskWindow::cancelBuild()
@@ -459,46 +460,46 @@ void VeskWindow::cancelBuild()
 
 void VeskWindow::setBuildErrorCounts(int errors, int warnings, int notes)
 {
-    if (m_buildManager)
-        m_buildManager->setLastCounts({errors, warnings, notes});
-    if (!m_buildPane)
+    if (d->m_buildManager)
+        d->m_buildManager->setLastCounts({errors, warnings, notes});
+    if (!d->m_buildPane)
         return;
     auto cell = [this](int index, bool shown, int count, const QPixmap *icon) {
-        m_buildPane->setSegmentText(index, shown ? QStringLiteral(" %1 ").arg(count) : QString());
-        m_buildPane->setSegmentIcon(index, shown ? QIcon(*icon) : QIcon());
+        d->m_buildPane->setSegmentText(index, shown ? QStringLiteral(" %1 ").arg(count) : QString());
+        d->m_buildPane->setSegmentIcon(index, shown ? QIcon(*icon) : QIcon());
     };
     cell(0, errors || warnings, errors, iconErrorCount());
     cell(1, warnings != 0, warnings, iconWarning());
     cell(2, notes != 0, notes, iconInfo());
     if (!errors && !warnings && !notes) {
-        m_buildPane->setSegmentIcon(0, QIcon(*iconStatusArrow()));
-        m_buildPane->setSegmentText(0, runState() == DebuggerHost::Building ? QStringLiteral(" Building ") : QString());
+        d->m_buildPane->setSegmentIcon(0, QIcon(*iconStatusArrow()));
+        d->m_buildPane->setSegmentText(0, runState() == DebuggerHost::Building ? QStringLiteral(" Building ") : QString());
     }
-    m_buildPane->setSegmentText(3, QString());
+    d->m_buildPane->setSegmentText(3, QString());
 }
 
 void VeskWindow::displayProgress(int done, int total, const char *title, const char *unit)
 {
-    displayProgress2(done, total, title, unit, dynamic_cast<BuildLogInterface *>(m_targetLog));
+    displayProgress2(done, total, title, unit, dynamic_cast<BuildLogInterface *>(d->m_targetLog));
 }
 
 void VeskWindow::displayProgress2(int done, int total, const char *title, const char *unit, BuildLogInterface *log)
 {
-    if (!m_displayEnabled || !m_statusBar || !m_buildManager)
+    if (!d->m_displayEnabled || !d->m_statusBar || !d->m_buildManager)
         return;
-    BuildManager::Progress &progress = m_buildManager->progress();
+    BuildManager::Progress &progress = d->m_buildManager->progress();
     const bool starts = title && *title;
     auto *label = qobject_cast<ProgressLabel *>(progress.label.data());
     if (!label) {
-        label = new ProgressLabel(m_statusBar, "progress-label");
-        label->setFixedHeight(qMax(8, m_statusBar->height() - 4));
-        m_statusBar->addWidget(label, 1);
+        label = new ProgressLabel(d->m_statusBar, "progress-label");
+        label->setFixedHeight(qMax(8, d->m_statusBar->height() - 4));
+        d->m_statusBar->addWidget(label, 1);
         progress.label = label;
     } else if (starts) {
         label->pushState();
     }
     label->show();
-    m_statusBar->clearMessage();
+    d->m_statusBar->clearMessage();
     QElapsedTimer clock;
     if (starts) {
         label->setTotalSteps(total);
@@ -547,8 +548,8 @@ QWidget *VeskWindow::createTargetLog()
 
 void VeskWindow::appendTargetLog(const QString &)
 {
-    if (m_targetLog)
+    if (d->m_targetLog)
         return;
-    m_targetLog = createTargetLog();
-    addPlainOutputLog(m_targetLog, QStringLiteral("&Target Log"));
+    d->m_targetLog = createTargetLog();
+    addPlainOutputLog(d->m_targetLog, QStringLiteral("&Target Log"));
 }

@@ -2,6 +2,7 @@
 // debug actions, the display modes, the run-state display and the reactions to the debugger, the
 // data and margin tips and the debug messages.
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/base/EventLog.h"
 #include "ide/mainwindow/VeskWindowBuildSupport.h"
 
@@ -78,51 +79,51 @@ void VeskWindow::verifyDownload(ProjectElement *, const QString &) {}
 // The start commands: the session starts the active project or the selected element.
 void VeskWindow::debugStartActiveClicked()
 {
-    m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, true, false});
+    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, true, false});
 }
 void VeskWindow::debugStepIntoActiveClicked()
 {
-    m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, true, true});
+    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, true, true});
 }
 void VeskWindow::debugResetActiveClicked()
 {
-    m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, false, false});
+    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, true, false, false});
 }
 void VeskWindow::debugAttachActiveClicked()
 {
-    m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, false, false, false});
+    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::Debug, false, false, false});
 }
 void VeskWindow::debugExecuteActiveClicked()
 {
-    m_debugSession->start({DebugStart::ActiveProject, DebugStart::WithoutDebugging});
+    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::WithoutDebugging});
 }
 void VeskWindow::debugVerifyActiveClicked()
 {
-    m_debugSession->start({DebugStart::ActiveProject, DebugStart::Verify});
+    d->m_debugSession->start({DebugStart::ActiveProject, DebugStart::Verify});
 }
 void VeskWindow::debugStartSelectedClicked()
 {
-    m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, true, false});
+    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, true, false});
 }
 void VeskWindow::debugStepIntoSelectedClicked()
 {
-    m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, true, true});
+    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, true, true});
 }
 void VeskWindow::debugResetSelectedClicked()
 {
-    m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, false, false});
+    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, true, false, false});
 }
 void VeskWindow::debugAttachSelectedClicked()
 {
-    m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, false, false, false});
+    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::Debug, false, false, false});
 }
 void VeskWindow::debugExecuteSelectedClicked()
 {
-    m_debugSession->start({DebugStart::SelectedElement, DebugStart::WithoutDebugging});
+    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::WithoutDebugging});
 }
 void VeskWindow::debugVerifySelectedClicked()
 {
-    m_debugSession->start({DebugStart::SelectedElement, DebugStart::Verify});
+    d->m_debugSession->start({DebugStart::SelectedElement, DebugStart::Verify});
 }
 
 void VeskWindow::debugStopClicked()
@@ -134,7 +135,7 @@ void VeskWindow::debugRestartClicked() {}
 
 bool VeskWindow::queryStopDebugging()
 {
-    if (!m_debugSession->isDebugging())
+    if (!d->m_debugSession->isDebugging())
         return true;
     EnvironmentPropertyValue *inhibit = envSetting(EnvironmentSetting::BuildInhibitDebuggerStopDialog);
     const int answer = inhibit && inhibit->boolValue()
@@ -153,7 +154,7 @@ void VeskWindow::beginDebugging(ProjectElement *project)
     emit startingDebugger(project, buildConfiguration());
     setStatusDisplay(DebuggerHost::Running);
     breakpointsChanged();
-    const int set = m_debugSession->placeBreakpoints();
+    const int set = d->m_debugSession->placeBreakpoints();
     EnvironmentPropertyValue *when = envSetting(EnvironmentSetting::DebuggerSetInitialBreakpoint);
     const QString rule = when ? when->valueText() : QStringLiteral("Always");
     if (theDebugger && (rule == QLatin1String("Always") || (rule == QLatin1String("Only With No Breakpoints Set") && set == 0))) {
@@ -203,7 +204,7 @@ void VeskWindow::endDebugging()
         if (actionTable->DebugAssemblyMode)
             actionTable->DebugAssemblyMode->setChecked(false);
     }
-    m_debugSession->setDisplayMode(0);
+    d->m_debugSession->setDisplayMode(0);
     // The breakpoints window forgot its placed breakpoints without removing them when the session
     // stopped: the debugger takes every breakpoint out of the target here, so none stops the next
     // session.
@@ -211,15 +212,15 @@ void VeskWindow::endDebugging()
         theDebugger->removeAllBreakpoints();
         theDebugger->endSession();
     }
-    m_debugSession->sources().lineCachePath = Path();
-    m_debugSession->sources().lineCache.clear();
-    m_debugSession->sources().ignoreMissing = false;
-    m_debugSession->sources().matchRoots = true;
+    d->m_debugSession->sources().lineCachePath = Path();
+    d->m_debugSession->sources().lineCache.clear();
+    d->m_debugSession->sources().ignoreMissing = false;
+    d->m_debugSession->sources().matchRoots = true;
 }
 
 void VeskWindow::switchWorkspaceForDebug(int mode)
 {
-    if (m_workspaceMode != mode)
+    if (d->m_workspaceMode != mode)
         setWorkspaceMode(mode);
 }
 
@@ -227,52 +228,52 @@ void VeskWindow::switchWorkspaceForDebug(int mode)
 
 void VeskWindow::debugGoClicked()
 {
-    m_debugSession->go();
+    d->m_debugSession->go();
 }
 
 void VeskWindow::debugBreakClicked()
 {
     if (runState() == DebuggerHost::Running && theDebugger)
         theDebugger->stop();
-    m_debugSession->autoStepping() = false;
+    d->m_debugSession->autoStepping() = false;
     if (actionTable && actionTable->DebugAutoStep)
         actionTable->DebugAutoStep->setChecked(false);
 }
 
-void VeskWindow::debugStepIntoClicked() { m_debugSession->step(DebugSession::StepInto); }
-void VeskWindow::debugStepOverClicked() { m_debugSession->step(DebugSession::StepOver); }
-void VeskWindow::debugStepOutClicked() { m_debugSession->step(DebugSession::StepOut); }
+void VeskWindow::debugStepIntoClicked() { d->m_debugSession->step(DebugSession::StepInto); }
+void VeskWindow::debugStepOverClicked() { d->m_debugSession->step(DebugSession::StepOver); }
+void VeskWindow::debugStepOutClicked() { d->m_debugSession->step(DebugSession::StepOut); }
 
 void VeskWindow::debugAutoStepToggled(bool on)
 {
     if (!on || !theDebugger)
         return;
-    m_debugSession->autoStepping() = true;
+    d->m_debugSession->autoStepping() = true;
     struct Clear
     {
         bool &flag;
         ~Clear() { flag = false; }
-    } clear{m_debugSession->autoStepping()};
+    } clear{d->m_debugSession->autoStepping()};
     auto actionOn = [] { return actionTable && actionTable->DebugAutoStep && actionTable->DebugAutoStep->isChecked(); };
-    while (m_debugSession->autoStepping() && actionOn() && m_debugSession->isDebugging()) {
+    while (d->m_debugSession->autoStepping() && actionOn() && d->m_debugSession->isDebugging()) {
         setStatusDisplay(DebuggerHost::Running);
         try {
-            if (!theDebugger->stepInto(modeOf(m_debugSession->displayMode()))) {
-                if (m_statusBar)
-                    m_statusBar->error(QStringLiteral("Can't step into"));
+            if (!theDebugger->stepInto(modeOf(d->m_debugSession->displayMode()))) {
+                if (d->m_statusBar)
+                    d->m_statusBar->error(QStringLiteral("Can't step into"));
                 setStatusDisplay(DebuggerHost::Stopped);
                 break;
             }
         } catch (const DebuggerBreakpointFailure &e) {
-            if (m_statusBar)
-                m_statusBar->error(e.message());
+            if (d->m_statusBar)
+                d->m_statusBar->error(e.message());
             setStatusDisplay(DebuggerHost::Stopped);
             break;
         }
         // The target's stop arrives as an event; sleep on the event queue until it does.
-        waitWhileRunning(*m_debugSession);
+        waitWhileRunning(*d->m_debugSession);
     }
-    m_debugSession->autoStepping() = false;
+    d->m_debugSession->autoStepping() = false;
     setStatusDisplay(runState());
     updateDebugActions();
     updateGUI(nullptr);
@@ -280,12 +281,12 @@ void VeskWindow::debugAutoStepToggled(bool on)
 
 void VeskWindow::debugRunToClicked()
 {
-    m_debugSession->runToCursor();
+    d->m_debugSession->runToCursor();
 }
 
 void VeskWindow::debugSetNextStatementClicked()
 {
-    m_debugSession->setNextStatement();
+    d->m_debugSession->setNextStatement();
 }
 
 void VeskWindow::resetCard()
@@ -323,13 +324,13 @@ void VeskWindow::updateDebugActions()
     in.activeIsExecutable = in.solution && executable(activeProject());
     in.selectionIsExecutable = in.solution && executable(selectedElement());
     in.frames = runState() == DebuggerHost::Stopped && theDebugger ? theDebugger->numberOfFrames() : 0;
-    in.frameIndex = m_debugSession->currentFrameIndex();
-    in.autoStepping = m_debugSession->autoStepping();
+    in.frameIndex = d->m_debugSession->currentFrameIndex();
+    in.autoStepping = d->m_debugSession->autoStepping();
     in.debuggerHasTrace = theDebugger && theDebugger->hasTrace();
     in.debuggerHasCounts = theDebugger && theDebugger->hasExecutionCounts();
     const DebugActionStates states = debugActionStates(in);
     for (const auto &[name, on] : states.enabled) {
-        QPointer<QAction> &action = m_debugSession->debugAction(QByteArray(name));
+        QPointer<QAction> &action = d->m_debugSession->debugAction(QByteArray(name));
         if (!action)
             action = actionNamed(name);
         enable(action, on);
@@ -346,17 +347,17 @@ void VeskWindow::debugModeChanged()
     if (!actionTable)
         return;
     Actions &a = *actionTable;
-    int mode = m_debugSession->displayMode();
+    int mode = d->m_debugSession->displayMode();
     if (a.DebugSourceMode && a.DebugSourceMode->isChecked())
         mode = 0;
     else if (a.DebugInterleavedMode && a.DebugInterleavedMode->isChecked())
         mode = 1;
     else if (a.DebugAssemblyMode && a.DebugAssemblyMode->isChecked())
         mode = 2;
-    if (mode == m_debugSession->displayMode())
+    if (mode == d->m_debugSession->displayMode())
         return;
-    m_debugSession->setDisplayMode(mode);
-    if (m_debugSession->isDebugging()) {
+    d->m_debugSession->setDisplayMode(mode);
+    if (d->m_debugSession->isDebugging()) {
         clearExecutionMarkers();
         setStatusDisplay(runState());
     }
@@ -398,22 +399,22 @@ void VeskWindow::refreshStatusDisplay()
 
 void VeskWindow::updateDebugState()
 {
-    if (m_callFrameCombo)
-        m_callFrameCombo->clear();
+    if (d->m_callFrameCombo)
+        d->m_callFrameCombo->clear();
     // The breakpoints and call-stack windows follow the session.
-    emit m_debugSession->debugStateUpdated();
+    emit d->m_debugSession->debugStateUpdated();
     updateCallStackCombo(0);
 }
 
 void VeskWindow::setStatusDisplay(DebuggerHost::RunState state)
 {
     const bool solution = solutionIsOpen();
-    m_debugSession->setRunState(state);
+    d->m_debugSession->setRunState(state);
     if (state == DebuggerHost::Building) {
         setBuildErrorCounts(0, 0, 0);
-    } else if (m_buildPane && m_buildManager && m_buildManager->lastCounts().total() == 0) {
-        m_buildPane->setSegmentIcon(0, QIcon(*iconStatusArrow()));
-        m_buildPane->setSegmentText(0, QStringLiteral(" Built OK "));
+    } else if (d->m_buildPane && d->m_buildManager && d->m_buildManager->lastCounts().total() == 0) {
+        d->m_buildPane->setSegmentIcon(0, QIcon(*iconStatusArrow()));
+        d->m_buildPane->setSegmentText(0, QStringLiteral(" Built OK "));
     }
     updateDebugActions();
     if (actionTable) {
@@ -442,36 +443,36 @@ void VeskWindow::setStatusDisplay(DebuggerHost::RunState state)
 
 void VeskWindow::setStatusPaneForState(DebuggerHost::RunState state)
 {
-    if (!m_runStatePane || state == DebuggerHost::Building)
+    if (!d->m_runStatePane || state == DebuggerHost::Building)
         return;
     static const char *const texts[] = {"Idle", "Building", "Running", "Stopped"};
     if (state == DebuggerHost::Running) {
-        m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGreen()));
-        m_debugSession->runningIndicatorOn() = true;
+        d->m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGreen()));
+        d->m_debugSession->runningIndicatorOn() = true;
     } else if (state == DebuggerHost::Stopped) {
-        if (!m_debugSession->autoStepping())
-            m_runStatePane->setSegmentIcon(0, QIcon(*iconStoppedState()));
+        if (!d->m_debugSession->autoStepping())
+            d->m_runStatePane->setSegmentIcon(0, QIcon(*iconStoppedState()));
     } else if (state == DebuggerHost::Idle) {
-        m_runStatePane->setSegmentIcon(0, QIcon(hasTarget() ? *iconYellowState() : *iconStatusGrey()));
+        d->m_runStatePane->setSegmentIcon(0, QIcon(hasTarget() ? *iconYellowState() : *iconStatusGrey()));
     }
-    m_runStatePane->setToolTip(QString::fromLatin1(texts[state]));
-    m_runStatePane->setSegmentText(0, QString::fromLatin1(texts[state]));
+    d->m_runStatePane->setToolTip(QString::fromLatin1(texts[state]));
+    d->m_runStatePane->setSegmentText(0, QString::fromLatin1(texts[state]));
 }
 
 void VeskWindow::breakpointHit()
 {
-    if (!m_debugSession->isDebugging())
+    if (!d->m_debugSession->isDebugging())
         switchWorkspaceForDebug(2);
     setStatusDisplay(DebuggerHost::Stopped);
 }
 
 void VeskWindow::packageLoaded(const char *)
 {
-    if (!m_debugSession->isDebugging()) {
+    if (!d->m_debugSession->isDebugging()) {
         setStatusDisplay(DebuggerHost::Running);
         switchWorkspaceForDebug(2);
     }
-    m_debugSession->placeBreakpoints();
+    d->m_debugSession->placeBreakpoints();
     clearExecutionMarkers();
     setStatusDisplay(runState());
 }
@@ -486,10 +487,10 @@ void VeskWindow::debugShowNextClicked()
 
 void VeskWindow::debugMessage(const char *text)
 {
-    auto *log = qobject_cast<ConsoleWidget *>(m_debugSession->messageLog().data());
+    auto *log = qobject_cast<ConsoleWidget *>(d->m_debugSession->messageLog().data());
     if (!log) {
         log = new ConsoleWidget(this);
-        m_debugSession->messageLog() = log;
+        d->m_debugSession->messageLog() = log;
         addPlainOutputLog(log, QStringLiteral("Debug Messages"));
     }
     log->append(QString::fromLocal8Bit(text));
@@ -501,7 +502,7 @@ void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
 {
     if (!edit)
         return;
-    if (!m_debugSession->isDebugging()) {
+    if (!d->m_debugSession->isDebugging()) {
         // Not debugging: the signature of the one function of that name the source navigator knows.
         if (const SourceBrowserContainer *model = sourceNavigatorModel()) {
             const QList<SourceBrowserMethod *> found = model->findMethods(text);

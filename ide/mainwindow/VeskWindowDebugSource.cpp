@@ -1,6 +1,7 @@
 // Finding the files the debug information names: the file itself, the solution's files, the
 // session's file map and learned roots, the session and global search paths, then the user.
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "build/BuildSystem.h"
 #include "foundation/Macros.h"
@@ -29,17 +30,17 @@ void setSourceFileChooser(SourceFileChooser chooser)
 
 void VeskWindow::setDebugSearchPath(const QStringList &path)
 {
-    m_debugSession->sources().folders = path.size() == 1 && path.first().isEmpty() ? QStringList() : path;
+    d->m_debugSession->sources().folders = path.size() == 1 && path.first().isEmpty() ? QStringList() : path;
 }
 
 QStringList VeskWindow::debugSearchFileMap() const
 {
-    return m_debugSession->sources().fileMap ? m_debugSession->sources().fileMap->toStringList() : QStringList();
+    return d->m_debugSession->sources().fileMap ? d->m_debugSession->sources().fileMap->toStringList() : QStringList();
 }
 
 void VeskWindow::setDebugSearchFileMap(const QStringList &map)
 {
-    m_debugSession->sourceFileMap().setFromStringList(map);
+    d->m_debugSession->sourceFileMap().setFromStringList(map);
 }
 
 Path VeskWindow::searchDebugSourcePath(const Path &file, const QStringList &folders)
@@ -79,7 +80,7 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
                 if (const Path found(element->absoluteFilePath()); found.exists())
                     return found;
     }
-    SourceFileMap &map = m_debugSession->sourceFileMap();
+    SourceFileMap &map = d->m_debugSession->sourceFileMap();
     Path mapped;
     if (map.lookup(file, mapped)) {
         if (mapped.isEmpty())
@@ -87,18 +88,18 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
         if (mapped.exists())
             return mapped;
     }
-    if (m_debugSession->sources().matchRoots) {
+    if (d->m_debugSession->sources().matchRoots) {
         const QString rewritten = map.mapByRootDirectory(file);
         if (!rewritten.isEmpty() && Path(rewritten).exists())
             return Path(rewritten);
     }
-    Path found = searchDebugSourcePath(file, m_debugSession->sources().folders);
+    Path found = searchDebugSourcePath(file, d->m_debugSession->sources().folders);
     if (found.isEmpty() && environmentSettings)
         if (EnvironmentPropertyValue *global = environmentSettings->value(EnvironmentSetting::DebuggerSourcePath))
             found = searchDebugSourcePath(file, global->stringListValue());
     if (!found.isEmpty())
         return found;
-    if (m_debugSession->sources().ignoreMissing) {
+    if (d->m_debugSession->sources().ignoreMissing) {
         map.insert(file, Path(), false);
         return Path();
     }
@@ -106,7 +107,7 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
     const QString chosen = s_chooser ? s_chooser(caption, file.fileName())
                                      : openFileName(QString(), file.fileName(), caption, QString());
     if (!chosen.isEmpty()) {
-        map.insert(file, Path(chosen), m_debugSession->sources().matchRoots);
+        map.insert(file, Path(chosen), d->m_debugSession->sources().matchRoots);
         return Path(chosen);
     }
     const int answer = askWindowQuestion(this, WindowQuestion::Warning, QStringLiteral("Debug"),
@@ -115,13 +116,13 @@ Path VeskWindow::findDebugSourceFile(const Path &file)
     if (answer == VeskMessageBox::Yes || answer == VeskMessageBox::YesAll)
         map.insert(file, Path(), false);
     if (answer == VeskMessageBox::YesAll)
-        m_debugSession->sources().ignoreMissing = true;
+        d->m_debugSession->sources().ignoreMissing = true;
     return Path();
 }
 
 QString VeskWindow::sourceLine(const Path &file, int line)
 {
-    if (file.isEmpty() || !(file == m_debugSession->sources().lineCachePath)) {
+    if (file.isEmpty() || !(file == d->m_debugSession->sources().lineCachePath)) {
         const Path found = findDebugSourceFile(file);
         QFile source(found.path());
         if (found.isEmpty() || !source.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -130,26 +131,26 @@ QString VeskWindow::sourceLine(const Path &file, int line)
         QStringList lines;
         while (!in.atEnd())
             lines << in.readLine();
-        m_debugSession->sources().lineCache = lines;
-        m_debugSession->sources().lineCachePath = file;
+        d->m_debugSession->sources().lineCache = lines;
+        d->m_debugSession->sources().lineCachePath = file;
     }
     // A line past the end of the file (an older build's line table) has no text.
-    if (line < 1 || line > m_debugSession->sources().lineCache.size())
+    if (line < 1 || line > d->m_debugSession->sources().lineCache.size())
         return QString();
-    return m_debugSession->sources().lineCache[line - 1];
+    return d->m_debugSession->sources().lineCache[line - 1];
 }
 
 void VeskWindow::debugEditSearchPaths()
 {
     EnvironmentPropertyValue *global =
         environmentSettings ? environmentSettings->value(EnvironmentSetting::DebuggerSourcePath) : nullptr;
-    DebugSearchPathDialog dialog(this, global ? global->stringListValue() : QStringList(), m_debugSession->sources().folders,
-                                 m_debugSession->sourceFileMap(), m_debugSession->sources().matchRoots);
+    DebugSearchPathDialog dialog(this, global ? global->stringListValue() : QStringList(), d->m_debugSession->sources().folders,
+                                 d->m_debugSession->sourceFileMap(), d->m_debugSession->sources().matchRoots);
     if (runDebugDialog(dialog) != QDialog::Accepted)
         return;
     if (global)
         global->setValue(dialog.globalPath());
     setDebugSearchPath(dialog.sessionPath());
-    m_debugSession->sourceFileMap() = dialog.fileMap();
-    m_debugSession->sources().matchRoots = dialog.useMatchingRoots();
+    d->m_debugSession->sourceFileMap() = dialog.fileMap();
+    d->m_debugSession->sources().matchRoots = dialog.useMatchingRoots();
 }

@@ -4,6 +4,7 @@
 #include "editors/codeedit/Edit.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/base/Pane.h"
@@ -52,13 +53,13 @@ void VeskWindowHost::dockWindow(QWidget *window, int site, bool showInEditing, b
 }
 void VeskWindowHost::externalBrowserShowURL(const QString &url) { m_window->externalBrowserShowURL(url); }
 
-VeskWindow::HostGuard::HostGuard(VeskWindow *window)
+VeskWindow::Private::HostGuard::HostGuard(VeskWindow *window)
     : host(new VeskWindowHost(window)), slideWatch(new SlideWindowWatch(window)), panes(new PaneTable)
 {
     setWindowHost(host);
 }
 
-VeskWindow::HostGuard::~HostGuard()
+VeskWindow::Private::HostGuard::~HostGuard()
 {
     if (windowHost() == host)
         setWindowHost(nullptr);
@@ -98,7 +99,7 @@ QStringList PaneTable::names() const
 
 PaneTable &VeskWindow::panes() const
 {
-    return *m_hostGuard.panes;
+    return *d->m_hostGuard.panes;
 }
 
 bool SlideWindowWatch::eventFilter(QObject *watched, QEvent *event)
@@ -117,7 +118,7 @@ bool SlideWindowWatch::eventFilter(QObject *watched, QEvent *event)
 int VeskWindow::siteIndex(const VeskDockSite *site) const
 {
     for (int i = 0; i < 7; ++i)
-        if (site && m_dockSites[i] == site)
+        if (site && d->m_dockSites[i] == site)
             return i;
     return -1;
 }
@@ -152,16 +153,16 @@ void VeskWindow::showOccupiedSite(int index)
     if (!s || !s->isHidden() || s->tabGroup()->tabBar()->visibleCount() == 0)
         return;
     // The collapsed side columns stay strips of buttons.
-    if (m_collapsed && index != VeskDockSite::Bottom)
+    if (d->m_collapsed && index != VeskDockSite::Bottom)
         return;
     s->show();
 }
 
 void VeskWindow::dockCurrentWindowAt(int site)
 {
-    if (!m_currentDockWindow)
+    if (!d->m_currentDockWindow)
         return;
-    QWidget *window = m_currentDockWindow;
+    QWidget *window = d->m_currentDockWindow;
     placeWindow(window, site, -1);
     showWindow(window, true);
 }
@@ -176,14 +177,14 @@ void VeskWindow::dockBottomRight() { dockCurrentWindowAt(VeskDockSite::BottomRig
 
 void VeskWindow::dockHide()
 {
-    if (m_currentDockWindow)
-        hideWindow(m_currentDockWindow);
+    if (d->m_currentDockWindow)
+        hideWindow(d->m_currentDockWindow);
 }
 
 void VeskWindow::dockTabContextMenuRequested(QWidget *window, const QPoint &globalPos)
 {
-    m_currentDockWindow = window;
-    m_dockMenuWindow = window;
+    d->m_currentDockWindow = window;
+    d->m_dockMenuWindow = window;
     if (actionTable && actionTable->WindowDockHide)
         actionTable->WindowDockHide->setMenuTextArgument(window ? window->windowTitle() : QString());
     QPointer<VeskPopupMenu> menu = new VeskPopupMenu(this, "DockTabContextMenu");
@@ -192,7 +193,7 @@ void VeskWindow::dockTabContextMenuRequested(QWidget *window, const QPoint &glob
     menu->clearAccelerators();
     menu->exec(globalPos);
     delete menu;
-    m_dockMenuWindow = nullptr;
+    d->m_dockMenuWindow = nullptr;
 }
 
 void VeskWindow::dockedWidget(VeskDockSite *site, QWidget *window)
@@ -212,25 +213,25 @@ void VeskWindow::undockedWidget(VeskDockSite *, QWidget *window)
 
 void VeskWindow::tileVertically()
 {
-    if (auto *mdi = qobject_cast<QMdiArea *>(m_documentArea))
+    if (auto *mdi = qobject_cast<QMdiArea *>(d->m_documentArea))
         mdi->tileSubWindows();
 }
 
 void VeskWindow::tileHorizontally()
 {
-    if (auto *mdi = qobject_cast<QMdiArea *>(m_documentArea))
+    if (auto *mdi = qobject_cast<QMdiArea *>(d->m_documentArea))
         mdi->tileSubWindows();
 }
 
 void VeskWindow::cascade()
 {
-    if (auto *mdi = qobject_cast<QMdiArea *>(m_documentArea))
+    if (auto *mdi = qobject_cast<QMdiArea *>(d->m_documentArea))
         mdi->cascadeSubWindows();
 }
 
 void VeskWindow::moveCaptionedChildrenToWorkspace(const char *className)
 {
-    auto *mdi = qobject_cast<QMdiArea *>(m_documentArea);
+    auto *mdi = qobject_cast<QMdiArea *>(d->m_documentArea);
     if (!mdi)
         return;
     const QList<QWidget *> children = findChildren<QWidget *>();
@@ -274,13 +275,13 @@ void VeskWindow::focusEdit(Edit *edit)
 
 void VeskWindow::rebuildSlideBars()
 {
-    for (QFrame *strip : {m_leftCollapseBar, m_rightCollapseBar}) {
+    for (QFrame *strip : {d->m_leftCollapseBar, d->m_rightCollapseBar}) {
         if (!strip)
             continue;
         const QList<QWidget *> widgets = strip->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         qDeleteAll(widgets);
     }
-    if (!m_collapsed)
+    if (!d->m_collapsed)
         return;
     struct Side
     {
@@ -288,8 +289,8 @@ void VeskWindow::rebuildSlideBars()
         QVBoxLayout *layout;
         int sites[3];
     };
-    const Side sides[] = {{m_leftCollapseBar, m_leftCollapseLayout, {0, 1, 2}},
-                          {m_rightCollapseBar, m_rightCollapseLayout, {4, 5, 6}}};
+    const Side sides[] = {{d->m_leftCollapseBar, d->m_leftCollapseLayout, {0, 1, 2}},
+                          {d->m_rightCollapseBar, d->m_rightCollapseLayout, {4, 5, 6}}};
     for (const Side &side : sides) {
         if (!side.strip || !side.layout)
             continue;
@@ -347,103 +348,103 @@ int VeskWindow::addSlideButtons(VeskDockSite *site, QFrame *strip, QVBoxLayout *
 void VeskWindow::trackSlideWindow(QWidget *window)
 {
     // A window deleted while pending or slid out is forgotten.
-    if (!window || m_hostGuard.watched.contains(window))
+    if (!window || d->m_hostGuard.watched.contains(window))
         return;
-    m_hostGuard.watched.append(window);
-    connect(window, &QObject::destroyed, m_hostGuard.slideWatch, [this](QObject *gone) {
-        m_hostGuard.watched.removeAll(gone);
+    d->m_hostGuard.watched.append(window);
+    connect(window, &QObject::destroyed, d->m_hostGuard.slideWatch, [this](QObject *gone) {
+        d->m_hostGuard.watched.removeAll(gone);
         forgetSlideWindow(gone);
     });
 }
 
 void VeskWindow::forgetSlideWindow(QObject *window)
 {
-    if (m_windowToSlide == window)
-        m_windowToSlide = nullptr;
-    if (m_slidWindow == window) {
-        m_slidWindow = nullptr;
-        m_slidOrigin = {};
+    if (d->m_windowToSlide == window)
+        d->m_windowToSlide = nullptr;
+    if (d->m_slidWindow == window) {
+        d->m_slidWindow = nullptr;
+        d->m_slidOrigin = {};
     }
 }
 
 void VeskWindow::slideWindow(QWidget *window)
 {
     // Entering the button of the window already out only keeps it out.
-    if (window && window == m_slidWindow) {
-        m_windowToSlide = nullptr;
-        if (m_slideTimer)
-            m_slideTimer->stop();
+    if (window && window == d->m_slidWindow) {
+        d->m_windowToSlide = nullptr;
+        if (d->m_slideTimer)
+            d->m_slideTimer->stop();
         keepSlidWindowOpen();
         return;
     }
-    m_windowToSlide = window;
+    d->m_windowToSlide = window;
     trackSlideWindow(window);
-    if (m_slideTimer) {
-        m_slideTimer->stop();
-        m_slideTimer->start(500);
+    if (d->m_slideTimer) {
+        d->m_slideTimer->stop();
+        d->m_slideTimer->start(500);
     }
-    if (m_unslideTimer)
-        m_unslideTimer->stop();
+    if (d->m_unslideTimer)
+        d->m_unslideTimer->stop();
 }
 
 void VeskWindow::unslide()
 {
-    m_windowToSlide = nullptr;
-    if (m_slideTimer)
-        m_slideTimer->stop();
-    if (m_unslideTimer) {
-        m_unslideTimer->stop();
-        m_unslideTimer->start(500);
+    d->m_windowToSlide = nullptr;
+    if (d->m_slideTimer)
+        d->m_slideTimer->stop();
+    if (d->m_unslideTimer) {
+        d->m_unslideTimer->stop();
+        d->m_unslideTimer->start(500);
     }
 }
 
 void VeskWindow::keepSlidWindowOpen()
 {
-    if (m_unslideTimer)
-        m_unslideTimer->stop();
+    if (d->m_unslideTimer)
+        d->m_unslideTimer->stop();
 }
 
 void VeskWindow::returnSlidWindow()
 {
-    QWidget *window = m_slidWindow;
+    QWidget *window = d->m_slidWindow;
     if (!window)
         return;
-    window->removeEventFilter(m_hostGuard.slideWatch);
+    window->removeEventFilter(d->m_hostGuard.slideWatch);
     window->hide();
     // Back into its tab group, where the side bars and the workspaces find it; its site stays
     // hidden while the bars are collapsed.
-    VeskDockSite *site = m_slidOrigin.site;
+    VeskDockSite *site = d->m_slidOrigin.site;
     if (site && window->parentWidget() != site->tabGroup()->stack()) {
-        site->insertTab(window, m_slidOrigin.tabIndex, m_slidOrigin.tabShown);
-        if (m_slidOrigin.wasCurrent)
+        site->insertTab(window, d->m_slidOrigin.tabIndex, d->m_slidOrigin.tabShown);
+        if (d->m_slidOrigin.wasCurrent)
             site->tabGroup()->showPage(window, true);
     }
-    m_slidWindow = nullptr;
-    m_slidOrigin = {};
+    d->m_slidWindow = nullptr;
+    d->m_slidOrigin = {};
 }
 
 void VeskWindow::slideWindowNow()
 {
-    if (m_slideTimer)
-        m_slideTimer->stop();
-    QWidget *window = m_windowToSlide;
-    if (!window || window == m_slidWindow)
+    if (d->m_slideTimer)
+        d->m_slideTimer->stop();
+    QWidget *window = d->m_windowToSlide;
+    if (!window || window == d->m_slidWindow)
         return;
-    if (!m_collapsed) {
-        m_windowToSlide = nullptr;
+    if (!d->m_collapsed) {
+        d->m_windowToSlide = nullptr;
         focusWindow(window);
         return;
     }
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const int stored = environmentSettings ? environmentSettings->dockSite(window) : 0;
-    QSplitter *column = stored >= 4 && stored <= 6 ? m_rightSplitter : m_leftSplitter;
+    QSplitter *column = stored >= 4 && stored <= 6 ? d->m_rightSplitter : d->m_leftSplitter;
     returnSlidWindow();
 
-    SlideOrigin origin;
+    Private::SlideOrigin origin;
     for (int i = 0; i < 7; ++i) {
-        VeskTabGroup *group = m_dockSites[i] ? m_dockSites[i]->tabGroup() : nullptr;
+        VeskTabGroup *group = d->m_dockSites[i] ? d->m_dockSites[i]->tabGroup() : nullptr;
         if (group && group->indexOf(window) >= 0) {
-            origin.site = m_dockSites[i];
+            origin.site = d->m_dockSites[i];
             origin.tabIndex = group->indexOf(window);
             origin.tabShown = group->isTabShown(window);
             origin.wasCurrent = group->stack()->currentWidget() == window;
@@ -455,11 +456,11 @@ void VeskWindow::slideWindowNow()
         window->show();
         makeRoomFor(column, window);
     }
-    m_slidWindow = window;
-    m_slidOrigin = origin;
+    d->m_slidWindow = window;
+    d->m_slidOrigin = origin;
     trackSlideWindow(window);
-    window->installEventFilter(m_hostGuard.slideWatch);
-    m_windowToSlide = nullptr;
+    window->installEventFilter(d->m_hostGuard.slideWatch);
+    d->m_windowToSlide = nullptr;
     QCoreApplication::processEvents();
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
@@ -469,12 +470,12 @@ void VeskWindow::makeRoomFor(QSplitter *column, QWidget *window)
 {
     // A column whose sites are all hidden has shrunk to nothing: the slid-out window takes its
     // width from the document column.
-    if (!m_mainSplitter || !m_middleSplitter)
+    if (!d->m_mainSplitter || !d->m_middleSplitter)
         return;
     column->refresh();   // an emptied splitter keeps a maximum size of 0 until it looks again
-    QList<int> sizes = m_mainSplitter->sizes();
-    const int i = m_mainSplitter->indexOf(column);
-    const int middle = m_mainSplitter->indexOf(m_middleSplitter);
+    QList<int> sizes = d->m_mainSplitter->sizes();
+    const int i = d->m_mainSplitter->indexOf(column);
+    const int middle = d->m_mainSplitter->indexOf(d->m_middleSplitter);
     if (i < 0 || middle < 0 || i >= sizes.size() || middle >= sizes.size())
         return;
     const int total = std::accumulate(sizes.cbegin(), sizes.cend(), 0);
@@ -483,12 +484,12 @@ void VeskWindow::makeRoomFor(QSplitter *column, QWidget *window)
         return;
     sizes[middle] = std::max(0, sizes[middle] - (want - sizes[i]));
     sizes[i] = want;
-    m_mainSplitter->setSizes(sizes);
+    d->m_mainSplitter->setSizes(sizes);
 }
 
 void VeskWindow::unslideNow()
 {
-    if (m_windowToSlide || !m_slidWindow)
+    if (d->m_windowToSlide || !d->m_slidWindow)
         return;
     const QPointer<QWidget> focus = QApplication::focusWidget();
     returnSlidWindow();

@@ -2,6 +2,7 @@
 // groups, window and tab-group navigation, the close commands and adding and forgetting windows.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/binaryedit/BinaryEdit.h"
 #include "editors/codeedit/CodeEdit.h"
@@ -66,109 +67,109 @@ QObject *VeskWindow::docsGuard()
 {
     // Connections from documents end with it, before the window's members go: the documents are
     // deleted with the window's children, after those members.
-    if (!m_docsGuard)
-        m_docsGuard = std::make_unique<QObject>();
-    return m_docsGuard.get();
+    if (!d->m_docsGuard)
+        d->m_docsGuard = std::make_unique<QObject>();
+    return d->m_docsGuard.get();
 }
 
 QMdiArea *VeskWindow::mdiWorkspace() const
 {
-    return m_mdiWorkspace;
+    return d->m_mdiWorkspace;
 }
 
 VeskTabGroup *VeskWindow::firstTabGroup() const
 {
-    return m_documentTabGroup;
+    return d->m_documentTabGroup;
 }
 
 VeskTabGroup *VeskWindow::lastTabGroup() const
 {
-    return m_editorManager->lastTabGroup();
+    return d->m_editorManager->lastTabGroup();
 }
 
 QWidget *VeskWindow::browserWindow() const
 {
-    return m_webBrowser;
+    return d->m_webBrowser;
 }
 
 void VeskWindow::setBrowserWindow(QWidget *window)
 {
-    m_webBrowser = window;
+    d->m_webBrowser = window;
 }
 
 VeskTabGroup *VeskWindow::activeTabGroup(bool fallback) const
 {
-    return m_editorManager->activeTabGroup(fallback);
+    return d->m_editorManager->activeTabGroup(fallback);
 }
 
 QWidget *VeskWindow::activeDocumentWindow(bool fallback) const
 {
-    return m_editorManager->activeDocumentWindow(fallback);
+    return d->m_editorManager->activeDocumentWindow(fallback);
 }
 
 Edit *VeskWindow::activeEdit(bool fallback) const
 {
-    return m_editorManager->activeEdit(fallback);
+    return d->m_editorManager->activeEdit(fallback);
 }
 
 CodeEdit *VeskWindow::currentEdit(int mode) const
 {
-    return m_editorManager->currentEdit(mode);
+    return d->m_editorManager->currentEdit(mode);
 }
 
 void VeskWindow::editors(QList<Edit *> &list) const
 {
-    m_editorManager->editors(list);
+    d->m_editorManager->editors(list);
 }
 
 QList<Edit *> VeskWindow::editors() const
 {
-    return m_editorManager->editors();
+    return d->m_editorManager->editors();
 }
 
 void VeskWindow::codeEditors(QList<CodeEdit *> &list) const
 {
-    m_editorManager->codeEditors(list);
+    d->m_editorManager->codeEditors(list);
 }
 
 QList<CodeEdit *> VeskWindow::codeEditors() const
 {
-    return m_editorManager->codeEditors();
+    return d->m_editorManager->codeEditors();
 }
 
 Edit *VeskWindow::findEditor(const Path &path) const
 {
-    return m_editorManager->findEditor(path);
+    return d->m_editorManager->findEditor(path);
 }
 
 CodeEdit *VeskWindow::findCodeEditor(const Path &path, int debugMode) const
 {
-    return m_editorManager->findCodeEditor(path, debugMode);
+    return d->m_editorManager->findCodeEditor(path, debugMode);
 }
 
 CodeEdit *VeskWindow::firstCodeEditorOfMode(int debugMode) const
 {
-    return m_editorManager->firstCodeEditorOfMode(debugMode);
+    return d->m_editorManager->firstCodeEditorOfMode(debugMode);
 }
 
 CodeEdit *VeskWindow::findCodeEditorBySuffix(const Path &path, int debugMode) const
 {
-    return m_editorManager->findCodeEditorBySuffix(path, debugMode);
+    return d->m_editorManager->findCodeEditorBySuffix(path, debugMode);
 }
 
 CodeEdit *VeskWindow::findCodeEditorByDebugPath(const Path &path) const
 {
-    return m_editorManager->findCodeEditorByDebugPath(path);
+    return d->m_editorManager->findCodeEditorByDebugPath(path);
 }
 
 CodeEdit *VeskWindow::lastCodeEdit() const
 {
-    return m_editorManager->lastCodeEdit();
+    return d->m_editorManager->lastCodeEdit();
 }
 
 QList<QWidget *> VeskWindow::documentWindowsByFocus()
 {
-    return m_editorManager->documentWindowsByFocus();
+    return d->m_editorManager->documentWindowsByFocus();
 }
 
 void VeskWindow::updateEditor()
@@ -189,18 +190,18 @@ void VeskWindow::clearExecutionMarkers()
 
 void VeskWindow::moveCaptionedChildrenToTabGroup(const char *className)
 {
-    for (QWidget *w : m_editorManager->descendants(className))
-        if (!w->windowTitle().isEmpty() && m_documentTabGroup)
-            m_documentTabGroup->addTab(w);
+    for (QWidget *w : d->m_editorManager->descendants(className))
+        if (!w->windowTitle().isEmpty() && d->m_documentTabGroup)
+            d->m_documentTabGroup->addTab(w);
 }
 
 void VeskWindow::moveDocumentToWorkspace(QWidget *w)
 {
-    if (!m_mdiWorkspace || !w)
+    if (!d->m_mdiWorkspace || !w)
         return;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()); sub && sub->mdiArea() == m_mdiWorkspace)
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()); sub && sub->mdiArea() == d->m_mdiWorkspace)
         return;
-    QMdiSubWindow *sub = m_mdiWorkspace->addSubWindow(w);
+    QMdiSubWindow *sub = d->m_mdiWorkspace->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(new DocumentFrameCloseGuard(sub));
     sub->setWindowIcon(w->windowIcon());
@@ -224,17 +225,17 @@ void VeskWindow::multipleDocumentInterface()
 {
     QWidget *remembered = activeDocumentWindow(true);
     setInterfaceStyle(0);
-    QSplitter *splitter = m_middleSplitter;
+    QSplitter *splitter = d->m_middleSplitter;
     const QList<int> sizes = splitter->sizes();
     auto *workspace = new QMdiArea(splitter);
     workspace->setObjectName(QStringLiteral("vesk-mdi-workspace"));
-    m_mdiWorkspace = workspace;
-    m_documentArea = workspace;
+    d->m_mdiWorkspace = workspace;
+    d->m_documentArea = workspace;
     for (EditorManager::Kind kind : EditorManager::workspaceDocumentKinds())
         moveCaptionedChildrenToWorkspace(EditorManager::className(kind));
-    if (m_webBrowser) {
-        m_webBrowser->setAttribute(Qt::WA_DeleteOnClose);
-        moveDocumentToWorkspace(m_webBrowser);
+    if (d->m_webBrowser) {
+        d->m_webBrowser->setAttribute(Qt::WA_DeleteOnClose);
+        moveDocumentToWorkspace(d->m_webBrowser);
     }
     const QList<VeskTabGroup *> groups = findChildren<VeskTabGroup *>();
     for (VeskTabGroup *group : groups)
@@ -262,21 +263,21 @@ void VeskWindow::tabDocumentInterface(int style)
                                   : nullptr;
     if (toggle)
         toggle->setChecked(true);
-    QSplitter *splitter = m_middleSplitter;
+    QSplitter *splitter = d->m_middleSplitter;
     const QList<int> sizes = splitter->sizes();
-    if (!m_documentTabGroup)
-        m_documentTabGroup = newHorizontalTabGroup();
-    splitter->insertWidget(0, m_documentTabGroup);
-    m_documentTabGroup->setTabHideMode(style == 2 ? VeskTabGroup::AlwaysHide : VeskTabGroup::NeverHide);
-    if (m_webBrowser)
-        m_documentTabGroup->addTab(m_webBrowser);
+    if (!d->m_documentTabGroup)
+        d->m_documentTabGroup = newHorizontalTabGroup();
+    splitter->insertWidget(0, d->m_documentTabGroup);
+    d->m_documentTabGroup->setTabHideMode(style == 2 ? VeskTabGroup::AlwaysHide : VeskTabGroup::NeverHide);
+    if (d->m_webBrowser)
+        d->m_documentTabGroup->addTab(d->m_webBrowser);
     for (EditorManager::Kind kind : EditorManager::tabDocumentKinds())
         moveCaptionedChildrenToTabGroup(EditorManager::className(kind));
-    if (m_mdiWorkspace) {
-        delete m_mdiWorkspace.data();
-        m_mdiWorkspace = nullptr;
+    if (d->m_mdiWorkspace) {
+        delete d->m_mdiWorkspace.data();
+        d->m_mdiWorkspace = nullptr;
     }
-    m_documentArea = m_documentTabGroup;
+    d->m_documentArea = d->m_documentTabGroup;
     splitter->setSizes(sizes);
     if (toggle)
         toggle->setChecked(true);
@@ -296,10 +297,10 @@ void VeskWindow::singleDocumentInterface()
 
 int VeskWindow::documentStyle() const
 {
-    if (m_mdiWorkspace)
+    if (d->m_mdiWorkspace)
         return 0;
-    if (m_documentTabGroup)
-        return m_documentTabGroup->tabHideMode() == VeskTabGroup::AlwaysHide ? 2 : 1;
+    if (d->m_documentTabGroup)
+        return d->m_documentTabGroup->tabHideMode() == VeskTabGroup::AlwaysHide ? 2 : 1;
     return -1;
 }
 
@@ -339,7 +340,7 @@ void VeskWindow::interfaceChanged()
 
 VeskTabGroup *VeskWindow::newHorizontalTabGroup()
 {
-    QSplitter *splitter = m_middleSplitter;
+    QSplitter *splitter = d->m_middleSplitter;
     auto *group = new VeskTabGroup(splitter);
     group->setDocumentGroup(true);
     group->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -359,7 +360,7 @@ VeskTabGroup *VeskWindow::newHorizontalTabGroup()
     connect(group, &VeskTabGroup::childClosed, docsGuard(), [this] { refreshWindowActions(); });
     connect(group, &VeskTabGroup::tabContextMenuRequested, docsGuard(),
             [this](QWidget *page, const QPoint &position) { editTabContextMenuRequested(page, position); });
-    if (m_documentTabGroup) {
+    if (d->m_documentTabGroup) {
         group->setAttribute(Qt::WA_DeleteOnClose);
         connect(group, &VeskTabGroup::lastTabHidden, group, &QWidget::close);
     }
@@ -385,7 +386,7 @@ VeskTabGroup *VeskWindow::newHorizontalTabGroup()
 
 void VeskWindow::windowNextClicked()
 {
-    if (m_controlKeyHeld) {
+    if (d->m_controlKeyHeld) {
         WindowSelector selector(this, nullptr, 1);
         selector.exec();
     } else {
@@ -395,7 +396,7 @@ void VeskWindow::windowNextClicked()
 
 void VeskWindow::windowPrevClicked()
 {
-    if (m_controlKeyHeld) {
+    if (d->m_controlKeyHeld) {
         WindowSelector selector(this, nullptr, -1);
         selector.exec();
     } else {
@@ -415,16 +416,16 @@ void VeskWindow::windowPrevTabGroupClicked()
 
 void VeskWindow::stepWindow(int step)
 {
-    if (m_mdiWorkspace) {
-        const QList<QMdiSubWindow *> list = m_mdiWorkspace->subWindowList();
+    if (d->m_mdiWorkspace) {
+        const QList<QMdiSubWindow *> list = d->m_mdiWorkspace->subWindowList();
         if (list.isEmpty())
             return;
         const int count = int(list.size());
-        int position = int(list.indexOf(m_mdiWorkspace->currentSubWindow())) + step;
+        int position = int(list.indexOf(d->m_mdiWorkspace->currentSubWindow())) + step;
         if (position < 0)
             position += count;
         QMdiSubWindow *sub = list[position % count];
-        m_mdiWorkspace->setActiveSubWindow(sub);
+        d->m_mdiWorkspace->setActiveSubWindow(sub);
         if (QWidget *w = sub->widget())
             w->setFocus(Qt::OtherFocusReason);
         return;
@@ -443,7 +444,7 @@ QList<VeskTabGroup *> VeskWindow::tabGroupCycle() const
     QList<VeskTabGroup *> cycle;
     for (int site : {0, 1, 2})
         cycle << (dockSite(site) ? dockSite(site)->tabGroup() : nullptr);
-    cycle << (m_mdiWorkspace ? nullptr : m_documentTabGroup.data());
+    cycle << (d->m_mdiWorkspace ? nullptr : d->m_documentTabGroup.data());
     for (int site : {3, 4, 5, 6})
         cycle << (dockSite(site) ? dockSite(site)->tabGroup() : nullptr);
     return cycle;
@@ -482,23 +483,23 @@ void VeskWindow::fileCloseClicked()
 
 void VeskWindow::windowCloseAllClicked()
 {
-    m_editorManager->closeEditors(nullptr, false);
+    d->m_editorManager->closeEditors(nullptr, false);
 }
 
 void VeskWindow::closeAllUneditedWindows()
 {
-    m_editorManager->closeEditors(nullptr, true);
+    d->m_editorManager->closeEditors(nullptr, true);
 }
 
 void VeskWindow::closeOtherWindows()
 {
     QWidget *active = activeDocumentWindow(true);
     Edit *current = EditorManager::asEdit(active);
-    if (m_webBrowser && m_webBrowser != active) {
-        delete m_webBrowser.data();
-        m_webBrowser = nullptr;
+    if (d->m_webBrowser && d->m_webBrowser != active) {
+        delete d->m_webBrowser.data();
+        d->m_webBrowser = nullptr;
     }
-    m_editorManager->closeEditors(current, false);
+    d->m_editorManager->closeEditors(current, false);
 }
 
 void VeskWindow::editTabContextMenuRequested(QWidget *page, const QPoint &position)
@@ -534,7 +535,7 @@ void VeskWindow::addWindow(QWidget *w)
         w->setProperty("vesk-docs-watched", true);
         connect(w, &QObject::destroyed, docsGuard(), [this](QObject *object) { editorDestroyed(object); });
     }
-    if (m_mdiWorkspace) {
+    if (d->m_mdiWorkspace) {
         moveDocumentToWorkspace(w);
     } else if (VeskTabGroup *group = activeTabGroup(true)) {
         group->addTab(w);
@@ -545,5 +546,5 @@ void VeskWindow::addWindow(QWidget *w)
 
 void VeskWindow::editorDestroyed(QObject *object)
 {
-    m_editorManager->editorDestroyed(object);
+    d->m_editorManager->editorDestroyed(object);
 }

@@ -3,6 +3,7 @@
 // colour scheme.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
@@ -59,7 +60,7 @@ VeskDockSite *activeDockSite()
 
 bool VeskWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_destroying || !actionTable)
+    if (d->m_destroying || !actionTable)
         return QMainWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -76,7 +77,7 @@ bool VeskWindow::eventFilter(QObject *watched, QEvent *event)
             updateLockKeyPanes();
         }
         if (key->key() == Qt::Key_Control)
-            m_controlKeyHeld = event->type() == QEvent::KeyPress ? 1 : 0;
+            d->m_controlKeyHeld = event->type() == QEvent::KeyPress ? 1 : 0;
         if (event->type() == QEvent::KeyPress && takeKeypadKey(key))
             return true;
         break;
@@ -117,7 +118,7 @@ void VeskWindow::trackFocusIn(QWidget *o)
 
     // Editors and dock windows move to the front of their most-recently-focused lists.
     if (dynamic_cast<Edit *>(o)) {
-        m_editorManager->raiseInFocusOrder(o);
+        d->m_editorManager->raiseInFocusOrder(o);
     }
     const QMap<QObject *, PropertyValue *> &docks = currentDockVisibilities();
     VeskDockSite *site = nullptr;
@@ -127,8 +128,8 @@ void VeskWindow::trackFocusIn(QWidget *o)
             break;
         }
         if (docks.contains(w)) {
-            m_dockFocusOrder.removeAll(w);
-            m_dockFocusOrder.prepend(w);
+            d->m_dockFocusOrder.removeAll(w);
+            d->m_dockFocusOrder.prepend(w);
         }
     }
 
@@ -149,7 +150,7 @@ void VeskWindow::trackFocusIn(QWidget *o)
             continue;
         auto *group = static_cast<VeskTabGroup *>(w);
         if (group->isDocumentGroup())
-            m_editorManager->setLastTabGroup(group);
+            d->m_editorManager->setLastTabGroup(group);
         else if (site && site->isAncestorOf(group))
             setCurrentDockWindow(site->tabGroup()->currentPage());
         break;
@@ -166,17 +167,17 @@ QList<QWidget *> VeskWindow::dockWindowsByFocus()
     const QMap<QObject *, PropertyValue *> &docks = currentDockVisibilities();
     for (auto it = docks.cbegin(); it != docks.cend(); ++it) {
         auto *w = qobject_cast<QWidget *>(it.key());
-        if (w && !w->inherits("QToolBar") && it.value() && it.value()->boolValue() && !m_dockFocusOrder.contains(w))
-            m_dockFocusOrder.append(w);
+        if (w && !w->inherits("QToolBar") && it.value() && it.value()->boolValue() && !d->m_dockFocusOrder.contains(w))
+            d->m_dockFocusOrder.append(w);
     }
-    for (auto it = m_dockFocusOrder.begin(); it != m_dockFocusOrder.end();) {
+    for (auto it = d->m_dockFocusOrder.begin(); it != d->m_dockFocusOrder.end();) {
         PropertyValue *shown = docks.value(*it);
         if (!shown || !shown->boolValue())
-            it = m_dockFocusOrder.erase(it);
+            it = d->m_dockFocusOrder.erase(it);
         else
             ++it;
     }
-    return m_dockFocusOrder;
+    return d->m_dockFocusOrder;
 }
 
 bool VeskWindow::focusNextPrevChild(bool)
@@ -217,7 +218,7 @@ void VeskWindow::trackNormalGeometry()
 {
     if (isMinimized() || isMaximized() || isFullScreen() || !actionTable || actionTable->ViewFullScreen->isChecked())
         return;
-    m_normalGeometry = geometry();
+    d->m_normalGeometry = geometry();
 }
 
 void VeskWindow::saveSettings()
@@ -225,7 +226,7 @@ void VeskWindow::saveSettings()
     if (EnvironmentPropertyValue *v = setting(EnvironmentSetting::MainWindowToolbarState))
         v->setValueText(QString::fromLatin1(saveState().toBase64()));
     if (EnvironmentPropertyValue *v = setting(EnvironmentSetting::MainWindowGeometry))
-        v->setValue(m_normalGeometry);
+        v->setValue(d->m_normalGeometry);
     if (EnvironmentPropertyValue *v = setting(EnvironmentSetting::MainWindowState)) {
         const bool fulled = actionTable && actionTable->ViewFullScreen->isChecked();
         v->setValueText(fulled ? QStringLiteral("Fulled")

@@ -3,6 +3,7 @@
 // connections of a new code editor.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/codeedit/ClipboardRingWindow.h"
 #include "editors/codeedit/CodeEdit.h"
@@ -74,7 +75,7 @@ void VeskWindow::updateGUI(QWidget *w)
 {
     // 1. Guards: nothing changes while closing down, with the display off, under an open menu, for
     // the menu bar or inside a dialog.
-    if (QCoreApplication::closingDown() || !m_displayEnabled || QApplication::activePopupWidget() || !actionTable)
+    if (QCoreApplication::closingDown() || !d->m_displayEnabled || QApplication::activePopupWidget() || !actionTable)
         return;
     if (!w)
         w = QApplication::focusWidget();
@@ -97,13 +98,13 @@ void VeskWindow::updateGUI(QWidget *w)
 
     // 3. Title, caret pane and read-only pane.
     QString title;
-    QPalette readOnlyPalette = m_readOnlyPane ? m_readOnlyPane->palette() : QPalette();
+    QPalette readOnlyPalette = d->m_readOnlyPane ? d->m_readOnlyPane->palette() : QPalette();
     if (editor) {
         title = captionTitle(editor->path().path(), captionFormat());
         if (editor->isModified())
             title += QLatin1String(" *");
-        if (m_caretPane)
-            m_caretPane->setSegmentText(0, QLatin1String("  ") + editor->positionText() + QLatin1Char(' '));
+        if (d->m_caretPane)
+            d->m_caretPane->setSegmentText(0, QLatin1String("  ") + editor->positionText() + QLatin1Char(' '));
         readOnlyPalette.setColor(QPalette::WindowText,
                                  editor->isReadOnly() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Mid));
     } else {
@@ -113,17 +114,17 @@ void VeskWindow::updateGUI(QWidget *w)
                     title = p->windowTitle();
                     break;
                 }
-        if (m_caretPane) {
-            m_caretPane->setSegmentText(0, QString());
-            m_caretPane->setSegmentIcon(0, QIcon());
+        if (d->m_caretPane) {
+            d->m_caretPane->setSegmentText(0, QString());
+            d->m_caretPane->setSegmentIcon(0, QIcon());
         }
         readOnlyPalette.setColor(QPalette::WindowText, palette().color(QPalette::Mid));
     }
-    if (m_readOnlyPane && m_readOnlyPane->palette() != readOnlyPalette)
-        m_readOnlyPane->setPalette(readOnlyPalette);
+    if (d->m_readOnlyPane && d->m_readOnlyPane->palette() != readOnlyPalette)
+        d->m_readOnlyPane->setPalette(readOnlyPalette);
 
     // 4. Caption.
-    const QString caption = windowCaption(QString::fromUtf8(productName()), runState(), m_debugSession->autoStepping(), title);
+    const QString caption = windowCaption(QString::fromUtf8(productName()), runState(), d->m_debugSession->autoStepping(), title);
     if (windowTitle() != caption)
         setWindowTitle(caption);
 
@@ -141,7 +142,7 @@ void VeskWindow::updateGUI(QWidget *w)
         enableByCommand(r);
 
     // 6. Window arrangement follows the document mode.
-    const bool mdi = qobject_cast<QMdiArea *>(m_documentArea) != nullptr;
+    const bool mdi = qobject_cast<QMdiArea *>(d->m_documentArea) != nullptr;
     a.WindowCascade->setEnabled(mdi);
     a.WindowTileHorizontally->setEnabled(mdi);
     a.WindowTileVertically->setEnabled(mdi);
@@ -191,10 +192,10 @@ void VeskWindow::updateGUI(QWidget *w)
 
     // 14. The multi-step undo and redo buttons follow the active code editor only.
     CodeEdit *stepEditor = currentEdit(0);
-    if (m_undoButton)
-        m_undoButton->setEnabled(stepEditor && stepEditor->canUndo());
-    if (m_redoButton)
-        m_redoButton->setEnabled(stepEditor && stepEditor->canRedo());
+    if (d->m_undoButton)
+        d->m_undoButton->setEnabled(stepEditor && stepEditor->canUndo());
+    if (d->m_redoButton)
+        d->m_redoButton->setEnabled(stepEditor && stepEditor->canRedo());
 }
 
 void VeskWindow::connectCodeEditor(CodeEdit *editor)
@@ -202,11 +203,11 @@ void VeskWindow::connectCodeEditor(CodeEdit *editor)
     if (!editor)
         return;
     // The status bar shows plain messages through the toolkit's slot.
-    if (m_statusBar && m_statusBar->metaObject()->indexOfSlot("message(QString)") >= 0)
-        connectIfPresent(editor, SIGNAL(message(QString)), m_statusBar, SLOT(message(QString)));
+    if (d->m_statusBar && d->m_statusBar->metaObject()->indexOfSlot("message(QString)") >= 0)
+        connectIfPresent(editor, SIGNAL(message(QString)), d->m_statusBar, SLOT(message(QString)));
     else
-        connectIfPresent(editor, SIGNAL(message(QString)), m_statusBar, SLOT(showMessage(QString)));
-    connectIfPresent(editor, SIGNAL(note(QString)), m_statusBar, SLOT(note(QString)));
+        connectIfPresent(editor, SIGNAL(message(QString)), d->m_statusBar, SLOT(showMessage(QString)));
+    connectIfPresent(editor, SIGNAL(note(QString)), d->m_statusBar, SLOT(note(QString)));
     // The window's own reactions go through the documents' guard, which goes before the documents
     // themselves are deleted with the window's children.
     QObject *guard = docsGuard();

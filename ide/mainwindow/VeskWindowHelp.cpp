@@ -1,6 +1,7 @@
 // Help and web pages: the address dispatcher with its history, the help window and its text size,
 // the external browser and the maker's redirect addresses, mail, PDF documents and context help.
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "foundation/DesktopOpen.h"
 #include "foundation/FileUtil.h"
@@ -62,7 +63,7 @@ bool isDynamic(const QString &url)
 
 void VeskWindow::showURL(const QString &url)
 {
-    if (url == m_currentURL && !isDynamic(url))
+    if (url == d->m_currentURL && !isDynamic(url))
         return;
     showURL(url, true, true);
 }
@@ -72,7 +73,7 @@ void VeskWindow::helpLinkClicked(const QString &link)
     // Relative links and anchors of the page on show name places beside it.
     QString url = link;
     const bool local = helpUrlScheme(link).isEmpty();
-    QString page = m_currentURL;
+    QString page = d->m_currentURL;
     if (const qsizetype hash = page.indexOf(QLatin1Char('#')); hash >= 0)
         page.truncate(hash);
     if (local && link.startsWith(QLatin1Char('#')) && !page.isEmpty() && !isDynamic(page))
@@ -80,9 +81,9 @@ void VeskWindow::helpLinkClicked(const QString &link)
     else if (local && !link.isEmpty() && QDir::isRelativePath(link) && !link.startsWith(QLatin1Char('#')) &&
              !page.isEmpty() && !isDynamic(page) && helpUrlScheme(page).isEmpty())
         url = QDir::cleanPath(QFileInfo(page).absolutePath() + QLatin1Char('/') + link);
-    m_linkFromPage = true;
+    d->m_linkFromPage = true;
     showURL(url);
-    m_linkFromPage = false;
+    d->m_linkFromPage = false;
 }
 
 void VeskWindow::showURL(const QString &url, bool addToHistory, bool raise)
@@ -100,7 +101,7 @@ void VeskWindow::showURL(const QString &url, bool addToHistory, bool raise)
         break;
     case HelpUrlRoute::Action:
         // A page may trigger only harmless actions, and only a page of the installation's own.
-        if (isPageAction(route.argument) && (!m_linkFromPage || isTrustedHelpPage(m_currentURL))) {
+        if (isPageAction(route.argument) && (!d->m_linkFromPage || isTrustedHelpPage(d->m_currentURL))) {
             if (actionTable)
                 actionTable->activate(route.argument);
         } else {
@@ -110,7 +111,7 @@ void VeskWindow::showURL(const QString &url, bool addToHistory, bool raise)
     case HelpUrlRoute::Project:
     case HelpUrlRoute::Solution: {
         // A project: link opens a solution only from a page of the installation's own.
-        if (route.kind == HelpUrlRoute::Project && m_linkFromPage && !isTrustedHelpPage(m_currentURL)) {
+        if (route.kind == HelpUrlRoute::Project && d->m_linkFromPage && !isTrustedHelpPage(d->m_currentURL)) {
             showWarning(QStringLiteral("The link ") + url + QStringLiteral(" may not open a project"));
             break;
         }
@@ -148,7 +149,7 @@ void VeskWindow::displayHelpPage(const QString &url, bool addToHistory, bool rai
     const QString page = hash < 0 ? url : url.left(hash);
     const QString anchor = hash < 0 ? QString() : url.mid(hash);
     // Generated pages are made afresh on every request.
-    if (m_lastShownURL != url || !anchor.isEmpty() || isDynamic(url)) {
+    if (d->m_lastShownURL != url || !anchor.isEmpty() || isDynamic(url)) {
         emit message(QStringLiteral("Opening document, please wait..."));
         HelpPageView *view = helpWindow();
         if (!view) {
@@ -181,15 +182,15 @@ void VeskWindow::displayHelpPage(const QString &url, bool addToHistory, bool rai
                 view->showPage(url, QString());
             }
         }
-        if (addToHistory && m_currentURL != url) {
-            if (!m_currentURL.isNull())
-                m_browserBack.prepend(m_currentURL);
-            m_browserForward.clear();
-            enableAction("WebBrowserForward", !m_browserForward.isEmpty());
-            enableAction("WebBrowserBack", !m_browserBack.isEmpty());
+        if (addToHistory && d->m_currentURL != url) {
+            if (!d->m_currentURL.isNull())
+                d->m_browserBack.prepend(d->m_currentURL);
+            d->m_browserForward.clear();
+            enableAction("WebBrowserForward", !d->m_browserForward.isEmpty());
+            enableAction("WebBrowserBack", !d->m_browserBack.isEmpty());
         }
-        m_currentURL = url;
-        m_lastShownURL = url;
+        d->m_currentURL = url;
+        d->m_lastShownURL = url;
     }
     if (raise)
         focusWindow(helpWindow());
@@ -198,34 +199,34 @@ void VeskWindow::displayHelpPage(const QString &url, bool addToHistory, bool rai
 
 void VeskWindow::updateBrowserHistory(bool addToHistory)
 {
-    QComboBox *combo = m_browserHistoryCombo;
+    QComboBox *combo = d->m_browserHistoryCombo;
     auto findEntry = [combo, this]() {
-        if (!combo || m_currentURL.isEmpty())
+        if (!combo || d->m_currentURL.isEmpty())
             return -1;
         for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(m_currentURL, Qt::CaseInsensitive))
+            if (combo->itemText(i).startsWith(d->m_currentURL, Qt::CaseInsensitive))
                 return i;
         return -1;
     };
-    if (combo && addToHistory && !m_currentURL.isEmpty()) {
+    if (combo && addToHistory && !d->m_currentURL.isEmpty()) {
         const int found = findEntry();
         if (found >= 0)
             combo->removeItem(found);
-        combo->insertItem(0, m_currentURL);
+        combo->insertItem(0, d->m_currentURL);
     }
     for (int i = 0; i < 20; ++i) {
         VeskAction *link = historyLinkActions[i];
         if (!link)
             continue;
-        if (i < m_browserBack.size()) {
-            link->setText(m_browserBack.at(i));
+        if (i < d->m_browserBack.size()) {
+            link->setText(d->m_browserBack.at(i));
             link->setVisible(true);
         } else {
             link->setVisible(false);
         }
     }
     if (historyPlaceholderAction)
-        historyPlaceholderAction->setVisible(m_browserBack.isEmpty());
+        historyPlaceholderAction->setVisible(d->m_browserBack.isEmpty());
     if (combo) {
         const QSignalBlocker quiet(combo);
         combo->setCurrentIndex(findEntry());
@@ -234,24 +235,24 @@ void VeskWindow::updateBrowserHistory(bool addToHistory)
 
 void VeskWindow::webBrowserBack()
 {
-    if (!m_browserBack.isEmpty()) {
-        m_browserForward.append(m_currentURL);
-        m_currentURL = m_browserBack.takeFirst();
+    if (!d->m_browserBack.isEmpty()) {
+        d->m_browserForward.append(d->m_currentURL);
+        d->m_currentURL = d->m_browserBack.takeFirst();
     }
-    showURL(m_currentURL, false, true);
-    enableAction("WebBrowserForward", !m_browserForward.isEmpty());
-    enableAction("WebBrowserBack", !m_browserBack.isEmpty());
+    showURL(d->m_currentURL, false, true);
+    enableAction("WebBrowserForward", !d->m_browserForward.isEmpty());
+    enableAction("WebBrowserBack", !d->m_browserBack.isEmpty());
 }
 
 void VeskWindow::webBrowserForward()
 {
-    if (!m_browserForward.isEmpty()) {
-        m_browserBack.prepend(m_currentURL);
-        m_currentURL = m_browserForward.takeLast();
-        showURL(m_currentURL, false, true);
+    if (!d->m_browserForward.isEmpty()) {
+        d->m_browserBack.prepend(d->m_currentURL);
+        d->m_currentURL = d->m_browserForward.takeLast();
+        showURL(d->m_currentURL, false, true);
     }
-    enableAction("WebBrowserForward", !m_browserForward.isEmpty());
-    enableAction("WebBrowserBack", !m_browserBack.isEmpty());
+    enableAction("WebBrowserForward", !d->m_browserForward.isEmpty());
+    enableAction("WebBrowserBack", !d->m_browserBack.isEmpty());
 }
 
 void VeskWindow::dynamicPage(const QString &url, QString &title, QString &text)
@@ -277,7 +278,7 @@ void VeskWindow::dynamicPage(const QString &url, QString &title, QString &text)
 
 HelpPageView *VeskWindow::existingHelpWindow() const
 {
-    return qobject_cast<HelpPageView *>(m_webBrowser.data());
+    return qobject_cast<HelpPageView *>(d->m_webBrowser.data());
 }
 
 HelpPageView *VeskWindow::helpWindow()
@@ -289,13 +290,13 @@ HelpPageView *VeskWindow::helpWindow()
     if (!view)
         return nullptr;
     view->setAttribute(Qt::WA_DeleteOnClose);
-    m_webBrowser = view;
+    d->m_webBrowser = view;
     if (QAction *show = actionNamed("ShowWebBrowser"))
         view->setWindowIcon(QIcon(show->icon().pixmap(QSize(16, 16), QIcon::Normal, QIcon::Off)));
     view->setWindowTitle(QStringLiteral("Help"));
     view->setWindowIconText(QStringLiteral("Help"));
     // The chosen text size outlives the window.
-    view->setHelpTextSize(m_webBrowserTextSize);
+    view->setHelpTextSize(d->m_webBrowserTextSize);
     connect(view, &HelpPageView::highlighted, this, &VeskWindow::linkHighlighted);
     connect(view, &HelpPageView::linkClicked, this, &VeskWindow::helpLinkClicked);
     connect(view, &HelpPageView::contextMenuRequested, this, &VeskWindow::webBrowserContextMenuRequested);
@@ -308,20 +309,20 @@ HelpPageView *VeskWindow::helpWindow()
 
 void VeskWindow::helpWindowDestroyed()
 {
-    m_currentURL = QString();
-    m_lastShownURL = QString();
+    d->m_currentURL = QString();
+    d->m_lastShownURL = QString();
 }
 
 void VeskWindow::linkHighlighted(const QString &link)
 {
     showMessage(link);
-    m_highlightedLink = link;
+    d->m_highlightedLink = link;
 }
 
 void VeskWindow::previewText(const QString &html)
 {
-    m_currentURL = QString();
-    m_lastShownURL = QString();
+    d->m_currentURL = QString();
+    d->m_lastShownURL = QString();
     if (HelpPageView *view = helpWindow()) {
         view->setWindowTitle(QStringLiteral("Preview"));
         view->setText(html, QString(), QString());
@@ -341,34 +342,34 @@ void VeskWindow::webBrowserContextMenuRequested(const QPoint &pos)
 
 void VeskWindow::webBrowserOpenExternal()
 {
-    if (m_highlightedLink.isEmpty()) {
-        externalBrowserShowURL(m_currentURL);
+    if (d->m_highlightedLink.isEmpty()) {
+        externalBrowserShowURL(d->m_currentURL);
         return;
     }
-    QString link = m_highlightedLink;
-    if (helpUrlScheme(link).isEmpty() && QDir::isRelativePath(link) && helpUrlScheme(m_currentURL).isEmpty() &&
-        !m_currentURL.isEmpty())
-        link = QFileInfo(m_currentURL).absolutePath() + QLatin1Char('/') + link;
+    QString link = d->m_highlightedLink;
+    if (helpUrlScheme(link).isEmpty() && QDir::isRelativePath(link) && helpUrlScheme(d->m_currentURL).isEmpty() &&
+        !d->m_currentURL.isEmpty())
+        link = QFileInfo(d->m_currentURL).absolutePath() + QLatin1Char('/') + link;
     externalBrowserShowURL(link);
 }
 
 void VeskWindow::helpSyncContents()
 {
     if (HelpContents *contents = helpContents())
-        contents->syncContents(m_currentURL);
+        contents->syncContents(d->m_currentURL);
 }
 
 void VeskWindow::helpReload()
 {
     if (HelpContents *contents = helpContents()) {
         contents->reload();
-        contents->syncContents(m_currentURL);
+        contents->syncContents(d->m_currentURL);
     }
 }
 
 void VeskWindow::showHelpURL(const QString &url, const QStringList &words)
 {
-    if (url == m_currentURL && !isDynamic(url))
+    if (url == d->m_currentURL && !isDynamic(url))
         return;
     showWindow(helpWindow(), true);
     showURL(url, true, false);
@@ -390,7 +391,7 @@ void VeskWindow::webBrowserHome()
 
 void VeskWindow::viewPackages()
 {
-    m_lastShownURL = QString();
+    d->m_lastShownURL = QString();
     showURL(QStringLiteral("dynamic://packages"));
     focusWindow(helpWindow());
 }
@@ -410,7 +411,7 @@ bool helpInstalled()
 void VeskWindow::viewWebBrowser()
 {
     if (existingHelpWindow()) {
-        focusWindow(m_webBrowser);
+        focusWindow(d->m_webBrowser);
         return;
     }
     if (helpRules::helpInstalled()) {
@@ -464,7 +465,7 @@ void VeskWindow::helpHelpClicked()
 
 void VeskWindow::setWebBrowserTextSize(int size)
 {
-    m_webBrowserTextSize = size;
+    d->m_webBrowserTextSize = size;
     if (HelpPageView *view = existingHelpWindow())
         view->setHelpTextSize(size);
     static const struct
@@ -489,8 +490,8 @@ int nextTextSize(int size, int step)
     return step > 0 ? 10 : 7;
 }
 
-void VeskWindow::webBrowserIncreaseTextSize() { setWebBrowserTextSize(nextTextSize(m_webBrowserTextSize, 1)); }
-void VeskWindow::webBrowserDecreaseTextSize() { setWebBrowserTextSize(nextTextSize(m_webBrowserTextSize, -1)); }
+void VeskWindow::webBrowserIncreaseTextSize() { setWebBrowserTextSize(nextTextSize(d->m_webBrowserTextSize, 1)); }
+void VeskWindow::webBrowserDecreaseTextSize() { setWebBrowserTextSize(nextTextSize(d->m_webBrowserTextSize, -1)); }
 void VeskWindow::webBrowserSmallestTextSize() { setWebBrowserTextSize(6); }
 void VeskWindow::webBrowserSmallerTextSize() { setWebBrowserTextSize(7); }
 void VeskWindow::webBrowserMediumTextSize() { setWebBrowserTextSize(8); }

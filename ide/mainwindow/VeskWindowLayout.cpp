@@ -3,6 +3,7 @@
 #include "editors/codeedit/Edit.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/windows/base/Pane.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
@@ -116,14 +117,14 @@ void VeskWindow::applySplitterSizes()
         sizes.main = splitterSizesFromText(layoutRules::settingText(EnvironmentSetting::MainWindowMainSplitter));
         sizes.central = splitterSizesFromText(layoutRules::settingText(EnvironmentSetting::MainWindowCentralSplitter));
     }
-    if (m_leftSplitter)
-        m_leftSplitter->setSizes(sizes.left);
-    if (m_rightSplitter)
-        m_rightSplitter->setSizes(sizes.right);
-    if (m_mainSplitter)
-        m_mainSplitter->setSizes(sizes.main);
-    if (m_middleSplitter)
-        m_middleSplitter->setSizes(sizes.central);
+    if (d->m_leftSplitter)
+        d->m_leftSplitter->setSizes(sizes.left);
+    if (d->m_rightSplitter)
+        d->m_rightSplitter->setSizes(sizes.right);
+    if (d->m_mainSplitter)
+        d->m_mainSplitter->setSizes(sizes.main);
+    if (d->m_middleSplitter)
+        d->m_middleSplitter->setSizes(sizes.central);
 }
 
 void VeskWindow::restoreSplitterSizes()
@@ -146,14 +147,14 @@ void VeskWindow::defaultLayout()
 
 void VeskWindow::reverseLayout()
 {
-    if (!m_mainSplitter || !m_leftSplitter || !m_rightSplitter)
+    if (!d->m_mainSplitter || !d->m_leftSplitter || !d->m_rightSplitter)
         return;
-    m_mainSplitter->insertWidget(m_mainSplitter->count() - 1, m_leftSplitter);
-    m_mainSplitter->insertWidget(0, m_rightSplitter);
-    m_mainSplitter->refresh();
-    std::swap(m_leftSplitter, m_rightSplitter);
+    d->m_mainSplitter->insertWidget(d->m_mainSplitter->count() - 1, d->m_leftSplitter);
+    d->m_mainSplitter->insertWidget(0, d->m_rightSplitter);
+    d->m_mainSplitter->refresh();
+    std::swap(d->m_leftSplitter, d->m_rightSplitter);
     for (int i = 0; i < 3; ++i)
-        std::swap(m_dockSites[i], m_dockSites[i + 4]);
+        std::swap(d->m_dockSites[i], d->m_dockSites[i + 4]);
     for (int i = 0; i < 7; ++i)
         showOccupiedSite(i);
     if (!environmentSettings)
@@ -182,7 +183,7 @@ QWidget *VeskWindow::frontPage(int site) const
 
 void VeskWindow::saveDockSiteFronts()
 {
-    EnvironmentPropertyValue *fronts = environmentSettings ? environmentSettings->frontTabs(m_workspaceMode) : nullptr;
+    EnvironmentPropertyValue *fronts = environmentSettings ? environmentSettings->frontTabs(d->m_workspaceMode) : nullptr;
     if (!fronts)
         return;
     QStringList captions;
@@ -195,7 +196,7 @@ void VeskWindow::saveDockSiteFronts()
 
 void VeskWindow::restoreDockSiteFronts()
 {
-    EnvironmentPropertyValue *fronts = environmentSettings ? environmentSettings->frontTabs(m_workspaceMode) : nullptr;
+    EnvironmentPropertyValue *fronts = environmentSettings ? environmentSettings->frontTabs(d->m_workspaceMode) : nullptr;
     if (!fronts)
         return;
     const QStringList captions = fronts->stringListValue(true);
@@ -218,22 +219,22 @@ void VeskWindow::restoreDockSiteFronts()
 void VeskWindow::updateStatusBarPanes()
 {
     const std::pair<QWidget *, EnvironmentSetting> panes[] = {
-        {m_runStatePane, EnvironmentSetting::StatusBarShowTarget},
-        {m_overwritePane, EnvironmentSetting::StatusBarShowInsertMode},
-        {m_caretPane, EnvironmentSetting::StatusBarShowCaretPos},
-        {m_capsLockPane, EnvironmentSetting::StatusBarShowCapsLock},
-        {m_numLockPane, EnvironmentSetting::StatusBarShowNumLock},
-        {m_scrollLockPane, EnvironmentSetting::StatusBarShowScrollLock},
-        {m_buildPane, EnvironmentSetting::StatusBarShowBuildStatus},
-        {m_readOnlyPane, EnvironmentSetting::StatusBarShowReadOnly},
-        {m_clockPane, EnvironmentSetting::StatusBarShowTime},
+        {d->m_runStatePane, EnvironmentSetting::StatusBarShowTarget},
+        {d->m_overwritePane, EnvironmentSetting::StatusBarShowInsertMode},
+        {d->m_caretPane, EnvironmentSetting::StatusBarShowCaretPos},
+        {d->m_capsLockPane, EnvironmentSetting::StatusBarShowCapsLock},
+        {d->m_numLockPane, EnvironmentSetting::StatusBarShowNumLock},
+        {d->m_scrollLockPane, EnvironmentSetting::StatusBarShowScrollLock},
+        {d->m_buildPane, EnvironmentSetting::StatusBarShowBuildStatus},
+        {d->m_readOnlyPane, EnvironmentSetting::StatusBarShowReadOnly},
+        {d->m_clockPane, EnvironmentSetting::StatusBarShowTime},
     };
     // A pane changes only itself: showing it must not show a status bar that its own setting hides.
     for (const auto &[pane, id] : panes)
         if (pane)
             pane->setVisible(layoutRules::settingBool(id));
-    if (m_statusBar && !isMaximized() && m_workspaceMode != 4)
-        m_statusBar->setSizeGripEnabled(layoutRules::settingBool(EnvironmentSetting::StatusBarShowSizeGrip));
+    if (d->m_statusBar && !isMaximized() && d->m_workspaceMode != 4)
+        d->m_statusBar->setSizeGripEnabled(layoutRules::settingBool(EnvironmentSetting::StatusBarShowSizeGrip));
     if (actionTable) {
         const std::pair<VeskAction *, EnvironmentSetting> toggles[] = {
             {actionTable->ToggleTargetDeviceStatus, EnvironmentSetting::StatusBarShowTarget},
@@ -251,15 +252,15 @@ void VeskWindow::updateStatusBarPanes()
         for (const auto &[action, id] : toggles)
             layoutRules::setChecked(action, layoutRules::settingBool(id));
     }
-    if (m_statusBar)
-        m_statusBar->update();
+    if (d->m_statusBar)
+        d->m_statusBar->update();
 }
 
 void VeskWindow::settingChanged(const QString &key)
 {
     if (key.startsWith(QLatin1String("Environment/Show Contents While Sizing"))) {
         const bool opaque = layoutRules::settingBool(EnvironmentSetting::ShowContentsWhileSizing);
-        for (QSplitter *s : {m_mainSplitter, m_leftSplitter, m_middleSplitter, m_rightSplitter})
+        for (QSplitter *s : {d->m_mainSplitter, d->m_leftSplitter, d->m_middleSplitter, d->m_rightSplitter})
             if (s)
                 s->setOpaqueResize(opaque);
     }
@@ -269,8 +270,8 @@ void VeskWindow::settingChanged(const QString &key)
         updateWindowVisibilities();
     if (key.startsWith(QLatin1String("Environment/Status Bar"))) {
         const bool on = layoutRules::settingBool(EnvironmentSetting::StatusBar);
-        if (m_statusBar)
-            m_statusBar->setVisible(on);
+        if (d->m_statusBar)
+            d->m_statusBar->setVisible(on);
         if (actionTable)
             layoutRules::setChecked(actionTable->ToggleStatusBar, on);
     }
@@ -344,7 +345,7 @@ void VeskWindow::restoreLayout()
     setGeometry(place);
     // A stored place that had to move is remembered where the window now is, so it is not stored
     // off screen again.
-    m_normalGeometry = stored.isEmpty() ? stored : place;
+    d->m_normalGeometry = stored.isEmpty() ? stored : place;
 
     placeWindows();
     updateWindowVisibilities();
@@ -358,7 +359,7 @@ void VeskWindow::restoreLayout()
     else
         showNormal();
 
-    if (auto *mdi = qobject_cast<QMdiArea *>(m_documentArea))
+    if (auto *mdi = qobject_cast<QMdiArea *>(d->m_documentArea))
         mdi->cascadeSubWindows();
     updateColorScheme();
 }

@@ -3,6 +3,7 @@
 // ring's paste.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/codeedit/CodeEdit.h"
 #include "foundation/ProductIdentity.h"
@@ -34,7 +35,7 @@ QString reloadQuestionText(const Path &path, bool modifiedHere)
 
 void VeskWindow::updateEditInfo(Edit *e)
 {
-    TextIconLabel *caretPane = m_caretPane;
+    TextIconLabel *caretPane = d->m_caretPane;
     if (!e) {
         if (caretPane) {
             caretPane->setSegmentText(0, QString());
@@ -46,8 +47,8 @@ void VeskWindow::updateEditInfo(Edit *e)
         return;
     if (caretPane)
         caretPane->setSegmentText(0, QStringLiteral("  ") + e->positionText() + QLatin1Char(' '));
-    QToolButton *undoButton = m_undoButton;
-    QToolButton *redoButton = m_redoButton;
+    QToolButton *undoButton = d->m_undoButton;
+    QToolButton *redoButton = d->m_redoButton;
     CodeEdit *c = currentEdit(1);
     if (!c) {
         if (undoButton)
@@ -55,7 +56,7 @@ void VeskWindow::updateEditInfo(Edit *e)
         if (redoButton)
             redoButton->setEnabled(false);
     } else {
-        if (QLabel *overwrite = m_overwritePane) {
+        if (QLabel *overwrite = d->m_overwritePane) {
             QPalette palette = overwrite->palette();
             const QPalette &own = this->palette();
             palette.setColor(QPalette::WindowText,
@@ -82,7 +83,7 @@ void VeskWindow::updateEditInfo(Edit *e)
             undoButton->setToolTip(undoTip);
         if (redoButton)
             redoButton->setToolTip(redoTip);
-        m_editorManager->selectBreakpointAtCaret(c);
+        d->m_editorManager->selectBreakpointAtCaret(c);
     }
     updateGUI(nullptr);
 }
@@ -98,9 +99,9 @@ void VeskWindow::updateEditInfo()
 
 void VeskWindow::refreshEditors()
 {
-    if (m_editorManager->isRefreshing())
+    if (d->m_editorManager->isRefreshing())
         return;
-    m_editorManager->setRefreshing(true);
+    d->m_editorManager->setRefreshing(true);
     // A question's event loop may close editors, so each is looked at only while it lives.
     QList<QPointer<QWidget>> windows;
     for (Edit *edit : editors())
@@ -133,7 +134,7 @@ void VeskWindow::refreshEditors()
         }
         edit->updateReadOnly();
     }
-    m_editorManager->setRefreshing(false);
+    d->m_editorManager->setRefreshing(false);
 }
 
 // ---- saving all
@@ -150,14 +151,14 @@ bool VeskWindow::saveAll()
             continue;
         if (!edit->save())
             ok = false;
-        m_editorManager->updateSourceControlStatus(edit->path());
+        d->m_editorManager->updateSourceControlStatus(edit->path());
     }
     return ok;
 }
 
 void VeskWindow::fileSaveAllClicked()
 {
-    m_editorManager->saveSolutionIfLoaded();
+    d->m_editorManager->saveSolutionIfLoaded();
     saveAll();
     saveSession();
     refreshEditors();
@@ -165,7 +166,7 @@ void VeskWindow::fileSaveAllClicked()
 
 void VeskWindow::fileSaveAllAndExit()
 {
-    m_editorManager->saveSolutionIfLoaded();
+    d->m_editorManager->saveSolutionIfLoaded();
     const bool saved = saveAll();
     saveSession();
     if (saved)
@@ -176,7 +177,7 @@ void VeskWindow::fileSaveAllAndExit()
 
 void VeskWindow::refreshWindowActions()
 {
-    m_editorManager->refreshWindowActions();
+    d->m_editorManager->refreshWindowActions();
 }
 
 void VeskWindow::selectEditorByIndex()
@@ -201,11 +202,11 @@ void VeskWindow::selectEditorByIndex()
 
 void VeskWindow::editorFocused()
 {
-    if (!m_displayEnabled)
+    if (!d->m_displayEnabled)
         return;
     refreshWindowActions();
     if (Edit *active = activeEdit(false))
-        m_editorManager->selectProjectFile(active->path());
+        d->m_editorManager->selectProjectFile(active->path());
 }
 
 void VeskWindow::editorRenamed(Edit *e)

@@ -2,6 +2,7 @@
 // frame in a source, mixed or disassembly view, the disassembly at an address and the object file
 // of the active project's executable.
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "build/BuildSystem.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
@@ -58,13 +59,13 @@ quint32 parseAddress(const QString &text)
 
 Frame *VeskWindow::currentFrame() const
 {
-    return m_debugSession->currentFrame();
+    return d->m_debugSession->currentFrame();
 }
 
 void VeskWindow::clearCallStack()
 {
-    if (m_callFrameCombo)
-        m_callFrameCombo->clear();
+    if (d->m_callFrameCombo)
+        d->m_callFrameCombo->clear();
     if (CallStackWindowInterface *calls = callStackWindowInterface())
         calls->clearCallStack();
 }
@@ -75,57 +76,57 @@ void VeskWindow::updateCallStackCombo(int index)
     // A frame beyond the stack (up from the outermost one, a stale box entry) selects the nearest.
     if (count > 0)
         index = qBound(0, index, count - 1);
-    m_debugSession->setSelectedFrame(index, nullptr);
+    d->m_debugSession->setSelectedFrame(index, nullptr);
     CallStackWindowInterface *calls = callStackWindowInterface();
     if (index != -1 && count != 0) {
         if (calls)
             calls->markCurrentFrame(index);
-        if (m_callFrameCombo) {
-            m_callFrameCombo->clear();
+        if (d->m_callFrameCombo) {
+            d->m_callFrameCombo->clear();
             QStringList texts = calls ? calls->frameTexts() : QStringList();
             if (texts.size() != count) {
                 texts.clear();
                 for (int i = count - 1; i >= 0; --i)
                     texts << QStringLiteral("#%1").arg(i);
             }
-            m_callFrameCombo->addItems(texts);
-            m_callFrameCombo->setCurrentIndex(count - index - 1);
+            d->m_callFrameCombo->addItems(texts);
+            d->m_callFrameCombo->setCurrentIndex(count - index - 1);
         }
-        m_debugSession->setSelectedFrame(index, theDebugger->frame(index));
+        d->m_debugSession->setSelectedFrame(index, theDebugger->frame(index));
         if (actionTable) {
             if (actionTable->DebugFrameUp)
                 actionTable->DebugFrameUp->setEnabled(index + 1 < count);
             if (actionTable->DebugFrameDown)
                 actionTable->DebugFrameDown->setEnabled(index > 0);
         }
-        locateEditor(m_debugSession->selectedFrame());
+        locateEditor(d->m_debugSession->selectedFrame());
     } else {
         if (calls)
             calls->clearCallStack();
-        if (m_callFrameCombo)
-            m_callFrameCombo->clear();
+        if (d->m_callFrameCombo)
+            d->m_callFrameCombo->clear();
     }
-    if (m_debugSession->selectedFrame())
+    if (d->m_debugSession->selectedFrame())
         emit invalidateDisplayWindows();
 }
 
 void VeskWindow::callFrameSelected(int item)
 {
-    if (!m_callFrameCombo)
+    if (!d->m_callFrameCombo)
         return;
-    updateCallStackCombo(m_callFrameCombo->count() - item - 1);
+    updateCallStackCombo(d->m_callFrameCombo->count() - item - 1);
 }
 
 void VeskWindow::debugFrameUpClicked()
 {
-    if (m_debugSession->currentFrameIndex() >= 0)
-        updateCallStackCombo(m_debugSession->currentFrameIndex() + 1);
+    if (d->m_debugSession->currentFrameIndex() >= 0)
+        updateCallStackCombo(d->m_debugSession->currentFrameIndex() + 1);
 }
 
 void VeskWindow::debugFrameDownClicked()
 {
-    if (m_debugSession->currentFrameIndex() > 0)
-        updateCallStackCombo(m_debugSession->currentFrameIndex() - 1);
+    if (d->m_debugSession->currentFrameIndex() > 0)
+        updateCallStackCombo(d->m_debugSession->currentFrameIndex() - 1);
 }
 
 void VeskWindow::locateToAddress()
@@ -139,11 +140,11 @@ void VeskWindow::locateToAddress()
 
 void VeskWindow::locateEditor(Frame *frame)
 {
-    m_editorManager->setLastCodeEdit(nullptr);
+    d->m_editorManager->setLastCodeEdit(nullptr);
     clearExecutionMarkers();
     if (!theDebugger || !frame)
         return;
-    auto mode = SymbolicDebuggerInterface::debugMode(m_debugSession->displayMode());
+    auto mode = SymbolicDebuggerInterface::debugMode(d->m_debugSession->displayMode());
     CodeEdit *editor = nullptr;
     int line = 0;
     for (;;) {
@@ -154,7 +155,7 @@ void VeskWindow::locateEditor(Frame *frame)
             if (mode == SymbolicDebuggerInterface::SourceMode) {
                 editor = openDebugSourceEditor(Path(document));
                 if (editor)
-                    m_editorManager->setLastCodeEdit(editor);
+                    d->m_editorManager->setLastCodeEdit(editor);
             } else if (mode == SymbolicDebuggerInterface::MixedMode) {
                 editor = findCodeEditorBySuffix(Path(document), VeskCodeEdit::IntermixedMode);
                 QStringList lines;
@@ -224,9 +225,9 @@ CodeEdit *VeskWindow::createDebugSourceEditor(const Path &file)
         delete editor;
         return nullptr;
     }
-    const QPixmap icon = FileType::iconForFileName(m_fileTypes, file);
+    const QPixmap icon = FileType::iconForFileName(d->m_fileTypes, file);
     editor->setWindowIcon(icon.isNull() ? *iconDocument() : icon);
-    m_editorManager->markBuildMessages(editor);
+    d->m_editorManager->markBuildMessages(editor);
     addWindow(editor);
     focusWindow(editor);
     addRecentFile(file);
@@ -256,7 +257,7 @@ void VeskWindow::locateDisassembly(const QString &text)
 
 void VeskWindow::locateDisassemblyAt(quint32 address)
 {
-    if (m_debugSession->isDebugging() && theDebugger) {
+    if (d->m_debugSession->isDebugging() && theDebugger) {
         auto mode = SymbolicDebuggerInterface::DisassemblyMode;
         QString program, document, function;
         int line = 0;
@@ -272,7 +273,7 @@ void VeskWindow::locateDisassemblyAt(quint32 address)
     const Path output(theBuildSystem->outputFile(project, buildConfiguration(), true));
     CodeEdit *editor = findCodeEditorByDebugPath(output);
     if (!editor) {
-        if (FileType *type = FileType::findByFileName(m_fileTypes, output))
+        if (FileType *type = FileType::findByFileName(d->m_fileTypes, output))
             type->disassemble(output, 0);
         editor = findCodeEditorByDebugPath(output);
     }
@@ -289,19 +290,19 @@ ObjectFileInterface *VeskWindow::createObjectFileInterface(const Path &)
 
 ObjectFileInterface *VeskWindow::currentExecutable()
 {
-    if (!m_debugSession->executable()) {
+    if (!d->m_debugSession->executable()) {
         ProjectElement *project = activeProject();
         if (isExecutableType(project) && theBuildSystem) {
             const Path output(theBuildSystem->outputFile(project, buildConfiguration(), true));
             if (output.exists())
-                m_debugSession->executable().reset(createObjectFileInterface(output));
+                d->m_debugSession->executable().reset(createObjectFileInterface(output));
         }
     }
-    return m_debugSession->executable().get();
+    return d->m_debugSession->executable().get();
 }
 
 void VeskWindow::invalidateCurrentExecutable()
 {
-    m_debugSession->executable().reset();
+    d->m_debugSession->executable().reset();
     emit currentExecutableChanged();
 }

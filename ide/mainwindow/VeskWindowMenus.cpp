@@ -2,6 +2,7 @@
 // bars, and the menu of the tool-bar area.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/mainwindow/UndoDropdown.h"
@@ -15,12 +16,12 @@
 
 QUndoWidget *VeskWindow::undoDropdown() const
 {
-    return m_undoDropdown;
+    return d->m_undoDropdown;
 }
 
 QUndoWidget *VeskWindow::redoDropdown() const
 {
-    return m_redoDropdown;
+    return d->m_redoDropdown;
 }
 
 void VeskWindow::fillHistoryMenu(VeskPopupMenu *menu, bool undo)
@@ -30,7 +31,7 @@ void VeskWindow::fillHistoryMenu(VeskPopupMenu *menu, bool undo)
         return;
     menu->clear();
     auto *dropdown = new QUndoWidget(menu, undo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
-    (undo ? m_undoDropdown : m_redoDropdown) = dropdown;
+    (undo ? d->m_undoDropdown : d->m_redoDropdown) = dropdown;
     for (const CodeEditTransaction *step : undo ? edit->undoList() : edit->redoList())
         dropdown->list()->addItem(CodeEdit::transactionName(step));
     auto *item = new QWidgetAction(menu);
@@ -41,12 +42,12 @@ void VeskWindow::fillHistoryMenu(VeskPopupMenu *menu, bool undo)
 
 void VeskWindow::undoMenuAboutToShow()
 {
-    fillHistoryMenu(m_undoMenu, true);
+    fillHistoryMenu(d->m_undoMenu, true);
 }
 
 void VeskWindow::redoMenuAboutToShow()
 {
-    fillHistoryMenu(m_redoMenu, false);
+    fillHistoryMenu(d->m_redoMenu, false);
 }
 
 void VeskWindow::undoMultiple(int steps)
@@ -67,9 +68,9 @@ void VeskWindow::logMenuAboutToShow()
 {
     OutputPane *output = outputPane();
     const QStringList names = output ? output->logNames() : QStringList();
-    m_logMenu->clear();
+    d->m_logMenu->clear();
     for (int i = 0; i < names.size(); ++i) {
-        QAction *item = m_logMenu->addAction(names[i]);
+        QAction *item = d->m_logMenu->addAction(names[i]);
         item->setData(i);
         item->setCheckable(true);
         item->setChecked(output->isCurrentLog(names[i]));
@@ -79,7 +80,7 @@ void VeskWindow::logMenuAboutToShow()
 
 void VeskWindow::logWindowSelected(int id)
 {
-    for (QAction *item : m_logMenu->actions())
+    for (QAction *item : d->m_logMenu->actions())
         if (item->data().toInt() == id && !item->isSeparator()) {
             if (OutputPane *output = outputPane())
                 output->showLog(item->text());
@@ -90,10 +91,10 @@ void VeskWindow::logWindowSelected(int id)
 
 void VeskWindow::toolbarMenuAboutToShow()
 {
-    m_toolbarMenu->clear();
-    addToolBarItems(m_toolbarMenu);
-    m_toolbarMenu->addSeparator();
-    connect(m_toolbarMenu->addAction(QStringLiteral("Customi&ze...")), &QAction::triggered, this, &VeskWindow::customize);
+    d->m_toolbarMenu->clear();
+    addToolBarItems(d->m_toolbarMenu);
+    d->m_toolbarMenu->addSeparator();
+    connect(d->m_toolbarMenu->addAction(QStringLiteral("Customi&ze...")), &QAction::triggered, this, &VeskWindow::customize);
 }
 
 void VeskWindow::addToolBarItems(QMenu *menu)
@@ -110,13 +111,13 @@ void VeskWindow::addToolBarItems(QMenu *menu)
 
 bool VeskWindow::showDockMenu(const QPoint &globalPos)
 {
-    if (!m_dockMenu) {
-        m_dockMenu = new VeskPopupMenu(this);
+    if (!d->m_dockMenu) {
+        d->m_dockMenu = new VeskPopupMenu(this);
         if (GUIBuilder *builder = guiBuilder())
-            builder->populate(m_dockMenu, QStringLiteral("ViewMenu"));
-        m_dockMenu->clearAccelerators();
+            builder->populate(d->m_dockMenu, QStringLiteral("ViewMenu"));
+        d->m_dockMenu->clearAccelerators();
     }
-    m_dockMenu->popup(globalPos);
+    d->m_dockMenu->popup(globalPos);
     return true;
 }
 

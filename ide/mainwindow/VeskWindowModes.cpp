@@ -1,6 +1,7 @@
 #include "foundation/PropertyValue.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
@@ -67,14 +68,14 @@ bool s_layoutSwitching = false;
 
 EnvironmentSettings::DockMap &VeskWindow::currentDockVisibilities()
 {
-    return environmentSettings->dockVisibilities(m_workspaceMode);
+    return environmentSettings->dockVisibilities(d->m_workspaceMode);
 }
 
 PropertyValue *VeskWindow::visibilitySetting(QWidget *window)
 {
     if (!environmentSettings || !window)
         return nullptr;
-    return environmentSettings->dockVisibilities(m_workspaceMode).value(window, nullptr);
+    return environmentSettings->dockVisibilities(d->m_workspaceMode).value(window, nullptr);
 }
 
 void VeskWindow::showWindow(QWidget *window)
@@ -95,7 +96,7 @@ void VeskWindow::showWindow(QWidget *window, bool activate)
             page = w;
         } else if (auto *site = qobject_cast<VeskDockSite *>(parent)) {
             site->expandDock();
-            if (m_collapsed && !s_layoutSwitching && workspaceRules::isSideSite(siteIndex(site)))
+            if (d->m_collapsed && !s_layoutSwitching && workspaceRules::isSideSite(siteIndex(site)))
                 toggleCollapse();
         } else if (auto *group = qobject_cast<VeskTabGroup *>(parent)) {
             group->showPage(page, activate);
@@ -134,15 +135,15 @@ void VeskWindow::updateWindowVisibilities()
         else
             hideWindow(window);
     }
-    if (m_collapsed)
+    if (d->m_collapsed)
         hideSideSites();
 }
 
 void VeskWindow::hideSideSites()
 {
     for (int i = 0; i < 7; ++i)
-        if (workspaceRules::isSideSite(i) && m_dockSites[i])
-            m_dockSites[i]->hide();
+        if (workspaceRules::isSideSite(i) && d->m_dockSites[i])
+            d->m_dockSites[i]->hide();
 }
 
 void VeskWindow::placeWindows()
@@ -162,7 +163,7 @@ void VeskWindow::placeWindows()
 
 void VeskWindow::setWorkspaceMode(int mode)
 {
-    if (mode == m_workspaceMode)
+    if (mode == d->m_workspaceMode)
         return;
     struct Switching
     {
@@ -170,7 +171,7 @@ void VeskWindow::setWorkspaceMode(int mode)
         ~Switching() { s_layoutSwitching = false; }
     } switching;
     saveDockSiteFronts();
-    m_workspaceMode = mode;
+    d->m_workspaceMode = mode;
     updateWindowVisibilities();
     restoreDockSiteFronts();
     rebuildSlideBars();
@@ -178,8 +179,8 @@ void VeskWindow::setWorkspaceMode(int mode)
 
 void VeskWindow::toggleCollapse()
 {
-    m_collapsed = !m_collapsed;
-    if (m_collapsed) {
+    d->m_collapsed = !d->m_collapsed;
+    if (d->m_collapsed) {
         saveDockSiteFronts();
         rebuildSlideBars();
         hideSideSites();
@@ -187,18 +188,18 @@ void VeskWindow::toggleCollapse()
     }
     const QPointer<QWidget> focus = QApplication::focusWidget();
     returnSlidWindow();
-    m_windowToSlide = nullptr;
-    if (m_slideTimer)
-        m_slideTimer->stop();
-    if (m_unslideTimer)
-        m_unslideTimer->stop();
+    d->m_windowToSlide = nullptr;
+    if (d->m_slideTimer)
+        d->m_slideTimer->stop();
+    if (d->m_unslideTimer)
+        d->m_unslideTimer->stop();
     placeWindows();
     updateWindowVisibilities();
     restoreDockSiteFronts();
-    if (m_leftCollapseBar)
-        m_leftCollapseBar->hide();
-    if (m_rightCollapseBar)
-        m_rightCollapseBar->hide();
+    if (d->m_leftCollapseBar)
+        d->m_leftCollapseBar->hide();
+    if (d->m_rightCollapseBar)
+        d->m_rightCollapseBar->hide();
     QCoreApplication::processEvents();
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
@@ -210,28 +211,28 @@ void VeskWindow::viewFullScreenToggled(bool on)
         const QSignalBlocker blocker(actionTable->ViewFullScreen);
         actionTable->ViewFullScreen->setChecked(on);
     }
-    if (QAction *old = m_leaveFullScreenItem) {
+    if (QAction *old = d->m_leaveFullScreenItem) {
         // It may be the item being triggered: it goes once its signal has returned.
         menuBar()->removeAction(old);
         old->setParent(nullptr);
         old->deleteLater();
     }
     if (on) {
-        m_leaveFullScreenItem = menuBar()->addAction(workspaceRules::leaveFullScreenIcon(), QString());
-        m_leaveFullScreenItem->setObjectName(QStringLiteral("LeaveFullScreen"));
-        connect(m_leaveFullScreenItem, &QAction::triggered, this, &VeskWindow::exitFullScreenMode);
-        if (m_workspaceMode != 4)
+        d->m_leaveFullScreenItem = menuBar()->addAction(workspaceRules::leaveFullScreenIcon(), QString());
+        d->m_leaveFullScreenItem->setObjectName(QStringLiteral("LeaveFullScreen"));
+        connect(d->m_leaveFullScreenItem, &QAction::triggered, this, &VeskWindow::exitFullScreenMode);
+        if (d->m_workspaceMode != 4)
             setWorkspaceMode(4);
-        if (m_statusBar)
-            m_statusBar->hide();
+        if (d->m_statusBar)
+            d->m_statusBar->hide();
         showFullScreen();
         return;
     }
     EnvironmentPropertyValue *statusBar = environmentSettings ? environmentSettings->value(EnvironmentSetting::StatusBar) : nullptr;
-    if (m_statusBar && statusBar && statusBar->boolValue())
-        m_statusBar->show();
+    if (d->m_statusBar && statusBar && statusBar->boolValue())
+        d->m_statusBar->show();
     showNormal();
-    setWorkspaceMode(m_debugSession->isDebugging() ? 2 : 1);
+    setWorkspaceMode(d->m_debugSession->isDebugging() ? 2 : 1);
 }
 
 void VeskWindow::exitFullScreenMode()
@@ -257,13 +258,13 @@ QList<QWidget *> VeskWindow::visibleToolWindows()
         if (!window)
             continue;
         const bool shown = it.value() && it.value()->boolValue() && !qobject_cast<QToolBar *>(window);
-        if (shown && !m_visibleToolWindows.contains(window))
-            m_visibleToolWindows.append(window);
+        if (shown && !d->m_visibleToolWindows.contains(window))
+            d->m_visibleToolWindows.append(window);
         else if (!shown)
-            m_visibleToolWindows.removeAll(window);
+            d->m_visibleToolWindows.removeAll(window);
     }
     QList<QWidget *> list;
-    for (const QPointer<QWidget> &w : m_visibleToolWindows)
+    for (const QPointer<QWidget> &w : d->m_visibleToolWindows)
         if (w)
             list.append(w);
     return list;

@@ -2,6 +2,7 @@
 // The editor manager keeps the history.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
@@ -31,7 +32,7 @@ void updateNavigationActions(const EditorManager::SourceHistory &history)
 
 void VeskWindow::navigateToSourcePosition(const SourcePosition &target)
 {
-    EditorManager::SourceHistory &history = m_editorManager->sourceHistory();
+    EditorManager::SourceHistory &history = d->m_editorManager->sourceHistory();
     SourcePosition here;
     if (caretPosition(currentCodeEdit(), here)) {
         history.forward.clear();
@@ -43,7 +44,7 @@ void VeskWindow::navigateToSourcePosition(const SourcePosition &target)
 
 void VeskWindow::sourceNavigateBack()
 {
-    EditorManager::SourceHistory &history = m_editorManager->sourceHistory();
+    EditorManager::SourceHistory &history = d->m_editorManager->sourceHistory();
     if (!history.back.isEmpty()) {
         SourcePosition here;
         if (caretPosition(currentCodeEdit(), here))
@@ -56,7 +57,7 @@ void VeskWindow::sourceNavigateBack()
 
 void VeskWindow::sourceNavigateForward()
 {
-    EditorManager::SourceHistory &history = m_editorManager->sourceHistory();
+    EditorManager::SourceHistory &history = d->m_editorManager->sourceHistory();
     if (!history.forward.isEmpty()) {
         SourcePosition here;
         if (caretPosition(currentCodeEdit(), here))
@@ -69,7 +70,7 @@ void VeskWindow::sourceNavigateForward()
 
 void VeskWindow::sourceDropBookmark()
 {
-    EditorManager::SourceHistory &history = m_editorManager->sourceHistory();
+    EditorManager::SourceHistory &history = d->m_editorManager->sourceHistory();
     SourcePosition here;
     if (caretPosition(currentCodeEdit(), here)) {
         history.back.prepend(here);

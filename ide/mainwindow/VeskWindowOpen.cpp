@@ -3,6 +3,7 @@
 // and showing a place in a file.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/binaryedit/BinaryEdit.h"
 #include "editors/codeedit/CodeEdit.h"
@@ -40,7 +41,7 @@ bool VeskWindow::isPlainText(const Path &path)
 
 Edit *VeskWindow::openFile(const Path &path, bool addToRecent, Edit::ModState modState)
 {
-    if (FileType *type = FileType::findByFileName(m_fileTypes, path)) {
+    if (FileType *type = FileType::findByFileName(d->m_fileTypes, path)) {
         type->open(path, 0);
         return findEditor(path);
     }
@@ -118,7 +119,7 @@ CodeEdit *VeskWindow::openTextFile(const Path &path, bool addToRecent, Edit::Mod
     }
     QPixmap windowIcon = icon;
     if (windowIcon.isNull())
-        if (FileType *type = FileType::findByFileName(m_fileTypes, path))
+        if (FileType *type = FileType::findByFileName(d->m_fileTypes, path))
             windowIcon = type->icon();
     // A file that is not plain text and would not be written back byte for byte is shown but kept
     // unchanged, so a save cannot alter it.
@@ -128,7 +129,7 @@ CodeEdit *VeskWindow::openTextFile(const Path &path, bool addToRecent, Edit::Mod
             modState = Edit::ReadOnlyView;
     }
     placeNewEditor(edit, edit, iconOr(windowIcon, iconDocument), modState, path, addToRecent);
-    m_editorManager->markBuildMessages(edit);
+    d->m_editorManager->markBuildMessages(edit);
     return edit;
 }
 
@@ -206,7 +207,7 @@ BinaryEdit *VeskWindow::newBinaryEdit()
 
 void VeskWindow::editFile(const Path &path, bool addToRecent)
 {
-    FileType *type = FileType::findByFileName(m_fileTypes, path);
+    FileType *type = FileType::findByFileName(d->m_fileTypes, path);
     if (!type)
         return;
     if (type->edit(path, 0) && addToRecent && type->inRecentFiles())
@@ -225,7 +226,7 @@ bool VeskWindow::edit(FileType *type, const Path &path, int)
 QStringList VeskWindow::openFileNames(const QString &hint, const QString &fileName, const QString &caption,
                                       const QString &defaultExtension)
 {
-    FileDialog *dialog = m_fileDialog;
+    FileDialog *dialog = d->m_fileDialog;
     QString start = dialog ? dialog->initialDirectory() : QString();
     if (start.isEmpty())
         start = hint;
@@ -359,6 +360,6 @@ void VeskWindow::goToHeader()
         }
     }
     if (!opened)
-        if (VeskStatusBar *bar = m_statusBar)
+        if (VeskStatusBar *bar = d->m_statusBar)
             bar->showMessage(QStringLiteral("Can't find partner header or source file."));
 }

@@ -3,6 +3,7 @@
 
 #include "ide/mainwindow/MemoryMapFileType.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/datasheet/DatasheetView.h"
 #include "editors/memorymap/MemoryMapEdit.h"
@@ -26,9 +27,9 @@ bool MemoryMapFileType::edit(const Path &path, int extra)
 
 void VeskWindow::registerMemoryMapFileTypes()
 {
-    FileType::registerFileType(m_fileTypes, QStringLiteral("Board_Memory_Definition_File"),
+    FileType::registerFileType(d->m_fileTypes, QStringLiteral("Board_Memory_Definition_File"),
                                new MemoryMapFileType(true, this));
-    FileType::registerFileType(m_fileTypes, QStringLiteral("Linker_Placement_File"),
+    FileType::registerFileType(d->m_fileTypes, QStringLiteral("Linker_Placement_File"),
                                new MemoryMapFileType(false, this));
 }
 

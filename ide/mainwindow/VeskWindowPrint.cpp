@@ -1,6 +1,7 @@
 // The page setup, print preview and print commands of the main window.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "ide/mainwindow/VeskWindowPrint.h"
 #include "ui/dialogs/PrintPreviewDialog.h"
@@ -18,7 +19,7 @@
 
 QWidget *VeskWindow::printDocumentWindow() const
 {
-    if (auto *mdi = qobject_cast<QMdiArea *>(m_documentArea)) {
+    if (auto *mdi = qobject_cast<QMdiArea *>(d->m_documentArea)) {
         QMdiSubWindow *sub = mdi->activeSubWindow();
         return sub ? sub->widget() : nullptr;
     }

@@ -3,6 +3,7 @@
 
 #include "ide/app/SingleApplication.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "project/FileType.h"
 #include "project/NewProjectTemplate.h"
@@ -58,7 +59,7 @@ bool VeskWindow::view(FileType *type, const Path &path, int)
 {
     if (!type)
         return false;
-    if (isRoutedType(m_fileTypes, type, "vzq")) {
+    if (isRoutedType(d->m_fileTypes, type, "vzq")) {
         installPackage(path.path(), true);
         return true;
     }
@@ -69,11 +70,11 @@ bool VeskWindow::view(FileType *type, const Path &path, int)
 
 bool VeskWindow::load(FileType *type, const Path &path, int extra)
 {
-    if (isRoutedType(m_fileTypes, type, "vzp")) {
+    if (isRoutedType(d->m_fileTypes, type, "vzp")) {
         openSolution(path.path());
         return true;
     }
-    if (isRoutedType(m_fileTypes, type, "vzq"))
+    if (isRoutedType(d->m_fileTypes, type, "vzq"))
         return view(type, path, extra);
     return false;
 }
@@ -87,21 +88,21 @@ void VeskWindow::acceptInstanceMessages(SingleApplication &application)
 
 void VeskWindow::handleMessage(const QString &message)
 {
-    m_heldMessages << message;
+    d->m_heldMessages << message;
     deliverHeldMessages();
 }
 
 void VeskWindow::deliverHeldMessages()
 {
-    if (m_heldMessages.isEmpty() || m_deliveringMessages)
+    if (d->m_heldMessages.isEmpty() || d->m_deliveringMessages)
         return;
     // Until the window is up and idle, with no question open, the messages wait.
     if (!isVisible() || runState() == DebuggerHost::Building || QApplication::activeModalWidget()) {
         QTimer::singleShot(HeldMessageRetryMs, this, &VeskWindow::deliverHeldMessages);
         return;
     }
-    m_deliveringMessages = true;
-    const QString message = m_heldMessages.takeFirst();
+    d->m_deliveringMessages = true;
+    const QString message = d->m_heldMessages.takeFirst();
     const QString file = instanceMessageFile(message);
     const QString extension = completeFileExtension(file);
     if (extension == QStringLiteral("vzp")) {
@@ -119,8 +120,8 @@ void VeskWindow::deliverHeldMessages()
         showNormal();
     raise();
     activateWindow();
-    m_deliveringMessages = false;
-    if (!m_heldMessages.isEmpty())
+    d->m_deliveringMessages = false;
+    if (!d->m_heldMessages.isEmpty())
         QTimer::singleShot(0, this, &VeskWindow::deliverHeldMessages);
 }
 

@@ -2,6 +2,7 @@
 // own "Vesk" object, and the keyboard-macro commands.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debugger/script/BuiltinScript.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 
 namespace {
+constexpr unsigned MaxScriptDelayMs = 60000;  // the longest wait of Vesk.Delay
 
 enum VeskMethod : int { Delay = 0, SetError = 1 };
 
@@ -32,8 +34,8 @@ constexpr unsigned DelaySliceMs = 10;
 
 void VeskWindow::installScriptHooks()
 {
-    m_scriptHooks = std::make_unique<IdeScriptHooks>(this);
-    m_scriptHooks->setContextInitializer([this](ESContext *context, VeskScriptSystem &) { initScriptContext(context); });
+    d->m_scriptHooks = std::make_unique<IdeScriptHooks>(this);
+    d->m_scriptHooks->setContextInitializer([this](ESContext *context, VeskScriptSystem &) { initScriptContext(context); });
 }
 
 void VeskWindow::initScriptContext(ESContext *context)

@@ -1,6 +1,7 @@
 // The solution's life in the main window: opening, the session file beside it, the questions
 // before it closes, and the window's own close.
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/codeedit/CodeEdit.h"
 #include "foundation/FileUtil.h"
@@ -176,14 +177,14 @@ bool solutionLoaded() { return theProjectSystem && theProjectSystem->hasSolution
 
 SolutionWindow *VeskWindow::solutionWindow()
 {
-    if (m_solutionWindow)
-        return m_solutionWindow;
-    if (!m_ownSolutionWindow)
-        m_ownSolutionWindow = std::make_shared<ProjectSystemSolutionWindow>(this);
-    return m_ownSolutionWindow.get();
+    if (d->m_solutionWindow)
+        return d->m_solutionWindow;
+    if (!d->m_ownSolutionWindow)
+        d->m_ownSolutionWindow = std::make_shared<ProjectSystemSolutionWindow>(this);
+    return d->m_ownSolutionWindow.get();
 }
 
-void VeskWindow::setSolutionWindow(SolutionWindow *window) { m_solutionWindow = window; }
+void VeskWindow::setSolutionWindow(SolutionWindow *window) { d->m_solutionWindow = window; }
 
 QString VeskWindow::sessionFileName() const
 {
@@ -194,7 +195,7 @@ QString VeskWindow::sessionFileName() const
 
 void VeskWindow::enableDisplay(bool enable)
 {
-    m_displayEnabled = enable;
+    d->m_displayEnabled = enable;
     setUpdatesEnabled(enable);
     if (enable) {
         editorFocused();
@@ -239,7 +240,7 @@ void VeskWindow::openSolution(const QString &path)
             loadSession(host, &m_sessionObjects, sessionFileName());
             restored = host.focusedEditor();
             // The stored project and configuration, or the first of each.
-            setActiveProject(m_sessionProject);
+            setActiveProject(d->m_sessionProject);
         } catch (const HException &e) {
             displayError(QString::fromStdString(e.message()));
         } catch (const std::exception &e) {
@@ -311,7 +312,7 @@ bool VeskWindow::queryCloseSolution(const QString &caption)
     QString refusal;
     if (runState() == DebuggerHost::Building)
         refusal = QStringLiteral("You cannot exit/close while build is still in progress");
-    else if (m_debugSession->isDebugging())
+    else if (d->m_debugSession->isDebugging())
         refusal = QStringLiteral("You cannot exit/close while debugging");
     else if (VeskScriptSystem::instance().isRunning())
         refusal = QStringLiteral("You cannot exit/close while a script is running");
@@ -343,10 +344,10 @@ bool VeskWindow::queryCloseSolution(const QString &caption)
     solutionWindow()->closeSolution();
     VeskWindowSessionHost host(*this);
     clearSolutionViews(host);
-    if (m_buildConfigurationCombo)
-        m_buildConfigurationCombo->clear();
-    if (m_activeProjectCombo)
-        m_activeProjectCombo->clear();
+    if (d->m_buildConfigurationCombo)
+        d->m_buildConfigurationCombo->clear();
+    if (d->m_activeProjectCombo)
+        d->m_activeProjectCombo->clear();
     setStatusDisplay(runState());
     return true;
 }
@@ -422,10 +423,10 @@ void VeskWindow::closeEvent(QCloseEvent *event)
     try {
         saveDockSiteFronts();
         const std::pair<EnvironmentSetting, QSplitter *> splitters[] = {
-            {EnvironmentSetting::MainWindowLeftSplitter, m_leftSplitter},
-            {EnvironmentSetting::MainWindowRightSplitter, m_rightSplitter},
-            {EnvironmentSetting::MainWindowCentralSplitter, m_middleSplitter},
-            {EnvironmentSetting::MainWindowMainSplitter, m_mainSplitter},
+            {EnvironmentSetting::MainWindowLeftSplitter, d->m_leftSplitter},
+            {EnvironmentSetting::MainWindowRightSplitter, d->m_rightSplitter},
+            {EnvironmentSetting::MainWindowCentralSplitter, d->m_middleSplitter},
+            {EnvironmentSetting::MainWindowMainSplitter, d->m_mainSplitter},
         };
         for (const auto &[setting, splitter] : splitters) {
             if (splitter)
@@ -483,34 +484,34 @@ void VeskWindow::keyPressEvent(QKeyEvent *event)
 
 QString VeskWindow::buildConfiguration() const
 {
-    return m_buildConfigurationCombo ? m_buildConfigurationCombo->currentText() : QString();
+    return d->m_buildConfigurationCombo ? d->m_buildConfigurationCombo->currentText() : QString();
 }
 
 QString VeskWindow::activeProjectText() const
 {
-    return m_activeProjectCombo ? m_activeProjectCombo->currentText() : QString();
+    return d->m_activeProjectCombo ? d->m_activeProjectCombo->currentText() : QString();
 }
 
-void VeskWindow::setActiveProjectText(const QString &name) { m_sessionProject = name; }
+void VeskWindow::setActiveProjectText(const QString &name) { d->m_sessionProject = name; }
 
 QString VeskWindow::fileDialogInitialDirectory() const
 {
-    return m_fileDialog ? m_fileDialog->initialDirectory() : QString();
+    return d->m_fileDialog ? d->m_fileDialog->initialDirectory() : QString();
 }
 
 void VeskWindow::setFileDialogInitialDirectory(const QString &folder)
 {
-    if (m_fileDialog)
-        m_fileDialog->setInitialDirectory(QDir::toNativeSeparators(folder));
+    if (d->m_fileDialog)
+        d->m_fileDialog->setInitialDirectory(QDir::toNativeSeparators(folder));
 }
 
 QString VeskWindow::fileDialogDefaultFilter() const
 {
-    return m_fileDialog ? m_fileDialog->selectedFilter() : QString();
+    return d->m_fileDialog ? d->m_fileDialog->selectedFilter() : QString();
 }
 
 void VeskWindow::setFileDialogDefaultFilter(const QString &name)
 {
-    if (m_fileDialog)
-        m_fileDialog->setSelectedFilter(name);
+    if (d->m_fileDialog)
+        d->m_fileDialog->setSelectedFilter(name);
 }

@@ -2,6 +2,7 @@
 // results lead, find and replace in files, and the edits of files that logs and bookmarks follow.
 
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/mainwindow/VeskWindowActions.h"
@@ -44,7 +45,7 @@ void addLogPage(VeskWindow *window, QWidget *log, const QString &caption, bool s
 
 void VeskWindow::setFindFilesDialog(QDialog *dialog)
 {
-    m_findFilesDialog = dialog;
+    d->m_findFilesDialog = dialog;
     if (dialog)
         connectBySignature(dialog, "message(QString)", this, "showMessage(QString)");
 }
@@ -98,24 +99,24 @@ void VeskWindow::locateOutputLogResult(const DiagnosticData &result)
 {
     if (!result.path.isEmpty())
         locateTextEditor(result.path.path(), -1, result.line);
-    if (!m_statusBar)
+    if (!d->m_statusBar)
         return;
     switch (result.level) {
     case 1:
-        m_statusBar->find(result.text);
+        d->m_statusBar->find(result.text);
         break;
     case 2:
-        m_statusBar->note(result.text);
+        d->m_statusBar->note(result.text);
         break;
     case 3:
-        m_statusBar->warning(result.text);
+        d->m_statusBar->warning(result.text);
         break;
     case 4:
     case 5:
-        m_statusBar->error(result.text);
+        d->m_statusBar->error(result.text);
         break;
     default:
-        m_statusBar->showMessage(result.text);
+        d->m_statusBar->showMessage(result.text);
         break;
     }
 }
@@ -139,14 +140,14 @@ void VeskWindow::editorLinesChanged(int line, int delta)
 void VeskWindow::findInFiles()
 {
     saveAll();
-    if (!m_findFilesDialog)
+    if (!d->m_findFilesDialog)
         return;
-    FindFilesPane *pane = findFilesPane(m_findFilesDialog);
+    FindFilesPane *pane = findFilesPane(d->m_findFilesDialog);
     if (CodeEdit *code = currentEdit(1); code && pane)
         pane->setFindText(code->currentWord());
-    m_findFilesDialog->show();
-    m_findFilesDialog->raise();
-    m_findFilesDialog->activateWindow();
+    d->m_findFilesDialog->show();
+    d->m_findFilesDialog->raise();
+    d->m_findFilesDialog->activateWindow();
 }
 
 void VeskWindow::findInProjectDirectoryFiles()
@@ -156,7 +157,7 @@ void VeskWindow::findInProjectDirectoryFiles()
     ProjectElement *project = nullptr;
     if (theProjectSystem && theProjectSystem->hasSolution())
         project = theProjectSystem->findProjectByName(theProjectSystem->root(), activeProjectText());
-    FindFilesPane *pane = findFilesPane(m_findFilesDialog);
+    FindFilesPane *pane = findFilesPane(d->m_findFilesDialog);
     if (project && pane)
         pane->setFolder(theProjectSystem->projectDirectoryOf(project));
     findInFiles();
@@ -176,7 +177,7 @@ void VeskWindow::replaceInFiles()
 
 bool VeskWindow::stopSearches()
 {
-    FindFilesPane *dialog = findFilesPane(m_findFilesDialog);
+    FindFilesPane *dialog = findFilesPane(d->m_findFilesDialog);
     bool running = dialog && dialog->stopSearch();
     for (QObject *find : connectionPeers("FindWindow"))
         if (auto *pane = dynamic_cast<FindPane *>(find))

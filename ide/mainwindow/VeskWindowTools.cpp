@@ -6,6 +6,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/ProductIdentity.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/AboutDialog.h"
@@ -102,41 +103,41 @@ bool VeskWindowServices::confirm(const QString &title, const QString &text)
 
 void VeskWindow::showMessage(const QString &text)
 {
-    if (m_statusBar)
-        m_statusBar->showMessage(text);
+    if (d->m_statusBar)
+        d->m_statusBar->showMessage(text);
 }
 
 void VeskWindow::showNote(const QString &text)
 {
-    if (m_statusBar)
-        m_statusBar->note(text);
+    if (d->m_statusBar)
+        d->m_statusBar->note(text);
 }
 
 void VeskWindow::showWarning(const QString &text)
 {
-    if (m_statusBar)
-        m_statusBar->warning(text);
+    if (d->m_statusBar)
+        d->m_statusBar->warning(text);
 }
 
 void VeskWindow::showError(const QString &text)
 {
-    if (m_statusBar)
-        m_statusBar->error(text);
+    if (d->m_statusBar)
+        d->m_statusBar->error(text);
 }
 
 void VeskWindow::displayError(const QString &text)
 {
     // An error ends any progress run shown on the status bar.
-    if (m_statusBar) {
-        for (ProgressLabel *progress : m_statusBar->findChildren<ProgressLabel *>())
+    if (d->m_statusBar) {
+        for (ProgressLabel *progress : d->m_statusBar->findChildren<ProgressLabel *>())
             delete progress;
     }
     EnvironmentPropertyValue *mode =
         environmentSettings ? environmentSettings->value(EnvironmentSetting::ErrorDisplayMode) : nullptr;
     const bool onStatusBar = mode && mode->intValue() == 1;
-    if (m_statusBar && m_statusBar->isVisible() && onStatusBar) {
+    if (d->m_statusBar && d->m_statusBar->isVisible() && onStatusBar) {
         QString line = text;
-        m_statusBar->error(line.replace(QStringLiteral("<p>"), QStringLiteral(" ")));
+        d->m_statusBar->error(line.replace(QStringLiteral("<p>"), QStringLiteral(" ")));
         return;
     }
     askWindowQuestion(this, WindowQuestion::Critical, QString::fromUtf8(productShortName()), text,
@@ -147,14 +148,14 @@ QString VeskWindow::openFileName(const QString &hint, const QString &fileName, c
                                  const QString &extension)
 {
     Q_UNUSED(extension); // the dialog's filters decide what it lists
-    if (!m_fileDialog)
+    if (!d->m_fileDialog)
         return QString();
-    QString start = m_fileDialog->initialDirectory();
+    QString start = d->m_fileDialog->initialDirectory();
     if (start.isEmpty())
         start = hint;
     if (start.isEmpty())
         start = installDir();
-    return m_fileDialog->getOpenFileName(true, false, start, fileName, caption, QString());
+    return d->m_fileDialog->getOpenFileName(true, false, start, fileName, caption, QString());
 }
 
 void VeskWindow::toolDiffClicked()
@@ -163,9 +164,9 @@ void VeskWindow::toolDiffClicked()
     doc->setAttribute(Qt::WA_DeleteOnClose);
     doc->setWindowTitle(QStringLiteral("File Comparison"));
     doc->setWindowIcon(*iconFileComparison());
-    if (m_statusBar) {
-        connect(doc, &DiffDocument::note, m_statusBar, &VeskStatusBar::note);
-        connect(doc, &DiffDocument::message, m_statusBar, [bar = m_statusBar](const QString &text) { bar->showMessage(text); });
+    if (d->m_statusBar) {
+        connect(doc, &DiffDocument::note, d->m_statusBar, &VeskStatusBar::note);
+        connect(doc, &DiffDocument::message, d->m_statusBar, [bar = d->m_statusBar](const QString &text) { bar->showMessage(text); });
     }
     addWindow(doc);
     focusWindow(doc);

@@ -2,6 +2,7 @@
 // connection step that wires the action table.
 
 #include "VeskWindowFixture.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "build/BuildWindows.h"
 #include "editors/codeedit/CodeEdit.h"
@@ -102,7 +103,7 @@ public:
 
     QList<QObject *> connectionPeers(const char *className) const override { return peers.value(className); }
     QList<QPair<QString, QString>> helpQuickLinks() const override { return links; }
-    void setLastEditor(QWidget *editor) { m_lastFocusedEditor = editor; }
+    void setLastEditor(QWidget *editor) { d->m_lastFocusedEditor = editor; }
     void focusWindow(QWidget *window) override { focused.append(window); }
     QList<QWidget *> focused;
 };

@@ -4,6 +4,7 @@
 // settings file read behind the program's back with crudini.
 
 #include "VeskWindowFixture.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "foundation/ProductIdentity.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -70,8 +71,8 @@ class RunStateWindow : public VeskWindow
 public:
     void setRunState(int state) { debugSession()->setRunState(DebuggerHost::RunState(state)); }
     // The document area is the document owner's to make; the tests give one of their own.
-    void setDocumentArea(QWidget *area) { m_documentArea = area; }
-    QRect normalGeometry() const { return m_normalGeometry; }
+    void setDocumentArea(QWidget *area) { d->m_documentArea = area; }
+    QRect normalGeometry() const { return d->m_normalGeometry; }
 };
 
 class VeskWindowDockFixture : public VeskWindowFixture

@@ -4,6 +4,7 @@
 // document tab group of code editors and tool windows docked in its sites.
 
 #include "VeskWindowFixture.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
@@ -29,12 +30,12 @@ public:
         debugSession()->setRunState(DebuggerHost::RunState(state));
         debugSession()->autoStepping() = autoStep;
     }
-    QSplitter *middleSplitter() const { return m_middleSplitter; }
-    void setDocumentArea(QWidget *area) { m_documentArea = area; }
-    QLabel *readOnlyPane() const { return m_readOnlyPane; }
-    TextIconLabel *caretPane() const { return m_caretPane; }
-    QToolButton *undoButton() const { return m_undoButton; }
-    QToolButton *redoButton() const { return m_redoButton; }
+    QSplitter *middleSplitter() const { return d->m_middleSplitter; }
+    void setDocumentArea(QWidget *area) { d->m_documentArea = area; }
+    QLabel *readOnlyPane() const { return d->m_readOnlyPane; }
+    TextIconLabel *caretPane() const { return d->m_caretPane; }
+    QToolButton *undoButton() const { return d->m_undoButton; }
+    QToolButton *redoButton() const { return d->m_redoButton; }
 };
 
 // A tool window that takes part in the common commands through slots, qualified by properties the

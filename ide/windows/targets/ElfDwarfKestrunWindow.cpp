@@ -20,11 +20,11 @@ constexpr std::uint32_t SectionNoBits = 8;
 
 ElfDwarfKestrunWindow::ElfDwarfKestrunWindow(const QStringList &executableExtensions)
 {
-    FileType::registerFileType(m_fileTypes, QStringLiteral("o"), new ElfObjectFileType(this));
+    FileType::registerFileType(fileTypes(), QStringLiteral("o"), new ElfObjectFileType(this));
     for (const QString &extension : executableExtensions)
-        FileType::registerFileType(m_fileTypes, extension, new ElfExecutableFileType(this));
+        FileType::registerFileType(fileTypes(), extension, new ElfExecutableFileType(this));
     for (const LoadFileFileType::Registration &r : LoadFileFileType::registrations())
-        FileType::registerFileType(m_fileTypes, QString::fromLatin1(r.name),
+        FileType::registerFileType(fileTypes(), QString::fromLatin1(r.name),
                                    new LoadFileFileType(this, r.binary, QString::fromLatin1(r.description), r.format));
 }
 

@@ -181,8 +181,8 @@ KestrunWindow::KestrunWindow()
     connect(show, &QAction::triggered, focus, &WindowAction::focus);
     connect(this, &VeskWindow::stoppingDebugger, m_terminalWindow->terminal(), &TargetIOServerTerminal::stopWaiting);
     auto *controls = new TargetSessionControls(this);
-    controls->setCounterPane(m_activityPane);
-    controls->setTargetPane(m_runStatePane);
+    controls->setCounterPane(activityPane());
+    controls->setTargetPane(runStatePane());
     connect(controls, &TargetSessionControls::interruptsChanged, this, &KestrunWindow::refreshDisplayWindows);
 
     new KestrunTargetConnector(this);
@@ -385,13 +385,13 @@ void KestrunWindow::disconnectTargetInterface()
     m_watch->watch(nullptr);
     if (TargetSessionControls *controls = TargetSessionControls::of(this))
         controls->targetDisconnected();
-    if (m_activityPane)
-        m_activityPane->hide();
+    if (activityPane())
+        activityPane()->hide();
 }
 
 void KestrunWindow::showTargetPane()
 {
-    if (!m_runStatePane)
+    if (!runStatePane())
         return;
     QString text = QStringLiteral(" Disconnected ");
     if (m_target) {
@@ -401,7 +401,7 @@ void KestrunWindow::showTargetPane()
             ? QLatin1Char(' ') + m_target->objectName() + QLatin1Char(' ')
             : QLatin1Char(' ') + description + QStringLiteral(" on ") + m_target->objectName() + QLatin1Char(' ');
     }
-    m_runStatePane->setSegmentText(1, text);
+    runStatePane()->setSegmentText(1, text);
 }
 
 void KestrunWindow::connectionLost(const QString &message)
@@ -678,7 +678,7 @@ void KestrunWindow::saveSettings()
 void KestrunWindow::timerEvent(QTimerEvent *event)
 {
     VeskWindow::timerEvent(event);
-    if (!m_activityPane || !m_target || !m_target->isConnected())
+    if (!activityPane() || !m_target || !m_target->isConnected())
         return;
     if (TargetSessionControls *controls = TargetSessionControls::of(this))
         controls->updateCounterPane();

@@ -115,14 +115,14 @@ VeskWindow::VeskWindow()
     }
 
     actionTable = new Actions(this);
-    installScriptHooks();
+    d->installScriptHooks();
     d->m_codeEditHost = std::make_unique<VeskWindowCodeEditHost>(this);
     // The source editors find functions and symbols with the source navigator's parser and model.
     setSourceSymbols(&sourceBrowserSymbols());
     d->m_buildManager = makeWindowBuildManager(*this);
 
-    createListActions();
-    createInsertActions();
+    d->createListActions();
+    d->createInsertActions();
 
     d->m_webBrowserTextSize = 8;
     d->m_workspaceMode = 1;
@@ -130,10 +130,10 @@ VeskWindow::VeskWindow()
     d->m_currentURL = QString();
 
     registerMainWindowFileTypes(d->m_fileTypes, this, makeMainWindowFileType);
-    registerMemoryMapFileTypes();
+    d->registerMemoryMapFileTypes();
     registerEditorLanguages(*editorLanguageRegistrar());
 
-    buildCentralWidget();
+    d->buildCentralWidget();
 
     switch (interfaceStyleIndex(settingText(EnvironmentSetting::InterfaceStyle, QStringLiteral("Tabbed Windows")))) {
     case 1:
@@ -147,9 +147,9 @@ VeskWindow::VeskWindow()
         break;
     }
 
-    createNamedMenusAndWidgets();
-    setInitialActionStates();
-    createStatusBarPanes();
+    d->createNamedMenusAndWidgets();
+    d->setInitialActionStates();
+    d->createStatusBarPanes();
 
     const bool statusBarOn = settingBool(EnvironmentSetting::StatusBar, true);
     actionTable->ToggleStatusBar->setChecked(statusBarOn);
@@ -171,7 +171,7 @@ VeskWindow::VeskWindow()
         connect(d->m_dockSites[i], &VeskDockSite::tabHidden, this, &VeskWindow::hideWindow);
     }
 
-    setRecordingActionStates();
+    d->setRecordingActionStates();
 
     applyBackupDepthSetting();
 
@@ -210,9 +210,9 @@ VeskWindow::~VeskWindow()
         setWindowHost(nullptr);
 }
 
-void VeskWindow::buildCentralWidget()
+void VeskWindow::Private::buildCentralWidget()
 {
-    auto *central = new QWidget(this);
+    auto *central = new QWidget(q);
     auto *vertical = new QVBoxLayout(central);
     vertical->setContentsMargins(0, 0, 0, 0);
     vertical->addSpacing(2);
@@ -227,50 +227,50 @@ void VeskWindow::buildCentralWidget()
         layout->setSpacing(1);
         return bar;
     };
-    d->m_leftCollapseBar = makeBar(d->m_leftCollapseLayout);
-    d->m_rightCollapseBar = makeBar(d->m_rightCollapseLayout);
+    m_leftCollapseBar = makeBar(m_leftCollapseLayout);
+    m_rightCollapseBar = makeBar(m_rightCollapseLayout);
 
-    d->m_mainSplitter = new QSplitter(Qt::Horizontal, central);
-    d->m_mainSplitter->setChildrenCollapsible(false);
+    m_mainSplitter = new QSplitter(Qt::Horizontal, central);
+    m_mainSplitter->setChildrenCollapsible(false);
     auto column = [this]() {
-        auto *splitter = new QSplitter(Qt::Vertical, d->m_mainSplitter);
+        auto *splitter = new QSplitter(Qt::Vertical, m_mainSplitter);
         splitter->setChildrenCollapsible(false);
         return splitter;
     };
     static const char *const siteNames[7] = {"TopLeft", "MiddleLeft", "BottomLeft", "Bottom",
                                              "TopRight", "MiddleRight", "BottomRight"};
-    d->m_leftSplitter = column();
+    m_leftSplitter = column();
     for (int i = 0; i < 3; ++i)
-        d->m_dockSites[i] = new VeskDockSite(1, d->m_leftSplitter, siteNames[i]);
-    d->m_middleSplitter = column();
-    d->m_dockSites[3] = new VeskDockSite(0, d->m_middleSplitter, siteNames[3]);
-    d->m_rightSplitter = column();
+        m_dockSites[i] = new VeskDockSite(1, m_leftSplitter, siteNames[i]);
+    m_middleSplitter = column();
+    m_dockSites[3] = new VeskDockSite(0, m_middleSplitter, siteNames[3]);
+    m_rightSplitter = column();
     for (int i = 4; i < 7; ++i)
-        d->m_dockSites[i] = new VeskDockSite(1, d->m_rightSplitter, siteNames[i]);
+        m_dockSites[i] = new VeskDockSite(1, m_rightSplitter, siteNames[i]);
 
     for (int i = 0; i < 7; ++i) {
-        connect(d->m_dockSites[i], &VeskDockSite::dockedWidget, this, &VeskWindow::dockedWidget);
-        connect(d->m_dockSites[i], &VeskDockSite::undockedWidget, this, &VeskWindow::undockedWidget);
+        connect(m_dockSites[i], &VeskDockSite::dockedWidget, q, &VeskWindow::dockedWidget);
+        connect(m_dockSites[i], &VeskDockSite::undockedWidget, q, &VeskWindow::undockedWidget);
     }
 
-    horizontal->addWidget(d->m_leftCollapseBar);
-    horizontal->addWidget(d->m_mainSplitter);
-    horizontal->addWidget(d->m_rightCollapseBar);
+    horizontal->addWidget(m_leftCollapseBar);
+    horizontal->addWidget(m_mainSplitter);
+    horizontal->addWidget(m_rightCollapseBar);
     vertical->addLayout(horizontal, 100);
-    setCentralWidget(central);
+    q->setCentralWidget(central);
 }
 
-void VeskWindow::createStatusBarPanes()
+void VeskWindow::Private::createStatusBarPanes()
 {
-    const QColor mid = palette().color(QPalette::Mid);
-    auto add = [this](QWidget *pane) { d->m_statusBar->addPermanentWidget(pane, 0); };
+    const QColor mid = q->palette().color(QPalette::Mid);
+    auto add = [this](QWidget *pane) { m_statusBar->addPermanentWidget(pane, 0); };
     auto textLabel = [this](const char *name) {
-        auto *label = new TextIconLabel(d->m_statusBar, QString::fromLatin1(name));
+        auto *label = new TextIconLabel(m_statusBar, QString::fromLatin1(name));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return label;
     };
     auto plainLabel = [this](const char *name, int width, const char *text) {
-        auto *label = new QLabel(QString::fromLatin1(text), d->m_statusBar);
+        auto *label = new QLabel(QString::fromLatin1(text), m_statusBar);
         label->setObjectName(QString::fromLatin1(name));
         label->setAlignment(Qt::AlignCenter);
         label->setFixedWidth(width);
@@ -282,40 +282,40 @@ void VeskWindow::createStatusBarPanes()
         label->setPalette(p);
     };
 
-    d->m_runStatePane = textLabel("run-state-pane");
-    d->m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGrey()));
-    add(d->m_runStatePane);
+    m_runStatePane = textLabel("run-state-pane");
+    m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGrey()));
+    add(m_runStatePane);
 
-    d->m_activityPane = textLabel("activity-pane");
-    d->m_activityPane->setSegmentIcon(0, QIcon(*iconHourglass()));
-    add(d->m_activityPane);
-    d->m_activityPane->hide();
+    m_activityPane = textLabel("activity-pane");
+    m_activityPane->setSegmentIcon(0, QIcon(*iconHourglass()));
+    add(m_activityPane);
+    m_activityPane->hide();
 
-    d->m_buildPane = textLabel("build-pane");
-    add(d->m_buildPane);
-    setBuildErrorCounts(0, 0, 0);
+    m_buildPane = textLabel("build-pane");
+    add(m_buildPane);
+    q->setBuildErrorCounts(0, 0, 0);
 
-    d->m_overwritePane = plainLabel("overwrite-pane", 30, "OVR");
-    dim(d->m_overwritePane);
-    add(d->m_overwritePane);
-    d->m_readOnlyPane = plainLabel("read-only-pane", 35, "READ");
-    dim(d->m_readOnlyPane);
-    add(d->m_readOnlyPane);
+    m_overwritePane = plainLabel("overwrite-pane", 30, "OVR");
+    dim(m_overwritePane);
+    add(m_overwritePane);
+    m_readOnlyPane = plainLabel("read-only-pane", 35, "READ");
+    dim(m_readOnlyPane);
+    add(m_readOnlyPane);
 
-    d->m_caretPane = new TextIconLabel(d->m_statusBar, QStringLiteral("caret-pane"));
-    d->m_caretPane->setFixedWidth(100);
-    add(d->m_caretPane);
+    m_caretPane = new TextIconLabel(m_statusBar, QStringLiteral("caret-pane"));
+    m_caretPane->setFixedWidth(100);
+    add(m_caretPane);
 
-    d->m_capsLockPane = plainLabel("caps-lock-pane", 30, "CAP");
-    add(d->m_capsLockPane);
-    d->m_numLockPane = plainLabel("num-lock-pane", 30, "NUM");
-    add(d->m_numLockPane);
-    d->m_scrollLockPane = plainLabel("scroll-lock-pane", 30, "SCR");
-    add(d->m_scrollLockPane);
-    updateLockKeyPanes();
+    m_capsLockPane = plainLabel("caps-lock-pane", 30, "CAP");
+    add(m_capsLockPane);
+    m_numLockPane = plainLabel("num-lock-pane", 30, "NUM");
+    add(m_numLockPane);
+    m_scrollLockPane = plainLabel("scroll-lock-pane", 30, "SCR");
+    add(m_scrollLockPane);
+    q->updateLockKeyPanes();
 
-    d->m_clockPane = plainLabel("clock-pane", 40, "00:00");
-    add(d->m_clockPane);
+    m_clockPane = plainLabel("clock-pane", 40, "00:00");
+    add(m_clockPane);
 }
 
 void VeskWindow::hide()

@@ -279,17 +279,6 @@ protected:
     CodeEdit *currentCodeEdit() const;
 
 private:
-    void buildCentralWidget();
-    void createListActions();
-    void createInsertActions();
-    void createNamedMenusAndWidgets();
-    void createStatusBarPanes();
-    void setInitialActionStates();
-    void setRecordingActionStates();
-    void attachDropdownMenus();
-    void addLogs();
-    void connectWindows();
-    void connectActions();
     // ==== end construction ====
 
     // ==== documents: editors, opening, window list ====
@@ -401,17 +390,8 @@ public slots:
     void pasteTextIntoEditor(const QString &text);
 
 private:
-    void setInterfaceStyle(int style);
     void tabDocumentInterface(int style);
-    QSize documentFrameSize() const;
-    bool refuseSecondType(const Path &path, QWidget *existing);
-    void registerMemoryMapFileTypes();
-    void placeNewEditor(QWidget *window, Edit *edit, const QPixmap &icon, Edit::ModState modState, const Path &path,
-                        bool addToRecent);
 
-    // The context of every connection from a document to this window; declared last of the
-    // section so it goes first.
-    QObject *docsGuard();
 
     // ==== end documents ====
 
@@ -509,9 +489,6 @@ protected:
 
 private:
     friend class VeskWindowSessionHost;
-    // saveSession inside a close: a Cancel leaves by VeskCancelException.
-    bool writeSession();
-    void deliverHeldMessages();
 
 public:
     // Puts the solution at the head of the recent projects (VeskWindowBuild.cpp).
@@ -561,9 +538,6 @@ public:
     bool compile(FileType *type, const Path &path, int extra) override;
 
 private:
-    void displayHelpPage(const QString &url, bool addToHistory, bool raise);
-    void updateBrowserHistory(bool addToHistory);
-    QStringList choosePackageFiles(const QString &caption, const QString &accept);
     // ==== end help ====
 
     // ==== scripts: script contexts, the "Vesk" object, keyboard macros (VeskWindowScripts.cpp) ====
@@ -582,8 +556,6 @@ public:
     virtual SymbolicDebuggerInterface *scriptDebugger() const;
 
 private:
-    void installScriptHooks();
-    void endRecording(bool keep);
     // ==== end scripts ====
 
     // ==== menus: undo and redo drop-downs, logs, tool bars, dock area (VeskWindowMenus.cpp) ====
@@ -606,7 +578,6 @@ protected:
     QMenu *createPopupMenu() override;
 
 private:
-    void fillHistoryMenu(VeskPopupMenu *menu, bool undo);
     // ==== end menus ====
 
     // ==== navigation: source navigation history (VeskWindowNavigation.cpp) ====
@@ -703,19 +674,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    int siteIndex(const VeskDockSite *site) const;
-    void dockCurrentWindowAt(int site);
-    class PropertyValue *visibilitySetting(QWidget *window);
-    void hideSideSites();
-    // Shows the site when it is hidden with shown windows in it (not a collapsed side column).
-    void showOccupiedSite(int index);
-    QWidget *frontPage(int site) const;
-    void updateStatusBarPanes();
-    void applyLargeIcons();
-    void returnSlidWindow();
-    void makeRoomFor(QSplitter *column, QWidget *window);
-    void trackSlideWindow(QWidget *window);
-    void forgetSlideWindow(QObject *window);
 
 
     // ==== end docking ====
@@ -754,11 +712,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void trackFocusIn(QWidget *widget);
-    bool takeKeypadKey(QKeyEvent *event);
-    void trackNormalGeometry();
-    // The document window the print commands fall back on.
-    QWidget *printDocumentWindow() const;
 
 
     // ==== end state ====
@@ -804,11 +757,6 @@ public slots:
     void viewEnvironmentOptionsDialog(const QString &page);
 
 private:
-    // The options dialog at the named page, or at the last one shown when page is null.
-    void runEnvironmentOptionsDialog(const QString *page);
-    void runNewProjectDialogRequest(const struct NewProjectDialogRequest &request);
-    // The project of the active-project box (else the solution's first), or null.
-    ProjectElement *activeProjectElement() const;
     // ==== end option, workspace and project dialogs ====
 
     // ==== build and debug: recent lists, build commands, debug commands and locating
@@ -920,11 +868,8 @@ signals:
 
 private:
     friend class WindowBuildHost;
-    void connectBuildCommands();
     // The stop shown again: breakpoint states, the call stack, the autos, frame 0 selected.
     void updateDebugState();
-    void fillActiveProjectCombo(ProjectElement *project);
-    void setStatusPaneForState(DebuggerHost::RunState state);
 
     // ==== end build and debug ====
 };

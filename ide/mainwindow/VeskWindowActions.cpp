@@ -58,31 +58,31 @@ const char *const argumentProperty = "veskArgument";
 
 // ---- construction
 
-void VeskWindow::createListActions()
+void VeskWindow::Private::createListActions()
 {
     for (int i = 0; i < 20; ++i) {
         const QByteArray name = latin(QStringLiteral("WebBrowserLink%1").arg(i + 1));
-        auto *action = new VeskAction(this, name.constData());
+        auto *action = new VeskAction(q, name.constData());
         historyLinkActions[i] = action;
         action->setVisible(false);
-        connect(action, &VeskAction::activated, this, &VeskWindow::webBrowserHistory);
+        connect(action, &VeskAction::activated, q, &VeskWindow::webBrowserHistory);
     }
     historyPlaceholderAction = new VeskAction(QStringLiteral("(No History)"), QIcon(), QStringLiteral("(No History)"),
-                                              QKeySequence(), this, "WebBrowserNoLinks");
+                                              QKeySequence(), q, "WebBrowserNoLinks");
     historyPlaceholderAction->setEnabled(false);
     historyPlaceholderAction->setVisible(false);
 
     for (int i = 0; i < 20; ++i) {
         const QByteArray name = latin(QStringLiteral("ShowWindow%1").arg(i + 1));
-        auto *action = new VeskAction(this, name.constData(), true);
+        auto *action = new VeskAction(q, name.constData(), true);
         windowListActions[i] = action;
         action->setVisible(false);
         action->setProperty(windowActionTagProperty, i);
         // A toggle action fires no activated(); its trigger selects the editor.
-        connect(action, &QAction::triggered, this, &VeskWindow::selectEditorByIndex);
+        connect(action, &QAction::triggered, q, &VeskWindow::selectEditorByIndex);
     }
     windowListPlaceholderAction = new VeskAction(QStringLiteral("(No Open Editors)"), QIcon(),
-                                                 QStringLiteral("(No Open Editors)"), QKeySequence(), this,
+                                                 QStringLiteral("(No Open Editors)"), QKeySequence(), q,
                                                  "WindowNoOpenEditors");
     windowListPlaceholderAction->setEnabled(false);
     windowListPlaceholderAction->setVisible(false);
@@ -116,28 +116,28 @@ VeskAction *VeskWindow::insertCastMacroAction(const char *name, const QKeySequen
     return action;
 }
 
-void VeskWindow::createInsertActions()
+void VeskWindow::Private::createInsertActions()
 {
     for (const InsertActionRow &row : insertActionRows()) {
         const QKeySequence keys(QString::fromLatin1(row.accelerator));
         if (row.cast)
-            insertCastMacroAction(row.name, keys, QString::fromLatin1(row.word));
+            q->insertCastMacroAction(row.name, keys, QString::fromLatin1(row.word));
         else
-            insertMacroAction(row.name, keys, QString::fromLatin1(row.word));
+            q->insertMacroAction(row.name, keys, QString::fromLatin1(row.word));
     }
     auto *tab = new VeskAction(QStringLiteral("Insert Hard Tab"), QStringLiteral("Insert Hard &Tab"),
-                               QKeySequence(QStringLiteral("Ctrl+Q, Tab")), this, "EditInsertHardTab");
+                               QKeySequence(QStringLiteral("Ctrl+Q, Tab")), q, "EditInsertHardTab");
     tab->setStatusTip(QStringLiteral("Insert a hard tab at the cursor position."));
     tab->setMenuTextArgument(QString(QChar(9)));
     tab->setProperty(argumentProperty, QString(QChar(9)));
-    connect(tab, &VeskAction::activated, this, &VeskWindow::insertMacroActivated);
-    addAction(tab);
+    connect(tab, &VeskAction::activated, q, &VeskWindow::insertMacroActivated);
+    q->addAction(tab);
 }
 
-void VeskWindow::createNamedMenusAndWidgets()
+void VeskWindow::Private::createNamedMenusAndWidgets()
 {
     auto namedMenu = [this](const char *name, const char *caption, bool registered) {
-        auto *menu = new VeskPopupMenu(this, name);
+        auto *menu = new VeskPopupMenu(q, name);
         if (caption)
             menu->setTitle(QString::fromUtf8(caption));
         if (registered)
@@ -145,24 +145,24 @@ void VeskWindow::createNamedMenusAndWidgets()
         return menu;
     };
 
-    d->m_logMenu = namedMenu("LogMenu", "&Logs", true);
-    connect(d->m_logMenu, &QMenu::aboutToShow, this, &VeskWindow::logMenuAboutToShow);
-    d->m_toolbarMenu = namedMenu("ToolbarMenu", "Tool&bars", true);
-    connect(d->m_toolbarMenu, &QMenu::aboutToShow, this, &VeskWindow::toolbarMenuAboutToShow);
+    m_logMenu = namedMenu("LogMenu", "&Logs", true);
+    connect(m_logMenu, &QMenu::aboutToShow, q, &VeskWindow::logMenuAboutToShow);
+    m_toolbarMenu = namedMenu("ToolbarMenu", "Tool&bars", true);
+    connect(m_toolbarMenu, &QMenu::aboutToShow, q, &VeskWindow::toolbarMenuAboutToShow);
 
-    d->m_statusBar = new VeskStatusBar(this, "vesk-window-status-bar");
-    setStatusBar(d->m_statusBar);
-    connect(d->m_statusBar, &VeskStatusBar::contextMenuRequested, this, &VeskWindow::showStatusBarMenu);
+    m_statusBar = new VeskStatusBar(q, "vesk-window-status-bar");
+    q->setStatusBar(m_statusBar);
+    connect(m_statusBar, &VeskStatusBar::contextMenuRequested, q, &VeskWindow::showStatusBarMenu);
 
-    d->m_recentFilesMenu = namedMenu("RecentFilesMenu", "Recent F&iles", true);
-    connect(d->m_recentFilesMenu, &QMenu::aboutToShow, this, &VeskWindow::recentFilesMenuAboutToShow);
-    d->m_recentProjectsMenu = namedMenu("RecentProjectsMenu", "Recent Pro&jects", true);
-    connect(d->m_recentProjectsMenu, &QMenu::aboutToShow, this, &VeskWindow::recentProjectsMenuAboutToShow);
+    m_recentFilesMenu = namedMenu("RecentFilesMenu", "Recent F&iles", true);
+    connect(m_recentFilesMenu, &QMenu::aboutToShow, q, &VeskWindow::recentFilesMenuAboutToShow);
+    m_recentProjectsMenu = namedMenu("RecentProjectsMenu", "Recent Pro&jects", true);
+    connect(m_recentProjectsMenu, &QMenu::aboutToShow, q, &VeskWindow::recentProjectsMenuAboutToShow);
 
     auto dropdown = [this](const char *name, const char *text, const char *menuText, const QPixmap *icon,
                            const char *statusTip, const char *whatsThis) {
         auto *action = new DropdownAction(QString::fromUtf8(text), iconOf(icon), QString::fromUtf8(menuText),
-                                          QKeySequence(), this, nullptr, name, false);
+                                          QKeySequence(), q, nullptr, name, false);
         if (statusTip)
             action->setStatusTip(QString::fromUtf8(statusTip));
         if (whatsThis)
@@ -170,35 +170,35 @@ void VeskWindow::createNamedMenusAndWidgets()
         return action;
     };
 
-    d->m_newFileDropdown = dropdown("FileNewFileDropdown", "New", "New...", iconBlankPage(),
+    m_newFileDropdown = dropdown("FileNewFileDropdown", "New", "New...", iconBlankPage(),
                                  "Creates a new file from a template.", nullptr);
-    connect(d->m_newFileDropdown, &QAction::triggered, this, &VeskWindow::addNewFileToActiveProject);
+    connect(m_newFileDropdown, &QAction::triggered, q, &VeskWindow::addNewFileToActiveProject);
 
-    d->m_pasteDropdown = dropdown("EditPasteDropdown", "Paste", "Paste", iconPaste(),
+    m_pasteDropdown = dropdown("EditPasteDropdown", "Paste", "Paste", iconPaste(),
                                "Pastes the clipboard into the document.", nullptr);
-    auto *pasteProxy = new ProxyAction(this, "1paste()");
-    connect(d->m_pasteDropdown, &QAction::triggered, pasteProxy, &ProxyAction::activated);
+    auto *pasteProxy = new ProxyAction(q, "1paste()");
+    connect(m_pasteDropdown, &QAction::triggered, pasteProxy, &ProxyAction::activated);
 
-    d->m_debugDropdown = dropdown("DebugDropdown", "Breakpoints", "Breakpoints", iconBreakpointsWindow(),
+    m_debugDropdown = dropdown("DebugDropdown", "Breakpoints", "Breakpoints", iconBreakpointsWindow(),
                                "Displays the Breakpoints window.",
                                "<b>Breakpoints</b><p>Displays the <b>Breakpoints</b> window.");
     // The breakpoints window is looked up when the action fires: it may not exist yet.
-    connect(d->m_debugDropdown, &QAction::triggered, this, [this] {
-        const QList<QObject *> windows = connectionPeers("BreakpointWindow");
-        focusWindow(windows.isEmpty() ? nullptr : qobject_cast<QWidget *>(windows.first()));
+    connect(m_debugDropdown, &QAction::triggered, q, [this] {
+        const QList<QObject *> windows = q->connectionPeers("BreakpointWindow");
+        q->focusWindow(windows.isEmpty() ? nullptr : qobject_cast<QWidget *>(windows.first()));
     });
 
-    d->m_openFileDropdown = dropdown("FileOpenFileDropdown", "Open", "Open...", iconOpenFile(),
+    m_openFileDropdown = dropdown("FileOpenFileDropdown", "Open", "Open...", iconOpenFile(),
                                   "Opens an existing file.", nullptr);
-    connect(d->m_openFileDropdown, &QAction::triggered, this, &VeskWindow::fileOpenFileClicked);
+    connect(m_openFileDropdown, &QAction::triggered, q, &VeskWindow::fileOpenFileClicked);
 
-    d->m_textSizeDropdown = dropdown("WebBrowserTextSizeDropdown", "Increase Text Size", "Increase Text Size",
+    m_textSizeDropdown = dropdown("WebBrowserTextSizeDropdown", "Increase Text Size", "Increase Text Size",
                                   iconBrowserIncreaseTextSize(), "Increases the size of the text in the browser.",
                                   "<b>Increase&nbsp;Text&nbsp;Size</b><p>Increases the size of the text in the browser.");
-    connect(d->m_textSizeDropdown, &QAction::triggered, this, &VeskWindow::webBrowserIncreaseTextSize);
+    connect(m_textSizeDropdown, &QAction::triggered, q, &VeskWindow::webBrowserIncreaseTextSize);
 
     auto multiButton = [this](const char *name, const char *label, const QPixmap *icon, const char *slot) {
-        auto *button = new QToolButton(this);
+        auto *button = new QToolButton(q);
         button->setObjectName(QString::fromLatin1(name));
         button->setPopupMode(QToolButton::MenuButtonPopup);
         button->setAutoRaise(true);
@@ -207,37 +207,37 @@ void VeskWindow::createNamedMenusAndWidgets()
         if (icon)
             button->setIcon(QIcon(*icon));
         button->hide();
-        auto *proxy = new ProxyAction(this, slot);
+        auto *proxy = new ProxyAction(q, slot);
         connect(button, &QToolButton::clicked, proxy, &ProxyAction::activated);
         GUIBuilder::registerObject(button);
         return button;
     };
-    d->m_undoButton = multiButton("EditUndoMultiple", "Undo", iconUndo(), "1undo()");
-    d->m_redoButton = multiButton("EditRedoMultiple", "Redo", iconRedo(), "1redo()");
+    m_undoButton = multiButton("EditUndoMultiple", "Undo", iconUndo(), "1undo()");
+    m_redoButton = multiButton("EditRedoMultiple", "Redo", iconRedo(), "1redo()");
 
-    d->m_windowsMenu = new VeskPopupMenu(this);
+    m_windowsMenu = new VeskPopupMenu(q);
     if (GUIBuilder *builder = guiBuilder())
-        builder->populate(d->m_windowsMenu, QStringLiteral("WindowsMenu"));
-    d->m_windowListDropdown = dropdown("WindowListDropdown", "Windows", "&Windows", iconWindows(), nullptr, nullptr);
-    d->m_windowListDropdown->setPopup(d->m_windowsMenu);
-    connect(d->m_windowListDropdown, &QAction::triggered, this, &VeskWindow::windowWindowsClicked);
-    d->m_veskWindowDropdown = dropdown("VeskWindowDropdown", "Vesk Windows", "Vesk Windows", iconProjectExplorer(),
+        builder->populate(m_windowsMenu, QStringLiteral("WindowsMenu"));
+    m_windowListDropdown = dropdown("WindowListDropdown", "Windows", "&Windows", iconWindows(), nullptr, nullptr);
+    m_windowListDropdown->setPopup(m_windowsMenu);
+    connect(m_windowListDropdown, &QAction::triggered, q, &VeskWindow::windowWindowsClicked);
+    m_veskWindowDropdown = dropdown("VeskWindowDropdown", "Vesk Windows", "Vesk Windows", iconProjectExplorer(),
                                     nullptr, nullptr);
 
-    d->m_activeProjectMenu = namedMenu("ActiveProjectMenu", nullptr, true);
-    connect(d->m_activeProjectMenu, &QMenu::aboutToShow, this, &VeskWindow::activeProjectMenuAboutToShow);
-    d->m_buildConfigurationMenu = namedMenu("BuildConfigurationMenu", nullptr, true);
-    connect(d->m_buildConfigurationMenu, &QMenu::aboutToShow, this, &VeskWindow::activeConfigurationMenuAboutToShow);
-    d->m_undoMenu = namedMenu("UndoMenu", "&Undo", false);
-    connect(d->m_undoMenu, &QMenu::aboutToShow, this, &VeskWindow::undoMenuAboutToShow);
-    d->m_undoButton->setMenu(d->m_undoMenu);
-    d->m_redoMenu = namedMenu("RedoMenu", "&Redo", false);
-    connect(d->m_redoMenu, &QMenu::aboutToShow, this, &VeskWindow::redoMenuAboutToShow);
-    d->m_redoButton->setMenu(d->m_redoMenu);
+    m_activeProjectMenu = namedMenu("ActiveProjectMenu", nullptr, true);
+    connect(m_activeProjectMenu, &QMenu::aboutToShow, q, &VeskWindow::activeProjectMenuAboutToShow);
+    m_buildConfigurationMenu = namedMenu("BuildConfigurationMenu", nullptr, true);
+    connect(m_buildConfigurationMenu, &QMenu::aboutToShow, q, &VeskWindow::activeConfigurationMenuAboutToShow);
+    m_undoMenu = namedMenu("UndoMenu", "&Undo", false);
+    connect(m_undoMenu, &QMenu::aboutToShow, q, &VeskWindow::undoMenuAboutToShow);
+    m_undoButton->setMenu(m_undoMenu);
+    m_redoMenu = namedMenu("RedoMenu", "&Redo", false);
+    connect(m_redoMenu, &QMenu::aboutToShow, q, &VeskWindow::redoMenuAboutToShow);
+    m_redoButton->setMenu(m_redoMenu);
 
     auto combo = [this](const char *name, bool editable, int width, bool fixed, const char *tip, const char *status,
                         const char *whatsThis) {
-        auto *box = new QComboBox(this);
+        auto *box = new QComboBox(q);
         box->setObjectName(QString::fromLatin1(name));
         // Shown where the configuration places it; unplaced it would sit over the tool bars.
         box->hide();
@@ -264,48 +264,48 @@ void VeskWindow::createNamedMenusAndWidgets()
         box->setFocusPolicy(Qt::NoFocus);
     };
 
-    d->m_activeProjectCombo = combo("BuildActiveProjectComboBox", false, 150, true, "Select Active Project",
+    m_activeProjectCombo = combo("BuildActiveProjectComboBox", false, 150, true, "Select Active Project",
                                  "Selects the active project.", nullptr);
-    noFocusNoInsert(d->m_activeProjectCombo);
-    d->m_activeProjectCombo->setDuplicatesEnabled(false);
-    d->m_activeProjectCombo->setMaxVisibleItems(25);
-    d->m_activeProjectCombo->hide();
+    noFocusNoInsert(m_activeProjectCombo);
+    m_activeProjectCombo->setDuplicatesEnabled(false);
+    m_activeProjectCombo->setMaxVisibleItems(25);
+    m_activeProjectCombo->hide();
 
-    d->m_buildConfigurationCombo = combo("BuildConfigurationComboBox", false, 150, true, "Select Active Configuration",
+    m_buildConfigurationCombo = combo("BuildConfigurationComboBox", false, 150, true, "Select Active Configuration",
                                       "Selects the configuration used to build projects.",
                                       "<b>Configuration</b><p>Selects the configuration used to build projects.");
-    noFocusNoInsert(d->m_buildConfigurationCombo);
-    d->m_buildConfigurationCombo->setDuplicatesEnabled(false);
-    d->m_buildConfigurationCombo->hide();
+    noFocusNoInsert(m_buildConfigurationCombo);
+    m_buildConfigurationCombo->setDuplicatesEnabled(false);
+    m_buildConfigurationCombo->hide();
 
-    d->m_callFrameCombo = combo("DebugCallFrameComboBox", false, 220, false, nullptr, nullptr, nullptr);
-    noFocusNoInsert(d->m_callFrameCombo);
+    m_callFrameCombo = combo("DebugCallFrameComboBox", false, 220, false, nullptr, nullptr, nullptr);
+    noFocusNoInsert(m_callFrameCombo);
     // Recursive calls list the same frame text more than once.
-    d->m_callFrameCombo->setDuplicatesEnabled(true);
-    connect(d->m_callFrameCombo, qOverload<int>(&QComboBox::activated), this, &VeskWindow::callFrameSelected);
-    d->m_callFrameCombo->hide();
+    m_callFrameCombo->setDuplicatesEnabled(true);
+    connect(m_callFrameCombo, qOverload<int>(&QComboBox::activated), q, &VeskWindow::callFrameSelected);
+    m_callFrameCombo->hide();
 
-    d->m_disassemblyLocateCombo = combo("DebugDisassemblyLocateComboBox", true, 100, true, "Locate Disassembly",
+    m_disassemblyLocateCombo = combo("DebugDisassemblyLocateComboBox", true, 100, true, "Locate Disassembly",
                                      "Locates the disassembly tab to the given address.",
                                      "<b>Locate Disassembly</b><p>Locates the disassembly tab to the given address.");
-    d->m_disassemblyLocateCombo->setInsertPolicy(QComboBox::InsertAtTop);
-    d->m_disassemblyLocateCombo->setDuplicatesEnabled(true);
-    connect(d->m_disassemblyLocateCombo, &QComboBox::textActivated, this, &VeskWindow::locateDisassembly);
-    d->m_disassemblyLocateCombo->hide();
+    m_disassemblyLocateCombo->setInsertPolicy(QComboBox::InsertAtTop);
+    m_disassemblyLocateCombo->setDuplicatesEnabled(true);
+    connect(m_disassemblyLocateCombo, &QComboBox::textActivated, q, &VeskWindow::locateDisassembly);
+    m_disassemblyLocateCombo->hide();
 
-    d->m_browserHistoryCombo = combo("WebBrowserHistoryComboBox", false, 220, true, "Browser History",
+    m_browserHistoryCombo = combo("WebBrowserHistoryComboBox", false, 220, true, "Browser History",
                                   "Shows the last URL visited and the browser history.",
                                   "<b>Browser History</b><p>Shows the last URL visited and the browser history.");
-    noFocusNoInsert(d->m_browserHistoryCombo);
-    d->m_browserHistoryCombo->setDuplicatesEnabled(false);
-    connect(d->m_browserHistoryCombo, &QComboBox::textActivated, this, qOverload<const QString &>(&VeskWindow::showURL));
+    noFocusNoInsert(m_browserHistoryCombo);
+    m_browserHistoryCombo->setDuplicatesEnabled(false);
+    connect(m_browserHistoryCombo, &QComboBox::textActivated, q, qOverload<const QString &>(&VeskWindow::showURL));
 
-    for (QComboBox *box : {d->m_activeProjectCombo, d->m_buildConfigurationCombo, d->m_callFrameCombo,
-                           d->m_disassemblyLocateCombo, d->m_browserHistoryCombo})
+    for (QComboBox *box : {m_activeProjectCombo, m_buildConfigurationCombo, m_callFrameCombo,
+                           m_disassemblyLocateCombo, m_browserHistoryCombo})
         GUIBuilder::registerObject(box);
 }
 
-void VeskWindow::setInitialActionStates()
+void VeskWindow::Private::setInitialActionStates()
 {
     Actions &a = *actionTable;
     a.DebugSourceMode->setChecked(true);
@@ -313,11 +313,11 @@ void VeskWindow::setInitialActionStates()
                             static_cast<QAction *>(a.EditRedo), static_cast<QAction *>(a.EditUndoAll),
                             static_cast<QAction *>(a.EditRedoAll)})
         action->setEnabled(false);
-    d->m_undoButton->setEnabled(false);
-    d->m_redoButton->setEnabled(false);
+    m_undoButton->setEnabled(false);
+    m_redoButton->setEnabled(false);
 }
 
-void VeskWindow::setRecordingActionStates()
+void VeskWindow::Private::setRecordingActionStates()
 {
     Actions &a = *actionTable;
     a.MacroStartRecording->setEnabled(true);
@@ -436,40 +436,40 @@ QList<QObject *> VeskWindow::connectionPeers(const char *className) const
     return found;
 }
 
-void VeskWindow::attachDropdownMenus()
+void VeskWindow::Private::attachDropdownMenus()
 {
     GUIBuilder *builder = guiBuilder();
     auto attach = [this, builder](const char *menuName, DropdownAction *action) {
-        auto *menu = new VeskPopupMenu(this);
+        auto *menu = new VeskPopupMenu(q);
         if (builder)
             builder->populate(menu, QString::fromLatin1(menuName));
         action->setPopup(menu);
     };
-    attach("NewMenu", d->m_newFileDropdown);
-    attach("OpenMenu", d->m_openFileDropdown);
-    attach("PasteMenu", d->m_pasteDropdown);
-    attach("DebugWindowsMenu", d->m_debugDropdown);
-    attach("VeskWindowMenu", d->m_veskWindowDropdown);
-    const QList<QObject *> explorers = connectionPeers("ProjectWindow");
-    auto *explorer = new WindowAction(this, explorers.isEmpty() ? nullptr : qobject_cast<QWidget *>(explorers.first()));
-    connect(d->m_veskWindowDropdown, &QAction::triggered, explorer, &WindowAction::focus);
-    attach("WebBrowserTextSizeMenu", d->m_textSizeDropdown);
+    attach("NewMenu", m_newFileDropdown);
+    attach("OpenMenu", m_openFileDropdown);
+    attach("PasteMenu", m_pasteDropdown);
+    attach("DebugWindowsMenu", m_debugDropdown);
+    attach("VeskWindowMenu", m_veskWindowDropdown);
+    const QList<QObject *> explorers = q->connectionPeers("ProjectWindow");
+    auto *explorer = new WindowAction(q, explorers.isEmpty() ? nullptr : qobject_cast<QWidget *>(explorers.first()));
+    connect(m_veskWindowDropdown, &QAction::triggered, explorer, &WindowAction::focus);
+    attach("WebBrowserTextSizeMenu", m_textSizeDropdown);
 }
 
-void VeskWindow::addLogs()
+void VeskWindow::Private::addLogs()
 {
-    OutputPane *output = outputPane();
+    OutputPane *output = q->outputPane();
     const QString buildCaption = QStringLiteral("&Build Log");
     if (auto *log = dynamic_cast<QWidget *>(buildLog())) {
-        addOutputLog(log, buildCaption);
+        q->addOutputLog(log, buildCaption);
         if (output)
             output->showLog(buildCaption);
     }
-    connect(d->m_buildPane, &VeskLabel::doubleClicked, this, &VeskWindow::showBuildLog);
-    if (!d->m_targetLog)
-        d->m_targetLog = createTargetLog();
+    connect(m_buildPane, &VeskLabel::doubleClicked, q, &VeskWindow::showBuildLog);
+    if (!m_targetLog)
+        m_targetLog = q->createTargetLog();
     if (output)
-        output->addLog(QStringLiteral("&Target Log"), d->m_targetLog);
+        output->addLog(QStringLiteral("&Target Log"), m_targetLog);
 }
 
 const char *actionSignal(const ActionConnectionRow &row)
@@ -520,18 +520,18 @@ private:
 
 } // namespace
 
-void VeskWindow::connectWindows()
+void VeskWindow::Private::connectWindows()
 {
-    PeerCache cache(this);
+    PeerCache cache(q);
     auto peers = [this, &cache](const char *className) -> QList<QObject *> {
         if (qstrcmp(className, "main") == 0)
-            return {this};
+            return {q};
         if (qstrcmp(className, "statusbar") == 0)
-            return {d->m_statusBar};
+            return {m_statusBar};
         if (qstrcmp(className, "BuildConfigurationComboBox") == 0)
-            return {d->m_buildConfigurationCombo};
+            return {m_buildConfigurationCombo};
         if (qstrcmp(className, "BuildActiveProjectComboBox") == 0)
-            return {d->m_activeProjectCombo};
+            return {m_activeProjectCombo};
         return cache.peers(className);
     };
     for (const WindowConnectionRow &row : windowConnectionRows())
@@ -540,24 +540,24 @@ void VeskWindow::connectWindows()
                 connectBySignature(sender, row.signal, receiver, row.slot);
 }
 
-void VeskWindow::connectActions()
+void VeskWindow::Private::connectActions()
 {
     Actions &a = *actionTable;
 
-    d->m_buildMapper = new QSignalMapper(this);
-    connect(d->m_buildMapper, &QSignalMapper::mappedInt, this, &VeskWindow::build);
+    m_buildMapper = new QSignalMapper(q);
+    connect(m_buildMapper, &QSignalMapper::mappedInt, q, &VeskWindow::build);
     for (const BuildCommand &command : BuildManager::commands()) {
         DeferredVeskAction *action = a.*command.member;
-        d->m_buildMapper->setMapping(action, command.code);
-        connect(action, &DeferredVeskAction::deferredActivated, d->m_buildMapper, qOverload<>(&QSignalMapper::map));
+        m_buildMapper->setMapping(action, command.code);
+        connect(action, &DeferredVeskAction::deferredActivated, m_buildMapper, qOverload<>(&QSignalMapper::map));
     }
 
     for (const ActionConnectionRow &row : mainActionConnections())
-        connectBySignature(actionNamed(row.action), actionSignal(row), this, row.slot);
+        connectBySignature(actionNamed(row.action), actionSignal(row), q, row.slot);
     // Help > Contents belongs to the help contents window; without help installed the main
     // window says so instead of nothing happening.
-    connectBySignature(actionNamed("HelpContents"), "activated()", this, "helpContentsClicked()");
-    PeerCache cache(this);
+    connectBySignature(actionNamed("HelpContents"), "activated()", q, "helpContentsClicked()");
+    PeerCache cache(q);
     for (const ActionConnectionRow &row : windowActionConnections()) {
         QAction *action = actionNamed(row.action);
         for (QObject *receiver : cache.peers(row.receiver))
@@ -568,17 +568,17 @@ void VeskWindow::connectActions()
         if (!action)
             continue;
         const QByteArray slot = '1' + QMetaObject::normalizedSignature(row.slot);
-        auto *proxy = new ProxyAction(this, slot.constData());
+        auto *proxy = new ProxyAction(q, slot.constData());
         connectBySignature(action, actionSignal(row), proxy, "activated()");
     }
 }
 
 void VeskWindow::createActions()
 {
-    connectBuildCommands();
-    attachDropdownMenus();
-    addLogs();
-    connectWindows();
-    connectActions();
+    d->connectBuildCommands();
+    d->attachDropdownMenus();
+    d->addLogs();
+    d->connectWindows();
+    d->connectActions();
 }
 

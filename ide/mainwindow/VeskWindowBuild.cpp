@@ -195,25 +195,25 @@ QStringList VeskWindow::configurationNames() const
     return theProjectSystem->getConfigurationNames(activeProject(), ProjectSystem::IncludeVisible);
 }
 
-void VeskWindow::fillActiveProjectCombo(ProjectElement *project)
+void VeskWindow::Private::fillActiveProjectCombo(ProjectElement *project)
 {
-    if (!d->m_activeProjectCombo)
+    if (!m_activeProjectCombo)
         return;
-    d->m_activeProjectCombo->clear();
+    m_activeProjectCombo->clear();
     if (!solutionIsOpen())
         return;
     const QStringList names = theProjectSystem->projectNames();
     for (const QString &name : names)
-        d->m_activeProjectCombo->addItem(QIcon(*iconProject()), name);
+        m_activeProjectCombo->addItem(QIcon(*iconProject()), name);
     const QString active = project ? theProjectSystem->projectNameOf(project) : QString();
     const int index = names.indexOf(active);
-    d->m_activeProjectCombo->setCurrentIndex(index < 0 ? 0 : index);
-    logEvent(QStringLiteral("project ") + d->m_activeProjectCombo->currentText());
+    m_activeProjectCombo->setCurrentIndex(index < 0 ? 0 : index);
+    logEvent(QStringLiteral("project ") + m_activeProjectCombo->currentText());
 }
 
 void VeskWindow::activeProjectChanged(ProjectElement *project)
 {
-    fillActiveProjectCombo(project);
+    d->fillActiveProjectCombo(project);
     setBuildConfiguration(buildConfiguration());
     const QString name = project && solutionIsOpen() ? theProjectSystem->projectNameOf(project) : QString();
     if (actionTable) {
@@ -306,16 +306,16 @@ void VeskWindow::activeConfigurationSelected(int id)
         setBuildConfiguration(names[id]);
 }
 
-void VeskWindow::connectBuildCommands()
+void VeskWindow::Private::connectBuildCommands()
 {
-    connect(this, &VeskWindow::fileSaved, this, [](const Path &path) { logEvent(QStringLiteral("saved ") + path.fileName()); });
+    connect(q, &VeskWindow::fileSaved, q, [](const Path &path) { logEvent(QStringLiteral("saved ") + path.fileName()); });
     // Without a project window of its own the stand-in over the project system takes the boxes'
     // choices: a project window connects them by name and reports back through activeProjectChanged.
-    if (d->m_activeProjectCombo)
-        connect(d->m_activeProjectCombo, &QComboBox::textActivated, this, &VeskWindow::setActiveProject);
-    if (d->m_buildConfigurationCombo)
-        connect(d->m_buildConfigurationCombo, &QComboBox::textActivated, this,
-                [this](const QString &name) { setBuildConfiguration(name); });
+    if (m_activeProjectCombo)
+        connect(m_activeProjectCombo, &QComboBox::textActivated, q, &VeskWindow::setActiveProject);
+    if (m_buildConfigurationCombo)
+        connect(m_buildConfigurationCombo, &QComboBox::textActivated, q,
+                [this](const QString &name) { q->setBuildConfiguration(name); });
 }
 
 // ---- building

@@ -437,26 +437,26 @@ void VeskWindow::setStatusDisplay(DebuggerHost::RunState state)
         clearExecutionMarkers();
         updateCallStackCombo(-1);
     }
-    setStatusPaneForState(state);
+    d->setStatusPaneForState(state);
     updateGUI(nullptr);
 }
 
-void VeskWindow::setStatusPaneForState(DebuggerHost::RunState state)
+void VeskWindow::Private::setStatusPaneForState(DebuggerHost::RunState state)
 {
-    if (!d->m_runStatePane || state == DebuggerHost::Building)
+    if (!m_runStatePane || state == DebuggerHost::Building)
         return;
     static const char *const texts[] = {"Idle", "Building", "Running", "Stopped"};
     if (state == DebuggerHost::Running) {
-        d->m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGreen()));
-        d->m_debugSession->runningIndicatorOn() = true;
+        m_runStatePane->setSegmentIcon(0, QIcon(*iconStatusGreen()));
+        m_debugSession->runningIndicatorOn() = true;
     } else if (state == DebuggerHost::Stopped) {
-        if (!d->m_debugSession->autoStepping())
-            d->m_runStatePane->setSegmentIcon(0, QIcon(*iconStoppedState()));
+        if (!m_debugSession->autoStepping())
+            m_runStatePane->setSegmentIcon(0, QIcon(*iconStoppedState()));
     } else if (state == DebuggerHost::Idle) {
-        d->m_runStatePane->setSegmentIcon(0, QIcon(hasTarget() ? *iconYellowState() : *iconStatusGrey()));
+        m_runStatePane->setSegmentIcon(0, QIcon(q->hasTarget() ? *iconYellowState() : *iconStatusGrey()));
     }
-    d->m_runStatePane->setToolTip(QString::fromLatin1(texts[state]));
-    d->m_runStatePane->setSegmentText(0, QString::fromLatin1(texts[state]));
+    m_runStatePane->setToolTip(QString::fromLatin1(texts[state]));
+    m_runStatePane->setSegmentText(0, QString::fromLatin1(texts[state]));
 }
 
 void VeskWindow::breakpointHit()

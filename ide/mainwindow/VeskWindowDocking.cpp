@@ -115,10 +115,10 @@ bool SlideWindowWatch::eventFilter(QObject *watched, QEvent *event)
 
 // ---- placing dock windows
 
-int VeskWindow::siteIndex(const VeskDockSite *site) const
+int VeskWindow::Private::siteIndex(const VeskDockSite *site) const
 {
     for (int i = 0; i < 7; ++i)
-        if (site && d->m_dockSites[i] == site)
+        if (site && m_dockSites[i] == site)
             return i;
     return -1;
 }
@@ -144,36 +144,36 @@ void VeskWindow::placeWindow(QWidget *window, int site, int position)
     // A site hidden with its windows in it (Escape, Shift+Escape) comes back with a window placed
     // there, so no layout leaves shown windows in a hidden site.
     if (s->tabGroup()->isTabShown(window))
-        showOccupiedSite(site);
+        d->showOccupiedSite(site);
 }
 
-void VeskWindow::showOccupiedSite(int index)
+void VeskWindow::Private::showOccupiedSite(int index)
 {
-    VeskDockSite *s = dockSite(index);
+    VeskDockSite *s = q->dockSite(index);
     if (!s || !s->isHidden() || s->tabGroup()->tabBar()->visibleCount() == 0)
         return;
     // The collapsed side columns stay strips of buttons.
-    if (d->m_collapsed && index != VeskDockSite::Bottom)
+    if (m_collapsed && index != VeskDockSite::Bottom)
         return;
     s->show();
 }
 
-void VeskWindow::dockCurrentWindowAt(int site)
+void VeskWindow::Private::dockCurrentWindowAt(int site)
 {
-    if (!d->m_currentDockWindow)
+    if (!m_currentDockWindow)
         return;
-    QWidget *window = d->m_currentDockWindow;
-    placeWindow(window, site, -1);
-    showWindow(window, true);
+    QWidget *window = m_currentDockWindow;
+    q->placeWindow(window, site, -1);
+    q->showWindow(window, true);
 }
 
-void VeskWindow::dockTopLeft() { dockCurrentWindowAt(VeskDockSite::TopLeft); }
-void VeskWindow::dockMiddleLeft() { dockCurrentWindowAt(VeskDockSite::MiddleLeft); }
-void VeskWindow::dockBottomLeft() { dockCurrentWindowAt(VeskDockSite::BottomLeft); }
-void VeskWindow::dockBottom() { dockCurrentWindowAt(VeskDockSite::Bottom); }
-void VeskWindow::dockTopRight() { dockCurrentWindowAt(VeskDockSite::TopRight); }
-void VeskWindow::dockMiddleRight() { dockCurrentWindowAt(VeskDockSite::MiddleRight); }
-void VeskWindow::dockBottomRight() { dockCurrentWindowAt(VeskDockSite::BottomRight); }
+void VeskWindow::dockTopLeft() { d->dockCurrentWindowAt(VeskDockSite::TopLeft); }
+void VeskWindow::dockMiddleLeft() { d->dockCurrentWindowAt(VeskDockSite::MiddleLeft); }
+void VeskWindow::dockBottomLeft() { d->dockCurrentWindowAt(VeskDockSite::BottomLeft); }
+void VeskWindow::dockBottom() { d->dockCurrentWindowAt(VeskDockSite::Bottom); }
+void VeskWindow::dockTopRight() { d->dockCurrentWindowAt(VeskDockSite::TopRight); }
+void VeskWindow::dockMiddleRight() { d->dockCurrentWindowAt(VeskDockSite::MiddleRight); }
+void VeskWindow::dockBottomRight() { d->dockCurrentWindowAt(VeskDockSite::BottomRight); }
 
 void VeskWindow::dockHide()
 {
@@ -198,7 +198,7 @@ void VeskWindow::dockTabContextMenuRequested(QWidget *window, const QPoint &glob
 
 void VeskWindow::dockedWidget(VeskDockSite *site, QWidget *window)
 {
-    const int index = siteIndex(site);
+    const int index = d->siteIndex(site);
     if (index >= 0 && environmentSettings)
         environmentSettings->setDockSite(window, index);
 }
@@ -345,25 +345,25 @@ int VeskWindow::addSlideButtons(VeskDockSite *site, QFrame *strip, QVBoxLayout *
     return added;
 }
 
-void VeskWindow::trackSlideWindow(QWidget *window)
+void VeskWindow::Private::trackSlideWindow(QWidget *window)
 {
     // A window deleted while pending or slid out is forgotten.
-    if (!window || d->m_hostGuard.watched.contains(window))
+    if (!window || m_hostGuard.watched.contains(window))
         return;
-    d->m_hostGuard.watched.append(window);
-    connect(window, &QObject::destroyed, d->m_hostGuard.slideWatch, [this](QObject *gone) {
-        d->m_hostGuard.watched.removeAll(gone);
+    m_hostGuard.watched.append(window);
+    connect(window, &QObject::destroyed, m_hostGuard.slideWatch, [this](QObject *gone) {
+        m_hostGuard.watched.removeAll(gone);
         forgetSlideWindow(gone);
     });
 }
 
-void VeskWindow::forgetSlideWindow(QObject *window)
+void VeskWindow::Private::forgetSlideWindow(QObject *window)
 {
-    if (d->m_windowToSlide == window)
-        d->m_windowToSlide = nullptr;
-    if (d->m_slidWindow == window) {
-        d->m_slidWindow = nullptr;
-        d->m_slidOrigin = {};
+    if (m_windowToSlide == window)
+        m_windowToSlide = nullptr;
+    if (m_slidWindow == window) {
+        m_slidWindow = nullptr;
+        m_slidOrigin = {};
     }
 }
 
@@ -378,7 +378,7 @@ void VeskWindow::slideWindow(QWidget *window)
         return;
     }
     d->m_windowToSlide = window;
-    trackSlideWindow(window);
+    d->trackSlideWindow(window);
     if (d->m_slideTimer) {
         d->m_slideTimer->stop();
         d->m_slideTimer->start(500);
@@ -404,23 +404,23 @@ void VeskWindow::keepSlidWindowOpen()
         d->m_unslideTimer->stop();
 }
 
-void VeskWindow::returnSlidWindow()
+void VeskWindow::Private::returnSlidWindow()
 {
-    QWidget *window = d->m_slidWindow;
+    QWidget *window = m_slidWindow;
     if (!window)
         return;
-    window->removeEventFilter(d->m_hostGuard.slideWatch);
+    window->removeEventFilter(m_hostGuard.slideWatch);
     window->hide();
     // Back into its tab group, where the side bars and the workspaces find it; its site stays
     // hidden while the bars are collapsed.
-    VeskDockSite *site = d->m_slidOrigin.site;
+    VeskDockSite *site = m_slidOrigin.site;
     if (site && window->parentWidget() != site->tabGroup()->stack()) {
-        site->insertTab(window, d->m_slidOrigin.tabIndex, d->m_slidOrigin.tabShown);
-        if (d->m_slidOrigin.wasCurrent)
+        site->insertTab(window, m_slidOrigin.tabIndex, m_slidOrigin.tabShown);
+        if (m_slidOrigin.wasCurrent)
             site->tabGroup()->showPage(window, true);
     }
-    d->m_slidWindow = nullptr;
-    d->m_slidOrigin = {};
+    m_slidWindow = nullptr;
+    m_slidOrigin = {};
 }
 
 void VeskWindow::slideWindowNow()
@@ -438,7 +438,7 @@ void VeskWindow::slideWindowNow()
     const QPointer<QWidget> focus = QApplication::focusWidget();
     const int stored = environmentSettings ? environmentSettings->dockSite(window) : 0;
     QSplitter *column = stored >= 4 && stored <= 6 ? d->m_rightSplitter : d->m_leftSplitter;
-    returnSlidWindow();
+    d->returnSlidWindow();
 
     Private::SlideOrigin origin;
     for (int i = 0; i < 7; ++i) {
@@ -454,11 +454,11 @@ void VeskWindow::slideWindowNow()
         column->addWidget(window);
         window->move(0, 0);
         window->show();
-        makeRoomFor(column, window);
+        d->makeRoomFor(column, window);
     }
     d->m_slidWindow = window;
     d->m_slidOrigin = origin;
-    trackSlideWindow(window);
+    d->trackSlideWindow(window);
     window->installEventFilter(d->m_hostGuard.slideWatch);
     d->m_windowToSlide = nullptr;
     QCoreApplication::processEvents();
@@ -466,16 +466,16 @@ void VeskWindow::slideWindowNow()
         focus->setFocus(Qt::OtherFocusReason);
 }
 
-void VeskWindow::makeRoomFor(QSplitter *column, QWidget *window)
+void VeskWindow::Private::makeRoomFor(QSplitter *column, QWidget *window)
 {
     // A column whose sites are all hidden has shrunk to nothing: the slid-out window takes its
     // width from the document column.
-    if (!d->m_mainSplitter || !d->m_middleSplitter)
+    if (!m_mainSplitter || !m_middleSplitter)
         return;
     column->refresh();   // an emptied splitter keeps a maximum size of 0 until it looks again
-    QList<int> sizes = d->m_mainSplitter->sizes();
-    const int i = d->m_mainSplitter->indexOf(column);
-    const int middle = d->m_mainSplitter->indexOf(d->m_middleSplitter);
+    QList<int> sizes = m_mainSplitter->sizes();
+    const int i = m_mainSplitter->indexOf(column);
+    const int middle = m_mainSplitter->indexOf(m_middleSplitter);
     if (i < 0 || middle < 0 || i >= sizes.size() || middle >= sizes.size())
         return;
     const int total = std::accumulate(sizes.cbegin(), sizes.cend(), 0);
@@ -484,7 +484,7 @@ void VeskWindow::makeRoomFor(QSplitter *column, QWidget *window)
         return;
     sizes[middle] = std::max(0, sizes[middle] - (want - sizes[i]));
     sizes[i] = want;
-    d->m_mainSplitter->setSizes(sizes);
+    m_mainSplitter->setSizes(sizes);
 }
 
 void VeskWindow::unslideNow()
@@ -492,7 +492,7 @@ void VeskWindow::unslideNow()
     if (d->m_windowToSlide || !d->m_slidWindow)
         return;
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    returnSlidWindow();
+    d->returnSlidWindow();
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
 }

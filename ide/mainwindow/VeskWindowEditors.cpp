@@ -55,7 +55,7 @@ int VeskWindow::interfaceStyle() const
     return v ? v->intValue() : 1;
 }
 
-void VeskWindow::setInterfaceStyle(int style)
+void VeskWindow::Private::setInterfaceStyle(int style)
 {
     if (EnvironmentPropertyValue *v = environmentSettings ? environmentSettings->value(EnvironmentSetting::InterfaceStyle) : nullptr)
         v->setValue(style);
@@ -63,13 +63,13 @@ void VeskWindow::setInterfaceStyle(int style)
 
 // ---- lookups
 
-QObject *VeskWindow::docsGuard()
+QObject *VeskWindow::Private::docsGuard()
 {
     // Connections from documents end with it, before the window's members go: the documents are
     // deleted with the window's children, after those members.
-    if (!d->m_docsGuard)
-        d->m_docsGuard = std::make_unique<QObject>();
-    return d->m_docsGuard.get();
+    if (!m_docsGuard)
+        m_docsGuard = std::make_unique<QObject>();
+    return m_docsGuard.get();
 }
 
 QMdiArea *VeskWindow::mdiWorkspace() const
@@ -209,22 +209,22 @@ void VeskWindow::moveDocumentToWorkspace(QWidget *w)
     connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
     sub->move(0, 0);
     // Editors ask for little room; a document frame starts at two thirds of the workspace.
-    sub->resize(documentFrameSize());
+    sub->resize(d->documentFrameSize());
     w->show();
     sub->show();
 }
 
-QSize VeskWindow::documentFrameSize() const
+QSize VeskWindow::Private::documentFrameSize() const
 {
     // A new workspace is laid out only later: the window's central area tells its room.
-    const QSize area = centralWidget() ? centralWidget()->size() : size();
+    const QSize area = q->centralWidget() ? q->centralWidget()->size() : q->size();
     return QSize(qMax(area.width() * 2 / 3, 400), qMax(area.height() * 2 / 3, 300));
 }
 
 void VeskWindow::multipleDocumentInterface()
 {
     QWidget *remembered = activeDocumentWindow(true);
-    setInterfaceStyle(0);
+    d->setInterfaceStyle(0);
     QSplitter *splitter = d->m_middleSplitter;
     const QList<int> sizes = splitter->sizes();
     auto *workspace = new QMdiArea(splitter);
@@ -247,7 +247,7 @@ void VeskWindow::multipleDocumentInterface()
     QApplication::sendPostedEvents();
     workspace->cascadeSubWindows();
     for (QMdiSubWindow *sub : workspace->subWindowList())
-        sub->resize(documentFrameSize());
+        sub->resize(d->documentFrameSize());
     if (actionTable)
         actionTable->ViewMDIWorkspace->setChecked(true);
     focusWindow(remembered);
@@ -257,7 +257,7 @@ void VeskWindow::multipleDocumentInterface()
 void VeskWindow::tabDocumentInterface(int style)
 {
     QWidget *remembered = activeDocumentWindow(true);
-    setInterfaceStyle(style);
+    d->setInterfaceStyle(style);
     QAction *toggle = actionTable ? (style == 2 ? static_cast<QAction *>(actionTable->ViewSingleWorkspace)
                                                 : static_cast<QAction *>(actionTable->ViewTabbedWorkspace))
                                   : nullptr;
@@ -357,8 +357,8 @@ VeskTabGroup *VeskWindow::newHorizontalTabGroup()
                 EditorManager::closeDocumentWindow(page);
         });
     }
-    connect(group, &VeskTabGroup::childClosed, docsGuard(), [this] { refreshWindowActions(); });
-    connect(group, &VeskTabGroup::tabContextMenuRequested, docsGuard(),
+    connect(group, &VeskTabGroup::childClosed, d->docsGuard(), [this] { refreshWindowActions(); });
+    connect(group, &VeskTabGroup::tabContextMenuRequested, d->docsGuard(),
             [this](QWidget *page, const QPoint &position) { editTabContextMenuRequested(page, position); });
     if (d->m_documentTabGroup) {
         group->setAttribute(Qt::WA_DeleteOnClose);
@@ -533,7 +533,7 @@ void VeskWindow::addWindow(QWidget *w)
         return;
     if (!w->property("vesk-docs-watched").toBool()) {
         w->setProperty("vesk-docs-watched", true);
-        connect(w, &QObject::destroyed, docsGuard(), [this](QObject *object) { editorDestroyed(object); });
+        connect(w, &QObject::destroyed, d->docsGuard(), [this](QObject *object) { editorDestroyed(object); });
     }
     if (d->m_mdiWorkspace) {
         moveDocumentToWorkspace(w);

@@ -78,13 +78,13 @@ bool VeskWindow::eventFilter(QObject *watched, QEvent *event)
         }
         if (key->key() == Qt::Key_Control)
             d->m_controlKeyHeld = event->type() == QEvent::KeyPress ? 1 : 0;
-        if (event->type() == QEvent::KeyPress && takeKeypadKey(key))
+        if (event->type() == QEvent::KeyPress && d->takeKeypadKey(key))
             return true;
         break;
     }
     case QEvent::FocusIn:
         if (watched->isWidgetType())
-            trackFocusIn(static_cast<QWidget *>(watched));
+            d->trackFocusIn(static_cast<QWidget *>(watched));
         break;
     default:
         break;
@@ -92,7 +92,7 @@ bool VeskWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool VeskWindow::takeKeypadKey(QKeyEvent *event)
+bool VeskWindow::Private::takeKeypadKey(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const bool plain = modifiers == Qt::KeypadModifier;
@@ -111,16 +111,16 @@ bool VeskWindow::takeKeypadKey(QKeyEvent *event)
     return true;
 }
 
-void VeskWindow::trackFocusIn(QWidget *o)
+void VeskWindow::Private::trackFocusIn(QWidget *o)
 {
-    if (QApplication::activePopupWidget() || o == menuBar() || o->window()->inherits("QDialog"))
+    if (QApplication::activePopupWidget() || o == q->menuBar() || o->window()->inherits("QDialog"))
         return;
 
     // Editors and dock windows move to the front of their most-recently-focused lists.
     if (dynamic_cast<Edit *>(o)) {
-        d->m_editorManager->raiseInFocusOrder(o);
+        m_editorManager->raiseInFocusOrder(o);
     }
-    const QMap<QObject *, PropertyValue *> &docks = currentDockVisibilities();
+    const QMap<QObject *, PropertyValue *> &docks = q->currentDockVisibilities();
     VeskDockSite *site = nullptr;
     for (QWidget *w = o; w; w = w->parentWidget()) {
         if (w->metaObject() == &VeskDockSite::staticMetaObject) {
@@ -128,8 +128,8 @@ void VeskWindow::trackFocusIn(QWidget *o)
             break;
         }
         if (docks.contains(w)) {
-            d->m_dockFocusOrder.removeAll(w);
-            d->m_dockFocusOrder.prepend(w);
+            m_dockFocusOrder.removeAll(w);
+            m_dockFocusOrder.prepend(w);
         }
     }
 
@@ -144,22 +144,22 @@ void VeskWindow::trackFocusIn(QWidget *o)
     }
 
     // The document tab group or the dock window that holds the focus.
-    setCurrentDockWindow(nullptr);
+    q->setCurrentDockWindow(nullptr);
     for (QWidget *w = o; w; w = w->parentWidget()) {
         if (w->metaObject() != &VeskTabGroup::staticMetaObject)
             continue;
         auto *group = static_cast<VeskTabGroup *>(w);
         if (group->isDocumentGroup())
-            d->m_editorManager->setLastTabGroup(group);
+            m_editorManager->setLastTabGroup(group);
         else if (site && site->isAncestorOf(group))
-            setCurrentDockWindow(site->tabGroup()->currentPage());
+            q->setCurrentDockWindow(site->tabGroup()->currentPage());
         break;
     }
-    QWidget *dock = currentDockWindow();
+    QWidget *dock = q->currentDockWindow();
     actionTable->WindowDockHide->setEnabled(dock != nullptr);
     actionTable->WindowDockHide->setMenuTextArgument(dock ? dock->windowTitle() : QString());
 
-    updateGUI(o);
+    q->updateGUI(o);
 }
 
 QList<QWidget *> VeskWindow::dockWindowsByFocus()
@@ -205,20 +205,20 @@ void VeskWindow::dropEvent(QDropEvent *event)
 void VeskWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    trackNormalGeometry();
+    d->trackNormalGeometry();
 }
 
 void VeskWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    trackNormalGeometry();
+    d->trackNormalGeometry();
 }
 
-void VeskWindow::trackNormalGeometry()
+void VeskWindow::Private::trackNormalGeometry()
 {
-    if (isMinimized() || isMaximized() || isFullScreen() || !actionTable || actionTable->ViewFullScreen->isChecked())
+    if (q->isMinimized() || q->isMaximized() || q->isFullScreen() || !actionTable || actionTable->ViewFullScreen->isChecked())
         return;
-    d->m_normalGeometry = geometry();
+    m_normalGeometry = q->geometry();
 }
 
 void VeskWindow::saveSettings()

@@ -210,7 +210,7 @@ void VeskWindow::connectCodeEditor(CodeEdit *editor)
     connectIfPresent(editor, SIGNAL(note(QString)), d->m_statusBar, SLOT(note(QString)));
     // The window's own reactions go through the documents' guard, which goes before the documents
     // themselves are deleted with the window's children.
-    QObject *guard = docsGuard();
+    QObject *guard = d->docsGuard();
     connect(editor, &CodeEdit::editorFocused, guard, [this] { editorFocused(); });
     connect(editor, &CodeEdit::finished, guard, [this, editor] { updateEditInfo(editor); });
     connect(editor, &CodeEdit::renamed, guard, [this](Edit *e) { editorRenamed(e); });

@@ -129,7 +129,7 @@ void VeskWindow::showURL(const QString &url, bool addToHistory, bool raise)
         externalBrowserShowURL(url);
         break;
     case HelpUrlRoute::Display:
-        displayHelpPage(url, addToHistory, raise);
+        d->displayHelpPage(url, addToHistory, raise);
         break;
     case HelpUrlRoute::File:
         if (openFile(Path(route.argument), true, Edit::Writable))
@@ -140,27 +140,27 @@ void VeskWindow::showURL(const QString &url, bool addToHistory, bool raise)
             showWarning(QStringLiteral("Cannot show ") + url);
         break;
     }
-    updateBrowserHistory(addToHistory);
+    d->updateBrowserHistory(addToHistory);
 }
 
-void VeskWindow::displayHelpPage(const QString &url, bool addToHistory, bool raise)
+void VeskWindow::Private::displayHelpPage(const QString &url, bool addToHistory, bool raise)
 {
     const qsizetype hash = url.indexOf(QLatin1Char('#'));
     const QString page = hash < 0 ? url : url.left(hash);
     const QString anchor = hash < 0 ? QString() : url.mid(hash);
     // Generated pages are made afresh on every request.
-    if (d->m_lastShownURL != url || !anchor.isEmpty() || isDynamic(url)) {
-        emit message(QStringLiteral("Opening document, please wait..."));
-        HelpPageView *view = helpWindow();
+    if (m_lastShownURL != url || !anchor.isEmpty() || isDynamic(url)) {
+        emit q->message(QStringLiteral("Opening document, please wait..."));
+        HelpPageView *view = q->helpWindow();
         if (!view) {
-            emit message(QString());
+            emit q->message(QString());
             return;
         }
         view->setWindowTitle(QStringLiteral("Help"));
         HelpContents *contents = helpContents();
         if (isDynamic(url)) {
             QString title, text;
-            dynamicPage(url, title, text);
+            q->dynamicPage(url, title, text);
             enableAction("HelpSyncContents", true);
             enableAction("HelpNextTopic", contents && contents->hasNextTopic());
             enableAction("HelpPrevTopic", contents && contents->hasPreviousTopic());
@@ -182,51 +182,51 @@ void VeskWindow::displayHelpPage(const QString &url, bool addToHistory, bool rai
                 view->showPage(url, QString());
             }
         }
-        if (addToHistory && d->m_currentURL != url) {
-            if (!d->m_currentURL.isNull())
-                d->m_browserBack.prepend(d->m_currentURL);
-            d->m_browserForward.clear();
-            enableAction("WebBrowserForward", !d->m_browserForward.isEmpty());
-            enableAction("WebBrowserBack", !d->m_browserBack.isEmpty());
+        if (addToHistory && m_currentURL != url) {
+            if (!m_currentURL.isNull())
+                m_browserBack.prepend(m_currentURL);
+            m_browserForward.clear();
+            enableAction("WebBrowserForward", !m_browserForward.isEmpty());
+            enableAction("WebBrowserBack", !m_browserBack.isEmpty());
         }
-        d->m_currentURL = url;
-        d->m_lastShownURL = url;
+        m_currentURL = url;
+        m_lastShownURL = url;
     }
     if (raise)
-        focusWindow(helpWindow());
-    emit message(QString());
+        q->focusWindow(q->helpWindow());
+    emit q->message(QString());
 }
 
-void VeskWindow::updateBrowserHistory(bool addToHistory)
+void VeskWindow::Private::updateBrowserHistory(bool addToHistory)
 {
-    QComboBox *combo = d->m_browserHistoryCombo;
+    QComboBox *combo = m_browserHistoryCombo;
     auto findEntry = [combo, this]() {
-        if (!combo || d->m_currentURL.isEmpty())
+        if (!combo || m_currentURL.isEmpty())
             return -1;
         for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(d->m_currentURL, Qt::CaseInsensitive))
+            if (combo->itemText(i).startsWith(m_currentURL, Qt::CaseInsensitive))
                 return i;
         return -1;
     };
-    if (combo && addToHistory && !d->m_currentURL.isEmpty()) {
+    if (combo && addToHistory && !m_currentURL.isEmpty()) {
         const int found = findEntry();
         if (found >= 0)
             combo->removeItem(found);
-        combo->insertItem(0, d->m_currentURL);
+        combo->insertItem(0, m_currentURL);
     }
     for (int i = 0; i < 20; ++i) {
         VeskAction *link = historyLinkActions[i];
         if (!link)
             continue;
-        if (i < d->m_browserBack.size()) {
-            link->setText(d->m_browserBack.at(i));
+        if (i < m_browserBack.size()) {
+            link->setText(m_browserBack.at(i));
             link->setVisible(true);
         } else {
             link->setVisible(false);
         }
     }
     if (historyPlaceholderAction)
-        historyPlaceholderAction->setVisible(d->m_browserBack.isEmpty());
+        historyPlaceholderAction->setVisible(m_browserBack.isEmpty());
     if (combo) {
         const QSignalBlocker quiet(combo);
         combo->setCurrentIndex(findEntry());
@@ -302,7 +302,7 @@ HelpPageView *VeskWindow::helpWindow()
     connect(view, &HelpPageView::contextMenuRequested, this, &VeskWindow::webBrowserContextMenuRequested);
     connect(view, &HelpPageView::message, this, &VeskWindow::showMessage);
     // Through the documents' guard, which goes before the window's children do.
-    connect(view, &QObject::destroyed, docsGuard(), [this] { helpWindowDestroyed(); });
+    connect(view, &QObject::destroyed, d->docsGuard(), [this] { helpWindowDestroyed(); });
     addWindow(view);
     return view;
 }

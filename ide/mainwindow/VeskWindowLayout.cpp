@@ -142,7 +142,7 @@ void VeskWindow::defaultLayout()
     if (GUIBuilder *builder = guiBuilder())
         builder->layoutWindows(0);
     for (int i = 0; i < 7; ++i)
-        showOccupiedSite(i);
+        d->showOccupiedSite(i);
 }
 
 void VeskWindow::reverseLayout()
@@ -156,7 +156,7 @@ void VeskWindow::reverseLayout()
     for (int i = 0; i < 3; ++i)
         std::swap(d->m_dockSites[i], d->m_dockSites[i + 4]);
     for (int i = 0; i < 7; ++i)
-        showOccupiedSite(i);
+        d->showOccupiedSite(i);
     if (!environmentSettings)
         return;
     for (QObject *window : environmentSettings->dockWindows()) {
@@ -169,9 +169,9 @@ void VeskWindow::reverseLayout()
     }
 }
 
-QWidget *VeskWindow::frontPage(int site) const
+QWidget *VeskWindow::Private::frontPage(int site) const
 {
-    VeskDockSite *s = dockSite(site);
+    VeskDockSite *s = q->dockSite(site);
     if (!s)
         return nullptr;
     // The stack keeps its current page while the site is hidden (collapsed side bars), so the
@@ -188,7 +188,7 @@ void VeskWindow::saveDockSiteFronts()
         return;
     QStringList captions;
     for (int i = 0; i < 7; ++i) {
-        QWidget *page = frontPage(i);
+        QWidget *page = d->frontPage(i);
         captions.append(page ? page->windowTitle() : unsetFrontTab());
     }
     fronts->setValue(captions);
@@ -216,25 +216,25 @@ void VeskWindow::restoreDockSiteFronts()
     }
 }
 
-void VeskWindow::updateStatusBarPanes()
+void VeskWindow::Private::updateStatusBarPanes()
 {
     const std::pair<QWidget *, EnvironmentSetting> panes[] = {
-        {d->m_runStatePane, EnvironmentSetting::StatusBarShowTarget},
-        {d->m_overwritePane, EnvironmentSetting::StatusBarShowInsertMode},
-        {d->m_caretPane, EnvironmentSetting::StatusBarShowCaretPos},
-        {d->m_capsLockPane, EnvironmentSetting::StatusBarShowCapsLock},
-        {d->m_numLockPane, EnvironmentSetting::StatusBarShowNumLock},
-        {d->m_scrollLockPane, EnvironmentSetting::StatusBarShowScrollLock},
-        {d->m_buildPane, EnvironmentSetting::StatusBarShowBuildStatus},
-        {d->m_readOnlyPane, EnvironmentSetting::StatusBarShowReadOnly},
-        {d->m_clockPane, EnvironmentSetting::StatusBarShowTime},
+        {m_runStatePane, EnvironmentSetting::StatusBarShowTarget},
+        {m_overwritePane, EnvironmentSetting::StatusBarShowInsertMode},
+        {m_caretPane, EnvironmentSetting::StatusBarShowCaretPos},
+        {m_capsLockPane, EnvironmentSetting::StatusBarShowCapsLock},
+        {m_numLockPane, EnvironmentSetting::StatusBarShowNumLock},
+        {m_scrollLockPane, EnvironmentSetting::StatusBarShowScrollLock},
+        {m_buildPane, EnvironmentSetting::StatusBarShowBuildStatus},
+        {m_readOnlyPane, EnvironmentSetting::StatusBarShowReadOnly},
+        {m_clockPane, EnvironmentSetting::StatusBarShowTime},
     };
     // A pane changes only itself: showing it must not show a status bar that its own setting hides.
     for (const auto &[pane, id] : panes)
         if (pane)
             pane->setVisible(layoutRules::settingBool(id));
-    if (d->m_statusBar && !isMaximized() && d->m_workspaceMode != 4)
-        d->m_statusBar->setSizeGripEnabled(layoutRules::settingBool(EnvironmentSetting::StatusBarShowSizeGrip));
+    if (m_statusBar && !q->isMaximized() && m_workspaceMode != 4)
+        m_statusBar->setSizeGripEnabled(layoutRules::settingBool(EnvironmentSetting::StatusBarShowSizeGrip));
     if (actionTable) {
         const std::pair<VeskAction *, EnvironmentSetting> toggles[] = {
             {actionTable->ToggleTargetDeviceStatus, EnvironmentSetting::StatusBarShowTarget},
@@ -252,8 +252,8 @@ void VeskWindow::updateStatusBarPanes()
         for (const auto &[action, id] : toggles)
             layoutRules::setChecked(action, layoutRules::settingBool(id));
     }
-    if (d->m_statusBar)
-        d->m_statusBar->update();
+    if (m_statusBar)
+        m_statusBar->update();
 }
 
 void VeskWindow::settingChanged(const QString &key)
@@ -265,7 +265,7 @@ void VeskWindow::settingChanged(const QString &key)
                 s->setOpaqueResize(opaque);
     }
     if (key == QLatin1String("Environment/Large Icons"))
-        applyLargeIcons();
+        d->applyLargeIcons();
     if (key.startsWith(QLatin1String("Environment/Workspace")))
         updateWindowVisibilities();
     if (key.startsWith(QLatin1String("Environment/Status Bar"))) {
@@ -276,7 +276,7 @@ void VeskWindow::settingChanged(const QString &key)
             layoutRules::setChecked(actionTable->ToggleStatusBar, on);
     }
     if (key.startsWith(QLatin1String("Environment/General/Status Bar")))
-        updateStatusBarPanes();
+        d->updateStatusBarPanes();
     if (key.startsWith(QLatin1String("Environment/Full Path In Title Bar")))
         updateGUI(nullptr);
     if (key.startsWith(QLatin1String("Environment/General/Interface Style")))
@@ -313,15 +313,15 @@ void VeskWindow::settingChanged(const QString &key)
     // The disassembly view reacts here once it exists.
 }
 
-void VeskWindow::applyLargeIcons()
+void VeskWindow::Private::applyLargeIcons()
 {
     const int edge = layoutRules::settingBool(EnvironmentSetting::LargeIcons) ? 32 : 16;
-    setIconSize(QSize(edge, edge));
+    q->setIconSize(QSize(edge, edge));
 }
 
 void VeskWindow::restoreLayout()
 {
-    applyLargeIcons();
+    d->applyLargeIcons();
     // The tool-bar layout is the toolkit's own state dump, kept as Base64 text.
     const QByteArray toolbarState = QByteArray::fromBase64(layoutRules::settingText(EnvironmentSetting::MainWindowToolbarState).toLatin1());
     if (!toolbarState.isEmpty())

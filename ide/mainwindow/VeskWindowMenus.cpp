@@ -24,30 +24,30 @@ QUndoWidget *VeskWindow::redoDropdown() const
     return d->m_redoDropdown;
 }
 
-void VeskWindow::fillHistoryMenu(VeskPopupMenu *menu, bool undo)
+void VeskWindow::Private::fillHistoryMenu(VeskPopupMenu *menu, bool undo)
 {
-    CodeEdit *edit = currentCodeEdit();
+    CodeEdit *edit = q->currentCodeEdit();
     if (!edit)
         return;
     menu->clear();
     auto *dropdown = new QUndoWidget(menu, undo ? QStringLiteral("Undo") : QStringLiteral("Redo"));
-    (undo ? d->m_undoDropdown : d->m_redoDropdown) = dropdown;
+    (undo ? m_undoDropdown : m_redoDropdown) = dropdown;
     for (const CodeEditTransaction *step : undo ? edit->undoList() : edit->redoList())
         dropdown->list()->addItem(CodeEdit::transactionName(step));
     auto *item = new QWidgetAction(menu);
     item->setDefaultWidget(dropdown);
     menu->addAction(item);
-    connect(dropdown->list(), &QMyListBox::selected, this, undo ? &VeskWindow::undoMultiple : &VeskWindow::redoMultiple);
+    connect(dropdown->list(), &QMyListBox::selected, q, undo ? &VeskWindow::undoMultiple : &VeskWindow::redoMultiple);
 }
 
 void VeskWindow::undoMenuAboutToShow()
 {
-    fillHistoryMenu(d->m_undoMenu, true);
+    d->fillHistoryMenu(d->m_undoMenu, true);
 }
 
 void VeskWindow::redoMenuAboutToShow()
 {
-    fillHistoryMenu(d->m_redoMenu, false);
+    d->fillHistoryMenu(d->m_redoMenu, false);
 }
 
 void VeskWindow::undoMultiple(int steps)

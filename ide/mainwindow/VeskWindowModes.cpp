@@ -71,11 +71,11 @@ EnvironmentSettings::DockMap &VeskWindow::currentDockVisibilities()
     return environmentSettings->dockVisibilities(d->m_workspaceMode);
 }
 
-PropertyValue *VeskWindow::visibilitySetting(QWidget *window)
+PropertyValue *VeskWindow::Private::visibilitySetting(QWidget *window)
 {
     if (!environmentSettings || !window)
         return nullptr;
-    return environmentSettings->dockVisibilities(d->m_workspaceMode).value(window, nullptr);
+    return environmentSettings->dockVisibilities(m_workspaceMode).value(window, nullptr);
 }
 
 void VeskWindow::showWindow(QWidget *window)
@@ -87,7 +87,7 @@ void VeskWindow::showWindow(QWidget *window, bool activate)
 {
     if (!window)
         return;
-    workspaceRules::recordVisibility(visibilitySetting(window), true);
+    workspaceRules::recordVisibility(d->visibilitySetting(window), true);
     QWidget *page = window;   // the child of a tab group's stack on the path
     for (QWidget *w = window; w->parentWidget(); w = w->parentWidget()) {
         w->show();
@@ -96,7 +96,7 @@ void VeskWindow::showWindow(QWidget *window, bool activate)
             page = w;
         } else if (auto *site = qobject_cast<VeskDockSite *>(parent)) {
             site->expandDock();
-            if (d->m_collapsed && !s_layoutSwitching && workspaceRules::isSideSite(siteIndex(site)))
+            if (d->m_collapsed && !s_layoutSwitching && workspaceRules::isSideSite(d->siteIndex(site)))
                 toggleCollapse();
         } else if (auto *group = qobject_cast<VeskTabGroup *>(parent)) {
             group->showPage(page, activate);
@@ -108,7 +108,7 @@ void VeskWindow::hideWindow(QWidget *window)
 {
     if (!window)
         return;
-    workspaceRules::recordVisibility(visibilitySetting(window), false);
+    workspaceRules::recordVisibility(d->visibilitySetting(window), false);
     for (QWidget *w = window; w->parentWidget(); w = w->parentWidget()) {
         QWidget *parent = w->parentWidget();
         auto *group = qobject_cast<QStackedWidget *>(parent) ? qobject_cast<VeskTabGroup *>(parent->parentWidget()) : nullptr;
@@ -136,14 +136,14 @@ void VeskWindow::updateWindowVisibilities()
             hideWindow(window);
     }
     if (d->m_collapsed)
-        hideSideSites();
+        d->hideSideSites();
 }
 
-void VeskWindow::hideSideSites()
+void VeskWindow::Private::hideSideSites()
 {
     for (int i = 0; i < 7; ++i)
-        if (workspaceRules::isSideSite(i) && d->m_dockSites[i])
-            d->m_dockSites[i]->hide();
+        if (workspaceRules::isSideSite(i) && m_dockSites[i])
+            m_dockSites[i]->hide();
 }
 
 void VeskWindow::placeWindows()
@@ -183,11 +183,11 @@ void VeskWindow::toggleCollapse()
     if (d->m_collapsed) {
         saveDockSiteFronts();
         rebuildSlideBars();
-        hideSideSites();
+        d->hideSideSites();
         return;
     }
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    returnSlidWindow();
+    d->returnSlidWindow();
     d->m_windowToSlide = nullptr;
     if (d->m_slideTimer)
         d->m_slideTimer->stop();
@@ -244,7 +244,7 @@ void VeskWindow::floatClosed(VeskFloatingWindow *floating)
 {
     if (!floating || !environmentSettings)
         return;
-    if (PropertyValue *value = visibilitySetting(floating->widget()))
+    if (PropertyValue *value = d->visibilitySetting(floating->widget()))
         value->setValue(false);   // with signals: the workspace reaction applies the visibilities
 }
 

@@ -67,7 +67,7 @@ Edit *VeskWindow::openFile(const Path &path, bool addToRecent, Edit::ModState mo
 
 // ---- typed opens
 
-bool VeskWindow::refuseSecondType(const Path &path, QWidget *existing)
+bool VeskWindow::Private::refuseSecondType(const Path &path, QWidget *existing)
 {
     Q_UNUSED(existing);
     EditQuestion q;
@@ -81,15 +81,15 @@ bool VeskWindow::refuseSecondType(const Path &path, QWidget *existing)
     return false;
 }
 
-void VeskWindow::placeNewEditor(QWidget *w, Edit *edit, const QPixmap &icon, Edit::ModState modState,
+void VeskWindow::Private::placeNewEditor(QWidget *w, Edit *edit, const QPixmap &icon, Edit::ModState modState,
                                 const Path &path, bool addToRecent)
 {
     w->setWindowIcon(icon);
     edit->setReadOnly(modState, true);
-    addWindow(w);
-    focusWindow(w);
+    q->addWindow(w);
+    q->focusWindow(w);
     if (addToRecent)
-        addRecentFile(path);
+        q->addRecentFile(path);
 }
 
 CodeEdit *VeskWindow::openTextFile(const Path &path, bool addToRecent, Edit::ModState modState, const QString &text,
@@ -102,7 +102,7 @@ CodeEdit *VeskWindow::openTextFile(const Path &path, bool addToRecent, Edit::Mod
             focusWindow(edit);
             return edit;
         }
-        refuseSecondType(path, w);
+        d->refuseSecondType(path, w);
         return nullptr;
     }
     // An editor showing the debugger's file under another local name becomes its own file's again.
@@ -128,7 +128,7 @@ CodeEdit *VeskWindow::openTextFile(const Path &path, bool addToRecent, Edit::Mod
         if (file.open(QIODevice::ReadOnly) && !textRoundTrips(file.readAll(), edit->encodingName()))
             modState = Edit::ReadOnlyView;
     }
-    placeNewEditor(edit, edit, iconOr(windowIcon, iconDocument), modState, path, addToRecent);
+    d->placeNewEditor(edit, edit, iconOr(windowIcon, iconDocument), modState, path, addToRecent);
     d->m_editorManager->markBuildMessages(edit);
     return edit;
 }
@@ -141,7 +141,7 @@ Edit *VeskWindow::openBinaryFile(const Path &path, bool addToRecent, Edit::ModSt
             focusWindow(edit);
             return edit;
         }
-        refuseSecondType(path, w);
+        d->refuseSecondType(path, w);
         return nullptr;
     }
     BinaryEdit *edit = newBinaryEdit();
@@ -149,7 +149,7 @@ Edit *VeskWindow::openBinaryFile(const Path &path, bool addToRecent, Edit::ModSt
         delete edit;
         return nullptr;
     }
-    placeNewEditor(edit, edit, iconOr(icon, iconBinaryFile), modState, path, addToRecent);
+    d->placeNewEditor(edit, edit, iconOr(icon, iconBinaryFile), modState, path, addToRecent);
     return edit;
 }
 
@@ -161,7 +161,7 @@ Edit *VeskWindow::openHTMLFile(const Path &path, bool addToRecent, Edit::ModStat
             focusWindow(w);
             return open;
         }
-        refuseSecondType(path, w);
+        d->refuseSecondType(path, w);
         return nullptr;
     }
     CodeEdit *edit = newHTMLEdit();
@@ -169,7 +169,7 @@ Edit *VeskWindow::openHTMLFile(const Path &path, bool addToRecent, Edit::ModStat
         delete edit;
         return nullptr;
     }
-    placeNewEditor(edit, edit, iconOr(icon, iconBinaryFile), modState, path, addToRecent);
+    d->placeNewEditor(edit, edit, iconOr(icon, iconBinaryFile), modState, path, addToRecent);
     return edit;
 }
 
@@ -195,7 +195,7 @@ BinaryEdit *VeskWindow::newBinaryEdit()
 {
     auto *edit = new BinaryEdit(this, nullptr, Qt::WindowFlags(), Path());
     edit->setAttribute(Qt::WA_DeleteOnClose);
-    QObject *guard = docsGuard();
+    QObject *guard = d->docsGuard();
     connect(edit, &BinaryEdit::editorFocused, guard, [this] { editorFocused(); });
     connect(edit, &BinaryEdit::finished, guard, [this, edit] { updateEditInfo(edit); });
     connect(edit, &BinaryEdit::renamed, guard, [this](Edit *e) { editorRenamed(e); });

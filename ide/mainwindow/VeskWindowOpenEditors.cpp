@@ -25,12 +25,12 @@ bool MemoryMapFileType::edit(const Path &path, int extra)
     return open(path, extra);
 }
 
-void VeskWindow::registerMemoryMapFileTypes()
+void VeskWindow::Private::registerMemoryMapFileTypes()
 {
-    FileType::registerFileType(d->m_fileTypes, QStringLiteral("Board_Memory_Definition_File"),
-                               new MemoryMapFileType(true, this));
-    FileType::registerFileType(d->m_fileTypes, QStringLiteral("Linker_Placement_File"),
-                               new MemoryMapFileType(false, this));
+    FileType::registerFileType(m_fileTypes, QStringLiteral("Board_Memory_Definition_File"),
+                               new MemoryMapFileType(true, q));
+    FileType::registerFileType(m_fileTypes, QStringLiteral("Linker_Placement_File"),
+                               new MemoryMapFileType(false, q));
 }
 
 bool VeskWindow::openMemoryMapFile(const Path &path, bool showAddresses)
@@ -38,7 +38,7 @@ bool VeskWindow::openMemoryMapFile(const Path &path, bool showAddresses)
     if (Edit *open = findEditor(path)) {
         auto *w = dynamic_cast<QWidget *>(open);
         if (!qobject_cast<MemoryMapEdit *>(w))
-            refuseSecondType(path, w);
+            d->refuseSecondType(path, w);
         focusWindow(w);
         return false;
     }
@@ -46,7 +46,7 @@ bool VeskWindow::openMemoryMapFile(const Path &path, bool showAddresses)
     edit->setAttribute(Qt::WA_DeleteOnClose);
     const bool opened = edit->load(path);
     edit->setWindowIcon(*iconDownloadPackages());
-    QObject *guard = docsGuard();
+    QObject *guard = d->docsGuard();
     connect(edit, &MemoryMapEdit::editorFocused, guard, [this] { editorFocused(); });
     connect(edit, &MemoryMapEdit::finished, guard, [this, edit] { updateEditInfo(edit); });
     connect(edit, &MemoryMapEdit::renamed, guard, [this](Edit *e) { editorRenamed(e); });
@@ -68,7 +68,7 @@ Edit *VeskWindow::openDatasheetFile(const Path &path, bool addToRecent, const QP
             focusWindow(w);
             return open;
         }
-        refuseSecondType(path, w);
+        d->refuseSecondType(path, w);
         return nullptr;
     }
     auto *view = new DatasheetView(this, nullptr, Qt::WindowFlags());

@@ -138,15 +138,15 @@ void VeskWindow::installPackage(const QString &fileName, bool reportSuccess)
         showNote(countNote(QStringLiteral("Installed"), 1, fileName));
 }
 
-QStringList VeskWindow::choosePackageFiles(const QString &caption, const QString &accept)
+QStringList VeskWindow::Private::choosePackageFiles(const QString &caption, const QString &accept)
 {
     EnvironmentPropertyValue *folder = packageFolderSetting();
     const QString start = folder ? folder->valueText() : QString();
     QStringList files;
     if (const PackageFileChooser &chooser = installedChooser()) {
-        files = chooser(this, caption, accept, start);
+        files = chooser(q, caption, accept, start);
     } else {
-        FileDialog dialog(this);
+        FileDialog dialog(q);
         dialog.addFilter(QStringLiteral("*.vzq"), QStringLiteral("Support Package Files"));
         dialog.setSelectedFilter(QStringLiteral("*.vzq"));
         files = dialog.getOpenFileNames(true, false, start, QString(), caption, accept);
@@ -160,7 +160,7 @@ void VeskWindow::installPackage()
 {
     PackagePages::instance().markStale();
     const QStringList files =
-        choosePackageFiles(QStringLiteral("Install Target Support Packages"), QStringLiteral("&Install"));
+        d->choosePackageFiles(QStringLiteral("Install Target Support Packages"), QStringLiteral("&Install"));
     if (files.isEmpty())
         return;
     int installed = 0;
@@ -186,7 +186,7 @@ void VeskWindow::unInstallPackage()
 {
     PackagePages::instance().markStale();
     const QStringList files =
-        choosePackageFiles(QStringLiteral("Remove Target Support Packages"), QStringLiteral("&Remove"));
+        d->choosePackageFiles(QStringLiteral("Remove Target Support Packages"), QStringLiteral("&Remove"));
     if (files.isEmpty())
         return;
     int removed = 0;

@@ -17,9 +17,9 @@
 
 #include <memory>
 
-QWidget *VeskWindow::printDocumentWindow() const
+QWidget *VeskWindow::Private::printDocumentWindow() const
 {
-    if (auto *mdi = qobject_cast<QMdiArea *>(d->m_documentArea)) {
+    if (auto *mdi = qobject_cast<QMdiArea *>(m_documentArea)) {
         QMdiSubWindow *sub = mdi->activeSubWindow();
         return sub ? sub->widget() : nullptr;
     }
@@ -69,7 +69,7 @@ void VeskWindow::pageSetup()
 
 void VeskWindow::printPreview()
 {
-    PrintInterface *target = findPrintTarget(QApplication::focusWidget(), printDocumentWindow());
+    PrintInterface *target = findPrintTarget(QApplication::focusWidget(), d->printDocumentWindow());
     if (!target)
         return;
     PrintPreviewDialog dialog(target, this, nullptr, true);
@@ -78,7 +78,7 @@ void VeskWindow::printPreview()
 
 void VeskWindow::print()
 {
-    PrintInterface *target = findPrintTarget(QApplication::focusWidget(), printDocumentWindow());
+    PrintInterface *target = findPrintTarget(QApplication::focusWidget(), d->printDocumentWindow());
     if (!target)
         return;
     const PrintPageSettings settings = PrintPageSettings::fromEnvironment();

@@ -148,4 +148,59 @@ struct VeskWindow::Private
     QList<QWidget *> m_dockFocusOrder;
     std::unique_ptr<class BuildManager> m_buildManager;
     std::unique_ptr<DebugSession> m_debugSession = std::make_unique<DebugSession>(*q);
+
+    void buildCentralWidget();
+    void createListActions();
+    void createInsertActions();
+    void createNamedMenusAndWidgets();
+    void createStatusBarPanes();
+    void setInitialActionStates();
+    void setRecordingActionStates();
+    void attachDropdownMenus();
+    void addLogs();
+    void connectWindows();
+    void connectActions();
+    void setInterfaceStyle(int style);
+    QSize documentFrameSize() const;
+    bool refuseSecondType(const Path &path, QWidget *existing);
+    void registerMemoryMapFileTypes();
+    void placeNewEditor(QWidget *window, Edit *edit, const QPixmap &icon, Edit::ModState modState, const Path &path,
+                        bool addToRecent);
+    // The context of every connection from a document to the window.
+    QObject *docsGuard();
+    // saveSession inside a close: a Cancel leaves by VeskCancelException.
+    bool writeSession();
+    void deliverHeldMessages();
+    void displayHelpPage(const QString &url, bool addToHistory, bool raise);
+    void updateBrowserHistory(bool addToHistory);
+    QStringList choosePackageFiles(const QString &caption, const QString &accept);
+    void installScriptHooks();
+    void endRecording(bool keep);
+    void fillHistoryMenu(VeskPopupMenu *menu, bool undo);
+    int siteIndex(const VeskDockSite *site) const;
+    void dockCurrentWindowAt(int site);
+    class PropertyValue *visibilitySetting(QWidget *window);
+    void hideSideSites();
+    // Shows the site when it is hidden with shown windows in it (not a collapsed side column).
+    void showOccupiedSite(int index);
+    QWidget *frontPage(int site) const;
+    void updateStatusBarPanes();
+    void applyLargeIcons();
+    void returnSlidWindow();
+    void makeRoomFor(QSplitter *column, QWidget *window);
+    void trackSlideWindow(QWidget *window);
+    void forgetSlideWindow(QObject *window);
+    void trackFocusIn(QWidget *widget);
+    bool takeKeypadKey(QKeyEvent *event);
+    void trackNormalGeometry();
+    // The document window the print commands fall back on.
+    QWidget *printDocumentWindow() const;
+    // The options dialog at the named page, or at the last one shown when page is null.
+    void runEnvironmentOptionsDialog(const QString *page);
+    void runNewProjectDialogRequest(const struct NewProjectDialogRequest &request);
+    // The project of the active-project box (else the solution's first), or null.
+    ProjectElement *activeProjectElement() const;
+    void connectBuildCommands();
+    void fillActiveProjectCombo(ProjectElement *project);
+    void setStatusPaneForState(DebuggerHost::RunState state);
 };

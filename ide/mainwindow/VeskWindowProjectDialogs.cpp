@@ -108,11 +108,11 @@ EnvironmentOptionsDialog *VeskWindow::createEnvironmentOptionsDialog()
     return new EnvironmentOptionsDialog(this);
 }
 
-void VeskWindow::runEnvironmentOptionsDialog(const QString *page)
+void VeskWindow::Private::runEnvironmentOptionsDialog(const QString *page)
 {
     // The dialog's editor pages are the source editor's.
     setEditorOptionsHost(&sourceEditorOptions);
-    const std::unique_ptr<EnvironmentOptionsDialog> dialog(createEnvironmentOptionsDialog());
+    const std::unique_ptr<EnvironmentOptionsDialog> dialog(q->createEnvironmentOptionsDialog());
     dialog->setWindowIcon(QIcon());
     if (page)
         dialog->showPage(*page);
@@ -123,12 +123,12 @@ void VeskWindow::runEnvironmentOptionsDialog(const QString *page)
 
 void VeskWindow::viewEnvironmentOptionsDialog(const QString &page)
 {
-    runEnvironmentOptionsDialog(&page);
+    d->runEnvironmentOptionsDialog(&page);
 }
 
 void VeskWindow::toolOptionsClicked()
 {
-    runEnvironmentOptionsDialog(nullptr);
+    d->runEnvironmentOptionsDialog(nullptr);
 }
 
 void VeskWindow::viewEditorProperties()
@@ -158,21 +158,21 @@ void VeskWindow::addNewProjectToSolution()
     runNewProjectDialog(theProjectSystem ? theProjectSystem->root() : nullptr, false);
 }
 
-void VeskWindow::runNewProjectDialogRequest(const NewProjectDialogRequest &request)
+void VeskWindow::Private::runNewProjectDialogRequest(const NewProjectDialogRequest &request)
 {
-    const MainWindowNewProject host(this);
-    NewProjectDialog dialog(this, request.solution);
+    const MainWindowNewProject host(q);
+    NewProjectDialog dialog(q, request.solution);
     for (NewProjectTemplate *builtIn : request.templates)
         dialog.addTemplate(builtIn);
     dialog.setCurrentPage(request.page, request.entry);
     modalDialogProvider()->exec(&dialog);
 }
 
-ProjectElement *VeskWindow::activeProjectElement() const
+ProjectElement *VeskWindow::Private::activeProjectElement() const
 {
     if (!theProjectSystem || !theProjectSystem->root())
         return nullptr;
-    QString name = activeProjectText();
+    QString name = q->activeProjectText();
     if (name.isEmpty())
         name = theProjectSystem->projectNames().value(0);
     return theProjectSystem->findProjectByName(theProjectSystem->root(), name);
@@ -196,12 +196,12 @@ void VeskWindow::newFileTemplates(ProjectElement *project)
 
 void VeskWindow::newFile()
 {
-    newFileTemplates(activeProjectElement());
+    newFileTemplates(d->activeProjectElement());
 }
 
 void VeskWindow::addNewFileToActiveProject()
 {
-    newFileTemplates(activeProjectElement());
+    newFileTemplates(d->activeProjectElement());
 }
 
 void VeskWindow::addNewFileToSelection()
@@ -222,7 +222,7 @@ void VeskWindow::addExistingItems(ProjectElement *project)
 
 void VeskWindow::addExistingFileToActiveProject()
 {
-    addExistingItems(activeProjectElement());
+    addExistingItems(d->activeProjectElement());
 }
 
 void VeskWindow::addExistingFileToSelection()
@@ -233,13 +233,13 @@ void VeskWindow::addExistingFileToSelection()
 
 void VeskWindow::projectDependencies()
 {
-    ProjectDependenciesDialog dialog(this, activeProjectElement(), true);
+    ProjectDependenciesDialog dialog(this, d->activeProjectElement(), true);
     modalDialogProvider()->exec(&dialog);
 }
 
 void VeskWindow::projectBuildOrder()
 {
-    ProjectDependenciesDialog dialog(this, activeProjectElement(), false);
+    ProjectDependenciesDialog dialog(this, d->activeProjectElement(), false);
     modalDialogProvider()->exec(&dialog);
 }
 
@@ -252,13 +252,13 @@ void VeskWindow::configurationsClicked()
 
 void VeskWindow::buildInformationClicked()
 {
-    ProjectOptionsDialog dialog(this, activeProjectElement(), buildConfiguration());
+    ProjectOptionsDialog dialog(this, d->activeProjectElement(), buildConfiguration());
     modalDialogProvider()->exec(&dialog);
 }
 
 void VeskWindow::toolMacrosClicked()
 {
-    MacroDialog dialog(this, activeProjectElement());
+    MacroDialog dialog(this, d->activeProjectElement());
     dialog.setWindowIcon(QIcon());
     modalDialogProvider()->exec(&dialog);
 }

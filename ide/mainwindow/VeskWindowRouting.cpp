@@ -89,40 +89,40 @@ void VeskWindow::acceptInstanceMessages(SingleApplication &application)
 void VeskWindow::handleMessage(const QString &message)
 {
     d->m_heldMessages << message;
-    deliverHeldMessages();
+    d->deliverHeldMessages();
 }
 
-void VeskWindow::deliverHeldMessages()
+void VeskWindow::Private::deliverHeldMessages()
 {
-    if (d->m_heldMessages.isEmpty() || d->m_deliveringMessages)
+    if (m_heldMessages.isEmpty() || m_deliveringMessages)
         return;
     // Until the window is up and idle, with no question open, the messages wait.
-    if (!isVisible() || runState() == DebuggerHost::Building || QApplication::activeModalWidget()) {
-        QTimer::singleShot(HeldMessageRetryMs, this, &VeskWindow::deliverHeldMessages);
+    if (!q->isVisible() || q->runState() == DebuggerHost::Building || QApplication::activeModalWidget()) {
+        QTimer::singleShot(HeldMessageRetryMs, q, [this] { deliverHeldMessages(); });
         return;
     }
-    d->m_deliveringMessages = true;
-    const QString message = d->m_heldMessages.takeFirst();
+    m_deliveringMessages = true;
+    const QString message = m_heldMessages.takeFirst();
     const QString file = instanceMessageFile(message);
     const QString extension = completeFileExtension(file);
     if (extension == QStringLiteral("vzp")) {
-        openSolution(file);
+        q->openSolution(file);
     } else if (extension == QStringLiteral("vzq")) {
         // A package changes the installation: only with the user's consent.
         const int answer = askWindowQuestion(
-            this, WindowQuestion::Warning, QStringLiteral("Install Package"),
+            q, WindowQuestion::Warning, QStringLiteral("Install Package"),
             QStringLiteral("Do you want to install the package ") + file + QStringLiteral("?"),
             VeskMessageBox::Yes, VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape);
         if (answer == VeskMessageBox::Yes)
-            installPackage(file, true);
+            q->installPackage(file, true);
     }
-    if (isMinimized())
-        showNormal();
-    raise();
-    activateWindow();
-    d->m_deliveringMessages = false;
-    if (!d->m_heldMessages.isEmpty())
-        QTimer::singleShot(0, this, &VeskWindow::deliverHeldMessages);
+    if (q->isMinimized())
+        q->showNormal();
+    q->raise();
+    q->activateWindow();
+    m_deliveringMessages = false;
+    if (!m_heldMessages.isEmpty())
+        QTimer::singleShot(0, q, [this] { deliverHeldMessages(); });
 }
 
 void VeskWindow::runNewProjectDialog(ProjectElement *solution, bool emptySolution)
@@ -145,5 +145,5 @@ void VeskWindow::runNewProjectDialog(ProjectElement *solution, bool emptySolutio
     if (const NewProjectDialogRunner &runner = installedNewProjectRunner())
         runner(this, request);
     else
-        runNewProjectDialogRequest(request);
+        d->runNewProjectDialogRequest(request);
 }

@@ -32,10 +32,10 @@ constexpr unsigned DelaySliceMs = 10;
 
 } // namespace
 
-void VeskWindow::installScriptHooks()
+void VeskWindow::Private::installScriptHooks()
 {
-    d->m_scriptHooks = std::make_unique<IdeScriptHooks>(this);
-    d->m_scriptHooks->setContextInitializer([this](ESContext *context, VeskScriptSystem &) { initScriptContext(context); });
+    m_scriptHooks = std::make_unique<IdeScriptHooks>(q);
+    m_scriptHooks->setContextInitializer([this](ESContext *context, VeskScriptSystem &) { q->initScriptContext(context); });
 }
 
 void VeskWindow::initScriptContext(ESContext *context)
@@ -139,7 +139,7 @@ void VeskWindow::pauseRecording(bool on)
         CodeEdit::resumeRecording();
 }
 
-void VeskWindow::endRecording(bool keep)
+void VeskWindow::Private::endRecording(bool keep)
 {
     if (keep)
         CodeEdit::stopRecording();
@@ -157,12 +157,12 @@ void VeskWindow::endRecording(bool keep)
 
 void VeskWindow::stopRecording()
 {
-    endRecording(true);
+    d->endRecording(true);
 }
 
 void VeskWindow::cancelRecording()
 {
-    endRecording(false);
+    d->endRecording(false);
 }
 
 void VeskWindow::playRecording()

@@ -333,7 +333,7 @@ bool VeskWindow::queryCloseSolution(const QString &caption)
     }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    writeSession();
+    d->writeSession();
 
     for (Edit *edit : editors()) {
         if (!edit->close(true))
@@ -385,23 +385,23 @@ bool VeskWindow::querySaveSolution()
 bool VeskWindow::saveSession()
 {
     try {
-        return writeSession();
+        return d->writeSession();
     } catch (const VeskCancelException &) {
         return false;
     }
 }
 
-bool VeskWindow::writeSession()
+bool VeskWindow::Private::writeSession()
 {
     if (!solutionLoaded())
         return true;
-    const QString path = sessionFileName();
-    VeskWindowSessionHost host(*this);
+    const QString path = q->sessionFileName();
+    VeskWindowSessionHost host(*q);
     for (;;) {
-        if (::saveSession(host, &m_sessionObjects, path))
+        if (::saveSession(host, &q->m_sessionObjects, path))
             return true;
-        emit message(sessionWriteErrorTitle());
-        const int answer = askWindowQuestion(this, WindowQuestion::Warning, sessionWriteErrorTitle(),
+        emit q->message(sessionWriteErrorTitle());
+        const int answer = askWindowQuestion(q, WindowQuestion::Warning, sessionWriteErrorTitle(),
                                              sessionWriteErrorText(path),
                                              VeskMessageBox::Retry | VeskMessageBox::Default, VeskMessageBox::Ignore,
                                              VeskMessageBox::Cancel | VeskMessageBox::Escape);

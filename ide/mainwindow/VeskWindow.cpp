@@ -377,19 +377,19 @@ void VeskWindow::toggleTargetDeviceStatusDisplay() { invertSetting(EnvironmentSe
 void VeskWindow::toggleTimeDisplay() { invertSetting(EnvironmentSetting::StatusBarShowTime); }
 void VeskWindow::whatsThis() { QWhatsThis::enterWhatsThisMode(); }
 
-bool VeskWindow::isWindowHidden() const
+bool VeskWindow::Private::isWindowHidden() const
 {
-    return d->m_windowHidden;
+    return m_windowHidden;
 }
 
-bool VeskWindow::isDestroying() const
+bool VeskWindow::Private::isDestroying() const
 {
-    return d->m_destroying;
+    return m_destroying;
 }
 
-QSignalMapper *VeskWindow::buildMapper() const
+QSignalMapper *VeskWindow::Private::buildMapper() const
 {
-    return d->m_buildMapper;
+    return m_buildMapper;
 }
 
 QWidget *VeskWindow::targetLog() const
@@ -407,9 +407,9 @@ VeskDockSite *VeskWindow::dockSite(int index) const
     return (index >= 0 && index < 7) ? d->m_dockSites[index] : nullptr;
 }
 
-QWidget *VeskWindow::documentArea() const
+QWidget *VeskWindow::Private::documentArea() const
 {
-    return d->m_documentArea;
+    return m_documentArea;
 }
 
 FileTypeRegistry &VeskWindow::fileTypes()
@@ -417,19 +417,19 @@ FileTypeRegistry &VeskWindow::fileTypes()
     return d->m_fileTypes;
 }
 
-FileDialog *VeskWindow::fileDialog() const
+FileDialog *VeskWindow::Private::fileDialog() const
 {
-    return d->m_fileDialog;
+    return m_fileDialog;
 }
 
-QDialog *VeskWindow::findFilesDialog() const
+QDialog *VeskWindow::Private::findFilesDialog() const
 {
-    return d->m_findFilesDialog;
+    return m_findFilesDialog;
 }
 
-int VeskWindow::fullScreenMenuId() const
+int VeskWindow::Private::fullScreenMenuId() const
 {
-    return d->m_fullScreenMenuId;
+    return m_fullScreenMenuId;
 }
 
 int VeskWindow::workspaceMode() const
@@ -442,9 +442,9 @@ DebuggerHost::RunState VeskWindow::runState() const
     return d->m_debugSession->runState();
 }
 
-int VeskWindow::webBrowserTextSize() const
+int VeskWindow::Private::webBrowserTextSize() const
 {
-    return d->m_webBrowserTextSize;
+    return m_webBrowserTextSize;
 }
 
 EditorManager *VeskWindow::editorManager() const
@@ -452,9 +452,9 @@ EditorManager *VeskWindow::editorManager() const
     return d->m_editorManager.get();
 }
 
-bool VeskWindow::isDisplayEnabled() const
+bool VeskWindow::Private::isDisplayEnabled() const
 {
-    return d->m_displayEnabled;
+    return m_displayEnabled;
 }
 
 DebuggerHost::RunState VeskWindow::debugState() const
@@ -487,39 +487,39 @@ QWidget *VeskWindow::currentDockWindow() const
     return d->m_currentDockWindow;
 }
 
-void VeskWindow::setCurrentDockWindow(QWidget *window)
+void VeskWindow::Private::setCurrentDockWindow(QWidget *window)
 {
-    d->m_currentDockWindow = window;
+    m_currentDockWindow = window;
 }
 
-bool VeskWindow::isCollapsed() const
+bool VeskWindow::Private::isCollapsed() const
 {
-    return d->m_collapsed;
+    return m_collapsed;
 }
 
-QWidget *VeskWindow::pendingSlideWindow() const
+QWidget *VeskWindow::Private::pendingSlideWindow() const
 {
-    return d->m_windowToSlide;
+    return m_windowToSlide;
 }
 
-QWidget *VeskWindow::slidOutWindow() const
+QWidget *VeskWindow::Private::slidOutWindow() const
 {
-    return d->m_slidWindow;
+    return m_slidWindow;
 }
 
-QFrame *VeskWindow::collapseBar(bool left) const
+QFrame *VeskWindow::Private::collapseBar(bool left) const
 {
-    return left ? d->m_leftCollapseBar : d->m_rightCollapseBar;
+    return left ? m_leftCollapseBar : m_rightCollapseBar;
 }
 
-QSplitter *VeskWindow::mainSplitter() const
+QSplitter *VeskWindow::Private::mainSplitter() const
 {
-    return d->m_mainSplitter;
+    return m_mainSplitter;
 }
 
-QSplitter *VeskWindow::centralSplitter() const
+QSplitter *VeskWindow::Private::centralSplitter() const
 {
-    return d->m_middleSplitter;
+    return m_middleSplitter;
 }
 
 const QList<QWidget *> &VeskWindow::dockFocusOrder() const
@@ -527,14 +527,14 @@ const QList<QWidget *> &VeskWindow::dockFocusOrder() const
     return d->m_dockFocusOrder;
 }
 
-bool VeskWindow::isControlKeyHeld() const
+bool VeskWindow::Private::isControlKeyHeld() const
 {
-    return d->m_controlKeyHeld != 0;
+    return m_controlKeyHeld != 0;
 }
 
-QRect VeskWindow::lastNormalGeometry() const
+QRect VeskWindow::Private::lastNormalGeometry() const
 {
-    return d->m_normalGeometry;
+    return m_normalGeometry;
 }
 
 int VeskWindow::debugMode() const

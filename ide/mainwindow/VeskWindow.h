@@ -80,13 +80,20 @@ public:
     VeskWindow();
     ~VeskWindow() override;
 
+protected:
+    // Goes first: the registry outlives the rest of the window's state.
+    SessionObjectRegistry m_sessionObjects;
+
+public:
+    // The window's state and its helpers: only the window's own sources and their tests include
+    // VeskWindowPrivate.h, which says what is in it.
+    struct Private;
+    const std::unique_ptr<Private> d;
+
     // ==== construction: construction, actions, menus, tool-bar widgets ====
 public:
     // Sets the hidden flag (tool bars then stop recording their visibility), then hides.
     void hide();
-    bool isWindowHidden() const;
-    // Set first by the destructor: the event filter then lets every event pass.
-    bool isDestroying() const;
 
     // Text the build command appends to "Build complete" for a built project; empty here.
     virtual QString buildResultText(ProjectElement *project, const QString &configuration);
@@ -105,19 +112,13 @@ public:
     // The objects of that class (or a subclass) the connection step wires to: the dock windows, the
     // help system, the debugger. Searches every top-level widget's tree and the application's children.
     virtual QList<QObject *> connectionPeers(const char *className) const;
-    QSignalMapper *buildMapper() const;
     QWidget *targetLog() const;
 
     VeskStatusBar *veskStatusBar() const;
     VeskDockSite *dockSite(int index) const;
-    QWidget *documentArea() const;
     FileTypeRegistry &fileTypes();
-    FileDialog *fileDialog() const;
-    QDialog *findFilesDialog() const;
-    int fullScreenMenuId() const;
     int workspaceMode() const;
     DebuggerHost::RunState runState() const;
-    int webBrowserTextSize() const;
 
     void setWebBrowserTextSize(int size);
     void setBuildErrorCounts(int errors, int warnings, int notes);
@@ -265,18 +266,11 @@ signals:
 protected:
     void timerEvent(QTimerEvent *event) override;
 
-    // Members in construction order.
-    SessionObjectRegistry m_sessionObjects;
     // The status bar's run-state and activity panes, which the target's window fills.
     TextIconLabel *runStatePane() const;
     TextIconLabel *activityPane() const;
-    // The rest of the window's state (VeskWindowPrivate.h).
-    struct Private;
-    std::unique_ptr<Private> d;
 
 
-    // The focused code editor, else the last focused one; null when none.
-    CodeEdit *currentCodeEdit() const;
 
 private:
     // ==== end construction ====
@@ -306,9 +300,6 @@ public:
     QList<QWidget *> documentWindowsByFocus();
     void clearExecutionMarkers();
     void moveCaptionedChildrenToTabGroup(const char *className);
-    // Puts a document into the workspace in a frame of its own at (0, 0): the frame closes the
-    // editor through the editor's close and goes with it.
-    void moveDocumentToWorkspace(QWidget *window);
     virtual void stepWindow(int step);
     virtual void stepTabGroup(int step);
     // Next/Previous Tab Group's eight places: three left sites, the documents, Bottom, three right.
@@ -317,7 +308,6 @@ public:
     VeskTabGroup *firstTabGroup() const;
     VeskTabGroup *lastTabGroup() const;
     QWidget *browserWindow() const;
-    void setBrowserWindow(QWidget *window);
 
     static bool isPlainText(const Path &path);
     CodeEdit *newCodeEdit();
@@ -360,9 +350,6 @@ public slots:
                          const QPixmap &icon = QPixmap());
     Edit *openHTMLFile(const Path &path, bool addToRecent = true, Edit::ModState modState = Edit::Writable,
                        const QPixmap &icon = QPixmap());
-    // A memory-map or section-placement file in the memory-map editor; a register description as a
-    // datasheet (without a picture, the binary file's).
-    bool openMemoryMapFile(const Path &path, bool showAddresses);
     Edit *openDatasheetFile(const Path &path, bool addToRecent = true, const QPixmap &icon = QPixmap());
     void editFile(const Path &path, bool addToRecent = true);
     void fileOpenFileClicked();
@@ -409,15 +396,12 @@ public:
     // True when the solution may be closed, and then it has been; false when refused or declined.
     // A Cancel in the session-file question leaves by VeskCancelException.
     virtual bool queryCloseSolution(const QString &caption);
-    // Before another solution opens: the current one closed, or false when the user kept it.
-    bool closeSolutionForAnother();
     // The session file of the loaded solution; empty without one.
     QString sessionFileName() const;
     // The project explorer's side of the solution; a stand-in over the project system until one is
     // set. The window does not own an explorer that is set.
     class SolutionWindow *solutionWindow();
     void setSolutionWindow(class SolutionWindow *window);
-    bool isDisplayEnabled() const;
     DebuggerHost::RunState debugState() const;
 
     // Stored properties written to and read from the session file.
@@ -439,8 +423,6 @@ public:
     bool view(class FileType *type, const Path &path, int extra) override;
     bool load(FileType *type, const Path &path, int extra) override;
     virtual void runNewProjectDialog(ProjectElement *solution, bool emptySolution);
-    // Files handed over by a second instance reach handleMessage from now on, the held ones first.
-    void acceptInstanceMessages(class SingleApplication &application);
 
     // Sets and shows the run state: 0 idle, 1 building, 2 running, 3 stopped (VeskWindowDebug.cpp).
     virtual void setStatusDisplay(DebuggerHost::RunState state);
@@ -501,7 +483,6 @@ public:
     // on first use. Links from pages reach it through helpLinkClicked.
     void showURL(const QString &url, bool addToHistory, bool raise = true);
     HelpPageView *helpWindow();
-    HelpPageView *existingHelpWindow() const;
     // The viewer of that file (exact name), made and added to the document area when none shows it.
     PdfDocumentView *pdfViewer(const QString &fileName);
     void dynamicPage(const QString &url, QString &title, QString &text);
@@ -516,8 +497,6 @@ public:
                          const QString &registeredFile, bool createIfMissing);
     bool updatePackageInclude(bool add, const QString &folder, const QString &masterFile, const QString &rootTag,
                               const QString &registeredFile, bool createIfMissing);
-    // True when the package was installed; failures and cancels are reported to the user.
-    bool installPackageFile(const QString &fileName);
 
 public slots:
     void externalBrowserShowURL(const QString &url);
@@ -560,9 +539,6 @@ private:
 
     // ==== menus: undo and redo drop-downs, logs, tool bars, dock area (VeskWindowMenus.cpp) ====
 public:
-    // The latest drop-downs of "UndoMenu" and "RedoMenu"; they live in their menus.
-    QUndoWidget *undoDropdown() const;
-    QUndoWidget *redoDropdown() const;
     // One item per tool bar with a caption, checked while it is shown.
     void addToolBarItems(QMenu *menu);
     // The configuration's "ViewMenu", made once, at that place.
@@ -605,7 +581,6 @@ public:
     void placeWindows();
     virtual void focusEdit(Edit *edit);
     QWidget *currentDockWindow() const;
-    void setCurrentDockWindow(QWidget *window);
     // Reparents every captioned descendant of that class into the multiple-window area.
     void moveCaptionedChildrenToWorkspace(const char *className);
 
@@ -613,7 +588,6 @@ public:
     void setWorkspaceMode(int mode);
     QMap<QObject *, class PropertyValue *> &currentDockVisibilities();
     QList<QWidget *> visibleToolWindows();
-    bool isCollapsed() const;
 
     // Side bars of the collapsed mode: one button per shown dock window with an icon.
     void rebuildSlideBars();
@@ -621,14 +595,6 @@ public:
     // Buttons of one site's windows; a separator goes before them when an earlier site of the
     // strip gave buttons. Returns the number added.
     int addSlideButtons(VeskDockSite *site, QFrame *strip, QVBoxLayout *layout, bool &separatorPending);
-    QWidget *pendingSlideWindow() const;
-    QWidget *slidOutWindow() const;
-    // The mouse is over the slid-out window: it stays out.
-    void keepSlidWindowOpen();
-    QFrame *collapseBar(bool left) const;
-    QSplitter *mainSplitter() const;
-    // The middle column: the document area above the Bottom site.
-    QSplitter *centralSplitter() const;
 
     void applySplitterSizes();
     void restoreSplitterSizes();
@@ -689,9 +655,6 @@ public:
     // shown in the current workspace that were never focused, and drops the hidden ones.
     const QList<QWidget *> &dockFocusOrder() const;
     QList<QWidget *> dockWindowsByFocus();
-    bool isControlKeyHeld() const;
-    // The geometry of the window while it was last neither minimized, maximized nor full screen.
-    QRect lastNormalGeometry() const;
 
 public slots:
     void updateGUI();
@@ -823,7 +786,6 @@ public:
     CodeEdit *openDebugSourceEditor(const Path &file);
     CodeEdit *createDebugSourceEditor(const Path &file);
     CodeEdit *showDisassembly(const QString &range, quint32 address, bool flag);
-    void locateDisassemblyAt(quint32 address);
     // The object file of the active project's executable, made on first use; null when none.
     class ObjectFileInterface *currentExecutable();
     virtual class ObjectFileInterface *createObjectFileInterface(const Path &path);

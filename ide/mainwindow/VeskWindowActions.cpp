@@ -331,12 +331,12 @@ void VeskWindow::Private::setRecordingActionStates()
 
 // ---- slots the constructor connects
 
-CodeEdit *VeskWindow::currentCodeEdit() const
+CodeEdit *VeskWindow::Private::currentCodeEdit() const
 {
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
         if (auto *edit = qobject_cast<CodeEdit *>(w))
             return edit;
-    if (auto *edit = qobject_cast<CodeEdit *>(d->m_lastFocusedEditor.data()))
+    if (auto *edit = qobject_cast<CodeEdit *>(m_lastFocusedEditor.data()))
         return edit;
     return qobject_cast<CodeEdit *>(windowHost()->activeEdit(1));
 }
@@ -344,7 +344,7 @@ CodeEdit *VeskWindow::currentCodeEdit() const
 void VeskWindow::insertMacroActivated()
 {
     QObject *action = sender();
-    CodeEdit *edit = currentCodeEdit();
+    CodeEdit *edit = d->currentCodeEdit();
     if (!action || !edit)
         return;
     edit->insertTypedText(action->property(argumentProperty).toString());
@@ -353,7 +353,7 @@ void VeskWindow::insertMacroActivated()
 void VeskWindow::insertCastMacroActivated()
 {
     QObject *action = sender();
-    CodeEdit *edit = currentCodeEdit();
+    CodeEdit *edit = d->currentCodeEdit();
     if (!action || !edit)
         return;
     edit->cast(action->property(argumentProperty).toString());

@@ -42,7 +42,7 @@ void VeskWindowHost::focusWindow(QWidget *window) { m_window->focusWindow(window
 void VeskWindowHost::floatClosed(VeskFloatingWindow *window) { m_window->floatClosed(window); }
 QList<QWidget *> VeskWindowHost::visibleToolWindows() const { return m_window->visibleToolWindows(); }
 int VeskWindowHost::workspaceMode() const { return m_window->workspaceMode(); }
-bool VeskWindowHost::wasHidden() const { return m_window->isWindowHidden(); }
+bool VeskWindowHost::wasHidden() const { return m_window->d->isWindowHidden(); }
 void VeskWindowHost::placeWindow(QWidget *window, int location, int tabIndex) { m_window->placeWindow(window, location, tabIndex); }
 void VeskWindowHost::slideWindow(QWidget *window) { m_window->slideWindow(window); }
 void VeskWindowHost::unslide() { m_window->unslide(); }
@@ -104,9 +104,9 @@ PaneTable &VeskWindow::panes() const
 
 bool SlideWindowWatch::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window->slidOutWindow()) {
+    if (watched == m_window->d->slidOutWindow()) {
         if (event->type() == QEvent::Enter)
-            m_window->keepSlidWindowOpen();
+            m_window->d->keepSlidWindowOpen();
         else if (event->type() == QEvent::Leave)
             m_window->unslide();
     }
@@ -239,7 +239,7 @@ void VeskWindow::moveCaptionedChildrenToWorkspace(const char *className)
         if (!child->inherits(className) || child->windowTitle().isEmpty() || mdi->isAncestorOf(child))
             continue;
         child->setAttribute(Qt::WA_DeleteOnClose);
-        moveDocumentToWorkspace(child);
+        d->moveDocumentToWorkspace(child);
     }
 }
 
@@ -374,7 +374,7 @@ void VeskWindow::slideWindow(QWidget *window)
         d->m_windowToSlide = nullptr;
         if (d->m_slideTimer)
             d->m_slideTimer->stop();
-        keepSlidWindowOpen();
+        d->keepSlidWindowOpen();
         return;
     }
     d->m_windowToSlide = window;
@@ -398,10 +398,10 @@ void VeskWindow::unslide()
     }
 }
 
-void VeskWindow::keepSlidWindowOpen()
+void VeskWindow::Private::keepSlidWindowOpen()
 {
-    if (d->m_unslideTimer)
-        d->m_unslideTimer->stop();
+    if (m_unslideTimer)
+        m_unslideTimer->stop();
 }
 
 void VeskWindow::Private::returnSlidWindow()

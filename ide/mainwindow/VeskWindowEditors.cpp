@@ -92,9 +92,9 @@ QWidget *VeskWindow::browserWindow() const
     return d->m_webBrowser;
 }
 
-void VeskWindow::setBrowserWindow(QWidget *window)
+void VeskWindow::Private::setBrowserWindow(QWidget *window)
 {
-    d->m_webBrowser = window;
+    m_webBrowser = window;
 }
 
 VeskTabGroup *VeskWindow::activeTabGroup(bool fallback) const
@@ -195,13 +195,13 @@ void VeskWindow::moveCaptionedChildrenToTabGroup(const char *className)
             d->m_documentTabGroup->addTab(w);
 }
 
-void VeskWindow::moveDocumentToWorkspace(QWidget *w)
+void VeskWindow::Private::moveDocumentToWorkspace(QWidget *w)
 {
-    if (!d->m_mdiWorkspace || !w)
+    if (!m_mdiWorkspace || !w)
         return;
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()); sub && sub->mdiArea() == d->m_mdiWorkspace)
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget()); sub && sub->mdiArea() == m_mdiWorkspace)
         return;
-    QMdiSubWindow *sub = d->m_mdiWorkspace->addSubWindow(w);
+    QMdiSubWindow *sub = m_mdiWorkspace->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->installEventFilter(new DocumentFrameCloseGuard(sub));
     sub->setWindowIcon(w->windowIcon());
@@ -209,7 +209,7 @@ void VeskWindow::moveDocumentToWorkspace(QWidget *w)
     connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
     sub->move(0, 0);
     // Editors ask for little room; a document frame starts at two thirds of the workspace.
-    sub->resize(d->documentFrameSize());
+    sub->resize(documentFrameSize());
     w->show();
     sub->show();
 }
@@ -235,7 +235,7 @@ void VeskWindow::multipleDocumentInterface()
         moveCaptionedChildrenToWorkspace(EditorManager::className(kind));
     if (d->m_webBrowser) {
         d->m_webBrowser->setAttribute(Qt::WA_DeleteOnClose);
-        moveDocumentToWorkspace(d->m_webBrowser);
+        d->moveDocumentToWorkspace(d->m_webBrowser);
     }
     const QList<VeskTabGroup *> groups = findChildren<VeskTabGroup *>();
     for (VeskTabGroup *group : groups)
@@ -536,7 +536,7 @@ void VeskWindow::addWindow(QWidget *w)
         connect(w, &QObject::destroyed, d->docsGuard(), [this](QObject *object) { editorDestroyed(object); });
     }
     if (d->m_mdiWorkspace) {
-        moveDocumentToWorkspace(w);
+        d->moveDocumentToWorkspace(w);
     } else if (VeskTabGroup *group = activeTabGroup(true)) {
         group->addTab(w);
     }

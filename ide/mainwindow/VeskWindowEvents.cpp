@@ -144,7 +144,7 @@ void VeskWindow::Private::trackFocusIn(QWidget *o)
     }
 
     // The document tab group or the dock window that holds the focus.
-    q->setCurrentDockWindow(nullptr);
+    setCurrentDockWindow(nullptr);
     for (QWidget *w = o; w; w = w->parentWidget()) {
         if (w->metaObject() != &VeskTabGroup::staticMetaObject)
             continue;
@@ -152,7 +152,7 @@ void VeskWindow::Private::trackFocusIn(QWidget *o)
         if (group->isDocumentGroup())
             m_editorManager->setLastTabGroup(group);
         else if (site && site->isAncestorOf(group))
-            q->setCurrentDockWindow(site->tabGroup()->currentPage());
+            setCurrentDockWindow(site->tabGroup()->currentPage());
         break;
     }
     QWidget *dock = q->currentDockWindow();

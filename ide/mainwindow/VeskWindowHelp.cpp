@@ -276,14 +276,14 @@ void VeskWindow::dynamicPage(const QString &url, QString &title, QString &text)
 
 // ---- the help window
 
-HelpPageView *VeskWindow::existingHelpWindow() const
+HelpPageView *VeskWindow::Private::existingHelpWindow() const
 {
-    return qobject_cast<HelpPageView *>(d->m_webBrowser.data());
+    return qobject_cast<HelpPageView *>(m_webBrowser.data());
 }
 
 HelpPageView *VeskWindow::helpWindow()
 {
-    if (HelpPageView *view = existingHelpWindow())
+    if (HelpPageView *view = d->existingHelpWindow())
         return view;
     const HelpWindowMakers &makers = helpWindowMakers();
     HelpPageView *view = makers.helpView ? makers.helpView(this) : nullptr;
@@ -374,7 +374,7 @@ void VeskWindow::showHelpURL(const QString &url, const QStringList &words)
     showWindow(helpWindow(), true);
     showURL(url, true, false);
     if (!words.isEmpty())
-        if (HelpPageView *view = existingHelpWindow())
+        if (HelpPageView *view = d->existingHelpWindow())
             view->findWords(words, false);
 }
 
@@ -410,7 +410,7 @@ bool helpInstalled()
 
 void VeskWindow::viewWebBrowser()
 {
-    if (existingHelpWindow()) {
+    if (d->existingHelpWindow()) {
         focusWindow(d->m_webBrowser);
         return;
     }
@@ -466,7 +466,7 @@ void VeskWindow::helpHelpClicked()
 void VeskWindow::setWebBrowserTextSize(int size)
 {
     d->m_webBrowserTextSize = size;
-    if (HelpPageView *view = existingHelpWindow())
+    if (HelpPageView *view = d->existingHelpWindow())
         view->setHelpTextSize(size);
     static const struct
     {

@@ -252,34 +252,34 @@ CodeEdit *VeskWindow::showDisassembly(const QString &range, quint32 address, boo
 
 void VeskWindow::locateDisassembly(const QString &text)
 {
-    locateDisassemblyAt(parseAddress(text));
+    d->locateDisassemblyAt(parseAddress(text));
 }
 
-void VeskWindow::locateDisassemblyAt(quint32 address)
+void VeskWindow::Private::locateDisassemblyAt(quint32 address)
 {
-    if (d->m_debugSession->isDebugging() && theDebugger) {
+    if (m_debugSession->isDebugging() && theDebugger) {
         auto mode = SymbolicDebuggerInterface::DisassemblyMode;
         QString program, document, function;
         int line = 0;
         if (theDebugger->canLocateAddress(address)
             && theDebugger->disassembleRange(mode, address, program, document, function, line))
-            if (CodeEdit *view = showDisassembly(document, address, false))
-                focusWindow(view);
+            if (CodeEdit *view = q->showDisassembly(document, address, false))
+                q->focusWindow(view);
         return;
     }
-    ProjectElement *project = activeProject();
+    ProjectElement *project = q->activeProject();
     if (!isExecutableType(project) || !theBuildSystem)
         return;
-    const Path output(theBuildSystem->outputFile(project, buildConfiguration(), true));
-    CodeEdit *editor = findCodeEditorByDebugPath(output);
+    const Path output(theBuildSystem->outputFile(project, q->buildConfiguration(), true));
+    CodeEdit *editor = q->findCodeEditorByDebugPath(output);
     if (!editor) {
-        if (FileType *type = FileType::findByFileName(d->m_fileTypes, output))
+        if (FileType *type = FileType::findByFileName(m_fileTypes, output))
             type->disassemble(output, 0);
-        editor = findCodeEditorByDebugPath(output);
+        editor = q->findCodeEditorByDebugPath(output);
     }
     if (auto *view = dynamic_cast<DisassemblyCodeEdit2 *>(editor)) {
         view->locateAddress(address);
-        focusWindow(view);
+        q->focusWindow(view);
     }
 }
 

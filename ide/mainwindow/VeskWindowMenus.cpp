@@ -14,19 +14,19 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
-QUndoWidget *VeskWindow::undoDropdown() const
+QUndoWidget *VeskWindow::Private::undoDropdown() const
 {
-    return d->m_undoDropdown;
+    return m_undoDropdown;
 }
 
-QUndoWidget *VeskWindow::redoDropdown() const
+QUndoWidget *VeskWindow::Private::redoDropdown() const
 {
-    return d->m_redoDropdown;
+    return m_redoDropdown;
 }
 
 void VeskWindow::Private::fillHistoryMenu(VeskPopupMenu *menu, bool undo)
 {
-    CodeEdit *edit = q->currentCodeEdit();
+    CodeEdit *edit = currentCodeEdit();
     if (!edit)
         return;
     menu->clear();
@@ -53,14 +53,14 @@ void VeskWindow::redoMenuAboutToShow()
 void VeskWindow::undoMultiple(int steps)
 {
     for (int i = 0; i <= steps; ++i)
-        if (CodeEdit *edit = currentCodeEdit())
+        if (CodeEdit *edit = d->currentCodeEdit())
             edit->undo();
 }
 
 void VeskWindow::redoMultiple(int steps)
 {
     for (int i = 0; i <= steps; ++i)
-        if (CodeEdit *edit = currentCodeEdit())
+        if (CodeEdit *edit = d->currentCodeEdit())
             edit->redo();
 }
 

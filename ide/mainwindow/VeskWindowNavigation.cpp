@@ -34,7 +34,7 @@ void VeskWindow::navigateToSourcePosition(const SourcePosition &target)
 {
     EditorManager::SourceHistory &history = d->m_editorManager->sourceHistory();
     SourcePosition here;
-    if (caretPosition(currentCodeEdit(), here)) {
+    if (caretPosition(d->currentCodeEdit(), here)) {
         history.forward.clear();
         history.back.prepend(here);
     }
@@ -47,7 +47,7 @@ void VeskWindow::sourceNavigateBack()
     EditorManager::SourceHistory &history = d->m_editorManager->sourceHistory();
     if (!history.back.isEmpty()) {
         SourcePosition here;
-        if (caretPosition(currentCodeEdit(), here))
+        if (caretPosition(d->currentCodeEdit(), here))
             history.forward.append(here);
         const SourcePosition target = history.back.takeFirst();
         showSourcePosition(target.file, target.line, target.column, false);
@@ -60,7 +60,7 @@ void VeskWindow::sourceNavigateForward()
     EditorManager::SourceHistory &history = d->m_editorManager->sourceHistory();
     if (!history.forward.isEmpty()) {
         SourcePosition here;
-        if (caretPosition(currentCodeEdit(), here))
+        if (caretPosition(d->currentCodeEdit(), here))
             history.back.prepend(here);
         const SourcePosition target = history.forward.takeLast();
         showSourcePosition(target.file, target.line, target.column, false);
@@ -72,7 +72,7 @@ void VeskWindow::sourceDropBookmark()
 {
     EditorManager::SourceHistory &history = d->m_editorManager->sourceHistory();
     SourcePosition here;
-    if (caretPosition(currentCodeEdit(), here)) {
+    if (caretPosition(d->currentCodeEdit(), here)) {
         history.back.prepend(here);
         history.forward.clear();
     }

@@ -17,7 +17,7 @@ MemoryMapFileType::MemoryMapFileType(bool showAddresses, FileTypeHandler *handle
 bool MemoryMapFileType::open(const Path &path, int)
 {
     auto *window = dynamic_cast<VeskWindow *>(handler());
-    return window && window->openMemoryMapFile(path, m_showAddresses);
+    return window && window->d->openMemoryMapFile(path, m_showAddresses);
 }
 
 bool MemoryMapFileType::edit(const Path &path, int extra)
@@ -33,30 +33,30 @@ void VeskWindow::Private::registerMemoryMapFileTypes()
                                new MemoryMapFileType(false, q));
 }
 
-bool VeskWindow::openMemoryMapFile(const Path &path, bool showAddresses)
+bool VeskWindow::Private::openMemoryMapFile(const Path &path, bool showAddresses)
 {
-    if (Edit *open = findEditor(path)) {
+    if (Edit *open = q->findEditor(path)) {
         auto *w = dynamic_cast<QWidget *>(open);
         if (!qobject_cast<MemoryMapEdit *>(w))
-            d->refuseSecondType(path, w);
-        focusWindow(w);
+            refuseSecondType(path, w);
+        q->focusWindow(w);
         return false;
     }
-    auto *edit = new MemoryMapEdit(this, nullptr, Qt::WindowFlags(), showAddresses);
+    auto *edit = new MemoryMapEdit(q, nullptr, Qt::WindowFlags(), showAddresses);
     edit->setAttribute(Qt::WA_DeleteOnClose);
     const bool opened = edit->load(path);
     edit->setWindowIcon(*iconDownloadPackages());
-    QObject *guard = d->docsGuard();
-    connect(edit, &MemoryMapEdit::editorFocused, guard, [this] { editorFocused(); });
-    connect(edit, &MemoryMapEdit::finished, guard, [this, edit] { updateEditInfo(edit); });
-    connect(edit, &MemoryMapEdit::renamed, guard, [this](Edit *e) { editorRenamed(e); });
-    connect(edit, &MemoryMapEdit::saved, guard, [this](Edit *e) { editorSaved(e); });
+    QObject *guard = docsGuard();
+    connect(edit, &MemoryMapEdit::editorFocused, guard, [this] { q->editorFocused(); });
+    connect(edit, &MemoryMapEdit::finished, guard, [this, edit] { q->updateEditInfo(edit); });
+    connect(edit, &MemoryMapEdit::renamed, guard, [this](Edit *e) { q->editorRenamed(e); });
+    connect(edit, &MemoryMapEdit::saved, guard, [this](Edit *e) { q->editorSaved(e); });
     // A file that does not load still shows its (empty) editor, but is not a recent file.
-    addWindow(edit);
-    focusWindow(edit);
-    updateEditInfo(edit);
+    q->addWindow(edit);
+    q->focusWindow(edit);
+    q->updateEditInfo(edit);
     if (opened)
-        addRecentFile(path);
+        q->addRecentFile(path);
     return opened;
 }
 

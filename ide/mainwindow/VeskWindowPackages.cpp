@@ -105,9 +105,9 @@ void information(VeskWindow *window, const QString &caption, const QString &text
 
 void setPackageFileChooser(PackageFileChooser chooser) { installedChooser() = std::move(chooser); }
 
-bool VeskWindow::installPackageFile(const QString &fileName)
+bool VeskWindow::Private::installPackageFile(const QString &fileName)
 {
-    WindowPackageQuestions questions(this, true);
+    WindowPackageQuestions questions(q, true);
     PackageInstaller installer(installDir(), questions);
     switch (installer.install(fileName)) {
     case PackageInstaller::Done:
@@ -115,16 +115,16 @@ bool VeskWindow::installPackageFile(const QString &fileName)
     case PackageInstaller::Cancelled:
         // A Cancel in a compatibility warning ends the installation without a further word.
         if (questions.overwriteCancelled)
-            information(this, QStringLiteral("Package Installation"), QStringLiteral("Installation Cancelled"));
+            information(q, QStringLiteral("Package Installation"), QStringLiteral("Installation Cancelled"));
         return false;
     case PackageInstaller::Failed:
         if (installer.error().isEmpty())
-            information(this,
+            information(q,
                         questions.registrationFailed ? QStringLiteral("Install Package")
                                                      : QStringLiteral("Package Installation"),
                         QStringLiteral("Installation Failed"));
         else
-            askWindowQuestion(this, WindowQuestion::Critical, QStringLiteral("Install Package"),
+            askWindowQuestion(q, WindowQuestion::Critical, QStringLiteral("Install Package"),
                               installer.error() + QStringLiteral("\n\nInstallation Failed"),
                               VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
         return false;
@@ -134,7 +134,7 @@ bool VeskWindow::installPackageFile(const QString &fileName)
 
 void VeskWindow::installPackage(const QString &fileName, bool reportSuccess)
 {
-    if (installPackageFile(fileName) && reportSuccess)
+    if (d->installPackageFile(fileName) && reportSuccess)
         showNote(countNote(QStringLiteral("Installed"), 1, fileName));
 }
 
@@ -166,7 +166,7 @@ void VeskWindow::installPackage()
     int installed = 0;
     QString last;
     for (const QString &file : files) {
-        if (installPackageFile(file)) {
+        if (d->installPackageFile(file)) {
             ++installed;
             last = file;
         }

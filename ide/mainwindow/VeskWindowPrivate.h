@@ -203,4 +203,46 @@ struct VeskWindow::Private
     void connectBuildCommands();
     void fillActiveProjectCombo(ProjectElement *project);
     void setStatusPaneForState(DebuggerHost::RunState state);
+
+    bool isWindowHidden() const;
+    // Set first by the destructor: the event filter then lets every event pass.
+    bool isDestroying() const;
+    QSignalMapper *buildMapper() const;
+    QWidget *documentArea() const;
+    FileDialog *fileDialog() const;
+    QDialog *findFilesDialog() const;
+    int fullScreenMenuId() const;
+    int webBrowserTextSize() const;
+    // The focused code editor, else the last focused one; null when none.
+    CodeEdit *currentCodeEdit() const;
+    // Puts a document into the workspace in a frame of its own at (0, 0): the frame closes the
+    // editor through the editor's close and goes with it.
+    void moveDocumentToWorkspace(QWidget *window);
+    void setBrowserWindow(QWidget *window);
+    // A memory-map or section-placement file in the memory-map editor; a register description as a
+    // datasheet (without a picture, the binary file's).
+    bool openMemoryMapFile(const Path &path, bool showAddresses);
+    // Before another solution opens: the current one closed, or false when the user kept it.
+    bool closeSolutionForAnother();
+    bool isDisplayEnabled() const;
+    HelpPageView *existingHelpWindow() const;
+    // True when the package was installed; failures and cancels are reported to the user.
+    bool installPackageFile(const QString &fileName);
+    // The latest drop-downs of "UndoMenu" and "RedoMenu"; they live in their menus.
+    QUndoWidget *undoDropdown() const;
+    QUndoWidget *redoDropdown() const;
+    void setCurrentDockWindow(QWidget *window);
+    bool isCollapsed() const;
+    QWidget *pendingSlideWindow() const;
+    QWidget *slidOutWindow() const;
+    // The mouse is over the slid-out window: it stays out.
+    void keepSlidWindowOpen();
+    QFrame *collapseBar(bool left) const;
+    QSplitter *mainSplitter() const;
+    // The middle column: the document area above the Bottom site.
+    QSplitter *centralSplitter() const;
+    bool isControlKeyHeld() const;
+    // The geometry of the window while it was last neither minimized, maximized nor full screen.
+    QRect lastNormalGeometry() const;
+    void locateDisassemblyAt(quint32 address);
 };

@@ -79,13 +79,6 @@ bool VeskWindow::load(FileType *type, const Path &path, int extra)
     return false;
 }
 
-void VeskWindow::acceptInstanceMessages(SingleApplication &application)
-{
-    connect(&application, &SingleApplication::messageReceived, this, &VeskWindow::handleMessage,
-            Qt::UniqueConnection);
-    application.releaseMessages();
-}
-
 void VeskWindow::handleMessage(const QString &message)
 {
     d->m_heldMessages << message;

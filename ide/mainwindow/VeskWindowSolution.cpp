@@ -211,10 +211,10 @@ static void reportSettingsFailuresTo(VeskWindow *window)
                          Qt::UniqueConnection);
 }
 
-bool VeskWindow::closeSolutionForAnother()
+bool VeskWindow::Private::closeSolutionForAnother()
 {
     try {
-        return !solutionLoaded() || queryCloseSolution(QStringLiteral("Close"));
+        return !solutionLoaded() || q->queryCloseSolution(QStringLiteral("Close"));
     } catch (const VeskCancelException &) {
         return false;
     }
@@ -223,7 +223,7 @@ bool VeskWindow::closeSolutionForAnother()
 void VeskWindow::openSolution(const QString &path)
 {
     reportSettingsFailuresTo(this);
-    if (!closeSolutionForAnother())
+    if (!d->closeSolutionForAnother())
         return;
 
     QPointer<QWidget> restored;
@@ -264,7 +264,7 @@ void VeskWindow::fileOpenSolutionClicked()
 
 void VeskWindow::openSolutionFromSourceCodeControl()
 {
-    if (!closeSolutionForAnother())
+    if (!d->closeSolutionForAnother())
         return;
     SolutionLoadState loading(*this);
     setSolutionSetting(EnvironmentSetting::OpenProject, QString());

@@ -6,6 +6,7 @@
 
 #include "foundation/FileUtil.h"
 #include "ide/mainwindow/VeskWindow.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
 
@@ -63,7 +64,7 @@ int main(int argc, char **argv)
             else if (line == "normal")
                 window.viewFullScreenToggled(false);
             else if (line == "state")
-                std::cout << "workspace " << window.workspaceMode() << " collapsed " << window.isCollapsed() << std::endl;
+                std::cout << "workspace " << window.workspaceMode() << " collapsed " << window.d->isCollapsed() << std::endl;
             app.processEvents();
             std::cout << "done" << std::endl;
         });

@@ -485,21 +485,21 @@ TEST_F(VeskWindowActionsTest, ActivatingAnActionReachesItsSlot)
     EXPECT_TRUE(settings().value(EnvironmentSetting::StatusBar)->boolValue());
 
     // The build commands go through one mapper with their codes.
-    ASSERT_NE(w.buildMapper(), nullptr);
-    QSignalSpy mapped(w.buildMapper(), &QSignalMapper::mappedInt);
+    ASSERT_NE(w.d->buildMapper(), nullptr);
+    QSignalSpy mapped(w.d->buildMapper(), &QSignalMapper::mappedInt);
     a.BuildBuildProject->activate();
     a.ExportBuildSelectionOnly->activate();
     QTRY_COMPARE(mapped.count(), 2);
     EXPECT_EQ(mapped.at(0).at(0).toInt(), 7);
     EXPECT_EQ(mapped.at(1).at(0).toInt(), 27);
-    EXPECT_TRUE(QObject::disconnect(w.buildMapper(), &QSignalMapper::mappedInt, &w, &VeskWindow::build));
+    EXPECT_TRUE(QObject::disconnect(w.d->buildMapper(), &QSignalMapper::mappedInt, &w, &VeskWindow::build));
 }
 
 TEST_F(VeskWindowActionsTest, BuildChosenInsideANestedLoopRunsAfterTheLoopEnds)
 {
     VeskWindow &w = window();
     w.createActions();
-    QSignalSpy mapped(w.buildMapper(), &QSignalMapper::mappedInt);
+    QSignalSpy mapped(w.d->buildMapper(), &QSignalMapper::mappedInt);
     // The outer loop stands for the main loop, the inner one for a context menu's.
     int insideMenu = -1;
     QEventLoop main;

@@ -87,11 +87,11 @@ protected:
         if (HasFatalFailure())
             return;
         VeskWindow &w = window();
-        if (!w.documentArea()) {
+        if (!w.d->documentArea()) {
             // Stands in for the document area where none is made yet.
             auto *documents = new QLabel(QStringLiteral("documents"));
             documents->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-            w.centralSplitter()->insertWidget(0, documents);
+            w.d->centralSplitter()->insertWidget(0, documents);
         }
         for (const DockSpec &spec : standInDocks) {
             auto *dock = new StandInDock(QString::fromLatin1(spec.caption), spec.icon);

@@ -64,12 +64,12 @@ TEST_F(DockingTest, DockCommandsMoveTheCurrentDockWindowAndShowIt)
     };
     for (const auto &[slot, index] : commands) {
         SCOPED_TRACE(slot);
-        window().setCurrentDockWindow(nullptr);
+        window().d->setCurrentDockWindow(nullptr);
         const int before = siteOf("Navigator");
         ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot));
         EXPECT_EQ(siteOf("Navigator"), before) << "nothing moves without a current window";
 
-        window().setCurrentDockWindow(dock("Navigator"));
+        window().d->setCurrentDockWindow(dock("Navigator"));
         ASSERT_TRUE(QMetaObject::invokeMethod(&window(), slot));
         EXPECT_EQ(siteOf("Navigator"), index);
         EXPECT_TRUE(isShown("Navigator"));
@@ -91,7 +91,7 @@ TEST_F(DockingTest, DraggingInAndOutStoresTheSiteOrFloating)
 
 TEST_F(DockingTest, ReversingTwiceGivesBackTheArrangementAndTheStoredSites)
 {
-    QSplitter *main = window().mainSplitter();
+    QSplitter *main = window().d->mainSplitter();
     ASSERT_NE(main, nullptr);
     const QList<VeskDockSite *> sitesBefore = {site(0), site(1), site(2), site(3), site(4), site(5), site(6)};
     QWidget *firstColumn = main->widget(0);
@@ -191,7 +191,7 @@ TEST_F(DockingTest, TabContextMenuNamesTheWindowAndShowsNoAcceleratorTexts)
 TEST_F(DockingTest, CaptionedWindowsOfTheClassMoveIntoTheMultipleWindowArea)
 {
     window().multipleDocumentInterface();
-    auto *mdi = qobject_cast<QMdiArea *>(window().documentArea());
+    auto *mdi = qobject_cast<QMdiArea *>(window().d->documentArea());
     ASSERT_TRUE(mdi);
     QWidget *edits[2];
     for (int i = 0; i < 2; ++i) {
@@ -228,7 +228,7 @@ TEST_F(DockingTest, ManyWindowsAtTheRightShrinkTheirWidestTabsToFitTheColumn)
         window().showWindow(dock(caption));
     QCoreApplication::processEvents();
     ASSERT_TRUE(site(4)->isVisible());
-    QSplitter *main = window().mainSplitter();
+    QSplitter *main = window().d->mainSplitter();
     QList<int> sizes = main->sizes();
     ASSERT_EQ(sizes.size(), 3);
     const int total = sizes[0] + sizes[1] + sizes[2];

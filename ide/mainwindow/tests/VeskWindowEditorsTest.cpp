@@ -2,6 +2,7 @@
 // commands.
 
 #include "VeskWindowEditorsTestSupport.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
@@ -211,7 +212,7 @@ TEST_F(DocumentModes, CloseAllButThisKeepsTheActiveEditorAndDropsTheBrowser)
     open("c.c");
     auto *browser = new QWidget(win);
     browser->setWindowTitle("Browser");
-    win->setBrowserWindow(browser);
+    win->d->setBrowserWindow(browser);
     win->addWindow(browser);
     win->focusWindow(b);
     win->firstTabGroup()->showPage(b);

@@ -102,11 +102,11 @@ TEST_F(VeskWindowEventsTest, ControlKeyIsTrackedWhereverTheFocusIs)
     QWidget *output = addToolWindow(3, QStringLiteral("Output"));
     output->setFocusPolicy(Qt::StrongFocus);
     focus(output);
-    EXPECT_FALSE(w.isControlKeyHeld());
+    EXPECT_FALSE(w.d->isControlKeyHeld());
     QTest::keyPress(output, Qt::Key_Control, Qt::ControlModifier);
-    EXPECT_TRUE(w.isControlKeyHeld());
+    EXPECT_TRUE(w.d->isControlKeyHeld());
     QTest::keyRelease(output, Qt::Key_Control);
-    EXPECT_FALSE(w.isControlKeyHeld());
+    EXPECT_FALSE(w.d->isControlKeyHeld());
 }
 
 // The keypad minus and plus cut and copy lines only in a code editor and only while the setting
@@ -210,7 +210,7 @@ TEST_F(VeskWindowEventsTest, WindowSettingsKeepTheLastNormalGeometry)
     w.setGeometry(40, 50, 700, 500);
     QApplication::processEvents();
     const QRect normal = w.geometry();
-    EXPECT_EQ(w.lastNormalGeometry(), normal);
+    EXPECT_EQ(w.d->lastNormalGeometry(), normal);
     w.saveSettings();
     EXPECT_EQ(crudini(QStringLiteral("Environment/Main Window/State")), QStringLiteral("Normal"));
     EXPECT_EQ(crudini(QStringLiteral("Environment/Main Window/Geometry")),
@@ -222,7 +222,7 @@ TEST_F(VeskWindowEventsTest, WindowSettingsKeepTheLastNormalGeometry)
     ASSERT_TRUE(w.isMaximized());
     ASSERT_NE(w.geometry(), normal);
     w.saveSettings();
-    EXPECT_EQ(w.lastNormalGeometry(), normal);
+    EXPECT_EQ(w.d->lastNormalGeometry(), normal);
     EXPECT_EQ(crudini(QStringLiteral("Environment/Main Window/State")), QStringLiteral("Maximized"));
 
     w.showNormal();
@@ -230,7 +230,7 @@ TEST_F(VeskWindowEventsTest, WindowSettingsKeepTheLastNormalGeometry)
     w.resize(320, 240);
     QApplication::processEvents();
     w.saveSettings();
-    EXPECT_EQ(w.lastNormalGeometry(), normal);
+    EXPECT_EQ(w.d->lastNormalGeometry(), normal);
     EXPECT_EQ(crudini(QStringLiteral("Environment/Main Window/State")), QStringLiteral("Fulled"));
     EXPECT_EQ(crudini(QStringLiteral("Environment/Main Window/Geometry")),
               QStringLiteral("%1,%2,%3,%4").arg(normal.x()).arg(normal.y()).arg(normal.width()).arg(normal.height()));

@@ -2,6 +2,7 @@
 // and mail, the help window's bad input, PDF jumps against pdfinfo, and the file types.
 
 #include "PackageTestSupport.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "VeskWindowSolutionSupport.h"
 
 #include "foundation/FileUtil.h"
@@ -60,7 +61,7 @@ protected:
         setHelpWindowMakers({});
         VeskWindowSolutionFixture::TearDown();
     }
-    HelpView *helpView() { return qobject_cast<HelpView *>(window().existingHelpWindow()); }
+    HelpView *helpView() { return qobject_cast<HelpView *>(window().d->existingHelpWindow()); }
     QString page(const QString &name, const QByteArray &html)
     {
         const QString path = workFolder() + QLatin1Char('/') + name;
@@ -182,7 +183,7 @@ TEST_F(VeskWindowHelpTest, HistoryGoesBackAndForwardAndKeepsTwentyLinks)
     w.helpLinkClicked(QStringLiteral("#top"));
     EXPECT_EQ(w.loadedURL(), pages[24] + QStringLiteral("#top"));
     // After the window is closed the next address makes a new one.
-    delete w.existingHelpWindow();
+    delete w.d->existingHelpWindow();
     EXPECT_EQ(w.currentURL(), QString());
     w.showURL(pages[3]);
     ASSERT_NE(helpView(), nullptr);

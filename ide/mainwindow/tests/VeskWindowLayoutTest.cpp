@@ -57,7 +57,7 @@ using LayoutTest = VeskWindowDockFixture;
 
 TEST_F(LayoutTest, StoredSplitterSizesAreAppliedAndAnEmptyLeftOneTakesTheScreenDefaults)
 {
-    QSplitter *main = window().mainSplitter();
+    QSplitter *main = window().d->mainSplitter();
     ASSERT_NE(main, nullptr);
     window().showWindow(dock("Project"));
     window().showWindow(dock("Navigator"));
@@ -182,12 +182,12 @@ TEST_F(LayoutTest, WorkspaceSettingsReachTheWindowOnlyAfterTheRestore)
 TEST_F(LayoutTest, EachSettingReachesItsOwnReactionAndOtherKeysChangeNothing)
 {
     window().restoreLayout();
-    QSplitter *main = window().mainSplitter();
+    QSplitter *main = window().d->mainSplitter();
     const int depth = Edit::backupDepth();
 
     settings().value(EnvironmentSetting::ShowContentsWhileSizing)->setValue(false);
     EXPECT_FALSE(main->opaqueResize());
-    EXPECT_FALSE(window().centralSplitter()->opaqueResize());
+    EXPECT_FALSE(window().d->centralSplitter()->opaqueResize());
     settings().value(EnvironmentSetting::LargeIcons)->setValue(true);
     EXPECT_EQ(window().iconSize(), QSize(32, 32));
     settings().value(EnvironmentSetting::TextEditorBackupFileDepth)->setValue(7);

@@ -54,7 +54,7 @@ TEST_F(VeskWindowMenusTest, SweepingFourStepsOfTheUndoDropDownUndoesFourSteps)
     ASSERT_NE(menu, nullptr);
     menu->popup(w.mapToGlobal(QPoint(40, 40)));
     QApplication::processEvents();
-    QUndoWidget *dropdown = w.undoDropdown();
+    QUndoWidget *dropdown = w.d->undoDropdown();
     ASSERT_NE(dropdown, nullptr);
     QMyListBox *list = dropdown->list();
     ASSERT_EQ(list->count(), steps);
@@ -82,8 +82,8 @@ TEST_F(VeskWindowMenusTest, SweepingFourStepsOfTheUndoDropDownUndoesFourSteps)
 
     // The redo list holds the four, the first redone first; redoing them all gives the text back.
     w.redoMenuAboutToShow();
-    ASSERT_NE(w.redoDropdown(), nullptr);
-    EXPECT_EQ(w.redoDropdown()->list()->count(), 4);
+    ASSERT_NE(w.d->redoDropdown(), nullptr);
+    EXPECT_EQ(w.d->redoDropdown()->list()->count(), 4);
     w.redoMultiple(3);
     EXPECT_EQ(edit->text(), before);
 }
@@ -162,7 +162,7 @@ TEST_F(VeskWindowMenusTest, UndoMenuWithoutACodeEditorKeepsWhatItHad)
     ASSERT_NE(menu, nullptr);
     w.undoMenuAboutToShow();
     EXPECT_TRUE(menu->actions().isEmpty());
-    EXPECT_EQ(w.undoDropdown(), nullptr);
+    EXPECT_EQ(w.d->undoDropdown(), nullptr);
     w.undoMultiple(2);
 }
 

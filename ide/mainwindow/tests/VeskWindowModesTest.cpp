@@ -27,7 +27,7 @@ protected:
         window().updateWindowVisibilities();
     }
 
-    QFrame *strip(bool left) { return window().collapseBar(left); }
+    QFrame *strip(bool left) { return window().d->collapseBar(left); }
 
     // The strip's buttons by tool tip, with "-" for each separator.
     QStringList stripContents(bool left)
@@ -138,7 +138,7 @@ TEST_F(ModesTest, CollapsingPutsOneButtonPerShownWindowWithAnIconIntoTheStrips)
 {
     window().setWorkspaceMode(2);
     window().toggleCollapse();
-    EXPECT_TRUE(window().isCollapsed());
+    EXPECT_TRUE(window().d->isCollapsed());
     for (int i : {0, 1, 2, 4, 5, 6})
         EXPECT_FALSE(site(i)->isVisible()) << i;
     EXPECT_TRUE(site(3)->isVisible());
@@ -162,9 +162,9 @@ TEST_F(ModesTest, ShowingASideWindowLeavesCollapsedModeButABottomWindowKeepsIt)
 {
     window().toggleCollapse();
     window().showWindow(dock("Output"));
-    EXPECT_TRUE(window().isCollapsed());
+    EXPECT_TRUE(window().d->isCollapsed());
     window().showWindow(dock("Navigator"));
-    EXPECT_FALSE(window().isCollapsed());
+    EXPECT_FALSE(window().d->isCollapsed());
     EXPECT_TRUE(isShown("Navigator"));
 }
 
@@ -191,7 +191,7 @@ TEST_F(ModesTest, HoveringSlidesAWindowOutOnlyAfterTheSlideTimer)
     enter(navigator);
     fire(slide);
     EXPECT_TRUE(isInColumn("Navigator", true));
-    EXPECT_EQ(window().slidOutWindow(), dock("Navigator"));
+    EXPECT_EQ(window().d->slidOutWindow(), dock("Navigator"));
     // From the button into the window: it stays out while the mouse is over it.
     leave(navigator);
     EXPECT_TRUE(unslide->isActive());
@@ -201,7 +201,7 @@ TEST_F(ModesTest, HoveringSlidesAWindowOutOnlyAfterTheSlideTimer)
     EXPECT_TRUE(unslide->isActive());
     fire(unslide);
     EXPECT_FALSE(dock("Navigator")->isVisible());
-    EXPECT_EQ(window().slidOutWindow(), nullptr);
+    EXPECT_EQ(window().d->slidOutWindow(), nullptr);
     EXPECT_EQ(siteOf("Navigator"), 1) << "back in its tab group, ready for the next rebuild";
 
     // A right-column window slides out on the right.

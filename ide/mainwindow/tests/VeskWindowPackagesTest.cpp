@@ -3,6 +3,7 @@
 // include entries of the master files, and the generated package pages.
 
 #include "PackageTestSupport.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 #include "VeskWindowSolutionSupport.h"
 
 #include "foundation/PackageArchive.h"
@@ -371,8 +372,8 @@ TEST_F(VeskWindowPackagesTest, PackagesByKettoryAndByAnotherWriterInstallExactly
     EXPECT_TRUE(QFileInfo::exists(changed));
     EXPECT_FALSE(QFileInfo::exists(inst().file(QStringLiteral("targets/Alpha/readonly.h"))));
     // The removal ends on the package index, which no longer lists them.
-    ASSERT_NE(w.existingHelpWindow(), nullptr);
-    EXPECT_TRUE(w.existingHelpWindow()->plainText().contains(QStringLiteral("There are no packages currently installed.")));
+    ASSERT_NE(w.d->existingHelpWindow(), nullptr);
+    EXPECT_TRUE(w.d->existingHelpWindow()->plainText().contains(QStringLiteral("There are no packages currently installed.")));
 }
 
 TEST_F(VeskWindowPackagesTest, InstallCommandCountsOnlyWhatWasInstalled)
@@ -399,7 +400,7 @@ TEST_F(VeskWindowPackagesTest, InstallCommandCountsOnlyWhatWasInstalled)
     EXPECT_TRUE(answers.asked[0].text.contains(QStringLiteral("incompatible with this variant")));
     EXPECT_EQ(settings().value(EnvironmentSetting::PackageDirectory)->valueText(), workFolder());
     // The index then shows the two, in order of their titles.
-    const QString index = w.existingHelpWindow()->plainText();
+    const QString index = w.d->existingHelpWindow()->plainText();
     EXPECT_LT(index.indexOf(QStringLiteral("one")), index.indexOf(QStringLiteral("three")));
     EXPECT_EQ(index.indexOf(QStringLiteral("two")), -1);
 }
@@ -509,9 +510,9 @@ TEST_F(VeskWindowPackagesTest, GeneratedPagesEscapeHostileTextsAndPassTidy)
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
     EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/package-index.png")));
     w.helpLinkClicked(PackagePages::pageLink(hostile));
-    EXPECT_TRUE(w.existingHelpWindow()->plainText().contains(QStringLiteral("<img src=x>")));
+    EXPECT_TRUE(w.d->existingHelpWindow()->plainText().contains(QStringLiteral("<img src=x>")));
     w.helpLinkClicked(PackagePages::pageLink(QStringLiteral("Acme Widget Board Support Package")));
-    EXPECT_TRUE(w.existingHelpWindow()->plainText().contains(QStringLiteral("Read me")));
+    EXPECT_TRUE(w.d->existingHelpWindow()->plainText().contains(QStringLiteral("Read me")));
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/package-page.png")));
 }

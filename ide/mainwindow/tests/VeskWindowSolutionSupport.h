@@ -4,6 +4,7 @@
 // question answered from a plan and recorded.
 
 #include "VeskWindowFixture.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/codeedit/CodeEdit.h"
 #include "foundation/HException.h"
@@ -154,7 +155,7 @@ protected:
     VeskWindow &documentWindow()
     {
         VeskWindow &w = window();
-        if (!w.documentArea())
+        if (!w.d->documentArea())
             w.tabbedDocumentInterface();
         return w;
     }

@@ -2,6 +2,7 @@
 // the questions before a close, failures on the way, and the window's own close.
 
 #include "VeskWindowSolutionSupport.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "foundation/FileUtil.h"
 #include "project/ProjectSystem.h"
@@ -99,7 +100,7 @@ TEST_F(VeskWindowSolutionTest, SessionWithAUnicodeFileRoundTripsBesideTheSample)
     ASSERT_TRUE(theProjectSystem->hasSolution());
     EXPECT_EQ(settingText(EnvironmentSetting::OpenProject), QFileInfo(sampleSolution()).absoluteFilePath());
     EXPECT_EQ(w.debugState(), 0);
-    EXPECT_TRUE(w.isDisplayEnabled());
+    EXPECT_TRUE(w.d->isDisplayEnabled());
     ASSERT_EQ(codeEditors().size(), 2);
     EXPECT_EQ(codeEditors().value(QStringLiteral("ünï.c"))->caret().line, 2);
     EXPECT_EQ(codeEditors().value(QStringLiteral("ünï.c"))->caret().column, 4);
@@ -169,7 +170,7 @@ TEST_F(VeskWindowSolutionTest, BadSessionsRestoreNothingAndTheSolutionStillOpens
         EXPECT_TRUE(theProjectSystem->hasSolution());
         EXPECT_TRUE(codeEditors().isEmpty());
         EXPECT_EQ(w.debugState(), 0);
-        EXPECT_TRUE(w.isDisplayEnabled());
+        EXPECT_TRUE(w.d->isDisplayEnabled());
         EXPECT_TRUE(answers.asked.isEmpty());
         w.closeSolution();
         EXPECT_FALSE(theProjectSystem->hasSolution());
@@ -207,7 +208,7 @@ TEST_F(VeskWindowSolutionTest, SolutionThatFailsToLoadLeavesNothingOpenAndTheSta
         EXPECT_FALSE(theProjectSystem->hasSolution());
         EXPECT_EQ(settingText(EnvironmentSetting::OpenProject), QString());
         EXPECT_EQ(w.debugState(), 0);
-        EXPECT_TRUE(w.isDisplayEnabled());
+        EXPECT_TRUE(w.d->isDisplayEnabled());
         ASSERT_EQ(answers.asked.size(), 1);
         EXPECT_EQ(answers.asked[0].title, QString::fromLatin1(c.title));
         EXPECT_FALSE(answers.asked[0].text.isEmpty());
@@ -300,7 +301,7 @@ TEST_F(VeskWindowSolutionTest, SessionThatCannotBeWrittenAsksRetryIgnoreCancelAn
         EXPECT_EQ(messages.size(), c.questions);
         EXPECT_EQ(theProjectSystem->hasSolution(), !c.closed);
         EXPECT_EQ(codeEditors().size(), c.closed ? 0 : 1);
-        EXPECT_TRUE(w.isDisplayEnabled());
+        EXPECT_TRUE(w.d->isDisplayEnabled());
         EXPECT_EQ(fileBytesOf(sampleSolution()), solutionBytes);
         QDir().rmdir(sampleSession());
         writeFileBytes(sampleSession(), sessionNaming({{main, 0, 0, true}}));
@@ -423,7 +424,7 @@ TEST_F(VeskWindowSolutionTest, SaveQuestionsAreAllAnsweredBeforeAnyEditorIsDisca
             w.closeSolution();
             EXPECT_FALSE(theProjectSystem->hasSolution());
         }
-        EXPECT_TRUE(w.isDisplayEnabled());
+        EXPECT_TRUE(w.d->isDisplayEnabled());
     }
 }
 
@@ -451,7 +452,7 @@ TEST_F(VeskWindowSolutionTest, ClosingTheWindowStoresSplittersAndStaysOpenOnCanc
         QApplication::sendEvent(&w, &event);
         EXPECT_EQ(event.isAccepted(), c.accepted);
         EXPECT_EQ(answers.titles(), c.titles);
-        EXPECT_TRUE(w.isDisplayEnabled());
+        EXPECT_TRUE(w.d->isDisplayEnabled());
         EXPECT_EQ(theProjectSystem->hasSolution(), !c.accepted);
         if (c.failure == SolutionTestWindow::Error) {
             EXPECT_TRUE(answers.asked[0].text.contains(QStringLiteral("The disk went away")));
@@ -483,7 +484,7 @@ TEST_F(VeskWindowSolutionTest, CloseIsRefusedWhileBuildingOrDebugging)
         EXPECT_EQ(answers.asked[0].title, QStringLiteral("Close"));
         EXPECT_EQ(answers.asked[0].text, QString::fromLatin1(text));
         EXPECT_TRUE(theProjectSystem->hasSolution());
-        EXPECT_TRUE(w.isDisplayEnabled());
+        EXPECT_TRUE(w.d->isDisplayEnabled());
     }
     w.setStatusDisplay(DebuggerHost::Idle);
     EXPECT_TRUE(w.queryCloseSolution(QStringLiteral("Close")));

@@ -2,6 +2,7 @@
 // timers and the process-wide pointers.
 
 #include "VeskWindowFixture.h"
+#include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "editors/codeedit/tests/XvfbServer.h"
 
@@ -39,11 +40,11 @@ TEST_F(VeskWindowConstructionTest, BecomesTheProcessWindowWithItsActionTableAndH
     }
     EXPECT_EQ(w.dockSite(7), nullptr);
     EXPECT_EQ(w.veskStatusBar()->objectName(), QStringLiteral("vesk-window-status-bar"));
-    EXPECT_EQ(w.fullScreenMenuId(), 0x12345678);
+    EXPECT_EQ(w.d->fullScreenMenuId(), 0x12345678);
     EXPECT_EQ(w.workspaceMode(), 1);
     EXPECT_EQ(w.runState(), 0);
-    EXPECT_EQ(w.webBrowserTextSize(), 8);
-    ASSERT_NE(w.fileDialog(), nullptr);
+    EXPECT_EQ(w.d->webBrowserTextSize(), 8);
+    ASSERT_NE(w.d->fileDialog(), nullptr);
     // The file types of the window are registered, the window handling them, and the source
     // editor knows the languages.
     ASSERT_NE(w.fileTypes().find(QStringLiteral("c")), nullptr);
@@ -83,7 +84,7 @@ TEST_F(VeskWindowConstructionTest, SplittersHoldTheSitesInColumnsBetweenHiddenCo
     }
     // The document area, once made, goes first in the middle column, before site 3.
     auto *middle = qobject_cast<QSplitter *>(main->widget(1));
-    EXPECT_EQ(middle->indexOf(w.dockSite(3)), w.documentArea() ? 1 : 0);
+    EXPECT_EQ(middle->indexOf(w.dockSite(3)), w.d->documentArea() ? 1 : 0);
 
     const QList<QFrame *> bars = w.centralWidget()->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly);
     int collapseBars = 0;
@@ -179,19 +180,19 @@ TEST_F(VeskWindowConstructionTest, DocumentAreaFollowsTheInterfaceStyle)
         setSetting(EnvironmentSetting::InterfaceStyle, QString::fromLatin1(c.style));
         VeskWindow w;
         const QWidgetList &groups = w.editorManager()->tabGroups();
-        const bool hasDocumentGroup = c.tabbed && w.documentArea();
+        const bool hasDocumentGroup = c.tabbed && w.d->documentArea();
         ASSERT_EQ(groups.size(), hasDocumentGroup ? 8 : 7);
         int next = 0;
         for (int site = 0; site < 7; ++site) {
             if (site == 3 && hasDocumentGroup) {
-                EXPECT_EQ(groups[next], w.documentArea());
+                EXPECT_EQ(groups[next], w.d->documentArea());
                 ++next;
             }
             EXPECT_EQ(groups[next], w.dockSite(site)->tabGroup()) << "site " << site;
             ++next;
         }
-        if (w.documentArea()) {
-            EXPECT_EQ(qobject_cast<VeskTabGroup *>(w.documentArea()) != nullptr, c.tabbed);
+        if (w.d->documentArea()) {
+            EXPECT_EQ(qobject_cast<VeskTabGroup *>(w.d->documentArea()) != nullptr, c.tabbed);
         }
     }
 }
@@ -216,11 +217,11 @@ TEST_F(VeskWindowConstructionTest, HideSetsTheHiddenFlagForGood)
 {
     VeskWindow &w = window();
     w.show();
-    EXPECT_FALSE(w.isWindowHidden());
+    EXPECT_FALSE(w.d->isWindowHidden());
     w.hide();
-    EXPECT_TRUE(w.isWindowHidden());
+    EXPECT_TRUE(w.d->isWindowHidden());
     w.show();
-    EXPECT_TRUE(w.isWindowHidden());
+    EXPECT_TRUE(w.d->isWindowHidden());
 }
 
 // Run by the next test on an X server of its own, with Caps Lock on: the panes show the keyboard's

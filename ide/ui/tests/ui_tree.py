@@ -170,6 +170,7 @@ def render(bars, accessible):
 
 # How long one wait for the desktop may take: a loaded machine makes the comparison slower, not fail.
 DESKTOP_LIMIT = 150
+VIEWER_STARTS = 3
 
 
 def bus_has(name):
@@ -181,8 +182,8 @@ def bus_has(name):
     return answer.returncode == 0 and 'true' in answer.stdout
 
 
-def wait_until(condition):
-    deadline = time.time() + DESKTOP_LIMIT
+def wait_until(condition, limit=DESKTOP_LIMIT):
+    deadline = time.time() + limit
     while not condition():
         if time.time() > deadline:
             return False
@@ -204,7 +205,6 @@ def accessible_tree(viewer, config, expected):
     try:
         if not wait_until(lambda: bus_has('org.a11y.Bus')):
             return 'the accessibility bus did not start within %d s' % DESKTOP_LIMIT
-        app = subprocess.Popen([viewer, config], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         desktop = pyatspi.Registry.getDesktop(0)
 
         def frame():
@@ -214,8 +214,18 @@ def accessible_tree(viewer, config, expected):
                     return a.getChildAtIndex(0)
             return None
 
-        if not wait_until(lambda: frame() is not None):
-            return 'the viewer showed no window within %d s' % DESKTOP_LIMIT
+        # A viewer that started while the accessibility registry was still coming up never joins
+        # the desktop: it is started afresh, a few times, each with its share of the limit.
+        for attempt in range(VIEWER_STARTS):
+            app = subprocess.Popen([viewer, config], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+            if wait_until(lambda: frame() is not None, DESKTOP_LIMIT // VIEWER_STARTS):
+                break
+            app.kill()
+            app.wait()
+            app = None
+        else:
+            return 'the viewer showed no window within %d s in %d starts' % (DESKTOP_LIMIT, VIEWER_STARTS)
 
         def walk(acc, depth, lines):
             for i in range(acc.childCount):

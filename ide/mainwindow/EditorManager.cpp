@@ -19,21 +19,62 @@
 #include "ui/widgets/VeskTabGroup.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <memory>
 
 namespace {
 
 // Descendants inheriting the class, in the toolkit's depth-first child order. A widget's parent is
 // always a widget, so the walk leaves out the actions, layouts and models beside them.
-void collectDescendants(const QObject *parent, const char *className, QList<QWidget *> &out)
+// Whether objects of a class inherit the named one, kept per class: the walks ask it of every
+// widget of the window, which are of a few dozen classes.
+class InheritsCache
+{
+public:
+    explicit InheritsCache(const char *className) : m_className(className) {}
+    bool inherits(const QObject *object)
+    {
+        const QMetaObject *meta = object->metaObject();
+        Slot &slot = m_slots[(quintptr(meta) >> 4) % SlotCount];
+        if (slot.meta == meta)
+            return slot.answer;
+        const bool answer = object->inherits(m_className.constData());
+        slot = {meta, answer};
+        return answer;
+    }
+
+private:
+    // Direct-mapped by the class's address: a class that shares its slot with another is asked again.
+    static constexpr int SlotCount = 256;
+    struct Slot
+    {
+        const QMetaObject *meta = nullptr;
+        bool answer = false;
+    };
+    const QByteArray m_className;
+    Slot m_slots[SlotCount];
+};
+
+InheritsCache &inheritsCache(const char *className)
+{
+    static QHash<QByteArray, std::shared_ptr<InheritsCache>> caches;
+    const auto found = caches.constFind(QByteArray::fromRawData(className, qsizetype(qstrlen(className))));
+    if (found != caches.constEnd())
+        return **found;
+    return **caches.insert(QByteArray(className), std::make_shared<InheritsCache>(className));
+}
+
+void collectDescendants(const QObject *parent, InheritsCache &cache, QList<QWidget *> &out)
 {
     for (QObject *child : parent->children()) {
         if (!child->isWidgetType())
             continue;
-        if (child->inherits(className))
+        if (cache.inherits(child))
             out << static_cast<QWidget *>(child);
-        collectDescendants(child, className, out);
+        collectDescendants(child, cache, out);
     }
 }
 
@@ -104,7 +145,7 @@ EditorManager::~EditorManager()
 QList<QWidget *> EditorManager::descendants(const char *className) const
 {
     QList<QWidget *> found;
-    collectDescendants(m_window, className, found);
+    collectDescendants(m_window, inheritsCache(className), found);
     return found;
 }
 

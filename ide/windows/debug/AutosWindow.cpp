@@ -114,9 +114,28 @@ private:
 
 } // namespace
 
+namespace {
+QList<AutosWindow *> &liveAutosWindows()
+{
+    static QList<AutosWindow *> windows;
+    return windows;
+}
+} // namespace
+
 AutosWindow::AutosWindow(QWidget *parent) : WatchWindow(parent, QString::fromLatin1(HelpName), false)
 {
     view()->setSorting(-1, true);
+    liveAutosWindows() << this;
+}
+
+AutosWindow::~AutosWindow()
+{
+    liveAutosWindows().removeOne(this);
+}
+
+const QList<AutosWindow *> &AutosWindow::instances()
+{
+    return liveAutosWindows();
 }
 
 QStringList AutosWindow::scanLine(const QString &text)

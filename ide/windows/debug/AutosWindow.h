@@ -14,6 +14,10 @@ public:
     static constexpr const char *HelpName = "$ide_autos_window";
 
     explicit AutosWindow(QWidget *parent = nullptr);
+    ~AutosWindow() override;
+
+    // Every autos window there is, in the order they were made.
+    static const QList<AutosWindow *> &instances();
 
     // The next update follows a new stop.
     void invalidateExpressions();

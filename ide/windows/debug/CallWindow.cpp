@@ -326,8 +326,9 @@ QStringList CallWindow::frameTexts() const
 
 void CallWindow::invalidateAutos()
 {
-    for (QWidget *top : QApplication::topLevelWidgets())
-        for (AutosWindow *autos : top->findChildren<AutosWindow *>())
+    // Those inside a window; one standing alone as a window of its own is left as it is.
+    for (AutosWindow *autos : AutosWindow::instances())
+        if (autos->parent())
             autos->invalidateExpressions();
 }
 

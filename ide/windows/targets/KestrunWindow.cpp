@@ -46,6 +46,8 @@
 #include <QFileInfo>
 #include <QTimerEvent>
 
+#include <functional>
+
 namespace {
 
 bool kestrunSettingOn(EnvironmentSetting which, bool fallback)
@@ -236,9 +238,22 @@ void KestrunWindow::refreshDisplayWindows()
 {
     // Hidden windows catch up when they are shown.
     m_shownStopped = runState() == DebuggerHost::Stopped;
-    for (QWidget *window : findChildren<QWidget *>()) {
-        if (!window->isVisible())
-            continue;
+    // The shown windows in the tree's order; a hidden widget's children are hidden too, so the walk
+    // leaves its subtree out.
+    QList<QWidget *> shown;
+    const std::function<void(const QObject *)> collect = [&](const QObject *parent) {
+        for (QObject *child : parent->children()) {
+            if (!child->isWidgetType() || !static_cast<QWidget *>(child)->isVisible())
+                continue;
+            auto *widget = static_cast<QWidget *>(child);
+            if (qobject_cast<MemoryWindow *>(widget) || qobject_cast<RegistersWindow *>(widget)
+                || qobject_cast<ICEWindow *>(widget))
+                shown << widget;
+            collect(widget);
+        }
+    };
+    collect(this);
+    for (QWidget *window : std::as_const(shown)) {
         // The display windows follow the session's announcement themselves.
         // The memory window evaluates its boxes again only with Auto Evaluate on, so a moved range stays.
         if (auto *memory = qobject_cast<MemoryWindow *>(window))

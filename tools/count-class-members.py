@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Counts the members a class declares in its own body: functions, slots, signals and data members
 (a declarator list counts each name once). Access labels, Q_OBJECT, Q_PROPERTY, friends, using
-declarations and the bodies of nested types are not members of the class itself.
+declarations and nested types (their bodies and their declarations) are not members of the class itself.
 Usage: count-class-members.py HEADER CLASS [-v]"""
 
 import re
@@ -92,7 +92,9 @@ def count(text, name):
         statement = statement.strip()
         if not statement or statement == ";" or re.match(r"(friend|using|typedef|static_assert)\b", statement):
             continue
-        if re.match(r"(struct|class|union|enum)\b[^(]*\{", statement):
+        # A nested type, defined here or only declared (struct Private;), is no member.
+        if re.match(r"(struct|class|union|enum)\b[^(]*\{", statement) \
+                or re.fullmatch(r"(struct|class|union|enum)\s+\w+\s*;?", statement):
             continue
         if "(" in statement.split("=", 1)[0].split("{", 1)[0]:
             members.append(statement)

@@ -95,6 +95,8 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
         return 0;
     }
     std::uint32_t *w = c.registers->words;
+    if ((w[16] & ~Core::psrBits) || (w[16] >> 30) == 3)
+        return 0;   // flags the ops cannot keep
     Block<Core> *b = blockAt(w);
     if (!b || b->count > most || !quiet(b->count))
         return 0;
@@ -130,6 +132,7 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     unsigned last = 0;        // the steps of the last block
     const Op *end = nullptr;  // where the last block ended
     int fault = 0;            // 1 a refused access, 2 an exception entered by an instruction
+    unpackFlags(w);
     for (;;) {
         m_block = b;
         try {
@@ -188,6 +191,9 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     c.instructionCount += total - (fault ? 1 : 0);
     const bool ended = fault || m_left;
     m_left = false;
+    // An instruction in the core's handlers that ended the blocks left the flags in the PSR word.
+    if (!ended)
+        packFlags(w);
     if (!ended)
         c.deliveredUnfetched(end[-1].address, end[-1].size, !(b->keys[0] & 1));
     if (fault == 1) {
@@ -294,6 +300,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     const std::uint8_t *bytes = window.bytes;
     const std::uint64_t limit = std::uint64_t(window.base) + window.size;
     std::uint32_t a = pc;
+    std::uint32_t high = pc;   // past the last byte decoded
     unsigned it = 0;   // the if-then state of the next instruction
     while (b.count < Block<Core>::maxOps) {
         ARMDecodedInstruction &d = b.decoded[b.count];
@@ -340,10 +347,20 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
         b.itBits[b.count] = place.itBits;
         ++b.count;
         a += size;
+        high = std::max(high, a);
         if (d.handler == ARMHandler::thumbIfThen && fit == Ops::Fit::Fast)
             it = (d.field[0] << 4) | (d.field[1] & 0xF);
         else
             it = itAfter;
+        // A branch back into the bytes decoded so far: the block goes on at its target, where the
+        // instructions decode as they did (a loop runs its turns in one block).
+        if ((fit == Ops::Fit::Fast || fit == Ops::Fit::FastLast) && !it && Ops::directBranch(op) && op.imm >= pc
+            && op.imm == pc && b.count < Block<Core>::maxOps && !filter.passes(op.imm)) {
+            op.run = Ops::stayIfOf(op.run == &Ops::template branch<0> ? 14 : op.cond);
+            op.body = nullptr;
+            a = op.imm;
+            continue;
+        }
         if (fit == Ops::Fit::FastLast || fit == Ops::Fit::SlowLast || a == 0 || filter.passes(a))
             break;
     }
@@ -354,7 +371,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     last = Op{};
     last.run = &Ops::end;
     last.address = a;
-    b.bytes = a - pc;
+    b.bytes = high - pc;
     b.code = bytes + (pc - window.base);
     std::memcpy(b.copy, b.code, b.bytes);
     markLines(b);

@@ -352,12 +352,20 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
             it = (d.field[0] << 4) | (d.field[1] & 0xF);
         else
             it = itAfter;
-        // A branch back into the bytes decoded so far: the block goes on at its target, where the
-        // instructions decode as they did (a loop runs its turns in one block).
-        if ((fit == Ops::Fit::Fast || fit == Ops::Fit::FastLast) && !it && Ops::directBranch(op) && op.imm >= pc
-            && op.imm == pc && b.count < Block<Core>::maxOps && !filter.passes(op.imm)) {
+        const bool conditionalBranch = fit == Ops::Fit::Fast && !it && Ops::directBranch(op) && op.cond < 14;
+        // A branch back to the block's start: the block goes on there, where the instructions decode as
+        // they did (a loop runs its turns in one block).
+        const bool stay = (fit == Ops::Fit::Fast || fit == Ops::Fit::FastLast) && !it && Ops::directBranch(op)
+            && op.imm == pc && b.count < Block<Core>::maxOps && !filter.passes(op.imm);
+        if (stay) {
             op.run = Ops::stayIfOf(op.run == &Ops::template branch<0> ? 14 : op.cond);
             op.body = nullptr;
+        }
+        // A conditional branch right after the flag-setting operation it tests runs with it.
+        if (conditionalBranch && b.count >= 2)
+            if (const typename Ops::Handler fused = Ops::operateAndBranchOf(b.ops[b.count - 2].run, stay, op.cond))
+                b.ops[b.count - 2].run = fused;
+        if (stay) {
             a = op.imm;
             continue;
         }

@@ -314,6 +314,49 @@ template <class Core> struct BlockOperations
 
     template <Dp O, bool S, Form F> static const Op *dataProcessing(Engine &e, const Op *op, std::uint32_t *w)
     {
+        operate<O, S, F>(e, op, w);
+        return next(e, op, w);
+    }
+    // A flag-setting operation and the conditional branch after it (op + 1) in one op: a branch that
+    // ends the block when taken, or (stay) one back to the block's start that ends it when not.
+    template <Dp O, Form F, bool stay, unsigned C>
+    static const Op *operateAndBranch(Engine &e, const Op *op, std::uint32_t *w)
+    {
+        operate<O, true, F>(e, op, w);
+        const Op *branch = op + 1;
+        if (holds<C>(e) != stay) {
+            w[pcWord] = stay ? branch->next() : branch->imm;
+            return branch + 1;
+        }
+        return next(e, branch, w);
+    }
+    template <Dp O, Form F, bool stay> static Handler operateAndBranchOf(unsigned cond)
+    {
+        static constexpr Handler forms[14] = {
+            &operateAndBranch<O, F, stay, 0>,  &operateAndBranch<O, F, stay, 1>,  &operateAndBranch<O, F, stay, 2>,
+            &operateAndBranch<O, F, stay, 3>,  &operateAndBranch<O, F, stay, 4>,  &operateAndBranch<O, F, stay, 5>,
+            &operateAndBranch<O, F, stay, 6>,  &operateAndBranch<O, F, stay, 7>,  &operateAndBranch<O, F, stay, 8>,
+            &operateAndBranch<O, F, stay, 9>,  &operateAndBranch<O, F, stay, 10>, &operateAndBranch<O, F, stay, 11>,
+            &operateAndBranch<O, F, stay, 12>, &operateAndBranch<O, F, stay, 13>};
+        return forms[cond];
+    }
+    // The fused form of a flag-setting operation's handler h and a branch on condition cond (0-13).
+    static Handler operateAndBranchOf(Handler h, bool stay, unsigned cond)
+    {
+#define KESTRUN_FUSED(O, F) \
+        if (h == &dataProcessing<O, true, F>) \
+            return stay ? operateAndBranchOf<O, F, true>(cond) : operateAndBranchOf<O, F, false>(cond);
+        KESTRUN_FUSED(Dp::Cmp, Form::Imm)
+        KESTRUN_FUSED(Dp::Cmp, Form::Reg)
+        KESTRUN_FUSED(Dp::Tst, Form::Imm)
+        KESTRUN_FUSED(Dp::Tst, Form::Reg)
+        KESTRUN_FUSED(Dp::Sub, Form::Imm)
+        KESTRUN_FUSED(Dp::Add, Form::Imm)
+#undef KESTRUN_FUSED
+        return nullptr;
+    }
+    template <Dp O, bool S, Form F> static __attribute__((always_inline)) void operate(Engine &e, const Op *op, std::uint32_t *w)
+    {
         constexpr bool test = O == Dp::Tst || O == Dp::Teq || O == Dp::Cmp || O == Dp::Cmn;
         constexpr bool readsN = O != Dp::Mov && O != Dp::Mvn;
         const std::uint32_t c = e.m_carry;
@@ -354,7 +397,6 @@ template <class Core> struct BlockOperations
                 carryIn ? subtractFlags(e, b, a, r) : differenceFlags(e, b, a);
             }
         }
-        return next(e, op, w);
     }
 
     // Rd = Rm * Rs, plus Rn (accumulate 1) or subtracted from Rn (accumulate 2); S: N and Z.

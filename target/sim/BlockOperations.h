@@ -901,7 +901,7 @@ template <class Core> struct BlockOperations
             op.n = reg(rn);
             if (rt == 15) {
                 // A word loaded into the PC; anything else into or from it goes to the core.
-                if (!L || i != Item::Word || rn == rt)
+                if (!L || i != Item::Word || (rn == rt && !fromPC(f)))
                     return Fit::Slow;
                 return ending(jumpOf(x, backFirst, f));
             }

@@ -478,8 +478,8 @@ TEST(BlockRun, ABreakpointSetOnceALoopRanAsBlocksStopsAtIt)
 TEST(BlockRun, LoopsClosingOnTheirBlocksStartLeaveWhatTheirStepsLeave)
 {
     // At 0x1000, each going back to 0x1000 at its end: a counted loop (subs, bne), one that compares
-    // (cmp, blt), one that goes back unconditionally and leaves by a beq, and a counted loop whose body
-    // is a load, a store and a test (ands, bne). Runs that end mid-turn or after many, a breakpoint in
+    // (cmp, blt), one that goes back unconditionally and leaves by a beq, a counted loop whose body is
+    // a load, a store and a test (ands, bne), and one through a table of addresses after its jump. Runs that end mid-turn or after many, a breakpoint in
     // the loop set after a while, and flags at the start that blocks cannot keep (N and Z both set),
     // beside the same program run step by step.
     const struct
@@ -501,6 +501,11 @@ TEST(BlockRun, LoopsClosingOnTheirBlocksStartLeaveWhatTheirStepsLeave)
         // bne loop
         {Kind::ARM, {0xE3A00019, 0xE5941000, 0xE2811001, 0xE5841000, 0xE2112003, 0xE2500001, 0x1AFFFFF9, 0xEAFFFFF7},
          0x1010},
+        // mov r0, #0; loop: and r2, r0, #3; add r0, r0, #1; ldr pc, [pc, r2, lsl #2]; b .; the table of
+        // four cases, each adding to r1 and falling into the next; cmp r0, #100; blt loop
+        {Kind::ARM, {0xE3A00000, 0xE2002003, 0xE2800001, 0xE79FF102, 0xEAFFFFFE, 0x1024, 0x1028, 0x102C, 0x1030,
+                     0xE2811001, 0xE2811002, 0xE2811003, 0xE3500064, 0xBAFFFFF2, 0xEAFFFFF0},
+         0x1028},
     };
     unsigned seed = 0;
     for (const auto &c : cases) {

@@ -10,8 +10,10 @@
 #include "target/sim/ARMSimulatorBits.h"
 #include "target/sim/CM3Simulator.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 template <class Core> struct BlockOperations
 {
@@ -94,20 +96,25 @@ template <class Core> struct BlockOperations
             return op->body(e, op, w);
         return next(e, op, w);
     }
+    // The handlers of a form for conditions 0 to N - 1: make(std::integral_constant<unsigned, C>()) is
+    // the one for C.
+    template <unsigned N, class Make> static constexpr std::array<Handler, N> byCondition(Make make)
+    {
+        return byCondition(make, std::make_integer_sequence<unsigned, N>());
+    }
+    template <class Make, unsigned... C>
+    static constexpr std::array<Handler, sizeof...(C)> byCondition(Make make, std::integer_sequence<unsigned, C...>)
+    {
+        return {make(std::integral_constant<unsigned, C>())...};
+    }
     static Handler conditionalOf(unsigned cond)
     {
-        static constexpr Handler forms[15] = {
-            &conditional<0>, &conditional<1>, &conditional<2>,  &conditional<3>,  &conditional<4>,
-            &conditional<5>, &conditional<6>, &conditional<7>,  &conditional<8>,  &conditional<9>,
-            &conditional<10>, &conditional<11>, &conditional<12>, &conditional<13>, &conditional<14>};
+        static constexpr auto forms = byCondition<15>([](auto c) -> Handler { return &conditional<decltype(c)::value>; });
         return forms[cond < 15 ? cond : 14];
     }
     static Handler inIfThenOf(unsigned cond)
     {
-        static constexpr Handler forms[15] = {
-            &inIfThen<0>, &inIfThen<1>, &inIfThen<2>,  &inIfThen<3>,  &inIfThen<4>,
-            &inIfThen<5>, &inIfThen<6>, &inIfThen<7>,  &inIfThen<8>,  &inIfThen<9>,
-            &inIfThen<10>, &inIfThen<11>, &inIfThen<12>, &inIfThen<13>, &inIfThen<14>};
+        static constexpr auto forms = byCondition<15>([](auto c) -> Handler { return &inIfThen<decltype(c)::value>; });
         return forms[cond < 15 ? cond : 14];
     }
     // A branch back into its own block, taken as the block goes on there: it ends the block only when
@@ -121,10 +128,7 @@ template <class Core> struct BlockOperations
     }
     static Handler stayIfOf(unsigned cond)
     {
-        static constexpr Handler forms[15] = {
-            &stayIf<0>, &stayIf<1>, &stayIf<2>,  &stayIf<3>,  &stayIf<4>,
-            &stayIf<5>, &stayIf<6>, &stayIf<7>,  &stayIf<8>,  &stayIf<9>,
-            &stayIf<10>, &stayIf<11>, &stayIf<12>, &stayIf<13>, &stayIf<14>};
+        static constexpr auto forms = byCondition<15>([](auto c) -> Handler { return &stayIf<decltype(c)::value>; });
         return forms[cond < 15 ? cond : 14];
     }
     // Whether op is a direct branch without a link, conditional or not, outside an if-then block.
@@ -332,12 +336,8 @@ template <class Core> struct BlockOperations
     }
     template <Dp O, Form F, bool stay> static Handler operateAndBranchOf(unsigned cond)
     {
-        static constexpr Handler forms[14] = {
-            &operateAndBranch<O, F, stay, 0>,  &operateAndBranch<O, F, stay, 1>,  &operateAndBranch<O, F, stay, 2>,
-            &operateAndBranch<O, F, stay, 3>,  &operateAndBranch<O, F, stay, 4>,  &operateAndBranch<O, F, stay, 5>,
-            &operateAndBranch<O, F, stay, 6>,  &operateAndBranch<O, F, stay, 7>,  &operateAndBranch<O, F, stay, 8>,
-            &operateAndBranch<O, F, stay, 9>,  &operateAndBranch<O, F, stay, 10>, &operateAndBranch<O, F, stay, 11>,
-            &operateAndBranch<O, F, stay, 12>, &operateAndBranch<O, F, stay, 13>};
+        static constexpr auto forms =
+            byCondition<14>([](auto c) -> Handler { return &operateAndBranch<O, F, stay, decltype(c)::value>; });
         return forms[cond];
     }
     // The fused form of a flag-setting operation's handler h and a branch on condition cond (0-13).

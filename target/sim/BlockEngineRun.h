@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 template <class Core> RunStop BlockEngine<Core>::run(const RunLimits &limits)
 {
@@ -133,60 +134,71 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     const Op *end = nullptr;  // where the last block ended
     int fault = 0;            // 1 a refused access, 2 an exception entered by an instruction
     unpackFlags(w);
-    for (;;) {
-        m_block = b;
-        try {
-            end = b->ops[0].run(*this, b->ops, w);
-        } catch (const MemoryError &) {
-            end = m_current;
-            fault = 1;
-        } catch (const ExceptionRaised &) {
-            end = m_current;
-            fault = 2;
-        }
-        if (const unsigned done = unsigned(end - b->ops)) {
-            if (logging) {
-                if (m_logged == logSize)
-                    traceLog();
-                m_log[m_logged++] = {b, done};
-            } else if (limited) {
-                c.trace.recordAll(b->keys, done, c.traceCapacity, c.traceWrap);
+    // The loop for each way of keeping the trace and the counts, so that each block run asks none.
+    auto chain = [&](auto logging, auto limited, auto counting) {
+        for (;;) {
+            m_block = b;
+            try {
+                end = b->ops[0].run(*this, b->ops, w);
+            } catch (const MemoryError &) {
+                end = m_current;
+                fault = 1;
+            } catch (const ExceptionRaised &) {
+                end = m_current;
+                fault = 2;
             }
-            if (counting) {
-                ++b->exits[done - 1];
-                if (!b->dirty) {
-                    b->dirty = true;
-                    m_dirty.push_back(b);
+            if (const unsigned done = unsigned(end - b->ops)) {
+                if constexpr (decltype(logging)::value) {
+                    if (m_logged == logSize)
+                        traceLog();
+                    m_log[m_logged++] = {b, done};
+                } else if constexpr (decltype(limited)::value) {
+                    c.trace.recordAll(b->keys, done, c.traceCapacity, c.traceWrap);
+                }
+                if constexpr (decltype(counting)::value) {
+                    ++b->exits[done - 1];
+                    if (!b->dirty) {
+                        b->dirty = true;
+                        m_dirty.push_back(b);
+                    }
                 }
             }
-        }
-        last = unsigned(end - b->ops) + (fault ? 1 : 0);
-        m_before += last;
-        // An instruction in the core's handlers that changed the PC, the state, the code or the running
-        // flag, or a fault, ends the blocks.
-        if (fault || m_left || m_before >= budget || control.stopRequested())
-            break;
-        // The blocks that followed this one last were looked at by the execution filter when they did.
-        Block<Core> *next = b->follows[0];
-        if (!next || !next->startsAt(w, generation)) {
-            next = b->follows[1];
-            if (next && next->startsAt(w, generation)) {
-                b->follows[1] = b->follows[0];   // the one that followed last first
-                b->follows[0] = next;
-            } else {
-                if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
-                    break;
-                if (!b->openIfThen) {
-                    b->follows[1] = b->follows[0];
+            last = unsigned(end - b->ops) + (fault ? 1 : 0);
+            m_before += last;
+            // An instruction in the core's handlers that changed the PC, the state, the code or the running
+            // flag, or a fault, ends the blocks.
+            if (fault || m_left || m_before >= budget || control.stopRequested())
+                break;
+            // The blocks that followed this one last were looked at by the execution filter when they did.
+            Block<Core> *next = b->follows[0];
+            if (!next || !next->startsAt(w, generation)) {
+                next = b->follows[1];
+                if (next && next->startsAt(w, generation)) {
+                    b->follows[1] = b->follows[0];   // the one that followed last first
                     b->follows[0] = next;
+                } else {
+                    if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
+                        break;
+                    if (!b->openIfThen) {
+                        b->follows[1] = b->follows[0];
+                        b->follows[0] = next;
+                    }
                 }
             }
+            const unsigned n = next->count;
+            if (n > budget - m_before || (decltype(limited)::value && c.trace.size() + n > c.traceCapacity))
+                break;
+            b = next;
         }
-        const unsigned n = next->count;
-        if (n > budget - m_before || (limited && c.trace.size() + n > c.traceCapacity))
-            break;
-        b = next;
-    }
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (logging)
+        counting ? chain(yes(), no(), yes()) : chain(yes(), no(), no());
+    else if (limited)
+        counting ? chain(no(), yes(), yes()) : chain(no(), yes(), no());
+    else
+        counting ? chain(no(), no(), yes()) : chain(no(), no(), no());
     const std::uint32_t total = m_before;
     c.instructionCount += total - (fault ? 1 : 0);
     const bool ended = fault || m_left;

@@ -1,6 +1,7 @@
 // The workload (linked list, matrices, state machine, CRC-16; -O1, 1000 passes) on the Cortex-M3
 // (Thumb-2) and the ARM7TDMI (ARM): ambrel on the simulator target beside qemu-system-arm with its
-// translator and with one instruction per block, each a whole process timed to its verdict line;
+// translator and with one instruction per block, each a whole process timed to its verdict line (the
+// runs alternating);
 // callgrind's host instructions per simulated instruction; a run with trace on and a breakpoint that
 // is never hit beside the plain run. Prints the figures, the ratios and the goals.
 //
@@ -35,6 +36,7 @@
 namespace {
 
 constexpr double goalSingleStepRatio = 0.33;
+constexpr double goalTranslatorRatio = 1.0;
 constexpr double goalHostPerGuest = 40;
 constexpr double goalTraceRatio = 1.5;
 constexpr int fullPasses = 1000;
@@ -193,21 +195,17 @@ Timed toVerdict(const QString &program, const QStringList &arguments, int timeou
     return t;
 }
 
-// The best of runs, each of which must print a passing verdict.
-Timed best(int runs, const QString &program, const QStringList &arguments, const char *what)
+// One more run into the best so far; each must print a passing verdict.
+void runInto(Timed &best, const QString &program, const QStringList &arguments, const char *what)
 {
-    Timed result;
-    for (int i = 0; i < runs; ++i) {
-        const Timed t = toVerdict(program, arguments);
-        if (t.seconds < 0 || !t.verdict.startsWith(QStringLiteral("verdict: pass"))) {
-            std::fprintf(stderr, "simulator_bench: %s did not print a passing verdict:\n%s\n", what,
-                         qPrintable(t.output.right(2000)));
-            std::exit(1);
-        }
-        if (result.seconds < 0 || t.seconds < result.seconds)
-            result = t;
+    const Timed t = toVerdict(program, arguments);
+    if (t.seconds < 0 || !t.verdict.startsWith(QStringLiteral("verdict: pass"))) {
+        std::fprintf(stderr, "simulator_bench: %s did not print a passing verdict:\n%s\n", what,
+                     qPrintable(t.output.right(2000)));
+        std::exit(1);
     }
-    return result;
+    if (best.seconds < 0 || t.seconds < best.seconds)
+        best = t;
 }
 
 struct Child
@@ -250,16 +248,12 @@ Child runChild(const char *self, const char *configuration, const QString &elf, 
     return c;
 }
 
-// The fastest of runs (the machine may be shared).
-Child bestChild(int runs, const char *self, const char *configuration, const QString &elf, bool trace)
+// One more run into the fastest so far (the machine may be shared).
+void childInto(Child &best, const char *self, const char *configuration, const QString &elf, bool trace)
 {
-    Child best = runChild(self, configuration, elf, trace);
-    for (int i = 1; i < runs; ++i) {
-        const Child c = runChild(self, configuration, elf, trace);
-        if (c.seconds < best.seconds)
-            best = c;
-    }
-    return best;
+    const Child c = runChild(self, configuration, elf, trace);
+    if (best.seconds < 0 || c.seconds < best.seconds)
+        best = c;
 }
 
 // Host instructions (callgrind's "Collected") of a child run, with the child's own figures.
@@ -322,7 +316,7 @@ int main(int argc, char **argv)
     const QStringList single = oneInstructionMode();
     const QString ambrel = QStringLiteral(AMBREL_PROGRAM);
     std::printf("workload: linked list, matrices, state machine, CRC-16; -O1; %d passes; whole processes timed "
-                "from start to the verdict line (best of 3)\n",
+                "from start to the verdict line (best of 3, the runs alternating)\n",
                 fullPasses);
     std::printf("qemu one instruction per block: %s\n\n", qPrintable(single.join(QLatin1Char(' '))));
     std::fflush(stdout);
@@ -332,17 +326,24 @@ int main(int argc, char **argv)
         const QString emulatedElf = programPath(board.emulated, fullPasses);
         std::printf("== %s (%s)\n", board.title, board.note);
 
-        const Child count = bestChild(2, argv[0], board.configuration, elf, false);
-        const Child traced = bestChild(2, argv[0], board.configuration, elf, true);
-        const Timed ours = best(3, ambrel,
-                                {QStringLiteral("-target"), QStringLiteral("sim"), QStringLiteral("-solution"),
-                                 QStringLiteral(WORKLOAD_SOLUTION), QStringLiteral("-project"),
-                                 QStringLiteral("Workload"), QStringLiteral("-config"),
-                                 QLatin1String(board.configuration), QStringLiteral("-quiet"), elf},
-                                "ambrel");
-        const Timed jit = best(3, QStringLiteral("qemu-system-arm"), qemuArguments(board, {}, emulatedElf), "qemu");
-        const Timed step = best(3, QStringLiteral("qemu-system-arm"), qemuArguments(board, single, emulatedElf),
-                                "qemu (one instruction per block)");
+        // The runs alternate (plain, traced; ours, qemu's translator, qemu one per block), so that a
+        // change in the machine's load meets each of them alike.
+        Child count, traced;
+        for (int i = 0; i < 3; ++i) {
+            childInto(count, argv[0], board.configuration, elf, false);
+            childInto(traced, argv[0], board.configuration, elf, true);
+        }
+        Timed ours, jit, step;
+        const QStringList oursArguments = {QStringLiteral("-target"), QStringLiteral("sim"), QStringLiteral("-solution"),
+                                           QStringLiteral(WORKLOAD_SOLUTION), QStringLiteral("-project"),
+                                           QStringLiteral("Workload"), QStringLiteral("-config"),
+                                           QLatin1String(board.configuration), QStringLiteral("-quiet"), elf};
+        for (int i = 0; i < 3; ++i) {
+            runInto(ours, ambrel, oursArguments, "ambrel");
+            runInto(jit, QStringLiteral("qemu-system-arm"), qemuArguments(board, {}, emulatedElf), "qemu");
+            runInto(step, QStringLiteral("qemu-system-arm"), qemuArguments(board, single, emulatedElf),
+                    "qemu (one instruction per block)");
+        }
 
         Child shortRun, longRun;
         const double ir1 = callgrind(argv[0], board.configuration, programPath(board.program, 4), &shortRun);
@@ -364,7 +365,9 @@ int main(int argc, char **argv)
         const double stepRatio = ours.seconds / step.seconds;
         std::printf("  time ours / qemu one-per-block: %.2fx   (goal <= %.2fx: %s)\n", stepRatio, goalSingleStepRatio,
                     verdictMark(stepRatio <= goalSingleStepRatio));
-        std::printf("  time ours / qemu translator:    %.2fx\n", ours.seconds / jit.seconds);
+        const double translatorRatio = ours.seconds / jit.seconds;
+        std::printf("  time ours / qemu translator:    %.2fx   (goal <= %.1fx: %s)\n", translatorRatio,
+                    goalTranslatorRatio, verdictMark(translatorRatio <= goalTranslatorRatio));
         if (hostPerGuest > 0)
             std::printf("  host instructions per guest instruction (callgrind, %.0f - %.0f guest instructions): %.0f   "
                         "(goal <= %.0f: %s)\n",

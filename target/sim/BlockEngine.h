@@ -32,25 +32,26 @@ template <class Core> struct BlockOp
 
 // Straight-line code decoded once, with the bytes it was decoded from (compared with memory again
 // whenever code may have been written) and its runs not yet in the execution counts.
-template <class Core> struct Block
+template <class Core> struct alignas(64) Block
 {
     static constexpr unsigned maxOps = 32;
+    // What a run of it and the link to the next one read first, in one cache line with the first ops.
     std::uint32_t address = 0;
     std::uint32_t state = ~0u;           // the processor state it was decoded for
     std::uint64_t generation = 0;        // the core's code generation it was last checked at
     unsigned count = 0;                  // 0: no block starts here
-    unsigned bytes = 0;
-    const std::uint8_t *code = nullptr;  // the bytes in the library's region
     bool dirty = false;                  // on the engine's list of blocks with runs to count
-    std::uint8_t map[16] = {};           // register number to record word
-    std::uint32_t keys[maxOps + 16] = {};   // trace and execution-count keys (copied 16 at a time)
+    bool openIfThen = false;             // it ends inside an if-then block (nothing follows it directly)
+    Block *follows[2] = {};              // the blocks that ran after it last
+    alignas(32) BlockOp<Core> ops[maxOps + 1];   // the last one ends the block
     std::uint32_t exits[maxOps] = {};    // runs that ended after op i, not yet counted
     std::uint32_t itBits[maxOps] = {};   // in an if-then block: the CPSR's IT bits once op i is under way
+    std::uint8_t map[16] = {};           // register number to record word
+    std::uint32_t keys[maxOps + 16] = {};   // trace and execution-count keys (copied 16 at a time)
+    unsigned bytes = 0;
+    const std::uint8_t *code = nullptr;  // the bytes in the library's region
     std::uint8_t copy[maxOps * 4] = {};
     ARMDecodedInstruction decoded[maxOps];
-    BlockOp<Core> ops[maxOps + 1];       // the last one ends the block
-    Block *follows[2] = {};              // the blocks that ran after it last
-    bool openIfThen = false;             // it ends inside an if-then block (nothing follows it directly)
 
     // Whether this block starts at the record's PC in its state, checked since code was last written
     // (it ran before, so it has ops).
@@ -152,5 +153,28 @@ private:
     std::uint32_t m_before = 0;        // the steps of the blocks before it since runBlock began
     std::uint32_t m_taken = 0;         // Cortex-M3: the ICSR reads of those steps handed to the library
     bool m_left = false;               // an instruction in the core's handlers ended the block
+
+    // The flags while blocks run, apart from the record's PSR word: N and Z of m_nz (its top bit, and
+    // whether it is 0), C and V (0 or 1). Into the word before the core's handlers and after the blocks.
+    std::uint32_t m_nz = 0;
+    std::uint32_t m_carry = 0;
+    std::uint32_t m_overflow = 0;
+    // Takes the flags from the PSR word; false where the ops cannot keep them (N and Z both set, bits
+    // outside the core's PSR, which the ops would clear).
+    bool unpackFlags(const std::uint32_t *w)
+    {
+        const std::uint32_t p = w[16];
+        if ((p & ~Core::psrBits) || (p >> 30) == 3)
+            return false;
+        m_nz = (p & 0x80000000u) | (((p >> 30) & 1) ^ 1);
+        m_carry = (p >> 29) & 1;
+        m_overflow = (p >> 28) & 1;
+        return true;
+    }
+    void packFlags(std::uint32_t *w) const
+    {
+        w[16] = (w[16] & 0x0FFFFFFFu) | (m_nz & 0x80000000u) | (std::uint32_t(m_nz == 0) << 30) | (m_carry << 29)
+            | (m_overflow << 28);
+    }
     unsigned m_stack = 13;             // Cortex-M3: the record's word of the stack pointer in use
 };

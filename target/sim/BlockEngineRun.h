@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 template <class Core> RunStop BlockEngine<Core>::run(const RunLimits &limits)
 {
@@ -95,6 +96,8 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
         return 0;
     }
     std::uint32_t *w = c.registers->words;
+    if ((w[16] & ~Core::psrBits) || (w[16] >> 30) == 3)
+        return 0;   // flags the ops cannot keep
     Block<Core> *b = blockAt(w);
     if (!b || b->count > most || !quiet(b->count))
         return 0;
@@ -130,64 +133,79 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     unsigned last = 0;        // the steps of the last block
     const Op *end = nullptr;  // where the last block ended
     int fault = 0;            // 1 a refused access, 2 an exception entered by an instruction
-    for (;;) {
-        m_block = b;
-        try {
-            end = b->ops[0].run(*this, b->ops, w);
-        } catch (const MemoryError &) {
-            end = m_current;
-            fault = 1;
-        } catch (const ExceptionRaised &) {
-            end = m_current;
-            fault = 2;
-        }
-        if (const unsigned done = unsigned(end - b->ops)) {
-            if (logging) {
-                if (m_logged == logSize)
-                    traceLog();
-                m_log[m_logged++] = {b, done};
-            } else if (limited) {
-                c.trace.recordAll(b->keys, done, c.traceCapacity, c.traceWrap);
+    unpackFlags(w);
+    // The loop for each way of keeping the trace and the counts, so that each block run asks none.
+    auto chain = [&](auto logging, auto limited, auto counting) {
+        for (;;) {
+            m_block = b;
+            try {
+                end = b->ops[0].run(*this, b->ops, w);
+            } catch (const MemoryError &) {
+                end = m_current;
+                fault = 1;
+            } catch (const ExceptionRaised &) {
+                end = m_current;
+                fault = 2;
             }
-            if (counting) {
-                ++b->exits[done - 1];
-                if (!b->dirty) {
-                    b->dirty = true;
-                    m_dirty.push_back(b);
+            if (const unsigned done = unsigned(end - b->ops)) {
+                if constexpr (decltype(logging)::value) {
+                    if (m_logged == logSize)
+                        traceLog();
+                    m_log[m_logged++] = {b, done};
+                } else if constexpr (decltype(limited)::value) {
+                    c.trace.recordAll(b->keys, done, c.traceCapacity, c.traceWrap);
+                }
+                if constexpr (decltype(counting)::value) {
+                    ++b->exits[done - 1];
+                    if (!b->dirty) {
+                        b->dirty = true;
+                        m_dirty.push_back(b);
+                    }
                 }
             }
-        }
-        last = unsigned(end - b->ops) + (fault ? 1 : 0);
-        m_before += last;
-        // An instruction in the core's handlers that changed the PC, the state, the code or the running
-        // flag, or a fault, ends the blocks.
-        if (fault || m_left || m_before >= budget || control.stopRequested())
-            break;
-        // The blocks that followed this one last were looked at by the execution filter when they did.
-        Block<Core> *next = b->follows[0];
-        if (!next || !next->startsAt(w, generation)) {
-            next = b->follows[1];
-            if (next && next->startsAt(w, generation)) {
-                b->follows[1] = b->follows[0];   // the one that followed last first
-                b->follows[0] = next;
-            } else {
-                if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
-                    break;
-                if (!b->openIfThen) {
-                    b->follows[1] = b->follows[0];
+            last = unsigned(end - b->ops) + (fault ? 1 : 0);
+            m_before += last;
+            // An instruction in the core's handlers that changed the PC, the state, the code or the running
+            // flag, or a fault, ends the blocks.
+            if (fault || m_left || m_before >= budget || control.stopRequested())
+                break;
+            // The blocks that followed this one last were looked at by the execution filter when they did.
+            Block<Core> *next = b->follows[0];
+            if (!next || !next->startsAt(w, generation)) {
+                next = b->follows[1];
+                if (next && next->startsAt(w, generation)) {
+                    b->follows[1] = b->follows[0];   // the one that followed last first
                     b->follows[0] = next;
+                } else {
+                    if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
+                        break;
+                    if (!b->openIfThen) {
+                        b->follows[1] = b->follows[0];
+                        b->follows[0] = next;
+                    }
                 }
             }
+            const unsigned n = next->count;
+            if (n > budget - m_before || (decltype(limited)::value && c.trace.size() + n > c.traceCapacity))
+                break;
+            b = next;
         }
-        const unsigned n = next->count;
-        if (n > budget - m_before || (limited && c.trace.size() + n > c.traceCapacity))
-            break;
-        b = next;
-    }
+    };
+    using yes = std::true_type;
+    using no = std::false_type;
+    if (logging)
+        counting ? chain(yes(), no(), yes()) : chain(yes(), no(), no());
+    else if (limited)
+        counting ? chain(no(), yes(), yes()) : chain(no(), yes(), no());
+    else
+        counting ? chain(no(), no(), yes()) : chain(no(), no(), no());
     const std::uint32_t total = m_before;
     c.instructionCount += total - (fault ? 1 : 0);
     const bool ended = fault || m_left;
     m_left = false;
+    // An instruction in the core's handlers that ended the blocks left the flags in the PSR word.
+    if (!ended)
+        packFlags(w);
     if (!ended)
         c.deliveredUnfetched(end[-1].address, end[-1].size, !(b->keys[0] & 1));
     if (fault == 1) {
@@ -294,6 +312,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     const std::uint8_t *bytes = window.bytes;
     const std::uint64_t limit = std::uint64_t(window.base) + window.size;
     std::uint32_t a = pc;
+    std::uint32_t high = pc;   // past the last byte decoded
     unsigned it = 0;   // the if-then state of the next instruction
     while (b.count < Block<Core>::maxOps) {
         ARMDecodedInstruction &d = b.decoded[b.count];
@@ -340,10 +359,28 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
         b.itBits[b.count] = place.itBits;
         ++b.count;
         a += size;
+        high = std::max(high, a);
         if (d.handler == ARMHandler::thumbIfThen && fit == Ops::Fit::Fast)
             it = (d.field[0] << 4) | (d.field[1] & 0xF);
         else
             it = itAfter;
+        const bool conditionalBranch = fit == Ops::Fit::Fast && !it && Ops::directBranch(op) && op.cond < 14;
+        // A branch back to the block's start: the block goes on there, where the instructions decode as
+        // they did (a loop runs its turns in one block).
+        const bool stay = (fit == Ops::Fit::Fast || fit == Ops::Fit::FastLast) && !it && Ops::directBranch(op)
+            && op.imm == pc && b.count < Block<Core>::maxOps && !filter.passes(op.imm);
+        if (stay) {
+            op.run = Ops::stayIfOf(op.run == &Ops::template branch<0> ? 14 : op.cond);
+            op.body = nullptr;
+        }
+        // A conditional branch right after the flag-setting operation it tests runs with it.
+        if (conditionalBranch && b.count >= 2)
+            if (const typename Ops::Handler fused = Ops::operateAndBranchOf(b.ops[b.count - 2].run, stay, op.cond))
+                b.ops[b.count - 2].run = fused;
+        if (stay) {
+            a = op.imm;
+            continue;
+        }
         if (fit == Ops::Fit::FastLast || fit == Ops::Fit::SlowLast || a == 0 || filter.passes(a))
             break;
     }
@@ -354,7 +391,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     last = Op{};
     last.run = &Ops::end;
     last.address = a;
-    b.bytes = a - pc;
+    b.bytes = high - pc;
     b.code = bytes + (pc - window.base);
     std::memcpy(b.copy, b.code, b.bytes);
     markLines(b);

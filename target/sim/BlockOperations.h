@@ -10,8 +10,10 @@
 #include "target/sim/ARMSimulatorBits.h"
 #include "target/sim/CM3Simulator.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 template <class Core> struct BlockOperations
 {
@@ -56,29 +58,85 @@ template <class Core> struct BlockOperations
     {
         return op[1].run(e, op + 1, w);
     }
-    static bool passes(unsigned cond, std::uint32_t cpsr)
+    // Whether condition C holds with the flags as the block keeps them (BlockEngine::m_nz, m_carry,
+    // m_overflow).
+    template <unsigned C> static __attribute__((always_inline)) bool holds(const Engine &e)
     {
-        // Bit f of an entry: the condition passes with the flags NZCV = f.
-        static constexpr std::uint16_t table[16] = {0xF0F0, 0x0F0F, 0xCCCC, 0x3333, 0xFF00, 0x00FF,
-                                                    0xAAAA, 0x5555, 0x0C0C, 0xF3F3, 0xAA55, 0x55AA,
-                                                    0x0A05, 0xF5FA, 0xFFFF, 0xFFFF};
-        return (table[cond] >> (cpsr >> 28)) & 1;
+        const std::uint32_t nz = e.m_nz;
+        const bool n = nz >> 31, z = nz == 0, c = e.m_carry, v = e.m_overflow;
+        if constexpr (C == 0) return z;
+        else if constexpr (C == 1) return !z;
+        else if constexpr (C == 2) return c;
+        else if constexpr (C == 3) return !c;
+        else if constexpr (C == 4) return n;
+        else if constexpr (C == 5) return !n;
+        else if constexpr (C == 6) return v;
+        else if constexpr (C == 7) return !v;
+        else if constexpr (C == 8) return c && !z;
+        else if constexpr (C == 9) return !c || z;
+        else if constexpr (C == 10) return n == v;
+        else if constexpr (C == 11) return n != v;
+        else if constexpr (C == 12) return !z && n == v;
+        else if constexpr (C == 13) return z || n != v;
+        else return true;
     }
     // An ARM instruction with a condition, a branch with its own.
-    static const Op *conditional(Engine &e, const Op *op, std::uint32_t *w)
+    template <unsigned C> static const Op *conditional(Engine &e, const Op *op, std::uint32_t *w)
     {
-        if (passes(op->cond, w[16]))
+        if (holds<C>(e))
             return op->body(e, op, w);
         return next(e, op, w);
     }
     // An instruction of an if-then block: the IT bits move on before it runs (or is skipped).
-    static const Op *inIfThen(Engine &e, const Op *op, std::uint32_t *w)
+    template <unsigned C> static const Op *inIfThen(Engine &e, const Op *op, std::uint32_t *w)
     {
-        const bool run = passes(op->cond, w[16]);
+        const bool run = holds<C>(e);
         w[16] = (w[16] & psr & 0xF9FF03FFu) | e.m_block->itBits[op - e.m_block->ops];
         if (run)
             return op->body(e, op, w);
         return next(e, op, w);
+    }
+    // The handlers of a form for conditions 0 to N - 1: make(std::integral_constant<unsigned, C>()) is
+    // the one for C.
+    template <unsigned N, class Make> static constexpr std::array<Handler, N> byCondition(Make make)
+    {
+        return byCondition(make, std::make_integer_sequence<unsigned, N>());
+    }
+    template <class Make, unsigned... C>
+    static constexpr std::array<Handler, sizeof...(C)> byCondition(Make make, std::integer_sequence<unsigned, C...>)
+    {
+        return {make(std::integral_constant<unsigned, C>())...};
+    }
+    static Handler conditionalOf(unsigned cond)
+    {
+        static constexpr auto forms = byCondition<15>([](auto c) -> Handler { return &conditional<decltype(c)::value>; });
+        return forms[cond < 15 ? cond : 14];
+    }
+    static Handler inIfThenOf(unsigned cond)
+    {
+        static constexpr auto forms = byCondition<15>([](auto c) -> Handler { return &inIfThen<decltype(c)::value>; });
+        return forms[cond < 15 ? cond : 14];
+    }
+    // A branch back into its own block, taken as the block goes on there: it ends the block only when
+    // its condition fails (C 14: never).
+    template <unsigned C> static const Op *stayIf(Engine &e, const Op *op, std::uint32_t *w)
+    {
+        if (holds<C>(e))
+            return next(e, op, w);
+        w[pcWord] = op->next();
+        return op + 1;
+    }
+    static Handler stayIfOf(unsigned cond)
+    {
+        static constexpr auto forms = byCondition<15>([](auto c) -> Handler { return &stayIf<decltype(c)::value>; });
+        return forms[cond < 15 ? cond : 14];
+    }
+    // Whether op is a direct branch without a link, conditional or not, outside an if-then block.
+    static bool directBranch(const Op &op)
+    {
+        if (op.run == &branch<0>)
+            return true;
+        return op.body == &branch<0> && op.cond < 15 && op.run == conditionalOf(op.cond);
     }
     // The end of a block that runs into its last op: the PC names the instruction after it.
     static const Op *end(Engine &, const Op *op, std::uint32_t *w)
@@ -109,6 +167,7 @@ template <class Core> struct BlockOperations
         c.deliveredUnfetched(op->address, op->size, !thumb);
         const std::uint64_t generation = c.codeGeneration;
         const ARMDecodedInstruction &d = b.decoded[op - b.ops];
+        e.packFlags(w);
         if (!thumb) {
             c.dispatchARMAs(c, d);
         } else if (conditionTaken) {
@@ -126,7 +185,8 @@ template <class Core> struct BlockOperations
             same = same && c.stackInUse() == e.m_stack;
         else
             same = same && (w[16] & 0x3F) == b.state;
-        if (!same) {
+        // The flags as the handlers left them, unless the ops cannot keep them.
+        if (!same || !e.unpackFlags(w)) {
             e.m_left = true;
             return op + 1;
         }
@@ -144,7 +204,7 @@ template <class Core> struct BlockOperations
     // From an op's body: the instruction is not one its op takes after all (nothing changed yet).
     static const Op *bail(Engine &e, const Op *op, std::uint32_t *w)
     {
-        if (op->run == &inIfThen)
+        if (op->run == inIfThenOf(op->cond))
             return slow<true>(e, op, w);
         return slow<false>(e, op, w);
     }
@@ -230,50 +290,76 @@ template <class Core> struct BlockOperations
         }
     }
 
-    static std::uint32_t addFlags(std::uint32_t cpsr, std::uint32_t a, std::uint32_t b, std::uint32_t r)
+    // C and V of a + b (+ carry) = r and a - b (- borrow) = r; N and Z are the result's (m_nz).
+    static void addFlags(Engine &e, std::uint32_t a, std::uint32_t b, std::uint32_t r)
     {
-        const std::uint32_t carry = ((a & b) | ((a | b) & ~r)) >> 31;
-        const std::uint32_t overflow = (~(a ^ b) & (a ^ r)) >> 31;
-        return (cpsr & psr & 0x0FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29)
-            | (overflow << 28);
+        e.m_carry = ((a & b) | ((a | b) & ~r)) >> 31;
+        e.m_overflow = (~(a ^ b) & (a ^ r)) >> 31;
     }
-    static std::uint32_t subtractFlags(std::uint32_t cpsr, std::uint32_t a, std::uint32_t b, std::uint32_t r)
+    static void subtractFlags(Engine &e, std::uint32_t a, std::uint32_t b, std::uint32_t r)
     {
-        const std::uint32_t carry = ((a & ~b) | ((a | ~b) & ~r)) >> 31;
-        const std::uint32_t overflow = ((a ^ b) & (a ^ r)) >> 31;
-        return (cpsr & psr & 0x0FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29)
-            | (overflow << 28);
+        e.m_carry = ((a & ~b) | ((a | ~b) & ~r)) >> 31;
+        e.m_overflow = ((a ^ b) & (a ^ r)) >> 31;
     }
     // The same without a carry in: the host's own carry and overflow.
-    static std::uint32_t sumFlags(std::uint32_t cpsr, std::uint32_t a, std::uint32_t b)
+    static void sumFlags(Engine &e, std::uint32_t a, std::uint32_t b)
     {
         std::uint32_t r;
         std::int32_t t;
-        const std::uint32_t carry = __builtin_add_overflow(a, b, &r);
-        const std::uint32_t overflow = __builtin_add_overflow(std::int32_t(a), std::int32_t(b), &t);
-        return (cpsr & psr & 0x0FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29)
-            | (overflow << 28);
+        e.m_carry = __builtin_add_overflow(a, b, &r);
+        e.m_overflow = __builtin_add_overflow(std::int32_t(a), std::int32_t(b), &t);
     }
-    static std::uint32_t differenceFlags(std::uint32_t cpsr, std::uint32_t a, std::uint32_t b)
+    static void differenceFlags(Engine &e, std::uint32_t a, std::uint32_t b)
     {
-        const std::uint32_t r = a - b;
         std::int32_t t;
-        const std::uint32_t carry = a >= b;
-        const std::uint32_t overflow = __builtin_sub_overflow(std::int32_t(a), std::int32_t(b), &t);
-        return (cpsr & psr & 0x0FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29)
-            | (overflow << 28);
-    }
-    static std::uint32_t logicalFlags(std::uint32_t cpsr, std::uint32_t r, std::uint32_t carry)
-    {
-        return (cpsr & psr & 0x1FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30) | (carry << 29);
+        e.m_carry = a >= b;
+        e.m_overflow = __builtin_sub_overflow(std::int32_t(a), std::int32_t(b), &t);
     }
 
     template <Dp O, bool S, Form F> static const Op *dataProcessing(Engine &e, const Op *op, std::uint32_t *w)
     {
+        operate<O, S, F>(e, op, w);
+        return next(e, op, w);
+    }
+    // A flag-setting operation and the conditional branch after it (op + 1) in one op: a branch that
+    // ends the block when taken, or (stay) one back to the block's start that ends it when not.
+    template <Dp O, Form F, bool stay, unsigned C>
+    static const Op *operateAndBranch(Engine &e, const Op *op, std::uint32_t *w)
+    {
+        operate<O, true, F>(e, op, w);
+        const Op *branch = op + 1;
+        if (holds<C>(e) != stay) {
+            w[pcWord] = stay ? branch->next() : branch->imm;
+            return branch + 1;
+        }
+        return next(e, branch, w);
+    }
+    template <Dp O, Form F, bool stay> static Handler operateAndBranchOf(unsigned cond)
+    {
+        static constexpr auto forms =
+            byCondition<14>([](auto c) -> Handler { return &operateAndBranch<O, F, stay, decltype(c)::value>; });
+        return forms[cond];
+    }
+    // The fused form of a flag-setting operation's handler h and a branch on condition cond (0-13).
+    static Handler operateAndBranchOf(Handler h, bool stay, unsigned cond)
+    {
+#define KESTRUN_FUSED(O, F) \
+        if (h == &dataProcessing<O, true, F>) \
+            return stay ? operateAndBranchOf<O, F, true>(cond) : operateAndBranchOf<O, F, false>(cond);
+        KESTRUN_FUSED(Dp::Cmp, Form::Imm)
+        KESTRUN_FUSED(Dp::Cmp, Form::Reg)
+        KESTRUN_FUSED(Dp::Tst, Form::Imm)
+        KESTRUN_FUSED(Dp::Tst, Form::Reg)
+        KESTRUN_FUSED(Dp::Sub, Form::Imm)
+        KESTRUN_FUSED(Dp::Add, Form::Imm)
+#undef KESTRUN_FUSED
+        return nullptr;
+    }
+    template <Dp O, bool S, Form F> static __attribute__((always_inline)) void operate(Engine &e, const Op *op, std::uint32_t *w)
+    {
         constexpr bool test = O == Dp::Tst || O == Dp::Teq || O == Dp::Cmp || O == Dp::Cmn;
         constexpr bool readsN = O != Dp::Mov && O != Dp::Mvn;
-        const std::uint32_t cpsr = w[16];
-        const std::uint32_t c = (cpsr >> 29) & 1;
+        const std::uint32_t c = e.m_carry;
         std::uint32_t carry = c;
         const std::uint32_t b = operand<F>(op, w, carry);
         const std::uint32_t a = readsN ? w[op->n] : 0;
@@ -299,12 +385,18 @@ template <class Core> struct BlockOperations
             w[op->d] = r;
         if constexpr (S || test) {
             constexpr bool carryIn = O == Dp::Adc || O == Dp::Sbc || O == Dp::Rsc;
-            if constexpr (rule == 0) w[16] = logicalFlags(cpsr, r, carry);
-            else if constexpr (rule == 1) w[16] = carryIn ? addFlags(cpsr, a, b, r) : sumFlags(cpsr, a, b);
-            else if constexpr (rule == 2) w[16] = carryIn ? subtractFlags(cpsr, a, b, r) : differenceFlags(cpsr, a, b);
-            else w[16] = carryIn ? subtractFlags(cpsr, b, a, r) : differenceFlags(cpsr, b, a);
+            e.m_nz = r;
+            if constexpr (rule == 0) {
+                if constexpr (F != Form::Reg)
+                    e.m_carry = carry;
+            } else if constexpr (rule == 1) {
+                carryIn ? addFlags(e, a, b, r) : sumFlags(e, a, b);
+            } else if constexpr (rule == 2) {
+                carryIn ? subtractFlags(e, a, b, r) : differenceFlags(e, a, b);
+            } else {
+                carryIn ? subtractFlags(e, b, a, r) : differenceFlags(e, b, a);
+            }
         }
-        return next(e, op, w);
     }
 
     // Rd = Rm * Rs, plus Rn (accumulate 1) or subtracted from Rn (accumulate 2); S: N and Z.
@@ -317,7 +409,7 @@ template <class Core> struct BlockOperations
             r = w[op->n] - r;
         w[op->d] = r;
         if constexpr (S)
-            w[16] = (w[16] & psr & 0x3FFFFFFFu) | (r & 0x80000000u) | (std::uint32_t(r == 0) << 30);
+            e.m_nz = r;
         return next(e, op, w);
     }
 
@@ -454,7 +546,7 @@ template <class Core> struct BlockOperations
         w[op->d] = std::uint32_t(p);
         w[op->s] = std::uint32_t(p >> 32);
         if constexpr (S)
-            w[16] = (w[16] & psr & 0x3FFFFFFFu) | (std::uint32_t(p >> 32) & 0x80000000u) | (std::uint32_t(p == 0) << 30);
+            e.m_nz = std::uint32_t(p >> 32) | std::uint32_t(std::uint32_t(p) != 0);
         return next(e, op, w);
     }
 
@@ -730,11 +822,11 @@ template <class Core> struct BlockOperations
             if (!h)
                 return Fit::Slow;
             if (at.shadow) {
-                op.run = &inIfThen;
+                op.run = inIfThenOf(at.itCondition);
                 op.body = h;
                 op.cond = std::uint8_t(at.itCondition);
             } else if (!at.thumb && op.cond != 14) {
-                op.run = &conditional;
+                op.run = conditionalOf(op.cond);
                 op.body = h;
             } else {
                 op.run = h;
@@ -747,7 +839,7 @@ template <class Core> struct BlockOperations
             if (at.shadow || cond >= 14 || returnAddress(op.imm))
                 return Fit::Slow;
             op.cond = std::uint8_t(cond);
-            op.run = &conditional;
+            op.run = conditionalOf(cond);
             op.body = h;
             return Fit::Fast;
         }
@@ -809,7 +901,7 @@ template <class Core> struct BlockOperations
             op.n = reg(rn);
             if (rt == 15) {
                 // A word loaded into the PC; anything else into or from it goes to the core.
-                if (!L || i != Item::Word || rn == rt)
+                if (!L || i != Item::Word || (rn == rt && !fromPC(f)))
                     return Fit::Slow;
                 return ending(jumpOf(x, backFirst, f));
             }
@@ -837,7 +929,7 @@ template <class Core> struct BlockOperations
         Fit ending(Handler h)
         {
             if (h && !at.shadow && !at.thumb && op.cond != 14) {
-                op.run = &conditional;
+                op.run = conditionalOf(op.cond);
                 op.body = h;
                 return Fit::Fast;
             }

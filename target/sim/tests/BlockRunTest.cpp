@@ -475,6 +475,78 @@ TEST(BlockRun, ABreakpointSetOnceALoopRanAsBlocksStopsAtIt)
     }
 }
 
+TEST(BlockRun, LoopsClosingOnTheirBlocksStartLeaveWhatTheirStepsLeave)
+{
+    // At 0x1000, each going back to 0x1000 at its end: a counted loop (subs, bne), one that compares
+    // (cmp, blt), one that goes back unconditionally and leaves by a beq, a counted loop whose body is
+    // a load, a store and a test (ands, bne), and one through a table of addresses after its jump. Runs that end mid-turn or after many, a breakpoint in
+    // the loop set after a while, and flags at the start that blocks cannot keep (N and Z both set),
+    // beside the same program run step by step.
+    const struct
+    {
+        Kind kind;
+        std::vector<std::uint32_t> code;   // words (ARM) or halfwords (Thumb)
+        std::uint32_t inLoop;              // the breakpoint's address
+    } cases[] = {
+        {Kind::CortexM3, {0x2064, 0x3103, 0x3801, 0xD1FC, 0xE7FA}, 0x1004},
+        {Kind::CortexM3, {0x2000, 0x3001, 0x2864, 0xDBFC, 0xE7FA}, 0x1004},
+        {Kind::CortexM3, {0x2000, 0x3001, 0x2864, 0xD000, 0xE7FB, 0xE7F9}, 0x1006},
+        // movs r0, #25; loop: ldr r1, [r4]; adds r1, #1; str r1, [r4]; ands r2, r1, #3 (wide);
+        // subs r0, #1; bne loop
+        {Kind::CortexM3, {0x2019, 0x6821, 0x3101, 0x6021, 0xF011, 0x0203, 0x3801, 0xD1F8, 0xE7F6}, 0x1008},
+        {Kind::ARM, {0xE3A00064, 0xE2811003, 0xE2500001, 0x1AFFFFFC, 0xEAFFFFFA}, 0x1008},
+        {Kind::ARM, {0xE3A00000, 0xE2800001, 0xE3500064, 0xBAFFFFFC, 0xEAFFFFFA}, 0x1008},
+        {Kind::ARM, {0xE3A00000, 0xE2800001, 0xE3500064, 0x0A000000, 0xEAFFFFFB, 0xEAFFFFF9}, 0x1008},
+        // mov r0, #25; loop: ldr r1, [r4]; add r1, r1, #1; str r1, [r4]; ands r2, r1, #3; subs r0, r0, #1;
+        // bne loop
+        {Kind::ARM, {0xE3A00019, 0xE5941000, 0xE2811001, 0xE5841000, 0xE2112003, 0xE2500001, 0x1AFFFFF9, 0xEAFFFFF7},
+         0x1010},
+        // mov r0, #0; loop: and r2, r0, #3; add r0, r0, #1; ldr pc, [pc, r2, lsl #2]; b .; the table of
+        // four cases, each adding to r1 and falling into the next; cmp r0, #100; blt loop
+        {Kind::ARM, {0xE3A00000, 0xE2002003, 0xE2800001, 0xE79FF102, 0xEAFFFFFE, 0x1024, 0x1028, 0x102C, 0x1030,
+                     0xE2811001, 0xE2811002, 0xE2811003, 0xE3500064, 0xBAFFFFF2, 0xEAFFFFF0},
+         0x1028},
+    };
+    unsigned seed = 0;
+    for (const auto &c : cases) {
+        for (std::uint32_t flags : {0x0u, 0xCu}) {
+            ++seed;
+            RandomRun a(c.kind, 100000000), b(c.kind, 100000000);
+            load(seed, c.kind, a, b);
+            const unsigned size = c.kind == Kind::ARM ? 4 : 2;
+            for (RandomRun *run : {&a, &b}) {
+                for (std::size_t i = 0; i < c.code.size(); ++i)
+                    run->board.put(0x1000 + std::uint32_t(i * size), c.code[i], size);
+                run->record.words[4] = RandomBoard::sramBase + 0x100;
+                run->record.words[16] = (run->record.words[16] & 0x0FFFFFFFu) | (flags << 28);
+            }
+            StopAt stops;
+            for (RandomRun *run : {&a, &b})
+                run->core->runControl().setHooks(&stops);
+            b.core->runControl().setDataHooks(true);
+            std::mt19937 random(seed);
+            for (unsigned done = 0, turn = 0; done < 4000; ++turn) {
+                if (turn == 3) {
+                    stops.addresses.push_back(c.inLoop);
+                    for (RandomRun *run : {&a, &b})
+                        run->core->runControl().executionFilter().addRange(c.inLoop, 1);
+                }
+                RunLimits limits;
+                limits.steps = turn % 2 ? 1 + random() % 60 : 100 + random() % 400;
+                const int whyA = runOnce(a, limits), whyB = runOnce(b, limits);
+                ASSERT_EQ(whyA, whyB) << seed << " after " << done;
+                ASSERT_EQ(stateOf(a), stateOf(b)) << seed << " after " << done;
+                ASSERT_EQ(firstDifference(a.board.sram, b.board.sram, sizeof a.board.sram), -1) << seed;
+                if (whyA == int(RunStop::Breakpoint))
+                    for (RandomRun *run : {&a, &b})
+                        run->core->setRunning(true);
+                done += unsigned(limits.steps);
+            }
+            EXPECT_GT(a.core->stepsInBlocks(), 300u) << seed;
+        }
+    }
+}
+
 TEST(BlockRun, TraceAndCountsSwitchedOnDuringARunEqualTheEndOfARunWithThemOnFromTheStart)
 {
     for (Kind kind : {Kind::ARM, Kind::CortexM3}) {

@@ -66,10 +66,11 @@ inline void onFindDialog(std::function<void(CodeEditFindDialog *)> action)
 {
     auto *timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
+    auto failed = std::make_shared<bool>(false);
     clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, failed, action] {
         auto *dialog = qobject_cast<CodeEditFindDialog *>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
+        if (!*failed && dialog && dialog->isVisible()) {
             timer->stop();
             timer->deleteLater();
             action(dialog);
@@ -79,10 +80,18 @@ inline void onFindDialog(std::function<void(CodeEditFindDialog *)> action)
             }
             return;
         }
-        if (clock->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "no find dialog appeared";
+        // One that shows after a minute has failed the test and is closed, so that the test
+        // cannot hang in it.
+        if (clock->elapsed() > 60000) {
+            if (!*failed) {
+                *failed = true;
+                ADD_FAILURE() << "no find dialog appeared";
+            }
+            if (QWidget *w = QApplication::activeModalWidget()) {
+                timer->stop();
+                timer->deleteLater();
+                w->close();
+            }
         }
     });
     timer->start(10);

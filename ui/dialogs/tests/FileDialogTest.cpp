@@ -118,7 +118,7 @@ TEST_F(FileDialogTest, MultipleSelectionReturnsFullPaths)
     FileDialog dialog;
     whenModal<QFileDialog>([&](QFileDialog *d) {
         d->selectNameFilter("All Files (*)");
-        d->selectFile("\"main.c\" \"notes.txt\"");
+        typeFileNames(d, "\"main.c\" \"notes.txt\"");
         QMetaObject::invokeMethod(d, "accept");
     });
     QStringList chosen = dialog.getOpenFileNames(true, false, files.path(), QString(), "Add", QString());
@@ -126,7 +126,7 @@ TEST_F(FileDialogTest, MultipleSelectionReturnsFullPaths)
     EXPECT_EQ(chosen, QStringList({files.filePath("main.c"), files.filePath("notes.txt")}));
 
     whenModal<QFileDialog>([&](QFileDialog *d) {
-        d->selectFile("main.c");
+        typeFileNames(d, "main.c");
         QMetaObject::invokeMethod(d, "accept");
     });
     EXPECT_EQ(dialog.getOpenFileNames(true, false, QString(), QString(), "Add", QString()),

@@ -556,13 +556,40 @@ ESObject *ESContext::newArray(uint32_t count, const ESValue *values)
     return a;
 }
 
-// Arrays read their elements with the base read (their class changes only the write).
+// Arrays read their elements with the base read (their class changes only the write). An array's
+// names are unique and those the engine makes hold element i right after the length: an entry of
+// that name there is the one a search would find.
 ESValue ESContext::getIndex(ESObject *object, uint32_t i)
 {
-    return object->klass == arrayClass ? baseGet(object, ESAtom::fromUint(i)) : get(object, ESAtom::fromUint(i));
+    ESAtom *atom = ESAtom::fromUint(i);
+    if (object->klass != arrayClass)
+        return get(object, atom);
+    const size_t at = size_t(i) + 1;
+    if (at < object->properties.size() && object->properties[at].name == atom)
+        return object->properties[at].value;
+    return baseGet(object, atom);
 }
 
-void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value) { put(object, ESAtom::fromUint(i), value); }
+void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value)
+{
+    ESAtom *atom = ESAtom::fromUint(i);
+    std::vector<ESProperty> &props = object->properties;
+    const size_t at = size_t(i) + 1;
+    // An element of an engine array written over where it is: the array class's write, step by step.
+    if (object->klass == arrayClass && !object->callCode && i < 2147483647u && at < props.size() &&
+        props[at].name == atom && props[0].name == ESAtom::length && props[0].value.tag == TagNumber) {
+        ESProperty &p = props[at];
+        if (!(p.attributes & ReadOnly))
+            p.value = value;
+        ESProperty &length = props[0];
+        const double held = length.value.number;
+        const uint32_t len = held >= 0 && held < 4294967296.0 ? uint32_t(held) : toUint32(length.value);
+        if (i >= len && !(length.attributes & ReadOnly))
+            length.value = ESValue::fromNumber(double(i) + 1);
+        return;
+    }
+    put(object, atom, value);
+}
 
 bool ESContext::deleteIndex(ESObject *object, uint32_t i) { return object->deleteProperty(ESAtom::fromUint(i)); }
 

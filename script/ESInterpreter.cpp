@@ -306,13 +306,30 @@ void ESContext::execute(ESCodeBlock *block)
         op = code[pc++];                                                                                \
         goto *dispatch[op];                                                                             \
     }
+// After an instruction that allocates nothing and calls nothing: a collection cannot have fallen due
+// since the last look, except before the first look of this run (at the start, after a catch).
+#define NEXT_PURE                                                                                       \
+    {                                                                                                   \
+        if (asksHost && !keepRunning())                                                                 \
+            throw ESStopRequest();                                                                      \
+        if (firstLook) {                                                                                \
+            firstLook = false;                                                                          \
+            collectIfDue();                                                                             \
+        }                                                                                               \
+        currentLine = lines[pc];                                                                        \
+        op = code[pc++];                                                                                \
+        goto *dispatch[op];                                                                             \
+    }
 #else
 #define OPLABEL(name)
 #define NEXT break
+#define NEXT_PURE break
 #endif
     unsigned op;
+    bool firstLook;
     for (;;) {
         try {
+            firstLook = true;
             for (;;) {
                 currentLine = lines[pc];
                 op = code[pc++];
@@ -320,19 +337,19 @@ void ESContext::execute(ESCodeBlock *block)
                 goto *dispatch[op];
 #endif
                 switch (op) {
-                case OP_NUM: OPLABEL(NUM) PUSH(ESValue::fromNumber(block->numbers[U16()])); NEXT;
-                case OP_NUM_0: OPLABEL(NUM_0) PUSH(ESValue::fromNumber(0)); NEXT;
-                case OP_NUM_1: OPLABEL(NUM_1) PUSH(ESValue::fromNumber(1)); NEXT;
-                case OP_NUM_2: OPLABEL(NUM_2) PUSH(ESValue::fromNumber(2)); NEXT;
-                case OP_NUM_3: OPLABEL(NUM_3) PUSH(ESValue::fromNumber(3)); NEXT;
-                case OP_NUM_4: OPLABEL(NUM_4) PUSH(ESValue::fromNumber(4)); NEXT;
-                case OP_NUM_M1: OPLABEL(NUM_M1) PUSH(ESValue::fromNumber(-1)); NEXT;
-                case OP_NULL: OPLABEL(NULL) PUSH(ESValue::nullValue()); NEXT;
-                case OP_TRUE: OPLABEL(TRUE) PUSH(ESValue::fromBool(true)); NEXT;
-                case OP_FALSE: OPLABEL(FALSE) PUSH(ESValue::fromBool(false)); NEXT;
-                case OP_UNDEFINED: OPLABEL(UNDEFINED) PUSH(ESValue()); NEXT;
-                case OP_THIS: OPLABEL(THIS) PUSH(ESValue::fromObject(thisObject)); NEXT;
-                case OP_STR: OPLABEL(STR) PUSH(ESValue::fromAtom(atoms[U16()])); NEXT;
+                case OP_NUM: OPLABEL(NUM) PUSH(ESValue::fromNumber(block->numbers[U16()])); NEXT_PURE;
+                case OP_NUM_0: OPLABEL(NUM_0) PUSH(ESValue::fromNumber(0)); NEXT_PURE;
+                case OP_NUM_1: OPLABEL(NUM_1) PUSH(ESValue::fromNumber(1)); NEXT_PURE;
+                case OP_NUM_2: OPLABEL(NUM_2) PUSH(ESValue::fromNumber(2)); NEXT_PURE;
+                case OP_NUM_3: OPLABEL(NUM_3) PUSH(ESValue::fromNumber(3)); NEXT_PURE;
+                case OP_NUM_4: OPLABEL(NUM_4) PUSH(ESValue::fromNumber(4)); NEXT_PURE;
+                case OP_NUM_M1: OPLABEL(NUM_M1) PUSH(ESValue::fromNumber(-1)); NEXT_PURE;
+                case OP_NULL: OPLABEL(NULL) PUSH(ESValue::nullValue()); NEXT_PURE;
+                case OP_TRUE: OPLABEL(TRUE) PUSH(ESValue::fromBool(true)); NEXT_PURE;
+                case OP_FALSE: OPLABEL(FALSE) PUSH(ESValue::fromBool(false)); NEXT_PURE;
+                case OP_UNDEFINED: OPLABEL(UNDEFINED) PUSH(ESValue()); NEXT_PURE;
+                case OP_THIS: OPLABEL(THIS) PUSH(ESValue::fromObject(thisObject)); NEXT_PURE;
+                case OP_STR: OPLABEL(STR) PUSH(ESValue::fromAtom(atoms[U16()])); NEXT_PURE;
                 case OP_NEW: OPLABEL(NEW) {
                     ESValue &f = resultRegister;
                     if (f.tag != TagObject || !f.object->constructCode)
@@ -350,9 +367,9 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = ESValue::fromObject(o);
                     NEXT;
                 }
-                case OP_DROP: OPLABEL(DROP) POP(); NEXT;
-                case OP_DUP: OPLABEL(DUP) PUSH(resultRegister); NEXT;
-                case OP_VOID: OPLABEL(VOID) resultRegister = ESValue(); NEXT;
+                case OP_DROP: OPLABEL(DROP) POP(); NEXT_PURE;
+                case OP_DUP: OPLABEL(DUP) PUSH(resultRegister); NEXT_PURE;
+                case OP_VOID: OPLABEL(VOID) resultRegister = ESValue(); NEXT_PURE;
                 case OP_TYPEOF: OPLABEL(TYPEOF) resultRegister = typeOf(resultRegister); NEXT;
                 case OP_ENUM: OPLABEL(ENUM)
                     toObject(resultRegister);
@@ -477,11 +494,11 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_GETF: OPLABEL(GETF) resultRegister = getProperty(this, resultRegister, atoms[U16()]); NEXT;
-                case OP_GETG: OPLABEL(GETG) PUSH(globalObject->properties[U16()].value); NEXT;
-                case OP_GETA: OPLABEL(GETA) PUSH(argumentBase[U16()]); NEXT;
-                case OP_GETL: OPLABEL(GETL) PUSH(argumentBase[argumentCount + int32_t(U16())]); NEXT;
-                case OP_GETAM: OPLABEL(GETAM) PUSH(FRAME_SLOT(U16())); NEXT;
-                case OP_GETLM: OPLABEL(GETLM) PUSH(FRAME_SLOT(argumentCount + int32_t(U16()))); NEXT;
+                case OP_GETG: OPLABEL(GETG) PUSH(globalObject->properties[U16()].value); NEXT_PURE;
+                case OP_GETA: OPLABEL(GETA) PUSH(argumentBase[U16()]); NEXT_PURE;
+                case OP_GETL: OPLABEL(GETL) PUSH(argumentBase[argumentCount + int32_t(U16())]); NEXT_PURE;
+                case OP_GETAM: OPLABEL(GETAM) PUSH(FRAME_SLOT(U16())); NEXT_PURE;
+                case OP_GETLM: OPLABEL(GETLM) PUSH(FRAME_SLOT(argumentCount + int32_t(U16()))); NEXT_PURE;
                 case OP_GETX: OPLABEL(GETX) {
                     ESAtom *a = toAtom(resultRegister);
                     POP();
@@ -499,11 +516,11 @@ void ESContext::execute(ESCodeBlock *block)
                     put(o.object, a, v);
                     NEXT;
                 }
-                case OP_PUTG: OPLABEL(PUTG) globalObject->properties[U16()].value = resultRegister; POP(); NEXT;
-                case OP_PUTA: OPLABEL(PUTA) argumentBase[U16()] = resultRegister; POP(); NEXT;
-                case OP_PUTL: OPLABEL(PUTL) argumentBase[argumentCount + int32_t(U16())] = resultRegister; POP(); NEXT;
-                case OP_PUTAM: OPLABEL(PUTAM) FRAME_SLOT(U16()) = resultRegister; POP(); NEXT;
-                case OP_PUTLM: OPLABEL(PUTLM) FRAME_SLOT(argumentCount + int32_t(U16())) = resultRegister; POP(); NEXT;
+                case OP_PUTG: OPLABEL(PUTG) globalObject->properties[U16()].value = resultRegister; POP(); NEXT_PURE;
+                case OP_PUTA: OPLABEL(PUTA) argumentBase[U16()] = resultRegister; POP(); NEXT_PURE;
+                case OP_PUTL: OPLABEL(PUTL) argumentBase[argumentCount + int32_t(U16())] = resultRegister; POP(); NEXT_PURE;
+                case OP_PUTAM: OPLABEL(PUTAM) FRAME_SLOT(U16()) = resultRegister; POP(); NEXT_PURE;
+                case OP_PUTLM: OPLABEL(PUTLM) FRAME_SLOT(argumentCount + int32_t(U16())) = resultRegister; POP(); NEXT_PURE;
                 case OP_PUTX: OPLABEL(PUTX) {
                     ESValue k = resultRegister;
                     ESValue o = stack[stackPointer - 1];
@@ -523,9 +540,9 @@ void ESContext::execute(ESCodeBlock *block)
             const double l = left.number;                                                               \
             double &r = resultRegister.number;                                                          \
             r = (expression);                                                                           \
-        } else {                                                                                        \
-            arithmetic(this, int(op), ESValue(left), resultRegister);                                   \
+            NEXT_PURE;                                                                                  \
         }                                                                                               \
+        arithmetic(this, int(op), ESValue(left), resultRegister);                                       \
         NEXT;                                                                                           \
     }
 #define BITWISE_BINARY(expression)                                                                      \
@@ -534,9 +551,9 @@ void ESContext::execute(ESCodeBlock *block)
         if (left.tag == TagNumber && resultRegister.tag == TagNumber) {                                 \
             const int32_t a = toInt32Fast(this, left), b = toInt32Fast(this, resultRegister);           \
             resultRegister.number = double(expression);                                                 \
-        } else {                                                                                        \
-            arithmetic(this, int(op), ESValue(left), resultRegister);                                   \
+            NEXT_PURE;                                                                                  \
         }                                                                                               \
+        arithmetic(this, int(op), ESValue(left), resultRegister);                                       \
         NEXT;                                                                                           \
     }
                 case OP_ADD: OPLABEL(ADD) NUMERIC_BINARY(l + r)
@@ -584,7 +601,11 @@ void ESContext::execute(ESCodeBlock *block)
                     default: slot = &FRAME_SLOT(argumentCount + int32_t(i)); break;
                     }
                     const bool inc = op == OP_INCG || op == OP_INCA || op == OP_INCL || op == OP_INCM || op == OP_INCLM;
-                    if (slot->tag != TagNumber) {
+                    if (slot->tag == TagNumber) {
+                        slot->number += inc ? 1 : -1;
+                        NEXT_PURE;
+                    }
+                    {
                         ESValue v = *slot;
                         convertToNumber(v);
                         // the conversion may run script code that moves the frame's storage
@@ -636,9 +657,10 @@ void ESContext::execute(ESCodeBlock *block)
                     if (left.tag == TagNumber && resultRegister.tag == TagNumber) {
                         const double a = left.number, b = resultRegister.number;
                         r = isNaNBits(a) || isNaNBits(b) ? -1 : int(op == OP_LE ? a <= b : a < b);
-                    } else {
-                        r = lessThan(this, left, resultRegister, op == OP_LE);
+                        resultRegister = r < 0 ? ESValue() : ESValue::fromBool(r == 1);
+                        NEXT_PURE;
                     }
+                    r = lessThan(this, left, resultRegister, op == OP_LE);
                     resultRegister = r < 0 ? ESValue() : ESValue::fromBool(r == 1);
                     NEXT;
                 }
@@ -663,7 +685,7 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = ESValue::fromBool(strictEquals(left, resultRegister));
                     NEXT;
                 }
-                case OP_LOGNOT: OPLABEL(LOGNOT) resultRegister = ESValue::fromBool(!toBoolean(resultRegister)); NEXT;
+                case OP_LOGNOT: OPLABEL(LOGNOT) resultRegister = ESValue::fromBool(!toBoolean(resultRegister)); NEXT_PURE;
                 case OP_BITNOT: OPLABEL(BITNOT)
                     resultRegister = ESValue::fromNumber(double(~toInt32Fast(this, resultRegister)));
                     NEXT;
@@ -681,14 +703,14 @@ void ESContext::execute(ESCodeBlock *block)
                         pc = int32_t(target);
                     NEXT;
                 }
-                case OP_J: OPLABEL(J) pc = int32_t(U16()); NEXT;
+                case OP_J: OPLABEL(J) pc = int32_t(U16()); NEXT_PURE;
                 case OP_JT: OPLABEL(JT) case OP_JF: OPLABEL(JF) {
                     const uint32_t target = U16();
                     const bool b = resultRegister.tag == TagBoolean ? resultRegister.number != 0 : toBoolean(resultRegister);
                     POP();
                     if (b == (op == OP_JT))
                         pc = int32_t(target);
-                    NEXT;
+                    NEXT_PURE;
                 }
                 case OP_JT_DROP: OPLABEL(JT_DROP) {
                     const uint32_t target = U16();
@@ -704,9 +726,15 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_JLT: OPLABEL(JLT) {
                     const uint32_t target = U16();
                     const ESValue left = stack[stackPointer - 1];
-                    const int r = left.tag == TagNumber && resultRegister.tag == TagNumber
-                                      ? int(left.number < resultRegister.number)
-                                      : lessThan(this, left, resultRegister, false);
+                    if (left.tag == TagNumber && resultRegister.tag == TagNumber) {
+                        const bool less = left.number < resultRegister.number;
+                        resultRegister = stack[stackPointer - 2];
+                        stackPointer -= 2;
+                        if (less)
+                            pc = int32_t(target);
+                        NEXT_PURE;
+                    }
+                    const int r = lessThan(this, left, resultRegister, false);
                     resultRegister = stack[stackPointer - 2];
                     stackPointer -= 2;
                     if (r == 1)

@@ -421,9 +421,11 @@ void ESContext::callInternal(ESObject *callee, ESObject *thisObj, int n, const E
     if (stackPointer + n + 1 > stackCapacity)
         stackOverflow();
     const int32_t before = stackPointer;
-    stack[stackPointer++] = resultRegister;
+    ESValue *const frame = stack + before;
+    frame[0] = resultRegister;
     for (int i = 0; i < n; ++i)
-        stack[stackPointer++] = arguments[i];
+        frame[1 + i] = arguments[i];
+    stackPointer = before + 1 + n;
     try {
         callFunction(callee, thisObj, n);
     } catch (...) {

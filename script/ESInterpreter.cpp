@@ -342,6 +342,9 @@ void ESContext::execute(ESCodeBlock *block)
     // its frame there (ESCodeBlock::namesCaptured).
     const bool inActivation = block->activationObject();
 #define FRAME_SLOT(i) (inActivation ? scopeChain->value.object->properties[size_t(i)].value : argumentBase[(i)])
+    // The frame's arguments and locals stay where they are while the code runs.
+    ESValue *const args = argumentBase;
+    ESValue *const locals = argumentBase + argumentCount;
     int32_t pc = 0;
 #define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])
 #define PUSH(v)                                                                                         \
@@ -359,13 +362,15 @@ void ESContext::execute(ESCodeBlock *block)
     ESValue acc;
     int32_t sp = 0;
     ESValue *stk = stack;
+    // The global object's entries: they move only when it grows, on the context's registers.
+    ESProperty *globals = globalObject->properties.data();
 #define ACC acc
 #define SP sp
 #define STK stk
 // The line is set there too: only the instructions on the context's registers can fail or let
 // anything else run, so the others leave it alone.
 #define SYNC() (resultRegister = acc, stackPointer = sp, currentLine = lines[pc - 1])
-#define RELOAD() (acc = resultRegister, sp = stackPointer, stk = stack)
+#define RELOAD() (acc = resultRegister, sp = stackPointer, stk = stack, globals = globalObject->properties.data())
     // Each instruction ends in a jump of its own to the next one's code (a jump the processor
     // predicts per instruction), with no range check: every byte value has an entry. One table
     // serves after an instruction on the context's registers, the other after one on the local
@@ -420,6 +425,7 @@ void ESContext::execute(ESCodeBlock *block)
 #else
 #define ACC resultRegister
 #define SP stackPointer
+#define globals (globalObject->properties.data())
 #define STK stack
 #define SYNC() ((void)0)
 #define RELOAD() ((void)0)
@@ -640,9 +646,9 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = getProperty(this, resultRegister, a);
                     NEXT;
                 }
-                case OP_GETG: OPLABEL(GETG) LPUSH(globalObject->properties[U16()].value); NEXT_PURE;
-                case OP_GETA: OPLABEL(GETA) LPUSH(argumentBase[U16()]); NEXT_PURE;
-                case OP_GETL: OPLABEL(GETL) LPUSH(argumentBase[argumentCount + int32_t(U16())]); NEXT_PURE;
+                case OP_GETG: OPLABEL(GETG) LPUSH(globals[U16()].value); NEXT_PURE;
+                case OP_GETA: OPLABEL(GETA) LPUSH(args[U16()]); NEXT_PURE;
+                case OP_GETL: OPLABEL(GETL) LPUSH(locals[U16()]); NEXT_PURE;
                 case OP_GETAM: OPLABEL(GETAM) LPUSH(FRAME_SLOT(U16())); NEXT_PURE;
                 case OP_GETLM: OPLABEL(GETLM) LPUSH(FRAME_SLOT(argumentCount + int32_t(U16()))); NEXT_PURE;
                 case OP_GETX: OPLABEL(GETX) {
@@ -687,9 +693,9 @@ void ESContext::execute(ESCodeBlock *block)
                     put(o.object, a, v);
                     NEXT;
                 }
-                case OP_PUTG: OPLABEL(PUTG) globalObject->properties[U16()].value = ACC; LPOP(); NEXT_PURE;
-                case OP_PUTA: OPLABEL(PUTA) argumentBase[U16()] = ACC; LPOP(); NEXT_PURE;
-                case OP_PUTL: OPLABEL(PUTL) argumentBase[argumentCount + int32_t(U16())] = ACC; LPOP(); NEXT_PURE;
+                case OP_PUTG: OPLABEL(PUTG) globals[U16()].value = ACC; LPOP(); NEXT_PURE;
+                case OP_PUTA: OPLABEL(PUTA) args[U16()] = ACC; LPOP(); NEXT_PURE;
+                case OP_PUTL: OPLABEL(PUTL) locals[U16()] = ACC; LPOP(); NEXT_PURE;
                 case OP_PUTAM: OPLABEL(PUTAM) FRAME_SLOT(U16()) = ACC; LPOP(); NEXT_PURE;
                 case OP_PUTLM: OPLABEL(PUTLM) FRAME_SLOT(argumentCount + int32_t(U16())) = ACC; LPOP(); NEXT_PURE;
                 case OP_PUTX: OPLABEL(PUTX) {
@@ -767,9 +773,9 @@ void ESContext::execute(ESCodeBlock *block)
                     const uint32_t i = U16();
                     ESValue *slot;
                     switch (op) {
-                    case OP_INCG: case OP_DECG: slot = &globalObject->properties[i].value; break;
-                    case OP_INCA: case OP_DECA: slot = &argumentBase[i]; break;
-                    case OP_INCL: case OP_DECL: slot = &argumentBase[argumentCount + int32_t(i)]; break;
+                    case OP_INCG: case OP_DECG: slot = &globals[i].value; break;
+                    case OP_INCA: case OP_DECA: slot = &args[i]; break;
+                    case OP_INCL: case OP_DECL: slot = &locals[i]; break;
                     case OP_INCM: case OP_DECAM: slot = &FRAME_SLOT(i); break;
                     default: slot = &FRAME_SLOT(argumentCount + int32_t(i)); break;
                     }
@@ -1002,6 +1008,7 @@ void ESContext::execute(ESCodeBlock *block)
         }
     }
 #undef FRAME_SLOT
+#undef globals
 #undef ACC
 #undef SP
 #undef STK

@@ -42,6 +42,8 @@ struct AtomTable
         list.clear();
         index.clear();
         integers.clear();
+        ESAtom::cachedIntegers = nullptr;
+        ESAtom::cachedIntegerCount = 0;
         std::fill(std::begin(characters), std::end(characters), nullptr);
     }
 };
@@ -85,7 +87,7 @@ ESAtom *ESAtom::at(uint32_t index) { return table().list[index]; }
 
 size_t ESAtom::count() { return table().list.size(); }
 
-ESAtom *ESAtom::fromUint(uint32_t n)
+ESAtom *ESAtom::fromUintSlow(uint32_t n)
 {
     AtomTable &t = table();
     if (n < t.integers.size() && t.integers[n])
@@ -95,6 +97,8 @@ ESAtom *ESAtom::fromUint(uint32_t n)
         if (n >= t.integers.size())
             t.integers.resize(std::min<size_t>(IntegerCacheLimit, std::max<size_t>(size_t(n) + 1, t.integers.size() * 2)));
         t.integers[n] = a;
+        cachedIntegers = t.integers.data();
+        cachedIntegerCount = t.integers.size();
     }
     return a;
 }
@@ -196,6 +200,50 @@ void ESObject::recycle()
         properties.clear();
     reset();
     hostMethod = 0;
+}
+
+namespace {
+struct CodePool
+{
+    static constexpr size_t Limit = 16384;
+    std::vector<void *> records;
+    ~CodePool()
+    {
+        for (void *p : records)
+            ::operator delete(p);
+    }
+};
+CodePool &codePool()
+{
+    static CodePool pool;
+    return pool;
+}
+} // namespace
+
+void *ESCode::operator new(size_t size)
+{
+    CodePool &pool = codePool();
+    if (size != sizeof(ESCode) || pool.records.empty())
+        return ::operator new(size);
+    void *p = pool.records.back();
+    pool.records.pop_back();
+    return p;
+}
+
+void ESCode::operator delete(void *p) noexcept
+{
+    if (!p)
+        return;
+    CodePool &pool = codePool();
+    if (pool.records.size() >= CodePool::Limit) {
+        ::operator delete(p);
+        return;
+    }
+    try {
+        pool.records.push_back(p);
+    } catch (...) {
+        ::operator delete(p);
+    }
 }
 
 ESCode::ESCode(ESCodeBlock *block, ESContext *context)

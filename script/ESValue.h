@@ -43,10 +43,20 @@ public:
     // The atom of a one-character text (those of Latin-1 kept at hand).
     static ESAtom *fromCharacter(QChar ch);
     static ESAtom *fromInt(int64_t n);
-    static ESAtom *fromUint(uint32_t n);
+    static ESAtom *fromUint(uint32_t n)
+    {
+        if (n < cachedIntegerCount && cachedIntegers[n])
+            return cachedIntegers[n];
+        return fromUintSlow(n);
+    }
     static void initIntegerCache();
     static void clearTable();
     static size_t count();
+
+    // The atoms of "0", "1", ... made so far (null where not yet), as the atom table holds them.
+    static inline ESAtom *const *cachedIntegers = nullptr;
+    static inline size_t cachedIntegerCount = 0;
+    static ESAtom *fromUintSlow(uint32_t n);
 
     // Common names, interned by ESContext::create.
     static ESAtom *length, *prototype, *null, *trueAtom, *falseAtom, *eval, *arguments, *callee,
@@ -193,6 +203,10 @@ struct ESCode
     ~ESCode();
     ESCode(const ESCode &) = delete;
     ESCode &operator=(const ESCode &) = delete;
+    // Records go back to a pool that the next ones come from: every function literal evaluated
+    // makes one, and most go with the next collection.
+    static void *operator new(size_t size);
+    static void operator delete(void *p) noexcept;
 };
 
 // Hash index over an object's property list, built once the list is long enough that a linear

@@ -429,6 +429,35 @@ TEST_F(Engine, InnerFunctionsReachOuterNamesBesideTheirOwnArgumentsAndLocals)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+// Names, fields and elements read or written where they are must follow the general way wherever
+// that way does more: prototypes, new names, classes of their own, array lengths, conversions that
+// run script code, and the line an error reports after instructions that skip it.
+TEST_F(Engine, ReadsAndWritesInPlaceKeepTheRulesOfTheGeneralWay)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"function C() {} C.prototype = {v: 1}; var i = new C(); with (i) { v = 2; } [i.hasOwnProperty('v'), "
+         "C.prototype.v, i.v]", "true,1,2"},
+        {"function f() { undeclaredName = 4; } f(); undeclaredName", "4"},
+        {"var r; with ('abc') { r = length; } r", "undefined"},
+        {"var s = new String('ab'); s.x = 5; [s.length, s.x]", "2,5"},
+        {"var o = {a: 1}; o.b = 2; o.a = 3; [o.a, o.b]", "3,2"},
+        {"function g() { return typeof nothingHere; } g()", "undefined"},
+        {"var n = 0; var o = {valueOf: function () { n++; return 2; }}; var z = o + 1; z = o * 2 + z; [n, z]", "2,7"},
+        // elements beyond a cut length, read and written back by the array methods
+        {"var a = [1, 2, 3]; a.length = 1; [a.length, a[2]]", "1,3"},
+        {"var a = [4, 3, 2, 1]; a.length = 2; a.sort(); [a.length, a[0], a[1], a[2], a[3]]", "2,3,4,2,1"},
+        {"var a = [1, 2, 3, 4]; a.length = 2; a.reverse(); a.shift(); [a.length, a]", "1,1"},
+        // the line of the instruction that fails, after arithmetic, slots and jumps on other lines
+        {"var a = 1;\nvar b = a + 2;\nb = b * 3;\nb.x.y = 1;", "line 4: can't convert undefined to an object"},
+        {"var t = 0;\nfor (var k = 0; k < 3; k++)\n  t += k;\nundefined.p;",
+         "line 4: can't convert undefined to an object"},
+        {"function h(x) {\n  var y = x * 2;\n  return y.z.w;\n}\nh(1);", "line 3: can't convert undefined to an object"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 TEST_F(Engine, FailedCompileLeavesNothingBehind)
 {
     // the nested functions of a failed program must not be generated later

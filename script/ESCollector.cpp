@@ -198,6 +198,11 @@ void ESContext::markRoots()
         markObject(f->scope);
         markValue(f->top);
     }
+    for (const ESInlineFrame &f : inlineFrames) {
+        markObject(f.callee);
+        markObject(f.thisObject);
+        markObject(f.scope);
+    }
     for (const ESTryHandler &h : tryHandlers) {
         markObject(h.scope);
         markValue(h.top);

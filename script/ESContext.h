@@ -31,6 +31,22 @@ struct ESSavedFrame
     ESValue top;
 };
 
+// The caller of a script function that runs in its caller's interpreter loop: what the end of
+// the call gives back (as callFunction's frame would) and where the caller goes on. The collector
+// reads the objects as roots.
+struct ESInlineFrame
+{
+    ESObject *callee;
+    ESObject *thisObject;
+    ESObject *scope;
+    ESValue *argumentBase;
+    int32_t argumentCount;
+    int32_t sp;
+    size_t handlerBase;
+    ESCodeBlock *block;
+    int32_t pc;
+};
+
 // A try block open in some running code: where to resume and the registers to resume with.
 struct ESTryHandler
 {
@@ -290,6 +306,7 @@ public:
     // Suspended frames, innermost first, and the open try blocks of all running code.
     ESSavedFrame *savedFrames = nullptr;
     std::vector<ESTryHandler> tryHandlers;
+    std::vector<ESInlineFrame> inlineFrames;
     // Levels of execute and evaluate running.
     int runDepth = 0;
     // Names the compiler made in this context (for-in enumerators, replaced declarations). Counted per

@@ -303,6 +303,13 @@ static inline bool assignInPlace(ESContext *c, ESAtom *atom, const ESValue &valu
     return true;
 }
 
+// Whether a call runs in the caller's loop: a script function whose frame stays on the stack.
+static inline bool callInLoop(const ESObject *callee)
+{
+    const ESCode *code = callee->callCode;
+    return callee->methodId < 0 && code->body && !code->body->activationObject();
+}
+
 // The instructions that start on the local copies of the registers (see execute).
 static constexpr bool usesLocalRegisters(unsigned op)
 {
@@ -336,15 +343,99 @@ void ESContext::execute(ESCodeBlock *block)
     RunLevel level(this);
     std::vector<ESTryHandler> &handlers = tryHandlers;
     const uint8_t *code = block->code;
-    const uint32_t *const lines = block->lines;
+    const uint32_t *lines = block->lines;
     ESAtom *const *atoms = block->atoms.data();
     // The activation forms of the slot instructions address the stack frame when the function keeps
     // its frame there (ESCodeBlock::namesCaptured).
-    const bool inActivation = block->activationObject();
+    bool inActivation = block->activationObject();
 #define FRAME_SLOT(i) (inActivation ? scopeChain->value.object->properties[size_t(i)].value : argumentBase[(i)])
     // The frame's arguments and locals stay where they are while the code runs.
-    ESValue *const args = argumentBase;
-    ESValue *const locals = argumentBase + argumentCount;
+    ESValue *args = argumentBase;
+    ESValue *locals = argumentBase + argumentCount;
+    // Script functions called from here run in this loop (see callInLoop); their callers wait in
+    // inlineFrames above frameBase. handlerBase is where the running function's try blocks begin.
+    const size_t frameBase = inlineFrames.size();
+    size_t handlerBase = level.handlerBase;
+    // The running code and its frame, from the registers: at the start and when a caller resumes.
+#define ENTER_CODE(b)                                                                                   \
+    do {                                                                                                \
+        block = (b);                                                                                    \
+        code = block->code;                                                                             \
+        lines = block->lines;                                                                           \
+        atoms = block->atoms.data();                                                                    \
+        inActivation = block->activationObject();                                                       \
+        args = argumentBase;                                                                            \
+        locals = argumentBase + argumentCount;                                                          \
+    } while (0)
+    // A call of a script function that keeps its frame on the stack, made in this loop: the steps of
+    // callFunction in its order, the caller kept in inlineFrames.
+#define ENTER_INLINE(calleeObject, thisArgument, count)                                             \
+    do {                                                                                                \
+        ESObject *const inlineCallee = (calleeObject);                                              \
+        ESObject *inlineThis = (thisArgument);                                                      \
+        int inlineCount = (count);                                                                  \
+        if (stackPointer >= stackCapacity)                                                              \
+            stackOverflow();                                                                            \
+        if (!inlineThis)                                                                            \
+            inlineThis = globalObject;                                                              \
+        ESCode *const inlineCode = inlineCallee->callCode;                                          \
+        const int32_t inlineBase = stackPointer - inlineCount;                                      \
+        while (inlineCount < inlineCode->paramCount) {                                              \
+            if (stackPointer >= stackCapacity) {                                                        \
+                stackPointer = inlineBase;                                                          \
+                stackOverflow();                                                                        \
+            }                                                                                           \
+            stack[stackPointer++] = ESValue();                                                          \
+            ++inlineCount;                                                                          \
+        }                                                                                               \
+        ESCodeBlock *const inlineBody = inlineCode->body;                                           \
+        const int32_t inlineLocals = inlineBody->localCount;                                        \
+        if (stackPointer + inlineLocals > stackCapacity) {                                          \
+            stackPointer = inlineBase;                                                              \
+            stackOverflow();                                                                            \
+        }                                                                                               \
+        /* written field by field: a record built whole and copied would be read wider than written */  \
+        ESInlineFrame &inlineFrame = inlineFrames.emplace_back();                                      \
+        inlineFrame.callee = inlineCallee;                                                              \
+        inlineFrame.thisObject = thisObject;                                                            \
+        inlineFrame.scope = scopeChain;                                                                 \
+        inlineFrame.argumentBase = argumentBase;                                                        \
+        inlineFrame.argumentCount = argumentCount;                                                      \
+        inlineFrame.sp = inlineBase;                                                                    \
+        inlineFrame.handlerBase = handlerBase;                                                          \
+        inlineFrame.block = block;                                                                      \
+        inlineFrame.pc = pc;                                                                            \
+        argumentCount = inlineCount;                                                                \
+        argumentBase = stack + inlineBase;                                                          \
+        scopeChain = inlineCode->scope;                                                             \
+        for (int inlineSlot = 0; inlineSlot < inlineLocals; ++inlineSlot)                           \
+            stack[stackPointer++] = ESValue();                                                          \
+        thisObject = inlineThis;                                                                    \
+        handlerBase = handlers.size();                                                                  \
+        pc = 0;                                                                                         \
+        ENTER_CODE(inlineBody);                                                                     \
+        if (asksHost && !keepRunning())                                                                 \
+            throw ESStopRequest();                                                                      \
+        firstLook = true;                                                                               \
+        slowStep = true;                                                                                \
+    } while (0)
+    // Back to the caller of the function running in this loop, as the end of callFunction would
+    // leave it.
+#define LEAVE_INLINE_FRAME()                                                                            \
+    do {                                                                                                \
+        const ESInlineFrame &frame = inlineFrames.back();                                           \
+        if (handlers.size() > handlerBase)                                                              \
+            handlers.resize(handlerBase);                                                               \
+        thisObject = frame.thisObject;                                                                  \
+        argumentBase = frame.argumentBase;                                                              \
+        argumentCount = frame.argumentCount;                                                            \
+        scopeChain = frame.scope;                                                                       \
+        stackPointer = frame.sp;                                                                        \
+        handlerBase = frame.handlerBase;                                                                \
+        pc = frame.pc;                                                                                  \
+        ENTER_CODE(frame.block);                                                                        \
+        inlineFrames.pop_back();                                                                        \
+    } while (0)
     int32_t pc = 0;
 #define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])
 #define PUSH(v)                                                                                         \
@@ -581,6 +672,10 @@ void ESContext::execute(ESCodeBlock *block)
                     if (holder->klass == activationClass)
                         holder = globalObject;
                     checkCallable(this, f, n);
+                    if (callInLoop(f.object)) {
+                        ENTER_INLINE(f.object, holder, n);
+                        continue;
+                    }
                     callFunction(f.object, holder, n);
                     NEXT;
                 }
@@ -604,6 +699,10 @@ void ESContext::execute(ESCodeBlock *block)
                     }
                     PUSH(resultRegister);
                     checkCallable(this, f, n);
+                    if (callInLoop(f.object)) {
+                        ENTER_INLINE(f.object, globalObject, n);
+                        continue;
+                    }
                     callFunction(f.object, globalObject, n);
                     NEXT;
                 }
@@ -618,6 +717,10 @@ void ESContext::execute(ESCodeBlock *block)
                     const int n = int(U16());
                     ESValue f = resultRegister;
                     checkCallable(this, f, n);
+                    if (callInLoop(f.object)) {
+                        ENTER_INLINE(f.object, globalObject, n);
+                        continue;
+                    }
                     callFunction(f.object, globalObject, n);
                     NEXT;
                 }
@@ -933,9 +1036,17 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_RET: OPLABEL(RET)
+                    if (inlineFrames.size() > frameBase) {
+                        LEAVE_INLINE_FRAME();
+                        NEXT;
+                    }
                     return;
                 case OP_RETU: OPLABEL(RETU)
                     PUSH(ESValue());
+                    if (inlineFrames.size() > frameBase) {
+                        LEAVE_INLINE_FRAME();
+                        NEXT;
+                    }
                     return;
                 case OP_THROW: OPLABEL(THROW)
                     throw ESException(resultRegister);
@@ -943,7 +1054,7 @@ void ESContext::execute(ESCodeBlock *block)
                     handlers.push_back(ESTryHandler{int32_t(U16()), stackPointer, scopeChain, resultRegister});
                     NEXT;
                 case OP_ENDTRY: OPLABEL(ENDTRY)
-                    if (handlers.size() > level.handlerBase)
+                    if (handlers.size() > handlerBase)
                         handlers.pop_back();
                     NEXT;
                 case OP_CATCHSCOPE: OPLABEL(CATCHSCOPE) {
@@ -986,6 +1097,9 @@ void ESContext::execute(ESCodeBlock *block)
                 collectIfDue();
             }
         } catch (const ESException &e) {
+            // callers waiting in this loop whose callee has no try block open take the throw on
+            while (inlineFrames.size() > frameBase && handlers.size() == handlerBase)
+                LEAVE_INLINE_FRAME();
             if (handlers.size() == level.handlerBase)
                 throw;
             // through a copy: the instruction counter stays in a register while instructions run
@@ -1000,14 +1114,24 @@ void ESContext::execute(ESCodeBlock *block)
             } catch (const ESException &e) {
                 error = e.value;
             }
+            while (inlineFrames.size() > frameBase && handlers.size() == handlerBase)
+                LEAVE_INLINE_FRAME();
             if (handlers.size() == level.handlerBase)
                 throw ESException(error);
             int32_t resume;
             resumeAtHandler(handlers, resume, error);
             pc = resume;
+        } catch (...) {
+            // anything else leaves the loop: its callers go back as the ends of their calls would
+            while (inlineFrames.size() > frameBase)
+                LEAVE_INLINE_FRAME();
+            throw;
         }
     }
 #undef FRAME_SLOT
+#undef ENTER_CODE
+#undef LEAVE_INLINE_FRAME
+#undef ENTER_INLINE
 #undef globals
 #undef ACC
 #undef SP

@@ -235,6 +235,44 @@ TEST_F(Engine, HostExceptionLeavesContextUsable)
     EXPECT_EQ(eval("[1, 2, 3].toString()"), "1,2,3");
 }
 
+// Script functions called by script functions run in the caller's loop: whatever leaves the loop
+// takes the waiting callers back first.
+TEST_F(Engine, FailuresInNestedScriptCallsLeaveTheCallersRegisters)
+{
+    run("var before = 1;");
+    const int32_t sp = context->stackPointer;
+    ESValue *const base = context->argumentBase;
+    EXPECT_THROW(run("function inner(x) { return Host.fail('boom' + x); } function outer(y) { return inner(y + 1); }\n"
+                     "outer(1);"),
+                 HostFailure);
+    EXPECT_THROW(run("function down(n) { return down(n + 1); } down(0);"), ESFatalError);
+    EXPECT_EQ(context->stackPointer, sp);
+    EXPECT_EQ(context->argumentBase, base);
+    EXPECT_EQ(context->thisObject, context->globalObject);
+    EXPECT_TRUE(context->inlineFrames.empty());
+    EXPECT_TRUE(context->tryHandlers.empty());
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"function f(x) { if (x > 2) throw 'deep' + x; return f(x + 1); } var r; try { f(0); } catch (e) { r = e; } r",
+         "deep3"},
+        // a return from inside a try block drops the block for the caller
+        {"function g() { try { return 1; } finally { } } function h() { var s = 0; for (var i = 0; i < 3; i++) "
+         "s += g(); try { throw 5; } catch (e) { s += e; } return s; } h()", "8"},
+        {"function inner() { throw new Error('x'); } function mid() { try { inner(); } catch (e) { return 'caught ' + "
+         "e.message; } } mid()", "caught x"},
+        {"function w() { try { return q(); } catch (e) { return 'w'; } } function q() { return undefinedFn(); } w()",
+         "w"},
+        {"function a(x, y, z) { return [x, y, z, arguments.length]; } function b() { return a(1); } b()",
+         "1,undefined,undefined,3"},
+        {"function k(n) { var v = n; if (n > 0) k(n - 1); return v; } k(5)", "5"},
+        {"function line() {\n  return null.x;\n}\nfunction call() {\n  return line();\n}\ncall();",
+         "line 2: can't convert null to an object"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+    EXPECT_EQ(eval("before + 40"), "41");
+}
+
 class StoppingContext : public ESContext
 {
 public:

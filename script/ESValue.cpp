@@ -34,6 +34,12 @@ struct AtomTable
     std::vector<ESAtom *> integers; // atoms of "0", "1", ... filled on demand
     ESAtom *characters[256] = {};   // atoms of the one-character texts of Latin-1, filled on demand
 
+    // Room for the names a context starts with, so that making one does not grow the table step by step.
+    AtomTable()
+    {
+        index.reserve(1024);
+        list.reserve(1024);
+    }
     ~AtomTable() { clear(); }
     void clear()
     {

@@ -256,23 +256,43 @@ ESObject *ESContext::lookup(ESAtom *atom, ESValue &out)
     return globalObject;
 }
 
-void ESContext::assign(ESAtom *atom, const ESValue &value)
+ESObject *ESContext::assignmentScope(ESAtom *atom, int &index) const
 {
     for (ESObject *node = scopeChain; node; node = node->prototype) {
         ESObject *scope = node->value.object;
-        const int i = scope->find(atom);
-        if (i >= 0 && scope->klass->baseAccess) {
-            ESProperty &p = scope->properties[size_t(i)];
-            if (!(p.attributes & ReadOnly))
-                p.value = value;
-            return;
-        }
-        if (i >= 0 || scope->hasProperty(atom)) {
-            scope->klass->put(this, scope, atom, value);
-            return;
-        }
+        index = scope->find(atom);
+        if (index >= 0 || scope->hasProperty(atom))
+            return scope;
     }
-    put(globalObject, atom, value);
+    index = -1;
+    return nullptr;
+}
+
+bool ESContext::assignInPlace(ESAtom *atom, const ESValue &value)
+{
+    int i;
+    ESObject *scope = assignmentScope(atom, i);
+    if (!scope) {
+        scope = globalObject;
+        i = scope->klass->baseAccess ? scope->find(atom) : -1;
+    }
+    if (i < 0 || !scope->klass->baseAccess)
+        return false;
+    ESProperty &p = scope->properties[size_t(i)];
+    if (!(p.attributes & ReadOnly))
+        p.value = value;
+    return true;
+}
+
+void ESContext::assign(ESAtom *atom, const ESValue &value)
+{
+    if (assignInPlace(atom, value))
+        return;
+    int i;
+    if (ESObject *scope = assignmentScope(atom, i))
+        scope->klass->put(this, scope, atom, value);
+    else
+        put(globalObject, atom, value);
 }
 
 bool ESContext::deleteName(ESAtom *atom)

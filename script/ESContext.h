@@ -108,6 +108,11 @@ public:
     // Scope chain.
     ESObject *lookup(ESAtom *atom, ESValue &out);
     void assign(ESAtom *atom, const ESValue &value);
+    // assign() when it writes over an entry where it is (nothing else runs); false: nothing done.
+    bool assignInPlace(ESAtom *atom, const ESValue &value);
+    // The scope an assignment to the name goes to, or null for the global object; index is the
+    // scope's own entry of the name (-1: the name is on the scope's prototypes).
+    ESObject *assignmentScope(ESAtom *atom, int &index) const;
     bool deleteName(ESAtom *atom);
 
     // Calls.

@@ -278,31 +278,6 @@ static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
     return true;
 }
 
-// assign() when it writes over a property where it is; false leaves it to assign().
-static inline bool assignInPlace(ESContext *c, ESAtom *atom, const ESValue &value)
-{
-    for (ESObject *node = c->scopeChain; node; node = node->prototype) {
-        ESObject *scope = node->value.object;
-        const int i = scope->find(atom);
-        if (i >= 0 && scope->klass->baseAccess) {
-            ESProperty &p = scope->properties[size_t(i)];
-            if (!(p.attributes & ReadOnly))
-                p.value = value;
-            return true;
-        }
-        if (i >= 0 || scope->hasProperty(atom))
-            return false;
-    }
-    ESObject *global = c->globalObject;
-    const int i = global->klass->baseAccess ? global->find(atom) : -1;
-    if (i < 0)
-        return false;
-    ESProperty &p = global->properties[size_t(i)];
-    if (!(p.attributes & ReadOnly))
-        p.value = value;
-    return true;
-}
-
 // Whether a call runs in the caller's loop: a script function whose frame stays on the stack.
 static inline bool callInLoop(const ESObject *callee)
 {
@@ -763,7 +738,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_PUTW: OPLABEL(PUTW) {
                     ESAtom *a = atoms[U16()];
                     const ESValue value = ACC;
-                    if (assignInPlace(this, a, value)) {
+                    if (assignInPlace(a, value)) {
                         LPOP();
                         NEXT_PURE;
                     }

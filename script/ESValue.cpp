@@ -208,48 +208,51 @@ void ESObject::recycle()
     hostMethod = 0;
 }
 
-namespace {
-struct CodePool
+ESRecordPool::~ESRecordPool()
 {
-    static constexpr size_t Limit = 16384;
-    std::vector<void *> records;
-    ~CodePool()
-    {
-        for (void *p : records)
-            ::operator delete(p);
+    for (void *p : records)
+        ::operator delete(p);
+}
+
+void *ESRecordPool::take(size_t size)
+{
+    if (records.empty())
+        return ::operator new(size);
+    void *p = records.back();
+    records.pop_back();
+    return p;
+}
+
+void ESRecordPool::give(void *record) noexcept
+{
+    if (records.size() >= limit) {
+        ::operator delete(record);
+        return;
     }
-};
-CodePool &codePool()
+    try {
+        records.push_back(record);
+    } catch (...) {
+        ::operator delete(record);
+    }
+}
+
+namespace {
+ESRecordPool &codePool()
 {
-    static CodePool pool;
+    static ESRecordPool pool(16384);
     return pool;
 }
 } // namespace
 
 void *ESCode::operator new(size_t size)
 {
-    CodePool &pool = codePool();
-    if (size != sizeof(ESCode) || pool.records.empty())
-        return ::operator new(size);
-    void *p = pool.records.back();
-    pool.records.pop_back();
-    return p;
+    return size == sizeof(ESCode) ? codePool().take(size) : ::operator new(size);
 }
 
 void ESCode::operator delete(void *p) noexcept
 {
-    if (!p)
-        return;
-    CodePool &pool = codePool();
-    if (pool.records.size() >= CodePool::Limit) {
-        ::operator delete(p);
-        return;
-    }
-    try {
-        pool.records.push_back(p);
-    } catch (...) {
-        ::operator delete(p);
-    }
+    if (p)
+        codePool().give(p);
 }
 
 ESCode::ESCode(ESCodeBlock *block, ESContext *context)

@@ -189,6 +189,21 @@ struct ESProperty
     ESValue value;
 };
 
+// Records of one kind that go back to a pool, for the next ones of any context to take, instead of
+// to the heap one by one (up to a limit).
+struct ESRecordPool
+{
+    explicit ESRecordPool(size_t limit) : limit(limit) {}
+    ~ESRecordPool();
+    ESRecordPool(const ESRecordPool &) = delete;
+    ESRecordPool &operator=(const ESRecordPool &) = delete;
+    void *take(size_t size);
+    void give(void *record) noexcept;
+
+    size_t limit;
+    std::vector<void *> records;
+};
+
 // A function's code record: a script function's code block and captured scope, or a native
 // function's declared argument count.
 struct ESCode

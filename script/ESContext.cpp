@@ -345,6 +345,40 @@ struct StackGuard
 };
 } // namespace
 
+ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arguments, ESObject *scope)
+{
+    ESObject *node = allocObject();
+    node->prototype = scope;
+    ESObject *activation = newObject(nullptr, activationClass);
+    const int32_t params = block->parameterCount;
+    const int32_t locals = block->localCount;
+    activation->properties.resize(size_t(n + locals));
+    for (int i = 0; i < n; ++i) {
+        ESProperty &p = activation->properties[size_t(i)];
+        if (i < params && size_t(i) < block->names.size()) {
+            p.name = block->names[size_t(i)].name;
+            p.attributes = block->names[size_t(i)].attributes;
+        } else {
+            p.name = nullptr;
+            p.attributes = DontEnum;
+        }
+        p.value = arguments[i];
+    }
+    for (int j = 0; j < locals; ++j) {
+        ESProperty &p = activation->properties[size_t(n + j)];
+        const ESProperty &name = block->names[size_t(params + j)];
+        p.name = name.name;
+        p.attributes = name.attributes;
+        p.value = ESValue();
+    }
+    if (activation->properties.size() > 12) {
+        activation->index = new ESPropertyIndex;
+        activation->index->rebuild(activation->properties);
+    }
+    node->value = ESValue::fromObject(activation);
+    return node;
+}
+
 void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
 {
     if (stackPointer >= stackCapacity)
@@ -389,36 +423,7 @@ void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
     argumentBase = stack + spBefore;
     scopeChain = code->scope;
     if (block->activationObject()) {
-        ESObject *node = allocObject();
-        node->prototype = scopeChain;
-        ESObject *activation = newObject(nullptr, activationClass);
-        const int32_t params = block->parameterCount;
-        const int32_t locals = block->localCount;
-        activation->properties.resize(size_t(n + locals));
-        for (int i = 0; i < n; ++i) {
-            ESProperty &p = activation->properties[size_t(i)];
-            if (i < params && size_t(i) < block->names.size()) {
-                p.name = block->names[size_t(i)].name;
-                p.attributes = block->names[size_t(i)].attributes;
-            } else {
-                p.name = nullptr;
-                p.attributes = DontEnum;
-            }
-            p.value = argumentBase[i];
-        }
-        for (int j = 0; j < locals; ++j) {
-            ESProperty &p = activation->properties[size_t(n + j)];
-            const ESProperty &name = block->names[size_t(params + j)];
-            p.name = name.name;
-            p.attributes = name.attributes;
-            p.value = ESValue();
-        }
-        if (activation->properties.size() > 12) {
-            activation->index = new ESPropertyIndex;
-            activation->index->rebuild(activation->properties);
-        }
-        node->value = ESValue::fromObject(activation);
-        scopeChain = node;
+        scopeChain = newActivation(block, n, argumentBase, scopeChain);
     } else {
         const int32_t locals = block->localCount;
         if (stackPointer + locals > stackCapacity)

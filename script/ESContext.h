@@ -117,6 +117,9 @@ public:
 
     // Calls.
     void callFunction(ESObject *callee, ESObject *thisObj, int argumentCount);
+    // The scope node of a call of the block that keeps its names in an activation object, within
+    // scope: the n arguments and the locals as the activation's entries.
+    ESObject *newActivation(ESCodeBlock *block, int n, const ESValue *arguments, ESObject *scope);
     void call(ESObject *callee, ESObject *thisObj, int argumentCount, const ESValue *arguments, ESValue &result);
     ESObject *construct(ESObject *constructor, int argumentCount, const ESValue *arguments);
 

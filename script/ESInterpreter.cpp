@@ -278,12 +278,8 @@ static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
     return true;
 }
 
-// Whether a call runs in the caller's loop: a script function whose frame stays on the stack.
-static inline bool callInLoop(const ESObject *callee)
-{
-    const ESCode *code = callee->callCode;
-    return callee->methodId < 0 && code->body && !code->body->activationObject();
-}
+// Whether a call runs in the caller's loop: a script function.
+static inline bool callInLoop(const ESObject *callee) { return callee->methodId < 0 && callee->callCode->body; }
 
 // The instructions that start on the local copies of the registers (see execute).
 static constexpr bool usesLocalRegisters(unsigned op)
@@ -342,8 +338,8 @@ void ESContext::execute(ESCodeBlock *block)
         args = argumentBase;                                                                            \
         locals = argumentBase + argumentCount;                                                          \
     } while (0)
-    // A call of a script function that keeps its frame on the stack, made in this loop: the steps of
-    // callFunction in its order, the caller kept in inlineFrames.
+    // A call of a script function made in this loop: the steps of callFunction in its order, the
+    // caller kept in inlineFrames.
 #define ENTER_INLINE(calleeObject, thisArgument, count)                                             \
     do {                                                                                                \
         ESObject *const inlineCallee = (calleeObject);                                              \
@@ -364,11 +360,15 @@ void ESContext::execute(ESCodeBlock *block)
             ++inlineCount;                                                                          \
         }                                                                                               \
         ESCodeBlock *const inlineBody = inlineCode->body;                                           \
-        const int32_t inlineLocals = inlineBody->localCount;                                        \
-        if (stackPointer + inlineLocals > stackCapacity) {                                          \
+        /* an activation is made before the caller is put aside, as callFunction makes it */        \
+        ESObject *inlineScope = inlineCode->scope;                                                  \
+        const int32_t inlineLocals = inlineBody->activationObject() ? 0 : inlineBody->localCount;   \
+        if (inlineBody->activationObject())                                                         \
+            inlineScope = newActivation(inlineBody, inlineCount, stack + inlineBase, inlineScope);  \
+        else if (stackPointer + inlineLocals > stackCapacity) {                                     \
             stackPointer = inlineBase;                                                              \
-            stackOverflow();                                                                            \
-        }                                                                                               \
+            stackOverflow();                                                                        \
+        }                                                                                           \
         /* written field by field: a record built whole and copied would be read wider than written */  \
         ESInlineFrame &inlineFrame = inlineFrames.emplace_back();                                      \
         inlineFrame.callee = inlineCallee;                                                              \
@@ -382,7 +382,7 @@ void ESContext::execute(ESCodeBlock *block)
         inlineFrame.pc = pc;                                                                            \
         argumentCount = inlineCount;                                                                \
         argumentBase = stack + inlineBase;                                                          \
-        scopeChain = inlineCode->scope;                                                             \
+        scopeChain = inlineScope;                                                                   \
         for (int inlineSlot = 0; inlineSlot < inlineLocals; ++inlineSlot)                           \
             stack[stackPointer++] = ESValue();                                                          \
         thisObject = inlineThis;                                                                    \

@@ -265,6 +265,9 @@ TEST_F(Engine, FailuresInNestedScriptCallsLeaveTheCallersRegisters)
         {"function a(x, y, z) { return [x, y, z, arguments.length]; } function b() { return a(1); } b()",
          "1,undefined,undefined,3"},
         {"function k(n) { var v = n; if (n > 0) k(n - 1); return v; } k(5)", "5"},
+        // a function whose names an inner function reaches, throwing and returning
+        {"function mk(x) { function get() { return x; } if (x > 1) throw get(); return get(); } var r; "
+         "try { mk(2); } catch (e) { r = e; } [mk(1), r]", "1,2"},
         {"function line() {\n  return null.x;\n}\nfunction call() {\n  return line();\n}\ncall();",
          "line 2: can't convert null to an object"},
     };

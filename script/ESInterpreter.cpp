@@ -341,24 +341,24 @@ void ESContext::execute(ESCodeBlock *block)
     // A call of a script function made in this loop: the steps of callFunction in its order, the
     // caller kept in inlineFrames.
 #define ENTER_INLINE(calleeObject, thisArgument, count)                                             \
-    do {                                                                                                \
+    do {                                                                                            \
         ESObject *const inlineCallee = (calleeObject);                                              \
         ESObject *inlineThis = (thisArgument);                                                      \
         int inlineCount = (count);                                                                  \
-        if (stackPointer >= stackCapacity)                                                              \
-            stackOverflow();                                                                            \
+        if (stackPointer >= stackCapacity)                                                          \
+            stackOverflow();                                                                        \
         if (!inlineThis)                                                                            \
             inlineThis = globalObject;                                                              \
         ESCode *const inlineCode = inlineCallee->callCode;                                          \
         const int32_t inlineBase = stackPointer - inlineCount;                                      \
         while (inlineCount < inlineCode->paramCount) {                                              \
-            if (stackPointer >= stackCapacity) {                                                        \
+            if (stackPointer >= stackCapacity) {                                                    \
                 stackPointer = inlineBase;                                                          \
-                stackOverflow();                                                                        \
-            }                                                                                           \
-            stack[stackPointer++] = ESValue();                                                          \
+                stackOverflow();                                                                    \
+            }                                                                                       \
+            stack[stackPointer++] = ESValue();                                                      \
             ++inlineCount;                                                                          \
-        }                                                                                               \
+        }                                                                                           \
         ESCodeBlock *const inlineBody = inlineCode->body;                                           \
         /* an activation is made before the caller is put aside, as callFunction makes it */        \
         ESObject *inlineScope = inlineCode->scope;                                                  \
@@ -369,47 +369,47 @@ void ESContext::execute(ESCodeBlock *block)
             stackPointer = inlineBase;                                                              \
             stackOverflow();                                                                        \
         }                                                                                           \
-        /* written field by field: a record built whole and copied would be read wider than written */  \
-        ESInlineFrame &inlineFrame = inlineFrames.emplace_back();                                      \
-        inlineFrame.callee = inlineCallee;                                                              \
-        inlineFrame.thisObject = thisObject;                                                            \
-        inlineFrame.scope = scopeChain;                                                                 \
-        inlineFrame.argumentBase = argumentBase;                                                        \
-        inlineFrame.argumentCount = argumentCount;                                                      \
-        inlineFrame.sp = inlineBase;                                                                    \
-        inlineFrame.handlerBase = handlerBase;                                                          \
-        inlineFrame.block = block;                                                                      \
-        inlineFrame.pc = pc;                                                                            \
+        /* set field by field: a record built whole would be read wider than it was written */      \
+        ESInlineFrame &inlineFrame = inlineFrames.emplace_back();                                   \
+        inlineFrame.callee = inlineCallee;                                                          \
+        inlineFrame.thisObject = thisObject;                                                        \
+        inlineFrame.scope = scopeChain;                                                             \
+        inlineFrame.argumentBase = argumentBase;                                                    \
+        inlineFrame.argumentCount = argumentCount;                                                  \
+        inlineFrame.sp = inlineBase;                                                                \
+        inlineFrame.handlerBase = handlerBase;                                                      \
+        inlineFrame.block = block;                                                                  \
+        inlineFrame.pc = pc;                                                                        \
         argumentCount = inlineCount;                                                                \
         argumentBase = stack + inlineBase;                                                          \
         scopeChain = inlineScope;                                                                   \
         for (int inlineSlot = 0; inlineSlot < inlineLocals; ++inlineSlot)                           \
-            stack[stackPointer++] = ESValue();                                                          \
+            stack[stackPointer++] = ESValue();                                                      \
         thisObject = inlineThis;                                                                    \
-        handlerBase = handlers.size();                                                                  \
-        pc = 0;                                                                                         \
+        handlerBase = handlers.size();                                                              \
+        pc = 0;                                                                                     \
         ENTER_CODE(inlineBody);                                                                     \
-        if (asksHost && !keepRunning())                                                                 \
-            throw ESStopRequest();                                                                      \
-        firstLook = true;                                                                               \
-        slowStep = true;                                                                                \
+        if (asksHost && !keepRunning())                                                             \
+            throw ESStopRequest();                                                                  \
+        firstLook = true;                                                                           \
+        slowStep = true;                                                                            \
     } while (0)
     // Back to the caller of the function running in this loop, as the end of callFunction would
     // leave it.
-#define LEAVE_INLINE_FRAME()                                                                            \
-    do {                                                                                                \
+#define LEAVE_INLINE_FRAME()                                                                        \
+    do {                                                                                            \
         const ESInlineFrame &frame = inlineFrames.back();                                           \
-        if (handlers.size() > handlerBase)                                                              \
-            handlers.resize(handlerBase);                                                               \
-        thisObject = frame.thisObject;                                                                  \
-        argumentBase = frame.argumentBase;                                                              \
-        argumentCount = frame.argumentCount;                                                            \
-        scopeChain = frame.scope;                                                                       \
-        stackPointer = frame.sp;                                                                        \
-        handlerBase = frame.handlerBase;                                                                \
-        pc = frame.pc;                                                                                  \
-        ENTER_CODE(frame.block);                                                                        \
-        inlineFrames.pop_back();                                                                        \
+        if (handlers.size() > handlerBase)                                                          \
+            handlers.resize(handlerBase);                                                           \
+        thisObject = frame.thisObject;                                                              \
+        argumentBase = frame.argumentBase;                                                          \
+        argumentCount = frame.argumentCount;                                                        \
+        scopeChain = frame.scope;                                                                   \
+        stackPointer = frame.sp;                                                                    \
+        handlerBase = frame.handlerBase;                                                            \
+        pc = frame.pc;                                                                              \
+        ENTER_CODE(frame.block);                                                                    \
+        inlineFrames.pop_back();                                                                    \
     } while (0)
     int32_t pc = 0;
 #define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])

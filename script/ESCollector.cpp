@@ -14,30 +14,15 @@ size_t stringUnits(qsizetype chars) { return 1 + size_t(chars) * sizeof(QChar) /
 
 // Records of computed strings that collections released, taken again by the next strings of any
 // context instead of going back to the heap one by one.
-struct StringCellPool
+ESRecordPool &cellPool()
 {
-    static constexpr size_t Limit = 16384;
-    std::vector<void *> cells;
-    ~StringCellPool()
-    {
-        for (void *p : cells)
-            ::operator delete(p);
-    }
-};
-StringCellPool &cellPool()
-{
-    static StringCellPool pool;
+    static ESRecordPool pool(16384);
     return pool;
 }
 void releaseCell(ESString *cell)
 {
-    StringCellPool &pool = cellPool();
-    if (pool.cells.size() >= StringCellPool::Limit) {
-        delete cell;
-        return;
-    }
     cell->~ESString();
-    pool.cells.push_back(cell);
+    cellPool().give(cell);
 }
 } // namespace
 
@@ -54,15 +39,7 @@ ESValue ESContext::newString(const QString &text)
 
 ESValue ESContext::adoptString(std::shared_ptr<QString> buffer, qsizetype length, qsizetype newChars)
 {
-    StringCellPool &pool = cellPool();
-    void *memory;
-    if (pool.cells.empty()) {
-        memory = ::operator new(sizeof(ESString));
-    } else {
-        memory = pool.cells.back();
-        pool.cells.pop_back();
-    }
-    ESString *cell = new (memory) ESString(std::move(buffer), length);
+    ESString *cell = new (cellPool().take(sizeof(ESString))) ESString(std::move(buffer), length);
     cell->next = m_strings;
     m_strings = cell;
     m_allocatedSinceCollect += stringUnits(newChars);
@@ -197,6 +174,11 @@ void ESContext::markRoots()
         markObject(f->thisObject);
         markObject(f->scope);
         markValue(f->top);
+    }
+    for (const ESInlineFrame &f : inlineFrames) {
+        markObject(f.callee);
+        markObject(f.thisObject);
+        markObject(f.scope);
     }
     for (const ESTryHandler &h : tryHandlers) {
         markObject(h.scope);

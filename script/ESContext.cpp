@@ -256,23 +256,43 @@ ESObject *ESContext::lookup(ESAtom *atom, ESValue &out)
     return globalObject;
 }
 
-void ESContext::assign(ESAtom *atom, const ESValue &value)
+ESObject *ESContext::assignmentScope(ESAtom *atom, int &index) const
 {
     for (ESObject *node = scopeChain; node; node = node->prototype) {
         ESObject *scope = node->value.object;
-        const int i = scope->find(atom);
-        if (i >= 0 && scope->klass->baseAccess) {
-            ESProperty &p = scope->properties[size_t(i)];
-            if (!(p.attributes & ReadOnly))
-                p.value = value;
-            return;
-        }
-        if (i >= 0 || scope->hasProperty(atom)) {
-            scope->klass->put(this, scope, atom, value);
-            return;
-        }
+        index = scope->find(atom);
+        if (index >= 0 || scope->hasProperty(atom))
+            return scope;
     }
-    put(globalObject, atom, value);
+    index = -1;
+    return nullptr;
+}
+
+bool ESContext::assignInPlace(ESAtom *atom, const ESValue &value)
+{
+    int i;
+    ESObject *scope = assignmentScope(atom, i);
+    if (!scope) {
+        scope = globalObject;
+        i = scope->klass->baseAccess ? scope->find(atom) : -1;
+    }
+    if (i < 0 || !scope->klass->baseAccess)
+        return false;
+    ESProperty &p = scope->properties[size_t(i)];
+    if (!(p.attributes & ReadOnly))
+        p.value = value;
+    return true;
+}
+
+void ESContext::assign(ESAtom *atom, const ESValue &value)
+{
+    if (assignInPlace(atom, value))
+        return;
+    int i;
+    if (ESObject *scope = assignmentScope(atom, i))
+        scope->klass->put(this, scope, atom, value);
+    else
+        put(globalObject, atom, value);
 }
 
 bool ESContext::deleteName(ESAtom *atom)
@@ -325,6 +345,40 @@ struct StackGuard
 };
 } // namespace
 
+ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arguments, ESObject *scope)
+{
+    ESObject *node = allocObject();
+    node->prototype = scope;
+    ESObject *activation = newObject(nullptr, activationClass);
+    const int32_t params = block->parameterCount;
+    const int32_t locals = block->localCount;
+    activation->properties.resize(size_t(n + locals));
+    for (int i = 0; i < n; ++i) {
+        ESProperty &p = activation->properties[size_t(i)];
+        if (i < params && size_t(i) < block->names.size()) {
+            p.name = block->names[size_t(i)].name;
+            p.attributes = block->names[size_t(i)].attributes;
+        } else {
+            p.name = nullptr;
+            p.attributes = DontEnum;
+        }
+        p.value = arguments[i];
+    }
+    for (int j = 0; j < locals; ++j) {
+        ESProperty &p = activation->properties[size_t(n + j)];
+        const ESProperty &name = block->names[size_t(params + j)];
+        p.name = name.name;
+        p.attributes = name.attributes;
+        p.value = ESValue();
+    }
+    if (activation->properties.size() > 12) {
+        activation->index = new ESPropertyIndex;
+        activation->index->rebuild(activation->properties);
+    }
+    node->value = ESValue::fromObject(activation);
+    return node;
+}
+
 void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
 {
     if (stackPointer >= stackCapacity)
@@ -369,36 +423,7 @@ void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
     argumentBase = stack + spBefore;
     scopeChain = code->scope;
     if (block->activationObject()) {
-        ESObject *node = allocObject();
-        node->prototype = scopeChain;
-        ESObject *activation = newObject(nullptr, activationClass);
-        const int32_t params = block->parameterCount;
-        const int32_t locals = block->localCount;
-        activation->properties.resize(size_t(n + locals));
-        for (int i = 0; i < n; ++i) {
-            ESProperty &p = activation->properties[size_t(i)];
-            if (i < params && size_t(i) < block->names.size()) {
-                p.name = block->names[size_t(i)].name;
-                p.attributes = block->names[size_t(i)].attributes;
-            } else {
-                p.name = nullptr;
-                p.attributes = DontEnum;
-            }
-            p.value = argumentBase[i];
-        }
-        for (int j = 0; j < locals; ++j) {
-            ESProperty &p = activation->properties[size_t(n + j)];
-            const ESProperty &name = block->names[size_t(params + j)];
-            p.name = name.name;
-            p.attributes = name.attributes;
-            p.value = ESValue();
-        }
-        if (activation->properties.size() > 12) {
-            activation->index = new ESPropertyIndex;
-            activation->index->rebuild(activation->properties);
-        }
-        node->value = ESValue::fromObject(activation);
-        scopeChain = node;
+        scopeChain = newActivation(block, n, argumentBase, scopeChain);
     } else {
         const int32_t locals = block->localCount;
         if (stackPointer + locals > stackCapacity)
@@ -421,9 +446,11 @@ void ESContext::callInternal(ESObject *callee, ESObject *thisObj, int n, const E
     if (stackPointer + n + 1 > stackCapacity)
         stackOverflow();
     const int32_t before = stackPointer;
-    stack[stackPointer++] = resultRegister;
+    ESValue *const frame = stack + before;
+    frame[0] = resultRegister;
     for (int i = 0; i < n; ++i)
-        stack[stackPointer++] = arguments[i];
+        frame[1 + i] = arguments[i];
+    stackPointer = before + 1 + n;
     try {
         callFunction(callee, thisObj, n);
     } catch (...) {
@@ -556,13 +583,40 @@ ESObject *ESContext::newArray(uint32_t count, const ESValue *values)
     return a;
 }
 
-// Arrays read their elements with the base read (their class changes only the write).
+// Arrays read their elements with the base read (their class changes only the write). An array's
+// names are unique and those the engine makes hold element i right after the length: an entry of
+// that name there is the one a search would find.
 ESValue ESContext::getIndex(ESObject *object, uint32_t i)
 {
-    return object->klass == arrayClass ? baseGet(object, ESAtom::fromUint(i)) : get(object, ESAtom::fromUint(i));
+    ESAtom *atom = ESAtom::fromUint(i);
+    if (object->klass != arrayClass)
+        return get(object, atom);
+    const size_t at = size_t(i) + 1;
+    if (at < object->properties.size() && object->properties[at].name == atom)
+        return object->properties[at].value;
+    return baseGet(object, atom);
 }
 
-void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value) { put(object, ESAtom::fromUint(i), value); }
+void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value)
+{
+    ESAtom *atom = ESAtom::fromUint(i);
+    std::vector<ESProperty> &props = object->properties;
+    const size_t at = size_t(i) + 1;
+    // An element of an engine array written over where it is: the array class's write, step by step.
+    if (object->klass == arrayClass && !object->callCode && i < 2147483647u && at < props.size() &&
+        props[at].name == atom && props[0].name == ESAtom::length && props[0].value.tag == TagNumber) {
+        ESProperty &p = props[at];
+        if (!(p.attributes & ReadOnly))
+            p.value = value;
+        ESProperty &length = props[0];
+        const double held = length.value.number;
+        const uint32_t len = held >= 0 && held < 4294967296.0 ? uint32_t(held) : toUint32(length.value);
+        if (i >= len && !(length.attributes & ReadOnly))
+            length.value = ESValue::fromNumber(double(i) + 1);
+        return;
+    }
+    put(object, atom, value);
+}
 
 bool ESContext::deleteIndex(ESObject *object, uint32_t i) { return object->deleteProperty(ESAtom::fromUint(i)); }
 

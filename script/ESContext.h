@@ -31,6 +31,22 @@ struct ESSavedFrame
     ESValue top;
 };
 
+// The caller of a script function that runs in its caller's interpreter loop: what the end of
+// the call gives back (as callFunction's frame would) and where the caller goes on. The collector
+// reads the objects as roots.
+struct ESInlineFrame
+{
+    ESObject *callee;
+    ESObject *thisObject;
+    ESObject *scope;
+    ESValue *argumentBase;
+    int32_t argumentCount;
+    int32_t sp;
+    size_t handlerBase;
+    ESCodeBlock *block;
+    int32_t pc;
+};
+
 // A try block open in some running code: where to resume and the registers to resume with.
 struct ESTryHandler
 {
@@ -92,10 +108,18 @@ public:
     // Scope chain.
     ESObject *lookup(ESAtom *atom, ESValue &out);
     void assign(ESAtom *atom, const ESValue &value);
+    // assign() when it writes over an entry where it is (nothing else runs); false: nothing done.
+    bool assignInPlace(ESAtom *atom, const ESValue &value);
+    // The scope an assignment to the name goes to, or null for the global object; index is the
+    // scope's own entry of the name (-1: the name is on the scope's prototypes).
+    ESObject *assignmentScope(ESAtom *atom, int &index) const;
     bool deleteName(ESAtom *atom);
 
     // Calls.
     void callFunction(ESObject *callee, ESObject *thisObj, int argumentCount);
+    // The scope node of a call of the block that keeps its names in an activation object, within
+    // scope: the n arguments and the locals as the activation's entries.
+    ESObject *newActivation(ESCodeBlock *block, int n, const ESValue *arguments, ESObject *scope);
     void call(ESObject *callee, ESObject *thisObj, int argumentCount, const ESValue *arguments, ESValue &result);
     ESObject *construct(ESObject *constructor, int argumentCount, const ESValue *arguments);
 
@@ -290,6 +314,7 @@ public:
     // Suspended frames, innermost first, and the open try blocks of all running code.
     ESSavedFrame *savedFrames = nullptr;
     std::vector<ESTryHandler> tryHandlers;
+    std::vector<ESInlineFrame> inlineFrames;
     // Levels of execute and evaluate running.
     int runDepth = 0;
     // Names the compiler made in this context (for-in enumerators, replaced declarations). Counted per

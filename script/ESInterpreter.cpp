@@ -257,6 +257,51 @@ void ESContext::resumeAtHandler(std::vector<ESTryHandler> &handlers, int32_t &pc
     pc = h.pc;
 }
 
+// lookup() when the scope that holds the name, or the global object when none does, reads its
+// properties in place (nothing else runs); false leaves it to lookup().
+static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
+{
+    for (const ESObject *node = c->scopeChain; node; node = node->prototype) {
+        const ESObject *scope = node->value.object;
+        if (const ESProperty *p = scope->findInChain(atom)) {
+            if (!scope->klass->baseAccess)
+                return false;
+            out = p->value;
+            return true;
+        }
+    }
+    const ESObject *global = c->globalObject;
+    if (!global->klass->baseAccess)
+        return false;
+    const ESProperty *p = global->findInChain(atom);
+    out = p ? p->value : ESValue();
+    return true;
+}
+
+// Whether a call runs in the caller's loop: a script function.
+static inline bool callInLoop(const ESObject *callee) { return callee->methodId < 0 && callee->callCode->body; }
+
+// The instructions that start on the local copies of the registers (see execute).
+static constexpr bool usesLocalRegisters(unsigned op)
+{
+    switch (op) {
+    case OP_NUM: case OP_NUM_0: case OP_NUM_1: case OP_NUM_2: case OP_NUM_3: case OP_NUM_4: case OP_NUM_M1:
+    case OP_NULL: case OP_TRUE: case OP_FALSE: case OP_UNDEFINED: case OP_THIS: case OP_STR:
+    case OP_DROP: case OP_DUP: case OP_VOID: case OP_DUP2:
+    case OP_GETW: case OP_PUTW: case OP_GETG: case OP_GETA: case OP_GETL: case OP_GETAM: case OP_GETLM: case OP_GETF:
+    case OP_PUTG: case OP_PUTA: case OP_PUTL: case OP_PUTAM: case OP_PUTLM: case OP_PUTF:
+    case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD:
+    case OP_BITAND: case OP_BITOR: case OP_BITXOR: case OP_SHL: case OP_SHR: case OP_USHR:
+    case OP_INCG: case OP_DECG: case OP_INCA: case OP_DECA: case OP_INCL: case OP_DECL:
+    case OP_INCM: case OP_DECAM: case OP_INCLM: case OP_DECLM:
+    case OP_LT: case OP_LE: case OP_EQ: case OP_NE: case OP_LOGNOT: case OP_J: case OP_JT: case OP_JF:
+    case OP_JLT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ESContext::execute(ESCodeBlock *block)
 {
     // A plain context always answers true: only a class of its own is asked, before the first
@@ -269,12 +314,103 @@ void ESContext::execute(ESCodeBlock *block)
     RunLevel level(this);
     std::vector<ESTryHandler> &handlers = tryHandlers;
     const uint8_t *code = block->code;
-    const uint32_t *const lines = block->lines;
+    const uint32_t *lines = block->lines;
     ESAtom *const *atoms = block->atoms.data();
     // The activation forms of the slot instructions address the stack frame when the function keeps
     // its frame there (ESCodeBlock::namesCaptured).
-    const bool inActivation = block->activationObject();
+    bool inActivation = block->activationObject();
 #define FRAME_SLOT(i) (inActivation ? scopeChain->value.object->properties[size_t(i)].value : argumentBase[(i)])
+    // The frame's arguments and locals stay where they are while the code runs.
+    ESValue *args = argumentBase;
+    ESValue *locals = argumentBase + argumentCount;
+    // Script functions called from here run in this loop (see callInLoop); their callers wait in
+    // inlineFrames above frameBase. handlerBase is where the running function's try blocks begin.
+    const size_t frameBase = inlineFrames.size();
+    size_t handlerBase = level.handlerBase;
+    // The running code and its frame, from the registers: at the start and when a caller resumes.
+#define ENTER_CODE(b)                                                                                   \
+    do {                                                                                                \
+        block = (b);                                                                                    \
+        code = block->code;                                                                             \
+        lines = block->lines;                                                                           \
+        atoms = block->atoms.data();                                                                    \
+        inActivation = block->activationObject();                                                       \
+        args = argumentBase;                                                                            \
+        locals = argumentBase + argumentCount;                                                          \
+    } while (0)
+    // A call of a script function made in this loop: the steps of callFunction in its order, the
+    // caller kept in inlineFrames.
+#define ENTER_INLINE(calleeObject, thisArgument, count)                                             \
+    do {                                                                                            \
+        ESObject *const inlineCallee = (calleeObject);                                              \
+        ESObject *inlineThis = (thisArgument);                                                      \
+        int inlineCount = (count);                                                                  \
+        if (stackPointer >= stackCapacity)                                                          \
+            stackOverflow();                                                                        \
+        if (!inlineThis)                                                                            \
+            inlineThis = globalObject;                                                              \
+        ESCode *const inlineCode = inlineCallee->callCode;                                          \
+        const int32_t inlineBase = stackPointer - inlineCount;                                      \
+        while (inlineCount < inlineCode->paramCount) {                                              \
+            if (stackPointer >= stackCapacity) {                                                    \
+                stackPointer = inlineBase;                                                          \
+                stackOverflow();                                                                    \
+            }                                                                                       \
+            stack[stackPointer++] = ESValue();                                                      \
+            ++inlineCount;                                                                          \
+        }                                                                                           \
+        ESCodeBlock *const inlineBody = inlineCode->body;                                           \
+        /* an activation is made before the caller is put aside, as callFunction makes it */        \
+        ESObject *inlineScope = inlineCode->scope;                                                  \
+        const int32_t inlineLocals = inlineBody->activationObject() ? 0 : inlineBody->localCount;   \
+        if (inlineBody->activationObject())                                                         \
+            inlineScope = newActivation(inlineBody, inlineCount, stack + inlineBase, inlineScope);  \
+        else if (stackPointer + inlineLocals > stackCapacity) {                                     \
+            stackPointer = inlineBase;                                                              \
+            stackOverflow();                                                                        \
+        }                                                                                           \
+        /* set field by field: a record built whole would be read wider than it was written */      \
+        ESInlineFrame &inlineFrame = inlineFrames.emplace_back();                                   \
+        inlineFrame.callee = inlineCallee;                                                          \
+        inlineFrame.thisObject = thisObject;                                                        \
+        inlineFrame.scope = scopeChain;                                                             \
+        inlineFrame.argumentBase = argumentBase;                                                    \
+        inlineFrame.argumentCount = argumentCount;                                                  \
+        inlineFrame.sp = inlineBase;                                                                \
+        inlineFrame.handlerBase = handlerBase;                                                      \
+        inlineFrame.block = block;                                                                  \
+        inlineFrame.pc = pc;                                                                        \
+        argumentCount = inlineCount;                                                                \
+        argumentBase = stack + inlineBase;                                                          \
+        scopeChain = inlineScope;                                                                   \
+        for (int inlineSlot = 0; inlineSlot < inlineLocals; ++inlineSlot)                           \
+            stack[stackPointer++] = ESValue();                                                      \
+        thisObject = inlineThis;                                                                    \
+        handlerBase = handlers.size();                                                              \
+        pc = 0;                                                                                     \
+        ENTER_CODE(inlineBody);                                                                     \
+        if (asksHost && !keepRunning())                                                             \
+            throw ESStopRequest();                                                                  \
+        firstLook = true;                                                                           \
+        slowStep = true;                                                                            \
+    } while (0)
+    // Back to the caller of the function running in this loop, as the end of callFunction would
+    // leave it.
+#define LEAVE_INLINE_FRAME()                                                                        \
+    do {                                                                                            \
+        const ESInlineFrame &frame = inlineFrames.back();                                           \
+        if (handlers.size() > handlerBase)                                                          \
+            handlers.resize(handlerBase);                                                           \
+        thisObject = frame.thisObject;                                                              \
+        argumentBase = frame.argumentBase;                                                          \
+        argumentCount = frame.argumentCount;                                                        \
+        scopeChain = frame.scope;                                                                   \
+        stackPointer = frame.sp;                                                                    \
+        handlerBase = frame.handlerBase;                                                            \
+        pc = frame.pc;                                                                              \
+        ENTER_CODE(frame.block);                                                                    \
+        inlineFrames.pop_back();                                                                    \
+    } while (0)
     int32_t pc = 0;
 #define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])
 #define PUSH(v)                                                                                         \
@@ -286,13 +422,40 @@ void ESContext::execute(ESCodeBlock *block)
     } while (0)
 #define POP() (resultRegister = stack[--stackPointer])
 #if defined(__GNUC__)
+    // The instructions that neither allocate nor call (and the quick cases of some that may) keep
+    // the top of the stack and the stack pointer in local variables, which stay in registers; the
+    // others work on the context's registers. SYNC writes the local copies back, RELOAD reads them.
+    ESValue acc;
+    int32_t sp = 0;
+    ESValue *stk = stack;
+    // The global object's entries: they move only when it grows, on the context's registers.
+    ESProperty *globals = globalObject->properties.data();
+#define ACC acc
+#define SP sp
+#define STK stk
+// The line is set there too: only the instructions on the context's registers can fail or let
+// anything else run, so the others leave it alone.
+#define SYNC() (resultRegister = acc, stackPointer = sp, currentLine = lines[pc - 1])
+#define RELOAD() (acc = resultRegister, sp = stackPointer, stk = stack, globals = globalObject->properties.data())
     // Each instruction ends in a jump of its own to the next one's code (a jump the processor
-    // predicts per instruction), with no range check: every byte value has an entry.
+    // predicts per instruction), with no range check: every byte value has an entry. One table
+    // serves after an instruction on the context's registers, the other after one on the local
+    // copies; an instruction of the other kind is reached through a step that moves them over.
     static const void *dispatch[256];
+    static const void *local[256];
     if (!dispatch[0]) {
         for (const void *&entry : dispatch)
             entry = &&undefinedOpcode;
-#define ES_DISPATCH_ENTRY(name, a, b) dispatch[OP_##name] = &&op_##name;
+        for (const void *&entry : local)
+            entry = &&syncUndefined;
+#define ES_DISPATCH_ENTRY(name, a, b)                                                                   \
+    if (usesLocalRegisters(OP_##name)) {                                                                \
+        dispatch[OP_##name] = &&reload_##name;                                                          \
+        local[OP_##name] = &&op_##name;                                                                 \
+    } else {                                                                                            \
+        dispatch[OP_##name] = &&op_##name;                                                              \
+        local[OP_##name] = &&sync_##name;                                                               \
+    }
         ES_OPCODES(ES_DISPATCH_ENTRY)
 #undef ES_DISPATCH_ENTRY
     }
@@ -306,33 +469,87 @@ void ESContext::execute(ESCodeBlock *block)
         op = code[pc++];                                                                                \
         goto *dispatch[op];                                                                             \
     }
+// After an instruction that allocates nothing and calls nothing: a collection cannot have fallen due
+// since the last look, except before the first look of this run (at the start, after a catch).
+#define NEXT_PURE                                                                                       \
+    {                                                                                                   \
+        if (slowStep) {                                                                                 \
+            resultRegister = acc;                                                                       \
+            stackPointer = sp;                                                                          \
+            if (asksHost && !keepRunning())                                                             \
+                throw ESStopRequest();                                                                  \
+            if (firstLook) {                                                                            \
+                firstLook = false;                                                                      \
+                collectIfDue();                                                                         \
+            }                                                                                           \
+            slowStep = asksHost;                                                                        \
+            RELOAD();                                                                                   \
+        }                                                                                               \
+        op = code[pc++];                                                                                \
+        goto *local[op];                                                                                \
+    }
 #else
+#define ACC resultRegister
+#define SP stackPointer
+#define globals (globalObject->properties.data())
+#define STK stack
+#define SYNC() ((void)0)
+#define RELOAD() ((void)0)
 #define OPLABEL(name)
 #define NEXT break
+#define NEXT_PURE break
 #endif
+    // PUSH and POP on the local copies.
+#define LPUSH(v)                                                                                        \
+    do {                                                                                                \
+        if (SP >= stackCapacity) {                                                                      \
+            SYNC();                                                                                     \
+            stackOverflow();                                                                            \
+        }                                                                                               \
+        STK[SP++] = ACC;                                                                                \
+        ACC = (v);                                                                                      \
+    } while (0)
+#define LPOP() (ACC = STK[--SP])
     unsigned op;
+    bool firstLook;
+    // Whether the end of an instruction on the local copies has more to do than go on: ask the
+    // host, or take the first look of the run.
+    bool slowStep;
     for (;;) {
         try {
+            firstLook = true;
+            slowStep = true;
             for (;;) {
                 currentLine = lines[pc];
                 op = code[pc++];
 #if defined(__GNUC__)
                 goto *dispatch[op];
+                // The steps between the two kinds of instruction.
+#define ES_REGISTER_STEPS(name, a, b)                                                                   \
+    reload_##name : RELOAD();                                                                           \
+    goto op_##name;                                                                                     \
+    sync_##name : SYNC();                                                                               \
+    goto op_##name;
+                ES_OPCODES(ES_REGISTER_STEPS)
+#undef ES_REGISTER_STEPS
+            syncUndefined:
+                SYNC();
+                goto undefinedOpcode;
 #endif
                 switch (op) {
-                case OP_NUM: OPLABEL(NUM) PUSH(ESValue::fromNumber(block->numbers[U16()])); NEXT;
-                case OP_NUM_0: OPLABEL(NUM_0) PUSH(ESValue::fromNumber(0)); NEXT;
-                case OP_NUM_1: OPLABEL(NUM_1) PUSH(ESValue::fromNumber(1)); NEXT;
-                case OP_NUM_2: OPLABEL(NUM_2) PUSH(ESValue::fromNumber(2)); NEXT;
-                case OP_NUM_3: OPLABEL(NUM_3) PUSH(ESValue::fromNumber(3)); NEXT;
-                case OP_NUM_4: OPLABEL(NUM_4) PUSH(ESValue::fromNumber(4)); NEXT;
-                case OP_NUM_M1: OPLABEL(NUM_M1) PUSH(ESValue::fromNumber(-1)); NEXT;
-                case OP_NULL: OPLABEL(NULL) PUSH(ESValue::nullValue()); NEXT;
-                case OP_TRUE: OPLABEL(TRUE) PUSH(ESValue::fromBool(true)); NEXT;
-                case OP_FALSE: OPLABEL(FALSE) PUSH(ESValue::fromBool(false)); NEXT;
-                case OP_UNDEFINED: OPLABEL(UNDEFINED) PUSH(ESValue()); NEXT;
-                case OP_THIS: OPLABEL(THIS) PUSH(ESValue::fromObject(thisObject)); NEXT;
-                case OP_STR: OPLABEL(STR) PUSH(ESValue::fromAtom(atoms[U16()])); NEXT;
+                case OP_NUM: OPLABEL(NUM) LPUSH(ESValue::fromNumber(block->numbers[U16()])); NEXT_PURE;
+                case OP_NUM_0: OPLABEL(NUM_0) LPUSH(ESValue::fromNumber(0)); NEXT_PURE;
+                case OP_NUM_1: OPLABEL(NUM_1) LPUSH(ESValue::fromNumber(1)); NEXT_PURE;
+                case OP_NUM_2: OPLABEL(NUM_2) LPUSH(ESValue::fromNumber(2)); NEXT_PURE;
+                case OP_NUM_3: OPLABEL(NUM_3) LPUSH(ESValue::fromNumber(3)); NEXT_PURE;
+                case OP_NUM_4: OPLABEL(NUM_4) LPUSH(ESValue::fromNumber(4)); NEXT_PURE;
+                case OP_NUM_M1: OPLABEL(NUM_M1) LPUSH(ESValue::fromNumber(-1)); NEXT_PURE;
+                case OP_NULL: OPLABEL(NULL) LPUSH(ESValue::nullValue()); NEXT_PURE;
+                case OP_TRUE: OPLABEL(TRUE) LPUSH(ESValue::fromBool(true)); NEXT_PURE;
+                case OP_FALSE: OPLABEL(FALSE) LPUSH(ESValue::fromBool(false)); NEXT_PURE;
+                case OP_UNDEFINED: OPLABEL(UNDEFINED) LPUSH(ESValue()); NEXT_PURE;
+                case OP_THIS: OPLABEL(THIS) LPUSH(ESValue::fromObject(thisObject)); NEXT_PURE;
+                case OP_STR: OPLABEL(STR) LPUSH(ESValue::fromAtom(atoms[U16()])); NEXT_PURE;
                 case OP_NEW: OPLABEL(NEW) {
                     ESValue &f = resultRegister;
                     if (f.tag != TagObject || !f.object->constructCode)
@@ -350,9 +567,9 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = ESValue::fromObject(o);
                     NEXT;
                 }
-                case OP_DROP: OPLABEL(DROP) POP(); NEXT;
-                case OP_DUP: OPLABEL(DUP) PUSH(resultRegister); NEXT;
-                case OP_VOID: OPLABEL(VOID) resultRegister = ESValue(); NEXT;
+                case OP_DROP: OPLABEL(DROP) LPOP(); NEXT_PURE;
+                case OP_DUP: OPLABEL(DUP) LPUSH(ACC); NEXT_PURE;
+                case OP_VOID: OPLABEL(VOID) ACC = ESValue(); NEXT_PURE;
                 case OP_TYPEOF: OPLABEL(TYPEOF) resultRegister = typeOf(resultRegister); NEXT;
                 case OP_ENUM: OPLABEL(ENUM)
                     toObject(resultRegister);
@@ -430,6 +647,10 @@ void ESContext::execute(ESCodeBlock *block)
                     if (holder->klass == activationClass)
                         holder = globalObject;
                     checkCallable(this, f, n);
+                    if (callInLoop(f.object)) {
+                        ENTER_INLINE(f.object, holder, n);
+                        continue;
+                    }
                     callFunction(f.object, holder, n);
                     NEXT;
                 }
@@ -453,6 +674,10 @@ void ESContext::execute(ESCodeBlock *block)
                     }
                     PUSH(resultRegister);
                     checkCallable(this, f, n);
+                    if (callInLoop(f.object)) {
+                        ENTER_INLINE(f.object, globalObject, n);
+                        continue;
+                    }
                     callFunction(f.object, globalObject, n);
                     NEXT;
                 }
@@ -467,30 +692,77 @@ void ESContext::execute(ESCodeBlock *block)
                     const int n = int(U16());
                     ESValue f = resultRegister;
                     checkCallable(this, f, n);
+                    if (callInLoop(f.object)) {
+                        ENTER_INLINE(f.object, globalObject, n);
+                        continue;
+                    }
                     callFunction(f.object, globalObject, n);
                     NEXT;
                 }
                 case OP_GETW: OPLABEL(GETW) {
+                    ESAtom *a = atoms[U16()];
+                    ESValue found;
+                    if (lookupInPlace(this, a, found)) {
+                        LPUSH(found);
+                        NEXT_PURE;
+                    }
+                    SYNC();
                     ESValue v;
-                    lookup(atoms[U16()], v);
+                    lookup(a, v);
                     PUSH(v);
                     NEXT;
                 }
-                case OP_GETF: OPLABEL(GETF) resultRegister = getProperty(this, resultRegister, atoms[U16()]); NEXT;
-                case OP_GETG: OPLABEL(GETG) PUSH(globalObject->properties[U16()].value); NEXT;
-                case OP_GETA: OPLABEL(GETA) PUSH(argumentBase[U16()]); NEXT;
-                case OP_GETL: OPLABEL(GETL) PUSH(argumentBase[argumentCount + int32_t(U16())]); NEXT;
-                case OP_GETAM: OPLABEL(GETAM) PUSH(FRAME_SLOT(U16())); NEXT;
-                case OP_GETLM: OPLABEL(GETLM) PUSH(FRAME_SLOT(argumentCount + int32_t(U16()))); NEXT;
+                case OP_GETF: OPLABEL(GETF) {
+                    ESAtom *a = atoms[U16()];
+                    // the base read of an object of the engine's own classes reads in place
+                    if (ACC.tag == TagObject && ACC.object->klass->baseAccess) {
+                        const ESProperty *p = ACC.object->findInChain(a);
+                        ACC = p ? p->value : ESValue();
+                        NEXT_PURE;
+                    }
+                    SYNC();
+                    resultRegister = getProperty(this, resultRegister, a);
+                    NEXT;
+                }
+                case OP_GETG: OPLABEL(GETG) LPUSH(globals[U16()].value); NEXT_PURE;
+                case OP_GETA: OPLABEL(GETA) LPUSH(args[U16()]); NEXT_PURE;
+                case OP_GETL: OPLABEL(GETL) LPUSH(locals[U16()]); NEXT_PURE;
+                case OP_GETAM: OPLABEL(GETAM) LPUSH(FRAME_SLOT(U16())); NEXT_PURE;
+                case OP_GETLM: OPLABEL(GETLM) LPUSH(FRAME_SLOT(argumentCount + int32_t(U16()))); NEXT_PURE;
                 case OP_GETX: OPLABEL(GETX) {
                     ESAtom *a = toAtom(resultRegister);
                     POP();
                     resultRegister = getProperty(this, resultRegister, a);
                     NEXT;
                 }
-                case OP_PUTW: OPLABEL(PUTW) assign(atoms[U16()], resultRegister); POP(); NEXT;
+                case OP_PUTW: OPLABEL(PUTW) {
+                    ESAtom *a = atoms[U16()];
+                    const ESValue value = ACC;
+                    if (assignInPlace(a, value)) {
+                        LPOP();
+                        NEXT_PURE;
+                    }
+                    SYNC();
+                    assign(a, resultRegister);
+                    POP();
+                    NEXT;
+                }
                 case OP_PUTF: OPLABEL(PUTF) {
                     ESAtom *a = atoms[U16()];
+                    // the base write over a property the object has: in place
+                    if (ACC.tag == TagObject && ACC.object->klass->baseAccess) {
+                        ESObject *target = ACC.object;
+                        const int i = target->find(a);
+                        if (i >= 0) {
+                            ESProperty &p = target->properties[size_t(i)];
+                            if (!(p.attributes & ReadOnly))
+                                p.value = STK[SP - 1];
+                            ACC = STK[SP - 2];
+                            SP -= 2;
+                            NEXT_PURE;
+                        }
+                    }
+                    SYNC();
                     ESValue o = resultRegister;
                     ESValue v = stack[stackPointer - 1];
                     resultRegister = stack[stackPointer - 2];
@@ -499,11 +771,11 @@ void ESContext::execute(ESCodeBlock *block)
                     put(o.object, a, v);
                     NEXT;
                 }
-                case OP_PUTG: OPLABEL(PUTG) globalObject->properties[U16()].value = resultRegister; POP(); NEXT;
-                case OP_PUTA: OPLABEL(PUTA) argumentBase[U16()] = resultRegister; POP(); NEXT;
-                case OP_PUTL: OPLABEL(PUTL) argumentBase[argumentCount + int32_t(U16())] = resultRegister; POP(); NEXT;
-                case OP_PUTAM: OPLABEL(PUTAM) FRAME_SLOT(U16()) = resultRegister; POP(); NEXT;
-                case OP_PUTLM: OPLABEL(PUTLM) FRAME_SLOT(argumentCount + int32_t(U16())) = resultRegister; POP(); NEXT;
+                case OP_PUTG: OPLABEL(PUTG) globals[U16()].value = ACC; LPOP(); NEXT_PURE;
+                case OP_PUTA: OPLABEL(PUTA) args[U16()] = ACC; LPOP(); NEXT_PURE;
+                case OP_PUTL: OPLABEL(PUTL) locals[U16()] = ACC; LPOP(); NEXT_PURE;
+                case OP_PUTAM: OPLABEL(PUTAM) FRAME_SLOT(U16()) = ACC; LPOP(); NEXT_PURE;
+                case OP_PUTLM: OPLABEL(PUTLM) FRAME_SLOT(argumentCount + int32_t(U16())) = ACC; LPOP(); NEXT_PURE;
                 case OP_PUTX: OPLABEL(PUTX) {
                     ESValue k = resultRegister;
                     ESValue o = stack[stackPointer - 1];
@@ -518,25 +790,27 @@ void ESContext::execute(ESCodeBlock *block)
                 // Numbers on both sides take the short way; anything else goes through arithmetic().
 #define NUMERIC_BINARY(expression)                                                                      \
     {                                                                                                   \
-        const ESValue &left = stack[--stackPointer];                                                    \
-        if (left.tag == TagNumber && resultRegister.tag == TagNumber) {                                 \
-            const double l = left.number;                                                               \
-            double &r = resultRegister.number;                                                          \
-            r = (expression);                                                                           \
-        } else {                                                                                        \
-            arithmetic(this, int(op), ESValue(left), resultRegister);                                   \
+        const ESValue &left = STK[--SP];                                                                \
+        if (left.tag == TagNumber && ACC.tag == TagNumber) {                                            \
+            const double l = left.number, r = ACC.number;                                               \
+            ACC.number = (expression);                                                                  \
+            NEXT_PURE;                                                                                  \
         }                                                                                               \
+        SYNC();                                                                                         \
+        arithmetic(this, int(op), ESValue(left), resultRegister);                                       \
         NEXT;                                                                                           \
     }
 #define BITWISE_BINARY(expression)                                                                      \
     {                                                                                                   \
-        const ESValue &left = stack[--stackPointer];                                                    \
-        if (left.tag == TagNumber && resultRegister.tag == TagNumber) {                                 \
-            const int32_t a = toInt32Fast(this, left), b = toInt32Fast(this, resultRegister);           \
-            resultRegister.number = double(expression);                                                 \
-        } else {                                                                                        \
-            arithmetic(this, int(op), ESValue(left), resultRegister);                                   \
+        const ESValue &left = STK[--SP];                                                                \
+        if (left.tag == TagNumber && ACC.tag == TagNumber) {                                            \
+            const ESValue right = ACC;                                                                  \
+            const int32_t a = toInt32Fast(this, left), b = toInt32Fast(this, right);                    \
+            ACC.number = double(expression);                                                            \
+            NEXT_PURE;                                                                                  \
         }                                                                                               \
+        SYNC();                                                                                         \
+        arithmetic(this, int(op), ESValue(left), resultRegister);                                       \
         NEXT;                                                                                           \
     }
                 case OP_ADD: OPLABEL(ADD) NUMERIC_BINARY(l + r)
@@ -577,14 +851,19 @@ void ESContext::execute(ESCodeBlock *block)
                     const uint32_t i = U16();
                     ESValue *slot;
                     switch (op) {
-                    case OP_INCG: case OP_DECG: slot = &globalObject->properties[i].value; break;
-                    case OP_INCA: case OP_DECA: slot = &argumentBase[i]; break;
-                    case OP_INCL: case OP_DECL: slot = &argumentBase[argumentCount + int32_t(i)]; break;
+                    case OP_INCG: case OP_DECG: slot = &globals[i].value; break;
+                    case OP_INCA: case OP_DECA: slot = &args[i]; break;
+                    case OP_INCL: case OP_DECL: slot = &locals[i]; break;
                     case OP_INCM: case OP_DECAM: slot = &FRAME_SLOT(i); break;
                     default: slot = &FRAME_SLOT(argumentCount + int32_t(i)); break;
                     }
                     const bool inc = op == OP_INCG || op == OP_INCA || op == OP_INCL || op == OP_INCM || op == OP_INCLM;
-                    if (slot->tag != TagNumber) {
+                    if (slot->tag == TagNumber) {
+                        slot->number += inc ? 1 : -1;
+                        NEXT_PURE;
+                    }
+                    SYNC();
+                    {
                         ESValue v = *slot;
                         convertToNumber(v);
                         // the conversion may run script code that moves the frame's storage
@@ -631,39 +910,49 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_LT: OPLABEL(LT) case OP_LE: OPLABEL(LE) {
-                    const ESValue left = stack[--stackPointer];
+                    const ESValue left = STK[--SP];
                     int r;
-                    if (left.tag == TagNumber && resultRegister.tag == TagNumber) {
-                        const double a = left.number, b = resultRegister.number;
+                    if (left.tag == TagNumber && ACC.tag == TagNumber) {
+                        const double a = left.number, b = ACC.number;
                         r = isNaNBits(a) || isNaNBits(b) ? -1 : int(op == OP_LE ? a <= b : a < b);
-                    } else {
-                        r = lessThan(this, left, resultRegister, op == OP_LE);
+                        ACC = r < 0 ? ESValue() : ESValue::fromBool(r == 1);
+                        NEXT_PURE;
                     }
+                    SYNC();
+                    r = lessThan(this, left, resultRegister, op == OP_LE);
                     resultRegister = r < 0 ? ESValue() : ESValue::fromBool(r == 1);
                     NEXT;
                 }
                 case OP_EQ: OPLABEL(EQ) case OP_NE: OPLABEL(NE) {
-                    const ESValue left = stack[--stackPointer];
-                    const uint32_t a = left.tag, b = resultRegister.tag;
+                    const ESValue left = STK[--SP];
+                    const uint32_t a = left.tag, b = ACC.tag;
                     bool eq;
                     // numbers, objects, and objects beside null or undefined answer at once
                     if (a == TagNumber && b == TagNumber)
-                        eq = left.number == resultRegister.number;
+                        eq = left.number == ACC.number;
                     else if (a == TagObject && b == TagObject)
-                        eq = left.object == resultRegister.object;
+                        eq = left.object == ACC.object;
                     else if ((a == TagObject && b <= TagNull) || (a <= TagNull && b == TagObject))
                         eq = false;
-                    else
+                    else {
+                        SYNC();
                         eq = looseEquals(left, resultRegister);
-                    resultRegister = ESValue::fromBool(op == OP_EQ ? eq : !eq);
-                    NEXT;
+                        resultRegister = ESValue::fromBool(op == OP_EQ ? eq : !eq);
+                        NEXT;
+                    }
+                    ACC = ESValue::fromBool(op == OP_EQ ? eq : !eq);
+                    NEXT_PURE;
                 }
                 case OP_IDENTITY: OPLABEL(IDENTITY) {
                     const ESValue left = stack[--stackPointer];
                     resultRegister = ESValue::fromBool(strictEquals(left, resultRegister));
                     NEXT;
                 }
-                case OP_LOGNOT: OPLABEL(LOGNOT) resultRegister = ESValue::fromBool(!toBoolean(resultRegister)); NEXT;
+                case OP_LOGNOT: OPLABEL(LOGNOT) {
+                    const ESValue v = ACC;
+                    ACC = ESValue::fromBool(!toBoolean(v));
+                    NEXT_PURE;
+                }
                 case OP_BITNOT: OPLABEL(BITNOT)
                     resultRegister = ESValue::fromNumber(double(~toInt32Fast(this, resultRegister)));
                     NEXT;
@@ -681,14 +970,15 @@ void ESContext::execute(ESCodeBlock *block)
                         pc = int32_t(target);
                     NEXT;
                 }
-                case OP_J: OPLABEL(J) pc = int32_t(U16()); NEXT;
+                case OP_J: OPLABEL(J) pc = int32_t(U16()); NEXT_PURE;
                 case OP_JT: OPLABEL(JT) case OP_JF: OPLABEL(JF) {
                     const uint32_t target = U16();
-                    const bool b = resultRegister.tag == TagBoolean ? resultRegister.number != 0 : toBoolean(resultRegister);
-                    POP();
+                    const ESValue v = ACC;
+                    const bool b = v.tag == TagBoolean ? v.number != 0 : toBoolean(v);
+                    LPOP();
                     if (b == (op == OP_JT))
                         pc = int32_t(target);
-                    NEXT;
+                    NEXT_PURE;
                 }
                 case OP_JT_DROP: OPLABEL(JT_DROP) {
                     const uint32_t target = U16();
@@ -703,10 +993,17 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_JLT: OPLABEL(JLT) {
                     const uint32_t target = U16();
-                    const ESValue left = stack[stackPointer - 1];
-                    const int r = left.tag == TagNumber && resultRegister.tag == TagNumber
-                                      ? int(left.number < resultRegister.number)
-                                      : lessThan(this, left, resultRegister, false);
+                    const ESValue left = STK[SP - 1];
+                    if (left.tag == TagNumber && ACC.tag == TagNumber) {
+                        const bool less = left.number < ACC.number;
+                        ACC = STK[SP - 2];
+                        SP -= 2;
+                        if (less)
+                            pc = int32_t(target);
+                        NEXT_PURE;
+                    }
+                    SYNC();
+                    const int r = lessThan(this, left, resultRegister, false);
                     resultRegister = stack[stackPointer - 2];
                     stackPointer -= 2;
                     if (r == 1)
@@ -714,9 +1011,17 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_RET: OPLABEL(RET)
+                    if (inlineFrames.size() > frameBase) {
+                        LEAVE_INLINE_FRAME();
+                        NEXT;
+                    }
                     return;
                 case OP_RETU: OPLABEL(RETU)
                     PUSH(ESValue());
+                    if (inlineFrames.size() > frameBase) {
+                        LEAVE_INLINE_FRAME();
+                        NEXT;
+                    }
                     return;
                 case OP_THROW: OPLABEL(THROW)
                     throw ESException(resultRegister);
@@ -724,7 +1029,7 @@ void ESContext::execute(ESCodeBlock *block)
                     handlers.push_back(ESTryHandler{int32_t(U16()), stackPointer, scopeChain, resultRegister});
                     NEXT;
                 case OP_ENDTRY: OPLABEL(ENDTRY)
-                    if (handlers.size() > level.handlerBase)
+                    if (handlers.size() > handlerBase)
                         handlers.pop_back();
                     NEXT;
                 case OP_CATCHSCOPE: OPLABEL(CATCHSCOPE) {
@@ -738,11 +1043,11 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_DUP2: OPLABEL(DUP2) {
-                    const ESValue o = stack[stackPointer - 1];
-                    const ESValue k = resultRegister;
-                    PUSH(o);
-                    PUSH(k);
-                    NEXT;
+                    const ESValue o = STK[SP - 1];
+                    const ESValue k = ACC;
+                    LPUSH(o);
+                    LPUSH(k);
+                    NEXT_PURE;
                 }
                 case OP_PUTXV: OPLABEL(PUTXV) {
                     const ESValue v = resultRegister;
@@ -767,6 +1072,9 @@ void ESContext::execute(ESCodeBlock *block)
                 collectIfDue();
             }
         } catch (const ESException &e) {
+            // callers waiting in this loop whose callee has no try block open take the throw on
+            while (inlineFrames.size() > frameBase && handlers.size() == handlerBase)
+                LEAVE_INLINE_FRAME();
             if (handlers.size() == level.handlerBase)
                 throw;
             // through a copy: the instruction counter stays in a register while instructions run
@@ -781,14 +1089,32 @@ void ESContext::execute(ESCodeBlock *block)
             } catch (const ESException &e) {
                 error = e.value;
             }
+            while (inlineFrames.size() > frameBase && handlers.size() == handlerBase)
+                LEAVE_INLINE_FRAME();
             if (handlers.size() == level.handlerBase)
                 throw ESException(error);
             int32_t resume;
             resumeAtHandler(handlers, resume, error);
             pc = resume;
+        } catch (...) {
+            // anything else leaves the loop: its callers go back as the ends of their calls would
+            while (inlineFrames.size() > frameBase)
+                LEAVE_INLINE_FRAME();
+            throw;
         }
     }
 #undef FRAME_SLOT
+#undef ENTER_CODE
+#undef LEAVE_INLINE_FRAME
+#undef ENTER_INLINE
+#undef globals
+#undef ACC
+#undef SP
+#undef STK
+#undef SYNC
+#undef RELOAD
+#undef LPUSH
+#undef LPOP
 #undef OPLABEL
 #undef NEXT
 #undef U16

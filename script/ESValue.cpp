@@ -34,6 +34,12 @@ struct AtomTable
     std::vector<ESAtom *> integers; // atoms of "0", "1", ... filled on demand
     ESAtom *characters[256] = {};   // atoms of the one-character texts of Latin-1, filled on demand
 
+    // Room for the names a context starts with, so that making one does not grow the table step by step.
+    AtomTable()
+    {
+        index.reserve(1024);
+        list.reserve(1024);
+    }
     ~AtomTable() { clear(); }
     void clear()
     {
@@ -42,6 +48,8 @@ struct AtomTable
         list.clear();
         index.clear();
         integers.clear();
+        ESAtom::cachedIntegers = nullptr;
+        ESAtom::cachedIntegerCount = 0;
         std::fill(std::begin(characters), std::end(characters), nullptr);
     }
 };
@@ -85,7 +93,7 @@ ESAtom *ESAtom::at(uint32_t index) { return table().list[index]; }
 
 size_t ESAtom::count() { return table().list.size(); }
 
-ESAtom *ESAtom::fromUint(uint32_t n)
+ESAtom *ESAtom::fromUintSlow(uint32_t n)
 {
     AtomTable &t = table();
     if (n < t.integers.size() && t.integers[n])
@@ -95,6 +103,8 @@ ESAtom *ESAtom::fromUint(uint32_t n)
         if (n >= t.integers.size())
             t.integers.resize(std::min<size_t>(IntegerCacheLimit, std::max<size_t>(size_t(n) + 1, t.integers.size() * 2)));
         t.integers[n] = a;
+        cachedIntegers = t.integers.data();
+        cachedIntegerCount = t.integers.size();
     }
     return a;
 }
@@ -196,6 +206,53 @@ void ESObject::recycle()
         properties.clear();
     reset();
     hostMethod = 0;
+}
+
+ESRecordPool::~ESRecordPool()
+{
+    for (void *p : records)
+        ::operator delete(p);
+}
+
+void *ESRecordPool::take(size_t size)
+{
+    if (records.empty())
+        return ::operator new(size);
+    void *p = records.back();
+    records.pop_back();
+    return p;
+}
+
+void ESRecordPool::give(void *record) noexcept
+{
+    if (records.size() >= limit) {
+        ::operator delete(record);
+        return;
+    }
+    try {
+        records.push_back(record);
+    } catch (...) {
+        ::operator delete(record);
+    }
+}
+
+namespace {
+ESRecordPool &codePool()
+{
+    static ESRecordPool pool(16384);
+    return pool;
+}
+} // namespace
+
+void *ESCode::operator new(size_t size)
+{
+    return size == sizeof(ESCode) ? codePool().take(size) : ::operator new(size);
+}
+
+void ESCode::operator delete(void *p) noexcept
+{
+    if (p)
+        codePool().give(p);
 }
 
 ESCode::ESCode(ESCodeBlock *block, ESContext *context)

@@ -43,10 +43,20 @@ public:
     // The atom of a one-character text (those of Latin-1 kept at hand).
     static ESAtom *fromCharacter(QChar ch);
     static ESAtom *fromInt(int64_t n);
-    static ESAtom *fromUint(uint32_t n);
+    static ESAtom *fromUint(uint32_t n)
+    {
+        if (n < cachedIntegerCount && cachedIntegers[n])
+            return cachedIntegers[n];
+        return fromUintSlow(n);
+    }
     static void initIntegerCache();
     static void clearTable();
     static size_t count();
+
+    // The atoms of "0", "1", ... made so far (null where not yet), as the atom table holds them.
+    static inline ESAtom *const *cachedIntegers = nullptr;
+    static inline size_t cachedIntegerCount = 0;
+    static ESAtom *fromUintSlow(uint32_t n);
 
     // Common names, interned by ESContext::create.
     static ESAtom *length, *prototype, *null, *trueAtom, *falseAtom, *eval, *arguments, *callee,
@@ -179,6 +189,21 @@ struct ESProperty
     ESValue value;
 };
 
+// Records of one kind that go back to a pool, for the next ones of any context to take, instead of
+// to the heap one by one (up to a limit).
+struct ESRecordPool
+{
+    explicit ESRecordPool(size_t limit) : limit(limit) {}
+    ~ESRecordPool();
+    ESRecordPool(const ESRecordPool &) = delete;
+    ESRecordPool &operator=(const ESRecordPool &) = delete;
+    void *take(size_t size);
+    void give(void *record) noexcept;
+
+    size_t limit;
+    std::vector<void *> records;
+};
+
 // A function's code record: a script function's code block and captured scope, or a native
 // function's declared argument count.
 struct ESCode
@@ -193,6 +218,10 @@ struct ESCode
     ~ESCode();
     ESCode(const ESCode &) = delete;
     ESCode &operator=(const ESCode &) = delete;
+    // Records go back to a pool that the next ones come from: every function literal evaluated
+    // makes one, and most go with the next collection.
+    static void *operator new(size_t size);
+    static void operator delete(void *p) noexcept;
 };
 
 // Hash index over an object's property list, built once the list is long enough that a linear

@@ -235,6 +235,47 @@ TEST_F(Engine, HostExceptionLeavesContextUsable)
     EXPECT_EQ(eval("[1, 2, 3].toString()"), "1,2,3");
 }
 
+// Script functions called by script functions run in the caller's loop: whatever leaves the loop
+// takes the waiting callers back first.
+TEST_F(Engine, FailuresInNestedScriptCallsLeaveTheCallersRegisters)
+{
+    run("var before = 1;");
+    const int32_t sp = context->stackPointer;
+    ESValue *const base = context->argumentBase;
+    EXPECT_THROW(run("function inner(x) { return Host.fail('boom' + x); } function outer(y) { return inner(y + 1); }\n"
+                     "outer(1);"),
+                 HostFailure);
+    EXPECT_THROW(run("function down(n) { return down(n + 1); } down(0);"), ESFatalError);
+    EXPECT_EQ(context->stackPointer, sp);
+    EXPECT_EQ(context->argumentBase, base);
+    EXPECT_EQ(context->thisObject, context->globalObject);
+    EXPECT_TRUE(context->inlineFrames.empty());
+    EXPECT_TRUE(context->tryHandlers.empty());
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"function f(x) { if (x > 2) throw 'deep' + x; return f(x + 1); } var r; try { f(0); } catch (e) { r = e; } r",
+         "deep3"},
+        // a return from inside a try block drops the block for the caller
+        {"function g() { try { return 1; } finally { } } function h() { var s = 0; for (var i = 0; i < 3; i++) "
+         "s += g(); try { throw 5; } catch (e) { s += e; } return s; } h()", "8"},
+        {"function inner() { throw new Error('x'); } function mid() { try { inner(); } catch (e) { return 'caught ' + "
+         "e.message; } } mid()", "caught x"},
+        {"function w() { try { return q(); } catch (e) { return 'w'; } } function q() { return undefinedFn(); } w()",
+         "w"},
+        {"function a(x, y, z) { return [x, y, z, arguments.length]; } function b() { return a(1); } b()",
+         "1,undefined,undefined,3"},
+        {"function k(n) { var v = n; if (n > 0) k(n - 1); return v; } k(5)", "5"},
+        // a function whose names an inner function reaches, throwing and returning
+        {"function mk(x) { function get() { return x; } if (x > 1) throw get(); return get(); } var r; "
+         "try { mk(2); } catch (e) { r = e; } [mk(1), r]", "1,2"},
+        {"function line() {\n  return null.x;\n}\nfunction call() {\n  return line();\n}\ncall();",
+         "line 2: can't convert null to an object"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+    EXPECT_EQ(eval("before + 40"), "41");
+}
+
 class StoppingContext : public ESContext
 {
 public:
@@ -424,6 +465,35 @@ TEST_F(Engine, InnerFunctionsReachOuterNamesBesideTheirOwnArgumentsAndLocals)
         {"function a() { var x = 1; return function (y) { return function () { return x + y; }; }; } a()(2)()", "3"},
         {"function o() { var t = 10; return function () { return t + arguments.length; }; } o()(1, 2, 3)", "13"},
         {"function o() { var t = 2; return function (w) { with (w) { return t + v; } }; } o()({v: 5})", "7"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
+// Names, fields and elements read or written where they are must follow the general way wherever
+// that way does more: prototypes, new names, classes of their own, array lengths, conversions that
+// run script code, and the line an error reports after instructions that skip it.
+TEST_F(Engine, ReadsAndWritesInPlaceKeepTheRulesOfTheGeneralWay)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"function C() {} C.prototype = {v: 1}; var i = new C(); with (i) { v = 2; } [i.hasOwnProperty('v'), "
+         "C.prototype.v, i.v]", "true,1,2"},
+        {"function f() { undeclaredName = 4; } f(); undeclaredName", "4"},
+        {"var r; with ('abc') { r = length; } r", "undefined"},
+        {"var s = new String('ab'); s.x = 5; [s.length, s.x]", "2,5"},
+        {"var o = {a: 1}; o.b = 2; o.a = 3; [o.a, o.b]", "3,2"},
+        {"function g() { return typeof nothingHere; } g()", "undefined"},
+        {"var n = 0; var o = {valueOf: function () { n++; return 2; }}; var z = o + 1; z = o * 2 + z; [n, z]", "2,7"},
+        // elements beyond a cut length, read and written back by the array methods
+        {"var a = [1, 2, 3]; a.length = 1; [a.length, a[2]]", "1,3"},
+        {"var a = [4, 3, 2, 1]; a.length = 2; a.sort(); [a.length, a[0], a[1], a[2], a[3]]", "2,3,4,2,1"},
+        {"var a = [1, 2, 3, 4]; a.length = 2; a.reverse(); a.shift(); [a.length, a]", "1,1"},
+        // the line of the instruction that fails, after arithmetic, slots and jumps on other lines
+        {"var a = 1;\nvar b = a + 2;\nb = b * 3;\nb.x.y = 1;", "line 4: can't convert undefined to an object"},
+        {"var t = 0;\nfor (var k = 0; k < 3; k++)\n  t += k;\nundefined.p;",
+         "line 4: can't convert undefined to an object"},
+        {"function h(x) {\n  var y = x * 2;\n  return y.z.w;\n}\nh(1);", "line 3: can't convert undefined to an object"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;

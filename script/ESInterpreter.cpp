@@ -478,6 +478,7 @@ void ESContext::execute(ESCodeBlock *block)
             stackPointer = sp;                                                                          \
             if (asksHost && !keepRunning())                                                             \
                 throw ESStopRequest();                                                                  \
+            currentLine = lines[pc];                                                                    \
             if (firstLook) {                                                                            \
                 firstLook = false;                                                                      \
                 collectIfDue();                                                                         \

@@ -94,6 +94,7 @@ void SymbolListModel::rebuild(ObjectFileInterface *file, const QString &filter, 
 {
     beginResetModel();
     m_top.clear();
+    m_lastGroup = nullptr;
     m_symbolCount = 0;
     const QString pattern = filter.trimmed();
     m_filtering = !pattern.isEmpty();
@@ -113,14 +114,19 @@ void SymbolListModel::rebuild(ObjectFileInterface *file, const QString &filter, 
 
 SymbolListModel::Node *SymbolListModel::findOrCreateGroup(const QString &name, int icon)
 {
+    // Symbols in name order come in runs of one group: the last one found is tried first. Rows are
+    // only appended, so it stays the first row of its name.
+    if (m_lastGroup && m_lastGroupName == name)
+        return m_lastGroup;
+    m_lastGroupName = name;
     for (const auto &n : m_top)
         if (text(*n, NameColumn) == name)
-            return n.get();
+            return m_lastGroup = n.get();
     auto node = std::make_unique<Node>();
     node->heading = name;
     node->icon = icon;
     m_top.push_back(std::move(node));
-    return m_top.back().get();
+    return m_lastGroup = m_top.back().get();
 }
 
 void SymbolListModel::add(std::unique_ptr<SymbolInformation> symbol, int grouping)
@@ -200,18 +206,20 @@ void SymbolListModel::sortNodes(std::vector<std::unique_ptr<Node>> &nodes, Colum
         for (std::size_t i = 0; i < count; ++i)
             keys[i] = text(*nodes[i], kind);
     if (kind == NameColumn) {
-        upperNames = keys;
-        for (QString &name : upperNames)
-            if (!isAscii(name))
-                name = name.toUpper();
+        // Apart from the keys only where upper case is not made by folding ASCII letters.
+        upperNames.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!isAscii(keys[i]))
+                upperNames[i] = keys[i].toUpper();
     }
+    auto name = [&](std::size_t i) -> const QString & { return upperNames[i].isNull() ? keys[i] : upperNames[i]; };
     auto compare = [&](std::size_t a, std::size_t b) {
         const Node &x = *nodes[a], &y = *nodes[b];
         if (!x.symbol || !y.symbol)
             return sign(QString::localeAwareCompare(keys[a], keys[b]));
         switch (kind) {
         case NameColumn:
-            return compareFolded(upperNames[a], upperNames[b]);
+            return compareFolded(name(a), name(b));
         case ValueColumn:
         case RangeColumn:
             // Unsigned: 0xe0000000 sorts after 0.

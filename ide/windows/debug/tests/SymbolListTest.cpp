@@ -177,7 +177,7 @@ public:
     void rewindSymbols() override { m_next = 0; }
     std::unique_ptr<SymbolInformation> nextSymbol() override
     {
-        if (m_next >= names.size())
+        if (qsizetype(m_next) >= names.size())
             return nullptr;
         const std::size_t i = m_next++;
         return std::make_unique<SymbolInformation>(SymbolInformation::VariableSymbol, names[i], std::uint32_t(i * 7919 % 61),

@@ -7,7 +7,6 @@
 #include <QIcon>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -43,6 +42,32 @@ template <typename T> int compareNumbers(T a, T b)
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Compares as QString::compare of the upper-case texts, where a text is either ASCII or upper case
+// already: only ASCII letters are folded.
+int compareFolded(const QString &a, const QString &b)
+{
+    const QChar *p = a.constData(), *q = b.constData();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = p[i].unicode(), y = q[i].unicode();
+        if (x == y)
+            continue;
+        x = x >= u'a' && x <= u'z' ? char16_t(x - 32) : x;
+        y = y >= u'a' && y <= u'z' ? char16_t(y - 32) : y;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return compareNumbers(a.size(), b.size());
+}
+
 } // namespace
 
 SymbolListModel::SymbolListModel(QObject *parent) : QAbstractItemModel(parent) {}
@@ -69,6 +94,7 @@ void SymbolListModel::rebuild(ObjectFileInterface *file, const QString &filter, 
 {
     beginResetModel();
     m_top.clear();
+    m_lastGroup = nullptr;
     m_symbolCount = 0;
     const QString pattern = filter.trimmed();
     m_filtering = !pattern.isEmpty();
@@ -88,14 +114,19 @@ void SymbolListModel::rebuild(ObjectFileInterface *file, const QString &filter, 
 
 SymbolListModel::Node *SymbolListModel::findOrCreateGroup(const QString &name, int icon)
 {
+    // Symbols in name order come in runs of one group: the last one found is tried first. Rows are
+    // only appended, so it stays the first row of its name.
+    if (m_lastGroup && m_lastGroupName == name)
+        return m_lastGroup;
+    m_lastGroupName = name;
     for (const auto &n : m_top)
         if (text(*n, NameColumn) == name)
-            return n.get();
+            return m_lastGroup = n.get();
     auto node = std::make_unique<Node>();
     node->heading = name;
     node->icon = icon;
     m_top.push_back(std::move(node));
-    return m_top.back().get();
+    return m_lastGroup = m_top.back().get();
 }
 
 void SymbolListModel::add(std::unique_ptr<SymbolInformation> symbol, int grouping)
@@ -163,33 +194,82 @@ QString SymbolListModel::text(const Node &node, Column kind) const
 
 void SymbolListModel::sortNodes(std::vector<std::unique_ptr<Node>> &nodes, Column kind, Qt::SortOrder order)
 {
-    // Names compare in upper case: each made once, not at every comparison.
-    std::unordered_map<const Node *, QString> upperNames;
-    if (kind == NameColumn)
-        for (const auto &n : nodes)
-            if (n->symbol)
-                upperNames.emplace(n.get(), n->symbol->name().toUpper());
-    auto compare = [this, kind, &upperNames](const Node &a, const Node &b) {
-        if (!a.symbol || !b.symbol)
-            return sign(QString::localeAwareCompare(text(a, kind), text(b, kind)));
+    // Each row's key is made once: names in upper case (ASCII names fold as they are compared, others
+    // are upper-cased here), the other texts asked of the record once rather than at every comparison.
+    const std::size_t count = nodes.size();
+    const bool numeric = kind == ValueColumn || kind == RangeColumn || kind == SizeColumn;
+    bool headings = false;
+    for (const auto &n : nodes)
+        headings = headings || !n->symbol;
+    std::vector<QString> keys(count), upperNames;
+    if (!numeric || headings)
+        for (std::size_t i = 0; i < count; ++i)
+            keys[i] = text(*nodes[i], kind);
+    if (kind == NameColumn) {
+        // Apart from the keys only where upper case is not made by folding ASCII letters.
+        upperNames.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (!isAscii(keys[i]))
+                upperNames[i] = keys[i].toUpper();
+    }
+    auto name = [&](std::size_t i) -> const QString & { return upperNames[i].isNull() ? keys[i] : upperNames[i]; };
+    auto compare = [&](std::size_t a, std::size_t b) {
+        const Node &x = *nodes[a], &y = *nodes[b];
+        if (!x.symbol || !y.symbol)
+            return sign(QString::localeAwareCompare(keys[a], keys[b]));
         switch (kind) {
         case NameColumn:
-            return sign(QString::compare(upperNames.at(&a), upperNames.at(&b), Qt::CaseSensitive));
+            return compareFolded(name(a), name(b));
         case ValueColumn:
         case RangeColumn:
             // Unsigned: 0xe0000000 sorts after 0.
-            return compareNumbers(a.symbol->address(), b.symbol->address());
+            return compareNumbers(x.symbol->address(), y.symbol->address());
         case SizeColumn:
-            return compareNumbers(a.symbol->size(), b.symbol->size());
+            return compareNumbers(x.symbol->size(), y.symbol->size());
         default:
-            return sign(QString::compare(text(a, kind), text(b, kind), Qt::CaseSensitive));
+            return sign(QString::compare(keys[a], keys[b], Qt::CaseSensitive));
         }
     };
-    std::stable_sort(nodes.begin(), nodes.end(), [&](const auto &a, const auto &b) {
-        const int c = compare(*a, *b);
+    auto before = [&](std::size_t a, std::size_t b) {
+        const int c = compare(a, b);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    };
+    std::vector<std::size_t> permutation(count);
+    for (std::size_t i = 0; i < count; ++i)
+        permutation[i] = i;
+    if (headings) {
+        std::stable_sort(permutation.begin(), permutation.end(), before);
+    } else {
+        // The file lists its symbols in name order, which differs from the order wanted in few places
+        // (upper case before '_'): the rows are merged from the runs already in order.
+        std::vector<std::size_t> runs{0};
+        for (std::size_t i = 1; i < count; ++i)
+            if (before(i, i - 1))
+                runs.push_back(i);
+        runs.push_back(count);
+        while (runs.size() > 2) {
+            std::vector<std::size_t> merged{0};
+            for (std::size_t r = 0; r + 2 < runs.size(); r += 2) {
+                std::inplace_merge(permutation.begin() + std::ptrdiff_t(runs[r]),
+                                   permutation.begin() + std::ptrdiff_t(runs[r + 1]),
+                                   permutation.begin() + std::ptrdiff_t(runs[r + 2]), before);
+                merged.push_back(runs[r + 2]);
+            }
+            if (runs.size() % 2 == 0)
+                merged.push_back(runs.back());
+            runs.swap(merged);
+        }
+    }
+    bool moved = false;
+    for (std::size_t i = 0; i < count && !moved; ++i)
+        moved = permutation[i] != i;
+    if (moved) {
+        std::vector<std::unique_ptr<Node>> sortedNodes(count);
+        for (std::size_t i = 0; i < count; ++i)
+            sortedNodes[i] = std::move(nodes[permutation[i]]);
+        nodes.swap(sortedNodes);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
         nodes[i]->row = int(i);
         sortNodes(nodes[i]->children, kind, order);
     }

@@ -61,6 +61,8 @@ private:
 
     std::vector<Column> m_columns{NameColumn};
     std::vector<std::unique_ptr<Node>> m_top;
+    Node *m_lastGroup = nullptr;
+    QString m_lastGroupName;
     QRegularExpression m_filter;
     bool m_filtering = false;
     int m_symbolCount = 0;

@@ -165,3 +165,86 @@ TEST(SymbolList, GroupingsFileSymbolsUnderTheirHeadings)
     EXPECT_EQ(symbolColumn(f.model, 0, functions), (QStringList{"abc", "Abd", "abe", "reset_handler", "twice"}));
     EXPECT_EQ(f.model.parent(f.model.index(1, 0, functions)), functions);
 }
+
+namespace {
+
+// Symbols handed out in a given order, as a file would.
+class ListedSymbols : public ObjectFileInterface
+{
+public:
+    std::uint32_t codeSize() override { return 0; }
+    std::uint32_t dataSize() override { return 0; }
+    void rewindSymbols() override { m_next = 0; }
+    std::unique_ptr<SymbolInformation> nextSymbol() override
+    {
+        if (qsizetype(m_next) >= names.size())
+            return nullptr;
+        const std::size_t i = m_next++;
+        return std::make_unique<SymbolInformation>(SymbolInformation::VariableSymbol, names[i], std::uint32_t(i * 7919 % 61),
+                                                   std::uint32_t(i % 5), QString(), QStringLiteral(".data"), QString(), 0,
+                                                   false);
+    }
+    bool segments(std::vector<std::unique_ptr<SegmentInformation>> &) override { return false; }
+    bool sections(std::vector<std::unique_ptr<SectionInformation>> &) override { return false; }
+
+    QStringList names;
+
+private:
+    std::size_t m_next = 0;
+};
+
+} // namespace
+
+// Names in upper case, equal ones and equal sizes in the order before: in byte order (as files list
+// them), in reverse and shuffled, with letters on both sides of '_' and names that are not ASCII.
+TEST(SymbolList, SortsEqualAStableSortOfTheirKeys)
+{
+    const QString letters = QStringLiteral("aAbz_Z0\u00e9\u00c9\u00df.");
+    QStringList names;
+    for (int i = 0; i < 600; ++i) {
+        QString name;
+        for (unsigned n = unsigned(i) * 2654435761u % 4 + 1, v = unsigned(i); n > 0; --n, v = v * 31 + 7)
+            name += letters[qsizetype(v % unsigned(letters.size()))];
+        names << name;
+    }
+    QStringList bytes = names;
+    std::sort(bytes.begin(), bytes.end());
+    QStringList reversed = bytes;
+    std::reverse(reversed.begin(), reversed.end());
+    const struct
+    {
+        const char *order;
+        QStringList names;
+    } listings[] = {{"bytes", bytes}, {"reversed", reversed}, {"shuffled", names}};
+    for (const auto &l : listings) {
+        SCOPED_TRACE(l.order);
+        ListedSymbols file;
+        file.names = l.names;
+        SymbolListModel model;
+        model.setOptionalColumns(true, true, true, false, false);
+        model.rebuild(&file, QString(), SymbolListModel::SortAlphabetically);
+        QStringList expected = l.names;
+        std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+            return QString::compare(a.toUpper(), b.toUpper(), Qt::CaseSensitive) < 0;
+        });
+        EXPECT_EQ(symbolColumn(model, 0), expected);
+
+        // Sizes downwards, the names' order kept among equal sizes.
+        std::vector<std::pair<std::uint32_t, QString>> bySize;
+        for (int r = 0; r < model.rowCount(); ++r)
+            bySize.emplace_back(model.symbol(model.index(r, 0))->size(), expected[r]);
+        std::stable_sort(bySize.begin(), bySize.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        model.sort(3, Qt::DescendingOrder);
+        QStringList sizes;
+        for (const auto &s : bySize)
+            sizes << s.second;
+        EXPECT_EQ(symbolColumn(model, 0), sizes);
+
+        // Names downwards after that: equal names keep the order by size.
+        std::stable_sort(sizes.begin(), sizes.end(), [](const QString &a, const QString &b) {
+            return QString::compare(a.toUpper(), b.toUpper(), Qt::CaseSensitive) > 0;
+        });
+        model.sort(0, Qt::DescendingOrder);
+        EXPECT_EQ(symbolColumn(model, 0), sizes);
+    }
+}

@@ -136,27 +136,20 @@ int Diff::newCandidate(int x, int y, int pred)
     return int(m_clist.size()) - 1;
 }
 
-// ys[l] is the y of candidate c[l], kept beside c so that the search reads one array.
+// ys[l] is the y of candidate c[l], kept beside c so that the search reads one array. The ys rise
+// strictly: the answer is the first l with ys[l] >= y, found without branches on the data.
 int Diff::search(const int *ys, int k, int y) const
 {
     if (ys[k] < y)
         return k + 1;
-    int lo = 0;
-    int hi = k + 1;
-    int l;
-    for (;;) {
-        l = (lo + hi) / 2;
-        if (l <= lo)
-            break;
-        const int t = ys[l];
-        if (t > y)
-            hi = l;
-        else if (t < y)
-            lo = l;
-        else
-            return l;
+    const int *base = ys + 1;
+    int len = k;
+    while (len > 1) {
+        const int half = len / 2;
+        base = base[half] < y ? base + half : base;
+        len -= half;
     }
-    return l + 1;
+    return int(base - ys) + (*base < y);
 }
 
 int Diff::stone(const int *a, int n, const int *b, int *c)

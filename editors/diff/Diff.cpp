@@ -17,43 +17,91 @@ Diff::~Diff() = default;
 
 int Diff::readHash(const QString &line)
 {
-    uint32_t sum = 1;
+    // Character k is shifted by (7 * k) % 16, which depends on k % 16 only: sixteen lane sums, each
+    // shifted once, give the same sum modulo 2^32 as shifting every character.
+    static constexpr uint8_t shift[16] = {0, 7, 14, 5, 12, 3, 10, 1, 8, 15, 6, 13, 4, 11, 2, 9};
     const qsizetype n = line.size();
-    const QChar *text = line.constData();
-    for (qsizetype k = 0; k < n; ++k)
-        sum += uint32_t(text[k].unicode()) << ((7 * k) % 16);
+    const char16_t *text = reinterpret_cast<const char16_t *>(line.constData());
+    uint32_t lane[16] = {};
+    qsizetype k = 0;
+    for (; k + 16 <= n; k += 16)
+        for (int j = 0; j < 16; ++j)
+            lane[j] += text[k + j];
+    uint32_t sum = 1;
+    for (int j = 0; j < 16; ++j)
+        sum += lane[j] << shift[j];
+    for (; k < n; ++k)
+        sum += uint32_t(text[k]) << shift[k & 15];
     const int32_t s = int32_t(sum);
     const int32_t t = (s >> 16) + (s & 0xFFFF);
     const int hash = int(int16_t(uint16_t(uint32_t(t) & 0xFFFF))) + int(int16_t(uint16_t(uint32_t(t) >> 16)));
     return hash == 0 ? zeroHashLine : hash;
 }
 
+// Hashes only the lines between the common prefix and suffix: the others are not searched.
 void Diff::prepare(int side, const QStringList &lines)
 {
-    const int len = int(lines.size());
+    const int len = m_len[side];
     std::vector<DiffLine> &f = m_file[side];
     f.assign(size_t(len) + 2, DiffLine{0, 0});
-    for (int j = 1; j <= len; ++j)
-        f[size_t(j)].value = readHash(lines[j - 1]);
-    m_len[side] = len;
+    const int slen = len - m_pref - m_suff;
+    for (int i = 1; i <= slen; ++i)
+        f[size_t(m_pref + i)].value = readHash(lines[m_pref + i - 1]);
+    for (int i = 0; i <= slen; ++i)
+        f[size_t(m_pref + i)].serial = i;
 }
 
-void Diff::prune()
+// The prefix and suffix of lines with equal hashes; lines equal as text have equal hashes, so only
+// the others are hashed. The runs of lines equal as text at both ends need no check later.
+void Diff::prune(const QStringList &first, const QStringList &second)
 {
-    const std::vector<DiffLine> &a = m_file[0];
-    const std::vector<DiffLine> &b = m_file[1];
+    const auto same = [&](int i, int j, bool &text) {
+        if (first[i] == second[j])
+            return true;
+        text = false;
+        return readHash(first[i]) == readHash(second[j]);
+    };
+    bool text = true;
     m_pref = 0;
-    while (m_pref < m_len[0] && m_pref < m_len[1] && a[size_t(m_pref) + 1].value == b[size_t(m_pref) + 1].value)
+    m_textPref = 0;
+    while (m_pref < m_len[0] && m_pref < m_len[1] && same(m_pref, m_pref, text)) {
         ++m_pref;
-    m_suff = 0;
-    while (m_suff < m_len[0] - m_pref && m_suff < m_len[1] - m_pref &&
-           a[size_t(m_len[0] - m_suff)].value == b[size_t(m_len[1] - m_suff)].value)
-        ++m_suff;
-    for (int side = 0; side < 2; ++side) {
-        const int slen = m_len[side] - m_pref - m_suff;
-        for (int i = 0; i <= slen; ++i)
-            m_file[side][size_t(m_pref + i)].serial = i;
+        m_textPref += text;
     }
+    text = true;
+    m_suff = 0;
+    m_textSuff = 0;
+    while (m_suff < m_len[0] - m_pref && m_suff < m_len[1] - m_pref &&
+           same(m_len[0] - m_suff - 1, m_len[1] - m_suff - 1, text)) {
+        ++m_suff;
+        m_textSuff += text;
+    }
+}
+
+// Sorts lines by hash, and lines of equal hash by serial. They arrive in serial order, so a stable
+// counting sort over the hash range does it; short runs are sorted in place.
+void Diff::sortByValue(DiffLine *lines, int n)
+{
+    const auto byValue = [](const DiffLine &x, const DiffLine &y) {
+        return x.value != y.value ? x.value < y.value : x.serial < y.serial;
+    };
+    if (n < 4096) {
+        std::sort(lines, lines + n, byValue);
+        return;
+    }
+    // Folded hashes lie in -65536..65534; the zero-hash value takes the slot after them.
+    constexpr int lowest = -65536;
+    constexpr int slotCount = 131072;
+    const auto slot = [](int value) { return value == zeroHashLine ? slotCount - 1 : value - lowest; };
+    std::vector<int> start(size_t(slotCount) + 1, 0);
+    for (int i = 0; i < n; ++i)
+        ++start[size_t(slot(lines[i].value)) + 1];
+    for (int s = 0; s < slotCount; ++s)
+        start[size_t(s) + 1] += start[size_t(s)];
+    std::vector<DiffLine> sorted(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        sorted[size_t(start[size_t(slot(lines[i].value))]++)] = lines[i];
+    std::copy(sorted.begin(), sorted.end(), lines);
 }
 
 void Diff::equiv(DiffLine *a, int n, DiffLine *b, int m, int *c)
@@ -88,32 +136,28 @@ int Diff::newCandidate(int x, int y, int pred)
     return int(m_clist.size()) - 1;
 }
 
-int Diff::search(const int *c, int k, int y) const
+// ys[l] is the y of candidate c[l], kept beside c so that the search reads one array. The ys rise
+// strictly: the answer is the first l with ys[l] >= y, found without branches on the data.
+int Diff::search(const int *ys, int k, int y) const
 {
-    if (m_clist[size_t(c[k])].y < y)
+    if (ys[k] < y)
         return k + 1;
-    int lo = 0;
-    int hi = k + 1;
-    int l;
-    for (;;) {
-        l = (lo + hi) / 2;
-        if (l <= lo)
-            break;
-        const int t = m_clist[size_t(c[l])].y;
-        if (t > y)
-            hi = l;
-        else if (t < y)
-            lo = l;
-        else
-            return l;
+    const int *base = ys + 1;
+    int len = k;
+    while (len > 1) {
+        const int half = len / 2;
+        base = base[half] < y ? base + half : base;
+        len -= half;
     }
-    return l + 1;
+    return int(base - ys) + (*base < y);
 }
 
 int Diff::stone(const int *a, int n, const int *b, int *c)
 {
+    std::vector<int> ys(size_t(n) + 2, 0);
     int k = 0;
     c[0] = newCandidate(0, 0, 0);
+    ys[0] = 0;
     for (int i = 1; i <= n; ++i) {
         int j = a[i];
         if (j == 0)
@@ -121,21 +165,28 @@ int Diff::stone(const int *a, int n, const int *b, int *c)
         int y = -b[j];
         int oldl = 0;
         int oldc = c[0];
+        int oldy = ys[0];
         do {
-            if (y <= m_clist[size_t(oldc)].y)
+            if (y <= oldy)
                 continue;
-            const int l = search(c, k, y);
-            if (l != oldl + 1)
+            const int l = search(ys.data(), k, y);
+            if (l != oldl + 1) {
                 oldc = c[l - 1];
+                oldy = ys[size_t(l) - 1];
+            }
             if (l <= k) {
-                if (m_clist[size_t(c[l])].y <= y)
+                if (ys[size_t(l)] <= y)
                     continue;
                 const int t = c[l];
+                const int ty = ys[size_t(l)];
                 c[l] = newCandidate(i, y, oldc);
+                ys[size_t(l)] = y;
                 oldc = t;
+                oldy = ty;
                 oldl = l;
             } else {
                 c[l] = newCandidate(i, y, oldc);
+                ys[size_t(l)] = y;
                 ++k;
                 break;
             }
@@ -155,9 +206,10 @@ void Diff::unravel(int p)
         m_J[size_t(q->x + m_pref)] = q->y + m_pref;
 }
 
+// The runs equal as text at both ends were compared by prune.
 void Diff::check(const QStringList &first, const QStringList &second)
 {
-    for (int i = 1; i <= m_len[0]; ++i) {
+    for (int i = m_textPref + 1; i <= m_len[0] - m_textSuff; ++i) {
         const int j = m_J[size_t(i)];
         if (j != 0 && first[i - 1] != second[j - 1])
             m_J[size_t(i)] = 0;
@@ -202,22 +254,21 @@ void Diff::output()
 QList<DiffChange> Diff::diff(const QStringList &first, const QStringList &second)
 {
     m_changes.clear();
-    if (first == second)
+    m_len[0] = int(first.size());
+    m_len[1] = int(second.size());
+    prune(first, second);
+    if (m_textPref == m_len[0] && m_len[0] == m_len[1])
         return {};
     prepare(0, first);
     prepare(1, second);
-    prune();
 
     const int slen0 = m_len[0] - m_pref - m_suff;
     const int slen1 = m_len[1] - m_pref - m_suff;
     // The views: entry k is entry pref + k of the array; both arrays hold len + 2 entries.
     DiffLine *a = m_file[0].data() + m_pref;
     DiffLine *b = m_file[1].data() + m_pref;
-    const auto byValue = [](const DiffLine &x, const DiffLine &y) {
-        return x.value != y.value ? x.value < y.value : x.serial < y.serial;
-    };
-    std::sort(a + 1, a + 1 + slen0, byValue);
-    std::sort(b + 1, b + 1 + slen1, byValue);
+    sortByValue(a + 1, slen0);
+    sortByValue(b + 1, slen1);
 
     std::vector<int> member(size_t(slen1) + 2, 0);
     equiv(a, slen0, b, slen1, member.data());

@@ -55,11 +55,12 @@ private:
     };
 
     void prepare(int side, const QStringList &lines);
-    void prune();
+    void prune(const QStringList &first, const QStringList &second);
+    static void sortByValue(DiffLine *lines, int n);
     void equiv(DiffLine *a, int n, DiffLine *b, int m, int *c);
     int stone(const int *a, int n, const int *b, int *c);
     int newCandidate(int x, int y, int pred);
-    int search(const int *c, int k, int y) const;
+    int search(const int *ys, int k, int y) const;
     void unravel(int p);
     void check(const QStringList &first, const QStringList &second);
     void output();
@@ -69,6 +70,8 @@ private:
     int m_len[2] = {0, 0};
     int m_pref = 0;
     int m_suff = 0;
+    int m_textPref = 0;
+    int m_textSuff = 0;
     std::vector<DiffCandidate> m_clist;
     std::vector<int> m_J;
 };

@@ -260,6 +260,15 @@ TEST(DiffTest, AgreesWithSystemDiff)
         const bool finalEnd = n % 7 != 3;
         pairs.append({QStringLiteral("random %1").arg(n), randomText(rng, eol, finalEnd), randomText(rng, eol, finalEnd)});
     }
+    // Thousands of lines, many of them alike: long lists are sorted by hash in another way than short ones.
+    QByteArray many;
+    QByteArray manyEdited;
+    for (int i = 0; i < 6000; ++i) {
+        const QByteArray line = QByteArray::number(rng.bounded(700)) + '\n';
+        many += line;
+        manyEdited += i % 97 == 5 ? QByteArray("new\n") : i % 89 == 3 ? QByteArray() : line;
+    }
+    pairs.append({"thousands of lines", many, manyEdited});
 
     Diff engine;
     for (const Pair &p : pairs) {

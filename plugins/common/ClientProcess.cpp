@@ -120,7 +120,8 @@ ClientRun runClient(const QStringList &arguments, const ClientOptions &options)
     process.closeWriteChannel();
     process.waitForFinished(-1);
     run.output = output.name().isEmpty() ? process.readAllStandardOutput() : output.readAll();
-    run.outputLines = clientLines(run.output);
+    if (options.splitOutput)
+        run.outputLines = clientLines(run.output);
     run.errorLines = clientLines(process.readAllStandardError());
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;

@@ -165,6 +165,7 @@ bool Plimsy::runSvn(const QString &command, const QStringList &options, const QS
     arguments += options;
     ClientOptions run;
     run.workingFolder = folder;
+    run.splitOutput = outputLines != nullptr;
     if (command != QLatin1String("add")) {
         arguments << QStringLiteral("--no-auth-cache") << QStringLiteral("--non-interactive");
         if (!m_userName.isEmpty()) {

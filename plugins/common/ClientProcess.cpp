@@ -95,6 +95,10 @@ ClientRun runClient(const QStringList &arguments, const ClientOptions &options)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // The clients' messages and file names are read as UTF-8 in the C locale's words.
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    // Without TZ the C library looks at the zone file again at every time conversion (the CVS
+    // client converts several per file); naming the same file it reads it once.
+    if (!environment.contains(QStringLiteral("TZ")))
+        environment.insert(QStringLiteral("TZ"), QStringLiteral(":/etc/localtime"));
     for (const QString &entry : options.environment) {
         const qsizetype equals = entry.indexOf(QLatin1Char('='));
         if (equals > 0)
@@ -116,7 +120,8 @@ ClientRun runClient(const QStringList &arguments, const ClientOptions &options)
     process.closeWriteChannel();
     process.waitForFinished(-1);
     run.output = output.name().isEmpty() ? process.readAllStandardOutput() : output.readAll();
-    run.outputLines = clientLines(run.output);
+    if (options.splitOutput)
+        run.outputLines = clientLines(run.output);
     run.errorLines = clientLines(process.readAllStandardError());
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;

@@ -19,6 +19,7 @@ struct ClientOptions
     QString workingFolder; // empty: the caller's current folder
     QByteArray input;      // written to standard input, which is then closed
     QStringList environment; // "NAME=value" added to the caller's environment
+    bool splitOutput = true; // false: outputLines stays empty (a caller that parses the bytes)
 };
 
 ClientRun runClient(const QStringList &arguments, const ClientOptions &options = {});

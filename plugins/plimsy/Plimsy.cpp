@@ -7,7 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-#include <QXmlStreamReader>
+
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -90,61 +93,315 @@ QString urlJoin(QString url, const QStringList &components)
     return url;
 }
 
+// The client's XML report read from its bytes (UTF-8): elements, their attributes and text, with
+// the predefined and numeric character references. What is not well-formed ends the reading in an
+// error. Much quicker than a general reader on a report of a few hundred entries.
+class ReportReader
+{
+public:
+    enum Token { StartElement, EndElement, Characters, EndOfDocument, Error };
+
+    explicit ReportReader(const QByteArray &bytes) : m_at(bytes.constData()), m_end(bytes.constData() + bytes.size()) {}
+
+    Token next()
+    {
+        if (m_closeEmpty) {
+            m_closeEmpty = false;
+            return endElement();
+        }
+        for (;;) {
+            if (m_at == m_end)
+                return m_rootSeen && m_open.empty() ? EndOfDocument : Error;
+            if (*m_at != '<') {
+                const char *start = m_at;
+                while (m_at != m_end && *m_at != '<')
+                    ++m_at;
+                if (!m_open.empty()) {
+                    m_textStart = start;
+                    m_textEnd = m_at;
+                    m_cdata = false;
+                    QString checked;
+                    if (std::memchr(start, '&', size_t(m_at - start)) && !decode(start, m_at, false, checked))
+                        return Error;
+                    return Characters;
+                }
+                // outside the document element only white space
+                for (const char *c = start; c != m_at; ++c) {
+                    if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r')
+                        return Error;
+                }
+                continue;
+            }
+            if (startsWith("<?")) {
+                if (!skipPast("?>"))
+                    return Error;
+            } else if (startsWith("<!--")) {
+                if (!skipPast("-->"))
+                    return Error;
+            } else if (startsWith("<![CDATA[")) {
+                if (m_open.empty())
+                    return Error;
+                const char *start = m_at + 9;
+                if (!skipPast("]]>"))
+                    return Error;
+                m_textStart = start;
+                m_textEnd = m_at - 3;
+                m_cdata = true;
+                return Characters;
+            } else if (startsWith("</")) {
+                m_at += 2;
+                const QByteArrayView name = readName();
+                skipSpace();
+                if (name.isEmpty() || m_at == m_end || *m_at != '>' || m_open.empty() || m_open.back() != name)
+                    return Error;
+                ++m_at;
+                return endElement();
+            } else {
+                return startElement();
+            }
+        }
+    }
+
+    QByteArrayView name() const { return m_name; }
+    // The text just read (its references were checked as it was).
+    bool text(QString &out) const
+    {
+        if (m_cdata) {
+            out = QString::fromUtf8(m_textStart, m_textEnd - m_textStart);
+            return true;
+        }
+        return decode(m_textStart, m_textEnd, false, out);
+    }
+    // An attribute of the element just started: empty when it has none of that name.
+    QString attribute(const char *name) const
+    {
+        for (const auto &a : m_attributes) {
+            if (a.first == name) {
+                QString value;
+                decode(a.second.data(), a.second.data() + a.second.size(), true, value);
+                return value;
+            }
+        }
+        return QString();
+    }
+
+private:
+    bool startsWith(const char *text) const
+    {
+        const size_t n = std::strlen(text);
+        return size_t(m_end - m_at) >= n && std::memcmp(m_at, text, n) == 0;
+    }
+    bool skipPast(const char *text)
+    {
+        const QByteArrayView rest(m_at, m_end - m_at);
+        const qsizetype at = rest.indexOf(QByteArrayView(text));
+        if (at < 0)
+            return false;
+        m_at += at + qsizetype(std::strlen(text));
+        return true;
+    }
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    void skipSpace()
+    {
+        while (m_at != m_end && isSpace(*m_at))
+            ++m_at;
+    }
+    QByteArrayView readName()
+    {
+        const char *start = m_at;
+        while (m_at != m_end && !isSpace(*m_at) && *m_at != '>' && *m_at != '/' && *m_at != '=' && *m_at != '<' &&
+               *m_at != '"' && *m_at != '\'')
+            ++m_at;
+        return QByteArrayView(start, m_at - start);
+    }
+    Token startElement()
+    {
+        if (m_rootSeen && m_open.empty())
+            return Error; // a second document element
+        ++m_at;
+        m_name = readName();
+        if (m_name.isEmpty())
+            return Error;
+        m_attributes.clear();
+        for (;;) {
+            const bool spaced = m_at != m_end && isSpace(*m_at);
+            skipSpace();
+            if (m_at == m_end)
+                return Error;
+            if (*m_at == '>') {
+                ++m_at;
+                break;
+            }
+            if (*m_at == '/') {
+                if (m_end - m_at < 2 || m_at[1] != '>')
+                    return Error;
+                m_at += 2;
+                m_closeEmpty = true;
+                break;
+            }
+            const QByteArrayView attribute = readName();
+            if (!spaced || attribute.isEmpty())
+                return Error;
+            skipSpace();
+            if (m_at == m_end || *m_at != '=')
+                return Error;
+            ++m_at;
+            skipSpace();
+            if (m_at == m_end || (*m_at != '"' && *m_at != '\''))
+                return Error;
+            const char quote = *m_at++;
+            const char *start = m_at;
+            while (m_at != m_end && *m_at != quote && *m_at != '<')
+                ++m_at;
+            if (m_at == m_end || *m_at != quote)
+                return Error;
+            QString checked;
+            if (std::memchr(start, '&', size_t(m_at - start)) && !decode(start, m_at, true, checked))
+                return Error;
+            m_attributes.emplace_back(attribute, QByteArrayView(start, m_at - start));
+            ++m_at;
+        }
+        m_rootSeen = true;
+        m_open.push_back(m_name);
+        return StartElement;
+    }
+    Token endElement()
+    {
+        m_name = m_open.back();
+        m_open.pop_back();
+        return EndElement;
+    }
+    // Character references replaced; in an attribute, literal line breaks and tabs read as blanks.
+    static bool decode(const char *from, const char *to, bool attribute, QString &out)
+    {
+        const char *plain = from;
+        while (plain != to && *plain != '&' && *plain != '\r' && !(attribute && (*plain == '\n' || *plain == '\t')))
+            ++plain;
+        if (plain == to) {
+            out = QString::fromUtf8(from, to - from);
+            return true;
+        }
+        QByteArray bytes;
+        bytes.reserve(to - from);
+        for (const char *c = from; c != to; ++c) {
+            if (*c == '&') {
+                const char *semicolon = static_cast<const char *>(std::memchr(c, ';', size_t(to - c)));
+                if (!semicolon)
+                    return false;
+                const QByteArrayView ref(c + 1, semicolon - c - 1);
+                if (ref == "amp")
+                    bytes += '&';
+                else if (ref == "lt")
+                    bytes += '<';
+                else if (ref == "gt")
+                    bytes += '>';
+                else if (ref == "quot")
+                    bytes += '"';
+                else if (ref == "apos")
+                    bytes += '\'';
+                else if (ref.size() > 1 && ref.at(0) == '#') {
+                    bool ok = false;
+                    const bool hex = ref.at(1) == 'x';
+                    const uint code = ref.sliced(hex ? 2 : 1).toByteArray().toUInt(&ok, hex ? 16 : 10);
+                    if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000))
+                        return false;
+                    const char32_t u = code;
+                    bytes += QString::fromUcs4(&u, 1).toUtf8();
+                } else {
+                    return false;
+                }
+                c = semicolon;
+            } else if (*c == '\r') {
+                if (c + 1 != to && c[1] == '\n')
+                    ++c;
+                bytes += attribute ? ' ' : '\n';
+            } else if (attribute && (*c == '\n' || *c == '\t')) {
+                bytes += ' ';
+            } else {
+                bytes += *c;
+            }
+        }
+        out = QString::fromUtf8(bytes);
+        return true;
+    }
+
+    const char *m_at;
+    const char *m_end;
+    QByteArrayView m_name;
+    const char *m_textStart = nullptr;
+    const char *m_textEnd = nullptr;
+    bool m_cdata = false;
+    std::vector<std::pair<QByteArrayView, QByteArrayView>> m_attributes;
+    std::vector<QByteArrayView> m_open;
+    bool m_rootSeen = false;
+    bool m_closeEmpty = false;
+};
+
 } // namespace
 
 bool Plimsy::parseSvnStatusOutput(FolderStatus &table, const QByteArray &xml)
 {
-    QXmlStreamReader reader(xml);
+    ReportReader reader(xml);
     std::vector<XmlEntry> entries;
     XmlEntry *entry = nullptr;
     bool inWcStatus = false;
     bool inReposStatus = false;
     QString against; // the repository's revision the status was asked against
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            const QStringView name = reader.name();
-            const QXmlStreamAttributes a = reader.attributes();
-            if (name == QLatin1String("entry")) {
+    for (;;) {
+        const ReportReader::Token token = reader.next();
+        if (token == ReportReader::Error)
+            return false;
+        if (token == ReportReader::EndOfDocument)
+            break;
+        if (token == ReportReader::StartElement) {
+            const QByteArrayView name = reader.name();
+            if (name == "entry") {
                 entries.emplace_back();
                 entry = &entries.back();
-                entry->path = a.value(QLatin1String("path")).toString();
-            } else if (entry && name == QLatin1String("wc-status")) {
+                entry->path = reader.attribute("path");
+            } else if (entry && name == "wc-status") {
                 inWcStatus = true;
-                entry->item = a.value(QLatin1String("item")).toString();
-                entry->props = a.value(QLatin1String("props")).toString();
-                entry->revision = a.value(QLatin1String("revision")).toString();
-                entry->wcLocked = a.value(QLatin1String("wc-locked")) == QLatin1String("true");
-                entry->copied = a.value(QLatin1String("copied")) == QLatin1String("true");
-                entry->switched = a.value(QLatin1String("switched")) == QLatin1String("true");
-                entry->treeConflicted = a.value(QLatin1String("tree-conflicted")) == QLatin1String("true");
-            } else if (name == QLatin1String("against")) {
-                against = a.value(QLatin1String("revision")).toString();
-            } else if (entry && name == QLatin1String("repos-status")) {
+                entry->item = reader.attribute("item");
+                entry->props = reader.attribute("props");
+                entry->revision = reader.attribute("revision");
+                entry->wcLocked = reader.attribute("wc-locked") == QLatin1String("true");
+                entry->copied = reader.attribute("copied") == QLatin1String("true");
+                entry->switched = reader.attribute("switched") == QLatin1String("true");
+                entry->treeConflicted = reader.attribute("tree-conflicted") == QLatin1String("true");
+            } else if (name == "against") {
+                against = reader.attribute("revision");
+            } else if (entry && name == "repos-status") {
                 inReposStatus = true;
-                entry->reposItem = a.value(QLatin1String("item")).toString();
-            } else if (entry && inWcStatus && name == QLatin1String("commit")) {
-                entry->commitRevision = a.value(QLatin1String("revision")).toString();
-            } else if (entry && name == QLatin1String("token")) {
-                const QString token = reader.readElementText();
+                entry->reposItem = reader.attribute("item");
+            } else if (entry && inWcStatus && name == "commit") {
+                entry->commitRevision = reader.attribute("revision");
+            } else if (entry && name == "token") {
+                // the element's text; an element inside it is an error
+                QString text;
+                ReportReader::Token t;
+                while ((t = reader.next()) == ReportReader::Characters) {
+                    QString piece;
+                    if (!reader.text(piece))
+                        return false;
+                    text += piece;
+                }
+                if (t != ReportReader::EndElement)
+                    return false;
                 if (inWcStatus)
-                    entry->wcLockToken = token;
+                    entry->wcLockToken = text;
                 else if (inReposStatus)
-                    entry->reposLockToken = token;
-                continue;
+                    entry->reposLockToken = text;
             }
-        } else if (reader.isEndElement()) {
-            const QStringView name = reader.name();
-            if (name == QLatin1String("wc-status"))
+        } else if (token == ReportReader::EndElement) {
+            const QByteArrayView name = reader.name();
+            if (name == "wc-status")
                 inWcStatus = false;
-            else if (name == QLatin1String("repos-status"))
+            else if (name == "repos-status")
                 inReposStatus = false;
-            else if (name == QLatin1String("entry"))
+            else if (name == "entry")
                 entry = nullptr;
         }
     }
-    if (reader.hasError())
-        return false;
     for (const XmlEntry &e : entries) {
         if (e.item == QLatin1String("unversioned") || e.path.isEmpty() || e.path == QLatin1String("."))
             continue;
@@ -165,6 +422,7 @@ bool Plimsy::runSvn(const QString &command, const QStringList &options, const QS
     arguments += options;
     ClientOptions run;
     run.workingFolder = folder;
+    run.splitOutput = outputLines != nullptr;
     if (command != QLatin1String("add")) {
         arguments << QStringLiteral("--no-auth-cache") << QStringLiteral("--non-interactive");
         if (!m_userName.isEmpty()) {

@@ -171,4 +171,47 @@ TEST(PlimsyStatusOutput, OutputThatIsNoDocumentIsRefused)
     EXPECT_TRUE(table.empty());
 }
 
+TEST(PlimsyStatusOutput, ReferencesAndQuotingInTheReportAreRead)
+{
+    const QByteArray entries = R"(<!-- written by the client -->
+<entry path="a &amp; b &lt;1&gt;.c">
+<wc-status item='normal' revision="7" props="none"><commit revision="3"/></wc-status>
+</entry>
+<entry
+   path="caf&#233; &#x263A;.h">
+<wc-status item="normal" revision="7" props="none"><commit revision="4"/>
+<lock><token><![CDATA[opaque]]>locktoken:&quot;1&quot;</token></lock></wc-status>
+<repos-status item="none" props="none"><lock><token>opaquelocktoken:"1"</token></lock></repos-status>
+</entry>
+)";
+    FolderStatus table;
+    ASSERT_TRUE(Plimsy::parseSvnStatusOutput(table, svnStatus(entries)));
+    ASSERT_EQ(table.size(), 2u);
+    ASSERT_EQ(table.count(QStringLiteral("a & b <1>.c")), 1u);
+    EXPECT_EQ(table.at(QStringLiteral("a & b <1>.c")).repositoryRevision, QStringLiteral("3"));
+    const QString face = QString::fromUtf8("café ☺.h");
+    ASSERT_EQ(table.count(face), 1u);
+    EXPECT_EQ(table.at(face).statusText, QStringLiteral("     K ")); // the two tokens read alike
+}
+
+TEST(PlimsyStatusOutput, ReportsThatAreNotWellFormedAreRefused)
+{
+    const char *const broken[] = {
+        "<entry path=\"a.c\"></wc-status></entry>\n",               // closed by another name
+        "<entry path=\"a &nbsp; b.c\"></entry>\n",                  // no such reference
+        "<entry path=\"a.c\"><author>&#0;</author></entry>\n",      // nor such a character
+        "<entry path=\"a.c\" path></entry>\n",                       // an attribute without value
+        "<entry path=a.c></entry>\n",                                 // nor quotes
+        "<entry path=\"a.c\"><lock><token>t<b/></token></lock></entry>\n", // an element in a token
+    };
+    for (const char *entries : broken) {
+        SCOPED_TRACE(entries);
+        FolderStatus table;
+        EXPECT_FALSE(Plimsy::parseSvnStatusOutput(table, svnStatus(entries)));
+    }
+    FolderStatus table;
+    EXPECT_FALSE(Plimsy::parseSvnStatusOutput(table, svnStatus("") + "<status/>\n")); // a second document
+    EXPECT_FALSE(Plimsy::parseSvnStatusOutput(table, QByteArray()));
+}
+
 } // namespace

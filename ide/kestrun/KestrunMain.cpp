@@ -51,7 +51,9 @@ void reportWarnings(QtMsgType type, const QMessageLogContext &context, const QSt
 // Start-up puts some ten megabytes of small objects on the heap, and the page faults of touching
 // it one small page at a time cost more than building them. The heap is grown once by a reserve
 // that the system may back with huge pages; nothing changes where the system offers none.
+#ifdef KESTRUN_HUGE_PAGE_HEAP
 bool startupHeapReserved = false;
+#endif
 
 void reserveStartupHeap()
 {

@@ -2,13 +2,8 @@
 // and Memory (256 bytes) shown and refilled at each stop, beside gdb-multiarch stepping the same
 // program on qemu-system-arm -S -gdb with the same displays (display of 10 expressions, bt, info
 // locals, info registers, x/256xb), each timed per step; printed with their ratio (goal at most 0.5).
-#include "editors/veskedit/VeskCodeEdit.h"
-#include "foundation/FileUtil.h"
+#include "bench/IdeBench.h"
 #include "ide/actions/Actions.h"
-#include "ide/kestrun/KestrunMainWindow.h"
-#include "ide/kestrun/KestrunStartup.h"
-#include "ide/mainwindow/VeskWindowTools.h"
-#include "ide/ui/GUIBuilder.h"
 #include "ide/windows/base/BreakpointList.h"
 #include <QTreeWidget>
 
@@ -18,9 +13,6 @@
 #include "ide/windows/debug/RegistersWindow.h"
 #include "ide/windows/debug/VariablesWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
-#include "ide/windows/tools/BuildLog.h"
-#include "ui/dialogs/VeskMessageBox.h"
-#include "ui/settings/ARMKestrunEnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QApplication>
@@ -38,31 +30,6 @@ namespace {
 constexpr int steps = 100;
 const char *const watches[10] = {"g0",     "g1",      "g2",       "g3",        "g4",
                                  "g_big",  "g_ratio", "g_rec",    "g_rec.a",   "buffer[3]"};
-
-template <typename Condition> bool waitUntil(Condition done, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-QString solutionOf(const QString &folder, const QString &elf)
-{
-    const QString path = folder + QStringLiteral("/Data.vzp");
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"Data\" version=\"1\">\n"
-                           "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
-                           "  <project Name=\"Data\">\n    <configuration Name=\"Common\" project_type=\"Externally Built "
-                           "Executable\" external_build_file_name=\"%1\" arm_architecture=\"v7M\" arm_core_type=\"Cortex-M3\" "
-                           "arm_target_debug_interface_type=\"ADIv5\" arm_endian=\"Little\" "
-                           "arm_simulator_memory_simulation_filename=\"%2\"/>\n  </project>\n</solution>\n")
-                .arg(elf, QStringLiteral(KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so"))
-                .toUtf8());
-    return path;
-}
 
 int loopLine()
 {
@@ -129,41 +96,19 @@ bool show(const char *action)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir work;
-    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", work.path().toLocal8Bit());
-    initInstallDirs(KESTRUN_STAGE_DIR "/bin/kestrun", 1);
+    useBenchFolders(work);
     QApplication app(argc, argv);
-    ARMKestrunEnvironmentSettings settings;
-    installEnvironmentSettings(settings);
-    VeskCodeEdit::registerLanguages();
-    GUIBuilder builder;
-    if (!builder.load(QStringLiteral(KESTRUN_STAGE_DIR "/bin/vesk.xml")))
+    BenchIdeEnvironment environment;
+    if (!environment.loaded)
         return 1;
-    setGUIBuilder(&builder);
-    setWindowAsker([](QWidget *, const WindowQuestion &q) {
-        for (int button : q.buttons)
-            if (button & VeskMessageBox::Default)
-                return button & VeskMessageBox::ButtonMask;
-        return q.buttons[0] & VeskMessageBox::ButtonMask;
-    });
     const int line = loopLine();
     int status = 0;
     {
-        new BuildLog(nullptr, "#Build_Log");
-        KestrunMainWindow window;
-        KestrunStartupWindow startupWindow(window);
-        KestrunStartup startup(startupWindow, nullptr);
-        startup.createDockWindows();
-        startup.createHelpAndScriptSystems();
-        startup.createTargetWindow();
-        startup.loadConfigurationAndConnect();
-        startup.restoreLayout();
-        window.resize(1600, 1200);
-        window.show();
+        BenchIde ide(1600, 1200);
+        KestrunMainWindow &window = ide.window;
 
-        window.openSolution(solutionOf(work.path(), QStringLiteral(BENCH_PROGRAM)));
+        window.openSolution(simulatorSolution(work.path(), QStringLiteral("Data"), QStringLiteral(BENCH_PROGRAM)));
         window.setActiveProject(QStringLiteral("Data"));
         window.setBuildConfiguration(QStringLiteral("Debug"));
         for (const char *action : {"ShowWatch1Window", "ShowLocalsWindow", "ShowGlobalsWindow", "ShowCallsWindow",

@@ -2,17 +2,9 @@
 // again for the stop, beside gdb-multiarch's next on qemu-system-arm -S -gdb over the same program;
 // and F7 on the up-to-date sample (Hello, "Cortex-M3 Debug") beside tessick on a copy of it. Each
 // figure is printed beside the peer's with their ratio.
-#include "editors/veskedit/VeskCodeEdit.h"
-#include "foundation/FileUtil.h"
+#include "bench/IdeBench.h"
 #include "ide/actions/Actions.h"
-#include "ide/kestrun/KestrunMainWindow.h"
-#include "ide/kestrun/KestrunStartup.h"
-#include "ide/mainwindow/VeskWindowTools.h"
-#include "ide/ui/GUIBuilder.h"
 #include "tools/testsupport/CopyTree.h"
-#include "ide/windows/tools/BuildLog.h"
-#include "ui/dialogs/VeskMessageBox.h"
-#include "ui/settings/ARMKestrunEnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QApplication>
@@ -25,45 +17,10 @@
 #include <cstdio>
 #include <memory>
 
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int steps = 200;
-
-// The processor time (user and system, all threads) this process has used, in ms: steadier than the
-// wall time on a busy machine.
-double processorMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-template <typename Condition> bool waitUntil(Condition done, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
-
-QString solutionOf(const QString &folder, const QString &elf)
-{
-    const QString path = folder + QStringLiteral("/Steps.vzp");
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"Steps\" version=\"1\">\n"
-                           "  <configuration Name=\"Common\"/>\n  <configuration Name=\"Debug\"/>\n"
-                           "  <project Name=\"Steps\">\n    <configuration Name=\"Common\" project_type=\"Externally Built "
-                           "Executable\" external_build_file_name=\"%1\" arm_architecture=\"v7M\" arm_core_type=\"Cortex-M3\" "
-                           "arm_target_debug_interface_type=\"ADIv5\" arm_endian=\"Little\" "
-                           "arm_simulator_memory_simulation_filename=\"%2\"/>\n  </project>\n</solution>\n")
-                .arg(elf, QStringLiteral(KESTRUN_STAGE_DIR "/targets/Generic_CortexM3/Generic_CortexM3_MemorySimulation.so"))
-                .toUtf8());
-    return path;
-}
 
 // gdb's milliseconds per next over the same number of steps, timed inside gdb.
 double gdbNextMs(const QString &elf)
@@ -110,42 +67,19 @@ double tessickMs(const QString &folder, int runs)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir work;
-    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", work.path().toLocal8Bit());
-    initInstallDirs(KESTRUN_STAGE_DIR "/bin/kestrun", 1);
+    useBenchFolders(work);
     QApplication app(argc, argv);
-    ARMKestrunEnvironmentSettings settings;
-    installEnvironmentSettings(settings);
-    VeskCodeEdit::registerLanguages();
-    GUIBuilder builder;
-    if (!builder.load(QStringLiteral(KESTRUN_STAGE_DIR "/bin/vesk.xml")))
+    BenchIdeEnvironment environment;
+    if (!environment.loaded)
         return 1;
-    setGUIBuilder(&builder);
-    // Every question is answered with its default button.
-    setWindowAsker([](QWidget *, const WindowQuestion &q) {
-        for (int button : q.buttons)
-            if (button & VeskMessageBox::Default)
-                return button & VeskMessageBox::ButtonMask;
-        return q.buttons[0] & VeskMessageBox::ButtonMask;
-    });
     int status = 0;
     {
-        new BuildLog(nullptr, "#Build_Log");
-        KestrunMainWindow window;
-        KestrunStartupWindow startupWindow(window);
-        KestrunStartup startup(startupWindow, nullptr);
-        startup.createDockWindows();
-        startup.createHelpAndScriptSystems();
-        startup.createTargetWindow();
-        startup.loadConfigurationAndConnect();
-        startup.restoreLayout();
-        window.resize(1280, 900);
-        window.show();
+        BenchIde ide(1280, 900);
+        KestrunMainWindow &window = ide.window;
 
         // Steps.
-        window.openSolution(solutionOf(work.path(), QStringLiteral(BENCH_PROGRAM)));
+        window.openSolution(simulatorSolution(work.path(), QStringLiteral("Steps"), QStringLiteral(BENCH_PROGRAM)));
         window.setActiveProject(QStringLiteral("Steps"));
         window.setBuildConfiguration(QStringLiteral("Debug"));
         actionTable->DebugStartActive->activate();

@@ -3,16 +3,10 @@
 // through the generic FT2232 target over the modelled board (1 ms a USB round trip) beside openocd
 // over remote bit-bang on the same model, the sample linked to run from RAM. Best of --runs each; every figure is printed beside its
 // peer's with their ratio.
+#include "bench/IdeBench.h"
 #include "editors/codeedit/CodeEdit.h"
-#include "editors/veskedit/VeskCodeEdit.h"
-#include "foundation/FileUtil.h"
 #include "ide/actions/Actions.h"
-#include "ide/kestrun/KestrunMainWindow.h"
-#include "ide/kestrun/KestrunStartup.h"
-#include "ide/mainwindow/VeskWindowTools.h"
-#include "ide/ui/GUIBuilder.h"
 #include "ide/windows/debug/TargetWindow.h"
-#include "ide/windows/tools/BuildLog.h"
 #include "target/TargetInterface.h"
 #include "target/jtag/UsbDeviceEnumeration.h"
 #include "target/jtag/tests/ModelFtdiDriver.h"
@@ -21,8 +15,6 @@
 #include "target/jtag/tests/model/JtagChainModel.h"
 #include "target/jtag/tests/model/RemoteBitbangServer.h"
 #include "tools/testsupport/CopyTree.h"
-#include "ui/dialogs/VeskMessageBox.h"
-#include "ui/settings/ARMKestrunEnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QAction>
@@ -41,15 +33,6 @@
 #include <memory>
 
 namespace {
-
-template <typename Condition> bool waitUntil(Condition done, int timeoutMs = 120000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
 
 QString boardPath()
 {
@@ -165,7 +148,7 @@ double startToMainMs(KestrunMainWindow &window)
     QElapsedTimer timer;
     timer.start();
     actionTable->DebugStartActive->activate();
-    const bool stopped = waitUntil([&] { return window.runState() == 3; });
+    const bool stopped = waitUntil([&] { return window.runState() == 3; }, 120000);
     QCoreApplication::processEvents();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     bool atMain = false;
@@ -203,41 +186,16 @@ int main(int argc, char **argv)
     for (int i = 1; i + 1 < argc; ++i)
         if (!std::strcmp(argv[i], "--runs"))
             runs = std::max(1, std::atoi(argv[i + 1]));
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir work;
-    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", work.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", work.path().toLocal8Bit());
-    initInstallDirs(KESTRUN_STAGE_DIR "/bin/kestrun", 1);
+    useBenchFolders(work);
     QApplication app(argc, argv);
-    ARMKestrunEnvironmentSettings settings;
-    installEnvironmentSettings(settings);
-    VeskCodeEdit::registerLanguages();
-    GUIBuilder builder;
-    if (!builder.load(QStringLiteral(KESTRUN_STAGE_DIR "/bin/vesk.xml")))
+    BenchIdeEnvironment environment(true);
+    if (!environment.loaded)
         return 1;
-    setGUIBuilder(&builder);
-    // Every question is answered with its default button.
-    setWindowAsker([](QWidget *, const WindowQuestion &q) {
-        std::fprintf(stderr, "asked: %s\n", qPrintable(q.text));
-        for (int button : q.buttons)
-            if (button & VeskMessageBox::Default)
-                return button & VeskMessageBox::ButtonMask;
-        return q.buttons[0] & VeskMessageBox::ButtonMask;
-    });
     int status = 0;
     {
-        new BuildLog(nullptr, "#Build_Log");
-        KestrunMainWindow window;
-        KestrunStartupWindow startupWindow(window);
-        KestrunStartup startup(startupWindow, nullptr);
-        startup.createDockWindows();
-        startup.createHelpAndScriptSystems();
-        startup.createTargetWindow();
-        startup.loadConfigurationAndConnect();
-        startup.restoreLayout();
-        window.resize(1280, 900);
-        window.show();
+        BenchIde ide(1280, 900);
+        KestrunMainWindow &window = ide.window;
 
         const QString sample = work.filePath(QStringLiteral("Hello"));
         copyTree(QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello"), sample);

@@ -3,12 +3,16 @@
 #include "foundation/ProductIdentity.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 Splash::Splash(QWidget *parent, const QPixmap &picture, int timeoutMs, const QString &text, bool show)
     : QLabel(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::FramelessWindowHint | Qt::Tool), m_text(text)
@@ -38,9 +42,28 @@ Splash::Splash(QWidget *parent, const QPixmap &picture, int timeoutMs, const QSt
         connect(m_timer, &QTimer::timeout, this, &Splash::timeout);
         m_timer->start(timeoutMs);
     }
-    if (show)
+    if (show) {
         QLabel::show();
+        waitUntilShown();
+    }
     repaint();
+}
+
+// The window system puts a window on the screen some time after it is asked to, and the start-up
+// that follows runs no event loop: without waiting here, nothing of the splash would be drawn
+// before it goes. Only the window system's answers are taken, for at most a second.
+void Splash::waitUntilShown()
+{
+    QWindow *const window = windowHandle();
+    if (!window)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->isExposed() && waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        if (!window->isExposed())
+            QThread::msleep(1);
+    }
 }
 
 QString Splash::noticeText()

@@ -37,6 +37,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void waitUntilShown();
     void drawContents(QPainter &painter);
 
     QString m_text;

@@ -1,5 +1,6 @@
 // The start-up window: size and place, the icon row, the time-out, and a picture of it.
 
+#include "editors/codeedit/tests/XvfbServer.h"
 #include "foundation/tests/QtPrinters.h"
 #include "ide/app/Splash.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -9,9 +10,11 @@
 #include <QImage>
 #include <QPointer>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include "tools/testsupport/MissingTool.h"
 
 #include <memory>
 
@@ -114,6 +117,24 @@ TEST(SplashTest, TimeOutHidesAndClosingKeepsTheWindow)
     ASSERT_FALSE(guarded.isNull());
     EXPECT_FALSE(splash->isVisible());
     splash->message(QStringLiteral("still usable"));
+}
+
+// On an X server the splash is on the screen, as it paints itself, before start-up runs any event
+// loop: the window system shows a window only some time after it is asked to.
+TEST(SplashTest, IsOnTheScreenBeforeAnyEventLoopRuns)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        KESTRUN_MISSING_TOOL() << "Xvfb is not installed";
+    XvfbServer x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    const QList<QByteArray> counts =
+        x.run(QStringLiteral(KESTRUN_SPLASH_PROBE), {QStringLiteral(KESTRUN_SCREENS_DIR "/splash-on-screen.png")})
+            .trimmed()
+            .split(' ');
+    ASSERT_EQ(counts.size(), 3);
+    EXPECT_EQ(counts[2].toLong(), 592 * 311);
+    EXPECT_EQ(counts[0].toLong(), counts[2].toLong()) << "pixels of the splash on the screen";
 }
 
 } // namespace

@@ -74,7 +74,7 @@ QString Splash::noticeText()
 void Splash::message(const QString &text)
 {
     m_text = text;
-    repaint();
+    repaintBand();
 }
 
 void Splash::addPixmap(const QPixmap &icon)
@@ -82,7 +82,14 @@ void Splash::addPixmap(const QPixmap &icon)
     if (m_icons.size() >= MaxIcons)
         m_icons.removeFirst();
     m_icons.append(icon);
-    repaint();
+    repaintBand();
+}
+
+// Messages and icons change only the band: the rest of the picture is not sent to the screen again.
+void Splash::repaintBand()
+{
+    const int band = 2 * QFontMetrics(font()).lineSpacing() + 4;
+    repaint(0, height() - band, width(), band);
 }
 
 void Splash::timeout() { hide(); }

@@ -38,6 +38,7 @@ protected:
 
 private:
     void waitUntilShown();
+    void repaintBand();
     void drawContents(QPainter &painter);
 
     QString m_text;

@@ -87,6 +87,7 @@ int main(int argc, char **argv)
             auto file = std::make_unique<ARMElfDwarfObjectFileInterface>(Path(elf));
             session.file = file.get();
             const double read = double(t.nsecsElapsed()) / 1e6;
+            // The image is read on the first symbol request, within the window's update.
             window.update();
             readMs = std::min(readMs, read);
             showMs = std::min(showMs, double(t.nsecsElapsed()) / 1e6 - read);
@@ -106,7 +107,8 @@ int main(int argc, char **argv)
             nm.waitForFinished(300000);
             return long(nm.readAllStandardOutput().count('\n'));
         }, lines);
-        std::printf("symbols window, %d symbols read and shown: %.1f ms (%ld rows; file read %.1f ms, list %.1f ms); "
+        std::printf("symbols window, %d symbols read and shown: %.1f ms (%ld rows; file opened %.1f ms, symbols read and listed "
+                    "%.1f ms); "
                     "arm-none-eabi-nm -S -C: %.1f ms (%ld lines); ratio %.2f (goal at most 1)\n",
                     symbolCount, ours, rows, readMs, showMs, theirs, lines, ours / theirs);
         if (rows < symbolCount || lines < symbolCount)

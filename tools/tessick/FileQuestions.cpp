@@ -55,6 +55,8 @@ struct Log
     int64_t start = nowNanoseconds();
     bool spoiled = false;
     bool stopped = false;
+    int openedFd = -1;   // see keepOpened
+    struct stat openedStat;
 };
 
 Log &theLog()
@@ -72,6 +74,36 @@ Log &theLog()
 // Set while noting, so that the calls made for it are not noted themselves.
 thread_local bool t_noting = false;
 
+// The status that noting an open took of the descriptor it returned, kept for the fstat a reader
+// makes next (the build's reader and the toolkit's files ask at once): that call is answered from
+// it instead of asking twice. Any other call noted here, in any thread, and every close forget it.
+void keepOpened(int fd, const struct stat &st)
+{
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.openedFd = fd;
+    log.openedStat = st;
+}
+
+void forgetOpened()
+{
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.openedFd = -1;
+}
+
+// True, with st filled, when fd is the descriptor of the last noted open.
+bool takeOpened(int fd, struct stat *st)
+{
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    if (fd < 0 || fd != log.openedFd)
+        return false;
+    *st = log.openedStat;
+    log.openedFd = -1;
+    return true;
+}
+
 template <typename F>
 F realFunction(const char *name)
 {
@@ -87,6 +119,7 @@ bool isKernelPath(const char *path)
 
 void spoilRun()
 {
+    forgetOpened();
     Log &log = theLog();
     std::lock_guard<std::mutex> lock(log.mutex);
     log.spoiled = log.spoiled || !log.stopped;
@@ -115,6 +148,7 @@ void noteAnswer(const char *path, const struct stat *st)
 // What stat answers now about path (following links).
 void notePath(const char *path)
 {
+    forgetOpened();
     if (!path || t_noting || isKernelPath(path))
         return;
     t_noting = true;
@@ -133,6 +167,7 @@ bool relativeToOpenFolder(int dir, const char *path)
 // A stat-like answer: result 0 with st filled, or failure.
 void noteStat(int dir, const char *path, int flags, int result, const struct stat *st)
 {
+    forgetOpened();
     if (t_noting || !path)
         return;
     if (path[0] == '\0' && (flags & AT_EMPTY_PATH))
@@ -163,10 +198,12 @@ bool writes(int flags)
     return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0;
 }
 
-void noteOpen(int dir, const char *path, int flags, int fd)
+// keep: the descriptor is closed through close (not a stream's), so its status may be kept.
+void noteOpen(int dir, const char *path, int flags, int fd, bool keep = false)
 {
     if (t_noting || !path)
         return;
+    forgetOpened();
     if (relativeToOpenFolder(dir, path)) {
         spoilRun();
         return;
@@ -183,6 +220,8 @@ void noteOpen(int dir, const char *path, int flags, int fd)
         t_noting = true;
         noteAnswer(path, &st);
         t_noting = false;
+        if (keep)
+            keepOpened(fd, st);
     } else {
         notePath(path);
     }
@@ -192,6 +231,7 @@ void noteOpen(int dir, const char *path, int flags, int fd)
 template <typename R>
 R changed(R result, bool succeeded)
 {
+    forgetOpened();
     if (succeeded && !t_noting)
         spoilRun();
     return result;
@@ -199,7 +239,7 @@ R changed(R result, bool succeeded)
 
 int notedOpen(int dir, const char *path, int flags, int fd)
 {
-    noteOpen(dir, path, flags, fd);
+    noteOpen(dir, path, flags, fd, true);
     return fd;
 }
 
@@ -394,6 +434,25 @@ int __open64_2(const char *path, int flags)
     const int fd = real(path, flags);
     noteOpen(AT_FDCWD, path, flags, fd);
     return fd;
+}
+
+int fstat(int fd, struct stat *st) noexcept
+{
+    REAL(fstat);
+    return takeOpened(fd, st) ? 0 : real(fd, st);
+}
+
+int fstat64(int fd, struct stat64 *st) noexcept
+{
+    REAL(fstat64);
+    return takeOpened(fd, reinterpret_cast<struct stat *>(st)) ? 0 : real(fd, st);
+}
+
+int close(int fd)
+{
+    REAL(close);
+    forgetOpened();
+    return real(fd);
 }
 
 int creat(const char *path, mode_t mode)

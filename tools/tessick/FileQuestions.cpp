@@ -17,26 +17,78 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
 
-// What stat answered about a path; absent when nothing was there.
+// What stat answered about a path, as much as its signature holds; absent when nothing was there.
 struct Answer
 {
     bool present = false;
-    struct stat st;
+    mode_t mode = 0;
+    off_t size = 0;
+    ino_t ino = 0;
+    dev_t dev = 0;
+    struct timespec mtim = {};
+    struct timespec ctim = {};
+
+    Answer() = default;
+    explicit Answer(const struct stat &st)
+        : present(true), mode(st.st_mode), size(st.st_size), ino(st.st_ino), dev(st.st_dev),
+          mtim(st.st_mtim), ctim(st.st_ctim)
+    {
+    }
+
+    // The answer as stat gives it, for its signature.
+    struct stat status() const
+    {
+        struct stat st;
+        memset(&st, 0, sizeof st);
+        st.st_mode = mode;
+        st.st_size = size;
+        st.st_ino = ino;
+        st.st_dev = dev;
+        st.st_mtim = mtim;
+        st.st_ctim = ctim;
+        return st;
+    }
 
     bool operator==(const Answer &o) const
     {
         return present == o.present
             && (!present
-                || (st.st_mode == o.st.st_mode && st.st_size == o.st.st_size && st.st_ino == o.st.st_ino
-                    && st.st_dev == o.st.st_dev && st.st_mtim.tv_sec == o.st.st_mtim.tv_sec
-                    && st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec && st.st_ctim.tv_sec == o.st.st_ctim.tv_sec
-                    && st.st_ctim.tv_nsec == o.st.st_ctim.tv_nsec));
+                || (mode == o.mode && size == o.size && ino == o.ino && dev == o.dev
+                    && mtim.tv_sec == o.mtim.tv_sec && mtim.tv_nsec == o.mtim.tv_nsec
+                    && ctim.tv_sec == o.ctim.tv_sec && ctim.tv_nsec == o.ctim.tv_nsec));
     }
+};
+
+// The paths asked about, kept once each in large blocks, so that the log's keys can view them.
+class PathStore
+{
+public:
+    std::string_view keep(std::string_view path)
+    {
+        if (m_blocks.empty() || m_used + path.size() > m_room) {
+            m_room = std::max(path.size(), size_t(64 * 1024));
+            m_blocks.emplace_back(new char[m_room]);
+            m_used = 0;
+        }
+        char *at = m_blocks.back().get() + m_used;
+        memcpy(at, path.data(), path.size());
+        m_used += path.size();
+        return std::string_view(at, path.size());
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_used = 0;
+    size_t m_room = 0;
 };
 
 int64_t nowNanoseconds()
@@ -50,8 +102,9 @@ int64_t nowNanoseconds()
 struct Log
 {
     std::mutex mutex;
-    std::unordered_map<std::string, Answer> answers{16384};
-    std::vector<const std::pair<const std::string, Answer> *> order;
+    PathStore paths;
+    std::unordered_map<std::string_view, Answer> answers{16384};
+    std::vector<const std::pair<const std::string_view, Answer> *> order;
     int64_t start = nowNanoseconds();
     bool spoiled = false;
     bool stopped = false;
@@ -129,20 +182,19 @@ void noteAnswer(const char *path, const struct stat *st)
 {
     if (!path || !*path || isKernelPath(path))
         return;
-    Answer answer;
-    if (st) {
-        answer.present = true;
-        answer.st = *st;
-    }
+    const Answer answer = st ? Answer(*st) : Answer();
+    const std::string_view asked(path);
     Log &log = theLog();
     std::lock_guard<std::mutex> lock(log.mutex);
     if (log.stopped)
         return;
-    auto [it, added] = log.answers.try_emplace(path, answer);
-    if (added)
-        log.order.push_back(&*it);
-    else if (!(it->second == answer))
-        log.spoiled = true;
+    const auto known = log.answers.find(asked);
+    if (known != log.answers.end()) {
+        if (!(known->second == answer))
+            log.spoiled = true;
+        return;
+    }
+    log.order.push_back(&*log.answers.emplace(log.paths.keep(asked), answer).first);
 }
 
 // What stat answers now about path (following links).
@@ -265,7 +317,7 @@ int loadedObject(struct dl_phdr_info *info, size_t, void *data)
 
 namespace FileQuestions {
 
-bool answers(std::vector<std::pair<std::string, std::string>> &files)
+bool answers()
 {
     // The program's own files: a new build of it, or of a library it loads, may decide otherwise;
     // and those the C library and the loader read without asking through these entry points.
@@ -290,22 +342,33 @@ bool answers(std::vector<std::pair<std::string, std::string>> &files)
     log.stopped = true;
     if (log.spoiled || ranChildren)
         return false;
-    files.clear();
-    files.reserve(log.order.size());
     for (const auto *entry : log.order) {
         const Answer &answer = entry->second;
         // A later change within the same tick of the file system's clock would leave the same
         // times: a file changed that shortly before the run cannot vouch for itself.
         if (answer.present) {
-            const struct timespec &c = answer.st.st_ctim;
-            const bool wholeSeconds = c.tv_nsec == 0 && answer.st.st_mtim.tv_nsec == 0;
+            const struct timespec &c = answer.ctim;
+            const bool wholeSeconds = c.tv_nsec == 0 && answer.mtim.tv_nsec == 0;
             const int64_t tick = wholeSeconds ? 2000000000 : 100000000;
             if (int64_t(c.tv_sec) * 1000000000 + c.tv_nsec > log.start - tick)
                 return false;
         }
-        files.emplace_back(entry->first, fileSignature(answer.present ? &answer.st : nullptr));
     }
     return true;
+}
+
+void forEachAnswer(const std::function<void(std::string_view path, const struct stat *st)> &each)
+{
+    Log &log = theLog();
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        log.stopped = true;
+    }
+    // Stopped, the log changes no more: each may ask the file system what it likes.
+    for (const auto *entry : log.order) {
+        const struct stat st = entry->second.status();
+        each(entry->first, entry->second.present ? &st : nullptr);
+    }
 }
 
 void stop()

@@ -1,7 +1,6 @@
 #include "build/FileStatusCache.h"
 
 #include <QFile>
-#include <QTimeZone>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +19,8 @@ QDateTime FileTime::dateTime() const
     int64_t ms = nanoseconds / 1000000;
     if (nanoseconds % 1000000 < 0)
         --ms;
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    // In UTC as a time spec, which a date-time holds without a time zone object of its own.
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
 FileStatusCache::Status FileStatusCache::read(const QString &path)

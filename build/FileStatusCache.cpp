@@ -1,10 +1,18 @@
 #include "build/FileStatusCache.h"
 
+#include "foundation/FileUtil.h"
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <list>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -71,18 +79,172 @@ QByteArray readBuildFile(const QString &path)
     return bytes;
 }
 
+bool changedTooRecently(const struct timespec &ctime, const struct timespec &mtime, int64_t start)
+{
+    const bool wholeSeconds = ctime.tv_nsec == 0 && mtime.tv_nsec == 0;
+    const int64_t tick = wholeSeconds ? 2000000000 : 100000000;
+    return int64_t(ctime.tv_sec) * 1000000000 + ctime.tv_nsec > start - tick;
+}
+
+namespace {
+
+// A kept file's status, as much as tells a change.
+struct StoredStatus
+{
+    quint64 mode = 0, size = 0, ino = 0, dev = 0;
+    qint64 mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+
+    static StoredStatus of(const struct stat &st)
+    {
+        return {quint64(st.st_mode), quint64(st.st_size), quint64(st.st_ino), quint64(st.st_dev),
+                qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
+                qint64(st.st_ctim.tv_nsec)};
+    }
+    bool operator==(const StoredStatus &o) const
+    {
+        return mode == o.mode && size == o.size && ino == o.ino && dev == o.dev && mtimeSec == o.mtimeSec
+            && mtimeNsec == o.mtimeNsec && ctimeSec == o.ctimeSec && ctimeNsec == o.ctimeNsec;
+    }
+};
+
+struct StoredFile
+{
+    StoredStatus status;
+    QByteArrayView bytes;   // in the store's text, or in a file read in this run
+    bool used = false;      // read in this run: written back
+};
+
+const char storeMagic[] = "kestrun build files 1\n";
+
+struct Store
+{
+    bool open = false;
+    bool changed = false;
+    int64_t start = 0;
+    QString file;
+    QByteArray text;                      // the store as read
+    std::list<QByteArray> read;           // path and bytes of the files read from the disk
+    std::unordered_map<std::string_view, StoredFile> files;
+};
+
+Store &store()
+{
+    static Store s;
+    return s;
+}
+
+// Entries of the store's text: a line of ten numbers (path length, bytes length, the status) and
+// the path and bytes after it; false when the text is damaged.
+bool parseStore(const QByteArray &text, std::unordered_map<std::string_view, StoredFile> &files)
+{
+    const qsizetype magic = qsizetype(sizeof storeMagic - 1);
+    if (!text.startsWith(QByteArrayView(storeMagic, magic)))
+        return false;
+    const char *p = text.constData() + magic;
+    const char *end = text.constData() + text.size();
+    while (p < end) {
+        if (end - p == 4 && memcmp(p, "end\n", 4) == 0)
+            return true;
+        quint64 n[10];
+        for (quint64 &v : n) {
+            if (p >= end || *p < '0' || *p > '9')
+                return false;
+            v = 0;
+            while (p < end && *p >= '0' && *p <= '9') {
+                if (v > (~quint64(0) - 9) / 10)
+                    return false;
+                v = v * 10 + quint64(*p++ - '0');
+            }
+            if (p >= end || (*p != ' ' && *p != '\n'))
+                return false;
+            ++p;
+        }
+        if (p[-1] != '\n' || n[0] == 0 || n[0] > quint64(end - p) || n[1] > quint64(end - p) - n[0])
+            return false;
+        StoredFile f;
+        f.status = {n[2], n[3], n[4], n[5], qint64(n[6]), qint64(n[7]), qint64(n[8]), qint64(n[9])};
+        f.bytes = QByteArrayView(p + n[0], qsizetype(n[1]));
+        files[std::string_view(p, size_t(n[0]))] = f;
+        p += n[0] + n[1];
+    }
+    return false;
+}
+
+} // namespace
+
+void BuildFileStore::open(const QString &file, int64_t start)
+{
+    Store &s = store();
+    s = Store();
+    s.start = start;
+    s.file = file;
+    readBuildFile(file, s.text);
+    if (!parseStore(s.text, s.files))
+        s.files.clear();
+    s.open = true;
+}
+
+void BuildFileStore::close()
+{
+    Store &s = store();
+    if (!s.open)
+        return;
+    s.open = false;
+    if (s.changed) {
+        QByteArray text(storeMagic);
+        for (const auto &[path, f] : s.files) {
+            if (!f.used)
+                continue;
+            const StoredStatus &st = f.status;
+            text += QByteArray::number(quint64(path.size())) + ' ' + QByteArray::number(f.bytes.size()) + ' '
+                + QByteArray::number(st.mode) + ' ' + QByteArray::number(st.size) + ' '
+                + QByteArray::number(st.ino) + ' ' + QByteArray::number(st.dev) + ' '
+                + QByteArray::number(st.mtimeSec) + ' ' + QByteArray::number(st.mtimeNsec) + ' '
+                + QByteArray::number(st.ctimeSec) + ' ' + QByteArray::number(st.ctimeNsec) + '\n';
+            text.append(path.data(), qsizetype(path.size()));
+            text.append(f.bytes);
+        }
+        text += "end\n";
+        makeDirPath(QFileInfo(s.file).path());
+        writeFileAtomically(s.file, text);
+    }
+    s = Store();
+}
+
 void readBuildFile(const QString &path, QByteArray &bytes)
 {
     bytes.resize(0);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const QByteArray name = QFile::encodeName(path);
+    Store &s = store();
+    StoredFile *kept = nullptr;
+    if (s.open) {
+        const auto it = s.files.find(std::string_view(name.constData(), size_t(name.size())));
+        if (it != s.files.end()) {
+            kept = &it->second;
+            struct stat st;
+            if (::stat(name.constData(), &st) == 0 && StoredStatus::of(st) == kept->status) {
+                kept->used = true;
+                bytes.resize(kept->bytes.size());
+                memcpy(bytes.data(), kept->bytes.data(), size_t(kept->bytes.size()));
+                return;
+            }
+        }
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (kept) {
+            kept->used = false;
+            s.changed = true;
+        }
         return;
+    }
     struct stat st;
     const qint64 size = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : -1;
+    qint64 done = -1;
     if (size >= 0 && size < (qint64(1) << 30)) {
         // The size from the status saves the read that would only find the end.
         bytes.resize(size);
-        qint64 done = 0;
+        done = 0;
         while (done < size) {
             const ssize_t n = ::read(fd, bytes.data() + done, size_t(size - done));
             if (n <= 0)
@@ -92,4 +254,19 @@ void readBuildFile(const QString &path, QByteArray &bytes)
         bytes.resize(done);
     }
     ::close(fd);
+    if (!s.open)
+        return;
+    if (done == size && size >= 0 && !changedTooRecently(st.st_ctim, st.st_mtim, s.start)) {
+        s.read.push_back(name + bytes);
+        const QByteArray &held = s.read.back();
+        StoredFile f;
+        f.status = StoredStatus::of(st);
+        f.bytes = QByteArrayView(held.constData() + name.size(), bytes.size());
+        f.used = true;
+        s.files[std::string_view(held.constData(), size_t(name.size()))] = f;
+        s.changed = true;
+    } else if (kept) {
+        kept->used = false;
+        s.changed = true;
+    }
 }

@@ -1,5 +1,6 @@
 #include "tools/tessick/FileQuestions.h"
 
+#include "build/FileStatusCache.h"
 #include "tools/common/RunRecord.h"
 
 #include <dirent.h>
@@ -346,13 +347,8 @@ bool answers()
         const Answer &answer = entry->second;
         // A later change within the same tick of the file system's clock would leave the same
         // times: a file changed that shortly before the run cannot vouch for itself.
-        if (answer.present) {
-            const struct timespec &c = answer.ctim;
-            const bool wholeSeconds = c.tv_nsec == 0 && answer.mtim.tv_nsec == 0;
-            const int64_t tick = wholeSeconds ? 2000000000 : 100000000;
-            if (int64_t(c.tv_sec) * 1000000000 + c.tv_nsec > log.start - tick)
-                return false;
-        }
+        if (answer.present && changedTooRecently(answer.ctim, answer.mtim, log.start))
+            return false;
     }
     return true;
 }
@@ -369,6 +365,21 @@ void forEachAnswer(const std::function<void(std::string_view path, const struct 
         const struct stat st = entry->second.status();
         each(entry->first, entry->second.present ? &st : nullptr);
     }
+}
+
+int64_t started()
+{
+    return theLog().start;
+}
+
+Aside::Aside() : m_noting(t_noting)
+{
+    t_noting = true;
+}
+
+Aside::~Aside()
+{
+    t_noting = m_noting;
 }
 
 void stop()

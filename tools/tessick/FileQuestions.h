@@ -5,6 +5,7 @@
 // loader's, the settings store's and the toolkit's own. A no-op build's record lists them all, and
 // the record is only sound when the run changed nothing and ran nothing.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -23,6 +24,23 @@ bool answers();
 // The paths asked about in the order first asked, each with what stat then answered (null:
 // nothing there), for the record.
 void forEachAnswer(const std::function<void(std::string_view path, const struct stat *st)> &each);
+
+// When the run began (when the first question was noted), in nanoseconds since 1970.
+int64_t started();
+
+// While one is open, this thread's questions are not noted: they read what does not decide the
+// build's outcome (the store of the files it read last time, which only saves reading them again).
+class Aside
+{
+public:
+    Aside();
+    ~Aside();
+    Aside(const Aside &) = delete;
+    Aside &operator=(const Aside &) = delete;
+
+private:
+    bool m_noting;
+};
 
 // No more noting: what the program does next (writing the record) is not part of the run.
 void stop();

@@ -2,6 +2,7 @@
 
 #include "build/ARMBuildSetUp.h"
 #include "build/ARMBuildSystem.h"
+#include "build/FileStatusCache.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
@@ -302,14 +303,30 @@ void writeNoOpRecord(int argc, char **argv, const Outcome &outcome, int code)
     ::unlink(temporary.c_str());
 }
 
+// The build files (dependency files, command records) the last run with this command line in this
+// folder read, beside its no-op record: a no-op build answers them with a stat each. What the store
+// holds only saves reading the files again, so its own reading is no question of the run.
+void openBuildFileStore(int argc, char **argv)
+{
+    const FileQuestions::Aside aside;
+    const std::string record = noOpRecordPath(argc, argv, workingFolder());
+    if (record.empty())
+        return;
+    const size_t slash = record.rfind('/');
+    const std::string store = record.substr(0, slash) + "/files" + record.substr(slash);
+    BuildFileStore::open(QFile::decodeName(store.c_str()), FileQuestions::started());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     try {
         Outcome outcome;
+        openBuildFileStore(argc, argv);
         const int code = run(argc, argv, outcome);
         writeNoOpRecord(argc, argv, outcome, code);
+        BuildFileStore::close();
         return code;
     } catch (const Exit &e) {
         std::fflush(stdout);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstring>
 #include <list>
 #include <string_view>
@@ -140,6 +141,7 @@ bool parseStore(const QByteArray &text, std::unordered_map<std::string_view, Sto
     const qsizetype magic = qsizetype(sizeof storeMagic - 1);
     if (!text.startsWith(QByteArrayView(storeMagic, magic)))
         return false;
+    files.reserve(size_t(text.size() / 256) + 16);
     const char *p = text.constData() + magic;
     const char *end = text.constData() + text.size();
     while (p < end) {
@@ -191,16 +193,26 @@ void BuildFileStore::close()
         return;
     s.open = false;
     if (s.changed) {
-        QByteArray text(storeMagic);
+        qsizetype room = qsizetype(sizeof storeMagic) + 8;
+        for (const auto &[path, f] : s.files)
+            room += f.used ? qsizetype(path.size()) + f.bytes.size() + 10 * 21 : 0;
+        QByteArray text;
+        text.reserve(room);
+        text = storeMagic;
+        char line[10 * 21];
         for (const auto &[path, f] : s.files) {
             if (!f.used)
                 continue;
             const StoredStatus &st = f.status;
-            text += QByteArray::number(quint64(path.size())) + ' ' + QByteArray::number(f.bytes.size()) + ' '
-                + QByteArray::number(st.mode) + ' ' + QByteArray::number(st.size) + ' '
-                + QByteArray::number(st.ino) + ' ' + QByteArray::number(st.dev) + ' '
-                + QByteArray::number(st.mtimeSec) + ' ' + QByteArray::number(st.mtimeNsec) + ' '
-                + QByteArray::number(st.ctimeSec) + ' ' + QByteArray::number(st.ctimeNsec) + '\n';
+            char *out = line;
+            for (const quint64 n : {quint64(path.size()), quint64(f.bytes.size()), st.mode, st.size, st.ino,
+                                    st.dev, quint64(st.mtimeSec), quint64(st.mtimeNsec), quint64(st.ctimeSec),
+                                    quint64(st.ctimeNsec)}) {
+                out = std::to_chars(out, line + sizeof line, n).ptr;
+                *out++ = ' ';
+            }
+            out[-1] = '\n';
+            text.append(line, out - line);
             text.append(path.data(), qsizetype(path.size()));
             text.append(f.bytes);
         }

@@ -254,9 +254,10 @@ bool writes(int flags)
 // keep: the descriptor is closed through close (not a stream's), so its status may be kept.
 void noteOpen(int dir, const char *path, int flags, int fd, bool keep = false)
 {
+    // Also aside (FileQuestions::Aside): the descriptor may be the one kept before.
+    forgetOpened();
     if (t_noting || !path)
         return;
-    forgetOpened();
     if (relativeToOpenFolder(dir, path)) {
         spoilRun();
         return;

@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,7 +117,7 @@ struct StoredFile
     bool used = false;      // read in this run: written back
 };
 
-const char storeMagic[] = "kestrun build files 1\n";
+const char storeMagic[] = "kestrun build files 2\n";
 
 struct Store
 {
@@ -134,6 +136,12 @@ Store &store()
     return s;
 }
 
+// The check of the store's text before its end line, in 16 hexadecimal digits.
+QByteArray storeCheck(const char *text, qsizetype size)
+{
+    return QByteArray::number(quint64(qHashBits(text, size_t(size), 0)), 16).rightJustified(16, '0');
+}
+
 // Entries of the store's text: a line of ten numbers (path length, bytes length, the status) and
 // the path and bytes after it; false when the text is damaged.
 bool parseStore(const QByteArray &text, std::unordered_map<std::string_view, StoredFile> &files)
@@ -145,8 +153,9 @@ bool parseStore(const QByteArray &text, std::unordered_map<std::string_view, Sto
     const char *p = text.constData() + magic;
     const char *end = text.constData() + text.size();
     while (p < end) {
-        if (end - p == 4 && memcmp(p, "end\n", 4) == 0)
-            return true;
+        // The end names a check of all before it: a store torn by a crash is no store.
+        if (end - p == 21 && memcmp(p, "end ", 4) == 0 && end[-1] == '\n')
+            return QByteArray(p + 4, 16) == storeCheck(text.constData(), p - text.constData());
         quint64 n[10];
         for (quint64 &v : n) {
             if (p >= end || *p < '0' || *p > '9')
@@ -216,9 +225,24 @@ void BuildFileStore::close()
             text.append(path.data(), qsizetype(path.size()));
             text.append(f.bytes);
         }
-        text += "end\n";
+        text += "end " + storeCheck(text.constData(), text.size()) + '\n';
+        // Written under another name and renamed, so that no run reads half of it; not synced to
+        // the disk, as a store lost in a crash only costs reading the files again.
         makeDirPath(QFileInfo(s.file).path());
-        writeFileAtomically(s.file, text);
+        const QByteArray target = QFile::encodeName(s.file);
+        QByteArray temporary = target + ".XXXXXX";
+        const int fd = ::mkstemp(temporary.data());
+        if (fd >= 0) {
+            qsizetype done = 0;
+            while (done < text.size()) {
+                const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            if (::close(fd) != 0 || done != text.size() || ::rename(temporary.constData(), target.constData()) != 0)
+                ::unlink(temporary.constData());
+        }
     }
     s = Store();
 }

@@ -472,7 +472,18 @@ TEST_F(NoOpTest, StoredBuildFilesAnswerOnlyWhileUnchanged)
         std::function<void()> make;
         bool rebuilds;
     } cases[] = {
-        {"a damaged store", [&] { QFile::resize(store, QFileInfo(store).size() / 2); }, false},
+        {"a cut short store", [&] { QFile::resize(store, QFileInfo(store).size() / 2); }, false},
+        {"a store whose copy of the dependency file names another header", [&] {
+             QFile f(store);
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             QByteArray text = f.readAll();
+             f.close();
+             const qsizetype at = text.indexOf("inc.h");
+             ASSERT_GE(at, 0);
+             text[at + 4] = 'x';
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(text);
+         }, false},
         {"no store", [&] { QFile::remove(store); }, false},
         {"a dependency file naming a missing header", [&] { rewriteInPlace("Debug/a.d", "inc.h", "inc.x"); }, true},
         {"a changed command record", [&] { rewriteInPlace("Debug/a.o.cmdline", "-fno-builtin", "-fno-builtiN"); }, true},

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHashFunctions>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -136,10 +135,25 @@ Store &store()
     return s;
 }
 
-// The check of the store's text before its end line, in 16 hexadecimal digits.
+// The check of the store's text before its end line, in 16 hexadecimal digits: a mix of its
+// 8-byte words in two lanes, which finds a torn or damaged store and costs little next to reading it.
 QByteArray storeCheck(const char *text, qsizetype size)
 {
-    return QByteArray::number(quint64(qHashBits(text, size_t(size), 0)), 16).rightJustified(16, '0');
+    quint64 a = 0x9E3779B97F4A7C15ull ^ quint64(size), b = 0xC2B2AE3D27D4EB4Full;
+    const auto mix = [](quint64 h, quint64 w) {
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        return h ^ (h >> 32);
+    };
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        quint64 w[2];
+        memcpy(w, text + i, 16);
+        a = mix(a, w[0]);
+        b = mix(b, w[1]);
+    }
+    for (; i < size; ++i)
+        a = mix(a, quint64(uchar(text[i])));
+    return QByteArray::number(mix(a, b), 16).rightJustified(16, '0');
 }
 
 // Entries of the store's text: a line of ten numbers (path length, bytes length, the status) and

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <ctime>
 
 // A file's modification time at the file system's full resolution: nanoseconds since 1970 UTC.
 struct FileTime
@@ -61,3 +62,24 @@ private:
 // empty when it cannot be read. The second form reads into bytes, reusing its buffer.
 QByteArray readBuildFile(const QString &path);
 void readBuildFile(const QString &path, QByteArray &bytes);
+
+// The files readBuildFile reads, kept from one run of a program to the next in a file of its own:
+// while the store is open, a file whose status (kind, size, both times to the nanosecond, identity
+// and mode) is what it was when kept is answered from the store after a stat, without opening it.
+// A file is kept only when its last change lay well before the run that read it
+// (changedTooRecently), so that no later change can leave the same status.
+namespace BuildFileStore {
+
+// Reads the files kept in file (none when it is missing or damaged); start is when the run began,
+// in nanoseconds since 1970.
+void open(const QString &file, int64_t start);
+// Writes the files this run read back to the file when any of them was read from the disk, and
+// closes the store.
+void close();
+
+} // namespace BuildFileStore
+
+// True when a file last changed at ctime (and modified at mtime) could change again within the
+// same tick of the file system's clock without a later status telling, for a run started at start
+// (nanoseconds since 1970): a tenth of a second, or two seconds where the times are whole seconds.
+bool changedTooRecently(const struct timespec &ctime, const struct timespec &mtime, int64_t start);

@@ -263,8 +263,9 @@ Run runProgram(Generated &g, const std::string &name, const QString &program, co
     return r;
 }
 
-// tessick, tessick-full ("full": the program tessick starts when no record answers), ninja -n and
-// make -q in turn, run after run (A B C D A B C D), so that a load on the machine falls on each
+// tessick, tessick-full ("full": the program tessick starts when no record answers; "full-cold":
+// the same without its store of build files), ninja -n and make -q in turn, run after run
+// (A B C D E A B C D E), so that a load on the machine falls on each
 // alike; the ratios are of the medians. One untimed run of each comes first, as one
 // real ninja run made ninja's log: tessick's first no-op build leaves the record later ones
 // repeat from. Every tessick run must print what the first one printed.
@@ -280,16 +281,21 @@ void pairedNoOps(benchmark::State &state, Generated &g, const std::string &files
     const Run first = runProgram(g, "", tessick, tessickArgs);
     for (auto _ : state) {
         const Run t = runProgram(g, files + " tessick", tessick, tessickArgs);
-        // The full program, as a no-op build runs when it cannot be answered from a record.
+        // The full program, as a no-op build runs when it cannot be answered from a record: with
+        // the store of the build files the last one read, and without it (as for the files a
+        // build rewrote), which reads them all and keeps them again.
         const Run full = runProgram(g, files + " full", stage + QStringLiteral("/bin/tessick-full"), tessickArgs);
+        QDir(g.dir.path() + QStringLiteral("/cache/tessick/files")).removeRecursively();
+        const Run cold = runProgram(g, files + " full-cold", stage + QStringLiteral("/bin/tessick-full"), tessickArgs);
         const Run n = runProgram(g, files + " ninja", QStringLiteral("ninja"), {QStringLiteral("-n")});
         const Run m = runProgram(g, files + " make", QStringLiteral("make"), {QStringLiteral("-q")});
-        if (first.built || t.built || full.built || n.built || m.built) {
+        if (first.built || t.built || full.built || cold.built || n.built || m.built) {
             std::fprintf(stderr, "%s", t.out.constData());
             state.SkipWithError("the no-op build built something");
             break;
         }
-        if (t.out != first.out || t.exitCode != first.exitCode || full.out != first.out || full.exitCode != first.exitCode) {
+        if (t.out != first.out || t.exitCode != first.exitCode || full.out != first.out || full.exitCode != first.exitCode
+            || cold.out != first.out || cold.exitCode != first.exitCode) {
             state.SkipWithError("tessick printed or ended otherwise than its first no-op build");
             break;
         }
@@ -352,7 +358,7 @@ void printRatios()
         const double make = med(g_times, f + " make"), makeCpu = med(g_cpuTimes, f + " make");
         std::printf("  %s files: ninja -n %.1f (%.1f), make -q %.1f (%.1f)\n", files, ninja,
                     ninjaCpu, make, makeCpu);
-        for (const char *ours : {"in-process", "tessick", "full"}) {
+        for (const char *ours : {"in-process", "tessick", "full", "full-cold"}) {
             const double t = med(g_times, f + " " + ours), cpu = med(g_cpuTimes, f + " " + ours);
             if (t <= 0)
                 continue;

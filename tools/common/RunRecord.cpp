@@ -15,7 +15,7 @@
 
 namespace {
 
-void putField(std::string &out, const char *tag, const std::string &value)
+void putField(std::string &out, const char *tag, std::string_view value)
 {
     out += tag;
     out += ' ';
@@ -183,15 +183,11 @@ std::string environmentDigest(const std::vector<std::string> &environment)
     return std::string(text, 32);
 }
 
-std::string encodeReplay(const ReplayRecord &record, const char *magic)
+std::string encodeReplayHead(const ReplayRecord &record, const char *magic, size_t room)
 {
-    // Room for it all at once: a record of a large build holds thousands of files.
-    size_t room = std::strlen(magic) + record.folder.size() + record.transcript.size() + 64;
+    room += std::strlen(magic) + record.folder.size() + 128;
     for (const std::string &a : record.arguments)
         room += a.size() + 32;
-    room += 64;
-    for (const auto &[path, signature] : record.files)
-        room += path.size() + signature.size() + 48;
     std::string out;
     out.reserve(room);
     out = magic;
@@ -199,12 +195,34 @@ std::string encodeReplay(const ReplayRecord &record, const char *magic)
     for (const std::string &a : record.arguments)
         putField(out, "argument", a);
     putField(out, "environment", environmentDigest(record.environment));
+    return out;
+}
+
+void appendReplayFile(std::string &out, std::string_view path, const struct stat *st)
+{
+    char signature[signatureRoom];
+    putField(out, "file", path);
+    putField(out, "signature", std::string_view(signature, signatureOf(st, signature)));
+}
+
+void appendReplayTail(std::string &out, const std::string &transcript)
+{
+    putField(out, "transcript", transcript);
+    out += "end\n";
+}
+
+std::string encodeReplay(const ReplayRecord &record, const char *magic)
+{
+    // Room for it all at once: a record of a large build holds thousands of files.
+    size_t room = record.transcript.size() + 64;
+    for (const auto &[path, signature] : record.files)
+        room += path.size() + signature.size() + 48;
+    std::string out = encodeReplayHead(record, magic, room);
     for (const auto &[path, signature] : record.files) {
         putField(out, "file", path);
         putField(out, "signature", signature);
     }
-    putField(out, "transcript", record.transcript);
-    out += "end\n";
+    appendReplayTail(out, record.transcript);
     return out;
 }
 

@@ -32,6 +32,13 @@ std::string workingFolder();
 
 // The record as text, after the program's magic line.
 std::string encodeReplay(const ReplayRecord &record, const char *magic);
+// The same text in pieces, for a record of many files written as they come: the head (magic,
+// folder, arguments, environment; the files are not looked at), with room reserved for that many
+// more bytes; each file with what stat answered about it (null: nothing there); the transcript
+// and the end.
+std::string encodeReplayHead(const ReplayRecord &record, const char *magic, size_t room);
+void appendReplayFile(std::string &out, std::string_view path, const struct stat *st);
+void appendReplayTail(std::string &out, const std::string &transcript);
 
 // True when the record (encodeReplay's text with this magic) was made with these arguments, in this
 // folder and environment, and every file it names answers as it did; transcript then views its

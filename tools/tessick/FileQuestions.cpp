@@ -1,5 +1,6 @@
 #include "tools/tessick/FileQuestions.h"
 
+#include "build/FileStatusCache.h"
 #include "tools/common/RunRecord.h"
 
 #include <dirent.h>
@@ -17,26 +18,78 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
 
-// What stat answered about a path; absent when nothing was there.
+// What stat answered about a path, as much as its signature holds; absent when nothing was there.
 struct Answer
 {
     bool present = false;
-    struct stat st;
+    mode_t mode = 0;
+    off_t size = 0;
+    ino_t ino = 0;
+    dev_t dev = 0;
+    struct timespec mtim = {};
+    struct timespec ctim = {};
+
+    Answer() = default;
+    explicit Answer(const struct stat &st)
+        : present(true), mode(st.st_mode), size(st.st_size), ino(st.st_ino), dev(st.st_dev),
+          mtim(st.st_mtim), ctim(st.st_ctim)
+    {
+    }
+
+    // The answer as stat gives it, for its signature.
+    struct stat status() const
+    {
+        struct stat st;
+        memset(&st, 0, sizeof st);
+        st.st_mode = mode;
+        st.st_size = size;
+        st.st_ino = ino;
+        st.st_dev = dev;
+        st.st_mtim = mtim;
+        st.st_ctim = ctim;
+        return st;
+    }
 
     bool operator==(const Answer &o) const
     {
         return present == o.present
             && (!present
-                || (st.st_mode == o.st.st_mode && st.st_size == o.st.st_size && st.st_ino == o.st.st_ino
-                    && st.st_dev == o.st.st_dev && st.st_mtim.tv_sec == o.st.st_mtim.tv_sec
-                    && st.st_mtim.tv_nsec == o.st.st_mtim.tv_nsec && st.st_ctim.tv_sec == o.st.st_ctim.tv_sec
-                    && st.st_ctim.tv_nsec == o.st.st_ctim.tv_nsec));
+                || (mode == o.mode && size == o.size && ino == o.ino && dev == o.dev
+                    && mtim.tv_sec == o.mtim.tv_sec && mtim.tv_nsec == o.mtim.tv_nsec
+                    && ctim.tv_sec == o.ctim.tv_sec && ctim.tv_nsec == o.ctim.tv_nsec));
     }
+};
+
+// The paths asked about, kept once each in large blocks, so that the log's keys can view them.
+class PathStore
+{
+public:
+    std::string_view keep(std::string_view path)
+    {
+        if (m_blocks.empty() || m_used + path.size() > m_room) {
+            m_room = std::max(path.size(), size_t(64 * 1024));
+            m_blocks.emplace_back(new char[m_room]);
+            m_used = 0;
+        }
+        char *at = m_blocks.back().get() + m_used;
+        memcpy(at, path.data(), path.size());
+        m_used += path.size();
+        return std::string_view(at, path.size());
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_used = 0;
+    size_t m_room = 0;
 };
 
 int64_t nowNanoseconds()
@@ -50,11 +103,14 @@ int64_t nowNanoseconds()
 struct Log
 {
     std::mutex mutex;
-    std::unordered_map<std::string, Answer> answers{16384};
-    std::vector<const std::pair<const std::string, Answer> *> order;
+    PathStore paths;
+    std::unordered_map<std::string_view, Answer> answers{16384};
+    std::vector<const std::pair<const std::string_view, Answer> *> order;
     int64_t start = nowNanoseconds();
     bool spoiled = false;
     bool stopped = false;
+    int openedFd = -1;   // see keepOpened
+    struct stat openedStat;
 };
 
 Log &theLog()
@@ -72,6 +128,36 @@ Log &theLog()
 // Set while noting, so that the calls made for it are not noted themselves.
 thread_local bool t_noting = false;
 
+// The status that noting an open took of the descriptor it returned, kept for the fstat a reader
+// makes next (the build's reader and the toolkit's files ask at once): that call is answered from
+// it instead of asking twice. Any other call noted here, in any thread, and every close forget it.
+void keepOpened(int fd, const struct stat &st)
+{
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.openedFd = fd;
+    log.openedStat = st;
+}
+
+void forgetOpened()
+{
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.openedFd = -1;
+}
+
+// True, with st filled, when fd is the descriptor of the last noted open.
+bool takeOpened(int fd, struct stat *st)
+{
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    if (fd < 0 || fd != log.openedFd)
+        return false;
+    *st = log.openedStat;
+    log.openedFd = -1;
+    return true;
+}
+
 template <typename F>
 F realFunction(const char *name)
 {
@@ -87,6 +173,7 @@ bool isKernelPath(const char *path)
 
 void spoilRun()
 {
+    forgetOpened();
     Log &log = theLog();
     std::lock_guard<std::mutex> lock(log.mutex);
     log.spoiled = log.spoiled || !log.stopped;
@@ -96,25 +183,25 @@ void noteAnswer(const char *path, const struct stat *st)
 {
     if (!path || !*path || isKernelPath(path))
         return;
-    Answer answer;
-    if (st) {
-        answer.present = true;
-        answer.st = *st;
-    }
+    const Answer answer = st ? Answer(*st) : Answer();
+    const std::string_view asked(path);
     Log &log = theLog();
     std::lock_guard<std::mutex> lock(log.mutex);
     if (log.stopped)
         return;
-    auto [it, added] = log.answers.try_emplace(path, answer);
-    if (added)
-        log.order.push_back(&*it);
-    else if (!(it->second == answer))
-        log.spoiled = true;
+    const auto known = log.answers.find(asked);
+    if (known != log.answers.end()) {
+        if (!(known->second == answer))
+            log.spoiled = true;
+        return;
+    }
+    log.order.push_back(&*log.answers.emplace(log.paths.keep(asked), answer).first);
 }
 
 // What stat answers now about path (following links).
 void notePath(const char *path)
 {
+    forgetOpened();
     if (!path || t_noting || isKernelPath(path))
         return;
     t_noting = true;
@@ -133,6 +220,7 @@ bool relativeToOpenFolder(int dir, const char *path)
 // A stat-like answer: result 0 with st filled, or failure.
 void noteStat(int dir, const char *path, int flags, int result, const struct stat *st)
 {
+    forgetOpened();
     if (t_noting || !path)
         return;
     if (path[0] == '\0' && (flags & AT_EMPTY_PATH))
@@ -163,8 +251,11 @@ bool writes(int flags)
     return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND)) != 0;
 }
 
-void noteOpen(int dir, const char *path, int flags, int fd)
+// keep: the descriptor is closed through close (not a stream's), so its status may be kept.
+void noteOpen(int dir, const char *path, int flags, int fd, bool keep = false)
 {
+    // Also aside (FileQuestions::Aside): the descriptor may be the one kept before.
+    forgetOpened();
     if (t_noting || !path)
         return;
     if (relativeToOpenFolder(dir, path)) {
@@ -183,6 +274,8 @@ void noteOpen(int dir, const char *path, int flags, int fd)
         t_noting = true;
         noteAnswer(path, &st);
         t_noting = false;
+        if (keep)
+            keepOpened(fd, st);
     } else {
         notePath(path);
     }
@@ -192,6 +285,7 @@ void noteOpen(int dir, const char *path, int flags, int fd)
 template <typename R>
 R changed(R result, bool succeeded)
 {
+    forgetOpened();
     if (succeeded && !t_noting)
         spoilRun();
     return result;
@@ -199,7 +293,7 @@ R changed(R result, bool succeeded)
 
 int notedOpen(int dir, const char *path, int flags, int fd)
 {
-    noteOpen(dir, path, flags, fd);
+    noteOpen(dir, path, flags, fd, true);
     return fd;
 }
 
@@ -225,7 +319,7 @@ int loadedObject(struct dl_phdr_info *info, size_t, void *data)
 
 namespace FileQuestions {
 
-bool answers(std::vector<std::pair<std::string, std::string>> &files)
+bool answers()
 {
     // The program's own files: a new build of it, or of a library it loads, may decide otherwise;
     // and those the C library and the loader read without asking through these entry points.
@@ -250,22 +344,43 @@ bool answers(std::vector<std::pair<std::string, std::string>> &files)
     log.stopped = true;
     if (log.spoiled || ranChildren)
         return false;
-    files.clear();
-    files.reserve(log.order.size());
     for (const auto *entry : log.order) {
         const Answer &answer = entry->second;
         // A later change within the same tick of the file system's clock would leave the same
         // times: a file changed that shortly before the run cannot vouch for itself.
-        if (answer.present) {
-            const struct timespec &c = answer.st.st_ctim;
-            const bool wholeSeconds = c.tv_nsec == 0 && answer.st.st_mtim.tv_nsec == 0;
-            const int64_t tick = wholeSeconds ? 2000000000 : 100000000;
-            if (int64_t(c.tv_sec) * 1000000000 + c.tv_nsec > log.start - tick)
-                return false;
-        }
-        files.emplace_back(entry->first, fileSignature(answer.present ? &answer.st : nullptr));
+        if (answer.present && changedTooRecently(answer.ctim, answer.mtim, log.start))
+            return false;
     }
     return true;
+}
+
+void forEachAnswer(const std::function<void(std::string_view path, const struct stat *st)> &each)
+{
+    Log &log = theLog();
+    {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        log.stopped = true;
+    }
+    // Stopped, the log changes no more: each may ask the file system what it likes.
+    for (const auto *entry : log.order) {
+        const struct stat st = entry->second.status();
+        each(entry->first, entry->second.present ? &st : nullptr);
+    }
+}
+
+int64_t started()
+{
+    return theLog().start;
+}
+
+Aside::Aside() : m_noting(t_noting)
+{
+    t_noting = true;
+}
+
+Aside::~Aside()
+{
+    t_noting = m_noting;
 }
 
 void stop()
@@ -394,6 +509,25 @@ int __open64_2(const char *path, int flags)
     const int fd = real(path, flags);
     noteOpen(AT_FDCWD, path, flags, fd);
     return fd;
+}
+
+int fstat(int fd, struct stat *st) noexcept
+{
+    REAL(fstat);
+    return takeOpened(fd, st) ? 0 : real(fd, st);
+}
+
+int fstat64(int fd, struct stat64 *st) noexcept
+{
+    REAL(fstat64);
+    return takeOpened(fd, reinterpret_cast<struct stat *>(st)) ? 0 : real(fd, st);
+}
+
+int close(int fd)
+{
+    REAL(close);
+    forgetOpened();
+    return real(fd);
 }
 
 int creat(const char *path, mode_t mode)

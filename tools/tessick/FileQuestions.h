@@ -6,19 +6,41 @@
 // the record is only sound when the run changed nothing and ran nothing.
 
 #include <cstdint>
-#include <string>
-#include <utility>
-#include <vector>
+#include <functional>
+#include <string_view>
+
+struct stat;
 
 namespace FileQuestions {
 
-// The paths asked about in the order first asked, each with its signature (fileSignature) as then
-// answered, and the program's own files (its executable, the libraries loaded, the loader's cache).
-// False when the run cannot be repeated from them: it wrote, removed or created something, ran a
-// child process, asked relative to an open folder, found a symbolic link where it asked about the
-// link itself, a file answered differently within the run, or one had changed too shortly before
-// the run for its times to tell a later change (the file system's clock ticks coarsely).
-bool answers(std::vector<std::pair<std::string, std::string>> &files);
+// True when the run can be repeated from what it asked, with the program's own files (its
+// executable, the libraries loaded, the loader's cache) noted too; no more is noted after it.
+// False when it cannot: it wrote, removed or created something, ran a child process, asked relative
+// to an open folder, found a symbolic link where it asked about the link itself, a file answered
+// differently within the run, or one had changed too shortly before the run for its times to tell
+// a later change (the file system's clock ticks coarsely).
+bool answers();
+
+// The paths asked about in the order first asked, each with what stat then answered (null:
+// nothing there), for the record.
+void forEachAnswer(const std::function<void(std::string_view path, const struct stat *st)> &each);
+
+// When the run began (when the first question was noted), in nanoseconds since 1970.
+int64_t started();
+
+// While one is open, this thread's questions are not noted: they read what does not decide the
+// build's outcome (the store of the files it read last time, which only saves reading them again).
+class Aside
+{
+public:
+    Aside();
+    ~Aside();
+    Aside(const Aside &) = delete;
+    Aside &operator=(const Aside &) = delete;
+
+private:
+    bool m_noting;
+};
 
 // No more noting: what the program does next (writing the record) is not part of the run.
 void stop();

@@ -2,6 +2,7 @@
 
 #include "build/ARMBuildSetUp.h"
 #include "build/ARMBuildSystem.h"
+#include "build/FileStatusCache.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
@@ -259,7 +260,7 @@ int run(int argc, char **argv, Outcome &outcome)
 void writeNoOpRecord(int argc, char **argv, const Outcome &outcome, int code)
 {
     ReplayRecord record;
-    const bool sound = FileQuestions::answers(record.files) && code == 0 && !outcome.executed;
+    const bool sound = FileQuestions::answers() && code == 0 && !outcome.executed;
     record.folder = workingFolder();
     const std::string path = noOpRecordPath(argc, argv, record.folder);
     if (path.empty())
@@ -271,9 +272,8 @@ void writeNoOpRecord(int argc, char **argv, const Outcome &outcome, int code)
     for (int i = 0; i < argc; ++i)
         record.arguments.emplace_back(argv[i]);
     record.environment = noOpEnvironment();
-    record.transcript = outcome.printed;
-    const std::string text = encodeReplay(record, noOpRecordMagic);
-    // Written whole under another name and renamed, so that a front end never reads half of one.
+    // Written whole under another name and renamed, so that a front end never reads half of one;
+    // the thousands of files of a large build go out a piece at a time as they are encoded.
     const std::string folder = path.substr(0, path.rfind('/'));
     ::mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
     ::mkdir(folder.c_str(), 0700);
@@ -281,12 +281,40 @@ void writeNoOpRecord(int argc, char **argv, const Outcome &outcome, int code)
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return;
-    writeAll(fd, text);
+    constexpr size_t piece = 256 * 1024;
+    std::string text = encodeReplayHead(record, noOpRecordMagic, piece + outcome.printed.size() + 4096);
+    size_t length = 0;
+    const auto flush = [&] {
+        writeAll(fd, text);
+        length += text.size();
+        text.clear();
+    };
+    FileQuestions::forEachAnswer([&](std::string_view file, const struct stat *st) {
+        appendReplayFile(text, file, st);
+        if (text.size() >= piece)
+            flush();
+    });
+    appendReplayTail(text, outcome.printed);
+    flush();
     struct stat st;
-    const bool whole = ::fstat(fd, &st) == 0 && size_t(st.st_size) == text.size();
+    const bool whole = ::fstat(fd, &st) == 0 && size_t(st.st_size) == length;
     if (::close(fd) == 0 && whole && ::rename(temporary.c_str(), path.c_str()) == 0)
         return;
     ::unlink(temporary.c_str());
+}
+
+// The build files (dependency files, command records) the last run with this command line in this
+// folder read, beside its no-op record: a no-op build answers them with a stat each. What the store
+// holds only saves reading the files again, so its own reading is no question of the run.
+void openBuildFileStore(int argc, char **argv)
+{
+    const FileQuestions::Aside aside;
+    const std::string record = noOpRecordPath(argc, argv, workingFolder());
+    if (record.empty())
+        return;
+    const size_t slash = record.rfind('/');
+    const std::string store = record.substr(0, slash) + "/files" + record.substr(slash);
+    BuildFileStore::open(QFile::decodeName(store.c_str()), FileQuestions::started());
 }
 
 } // namespace
@@ -295,8 +323,10 @@ int main(int argc, char **argv)
 {
     try {
         Outcome outcome;
+        openBuildFileStore(argc, argv);
         const int code = run(argc, argv, outcome);
         writeNoOpRecord(argc, argv, outcome, code);
+        BuildFileStore::close();
         return code;
     } catch (const Exit &e) {
         std::fflush(stdout);

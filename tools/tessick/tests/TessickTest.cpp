@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -410,6 +412,94 @@ TEST_F(NoOpTest, RepeatedFromTheRecordUntilAnInputChanges)
         }
     }
     EXPECT_EQ(QDir(dir.filePath("cache/tessick")).entryList(QDir::Files).join(' '), "");
+}
+
+// tessick-full answers the build files it read last time (dependency files, command records) from
+// its store after a stat, and only while each is as it was: one rewritten in place to the same
+// length and modification time is read again, and a damaged or missing store decides nothing.
+TEST_F(NoOpTest, StoredBuildFilesAnswerOnlyWhileUnchanged)
+{
+    ASSERT_EQ(build().run.exitCode, 0);
+    settle();
+    const auto full = [&](const QString &program = stagedProgram("tessick-full"), const QStringList &front = {}) {
+        const QString object = time(path("Debug/a.o")), library = time(path("Debug/Lib.a"));
+        NoOp r;
+        r.run = runTool(program, front + args, dir.path(),
+                        {"XDG_CONFIG_HOME=" + dir.filePath("config"), "XDG_CACHE_HOME=" + dir.filePath("cache"),
+                         "ASAN_OPTIONS=detect_leaks=0"});
+        r.built = time(path("Debug/a.o")) != object || time(path("Debug/Lib.a")) != library;
+        return r;
+    };
+    const NoOp first = full();
+    ASSERT_EQ(first.run.exitCode, 0) << first.run.err.toStdString();
+    ASSERT_FALSE(first.built);
+    const QStringList stores = QDir(dir.filePath("cache/tessick/files")).entryList(QDir::Files);
+    ASSERT_EQ(stores.size(), 1);
+    const QString store = dir.filePath("cache/tessick/files/" + stores[0]);
+
+    // With the store in place the files are asked about, not read.
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (!strace.isEmpty()) {
+        const NoOp traced = full(strace, {"-qq", "-e", "trace=open,openat", "-o", path("trace"), stagedProgram("tessick-full")});
+        ASSERT_EQ(traced.run.exitCode, 0) << traced.run.err.toStdString();
+        QFile trace(path("trace"));
+        ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+        const QByteArray opened = trace.readAll();
+        EXPECT_FALSE(opened.contains("Debug/a.d\"")) << opened.toStdString();
+        EXPECT_FALSE(opened.contains("Debug/a.o.cmdline\"")) << opened.toStdString();
+    }
+
+    // The same length and modification time: only the change time tells.
+    const auto rewriteInPlace = [&](const QString &name, const QByteArray &from, const QByteArray &to) {
+        ASSERT_EQ(from.size(), to.size());
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(path(name)).constData(), &before), 0);
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        ASSERT_TRUE(text.contains(from)) << name.toStdString() << ": " << text.toStdString();
+        text.replace(from, to);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(text), text.size());
+        f.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), times, 0), 0);
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> make;
+        bool rebuilds;
+    } cases[] = {
+        {"a cut short store", [&] { QFile::resize(store, QFileInfo(store).size() / 2); }, false},
+        {"a store whose copy of the dependency file names another header", [&] {
+             QFile f(store);
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             QByteArray text = f.readAll();
+             f.close();
+             const qsizetype at = text.indexOf("inc.h");
+             ASSERT_GE(at, 0);
+             text[at + 4] = 'x';
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(text);
+         }, false},
+        {"no store", [&] { QFile::remove(store); }, false},
+        {"a dependency file naming a missing header", [&] { rewriteInPlace("Debug/a.d", "inc.h", "inc.x"); }, true},
+        {"a changed command record", [&] { rewriteInPlace("Debug/a.o.cmdline", "-fno-builtin", "-fno-builtiN"); }, true},
+    };
+    for (const Case &c : cases) {
+        c.make();
+        const NoOp r = full();
+        EXPECT_EQ(r.run.exitCode, 0) << c.what << r.run.err.toStdString();
+        EXPECT_EQ(r.built, c.rebuilds) << c.what << r.run.out.toStdString();
+        if (!c.rebuilds) {
+            EXPECT_EQ(r.run.out, first.run.out) << c.what;
+        }
+        // The files as they are now, kept again.
+        settle();
+        EXPECT_FALSE(full().built) << c.what;
+    }
 }
 
 // Every file tessick-full asks the system about in a no-op build is in its record, as strace sees

@@ -314,10 +314,11 @@ TEST(TraceWindow, RowsFollowTheBranchesObjdumpShows)
             EXPECT_TRUE(sameMnemonic(mnemonic, theirs.mnemonic))
                 << std::hex << address << ": " << row->text(2).toStdString() << " | objdump "
                 << theirs.mnemonic.toStdString() << " " << theirs.operands.toStdString();
-            if (theirs.direct)
+            if (theirs.direct) {
                 EXPECT_TRUE(words.join(QLatin1Char(' ')).contains(QString::number(theirs.target, 16)))
                     << std::hex << address << ": " << row->text(2).toStdString() << " | objdump "
                     << theirs.operands.toStdString();
+            }
             run.push_back(address);
         }
         run.push_back(theDebugger->frame(0)->registers->currentRegister(15));

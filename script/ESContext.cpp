@@ -37,11 +37,8 @@ ESContext::~ESContext()
         delete[] block.objects;
     }
     delete[] stack;
-    while (m_strings) {
-        ESString *next = m_strings->next;
-        delete m_strings;
-        m_strings = next;
-    }
+    for (const StringBlock &block : m_stringBlocks)
+        delete[] block.strings;
     delete static_cast<ESNativeObject *>(objectClass);
     delete static_cast<ESNativeBoolean *>(booleanClass);
     delete static_cast<ESNativeArray *>(arrayClass);

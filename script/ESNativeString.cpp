@@ -26,11 +26,11 @@ void ESNativeString::initialize(ESContext *c)
 }
 
 // Function objects of this class keep the ordinary "length" of functions.
-ESValue ESNativeString::get(ESContext *c, ESObject *o, ESAtom *atom)
+ESValue ESNativeString::get(ESContext *, ESObject *o, ESAtom *atom)
 {
     if (atom == ESAtom::length && !o->callCode && o->value.isString())
         return ESValue::fromNumber(double(o->value.textSize()));
-    return ESClass::get(c, o, atom);
+    return ESContext::baseGet(o, atom);
 }
 
 void ESNativeString::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &v)

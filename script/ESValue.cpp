@@ -32,7 +32,6 @@ struct AtomTable
     std::unordered_map<QString, ESAtom *, TextHash> index;
     std::vector<ESAtom *> list;
     std::vector<ESAtom *> integers; // atoms of "0", "1", ... filled on demand
-    ESAtom *characters[256] = {};   // atoms of the one-character texts of Latin-1, filled on demand
 
     // Room for the names a context starts with, so that making one does not grow the table step by step.
     AtomTable()
@@ -50,7 +49,7 @@ struct AtomTable
         integers.clear();
         ESAtom::cachedIntegers = nullptr;
         ESAtom::cachedIntegerCount = 0;
-        std::fill(std::begin(characters), std::end(characters), nullptr);
+        std::fill(std::begin(ESAtom::cachedCharacters), std::end(ESAtom::cachedCharacters), nullptr);
     }
 };
 
@@ -79,13 +78,11 @@ ESAtom *ESAtom::intern(const QString &text)
     return a;
 }
 
-ESAtom *ESAtom::fromCharacter(QChar ch)
+ESAtom *ESAtom::fromCharacterSlow(QChar ch)
 {
-    if (ch.unicode() >= 256)
-        return intern(QString(ch));
-    ESAtom *&a = table().characters[ch.unicode()];
-    if (!a)
-        a = intern(QString(ch));
+    ESAtom *a = intern(QString(ch));
+    if (ch.unicode() < 256)
+        cachedCharacters[ch.unicode()] = a;
     return a;
 }
 

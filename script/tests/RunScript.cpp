@@ -11,7 +11,7 @@ static bool readFile(const char *path, std::string &bytes)
     std::FILE *f = std::fopen(path, "rb");
     if (!f)
         return false;
-    char chunk[65536];
+    char chunk[4096];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
         bytes.append(chunk, n);

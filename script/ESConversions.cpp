@@ -264,7 +264,7 @@ bool ESContext::strictEquals(const ESValue &a, const ESValue &b)
     case TagAtom:
         if (a.tag == TagAtom && b.tag == TagAtom)
             return a.atomPtr == b.atomPtr; // interned: one atom per text
-        return a.textSize() == b.textSize() && a.text() == b.text();
+        return a.textSize() == b.textSize() && a.view() == b.view();
     case TagObject:
         return a.object == b.object;
     default:

@@ -8,22 +8,9 @@
 #include <vector>
 
 namespace {
-// A string's weight for the collector's schedule: its record, and its text in units of object records.
-constexpr size_t StringUnitBytes = sizeof(ESObject);
-size_t stringUnits(qsizetype chars) { return 1 + size_t(chars) * sizeof(QChar) / StringUnitBytes; }
-
-// Records of computed strings that collections released, taken again by the next strings of any
-// context instead of going back to the heap one by one.
-ESRecordPool &cellPool()
-{
-    static ESRecordPool pool(16384);
-    return pool;
-}
-void releaseCell(ESString *cell)
-{
-    cell->~ESString();
-    cellPool().give(cell);
-}
+// A string's weight for the collector's schedule: its record, and its text in units of object records
+// (as adoptString counts it).
+size_t stringUnits(qsizetype chars) { return 1 + size_t(chars) * sizeof(QChar) / sizeof(ESObject); }
 } // namespace
 
 ESValue ESContext::newString(const QString &text)
@@ -34,19 +21,22 @@ ESValue ESContext::newString(const QString &text)
         return ESValue::fromAtom(ESAtom::intern(text));
     if (text.size() > m_maxStringLength)
         throwRangeError(QStringLiteral("string too long"));
-    return adoptString(std::make_shared<QString>(text), text.size(), text.size());
+    return adoptString(ESStringBuffer::make(text), text.size(), text.size());
 }
 
-ESValue ESContext::adoptString(std::shared_ptr<QString> buffer, qsizetype length, qsizetype newChars)
+void ESContext::growStrings()
 {
-    ESString *cell = new (cellPool().take(sizeof(ESString))) ESString(std::move(buffer), length);
-    cell->next = m_strings;
-    m_strings = cell;
-    m_allocatedSinceCollect += stringUnits(newChars);
-    return ESValue::fromString(m_strings);
+    const int count = m_stringBlocks.empty() ? 256 : std::min(4096, m_stringBlocks.back().count * 2);
+    ESString *strings = new ESString[size_t(count)];
+    m_stringBlocks.push_back(StringBlock{strings, count});
+    // Taken from the lowest address up.
+    for (int i = count - 1; i >= 0; --i) {
+        strings[i].next = m_freeStrings;
+        m_freeStrings = &strings[i];
+    }
 }
 
-ESValue ESContext::concatenate(const ESValue &left, const ESValue &right)
+ESValue ESContext::concatenateSlow(const ESValue &left, const ESValue &right)
 {
     const qsizetype ln = left.textSize(), rn = right.textSize();
     if (rn == 0)
@@ -55,25 +45,25 @@ ESValue ESContext::concatenate(const ESValue &left, const ESValue &right)
         return right;
     if (ln + rn > m_maxStringLength)
         throwRangeError(QStringLiteral("string too long"));
-    // An atom's text is appended where it is; a computed string's text is taken first (it may be
-    // the very buffer that grows).
-    const QString tail = right.tag == TagAtom ? QString() : right.text();
-    const QString &rightText = right.tag == TagAtom ? right.atomPtr->text : tail;
     if (left.tag == TagString && left.stringPtr->endsBuffer()) {
-        // The left string stays a prefix of the grown buffer.
-        std::shared_ptr<QString> buffer = left.stringPtr->buffer();
-        buffer->append(rightText);
-        return adoptString(std::move(buffer), ln + rn, rn);
+        // The left string stays a prefix of the grown buffer. The right text is copied first when it
+        // lies in that very buffer.
+        ESStringBuffer *buffer = left.stringPtr->buffer();
+        if (right.tag == TagAtom)
+            buffer->text.append(right.atomPtr->text);
+        else if (right.stringPtr->buffer() != buffer)
+            buffer->text.append(right.stringPtr->view());
+        else
+            buffer->text.append(right.stringPtr->view().toString());
+        ++buffer->refs;
+        return adoptString(buffer, ln + rn, rn);
     }
-    auto buffer = std::make_shared<QString>();
+    QString text;
     // Room to grow: a string made by appending is usually appended to again.
-    buffer->reserve(ln + rn < 64 ? 2 * (ln + rn) : ln + rn);
-    if (left.tag == TagAtom)
-        buffer->append(left.atomPtr->text);
-    else
-        buffer->append(left.text());
-    buffer->append(rightText);
-    return adoptString(std::move(buffer), ln + rn, ln + rn);
+    text.reserve(ln + rn < 64 ? 2 * (ln + rn) : ln + rn);
+    text.append(left.view());
+    text.append(right.view());
+    return adoptString(ESStringBuffer::make(std::move(text)), ln + rn, ln + rn);
 }
 
 void ESContext::protect(ESObject *object)
@@ -234,18 +224,24 @@ void ESContext::sweep()
 void ESContext::sweepStrings()
 {
     size_t live = 0, units = 0;
-    for (ESString **link = &m_strings; *link;) {
-        ESString *cell = *link;
-        if (cell->marked) {
-            cell->marked = 0;
-            ++live;
-            units += stringUnits(cell->size());
-            link = &cell->next;
-        } else {
-            *link = cell->next;
-            releaseCell(cell);
+    // Backwards, so that the free list runs from the lowest address up.
+    ESString *free = nullptr;
+    for (auto block = m_stringBlocks.rbegin(); block != m_stringBlocks.rend(); ++block)
+        for (int i = block->count - 1; i >= 0; --i) {
+            ESString *cell = &block->strings[i];
+            if (cell->inUse()) {
+                if (cell->marked) {
+                    cell->marked = 0;
+                    ++live;
+                    units += stringUnits(cell->size());
+                    continue;
+                }
+                cell->clear();
+            }
+            cell->next = free;
+            free = cell;
         }
-    }
+    m_freeStrings = free;
     m_liveStrings = live;
     m_liveStringUnits = units;
 }

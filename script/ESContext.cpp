@@ -37,11 +37,8 @@ ESContext::~ESContext()
         delete[] block.objects;
     }
     delete[] stack;
-    while (m_strings) {
-        ESString *next = m_strings->next;
-        delete m_strings;
-        m_strings = next;
-    }
+    for (const StringBlock &block : m_stringBlocks)
+        delete[] block.strings;
     delete static_cast<ESNativeObject *>(objectClass);
     delete static_cast<ESNativeBoolean *>(booleanClass);
     delete static_cast<ESNativeArray *>(arrayClass);
@@ -65,7 +62,6 @@ ESContext *ESContext::create(ESObject *global, ESContext *x)
     if (!x)
         x = new ESContext;
     if (!global) {
-        ESAtom::initIntegerCache();
         ESAtom::length = ESAtom::intern("length");
         ESAtom::prototype = ESAtom::intern("prototype");
         ESAtom::null = ESAtom::intern("null");
@@ -551,6 +547,9 @@ ESObject *ESContext::defineFunction(ESObject *holder, const ESFunctionDescriptor
     f->value = ESValue::fromAtom(d.qualifiedName);
     f->methodId = d.methodId;
     f->hostMethod = !isEngineClass(klass);
+    // Room for the length alone: most functions never get another property.
+    if (f->properties.capacity() == 0)
+        f->properties.reserve(1);
     klass->put(this, f, ESAtom::length, ESValue::fromNumber(d.argumentCount));
     holder->klass->put(this, holder, d.name, ESValue::fromObject(f));
     // Methods are not listed by for-in.

@@ -134,7 +134,32 @@ public:
     // of one character or none are atoms (there are few of them).
     ESValue newString(const QString &text);
     // left + right for two string values; appends in place where the left string ends its buffer.
-    ESValue concatenate(const ESValue &left, const ESValue &right);
+    ESValue concatenate(const ESValue &left, const ESValue &right)
+    {
+        // The usual step of building a text: a piece written where the left string ends its
+        // buffer, which has room and no other owner (as QString::append writes it).
+        if (left.tag == TagString && m_freeStrings) {
+            ESStringBuffer *buffer = left.stringPtr->buffer();
+            QString::DataPointer &d = buffer->text.data_ptr();
+            QStringView r;
+            if (right.tag == TagAtom)
+                r = right.atomPtr->text;
+            else if (right.tag == TagString && right.stringPtr->buffer() != buffer)
+                r = right.stringPtr->view();
+            const qsizetype ln = left.stringPtr->size(), rn = r.size();
+            if (rn > 0 && ln == d.size && !d.needsDetach() && d.freeSpaceAtEnd() >= rn &&
+                ln + rn <= m_maxStringLength) {
+                char16_t *end = d.data() + ln;
+                std::memcpy(end, r.utf16(), size_t(rn) * sizeof(char16_t));
+                end[rn] = 0;
+                d.size = ln + rn;
+                ++buffer->refs;
+                return adoptString(buffer, ln + rn, rn);
+            }
+        }
+        return concatenateSlow(left, right);
+    }
+    ESValue concatenateSlow(const ESValue &left, const ESValue &right);
     // Longest string a script can make (in UTF-16 units); longer ones are a RangeError.
     static constexpr qsizetype DefaultMaxStringLength = qsizetype(1) << 27;
     void setMaxStringLength(qsizetype length) { m_maxStringLength = length; }
@@ -241,7 +266,14 @@ public:
         return c.number;
     }
     double toInteger(const ESValue &v);
-    uint32_t toUint32(const ESValue &v);
+    uint32_t toUint32(const ESValue &v)
+    {
+        // the common case: a number in range
+        if (v.tag == TagNumber && v.number >= 0 && v.number < 4294967296.0)
+            return uint32_t(v.number);
+        return toUint32Slow(v);
+    }
+    uint32_t toUint32Slow(const ESValue &v);
     int32_t toInt32(const ESValue &v) { return int32_t(toUint32(v)); }
     uint16_t toUint16(const ESValue &v) { return uint16_t(toUint32(v)); }
     QString toString(const ESValue &v, int radix = 10);
@@ -347,7 +379,18 @@ private:
     bool isEngineClass(const ESClass *klass) const;
     void sweep();
     void sweepStrings();
-    ESValue adoptString(std::shared_ptr<QString> buffer, qsizetype length, qsizetype newChars);
+    // A string of the first length characters of the buffer, taking one reference of it.
+    ESValue adoptString(ESStringBuffer *buffer, qsizetype length, qsizetype newChars)
+    {
+        if (!m_freeStrings)
+            growStrings();
+        ESString *cell = m_freeStrings;
+        m_freeStrings = cell->next;
+        cell->assign(buffer, length);
+        m_allocatedSinceCollect += 1 + size_t(newChars) * sizeof(QChar) / sizeof(ESObject);
+        return ESValue::fromString(cell);
+    }
+    void growStrings();
 
     // Object records in blocks that grow from a few hundred to 4096, so a small script world
     // starts small.
@@ -372,7 +415,14 @@ private:
     qsizetype m_maxStringLength = DefaultMaxStringLength;
     // Whether the context is of a class of its own that answers keepRunning (-1: not known yet).
     int8_t m_asksHost = -1;
-    ESString *m_strings = nullptr;
+    // String records in blocks that grow like the object blocks; the free ones in a list.
+    struct StringBlock
+    {
+        ESString *strings;
+        int count;
+    };
+    std::vector<StringBlock> m_stringBlocks;
+    ESString *m_freeStrings = nullptr;
     size_t m_liveStrings = 0;
     size_t m_liveStringUnits = 0;
 };

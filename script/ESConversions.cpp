@@ -96,7 +96,7 @@ double ESContext::toInteger(const ESValue &v)
     return copySign(std::floor(std::fabs(x)), x);
 }
 
-uint32_t ESContext::toUint32(const ESValue &v)
+uint32_t ESContext::toUint32Slow(const ESValue &v)
 {
     double x = v.tag == TagNumber ? v.number : toNumber(v);
     if (x >= 0 && x < 4294967296.0) // the common case: in range
@@ -264,7 +264,7 @@ bool ESContext::strictEquals(const ESValue &a, const ESValue &b)
     case TagAtom:
         if (a.tag == TagAtom && b.tag == TagAtom)
             return a.atomPtr == b.atomPtr; // interned: one atom per text
-        return a.textSize() == b.textSize() && a.text() == b.text();
+        return a.textSize() == b.textSize() && a.view() == b.view();
     case TagObject:
         return a.object == b.object;
     default:

@@ -168,7 +168,7 @@ static int lessThan(ESContext *c, ESValue l, ESValue r, bool orEqual)
     c->toPrimitive(r, HintNumber);
     c->toPrimitive(l, HintNumber);
     if (l.isString() && r.isString()) {
-        const int cmp = QString::compare(l.text(), r.text());
+        const int cmp = l.view().compare(r.view());
         return orEqual ? cmp <= 0 : cmp < 0;
     }
     const double b = c->toNumber(r);

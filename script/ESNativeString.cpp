@@ -26,11 +26,11 @@ void ESNativeString::initialize(ESContext *c)
 }
 
 // Function objects of this class keep the ordinary "length" of functions.
-ESValue ESNativeString::get(ESContext *c, ESObject *o, ESAtom *atom)
+ESValue ESNativeString::get(ESContext *, ESObject *o, ESAtom *atom)
 {
     if (atom == ESAtom::length && !o->callCode && o->value.isString())
         return ESValue::fromNumber(double(o->value.textSize()));
-    return ESClass::get(c, o, atom);
+    return ESContext::baseGet(o, atom);
 }
 
 void ESNativeString::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &v)
@@ -55,6 +55,52 @@ static QString thisText(ESContext *c, ESObject *thisObj)
         return thisObj->value.text();
     return c->toString(ESValue::fromObject(thisObj));
 }
+
+namespace {
+// The this object's text: a string object's characters where they are, any other object's text
+// converted when the helper is made (where the method converts it).
+class ThisText
+{
+public:
+    ThisText(ESContext *c, ESObject *o) : m_string(c->isStringObject(o) && o->value.isString() ? o : nullptr)
+    {
+        if (!m_string)
+            m_held = c->toString(ESValue::fromObject(o));
+    }
+    // Asked for once the method has converted its arguments: the characters stay where they are
+    // while no script code runs.
+    QStringView view() const { return m_string ? m_string->value.view() : QStringView(m_held); }
+
+private:
+    ESObject *m_string;
+    QString m_held;
+};
+
+// An argument's text: a string's characters where they are (see ThisText), anything else converted
+// when the helper is made.
+class ArgumentText
+{
+public:
+    ArgumentText(ESContext *c, const ESValue &v) : m_value(v)
+    {
+        if (!v.isString())
+            m_held = c->toString(v);
+    }
+    QStringView view() const { return m_value.isString() ? m_value.view() : QStringView(m_held); }
+
+private:
+    ESValue m_value;
+    QString m_held;
+};
+
+// A string value of the characters (an atom for one character or none, as newString makes it).
+ESValue newText(ESContext *c, QStringView text)
+{
+    if (text.size() == 1)
+        return ESValue::fromAtom(ESAtom::fromCharacter(text[0]));
+    return c->newString(text.toString());
+}
+} // namespace
 
 static ESValue splitText(ESContext *c, const QString &s, const ESValue &separator, const ESValue &limit)
 {
@@ -125,12 +171,13 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
         return;
     case 4:
     case 5: {
-        const QString s = thisText(c, thisObj);
+        const ThisText text(c, thisObj);
         const double p = c->toInteger(args[0]);
+        const QStringView s = text.view();
         if (p < 0 || p >= double(s.size()))
             args[0] = id == 4 ? ESValue("") : ESValue::fromNumber(esNaN());
         else if (id == 4)
-            args[0] = c->newString(QString(s[qsizetype(p)]));
+            args[0] = ESValue::fromAtom(ESAtom::fromCharacter(s[qsizetype(p)]));
         else
             args[0] = ESValue::fromNumber(s[qsizetype(p)].unicode());
         return;
@@ -143,9 +190,10 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
         return;
     }
     case 7: {
-        const QString t = c->toString(args[0]);
+        const ArgumentText needle(c, args[0]);
         const int32_t k = args[1].isUndefined() ? 0 : c->toInt32(ESValue::fromNumber(c->toInteger(args[1])));
-        const QString s = thisText(c, thisObj);
+        const ThisText text(c, thisObj);
+        const QStringView t = needle.view(), s = text.view();
         const qsizetype start = std::max<int32_t>(k, 0);
         if (start + t.size() > s.size())
             args[0] = ESValue::fromNumber(-1);
@@ -154,9 +202,10 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
         return;
     }
     case 8: {
-        const QString t = c->toString(args[0]);
+        const ArgumentText needle(c, args[0]);
         const int32_t k = args[1].isUndefined() ? INT32_MAX : c->toInt32(ESValue::fromNumber(c->toInteger(args[1])));
-        const QString s = thisText(c, thisObj);
+        const ThisText text(c, thisObj);
+        const QStringView t = needle.view(), s = text.view();
         if (t.size() > s.size()) {
             args[0] = ESValue::fromNumber(-1);
             return;
@@ -180,22 +229,22 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
         return;
     case 13:
     case 15: {
-        const QString s = thisText(c, thisObj);
-        const int64_t len = s.size();
+        const ThisText text(c, thisObj);
+        const int64_t len = text.view().size();
         const int64_t a = saturate(c, c->toInteger(args[0]));
         const int64_t b = args[1].isUndefined() ? len : saturate(c, c->toInteger(args[1]));
         int64_t from, to;
         if (id == 13) {
             from = a < 0 ? std::max<int64_t>(len + a, 0) : std::min<int64_t>(a, len);
             to = b < 0 ? std::max<int64_t>(len + b, 0) : std::min<int64_t>(b, len);
-            args[0] = c->newString(s.mid(from, std::max<int64_t>(to - from, 0)));
+            to = std::max(to, from);
         } else {
             from = std::min<int64_t>(std::max<int64_t>(a, 0), len);
             to = std::min<int64_t>(std::max<int64_t>(b, 0), len);
             if (from > to)
                 std::swap(from, to);
-            args[0] = c->newString(s.mid(from, to - from));
         }
+        args[0] = newText(c, text.view().mid(qsizetype(from), qsizetype(to - from)));
         return;
     }
     case 14: {

@@ -5,40 +5,42 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 namespace {
 
 // Long texts are hashed from a sample of their characters: string building interns every
 // intermediate result, and hashing each one in full would make it quadratic.
-struct TextHash
+size_t textHash(QStringView s)
 {
-    size_t operator()(const QString &s) const
-    {
-        const qsizetype n = s.size();
-        const QChar *d = s.constData();
-        size_t h = 1469598103934665603ULL ^ size_t(n);
-        const qsizetype step = n > 64 ? n / 32 : 1;
-        for (qsizetype i = 0; i < n; i += step)
-            h = (h ^ d[i].unicode()) * 1099511628211ULL;
-        if (n > 0)
-            h = (h ^ d[n - 1].unicode()) * 1099511628211ULL;
-        return h;
-    }
-};
+    const qsizetype n = s.size();
+    const QChar *d = s.data();
+    size_t h = 1469598103934665603ULL ^ size_t(n);
+    const qsizetype step = n > 64 ? n / 32 : 1;
+    for (qsizetype i = 0; i < n; i += step)
+        h = (h ^ d[i].unicode()) * 1099511628211ULL;
+    if (n > 0)
+        h = (h ^ d[n - 1].unicode()) * 1099511628211ULL;
+    return h;
+}
 
+// The atoms by text: open addressing over the atoms themselves, each slot with its text's hash, so
+// that an atom costs its record and its text only.
 struct AtomTable
 {
-    std::unordered_map<QString, ESAtom *, TextHash> index;
+    struct Slot
+    {
+        size_t hash;
+        ESAtom *atom;
+    };
+    std::vector<Slot> entries;
     std::vector<ESAtom *> list;
     std::vector<ESAtom *> integers; // atoms of "0", "1", ... filled on demand
-    ESAtom *characters[256] = {};   // atoms of the one-character texts of Latin-1, filled on demand
 
     // Room for the names a context starts with, so that making one does not grow the table step by step.
     AtomTable()
     {
-        index.reserve(1024);
-        list.reserve(1024);
+        entries.resize(512);
+        list.reserve(256);
     }
     ~AtomTable() { clear(); }
     void clear()
@@ -46,11 +48,33 @@ struct AtomTable
         for (ESAtom *a : list)
             delete a;
         list.clear();
-        index.clear();
+        std::fill(entries.begin(), entries.end(), Slot{0, nullptr});
         integers.clear();
         ESAtom::cachedIntegers = nullptr;
         ESAtom::cachedIntegerCount = 0;
-        std::fill(std::begin(characters), std::end(characters), nullptr);
+        std::fill(std::begin(ESAtom::cachedCharacters), std::end(ESAtom::cachedCharacters), nullptr);
+    }
+    // The slot of the text: its atom's, or the free one where it goes.
+    Slot &find(QStringView text, size_t hash)
+    {
+        const size_t mask = entries.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &s = entries[i];
+            if (!s.atom || (s.hash == hash && QStringView(s.atom->text) == text))
+                return s;
+        }
+    }
+    void add(ESAtom *a, size_t hash)
+    {
+        list.push_back(a);
+        find(a->text, hash) = Slot{hash, a};
+        if (list.size() * 2 > entries.size()) {
+            std::vector<Slot> old(entries.size() * 2, Slot{0, nullptr});
+            old.swap(entries);
+            for (const Slot &s : old)
+                if (s.atom)
+                    find(s.atom->text, s.hash) = s;
+        }
     }
 };
 
@@ -70,22 +94,19 @@ ESAtom *ESAtom::length, *ESAtom::prototype, *ESAtom::null, *ESAtom::trueAtom, *E
 ESAtom *ESAtom::intern(const QString &text)
 {
     AtomTable &t = table();
-    auto it = t.index.find(text);
-    if (it != t.index.end())
-        return it->second;
+    const size_t hash = textHash(text);
+    if (ESAtom *found = t.find(text, hash).atom)
+        return found;
     ESAtom *a = new ESAtom{uint32_t(t.list.size()), text};
-    t.list.push_back(a);
-    t.index.emplace(a->text, a);
+    t.add(a, hash);
     return a;
 }
 
-ESAtom *ESAtom::fromCharacter(QChar ch)
+ESAtom *ESAtom::fromCharacterSlow(QChar ch)
 {
-    if (ch.unicode() >= 256)
-        return intern(QString(ch));
-    ESAtom *&a = table().characters[ch.unicode()];
-    if (!a)
-        a = intern(QString(ch));
+    ESAtom *a = intern(QString(ch));
+    if (ch.unicode() < 256)
+        cachedCharacters[ch.unicode()] = a;
     return a;
 }
 

@@ -41,7 +41,13 @@ public:
     static ESAtom *intern(const char *text) { return intern(QString::fromLatin1(text)); }
     static ESAtom *at(uint32_t index);
     // The atom of a one-character text (those of Latin-1 kept at hand).
-    static ESAtom *fromCharacter(QChar ch);
+    static ESAtom *fromCharacter(QChar ch)
+    {
+        if (ch.unicode() < 256 && cachedCharacters[ch.unicode()])
+            return cachedCharacters[ch.unicode()];
+        return fromCharacterSlow(ch);
+    }
+    static ESAtom *fromCharacterSlow(QChar ch);
     static ESAtom *fromInt(int64_t n);
     static ESAtom *fromUint(uint32_t n)
     {
@@ -57,29 +63,71 @@ public:
     static inline ESAtom *const *cachedIntegers = nullptr;
     static inline size_t cachedIntegerCount = 0;
     static ESAtom *fromUintSlow(uint32_t n);
+    // The atoms of the one-character texts of Latin-1 made so far (null where not yet).
+    static inline ESAtom *cachedCharacters[256] = {};
 
     // Common names, interned by ESContext::create.
     static ESAtom *length, *prototype, *null, *trueAtom, *falseAtom, *eval, *arguments, *callee,
         *constructor, *indexAtom;
 };
 
+// The text of computed strings, shared by the strings that are prefixes of it. Counted by hand:
+// strings belong to one context and its one thread.
+struct ESStringBuffer
+{
+    QString text;
+    uint32_t refs = 1;
+
+    static ESStringBuffer *make(QString text) { return new ESStringBuffer{std::move(text), 1}; }
+    void release()
+    {
+        if (--refs == 0)
+            delete this;
+    }
+};
+
 // A string value computed while a script runs. It belongs to its context's store and goes with
 // the collection after nothing refers to it any more. Strings made by appending to a string share
 // its buffer: each is a prefix of the buffer, so building a text piece by piece copies each piece
-// once instead of the whole text every time.
+// once instead of the whole text every time. The store keeps its records in blocks; a record
+// without a buffer is free.
 class ESString
 {
 public:
-    ESString(std::shared_ptr<QString> buffer, qsizetype length) : m_buffer(std::move(buffer)), m_length(length) {}
+    ESString() = default;
+    ESString(const ESString &) = delete;
+    ESString &operator=(const ESString &) = delete;
+    ~ESString() { clear(); }
+
+    // Takes one reference of the buffer.
+    void assign(ESStringBuffer *buffer, qsizetype length)
+    {
+        m_buffer = buffer;
+        m_length = length;
+        m_atom = nullptr;
+    }
+    void clear()
+    {
+        if (m_buffer)
+            m_buffer->release();
+        m_buffer = nullptr;
+    }
+    bool inUse() const { return m_buffer != nullptr; }
 
     qsizetype size() const { return m_length; }
     // The text; a prefix of a longer buffer gets a buffer of its own first, so asking again is cheap.
     QString text() const
     {
-        if (m_length != m_buffer->size())
-            m_buffer = std::make_shared<QString>(m_buffer->left(m_length));
-        return *m_buffer;
+        if (m_length != m_buffer->text.size()) {
+            ESStringBuffer *own = ESStringBuffer::make(m_buffer->text.left(m_length));
+            m_buffer->release();
+            m_buffer = own;
+        }
+        return m_buffer->text;
     }
+    // The characters where they are: valid until the buffer grows (something appends to it) or the
+    // string goes.
+    QStringView view() const { return QStringView(m_buffer->text.constData(), m_length); }
     // The interned atom of the text (for property names), found once.
     ESAtom *atom()
     {
@@ -88,15 +136,15 @@ public:
         return m_atom;
     }
     // Whether the text can grow in place: nothing has been appended to the buffer after it.
-    bool endsBuffer() const { return m_length == m_buffer->size(); }
-    const std::shared_ptr<QString> &buffer() const { return m_buffer; }
+    bool endsBuffer() const { return m_length == m_buffer->text.size(); }
+    ESStringBuffer *buffer() const { return m_buffer; }
 
-    ESString *next = nullptr; // all strings of the context
+    ESString *next = nullptr; // the next free record
     uint8_t marked = 0;
 
 private:
-    mutable std::shared_ptr<QString> m_buffer;
-    qsizetype m_length;
+    mutable ESStringBuffer *m_buffer = nullptr;
+    qsizetype m_length = 0;
     ESAtom *m_atom = nullptr;
 };
 
@@ -146,6 +194,8 @@ struct ESValue
 
     // Text and length of a string value (either tag).
     QString text() const { return tag == TagString ? stringPtr->text() : atomPtr->text; }
+    // The characters of a string value where they are (see ESString::view).
+    QStringView view() const { return tag == TagString ? stringPtr->view() : QStringView(atomPtr->text); }
     qsizetype textSize() const { return tag == TagString ? stringPtr->size() : atomPtr->text.size(); }
     // The interned atom of a string value; for other tags the payload taken as an atom pointer.
     ESAtom *atom() const { return tag == TagString ? stringPtr->atom() : atomPtr; }

@@ -187,6 +187,16 @@ TEST_F(Collector, ComputedStringsStayWhileReachable)
         // strings grown from one another keep their own texts
         {"var s = 'ab'; s += 'cd'; var t = s; s += 'ef'; churn(); var u = t + 'gh'; s += s; s + ' ' + t + ' ' + u",
          "abcdefabcdef abcd abcdgh"},
+        // a grown text that is also a property name, and prefixes appended to by turns
+        {"var s = 'ab' + 'c'; var o = {}; o[s] = 1; s += 'd'; var t = s; s += 'e'; o[t] = 2; churn(); "
+         "s + ',' + t + ',' + o.abc + o.abcd + o[s.substring(0, 3)]",
+         "abcde,abcd,121"},
+        {"var s = 'x' + 'y'; var t = s + 'z'; var u = s + 'w'; t += t; u += s; churn(); s + ',' + t + ',' + u",
+         "xy,xyzxyz,xywxy"},
+        // a prefix of a grown buffer compared with other strings
+        {"var s = 'ab' + 'c'; var t = s; s += 'd'; churn(); (t == 'abc') + ',' + (t < s) + ',' + (s == t + 'd') + "
+         "',' + ('abd' > t) + ',' + (t == s) + ',' + (s <= t)",
+         "true,true,true,true,false,false"},
         {"var o = {}; for (var i = 0; i < 100; i++) o['k' + i] = 'v' + i; churn(); o.k42 + o['k' + 99]", "v42v99"},
         {"var a = []; for (var i = 0; i < 200; i++) a[i] = 'x' + i + 'y'; churn(); a[7] + a[199] + a.length",
          "x7yx199y200"},

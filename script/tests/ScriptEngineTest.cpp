@@ -119,6 +119,29 @@ TEST_F(Engine, ConversionTable)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+TEST_F(Engine, StringMethodsConvertInOrderAndReadTheTextAsItWas)
+{
+    struct Case { const char *script; const char *result; };
+    const Case cases[] = {
+        // an argument's conversion grows the buffer the this string is a prefix of
+        {"var s = 'ab' + 'c'; var t = s; var o = { valueOf: function () { s += 'defghijklmnopqrstuvwxyz'; return 1; } };"
+         "t.charAt(o) + t.substring(o, 3) + t.slice(o) + t.indexOf('c', o) + t.lastIndexOf('b', o) + t.charCodeAt(o) + "
+         "',' + s.length",
+         "bbcbc2198,141"},
+        // the this object's text before the argument's for charAt, after it for indexOf
+        {"var log = ''; var x = {toString: function () { log += 't'; return 'xyz'; }, indexOf: String.prototype.indexOf,"
+         "charAt: String.prototype.charAt};"
+         "x.indexOf({toString: function () { log += 'a'; return 'y'; }}) + x.charAt({valueOf: function () { log += 'A';"
+         "return 1; }}) + log",
+         "1yattA"},
+        {"'abc'.substring(3) + '|' + 'abc'.slice(-2, -3) + '|' + 'abc'.charAt(2) + 'xyz'.substring(2, 0) + "
+         "'abc'.charAt(3) + '|' + ('a' + 'bcd').slice(-3, -1) + ('x' + 'yz').indexOf('') + 'abc'.lastIndexOf('')",
+         "||cxy|bc03"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
+
 TEST_F(Engine, DefaultValueWithoutPrimitiveIsTypeError)
 {
     ESCompletion r = run("({valueOf: function () { return {}; }, toString: function () { return {}; }}) * 2");

@@ -184,8 +184,9 @@ TEST_F(BuildLogTest, AResultGroupAddedWholeEqualsOneAddedEntryByEntry)
         EXPECT_EQ(b->childCount(), a->childCount());
         EXPECT_EQ(b->parentEntry() ? b->parentEntry()->index() : -1, a->parentEntry() ? a->parentEntry()->index() : -1);
         EXPECT_EQ(b->icon(0).isNull(), a->icon(0).isNull());
-        if (!a->icon(0).isNull())
+        if (!a->icon(0).isNull()) {
             EXPECT_EQ(b->icon(0).pixmap(16, 10).toImage(), a->icon(0).pixmap(16, 10).toImage());
+        }
         EXPECT_EQ(b->customIcon().cacheKey(), a->customIcon().cacheKey());
         const BuildLogCounts &x = a->counts();
         const BuildLogCounts &y = b->counts();
@@ -205,8 +206,9 @@ TEST_F(BuildLogTest, AResultGroupAddedWholeEqualsOneAddedEntryByEntry)
     DiagnosticData a, b;
     bool moreA = byEntry.firstResult(a), moreB = whole.firstResult(b);
     for (; moreA && moreB; moreA = byEntry.nextResult(a), moreB = whole.nextResult(b)) {
-        if (a.line > 0)
+        if (a.line > 0) {
             EXPECT_EQ(whole.lineTracker()->currentLine(b.path, b.line), byEntry.lineTracker()->currentLine(a.path, a.line));
+        }
     }
     EXPECT_EQ(moreA, moreB);
 }

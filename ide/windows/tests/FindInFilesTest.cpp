@@ -233,7 +233,7 @@ TEST(FindInFilesBytes, ContainsBytesAgreesWithAPlainSearch)
     const auto plain = [](const QByteArray &text, const QByteArray &needle, bool ignoreCase) {
         return (ignoreCase ? text.toLower() : text).contains(needle);
     };
-    for (const QByteArray needle : {QByteArray("m"), QByteArray("mx"), QByteArray("mutex"),
+    for (const QByteArray &needle : {QByteArray("m"), QByteArray("mx"), QByteArray("mutex"),
                                     QByteArray("mutex_lock_nested"), QByteArray("a_b")}) {
         for (const bool ignoreCase : {false, true}) {
             for (int size = 0; size <= 48; ++size) {

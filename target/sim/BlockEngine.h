@@ -42,7 +42,7 @@ template <class Core> struct alignas(64) Block
     unsigned count = 0;                  // 0: no block starts here
     bool dirty = false;                  // on the engine's list of blocks with runs to count
     bool openIfThen = false;             // it ends inside an if-then block (nothing follows it directly)
-    Block *follows[2] = {};              // the blocks that ran after it last
+    Block *follows[2] = {};              // the blocks that ran after it last (BlockEngine::nowhere: none)
     alignas(32) BlockOp<Core> ops[maxOps + 1];   // the last one ends the block
     std::uint32_t exits[maxOps] = {};    // runs that ended after op i, not yet counted
     std::uint32_t itBits[maxOps] = {};   // in an if-then block: the CPSR's IT bits once op i is under way
@@ -102,6 +102,16 @@ private:
     unsigned runBlock(std::uint64_t most);
     Block<Core> *blockAt(const std::uint32_t *w);
     Block<Core> *find(std::uint32_t pc, std::uint32_t state);
+    // What a block's follows hold where no block followed it: a block that starts at no PC.
+    static Block<Core> *nowhere()
+    {
+        static Block<Core> none = [] {
+            Block<Core> b;
+            b.address = 1;
+            return b;
+        }();
+        return &none;
+    }
     bool quiet(unsigned steps);
     void build(Block<Core> &b, std::uint32_t pc, std::uint32_t state);
     bool recheck(Block<Core> &b);

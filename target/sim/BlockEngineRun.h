@@ -41,7 +41,7 @@ template <class Core> void BlockEngine<Core>::flush()
         if (b) {
             b->state = ~0u;
             b->generation = 0;
-            b->follows[0] = b->follows[1] = nullptr;
+            b->follows[0] = b->follows[1] = nowhere();
         }
 }
 
@@ -169,20 +169,20 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
             // flag, or a fault, ends the blocks.
             if (fault || m_left || m_before >= budget || control.stopRequested())
                 break;
-            // The blocks that followed this one last were looked at by the execution filter when they did.
+            // The blocks that followed this one last were looked at by the execution filter when they did:
+            // the one of the two that starts at the PC's address, chosen without a branch.
             Block<Core> *next = b->follows[0];
-            if (!next || !next->startsAt(w, generation)) {
-                next = b->follows[1];
-                if (next && next->startsAt(w, generation)) {
-                    b->follows[1] = b->follows[0];   // the one that followed last first
+            {
+                Block<Core> *other = b->follows[1];
+                const std::uint32_t pc = Ops::cortexM ? w[15] & ~1u : w[15];
+                next = other->address == pc ? other : next;
+            }
+            if (!next->startsAt(w, generation)) [[unlikely]] {
+                if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
+                    break;
+                if (!b->openIfThen) {
+                    b->follows[1] = b->follows[0];
                     b->follows[0] = next;
-                } else {
-                    if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
-                        break;
-                    if (!b->openIfThen) {
-                        b->follows[1] = b->follows[0];
-                        b->follows[0] = next;
-                    }
                 }
             }
             const unsigned n = next->count;
@@ -300,7 +300,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     b.generation = c.codeGeneration;
     b.count = 0;
     b.bytes = 0;
-    b.follows[0] = b.follows[1] = nullptr;
+    b.follows[0] = b.follows[1] = nowhere();
     ARMPrefetchSimulator::FetchWindow window;
     if (!c.m_targetMemory.findFetchWindow(pc, window))
         return;

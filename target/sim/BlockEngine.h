@@ -34,7 +34,7 @@ template <class Core> struct BlockOp
 // whenever code may have been written) and its runs not yet in the execution counts.
 template <class Core> struct alignas(64) Block
 {
-    static constexpr unsigned maxOps = 32;
+    static constexpr unsigned maxOps = 64;
     // What a run of it and the link to the next one read first, in one cache line with the first ops.
     std::uint32_t address = 0;
     std::uint32_t state = ~0u;           // the processor state it was decoded for

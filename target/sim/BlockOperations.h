@@ -108,10 +108,14 @@ template <class Core> struct BlockOperations
         return next(e, op, w);
     }
     // An instruction of an if-then block: the IT bits move on before it runs (or is skipped).
+    static __attribute__((always_inline)) void moveIfThen(const Engine &e, const Op *op, std::uint32_t *w)
+    {
+        w[16] = (w[16] & psr & 0xF9FF03FFu) | e.m_block->itBits[op - e.m_block->ops];
+    }
     template <unsigned C> static const Op *inIfThen(Engine &e, const Op *op, std::uint32_t *w)
     {
         const bool run = holds<C>(e);
-        w[16] = (w[16] & psr & 0xF9FF03FFu) | e.m_block->itBits[op - e.m_block->ops];
+        moveIfThen(e, op, w);
         if (run)
             return op->body(e, op, w);
         return next(e, op, w);
@@ -399,7 +403,7 @@ template <class Core> struct BlockOperations
     {
         const bool run = holdsAt(e, op->cond);
         if constexpr (ifThen)
-            w[16] = (w[16] & psr & 0xF9FF03FFu) | e.m_block->itBits[op - e.m_block->ops];
+            moveIfThen(e, op, w);
         const std::uint32_t c = e.m_carry;
         std::uint32_t carry = c;
         const std::uint32_t b = operand<F>(op, w, carry);
@@ -490,6 +494,18 @@ template <class Core> struct BlockOperations
     {
         const std::uint32_t v = armsim::rotateRight(w[op->m], op->shift);
         w[op->d] = sign ? armsim::signExtend(v, width) : v & ((1u << width) - 1);
+        return next(e, op, w);
+    }
+
+    // The same in an if-then block, Rd kept where the condition fails (chosen without a branch).
+    template <bool sign, unsigned width> static const Op *selectExtend(Engine &e, const Op *op, std::uint32_t *w)
+    {
+        const bool run = holdsAt(e, op->cond);
+        moveIfThen(e, op, w);
+        const std::uint32_t v = armsim::rotateRight(w[op->m], op->shift);
+        const std::uint32_t r = sign ? armsim::signExtend(v, width) : v & ((1u << width) - 1);
+        const std::uint32_t kept = w[op->d];
+        w[op->d] = run ? r : kept;
         return next(e, op, w);
     }
 
@@ -899,6 +915,16 @@ template <class Core> struct BlockOperations
             }
             return last ? Fit::FastLast : Fit::Fast;
         }
+        // The same with the form chosen for an if-then block, where it has one.
+        Fit use(Handler h, Handler chosen)
+        {
+            if (at.shadow && chosen) {
+                op.run = chosen;
+                op.cond = std::uint8_t(at.itCondition);
+                return Fit::Fast;
+            }
+            return use(h);
+        }
         // A conditional branch of its own (not in an if-then block).
         Fit branchIf(unsigned cond, Handler h)
         {
@@ -1247,9 +1273,11 @@ template <class Core> struct BlockOperations
         case ARMHandler::thumbExtend: {
             static constexpr Handler forms[4] = {&extend<true, 16>, &extend<true, 8>, &extend<false, 16>,
                                                  &extend<false, 8>};
+            static constexpr Handler chosen[4] = {&selectExtend<true, 16>, &selectExtend<true, 8>,
+                                                  &selectExtend<false, 16>, &selectExtend<false, 8>};
             op.m = t.reg(f[1]);
             op.d = t.reg(f[2]);
-            return t.use(forms[f[0] & 3]);
+            return t.use(forms[f[0] & 3], chosen[f[0] & 3]);
         }
         case ARMHandler::thumbNop:
             return t.use(&nothing);
@@ -1374,10 +1402,12 @@ template <class Core> struct BlockOperations
                 return Fit::Slow;
             static constexpr Handler forms[6] = {&extend<true, 16>, &extend<false, 16>, nullptr, nullptr,
                                                  &extend<true, 8>, &extend<false, 8>};
+            static constexpr Handler chosen[6] = {&selectExtend<true, 16>, &selectExtend<false, 16>, nullptr,
+                                                  nullptr, &selectExtend<true, 8>, &selectExtend<false, 8>};
             op.m = t.reg(rm);
             op.d = t.reg(rd);
             op.shift = std::uint8_t(8 * rotate);
-            return t.use(forms[kind]);
+            return t.use(forms[kind], chosen[kind]);
         }
         case ARMHandler::thumb2Multiply: {
             const unsigned op1 = f[0], rn = f[1], ra = f[2], rd = f[3], op2 = f[4], rm = f[5];

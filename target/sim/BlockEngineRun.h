@@ -136,8 +136,10 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     unpackFlags(w);
     // The loop for each way of keeping the trace and the counts, so that each block run asks none.
     auto chain = [&](auto logging, auto limited, auto counting) {
+        std::uint32_t before = 0;   // m_before, kept here between the blocks
         for (;;) {
             m_block = b;
+            m_before = before;
             try {
                 end = b->ops[0].run(*this, b->ops, w);
             } catch (const MemoryError &) {
@@ -164,10 +166,10 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
                 }
             }
             last = unsigned(end - b->ops) + (fault ? 1 : 0);
-            m_before += last;
+            before += last;
             // An instruction in the core's handlers that changed the PC, the state, the code or the running
             // flag, or a fault, ends the blocks.
-            if (fault || m_left || m_before >= budget || control.stopRequested())
+            if (fault || m_left || before >= budget || control.stopRequested())
                 break;
             // The blocks that followed this one last were looked at by the execution filter when they did:
             // the one of the two that starts at the PC's address, chosen without a branch.
@@ -186,10 +188,11 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
                 }
             }
             const unsigned n = next->count;
-            if (n > budget - m_before || (decltype(limited)::value && c.trace.size() + n > c.traceCapacity))
+            if (n > budget - before || (decltype(limited)::value && c.trace.size() + n > c.traceCapacity))
                 break;
             b = next;
         }
+        m_before = before;
     };
     using yes = std::true_type;
     using no = std::false_type;

@@ -317,6 +317,10 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     std::uint32_t a = pc;
     std::uint32_t high = pc;   // past the last byte decoded
     unsigned it = 0;   // the if-then state of the next instruction
+    // Of each op that sets flags as its handler itself: that handler, the one without the flags, and
+    // whether it sets all four from its operands alone.
+    typename Ops::Handler flagged[Block<Core>::maxOps] = {}, quiet[Block<Core>::maxOps] = {};
+    bool setsAll[Block<Core>::maxOps] = {};
     while (b.count < Block<Core>::maxOps) {
         ARMDecodedInstruction &d = b.decoded[b.count];
         unsigned size = 4;
@@ -358,6 +362,9 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
             op.run = &Ops::template slow<false>;
             op.body = nullptr;
         }
+        flagged[b.count] = place.flagged;
+        quiet[b.count] = place.quiet;
+        setsAll[b.count] = place.setsAll;
         b.keys[b.count] = a | (thumb ? 1u : 0u);
         b.itBits[b.count] = place.itBits;
         ++b.count;
@@ -389,6 +396,12 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     }
     if (!b.count)
         return;
+    // An operation that sets flags right before one that sets all four from its operands alone (as its
+    // handler, or fused with the branch after it; nothing can end the block or look at the flags
+    // between): its own are never seen, and it runs without them.
+    for (unsigned i = 0; i + 1 < b.count; ++i)
+        if (quiet[i] && b.ops[i].run == flagged[i] && setsAll[i + 1] && b.ops[i + 1].run != &Ops::template slow<false>)
+            b.ops[i].run = quiet[i];
     b.openIfThen = it != 0;
     Op &last = b.ops[b.count];
     last = Op{};

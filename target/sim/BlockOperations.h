@@ -750,6 +750,12 @@ template <class Core> struct BlockOperations
         std::uint32_t itBits; // the IT bits once it is under way
         const std::uint8_t *map;
         bool v5T;
+        // What translate tells of a flag-setting operation that runs as its handler itself (flagged):
+        // the handler without its flags where it has a result beside them (quiet), and whether it sets
+        // all four flags from its operands alone (setsAll).
+        Handler flagged = nullptr;
+        Handler quiet = nullptr;
+        bool setsAll = false;
     };
 
     template <Dp O, bool S> static Handler dataProcessingOf(Form f)
@@ -892,7 +898,7 @@ template <class Core> struct BlockOperations
     struct Translation
     {
         Op &op;
-        const Place &at;
+        Place &at;
         Fit fit = Fit::Slow;
 
         std::uint8_t reg(unsigned n) const { return at.map[n & 15]; }
@@ -952,6 +958,14 @@ template <class Core> struct BlockOperations
                 f = Form::ByRegister;
             }
             const Handler h = dataProcessingOf(o, S, f);
+            const bool test = o == Dp::Tst || o == Dp::Teq || o == Dp::Cmp || o == Dp::Cmn;
+            if (h && (S || test) && !at.shadow && (at.thumb || op.cond == 14)) {
+                at.flagged = h;
+                at.quiet = test ? nullptr : dataProcessingOf(o, false, f);
+                // (RRX reads the C flag)
+                at.setsAll = (o == Dp::Cmp || o == Dp::Cmn || o == Dp::Add || o == Dp::Sub || o == Dp::Rsb)
+                    && k != Shape::Rrx;
+            }
             if (h && !S) {
                 // Under a condition without flags to set: the result chosen by it.
                 if (at.shadow) {
@@ -1079,7 +1093,7 @@ template <class Core> struct BlockOperations
         }
     }
 
-    static Fit translate(const ARMDecodedInstruction &d, const Place &at, Op &op)
+    static Fit translate(const ARMDecodedInstruction &d, Place &at, Op &op)
     {
         Translation t{op, at};
         const std::uint32_t *f = d.field;

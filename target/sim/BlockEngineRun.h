@@ -172,7 +172,7 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
             if (fault || m_left || before >= budget || control.stopRequested())
                 break;
             // The blocks that followed this one last were looked at by the execution filter when they did:
-            // the one of the two that starts at the PC's address, chosen without a branch.
+            // the one of the two that starts at the PC's address (neither moved: a hit stores nothing).
             Block<Core> *next = b->follows[0];
             {
                 Block<Core> *other = b->follows[1];

@@ -42,11 +42,19 @@ std::bitset<128> firstCharacters(const QRegularExpression &pattern)
 
 void ExpressionTokenizer::addToken(const char *pattern, int kind, int precedence)
 {
-    QRegularExpression re(QString::fromLatin1(pattern));
-    m_patterns.push_back({re, kind, precedence, firstCharacters(re)});
+    m_patterns.push_back({QRegularExpression(QString::fromLatin1(pattern)), kind, precedence, {}});
+    m_known = false;
 }
 
 void ExpressionTokenizer::addStandardTokens()
+{
+    int i = 0;
+    for (const TokenRow &row : StandardTokens)
+        m_patterns.push_back({QRegularExpression(QString::fromLatin1(row.pattern)), row.kind, row.precedence, {}, i++});
+    m_known = false;
+}
+
+void ExpressionTokenizer::learnFirstCharacters()
 {
     // The standard table is the same for every tokenizer of the process: its sets are worked out once.
     static const std::vector<std::bitset<128>> sets = [] {
@@ -55,9 +63,12 @@ void ExpressionTokenizer::addStandardTokens()
             v.push_back(firstCharacters(QRegularExpression(QString::fromLatin1(row.pattern))));
         return v;
     }();
-    std::size_t i = 0;
-    for (const TokenRow &row : StandardTokens)
-        m_patterns.push_back({QRegularExpression(QString::fromLatin1(row.pattern)), row.kind, row.precedence, sets[i++]});
+    for (TokenPattern &p : m_patterns)
+        if (!p.known) {
+            p.firstCharacters = p.standard >= 0 ? sets[std::size_t(p.standard)] : firstCharacters(p.pattern);
+            p.known = true;
+        }
+    m_known = true;
 }
 
 void ExpressionTokenizer::setText(const QString &text)
@@ -84,6 +95,8 @@ int ExpressionTokenizer::next()
 
 int ExpressionTokenizer::scan()
 {
+    if (!m_known)
+        learnFirstCharacters();
     const char16_t first = m_text.at(m_position).unicode();
     for (const TokenPattern &p : m_patterns) {
         if (first < 128 && !p.firstCharacters.test(first))

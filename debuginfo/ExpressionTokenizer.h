@@ -28,7 +28,9 @@ struct TokenPattern
     QRegularExpression pattern;
     int kind;
     int precedence;
-    std::bitset<128> firstCharacters; // ASCII characters a match can begin with
+    std::bitset<128> firstCharacters; // ASCII characters a match can begin with (once known)
+    int standard = -1;                 // its row of the standard table, whose sets are the process's
+    bool known = false;                // firstCharacters worked out (at the first scan)
 };
 
 // Splits a text into tokens by a table of patterns tried in order at the current position.
@@ -60,6 +62,9 @@ public:
 
 private:
     int scan();
+    // The first characters of the patterns not yet known: the first scan works them out, so that a
+    // tokenizer that never scans costs no matching.
+    void learnFirstCharacters();
 
     int m_kind = 0;
     int m_precedence = 10;
@@ -68,4 +73,5 @@ private:
     QString m_text;
     QString m_tokenText;
     std::vector<TokenPattern> m_patterns;
+    bool m_known = true;   // every pattern's firstCharacters known
 };

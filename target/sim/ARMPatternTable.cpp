@@ -1,6 +1,7 @@
 #include "target/sim/ARMPatternTable.h"
 #include "target/sim/ARMSimulatorBits.h"
 
+#include <algorithm>
 #include <cassert>
 
 ARMPatternTable::ARMPatternTable(const ARMDecodeRow *rows, std::size_t count, unsigned keyLo1,
@@ -9,23 +10,43 @@ ARMPatternTable::ARMPatternTable(const ARMDecodeRow *rows, std::size_t count, un
       m_mask1((1u << keyWidth1) - 1), m_mask2((1u << keyWidth2) - 1)
 {
     assert(count > 0 && rows[count - 1].mask == 0);
-    std::uint32_t keys = 1u << (keyWidth1 + keyWidth2);
-    std::uint32_t keyBits = (m_mask1 << m_lo1) | (m_mask2 << m_lo2);
-    m_start.reserve(keys + 1);
-    for (std::uint32_t k = 0; k < keys; ++k) {
-        m_start.push_back(static_cast<std::uint32_t>(m_index.size()));
-        std::uint32_t asWord = (((k >> m_width2) & m_mask1) << m_lo1) | ((k & m_mask2) << m_lo2);
+    const std::uint32_t keys = 1u << (keyWidth1 + keyWidth2);
+    const std::uint32_t keyBits = (m_mask1 << m_lo1) | (m_mask2 << m_lo2);
+    // Each row, in order, goes to the keys whose bits it matches: the keys with its own key bits, the
+    // others free (enumerated as the subsets of them). A row that matches every word of a key without
+    // condition ends that key's list. Counted first, then filled.
+    std::vector<std::uint32_t> length(keys, 0);
+    std::vector<bool> ended(keys, false);
+    auto eachKey = [&](auto take) {
         for (std::size_t i = 0; i < count; ++i) {
             const ARMDecodeRow &r = rows[i];
-            if (((r.value ^ asWord) & r.mask & keyBits) != 0)
-                continue;
-            m_index.push_back(static_cast<std::uint16_t>(i));
-            // A row that matches every word of this key without condition ends the list.
-            if ((r.mask & ~keyBits) == 0 && r.notMask == 0 && r.feature == ARMFeature::None)
-                break;
+            const std::uint32_t fixed = keyOf(r.mask), value = keyOf(r.value) & fixed;
+            const std::uint32_t free = (keys - 1) & ~fixed;
+            const bool ends = (r.mask & ~keyBits) == 0 && r.notMask == 0 && r.feature == ARMFeature::None;
+            std::uint32_t sub = 0;
+            do {
+                const std::uint32_t k = value | sub;
+                if (!ended[k]) {
+                    take(k, i);
+                    if (ends)
+                        ended[k] = true;
+                }
+                sub = (sub - free) & free;
+            } while (sub != 0);
         }
+    };
+    eachKey([&](std::uint32_t k, std::size_t) { ++length[k]; });
+    m_start.resize(keys + 1);
+    std::uint32_t total = 0;
+    for (std::uint32_t k = 0; k < keys; ++k) {
+        m_start[k] = total;
+        total += length[k];
     }
-    m_start.push_back(static_cast<std::uint32_t>(m_index.size()));
+    m_start[keys] = total;
+    m_index.resize(total);
+    std::fill(ended.begin(), ended.end(), false);
+    std::vector<std::uint32_t> at(m_start.begin(), m_start.end() - 1);
+    eachKey([&](std::uint32_t k, std::size_t i) { m_index[at[k]++] = static_cast<std::uint16_t>(i); });
 }
 
 using armsim::signExtend;

@@ -34,17 +34,17 @@ template <class Core> struct BlockOp
 // whenever code may have been written) and its runs not yet in the execution counts.
 template <class Core> struct alignas(64) Block
 {
-    static constexpr unsigned maxOps = 32;
-    // What a run of it and the link to the next one read first, in one cache line with the first ops.
+    static constexpr unsigned maxOps = 64;
+    // What the link to the next one reads, in one cache line with the counts of the first exits.
     std::uint32_t address = 0;
     std::uint32_t state = ~0u;           // the processor state it was decoded for
     std::uint64_t generation = 0;        // the core's code generation it was last checked at
     unsigned count = 0;                  // 0: no block starts here
     bool dirty = false;                  // on the engine's list of blocks with runs to count
     bool openIfThen = false;             // it ends inside an if-then block (nothing follows it directly)
-    Block *follows[2] = {};              // the blocks that ran after it last
-    alignas(32) BlockOp<Core> ops[maxOps + 1];   // the last one ends the block
+    Block *follows[2] = {};              // the blocks that ran after it last (BlockEngine::nowhere: none)
     std::uint32_t exits[maxOps] = {};    // runs that ended after op i, not yet counted
+    alignas(32) BlockOp<Core> ops[maxOps + 1];   // the last one ends the block
     std::uint32_t itBits[maxOps] = {};   // in an if-then block: the CPSR's IT bits once op i is under way
     std::uint8_t map[16] = {};           // register number to record word
     std::uint32_t keys[maxOps + 16] = {};   // trace and execution-count keys (copied 16 at a time)
@@ -102,6 +102,16 @@ private:
     unsigned runBlock(std::uint64_t most);
     Block<Core> *blockAt(const std::uint32_t *w);
     Block<Core> *find(std::uint32_t pc, std::uint32_t state);
+    // What a block's follows hold where no block followed it: a block that starts at no PC.
+    static Block<Core> *nowhere()
+    {
+        static Block<Core> none = [] {
+            Block<Core> b;
+            b.address = 1;
+            return b;
+        }();
+        return &none;
+    }
     bool quiet(unsigned steps);
     void build(Block<Core> &b, std::uint32_t pc, std::uint32_t state);
     bool recheck(Block<Core> &b);

@@ -41,7 +41,7 @@ template <class Core> void BlockEngine<Core>::flush()
         if (b) {
             b->state = ~0u;
             b->generation = 0;
-            b->follows[0] = b->follows[1] = nullptr;
+            b->follows[0] = b->follows[1] = nowhere();
         }
 }
 
@@ -136,8 +136,10 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     unpackFlags(w);
     // The loop for each way of keeping the trace and the counts, so that each block run asks none.
     auto chain = [&](auto logging, auto limited, auto counting) {
+        std::uint32_t before = 0;   // m_before, kept here between the blocks
         for (;;) {
             m_block = b;
+            m_before = before;
             try {
                 end = b->ops[0].run(*this, b->ops, w);
             } catch (const MemoryError &) {
@@ -164,32 +166,33 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
                 }
             }
             last = unsigned(end - b->ops) + (fault ? 1 : 0);
-            m_before += last;
+            before += last;
             // An instruction in the core's handlers that changed the PC, the state, the code or the running
             // flag, or a fault, ends the blocks.
-            if (fault || m_left || m_before >= budget || control.stopRequested())
+            if (fault || m_left || before >= budget || control.stopRequested())
                 break;
-            // The blocks that followed this one last were looked at by the execution filter when they did.
+            // The blocks that followed this one last were looked at by the execution filter when they did:
+            // the one of the two that starts at the PC's address (neither moved: a hit stores nothing).
             Block<Core> *next = b->follows[0];
-            if (!next || !next->startsAt(w, generation)) {
-                next = b->follows[1];
-                if (next && next->startsAt(w, generation)) {
-                    b->follows[1] = b->follows[0];   // the one that followed last first
+            {
+                Block<Core> *other = b->follows[1];
+                const std::uint32_t pc = Ops::cortexM ? w[15] & ~1u : w[15];
+                next = other->address == pc ? other : next;
+            }
+            if (!next->startsAt(w, generation)) [[unlikely]] {
+                if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
+                    break;
+                if (!b->openIfThen) {
+                    b->follows[1] = b->follows[0];
                     b->follows[0] = next;
-                } else {
-                    if ((breakpoints && filter.passes(w[15])) || !(next = blockAt(w)))
-                        break;
-                    if (!b->openIfThen) {
-                        b->follows[1] = b->follows[0];
-                        b->follows[0] = next;
-                    }
                 }
             }
             const unsigned n = next->count;
-            if (n > budget - m_before || (decltype(limited)::value && c.trace.size() + n > c.traceCapacity))
+            if (n > budget - before || (decltype(limited)::value && c.trace.size() + n > c.traceCapacity))
                 break;
             b = next;
         }
+        m_before = before;
     };
     using yes = std::true_type;
     using no = std::false_type;
@@ -300,7 +303,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     b.generation = c.codeGeneration;
     b.count = 0;
     b.bytes = 0;
-    b.follows[0] = b.follows[1] = nullptr;
+    b.follows[0] = b.follows[1] = nowhere();
     ARMPrefetchSimulator::FetchWindow window;
     if (!c.m_targetMemory.findFetchWindow(pc, window))
         return;
@@ -314,6 +317,10 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     std::uint32_t a = pc;
     std::uint32_t high = pc;   // past the last byte decoded
     unsigned it = 0;   // the if-then state of the next instruction
+    // Of each op that sets flags as its handler itself: that handler, the one without the flags, and
+    // whether it sets all four from its operands alone.
+    typename Ops::Handler flagged[Block<Core>::maxOps] = {}, quiet[Block<Core>::maxOps] = {};
+    bool setsAll[Block<Core>::maxOps] = {};
     while (b.count < Block<Core>::maxOps) {
         ARMDecodedInstruction &d = b.decoded[b.count];
         unsigned size = 4;
@@ -355,6 +362,9 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
             op.run = &Ops::template slow<false>;
             op.body = nullptr;
         }
+        flagged[b.count] = place.flagged;
+        quiet[b.count] = place.quiet;
+        setsAll[b.count] = place.setsAll;
         b.keys[b.count] = a | (thumb ? 1u : 0u);
         b.itBits[b.count] = place.itBits;
         ++b.count;
@@ -386,6 +396,12 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     }
     if (!b.count)
         return;
+    // An operation that sets flags right before one that sets all four from its operands alone (as its
+    // handler, or fused with the branch after it; nothing can end the block or look at the flags
+    // between): its own are never seen, and it runs without them.
+    for (unsigned i = 0; i + 1 < b.count; ++i)
+        if (quiet[i] && b.ops[i].run == flagged[i] && setsAll[i + 1] && b.ops[i + 1].run != &Ops::template slow<false>)
+            b.ops[i].run = quiet[i];
     b.openIfThen = it != 0;
     Op &last = b.ops[b.count];
     last = Op{};

@@ -80,6 +80,26 @@ template <class Core> struct BlockOperations
         else if constexpr (C == 13) return z || n != v;
         else return true;
     }
+    // Whether condition cond holds (14 and 15 always, as conditionalOf and inIfThenOf take them), without a
+    // branch: bit NZCV of its row.
+    static __attribute__((always_inline)) bool holdsAt(const Engine &e, unsigned cond)
+    {
+        static constexpr std::array<std::uint16_t, 16> rows = [] {
+            std::array<std::uint16_t, 16> t{};
+            for (unsigned c = 0; c < 16; ++c)
+                for (unsigned f = 0; f < 16; ++f) {
+                    const bool n = f & 8, z = f & 4, k = f & 2, v = f & 1;
+                    const bool h = c == 0 ? z : c == 1 ? !z : c == 2 ? k : c == 3 ? !k : c == 4 ? n : c == 5 ? !n
+                        : c == 6 ? v : c == 7 ? !v : c == 8 ? k && !z : c == 9 ? !k || z : c == 10 ? n == v
+                        : c == 11 ? n != v : c == 12 ? !z && n == v : c == 13 ? z || n != v : true;
+                    t[c] = std::uint16_t(t[c] | (h ? 1u << f : 0u));
+                }
+            return t;
+        }();
+        const std::uint32_t nz = e.m_nz;
+        const unsigned f = ((nz >> 31) << 3) | (unsigned(nz == 0) << 2) | (e.m_carry << 1) | e.m_overflow;
+        return (rows[cond] >> f) & 1;
+    }
     // An ARM instruction with a condition, a branch with its own.
     template <unsigned C> static const Op *conditional(Engine &e, const Op *op, std::uint32_t *w)
     {
@@ -88,10 +108,14 @@ template <class Core> struct BlockOperations
         return next(e, op, w);
     }
     // An instruction of an if-then block: the IT bits move on before it runs (or is skipped).
+    static __attribute__((always_inline)) void moveIfThen(const Engine &e, const Op *op, std::uint32_t *w)
+    {
+        w[16] = (w[16] & psr & 0xF9FF03FFu) | e.m_block->itBits[op - e.m_block->ops];
+    }
     template <unsigned C> static const Op *inIfThen(Engine &e, const Op *op, std::uint32_t *w)
     {
         const bool run = holds<C>(e);
-        w[16] = (w[16] & psr & 0xF9FF03FFu) | e.m_block->itBits[op - e.m_block->ops];
+        moveIfThen(e, op, w);
         if (run)
             return op->body(e, op, w);
         return next(e, op, w);
@@ -355,6 +379,65 @@ template <class Core> struct BlockOperations
 #undef KESTRUN_FUSED
         return nullptr;
     }
+    // The operation's result on Rn's value a, the operand b and the C flag c.
+    template <Dp O> static __attribute__((always_inline)) std::uint32_t result(std::uint32_t a, std::uint32_t b, std::uint32_t c)
+    {
+        if constexpr (O == Dp::And || O == Dp::Tst) return a & b;
+        else if constexpr (O == Dp::Eor || O == Dp::Teq) return a ^ b;
+        else if constexpr (O == Dp::Sub || O == Dp::Cmp) return a - b;
+        else if constexpr (O == Dp::Rsb) return b - a;
+        else if constexpr (O == Dp::Add || O == Dp::Cmn) return a + b;
+        else if constexpr (O == Dp::Adc) return a + b + c;
+        else if constexpr (O == Dp::Sbc) return a - b - (1 - c);
+        else if constexpr (O == Dp::Rsc) return b - a - (1 - c);
+        else if constexpr (O == Dp::Orr) return a | b;
+        else if constexpr (O == Dp::Mov) return b;
+        else if constexpr (O == Dp::Bic) return a & ~b;
+        else if constexpr (O == Dp::Mvn) return ~b;
+        else return a | ~b;
+    }
+    // An operation that sets no flags under a condition (ARM, or in an if-then block: ifThen): Rd keeps
+    // its value where the condition fails, chosen without a branch, as the condition often follows the
+    // data.
+    template <Dp O, Form F, bool ifThen> static const Op *select(Engine &e, const Op *op, std::uint32_t *w)
+    {
+        const bool run = holdsAt(e, op->cond);
+        if constexpr (ifThen)
+            moveIfThen(e, op, w);
+        const std::uint32_t c = e.m_carry;
+        std::uint32_t carry = c;
+        const std::uint32_t b = operand<F>(op, w, carry);
+        const std::uint32_t r = result<O>(w[op->n], b, c);
+        const std::uint32_t kept = w[op->d];
+        w[op->d] = run ? r : kept;
+        return next(e, op, w);
+    }
+    template <Dp O, bool ifThen> static Handler selectOf(Form f)
+    {
+        switch (f) {
+        case Form::Imm: return &select<O, Form::Imm, ifThen>;
+        case Form::Reg: return &select<O, Form::Reg, ifThen>;
+        case Form::Lsl: return &select<O, Form::Lsl, ifThen>;
+        case Form::Lsr: return &select<O, Form::Lsr, ifThen>;
+        case Form::ByImmediate: return &select<O, Form::ByImmediate, ifThen>;
+        default: return nullptr;
+        }
+    }
+    template <bool ifThen> static Handler selectOf(Dp o, Form f)
+    {
+        switch (o) {
+        case Dp::And: return selectOf<Dp::And, ifThen>(f);
+        case Dp::Eor: return selectOf<Dp::Eor, ifThen>(f);
+        case Dp::Sub: return selectOf<Dp::Sub, ifThen>(f);
+        case Dp::Rsb: return selectOf<Dp::Rsb, ifThen>(f);
+        case Dp::Add: return selectOf<Dp::Add, ifThen>(f);
+        case Dp::Orr: return selectOf<Dp::Orr, ifThen>(f);
+        case Dp::Mov: return selectOf<Dp::Mov, ifThen>(f);
+        case Dp::Bic: return selectOf<Dp::Bic, ifThen>(f);
+        case Dp::Mvn: return selectOf<Dp::Mvn, ifThen>(f);
+        default: return nullptr;
+        }
+    }
     template <Dp O, bool S, Form F> static __attribute__((always_inline)) void operate(Engine &e, const Op *op, std::uint32_t *w)
     {
         constexpr bool test = O == Dp::Tst || O == Dp::Teq || O == Dp::Cmp || O == Dp::Cmn;
@@ -363,24 +446,11 @@ template <class Core> struct BlockOperations
         std::uint32_t carry = c;
         const std::uint32_t b = operand<F>(op, w, carry);
         const std::uint32_t a = readsN ? w[op->n] : 0;
-        std::uint32_t r = 0;
         // 0 logical, 1 addition, 2 subtraction, 3 reversed subtraction
         constexpr int rule = (O == Dp::Add || O == Dp::Adc || O == Dp::Cmn) ? 1
             : (O == Dp::Sub || O == Dp::Sbc || O == Dp::Cmp) ? 2
             : (O == Dp::Rsb || O == Dp::Rsc) ? 3 : 0;
-        if constexpr (O == Dp::And || O == Dp::Tst) r = a & b;
-        else if constexpr (O == Dp::Eor || O == Dp::Teq) r = a ^ b;
-        else if constexpr (O == Dp::Sub || O == Dp::Cmp) r = a - b;
-        else if constexpr (O == Dp::Rsb) r = b - a;
-        else if constexpr (O == Dp::Add || O == Dp::Cmn) r = a + b;
-        else if constexpr (O == Dp::Adc) r = a + b + c;
-        else if constexpr (O == Dp::Sbc) r = a - b - (1 - c);
-        else if constexpr (O == Dp::Rsc) r = b - a - (1 - c);
-        else if constexpr (O == Dp::Orr) r = a | b;
-        else if constexpr (O == Dp::Mov) r = b;
-        else if constexpr (O == Dp::Bic) r = a & ~b;
-        else if constexpr (O == Dp::Mvn) r = ~b;
-        else r = a | ~b;
+        const std::uint32_t r = result<O>(a, b, c);
         if constexpr (!test)
             w[op->d] = r;
         if constexpr (S || test) {
@@ -424,6 +494,18 @@ template <class Core> struct BlockOperations
     {
         const std::uint32_t v = armsim::rotateRight(w[op->m], op->shift);
         w[op->d] = sign ? armsim::signExtend(v, width) : v & ((1u << width) - 1);
+        return next(e, op, w);
+    }
+
+    // The same in an if-then block, Rd kept where the condition fails (chosen without a branch).
+    template <bool sign, unsigned width> static const Op *selectExtend(Engine &e, const Op *op, std::uint32_t *w)
+    {
+        const bool run = holdsAt(e, op->cond);
+        moveIfThen(e, op, w);
+        const std::uint32_t v = armsim::rotateRight(w[op->m], op->shift);
+        const std::uint32_t r = sign ? armsim::signExtend(v, width) : v & ((1u << width) - 1);
+        const std::uint32_t kept = w[op->d];
+        w[op->d] = run ? r : kept;
         return next(e, op, w);
     }
 
@@ -668,6 +750,12 @@ template <class Core> struct BlockOperations
         std::uint32_t itBits; // the IT bits once it is under way
         const std::uint8_t *map;
         bool v5T;
+        // What translate tells of a flag-setting operation that runs as its handler itself (flagged):
+        // the handler without its flags where it has a result beside them (quiet), and whether it sets
+        // all four flags from its operands alone (setsAll).
+        Handler flagged = nullptr;
+        Handler quiet = nullptr;
+        bool setsAll = false;
     };
 
     template <Dp O, bool S> static Handler dataProcessingOf(Form f)
@@ -810,7 +898,7 @@ template <class Core> struct BlockOperations
     struct Translation
     {
         Op &op;
-        const Place &at;
+        Place &at;
         Fit fit = Fit::Slow;
 
         std::uint8_t reg(unsigned n) const { return at.map[n & 15]; }
@@ -832,6 +920,16 @@ template <class Core> struct BlockOperations
                 op.run = h;
             }
             return last ? Fit::FastLast : Fit::Fast;
+        }
+        // The same with the form chosen for an if-then block, where it has one.
+        Fit use(Handler h, Handler chosen)
+        {
+            if (at.shadow && chosen) {
+                op.run = chosen;
+                op.cond = std::uint8_t(at.itCondition);
+                return Fit::Fast;
+            }
+            return use(h);
         }
         // A conditional branch of its own (not in an if-then block).
         Fit branchIf(unsigned cond, Handler h)
@@ -859,7 +957,31 @@ template <class Core> struct BlockOperations
                 op.shift = std::uint8_t(unsigned(k) - unsigned(Shape::RegLsl));
                 f = Form::ByRegister;
             }
-            return use(dataProcessingOf(o, S, f));
+            const Handler h = dataProcessingOf(o, S, f);
+            const bool test = o == Dp::Tst || o == Dp::Teq || o == Dp::Cmp || o == Dp::Cmn;
+            if (h && (S || test) && !at.shadow && (at.thumb || op.cond == 14)) {
+                at.flagged = h;
+                at.quiet = test ? nullptr : dataProcessingOf(o, false, f);
+                // (RRX reads the C flag)
+                at.setsAll = (o == Dp::Cmp || o == Dp::Cmn || o == Dp::Add || o == Dp::Sub || o == Dp::Rsb)
+                    && k != Shape::Rrx;
+            }
+            if (h && !S) {
+                // Under a condition without flags to set: the result chosen by it.
+                if (at.shadow) {
+                    if (const Handler chosen = selectOf<true>(o, f)) {
+                        op.run = chosen;
+                        op.cond = std::uint8_t(at.itCondition);
+                        return Fit::Fast;
+                    }
+                } else if (!at.thumb && op.cond != 14) {
+                    if (const Handler chosen = selectOf<false>(o, f)) {
+                        op.run = chosen;
+                        return Fit::Fast;
+                    }
+                }
+            }
+            return use(h);
         }
         // An operation whose result is known at decoding.
         Fit constant(unsigned rd, std::uint32_t value)
@@ -971,7 +1093,7 @@ template <class Core> struct BlockOperations
         }
     }
 
-    static Fit translate(const ARMDecodedInstruction &d, const Place &at, Op &op)
+    static Fit translate(const ARMDecodedInstruction &d, Place &at, Op &op)
     {
         Translation t{op, at};
         const std::uint32_t *f = d.field;
@@ -1165,9 +1287,11 @@ template <class Core> struct BlockOperations
         case ARMHandler::thumbExtend: {
             static constexpr Handler forms[4] = {&extend<true, 16>, &extend<true, 8>, &extend<false, 16>,
                                                  &extend<false, 8>};
+            static constexpr Handler chosen[4] = {&selectExtend<true, 16>, &selectExtend<true, 8>,
+                                                  &selectExtend<false, 16>, &selectExtend<false, 8>};
             op.m = t.reg(f[1]);
             op.d = t.reg(f[2]);
-            return t.use(forms[f[0] & 3]);
+            return t.use(forms[f[0] & 3], chosen[f[0] & 3]);
         }
         case ARMHandler::thumbNop:
             return t.use(&nothing);
@@ -1292,10 +1416,12 @@ template <class Core> struct BlockOperations
                 return Fit::Slow;
             static constexpr Handler forms[6] = {&extend<true, 16>, &extend<false, 16>, nullptr, nullptr,
                                                  &extend<true, 8>, &extend<false, 8>};
+            static constexpr Handler chosen[6] = {&selectExtend<true, 16>, &selectExtend<false, 16>, nullptr,
+                                                  nullptr, &selectExtend<true, 8>, &selectExtend<false, 8>};
             op.m = t.reg(rm);
             op.d = t.reg(rd);
             op.shift = std::uint8_t(8 * rotate);
-            return t.use(forms[kind]);
+            return t.use(forms[kind], chosen[kind]);
         }
         case ARMHandler::thumb2Multiply: {
             const unsigned op1 = f[0], rn = f[1], ra = f[2], rd = f[3], op2 = f[4], rm = f[5];

@@ -479,7 +479,8 @@ TEST(BlockRun, LoopsClosingOnTheirBlocksStartLeaveWhatTheirStepsLeave)
 {
     // At 0x1000, each going back to 0x1000 at its end: a counted loop (subs, bne), one that compares
     // (cmp, blt), one that goes back unconditionally and leaves by a beq, a counted loop whose body is
-    // a load, a store and a test (ands, bne), and one through a table of addresses after its jump. Runs that end mid-turn or after many, a breakpoint in
+    // a load, a store and a test (ands, bne), one whose adds sets the carry that the next adds's RRX
+    // reads, and one through a table of addresses after its jump. Runs that end mid-turn or after many, a breakpoint in
     // the loop set after a while, and flags at the start that blocks cannot keep (N and Z both set),
     // beside the same program run step by step.
     const struct
@@ -497,6 +498,10 @@ TEST(BlockRun, LoopsClosingOnTheirBlocksStartLeaveWhatTheirStepsLeave)
         {Kind::ARM, {0xE3A00064, 0xE2811003, 0xE2500001, 0x1AFFFFFC, 0xEAFFFFFA}, 0x1008},
         {Kind::ARM, {0xE3A00000, 0xE2800001, 0xE3500064, 0xBAFFFFFC, 0xEAFFFFFA}, 0x1008},
         {Kind::ARM, {0xE3A00000, 0xE2800001, 0xE3500064, 0x0A000000, 0xEAFFFFFB, 0xEAFFFFF9}, 0x1008},
+        // movs r0, #25; loop: adds r3, r3, r3; adds.w r1, r1, r2, rrx (the carry of the adds before it);
+        // subs r0, #1; bne loop
+        {Kind::CortexM3, {0x2019, 0x18DB, 0xEB11, 0x0132, 0x3801, 0xD1FA, 0xE7F8}, 0x1004},
+        {Kind::ARM, {0xE3A00019, 0xE0933003, 0xE0911062, 0xE2500001, 0x1AFFFFFB, 0xEAFFFFF9}, 0x1008},
         // mov r0, #25; loop: ldr r1, [r4]; add r1, r1, #1; str r1, [r4]; ands r2, r1, #3; subs r0, r0, #1;
         // bne loop
         {Kind::ARM, {0xE3A00019, 0xE5941000, 0xE2811001, 0xE5841000, 0xE2112003, 0xE2500001, 0x1AFFFFF9, 0xEAFFFFF7},

@@ -452,7 +452,22 @@ void ESContext::callInternal(ESObject *callee, ESObject *thisObj, int n, const E
         frame[1 + i] = arguments[i];
     stackPointer = before + 1 + n;
     try {
-        callFunction(callee, thisObj, n);
+        ESCode *code = callee ? callee->callCode : nullptr;
+        if (code && callee->methodId < 0 && code->body && n >= code->paramCount &&
+            !code->body->activationObject() && stackPointer + code->body->localCount < stackCapacity) {
+            // a script function given all its parameters and keeping its names on the stack: the
+            // steps of callFunction that it takes, here
+            FrameGuard guard(this, callee, before + 1);
+            argumentCount = n;
+            argumentBase = frame + 1;
+            scopeChain = code->scope;
+            for (int j = code->body->localCount; j > 0; --j)
+                stack[stackPointer++] = ESValue();
+            thisObject = thisObj ? thisObj : globalObject;
+            execute(code->body);
+        } else {
+            callFunction(callee, thisObj, n);
+        }
     } catch (...) {
         resultRegister = stack[before];
         stackPointer = before;
@@ -586,7 +601,7 @@ ESObject *ESContext::newArray(uint32_t count, const ESValue *values)
 // Arrays read their elements with the base read (their class changes only the write). An array's
 // names are unique and those the engine makes hold element i right after the length: an entry of
 // that name there is the one a search would find.
-ESValue ESContext::getIndex(ESObject *object, uint32_t i)
+ESValue ESContext::getIndexSlow(ESObject *object, uint32_t i)
 {
     ESAtom *atom = ESAtom::fromUint(i);
     if (object->klass != arrayClass)
@@ -597,7 +612,7 @@ ESValue ESContext::getIndex(ESObject *object, uint32_t i)
     return baseGet(object, atom);
 }
 
-void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value)
+void ESContext::putIndexSlow(ESObject *object, uint32_t i, const ESValue &value)
 {
     ESAtom *atom = ESAtom::fromUint(i);
     std::vector<ESProperty> &props = object->properties;
@@ -608,11 +623,7 @@ void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value)
         ESProperty &p = props[at];
         if (!(p.attributes & ReadOnly))
             p.value = value;
-        ESProperty &length = props[0];
-        const double held = length.value.number;
-        const uint32_t len = held >= 0 && held < 4294967296.0 ? uint32_t(held) : toUint32(length.value);
-        if (i >= len && !(length.attributes & ReadOnly))
-            length.value = ESValue::fromNumber(double(i) + 1);
+        growLength(props[0], i);
         return;
     }
     put(object, atom, value);

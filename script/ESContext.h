@@ -183,8 +183,28 @@ public:
                              ESObject *functionPrototype, ESClass *klass);
     ESObject *defineConstructor(const ESFunctionDescriptor &descriptor, ESObject *prototype, ESClass *klass);
     ESObject *newArray(uint32_t count, const ESValue *values);
-    ESValue getIndex(ESObject *object, uint32_t i);
-    void putIndex(ESObject *object, uint32_t i, const ESValue &value);
+    // Element i of an object; an element of an engine array held where the engine puts it is read
+    // and written in place (see getIndexSlow), anything else goes the general way.
+    ESValue getIndex(ESObject *object, uint32_t i)
+    {
+        if (ESProperty *p = elementInPlace(object, i))
+            return p->value;
+        return getIndexSlow(object, i);
+    }
+    void putIndex(ESObject *object, uint32_t i, const ESValue &value)
+    {
+        ESProperty *p = elementInPlace(object, i);
+        if (p && !object->callCode && i < 2147483647u && object->properties[0].name == ESAtom::length &&
+            object->properties[0].value.tag == TagNumber) {
+            if (!(p->attributes & ReadOnly))
+                p->value = value;
+            growLength(object->properties[0], i);
+            return;
+        }
+        putIndexSlow(object, i, value);
+    }
+    ESValue getIndexSlow(ESObject *object, uint32_t i);
+    void putIndexSlow(ESObject *object, uint32_t i, const ESValue &value);
     bool deleteIndex(ESObject *object, uint32_t i);
     ESValue get(ESObject *object, ESAtom *atom)
     {
@@ -322,6 +342,26 @@ public:
     uint32_t hiddenNameCount = 0;
 
 private:
+    // The entry of element i of an engine array where the engine keeps it (right after the length),
+    // when it is there under its cached name; null otherwise.
+    ESProperty *elementInPlace(ESObject *object, uint32_t i) const
+    {
+        if (object->klass != arrayClass || i >= ESAtom::cachedIntegerCount)
+            return nullptr;
+        ESAtom *atom = ESAtom::cachedIntegers[i];
+        const size_t at = size_t(i) + 1;
+        if (!atom || at >= object->properties.size() || object->properties[at].name != atom)
+            return nullptr;
+        return &object->properties[at];
+    }
+    // The array's length after a write of element i.
+    void growLength(ESProperty &length, uint32_t i)
+    {
+        const double held = length.value.number;
+        const uint32_t len = held >= 0 && held < 4294967296.0 ? uint32_t(held) : toUint32(length.value);
+        if (i >= len && !(length.attributes & ReadOnly))
+            length.value = ESValue::fromNumber(double(i) + 1);
+    }
     void toNumberSlow(ESValue &v);
     void toObjectSlow(ESValue &v);
     void resumeAtHandler(std::vector<ESTryHandler> &handlers, int32_t &pc, const ESValue &thrown);

@@ -363,7 +363,8 @@ void ESContext::execute(ESCodeBlock *block)
         /* an activation is made before the caller is put aside, as callFunction makes it */        \
         ESObject *inlineScope = inlineCode->scope;                                                  \
         const int32_t inlineLocals = inlineBody->activationObject() ? 0 : inlineBody->localCount;   \
-        if (inlineBody->activationObject())                                                         \
+        const bool inlineAllocates = inlineBody->activationObject();                                \
+        if (inlineAllocates)                                                                        \
             inlineScope = newActivation(inlineBody, inlineCount, stack + inlineBase, inlineScope);  \
         else if (stackPointer + inlineLocals > stackCapacity) {                                     \
             stackPointer = inlineBase;                                                              \
@@ -391,8 +392,9 @@ void ESContext::execute(ESCodeBlock *block)
         ENTER_CODE(inlineBody);                                                                     \
         if (asksHost && !keepRunning())                                                             \
             throw ESStopRequest();                                                                  \
-        firstLook = true;                                                                           \
-        slowStep = true;                                                                            \
+        /* only an activation made here can bring a collection due (beside a look still owed) */   \
+        firstLook = firstLook || inlineAllocates;                                                   \
+        slowStep = slowStep || inlineAllocates;                                                     \
     } while (0)
     // Back to the caller of the function running in this loop, as the end of callFunction would
     // leave it.

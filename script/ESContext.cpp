@@ -256,34 +256,6 @@ ESObject *ESContext::lookup(ESAtom *atom, ESValue &out)
     return globalObject;
 }
 
-ESObject *ESContext::assignmentScope(ESAtom *atom, int &index) const
-{
-    for (ESObject *node = scopeChain; node; node = node->prototype) {
-        ESObject *scope = node->value.object;
-        index = scope->find(atom);
-        if (index >= 0 || scope->hasProperty(atom))
-            return scope;
-    }
-    index = -1;
-    return nullptr;
-}
-
-bool ESContext::assignInPlace(ESAtom *atom, const ESValue &value)
-{
-    int i;
-    ESObject *scope = assignmentScope(atom, i);
-    if (!scope) {
-        scope = globalObject;
-        i = scope->klass->baseAccess ? scope->find(atom) : -1;
-    }
-    if (i < 0 || !scope->klass->baseAccess)
-        return false;
-    ESProperty &p = scope->properties[size_t(i)];
-    if (!(p.attributes & ReadOnly))
-        p.value = value;
-    return true;
-}
-
 void ESContext::assign(ESAtom *atom, const ESValue &value)
 {
     if (assignInPlace(atom, value))

@@ -109,10 +109,34 @@ public:
     ESObject *lookup(ESAtom *atom, ESValue &out);
     void assign(ESAtom *atom, const ESValue &value);
     // assign() when it writes over an entry where it is (nothing else runs); false: nothing done.
-    bool assignInPlace(ESAtom *atom, const ESValue &value);
+    bool assignInPlace(ESAtom *atom, const ESValue &value)
+    {
+        int i;
+        ESObject *scope = assignmentScope(atom, i);
+        if (!scope) {
+            scope = globalObject;
+            i = scope->klass->baseAccess ? scope->find(atom) : -1;
+        }
+        if (i < 0 || !scope->klass->baseAccess)
+            return false;
+        ESProperty &p = scope->properties[size_t(i)];
+        if (!(p.attributes & ReadOnly))
+            p.value = value;
+        return true;
+    }
     // The scope an assignment to the name goes to, or null for the global object; index is the
     // scope's own entry of the name (-1: the name is on the scope's prototypes).
-    ESObject *assignmentScope(ESAtom *atom, int &index) const;
+    ESObject *assignmentScope(ESAtom *atom, int &index) const
+    {
+        for (ESObject *node = scopeChain; node; node = node->prototype) {
+            ESObject *scope = node->value.object;
+            index = scope->find(atom);
+            if (index >= 0 || (scope->prototype && scope->hasProperty(atom)))
+                return scope;
+        }
+        index = -1;
+        return nullptr;
+    }
     bool deleteName(ESAtom *atom);
 
     // Calls.

@@ -588,13 +588,18 @@ void ESContext::putIndexSlow(ESObject *object, uint32_t i, const ESValue &value)
 {
     ESAtom *atom = ESAtom::fromUint(i);
     std::vector<ESProperty> &props = object->properties;
-    const size_t at = size_t(i) + 1;
-    // An element of an engine array written over where it is: the array class's write, step by step.
-    if (object->klass == arrayClass && !object->callCode && i < 2147483647u && at < props.size() &&
-        props[at].name == atom && props[0].name == ESAtom::length && props[0].value.tag == TagNumber) {
-        ESProperty &p = props[at];
-        if (!(p.attributes & ReadOnly))
-            p.value = value;
+    // An element of an engine array that holds its length first: the array class's write, step by
+    // step (the base write, then the length).
+    if (object->klass == arrayClass && !object->callCode && i < 2147483647u && !props.empty() &&
+        props[0].name == ESAtom::length && props[0].value.tag == TagNumber) {
+        const int at = object->find(atom);
+        if (at < 0) {
+            object->append(atom, 0, value);
+        } else {
+            ESProperty &p = props[size_t(at)];
+            if (!(p.attributes & ReadOnly))
+                p.value = value;
+        }
         growLength(props[0], i);
         return;
     }

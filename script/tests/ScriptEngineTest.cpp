@@ -514,6 +514,10 @@ TEST_F(Engine, ReadsAndWritesInPlaceKeepTheRulesOfTheGeneralWay)
         {"var a = [1, 2, 3]; a.length = 1; [a.length, a[2]]", "1,3"},
         {"var a = [4, 3, 2, 1]; a.length = 2; a.sort(); [a.length, a[0], a[1], a[2], a[3]]", "2,3,4,2,1"},
         {"var a = [1, 2, 3, 4]; a.length = 2; a.reverse(); a.shift(); [a.length, a]", "1,1"},
+        // elements added by push after holes, other names and a length set longer
+        {"var a = [1, 2]; delete a[1]; a.foo = 3; a.push(4); [a.length, a[1], a[2], a.foo]", "3,undefined,4,3"},
+        {"var b = []; b[3] = 'x'; b.push('y'); b[1] = 'z'; [b.length, b[1], b[3], b[4]]", "5,z,x,y"},
+        {"var c = [1]; c.length = 5; c.push(2); [c.length, c[5]]", "6,2"},
         // the line of the instruction that fails, after arithmetic, slots and jumps on other lines
         {"var a = 1;\nvar b = a + 2;\nb = b * 3;\nb.x.y = 1;", "line 4: can't convert undefined to an object"},
         {"var t = 0;\nfor (var k = 0; k < 3; k++)\n  t += k;\nundefined.p;",

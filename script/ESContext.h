@@ -45,6 +45,8 @@ struct ESInlineFrame
     size_t handlerBase;
     ESCodeBlock *block;
     int32_t pc;
+    // Left unset: the call that makes one sets every field.
+    ESInlineFrame() {}
 };
 
 // A try block open in some running code: where to resume and the registers to resume with.

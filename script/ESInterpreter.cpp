@@ -716,14 +716,20 @@ void ESContext::execute(ESCodeBlock *block)
                     const uint32_t slot = U16();
                     const int n = int(U16());
                     ESValue f;
-                    switch (op) {
-                    case OP_CALLG: f = globalObject->properties[slot].value; break;
-                    case OP_CALLA: f = argumentBase[slot]; break;
-                    case OP_CALLAM: f = FRAME_SLOT(slot); break;
-                    case OP_CALLL: f = argumentBase[argumentCount + int32_t(slot)]; break;
-                    default: f = FRAME_SLOT(argumentCount + int32_t(slot)); break;
+                    if (op == OP_CALLG) {
+                        f = globalObject->properties[slot].value;
+                    } else {
+                        switch (op) {
+                        case OP_CALLA: f = argumentBase[slot]; break;
+                        case OP_CALLAM: f = FRAME_SLOT(slot); break;
+                        case OP_CALLL: f = argumentBase[argumentCount + int32_t(slot)]; break;
+                        default: f = FRAME_SLOT(argumentCount + int32_t(slot)); break;
+                        }
                     }
-                    PUSH(resultRegister);
+                    // the last argument goes on the stack (PUSH of the top itself)
+                    if (stackPointer >= stackCapacity)
+                        stackOverflow();
+                    stack[stackPointer++] = resultRegister;
                     checkCallable(this, f, n);
                     if (callInLoop(f.object)) {
                         ENTER_INLINE(f.object, globalObject, n);

@@ -324,24 +324,17 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
     ESObject *activation = newObject(nullptr, activationClass);
     const int32_t params = block->parameterCount;
     const int32_t locals = block->localCount;
-    activation->properties.resize(size_t(n + locals));
+    std::vector<ESProperty> &props = activation->properties;
+    props.reserve(size_t(n + locals));
     for (int i = 0; i < n; ++i) {
-        ESProperty &p = activation->properties[size_t(i)];
-        if (i < params && size_t(i) < block->names.size()) {
-            p.name = block->names[size_t(i)].name;
-            p.attributes = block->names[size_t(i)].attributes;
-        } else {
-            p.name = nullptr;
-            p.attributes = DontEnum;
-        }
-        p.value = arguments[i];
+        if (i < params && size_t(i) < block->names.size())
+            props.push_back(ESProperty{block->names[size_t(i)].name, block->names[size_t(i)].attributes, arguments[i]});
+        else
+            props.push_back(ESProperty{nullptr, DontEnum, arguments[i]});
     }
     for (int j = 0; j < locals; ++j) {
-        ESProperty &p = activation->properties[size_t(n + j)];
         const ESProperty &name = block->names[size_t(params + j)];
-        p.name = name.name;
-        p.attributes = name.attributes;
-        p.value = ESValue();
+        props.push_back(ESProperty{name.name, name.attributes, ESValue()});
     }
     if (activation->properties.size() > 12) {
         activation->index = new ESPropertyIndex;

@@ -400,12 +400,6 @@ void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
     execute(block);
 }
 
-void ESContext::call(ESObject *callee, ESObject *thisObj, int n, const ESValue *arguments, ESValue &result)
-{
-    NoCollect nested(this, runDepth > 0);
-    callInternal(callee, thisObj, n, arguments, result);
-}
-
 void ESContext::callInternal(ESObject *callee, ESObject *thisObj, int n, const ESValue *arguments, ESValue &result)
 {
     if (stackPointer + n + 1 > stackCapacity)

@@ -146,7 +146,11 @@ public:
     // The scope node of a call of the block that keeps its names in an activation object, within
     // scope: the n arguments and the locals as the activation's entries.
     ESObject *newActivation(ESCodeBlock *block, int n, const ESValue *arguments, ESObject *scope);
-    void call(ESObject *callee, ESObject *thisObj, int argumentCount, const ESValue *arguments, ESValue &result);
+    void call(ESObject *callee, ESObject *thisObj, int argumentCount, const ESValue *arguments, ESValue &result)
+    {
+        NoCollect nested(this, runDepth > 0);
+        callInternal(callee, thisObj, argumentCount, arguments, result);
+    }
     ESObject *construct(ESObject *constructor, int argumentCount, const ESValue *arguments);
 
     // Objects and registration.

@@ -188,9 +188,13 @@ void ESContext::markRoots()
             if (o->gcState == GcKept) {
                 markObject(o);
             } else if (o->gcState == GcInUse) {
-                if (o->klass != lastClass || !lastClass) {
-                    lastClass = o->klass;
-                    lastIsEngine = isEngineClass(o->klass);
+                const ESClass *k = o->klass;
+                // scope nodes, plain objects, functions, activations and arrays answer at once
+                if (!k || k == objectClass || k == functionClass || k == activationClass || k == arrayClass)
+                    continue;
+                if (k != lastClass) {
+                    lastClass = k;
+                    lastIsEngine = isEngineClass(k);
                 }
                 if (!lastIsEngine)
                     markObject(o);

@@ -252,34 +252,6 @@ ESObject *ESContext::lookup(ESAtom *atom, ESValue &out)
     return globalObject;
 }
 
-ESObject *ESContext::assignmentScope(ESAtom *atom, int &index) const
-{
-    for (ESObject *node = scopeChain; node; node = node->prototype) {
-        ESObject *scope = node->value.object;
-        index = scope->find(atom);
-        if (index >= 0 || scope->hasProperty(atom))
-            return scope;
-    }
-    index = -1;
-    return nullptr;
-}
-
-bool ESContext::assignInPlace(ESAtom *atom, const ESValue &value)
-{
-    int i;
-    ESObject *scope = assignmentScope(atom, i);
-    if (!scope) {
-        scope = globalObject;
-        i = scope->klass->baseAccess ? scope->find(atom) : -1;
-    }
-    if (i < 0 || !scope->klass->baseAccess)
-        return false;
-    ESProperty &p = scope->properties[size_t(i)];
-    if (!(p.attributes & ReadOnly))
-        p.value = value;
-    return true;
-}
-
 void ESContext::assign(ESAtom *atom, const ESValue &value)
 {
     if (assignInPlace(atom, value))
@@ -348,24 +320,17 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
     ESObject *activation = newObject(nullptr, activationClass);
     const int32_t params = block->parameterCount;
     const int32_t locals = block->localCount;
-    activation->properties.resize(size_t(n + locals));
+    std::vector<ESProperty> &props = activation->properties;
+    props.reserve(size_t(n + locals));
     for (int i = 0; i < n; ++i) {
-        ESProperty &p = activation->properties[size_t(i)];
-        if (i < params && size_t(i) < block->names.size()) {
-            p.name = block->names[size_t(i)].name;
-            p.attributes = block->names[size_t(i)].attributes;
-        } else {
-            p.name = nullptr;
-            p.attributes = DontEnum;
-        }
-        p.value = arguments[i];
+        if (i < params && size_t(i) < block->names.size())
+            props.push_back(ESProperty{block->names[size_t(i)].name, block->names[size_t(i)].attributes, arguments[i]});
+        else
+            props.push_back(ESProperty{nullptr, DontEnum, arguments[i]});
     }
     for (int j = 0; j < locals; ++j) {
-        ESProperty &p = activation->properties[size_t(n + j)];
         const ESProperty &name = block->names[size_t(params + j)];
-        p.name = name.name;
-        p.attributes = name.attributes;
-        p.value = ESValue();
+        props.push_back(ESProperty{name.name, name.attributes, ESValue()});
     }
     if (activation->properties.size() > 12) {
         activation->index = new ESPropertyIndex;
@@ -431,12 +396,6 @@ void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
     execute(block);
 }
 
-void ESContext::call(ESObject *callee, ESObject *thisObj, int n, const ESValue *arguments, ESValue &result)
-{
-    NoCollect nested(this, runDepth > 0);
-    callInternal(callee, thisObj, n, arguments, result);
-}
-
 void ESContext::callInternal(ESObject *callee, ESObject *thisObj, int n, const ESValue *arguments, ESValue &result)
 {
     if (stackPointer + n + 1 > stackCapacity)
@@ -448,7 +407,22 @@ void ESContext::callInternal(ESObject *callee, ESObject *thisObj, int n, const E
         frame[1 + i] = arguments[i];
     stackPointer = before + 1 + n;
     try {
-        callFunction(callee, thisObj, n);
+        ESCode *code = callee ? callee->callCode : nullptr;
+        if (code && callee->methodId < 0 && code->body && n >= code->paramCount &&
+            !code->body->activationObject() && stackPointer + code->body->localCount < stackCapacity) {
+            // a script function given all its parameters and keeping its names on the stack: the
+            // steps of callFunction that it takes, here
+            FrameGuard guard(this, callee, before + 1);
+            argumentCount = n;
+            argumentBase = frame + 1;
+            scopeChain = code->scope;
+            for (int j = code->body->localCount; j > 0; --j)
+                stack[stackPointer++] = ESValue();
+            thisObject = thisObj ? thisObj : globalObject;
+            execute(code->body);
+        } else {
+            callFunction(callee, thisObj, n);
+        }
     } catch (...) {
         resultRegister = stack[before];
         stackPointer = before;
@@ -585,7 +559,7 @@ ESObject *ESContext::newArray(uint32_t count, const ESValue *values)
 // Arrays read their elements with the base read (their class changes only the write). An array's
 // names are unique and those the engine makes hold element i right after the length: an entry of
 // that name there is the one a search would find.
-ESValue ESContext::getIndex(ESObject *object, uint32_t i)
+ESValue ESContext::getIndexSlow(ESObject *object, uint32_t i)
 {
     ESAtom *atom = ESAtom::fromUint(i);
     if (object->klass != arrayClass)
@@ -596,22 +570,23 @@ ESValue ESContext::getIndex(ESObject *object, uint32_t i)
     return baseGet(object, atom);
 }
 
-void ESContext::putIndex(ESObject *object, uint32_t i, const ESValue &value)
+void ESContext::putIndexSlow(ESObject *object, uint32_t i, const ESValue &value)
 {
     ESAtom *atom = ESAtom::fromUint(i);
     std::vector<ESProperty> &props = object->properties;
-    const size_t at = size_t(i) + 1;
-    // An element of an engine array written over where it is: the array class's write, step by step.
-    if (object->klass == arrayClass && !object->callCode && i < 2147483647u && at < props.size() &&
-        props[at].name == atom && props[0].name == ESAtom::length && props[0].value.tag == TagNumber) {
-        ESProperty &p = props[at];
-        if (!(p.attributes & ReadOnly))
-            p.value = value;
-        ESProperty &length = props[0];
-        const double held = length.value.number;
-        const uint32_t len = held >= 0 && held < 4294967296.0 ? uint32_t(held) : toUint32(length.value);
-        if (i >= len && !(length.attributes & ReadOnly))
-            length.value = ESValue::fromNumber(double(i) + 1);
+    // An element of an engine array that holds its length first: the array class's write, step by
+    // step (the base write, then the length).
+    if (object->klass == arrayClass && !object->callCode && i < 2147483647u && !props.empty() &&
+        props[0].name == ESAtom::length && props[0].value.tag == TagNumber) {
+        const int at = object->find(atom);
+        if (at < 0) {
+            object->append(atom, 0, value);
+        } else {
+            ESProperty &p = props[size_t(at)];
+            if (!(p.attributes & ReadOnly))
+                p.value = value;
+        }
+        growLength(props[0], i);
         return;
     }
     put(object, atom, value);

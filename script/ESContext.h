@@ -45,6 +45,8 @@ struct ESInlineFrame
     size_t handlerBase;
     ESCodeBlock *block;
     int32_t pc;
+    // Left unset: the call that makes one sets every field.
+    ESInlineFrame() {}
 };
 
 // A try block open in some running code: where to resume and the registers to resume with.
@@ -109,10 +111,34 @@ public:
     ESObject *lookup(ESAtom *atom, ESValue &out);
     void assign(ESAtom *atom, const ESValue &value);
     // assign() when it writes over an entry where it is (nothing else runs); false: nothing done.
-    bool assignInPlace(ESAtom *atom, const ESValue &value);
+    bool assignInPlace(ESAtom *atom, const ESValue &value)
+    {
+        int i;
+        ESObject *scope = assignmentScope(atom, i);
+        if (!scope) {
+            scope = globalObject;
+            i = scope->klass->baseAccess ? scope->find(atom) : -1;
+        }
+        if (i < 0 || !scope->klass->baseAccess)
+            return false;
+        ESProperty &p = scope->properties[size_t(i)];
+        if (!(p.attributes & ReadOnly))
+            p.value = value;
+        return true;
+    }
     // The scope an assignment to the name goes to, or null for the global object; index is the
     // scope's own entry of the name (-1: the name is on the scope's prototypes).
-    ESObject *assignmentScope(ESAtom *atom, int &index) const;
+    ESObject *assignmentScope(ESAtom *atom, int &index) const
+    {
+        for (ESObject *node = scopeChain; node; node = node->prototype) {
+            ESObject *scope = node->value.object;
+            index = scope->find(atom);
+            if (index >= 0 || (scope->prototype && scope->hasProperty(atom)))
+                return scope;
+        }
+        index = -1;
+        return nullptr;
+    }
     bool deleteName(ESAtom *atom);
 
     // Calls.
@@ -120,7 +146,11 @@ public:
     // The scope node of a call of the block that keeps its names in an activation object, within
     // scope: the n arguments and the locals as the activation's entries.
     ESObject *newActivation(ESCodeBlock *block, int n, const ESValue *arguments, ESObject *scope);
-    void call(ESObject *callee, ESObject *thisObj, int argumentCount, const ESValue *arguments, ESValue &result);
+    void call(ESObject *callee, ESObject *thisObj, int argumentCount, const ESValue *arguments, ESValue &result)
+    {
+        NoCollect nested(this, runDepth > 0);
+        callInternal(callee, thisObj, argumentCount, arguments, result);
+    }
     ESObject *construct(ESObject *constructor, int argumentCount, const ESValue *arguments);
 
     // Objects and registration.
@@ -208,8 +238,28 @@ public:
                              ESObject *functionPrototype, ESClass *klass);
     ESObject *defineConstructor(const ESFunctionDescriptor &descriptor, ESObject *prototype, ESClass *klass);
     ESObject *newArray(uint32_t count, const ESValue *values);
-    ESValue getIndex(ESObject *object, uint32_t i);
-    void putIndex(ESObject *object, uint32_t i, const ESValue &value);
+    // Element i of an object; an element of an engine array held where the engine puts it is read
+    // and written in place (see getIndexSlow), anything else goes the general way.
+    ESValue getIndex(ESObject *object, uint32_t i)
+    {
+        if (ESProperty *p = elementInPlace(object, i))
+            return p->value;
+        return getIndexSlow(object, i);
+    }
+    void putIndex(ESObject *object, uint32_t i, const ESValue &value)
+    {
+        ESProperty *p = elementInPlace(object, i);
+        if (p && !object->callCode && i < 2147483647u && object->properties[0].name == ESAtom::length &&
+            object->properties[0].value.tag == TagNumber) {
+            if (!(p->attributes & ReadOnly))
+                p->value = value;
+            growLength(object->properties[0], i);
+            return;
+        }
+        putIndexSlow(object, i, value);
+    }
+    ESValue getIndexSlow(ESObject *object, uint32_t i);
+    void putIndexSlow(ESObject *object, uint32_t i, const ESValue &value);
     bool deleteIndex(ESObject *object, uint32_t i);
     ESValue get(ESObject *object, ESAtom *atom)
     {
@@ -354,6 +404,26 @@ public:
     uint32_t hiddenNameCount = 0;
 
 private:
+    // The entry of element i of an engine array where the engine keeps it (right after the length),
+    // when it is there under its cached name; null otherwise.
+    ESProperty *elementInPlace(ESObject *object, uint32_t i) const
+    {
+        if (object->klass != arrayClass || i >= ESAtom::cachedIntegerCount)
+            return nullptr;
+        ESAtom *atom = ESAtom::cachedIntegers[i];
+        const size_t at = size_t(i) + 1;
+        if (!atom || at >= object->properties.size() || object->properties[at].name != atom)
+            return nullptr;
+        return &object->properties[at];
+    }
+    // The array's length after a write of element i.
+    void growLength(ESProperty &length, uint32_t i)
+    {
+        const double held = length.value.number;
+        const uint32_t len = held >= 0 && held < 4294967296.0 ? uint32_t(held) : toUint32(length.value);
+        if (i >= len && !(length.attributes & ReadOnly))
+            length.value = ESValue::fromNumber(double(i) + 1);
+    }
     void toNumberSlow(ESValue &v);
     void toObjectSlow(ESValue &v);
     void resumeAtHandler(std::vector<ESTryHandler> &handlers, int32_t &pc, const ESValue &thrown);

@@ -3,6 +3,7 @@
 #include "script/ESNatives.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <typeinfo>
 #include <unordered_set>
@@ -46,6 +47,43 @@ inline int32_t toInt32Fast(ESContext *c, const ESValue &v)
     }
     return c->toInt32(v);
 }
+
+// The top of the stack while instructions run on the local copies of the registers: the tag and
+// the payload as two plain words, which the compiler keeps in registers (a value, with its union
+// of payloads, stays in memory).
+struct LocalValue
+{
+    uint32_t tag;
+    uint64_t bits;
+    LocalValue() : tag(TagUndefined), bits(0) {}
+    LocalValue(const ESValue &v) : tag(v.tag) { std::memcpy(&bits, &v.number, 8); }
+    LocalValue &operator=(const ESValue &v)
+    {
+        tag = v.tag;
+        std::memcpy(&bits, &v.number, 8);
+        return *this;
+    }
+    operator ESValue() const
+    {
+        ESValue v;
+        v.tag = tag;
+        std::memcpy(&v.number, &bits, 8);
+        return v;
+    }
+};
+
+// The payload of the top as a number or an object, on either kind of register.
+inline double numberOf(const ESValue &v) { return v.number; }
+inline double numberOf(const LocalValue &v)
+{
+    double d;
+    std::memcpy(&d, &v.bits, 8);
+    return d;
+}
+inline void setNumber(ESValue &v, double d) { v.number = d; }
+inline void setNumber(LocalValue &v, double d) { std::memcpy(&v.bits, &d, 8); }
+inline ESObject *objectOf(const ESValue &v) { return v.object; }
+inline ESObject *objectOf(const LocalValue &v) { return reinterpret_cast<ESObject *>(uintptr_t(v.bits)); }
 
 } // namespace
 
@@ -363,7 +401,8 @@ void ESContext::execute(ESCodeBlock *block)
         /* an activation is made before the caller is put aside, as callFunction makes it */        \
         ESObject *inlineScope = inlineCode->scope;                                                  \
         const int32_t inlineLocals = inlineBody->activationObject() ? 0 : inlineBody->localCount;   \
-        if (inlineBody->activationObject())                                                         \
+        const bool inlineAllocates = inlineBody->activationObject();                                \
+        if (inlineAllocates)                                                                        \
             inlineScope = newActivation(inlineBody, inlineCount, stack + inlineBase, inlineScope);  \
         else if (stackPointer + inlineLocals > stackCapacity) {                                     \
             stackPointer = inlineBase;                                                              \
@@ -391,8 +430,9 @@ void ESContext::execute(ESCodeBlock *block)
         ENTER_CODE(inlineBody);                                                                     \
         if (asksHost && !keepRunning())                                                             \
             throw ESStopRequest();                                                                  \
-        firstLook = true;                                                                           \
-        slowStep = true;                                                                            \
+        /* only an activation made here can bring a collection due (beside a look still owed) */   \
+        firstLook = firstLook || inlineAllocates;                                                   \
+        slowStep = slowStep || inlineAllocates;                                                     \
     } while (0)
     // Back to the caller of the function running in this loop, as the end of callFunction would
     // leave it.
@@ -425,7 +465,7 @@ void ESContext::execute(ESCodeBlock *block)
     // The instructions that neither allocate nor call (and the quick cases of some that may) keep
     // the top of the stack and the stack pointer in local variables, which stay in registers; the
     // others work on the context's registers. SYNC writes the local copies back, RELOAD reads them.
-    ESValue acc;
+    LocalValue acc;
     int32_t sp = 0;
     ESValue *stk = stack;
     // The global object's entries: they move only when it grows, on the context's registers.
@@ -489,7 +529,17 @@ void ESContext::execute(ESCodeBlock *block)
         op = code[pc++];                                                                                \
         goto *local[op];                                                                                \
     }
+// The first instruction of a function called in this loop, on the local copies (the call asked
+// the host already).
+#define FIRST_INSTRUCTION                                                                               \
+    {                                                                                                   \
+        RELOAD();                                                                                       \
+        currentLine = lines[pc];                                                                        \
+        op = code[pc++];                                                                                \
+        goto *local[op];                                                                                \
+    }
 #else
+#define FIRST_INSTRUCTION continue
 #define ACC resultRegister
 #define SP stackPointer
 #define globals (globalObject->properties.data())
@@ -650,7 +700,7 @@ void ESContext::execute(ESCodeBlock *block)
                     checkCallable(this, f, n);
                     if (callInLoop(f.object)) {
                         ENTER_INLINE(f.object, holder, n);
-                        continue;
+                        FIRST_INSTRUCTION;
                     }
                     callFunction(f.object, holder, n);
                     NEXT;
@@ -666,18 +716,24 @@ void ESContext::execute(ESCodeBlock *block)
                     const uint32_t slot = U16();
                     const int n = int(U16());
                     ESValue f;
-                    switch (op) {
-                    case OP_CALLG: f = globalObject->properties[slot].value; break;
-                    case OP_CALLA: f = argumentBase[slot]; break;
-                    case OP_CALLAM: f = FRAME_SLOT(slot); break;
-                    case OP_CALLL: f = argumentBase[argumentCount + int32_t(slot)]; break;
-                    default: f = FRAME_SLOT(argumentCount + int32_t(slot)); break;
+                    if (op == OP_CALLG) {
+                        f = globalObject->properties[slot].value;
+                    } else {
+                        switch (op) {
+                        case OP_CALLA: f = argumentBase[slot]; break;
+                        case OP_CALLAM: f = FRAME_SLOT(slot); break;
+                        case OP_CALLL: f = argumentBase[argumentCount + int32_t(slot)]; break;
+                        default: f = FRAME_SLOT(argumentCount + int32_t(slot)); break;
+                        }
                     }
-                    PUSH(resultRegister);
+                    // the last argument goes on the stack (PUSH of the top itself)
+                    if (stackPointer >= stackCapacity)
+                        stackOverflow();
+                    stack[stackPointer++] = resultRegister;
                     checkCallable(this, f, n);
                     if (callInLoop(f.object)) {
                         ENTER_INLINE(f.object, globalObject, n);
-                        continue;
+                        FIRST_INSTRUCTION;
                     }
                     callFunction(f.object, globalObject, n);
                     NEXT;
@@ -695,7 +751,7 @@ void ESContext::execute(ESCodeBlock *block)
                     checkCallable(this, f, n);
                     if (callInLoop(f.object)) {
                         ENTER_INLINE(f.object, globalObject, n);
-                        continue;
+                        FIRST_INSTRUCTION;
                     }
                     callFunction(f.object, globalObject, n);
                     NEXT;
@@ -716,8 +772,8 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_GETF: OPLABEL(GETF) {
                     ESAtom *a = atoms[U16()];
                     // the base read of an object of the engine's own classes reads in place
-                    if (ACC.tag == TagObject && ACC.object->klass->baseAccess) {
-                        const ESProperty *p = ACC.object->findInChain(a);
+                    if (ACC.tag == TagObject && objectOf(ACC)->klass->baseAccess) {
+                        const ESProperty *p = objectOf(ACC)->findInChain(a);
                         ACC = p ? p->value : ESValue();
                         NEXT_PURE;
                     }
@@ -751,8 +807,8 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_PUTF: OPLABEL(PUTF) {
                     ESAtom *a = atoms[U16()];
                     // the base write over a property the object has: in place
-                    if (ACC.tag == TagObject && ACC.object->klass->baseAccess) {
-                        ESObject *target = ACC.object;
+                    if (ACC.tag == TagObject && objectOf(ACC)->klass->baseAccess) {
+                        ESObject *target = objectOf(ACC);
                         const int i = target->find(a);
                         if (i >= 0) {
                             ESProperty &p = target->properties[size_t(i)];
@@ -793,8 +849,8 @@ void ESContext::execute(ESCodeBlock *block)
     {                                                                                                   \
         const ESValue &left = STK[--SP];                                                                \
         if (left.tag == TagNumber && ACC.tag == TagNumber) {                                            \
-            const double l = left.number, r = ACC.number;                                               \
-            ACC.number = (expression);                                                                  \
+            const double l = left.number, r = numberOf(ACC);                                               \
+            setNumber(ACC, (expression));                                                                  \
             NEXT_PURE;                                                                                  \
         }                                                                                               \
         SYNC();                                                                                         \
@@ -807,7 +863,7 @@ void ESContext::execute(ESCodeBlock *block)
         if (left.tag == TagNumber && ACC.tag == TagNumber) {                                            \
             const ESValue right = ACC;                                                                  \
             const int32_t a = toInt32Fast(this, left), b = toInt32Fast(this, right);                    \
-            ACC.number = double(expression);                                                            \
+            setNumber(ACC, double(expression));                                                            \
             NEXT_PURE;                                                                                  \
         }                                                                                               \
         SYNC();                                                                                         \
@@ -914,7 +970,7 @@ void ESContext::execute(ESCodeBlock *block)
                     const ESValue left = STK[--SP];
                     int r;
                     if (left.tag == TagNumber && ACC.tag == TagNumber) {
-                        const double a = left.number, b = ACC.number;
+                        const double a = left.number, b = numberOf(ACC);
                         r = isNaNBits(a) || isNaNBits(b) ? -1 : int(op == OP_LE ? a <= b : a < b);
                         ACC = r < 0 ? ESValue() : ESValue::fromBool(r == 1);
                         NEXT_PURE;
@@ -928,13 +984,15 @@ void ESContext::execute(ESCodeBlock *block)
                     const ESValue left = STK[--SP];
                     const uint32_t a = left.tag, b = ACC.tag;
                     bool eq;
-                    // numbers, objects, and objects beside null or undefined answer at once
+                    // numbers, objects, and objects or null and undefined beside null or undefined answer at once
                     if (a == TagNumber && b == TagNumber)
-                        eq = left.number == ACC.number;
+                        eq = left.number == numberOf(ACC);
                     else if (a == TagObject && b == TagObject)
-                        eq = left.object == ACC.object;
+                        eq = left.object == objectOf(ACC);
                     else if ((a == TagObject && b <= TagNull) || (a <= TagNull && b == TagObject))
                         eq = false;
+                    else if (a <= TagNull && b <= TagNull)
+                        eq = true;
                     else {
                         SYNC();
                         eq = looseEquals(left, resultRegister);
@@ -996,7 +1054,7 @@ void ESContext::execute(ESCodeBlock *block)
                     const uint32_t target = U16();
                     const ESValue left = STK[SP - 1];
                     if (left.tag == TagNumber && ACC.tag == TagNumber) {
-                        const bool less = left.number < ACC.number;
+                        const bool less = left.number < numberOf(ACC);
                         ACC = STK[SP - 2];
                         SP -= 2;
                         if (less)
@@ -1011,17 +1069,21 @@ void ESContext::execute(ESCodeBlock *block)
                         pc = int32_t(target);
                     NEXT;
                 }
+                // A return allocates nothing: the caller goes on as after an instruction on the
+                // local copies.
                 case OP_RET: OPLABEL(RET)
                     if (inlineFrames.size() > frameBase) {
                         LEAVE_INLINE_FRAME();
-                        NEXT;
+                        RELOAD();
+                        NEXT_PURE;
                     }
                     return;
                 case OP_RETU: OPLABEL(RETU)
                     PUSH(ESValue());
                     if (inlineFrames.size() > frameBase) {
                         LEAVE_INLINE_FRAME();
-                        NEXT;
+                        RELOAD();
+                        NEXT_PURE;
                     }
                     return;
                 case OP_THROW: OPLABEL(THROW)
@@ -1118,6 +1180,7 @@ void ESContext::execute(ESCodeBlock *block)
 #undef LPOP
 #undef OPLABEL
 #undef NEXT
+#undef FIRST_INSTRUCTION
 #undef U16
 #undef PUSH
 #undef POP

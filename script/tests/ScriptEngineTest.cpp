@@ -299,6 +299,31 @@ TEST_F(Engine, FailuresInNestedScriptCallsLeaveTheCallersRegisters)
     EXPECT_EQ(eval("before + 40"), "41");
 }
 
+// Script functions that native code calls (a sort's comparison, a conversion's valueOf) get the
+// frame a call from script gives them, whatever their parameters, locals and names.
+TEST_F(Engine, ScriptFunctionsCalledFromNativeCodeGetTheFrameOfAScriptCall)
+{
+    const int32_t sp = context->stackPointer;
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"[3, 1, 2].sort(function (x, y, z) { var d = x - y; return typeof z == 'undefined' ? d : 0; }).toString()", "1,2,3"},
+        {"var seen = []; [2, 1].sort(function (x) { seen.push(x); return 1; }); seen.toString()", "2"},
+        {"var a = [2, 1]; var same; a.sort(function (x, y) { same = this == a; return x - y; }); same", "true"},
+        {"[3, 1, 2].sort(function (x, y) { return arguments.length == 2 ? y - x : 0; }).toString()", "3,2,1"},
+        {"[3, 1, 2].sort(function (x, y) { function d() { return x - y; } return d(); }).toString()", "1,2,3"},
+        {"var a = [3, 1, 2]; a.sort(function (x, y) { a[5] = 9; return x - y; }); [a.length, a[0], a[5]]",
+         "6,1,9"},
+        {"var r; try { [2, 1].sort(function (x, y) { var k = x; throw 'no' + k; }); } catch (e) { r = e; } r",
+         "no2"},
+        {"var o = {valueOf: function () { var t = 20; return t + 1; }}; o * 2", "42"},
+        {"function C(v) { var w = v + 1; this.v = w; } var c = new C(1); c.v", "2"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+    EXPECT_EQ(context->stackPointer, sp);
+    EXPECT_TRUE(context->inlineFrames.empty());
+}
+
 class StoppingContext : public ESContext
 {
 public:
@@ -512,6 +537,10 @@ TEST_F(Engine, ReadsAndWritesInPlaceKeepTheRulesOfTheGeneralWay)
         {"var a = [1, 2, 3]; a.length = 1; [a.length, a[2]]", "1,3"},
         {"var a = [4, 3, 2, 1]; a.length = 2; a.sort(); [a.length, a[0], a[1], a[2], a[3]]", "2,3,4,2,1"},
         {"var a = [1, 2, 3, 4]; a.length = 2; a.reverse(); a.shift(); [a.length, a]", "1,1"},
+        // elements added by push after holes, other names and a length set longer
+        {"var a = [1, 2]; delete a[1]; a.foo = 3; a.push(4); [a.length, a[1], a[2], a.foo]", "3,undefined,4,3"},
+        {"var b = []; b[3] = 'x'; b.push('y'); b[1] = 'z'; [b.length, b[1], b[3], b[4]]", "5,z,x,y"},
+        {"var c = [1]; c.length = 5; c.push(2); [c.length, c[5]]", "6,2"},
         // the line of the instruction that fails, after arithmetic, slots and jumps on other lines
         {"var a = 1;\nvar b = a + 2;\nb = b * 3;\nb.x.y = 1;", "line 4: can't convert undefined to an object"},
         {"var t = 0;\nfor (var k = 0; k < 3; k++)\n  t += k;\nundefined.p;",

@@ -352,7 +352,6 @@ void ESContext::execute(ESCodeBlock *block)
     RunLevel level(this);
     std::vector<ESTryHandler> &handlers = tryHandlers;
     const uint8_t *code = block->code;
-    const uint32_t *lines = block->lines;
     ESAtom *const *atoms = block->atoms.data();
     // The activation forms of the slot instructions address the stack frame when the function keeps
     // its frame there (ESCodeBlock::namesCaptured).
@@ -370,7 +369,6 @@ void ESContext::execute(ESCodeBlock *block)
     do {                                                                                                \
         block = (b);                                                                                    \
         code = block->code;                                                                             \
-        lines = block->lines;                                                                           \
         atoms = block->atoms.data();                                                                    \
         inActivation = block->activationObject();                                                       \
         args = argumentBase;                                                                            \
@@ -451,7 +449,8 @@ void ESContext::execute(ESCodeBlock *block)
         ENTER_CODE(frame.block);                                                                    \
         inlineFrames.pop_back();                                                                    \
     } while (0)
-    int32_t pc = 0;
+    // a word wide, so that it indexes the code as it is
+    ptrdiff_t pc = 0;
 #define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])
 #define PUSH(v)                                                                                         \
     do {                                                                                                \
@@ -475,7 +474,7 @@ void ESContext::execute(ESCodeBlock *block)
 #define STK stk
 // The line is set there too: only the instructions on the context's registers can fail or let
 // anything else run, so the others leave it alone.
-#define SYNC() (resultRegister = acc, stackPointer = sp, currentLine = lines[pc - 1])
+#define SYNC() (resultRegister = acc, stackPointer = sp, currentLine = block->lines[pc - 1])
 #define RELOAD() (acc = resultRegister, sp = stackPointer, stk = stack, globals = globalObject->properties.data())
     // Each instruction ends in a jump of its own to the next one's code (a jump the processor
     // predicts per instruction), with no range check: every byte value has an entry. One table
@@ -505,20 +504,19 @@ void ESContext::execute(ESCodeBlock *block)
         if (asksHost && !keepRunning())                                                                 \
             throw ESStopRequest();                                                                      \
         collectIfDue();                                                                                 \
-        currentLine = lines[pc];                                                                        \
-        op = code[pc++];                                                                                \
-        goto *dispatch[op];                                                                             \
+        currentLine = block->lines[pc];                                                                 \
+        goto *dispatch[code[pc++]];                                                                     \
     }
 // After an instruction that allocates nothing and calls nothing: a collection cannot have fallen due
 // since the last look, except before the first look of this run (at the start, after a catch).
 #define NEXT_PURE                                                                                       \
     {                                                                                                   \
-        if (slowStep) {                                                                                 \
+        if (__builtin_expect(slowStep, false)) {                                                        \
             resultRegister = acc;                                                                       \
             stackPointer = sp;                                                                          \
             if (asksHost && !keepRunning())                                                             \
                 throw ESStopRequest();                                                                  \
-            currentLine = lines[pc];                                                                    \
+            currentLine = block->lines[pc];                                                             \
             if (firstLook) {                                                                            \
                 firstLook = false;                                                                      \
                 collectIfDue();                                                                         \
@@ -526,17 +524,15 @@ void ESContext::execute(ESCodeBlock *block)
             slowStep = asksHost;                                                                        \
             RELOAD();                                                                                   \
         }                                                                                               \
-        op = code[pc++];                                                                                \
-        goto *local[op];                                                                                \
+        goto *local[code[pc++]];                                                                        \
     }
 // The first instruction of a function called in this loop, on the local copies (the call asked
 // the host already).
 #define FIRST_INSTRUCTION                                                                               \
     {                                                                                                   \
         RELOAD();                                                                                       \
-        currentLine = lines[pc];                                                                        \
-        op = code[pc++];                                                                                \
-        goto *local[op];                                                                                \
+        currentLine = block->lines[pc];                                                                 \
+        goto *local[code[pc++]];                                                                        \
     }
 #else
 #define FIRST_INSTRUCTION continue
@@ -571,7 +567,7 @@ void ESContext::execute(ESCodeBlock *block)
             firstLook = true;
             slowStep = true;
             for (;;) {
-                currentLine = lines[pc];
+                currentLine = block->lines[pc];
                 op = code[pc++];
 #if defined(__GNUC__)
                 goto *dispatch[op];
@@ -713,6 +709,7 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_CALLG: OPLABEL(CALLG) case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM)
                 case OP_CALLL: OPLABEL(CALLL) case OP_CALLLM: OPLABEL(CALLLM) {
+                    const unsigned op = code[pc - 1];
                     const uint32_t slot = U16();
                     const int n = int(U16());
                     ESValue f;
@@ -847,10 +844,11 @@ void ESContext::execute(ESCodeBlock *block)
                 // Numbers on both sides take the short way; anything else goes through arithmetic().
 #define NUMERIC_BINARY(expression)                                                                      \
     {                                                                                                   \
+        const unsigned op = code[pc - 1];                                                               \
         const ESValue &left = STK[--SP];                                                                \
         if (left.tag == TagNumber && ACC.tag == TagNumber) {                                            \
-            const double l = left.number, r = numberOf(ACC);                                               \
-            setNumber(ACC, (expression));                                                                  \
+            const double l = left.number, r = numberOf(ACC);                                            \
+            setNumber(ACC, (expression));                                                               \
             NEXT_PURE;                                                                                  \
         }                                                                                               \
         SYNC();                                                                                         \
@@ -859,11 +857,12 @@ void ESContext::execute(ESCodeBlock *block)
     }
 #define BITWISE_BINARY(expression)                                                                      \
     {                                                                                                   \
+        const unsigned op = code[pc - 1];                                                               \
         const ESValue &left = STK[--SP];                                                                \
         if (left.tag == TagNumber && ACC.tag == TagNumber) {                                            \
             const ESValue right = ACC;                                                                  \
             const int32_t a = toInt32Fast(this, left), b = toInt32Fast(this, right);                    \
-            setNumber(ACC, double(expression));                                                            \
+            setNumber(ACC, double(expression));                                                         \
             NEXT_PURE;                                                                                  \
         }                                                                                               \
         SYNC();                                                                                         \
@@ -887,6 +886,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_DIVX: OPLABEL(DIVX) case OP_MODX: OPLABEL(MODX) case OP_BITANDX: OPLABEL(BITANDX)
                 case OP_BITORX: OPLABEL(BITORX) case OP_BITXORX: OPLABEL(BITXORX) case OP_SHLX: OPLABEL(SHLX)
                 case OP_SHRX: OPLABEL(SHRX) case OP_USHRX: OPLABEL(USHRX) {
+                    const unsigned op = code[pc - 1];
                     // v o k -> r: o[k] = o[k] op v
                     ESAtom *a = toAtom(resultRegister);
                     ESValue o = stack[stackPointer - 1];
@@ -905,6 +905,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_DECA: OPLABEL(DECA) case OP_INCL: OPLABEL(INCL) case OP_DECL: OPLABEL(DECL)
                 case OP_INCM: OPLABEL(INCM) case OP_DECAM: OPLABEL(DECAM) case OP_INCLM: OPLABEL(INCLM)
                 case OP_DECLM: OPLABEL(DECLM) {
+                    const unsigned op = code[pc - 1];
                     const uint32_t i = U16();
                     ESValue *slot;
                     switch (op) {
@@ -937,6 +938,7 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_PREINCX: OPLABEL(PREINCX) case OP_POSTINCX: OPLABEL(POSTINCX)
                 case OP_PREDECX: OPLABEL(PREDECX) case OP_POSTDECX: OPLABEL(POSTDECX) {
+                    const unsigned op = code[pc - 1];
                     ESAtom *a = toAtom(resultRegister);
                     ESValue v;
                     lookup(a, v);
@@ -948,6 +950,7 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_PREINCE: OPLABEL(PREINCE) case OP_POSTINCE: OPLABEL(POSTINCE)
                 case OP_PREDECE: OPLABEL(PREDECE) case OP_POSTDECE: OPLABEL(POSTDECE) {
+                    const unsigned op = code[pc - 1];
                     ESAtom *a = toAtom(resultRegister);
                     POP();
                     toObject(resultRegister);
@@ -967,6 +970,7 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_LT: OPLABEL(LT) case OP_LE: OPLABEL(LE) {
+                    const unsigned op = code[pc - 1];
                     const ESValue left = STK[--SP];
                     int r;
                     if (left.tag == TagNumber && ACC.tag == TagNumber) {
@@ -981,6 +985,7 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_EQ: OPLABEL(EQ) case OP_NE: OPLABEL(NE) {
+                    const unsigned op = code[pc - 1];
                     const ESValue left = STK[--SP];
                     const uint32_t a = left.tag, b = ACC.tag;
                     bool eq;
@@ -1021,6 +1026,7 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister.number = -resultRegister.number;
                     NEXT;
                 case OP_LOGAND: OPLABEL(LOGAND) case OP_LOGOR: OPLABEL(LOGOR) {
+                    const unsigned op = code[pc - 1];
                     const uint32_t target = U16();
                     const bool b = toBoolean(resultRegister);
                     if (b == (op == OP_LOGAND))
@@ -1031,6 +1037,7 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_J: OPLABEL(J) pc = int32_t(U16()); NEXT_PURE;
                 case OP_JT: OPLABEL(JT) case OP_JF: OPLABEL(JF) {
+                    const unsigned op = code[pc - 1];
                     const uint32_t target = U16();
                     const ESValue v = ACC;
                     const bool b = v.tag == TagBoolean ? v.number != 0 : toBoolean(v);

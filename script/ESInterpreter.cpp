@@ -48,42 +48,38 @@ inline int32_t toInt32Fast(ESContext *c, const ESValue &v)
     return c->toInt32(v);
 }
 
-// The top of the stack while instructions run on the local copies of the registers: the tag and
-// the payload as two plain words, which the compiler keeps in registers (a value, with its union
-// of payloads, stays in memory).
-struct LocalValue
+// The top of the stack on the local copies of the registers: the tag and the payload as two plain
+// words (see execute).
+inline uint64_t payloadOf(const ESValue &v)
 {
-    uint32_t tag;
     uint64_t bits;
-    LocalValue() : tag(TagUndefined), bits(0) {}
-    LocalValue(const ESValue &v) : tag(v.tag) { std::memcpy(&bits, &v.number, 8); }
-    LocalValue &operator=(const ESValue &v)
-    {
-        tag = v.tag;
-        std::memcpy(&bits, &v.number, 8);
-        return *this;
-    }
-    operator ESValue() const
-    {
-        ESValue v;
-        v.tag = tag;
-        std::memcpy(&v.number, &bits, 8);
-        return v;
-    }
-};
-
-// The payload of the top as a number or an object, on either kind of register.
-inline double numberOf(const ESValue &v) { return v.number; }
-inline double numberOf(const LocalValue &v)
+    std::memcpy(&bits, &v.number, 8);
+    return bits;
+}
+inline ESValue valueOf(uint32_t tag, uint64_t bits)
+{
+    ESValue v;
+    v.tag = tag;
+    std::memcpy(&v.number, &bits, 8);
+    return v;
+}
+inline void storeValue(ESValue &to, uint32_t tag, uint64_t bits)
+{
+    to.tag = tag;
+    std::memcpy(&to.number, &bits, 8);
+}
+inline double numberOfPayload(uint64_t bits)
 {
     double d;
-    std::memcpy(&d, &v.bits, 8);
+    std::memcpy(&d, &bits, 8);
     return d;
 }
-inline void setNumber(ESValue &v, double d) { v.number = d; }
-inline void setNumber(LocalValue &v, double d) { std::memcpy(&v.bits, &d, 8); }
-inline ESObject *objectOf(const ESValue &v) { return v.object; }
-inline ESObject *objectOf(const LocalValue &v) { return reinterpret_cast<ESObject *>(uintptr_t(v.bits)); }
+inline uint64_t payloadOfNumber(double d)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &d, 8);
+    return bits;
+}
 
 } // namespace
 
@@ -351,7 +347,15 @@ void ESContext::execute(ESCodeBlock *block)
         throw ESStopRequest();
     RunLevel level(this);
     std::vector<ESTryHandler> &handlers = tryHandlers;
-    const uint8_t *code = block->code;
+    // The hottest values of the loop stay in registers that calls keep (GCC on x86-64 honours the
+    // binding; elsewhere they are plain locals): the code, the instruction counter below, and the
+    // stack pointer and the top of the stack. Word-wide, so that they index as they are.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ES_LOOP_REGISTER(name) __asm__(name)
+#else
+#define ES_LOOP_REGISTER(name)
+#endif
+    register const uint8_t *code ES_LOOP_REGISTER("rbx") = block->code;
     ESAtom *const *atoms = block->atoms.data();
     // The activation forms of the slot instructions address the stack frame when the function keeps
     // its frame there (ESCodeBlock::namesCaptured).
@@ -376,81 +380,80 @@ void ESContext::execute(ESCodeBlock *block)
     } while (0)
     // A call of a script function made in this loop: the steps of callFunction in its order, the
     // caller kept in inlineFrames.
-#define ENTER_INLINE(calleeObject, thisArgument, count)                                             \
-    do {                                                                                            \
-        ESObject *const inlineCallee = (calleeObject);                                              \
-        ESObject *inlineThis = (thisArgument);                                                      \
-        int inlineCount = (count);                                                                  \
-        if (stackPointer >= stackCapacity)                                                          \
-            stackOverflow();                                                                        \
-        if (!inlineThis)                                                                            \
-            inlineThis = globalObject;                                                              \
-        ESCode *const inlineCode = inlineCallee->callCode;                                          \
-        const int32_t inlineBase = stackPointer - inlineCount;                                      \
-        while (inlineCount < inlineCode->paramCount) {                                              \
-            if (stackPointer >= stackCapacity) {                                                    \
-                stackPointer = inlineBase;                                                          \
-                stackOverflow();                                                                    \
-            }                                                                                       \
-            stack[stackPointer++] = ESValue();                                                      \
-            ++inlineCount;                                                                          \
-        }                                                                                           \
-        ESCodeBlock *const inlineBody = inlineCode->body;                                           \
-        /* an activation is made before the caller is put aside, as callFunction makes it */        \
-        ESObject *inlineScope = inlineCode->scope;                                                  \
-        const int32_t inlineLocals = inlineBody->activationObject() ? 0 : inlineBody->localCount;   \
-        const bool inlineAllocates = inlineBody->activationObject();                                \
-        if (inlineAllocates)                                                                        \
-            inlineScope = newActivation(inlineBody, inlineCount, stack + inlineBase, inlineScope);  \
-        else if (stackPointer + inlineLocals > stackCapacity) {                                     \
-            stackPointer = inlineBase;                                                              \
-            stackOverflow();                                                                        \
-        }                                                                                           \
-        /* set field by field: a record built whole would be read wider than it was written */      \
-        ESInlineFrame &inlineFrame = inlineFrames.emplace_back();                                   \
-        inlineFrame.callee = inlineCallee;                                                          \
-        inlineFrame.thisObject = thisObject;                                                        \
-        inlineFrame.scope = scopeChain;                                                             \
-        inlineFrame.argumentBase = argumentBase;                                                    \
-        inlineFrame.argumentCount = argumentCount;                                                  \
-        inlineFrame.sp = inlineBase;                                                                \
-        inlineFrame.handlerBase = handlerBase;                                                      \
-        inlineFrame.block = block;                                                                  \
-        inlineFrame.pc = pc;                                                                        \
-        argumentCount = inlineCount;                                                                \
-        argumentBase = stack + inlineBase;                                                          \
-        scopeChain = inlineScope;                                                                   \
-        for (int inlineSlot = 0; inlineSlot < inlineLocals; ++inlineSlot)                           \
-            stack[stackPointer++] = ESValue();                                                      \
-        thisObject = inlineThis;                                                                    \
-        handlerBase = handlers.size();                                                              \
-        pc = 0;                                                                                     \
-        ENTER_CODE(inlineBody);                                                                     \
-        if (asksHost && !keepRunning())                                                             \
-            throw ESStopRequest();                                                                  \
-        /* only an activation made here can bring a collection due (beside a look still owed) */   \
-        firstLook = firstLook || inlineAllocates;                                                   \
-        slowStep = slowStep || inlineAllocates;                                                     \
+#define ENTER_INLINE(calleeObject, thisArgument, count)                                                 \
+    do {                                                                                                \
+        ESObject *const inlineCallee = (calleeObject);                                                  \
+        ESObject *inlineThis = (thisArgument);                                                          \
+        int inlineCount = (count);                                                                      \
+        if (stackPointer >= stackCapacity)                                                              \
+            stackOverflow();                                                                            \
+        if (!inlineThis)                                                                                \
+            inlineThis = globalObject;                                                                  \
+        ESCode *const inlineCode = inlineCallee->callCode;                                              \
+        const int32_t inlineBase = stackPointer - inlineCount;                                          \
+        while (inlineCount < inlineCode->paramCount) {                                                  \
+            if (stackPointer >= stackCapacity) {                                                        \
+                stackPointer = inlineBase;                                                              \
+                stackOverflow();                                                                        \
+            }                                                                                           \
+            stack[stackPointer++] = ESValue();                                                          \
+            ++inlineCount;                                                                              \
+        }                                                                                               \
+        ESCodeBlock *const inlineBody = inlineCode->body;                                               \
+        /* an activation is made before the caller is put aside, as callFunction makes it */            \
+        ESObject *inlineScope = inlineCode->scope;                                                      \
+        const int32_t inlineLocals = inlineBody->activationObject() ? 0 : inlineBody->localCount;       \
+        const bool inlineAllocates = inlineBody->activationObject();                                    \
+        if (inlineAllocates)                                                                            \
+            inlineScope = newActivation(inlineBody, inlineCount, stack + inlineBase, inlineScope);      \
+        else if (stackPointer + inlineLocals > stackCapacity) {                                         \
+            stackPointer = inlineBase;                                                                  \
+            stackOverflow();                                                                            \
+        }                                                                                               \
+        /* set field by field: a record built whole would be read wider than it was written */          \
+        ESInlineFrame &inlineFrame = inlineFrames.emplace_back();                                       \
+        inlineFrame.callee = inlineCallee;                                                              \
+        inlineFrame.thisObject = thisObject;                                                            \
+        inlineFrame.scope = scopeChain;                                                                 \
+        inlineFrame.argumentBase = argumentBase;                                                        \
+        inlineFrame.argumentCount = argumentCount;                                                      \
+        inlineFrame.sp = inlineBase;                                                                    \
+        inlineFrame.handlerBase = handlerBase;                                                          \
+        inlineFrame.block = block;                                                                      \
+        inlineFrame.pc = pc;                                                                            \
+        argumentCount = inlineCount;                                                                    \
+        argumentBase = stack + inlineBase;                                                              \
+        scopeChain = inlineScope;                                                                       \
+        for (int inlineSlot = 0; inlineSlot < inlineLocals; ++inlineSlot)                               \
+            stack[stackPointer++] = ESValue();                                                          \
+        thisObject = inlineThis;                                                                        \
+        handlerBase = handlers.size();                                                                  \
+        pc = 0;                                                                                         \
+        ENTER_CODE(inlineBody);                                                                         \
+        if (asksHost && !keepRunning())                                                                 \
+            throw ESStopRequest();                                                                      \
+        /* only an activation made here can bring a collection due (beside a look still owed) */        \
+        firstLook = firstLook || inlineAllocates;                                                       \
+        slowStep = slowStep || inlineAllocates;                                                         \
     } while (0)
     // Back to the caller of the function running in this loop, as the end of callFunction would
     // leave it.
-#define LEAVE_INLINE_FRAME()                                                                        \
-    do {                                                                                            \
-        const ESInlineFrame &frame = inlineFrames.back();                                           \
-        if (handlers.size() > handlerBase)                                                          \
-            handlers.resize(handlerBase);                                                           \
-        thisObject = frame.thisObject;                                                              \
-        argumentBase = frame.argumentBase;                                                          \
-        argumentCount = frame.argumentCount;                                                        \
-        scopeChain = frame.scope;                                                                   \
-        stackPointer = frame.sp;                                                                    \
-        handlerBase = frame.handlerBase;                                                            \
-        pc = frame.pc;                                                                              \
-        ENTER_CODE(frame.block);                                                                    \
-        inlineFrames.pop_back();                                                                    \
+#define LEAVE_INLINE_FRAME()                                                                            \
+    do {                                                                                                \
+        const ESInlineFrame &frame = inlineFrames.back();                                               \
+        if (handlers.size() > handlerBase)                                                              \
+            handlers.resize(handlerBase);                                                               \
+        thisObject = frame.thisObject;                                                                  \
+        argumentBase = frame.argumentBase;                                                              \
+        argumentCount = frame.argumentCount;                                                            \
+        scopeChain = frame.scope;                                                                       \
+        stackPointer = frame.sp;                                                                        \
+        handlerBase = frame.handlerBase;                                                                \
+        pc = frame.pc;                                                                                  \
+        ENTER_CODE(frame.block);                                                                        \
+        inlineFrames.pop_back();                                                                        \
     } while (0)
-    // a word wide, so that it indexes the code as it is
-    ptrdiff_t pc = 0;
+    register ptrdiff_t pc ES_LOOP_REGISTER("r12") = 0;
 #define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])
 #define PUSH(v)                                                                                         \
     do {                                                                                                \
@@ -464,18 +467,38 @@ void ESContext::execute(ESCodeBlock *block)
     // The instructions that neither allocate nor call (and the quick cases of some that may) keep
     // the top of the stack and the stack pointer in local variables, which stay in registers; the
     // others work on the context's registers. SYNC writes the local copies back, RELOAD reads them.
-    LocalValue acc;
-    int32_t sp = 0;
+    register uint32_t accTag ES_LOOP_REGISTER("r14") = TagUndefined;
+    register uint64_t accBits ES_LOOP_REGISTER("r15") = 0;
+    register ptrdiff_t sp ES_LOOP_REGISTER("r13") = 0;
     ESValue *stk = stack;
     // The global object's entries: they move only when it grows, on the context's registers.
     ESProperty *globals = globalObject->properties.data();
-#define ACC acc
+#define ACC_TAG accTag
+#define ACC_NUMBER numberOfPayload(accBits)
+#define ACC_OBJECT reinterpret_cast<ESObject *>(uintptr_t(accBits))
+#define ACC_VALUE valueOf(accTag, accBits)
+// Read and written without copies of whole values, which an unoptimised build would each give a
+// place in the frame.
+#define STORE_ACC(to) storeValue((to), accTag, accBits)
+#define SET_ACC(v)                                                                                      \
+    do {                                                                                                \
+        const ESValue &accNew = (v);                                                                    \
+        accTag = accNew.tag;                                                                            \
+        accBits = payloadOf(accNew);                                                                    \
+    } while (0)
+#define SET_ACC_NUMBER(d) (accBits = payloadOfNumber(d))
 #define SP sp
 #define STK stk
 // The line is set there too: only the instructions on the context's registers can fail or let
 // anything else run, so the others leave it alone.
-#define SYNC() (resultRegister = acc, stackPointer = sp, currentLine = block->lines[pc - 1])
-#define RELOAD() (acc = resultRegister, sp = stackPointer, stk = stack, globals = globalObject->properties.data())
+#define SYNC() (STORE_ACC(resultRegister), stackPointer = int32_t(sp), currentLine = block->lines[pc - 1])
+#define RELOAD()                                                                                        \
+    do {                                                                                                \
+        SET_ACC(resultRegister);                                                                        \
+        sp = stackPointer;                                                                              \
+        stk = stack;                                                                                    \
+        globals = globalObject->properties.data();                                                      \
+    } while (0)
     // Each instruction ends in a jump of its own to the next one's code (a jump the processor
     // predicts per instruction), with no range check: every byte value has an entry. One table
     // serves after an instruction on the context's registers, the other after one on the local
@@ -512,8 +535,8 @@ void ESContext::execute(ESCodeBlock *block)
 #define NEXT_PURE                                                                                       \
     {                                                                                                   \
         if (__builtin_expect(slowStep, false)) {                                                        \
-            resultRegister = acc;                                                                       \
-            stackPointer = sp;                                                                          \
+            STORE_ACC(resultRegister);                                                                  \
+            stackPointer = int32_t(sp);                                                                 \
             if (asksHost && !keepRunning())                                                             \
                 throw ESStopRequest();                                                                  \
             currentLine = block->lines[pc];                                                             \
@@ -536,7 +559,13 @@ void ESContext::execute(ESCodeBlock *block)
     }
 #else
 #define FIRST_INSTRUCTION continue
-#define ACC resultRegister
+#define ACC_TAG resultRegister.tag
+#define ACC_NUMBER resultRegister.number
+#define ACC_OBJECT resultRegister.object
+#define ACC_VALUE resultRegister
+#define SET_ACC(v) (resultRegister = (v))
+#define STORE_ACC(to) ((to) = resultRegister)
+#define SET_ACC_NUMBER(d) (resultRegister.number = (d))
 #define SP stackPointer
 #define globals (globalObject->properties.data())
 #define STK stack
@@ -553,10 +582,10 @@ void ESContext::execute(ESCodeBlock *block)
             SYNC();                                                                                     \
             stackOverflow();                                                                            \
         }                                                                                               \
-        STK[SP++] = ACC;                                                                                \
-        ACC = (v);                                                                                      \
+        STORE_ACC(STK[SP++]);                                                                           \
+        SET_ACC(v);                                                                                     \
     } while (0)
-#define LPOP() (ACC = STK[--SP])
+#define LPOP() SET_ACC(STK[--SP])
     unsigned op;
     bool firstLook;
     // Whether the end of an instruction on the local copies has more to do than go on: ask the
@@ -615,8 +644,8 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_DROP: OPLABEL(DROP) LPOP(); NEXT_PURE;
-                case OP_DUP: OPLABEL(DUP) LPUSH(ACC); NEXT_PURE;
-                case OP_VOID: OPLABEL(VOID) ACC = ESValue(); NEXT_PURE;
+                case OP_DUP: OPLABEL(DUP) LPUSH(ACC_VALUE); NEXT_PURE;
+                case OP_VOID: OPLABEL(VOID) SET_ACC(ESValue()); NEXT_PURE;
                 case OP_TYPEOF: OPLABEL(TYPEOF) resultRegister = typeOf(resultRegister); NEXT;
                 case OP_ENUM: OPLABEL(ENUM)
                     toObject(resultRegister);
@@ -769,9 +798,9 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_GETF: OPLABEL(GETF) {
                     ESAtom *a = atoms[U16()];
                     // the base read of an object of the engine's own classes reads in place
-                    if (ACC.tag == TagObject && objectOf(ACC)->klass->baseAccess) {
-                        const ESProperty *p = objectOf(ACC)->findInChain(a);
-                        ACC = p ? p->value : ESValue();
+                    if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseAccess) {
+                        const ESProperty *p = ACC_OBJECT->findInChain(a);
+                        SET_ACC(p ? p->value : ESValue());
                         NEXT_PURE;
                     }
                     SYNC();
@@ -791,7 +820,7 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_PUTW: OPLABEL(PUTW) {
                     ESAtom *a = atoms[U16()];
-                    const ESValue value = ACC;
+                    const ESValue value = ACC_VALUE;
                     if (assignInPlace(a, value)) {
                         LPOP();
                         NEXT_PURE;
@@ -804,14 +833,14 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_PUTF: OPLABEL(PUTF) {
                     ESAtom *a = atoms[U16()];
                     // the base write over a property the object has: in place
-                    if (ACC.tag == TagObject && objectOf(ACC)->klass->baseAccess) {
-                        ESObject *target = objectOf(ACC);
+                    if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseAccess) {
+                        ESObject *target = ACC_OBJECT;
                         const int i = target->find(a);
                         if (i >= 0) {
                             ESProperty &p = target->properties[size_t(i)];
                             if (!(p.attributes & ReadOnly))
                                 p.value = STK[SP - 1];
-                            ACC = STK[SP - 2];
+                            SET_ACC(STK[SP - 2]);
                             SP -= 2;
                             NEXT_PURE;
                         }
@@ -825,11 +854,11 @@ void ESContext::execute(ESCodeBlock *block)
                     put(o.object, a, v);
                     NEXT;
                 }
-                case OP_PUTG: OPLABEL(PUTG) globals[U16()].value = ACC; LPOP(); NEXT_PURE;
-                case OP_PUTA: OPLABEL(PUTA) args[U16()] = ACC; LPOP(); NEXT_PURE;
-                case OP_PUTL: OPLABEL(PUTL) locals[U16()] = ACC; LPOP(); NEXT_PURE;
-                case OP_PUTAM: OPLABEL(PUTAM) FRAME_SLOT(U16()) = ACC; LPOP(); NEXT_PURE;
-                case OP_PUTLM: OPLABEL(PUTLM) FRAME_SLOT(argumentCount + int32_t(U16())) = ACC; LPOP(); NEXT_PURE;
+                case OP_PUTG: OPLABEL(PUTG) STORE_ACC(globals[U16()].value); LPOP(); NEXT_PURE;
+                case OP_PUTA: OPLABEL(PUTA) STORE_ACC(args[U16()]); LPOP(); NEXT_PURE;
+                case OP_PUTL: OPLABEL(PUTL) STORE_ACC(locals[U16()]); LPOP(); NEXT_PURE;
+                case OP_PUTAM: OPLABEL(PUTAM) STORE_ACC(FRAME_SLOT(U16())); LPOP(); NEXT_PURE;
+                case OP_PUTLM: OPLABEL(PUTLM) STORE_ACC(FRAME_SLOT(argumentCount + int32_t(U16()))); LPOP(); NEXT_PURE;
                 case OP_PUTX: OPLABEL(PUTX) {
                     ESValue k = resultRegister;
                     ESValue o = stack[stackPointer - 1];
@@ -846,9 +875,9 @@ void ESContext::execute(ESCodeBlock *block)
     {                                                                                                   \
         const unsigned op = code[pc - 1];                                                               \
         const ESValue &left = STK[--SP];                                                                \
-        if (left.tag == TagNumber && ACC.tag == TagNumber) {                                            \
-            const double l = left.number, r = numberOf(ACC);                                            \
-            setNumber(ACC, (expression));                                                               \
+        if (left.tag == TagNumber && ACC_TAG == TagNumber) {                                            \
+            const double l = left.number, r = ACC_NUMBER;                                               \
+            SET_ACC_NUMBER((expression));                                                               \
             NEXT_PURE;                                                                                  \
         }                                                                                               \
         SYNC();                                                                                         \
@@ -859,10 +888,10 @@ void ESContext::execute(ESCodeBlock *block)
     {                                                                                                   \
         const unsigned op = code[pc - 1];                                                               \
         const ESValue &left = STK[--SP];                                                                \
-        if (left.tag == TagNumber && ACC.tag == TagNumber) {                                            \
-            const ESValue right = ACC;                                                                  \
+        if (left.tag == TagNumber && ACC_TAG == TagNumber) {                                            \
+            const ESValue right = ACC_VALUE;                                                            \
             const int32_t a = toInt32Fast(this, left), b = toInt32Fast(this, right);                    \
-            setNumber(ACC, double(expression));                                                         \
+            SET_ACC_NUMBER(double(expression));                                                         \
             NEXT_PURE;                                                                                  \
         }                                                                                               \
         SYNC();                                                                                         \
@@ -973,10 +1002,10 @@ void ESContext::execute(ESCodeBlock *block)
                     const unsigned op = code[pc - 1];
                     const ESValue left = STK[--SP];
                     int r;
-                    if (left.tag == TagNumber && ACC.tag == TagNumber) {
-                        const double a = left.number, b = numberOf(ACC);
+                    if (left.tag == TagNumber && ACC_TAG == TagNumber) {
+                        const double a = left.number, b = ACC_NUMBER;
                         r = isNaNBits(a) || isNaNBits(b) ? -1 : int(op == OP_LE ? a <= b : a < b);
-                        ACC = r < 0 ? ESValue() : ESValue::fromBool(r == 1);
+                        SET_ACC(r < 0 ? ESValue() : ESValue::fromBool(r == 1));
                         NEXT_PURE;
                     }
                     SYNC();
@@ -987,13 +1016,13 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_EQ: OPLABEL(EQ) case OP_NE: OPLABEL(NE) {
                     const unsigned op = code[pc - 1];
                     const ESValue left = STK[--SP];
-                    const uint32_t a = left.tag, b = ACC.tag;
+                    const uint32_t a = left.tag, b = ACC_TAG;
                     bool eq;
                     // numbers, objects, and objects or null and undefined beside null or undefined answer at once
                     if (a == TagNumber && b == TagNumber)
-                        eq = left.number == numberOf(ACC);
+                        eq = left.number == ACC_NUMBER;
                     else if (a == TagObject && b == TagObject)
-                        eq = left.object == objectOf(ACC);
+                        eq = left.object == ACC_OBJECT;
                     else if ((a == TagObject && b <= TagNull) || (a <= TagNull && b == TagObject))
                         eq = false;
                     else if (a <= TagNull && b <= TagNull)
@@ -1004,7 +1033,7 @@ void ESContext::execute(ESCodeBlock *block)
                         resultRegister = ESValue::fromBool(op == OP_EQ ? eq : !eq);
                         NEXT;
                     }
-                    ACC = ESValue::fromBool(op == OP_EQ ? eq : !eq);
+                    SET_ACC(ESValue::fromBool(op == OP_EQ ? eq : !eq));
                     NEXT_PURE;
                 }
                 case OP_IDENTITY: OPLABEL(IDENTITY) {
@@ -1013,8 +1042,8 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_LOGNOT: OPLABEL(LOGNOT) {
-                    const ESValue v = ACC;
-                    ACC = ESValue::fromBool(!toBoolean(v));
+                    const ESValue v = ACC_VALUE;
+                    SET_ACC(ESValue::fromBool(!toBoolean(v)));
                     NEXT_PURE;
                 }
                 case OP_BITNOT: OPLABEL(BITNOT)
@@ -1039,7 +1068,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_JT: OPLABEL(JT) case OP_JF: OPLABEL(JF) {
                     const unsigned op = code[pc - 1];
                     const uint32_t target = U16();
-                    const ESValue v = ACC;
+                    const ESValue v = ACC_VALUE;
                     const bool b = v.tag == TagBoolean ? v.number != 0 : toBoolean(v);
                     LPOP();
                     if (b == (op == OP_JT))
@@ -1060,9 +1089,9 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_JLT: OPLABEL(JLT) {
                     const uint32_t target = U16();
                     const ESValue left = STK[SP - 1];
-                    if (left.tag == TagNumber && ACC.tag == TagNumber) {
-                        const bool less = left.number < numberOf(ACC);
-                        ACC = STK[SP - 2];
+                    if (left.tag == TagNumber && ACC_TAG == TagNumber) {
+                        const bool less = left.number < ACC_NUMBER;
+                        SET_ACC(STK[SP - 2]);
                         SP -= 2;
                         if (less)
                             pc = int32_t(target);
@@ -1114,7 +1143,7 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_DUP2: OPLABEL(DUP2) {
                     const ESValue o = STK[SP - 1];
-                    const ESValue k = ACC;
+                    const ESValue k = ACC_VALUE;
                     LPUSH(o);
                     LPUSH(k);
                     NEXT_PURE;
@@ -1178,7 +1207,14 @@ void ESContext::execute(ESCodeBlock *block)
 #undef LEAVE_INLINE_FRAME
 #undef ENTER_INLINE
 #undef globals
-#undef ACC
+#undef ACC_TAG
+#undef ACC_NUMBER
+#undef ACC_OBJECT
+#undef ACC_VALUE
+#undef SET_ACC
+#undef STORE_ACC
+#undef SET_ACC_NUMBER
+#undef ES_LOOP_REGISTER
 #undef SP
 #undef STK
 #undef SYNC

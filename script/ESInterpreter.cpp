@@ -63,6 +63,17 @@ inline ESValue valueOf(uint32_t tag, uint64_t bits)
     std::memcpy(&v.number, &bits, 8);
     return v;
 }
+// A two-byte operand (high byte first) in one load.
+inline uint32_t operand16(const uint8_t *at)
+{
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint16_t word;
+    std::memcpy(&word, at, 2);
+    return __builtin_bswap16(word);
+#else
+    return uint32_t(at[0]) << 8 | at[1];
+#endif
+}
 inline void storeValue(ESValue &to, uint32_t tag, uint64_t bits)
 {
     to.tag = tag;
@@ -454,7 +465,7 @@ void ESContext::execute(ESCodeBlock *block)
         inlineFrames.pop_back();                                                                        \
     } while (0)
     register ptrdiff_t pc ES_LOOP_REGISTER("r12") = 0;
-#define U16() (pc += 2, uint32_t(code[pc - 2]) << 8 | code[pc - 1])
+#define U16() (pc += 2, operand16(code + pc - 2))
 #define PUSH(v)                                                                                         \
     do {                                                                                                \
         if (stackPointer >= stackCapacity)                                                              \

@@ -480,8 +480,10 @@ void ESContext::execute(ESCodeBlock *block)
     // others work on the context's registers. SYNC writes the local copies back, RELOAD reads them.
     register uint32_t accTag ES_LOOP_REGISTER("r14") = TagUndefined;
     register uint64_t accBits ES_LOOP_REGISTER("r15") = 0;
-    register ptrdiff_t sp ES_LOOP_REGISTER("r13") = 0;
+    // The stack as the address of the slot above the top (the top itself is in accTag, accBits).
+    register ESValue *top ES_LOOP_REGISTER("r13") = stack;
     ESValue *stk = stack;
+    ESValue *stackLimit = stack + stackCapacity;
     // The global object's entries: they move only when it grows, on the context's registers.
     ESProperty *globals = globalObject->properties.data();
 #define ACC_TAG accTag
@@ -498,16 +500,18 @@ void ESContext::execute(ESCodeBlock *block)
         accBits = payloadOf(accNew);                                                                    \
     } while (0)
 #define SET_ACC_NUMBER(d) (accBits = payloadOfNumber(d))
-#define SP sp
-#define STK stk
+#define STACK_AT(k) top[(k)]
+#define SP_ADD(n) (top += (n))
+#define STACK_FULL (top >= stackLimit)
 // The line is set there too: only the instructions on the context's registers can fail or let
 // anything else run, so the others leave it alone.
-#define SYNC() (STORE_ACC(resultRegister), stackPointer = int32_t(sp), currentLine = block->lines[pc - 1])
+#define SYNC() (STORE_ACC(resultRegister), stackPointer = int32_t(top - stk), currentLine = block->lines[pc - 1])
 #define RELOAD()                                                                                        \
     do {                                                                                                \
         SET_ACC(resultRegister);                                                                        \
-        sp = stackPointer;                                                                              \
         stk = stack;                                                                                    \
+        top = stk + stackPointer;                                                                       \
+        stackLimit = stk + stackCapacity;                                                               \
         globals = globalObject->properties.data();                                                      \
     } while (0)
     // Each instruction ends in a jump of its own to the next one's code (a jump the processor
@@ -547,7 +551,7 @@ void ESContext::execute(ESCodeBlock *block)
     {                                                                                                   \
         if (__builtin_expect(slowStep, false)) {                                                        \
             STORE_ACC(resultRegister);                                                                  \
-            stackPointer = int32_t(sp);                                                                 \
+            stackPointer = int32_t(top - stk);                                                          \
             if (asksHost && !keepRunning())                                                             \
                 throw ESStopRequest();                                                                  \
             currentLine = block->lines[pc];                                                             \
@@ -577,9 +581,10 @@ void ESContext::execute(ESCodeBlock *block)
 #define SET_ACC(v) (resultRegister = (v))
 #define STORE_ACC(to) ((to) = resultRegister)
 #define SET_ACC_NUMBER(d) (resultRegister.number = (d))
-#define SP stackPointer
+#define STACK_AT(k) stack[stackPointer + (k)]
+#define SP_ADD(n) (stackPointer += (n))
+#define STACK_FULL (stackPointer >= stackCapacity)
 #define globals (globalObject->properties.data())
-#define STK stack
 #define SYNC() ((void)0)
 #define RELOAD() ((void)0)
 #define OPLABEL(name)
@@ -589,14 +594,15 @@ void ESContext::execute(ESCodeBlock *block)
     // PUSH and POP on the local copies.
 #define LPUSH(v)                                                                                        \
     do {                                                                                                \
-        if (SP >= stackCapacity) {                                                                      \
+        if (STACK_FULL) {                                                                               \
             SYNC();                                                                                     \
             stackOverflow();                                                                            \
         }                                                                                               \
-        STORE_ACC(STK[SP++]);                                                                           \
+        STORE_ACC(STACK_AT(0));                                                                         \
+        SP_ADD(1);                                                                                      \
         SET_ACC(v);                                                                                     \
     } while (0)
-#define LPOP() SET_ACC(STK[--SP])
+#define LPOP() SET_ACC((SP_ADD(-1), STACK_AT(0)))
     unsigned op;
     bool firstLook;
     // Whether the end of an instruction on the local copies has more to do than go on: ask the
@@ -850,9 +856,9 @@ void ESContext::execute(ESCodeBlock *block)
                         if (i >= 0) {
                             ESProperty &p = target->properties[size_t(i)];
                             if (!(p.attributes & ReadOnly))
-                                p.value = STK[SP - 1];
-                            SET_ACC(STK[SP - 2]);
-                            SP -= 2;
+                                p.value = STACK_AT(-1);
+                            SET_ACC(STACK_AT(-2));
+                            SP_ADD(-2);
                             NEXT_PURE;
                         }
                     }
@@ -885,7 +891,7 @@ void ESContext::execute(ESCodeBlock *block)
 #define NUMERIC_BINARY(expression)                                                                      \
     {                                                                                                   \
         const unsigned op = code[pc - 1];                                                               \
-        const ESValue &left = STK[--SP];                                                                \
+        const ESValue &left = (SP_ADD(-1), STACK_AT(0));                                                \
         if (left.tag == TagNumber && ACC_TAG == TagNumber) {                                            \
             const double l = left.number, r = ACC_NUMBER;                                               \
             SET_ACC_NUMBER((expression));                                                               \
@@ -898,7 +904,7 @@ void ESContext::execute(ESCodeBlock *block)
 #define BITWISE_BINARY(expression)                                                                      \
     {                                                                                                   \
         const unsigned op = code[pc - 1];                                                               \
-        const ESValue &left = STK[--SP];                                                                \
+        const ESValue &left = (SP_ADD(-1), STACK_AT(0));                                                \
         if (left.tag == TagNumber && ACC_TAG == TagNumber) {                                            \
             const ESValue right = ACC_VALUE;                                                            \
             const int32_t a = toInt32Fast(this, left), b = toInt32Fast(this, right);                    \
@@ -1011,7 +1017,7 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_LT: OPLABEL(LT) case OP_LE: OPLABEL(LE) {
                     const unsigned op = code[pc - 1];
-                    const ESValue left = STK[--SP];
+                    const ESValue left = (SP_ADD(-1), STACK_AT(0));
                     int r;
                     if (left.tag == TagNumber && ACC_TAG == TagNumber) {
                         const double a = left.number, b = ACC_NUMBER;
@@ -1026,7 +1032,7 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_EQ: OPLABEL(EQ) case OP_NE: OPLABEL(NE) {
                     const unsigned op = code[pc - 1];
-                    const ESValue left = STK[--SP];
+                    const ESValue left = (SP_ADD(-1), STACK_AT(0));
                     const uint32_t a = left.tag, b = ACC_TAG;
                     bool eq;
                     // numbers, objects, and objects or null and undefined beside null or undefined answer at once
@@ -1099,11 +1105,11 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_JLT: OPLABEL(JLT) {
                     const uint32_t target = U16();
-                    const ESValue left = STK[SP - 1];
+                    const ESValue left = STACK_AT(-1);
                     if (left.tag == TagNumber && ACC_TAG == TagNumber) {
                         const bool less = left.number < ACC_NUMBER;
-                        SET_ACC(STK[SP - 2]);
-                        SP -= 2;
+                        SET_ACC(STACK_AT(-2));
+                        SP_ADD(-2);
                         if (less)
                             pc = int32_t(target);
                         NEXT_PURE;
@@ -1153,7 +1159,7 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_DUP2: OPLABEL(DUP2) {
-                    const ESValue o = STK[SP - 1];
+                    const ESValue o = STACK_AT(-1);
                     const ESValue k = ACC_VALUE;
                     LPUSH(o);
                     LPUSH(k);
@@ -1226,8 +1232,9 @@ void ESContext::execute(ESCodeBlock *block)
 #undef STORE_ACC
 #undef SET_ACC_NUMBER
 #undef ES_LOOP_REGISTER
-#undef SP
-#undef STK
+#undef STACK_AT
+#undef SP_ADD
+#undef STACK_FULL
 #undef SYNC
 #undef RELOAD
 #undef LPUSH

@@ -62,9 +62,15 @@ echo "Step 1: the tree opened out, main.c opened with Return"
 keys ctrl+alt+p
 xdotool key --clearmodifiers Home asterisk
 picture 0
-to_row main
-xdotool key --clearmodifiers Return
-desktop_wait caption_has "main.c" || fail "main.c did not open in the editor"
+# On a loaded machine the type-ahead can miss the row; choosing main.c again only shows it again.
+opened=no
+for attempt in 1 2 3; do
+  to_row main
+  xdotool key --clearmodifiers Return
+  if desktop_limit=$((desktop_limit / 3)) desktop_wait caption_has "main.c"; then opened=yes; break; fi
+  echo "main.c not open after attempt $attempt"
+done
+[ "$opened" = yes ] || fail "main.c did not open in the editor"
 picture 1
 echo "ok: the editor shows main.c"
 

@@ -261,6 +261,17 @@ void BuildFileStore::close()
     s = Store();
 }
 
+namespace {
+
+thread_local bool t_readingBuildFile = false;
+
+} // namespace
+
+bool readingBuildFile()
+{
+    return t_readingBuildFile;
+}
+
 void readBuildFile(const QString &path, QByteArray &bytes)
 {
     bytes.resize(0);
@@ -280,7 +291,9 @@ void readBuildFile(const QString &path, QByteArray &bytes)
             }
         }
     }
+    t_readingBuildFile = true;
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    t_readingBuildFile = false;
     if (fd < 0) {
         if (kept) {
             kept->used = false;

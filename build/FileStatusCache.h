@@ -62,6 +62,9 @@ private:
 // empty when it cannot be read. The second form reads into bytes, reusing its buffer.
 QByteArray readBuildFile(const QString &path);
 void readBuildFile(const QString &path, QByteArray &bytes);
+// True while readBuildFile reads a file on this thread. What it reads, every build reads afresh
+// (the store answers only for an unchanged status): no program keeps it from one build to the next.
+bool readingBuildFile();
 
 // The files readBuildFile reads, kept from one run of a program to the next in a file of its own:
 // while the store is open, a file whose status (kind, size, both times to the nanosecond, identity

@@ -107,6 +107,10 @@ public:
 
     const QString &projectDirectory() const { return m_projectDirectory; }
 
+    // Forgets the dependency lists kept from the builds before, so that the next build reads
+    // every dependency file it needs, as the first build of a session does.
+    void forgetDependencies() { m_dependencyCache.clear(); }
+
 protected:
     void clearBuildCaches() override;
 

@@ -2,8 +2,9 @@
 // library project of 2,000 C files (20 headers each, 3 folder levels, two inherited
 // configurations), built in-process and by tessick, and one of 8 files, where tessick's start-up
 // counts. The three programs run in turn, and the figures end with the ratios of their medians to
-// ninja and make, and with the number of shared libraries each program loads before it looks at
-// the first file.
+// ninja and make, with the no-op right after a build that ran commands beside ninja -n after
+// ninja's own build, and with the number of shared libraries each program loads before it looks
+// at the first file.
 #include "build/ARMBuildSystem.h"
 
 #include "foundation/Macros.h"
@@ -23,7 +24,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
@@ -154,8 +157,11 @@ struct Generated
             ps.closeSolution();
         }
         QProcess::execute(QStringLiteral("ninja"), {QStringLiteral("-C"), project, QStringLiteral("-j3")});
+        // Sources and headers before the objects, and those before the library, in the past, so
+        // that what a real build writes later is newer than all of them.
         QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"),
-            QStringLiteral("cd '%1' && touch -d '+1 minute' Debug/*.o && touch -d '+2 minutes' Debug/lib.a").arg(project)});
+            QStringLiteral("cd '%1' && find inc l0 l1 l2 l3 -type f -exec touch -d '-3 minutes' {} + "
+                           "&& touch -d '-2 minutes' Debug/*.o && touch -d '-1 minute' Debug/lib.a").arg(project)});
         libraryTime = QFileInfo(project + QStringLiteral("/Debug/lib.a")).lastModified();
         environmentSettings = nullptr;
     }
@@ -263,12 +269,37 @@ Run runProgram(Generated &g, const std::string &name, const QString &program, co
     return r;
 }
 
+// The time of the library as the last build left it, which no no-op build may change.
+void noteLibraryTime(Generated &g)
+{
+    g.libraryTime = QFileInfo(g.project + QStringLiteral("/Debug/lib.a")).lastModified();
+}
+
+// A build right after an edit of one source (untimed: it compiles with the real tools, or touches),
+// then the program's no-op build, timed under name: the no-op a user runs after building.
+Run noOpAfterBuild(Generated &g, const std::string &name, const QString &program, const QStringList &buildArgs,
+                   const QStringList &noOpArgs)
+{
+    const QString source = g.project + QStringLiteral("/l0/m0/n0/f0.c");
+    const QByteArray path = QFile::encodeName(source);
+    ::utimensat(AT_FDCWD, path.constData(), nullptr, 0);
+    const Run build = runProgram(g, "", program, buildArgs);
+    noteLibraryTime(g);
+    Run r = runProgram(g, name, program, noOpArgs);
+    if (build.exitCode != 0)
+        r.exitCode = build.exitCode;
+    return r;
+}
+
 // tessick, tessick-full ("full": the program tessick starts when no record answers; "full-cold":
 // the same without its store of build files), ninja -n and make -q in turn, run after run
 // (A B C D E A B C D E), so that a load on the machine falls on each
 // alike; the ratios are of the medians. One untimed run of each comes first, as one
 // real ninja run made ninja's log: tessick's first no-op build leaves the record later ones
-// repeat from. Every tessick run must print what the first one printed.
+// repeat from. Every tessick run must print what the first one printed. Before them, each run
+// times the no-op right after a build that ran commands ("after-build"): one source is touched
+// and built by tessick, which compiles it and archives the library with the real tools, and by
+// ninja, beside ninja -n after it.
 void pairedNoOps(benchmark::State &state, Generated &g, const std::string &files)
 {
     const QString tessick = stage + QStringLiteral("/bin/tessick");
@@ -280,6 +311,14 @@ void pairedNoOps(benchmark::State &state, Generated &g, const std::string &files
     runProgram(g, "", QStringLiteral("make"), {QStringLiteral("-q")});
     const Run first = runProgram(g, "", tessick, tessickArgs);
     for (auto _ : state) {
+        const Run nb = noOpAfterBuild(g, files + " ninja-after-build", QStringLiteral("ninja"), {},
+                                      {QStringLiteral("-n")});
+        const Run tb = noOpAfterBuild(g, files + " after-build", tessick, tessickArgs, tessickArgs);
+        if (tb.out != first.out || tb.exitCode != first.exitCode || nb.exitCode != 0 || tb.built || nb.built) {
+            std::fprintf(stderr, "%s", tb.out.constData());
+            state.SkipWithError("a build or the no-op after it failed or printed otherwise");
+            break;
+        }
         const Run t = runProgram(g, files + " tessick", tessick, tessickArgs);
         // The full program, as a no-op build runs when it cannot be answered from a record: with
         // the store of the build files the last one read, and without it (as for the files a
@@ -366,6 +405,14 @@ void printRatios()
                         t, cpu, ratio(t, ninja), ratio(cpu, ninjaCpu), ratio(t, make),
                         ratio(cpu, makeCpu));
         }
+        // Right after a build that ran commands, beside ninja -n right after ninja's own build.
+        const double after = med(g_times, f + " after-build"), afterCpu = med(g_cpuTimes, f + " after-build");
+        const double ninjaAfter = med(g_times, f + " ninja-after-build");
+        const double ninjaAfterCpu = med(g_cpuTimes, f + " ninja-after-build");
+        if (after > 0)
+            std::printf("    %-10s %7.1f (%6.1f)   %.2fx (%.2fx) ninja -n after its build %.1f (%.1f)\n",
+                        "after-build", after, afterCpu, ratio(after, ninjaAfter), ratio(afterCpu, ninjaAfterCpu),
+                        ninjaAfter, ninjaAfterCpu);
     }
     // Start-up: what the loader maps before the first file is looked at. tessick is a front end
     // linked statically; tessick-full, which it starts when a build has work, loads the toolkit.

@@ -1,6 +1,7 @@
 #include "tools/common/RunRecord.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -42,15 +43,8 @@ size_t signatureOf(const struct stat *st, char *text)
           (unsigned long long)st->st_ctim.tv_sec, (unsigned long long)st->st_ctim.tv_nsec, (unsigned long long)st->st_ino,
           (unsigned long long)st->st_dev, (unsigned long long)(st->st_mode & 07777)}) {
         *out++ = ' ';
-        char digits[20];
-        int count = 0;
-        unsigned long long v = n;
-        do {
-            digits[count++] = char('0' + v % 10);
-            v /= 10;
-        } while (v);
-        while (count)
-            *out++ = digits[--count];
+        // Two digits a step: the front end makes thousands of these for each repeated build.
+        out = std::to_chars(out, text + signatureRoom, n).ptr;
     }
     return size_t(out - text);
 }

@@ -22,8 +22,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -37,6 +39,9 @@ struct Answer
     dev_t dev = 0;
     struct timespec mtim = {};
     struct timespec ctim = {};
+    // The run read what the file holds (or a folder's entries), not only its status, outside the
+    // build files that every build reads afresh (readBuildFile): the program may keep it.
+    bool read = false;
 
     Answer() = default;
     explicit Answer(const struct stat &st)
@@ -99,18 +104,39 @@ int64_t nowNanoseconds()
     return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+using Answers = std::unordered_map<std::string_view, Answer>;
+using AnswerOrder = std::vector<const std::pair<const std::string_view, Answer> *>;
+
+// The change time of the file system on a device, as a probe made there after the build's last
+// change read it (FileQuestions::startCheck).
+struct DeviceClock
+{
+    dev_t dev;
+    struct timespec past;
+};
+
 // Never destroyed: questions come until the process ends.
 struct Log
 {
     std::mutex mutex;
     PathStore paths;
-    std::unordered_map<std::string_view, Answer> answers{16384};
-    std::vector<const std::pair<const std::string_view, Answer> *> order;
+    Answers answers{16384};
+    AnswerOrder order;
     int64_t start = nowNanoseconds();
     bool spoiled = false;
+    bool refused = false;   // spoiled by FileQuestions::spoil, which no check undoes
     bool stopped = false;
     int openedFd = -1;   // see keepOpened
     struct stat openedStat;
+
+    size_t setUp = 0;   // the questions before the build began (beginBuild)
+    // Set by startCheck: what the build before the check asked, and when it began.
+    bool checking = false;
+    Answers earlier;
+    AnswerOrder earlierOrder;
+    int64_t earlierStart = 0;
+    struct rusage childrenBefore = {};
+    std::vector<DeviceClock> clocks;
 };
 
 Log &theLog()
@@ -179,11 +205,13 @@ void spoilRun()
     log.spoiled = log.spoiled || !log.stopped;
 }
 
-void noteAnswer(const char *path, const struct stat *st)
+// read: the question reads what the file holds (Answer::read).
+void noteAnswer(const char *path, const struct stat *st, bool read = false)
 {
     if (!path || !*path || isKernelPath(path))
         return;
-    const Answer answer = st ? Answer(*st) : Answer();
+    Answer answer = st ? Answer(*st) : Answer();
+    answer.read = read && !readingBuildFile();
     const std::string_view asked(path);
     Log &log = theLog();
     std::lock_guard<std::mutex> lock(log.mutex);
@@ -193,21 +221,27 @@ void noteAnswer(const char *path, const struct stat *st)
     if (known != log.answers.end()) {
         if (!(known->second == answer))
             log.spoiled = true;
+        known->second.read = known->second.read || answer.read;
         return;
     }
     log.order.push_back(&*log.answers.emplace(log.paths.keep(asked), answer).first);
 }
 
+int realStatOf(const char *path, struct stat *st)
+{
+    static const auto realStat = realFunction<int (*)(const char *, struct stat *)>("stat");
+    return realStat ? realStat(path, st) : -1;
+}
+
 // What stat answers now about path (following links).
-void notePath(const char *path)
+void notePath(const char *path, bool read = false)
 {
     forgetOpened();
     if (!path || t_noting || isKernelPath(path))
         return;
     t_noting = true;
-    static const auto realStat = realFunction<int (*)(const char *, struct stat *)>("stat");
     struct stat st;
-    noteAnswer(path, realStat && realStat(path, &st) == 0 ? &st : nullptr);
+    noteAnswer(path, realStatOf(path, &st) == 0 ? &st : nullptr, read);
     t_noting = false;
 }
 
@@ -272,12 +306,12 @@ void noteOpen(int dir, const char *path, int flags, int fd, bool keep = false)
     struct stat st;
     if (fd >= 0 && realFstat && realFstat(fd, &st) == 0) {
         t_noting = true;
-        noteAnswer(path, &st);
+        noteAnswer(path, &st, true);
         t_noting = false;
         if (keep)
             keepOpened(fd, st);
     } else {
-        notePath(path);
+        notePath(path, true);
     }
 }
 
@@ -315,9 +349,114 @@ int loadedObject(struct dl_phdr_info *info, size_t, void *data)
     return 0;
 }
 
+bool later(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec > b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec > b.tv_nsec);
+}
+
+// Children that ran and ended since before (their page faults and processor time).
+bool ranChildren(const struct rusage &now, const struct rusage &before)
+{
+    return now.ru_minflt != before.ru_minflt || now.ru_majflt != before.ru_majflt
+        || now.ru_utime.tv_sec != before.ru_utime.tv_sec || now.ru_utime.tv_usec != before.ru_utime.tv_usec;
+}
+
+// The file system's clock on the folder's device, read after every change made on it before the
+// call: the change time of a file made in the folder, touched until that time moves on. A change
+// after this call gets a later time than any file changed before it has, whatever the file
+// system's tick (coarse, whole seconds, or the clock of a file server), so such a file can vouch
+// for itself once this clock is past its change time. False when no file can be made there or
+// the clock does not move within a twentieth of a second.
+bool probeClock(const char *folder, DeviceClock &clock)
+{
+    int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        // No unnamed files there: a named one, gone from the folder before its time is read, so
+        // that the folder's own change time is no later than that time either.
+        std::string name = std::string(folder) + "/.tessick-probe-XXXXXX";
+        fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        ::unlink(name.c_str());
+    }
+    bool moved = false;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+        const struct timespec first = st.st_ctim;
+        const int64_t deadline = nowNanoseconds() + 50000000;
+        while (::futimens(fd, nullptr) == 0 && ::fstat(fd, &st) == 0) {
+            moved = later(st.st_ctim, first);
+            if (moved || nowNanoseconds() > deadline)
+                break;
+            const struct timespec pause = {0, 200000};
+            nanosleep(&pause, nullptr);
+        }
+        clock = {st.st_dev, st.st_ctim};
+    }
+    ::close(fd);
+    return moved;
+}
+
+// A file whose status the run took after start can vouch for it: no later change can leave that
+// status. Where a probe read its device's clock before the question, the file's change time must
+// lie before that clock; elsewhere a tick before the start (changedTooRecently).
+bool vouches(const Answer &answer, int64_t start, const std::vector<DeviceClock> &clocks)
+{
+    for (const DeviceClock &c : clocks) {
+        if (c.dev == answer.dev)
+            return later(c.past, answer.ctim);
+    }
+    return !changedTooRecently(answer.ctim, answer.mtim, start);
+}
+
 } // namespace
 
 namespace FileQuestions {
+
+bool beginBuild()
+{
+    struct rusage children;
+    const bool ranNone = getrusage(RUSAGE_CHILDREN, &children) == 0 && !ranChildren(children, {});
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.setUp = log.order.size();
+    return ranNone && !log.spoiled && !log.refused && !log.stopped;
+}
+
+bool startCheck(const std::vector<std::string> &folders)
+{
+    std::vector<DeviceClock> clocks;
+    {
+        const Aside aside;
+        for (const std::string &folder : folders) {
+            struct stat st;
+            if (realStatOf(folder.c_str(), &st) != 0)
+                continue;
+            const auto sameDevice = [&](const DeviceClock &c) { return c.dev == st.st_dev; };
+            DeviceClock clock;
+            if (std::none_of(clocks.begin(), clocks.end(), sameDevice) && probeClock(folder.c_str(), clock))
+                clocks.push_back(clock);
+        }
+    }
+    struct rusage children;
+    if (getrusage(RUSAGE_CHILDREN, &children) != 0)
+        return false;
+    forgetOpened();
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    if (log.refused || log.stopped || log.checking)
+        return false;
+    log.checking = true;
+    log.earlier.swap(log.answers);
+    log.earlierOrder.swap(log.order);
+    log.answers.reserve(log.earlier.size());
+    log.earlierStart = log.start;
+    log.start = nowNanoseconds();
+    log.spoiled = false;
+    log.childrenBefore = children;
+    log.clocks = std::move(clocks);
+    return true;
+}
 
 bool answers()
 {
@@ -336,20 +475,44 @@ bool answers()
     // A child process (the toolkit starts them without the C library's fork) answers what no record
     // holds; any that ran and ended shows in the children's page faults.
     struct rusage children;
-    const bool ranChildren = getrusage(RUSAGE_CHILDREN, &children) != 0 || children.ru_minflt != 0
-        || children.ru_majflt != 0 || children.ru_utime.tv_sec != 0 || children.ru_utime.tv_usec != 0;
+    const bool gotChildren = getrusage(RUSAGE_CHILDREN, &children) == 0;
 
     Log &log = theLog();
     std::lock_guard<std::mutex> lock(log.mutex);
     log.stopped = true;
-    if (log.spoiled || ranChildren)
+    if (log.spoiled || log.refused || !gotChildren || ranChildren(children, log.childrenBefore))
         return false;
     for (const auto *entry : log.order) {
-        const Answer &answer = entry->second;
-        // A later change within the same tick of the file system's clock would leave the same
-        // times: a file changed that shortly before the run cannot vouch for itself.
-        if (answer.present && changedTooRecently(answer.ctim, answer.mtim, log.start))
+        if (entry->second.present && !vouches(entry->second, log.start, log.clocks))
             return false;
+    }
+    if (!log.checking)
+        return true;
+    // What the run asked before the check. What it read may live on in the program, and so may
+    // all it asked before the build began (the solution, the settings): those must answer as they
+    // did then. The build keeps the status of a file for one build only, and the check reads the
+    // build files afresh (it starts without the dependency lists kept before), so what the build
+    // only asked the status of, or read through readBuildFile, the check decides from its own
+    // questions.
+    std::string path;
+    for (size_t i = 0; i < log.earlierOrder.size(); ++i) {
+        const auto *entry = log.earlierOrder[i];
+        const Answer &before = entry->second;
+        if (i >= log.setUp && !before.read)
+            continue;
+        const bool vouched = !before.present || !changedTooRecently(before.ctim, before.mtim, log.earlierStart);
+        const auto again = log.answers.find(entry->first);
+        if (again != log.answers.end()) {
+            if (!vouched || !(again->second == before))
+                return false;
+            continue;
+        }
+        path.assign(entry->first);
+        struct stat st;
+        const Answer now = realStatOf(path.c_str(), &st) == 0 ? Answer(st) : Answer();
+        if (!vouched || !(now == before))
+            return false;
+        log.order.push_back(&*log.answers.emplace(entry->first, before).first);
     }
     return true;
 }
@@ -393,6 +556,9 @@ void stop()
 void spoil()
 {
     spoilRun();
+    Log &log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.refused = log.refused || !log.stopped;
 }
 
 } // namespace FileQuestions
@@ -612,7 +778,7 @@ DIR *opendir(const char *path)
 {
     REAL(opendir);
     DIR *d = real(path);
-    notePath(path);
+    notePath(path, true);
     return d;
 }
 
@@ -643,7 +809,7 @@ char *realpath(const char *path, char *resolved) noexcept
 {
     REAL(realpath);
     char *r = real(path, resolved);
-    notePath(path);
+    notePath(path, true);
     return r;
 }
 
@@ -651,7 +817,7 @@ char *canonicalize_file_name(const char *path) noexcept
 {
     REAL(canonicalize_file_name);
     char *r = real(path);
-    notePath(path);
+    notePath(path, true);
     return r;
 }
 

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 struct stat;
 
@@ -19,7 +21,22 @@ namespace FileQuestions {
 // to an open folder, found a symbolic link where it asked about the link itself, a file answered
 // differently within the run, or one had changed too shortly before the run for its times to tell
 // a later change (the file system's clock ticks coarsely).
+// After startCheck, the run is the check: what the set-up asked, and what the build before the
+// check read other than its build files, must still answer as it did then; the record holds the
+// check's questions and those.
 bool answers();
+
+// The set-up is over (solution, settings): what is asked from now on is the build's. True while
+// nothing has spoiled the run so far: it changed nothing and ran nothing.
+bool beginBuild();
+
+// After a build that ran commands (and changed files in folders), before a build of the same
+// that checks whether a no-op build would now find nothing to do: what was asked so far is set
+// aside and noting starts afresh. The file system's clock is first read through a probe on each
+// folder's device and waited for until it has moved past every change made there, so that the
+// files just written can vouch for themselves in the check. False when the run cannot be
+// repeated whatever the check finds (FileQuestions::spoil) or a check started already.
+bool startCheck(const std::vector<std::string> &folders);
 
 // The paths asked about in the order first asked, each with what stat then answered (null:
 // nothing there), for the record.
@@ -45,7 +62,8 @@ private:
 // No more noting: what the program does next (writing the record) is not part of the run.
 void stop();
 
-// The run cannot be repeated from its record (it printed a warning, defined a macro, ...).
+// The run cannot be repeated from its record (it printed a warning, defined a macro, ...), and
+// no check after its build makes it so.
 void spoil();
 
 } // namespace FileQuestions

@@ -3,8 +3,18 @@
 #include "build/BuildSystem.h"
 #include "foundation/ChildProcess.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <cstdio>
 #include <string>
+
+TessickBuilder TessickBuilder::checking()
+{
+    TessickBuilder builder(false, true);
+    builder.m_checking = true;
+    return builder;
+}
 
 void TessickBuilder::beginElement(ProjectElement *, const QString &text, bool)
 {
@@ -25,8 +35,12 @@ void TessickBuilder::clear()
 
 void TessickBuilder::setOutputFiles(const QStringList &files)
 {
-    for (const QString &file : files)
+    if (m_checking)
+        return;
+    for (const QString &file : files) {
         BuildSystem::makeFileDirectory(file);
+        m_outputFolders.insert(QFile::encodeName(QFileInfo(file).absolutePath()).toStdString());
+    }
 }
 
 namespace {
@@ -58,6 +72,11 @@ QString TessickBuilder::shellLine(const QStringList &commandLine)
 void TessickBuilder::execute()
 {
     m_executed = true;
+    if (m_checking) {
+        if (theBuildSystem)
+            theBuildSystem->cancelled = true;
+        return;
+    }
     // Printed whole (not through printLine), so that the line can be pasted into a shell.
     if (m_echo) {
         const QByteArray line = QByteArray(m_indent > 0 ? m_indent : 0, ' ')
@@ -106,5 +125,6 @@ void TessickBuilder::printLine(const QString &text) const
     }
     line += '\n';
     m_printed += line;
-    std::fputs(line.c_str(), stdout);
+    if (!m_checking)
+        std::fputs(line.c_str(), stdout);
 }

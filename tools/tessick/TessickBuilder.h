@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <set>
 #include <string>
+#include <vector>
 
 // The console builder: prints the build's messages with indentation and runs each command as a child
 // process that shares the console.
@@ -13,6 +15,10 @@ class TessickBuilder : public Builder
 {
 public:
     TessickBuilder(bool echo, bool show) : m_echo(echo), m_show(show) {}
+    // A builder for a check that the build has nothing to do: it prints nothing (printed() holds
+    // what it would have), makes no folder and runs nothing; the first command it is given to run
+    // cancels the build.
+    static TessickBuilder checking();
 
     void beginElement(ProjectElement *element, const QString &text, bool heading) override;
     void endElement(ProjectElement *element) override;
@@ -34,6 +40,8 @@ public:
     bool executed() const { return m_executed; }
     // Everything written to the standard output.
     const std::string &printed() const { return m_printed; }
+    // The folders of the files the commands given to run write, as their native paths.
+    std::vector<std::string> outputFolders() const { return {m_outputFolders.begin(), m_outputFolders.end()}; }
 
     // Writes the indentation and the printable ASCII characters of the text.
     void printLine(const QString &text) const;
@@ -44,6 +52,8 @@ public:
 private:
     bool m_echo;
     bool m_show;
+    bool m_checking = false;
+    std::set<std::string> m_outputFolders;
     QString m_workingDirectory;
     QStringList m_commandLine;
     int m_indent = 0;

@@ -248,15 +248,30 @@ int run(int argc, char **argv, Outcome &outcome)
         printChoices("configuration", parser.configuration, configurations);
 
     TessickBuilder builder(echo, parser.show);
+    const bool setUpUnspoiled = FileQuestions::beginBuild();
     buildSystem.build(element, parser.configuration, &builder, flags, true, parser.batch);
     std::fflush(stdout);
     outcome.executed = builder.executed();
     outcome.printed = builder.printed();
-    return builder.failed() || buildSystem.failed || settingsFailed ? 1 : 0;
+    const int code = builder.failed() || buildSystem.failed || settingsFailed ? 1 : 0;
+    // A build that ran its commands and succeeded is built again without running anything, as a
+    // no-op build would be: when that finds nothing to do, its record answers the next no-op
+    // build (a forced build always finds work).
+    if (code == 0 && outcome.executed && !parser.show && !(flags & BuildForce) && setUpUnspoiled
+        && FileQuestions::startCheck(builder.outputFolders())) {
+        TessickBuilder check = TessickBuilder::checking();
+        // Asked afresh, as by the no-op build in a process of its own.
+        buildSystem.forgetDependencies();
+        buildSystem.build(element, parser.configuration, &check, flags, true, parser.batch);
+        outcome.executed = check.executed() || check.failed() || buildSystem.failed;
+        outcome.printed = check.printed();
+    }
+    return code;
 }
 
-// After a build that gave no command to run and ended with 0: the record from which the front end
-// (tessick) repeats it while nothing it asked about changes. Otherwise an older record goes.
+// After a build that gave no command to run, or whose check after its commands found none, and
+// ended with 0: the record from which the front end (tessick) repeats it while nothing it asked
+// about changes. Otherwise an older record goes.
 void writeNoOpRecord(int argc, char **argv, const Outcome &outcome, int code)
 {
     ReplayRecord record;

@@ -283,9 +283,11 @@ struct NoOpTest : TessickTest
         write("inc.h", "#define A 1\n");
         write("a.c", "#include \"inc.h\"\nint a(void) { return A; }\n");
         writeProject();
+        settle();
     }
     // A file changed within the last tick of the file system's clock cannot vouch for itself, so a
-    // no-op build that soon after a change leaves no record.
+    // no-op build that soon after a change leaves no record; nor does a build after a change to
+    // what it reads before it builds (the solution, the settings). A user's project is older.
     static void settle() { QThread::msleep(150); }
     // The record file's identity and time; empty when there is none. One command line, one record.
     QString record() const
@@ -304,6 +306,24 @@ struct NoOpTest : TessickTest
         if (::stat(QFile::encodeName(path).constData(), &st) != 0)
             return QString();
         return QString("%1.%2").arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+    }
+    // The same length and modification time: only the change time tells.
+    void rewriteInPlace(const QString &name, const QByteArray &from, const QByteArray &to)
+    {
+        ASSERT_EQ(from.size(), to.size());
+        struct stat before;
+        ASSERT_EQ(::stat(QFile::encodeName(path(name)).constData(), &before), 0);
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray text = f.readAll();
+        f.close();
+        ASSERT_TRUE(text.contains(from)) << name.toStdString() << ": " << text.toStdString();
+        text.replace(from, to);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(text), text.size());
+        f.close();
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), times, 0), 0);
     }
     struct NoOp
     {
@@ -331,38 +351,35 @@ TEST_F(NoOpTest, RepeatedFromTheRecordUntilAnInputChanges)
     NoOp r = build();
     ASSERT_EQ(r.run.exitCode, 0) << r.run.out.toStdString() << r.run.err.toStdString();
     ASSERT_TRUE(r.built);
-    EXPECT_EQ(record(), "") << "a build that ran commands leaves no record";
-    settle();
+    ASSERT_NE(record(), "") << "a build that ran commands leaves the record of the no-op build after it";
     const NoOp first = build();
     ASSERT_EQ(first.run.exitCode, 0) << first.run.err.toStdString();
     EXPECT_EQ(first.run.out, "  Building Lib in configuration Debug\n");
-    EXPECT_FALSE(first.repeated);
+    EXPECT_TRUE(first.repeated);
     EXPECT_FALSE(first.built);
-    ASSERT_NE(record(), "");
-    r = build();
-    EXPECT_TRUE(r.repeated);
-    EXPECT_EQ(r.run.out, first.run.out);
-    EXPECT_EQ(r.run.err, "");
-    EXPECT_EQ(r.run.exitCode, 0);
+    EXPECT_EQ(first.run.err, "");
 
     const QString settings = dir.filePath("config/Tellwyn Associates Limited/Kestrun for ARM.ini");
+    // leavesRecord: the build right after the change leaves the record the next one is repeated
+    // from (it ran commands, and the change was not to what it read before it built).
     struct Change
     {
         const char *what;
         std::function<void()> make;
         bool rebuilds;
+        bool leavesRecord;
         QStringList env;
     } changes[] = {
-        {"a touched header", [&] { write("inc.h", "#define A 1\n"); }, true, {}},
-        {"an option in the solution", [&] { writeProject(" gcc_optimization_level=\"Level 1\""); }, true, {}},
-        {"an environment variable", [] {}, false, {"TESSICK_TEST_VARIABLE=1"}},
+        {"a touched header", [&] { write("inc.h", "#define A 1\n"); }, true, true, {}},
+        {"an option in the solution", [&] { writeProject(" gcc_optimization_level=\"Level 1\""); }, true, false, {}},
+        {"an environment variable", [] {}, false, false, {"TESSICK_TEST_VARIABLE=1"}},
         {"a setting", [&] {
              QSettings store(settings, QSettings::IniFormat);
              store.setValue("/Tellwyn Associates Limited/Kestrun for ARM/ARM/Build/Generate 1 5 Command Line", "Yes");
-         }, true, {}},
-        {"a removed output", [&] { QFile::remove(path("Debug/Lib.a")); }, true, {}},
-        {"a removed command record", [&] { QFile::remove(path("Debug/a.o.cmdline")); }, true, {}},
-        {"a changed source", [&] { write("a.c", "#include \"inc.h\"\nint a(void) { return A + 1; }\n"); }, true, {}},
+         }, true, false, {}},
+        {"a removed output", [&] { QFile::remove(path("Debug/Lib.a")); }, true, true, {}},
+        {"a removed command record", [&] { QFile::remove(path("Debug/a.o.cmdline")); }, true, true, {}},
+        {"a changed source", [&] { write("a.c", "#include \"inc.h\"\nint a(void) { return A + 1; }\n"); }, true, true, {}},
     };
     for (const Change &c : changes) {
         c.make();
@@ -374,14 +391,16 @@ TEST_F(NoOpTest, RepeatedFromTheRecordUntilAnInputChanges)
             EXPECT_EQ(r.run.out, first.run.out) << c.what;
         }
         // Back to a record, and from it again.
-        settle();
-        const NoOp again = build();
-        EXPECT_FALSE(again.repeated) << c.what;
-        EXPECT_FALSE(again.built) << c.what;
+        if (!c.leavesRecord) {
+            settle();
+            const NoOp again = build();
+            EXPECT_FALSE(again.repeated) << c.what;
+            EXPECT_FALSE(again.built) << c.what;
+        }
         r = build();
         EXPECT_TRUE(r.repeated) << c.what;
         EXPECT_FALSE(r.built) << c.what;
-        EXPECT_EQ(r.run.out, again.run.out) << c.what;
+        EXPECT_EQ(r.run.out, first.run.out) << c.what;
     }
 
     // The record keeps the environment as a digest: a variable's value is nowhere in it, and it
@@ -412,6 +431,45 @@ TEST_F(NoOpTest, RepeatedFromTheRecordUntilAnInputChanges)
         }
     }
     EXPECT_EQ(QDir(dir.filePath("cache/tessick")).entryList(QDir::Files).join(' '), "");
+}
+
+// A build that ran its commands and succeeded checks again, as a no-op build would, and leaves the
+// record the next no-op build is repeated from at once. A change made right after it, within the
+// same tick of the file system's clock as the build's last writes, still goes to tessick-full;
+// a failed build leaves no record and takes away the one before.
+TEST_F(NoOpTest, BuildThatRanCommandsLeavesTheRecordOfTheNextNoOp)
+{
+    struct Change
+    {
+        const char *what;
+        std::function<void()> make;
+        bool rebuilds;
+    } changes[] = {
+        {"a command record rewritten to the same size and modification time",
+         [&] { rewriteInPlace("Debug/a.o.cmdline", "-fno-builtin", "-fno-builtiN"); }, true},
+        {"a header rewritten to the same size and modification time", [&] { rewriteInPlace("inc.h", "1", "2"); }, false},
+        {"a removed object", [&] { QFile::remove(path("Debug/a.o")); }, true},
+    };
+    for (const Change &c : changes) {
+        write("a.c", QByteArray("#include \"inc.h\"\nint a(void) { return A; } /* ") + c.what + " */\n");
+        NoOp r = build();
+        ASSERT_EQ(r.run.exitCode, 0) << c.what << r.run.err.toStdString();
+        ASSERT_TRUE(r.built) << c.what;
+        ASSERT_NE(record(), "") << c.what;
+        c.make();
+        r = build();
+        EXPECT_EQ(r.run.exitCode, 0) << c.what << r.run.err.toStdString();
+        EXPECT_FALSE(r.repeated) << c.what;
+        EXPECT_EQ(r.built, c.rebuilds) << c.what;
+    }
+    NoOp r = build();
+    ASSERT_TRUE(r.repeated);
+    EXPECT_EQ(r.run.out, "  Building Lib in configuration Debug\n");
+
+    write("a.c", "int a(void) { return }\n");
+    r = build();
+    EXPECT_EQ(r.run.exitCode, 1);
+    EXPECT_EQ(record(), "") << "a failed build leaves a record";
 }
 
 // tessick-full answers the build files it read last time (dependency files, command records) from
@@ -449,23 +507,6 @@ TEST_F(NoOpTest, StoredBuildFilesAnswerOnlyWhileUnchanged)
         EXPECT_FALSE(opened.contains("Debug/a.o.cmdline\"")) << opened.toStdString();
     }
 
-    // The same length and modification time: only the change time tells.
-    const auto rewriteInPlace = [&](const QString &name, const QByteArray &from, const QByteArray &to) {
-        ASSERT_EQ(from.size(), to.size());
-        struct stat before;
-        ASSERT_EQ(::stat(QFile::encodeName(path(name)).constData(), &before), 0);
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QByteArray text = f.readAll();
-        f.close();
-        ASSERT_TRUE(text.contains(from)) << name.toStdString() << ": " << text.toStdString();
-        text.replace(from, to);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_EQ(f.write(text), text.size());
-        f.close();
-        const struct timespec times[2] = {before.st_atim, before.st_mtim};
-        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path(name)).constData(), times, 0), 0);
-    };
     struct Case
     {
         const char *what;
@@ -503,7 +544,8 @@ TEST_F(NoOpTest, StoredBuildFilesAnswerOnlyWhileUnchanged)
 }
 
 // Every file tessick-full asks the system about in a no-op build is in its record, as strace sees
-// the questions: in a library and in the staged sample, whose build stages board files with
+// the questions, and in the record the check after a build that ran commands left (after an edit
+// of a source): in a library and in the staged sample, whose build stages board files with
 // vostra and orvith and links with generated linker scripts.
 TEST_F(NoOpTest, RecordNamesEveryFileTheBuildAsksAbout)
 {
@@ -511,15 +553,40 @@ TEST_F(NoOpTest, RecordNamesEveryFileTheBuildAsksAbout)
     if (strace.isEmpty())
         KESTRUN_MISSING_TOOL() << "strace is not installed";
     ASSERT_TRUE(copyTree(QStringLiteral(KESTRUN_STAGE_DIR "/samples/Hello"), path("Hello")));
+    settle();
     struct Case
     {
         QString folder;
         QStringList args;
-    } cases[] = {{dir.path(), args}, {path("Hello"), {"Hello.vzp", "-config", "ARM7TDMI Debug"}}};
+        QString source;
+    } cases[] = {{dir.path(), args, path("a.c")},
+                 {path("Hello"), {"Hello.vzp", "-config", "ARM7TDMI Debug"}, path("Hello/src/main.c")}};
+    // The files named in the one record there is.
+    const auto recordedFiles = [&](const QString &folder) {
+        QSet<QString> recorded;
+        const QStringList records = QDir(dir.filePath("cache/tessick")).entryList(QDir::Files);
+        EXPECT_EQ(records.size(), 1) << folder.toStdString() << ": the build left no record";
+        QFile file(dir.filePath("cache/tessick/" + records.value(0)));
+        if (!file.open(QIODevice::ReadOnly))
+            return recorded;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].startsWith("file "))
+                recorded << QString::fromUtf8(lines[++i]);
+        return recorded;
+    };
     for (const Case &c : cases) {
         const QStringList env{"XDG_CONFIG_HOME=" + dir.filePath("config"), "XDG_CACHE_HOME=" + dir.filePath("cache")};
         ToolRun run = runTool(stagedProgram("tessick"), c.args, c.folder, env);
         ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        // The record the build's check left, and the one of a no-op build by the full program.
+        settle();
+        QDir(dir.filePath("cache")).removeRecursively();
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(c.source).constData(), nullptr, 0), 0);
+        run = runTool(stagedProgram("tessick"), c.args, c.folder, env);
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+        ASSERT_TRUE(run.out.contains("Compiling")) << run.out.toStdString();
+        const QSet<QString> checked = recordedFiles(c.folder);
         settle();
         QDir(dir.filePath("cache")).removeRecursively();
         // The leak checker of a sanitizer build does not run under a tracer.
@@ -527,15 +594,7 @@ TEST_F(NoOpTest, RecordNamesEveryFileTheBuildAsksAbout)
                                           stagedProgram("tessick-full")} + c.args, c.folder,
                       env + QStringList{"ASAN_OPTIONS=detect_leaks=0"});
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        const QStringList records = QDir(dir.filePath("cache/tessick")).entryList(QDir::Files);
-        ASSERT_EQ(records.size(), 1) << c.folder.toStdString() << ": the no-op build left no record";
-        QFile file(dir.filePath("cache/tessick/" + records[0]));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QSet<QString> recorded;
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        for (int i = 0; i + 1 < lines.size(); ++i)
-            if (lines[i].startsWith("file "))
-                recorded << QString::fromUtf8(lines[++i]);
+        const QSet<QString> recorded = recordedFiles(c.folder);
         QFile trace(path("trace"));
         ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
         const QRegularExpression question(R"re(^\d+\s+\w+\((?:AT_FDCWD, )?"([^"]+)")re");
@@ -547,17 +606,18 @@ TEST_F(NoOpTest, RecordNamesEveryFileTheBuildAsksAbout)
             if (!m.hasMatch())
                 continue;
             const QString asked = m.captured(1);
-            if (recorded.contains(asked) || loaderSearch.match(asked).hasMatch() || asked.startsWith("/proc/")
-                || asked.startsWith("/sys/")
+            if (loaderSearch.match(asked).hasMatch() || asked.startsWith("/proc/") || asked.startsWith("/sys/")
                 || asked.startsWith("/dev/") || asked == dir.filePath("cache") || asked.startsWith(dir.filePath("cache") + "/")
                 || asked == stagedProgram("tessick-full"))
                 continue;
             // The folders on the way to a recorded path, which resolving it reads.
-            bool onTheWay = false;
-            for (const QString &r : recorded)
-                onTheWay = onTheWay || r.startsWith(asked + "/");
-            if (!onTheWay)
-                missing << line;
+            for (const auto &[which, files] : {std::pair{"no-op", &recorded}, std::pair{"check", &checked}}) {
+                bool onTheWay = files->contains(asked);
+                for (const QString &r : *files)
+                    onTheWay = onTheWay || r.startsWith(asked + "/");
+                if (!onTheWay)
+                    missing << QString(which) + ": " + line;
+            }
         }
         EXPECT_TRUE(missing.isEmpty()) << c.folder.toStdString() << ":\n" << missing.join('\n').toStdString();
     }

@@ -1,5 +1,9 @@
 #include "script/ESContext.h"
 #include "script/ESNatives.h"
+#include "script/ESNumberText.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 // The canonical decimal text of an integer from 0 to 2147483646, or -1.
@@ -94,15 +98,35 @@ void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &
 QString ESNativeArray::joinElements(ESContext *c, ESObject *o, const QString &separator)
 {
     const uint32_t n = c->toUint32(c->get(o, ESAtom::length));
+    // Written into a buffer that doubles as it fills: the digits of a number go straight in.
     QString out;
+    qsizetype used = 0;
+    const auto room = [&out, &used](qsizetype more) {
+        if (used + more > out.size())
+            out.resize(std::max(used + more, 2 * out.size() + 16));
+        return reinterpret_cast<char16_t *>(out.data()) + used;
+    };
+    const auto put = [&room, &used](QStringView text) {
+        std::memcpy(room(text.size()), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        used += text.size();
+    };
     for (uint32_t i = 0; i < n; ++i) {
         pollStop(c, i);
         if (i > 0)
-            out += separator;
+            put(separator);
         const ESValue v = c->getIndex(o, i);
-        if (!v.isNull())
-            out += c->toString(v);
+        if (v.isNumber()) {
+            if (const int length = esIntegerText(v.number, room(EsIntegerTextMax))) {
+                used += length;
+                continue;
+            }
+        }
+        if (v.isString())
+            put(v.view());
+        else if (!v.isNull())
+            put(c->toString(v));
     }
+    out.truncate(used);
     return out;
 }
 

@@ -114,6 +114,12 @@ TEST_F(Engine, ConversionTable)
         {"1 < NaN", "undefined"}, {"NaN > 1", "undefined"}, {"null == undefined", "true"}, {"null == 0", "false"},
         {"'1' == 1", "true"}, {"true == 1", "true"}, {"NaN == NaN", "false"}, {"typeof null", "object"},
         {"typeof print", "function"}, {"typeof Host", "object"}, {"1e21", "1e+21"}, {"1.5e-7", "1.5e-07"},
+        // integers to the edge of 64 bits, alone and joined
+        {"String(-9223372036854774784) + ' ' + (999999999999999999 + '')", "-9223372036854774784 1000000000000000000"},
+        {"[0, -0, 9, -10, 9223372036854774784, -9223372036854775808, 1e19].toString()",
+         "0,0,9,-10,9223372036854774784,-9223372036854775808,1e+19"},
+        {"[1, 'ab', null, undefined, 2.5, [3, [4, 5]], -1e21, {toString: function () { return 'o'; }}].toString()",
+         "1,ab,,undefined,2.5,3,4,5,-1e+21,o"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;

@@ -130,9 +130,29 @@ QString ESNativeArray::joinElements(ESContext *c, ESObject *o, const QString &se
     return out;
 }
 
+// The text of a value that is no object, for the default order: a string's characters where they
+// are, an integer's digits in the room given, anything else converted into held.
+static QStringView orderText(ESContext *c, const ESValue &v, char16_t *room, QString &held)
+{
+    if (v.isString())
+        return v.view();
+    if (v.isNumber())
+        if (const int length = esIntegerText(v.number, room))
+            return QStringView(room, length);
+    held = c->toString(v);
+    return held;
+}
+
 static ESValue compareValues(ESContext *c, ESObject *thisObj, ESObject *fn, const ESValue &t, const ESValue &u)
 {
     if (!fn) {
+        // Objects convert through script code, which may change the other value's text.
+        if (!t.isObject() && !u.isObject()) {
+            char16_t roomA[EsIntegerTextMax], roomB[EsIntegerTextMax];
+            QString heldA, heldB;
+            const QStringView a = orderText(c, t, roomA, heldA), b = orderText(c, u, roomB, heldB);
+            return ESValue::fromNumber(a < b ? -1 : (a > b ? 1 : 0));
+        }
         const QString a = c->toString(t);
         const QString b = c->toString(u);
         return ESValue::fromNumber(a < b ? -1 : (a > b ? 1 : 0));
@@ -293,8 +313,13 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         for (int64_t k = a; k < b; ++k, ++m) {
             pollStop(c, uint64_t(k));
             ESAtom *name = ESAtom::fromUint(uint32_t(k));
-            if (thisObj->hasProperty(name))
+            // An array reads its elements with the base read: the entry found is the value.
+            if (thisObj->klass == c->arrayClass) {
+                if (const ESProperty *p = thisObj->findInChain(name))
+                    c->putIndex(r, m, p->value);
+            } else if (thisObj->hasProperty(name)) {
                 c->putIndex(r, m, c->get(thisObj, name));
+            }
         }
         args[0] = ESValue::fromObject(r);
         return;

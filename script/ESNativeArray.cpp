@@ -143,26 +143,26 @@ static QStringView orderText(ESContext *c, const ESValue &v, char16_t *room, QSt
     return held;
 }
 
-static ESValue compareValues(ESContext *c, ESObject *thisObj, ESObject *fn, const ESValue &t, const ESValue &u)
+// Above 0 (or NaN) when pair[0] goes after pair[1]; the pair is where the comparison function's
+// arguments are read from.
+static double compareValues(ESContext *c, ESObject *thisObj, ESObject *fn, const ESValue *pair)
 {
+    const ESValue &t = pair[0], &u = pair[1];
     if (!fn) {
         // Objects convert through script code, which may change the other value's text.
         if (!t.isObject() && !u.isObject()) {
             char16_t roomA[EsIntegerTextMax], roomB[EsIntegerTextMax];
             QString heldA, heldB;
             const QStringView a = orderText(c, t, roomA, heldA), b = orderText(c, u, roomB, heldB);
-            return ESValue::fromNumber(a < b ? -1 : (a > b ? 1 : 0));
+            return a < b ? -1 : (a > b ? 1 : 0);
         }
         const QString a = c->toString(t);
         const QString b = c->toString(u);
-        return ESValue::fromNumber(a < b ? -1 : (a > b ? 1 : 0));
+        return a < b ? -1 : (a > b ? 1 : 0);
     }
-    ESValue args[2] = {t, u};
     ESValue r;
-    c->call(fn, thisObj, 2, args, r);
-    if (!r.isNumber())
-        r = ESValue::fromNumber(c->toNumber(r));
-    return r;
+    c->call(fn, thisObj, 2, pair, r);
+    return r.isNumber() ? r.number : c->toNumber(r);
 }
 
 static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
@@ -175,21 +175,23 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
     }
     const int64_t n = c->toUint32(c->get(o, ESAtom::length));
     uint64_t steps = 0;
+    ESValue pair[2];
+    ESValue &t = pair[0], &u = pair[1];
     for (int64_t gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
         for (int64_t i = n - gap - 1; i >= 0; --i) {
-            ESValue t = c->getIndex(o, uint32_t(i));
+            t = c->getIndex(o, uint32_t(i));
             int64_t k = i;
             int64_t last = -1;
             for (int64_t j = i + gap; j < n; j += gap) {
                 pollStop(c, ++steps);
-                ESValue u = c->getIndex(o, uint32_t(j));
+                u = c->getIndex(o, uint32_t(j));
                 if (t.isUndefined()) {
                     if (u.isUndefined())
                         break;
                 } else {
                     if (u.isUndefined())
                         break;
-                    const double r = compareValues(c, o, fn, t, u).number;
+                    const double r = compareValues(c, o, fn, pair);
                     if (!(r > 0) && !isNaNBits(r))
                         break;
                 }

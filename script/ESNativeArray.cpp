@@ -1,5 +1,9 @@
 #include "script/ESContext.h"
 #include "script/ESNatives.h"
+#include "script/ESNumberText.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 // The canonical decimal text of an integer from 0 to 2147483646, or -1.
@@ -94,31 +98,71 @@ void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &
 QString ESNativeArray::joinElements(ESContext *c, ESObject *o, const QString &separator)
 {
     const uint32_t n = c->toUint32(c->get(o, ESAtom::length));
+    // Written into a buffer that doubles as it fills: the digits of a number go straight in.
     QString out;
+    qsizetype used = 0;
+    const auto room = [&out, &used](qsizetype more) {
+        if (used + more > out.size())
+            out.resize(std::max(used + more, 2 * out.size() + 16));
+        return reinterpret_cast<char16_t *>(out.data()) + used;
+    };
+    const auto put = [&room, &used](QStringView text) {
+        std::memcpy(room(text.size()), text.utf16(), size_t(text.size()) * sizeof(char16_t));
+        used += text.size();
+    };
     for (uint32_t i = 0; i < n; ++i) {
         pollStop(c, i);
         if (i > 0)
-            out += separator;
+            put(separator);
         const ESValue v = c->getIndex(o, i);
-        if (!v.isNull())
-            out += c->toString(v);
+        if (v.isNumber()) {
+            if (const int length = esIntegerText(v.number, room(EsIntegerTextMax))) {
+                used += length;
+                continue;
+            }
+        }
+        if (v.isString())
+            put(v.view());
+        else if (!v.isNull())
+            put(c->toString(v));
     }
+    out.truncate(used);
     return out;
 }
 
-static ESValue compareValues(ESContext *c, ESObject *thisObj, ESObject *fn, const ESValue &t, const ESValue &u)
+// The text of a value that is no object, for the default order: a string's characters where they
+// are, an integer's digits in the room given, anything else converted into held.
+static QStringView orderText(ESContext *c, const ESValue &v, char16_t *room, QString &held)
 {
+    if (v.isString())
+        return v.view();
+    if (v.isNumber())
+        if (const int length = esIntegerText(v.number, room))
+            return QStringView(room, length);
+    held = c->toString(v);
+    return held;
+}
+
+// Above 0 (or NaN) when pair[0] goes after pair[1]; the pair is where the comparison function's
+// arguments are read from.
+static double compareValues(ESContext *c, ESObject *thisObj, ESObject *fn, const ESValue *pair)
+{
+    const ESValue &t = pair[0], &u = pair[1];
     if (!fn) {
+        // Objects convert through script code, which may change the other value's text.
+        if (!t.isObject() && !u.isObject()) {
+            char16_t roomA[EsIntegerTextMax], roomB[EsIntegerTextMax];
+            QString heldA, heldB;
+            const QStringView a = orderText(c, t, roomA, heldA), b = orderText(c, u, roomB, heldB);
+            return a < b ? -1 : (a > b ? 1 : 0);
+        }
         const QString a = c->toString(t);
         const QString b = c->toString(u);
-        return ESValue::fromNumber(a < b ? -1 : (a > b ? 1 : 0));
+        return a < b ? -1 : (a > b ? 1 : 0);
     }
-    ESValue args[2] = {t, u};
     ESValue r;
-    c->call(fn, thisObj, 2, args, r);
-    if (!r.isNumber())
-        r = ESValue::fromNumber(c->toNumber(r));
-    return r;
+    c->call(fn, thisObj, 2, pair, r);
+    return r.isNumber() ? r.number : c->toNumber(r);
 }
 
 static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
@@ -131,21 +175,23 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
     }
     const int64_t n = c->toUint32(c->get(o, ESAtom::length));
     uint64_t steps = 0;
+    ESValue pair[2];
+    ESValue &t = pair[0], &u = pair[1];
     for (int64_t gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
         for (int64_t i = n - gap - 1; i >= 0; --i) {
-            ESValue t = c->getIndex(o, uint32_t(i));
+            t = c->getIndex(o, uint32_t(i));
             int64_t k = i;
             int64_t last = -1;
             for (int64_t j = i + gap; j < n; j += gap) {
                 pollStop(c, ++steps);
-                ESValue u = c->getIndex(o, uint32_t(j));
+                u = c->getIndex(o, uint32_t(j));
                 if (t.isUndefined()) {
                     if (u.isUndefined())
                         break;
                 } else {
                     if (u.isUndefined())
                         break;
-                    const double r = compareValues(c, o, fn, t, u).number;
+                    const double r = compareValues(c, o, fn, pair);
                     if (!(r > 0) && !isNaNBits(r))
                         break;
                 }
@@ -269,8 +315,13 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         for (int64_t k = a; k < b; ++k, ++m) {
             pollStop(c, uint64_t(k));
             ESAtom *name = ESAtom::fromUint(uint32_t(k));
-            if (thisObj->hasProperty(name))
+            // An array reads its elements with the base read: the entry found is the value.
+            if (thisObj->klass == c->arrayClass) {
+                if (const ESProperty *p = thisObj->findInChain(name))
+                    c->putIndex(r, m, p->value);
+            } else if (thisObj->hasProperty(name)) {
                 c->putIndex(r, m, c->get(thisObj, name));
+            }
         }
         args[0] = ESValue::fromObject(r);
         return;

@@ -145,16 +145,23 @@ static ESValue splitText(ESContext *c, const QString &s, const ESValue &separato
 
 void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n, ESValue *args)
 {
+    // String.fromCharCode of one code, the usual way to make a character, without the frame that
+    // the other methods need.
+    if (callee->methodId == 1 && n == 1) {
+        args[0] = ESValue::fromAtom(ESAtom::fromCharacter(QChar(c->toUint16(args[0]))));
+        return;
+    }
+    callMethod(c, callee, thisObj, n, args);
+}
+
+void ESNativeString::callMethod(ESContext *c, ESObject *callee, ESObject *thisObj, int n, ESValue *args)
+{
     const int id = callee->methodId;
     switch (id) {
     case 0:
         args[0] = c->newString(c->toString(args[0]));
         return;
     case 1: {
-        if (n == 1) {
-            args[0] = ESValue::fromAtom(ESAtom::fromCharacter(QChar(c->toUint16(args[0]))));
-            return;
-        }
         QString s;
         s.reserve(n);
         for (int i = 0; i < n; ++i)

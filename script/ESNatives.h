@@ -62,6 +62,9 @@ public:
     void put(ESContext *, ESObject *, ESAtom *, const ESValue &) override;
     void call(ESContext *, ESObject *, ESObject *, int, ESValue *) override;
     ESObject *construct(ESContext *, ESObject *, int, ESValue *) override;
+
+private:
+    static void callMethod(ESContext *, ESObject *, ESObject *, int, ESValue *);
 };
 
 class ESNativeArray : public ESClass

@@ -14,8 +14,36 @@ QString esFormatGeneral(double value, int precision)
     return QString::fromStdString(formatDouble(value, format.c_str()));
 }
 
+int esIntegerText(double x, char16_t *out)
+{
+    // Within the range the conversion is exact just for integral values.
+    if (!(x > -9223372036854775808.0 && x < 9223372036854775808.0))
+        return 0;
+    const int64_t n = int64_t(x);
+    if (double(n) != x)
+        return 0;
+    uint64_t magnitude = n < 0 ? 0 - uint64_t(n) : uint64_t(n);
+    int length = n < 0;
+    out[0] = u'-';
+    int digits = 1;
+    for (uint64_t rest = magnitude / 10; rest != 0; rest /= 10)
+        ++digits;
+    length += digits;
+    char16_t *p = out + length;
+    do {
+        *--p = char16_t('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return length;
+}
+
 QString esNumberToString(double x, int radix)
 {
+    if (radix == 10 || radix < 2 || radix > 36) {
+        char16_t text[EsIntegerTextMax];
+        if (const int length = esIntegerText(x, text))
+            return QString(reinterpret_cast<const QChar *>(text), length);
+    }
     if (isNaNBits(x))
         return QStringLiteral("NaN");
     if (x == 0)

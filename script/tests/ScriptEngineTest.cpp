@@ -114,6 +114,12 @@ TEST_F(Engine, ConversionTable)
         {"1 < NaN", "undefined"}, {"NaN > 1", "undefined"}, {"null == undefined", "true"}, {"null == 0", "false"},
         {"'1' == 1", "true"}, {"true == 1", "true"}, {"NaN == NaN", "false"}, {"typeof null", "object"},
         {"typeof print", "function"}, {"typeof Host", "object"}, {"1e21", "1e+21"}, {"1.5e-7", "1.5e-07"},
+        // integers to the edge of 64 bits, alone and joined
+        {"String(-9223372036854774784) + ' ' + (999999999999999999 + '')", "-9223372036854774784 1000000000000000000"},
+        {"[0, -0, 9, -10, 9223372036854774784, -9223372036854775808, 1e19].toString()",
+         "0,0,9,-10,9223372036854774784,-9223372036854775808,1e+19"},
+        {"[1, 'ab', null, undefined, 2.5, [3, [4, 5]], -1e21, {toString: function () { return 'o'; }}].toString()",
+         "1,ab,,undefined,2.5,3,4,5,-1e+21,o"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
@@ -541,6 +547,15 @@ TEST_F(Engine, ReadsAndWritesInPlaceKeepTheRulesOfTheGeneralWay)
         {"var a = [1, 2]; delete a[1]; a.foo = 3; a.push(4); [a.length, a[1], a[2], a.foo]", "3,undefined,4,3"},
         {"var b = []; b[3] = 'x'; b.push('y'); b[1] = 'z'; [b.length, b[1], b[3], b[4]]", "5,z,x,y"},
         {"var c = [1]; c.length = 5; c.push(2); [c.length, c[5]]", "6,2"},
+        // the default order compares texts read in place, strings sharing a buffer included, and
+        // converts objects in order; slice reads elements of the prototype as well
+        {"[10, 9, 1, 100, 'b', 'a', 'B', '', 2.5, -1, 1e21, null, true].sort().toString()",
+         ",-1,1,10,100,1e+21,2.5,9,B,a,b,,true"},
+        {"var s = 'a'; var t = s + 'b'; var u = t + 'c'; [u, t, s, t + 'a'].sort().toString()", "a,ab,aba,abc"},
+        {"var q = 'x' + 'y'; [q, {toString: function () { q = q + 'zzzz'; return 'a'; }}, 'xz'].sort().toString()",
+         "a,xy,xz"},
+        {"var b = [5, 4, 3, 2, 1]; b[7] = 0; Array.prototype[5] = 'p'; var r = b.slice(1, 7) + '|' + b.slice(-3); "
+         "delete Array.prototype[5]; r", "4,3,2,1,p|p,undefined,0"},
         // the line of the instruction that fails, after arithmetic, slots and jumps on other lines
         {"var a = 1;\nvar b = a + 2;\nb = b * 3;\nb.x.y = 1;", "line 4: can't convert undefined to an object"},
         {"var t = 0;\nfor (var k = 0; k < 3; k++)\n  t += k;\nundefined.p;",

@@ -2,6 +2,7 @@
 
 // BlockEngine's members; included by the final cores' sources only, which instantiate the engine.
 
+#include "target/sim/BlockCompiler.h"
 #include "target/sim/BlockOperations.h"
 #include "target/sim/InstructionSetSimulatorExceptionInterface.h"
 #include "target/sim/InstructionSetSimulatorMemoryInterface.h"
@@ -43,6 +44,46 @@ template <class Core> void BlockEngine<Core>::flush()
             b->generation = 0;
             b->follows[0] = b->follows[1] = nowhere();
         }
+}
+
+template <class Core> void BlockEngine<Core>::setHostCode(bool on)
+{
+    m_hostCodeOn = on && HostCodeMemory::supported;
+    forgetHostCode();
+}
+
+template <class Core> void BlockEngine<Core>::forgetHostCode()
+{
+    for (std::unique_ptr<Block<Core>> &b : m_slots)
+        if (b && b->count) {
+            b->entry = b->ops[0].run;
+            b->heat = 0;
+        }
+    m_hostCode.clear();
+}
+
+template <class Core> void BlockEngine<Core>::warm(Block<Core> &b)
+{
+    if (!m_hostCodeOn) {
+        b.heat = settledHeat;
+        return;
+    }
+    if (++b.heat < hostCodeAfter)
+        return;
+    b.heat = settledHeat;
+    if (!BlockCompiler<Core>::assemble(*this, b, m_emitter))
+        return;
+    void *code = m_hostCode.place(m_emitter.bytes().data(), m_emitter.size());
+    if (!code && m_hostCode.used()) {
+        // Full: every block back to its ops, and this one the first in the emptied memory.
+        forgetHostCode();
+        b.heat = settledHeat;
+        code = m_hostCode.place(m_emitter.bytes().data(), m_emitter.size());
+    }
+    if (!code)
+        return;
+    b.entry = reinterpret_cast<typename Op::Handler>(code);
+    ++m_hostCodeBlocks;
 }
 
 template <class Core> void BlockEngine<Core>::prepare()
@@ -140,8 +181,10 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
         for (;;) {
             m_block = b;
             m_before = before;
+            if (b->heat != settledHeat) [[unlikely]]
+                warm(*b);
             try {
-                end = b->ops[0].run(*this, b->ops, w);
+                end = b->entry(*this, b->ops, w);
             } catch (const MemoryError &) {
                 end = m_current;
                 fault = 1;
@@ -304,6 +347,8 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     b.count = 0;
     b.bytes = 0;
     b.follows[0] = b.follows[1] = nowhere();
+    b.entry = nullptr;
+    b.heat = 0;
     ARMPrefetchSimulator::FetchWindow window;
     if (!c.m_targetMemory.findFetchWindow(pc, window))
         return;
@@ -407,6 +452,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     last = Op{};
     last.run = &Ops::end;
     last.address = a;
+    b.entry = b.ops[0].run;
     b.bytes = high - pc;
     b.code = bytes + (pc - window.base);
     std::memcpy(b.copy, b.code, b.bytes);

@@ -32,8 +32,9 @@ public:
     using Offset = typename Ops::Offset;
 
     // The host code of b from its first op on, into a; false where there is none (its first op is not
-    // one the generator makes, the board's byte order is not the host's).
-    static bool assemble(Engine &eng, const Block<Core> &blk, x64::Emitter &as)
+    // one the generator makes, the board's byte order is not the host's). chainedAt: where the code of
+    // another block goes on into it, the flags in their registers.
+    static bool assemble(Engine &eng, const Block<Core> &blk, x64::Emitter &as, std::size_t &chainedAt)
     {
         if constexpr (!HostCodeMemory::supported) {
             return false;
@@ -41,7 +42,10 @@ public:
             if (eng.m_swap || !blk.count)
                 return false;
             BlockCompiler c(eng, blk, as);
-            return c.run();
+            if (!c.run())
+                return false;
+            chainedAt = c.m_chainedAt;
+            return true;
         }
     }
 
@@ -509,6 +513,7 @@ private:
         as.mov(nz, Mem{x64::rdi, engineOffset(&eng.m_nz)});
         as.mov(carry, Mem{x64::rdi, engineOffset(&eng.m_carry)});
         as.mov(overflow, Mem{x64::rdi, engineOffset(&eng.m_overflow)});
+        m_chainedAt = as.size();
         for (const Unit &u : m_units) {
             m_unit = &u;
             m_bailLabel = x64::Label{};
@@ -547,7 +552,88 @@ private:
     void leaveTo(unsigned j, std::uint32_t pc)
     {
         as.mov(word(pcWord), pc);
+        goOn(j, pc, false);
         leave(j);
+    }
+    // The engine's chain loop for an exit at op j to pc (dynamic: the PC and the state as the record
+    // has them), where nothing stops it: this block's run into the trace's log and the counts, and on
+    // into the host code of the block that followed it last from there. Anything the loop would do
+    // otherwise (a block to find or to link, a run to note first, the log full, the budget reached, a
+    // stop request) falls through to the exit.
+    void goOn(unsigned j, std::uint32_t pc = 0, bool dynamic = true)
+    {
+        using namespace x64;
+        const Reg en = rdi, next = rcx;
+        const Label no = as.label(), found = as.label();
+        auto at = [this](Reg base, const void *object, const void *field) {
+            return Mem{base, std::int32_t(static_cast<const char *>(field) - static_cast<const char *>(object))};
+        };
+        const Block<Core> &nb = blk;   // the field offsets of any block
+        as.mov64(en, reinterpret_cast<std::uint64_t>(&eng));
+        as.cmp8(at(en, &eng, &eng.m_chaining), 0);
+        as.jcc(x64::e, no);
+        as.mov64(rsi, reinterpret_cast<std::uint64_t>(&blk));
+        as.cmp8(at(rsi, &blk, &blk.dirty), 0);
+        as.jcc(x64::e, no);
+        as.alu(x64::cmp, at(en, &eng, &eng.m_logged), Engine::logSize);
+        as.jcc(ae, no);
+        auto samePc = [&] {
+            if (dynamic)
+                as.alu(x64::cmp, rax, at(next, &nb, &nb.address));
+            else
+                as.alu(x64::cmp, at(next, &nb, &nb.address), pc);
+        };
+        if (dynamic)
+            as.mov(rax, word(pcWord));
+        as.mov64(next, at(rsi, &blk, &blk.follows[0]));
+        samePc();
+        as.jcc(x64::e, found);
+        as.mov64(next, at(rsi, &blk, &blk.follows[1]));
+        samePc();
+        as.jcc(ne, no);
+        as.bind(found);
+        as.mov64(r11, at(next, &nb, &nb.generation));
+        as.alu64(x64::cmp, r11, at(en, &eng, &eng.m_chainGeneration));
+        as.jcc(ne, no);
+        if constexpr (!Core::cortexM) {
+            if (dynamic) {
+                as.mov(rax, word(psrWord));
+                as.alu(andOp, rax, 0x3Fu);
+                as.alu(x64::cmp, rax, at(next, &nb, &nb.state));
+            } else {
+                as.alu(x64::cmp, at(next, &nb, &nb.state), blk.state);
+            }
+            as.jcc(ne, no);
+        }
+        as.cmp8(at(next, &nb, &nb.heat), Engine::settledHeat);
+        as.jcc(ne, no);
+        as.alu64(x64::cmp, at(next, &nb, &nb.chained), 0);
+        as.jcc(x64::e, no);
+        as.mov64(rax, reinterpret_cast<std::uint64_t>(eng.m_core.runControl().stopRequestFlag()));
+        as.cmp8(Mem{rax, 0}, 0);
+        as.jcc(ne, no);
+        // the steps so far and the next block's within the budget
+        as.mov(rax, at(en, &eng, &eng.m_before));
+        as.alu(x64::add, rax, j);
+        as.mov(r11, at(next, &nb, &nb.count));
+        as.alu(x64::add, r11, rax);
+        as.alu(x64::cmp, r11, at(en, &eng, &eng.m_budget));
+        as.jcc(x64::a, no);
+        // Gone on: as the loop does after a block and before the next one.
+        as.mov(at(en, &eng, &eng.m_before), rax);
+        as.mov(rax, at(en, &eng, &eng.m_logged));
+        as.shift64(shl, rax, 4);
+        static_assert(sizeof(typename Engine::Ran) == 16, "a log entry is 16 bytes");
+        as.lea64(rax, Mem{en, at(en, &eng, &eng.m_log[0]).disp, rax, 1});
+        as.mov64(r11, reinterpret_cast<std::uint64_t>(&blk));
+        as.mov64(Mem{rax, 0}, r11);
+        as.mov(Mem{rax, 8}, j);
+        as.alu(x64::add, at(en, &eng, &eng.m_logged), 1u);
+        as.mov64(rax, reinterpret_cast<std::uint64_t>(&blk.exits[j - 1]));
+        as.alu(x64::add, Mem{rax, 0}, 1u);
+        as.mov64(at(en, &eng, &eng.m_block), next);
+        as.jmp(at(next, &nb, &nb.chained));
+        as.bind(no);
     }
     // The unit's op to its handler, nothing of it done.
     x64::Label bail()
@@ -1073,6 +1159,7 @@ private:
                 as.mov(word(op.d), op.next() | (what.number == 2 ? 1u : 0u));
             as.alu(andOp, rax, ~1u);
             as.mov(word(pcWord), rax);
+            goOn(u.k + 1);
             leave(u.k + 1);
             return;
         case Kind::CompareBranch: {
@@ -1210,6 +1297,7 @@ private:
             as.alu(andOp, rsi, ~1u);
         }
         as.mov(word(pcWord), rsi);
+        goOn(j);
         leave(j);
     }
 
@@ -1355,6 +1443,7 @@ private:
                 as.alu(andOp, rsi, (blk.state & 0x20) ? ~1u : ~3u);
             }
             as.mov(word(pcWord), rsi);
+            goOn(k + 1);
             leave(k + 1);
         }
     }
@@ -1367,4 +1456,5 @@ private:
     const Unit *m_unit = nullptr;
     x64::Label m_bailLabel;
     x64::Label m_exit, m_bail;
+    std::size_t m_chainedAt = 0;
 };

@@ -47,8 +47,10 @@ template <class Core> struct alignas(64) Block
     bool openIfThen = false;             // it ends inside an if-then block (nothing follows it directly)
     std::uint8_t heat = 0;               // its runs until host code is made for it (BlockEngine::warm)
     Block *follows[2] = {};              // the blocks that ran after it last (BlockEngine::nowhere: none)
-    // What runs it: its host code, or its first op.
+    // What runs it: its host code, or its first op; and where another block's host code goes on
+    // into its host code (null: it has none).
     typename BlockOp<Core>::Handler entry = nullptr;
+    const void *chained = nullptr;
     std::uint32_t exits[maxOps] = {};    // runs that ended after op i, not yet counted
     alignas(32) BlockOp<Core> ops[maxOps + 1];   // the last one ends the block
     std::uint32_t itBits[maxOps] = {};   // in an if-then block: the CPSR's IT bits once op i is under way
@@ -163,6 +165,13 @@ private:
     unsigned m_filterVersion = ~0u;
     bool m_swap = false;   // the board's byte order is not the host's (blocks are decoded in it)
     std::uint64_t m_steps = 0;
+
+    // Of the chain of blocks under way, for host code that goes on to the next block itself: only
+    // while the trace takes its keys later and the counts are on (m_chaining), up to the budget of
+    // steps, into blocks checked at the code generation the chain began with.
+    bool m_chaining = false;
+    std::uint32_t m_budget = 0;
+    std::uint64_t m_chainGeneration = 0;
 
     bool m_hostCodeOn = HostCodeMemory::supported;
     HostCodeMemory m_hostCode;

@@ -57,6 +57,7 @@ template <class Core> void BlockEngine<Core>::forgetHostCode()
     for (std::unique_ptr<Block<Core>> &b : m_slots)
         if (b && b->count) {
             b->entry = b->ops[0].run;
+            b->chained = nullptr;
             b->heat = 0;
         }
     m_hostCode.clear();
@@ -71,7 +72,8 @@ template <class Core> void BlockEngine<Core>::warm(Block<Core> &b)
     if (++b.heat < hostCodeAfter)
         return;
     b.heat = settledHeat;
-    if (!BlockCompiler<Core>::assemble(*this, b, m_emitter))
+    std::size_t chainedAt = 0;
+    if (!BlockCompiler<Core>::assemble(*this, b, m_emitter, chainedAt))
         return;
     void *code = m_hostCode.place(m_emitter.bytes().data(), m_emitter.size());
     if (!code && m_hostCode.used()) {
@@ -83,6 +85,7 @@ template <class Core> void BlockEngine<Core>::warm(Block<Core> &b)
     if (!code)
         return;
     b.entry = reinterpret_cast<typename Op::Handler>(code);
+    b.chained = static_cast<const std::uint8_t *>(code) + chainedAt;
     ++m_hostCodeBlocks;
 }
 
@@ -175,6 +178,9 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     const Op *end = nullptr;  // where the last block ended
     int fault = 0;            // 1 a refused access, 2 an exception entered by an instruction
     unpackFlags(w);
+    m_chaining = logging && counting;
+    m_budget = budget;
+    m_chainGeneration = generation;
     // The loop for each way of keeping the trace and the counts, so that each block run asks none.
     auto chain = [&](auto logging, auto limited, auto counting) {
         std::uint32_t before = 0;   // m_before, kept here between the blocks
@@ -192,6 +198,9 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
                 end = m_current;
                 fault = 2;
             }
+            // Host code may have gone on through the blocks after it: the last one ran.
+            b = m_block;
+            before = m_before;
             if (const unsigned done = unsigned(end - b->ops)) {
                 if constexpr (decltype(logging)::value) {
                     if (m_logged == logSize)
@@ -348,6 +357,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     b.bytes = 0;
     b.follows[0] = b.follows[1] = nowhere();
     b.entry = nullptr;
+    b.chained = nullptr;
     b.heat = 0;
     ARMPrefetchSimulator::FetchWindow window;
     if (!c.m_targetMemory.findFetchWindow(pc, window))

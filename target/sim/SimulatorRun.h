@@ -145,6 +145,8 @@ public:
     // Safe from any thread and from a signal handler: the run ends before its next step.
     void requestStop() noexcept { m_stopRequest.store(true, std::memory_order_relaxed); }
     bool stopRequested() const noexcept { return m_stopRequest.load(std::memory_order_relaxed); }
+    // The request's flag, for host code that reads it as a byte.
+    const std::atomic<bool> *stopRequestFlag() const noexcept { return &m_stopRequest; }
 
     void setHooks(SimulatorHooks *hooks) { m_hooks = hooks; }
     SimulatorHooks *hooks() const { return m_hooks; }

@@ -91,6 +91,7 @@ public:
     }
     void mov64(Reg d, Mem m) { rm(0x8B, d, m, true); }
     void mov64(Reg d, Reg s) { rr(0x89, s, d, true); }
+    void mov64(Mem m, Reg s) { rm(0x89, s, m, true); }
     void mov8(Mem m, Reg s) { rm(0x88, s, m, false, true); }
     void mov16(Mem m, Reg s)
     {
@@ -108,6 +109,7 @@ public:
     // movsxd d64, s32
     void movsxd(Reg d, Reg s) { rr(0x63, d, s, true); }
     void lea(Reg d, Mem m) { rm(0x8D, d, m, false); }
+    void lea64(Reg d, Mem m) { rm(0x8D, d, m, true); }
 
     // --- Arithmetic ----------------------------------------------------------------------------------
     void alu(Alu op, Reg d, Reg s) { rr(std::uint8_t(op << 3 | 1), s, d, false); }
@@ -134,6 +136,18 @@ public:
             rm(0x81, Reg(op), m, false);
             dword(imm);
         }
+    }
+    void alu64(Alu op, Reg d, Mem m) { rm(std::uint8_t(op << 3 | 3), d, m, true); }
+    void alu64(Alu op, Mem m, std::int8_t imm)
+    {
+        rm(0x83, Reg(op), m, true);
+        byte(std::uint8_t(imm));
+    }
+    // cmp byte [m], imm
+    void cmp8(Mem m, std::uint8_t imm)
+    {
+        rm(0x80, Reg(7), m, false);
+        byte(imm);
     }
     void test(Reg a, Reg b) { rr(0x85, b, a, false); }
     void test(Reg a, std::uint32_t imm)

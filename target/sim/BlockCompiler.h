@@ -296,8 +296,8 @@ private:
     static bool hostCondition(Flags f, unsigned cond, x64::Cond &out)
     {
         using namespace x64;
-        static constexpr x64::Cond sub[14] = {e, ne, ae, x64::b, s, ns, o, no, x64::a, be, ge, l, g, le};
-        static constexpr x64::Cond addition[14] = {e, ne, x64::b, ae, s, ns, o, no, e, e, ge, l, g, le};
+        static constexpr x64::Cond sub[14] = {e, ne, ae, x64::b, s, ns, o, no, x64::a, be, ge, l, x64::g, le};
+        static constexpr x64::Cond addition[14] = {e, ne, x64::b, ae, s, ns, o, no, e, e, ge, l, x64::g, le};
         if (cond >= 14)
             return false;
         if (f == Flags::Sub) {
@@ -496,6 +496,77 @@ private:
 
     static constexpr Reg w = x64::rdx, nz = x64::r8, carry = x64::r9, overflow = x64::r10;
     static Mem word(unsigned i) { return Mem{w, std::int32_t(4 * i)}; }
+
+    // A guest register's place while the block runs: a host register of its own (kept in callee-saved
+    // registers, the record's word written back wherever the block leaves), or the record's word.
+    struct Guest
+    {
+        Reg reg;
+        Mem mem;
+        bool inRegister() const { return reg != x64::noReg; }
+    };
+    Guest home(unsigned i) const { return {i < homeCount ? m_home[i] : x64::noReg, word(i)}; }
+    struct GuestMoves
+    {
+        x64::Emitter &as;
+        void mov(Reg d, Guest s) { s.inRegister() ? as.mov(d, s.reg) : as.mov(d, s.mem); }
+        void mov(Guest d, Reg s) { d.inRegister() ? as.mov(d.reg, s) : as.mov(d.mem, s); }
+        void mov(Guest d, std::uint32_t imm) { d.inRegister() ? as.mov(d.reg, imm) : as.mov(d.mem, imm); }
+        void alu(x64::Alu op, Reg d, Guest s) { s.inRegister() ? as.alu(op, d, s.reg) : as.alu(op, d, s.mem); }
+        void alu(x64::Alu op, Guest d, std::uint32_t imm) { d.inRegister() ? as.alu(op, d.reg, imm) : as.alu(op, d.mem, imm); }
+        void imul(Reg d, Guest s) { s.inRegister() ? as.imul(d, s.reg) : as.imul(d, s.mem); }
+        void movzx8(Reg d, Guest s) { s.inRegister() ? as.movzx8(d, s.reg) : as.movzx8(d, s.mem); }
+        void movzx16(Reg d, Guest s) { s.inRegister() ? as.movzx16(d, s.reg) : as.movzx16(d, s.mem); }
+    };
+    static constexpr unsigned homeCount = 64;
+    static constexpr Reg homes[] = {x64::rbx, x64::rbp, x64::r12, x64::r13, x64::r14, x64::r15};
+
+    // The guest registers the block uses most, in host registers of their own.
+    void chooseHomes()
+    {
+        unsigned uses[homeCount] = {};
+        auto use = [&](unsigned i) {
+            if (i < homeCount && i != pcWord && i != psrWord)
+                ++uses[i];
+        };
+        for (const Unit &u : m_units) {
+            if (!u.covered)
+                break;
+            for (unsigned k = u.k; k < u.k + u.length; ++k) {
+                const Op &op = blk.ops[k];
+                const What &what = (u.outer.kind == Kind::Conditional || u.outer.kind == Kind::InIfThen) ? u.body : u.outer;
+                use(op.d);
+                use(op.n);
+                use(op.m);
+                use(op.s);
+                if (what.kind == Kind::Multiple)
+                    for (std::uint32_t rest = op.imm & 0x7FFF; rest; rest &= rest - 1)
+                        use(blk.map[__builtin_ctz(rest)]);
+            }
+        }
+        for (Reg &r : m_home)
+            r = x64::noReg;
+        for (const Reg r : homes) {
+            unsigned best = homeCount;
+            for (unsigned i = 0; i < homeCount; ++i)
+                if (m_home[i] == x64::noReg && uses[i] >= 3 && (best == homeCount || uses[i] > uses[best]))
+                    best = i;
+            if (best == homeCount)
+                break;
+            m_home[best] = r;
+            m_kept.push_back(best);
+        }
+    }
+    // The guest registers kept in host registers back into the record, and the if-then bits it,
+    // the ops would have there (the record's are 0 while the block runs: it starts outside an if-then
+    // block, and they are written only where it leaves).
+    void writeBack(std::uint32_t it)
+    {
+        for (const unsigned i : m_kept)
+            as.mov(word(i), m_home[i]);
+        if (it)
+            as.alu(x64::orOp, word(psrWord), it);
+    }
     std::uint64_t opAddress(unsigned k) const { return reinterpret_cast<std::uint64_t>(&blk.ops[k]); }
     std::int32_t engineOffset(const void *field) const
     {
@@ -507,13 +578,20 @@ private:
         as.clear();
         if (!plan())
             return false;
+        chooseHomes();
         m_exit = as.label();
         m_bail = as.label();
+        // Every block keeps the same callee-saved registers, so that one that another went on into
+        // leaves through the same epilogue.
+        for (const Reg r : homes)
+            as.push(r);
         // The flags as the engine keeps them (rdi: the engine).
         as.mov(nz, Mem{x64::rdi, engineOffset(&eng.m_nz)});
         as.mov(carry, Mem{x64::rdi, engineOffset(&eng.m_carry)});
         as.mov(overflow, Mem{x64::rdi, engineOffset(&eng.m_overflow)});
         m_chainedAt = as.size();
+        for (const unsigned i : m_kept)
+            as.mov(m_home[i], word(i));
         for (const Unit &u : m_units) {
             m_unit = &u;
             m_bailLabel = x64::Label{};
@@ -525,13 +603,20 @@ private:
         as.bind(m_exit);
         as.mov64(x64::rdi, reinterpret_cast<std::uint64_t>(&eng));
         storeFlags();
+        popHomes();
         as.ret();
         // Handing op rsi to its handler, as the engine would call it.
         as.bind(m_bail);
         as.mov64(x64::rdi, reinterpret_cast<std::uint64_t>(&eng));
         storeFlags();
+        popHomes();
         as.jmp(Mem{x64::rsi, 0});
         return as.resolve();
+    }
+    void popHomes()
+    {
+        for (std::size_t i = sizeof homes / sizeof homes[0]; i-- > 0;)
+            as.pop(homes[i]);
     }
     void storeFlags()
     {
@@ -549,9 +634,10 @@ private:
         as.mov64(x64::rax, opAddress(j));
         as.jmp(m_exit);
     }
-    void leaveTo(unsigned j, std::uint32_t pc)
+    void leaveTo(unsigned j, std::uint32_t pc, std::uint32_t it)
     {
         as.mov(word(pcWord), pc);
+        writeBack(it);
         goOn(j, pc, false);
         leave(j);
     }
@@ -642,8 +728,10 @@ private:
             m_bailLabel = as.label();
             const x64::Label l = m_bailLabel;
             const std::uint64_t op = opAddress(m_unit->k);
-            cold([this, l, op] {
+            const std::uint32_t it = m_itBefore;
+            cold([this, l, op, it] {
                 as.bind(l);
+                writeBack(it);
                 as.mov64(x64::rsi, op);
                 as.jmp(m_bail);
             });
@@ -716,17 +804,15 @@ private:
         as.shift(x64::shr, x64::rax, 31);
         as.alu(x64::cmp, x64::rax, overflow);
     }
-    void moveIfThen(unsigned k)
-    {
-        as.alu(x64::andOp, word(psrWord), Core::psrBits & 0xF9FF03FFu);
-        if (const std::uint32_t bits = blk.itBits[k])
-            as.alu(x64::orOp, word(psrWord), bits);
-    }
+    // The if-then bits once op k is under way (written where the block leaves).
+    void moveIfThen(unsigned k) { m_it = blk.itBits[k]; }
 
     void emitUnit(const Unit &u)
     {
         const Op &op = blk.ops[u.k];
+        m_itBefore = m_it;
         if (!u.covered) {
+            writeBack(m_it);
             as.mov64(x64::rsi, opAddress(u.k));
             as.jmp(m_bail);
             return;
@@ -765,9 +851,9 @@ private:
                 jumpUnless(u.outer.cond, out);
                 const std::uint32_t pc = op.next();
                 const unsigned j = u.k + 1;
-                cold([this, out, pc, j] {
+                cold([this, out, pc, j, it = m_it] {
                     as.bind(out);
-                    leaveTo(j, pc);
+                    leaveTo(j, pc, it);
                 });
             }
             return;
@@ -800,9 +886,9 @@ private:
                 jumpWhen(u.pairCond, out);
             else
                 jumpUnless(u.pairCond, out);
-            cold([this, out, pc, j] {
+            cold([this, out, pc, j, it = m_it] {
                 as.bind(out);
-                leaveTo(j, pc);
+                leaveTo(j, pc, it);
             });
             return;
         }
@@ -814,17 +900,19 @@ private:
         // Where it leaves: the flags not made yet, from the host's, which nothing has changed since.
         const unsigned rest = u.kills & ~made;
         const bool subtract = hostFlagsOf(w.o) == Flags::Sub;
+        const Reg result = m_result;
+        const std::uint32_t it = m_it;
         cold([=] {
             as.bind(out);
             if (rest & NZ)
-                as.mov(nz, x64::rax);
+                as.mov(nz, result);
             if (rest & C)
                 as.setcc(subtract ? x64::ae : x64::b, carry);
             if (rest & V)
                 as.setcc(x64::o, overflow);
             if (link)
-                as.mov(word(linkWord), linkValue);
-            leaveTo(j, pc);
+                g.mov(home(linkWord), linkValue);
+            leaveTo(j, pc, it);
         });
     }
 
@@ -847,15 +935,15 @@ private:
         case Form::Reg:
             return {Operand::Word, op.m};
         case Form::Lsl:
-            as.mov(cx, word(op.m));
+            g.mov(cx, home(op.m));
             immediateShift(0, op.shift, carryOut);
             return {Operand::Ecx, 0};
         case Form::Lsr:
-            as.mov(cx, word(op.m));
+            g.mov(cx, home(op.m));
             immediateShift(1, op.shift, carryOut);
             return {Operand::Ecx, 0};
         case Form::ByImmediate:
-            as.mov(cx, word(op.m));
+            g.mov(cx, home(op.m));
             immediateShift(op.s, op.shift, carryOut);
             return {Operand::Ecx, 0};
         case Form::ByRegister:
@@ -910,8 +998,8 @@ private:
     {
         using namespace x64;
         const Reg cx = rcx, si = rsi;
-        as.mov(si, word(op.m));
-        as.movzx8(cx, word(op.s));
+        g.mov(si, home(op.m));
+        g.movzx8(cx, home(op.s));
         const Label done = as.label();
         as.test(cx, cx);
         as.jcc(e, done);   // by 0: the value and the carry as they are
@@ -968,7 +1056,7 @@ private:
         if (b2.kind == Operand::Imm)
             as.alu(k, d, b2.value);
         else if (b2.kind == Operand::Word)
-            as.alu(k, d, word(b2.value));
+            g.alu(k, d, home(b2.value));
         else
             as.alu(k, d, x64::rcx);
     }
@@ -977,7 +1065,7 @@ private:
         if (b2.kind == Operand::Imm)
             as.mov(d, b2.value);
         else if (b2.kind == Operand::Word)
-            as.mov(d, word(b2.value));
+            g.mov(d, home(b2.value));
         else if (d != x64::rcx)
             as.mov(d, x64::rcx);
     }
@@ -992,39 +1080,44 @@ private:
         S = S || test;
         const bool shifterCarry = S && logical && (need & C || hostFlags) && logicalCarryWrites({Kind::DataProcessing, o, f}, op);
         const Operand b2 = operand(f, op, shifterCarry);
-        const Reg ax = rax, cx = rcx;
+        // The result straight into Rd's host register where it has one and the operand is not Rd.
+        const Guest d = home(op.d);
+        const bool direct = !test && d.inRegister() && o != Dp::Rsb && o != Dp::Rsc
+            && (o == Dp::Mov || o == Dp::Mvn || !(b2.kind == Operand::Word && b2.value == op.d));
+        const Reg r = direct ? d.reg : rax, cx = rcx;
+        m_result = r;
         switch (o) {
-        case Dp::Mov: load(ax, b2); if (S && hostFlags) as.test(ax, ax); break;
-        case Dp::Mvn: load(ax, b2); as.notOp(ax); if (S && hostFlags) as.test(ax, ax); break;
-        case Dp::And: case Dp::Tst: as.mov(ax, word(op.n)); applyTo(andOp, ax, b2); break;
-        case Dp::Eor: case Dp::Teq: as.mov(ax, word(op.n)); applyTo(xorOp, ax, b2); break;
-        case Dp::Orr: as.mov(ax, word(op.n)); applyTo(orOp, ax, b2); break;
-        case Dp::Bic: load(cx, b2); as.notOp(cx); as.mov(ax, word(op.n)); as.alu(andOp, ax, cx); break;
-        case Dp::Orn: load(cx, b2); as.notOp(cx); as.mov(ax, word(op.n)); as.alu(orOp, ax, cx); break;
-        case Dp::Add: case Dp::Cmn: as.mov(ax, word(op.n)); applyTo(x64::add, ax, b2); break;
-        case Dp::Adc: as.mov(ax, word(op.n)); as.bt(carry, 0); applyTo(adc, ax, b2); break;
-        case Dp::Sub: case Dp::Cmp: as.mov(ax, word(op.n)); applyTo(x64::sub, ax, b2); break;
-        case Dp::Sbc: as.mov(ax, word(op.n)); as.alu(x64::cmp, carry, 1u); applyTo(sbb, ax, b2); break;
+        case Dp::Mov: load(r, b2); if (S && hostFlags) as.test(r, r); break;
+        case Dp::Mvn: load(r, b2); as.notOp(r); if (S && hostFlags) as.test(r, r); break;
+        case Dp::And: case Dp::Tst: g.mov(r, home(op.n)); applyTo(andOp, r, b2); break;
+        case Dp::Eor: case Dp::Teq: g.mov(r, home(op.n)); applyTo(xorOp, r, b2); break;
+        case Dp::Orr: g.mov(r, home(op.n)); applyTo(orOp, r, b2); break;
+        case Dp::Bic: load(cx, b2); as.notOp(cx); g.mov(r, home(op.n)); as.alu(andOp, r, cx); break;
+        case Dp::Orn: load(cx, b2); as.notOp(cx); g.mov(r, home(op.n)); as.alu(orOp, r, cx); break;
+        case Dp::Add: case Dp::Cmn: g.mov(r, home(op.n)); applyTo(x64::add, r, b2); break;
+        case Dp::Adc: g.mov(r, home(op.n)); as.bt(carry, 0); applyTo(adc, r, b2); break;
+        case Dp::Sub: case Dp::Cmp: g.mov(r, home(op.n)); applyTo(x64::sub, r, b2); break;
+        case Dp::Sbc: g.mov(r, home(op.n)); as.alu(x64::cmp, carry, 1u); applyTo(sbb, r, b2); break;
         case Dp::Rsb:
             load(cx, b2);
-            as.alu(x64::sub, cx, word(op.n));
-            as.mov(ax, cx);
+            g.alu(x64::sub, cx, home(op.n));
+            as.mov(r, cx);
             break;
         case Dp::Rsc:
             load(cx, b2);
             as.alu(x64::cmp, carry, 1u);
-            as.alu(sbb, cx, word(op.n));
-            as.mov(ax, cx);
+            g.alu(sbb, cx, home(op.n));
+            as.mov(r, cx);
             break;
         }
         // Nothing below changes the host's flags.
-        if (!test)
-            as.mov(word(op.d), ax);
+        if (!test && !direct)
+            g.mov(d, r);
         if (!S)
             return 0;
         unsigned made = 0;
         if (need & NZ) {
-            as.mov(nz, ax);
+            as.mov(nz, r);
             made |= NZ;
         }
         if (logical) {
@@ -1053,42 +1146,42 @@ private:
             dataProcessing(what.o, what.S, what.f, op, need, false);
             return;
         case Kind::Multiply: {
-            as.mov(rax, word(op.m));
-            as.imul(rax, word(op.s));
+            g.mov(rax, home(op.m));
+            g.imul(rax, home(op.s));
             if (what.number == 1) {
-                as.alu(x64::add, rax, word(op.n));
+                g.alu(x64::add, rax, home(op.n));
             } else if (what.number == 2) {
-                as.mov(rcx, word(op.n));
+                g.mov(rcx, home(op.n));
                 as.alu(x64::sub, rcx, rax);
                 as.mov(rax, rcx);
             }
-            as.mov(word(op.d), rax);
+            g.mov(home(op.d), rax);
             if (what.S)
                 as.mov(nz, rax);
             return;
         }
         case Kind::MultiplyLong: {
             if (what.sign) {
-                as.mov(rax, word(op.m));
+                g.mov(rax, home(op.m));
                 as.movsxd(rax, rax);
-                as.mov(rcx, word(op.n));
+                g.mov(rcx, home(op.n));
                 as.movsxd(rcx, rcx);
             } else {
-                as.mov(rax, word(op.m));
-                as.mov(rcx, word(op.n));
+                g.mov(rax, home(op.m));
+                g.mov(rcx, home(op.n));
             }
             as.imul64(rax, rcx);
             if (what.accumulateLong) {
-                as.mov(rcx, word(op.d));
-                as.mov(rsi, word(op.s));
+                g.mov(rcx, home(op.d));
+                g.mov(rsi, home(op.s));
                 as.shift64(shl, rsi, 32);
                 as.alu64(orOp, rcx, rsi);
                 as.alu64(x64::add, rax, rcx);
             }
-            as.mov(word(op.d), rax);
+            g.mov(home(op.d), rax);
             as.mov64(rcx, rax);
             as.shift64(shr, rcx, 32);
-            as.mov(word(op.s), rcx);
+            g.mov(home(op.s), rcx);
             if (what.S) {
                 // N from the high word, Z from both
                 as.mov(rsi, 0u);
@@ -1100,16 +1193,16 @@ private:
             return;
         }
         case Kind::MoveTop:
-            as.movzx16(rax, word(op.d));
+            g.movzx16(rax, home(op.d));
             as.alu(orOp, rax, op.imm << 16);
-            as.mov(word(op.d), rax);
+            g.mov(home(op.d), rax);
             return;
         case Kind::Extend:
             extend(what, op);
             return;
         case Kind::BitField: {
             const unsigned width = op.imm;
-            as.mov(rax, word(op.n));
+            g.mov(rax, home(op.n));
             if (op.shift & 31)
                 as.shift(shr, rax, op.shift & 31);
             if (width < 32) {
@@ -1120,15 +1213,13 @@ private:
                     as.alu(andOp, rax, (1u << width) - 1);
                 }
             }
-            as.mov(word(op.d), rax);
+            g.mov(home(op.d), rax);
             return;
         }
         case Kind::Nothing:
             return;
         case Kind::IfThen:
-            as.alu(andOp, word(psrWord), Core::psrBits);
-            if (op.imm)
-                as.alu(orOp, word(psrWord), op.imm);
+            m_it = op.imm;
             return;
         case Kind::Transfer:
             transfer(what, op, u.k);
@@ -1138,11 +1229,11 @@ private:
             return;
         case Kind::Branch:
             if (what.number)
-                as.mov(word(op.d), op.next() | (what.number == 2 ? 1u : 0u));
-            leaveTo(u.k + 1, op.imm);
+                g.mov(home(op.d), op.next() | (what.number == 2 ? 1u : 0u));
+            leaveTo(u.k + 1, op.imm, m_it);
             return;
         case Kind::Exchange:
-            as.mov(rax, word(op.m));
+            g.mov(rax, home(op.m));
             if constexpr (Core::cortexM) {
                 exceptionReturnBails(rax);
             } else {
@@ -1156,29 +1247,31 @@ private:
                 as.mov(word(psrWord), rcx);
             }
             if (what.number)
-                as.mov(word(op.d), op.next() | (what.number == 2 ? 1u : 0u));
+                g.mov(home(op.d), op.next() | (what.number == 2 ? 1u : 0u));
             as.alu(andOp, rax, ~1u);
             as.mov(word(pcWord), rax);
+            writeBack(m_it);
             goOn(u.k + 1);
             leave(u.k + 1);
             return;
         case Kind::CompareBranch: {
             const Label out = as.label();
-            as.alu(x64::cmp, word(op.n), 0u);
+            g.alu(x64::cmp, home(op.n), 0u);
             as.jcc(what.nonZero ? ne : e, out);
             const std::uint32_t pc = op.imm;
             const unsigned j = u.k + 1;
-            cold([this, out, pc, j] {
+            cold([this, out, pc, j, it = m_it] {
                 as.bind(out);
-                leaveTo(j, pc);
+                leaveTo(j, pc, it);
             });
             return;
         }
         case Kind::End:
-            leaveTo(u.k, op.address);
+            leaveTo(u.k, op.address, m_it);
             return;
         default:
             // not reached: plan() leaves such ops to their handlers
+            writeBack(m_it);
             as.mov64(rsi, opAddress(u.k));
             as.jmp(m_bail);
             return;
@@ -1188,14 +1281,14 @@ private:
     void extend(const What &what, const Op &op)
     {
         using namespace x64;
-        as.mov(rax, word(op.m));
+        g.mov(rax, home(op.m));
         if (op.shift & 31)
             as.shift(ror, rax, op.shift & 31);
         if (what.number == 16)
             what.sign ? as.movsx16(rax, rax) : as.movzx16(rax, rax);
         else
             what.sign ? as.movsx8(rax, rax) : as.movzx8(rax, rax);
-        as.mov(word(op.d), rax);
+        g.mov(home(op.d), rax);
     }
 
     // On the Cortex-M3 a value in r that may return from an exception goes to the handler, which
@@ -1297,6 +1390,7 @@ private:
             as.alu(andOp, rsi, ~1u);
         }
         as.mov(word(pcWord), rsi);
+        writeBack(m_it);
         goOn(j);
         leave(j);
     }
@@ -1312,25 +1406,25 @@ private:
             as.mov(rax, op.imm);
             break;
         case Offset::FromPCAdd:
-            as.mov(rax, word(op.m));
+            g.mov(rax, home(op.m));
             if (op.shift)
                 as.shift(shl, rax, op.shift);
             as.alu(x64::add, rax, op.imm);
             break;
         case Offset::FromPCSubtract:
-            as.mov(rcx, word(op.m));
+            g.mov(rcx, home(op.m));
             if (op.shift)
                 as.shift(shl, rcx, op.shift);
             as.mov(rax, op.imm);
             as.alu(x64::sub, rax, rcx);
             break;
         default: {
-            as.mov(rax, word(op.n));
+            g.mov(rax, home(op.n));
             Reg moved = writeBack ? rdi : rax;
             if (what.offset == Offset::Imm) {
                 as.lea(moved, Mem{rax, std::int32_t(op.imm)});
             } else {
-                as.mov(rcx, word(op.m));
+                g.mov(rcx, home(op.m));
                 if (op.shift)
                     as.shift(shl, rcx, op.shift);
                 if (what.offset == Offset::Add) {
@@ -1359,7 +1453,7 @@ private:
             if constexpr (Core::cortexM)
                 exceptionReturnBails(rsi);
             if (writeBack)
-                as.mov(word(op.n), rdi);
+                g.mov(home(op.n), rdi);
             jumpToLoaded(k + 1);
             return;
         }
@@ -1372,12 +1466,12 @@ private:
             case Item::SignedByte: as.movsx8(rsi, at); break;
             }
             if (writeBack && what.backFirst)
-                as.mov(word(op.n), rdi);
-            as.mov(word(op.d), rsi);
+                g.mov(home(op.n), rdi);
+            g.mov(home(op.d), rsi);
         } else {
             if (writeBack && what.backFirst)
-                as.mov(word(op.n), rdi);
-            as.mov(rsi, word(op.d));
+                g.mov(home(op.n), rdi);
+            g.mov(rsi, home(op.d));
             if (size == 4)
                 as.mov(at, rsi);
             else if (size == 2)
@@ -1386,7 +1480,7 @@ private:
                 as.mov8(at, rsi);
         }
         if (writeBack && !what.backFirst)
-            as.mov(word(op.n), rdi);
+            g.mov(home(op.n), rdi);
     }
 
     void multiple(const What &what, const Op &op, unsigned k)
@@ -1396,7 +1490,7 @@ private:
         const std::uint32_t bytes = 4 * std::uint32_t(__builtin_popcount(list));
         const bool P = op.shift & 1, U = op.shift & 2, W = op.shift & 4;
         const std::int32_t start = U ? (P ? 4 : 0) : (P ? -std::int32_t(bytes) : 4 - std::int32_t(bytes));
-        as.mov(rax, word(op.n));
+        g.mov(rax, home(op.n));
         if (W)
             as.lea(rdi, Mem{rax, U ? std::int32_t(bytes) : -std::int32_t(bytes)});
         if (start)
@@ -1414,15 +1508,15 @@ private:
                 exceptionReturnBails(rsi);
         }
         if (W)
-            as.mov(word(op.n), rdi);
+            g.mov(home(op.n), rdi);
         std::int32_t at = 0;
         for (std::uint32_t rest = list & 0x7FFF; rest; rest &= rest - 1) {
             const unsigned i = unsigned(__builtin_ctz(rest));
             if (what.L) {
                 as.mov(rcx, Mem{r11, at});
-                as.mov(word(blk.map[i]), rcx);
+                g.mov(home(blk.map[i]), rcx);
             } else {
-                as.mov(rcx, word(blk.map[i]));
+                g.mov(rcx, home(blk.map[i]));
                 as.mov(Mem{r11, at}, rcx);
             }
             at += 4;
@@ -1443,6 +1537,7 @@ private:
                 as.alu(andOp, rsi, (blk.state & 0x20) ? ~1u : ~3u);
             }
             as.mov(word(pcWord), rsi);
+            writeBack(m_it);
             goOn(k + 1);
             leave(k + 1);
         }
@@ -1457,4 +1552,10 @@ private:
     x64::Label m_bailLabel;
     x64::Label m_exit, m_bail;
     std::size_t m_chainedAt = 0;
+    Reg m_home[homeCount] = {};
+    Reg m_result = x64::rax;        // where dataProcessing left its result
+    std::uint32_t m_it = 0;         // the if-then bits as the ops would have them in the record
+    std::uint32_t m_itBefore = 0;   // the same before the unit under way
+    std::vector<unsigned> m_kept;   // the words in host registers
+    GuestMoves g{as};
 };

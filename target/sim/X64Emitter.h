@@ -198,6 +198,16 @@ public:
     }
     void jmp(Mem m) { rm(0xFF, Reg(4), m, false); }
     void ret() { byte(0xC3); }
+    void push(Reg r)
+    {
+        rex(false, 0, 0, r, false);
+        byte(std::uint8_t(0x50 + (r & 7)));
+    }
+    void pop(Reg r)
+    {
+        rex(false, 0, 0, r, false);
+        byte(std::uint8_t(0x58 + (r & 7)));
+    }
 
 private:
     struct Fixup

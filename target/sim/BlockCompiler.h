@@ -1321,9 +1321,12 @@ private:
         as.bt64(r11, rcx);
         as.jcc(x64::b, bail());
     }
-    // r11 the host address of [eax, eax + n) in a direct region (a writable one for a store), the
-    // region the op reached last tried first; else the handler (ecx).
-    void reach(const Op &op, std::uint32_t n, bool write)
+    // The host address of [eax, eax + n), aligned to `align` (1, 2 or 4), in a direct region (a
+    // writable one for a store), as r11 + rcx * scale; the region the op reached last tried first,
+    // then the others; else the handler. Where the regions start aligned, the alignment is checked
+    // with the range: the offset rotated right by it is below the count of aligned places only where
+    // it was aligned.
+    Mem reach(const Op &op, std::uint32_t n, unsigned align, bool write)
     {
         using namespace x64;
         std::vector<unsigned> order;
@@ -1338,14 +1341,27 @@ private:
                 order.push_back(i);
         if (order.empty()) {
             as.jmp(bail());
-            return;
+            return Mem{r11, 0};
         }
+        bool rotate = align > 1;
+        for (const unsigned i : order)
+            rotate = rotate && eng.m_regions[i].base % align == 0;
+        if (align > 1 && !rotate) {
+            as.test(rax, align - 1);
+            as.jcc(ne, bail());
+        }
+        const unsigned shift = !rotate ? 0 : align == 2 ? 1 : 2;
         const Label miss = bail();
         // The first region in line, the others out of it.
-        auto check = [this, n](unsigned i, Label otherwise) {
+        auto check = [this, n, align, shift](unsigned i, Label otherwise) {
             const auto &r = eng.m_regions[i];
             as.lea(rcx, Mem{rax, std::int32_t(0u - r.base)});
-            as.alu(x64::cmp, rcx, r.size - (n - 1));
+            if (shift) {
+                as.shift(ror, rcx, shift);
+                as.alu(x64::cmp, rcx, (r.size - n) / align + 1);
+            } else {
+                as.alu(x64::cmp, rcx, r.size - (n - 1));
+            }
             as.jcc(ae, otherwise);
             as.mov64(r11, reinterpret_cast<std::uint64_t>(r.bytes));
         };
@@ -1353,7 +1369,6 @@ private:
         check(order[0], next);
         const Label resume = as.label();
         as.bind(resume);
-        as.alu64(x64::add, r11, rcx);
         if (order.size() > 1) {
             const std::vector<unsigned> others(order.begin() + 1, order.end());
             const Label first = next;
@@ -1367,6 +1382,7 @@ private:
                 }
             });
         }
+        return Mem{r11, 0, rcx, std::uint8_t(shift ? align : 1)};
     }
 
     // The PC (and on ARM with interworking the state) from a word in esi; the block ends.
@@ -1440,14 +1456,9 @@ private:
             break;
         }
         }
-        if (size > 1) {
-            as.test(rax, size - 1);
-            as.jcc(ne, bail());
-        }
         if (!what.L)
             codeLineBails(0);
-        reach(op, size, !what.L);
-        const Mem at{r11, 0};
+        const Mem at = reach(op, size, size, !what.L);
         if (what.toPC) {
             as.mov(rsi, at);
             if constexpr (Core::cortexM)
@@ -1495,13 +1506,11 @@ private:
             as.lea(rdi, Mem{rax, U ? std::int32_t(bytes) : -std::int32_t(bytes)});
         if (start)
             as.lea(rax, Mem{rax, start});
-        as.test(rax, 3u);
-        as.jcc(ne, bail());
         if (!what.L) {
             codeLineBails(0);
             codeLineBails(bytes - 1);
         }
-        reach(op, bytes, !what.L);
+        as.lea64(r11, reach(op, bytes, 4, !what.L));
         if (what.toPC) {
             as.mov(rsi, Mem{r11, std::int32_t(bytes - 4)});
             if constexpr (Core::cortexM)

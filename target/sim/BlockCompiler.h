@@ -1,18 +1,21 @@
 #pragma once
 
 // Host code for hot blocks (x86-64): a block's ops, recognised by their handlers, become one host
-// function with the op handler's signature. It keeps the guest registers in the record (off rdx) and
-// the flags in host registers in BlockEngine's form (r8d the N and Z word, r9d C, r10d V), makes the
-// direct regions' accesses in place, and leaves exactly where and as the ops would: at an exit it
-// stores the flags and answers the op after the last one that completed; where an op is not one it
-// makes, or an access is not one it can make in place (another region, a peripheral, code, an
-// unaligned address, an exception return), it hands that op, with nothing of it done, to the op's own
-// handler, which runs it and the rest of the block as the ops always do. Included by BlockEngineRun.h.
+// function with the op handler's signature. It keeps the guest registers in the record (off rdx), its
+// busiest ones in callee-saved host registers, and the flags in host registers in BlockEngine's form
+// (r8d the N and Z word, r9d C, r10d V); it makes the direct regions' accesses in place, and leaves
+// exactly where and as the ops would: at an exit it writes back the registers and the if-then bits,
+// and either goes on into the next block's host code as the engine's chain loop would, or stores the
+// flags and answers the op after the last one that completed; where an op is not one it makes, or an
+// access is not one it can make in place (another region, a peripheral, code, an unaligned address,
+// an exception return), it hands that op, with nothing of it done, to the op's own handler, which
+// runs it and the rest of the block as the ops always do. Included by BlockEngineRun.h.
 
 #include "target/sim/BlockOperations.h"
 #include "target/sim/HostCodeMemory.h"
 #include "target/sim/X64Emitter.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
@@ -257,7 +260,7 @@ private:
 
     // --- Units: an op, or a flag-setting operation with the conditional branch after it ------------
 
-    enum class Flags : std::uint8_t { None, Sub, Add, Logic };   // what the host's own flags hold
+    enum class Flags : std::uint8_t { Sub, Add, Logic };   // what the host's own flags hold after an operation
     struct Unit
     {
         unsigned k = 0;             // its first op
@@ -277,7 +280,11 @@ private:
         bool usesAll = false;       // may leave the block (or hand its op over) with every flag seen
     };
 
-    BlockCompiler(Engine &engine, const Block<Core> &block, x64::Emitter &emitter) : eng(engine), blk(block), as(emitter) {}
+    BlockCompiler(Engine &engine, const Block<Core> &block, x64::Emitter &emitter) : eng(engine), blk(block), as(emitter)
+    {
+        m_units.reserve(Block<Core>::maxOps + 1);
+        m_cold.reserve(2 * Block<Core>::maxOps);
+    }
 
     static bool arithmetic(Dp o)
     {
@@ -599,6 +606,8 @@ private:
         }
         for (std::size_t i = 0; i < m_cold.size(); ++i)
             m_cold[i]();
+        if (m_chainTail.id >= 0)
+            chainTail();
         // Leaving: the flags back into the engine, rax the op after the last one that completed.
         as.bind(m_exit);
         as.mov64(x64::rdi, reinterpret_cast<std::uint64_t>(&eng));
@@ -628,98 +637,95 @@ private:
     // Out of line, after the block's straight path.
     void cold(std::function<void()> f) { m_cold.push_back(std::move(f)); }
 
-    // The block ends after op j - 1 with the PC already written.
-    void leave(unsigned j)
-    {
-        as.mov64(x64::rax, opAddress(j));
-        as.jmp(m_exit);
-    }
+    // The block ends after op j - 1: the PC, then the registers the block keeps, into the record.
     void leaveTo(unsigned j, std::uint32_t pc, std::uint32_t it)
     {
         as.mov(word(pcWord), pc);
         writeBack(it);
-        goOn(j, pc, false);
-        leave(j);
+        goOn(j);
     }
-    // The engine's chain loop for an exit at op j to pc (dynamic: the PC and the state as the record
-    // has them), where nothing stops it: this block's run into the trace's log and the counts, and on
-    // into the host code of the block that followed it last from there. Anything the loop would do
-    // otherwise (a block to find or to link, a run to note first, the log full, the budget reached, a
-    // stop request) falls through to the exit.
-    void goOn(unsigned j, std::uint32_t pc = 0, bool dynamic = true)
+    // The same once the PC is in the record and the registers are written back.
+    void goOn(unsigned j)
+    {
+        as.mov(x64::rsi, j);
+        if (m_chainTail.id < 0)
+            m_chainTail = as.label();
+        as.jmp(m_chainTail);
+    }
+    // Where every exit of the block goes, its op in esi: the engine's chain loop for it where nothing
+    // stops it (this block's run into the trace's log and the counts, and on into the host code of
+    // the block that followed it last from the record's PC and state), else the exit to the loop,
+    // which does whatever else there is (a block to find or to link, a run to note first, the log
+    // full, the budget reached, a stop request).
+    void chainTail()
     {
         using namespace x64;
         const Reg en = rdi, next = rcx;
         const Label no = as.label(), found = as.label();
-        auto at = [this](Reg base, const void *object, const void *field) {
+        auto at = [](Reg base, const void *object, const void *field) {
             return Mem{base, std::int32_t(static_cast<const char *>(field) - static_cast<const char *>(object))};
         };
         const Block<Core> &nb = blk;   // the field offsets of any block
+        as.bind(m_chainTail);
         as.mov64(en, reinterpret_cast<std::uint64_t>(&eng));
         as.cmp8(at(en, &eng, &eng.m_chaining), 0);
         as.jcc(x64::e, no);
-        as.mov64(rsi, reinterpret_cast<std::uint64_t>(&blk));
-        as.cmp8(at(rsi, &blk, &blk.dirty), 0);
+        as.mov64(rax, reinterpret_cast<std::uint64_t>(&blk));
+        as.cmp8(at(rax, &blk, &blk.dirty), 0);
         as.jcc(x64::e, no);
         as.alu(x64::cmp, at(en, &eng, &eng.m_logged), Engine::logSize);
         as.jcc(ae, no);
-        auto samePc = [&] {
-            if (dynamic)
-                as.alu(x64::cmp, rax, at(next, &nb, &nb.address));
-            else
-                as.alu(x64::cmp, at(next, &nb, &nb.address), pc);
-        };
-        if (dynamic)
-            as.mov(rax, word(pcWord));
-        as.mov64(next, at(rsi, &blk, &blk.follows[0]));
-        samePc();
+        as.mov(r11, word(pcWord));
+        as.mov64(next, at(rax, &blk, &blk.follows[0]));
+        as.alu(x64::cmp, r11, at(next, &nb, &nb.address));
         as.jcc(x64::e, found);
-        as.mov64(next, at(rsi, &blk, &blk.follows[1]));
-        samePc();
+        as.mov64(next, at(rax, &blk, &blk.follows[1]));
+        as.alu(x64::cmp, r11, at(next, &nb, &nb.address));
         as.jcc(ne, no);
         as.bind(found);
         as.mov64(r11, at(next, &nb, &nb.generation));
         as.alu64(x64::cmp, r11, at(en, &eng, &eng.m_chainGeneration));
         as.jcc(ne, no);
         if constexpr (!Core::cortexM) {
-            if (dynamic) {
-                as.mov(rax, word(psrWord));
-                as.alu(andOp, rax, 0x3Fu);
-                as.alu(x64::cmp, rax, at(next, &nb, &nb.state));
-            } else {
-                as.alu(x64::cmp, at(next, &nb, &nb.state), blk.state);
-            }
+            as.mov(r11, word(psrWord));
+            as.alu(andOp, r11, 0x3Fu);
+            as.alu(x64::cmp, r11, at(next, &nb, &nb.state));
             as.jcc(ne, no);
         }
         as.cmp8(at(next, &nb, &nb.heat), Engine::settledHeat);
         as.jcc(ne, no);
         as.alu64(x64::cmp, at(next, &nb, &nb.chained), 0);
         as.jcc(x64::e, no);
-        as.mov64(rax, reinterpret_cast<std::uint64_t>(eng.m_core.runControl().stopRequestFlag()));
-        as.cmp8(Mem{rax, 0}, 0);
+        as.mov64(r11, reinterpret_cast<std::uint64_t>(eng.m_core.runControl().stopRequestFlag()));
+        as.cmp8(Mem{r11, 0}, 0);
         as.jcc(ne, no);
         // the steps so far and the next block's within the budget
-        as.mov(rax, at(en, &eng, &eng.m_before));
-        as.alu(x64::add, rax, j);
-        as.mov(r11, at(next, &nb, &nb.count));
-        as.alu(x64::add, r11, rax);
-        as.alu(x64::cmp, r11, at(en, &eng, &eng.m_budget));
+        as.mov(r11, at(en, &eng, &eng.m_before));
+        as.alu(x64::add, r11, rsi);
+        as.mov(rax, at(next, &nb, &nb.count));
+        as.alu(x64::add, rax, r11);
+        as.alu(x64::cmp, rax, at(en, &eng, &eng.m_budget));
         as.jcc(x64::a, no);
         // Gone on: as the loop does after a block and before the next one.
-        as.mov(at(en, &eng, &eng.m_before), rax);
+        as.mov(at(en, &eng, &eng.m_before), r11);
         as.mov(rax, at(en, &eng, &eng.m_logged));
         as.shift64(shl, rax, 4);
         static_assert(sizeof(typename Engine::Ran) == 16, "a log entry is 16 bytes");
         as.lea64(rax, Mem{en, at(en, &eng, &eng.m_log[0]).disp, rax, 1});
         as.mov64(r11, reinterpret_cast<std::uint64_t>(&blk));
         as.mov64(Mem{rax, 0}, r11);
-        as.mov(Mem{rax, 8}, j);
+        as.mov(Mem{rax, 8}, rsi);
         as.alu(x64::add, at(en, &eng, &eng.m_logged), 1u);
-        as.mov64(rax, reinterpret_cast<std::uint64_t>(&blk.exits[j - 1]));
-        as.alu(x64::add, Mem{rax, 0}, 1u);
+        as.mov64(rax, reinterpret_cast<std::uint64_t>(&blk.exits[0]));
+        as.alu(x64::add, Mem{rax, -4, rsi, 4}, 1u);
         as.mov64(at(en, &eng, &eng.m_block), next);
         as.jmp(at(next, &nb, &nb.chained));
+        // Back to the loop: rax the op after the last one that completed.
         as.bind(no);
+        as.imul64(rsi, rsi, std::int32_t(sizeof(Op)));
+        as.mov64(rax, opAddress(0));
+        as.alu64(x64::add, rax, rsi);
+        as.jmp(m_exit);
     }
     // The unit's op to its handler, nothing of it done.
     x64::Label bail()
@@ -1252,7 +1258,6 @@ private:
             as.mov(word(pcWord), rax);
             writeBack(m_it);
             goOn(u.k + 1);
-            leave(u.k + 1);
             return;
         case Kind::CompareBranch: {
             const Label out = as.label();
@@ -1329,23 +1334,24 @@ private:
     Mem reach(const Op &op, std::uint32_t n, unsigned align, bool write)
     {
         using namespace x64;
-        std::vector<unsigned> order;
+        std::array<std::uint8_t, DirectMemory::maxRegions> order{};
+        unsigned count = 0;
         auto fits = [&](unsigned i) {
             const auto &r = eng.m_regions[i];
             return r.size >= n && (!write || r.writes);
         };
         if (op.region < eng.m_regionCount && fits(op.region))
-            order.push_back(op.region);
+            order[count++] = op.region;
         for (unsigned i = 0; i < eng.m_regionCount; ++i)
             if (i != op.region && fits(i))
-                order.push_back(i);
-        if (order.empty()) {
+                order[count++] = std::uint8_t(i);
+        if (!count) {
             as.jmp(bail());
             return Mem{r11, 0};
         }
         bool rotate = align > 1;
-        for (const unsigned i : order)
-            rotate = rotate && eng.m_regions[i].base % align == 0;
+        for (unsigned i = 0; i < count; ++i)
+            rotate = rotate && eng.m_regions[order[i]].base % align == 0;
         if (align > 1 && !rotate) {
             as.test(rax, align - 1);
             as.jcc(ne, bail());
@@ -1365,19 +1371,18 @@ private:
             as.jcc(ae, otherwise);
             as.mov64(r11, reinterpret_cast<std::uint64_t>(r.bytes));
         };
-        Label next = order.size() > 1 ? as.label() : miss;
+        Label next = count > 1 ? as.label() : miss;
         check(order[0], next);
         const Label resume = as.label();
         as.bind(resume);
-        if (order.size() > 1) {
-            const std::vector<unsigned> others(order.begin() + 1, order.end());
+        if (count > 1) {
             const Label first = next;
-            cold([this, others, first, miss, resume, check] {
+            cold([this, order, count, first, miss, resume, check] {
                 Label at = first;
-                for (std::size_t i = 0; i < others.size(); ++i) {
+                for (unsigned i = 1; i < count; ++i) {
                     as.bind(at);
-                    at = i + 1 < others.size() ? as.label() : miss;
-                    check(others[i], at);
+                    at = i + 1 < count ? as.label() : miss;
+                    check(order[i], at);
                     as.jmp(resume);
                 }
             });
@@ -1408,7 +1413,6 @@ private:
         as.mov(word(pcWord), rsi);
         writeBack(m_it);
         goOn(j);
-        leave(j);
     }
 
     void transfer(const What &what, const Op &op, unsigned k)
@@ -1548,7 +1552,6 @@ private:
             as.mov(word(pcWord), rsi);
             writeBack(m_it);
             goOn(k + 1);
-            leave(k + 1);
         }
     }
 
@@ -1559,7 +1562,7 @@ private:
     std::vector<std::function<void()>> m_cold;
     const Unit *m_unit = nullptr;
     x64::Label m_bailLabel;
-    x64::Label m_exit, m_bail;
+    x64::Label m_exit, m_bail, m_chainTail;
     std::size_t m_chainedAt = 0;
     Reg m_home[homeCount] = {};
     Reg m_result = x64::rax;        // where dataProcessing left its result

@@ -44,6 +44,7 @@ public:
     void clear()
     {
         m_code.clear();
+        m_code.reserve(16384);
         m_labels.clear();
         m_fixups.clear();
     }
@@ -174,6 +175,12 @@ public:
     void imul(Reg d, Reg s) { rr2(0xAF, d, s, false, false); }
     void imul(Reg d, Mem m) { rm2(0xAF, d, m); }
     void imul64(Reg d, Reg s) { rr2(0xAF, d, s, false, true); }
+    // imul d64, s64, imm32
+    void imul64(Reg d, Reg s, std::int32_t imm)
+    {
+        rr(0x69, d, s, true);
+        dword(std::uint32_t(imm));
+    }
     // bt d, bit (the bit into CF)
     void bt(Reg d, unsigned bit)
     {

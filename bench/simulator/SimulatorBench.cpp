@@ -93,11 +93,12 @@ int runInProcess(int argc, char **argv)
     {
         QuellinTargetInterface target;
         target.bindToProject(project, configuration);
-        // Another thread watches the file and asks for the stop, so the event loop has no timer to run.
+        // Another thread watches the file and asks for the stop, so the event loop has no timer to run;
+        // it looks every millisecond, so that the run goes on past the verdict line as little as it can.
         std::atomic<bool> watching{false}, finished{false};
         std::thread watcher([&] {
             while (!finished) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 if (!watching)
                     continue;
                 QFile f(uart);
@@ -340,7 +341,8 @@ int main(int argc, char **argv)
         // The runs alternate (plain, traced; ours, qemu's translator, qemu one per block), so that a
         // change in the machine's load meets each of them alike.
         Child count, traced;
-        for (int i = 0; i < 3; ++i) {
+        // (five of each: the runs are short, so the stop that ends them weighs)
+        for (int i = 0; i < 5; ++i) {
             childInto(count, argv[0], board.configuration, elf, false);
             childInto(traced, argv[0], board.configuration, elf, true);
         }

@@ -5,10 +5,12 @@
 // callgrind's host instructions per simulated instruction; a run with trace on and a breakpoint that
 // is never hit beside the plain run. Prints the figures, the ratios and the goals.
 //
-// Child mode: simulator_bench --run CONFIG ELF [--trace | --at-done] runs the ELF on the simulator
-// target in this process to its verdict line (or to "done") and prints its figures in one line.
+// Child mode: simulator_bench --run CONFIG ELF [--trace | --at-done] [--ops] runs the ELF on the
+// simulator target in this process to its verdict line (or to "done") and prints its figures in one
+// line; --ops runs every block as its ops, without host code.
 
 #include "target/sim/QuellinTargetInterface.h"
+#include "target/sim/ThreadedSimulator.h"
 
 #include "build/ARMBuildSystem.h"
 #include "debuginfo/ElfDwarfFile.h"
@@ -62,9 +64,16 @@ int runInProcess(int argc, char **argv)
     QCoreApplication application(argc, argv);
     const QString configuration = QString::fromLocal8Bit(argv[2]);
     const QString elf = QString::fromLocal8Bit(argv[3]);
-    const bool trace = argc > 4 && std::strcmp(argv[4], "--trace") == 0;
+    auto option = [argc, argv](const char *name) {
+        for (int i = 4; i < argc; ++i)
+            if (std::strcmp(argv[i], name) == 0)
+                return true;
+        return false;
+    };
+    const bool trace = option("--trace");
     // Stopped by a breakpoint on "done" rather than by the UART's file: an exact count.
-    const bool atDone = argc > 4 && std::strcmp(argv[4], "--at-done") == 0;
+    const bool atDone = option("--at-done");
+    const bool opsOnly = option("--ops");
     QTemporaryDir dir;
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     setMacro(globalMacroMap(), QStringLiteral("TargetsDir"), QStringLiteral(BOARDS_DIR));
@@ -84,11 +93,12 @@ int runInProcess(int argc, char **argv)
     {
         QuellinTargetInterface target;
         target.bindToProject(project, configuration);
-        // Another thread watches the file and asks for the stop, so the event loop has no timer to run.
+        // Another thread watches the file and asks for the stop, so the event loop has no timer to run;
+        // it looks every millisecond, so that the run goes on past the verdict line as little as it can.
         std::atomic<bool> watching{false}, finished{false};
         std::thread watcher([&] {
             while (!finished) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 if (!watching)
                     continue;
                 QFile f(uart);
@@ -113,6 +123,8 @@ int runInProcess(int argc, char **argv)
         } join{finished, watcher};
         try {
             target.connect();
+            if (opsOnly)
+                target.core()->setHostCode(false);
             const bool traceByDefault = target.traceEnabled();
             ElfDwarfFile image(Path(elf), false);
             target.download(&image, elf, true);
@@ -329,7 +341,8 @@ int main(int argc, char **argv)
         // The runs alternate (plain, traced; ours, qemu's translator, qemu one per block), so that a
         // change in the machine's load meets each of them alike.
         Child count, traced;
-        for (int i = 0; i < 3; ++i) {
+        // (five of each: the runs are short, so the stop that ends them weighs)
+        for (int i = 0; i < 5; ++i) {
             childInto(count, argv[0], board.configuration, elf, false);
             childInto(traced, argv[0], board.configuration, elf, true);
         }

@@ -74,6 +74,7 @@ protected:
     template <class> friend class ARMExecution;
     template <class> friend class BlockEngine;
     template <class> friend struct BlockOperations;
+    template <class> friend class BlockCompiler;
 
     // The decoder's control flow for a user of static type User: record, conditionPassed,
     // thumbCondition and the slots are User's (no virtual call when User is final). decodeARM and

@@ -69,6 +69,7 @@ protected:
     template <class> friend class ARMExecution;
     template <class> friend class BlockEngine;
     template <class> friend struct BlockOperations;
+    template <class> friend class BlockCompiler;
 
     std::uint32_t reg(unsigned n) { return readRegister(n, true); }
     void setReg(unsigned n, std::uint32_t value) { writeRegister(n, value, true); }

@@ -36,6 +36,8 @@ public:
     // Straight-line code as blocks, the rest through this class's steps.
     RunStop run(const RunLimits &limits) override;
     std::uint64_t stepsInBlocks() const override { return m_blocks.steps(); }
+    void setHostCode(bool on) override { m_blocks.setHostCode(on); }
+    std::uint64_t blocksInHostCode() const override { return m_blocks.hostCodeBlocks(); }
 
 private:
     BlockEngine<ARMThreadedSimulator> m_blocks{*this};

@@ -2,7 +2,9 @@
 
 #include "target/sim/ARMDecodedInstruction.h"
 #include "target/sim/DirectMemory.h"
+#include "target/sim/HostCodeMemory.h"
 #include "target/sim/SimulatorRun.h"
+#include "target/sim/X64Emitter.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +12,7 @@
 
 template <class Core> class BlockEngine;
 template <class Core> struct BlockOperations;
+template <class Core> class BlockCompiler;
 
 // One instruction of a block, decoded once: its handler and operands. Register operands are words of
 // the register record as the block's mode sees them.
@@ -42,7 +45,12 @@ template <class Core> struct alignas(64) Block
     unsigned count = 0;                  // 0: no block starts here
     bool dirty = false;                  // on the engine's list of blocks with runs to count
     bool openIfThen = false;             // it ends inside an if-then block (nothing follows it directly)
+    std::uint8_t heat = 0;               // its runs until host code is made for it (BlockEngine::warm)
     Block *follows[2] = {};              // the blocks that ran after it last (BlockEngine::nowhere: none)
+    // What runs it: its host code, or its first op; and where another block's host code goes on
+    // into its host code (null: it has none).
+    typename BlockOp<Core>::Handler entry = nullptr;
+    const void *chained = nullptr;
     std::uint32_t exits[maxOps] = {};    // runs that ended after op i, not yet counted
     alignas(32) BlockOp<Core> ops[maxOps + 1];   // the last one ends the block
     std::uint32_t itBits[maxOps] = {};   // in an if-then block: the CPSR's IT bits once op i is under way
@@ -82,9 +90,15 @@ public:
     void flush();
     // Steps run as blocks so far.
     std::uint64_t steps() const { return m_steps; }
+    // Host code for hot blocks where the host has a generator (on by default); off, every block runs
+    // as its ops.
+    void setHostCode(bool on);
+    // Blocks given host code so far.
+    std::uint64_t hostCodeBlocks() const { return m_hostCodeBlocks; }
 
 private:
     friend struct BlockOperations<Core>;
+    friend class BlockCompiler<Core>;
     using Op = BlockOp<Core>;
     using Ops = BlockOperations<Core>;
     static constexpr unsigned slotCount = 4096;
@@ -122,6 +136,11 @@ private:
     void countRuns(Block<Core> &b);
     void traceLog();
     void settle();
+    // A block's run before it runs: the one that makes it hot gets its host code.
+    __attribute__((noinline)) void warm(Block<Core> &b);
+    void forgetHostCode();
+    static constexpr std::uint8_t hostCodeAfter = 2;      // runs
+    static constexpr std::uint8_t settledHeat = 0xFF;    // made, or never to be
 
     // Whether [a, a + n) lies inside the region op reached last (a writable one for a store); p: where.
     template <unsigned N, bool Write>
@@ -146,6 +165,18 @@ private:
     unsigned m_filterVersion = ~0u;
     bool m_swap = false;   // the board's byte order is not the host's (blocks are decoded in it)
     std::uint64_t m_steps = 0;
+
+    // Of the chain of blocks under way, for host code that goes on to the next block itself: only
+    // while the trace takes its keys later and the counts are on (m_chaining), up to the budget of
+    // steps, into blocks checked at the code generation the chain began with.
+    bool m_chaining = false;
+    std::uint32_t m_budget = 0;
+    std::uint64_t m_chainGeneration = 0;
+
+    bool m_hostCodeOn = HostCodeMemory::supported;
+    HostCodeMemory m_hostCode;
+    x64::Emitter m_emitter;
+    std::uint64_t m_hostCodeBlocks = 0;
 
     // The blocks run since the trace last took their keys (settle), while it wraps with a capacity.
     struct Ran

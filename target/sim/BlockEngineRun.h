@@ -2,6 +2,7 @@
 
 // BlockEngine's members; included by the final cores' sources only, which instantiate the engine.
 
+#include "target/sim/BlockCompiler.h"
 #include "target/sim/BlockOperations.h"
 #include "target/sim/InstructionSetSimulatorExceptionInterface.h"
 #include "target/sim/InstructionSetSimulatorMemoryInterface.h"
@@ -43,6 +44,49 @@ template <class Core> void BlockEngine<Core>::flush()
             b->generation = 0;
             b->follows[0] = b->follows[1] = nowhere();
         }
+}
+
+template <class Core> void BlockEngine<Core>::setHostCode(bool on)
+{
+    m_hostCodeOn = on && HostCodeMemory::supported;
+    forgetHostCode();
+}
+
+template <class Core> void BlockEngine<Core>::forgetHostCode()
+{
+    for (std::unique_ptr<Block<Core>> &b : m_slots)
+        if (b && b->count) {
+            b->entry = b->ops[0].run;
+            b->chained = nullptr;
+            b->heat = 0;
+        }
+    m_hostCode.clear();
+}
+
+template <class Core> void BlockEngine<Core>::warm(Block<Core> &b)
+{
+    if (!m_hostCodeOn) {
+        b.heat = settledHeat;
+        return;
+    }
+    if (++b.heat < hostCodeAfter)
+        return;
+    b.heat = settledHeat;
+    std::size_t chainedAt = 0;
+    if (!BlockCompiler<Core>::assemble(*this, b, m_emitter, chainedAt))
+        return;
+    void *code = m_hostCode.place(m_emitter.bytes().data(), m_emitter.size());
+    if (!code && m_hostCode.used()) {
+        // Full: every block back to its ops, and this one the first in the emptied memory.
+        forgetHostCode();
+        b.heat = settledHeat;
+        code = m_hostCode.place(m_emitter.bytes().data(), m_emitter.size());
+    }
+    if (!code)
+        return;
+    b.entry = reinterpret_cast<typename Op::Handler>(code);
+    b.chained = static_cast<const std::uint8_t *>(code) + chainedAt;
+    ++m_hostCodeBlocks;
 }
 
 template <class Core> void BlockEngine<Core>::prepare()
@@ -134,14 +178,19 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
     const Op *end = nullptr;  // where the last block ended
     int fault = 0;            // 1 a refused access, 2 an exception entered by an instruction
     unpackFlags(w);
+    m_chaining = logging && counting;
+    m_budget = budget;
+    m_chainGeneration = generation;
     // The loop for each way of keeping the trace and the counts, so that each block run asks none.
     auto chain = [&](auto logging, auto limited, auto counting) {
         std::uint32_t before = 0;   // m_before, kept here between the blocks
         for (;;) {
             m_block = b;
             m_before = before;
+            if (b->heat != settledHeat) [[unlikely]]
+                warm(*b);
             try {
-                end = b->ops[0].run(*this, b->ops, w);
+                end = b->entry(*this, b->ops, w);
             } catch (const MemoryError &) {
                 end = m_current;
                 fault = 1;
@@ -149,6 +198,9 @@ template <class Core> unsigned BlockEngine<Core>::runBlock(std::uint64_t most)
                 end = m_current;
                 fault = 2;
             }
+            // Host code may have gone on through the blocks after it: the last one ran.
+            b = m_block;
+            before = m_before;
             if (const unsigned done = unsigned(end - b->ops)) {
                 if constexpr (decltype(logging)::value) {
                     if (m_logged == logSize)
@@ -304,6 +356,9 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     b.count = 0;
     b.bytes = 0;
     b.follows[0] = b.follows[1] = nowhere();
+    b.entry = nullptr;
+    b.chained = nullptr;
+    b.heat = 0;
     ARMPrefetchSimulator::FetchWindow window;
     if (!c.m_targetMemory.findFetchWindow(pc, window))
         return;
@@ -407,6 +462,7 @@ template <class Core> void BlockEngine<Core>::build(Block<Core> &b, std::uint32_
     last = Op{};
     last.run = &Ops::end;
     last.address = a;
+    b.entry = b.ops[0].run;
     b.bytes = high - pc;
     b.code = bytes + (pc - window.base);
     std::memcpy(b.copy, b.code, b.bytes);

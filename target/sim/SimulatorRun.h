@@ -28,9 +28,10 @@ struct RunLimits
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
-// The instruction addresses at which a run asks its execution hook: a bit per 64-byte line, kept for
-// each 4 KiB page in a two-level table (a block of pages is made only where a range reaches), so that
-// code without a breakpoint near it costs one table look-up per page and one bit test per step.
+// The instruction addresses at which a run asks its execution hook: a bit per halfword (where every
+// instruction starts), kept for each 4 KiB page that a range reaches in a two-level table (a block of
+// pages is made only where a range reaches), so that code without a breakpoint in its page costs one
+// table look-up per page and one compare per step, and code beside a breakpoint runs on as blocks.
 class AddressFilter
 {
 public:
@@ -48,31 +49,31 @@ public:
         m_all = true;
         m_seenPage = noPage;
     }
-    // [start, start + length), at least the line of start; the range may wrap past the top. The
-    // work is in the range's pages, not its lines.
+    // [start, start + length), at least the halfword of start; the range may wrap past the top. The
+    // work is in the range's pages and words, not its halfwords.
     void addRange(std::uint32_t start, std::uint32_t length)
     {
-        const std::uint64_t lineCount = std::uint64_t(pageCount) * linesPerPage;
-        const std::uint64_t first = start / lineSize;
-        const std::uint64_t last = (std::uint64_t(start) + (length ? length : 1) - 1) / lineSize;
-        if (last - first + 1 >= lineCount / 16) {
+        const std::uint64_t unitCount = std::uint64_t(pageCount) * unitsPerPage;
+        const std::uint64_t first = start / unitSize;
+        const std::uint64_t last = (std::uint64_t(start) + (length ? length : 1) - 1) / unitSize;
+        if (last - first + 1 >= unitCount / 16) {
             addAll();
             return;
         }
         ++m_version;
         m_seenPage = noPage;
-        if (last < lineCount) {
-            addLines(first, last);
+        if (last < unitCount) {
+            addUnits(first, last);
         } else {
-            addLines(first, lineCount - 1);
-            addLines(0, last - lineCount);
+            addUnits(first, unitCount - 1);
+            addUnits(0, last - unitCount);
         }
     }
-    // The lines of the page last asked about are kept: code within a page costs one compare.
+    // The bits of the page last asked about are kept: code within a page costs one compare.
     bool passes(std::uint32_t address) const
     {
         if (address / pageSize == m_seenPage)
-            return (m_seenLines >> ((address / lineSize) % linesPerPage)) & 1;
+            return m_seenBits && bitOf(m_seenBits, address);
         return passesOtherPage(address);
     }
     bool empty() const { return !m_all && !m_any; }
@@ -81,41 +82,58 @@ public:
 
 private:
     static constexpr std::uint32_t pageSize = 4096;
-    static constexpr std::uint32_t lineSize = 64;
-    static constexpr std::uint32_t linesPerPage = pageSize / lineSize;
+    static constexpr std::uint32_t unitSize = 2;
+    static constexpr std::uint32_t unitsPerPage = pageSize / unitSize;
+    static constexpr std::uint32_t wordsPerPage = unitsPerPage / 64;
     static constexpr std::uint32_t pageCount = 1u << 20;
     static constexpr std::uint32_t pagesPerBlock = 1024;
     static constexpr std::uint32_t noPage = ~0u;
-    using Block = std::array<std::uint64_t, pagesPerBlock>;
+    struct Page
+    {
+        std::uint64_t bits[wordsPerPage] = {};
+    };
+    using Block = std::array<std::unique_ptr<Page>, pagesPerBlock>;
 
+    static bool bitOf(const std::uint64_t *bits, std::uint32_t address)
+    {
+        const std::uint32_t unit = (address % pageSize) / unitSize;
+        return (bits[unit / 64] >> (unit % 64)) & 1;
+    }
     bool passesOtherPage(std::uint32_t address) const
     {
         if (m_all)
             return true;
         const std::uint32_t page = address / pageSize;
-        std::uint64_t lines = 0;
+        const std::uint64_t *bits = nullptr;
         if (m_any)
             if (const Block *block = m_blocks[page / pagesPerBlock].get())
-                lines = (*block)[page % pagesPerBlock];
+                if (const Page *p = (*block)[page % pagesPerBlock].get())
+                    bits = p->bits;
         m_seenPage = page;
-        m_seenLines = lines;
-        return (lines >> ((address / lineSize) % linesPerPage)) & 1;
+        m_seenBits = bits;
+        return bits && bitOf(bits, address);
     }
-    // Lines first to last of one pass through the address space, a page at a time.
-    void addLines(std::uint64_t first, std::uint64_t last)
+    // Halfwords first to last of one pass through the address space, a page at a time.
+    void addUnits(std::uint64_t first, std::uint64_t last)
     {
         // The table is made at the first breakpoint: a core that never has one allocates nothing.
         if (m_blocks.empty())
             m_blocks.resize(pageCount / pagesPerBlock);
         m_any = true;
-        const std::uint64_t firstPage = first / linesPerPage, lastPage = last / linesPerPage;
+        const std::uint64_t firstPage = first / unitsPerPage, lastPage = last / unitsPerPage;
         for (std::uint64_t page = firstPage; page <= lastPage; ++page) {
-            const unsigned low = page == firstPage ? unsigned(first % linesPerPage) : 0;
-            const unsigned high = page == lastPage ? unsigned(last % linesPerPage) : linesPerPage - 1;
+            const unsigned low = page == firstPage ? unsigned(first % unitsPerPage) : 0;
+            const unsigned high = page == lastPage ? unsigned(last % unitsPerPage) : unitsPerPage - 1;
             std::unique_ptr<Block> &block = m_blocks[page / pagesPerBlock];
             if (!block)
-                block = std::make_unique<Block>(Block{});
-            (*block)[page % pagesPerBlock] |= (~std::uint64_t(0) >> (linesPerPage - 1 - high)) & (~std::uint64_t(0) << low);
+                block = std::make_unique<Block>();
+            std::unique_ptr<Page> &p = (*block)[page % pagesPerBlock];
+            if (!p)
+                p = std::make_unique<Page>();
+            for (unsigned w = low / 64; w <= high / 64; ++w) {
+                const unsigned from = w == low / 64 ? low % 64 : 0, to = w == high / 64 ? high % 64 : 63;
+                p->bits[w] |= (~std::uint64_t(0) >> (63 - to)) & (~std::uint64_t(0) << from);
+            }
         }
     }
     std::vector<std::unique_ptr<Block>> m_blocks;
@@ -123,7 +141,7 @@ private:
     bool m_all = false;
     unsigned m_version = 0;
     mutable std::uint32_t m_seenPage = noPage;
-    mutable std::uint64_t m_seenLines = 0;
+    mutable const std::uint64_t *m_seenBits = nullptr;
 };
 
 // Breakpoints and watchpoints seen from a run: the core knows nothing of the debugger.
@@ -145,6 +163,8 @@ public:
     // Safe from any thread and from a signal handler: the run ends before its next step.
     void requestStop() noexcept { m_stopRequest.store(true, std::memory_order_relaxed); }
     bool stopRequested() const noexcept { return m_stopRequest.load(std::memory_order_relaxed); }
+    // The request's flag, for host code that reads it as a byte.
+    const std::atomic<bool> *stopRequestFlag() const noexcept { return &m_stopRequest; }
 
     void setHooks(SimulatorHooks *hooks) { m_hooks = hooks; }
     SimulatorHooks *hooks() const { return m_hooks; }

@@ -7,6 +7,7 @@
 
 #include "target/sim/ARMThreadedSimulator.h"
 #include "target/sim/CM3ThreadedSimulator.h"
+#include "target/sim/HostCodeMemory.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
 
 #include <gtest/gtest.h>
@@ -369,7 +370,7 @@ long firstDifference(const std::uint8_t *a, const std::uint8_t *b, std::size_t n
 
 void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps, bool bigEndian = false)
 {
-    std::uint64_t inBlocks = 0;
+    std::uint64_t inBlocks = 0, inHostCode = 0;
     for (unsigned seed = 1; seed <= programs; ++seed) {
         // Interrupts or SysTick every few hundred steps, none in every other program.
         const std::uint32_t interval = seed % 2 ? 50 + (seed * 13) % 1500 : 100000000;
@@ -416,8 +417,12 @@ void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps, bool bi
             done += unsigned(limits.steps);
         }
         inBlocks += a.core->stepsInBlocks();
+        inHostCode += a.core->blocksInHostCode();
     }
     EXPECT_GT(inBlocks, programs * 100u) << "too few steps ran as blocks to say anything";
+    // Where the host has a generator, the hot blocks of a board in its byte order run as host code.
+    if (HostCodeMemory::supported && !bigEndian)
+        EXPECT_GT(inHostCode, programs) << "too few blocks ran as host code to say anything";
 }
 
 } // namespace

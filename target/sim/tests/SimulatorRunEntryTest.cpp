@@ -193,22 +193,22 @@ TEST(SimulatorRunEntry, TraceSwitchedOnDuringTheRunEndsLikeOneOnFromTheStart)
     }
 }
 
-TEST(SimulatorRunEntry, TheAddressFilterLetsThroughTheLinesOfItsRangesOnly)
+TEST(SimulatorRunEntry, TheAddressFilterLetsThroughTheHalfwordsOfItsRangesOnly)
 {
     AddressFilter f;
     EXPECT_TRUE(f.empty());
     EXPECT_FALSE(f.passes(0));
-    f.addRange(0x1000, 1);          // one line: 0x1000-0x103F
-    f.addRange(0x2030, 0x20);       // two lines: 0x2000-0x207F
-    f.addRange(0xFFFFFFF0u, 0x20);  // wraps: the last line and the first
+    f.addRange(0x1000, 1);          // one halfword: 0x1000-0x1001
+    f.addRange(0x2031, 0x20);       // 0x2030-0x2051, over a word of the page's bits
+    f.addRange(0xFFFFFFF0u, 0x20);  // wraps: the last halfwords and the first
     const struct
     {
         std::uint32_t address;
         bool passes;
     } cases[] = {
-        {0x1000, true}, {0x103F, true}, {0x1040, false}, {0x0FFF, false}, {0x1800, false},
-        {0x2000, true}, {0x207F, true}, {0x2080, false},
-        {0xFFFFFFC0u, true}, {0xFFFFFFBFu, false}, {0x0, true}, {0x3F, true}, {0x40, false},
+        {0x1000, true}, {0x1001, true}, {0x1002, false}, {0x0FFF, false}, {0x103F, false}, {0x1800, false},
+        {0x202F, false}, {0x2030, true}, {0x2040, true}, {0x2051, true}, {0x2052, false}, {0x2000, false},
+        {0xFFFFFFF0u, true}, {0xFFFFFFEFu, false}, {0x0, true}, {0xF, true}, {0x10, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(f.passes(c.address), c.passes) << std::hex << c.address;
@@ -220,13 +220,13 @@ TEST(SimulatorRunEntry, TheAddressFilterLetsThroughTheLinesOfItsRangesOnly)
 
 TEST(SimulatorRunEntry, TheAddressFilterTakesAWideRangeAPageAtATime)
 {
-    // Just under a sixteenth of the address space is still listed line by line, over 65,280 pages;
-    // done a line at a time with a search for each line's page it took minutes.
+    // Just under a sixteenth of the address space is still listed halfword by halfword, over 65,280
+    // pages; done a halfword at a time with a search for each one's page it would take minutes.
     const std::uint32_t start = 0x20000FC0u, length = 255u << 20;
     const auto began = std::chrono::steady_clock::now();
     AddressFilter f;
     f.addRange(start, length);
-    f.addRange(0x10FF0, 0x20);      // two lines in two pages
+    f.addRange(0x10FF0, 0x20);      // halfwords in two pages
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_LT(seconds, 2.0);
     const struct
@@ -236,7 +236,7 @@ TEST(SimulatorRunEntry, TheAddressFilterTakesAWideRangeAPageAtATime)
     } cases[] = {
         {start - 1, false}, {start, true}, {0x20001000u, true}, {0x28000000u, true},
         {start + length - 1, true}, {start + length, false}, {0x40000000u, false},
-        {0x10FBF, false}, {0x10FC0, true}, {0x1103F, true}, {0x11040, false},
+        {0x10FEF, false}, {0x10FF0, true}, {0x1100F, true}, {0x11010, false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(f.passes(c.address), c.passes) << std::hex << c.address;

@@ -4,11 +4,15 @@
 #include "foundation/Numbers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
 
 #include <cstring>
 #include <map>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -378,6 +382,22 @@ bool MemoryMap::save(const QString &fileName)
     return written;
 }
 
+QStringList MemoryMap::sourceFiles() const
+{
+    QStringList files;
+    const MemoryMapElement *r = root();
+    if (!r)
+        return files;
+    files << expandMacros(m_fileName, globalMacros());
+    for (const MemoryMapElement *c = r->firstChildElement(); c; c = c->nextSiblingElement()) {
+        if (!c->importLink())
+            continue;
+        const char *file = c->importLink()->attribute("filename");
+        files << resolve(QString::fromUtf8(file ? file : ""));
+    }
+    return files;
+}
+
 bool MemoryMap::isUpToDate() const
 {
     const MemoryMapElement *r = root();
@@ -559,9 +579,53 @@ MemoryMapElement *MemoryMap::deepCopy(const MemoryMapElement *element)
 
 namespace {
 
-std::map<QString, std::shared_ptr<MemoryMap>> &memoryMapCache()
+// A file's status to the nanosecond: the elements keep whole seconds, so a map rewritten within
+// the second it was read must still be read again.
+struct FileStamp
 {
-    static std::map<QString, std::shared_ptr<MemoryMap>> cache;
+    bool exists = false;
+    struct timespec modified = {}, changed = {};
+    off_t size = 0;
+    ino_t inode = 0;
+    bool operator==(const FileStamp &o) const
+    {
+        return exists == o.exists && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
+            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec && size == o.size
+            && inode == o.inode;
+    }
+};
+
+FileStamp fileStamp(const QString &file)
+{
+    FileStamp stamp;
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
+        stamp.exists = true;
+        stamp.modified = st.st_mtim;
+        stamp.changed = st.st_ctim;
+        stamp.size = st.st_size;
+        stamp.inode = st.st_ino;
+    }
+    return stamp;
+}
+
+struct CachedMap
+{
+    std::shared_ptr<MemoryMap> map;
+    std::vector<std::pair<QString, FileStamp>> files;
+
+    bool filesUnchanged() const
+    {
+        for (const auto &[file, stamp] : files)
+            if (!(fileStamp(file) == stamp))
+                return false;
+        return true;
+    }
+};
+
+std::map<QString, CachedMap> &memoryMapCache()
+{
+    static std::map<QString, CachedMap> cache;
     return cache;
 }
 
@@ -573,14 +637,22 @@ std::shared_ptr<MemoryMap> cachedMemoryMap(const Path &file)
     const QString key = file.path();
     auto it = cache.find(key);
     if (it != cache.end()) {
-        if (it->second->isUpToDate())
-            return it->second;
+        if (it->second.map->isUpToDate() && it->second.filesUnchanged())
+            return it->second.map;
         cache.erase(it);
     }
+    // The file is stamped before it is read, so that a change while it is read is read next time.
+    CachedMap entry;
+    entry.files.emplace_back(key, fileStamp(key));
     auto map = std::make_shared<MemoryMap>();
     if (!map->load(key, QString(), false))
         return nullptr;
-    cache[key] = map;
+    const QStringList sources = map->sourceFiles();
+    for (const QString &f : sources)
+        if (f != key)
+            entry.files.emplace_back(f, fileStamp(f));
+    entry.map = map;
+    cache[key] = std::move(entry);
     return map;
 }
 

@@ -155,6 +155,8 @@ public:
     bool isReadOnly() const { return MemoryMapElement::isReadOnly(root()); }
     // True while neither the file nor an imported file changed since it was read or saved.
     bool isUpToDate() const;
+    // The file and the files of its imports, as they are read.
+    QStringList sourceFiles() const;
 
     const QString &fileName() const { return m_fileName; }
     const QString &documentType() const { return m_documentType; }

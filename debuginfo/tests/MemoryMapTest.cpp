@@ -359,6 +359,33 @@ TEST(MemoryMap, ReadOnlyFilesGiveReadOnlyElements)
     EXPECT_FALSE(MemoryMapElement::isReadOnly(named(map, "FLASH")));
 }
 
+TEST(MemoryMapCache, AnImportRewrittenWithinTheSameSecondIsReadAgain)
+{
+    MapFiles files;
+    clearMemoryMapCache();
+    const QDateTime second = QDateTime::fromSecsSinceEpoch(QFileInfo(files.peripherals).lastModified().toSecsSinceEpoch());
+    const auto stampAt = [&](int ms) {
+        QFile f(files.peripherals);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(second.addMSecs(ms), QFileDevice::FileModificationTime));
+    };
+    stampAt(100);
+    std::shared_ptr<MemoryMap> first = cachedMemoryMap(Path(files.main));
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->findMemorySegment(QStringLiteral("PERIPH"))->address(), 0x40000000u);
+
+    QByteArray text(kPeripherals);
+    text.replace("0x40000000", "0x50000000");
+    writeAll(files.peripherals, text);
+    stampAt(600);
+    std::shared_ptr<MemoryMap> again = cachedMemoryMap(Path(files.main));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(again->findMemorySegment(QStringLiteral("PERIPH"))->address(), 0x50000000u);
+    EXPECT_EQ(cachedMemoryMap(Path(files.main)), again);
+    clearMemoryMapCache();
+}
+
 TEST(MemoryMapCache, SharedMapsAreReplacedWhenAFileChanges)
 {
     MapFiles files;

@@ -481,7 +481,12 @@ ESObject *ESContext::allocObject()
     freeObjects = o->nextFree;
     o->nextFree = nullptr;
     // What the host makes outside any script stays: nothing in the script world refers to it yet.
-    o->gcState = runDepth > 0 ? GcInUse : GcKept;
+    if (runDepth > 0) {
+        o->gcState = GcInUse;
+    } else {
+        o->gcState = GcKept;
+        noteRoot(o);
+    }
     ++m_liveObjects;
     ++m_allocatedSinceCollect;
     return o;
@@ -492,6 +497,10 @@ ESObject *ESContext::newObject(ESObject *prototype, ESClass *klass)
     ESObject *o = allocObject();
     o->prototype = prototype;
     o->klass = klass;
+    // (the usual classes answer without the call)
+    if (o->gcState == GcInUse && klass != objectClass && klass != activationClass && klass != functionClass &&
+        klass != arrayClass && !isEngineClass(klass))
+        noteRoot(o);
     return o;
 }
 
@@ -521,6 +530,8 @@ ESObject *ESContext::defineFunction(ESObject *holder, const ESFunctionDescriptor
     f->value = ESValue::fromAtom(d.qualifiedName);
     f->methodId = d.methodId;
     f->hostMethod = !isEngineClass(klass);
+    if (f->gcState == GcInUse && f->hostMethod)
+        noteRoot(f);
     // Room for the length alone: most functions never get another property.
     if (f->properties.capacity() == 0)
         f->properties.reserve(1);

@@ -516,14 +516,15 @@ void ESContext::execute(ESCodeBlock *block)
     // The instructions that neither allocate nor call (and the quick cases of some that may) keep
     // the top of the stack and the stack pointer in local variables, which stay in registers; the
     // others work on the context's registers. SYNC writes the local copies back, RELOAD reads them.
+    // (read from the context's registers as the loop starts)
     register uint32_t accTag ES_LOOP_REGISTER("r14") = TagUndefined;
     register uint64_t accBits ES_LOOP_REGISTER("r15") = 0;
     // The stack as the address of the slot above the top (the top itself is in accTag, accBits).
-    register ESValue *top ES_LOOP_REGISTER("r13") = stack;
-    ESValue *stk = stack;
-    ESValue *stackLimit = stack + stackCapacity;
+    register ESValue *top ES_LOOP_REGISTER("r13") = nullptr;
+    ESValue *stk = nullptr;
+    ESValue *stackLimit = nullptr;
     // The global object's entries: they move only when it grows, on the context's registers.
-    ESProperty *globals = globalObject->properties.data();
+    ESProperty *globals = nullptr;
 #define ACC_TAG accTag
 #define ACC_NUMBER numberOfPayload(accBits)
 #define ACC_OBJECT reinterpret_cast<ESObject *>(uintptr_t(accBits))
@@ -669,7 +670,9 @@ void ESContext::execute(ESCodeBlock *block)
                 currentLine = block->lines[pc];
                 op = code[pc++];
 #if defined(__GNUC__)
-                goto *dispatch[op];
+                // on the local copies from the start: most code begins with a push
+                RELOAD();
+                goto *local[op];
                 // The steps between the two kinds of instruction.
 #define ES_REGISTER_STEPS(name, a, b)                                                                   \
     reload_##name : RELOAD();                                                                           \

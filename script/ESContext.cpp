@@ -332,7 +332,7 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
         const ESProperty &name = block->names[size_t(params + j)];
         props.push_back(ESProperty{name.name, name.attributes, ESValue()});
     }
-    if (activation->properties.size() > 12) {
+    if (activation->properties.size() > ESObject::IndexThreshold) {
         activation->index = new ESPropertyIndex;
         activation->index->rebuild(activation->properties);
     }

@@ -348,7 +348,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_INCM: case OP_DECAM: case OP_INCLM: case OP_DECLM:
     case OP_LT: case OP_LE: case OP_EQ: case OP_NE: case OP_LOGNOT: case OP_J: case OP_JT: case OP_JF:
     case OP_JLT: case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV:
-    case OP_RET: case OP_RETU:
+    case OP_RET: case OP_RETU: case OP_INITF:
         return true;
     default:
         return false;
@@ -781,6 +781,22 @@ void ESContext::execute(ESCodeBlock *block)
                         scopeChain = scopeChain->prototype;
                     NEXT;
                 case OP_INITF: OPLABEL(INITF) {
+                    {
+                        // a new name on an object of the engine's own classes with room for it: the
+                        // base write's entry appended in place (no index yet, none needed after)
+                        ESAtom *a = atoms[operand16(code + pc)];
+                        ESObject *o = STACK_AT(-1).object;
+                        std::vector<ESProperty> &props = o->properties;
+                        if (o->klass->baseAccess && !o->index && props.size() < props.capacity() &&
+                            props.size() < ESObject::IndexThreshold && o->find(a) < 0) {
+                            pc += 2;
+                            props.push_back(ESProperty{a, 0, ACC_VALUE});
+                            SP_ADD(-1);
+                            SET_ACC(ESValue::fromObject(o));
+                            NEXT_PURE;
+                        }
+                    }
+                    SYNC();
                     ESAtom *a = atoms[U16()];
                     ESObject *o = stack[--stackPointer].object;
                     put(o, a, resultRegister);

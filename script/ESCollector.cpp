@@ -106,8 +106,8 @@ void ESContext::setCollectionInterval(size_t allocations)
 void ESContext::keepValue(const ESValue &v)
 {
     if (v.tag == TagObject && v.object && v.object->gcState == GcInUse) {
-        v.object->gcState = GcKept;
         noteRoot(v.object);
+        v.object->gcState = GcKept;
     }
 }
 

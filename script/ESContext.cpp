@@ -478,15 +478,13 @@ ESObject *ESContext::allocObject()
     while (!freeObjects)
         refillObjects();
     ESObject *o = freeObjects;
+    // What the host makes outside any script stays: nothing in the script world refers to it yet.
+    // (listed first: should the list fail to grow, nothing has changed)
+    if (runDepth == 0)
+        noteRoot(o);
     freeObjects = o->nextFree;
     o->nextFree = nullptr;
-    // What the host makes outside any script stays: nothing in the script world refers to it yet.
-    if (runDepth > 0) {
-        o->gcState = GcInUse;
-    } else {
-        o->gcState = GcKept;
-        noteRoot(o);
-    }
+    o->gcState = runDepth > 0 ? GcInUse : GcKept;
     ++m_liveObjects;
     ++m_allocatedSinceCollect;
     return o;

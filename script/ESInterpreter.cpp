@@ -515,8 +515,8 @@ void ESContext::execute(ESCodeBlock *block)
 #if defined(__GNUC__)
     // The instructions that neither allocate nor call (and the quick cases of some that may) keep
     // the top of the stack and the stack pointer in local variables, which stay in registers; the
-    // others work on the context's registers. SYNC writes the local copies back, RELOAD reads them.
-    // (read from the context's registers as the loop starts)
+    // others work on the context's registers. SYNC writes the local copies back, RELOAD reads them
+    // (as the loop starts, too).
     register uint32_t accTag ES_LOOP_REGISTER("r14") = TagUndefined;
     register uint64_t accBits ES_LOOP_REGISTER("r15") = 0;
     // The stack as the address of the slot above the top (the top itself is in accTag, accBits).
@@ -542,11 +542,11 @@ void ESContext::execute(ESCodeBlock *block)
 #define STACK_AT(k) top[(k)]
 #define SP_ADD(n) (top += (n))
 #define STACK_FULL (top >= stackLimit)
-// The line is set there too: only the instructions on the context's registers can fail or let
-// anything else run, so the others leave it alone.
 #define STACK_INDEX int32_t(top - stk)
 #define SET_STACK_INDEX(i) (top = stk + (i))
 #define STACK_ROOM(k) (stackLimit - top >= (k))
+// The line is set there too: only the instructions on the context's registers can fail or let
+// anything else run, so the others leave it alone.
 #define SYNC() (STORE_ACC(resultRegister), stackPointer = int32_t(top - stk), currentLine = block->lines[pc - 1])
 #define RELOAD()                                                                                        \
     do {                                                                                                \

@@ -105,8 +105,10 @@ void ESContext::setCollectionInterval(size_t allocations)
 
 void ESContext::keepValue(const ESValue &v)
 {
-    if (v.tag == TagObject && v.object && v.object->gcState == GcInUse)
+    if (v.tag == TagObject && v.object && v.object->gcState == GcInUse) {
+        noteRoot(v.object);
         v.object->gcState = GcKept;
+    }
 }
 
 bool ESContext::isEngineClass(const ESClass *k) const
@@ -179,27 +181,8 @@ void ESContext::markRoots()
     for (const auto &p : m_protected)
         markObject(p.first);
     // Kept records and host objects: the host may hold them without the script world knowing.
-    // Neighbouring records mostly share a class: the last answer is kept.
-    const ESClass *lastClass = nullptr;
-    bool lastIsEngine = true;
-    for (const ObjectBlock &block : m_blocks)
-        for (int i = 0; i < block.count; ++i) {
-            ESObject *o = &block.objects[i];
-            if (o->gcState == GcKept) {
-                markObject(o);
-            } else if (o->gcState == GcInUse) {
-                const ESClass *k = o->klass;
-                // scope nodes, plain objects, functions, activations and arrays answer at once
-                if (!k || k == objectClass || k == functionClass || k == activationClass || k == arrayClass)
-                    continue;
-                if (k != lastClass) {
-                    lastClass = k;
-                    lastIsEngine = isEngineClass(k);
-                }
-                if (!lastIsEngine)
-                    markObject(o);
-            }
-        }
+    for (ESObject *o : m_rootRecords)
+        markObject(o);
 }
 
 void ESContext::sweep()

@@ -332,7 +332,7 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
         const ESProperty &name = block->names[size_t(params + j)];
         props.push_back(ESProperty{name.name, name.attributes, ESValue()});
     }
-    if (activation->properties.size() > 12) {
+    if (activation->properties.size() > ESObject::IndexThreshold) {
         activation->index = new ESPropertyIndex;
         activation->index->rebuild(activation->properties);
     }
@@ -478,9 +478,12 @@ ESObject *ESContext::allocObject()
     while (!freeObjects)
         refillObjects();
     ESObject *o = freeObjects;
+    // What the host makes outside any script stays: nothing in the script world refers to it yet.
+    // (listed first: should the list fail to grow, nothing has changed)
+    if (runDepth == 0)
+        noteRoot(o);
     freeObjects = o->nextFree;
     o->nextFree = nullptr;
-    // What the host makes outside any script stays: nothing in the script world refers to it yet.
     o->gcState = runDepth > 0 ? GcInUse : GcKept;
     ++m_liveObjects;
     ++m_allocatedSinceCollect;
@@ -492,6 +495,10 @@ ESObject *ESContext::newObject(ESObject *prototype, ESClass *klass)
     ESObject *o = allocObject();
     o->prototype = prototype;
     o->klass = klass;
+    // (the usual classes answer without the call)
+    if (o->gcState == GcInUse && klass != objectClass && klass != activationClass && klass != functionClass &&
+        klass != arrayClass && !isEngineClass(klass))
+        noteRoot(o);
     return o;
 }
 
@@ -521,6 +528,8 @@ ESObject *ESContext::defineFunction(ESObject *holder, const ESFunctionDescriptor
     f->value = ESValue::fromAtom(d.qualifiedName);
     f->methodId = d.methodId;
     f->hostMethod = !isEngineClass(klass);
+    if (f->gcState == GcInUse && f->hostMethod)
+        noteRoot(f);
     // Room for the length alone: most functions never get another property.
     if (f->properties.capacity() == 0)
         f->properties.reserve(1);

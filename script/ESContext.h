@@ -153,7 +153,8 @@ public:
     }
     ESObject *construct(ESObject *constructor, int argumentCount, const ESValue *arguments);
 
-    // Objects and registration.
+    // Objects and registration. An object of a host class is made with newObject (or
+    // defineFunction), which tells the collector that it is one of its roots.
     ESObject *allocObject();
     void refillObjects();
     ESObject *newObject(ESObject *prototype, ESClass *klass);
@@ -473,6 +474,12 @@ private:
     std::vector<ObjectBlock> m_blocks;
     std::vector<ESObject *> m_markStack;
     std::vector<std::pair<ESObject *, int>> m_protected;
+    // The records kept whatever the scripts do and the objects of host classes, the collector's
+    // roots beside the registers: once one, a record stays one (nothing frees it before the
+    // context goes), so each is listed when it becomes one (see noteRoot).
+    std::vector<ESObject *> m_rootRecords;
+    // Lists a record that has just been made kept, or given a class, when that makes it a root.
+    void noteRoot(ESObject *o) { m_rootRecords.push_back(o); }
     int m_noCollect = 0;
     size_t m_liveObjects = 0;
     size_t m_allocatedSinceCollect = 0;

@@ -2,6 +2,7 @@
 #include "script/ESContext.h"
 #include "script/ESNatives.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -326,6 +327,12 @@ static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
 // Whether a call runs in the caller's loop: a script function.
 static inline bool callInLoop(const ESObject *callee) { return callee->methodId < 0 && callee->callCode->body; }
 
+// Whether a call of the value runs in the caller's loop (a script function).
+static inline bool quickCallee(const ESValue &f)
+{
+    return f.tag == TagObject && f.object && f.object->callCode && callInLoop(f.object);
+}
+
 // The instructions that start on the local copies of the registers (see execute).
 static constexpr bool usesLocalRegisters(unsigned op)
 {
@@ -340,7 +347,8 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_INCG: case OP_DECG: case OP_INCA: case OP_DECA: case OP_INCL: case OP_DECL:
     case OP_INCM: case OP_DECAM: case OP_INCLM: case OP_DECLM:
     case OP_LT: case OP_LE: case OP_EQ: case OP_NE: case OP_LOGNOT: case OP_J: case OP_JT: case OP_JF:
-    case OP_JLT:
+    case OP_JLT: case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV:
+    case OP_RET: case OP_RETU: case OP_INITF:
         return true;
     default:
         return false;
@@ -389,6 +397,32 @@ void ESContext::execute(ESCodeBlock *block)
         args = argumentBase;                                                                            \
         locals = argumentBase + argumentCount;                                                          \
     } while (0)
+    // The caller put aside in inlineFrames (field by field: a record built whole would be read wider
+    // than it was written), and the callee's arguments and scope in the registers.
+#define SAVE_CALLER(calleeObject, calleeBase, calleeCount, calleeScope)                                 \
+    do {                                                                                                \
+        ESInlineFrame &caller = inlineFrames.emplace_back();                                            \
+        caller.callee = (calleeObject);                                                                 \
+        caller.thisObject = thisObject;                                                                 \
+        caller.scope = scopeChain;                                                                      \
+        caller.argumentBase = argumentBase;                                                             \
+        caller.argumentCount = argumentCount;                                                           \
+        caller.sp = (calleeBase);                                                                       \
+        caller.handlerBase = handlerBase;                                                               \
+        caller.block = block;                                                                           \
+        caller.pc = pc;                                                                                 \
+        argumentCount = (calleeCount);                                                                  \
+        argumentBase = stack + (calleeBase);                                                            \
+        scopeChain = (calleeScope);                                                                     \
+    } while (0)
+    // The callee's code from its start.
+#define START_CALLEE(thisArgument, body)                                                                \
+    do {                                                                                                \
+        thisObject = (thisArgument);                                                                    \
+        handlerBase = handlers.size();                                                                  \
+        pc = 0;                                                                                         \
+        ENTER_CODE(body);                                                                               \
+    } while (0)
     // A call of a script function made in this loop: the steps of callFunction in its order, the
     // caller kept in inlineFrames.
 #define ENTER_INLINE(calleeObject, thisArgument, count)                                                 \
@@ -421,26 +455,10 @@ void ESContext::execute(ESCodeBlock *block)
             stackPointer = inlineBase;                                                                  \
             stackOverflow();                                                                            \
         }                                                                                               \
-        /* set field by field: a record built whole would be read wider than it was written */          \
-        ESInlineFrame &inlineFrame = inlineFrames.emplace_back();                                       \
-        inlineFrame.callee = inlineCallee;                                                              \
-        inlineFrame.thisObject = thisObject;                                                            \
-        inlineFrame.scope = scopeChain;                                                                 \
-        inlineFrame.argumentBase = argumentBase;                                                        \
-        inlineFrame.argumentCount = argumentCount;                                                      \
-        inlineFrame.sp = inlineBase;                                                                    \
-        inlineFrame.handlerBase = handlerBase;                                                          \
-        inlineFrame.block = block;                                                                      \
-        inlineFrame.pc = pc;                                                                            \
-        argumentCount = inlineCount;                                                                    \
-        argumentBase = stack + inlineBase;                                                              \
-        scopeChain = inlineScope;                                                                       \
+        SAVE_CALLER(inlineCallee, inlineBase, inlineCount, inlineScope);                                \
         for (int inlineSlot = 0; inlineSlot < inlineLocals; ++inlineSlot)                               \
             stack[stackPointer++] = ESValue();                                                          \
-        thisObject = inlineThis;                                                                        \
-        handlerBase = handlers.size();                                                                  \
-        pc = 0;                                                                                         \
-        ENTER_CODE(inlineBody);                                                                         \
+        START_CALLEE(inlineThis, inlineBody);                                                           \
         if (asksHost && !keepRunning())                                                                 \
             throw ESStopRequest();                                                                      \
         /* only an activation made here can bring a collection due (beside a look still owed) */        \
@@ -464,6 +482,26 @@ void ESContext::execute(ESCodeBlock *block)
         ENTER_CODE(frame.block);                                                                        \
         inlineFrames.pop_back();                                                                        \
     } while (0)
+    // A call of a script function that keeps its frame on the stack, made on the local copies of the
+    // registers: the steps of ENTER_INLINE for such a callee, taken when the host is not asked and
+    // the frame fits (anything else goes the way of the context's registers, which fails the same).
+    // The arguments are on the stack; the callee's first instruction follows.
+#define ENTER_QUICK(calleeObject, thisArgument, count)                                                  \
+    if (ESCode *const quickCode = (calleeObject)->callCode;                                             \
+        !quickCode->body->activationObject() &&                                                         \
+        STACK_ROOM(std::max<int32_t>(1, std::max<int32_t>(0, quickCode->paramCount - (count)) +          \
+                                            quickCode->body->localCount)) &&                            \
+        inlineFrames.size() < inlineFrames.capacity()) {                                                \
+        int quickCount = (count);                                                                       \
+        const int32_t quickBase = STACK_INDEX - quickCount;                                             \
+        for (; quickCount < quickCode->paramCount; ++quickCount)                                        \
+            LPUSH_ROOM(ESValue());                                                                      \
+        SAVE_CALLER((calleeObject), quickBase, quickCount, quickCode->scope);                           \
+        for (int32_t quickSlot = quickCode->body->localCount; quickSlot > 0; --quickSlot)                \
+            LPUSH_ROOM(ESValue());                                                                      \
+        START_CALLEE((thisArgument), quickCode->body);                                                  \
+        FIRST_QUICK;                                                                                    \
+    }
     register ptrdiff_t pc ES_LOOP_REGISTER("r12") = 0;
 #define U16() (pc += 2, operand16(code + pc - 2))
 #define PUSH(v)                                                                                         \
@@ -477,15 +515,16 @@ void ESContext::execute(ESCodeBlock *block)
 #if defined(__GNUC__)
     // The instructions that neither allocate nor call (and the quick cases of some that may) keep
     // the top of the stack and the stack pointer in local variables, which stay in registers; the
-    // others work on the context's registers. SYNC writes the local copies back, RELOAD reads them.
+    // others work on the context's registers. SYNC writes the local copies back, RELOAD reads them
+    // (as the loop starts, too).
     register uint32_t accTag ES_LOOP_REGISTER("r14") = TagUndefined;
     register uint64_t accBits ES_LOOP_REGISTER("r15") = 0;
     // The stack as the address of the slot above the top (the top itself is in accTag, accBits).
-    register ESValue *top ES_LOOP_REGISTER("r13") = stack;
-    ESValue *stk = stack;
-    ESValue *stackLimit = stack + stackCapacity;
+    register ESValue *top ES_LOOP_REGISTER("r13") = nullptr;
+    ESValue *stk = nullptr;
+    ESValue *stackLimit = nullptr;
     // The global object's entries: they move only when it grows, on the context's registers.
-    ESProperty *globals = globalObject->properties.data();
+    ESProperty *globals = nullptr;
 #define ACC_TAG accTag
 #define ACC_NUMBER numberOfPayload(accBits)
 #define ACC_OBJECT reinterpret_cast<ESObject *>(uintptr_t(accBits))
@@ -503,6 +542,9 @@ void ESContext::execute(ESCodeBlock *block)
 #define STACK_AT(k) top[(k)]
 #define SP_ADD(n) (top += (n))
 #define STACK_FULL (top >= stackLimit)
+#define STACK_INDEX int32_t(top - stk)
+#define SET_STACK_INDEX(i) (top = stk + (i))
+#define STACK_ROOM(k) (stackLimit - top >= (k))
 // The line is set there too: only the instructions on the context's registers can fail or let
 // anything else run, so the others leave it alone.
 #define SYNC() (STORE_ACC(resultRegister), stackPointer = int32_t(top - stk), currentLine = block->lines[pc - 1])
@@ -572,8 +614,15 @@ void ESContext::execute(ESCodeBlock *block)
         currentLine = block->lines[pc];                                                                 \
         goto *local[code[pc++]];                                                                        \
     }
+// The same after ENTER_QUICK, which stays on the local copies. The line is left alone: the host is
+// not asked, and an instruction on the context's registers sets it before it can fail.
+#define FIRST_QUICK goto *local[code[pc++]]
 #else
 #define FIRST_INSTRUCTION continue
+#define FIRST_QUICK continue
+#define STACK_INDEX stackPointer
+#define SET_STACK_INDEX(i) ((void)0)
+#define STACK_ROOM(k) (stackCapacity - stackPointer >= (k))
 #define ACC_TAG resultRegister.tag
 #define ACC_NUMBER resultRegister.number
 #define ACC_OBJECT resultRegister.object
@@ -603,6 +652,9 @@ void ESContext::execute(ESCodeBlock *block)
         SET_ACC(v);                                                                                     \
     } while (0)
 #define LPOP() SET_ACC((SP_ADD(-1), STACK_AT(0)))
+// A slot written above the stack where the room has been checked (the top stays as it is), as a
+// call lays out its callee's frame.
+#define LPUSH_ROOM(v) (STACK_AT(0) = (v), SP_ADD(1))
     unsigned op;
     bool firstLook;
     // Whether the end of an instruction on the local copies has more to do than go on: ask the
@@ -610,13 +662,17 @@ void ESContext::execute(ESCodeBlock *block)
     bool slowStep;
     for (;;) {
         try {
-            firstLook = true;
-            slowStep = true;
+            // Under native code that holds values the collector cannot see (a sort's comparison,
+            // say), no look can collect: the native code's guard outlasts the loop.
+            firstLook = m_noCollect == 0;
+            slowStep = firstLook || asksHost;
             for (;;) {
                 currentLine = block->lines[pc];
                 op = code[pc++];
 #if defined(__GNUC__)
-                goto *dispatch[op];
+                // on the local copies from the start: most code begins with a push
+                RELOAD();
+                goto *local[op];
                 // The steps between the two kinds of instruction.
 #define ES_REGISTER_STEPS(name, a, b)                                                                   \
     reload_##name : RELOAD();                                                                           \
@@ -725,6 +781,22 @@ void ESContext::execute(ESCodeBlock *block)
                         scopeChain = scopeChain->prototype;
                     NEXT;
                 case OP_INITF: OPLABEL(INITF) {
+                    {
+                        // a new name on an object of the engine's own classes with room for it: the
+                        // base write's entry appended in place (no index yet, none needed after)
+                        ESAtom *a = atoms[operand16(code + pc)];
+                        ESObject *o = STACK_AT(-1).object;
+                        std::vector<ESProperty> &props = o->properties;
+                        if (o->klass->baseAccess && !o->index && props.size() < props.capacity() &&
+                            props.size() < ESObject::IndexThreshold && o->find(a) < 0) {
+                            pc += 2;
+                            props.push_back(ESProperty{a, 0, ACC_VALUE});
+                            SP_ADD(-1);
+                            SET_ACC(ESValue::fromObject(o));
+                            NEXT_PURE;
+                        }
+                    }
+                    SYNC();
                     ESAtom *a = atoms[U16()];
                     ESObject *o = stack[--stackPointer].object;
                     put(o, a, resultRegister);
@@ -756,19 +828,30 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_CALLG: OPLABEL(CALLG) case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM)
                 case OP_CALLL: OPLABEL(CALLL) case OP_CALLLM: OPLABEL(CALLLM) {
                     const unsigned op = code[pc - 1];
-                    const uint32_t slot = U16();
-                    const int n = int(U16());
                     ESValue f;
-                    if (op == OP_CALLG) {
-                        f = globalObject->properties[slot].value;
-                    } else {
+                    {
+                        const uint32_t slot = operand16(code + pc);
                         switch (op) {
-                        case OP_CALLA: f = argumentBase[slot]; break;
+                        case OP_CALLG: f = globals[slot].value; break;
+                        case OP_CALLA: f = args[slot]; break;
                         case OP_CALLAM: f = FRAME_SLOT(slot); break;
-                        case OP_CALLL: f = argumentBase[argumentCount + int32_t(slot)]; break;
+                        case OP_CALLL: f = locals[slot]; break;
                         default: f = FRAME_SLOT(argumentCount + int32_t(slot)); break;
                         }
                     }
+                    // the last argument goes on the stack (the top itself)
+                    if (!asksHost && !STACK_FULL && quickCallee(f)) {
+                        const int n = int(operand16(code + pc + 2));
+                        pc += 4;
+                        STORE_ACC(STACK_AT(0));
+                        SP_ADD(1);
+                        ENTER_QUICK(f.object, globalObject, n);
+                        SP_ADD(-1);
+                        pc -= 4;
+                    }
+                    SYNC();
+                    pc += 2;
+                    const int n = int(U16());
                     // the last argument goes on the stack (PUSH of the top itself)
                     if (stackPointer >= stackCapacity)
                         stackOverflow();
@@ -789,8 +872,15 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_CALLV: OPLABEL(CALLV) {
+                    const ESValue f = ACC_VALUE;
+                    if (!asksHost && quickCallee(f)) {
+                        const int n = int(operand16(code + pc));
+                        pc += 2;
+                        ENTER_QUICK(f.object, globalObject, n);
+                        pc -= 2;
+                    }
+                    SYNC();
                     const int n = int(U16());
-                    ESValue f = resultRegister;
                     checkCallable(this, f, n);
                     if (callInLoop(f.object)) {
                         ENTER_INLINE(f.object, globalObject, n);
@@ -1124,20 +1214,16 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 // A return allocates nothing: the caller goes on as after an instruction on the
                 // local copies.
+                case OP_RETU: OPLABEL(RETU)
+                    LPUSH(ESValue());
+                    [[fallthrough]];
                 case OP_RET: OPLABEL(RET)
                     if (inlineFrames.size() > frameBase) {
                         LEAVE_INLINE_FRAME();
-                        RELOAD();
+                        SET_STACK_INDEX(stackPointer);
                         NEXT_PURE;
                     }
-                    return;
-                case OP_RETU: OPLABEL(RETU)
-                    PUSH(ESValue());
-                    if (inlineFrames.size() > frameBase) {
-                        LEAVE_INLINE_FRAME();
-                        RELOAD();
-                        NEXT_PURE;
-                    }
+                    SYNC();
                     return;
                 case OP_THROW: OPLABEL(THROW)
                     throw ESException(resultRegister);
@@ -1235,6 +1321,14 @@ void ESContext::execute(ESCodeBlock *block)
 #undef STACK_AT
 #undef SP_ADD
 #undef STACK_FULL
+#undef STACK_INDEX
+#undef SET_STACK_INDEX
+#undef STACK_ROOM
+#undef LPUSH_ROOM
+#undef ENTER_QUICK
+#undef SAVE_CALLER
+#undef START_CALLEE
+#undef FIRST_QUICK
 #undef SYNC
 #undef RELOAD
 #undef LPUSH

@@ -164,7 +164,7 @@ void ESObject::append(ESAtom *name, uint32_t attributes, const ESValue &v)
             index->rebuild(properties);
         else if (name)
             index->insert(name, int32_t(properties.size() - 1), true);
-    } else if (properties.size() > 12) {
+    } else if (properties.size() > IndexThreshold) {
         index = new ESPropertyIndex;
         index->rebuild(properties);
     }

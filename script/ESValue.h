@@ -370,6 +370,9 @@ public:
     ESObject *nextFree = nullptr;
     ESObject *nextObject = nullptr;
 
+    // Longest property list searched without an index (see ESPropertyIndex).
+    static constexpr size_t IndexThreshold = 12;
+
     void setValue(const ESValue &v) { value = v; }
     int find(ESAtom *atom) const
     {

@@ -537,6 +537,10 @@ TEST_F(Engine, ReadsAndWritesInPlaceKeepTheRulesOfTheGeneralWay)
         {"var r; with ('abc') { r = length; } r", "undefined"},
         {"var s = new String('ab'); s.x = 5; [s.length, s.x]", "2,5"},
         {"var o = {a: 1}; o.b = 2; o.a = 3; [o.a, o.b]", "3,2"},
+        // literals: a name given twice, and more names than are searched without an index
+        {"var d = {a: 1, b: 2, a: 3}, n = 0; for (var k in d) n++; [d.a, d.b, n]", "3,2,2"},
+        {"var p = {k1: 1, k2: 2, k3: 3, k4: 4, k5: 5, k6: 6, k7: 7, k8: 8, k9: 9, k10: 10, k11: 11, k12: 12, "
+         "k13: 13, k1: 14}; [p.k1, p.k12, p.k13]", "14,12,13"},
         {"function g() { return typeof nothingHere; } g()", "undefined"},
         {"var n = 0; var o = {valueOf: function () { n++; return 2; }}; var z = o + 1; z = o * 2 + z; [n, z]", "2,7"},
         // elements beyond a cut length, read and written back by the array methods
@@ -561,6 +565,7 @@ TEST_F(Engine, ReadsAndWritesInPlaceKeepTheRulesOfTheGeneralWay)
         {"var t = 0;\nfor (var k = 0; k < 3; k++)\n  t += k;\nundefined.p;",
          "line 4: can't convert undefined to an object"},
         {"function h(x) {\n  var y = x * 2;\n  return y.z.w;\n}\nh(1);", "line 3: can't convert undefined to an object"},
+        {"function q(x) {\n  return x + 1;\n}\nvar v = q(1);\nv.a.b = 2;", "line 5: can't convert undefined to an object"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;

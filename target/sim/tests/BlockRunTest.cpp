@@ -421,8 +421,9 @@ void compareRandomPrograms(Kind kind, unsigned programs, unsigned steps, bool bi
     }
     EXPECT_GT(inBlocks, programs * 100u) << "too few steps ran as blocks to say anything";
     // Where the host has a generator, the hot blocks of a board in its byte order run as host code.
-    if (HostCodeMemory::supported && !bigEndian)
+    if (HostCodeMemory::supported && !bigEndian) {
         EXPECT_GT(inHostCode, programs) << "too few blocks ran as host code to say anything";
+    }
 }
 
 } // namespace

@@ -210,8 +210,9 @@ void runBeside(const Case &c)
         }
         EXPECT_GT(host.core->stepsInBlocks(), 1000u) << c.name;
         EXPECT_EQ(ops.core->blocksInHostCode(), 0u) << c.name;
-        if (HostCodeMemory::supported)
+        if (HostCodeMemory::supported) {
             EXPECT_GT(host.core->blocksInHostCode(), 0u) << c.name;
+        }
     }
 }
 

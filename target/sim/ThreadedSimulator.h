@@ -246,8 +246,8 @@ public:
     // How many steps the run entry has run as blocks of decoded code.
     virtual std::uint64_t stepsInBlocks() const { return 0; }
     // Host code for the hot blocks (on where the host has a generator), and how many got it.
-    virtual void setHostCode(bool) {}
-    virtual std::uint64_t blocksInHostCode() const { return 0; }
+    virtual void setHostCode(bool on) = 0;
+    virtual std::uint64_t blocksInHostCode() const = 0;
 
     // Why the core last stopped on its own when it met an instruction it does not simulate; empty
     // otherwise. Cleared by takeStopText.

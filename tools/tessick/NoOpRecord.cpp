@@ -40,7 +40,9 @@ std::string noOpRecordPath(int count, const char *const *words, const std::strin
     return cache + "/tessick/" + name;
 }
 
+// Every variable but the shell's `_` (the program it last started), which differs between a run
+// through a wrapper and one straight from the shell while the build reads nothing of it.
 std::vector<std::string> noOpEnvironment()
 {
-    return runEnvironment(nullptr);
+    return runEnvironment([](const char *entry) { return !(entry[0] == '_' && entry[1] == '='); });
 }

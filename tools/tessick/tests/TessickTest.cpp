@@ -419,6 +419,8 @@ TEST_F(NoOpTest, RepeatedFromTheRecordUntilAnInputChanges)
         EXPECT_FALSE(text.contains("TESSICK_TEST_TOKEN"));
     }
     EXPECT_FALSE(build({"TESSICK_TEST_TOKEN=s3cr3t-valuf"}).repeated);
+    // The shell's `_` names whatever started the run (a wrapper such as env): not part of the build.
+    EXPECT_TRUE(build({"TESSICK_TEST_TOKEN=s3cr3t-valuf", "_=/usr/bin/env"}).repeated);
 
     // What writes or runs leaves no record, so it is never answered from one. (-show that finds
     // nothing to do is a no-op like any other.)

@@ -1,5 +1,6 @@
 #include "build/FileStatusCache.h"
 
+#include "foundation/FileStatus.h"
 #include "foundation/FileUtil.h"
 
 #include <QFile>
@@ -90,28 +91,9 @@ bool changedTooRecently(const struct timespec &ctime, const struct timespec &mti
 
 namespace {
 
-// A kept file's status, as much as tells a change.
-struct StoredStatus
-{
-    quint64 mode = 0, size = 0, ino = 0, dev = 0;
-    qint64 mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
-
-    static StoredStatus of(const struct stat &st)
-    {
-        return {quint64(st.st_mode), quint64(st.st_size), quint64(st.st_ino), quint64(st.st_dev),
-                qint64(st.st_mtim.tv_sec), qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec),
-                qint64(st.st_ctim.tv_nsec)};
-    }
-    bool operator==(const StoredStatus &o) const
-    {
-        return mode == o.mode && size == o.size && ino == o.ino && dev == o.dev && mtimeSec == o.mtimeSec
-            && mtimeNsec == o.mtimeNsec && ctimeSec == o.ctimeSec && ctimeNsec == o.ctimeNsec;
-    }
-};
-
 struct StoredFile
 {
-    StoredStatus status;
+    FileStatus status;
     QByteArrayView bytes;   // in the store's text, or in a file read in this run
     bool used = false;      // read in this run: written back
 };
@@ -187,7 +169,14 @@ bool parseStore(const QByteArray &text, std::unordered_map<std::string_view, Sto
         if (p[-1] != '\n' || n[0] == 0 || n[0] > quint64(end - p) || n[1] > quint64(end - p) - n[0])
             return false;
         StoredFile f;
-        f.status = {n[2], n[3], n[4], n[5], qint64(n[6]), qint64(n[7]), qint64(n[8]), qint64(n[9])};
+        struct stat st = {};
+        st.st_mode = mode_t(n[2]);
+        st.st_size = off_t(n[3]);
+        st.st_ino = ino_t(n[4]);
+        st.st_dev = dev_t(n[5]);
+        st.st_mtim = {time_t(n[6]), long(n[7])};
+        st.st_ctim = {time_t(n[8]), long(n[9])};
+        f.status = FileStatus(st);
         f.bytes = QByteArrayView(p + n[0], qsizetype(n[1]));
         files[std::string_view(p, size_t(n[0]))] = f;
         p += n[0] + n[1];
@@ -226,11 +215,11 @@ void BuildFileStore::close()
         for (const auto &[path, f] : s.files) {
             if (!f.used)
                 continue;
-            const StoredStatus &st = f.status;
+            const FileStatus &st = f.status;
             char *out = line;
-            for (const quint64 n : {quint64(path.size()), quint64(f.bytes.size()), st.mode, st.size, st.ino,
-                                    st.dev, quint64(st.mtimeSec), quint64(st.mtimeNsec), quint64(st.ctimeSec),
-                                    quint64(st.ctimeNsec)}) {
+            for (const quint64 n : {quint64(path.size()), quint64(f.bytes.size()), quint64(st.mode), quint64(st.size),
+                                    quint64(st.ino), quint64(st.dev), quint64(st.mtim.tv_sec),
+                                    quint64(st.mtim.tv_nsec), quint64(st.ctim.tv_sec), quint64(st.ctim.tv_nsec)}) {
                 out = std::to_chars(out, line + sizeof line, n).ptr;
                 *out++ = ' ';
             }
@@ -283,7 +272,7 @@ void readBuildFile(const QString &path, QByteArray &bytes)
         if (it != s.files.end()) {
             kept = &it->second;
             struct stat st;
-            if (::stat(name.constData(), &st) == 0 && StoredStatus::of(st) == kept->status) {
+            if (::stat(name.constData(), &st) == 0 && FileStatus(st) == kept->status) {
                 kept->used = true;
                 bytes.resize(kept->bytes.size());
                 memcpy(bytes.data(), kept->bytes.data(), size_t(kept->bytes.size()));
@@ -323,7 +312,7 @@ void readBuildFile(const QString &path, QByteArray &bytes)
         s.read.push_back(name + bytes);
         const QByteArray &held = s.read.back();
         StoredFile f;
-        f.status = StoredStatus::of(st);
+        f.status = FileStatus(st);
         f.bytes = QByteArrayView(held.constData() + name.size(), bytes.size());
         f.used = true;
         s.files[std::string_view(held.constData(), size_t(name.size()))] = f;

@@ -1,5 +1,6 @@
 #include "debuginfo/MemoryMap.h"
 
+#include "foundation/FileStatus.h"
 #include "foundation/Macros.h"
 #include "foundation/Numbers.h"
 
@@ -12,7 +13,6 @@
 #include <map>
 #include <vector>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -579,45 +579,17 @@ MemoryMapElement *MemoryMap::deepCopy(const MemoryMapElement *element)
 
 namespace {
 
-// A file's status to the nanosecond: the elements keep whole seconds, so a map rewritten within
-// the second it was read must still be read again.
-struct FileStamp
-{
-    bool exists = false;
-    struct timespec modified = {}, changed = {};
-    off_t size = 0;
-    ino_t inode = 0;
-    bool operator==(const FileStamp &o) const
-    {
-        return exists == o.exists && modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec
-            && changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec && size == o.size
-            && inode == o.inode;
-    }
-};
-
-FileStamp fileStamp(const QString &file)
-{
-    FileStamp stamp;
-    struct stat st;
-    if (::stat(QFile::encodeName(file).constData(), &st) == 0) {
-        stamp.exists = true;
-        stamp.modified = st.st_mtim;
-        stamp.changed = st.st_ctim;
-        stamp.size = st.st_size;
-        stamp.inode = st.st_ino;
-    }
-    return stamp;
-}
-
 struct CachedMap
 {
     std::shared_ptr<MemoryMap> map;
-    std::vector<std::pair<QString, FileStamp>> files;
+    // each file's status to the nanosecond: the elements keep whole seconds, so a map rewritten
+    // within the second it was read must still be read again
+    std::vector<std::pair<QString, FileStatus>> files;
 
     bool filesUnchanged() const
     {
         for (const auto &[file, stamp] : files)
-            if (!(fileStamp(file) == stamp))
+            if (FileStatus::of(QFile::encodeName(file).constData()) != stamp)
                 return false;
         return true;
     }
@@ -643,14 +615,14 @@ std::shared_ptr<MemoryMap> cachedMemoryMap(const Path &file)
     }
     // The file is stamped before it is read, so that a change while it is read is read next time.
     CachedMap entry;
-    entry.files.emplace_back(key, fileStamp(key));
+    entry.files.emplace_back(key, FileStatus::of(QFile::encodeName(key).constData()));
     auto map = std::make_shared<MemoryMap>();
     if (!map->load(key, QString(), false))
         return nullptr;
     const QStringList sources = map->sourceFiles();
     for (const QString &f : sources)
         if (f != key)
-            entry.files.emplace_back(f, fileStamp(f));
+            entry.files.emplace_back(f, FileStatus::of(QFile::encodeName(f).constData()));
     entry.map = map;
     cache[key] = std::move(entry);
     return map;

@@ -1,6 +1,7 @@
 #include "tools/tessick/FileQuestions.h"
 
 #include "build/FileStatusCache.h"
+#include "foundation/FileStatus.h"
 #include "tools/common/RunRecord.h"
 
 #include <dirent.h>
@@ -30,48 +31,14 @@
 namespace {
 
 // What stat answered about a path, as much as its signature holds; absent when nothing was there.
-struct Answer
+struct Answer : FileStatus
 {
-    bool present = false;
-    mode_t mode = 0;
-    off_t size = 0;
-    ino_t ino = 0;
-    dev_t dev = 0;
-    struct timespec mtim = {};
-    struct timespec ctim = {};
     // The run read what the file holds (or a folder's entries), not only its status, outside the
     // build files that every build reads afresh (readBuildFile): the program may keep it.
     bool read = false;
 
     Answer() = default;
-    explicit Answer(const struct stat &st)
-        : present(true), mode(st.st_mode), size(st.st_size), ino(st.st_ino), dev(st.st_dev),
-          mtim(st.st_mtim), ctim(st.st_ctim)
-    {
-    }
-
-    // The answer as stat gives it, for its signature.
-    struct stat status() const
-    {
-        struct stat st;
-        memset(&st, 0, sizeof st);
-        st.st_mode = mode;
-        st.st_size = size;
-        st.st_ino = ino;
-        st.st_dev = dev;
-        st.st_mtim = mtim;
-        st.st_ctim = ctim;
-        return st;
-    }
-
-    bool operator==(const Answer &o) const
-    {
-        return present == o.present
-            && (!present
-                || (mode == o.mode && size == o.size && ino == o.ino && dev == o.dev
-                    && mtim.tv_sec == o.mtim.tv_sec && mtim.tv_nsec == o.mtim.tv_nsec
-                    && ctim.tv_sec == o.ctim.tv_sec && ctim.tv_nsec == o.ctim.tv_nsec));
-    }
+    explicit Answer(const struct stat &st) : FileStatus(st) {}
 };
 
 // The paths asked about, kept once each in large blocks, so that the log's keys can view them.

@@ -306,7 +306,7 @@ bool StandardBuildSystem::compileStep(ProjectElement *element, const QString &co
     QStringList deps;
     bool upToDate = fileTime(m_projectDirectory, name, path, time, builder, quiet) && !rebuild;
     if (upToDate) {
-        deps = m_dependencyCache.value(path);
+        deps = keptDependencies(path, time);
         if (deps.isEmpty())
             deps = readDependencies(m_projectDirectory, source, path);
         if (deps.isEmpty())
@@ -316,7 +316,7 @@ bool StandardBuildSystem::compileStep(ProjectElement *element, const QString &co
             && commandsUnchanged(element, configuration, kind, name, path, {source}, builder, quiet);
     }
     if (upToDate) {
-        m_dependencyCache.insert(path, deps);
+        m_dependencyCache.insert(path, {time, deps});
         if (!quiet && builder)
             builder->message(upToDateLine(name));
         return false;

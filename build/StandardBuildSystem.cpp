@@ -363,6 +363,12 @@ QString StandardBuildSystem::findIncludeFile(const QString &fileName, ProjectEle
     return found;
 }
 
+QStringList StandardBuildSystem::keptDependencies(const QString &object, FileTime time) const
+{
+    const auto it = m_dependencyCache.constFind(object);
+    return it != m_dependencyCache.constEnd() && it->object == time ? it->files : QStringList();
+}
+
 void StandardBuildSystem::inputFiles(ProjectElement *element, const QString &configuration,
                                      QStringList &list)
 {
@@ -373,11 +379,12 @@ void StandardBuildSystem::inputFiles(ProjectElement *element, const QString &con
         QString key = stepOutputPath(kind, element, configuration, false);
         if (QFileInfo(key).isRelative())
             key = QFileInfo(projectDirectory + QLatin1Char('/') + key).filePath();
-        QStringList deps = m_dependencyCache.value(key);
+        const FileStatusCache::Status object = FileStatusCache::status(key);
+        QStringList deps = object.exists ? keptDependencies(key, object.time) : QStringList();
         if (deps.isEmpty()) {
             deps = readDependencies(projectDirectory, element->resolvedPath(), key);
-            if (!deps.isEmpty())
-                m_dependencyCache.insert(key, deps);
+            if (!deps.isEmpty() && object.exists)
+                m_dependencyCache.insert(key, {object.time, deps});
         }
         list << deps;
     } else if (kind == StepExecutable) {

@@ -114,7 +114,6 @@ public:
 protected:
     void clearBuildCaches() override;
 
-    QHash<QString, QStringList> &dependencyCache() { return m_dependencyCache; }
     // One copy of each dependency name for all the lists read, since most objects share their
     // headers; readDependencies keeps its names in it.
     QSet<QString> &dependencyNames() { return m_dependencyNames; }
@@ -179,7 +178,15 @@ private:
     QHash<StepKey, int> m_stepKinds;
 
     std::array<PropertyClass *, StandardPropertyCount> m_properties{};
-    QHash<QString, QStringList> m_dependencyCache;
+    // The dependency list of each object found up to date, with the object's time then: an object
+    // made again since (by another program too) is judged by its new dependency file.
+    struct KeptDependencies
+    {
+        FileTime object;
+        QStringList files;
+    };
+    QHash<QString, KeptDependencies> m_dependencyCache;
+    QStringList keptDependencies(const QString &object, FileTime time) const;
     QSet<QString> m_dependencyNames;
     // The command lines of the step being tested and those recorded; kept so that their buffers
     // are reused.

@@ -179,6 +179,38 @@ TEST_P(GCCBuild, FileWrittenByACommandIsSeenLaterInTheSameBuild)
     EXPECT_EQ(compiledSources(commands), (QStringList{QStringLiteral("late.c"), QStringLiteral("other.c")}));
 }
 
+// A session keeps the dependency lists of the objects it found up to date; an object another
+// program built again meanwhile, from a source that now includes another header, is judged by
+// its new dependency file.
+TEST_P(GCCBuild, ObjectRebuiltByAnotherProgramIsJudgedByItsNewDependencies)
+{
+    BuildSession s;
+    s.system->openSolution(solutionPath);
+    const auto buildInSession = [&] {
+        CountingBuilder builder;
+        s.build->build(s.system->root(), cfg, &builder, 0, true, false);
+        return builder.processes();
+    };
+    const auto settle = [&] {
+        for (const char *f : {"Debug/main.o", "Debug/other.o", "Debug/start.o"})
+            setModified(projectDir + QLatin1Char('/') + QLatin1String(f), 5);
+        setModified(projectDir + QStringLiteral("/Debug/app.elf"), 10);
+    };
+    buildInSession();
+    settle();
+    ASSERT_TRUE(buildInSession().isEmpty());
+
+    writeText(projectDir + QStringLiteral("/main.c"),
+              "#include \"a.h\"\n#include \"b.h\"\nint value_a(void) { return A_VALUE + B_VALUE; }\n");
+    setModified(projectDir + QStringLiteral("/main.c"), 30);
+    EXPECT_EQ(compiledSources(buildOnce()), QStringList{QStringLiteral("main.c")});
+    setModified(projectDir + QStringLiteral("/main.c"), 0);
+    settle();
+
+    setModified(projectDir + QStringLiteral("/inc dir/b.h"), 60);
+    EXPECT_EQ(compiledSources(buildInSession()), (QStringList{QStringLiteral("main.c"), QStringLiteral("other.c")}));
+}
+
 TEST_P(GCCBuild, OptionChangedBetweenRunsRebuilds)
 {
     buildOnce();

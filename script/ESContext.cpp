@@ -511,6 +511,17 @@ ESObject *ESContext::newObject(ESObject *prototype, ESClass *klass, const ESValu
 
 ESObject *ESContext::newPlainObject() { return newObject(objectPrototype, objectClass); }
 
+int ESObject::findPendingPrototype(ESAtom *atom)
+{
+    if (atom != ESAtom::prototype)
+        return -1;
+    prototypePending = 0;
+    ESObject *proto = static_cast<ESNativeFunction *>(klass)->context->newPlainObject();
+    append(ESAtom::prototype, DontEnum, ESValue::fromObject(proto));
+    proto->append(ESAtom::constructor, DontEnum, ESValue::fromObject(this));
+    return int(properties.size() - 1);
+}
+
 void ESContext::putProperty(ESObject *object, uint32_t, ESAtom *atom, const ESValue &value)
 {
     object->klass->put(this, object, atom, value);

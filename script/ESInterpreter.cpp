@@ -746,9 +746,8 @@ void ESContext::execute(ESCodeBlock *block)
                     fn->callCode = new ESCode(block->functions[f], this);
                     fn->constructCode = fn->callCode;
                     fn->append(ESAtom::length, DontEnum, ESValue::fromNumber(fn->callCode->paramCount));
-                    ESObject *proto = newPlainObject();
-                    fn->append(ESAtom::prototype, DontEnum, ESValue::fromObject(proto));
-                    proto->append(ESAtom::constructor, DontEnum, ESValue::fromObject(fn));
+                    // the prototype object comes when something looks for it
+                    fn->prototypePending = 1;
                     PUSH(ESValue::fromObject(fn));
                     NEXT;
                 }

@@ -69,6 +69,7 @@ ESObject *ESNativeObject::construct(ESContext *c, ESObject *callee, int n, ESVal
 
 void ESNativeFunction::initialize(ESContext *c)
 {
+    context = c;
     c->defineConstructor(ESFunctionDescriptor("Function", "Function", 1, 1, 0), c->functionPrototype, this);
     c->putProperty(c->functionPrototype, 7, ESAtom::length, ESValue::fromNumber(1));
     c->defineFunction(c->functionPrototype, ESFunctionDescriptor("toString", "Function.prototype.toString", 0, 0, 1),

@@ -20,6 +20,8 @@ class ESNativeFunction : public ESClass
 public:
     ESNativeFunction() : ESClass("Function") {}
     void initialize(ESContext *context);
+    // The context whose functions these are: a function's prototype object is made in it.
+    ESContext *context = nullptr;
     void call(ESContext *, ESObject *, ESObject *, int, ESValue *) override;
     ESObject *construct(ESContext *, ESObject *, int, ESValue *) override;
 };

@@ -201,6 +201,7 @@ void ESObject::reset()
     callCode = constructCode = nullptr;
     klass = nullptr;
     methodId = -1;
+    prototypePending = 0;
 }
 
 void ESObject::releaseStorage()

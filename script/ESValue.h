@@ -367,6 +367,8 @@ public:
     uint8_t gcState = GcFree;
     uint8_t gcMarked = 0;
     uint8_t hostMethod = 0;
+    // A script function whose prototype object is made only when something looks for it (see find).
+    uint8_t prototypePending = 0;
     ESObject *nextFree = nullptr;
     ESObject *nextObject = nullptr;
 
@@ -376,15 +378,24 @@ public:
     void setValue(const ESValue &v) { value = v; }
     int find(ESAtom *atom) const
     {
-        if (index)
-            return index->find(atom);
-        const size_t n = properties.size();
-        const ESProperty *p = properties.data();
-        for (size_t i = 0; i < n; ++i)
-            if (p[i].name == atom)
-                return int(i);
-        return -1;
+        if (index) {
+            const int i = index->find(atom);
+            if (i >= 0 || !prototypePending)
+                return i;
+        } else {
+            const size_t n = properties.size();
+            const ESProperty *p = properties.data();
+            for (size_t i = 0; i < n; ++i)
+                if (p[i].name == atom)
+                    return int(i);
+            if (!prototypePending)
+                return -1;
+        }
+        return const_cast<ESObject *>(this)->findPendingPrototype(atom);
     }
+    // A miss on a function whose prototype object is still owed: makes it when the name is
+    // "prototype" (as the first entry added after the others, DontEnum both ways) and returns its entry.
+    int findPendingPrototype(ESAtom *atom);
     // The property of that name on the object or its prototype chain (the first one), or null.
     const ESProperty *findInChain(ESAtom *atom) const
     {

@@ -524,6 +524,40 @@ TEST_F(Engine, InnerFunctionsReachOuterNamesBesideTheirOwnArgumentsAndLocals)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+// A function's prototype object is made when something first looks for it: whatever looks first
+// (a read, a write, a delete, new, a test of its own names, a lookup through an object that inherits
+// from the function) sees what a prototype made with the function would show.
+TEST_F(Engine, PrototypesMadeOnFirstLookKeepIdentityAttributesAndConstructor)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"function f() {} [f.prototype == f.prototype, f.prototype.constructor == f, typeof f.prototype]",
+         "true,true,object"},
+        {"function g() {} g.x = 1; var s = ''; for (var k in g) s += k; for (var k in g.prototype) s += '+' + k;"
+         " [s, g.hasOwnProperty('prototype'), g.propertyIsEnumerable('prototype'),"
+         " g.prototype.propertyIsEnumerable('constructor')]", "xlength,true,false,false"},
+        {"function P() { this.a = 1; } var p = new P(); [p.a, p.constructor == P, P.prototype.isPrototypeOf(p),"
+         " p.hasOwnProperty('constructor')]", "1,true,true,false"},
+        {"function C() {} C.prototype = {v: 2}; var c = new C(), n = 0; for (var k in C) n++;"
+         " [c.v, c.constructor == C, C.prototype.constructor == Object, n]", "2,false,true,1"},
+        {"function d() {} [delete d.prototype, typeof d.prototype, d.hasOwnProperty('prototype'),"
+         " Object.prototype.isPrototypeOf(new d())]", "true,undefined,false,true"},
+        {"function e() {} delete e.prototype; e.prototype = 1; var t = ''; for (var k in e) t += k; [t, e.prototype]",
+         "prototypelength,1"},
+        {"function mk() { return function () {}; } var a = mk(), b = mk(); [a.prototype != b.prototype,"
+         " a.prototype.constructor == a, b.prototype.constructor == b]", "true,true,true"},
+        {"function F() {} function G() {} G.prototype = F; var i = new G(); [i.prototype == F.prototype,"
+         " i.prototype.constructor == F, i.hasOwnProperty('prototype')]", "true,true,false"},
+        {"function h() {} h.prototype.m = function () { return 7; }; [new h().m(), h.prototype.hasOwnProperty('m')]",
+         "7,true"},
+        {"var q = function () {}; q.prototype.constructor = 5; [q.prototype.constructor, new q().constructor]", "5,5"},
+        {"function r() {} var u = ''; for (var k in r.prototype) u += k; r.prototype.z = 1;"
+         " for (var k in r.prototype) u += k; u", "z"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 // Names, fields and elements read or written where they are must follow the general way wherever
 // that way does more: prototypes, new names, classes of their own, array lengths, conversions that
 // run script code, and the line an error reports after instructions that skip it.

@@ -25,6 +25,7 @@ ESCodeBlock::~ESCodeBlock()
     std::free(lines);
     for (ESCodeBlock *f : functions)
         f->deref();
+    delete functionCode;
 }
 
 int32_t ESCodeBlock::append(uint8_t byte, uint32_t line)

@@ -115,6 +115,14 @@ public:
     std::vector<ESAtom *> atoms;          // atom operands index this table
     std::vector<ESCodeBlock *> functions; // CLOSURE operands index this table; counted references
     int refCount = 1;
+    // The code record of the functions made from the block, made with the first one.
+    ESCode *functionCode = nullptr;
+    ESCode *sharedCode()
+    {
+        if (!functionCode)
+            functionCode = new ESCode(this);
+        return functionCode;
+    }
 };
 
 // One line of the byte-code listing, without the line end; returns the next address.

@@ -246,8 +246,7 @@ ESObject *ESCompiler::compileFunction(const QString &parameters, const QString &
         emitOp(OP_RETU, 1);
     }
     ESObject *f = context->newObject(context->functionPrototype, context->functionClass);
-    f->callCode = new ESCode(block, context);
-    f->constructCode = f->callCode;
+    f->setScriptCode(block, context->scopeChain);
     f->value = ESValue("anonymous");
     context->put(f, ESAtom::length, ESValue::fromNumber(block->parameterCount));
     ESObject *proto = context->newPlainObject();

@@ -130,10 +130,7 @@ void ESContext::collect()
         m_markStack.pop_back();
         markObject(o->prototype);
         markValue(o->value);
-        if (o->callCode)
-            markObject(o->callCode->scope);
-        if (o->constructCode)
-            markObject(o->constructCode->scope);
+        markObject(o->scope);
         for (const ESProperty &p : o->properties)
             markValue(p.value);
         m_liveEntries += o->properties.size();

@@ -321,7 +321,8 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
     const int32_t params = block->parameterCount;
     const int32_t locals = block->localCount;
     std::vector<ESProperty> &props = activation->properties;
-    props.reserve(size_t(n + locals));
+    if (props.capacity() < size_t(n + locals))
+        props.reserve(size_t(n + locals));
     for (int i = 0; i < n; ++i) {
         if (i < params && size_t(i) < block->names.size())
             props.push_back(ESProperty{block->names[size_t(i)].name, block->names[size_t(i)].attributes, arguments[i]});
@@ -382,7 +383,7 @@ void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
     FrameGuard frame(this, callee, spBefore);
     argumentCount = n;
     argumentBase = stack + spBefore;
-    scopeChain = code->scope;
+    scopeChain = callee->scope;
     if (block->activationObject()) {
         scopeChain = newActivation(block, n, argumentBase, scopeChain);
     } else {
@@ -415,7 +416,7 @@ void ESContext::callInternal(ESObject *callee, ESObject *thisObj, int n, const E
             FrameGuard guard(this, callee, before + 1);
             argumentCount = n;
             argumentBase = frame + 1;
-            scopeChain = code->scope;
+            scopeChain = callee->scope;
             for (int j = code->body->localCount; j > 0; --j)
                 stack[stackPointer++] = ESValue();
             thisObject = thisObj ? thisObj : globalObject;
@@ -468,8 +469,6 @@ void ESContext::refillObjects()
     for (int i = 0; i < count; ++i) {
         block[i].nextFree = freeObjects;
         freeObjects = &block[i];
-        block[i].nextObject = allObjects;
-        allObjects = &block[i];
     }
 }
 

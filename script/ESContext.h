@@ -388,7 +388,6 @@ public:
     ESNativeError *referenceErrorClass = nullptr, *rangeErrorClass = nullptr, *syntaxErrorClass = nullptr,
                   *typeErrorClass = nullptr;
     ESClass *dateClass = nullptr, *objectClass = nullptr, *mathClass = nullptr, *activationClass = nullptr;
-    ESObject *allObjects = nullptr;
     ESObject *freeObjects = nullptr;
     uint32_t currentLine = 0;
     // Nesting of evaluate calls; the outermost one turns a stop request into a normal completion.

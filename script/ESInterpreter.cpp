@@ -446,7 +446,7 @@ void ESContext::execute(ESCodeBlock *block)
         }                                                                                               \
         ESCodeBlock *const inlineBody = inlineCode->body;                                               \
         /* an activation is made before the caller is put aside, as callFunction makes it */            \
-        ESObject *inlineScope = inlineCode->scope;                                                      \
+        ESObject *inlineScope = inlineCallee->scope;                                                    \
         const int32_t inlineLocals = inlineBody->activationObject() ? 0 : inlineBody->localCount;       \
         const bool inlineAllocates = inlineBody->activationObject();                                    \
         if (inlineAllocates)                                                                            \
@@ -496,7 +496,7 @@ void ESContext::execute(ESCodeBlock *block)
         const int32_t quickBase = STACK_INDEX - quickCount;                                             \
         for (; quickCount < quickCode->paramCount; ++quickCount)                                        \
             LPUSH_ROOM(ESValue());                                                                      \
-        SAVE_CALLER((calleeObject), quickBase, quickCount, quickCode->scope);                           \
+        SAVE_CALLER((calleeObject), quickBase, quickCount, (calleeObject)->scope);                      \
         for (int32_t quickSlot = quickCode->body->localCount; quickSlot > 0; --quickSlot)                \
             LPUSH_ROOM(ESValue());                                                                      \
         START_CALLEE((thisArgument), quickCode->body);                                                  \
@@ -743,9 +743,9 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_CLOSURE: OPLABEL(CLOSURE) {
                     const uint32_t f = U16();
                     ESObject *fn = newObject(functionPrototype, functionClass);
-                    fn->callCode = new ESCode(block->functions[f], this);
-                    fn->constructCode = fn->callCode;
-                    fn->append(ESAtom::length, DontEnum, ESValue::fromNumber(fn->callCode->paramCount));
+                    ESCodeBlock *body = block->functions[f];
+                    fn->setScriptCode(body, scopeChain);
+                    fn->append(ESAtom::length, DontEnum, ESValue::fromNumber(body->parameterCount));
                     // the prototype object comes when something looks for it
                     fn->prototypePending = 1;
                     PUSH(ESValue::fromObject(fn));

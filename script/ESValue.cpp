@@ -194,22 +194,34 @@ bool ESObject::deleteProperty(ESAtom *atom)
     return true;
 }
 
-void ESObject::reset()
+void ESObject::setScriptCode(ESCodeBlock *block, ESObject *scopeChain)
 {
-    prototype = nullptr;
-    value = ESValue();
+    block->ref();
+    callCode = constructCode = block->sharedCode();
+    scope = scopeChain;
+}
+
+namespace {
+void releaseCodeRecord(ESCode *code)
+{
+    if (code && code->body)
+        code->body->deref();
+    else
+        delete code;
+}
+} // namespace
+
+void ESObject::releaseCode()
+{
+    if (constructCode != callCode)
+        releaseCodeRecord(constructCode);
+    releaseCodeRecord(callCode);
     callCode = constructCode = nullptr;
-    klass = nullptr;
-    methodId = -1;
-    prototypePending = 0;
 }
 
 void ESObject::releaseStorage()
 {
-    if (constructCode && constructCode != callCode)
-        delete constructCode;
-    delete callCode;
-    callCode = constructCode = nullptr;
+    releaseCode();
     delete index;
     index = nullptr;
     std::vector<ESProperty>().swap(properties);
@@ -217,11 +229,13 @@ void ESObject::releaseStorage()
 
 void ESObject::recycle()
 {
-    if (constructCode && constructCode != callCode)
-        delete constructCode;
-    delete callCode;
-    delete index;
-    index = nullptr;
+    // (most records are plain objects: no code, no index)
+    if (callCode || constructCode)
+        releaseCode();
+    if (index) {
+        delete index;
+        index = nullptr;
+    }
     if (properties.capacity() > 16)
         std::vector<ESProperty>().swap(properties);
     else
@@ -277,16 +291,6 @@ void ESCode::operator delete(void *p) noexcept
         codePool().give(p);
 }
 
-ESCode::ESCode(ESCodeBlock *block, ESContext *context)
-    : paramCount(block->parameterCount), varCount(block->localCount), body(block), scope(context->scopeChain)
-{
-    block->ref();
-}
+ESCode::ESCode(ESCodeBlock *block) : paramCount(block->parameterCount), varCount(block->localCount), body(block) {}
 
-ESCode::ESCode(int argumentCount) : paramCount(argumentCount), varCount(0), body(nullptr), scope(nullptr) {}
-
-ESCode::~ESCode()
-{
-    if (body)
-        body->deref();
-}
+ESCode::ESCode(int argumentCount) : paramCount(argumentCount), varCount(0), body(nullptr) {}

@@ -254,22 +254,21 @@ struct ESRecordPool
     std::vector<void *> records;
 };
 
-// A function's code record: a script function's code block and captured scope, or a native
-// function's declared argument count.
+// A function's code record: a script function's code block, or a native function's declared
+// argument count. A block has one record, shared by the functions made from it (ESCodeBlock::
+// functionCode); a native function has its own.
 struct ESCode
 {
     int32_t paramCount;
     int32_t varCount;
     ESCodeBlock *body;
-    ESObject *scope;
 
-    ESCode(ESCodeBlock *block, ESContext *context);
+    explicit ESCode(ESCodeBlock *block);
     explicit ESCode(int argumentCount);
-    ~ESCode();
     ESCode(const ESCode &) = delete;
     ESCode &operator=(const ESCode &) = delete;
-    // Records go back to a pool that the next ones come from: every function literal evaluated
-    // makes one, and most go with the next collection.
+    // Records go back to a pool that the next ones come from: every context makes one for each
+    // native function.
     static void *operator new(size_t size);
     static void operator delete(void *p) noexcept;
 };
@@ -370,12 +369,18 @@ public:
     // A script function whose prototype object is made only when something looks for it (see find).
     uint8_t prototypePending = 0;
     ESObject *nextFree = nullptr;
-    ESObject *nextObject = nullptr;
+    // A script function's scope chain as it was where the function was made.
+    ESObject *scope = nullptr;
 
     // Longest property list searched without an index (see ESPropertyIndex).
     static constexpr size_t IndexThreshold = 12;
 
     void setValue(const ESValue &v) { value = v; }
+    // Makes the object a script function of the block that runs within the scope chain (taking a
+    // reference of the block).
+    void setScriptCode(ESCodeBlock *block, ESObject *scopeChain);
+    // Lets go of the code records (a script function's reference of its block).
+    void releaseCode();
     int find(ESAtom *atom) const
     {
         if (index) {
@@ -416,7 +421,16 @@ public:
     bool propertyIsEnumerable(ESAtom *atom) const;
     bool hasProperty(ESAtom *atom) const;
     bool deleteProperty(ESAtom *atom);
-    void reset();
+    void reset()
+    {
+        prototype = nullptr;
+        scope = nullptr;
+        value = ESValue();
+        callCode = constructCode = nullptr;
+        klass = nullptr;
+        methodId = -1;
+        prototypePending = 0;
+    }
     void releaseStorage();
     // Back to the fresh state for reuse; small property arrays keep their room.
     void recycle();

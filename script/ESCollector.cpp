@@ -140,10 +140,10 @@ void ESContext::collect()
     ++m_collections;
     m_allocatedSinceCollect = 0;
     m_entriesAtCollect = ESObject::grownEntries;
-    // The next collection comes after half as much again as stays alive: collecting costs a fixed share
-    // of what is allocated, and the store stays within one and a half times what is alive.
+    // The next collection comes after as much again as stays alive: collecting costs a fixed share
+    // of what is allocated, and the store stays within twice what is alive.
     const size_t live = m_liveObjects + m_liveEntries / EntriesPerRecord + m_liveStringUnits;
-    m_collectThreshold = m_fixedInterval ? m_collectInterval : std::max(m_collectInterval, live / 2);
+    m_collectThreshold = m_fixedInterval ? m_collectInterval : std::max(m_collectInterval, live);
 }
 
 void ESContext::markRoots()

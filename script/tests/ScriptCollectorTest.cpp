@@ -75,7 +75,7 @@ TEST_F(Collector, MemoryStaysBoundedOverALoopMakingClosures)
                    "for (var i = 0; i < 100000; i++) { var c = counter(); c(); t += c(); }\n"
                    "t"),
               "200000");
-    // every round made at least four records: 400000 in all
+    // every round made at least three records: 300000 in all
     EXPECT_GT(context->collectionCount(), 10u);
     EXPECT_LT(context->liveObjectCount(), 3 * ESContext::DefaultInterval);
 

@@ -472,7 +472,7 @@ void ESContext::refillObjects()
     }
 }
 
-ESObject *ESContext::allocObject()
+ESObject *ESContext::allocObjectSlow()
 {
     while (!freeObjects)
         refillObjects();
@@ -486,18 +486,6 @@ ESObject *ESContext::allocObject()
     o->gcState = runDepth > 0 ? GcInUse : GcKept;
     ++m_liveObjects;
     ++m_allocatedSinceCollect;
-    return o;
-}
-
-ESObject *ESContext::newObject(ESObject *prototype, ESClass *klass)
-{
-    ESObject *o = allocObject();
-    o->prototype = prototype;
-    o->klass = klass;
-    // (the usual classes answer without the call)
-    if (o->gcState == GcInUse && klass != objectClass && klass != activationClass && klass != functionClass &&
-        klass != arrayClass && !isEngineClass(klass))
-        noteRoot(o);
     return o;
 }
 

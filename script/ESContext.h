@@ -155,9 +155,32 @@ public:
 
     // Objects and registration. An object of a host class is made with newObject (or
     // defineFunction), which tells the collector that it is one of its roots.
-    ESObject *allocObject();
+    ESObject *allocObject()
+    {
+        // (while a script runs, a record from the free list; anything else the general way)
+        ESObject *o = freeObjects;
+        if (!o || runDepth == 0)
+            return allocObjectSlow();
+        freeObjects = o->nextFree;
+        o->nextFree = nullptr;
+        o->gcState = GcInUse;
+        ++m_liveObjects;
+        ++m_allocatedSinceCollect;
+        return o;
+    }
+    ESObject *allocObjectSlow();
     void refillObjects();
-    ESObject *newObject(ESObject *prototype, ESClass *klass);
+    ESObject *newObject(ESObject *prototype, ESClass *klass)
+    {
+        ESObject *o = allocObject();
+        o->prototype = prototype;
+        o->klass = klass;
+        // (the usual classes answer without the call)
+        if (o->gcState == GcInUse && klass != objectClass && klass != activationClass && klass != functionClass &&
+            klass != arrayClass && !isEngineClass(klass))
+            noteRoot(o);
+        return o;
+    }
     ESObject *newObject(ESObject *prototype, ESClass *klass, const ESValue &value);
     ESObject *newPlainObject();
 

@@ -102,7 +102,8 @@ ESContext *ESContext::create(ESObject *global, ESContext *x)
     for (ESClass *k : {static_cast<ESClass *>(objectC), static_cast<ESClass *>(booleanC), static_cast<ESClass *>(globalC),
                        static_cast<ESClass *>(numberC), static_cast<ESClass *>(mathC), static_cast<ESClass *>(functionC),
                        static_cast<ESClass *>(dateC), x->activationClass})
-        k->baseAccess = true;
+        k->baseAccess = k->baseRead = true;
+    arrayC->baseRead = true;
 
     x->stack = new ESValue[StackCapacity];
     x->stackCapacity = StackCapacity;
@@ -244,7 +245,7 @@ ESObject *ESContext::lookup(ESAtom *atom, ESValue &out)
         ESObject *scope = node->value.object;
         // One walk finds the holder; a class of its own reads the value itself.
         if (const ESProperty *p = scope->findInChain(atom)) {
-            out = scope->klass->baseAccess ? p->value : scope->klass->get(this, scope, atom);
+            out = scope->klass->baseRead ? p->value : scope->klass->get(this, scope, atom);
             return scope;
         }
     }

@@ -264,7 +264,7 @@ public:
     bool deleteIndex(ESObject *object, uint32_t i);
     ESValue get(ESObject *object, ESAtom *atom)
     {
-        return object->klass->baseAccess ? baseGet(object, atom) : object->klass->get(this, object, atom);
+        return object->klass->baseRead ? baseGet(object, atom) : object->klass->get(this, object, atom);
     }
     void put(ESObject *object, ESAtom *atom, const ESValue &value)
     {

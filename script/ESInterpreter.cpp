@@ -310,14 +310,14 @@ static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
     for (const ESObject *node = c->scopeChain; node; node = node->prototype) {
         const ESObject *scope = node->value.object;
         if (const ESProperty *p = scope->findInChain(atom)) {
-            if (!scope->klass->baseAccess)
+            if (!scope->klass->baseRead)
                 return false;
             out = p->value;
             return true;
         }
     }
     const ESObject *global = c->globalObject;
-    if (!global->klass->baseAccess)
+    if (!global->klass->baseRead)
         return false;
     const ESProperty *p = global->findInChain(atom);
     out = p ? p->value : ESValue();
@@ -905,7 +905,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_GETF: OPLABEL(GETF) {
                     ESAtom *a = atoms[U16()];
                     // the base read of an object of the engine's own classes reads in place
-                    if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseAccess) {
+                    if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseRead) {
                         const ESProperty *p = ACC_OBJECT->findInChain(a);
                         SET_ACC(p ? p->value : ESValue());
                         NEXT_PURE;

@@ -434,6 +434,19 @@ void ESContext::callInternal(ESObject *callee, ESObject *thisObj, int n, const E
     stackPointer = before;
 }
 
+ESRepeatedCall::ESRepeatedCall(ESContext *context, ESObject *callee, ESObject *thisObject, int n)
+    : m_context(context), m_callee(callee), m_thisArgument(thisObject), m_argumentCount(n)
+{
+    ESCode *code = callee ? callee->callCode : nullptr;
+    if (!code || callee->methodId >= 0 || !code->body || code->body->activationObject())
+        return;
+    m_body = code->body;
+    m_scope = code->scope;
+    m_thisObject = thisObject ? thisObject : context->globalObject;
+    m_frameCount = std::max(n, code->paramCount);
+    m_frameSize = 1 + m_frameCount + m_body->localCount;
+}
+
 ESObject *ESContext::construct(ESObject *constructor, int n, const ESValue *arguments)
 {
     ESObject *object;

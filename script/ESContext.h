@@ -503,3 +503,75 @@ private:
     size_t m_liveStrings = 0;
     size_t m_liveStringUnits = 0;
 };
+
+// A function that native code calls many times with the same this object and argument count (a
+// sort's comparison). For a script function that keeps its names on the stack the checks and the
+// frame's shape are worked out once; each call writes the arguments and runs the code to its return,
+// with the registers set and given back as ESContext::call sets them. Anything else goes through
+// ESContext::call.
+class ESRepeatedCall
+{
+public:
+    ESRepeatedCall(ESContext *context, ESObject *callee, ESObject *thisObject, int argumentCount);
+    ESRepeatedCall(const ESRepeatedCall &) = delete;
+    ESRepeatedCall &operator=(const ESRepeatedCall &) = delete;
+
+    void call(const ESValue *arguments, ESValue &result)
+    {
+        ESContext *const c = m_context;
+        const int32_t before = c->stackPointer;
+        // near the end of the stack the general call fails as it would
+        if (!m_body || before + m_frameSize >= c->stackCapacity) {
+            c->call(m_callee, m_thisArgument, m_argumentCount, arguments, result);
+            return;
+        }
+        ESContext::NoCollect nested(c, c->runDepth > 0);
+        ESValue *const frame = c->stack + before;
+        frame[0] = c->resultRegister;
+        for (int i = 0; i < m_argumentCount; ++i)
+            frame[1 + i] = arguments[i];
+        for (int i = m_argumentCount; i < m_frameSize - 1; ++i)
+            frame[1 + i] = ESValue();
+        ESSavedFrame saved{c->savedFrames, m_callee, c->thisObject, c->scopeChain, ESValue()};
+        ESValue *const base = c->argumentBase;
+        const int32_t count = c->argumentCount;
+        c->savedFrames = &saved;
+        c->argumentCount = m_frameCount;
+        c->argumentBase = frame + 1;
+        c->scopeChain = m_scope;
+        c->thisObject = m_thisObject;
+        c->stackPointer = before + m_frameSize;
+        struct Restore
+        {
+            ESContext *c;
+            const ESSavedFrame &saved;
+            ESValue *base;
+            int32_t count, before;
+            ~Restore()
+            {
+                c->thisObject = saved.thisObject;
+                c->argumentBase = base;
+                c->argumentCount = count;
+                c->scopeChain = saved.scope;
+                c->savedFrames = saved.outer;
+                c->resultRegister = c->stack[before];
+                c->stackPointer = before;
+            }
+        } restore{c, saved, base, count, before};
+        c->execute(m_body);
+        result = c->resultRegister;
+    }
+
+private:
+    ESContext *m_context;
+    ESObject *m_callee;
+    ESObject *m_thisArgument;
+    int m_argumentCount;
+    // Set for the quick way: the callee's code, scope and this, its argument count with the missing
+    // parameters, and the frame's size (the caller's top, the arguments and the locals).
+    ESCodeBlock *m_body = nullptr;
+    ESObject *m_scope = nullptr;
+    ESObject *m_thisObject = nullptr;
+    int32_t m_frameCount = 0;
+    int32_t m_frameSize = 0;
+};

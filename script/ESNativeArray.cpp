@@ -145,7 +145,7 @@ static QStringView orderText(ESContext *c, const ESValue &v, char16_t *room, QSt
 
 // Above 0 (or NaN) when pair[0] goes after pair[1]; the pair is where the comparison function's
 // arguments are read from.
-static double compareValues(ESContext *c, ESObject *thisObj, ESObject *fn, const ESValue *pair)
+static double compareValues(ESContext *c, ESRepeatedCall *fn, const ESValue *pair)
 {
     const ESValue &t = pair[0], &u = pair[1];
     if (!fn) {
@@ -161,7 +161,7 @@ static double compareValues(ESContext *c, ESObject *thisObj, ESObject *fn, const
         return a < b ? -1 : (a > b ? 1 : 0);
     }
     ESValue r;
-    c->call(fn, thisObj, 2, pair, r);
+    fn->call(pair, r);
     return r.isNumber() ? r.number : c->toNumber(r);
 }
 
@@ -174,6 +174,7 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
         fn = compare.object;
     }
     const int64_t n = c->toUint32(c->get(o, ESAtom::length));
+    ESRepeatedCall comparison(c, fn, o, 2);
     uint64_t steps = 0;
     ESValue pair[2];
     ESValue &t = pair[0], &u = pair[1];
@@ -191,7 +192,7 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
                 } else {
                     if (u.isUndefined())
                         break;
-                    const double r = compareValues(c, o, fn, pair);
+                    const double r = compareValues(c, fn ? &comparison : nullptr, pair);
                     if (!(r > 0) && !isNaNBits(r))
                         break;
                 }

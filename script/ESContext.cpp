@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Base class operations
@@ -445,6 +446,109 @@ ESRepeatedCall::ESRepeatedCall(ESContext *context, ESObject *callee, ESObject *t
     m_thisObject = thisObject ? thisObject : context->globalObject;
     m_frameCount = std::max(n, code->paramCount);
     m_frameSize = 1 + m_frameCount + m_body->localCount;
+}
+
+void ESRepeatedCall::run(ESCallSteps &steps, const ESValue *arguments)
+{
+    ESContext *const c = m_context;
+    if (!steps.step(nullptr))
+        return;
+    // The stack pointer is the same at every call (whatever runs between them gives it back); near
+    // the end of the stack the general call fails as it would.
+    if (!m_body || c->stackPointer + m_frameSize >= c->stackCapacity) {
+        ESValue r;
+        do
+            c->call(m_callee, m_thisArgument, m_argumentCount, arguments, r);
+        while (steps.step(&r));
+        return;
+    }
+    m_steps = &steps;
+    m_arguments = arguments;
+    m_nested = c->runDepth > 0;
+    // the caller's registers, the same at every call (whatever runs between calls gives them back)
+    m_saved = ESSavedFrame{c->savedFrames, m_callee, c->thisObject, c->scopeChain, ESValue()};
+    m_base = c->argumentBase;
+    m_count = c->argumentCount;
+    m_before = c->stackPointer;
+    m_top = c->resultRegister;
+    enter();
+    c->repeatingCall = this;
+    try {
+        c->execute(m_body);
+    } catch (...) {
+        c->repeatingCall = nullptr;
+        if (m_entered)
+            leave();
+        throw;
+    }
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+}
+
+// A call's frame and registers, as ESContext::call sets them.
+void ESRepeatedCall::enter()
+{
+    ESContext *const c = m_context;
+    c->m_noCollect += m_nested;
+    ESValue *const frame = c->stack + m_before;
+    frame[0] = m_top;
+    const int n = m_argumentCount;
+    const ESValue *arguments = m_arguments;
+    if (n == 2) {
+        frame[1] = arguments[0];
+        frame[2] = arguments[1];
+    } else {
+        for (int i = 0; i < n; ++i)
+            frame[1 + i] = arguments[i];
+    }
+    for (int i = n; i < m_frameSize - 1; ++i)
+        frame[1 + i] = ESValue();
+    c->savedFrames = &m_saved;
+    c->argumentCount = m_frameCount;
+    c->argumentBase = frame + 1;
+    c->scopeChain = m_scope;
+    c->thisObject = m_thisObject;
+    c->stackPointer = m_before + m_frameSize;
+    m_entered = true;
+}
+
+// The caller's registers back, as the end of ESContext::call gives them.
+void ESRepeatedCall::leave()
+{
+    ESContext *const c = m_context;
+    c->thisObject = m_saved.thisObject;
+    c->argumentBase = m_base;
+    c->argumentCount = m_count;
+    c->scopeChain = m_saved.scope;
+    c->savedFrames = m_saved.outer;
+    c->resultRegister = m_top;
+    c->stackPointer = m_before;
+    c->m_noCollect -= m_nested;
+    m_entered = false;
+}
+
+bool ESRepeatedCall::again()
+{
+    ESContext *const c = m_context;
+    const ESValue result = c->resultRegister;
+    leave();
+    // the steps run at the caller's level, as after the return of a call
+    struct Level
+    {
+        ESContext *c;
+        Level(ESContext *c) : c(c) { --c->runDepth; }
+        ~Level() { ++c->runDepth; }
+    };
+    try {
+        Level level(c);
+        if (!m_steps->step(&result))
+            return false;
+    } catch (...) {
+        m_failure = std::current_exception();
+        return false;
+    }
+    enter();
+    return true;
 }
 
 ESObject *ESContext::construct(ESObject *constructor, int n, const ESValue *arguments)

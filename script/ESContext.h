@@ -7,11 +7,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
 class ESNativeGlobal;
 class ESNativeError;
+class ESRepeatedCall;
 
 // Wrapper objects lent to native methods of the built-in classes called on primitives; those
 // methods never keep their this object, so the wrappers are reused instead of piling up.
@@ -400,6 +402,8 @@ public:
     std::vector<ESInlineFrame> inlineFrames;
     // Levels of execute and evaluate running.
     int runDepth = 0;
+    // Set for the next execute alone: the repeated call whose calls it runs (see ESRepeatedCall).
+    ESRepeatedCall *repeatingCall = nullptr;
     // Names the compiler made in this context (for-in enumerators, replaced declarations). Counted per
     // context: atoms live as long as the program, so a new context takes the same names again.
     uint32_t hiddenNameCount = 0;
@@ -480,6 +484,7 @@ private:
     std::vector<ESObject *> m_rootRecords;
     // Lists a record that has just been made kept, or given a class, when that makes it a root.
     void noteRoot(ESObject *o) { m_rootRecords.push_back(o); }
+    friend class ESRepeatedCall;
     int m_noCollect = 0;
     size_t m_liveObjects = 0;
     size_t m_allocatedSinceCollect = 0;
@@ -504,11 +509,22 @@ private:
     size_t m_liveStringUnits = 0;
 };
 
+// The work of a native loop between the calls of a function that it makes (a sort between its
+// comparisons), for ESRepeatedCall::run: step(null) first, then step(&result) after each call; true
+// asks for one more call, with the arguments where the loop keeps them.
+class ESCallSteps
+{
+public:
+    virtual ~ESCallSteps() = default;
+    virtual bool step(const ESValue *result) = 0;
+};
+
 // A function that native code calls many times with the same this object and argument count (a
-// sort's comparison). For a script function that keeps its names on the stack the checks and the
-// frame's shape are worked out once; each call writes the arguments and runs the code to its return,
-// with the registers set and given back as ESContext::call sets them. Anything else goes through
-// ESContext::call.
+// sort's comparison). A script function that keeps its names on the stack is checked once, and its
+// calls run in one run of the interpreter: at the end of each call the loop's steps run as they would
+// after the return of ESContext::call, and the next call starts over at the code's first instruction
+// (nothing but its own registers to set). The registers are set and given back for each call as
+// ESContext::call sets them. Anything else goes through ESContext::call.
 class ESRepeatedCall
 {
 public:
@@ -516,53 +532,16 @@ public:
     ESRepeatedCall(const ESRepeatedCall &) = delete;
     ESRepeatedCall &operator=(const ESRepeatedCall &) = delete;
 
-    void call(const ESValue *arguments, ESValue &result)
-    {
-        ESContext *const c = m_context;
-        const int32_t before = c->stackPointer;
-        // near the end of the stack the general call fails as it would
-        if (!m_body || before + m_frameSize >= c->stackCapacity) {
-            c->call(m_callee, m_thisArgument, m_argumentCount, arguments, result);
-            return;
-        }
-        ESContext::NoCollect nested(c, c->runDepth > 0);
-        ESValue *const frame = c->stack + before;
-        frame[0] = c->resultRegister;
-        for (int i = 0; i < m_argumentCount; ++i)
-            frame[1 + i] = arguments[i];
-        for (int i = m_argumentCount; i < m_frameSize - 1; ++i)
-            frame[1 + i] = ESValue();
-        ESSavedFrame saved{c->savedFrames, m_callee, c->thisObject, c->scopeChain, ESValue()};
-        ESValue *const base = c->argumentBase;
-        const int32_t count = c->argumentCount;
-        c->savedFrames = &saved;
-        c->argumentCount = m_frameCount;
-        c->argumentBase = frame + 1;
-        c->scopeChain = m_scope;
-        c->thisObject = m_thisObject;
-        c->stackPointer = before + m_frameSize;
-        struct Restore
-        {
-            ESContext *c;
-            const ESSavedFrame &saved;
-            ESValue *base;
-            int32_t count, before;
-            ~Restore()
-            {
-                c->thisObject = saved.thisObject;
-                c->argumentBase = base;
-                c->argumentCount = count;
-                c->scopeChain = saved.scope;
-                c->savedFrames = saved.outer;
-                c->resultRegister = c->stack[before];
-                c->stackPointer = before;
-            }
-        } restore{c, saved, base, count, before};
-        c->execute(m_body);
-        result = c->resultRegister;
-    }
+    // Calls the function as long as the steps ask; the arguments are read from where they are at
+    // each call. What the steps throw goes to the caller as it would from a loop of calls.
+    void run(ESCallSteps &steps, const ESValue *arguments);
+    // The end of a call, from the interpreter: the steps, then whether the next call is set up.
+    bool again();
 
 private:
+    void enter();
+    void leave();
+
     ESContext *m_context;
     ESObject *m_callee;
     ESObject *m_thisArgument;
@@ -574,4 +553,15 @@ private:
     ESObject *m_thisObject = nullptr;
     int32_t m_frameCount = 0;
     int32_t m_frameSize = 0;
+    // While running: the steps and arguments, the caller's registers, whether a call's frame is set.
+    ESCallSteps *m_steps = nullptr;
+    const ESValue *m_arguments = nullptr;
+    ESSavedFrame m_saved{};
+    ESValue *m_base = nullptr;
+    int32_t m_count = 0;
+    int32_t m_before = 0;
+    ESValue m_top;
+    bool m_nested = false;
+    bool m_entered = false;
+    std::exception_ptr m_failure;
 };

@@ -357,6 +357,9 @@ static constexpr bool usesLocalRegisters(unsigned op)
 
 void ESContext::execute(ESCodeBlock *block)
 {
+    // the calls of a repeated call run here, one after the other
+    ESRepeatedCall *const repeat = repeatingCall;
+    repeatingCall = nullptr;
     // A plain context always answers true: only a class of its own is asked, before the first
     // instruction and after every one.
     if (m_asksHost < 0)
@@ -1224,6 +1227,20 @@ void ESContext::execute(ESCodeBlock *block)
                         NEXT_PURE;
                     }
                     SYNC();
+                    if (repeat) {
+                        // the end of a call of a repeated call: the next one starts as execute would
+                        if (handlers.size() > level.handlerBase)
+                            handlers.resize(level.handlerBase);
+                        if (!repeat->again())
+                            return;
+                        if (asksHost && !keepRunning())
+                            throw ESStopRequest();
+                        firstLook = m_noCollect == 0;
+                        slowStep = firstLook || asksHost;
+                        pc = 0;
+                        ENTER_CODE(block);
+                        FIRST_INSTRUCTION;
+                    }
                     return;
                 case OP_THROW: OPLABEL(THROW)
                     throw ESException(resultRegister);

@@ -143,27 +143,94 @@ static QStringView orderText(ESContext *c, const ESValue &v, char16_t *room, QSt
     return held;
 }
 
-// Above 0 (or NaN) when pair[0] goes after pair[1]; the pair is where the comparison function's
-// arguments are read from.
-static double compareValues(ESContext *c, ESRepeatedCall *fn, const ESValue *pair)
+// The default order: above 0 when pair[0] goes after pair[1].
+static double compareTexts(ESContext *c, const ESValue *pair)
 {
     const ESValue &t = pair[0], &u = pair[1];
-    if (!fn) {
-        // Objects convert through script code, which may change the other value's text.
-        if (!t.isObject() && !u.isObject()) {
-            char16_t roomA[EsIntegerTextMax], roomB[EsIntegerTextMax];
-            QString heldA, heldB;
-            const QStringView a = orderText(c, t, roomA, heldA), b = orderText(c, u, roomB, heldB);
-            return a < b ? -1 : (a > b ? 1 : 0);
-        }
-        const QString a = c->toString(t);
-        const QString b = c->toString(u);
+    // Objects convert through script code, which may change the other value's text.
+    if (!t.isObject() && !u.isObject()) {
+        char16_t roomA[EsIntegerTextMax], roomB[EsIntegerTextMax];
+        QString heldA, heldB;
+        const QStringView a = orderText(c, t, roomA, heldA), b = orderText(c, u, roomB, heldB);
         return a < b ? -1 : (a > b ? 1 : 0);
     }
-    ESValue r;
-    fn->call(pair, r);
-    return r.isNumber() ? r.number : c->toNumber(r);
+    const QString a = c->toString(t);
+    const QString b = c->toString(u);
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
+
+namespace {
+// A Shell sort of the elements in place, as steps between its comparisons: run() goes on to the next
+// comparison of two defined values (true, with them in pair) or to the end (false); given the
+// result of the last comparison (above 0 or NaN: pair[0] goes after pair[1]), it goes on from there.
+struct ShellSort : ESCallSteps
+{
+    ESContext *c;
+    ESObject *o;
+    int64_t n;
+    uint64_t steps = 0;
+    int64_t gap = 0, i = 0, j = 0, k = 0, last = -1;
+    ESValue pair[2];
+
+    ShellSort(ESContext *c, ESObject *o, int64_t n) : c(c), o(o), n(n) {}
+
+    bool run(const double *result)
+    {
+        ESValue &t = pair[0], &u = pair[1];
+        // the loops' counters in locals, kept when a comparison is asked for
+        int64_t gap = this->gap, i = this->i, j = this->j, k = this->k, last = this->last;
+        uint64_t steps = this->steps;
+        if (result) {
+            if (!(*result > 0) && !isNaNBits(*result))
+                goto rowDone;
+            goto moved;
+        }
+        for (gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
+            for (i = n - gap - 1; i >= 0; --i) {
+                t = c->getIndex(o, uint32_t(i));
+                k = i;
+                last = -1;
+                for (j = i + gap; j < n; j += gap) {
+                    pollStop(c, ++steps);
+                    u = c->getIndex(o, uint32_t(j));
+                    if (t.isUndefined()) {
+                        if (u.isUndefined())
+                            break;
+                    } else {
+                        if (u.isUndefined())
+                            break;
+                        this->gap = gap, this->i = i, this->j = j, this->k = k, this->last = last;
+                        this->steps = steps;
+                        return true;
+                    }
+                moved:
+                    c->putIndex(o, uint32_t(k), u);
+                    last = j;
+                    k += gap;
+                }
+            rowDone:
+                if (last >= 0) {
+                    if (t.isUndefined())
+                        c->deleteIndex(o, uint32_t(last));
+                    else
+                        c->putIndex(o, uint32_t(last), t);
+                }
+            }
+            if (gap == 1)
+                break;
+        }
+        return false;
+    }
+    // After a call of the comparison function.
+    bool step(const ESValue *r) override
+    {
+        if (!r)
+            return run(nullptr);
+        const double d = r->isNumber() ? r->number : c->toNumber(*r);
+        return run(&d);
+    }
+};
+} // namespace
 
 static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
 {
@@ -173,43 +240,15 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
             c->throwPlainError(QStringLiteral("Array.prototype.sort argument is not a function"));
         fn = compare.object;
     }
-    const int64_t n = c->toUint32(c->get(o, ESAtom::length));
-    ESRepeatedCall comparison(c, fn, o, 2);
-    uint64_t steps = 0;
-    ESValue pair[2];
-    ESValue &t = pair[0], &u = pair[1];
-    for (int64_t gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
-        for (int64_t i = n - gap - 1; i >= 0; --i) {
-            t = c->getIndex(o, uint32_t(i));
-            int64_t k = i;
-            int64_t last = -1;
-            for (int64_t j = i + gap; j < n; j += gap) {
-                pollStop(c, ++steps);
-                u = c->getIndex(o, uint32_t(j));
-                if (t.isUndefined()) {
-                    if (u.isUndefined())
-                        break;
-                } else {
-                    if (u.isUndefined())
-                        break;
-                    const double r = compareValues(c, fn ? &comparison : nullptr, pair);
-                    if (!(r > 0) && !isNaNBits(r))
-                        break;
-                }
-                c->putIndex(o, uint32_t(k), u);
-                last = j;
-                k += gap;
-            }
-            if (last >= 0) {
-                if (t.isUndefined())
-                    c->deleteIndex(o, uint32_t(last));
-                else
-                    c->putIndex(o, uint32_t(last), t);
-            }
-        }
-        if (gap == 1)
-            break;
+    ShellSort sort(c, o, c->toUint32(c->get(o, ESAtom::length)));
+    if (fn) {
+        ESRepeatedCall comparison(c, fn, o, 2);
+        comparison.run(sort, sort.pair);
+        return;
     }
+    double r;
+    for (const double *result = nullptr; sort.run(result); result = &r)
+        r = compareTexts(c, sort.pair);
 }
 
 void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n, ESValue *args)

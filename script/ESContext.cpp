@@ -488,8 +488,15 @@ void ESRepeatedCall::run(ESCallSteps &steps, const ESValue *arguments)
 // A call's frame and registers, as ESContext::call sets them.
 void ESRepeatedCall::enter()
 {
+    m_context->m_noCollect += m_nested;
+    refill();
+    m_entered = true;
+}
+
+// The frame of the next call over the one before (or none), with the registers of the call.
+void ESRepeatedCall::refill()
+{
     ESContext *const c = m_context;
-    c->m_noCollect += m_nested;
     ESValue *const frame = c->stack + m_before;
     frame[0] = m_top;
     const int n = m_argumentCount;
@@ -509,7 +516,7 @@ void ESRepeatedCall::enter()
     c->scopeChain = m_scope;
     c->thisObject = m_thisObject;
     c->stackPointer = m_before + m_frameSize;
-    m_entered = true;
+    c->resultRegister = m_top;
 }
 
 // The caller's registers back, as the end of ESContext::call gives them.
@@ -531,23 +538,27 @@ bool ESRepeatedCall::again()
 {
     ESContext *const c = m_context;
     const ESValue result = c->resultRegister;
-    leave();
-    // the steps run at the caller's level, as after the return of a call
-    struct Level
-    {
-        ESContext *c;
-        Level(ESContext *c) : c(c) { --c->runDepth; }
-        ~Level() { ++c->runDepth; }
-    };
+    bool more;
     try {
-        Level level(c);
-        if (!m_steps->step(&result))
-            return false;
+        more = m_steps->step(&result);
     } catch (...) {
         m_failure = std::current_exception();
-        return false;
+        more = false;
     }
-    enter();
+    // The steps ran at the caller's level (see forSteps) or did nothing but work in place, the
+    // finished call's registers still set: the next call needs its frame alone.
+    if (!more)
+        forSteps();
+    if (m_lowered) {
+        ++c->runDepth;
+        m_lowered = false;
+    }
+    if (!more)
+        return false;
+    if (m_entered)
+        refill();
+    else
+        enter();
     return true;
 }
 

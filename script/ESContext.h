@@ -251,15 +251,28 @@ public:
     }
     void putIndex(ESObject *object, uint32_t i, const ESValue &value)
     {
+        if (!putIndexInPlace(object, i, value))
+            putIndexSlow(object, i, value);
+    }
+    // The in-place halves of getIndex and putIndex, which run nothing else; false: not done.
+    bool getIndexInPlace(ESObject *object, uint32_t i, ESValue &out) const
+    {
+        const ESProperty *p = elementInPlace(object, i);
+        if (p)
+            out = p->value;
+        return p;
+    }
+    bool putIndexInPlace(ESObject *object, uint32_t i, const ESValue &value)
+    {
         ESProperty *p = elementInPlace(object, i);
         if (p && !object->callCode && i < 2147483647u && object->properties[0].name == ESAtom::length &&
             object->properties[0].value.tag == TagNumber) {
             if (!(p->attributes & ReadOnly))
                 p->value = value;
             growLength(object->properties[0], i);
-            return;
+            return true;
         }
-        putIndexSlow(object, i, value);
+        return false;
     }
     ESValue getIndexSlow(ESObject *object, uint32_t i);
     void putIndexSlow(ESObject *object, uint32_t i, const ESValue &value);
@@ -537,9 +550,20 @@ public:
     void run(ESCallSteps &steps, const ESValue *arguments);
     // The end of a call, from the interpreter: the steps, then whether the next call is set up.
     bool again();
+    // Called by the steps before they do more than read and write elements in place: the caller's
+    // registers back, as after the return of a call (until then the finished call's stay).
+    void forSteps()
+    {
+        if (m_entered) {
+            leave();
+            --m_context->runDepth;
+            m_lowered = true;
+        }
+    }
 
 private:
     void enter();
+    void refill();
     void leave();
 
     ESContext *m_context;
@@ -563,5 +587,6 @@ private:
     ESValue m_top;
     bool m_nested = false;
     bool m_entered = false;
+    bool m_lowered = false;
     std::exception_ptr m_failure;
 };

@@ -168,11 +168,36 @@ struct ShellSort : ESCallSteps
     ESContext *c;
     ESObject *o;
     int64_t n;
+    // The repeated call of the comparison function, whose caller's registers come back before
+    // anything but in-place reads and writes of elements (see ESRepeatedCall::forSteps).
+    ESRepeatedCall *call = nullptr;
     uint64_t steps = 0;
     int64_t gap = 0, i = 0, j = 0, k = 0, last = -1;
     ESValue pair[2];
 
     ShellSort(ESContext *c, ESObject *o, int64_t n) : c(c), o(o), n(n) {}
+
+    void forSteps()
+    {
+        if (call)
+            call->forSteps();
+    }
+    ESValue get(int64_t at)
+    {
+        ESValue v;
+        if (!c->getIndexInPlace(o, uint32_t(at), v)) {
+            forSteps();
+            v = c->getIndexSlow(o, uint32_t(at));
+        }
+        return v;
+    }
+    void put(int64_t at, const ESValue &v)
+    {
+        if (!c->putIndexInPlace(o, uint32_t(at), v)) {
+            forSteps();
+            c->putIndexSlow(o, uint32_t(at), v);
+        }
+    }
 
     bool run(const double *result)
     {
@@ -187,12 +212,15 @@ struct ShellSort : ESCallSteps
         }
         for (gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
             for (i = n - gap - 1; i >= 0; --i) {
-                t = c->getIndex(o, uint32_t(i));
+                t = get(i);
                 k = i;
                 last = -1;
                 for (j = i + gap; j < n; j += gap) {
-                    pollStop(c, ++steps);
-                    u = c->getIndex(o, uint32_t(j));
+                    if ((++steps & 4095) == 4095) {
+                        forSteps();
+                        c->checkStop();
+                    }
+                    u = get(j);
                     if (t.isUndefined()) {
                         if (u.isUndefined())
                             break;
@@ -204,16 +232,18 @@ struct ShellSort : ESCallSteps
                         return true;
                     }
                 moved:
-                    c->putIndex(o, uint32_t(k), u);
+                    put(k, u);
                     last = j;
                     k += gap;
                 }
             rowDone:
                 if (last >= 0) {
-                    if (t.isUndefined())
+                    if (t.isUndefined()) {
+                        forSteps();
                         c->deleteIndex(o, uint32_t(last));
-                    else
-                        c->putIndex(o, uint32_t(last), t);
+                    } else {
+                        put(last, t);
+                    }
                 }
             }
             if (gap == 1)
@@ -226,6 +256,8 @@ struct ShellSort : ESCallSteps
     {
         if (!r)
             return run(nullptr);
+        if (!r->isNumber())
+            forSteps();
         const double d = r->isNumber() ? r->number : c->toNumber(*r);
         return run(&d);
     }
@@ -243,6 +275,7 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
     ShellSort sort(c, o, c->toUint32(c->get(o, ESAtom::length)));
     if (fn) {
         ESRepeatedCall comparison(c, fn, o, 2);
+        sort.call = &comparison;
         comparison.run(sort, sort.pair);
         return;
     }

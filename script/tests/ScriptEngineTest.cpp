@@ -352,6 +352,13 @@ TEST_F(Engine, RepeatedComparisonsKeepTheRulesOfSeparateCalls)
         {"[1, 2, 3].sort(function (x, y) { return Host.add(y, -x); })", "3,2,1"},
         {"var o = {valueOf: function () { throw 'late'; }}, r; try { [2, 1, 3].sort(function () { return o; }); } "
          "catch (e) { r = e; } r", "late"},
+        // elements read and written the general way, from the start or after the comparison moved them
+        {"var o = {length: 4, 0: 3, 1: 1, 2: 4, 3: 2}; o.sort = Array.prototype.sort; "
+         "o.sort(function (x, y) { return x - y; }); [o[0], o[1], o[2], o[3]]", "1,2,3,4"},
+        {"var a = [5, 1, 4, 2, 3, 0], n = 0; a.sort(function (x, y) { if (++n == 3) { delete a[2]; a.x = 1; } "
+         "return x - y; }); a + ' ' + a.length", "0,1,2,3,5,undefined 6"},
+        {"var b = [5, 1, 4, 2, 3, 0], m = 0; b.sort(function (x, y) { if (++m == 2) b.length = 2; return x - y; }); "
+         "b + ' ' + b.length", "0,1,2,3,4,5 6"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;

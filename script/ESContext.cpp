@@ -488,34 +488,36 @@ void ESRepeatedCall::run(ESCallSteps &steps, const ESValue *arguments)
 // A call's frame and registers, as ESContext::call sets them.
 void ESRepeatedCall::enter()
 {
-    m_context->m_noCollect += m_nested;
+    ESContext *const c = m_context;
+    c->m_noCollect += m_nested;
+    c->savedFrames = &m_saved;
+    c->argumentCount = m_frameCount;
+    c->argumentBase = c->stack + m_before + 1;
+    c->thisObject = m_thisObject;
     refill();
     m_entered = true;
 }
 
-// The frame of the next call over the one before (or none), with the registers of the call.
+// The frame of the next call over the one before (or none), and the registers that a call's code
+// may leave changed when it returns (a return from a with block leaves its scope).
 void ESRepeatedCall::refill()
 {
     ESContext *const c = m_context;
     ESValue *const frame = c->stack + m_before;
+    const ESValue *const arguments = m_arguments;
+    const int n = m_argumentCount, size = m_frameSize;
     frame[0] = m_top;
-    const int n = m_argumentCount;
-    const ESValue *arguments = m_arguments;
-    if (n == 2) {
+    if (n == 2 && size == 3) {
         frame[1] = arguments[0];
         frame[2] = arguments[1];
     } else {
         for (int i = 0; i < n; ++i)
             frame[1 + i] = arguments[i];
+        for (int i = n + 1; i < size; ++i)
+            frame[i] = ESValue();
     }
-    for (int i = n; i < m_frameSize - 1; ++i)
-        frame[1 + i] = ESValue();
-    c->savedFrames = &m_saved;
-    c->argumentCount = m_frameCount;
-    c->argumentBase = frame + 1;
     c->scopeChain = m_scope;
-    c->thisObject = m_thisObject;
-    c->stackPointer = m_before + m_frameSize;
+    c->stackPointer = m_before + size;
     c->resultRegister = m_top;
 }
 

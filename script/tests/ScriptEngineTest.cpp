@@ -350,6 +350,10 @@ TEST_F(Engine, RepeatedComparisonsKeepTheRulesOfSeparateCalls)
         {"[3, undefined, 1, 2].sort(function (x, y) { var t; try { throw x; } catch (q) { t = q; } return t - y; })",
          "1,2,3,undefined"},
         {"[1, 2, 3].sort(function (x, y) { return Host.add(y, -x); })", "3,2,1"},
+        // a return from a with block leaves its scope to that call alone
+        {"var kinds = []; [3, 1, 2].sort(function (x, y) { with ({z: 1}) { kinds.push(typeof z); return x - y; } }); "
+         "[3, 1, 2].sort(function (x, y) { kinds.push(typeof z); return x - y; }); kinds",
+         "number,number,number,undefined,undefined,undefined"},
         {"var o = {valueOf: function () { throw 'late'; }}, r; try { [2, 1, 3].sort(function () { return o; }); } "
          "catch (e) { r = e; } r", "late"},
         // elements read and written the general way, from the start or after the comparison moved them

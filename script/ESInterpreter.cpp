@@ -1237,8 +1237,8 @@ void ESContext::execute(ESCodeBlock *block)
                             throw ESStopRequest();
                         firstLook = m_noCollect == 0;
                         slowStep = firstLook || asksHost;
+                        // the same code over a frame in the same place
                         pc = 0;
-                        ENTER_CODE(block);
                         FIRST_INSTRUCTION;
                     }
                     return;

@@ -42,6 +42,15 @@ void setElement(ESContext *c, ESObject *o, uint32_t i, const ESValue &v)
         c->putIndex(o, i, v);
 }
 
+// The length of an object as a number of elements; an engine array holds it as its first entry,
+// where the read finds it first.
+uint32_t lengthOf(ESContext *c, ESObject *o)
+{
+    if (o->klass == c->arrayClass && !o->properties.empty() && o->properties[0].name == ESAtom::length)
+        return c->toUint32(o->properties[0].value);
+    return c->toUint32(c->get(o, ESAtom::length));
+}
+
 inline void pollStop(ESContext *c, uint64_t i)
 {
     if ((i & 4095) == 4095)
@@ -97,7 +106,7 @@ void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &
 
 QString ESNativeArray::joinElements(ESContext *c, ESObject *o, const QString &separator)
 {
-    const uint32_t n = c->toUint32(c->get(o, ESAtom::length));
+    const uint32_t n = lengthOf(c, o);
     // Written into a buffer that doubles as it fills: the digits of a number go straight in.
     QString out;
     qsizetype used = 0;
@@ -272,7 +281,7 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
             c->throwPlainError(QStringLiteral("Array.prototype.sort argument is not a function"));
         fn = compare.object;
     }
-    ShellSort sort(c, o, c->toUint32(c->get(o, ESAtom::length)));
+    ShellSort sort(c, o, lengthOf(c, o));
     if (fn) {
         ESRepeatedCall comparison(c, fn, o, 2);
         sort.call = &comparison;
@@ -314,7 +323,7 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         for (int item = -1; item < n; ++item) {
             const ESValue v = item < 0 ? ESValue::fromObject(thisObj) : args[item];
             if (v.isObject() && c->isArray(v.object)) {
-                const uint32_t len = c->toUint32(c->get(v.object, ESAtom::length));
+                const uint32_t len = lengthOf(c, v.object);
                 for (uint32_t i = 0; i < len; ++i) {
                     pollStop(c, ++steps);
                     const ESValue e = c->getIndex(v.object, i);
@@ -329,7 +338,7 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         return;
     }
     case 5: {
-        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        const uint32_t len = lengthOf(c, thisObj);
         if (len == 0) {
             c->put(thisObj, ESAtom::length, ESValue::fromNumber(0));
             args[0] = ESValue();
@@ -342,14 +351,14 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         return;
     }
     case 6: {
-        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        const uint32_t len = lengthOf(c, thisObj);
         for (int i = 0; i < n; ++i)
             c->putIndex(thisObj, len + uint32_t(i), args[i]);
         args[0] = ESValue::fromNumber(double(len) + n);
         return;
     }
     case 7: {
-        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        const uint32_t len = lengthOf(c, thisObj);
         for (uint32_t i = 0; i < len / 2; ++i) {
             pollStop(c, i);
             const ESValue a = c->getIndex(thisObj, i);
@@ -361,7 +370,7 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         return;
     }
     case 8: {
-        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        const uint32_t len = lengthOf(c, thisObj);
         if (len == 0) {
             c->put(thisObj, ESAtom::length, ESValue::fromNumber(0));
             args[0] = ESValue();
@@ -378,7 +387,7 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         return;
     }
     case 9: {
-        const int64_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        const int64_t len = lengthOf(c, thisObj);
         int64_t a = args[0].isUndefined() ? 0 : c->toInt32(args[0]);
         int64_t b = args[1].isUndefined() ? len : c->toInt32(args[1]);
         a = a < 0 ? std::max<int64_t>(len + a, 0) : std::min<int64_t>(a, len);

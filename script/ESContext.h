@@ -183,7 +183,11 @@ public:
             if (rn > 0 && ln == d.size && !d.needsDetach() && d.freeSpaceAtEnd() >= rn &&
                 ln + rn <= m_maxStringLength) {
                 char16_t *end = d.data() + ln;
-                std::memcpy(end, r.utf16(), size_t(rn) * sizeof(char16_t));
+                // one character (the usual piece) without a call
+                if (rn == 1)
+                    end[0] = r.utf16()[0];
+                else
+                    std::memcpy(end, r.utf16(), size_t(rn) * sizeof(char16_t));
                 end[rn] = 0;
                 d.size = ln + rn;
                 ++buffer->refs;

@@ -540,8 +540,9 @@ public:
 // sort's comparison). A script function that keeps its names on the stack is checked once, and its
 // calls run in one run of the interpreter: at the end of each call the loop's steps run as they would
 // after the return of ESContext::call, and the next call starts over at the code's first instruction
-// (nothing but its own registers to set). The registers are set and given back for each call as
-// ESContext::call sets them. Anything else goes through ESContext::call.
+// with its frame written anew. A call's registers are set as ESContext::call sets them; the caller's
+// come back as soon as the steps do more than move elements in place (see forSteps), and at the end.
+// Anything else goes through ESContext::call.
 class ESRepeatedCall
 {
 public:

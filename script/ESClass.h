@@ -23,8 +23,10 @@ public:
 
     const char *name;
     // Set by the engine on its own classes that keep the base get and put: the interpreter then
-    // reads and writes their properties without the virtual calls.
+    // reads and writes their properties without the virtual calls. baseRead: the base get alone
+    // (set with baseAccess, and on arrays, which have a put of their own).
     bool baseAccess = false;
+    bool baseRead = false;
 };
 
 // Describes one native function for ESContext::defineFunction and ESContext::defineConstructor.

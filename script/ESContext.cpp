@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 // ---------------------------------------------------------------------------------------------
 // Base class operations
@@ -102,7 +103,8 @@ ESContext *ESContext::create(ESObject *global, ESContext *x)
     for (ESClass *k : {static_cast<ESClass *>(objectC), static_cast<ESClass *>(booleanC), static_cast<ESClass *>(globalC),
                        static_cast<ESClass *>(numberC), static_cast<ESClass *>(mathC), static_cast<ESClass *>(functionC),
                        static_cast<ESClass *>(dateC), x->activationClass})
-        k->baseAccess = true;
+        k->baseAccess = k->baseRead = true;
+    arrayC->baseRead = true;
 
     x->stack = new ESValue[StackCapacity];
     x->stackCapacity = StackCapacity;
@@ -244,7 +246,7 @@ ESObject *ESContext::lookup(ESAtom *atom, ESValue &out)
         ESObject *scope = node->value.object;
         // One walk finds the holder; a class of its own reads the value itself.
         if (const ESProperty *p = scope->findInChain(atom)) {
-            out = scope->klass->baseAccess ? p->value : scope->klass->get(this, scope, atom);
+            out = scope->klass->baseRead ? p->value : scope->klass->get(this, scope, atom);
             return scope;
         }
     }
@@ -432,6 +434,135 @@ void ESContext::callInternal(ESObject *callee, ESObject *thisObj, int n, const E
     result = resultRegister;
     resultRegister = stack[before];
     stackPointer = before;
+}
+
+ESRepeatedCall::ESRepeatedCall(ESContext *context, ESObject *callee, ESObject *thisObject, int n)
+    : m_context(context), m_callee(callee), m_thisArgument(thisObject), m_argumentCount(n)
+{
+    ESCode *code = callee ? callee->callCode : nullptr;
+    if (!code || callee->methodId >= 0 || !code->body || code->body->activationObject())
+        return;
+    m_body = code->body;
+    m_scope = callee->scope;
+    m_thisObject = thisObject ? thisObject : context->globalObject;
+    m_frameCount = std::max(n, code->paramCount);
+    m_frameSize = 1 + m_frameCount + m_body->localCount;
+}
+
+void ESRepeatedCall::run(ESCallSteps &steps, const ESValue *arguments)
+{
+    ESContext *const c = m_context;
+    if (!steps.step(nullptr))
+        return;
+    // The stack pointer is the same at every call (whatever runs between them gives it back); near
+    // the end of the stack the general call fails as it would.
+    if (!m_body || c->stackPointer + m_frameSize >= c->stackCapacity) {
+        ESValue r;
+        do
+            c->call(m_callee, m_thisArgument, m_argumentCount, arguments, r);
+        while (steps.step(&r));
+        return;
+    }
+    m_steps = &steps;
+    m_arguments = arguments;
+    m_nested = c->runDepth > 0;
+    // the caller's registers, the same at every call (whatever runs between calls gives them back)
+    m_saved = ESSavedFrame{c->savedFrames, m_callee, c->thisObject, c->scopeChain, ESValue()};
+    m_base = c->argumentBase;
+    m_count = c->argumentCount;
+    m_before = c->stackPointer;
+    m_top = c->resultRegister;
+    enter();
+    c->repeatingCall = this;
+    try {
+        c->execute(m_body);
+    } catch (...) {
+        c->repeatingCall = nullptr;
+        if (m_entered)
+            leave();
+        throw;
+    }
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+}
+
+// A call's frame and registers, as ESContext::call sets them.
+void ESRepeatedCall::enter()
+{
+    ESContext *const c = m_context;
+    c->m_noCollect += m_nested;
+    c->savedFrames = &m_saved;
+    c->argumentCount = m_frameCount;
+    c->argumentBase = c->stack + m_before + 1;
+    c->thisObject = m_thisObject;
+    refill();
+    m_entered = true;
+}
+
+// The frame of the next call over the one before (or none), and the registers that a call's code
+// may leave changed when it returns (a return from a with block leaves its scope).
+void ESRepeatedCall::refill()
+{
+    ESContext *const c = m_context;
+    ESValue *const frame = c->stack + m_before;
+    const ESValue *const arguments = m_arguments;
+    const int n = m_argumentCount, size = m_frameSize;
+    frame[0] = m_top;
+    if (n == 2 && size == 3) {
+        frame[1] = arguments[0];
+        frame[2] = arguments[1];
+    } else {
+        for (int i = 0; i < n; ++i)
+            frame[1 + i] = arguments[i];
+        for (int i = n + 1; i < size; ++i)
+            frame[i] = ESValue();
+    }
+    c->scopeChain = m_scope;
+    c->stackPointer = m_before + size;
+    c->resultRegister = m_top;
+}
+
+// The caller's registers back, as the end of ESContext::call gives them.
+void ESRepeatedCall::leave()
+{
+    ESContext *const c = m_context;
+    c->thisObject = m_saved.thisObject;
+    c->argumentBase = m_base;
+    c->argumentCount = m_count;
+    c->scopeChain = m_saved.scope;
+    c->savedFrames = m_saved.outer;
+    c->resultRegister = m_top;
+    c->stackPointer = m_before;
+    c->m_noCollect -= m_nested;
+    m_entered = false;
+}
+
+bool ESRepeatedCall::again()
+{
+    ESContext *const c = m_context;
+    const ESValue result = c->resultRegister;
+    bool more;
+    try {
+        more = m_steps->step(&result);
+    } catch (...) {
+        m_failure = std::current_exception();
+        more = false;
+    }
+    // The steps ran at the caller's level (see forSteps) or did nothing but work in place, the
+    // finished call's registers still set: the next call needs its frame alone.
+    if (!more)
+        forSteps();
+    if (m_lowered) {
+        ++c->runDepth;
+        m_lowered = false;
+    }
+    if (!more)
+        return false;
+    if (m_entered)
+        refill();
+    else
+        enter();
+    return true;
 }
 
 ESObject *ESContext::construct(ESObject *constructor, int n, const ESValue *arguments)

@@ -7,11 +7,13 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
 class ESNativeGlobal;
 class ESNativeError;
+class ESRepeatedCall;
 
 // Wrapper objects lent to native methods of the built-in classes called on primitives; those
 // methods never keep their this object, so the wrappers are reused instead of piling up.
@@ -204,7 +206,11 @@ public:
             if (rn > 0 && ln == d.size && !d.needsDetach() && d.freeSpaceAtEnd() >= rn &&
                 ln + rn <= m_maxStringLength) {
                 char16_t *end = d.data() + ln;
-                std::memcpy(end, r.utf16(), size_t(rn) * sizeof(char16_t));
+                // one character (the usual piece) without a call
+                if (rn == 1)
+                    end[0] = r.utf16()[0];
+                else
+                    std::memcpy(end, r.utf16(), size_t(rn) * sizeof(char16_t));
                 end[rn] = 0;
                 d.size = ln + rn;
                 ++buffer->refs;
@@ -272,22 +278,35 @@ public:
     }
     void putIndex(ESObject *object, uint32_t i, const ESValue &value)
     {
+        if (!putIndexInPlace(object, i, value))
+            putIndexSlow(object, i, value);
+    }
+    // The in-place halves of getIndex and putIndex, which run nothing else; false: not done.
+    bool getIndexInPlace(ESObject *object, uint32_t i, ESValue &out) const
+    {
+        const ESProperty *p = elementInPlace(object, i);
+        if (p)
+            out = p->value;
+        return p;
+    }
+    bool putIndexInPlace(ESObject *object, uint32_t i, const ESValue &value)
+    {
         ESProperty *p = elementInPlace(object, i);
         if (p && !object->callCode && i < 2147483647u && object->properties[0].name == ESAtom::length &&
             object->properties[0].value.tag == TagNumber) {
             if (!(p->attributes & ReadOnly))
                 p->value = value;
             growLength(object->properties[0], i);
-            return;
+            return true;
         }
-        putIndexSlow(object, i, value);
+        return false;
     }
     ESValue getIndexSlow(ESObject *object, uint32_t i);
     void putIndexSlow(ESObject *object, uint32_t i, const ESValue &value);
     bool deleteIndex(ESObject *object, uint32_t i);
     ESValue get(ESObject *object, ESAtom *atom)
     {
-        return object->klass->baseAccess ? baseGet(object, atom) : object->klass->get(this, object, atom);
+        return object->klass->baseRead ? baseGet(object, atom) : object->klass->get(this, object, atom);
     }
     void put(ESObject *object, ESAtom *atom, const ESValue &value)
     {
@@ -422,6 +441,8 @@ public:
     std::vector<ESInlineFrame> inlineFrames;
     // Levels of execute and evaluate running.
     int runDepth = 0;
+    // Set for the next execute alone: the repeated call whose calls it runs (see ESRepeatedCall).
+    ESRepeatedCall *repeatingCall = nullptr;
     // Names the compiler made in this context (for-in enumerators, replaced declarations). Counted per
     // context: atoms live as long as the program, so a new context takes the same names again.
     uint32_t hiddenNameCount = 0;
@@ -502,6 +523,7 @@ private:
     std::vector<ESObject *> m_rootRecords;
     // Lists a record that has just been made kept, or given a class, when that makes it a root.
     void noteRoot(ESObject *o) { m_rootRecords.push_back(o); }
+    friend class ESRepeatedCall;
     int m_noCollect = 0;
     size_t m_liveObjects = 0;
     size_t m_allocatedSinceCollect = 0;
@@ -524,4 +546,74 @@ private:
     ESString *m_freeStrings = nullptr;
     size_t m_liveStrings = 0;
     size_t m_liveStringUnits = 0;
+};
+
+// The work of a native loop between the calls of a function that it makes (a sort between its
+// comparisons), for ESRepeatedCall::run: step(null) first, then step(&result) after each call; true
+// asks for one more call, with the arguments where the loop keeps them.
+class ESCallSteps
+{
+public:
+    virtual ~ESCallSteps() = default;
+    virtual bool step(const ESValue *result) = 0;
+};
+
+// A function that native code calls many times with the same this object and argument count (a
+// sort's comparison). A script function that keeps its names on the stack is checked once, and its
+// calls run in one run of the interpreter: at the end of each call the loop's steps run as they would
+// after the return of ESContext::call, and the next call starts over at the code's first instruction
+// with its frame written anew. A call's registers are set as ESContext::call sets them; the caller's
+// come back as soon as the steps do more than move elements in place (see forSteps), and at the end.
+// Anything else goes through ESContext::call.
+class ESRepeatedCall
+{
+public:
+    ESRepeatedCall(ESContext *context, ESObject *callee, ESObject *thisObject, int argumentCount);
+    ESRepeatedCall(const ESRepeatedCall &) = delete;
+    ESRepeatedCall &operator=(const ESRepeatedCall &) = delete;
+
+    // Calls the function as long as the steps ask; the arguments are read from where they are at
+    // each call. What the steps throw goes to the caller as it would from a loop of calls.
+    void run(ESCallSteps &steps, const ESValue *arguments);
+    // The end of a call, from the interpreter: the steps, then whether the next call is set up.
+    bool again();
+    // Called by the steps before they do more than read and write elements in place: the caller's
+    // registers back, as after the return of a call (until then the finished call's stay).
+    void forSteps()
+    {
+        if (m_entered) {
+            leave();
+            --m_context->runDepth;
+            m_lowered = true;
+        }
+    }
+
+private:
+    void enter();
+    void refill();
+    void leave();
+
+    ESContext *m_context;
+    ESObject *m_callee;
+    ESObject *m_thisArgument;
+    int m_argumentCount;
+    // Set for the quick way: the callee's code, scope and this, its argument count with the missing
+    // parameters, and the frame's size (the caller's top, the arguments and the locals).
+    ESCodeBlock *m_body = nullptr;
+    ESObject *m_scope = nullptr;
+    ESObject *m_thisObject = nullptr;
+    int32_t m_frameCount = 0;
+    int32_t m_frameSize = 0;
+    // While running: the steps and arguments, the caller's registers, whether a call's frame is set.
+    ESCallSteps *m_steps = nullptr;
+    const ESValue *m_arguments = nullptr;
+    ESSavedFrame m_saved{};
+    ESValue *m_base = nullptr;
+    int32_t m_count = 0;
+    int32_t m_before = 0;
+    ESValue m_top;
+    bool m_nested = false;
+    bool m_entered = false;
+    bool m_lowered = false;
+    std::exception_ptr m_failure;
 };

@@ -310,14 +310,14 @@ static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
     for (const ESObject *node = c->scopeChain; node; node = node->prototype) {
         const ESObject *scope = node->value.object;
         if (const ESProperty *p = scope->findInChain(atom)) {
-            if (!scope->klass->baseAccess)
+            if (!scope->klass->baseRead)
                 return false;
             out = p->value;
             return true;
         }
     }
     const ESObject *global = c->globalObject;
-    if (!global->klass->baseAccess)
+    if (!global->klass->baseRead)
         return false;
     const ESProperty *p = global->findInChain(atom);
     out = p ? p->value : ESValue();
@@ -357,6 +357,9 @@ static constexpr bool usesLocalRegisters(unsigned op)
 
 void ESContext::execute(ESCodeBlock *block)
 {
+    // the calls of a repeated call run here, one after the other
+    ESRepeatedCall *const repeat = repeatingCall;
+    repeatingCall = nullptr;
     // A plain context always answers true: only a class of its own is asked, before the first
     // instruction and after every one.
     if (m_asksHost < 0)
@@ -904,7 +907,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_GETF: OPLABEL(GETF) {
                     ESAtom *a = atoms[U16()];
                     // the base read of an object of the engine's own classes reads in place
-                    if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseAccess) {
+                    if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseRead) {
                         const ESProperty *p = ACC_OBJECT->findInChain(a);
                         SET_ACC(p ? p->value : ESValue());
                         NEXT_PURE;
@@ -1223,6 +1226,20 @@ void ESContext::execute(ESCodeBlock *block)
                         NEXT_PURE;
                     }
                     SYNC();
+                    if (repeat) {
+                        // the end of a call of a repeated call: the next one starts as execute would
+                        if (handlers.size() > level.handlerBase)
+                            handlers.resize(level.handlerBase);
+                        if (!repeat->again())
+                            return;
+                        if (asksHost && !keepRunning())
+                            throw ESStopRequest();
+                        firstLook = m_noCollect == 0;
+                        slowStep = firstLook || asksHost;
+                        // the same code over a frame in the same place
+                        pc = 0;
+                        FIRST_INSTRUCTION;
+                    }
                     return;
                 case OP_THROW: OPLABEL(THROW)
                     throw ESException(resultRegister);

@@ -42,6 +42,15 @@ void setElement(ESContext *c, ESObject *o, uint32_t i, const ESValue &v)
         c->putIndex(o, i, v);
 }
 
+// The length of an object as a number of elements; an engine array holds it as its first entry,
+// where the read finds it first.
+uint32_t lengthOf(ESContext *c, ESObject *o)
+{
+    if (o->klass == c->arrayClass && !o->properties.empty() && o->properties[0].name == ESAtom::length)
+        return c->toUint32(o->properties[0].value);
+    return c->toUint32(c->get(o, ESAtom::length));
+}
+
 inline void pollStop(ESContext *c, uint64_t i)
 {
     if ((i & 4095) == 4095)
@@ -97,7 +106,7 @@ void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &
 
 QString ESNativeArray::joinElements(ESContext *c, ESObject *o, const QString &separator)
 {
-    const uint32_t n = c->toUint32(c->get(o, ESAtom::length));
+    const uint32_t n = lengthOf(c, o);
     // Written into a buffer that doubles as it fills: the digits of a number go straight in.
     QString out;
     qsizetype used = 0;
@@ -143,27 +152,126 @@ static QStringView orderText(ESContext *c, const ESValue &v, char16_t *room, QSt
     return held;
 }
 
-// Above 0 (or NaN) when pair[0] goes after pair[1]; the pair is where the comparison function's
-// arguments are read from.
-static double compareValues(ESContext *c, ESObject *thisObj, ESObject *fn, const ESValue *pair)
+// The default order: above 0 when pair[0] goes after pair[1].
+static double compareTexts(ESContext *c, const ESValue *pair)
 {
     const ESValue &t = pair[0], &u = pair[1];
-    if (!fn) {
-        // Objects convert through script code, which may change the other value's text.
-        if (!t.isObject() && !u.isObject()) {
-            char16_t roomA[EsIntegerTextMax], roomB[EsIntegerTextMax];
-            QString heldA, heldB;
-            const QStringView a = orderText(c, t, roomA, heldA), b = orderText(c, u, roomB, heldB);
-            return a < b ? -1 : (a > b ? 1 : 0);
-        }
-        const QString a = c->toString(t);
-        const QString b = c->toString(u);
+    // Objects convert through script code, which may change the other value's text.
+    if (!t.isObject() && !u.isObject()) {
+        char16_t roomA[EsIntegerTextMax], roomB[EsIntegerTextMax];
+        QString heldA, heldB;
+        const QStringView a = orderText(c, t, roomA, heldA), b = orderText(c, u, roomB, heldB);
         return a < b ? -1 : (a > b ? 1 : 0);
     }
-    ESValue r;
-    c->call(fn, thisObj, 2, pair, r);
-    return r.isNumber() ? r.number : c->toNumber(r);
+    const QString a = c->toString(t);
+    const QString b = c->toString(u);
+    return a < b ? -1 : (a > b ? 1 : 0);
 }
+
+namespace {
+// A Shell sort of the elements in place, as steps between its comparisons: run() goes on to the next
+// comparison of two defined values (true, with them in pair) or to the end (false); given the
+// result of the last comparison (above 0 or NaN: pair[0] goes after pair[1]), it goes on from there.
+struct ShellSort : ESCallSteps
+{
+    ESContext *c;
+    ESObject *o;
+    int64_t n;
+    // The repeated call of the comparison function, whose caller's registers come back before
+    // anything but in-place reads and writes of elements (see ESRepeatedCall::forSteps).
+    ESRepeatedCall *call = nullptr;
+    uint64_t steps = 0;
+    int64_t gap = 0, i = 0, j = 0, k = 0, last = -1;
+    ESValue pair[2];
+
+    ShellSort(ESContext *c, ESObject *o, int64_t n) : c(c), o(o), n(n) {}
+
+    void forSteps()
+    {
+        if (call)
+            call->forSteps();
+    }
+    ESValue get(int64_t at)
+    {
+        ESValue v;
+        if (!c->getIndexInPlace(o, uint32_t(at), v)) {
+            forSteps();
+            v = c->getIndexSlow(o, uint32_t(at));
+        }
+        return v;
+    }
+    void put(int64_t at, const ESValue &v)
+    {
+        if (!c->putIndexInPlace(o, uint32_t(at), v)) {
+            forSteps();
+            c->putIndexSlow(o, uint32_t(at), v);
+        }
+    }
+
+    bool run(const double *result)
+    {
+        ESValue &t = pair[0], &u = pair[1];
+        // the loops' counters in locals, kept when a comparison is asked for
+        int64_t gap = this->gap, i = this->i, j = this->j, k = this->k, last = this->last;
+        uint64_t steps = this->steps;
+        if (result) {
+            if (!(*result > 0) && !isNaNBits(*result))
+                goto rowDone;
+            goto moved;
+        }
+        for (gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
+            for (i = n - gap - 1; i >= 0; --i) {
+                t = get(i);
+                k = i;
+                last = -1;
+                for (j = i + gap; j < n; j += gap) {
+                    if ((++steps & 4095) == 4095) {
+                        forSteps();
+                        c->checkStop();
+                    }
+                    u = get(j);
+                    if (t.isUndefined()) {
+                        if (u.isUndefined())
+                            break;
+                    } else {
+                        if (u.isUndefined())
+                            break;
+                        this->gap = gap, this->i = i, this->j = j, this->k = k, this->last = last;
+                        this->steps = steps;
+                        return true;
+                    }
+                moved:
+                    put(k, u);
+                    last = j;
+                    k += gap;
+                }
+            rowDone:
+                if (last >= 0) {
+                    if (t.isUndefined()) {
+                        forSteps();
+                        c->deleteIndex(o, uint32_t(last));
+                    } else {
+                        put(last, t);
+                    }
+                }
+            }
+            if (gap == 1)
+                break;
+        }
+        return false;
+    }
+    // After a call of the comparison function.
+    bool step(const ESValue *r) override
+    {
+        if (!r)
+            return run(nullptr);
+        if (!r->isNumber())
+            forSteps();
+        const double d = r->isNumber() ? r->number : c->toNumber(*r);
+        return run(&d);
+    }
+};
+} // namespace
 
 static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
 {
@@ -173,42 +281,16 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
             c->throwPlainError(QStringLiteral("Array.prototype.sort argument is not a function"));
         fn = compare.object;
     }
-    const int64_t n = c->toUint32(c->get(o, ESAtom::length));
-    uint64_t steps = 0;
-    ESValue pair[2];
-    ESValue &t = pair[0], &u = pair[1];
-    for (int64_t gap = (n + 3) / 5; gap > 0; gap = (gap + 1) / 3) {
-        for (int64_t i = n - gap - 1; i >= 0; --i) {
-            t = c->getIndex(o, uint32_t(i));
-            int64_t k = i;
-            int64_t last = -1;
-            for (int64_t j = i + gap; j < n; j += gap) {
-                pollStop(c, ++steps);
-                u = c->getIndex(o, uint32_t(j));
-                if (t.isUndefined()) {
-                    if (u.isUndefined())
-                        break;
-                } else {
-                    if (u.isUndefined())
-                        break;
-                    const double r = compareValues(c, o, fn, pair);
-                    if (!(r > 0) && !isNaNBits(r))
-                        break;
-                }
-                c->putIndex(o, uint32_t(k), u);
-                last = j;
-                k += gap;
-            }
-            if (last >= 0) {
-                if (t.isUndefined())
-                    c->deleteIndex(o, uint32_t(last));
-                else
-                    c->putIndex(o, uint32_t(last), t);
-            }
-        }
-        if (gap == 1)
-            break;
+    ShellSort sort(c, o, lengthOf(c, o));
+    if (fn) {
+        ESRepeatedCall comparison(c, fn, o, 2);
+        sort.call = &comparison;
+        comparison.run(sort, sort.pair);
+        return;
     }
+    double r;
+    for (const double *result = nullptr; sort.run(result); result = &r)
+        r = compareTexts(c, sort.pair);
 }
 
 void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n, ESValue *args)
@@ -241,7 +323,7 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         for (int item = -1; item < n; ++item) {
             const ESValue v = item < 0 ? ESValue::fromObject(thisObj) : args[item];
             if (v.isObject() && c->isArray(v.object)) {
-                const uint32_t len = c->toUint32(c->get(v.object, ESAtom::length));
+                const uint32_t len = lengthOf(c, v.object);
                 for (uint32_t i = 0; i < len; ++i) {
                     pollStop(c, ++steps);
                     const ESValue e = c->getIndex(v.object, i);
@@ -256,7 +338,7 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         return;
     }
     case 5: {
-        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        const uint32_t len = lengthOf(c, thisObj);
         if (len == 0) {
             c->put(thisObj, ESAtom::length, ESValue::fromNumber(0));
             args[0] = ESValue();
@@ -269,14 +351,14 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         return;
     }
     case 6: {
-        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        const uint32_t len = lengthOf(c, thisObj);
         for (int i = 0; i < n; ++i)
             c->putIndex(thisObj, len + uint32_t(i), args[i]);
         args[0] = ESValue::fromNumber(double(len) + n);
         return;
     }
     case 7: {
-        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        const uint32_t len = lengthOf(c, thisObj);
         for (uint32_t i = 0; i < len / 2; ++i) {
             pollStop(c, i);
             const ESValue a = c->getIndex(thisObj, i);
@@ -288,7 +370,7 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         return;
     }
     case 8: {
-        const uint32_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        const uint32_t len = lengthOf(c, thisObj);
         if (len == 0) {
             c->put(thisObj, ESAtom::length, ESValue::fromNumber(0));
             args[0] = ESValue();
@@ -305,7 +387,7 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         return;
     }
     case 9: {
-        const int64_t len = c->toUint32(c->get(thisObj, ESAtom::length));
+        const int64_t len = lengthOf(c, thisObj);
         int64_t a = args[0].isUndefined() ? 0 : c->toInt32(args[0]);
         int64_t b = args[1].isUndefined() ? len : c->toInt32(args[1]);
         a = a < 0 ? std::max<int64_t>(len + a, 0) : std::min<int64_t>(a, len);

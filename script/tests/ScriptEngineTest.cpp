@@ -330,6 +330,51 @@ TEST_F(Engine, ScriptFunctionsCalledFromNativeCodeGetTheFrameOfAScriptCall)
     EXPECT_TRUE(context->inlineFrames.empty());
 }
 
+// A sort's comparisons run one after another in one run of the interpreter, the sort's own steps
+// between them: what either throws, a comparison that sorts (the same array or another), returns
+// from a try block or gives an object, all as with a call per comparison.
+TEST_F(Engine, RepeatedComparisonsKeepTheRulesOfSeparateCalls)
+{
+    const int32_t sp = context->stackPointer;
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"var a = [5, 3, 9, 1, 7, 2, 8, 6, 4, 0, 11, 10], n = 0, r; try { a.sort(function (x, y) { "
+         "if (++n == 9) throw 'stop' + n; return x - y; }); } catch (e) { r = e; } r + ' ' + a",
+         "stop9 5,3,9,0,6,2,1,7,4,8,11,10"},
+        {"var b = [3, 1, 2], inner = []; b.sort(function (x, y) { inner.push([9, 7, 8].sort(function (p, q) { "
+         "return p - q; }).toString()); return x - y; }); [b, inner.length, inner[0]]", "1,2,3,3,7,8,9"},
+        {"var c = [4, 2, 3, 1, 5, 0, 6], seen = []; c.sort(function (x, y) { seen.push(c.toString()); c.sort(); "
+         "return y - x; }); [c, seen.length, seen[1]]", "1,2,3,5,5,6,0,29,0,1,2,3,6,5,5"},
+        {"var d = [3, 1, 2, 5, 4]; d.sort(function (x, y) { try { return x - y; } finally { } })", "1,2,3,4,5"},
+        {"[3, 1, 2, 5, 4].sort(function (x, y) { return {valueOf: function () { return y - x; }}; })", "5,4,3,2,1"},
+        {"[3, undefined, 1, 2].sort(function (x, y) { var t; try { throw x; } catch (q) { t = q; } return t - y; })",
+         "1,2,3,undefined"},
+        {"[1, 2, 3].sort(function (x, y) { return Host.add(y, -x); })", "3,2,1"},
+        // a return from a with block leaves its scope to that call alone
+        {"var kinds = []; [3, 1, 2].sort(function (x, y) { with ({z: 1}) { kinds.push(typeof z); return x - y; } }); "
+         "[3, 1, 2].sort(function (x, y) { kinds.push(typeof z); return x - y; }); kinds",
+         "number,number,number,undefined,undefined,undefined"},
+        {"var o = {valueOf: function () { throw 'late'; }}, r; try { [2, 1, 3].sort(function () { return o; }); } "
+         "catch (e) { r = e; } r", "late"},
+        // elements read and written the general way, from the start or after the comparison moved them
+        {"var o = {length: 4, 0: 3, 1: 1, 2: 4, 3: 2}; o.sort = Array.prototype.sort; "
+         "o.sort(function (x, y) { return x - y; }); [o[0], o[1], o[2], o[3]]", "1,2,3,4"},
+        {"var a = [5, 1, 4, 2, 3, 0], n = 0; a.sort(function (x, y) { if (++n == 3) { delete a[2]; a.x = 1; } "
+         "return x - y; }); a + ' ' + a.length", "0,1,2,3,5,undefined 6"},
+        {"var b = [5, 1, 4, 2, 3, 0], m = 0; b.sort(function (x, y) { if (++m == 2) b.length = 2; return x - y; }); "
+         "b + ' ' + b.length", "0,1,2,3,4,5 6"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+    EXPECT_THROW(run("var h = [2, 1, 3]; h.sort(function (x, y) { if (x == 1) Host.fail('out'); return x - y; });"),
+                 HostFailure);
+    EXPECT_EQ(eval("h"), "2,1,3");
+    EXPECT_EQ(context->stackPointer, sp);
+    EXPECT_EQ(context->thisObject, context->globalObject);
+    EXPECT_TRUE(context->inlineFrames.empty());
+    EXPECT_TRUE(context->tryHandlers.empty());
+}
+
 class StoppingContext : public ESContext
 {
 public:

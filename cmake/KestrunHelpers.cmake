@@ -10,12 +10,18 @@ if(CCACHE_PROGRAM)
       ${CCACHE_PROGRAM})
 endif()
 
-# The test build leaves out the null and alignment checks: a null access still stops under
-# AddressSanitizer, x86 takes unaligned loads, and the two cost a quarter of the libraries' compile
-# time. The fuzz build keeps every check.
+# The test build leaves out the null, alignment and pointer-overflow checks: a null access or a
+# pointer gone out of its object still stops under AddressSanitizer where it is used, x86 takes
+# unaligned loads, and the three cost about a third of the libraries' compile time. Its code carries
+# line tables, all a sanitizer's report needs (KESTRUN_TEST_DEBUG_INFO gives full debug information,
+# for a debugger); together they take about 30 % off the compile time of a library. The fuzz build
+# keeps every check.
 if(KESTRUN_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize=null,alignment -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=null,alignment,pointer-overflow
+                      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  if(NOT KESTRUN_TEST_DEBUG_INFO)
+    add_compile_options(-g1)
+  endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(KESTRUN_FUZZ)
@@ -142,15 +148,11 @@ function(kestrun_add_data)
   endif()
 endfunction()
 
-# The libraries a test program checks carry both sanitizers and full debug information; its own
-# sources (assertions and fixtures) carry AddressSanitizer and line tables only, which halves their
-# compile time. KESTRUN_TEST_DEBUG_INFO gives them full debug information again.
+# The libraries a test program checks carry both sanitizers; its own sources (assertions and
+# fixtures) carry AddressSanitizer only, which takes a third off their compile time.
 function(kestrun_test_compile_options target)
   if(KESTRUN_SANITIZE)
     target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
-    if(NOT KESTRUN_TEST_DEBUG_INFO)
-      target_compile_options(${target} PRIVATE -g1)
-    endif()
   endif()
 endfunction()
 

@@ -149,10 +149,12 @@ function(kestrun_add_data)
 endfunction()
 
 # The libraries a test program checks carry both sanitizers; its own sources (assertions and
-# fixtures) carry AddressSanitizer only, which takes a third off their compile time.
+# fixtures) carry AddressSanitizer without its use-after-scope check, whose poisoning of every
+# temporary of the assertion macros costs more than the rest of the sanitizer. Together that halves
+# their compile time.
 function(kestrun_test_compile_options target)
   if(KESTRUN_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
   endif()
 endfunction()
 

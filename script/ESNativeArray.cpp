@@ -56,6 +56,30 @@ inline void pollStop(ESContext *c, uint64_t i)
     if ((i & 4095) == 4095)
         c->checkStop();
 }
+
+// push: the values after the last element; the new length.
+double pushElements(ESContext *c, ESObject *o, int n, const ESValue *values)
+{
+    const uint32_t len = lengthOf(c, o);
+    for (int i = 0; i < n; ++i)
+        c->putIndex(o, len + uint32_t(i), values[i]);
+    return double(len) + n;
+}
+
+// The quick form of push: an engine array that holds its length as a number first, whose
+// elements the engine writes in place (nothing runs but the writes).
+bool quickPush(ESContext *c, const ESValue &thisValue, int n, ESValue *args)
+{
+    if (thisValue.tag != TagObject)
+        return false;
+    ESObject *o = thisValue.object;
+    if (o->klass != c->arrayClass || o->callCode || o->properties.empty() ||
+        o->properties[0].name != ESAtom::length || o->properties[0].value.tag != TagNumber ||
+        !(o->properties[0].value.number >= 0 && o->properties[0].value.number + n < 2147483647.0))
+        return false;
+    args[0] = ESValue::fromNumber(pushElements(c, o, n, args));
+    return true;
+}
 } // namespace
 
 void ESNativeArray::initialize(ESContext *c)
@@ -67,12 +91,15 @@ void ESNativeArray::initialize(ESContext *c)
         {"toString", 0, 2}, {"toLocaleString", 0, 3}, {"concat", 0, 4}, {"pop", 0, 5}, {"push", 0, 6},
         {"reverse", 0, 7}, {"shift", 0, 8}, {"slice", 2, 9}, {"sort", 1, 10},
     };
-    for (const M &m : methods)
-        c->defineFunction(c->arrayPrototype,
-                          ESFunctionDescriptor(QString::fromLatin1(m.name),
-                                               QStringLiteral("Array.prototype.") + QLatin1String(m.name), m.count, 0,
-                                               m.id),
-                          c->functionPrototype, this);
+    for (const M &m : methods) {
+        ESObject *f = c->defineFunction(c->arrayPrototype,
+                                        ESFunctionDescriptor(QString::fromLatin1(m.name),
+                                                             QStringLiteral("Array.prototype.") + QLatin1String(m.name),
+                                                             m.count, 0, m.id),
+                                        c->functionPrototype, this);
+        if (m.id == 6)
+            f->callCode->quick = quickPush;
+    }
 }
 
 void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &v)
@@ -350,13 +377,9 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         args[0] = v;
         return;
     }
-    case 6: {
-        const uint32_t len = lengthOf(c, thisObj);
-        for (int i = 0; i < n; ++i)
-            c->putIndex(thisObj, len + uint32_t(i), args[i]);
-        args[0] = ESValue::fromNumber(double(len) + n);
+    case 6:
+        args[0] = ESValue::fromNumber(pushElements(c, thisObj, n, args));
         return;
-    }
     case 7: {
         const uint32_t len = lengthOf(c, thisObj);
         for (uint32_t i = 0; i < len / 2; ++i) {

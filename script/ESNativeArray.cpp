@@ -210,25 +210,58 @@ struct ShellSort : ESCallSteps
     uint64_t steps = 0;
     int64_t gap = 0, i = 0, j = 0, k = 0, last = -1;
     ESValue pair[2];
+    // Whether the object is an engine array that is no function: then its elements are read and
+    // written in place where the engine keeps them (see getIndexInPlace and putIndexInPlace).
+    const bool array;
 
-    ShellSort(ESContext *c, ESObject *o, int64_t n) : c(c), o(o), n(n) {}
+    ShellSort(ESContext *c, ESObject *o, int64_t n) : c(c), o(o), n(n), array(o->klass == c->arrayClass && !o->callCode) {}
 
     void forSteps()
     {
         if (call)
             call->forSteps();
     }
+    ESProperty *inPlace(int64_t at) const
+    {
+        std::vector<ESProperty> &props = o->properties;
+        const size_t slot = size_t(at) + 1;
+        if (!array || slot >= props.size() || size_t(at) >= ESAtom::cachedIntegerCount)
+            return nullptr;
+        ESAtom *const name = ESAtom::cachedIntegers[at];
+        return name && props[slot].name == name ? &props[slot] : nullptr;
+    }
     ESValue get(int64_t at)
     {
-        ESValue v;
-        if (!c->getIndexInPlace(o, uint32_t(at), v)) {
-            forSteps();
-            v = c->getIndexSlow(o, uint32_t(at));
-        }
-        return v;
+        if (const ESProperty *p = inPlace(at))
+            return p->value;
+        forSteps();
+        return c->getIndexSlow(o, uint32_t(at));
+    }
+    // The entry of an element written in place below a length held first as a number, which the
+    // write leaves as it is.
+    ESProperty *writtenInPlace(int64_t at) const
+    {
+        ESProperty *p = inPlace(at);
+        if (!p)
+            return nullptr;
+        const ESProperty &length = o->properties[0];
+        const double held = length.value.number;
+        return length.name == ESAtom::length && length.value.tag == TagNumber && held >= 0 && held < 4294967296.0 &&
+                       uint64_t(at) < uint32_t(held)
+                   ? p
+                   : nullptr;
+    }
+    static void write(ESProperty *p, const ESValue &v)
+    {
+        if (!(p->attributes & ReadOnly))
+            p->value = v;
     }
     void put(int64_t at, const ESValue &v)
     {
+        if (ESProperty *p = writtenInPlace(at)) {
+            write(p, v);
+            return;
+        }
         if (!c->putIndexInPlace(o, uint32_t(at), v)) {
             forSteps();
             c->putIndexSlow(o, uint32_t(at), v);
@@ -316,8 +349,9 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
         return;
     }
     double r;
-    for (const double *result = nullptr; sort.run(result); result = &r)
+    for (const double *result = nullptr; sort.run(result); result = &r) {
         r = compareTexts(c, sort.pair);
+    }
 }
 
 void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n, ESValue *args)

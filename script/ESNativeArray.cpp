@@ -244,10 +244,11 @@ struct ShellSort : ESCallSteps
         ESProperty *p = inPlace(at);
         if (!p)
             return nullptr;
+        // (at + 1 <= held: at is below the length as a 32-bit count, which drops a fraction)
         const ESProperty &length = o->properties[0];
         const double held = length.value.number;
-        return length.name == ESAtom::length && length.value.tag == TagNumber && held >= 0 && held < 4294967296.0 &&
-                       uint64_t(at) < uint32_t(held)
+        return length.name == ESAtom::length && length.value.tag == TagNumber && double(at) + 1 <= held &&
+                       held < 4294967296.0
                    ? p
                    : nullptr;
     }

@@ -321,8 +321,66 @@ struct ShellSort : ESCallSteps
         }
         return false;
     }
+    // The usual ends of a comparison, as run() takes them, when the elements it moves and reads next
+    // are all in place (as inPlace and writtenInPlace find them), defined, and no look for a stop
+    // request is due: the next pair is set (true); false leaves everything as it was.
+    bool quickNext(bool moved)
+    {
+        if (!array || ((steps + 1) & 4095) == 4095 || o->properties.empty())
+            return false;
+        // (what the checks read, read once)
+        ESProperty *const entries = o->properties.data();
+        const ESProperty *const end = entries + o->properties.size();
+        ESAtom *const *const names = ESAtom::cachedIntegers;
+        const size_t nameCount = ESAtom::cachedIntegerCount;
+        const auto element = [&](int64_t at) -> ESProperty * {
+            ESProperty *p = entries + at + 1;
+            return p < end && size_t(at) < nameCount && names[at] && p->name == names[at] ? p : nullptr;
+        };
+        // (at + 1 <= held as in writtenInPlace)
+        const double held = entries[0].value.number;
+        const bool below = entries[0].name == ESAtom::length && entries[0].value.tag == TagNumber &&
+                           held < 4294967296.0;
+        if (moved) {
+            // u goes to k, the element gap further on is compared with t
+            ESProperty *to = below && double(k) + 1 <= held ? element(k) : nullptr;
+            const ESProperty *next = j + gap < n ? element(j + gap) : nullptr;
+            if (!to || !next || next->value.isUndefined())
+                return false;
+            write(to, pair[1]);
+            last = j;
+            k += gap;
+            j += gap;
+            pair[1] = next->value;
+        } else {
+            // the row ends (t goes where the last move left room) and the one before starts
+            ESProperty *back = last >= 0 && below && double(last) + 1 <= held ? element(last) : nullptr;
+            const ESProperty *first = i > 0 ? element(i - 1) : nullptr;
+            const ESProperty *next = first && i - 1 + gap < n ? element(i - 1 + gap) : nullptr;
+            if ((last >= 0 && !back) || !next || first->value.isUndefined() || next->value.isUndefined())
+                return false;
+            if (back)
+                write(back, pair[0]);
+            --i;
+            k = i;
+            last = -1;
+            j = i + gap;
+            pair[0] = first->value;
+            pair[1] = next->value;
+        }
+        ++steps;
+        return true;
+    }
+
     // After a call of the comparison function.
     bool step(const ESValue *r) override
+    {
+        if (r && r->isNumber() && quickNext(r->number > 0 || isNaNBits(r->number)))
+            return true;
+        return stepSlow(r);
+    }
+    // (kept apart, so that the usual step stays small)
+    [[gnu::noinline]] bool stepSlow(const ESValue *r)
     {
         if (!r)
             return run(nullptr);

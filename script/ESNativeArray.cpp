@@ -214,43 +214,60 @@ struct ShellSort : ESCallSteps
     // written in place where the engine keeps them (see getIndexInPlace and putIndexInPlace).
     const bool array;
 
-    ShellSort(ESContext *c, ESObject *o, int64_t n) : c(c), o(o), n(n), array(o->klass == c->arrayClass && !o->callCode) {}
+    ShellSort(ESContext *c, ESObject *o, int64_t n)
+        : c(c), o(o), n(n), array(o->klass == c->arrayClass && !o->callCode)
+    {
+    }
+
+    // The elements where the engine keeps them, as they are until anything but the sort's own reads
+    // and writes in place runs: the entries, the names of the elements that have them, and the
+    // length when the array holds it first as a number.
+    struct Elements
+    {
+        ESProperty *entries;
+        // entries after the first (where the elements may be), and the names of elements made
+        size_t places;
+        ESAtom *const *names;
+        size_t nameCount;
+        bool lengthFirst;
+        double length;
+
+        // Element at's entry where a search would find it first, or null.
+        ESProperty *at(int64_t at) const
+        {
+            if (size_t(at) >= places || size_t(at) >= nameCount || !names[at] || entries[at + 1].name != names[at])
+                return nullptr;
+            return &entries[at + 1];
+        }
+        // The same for a write that leaves the length as it is: below it as a 32-bit count, which
+        // drops a fraction (at + 1 <= length).
+        ESProperty *writable(int64_t at) const
+        {
+            return lengthFirst && double(at) + 1 <= length ? this->at(at) : nullptr;
+        }
+    };
+    Elements elements() const
+    {
+        std::vector<ESProperty> &props = o->properties;
+        ESProperty *const entries = props.data();
+        const bool any = array && !props.empty();
+        const bool lengthFirst = any && entries[0].name == ESAtom::length && entries[0].value.tag == TagNumber &&
+                                 entries[0].value.number < 4294967296.0;
+        return Elements{entries, any ? props.size() - 1 : 0, ESAtom::cachedIntegers,
+                        ESAtom::cachedIntegerCount, lengthFirst, lengthFirst ? entries[0].value.number : 0};
+    }
 
     void forSteps()
     {
         if (call)
             call->forSteps();
     }
-    ESProperty *inPlace(int64_t at) const
-    {
-        std::vector<ESProperty> &props = o->properties;
-        const size_t slot = size_t(at) + 1;
-        if (!array || slot >= props.size() || size_t(at) >= ESAtom::cachedIntegerCount)
-            return nullptr;
-        ESAtom *const name = ESAtom::cachedIntegers[at];
-        return name && props[slot].name == name ? &props[slot] : nullptr;
-    }
     ESValue get(int64_t at)
     {
-        if (const ESProperty *p = inPlace(at))
+        if (const ESProperty *p = elements().at(at))
             return p->value;
         forSteps();
         return c->getIndexSlow(o, uint32_t(at));
-    }
-    // The entry of an element written in place below a length held first as a number, which the
-    // write leaves as it is.
-    ESProperty *writtenInPlace(int64_t at) const
-    {
-        ESProperty *p = inPlace(at);
-        if (!p)
-            return nullptr;
-        // (at + 1 <= held: at is below the length as a 32-bit count, which drops a fraction)
-        const ESProperty &length = o->properties[0];
-        const double held = length.value.number;
-        return length.name == ESAtom::length && length.value.tag == TagNumber && double(at) + 1 <= held &&
-                       held < 4294967296.0
-                   ? p
-                   : nullptr;
     }
     static void write(ESProperty *p, const ESValue &v)
     {
@@ -259,7 +276,7 @@ struct ShellSort : ESCallSteps
     }
     void put(int64_t at, const ESValue &v)
     {
-        if (ESProperty *p = writtenInPlace(at)) {
+        if (ESProperty *p = elements().writable(at)) {
             write(p, v);
             return;
         }
@@ -322,29 +339,17 @@ struct ShellSort : ESCallSteps
         return false;
     }
     // The usual ends of a comparison, as run() takes them, when the elements it moves and reads next
-    // are all in place (as inPlace and writtenInPlace find them), defined, and no look for a stop
-    // request is due: the next pair is set (true); false leaves everything as it was.
+    // are all in place, defined, and no look for a stop request is due: the next pair is set (true);
+    // false leaves everything as it was.
     bool quickNext(bool moved)
     {
-        if (!array || ((steps + 1) & 4095) == 4095 || o->properties.empty())
+        if (((steps + 1) & 4095) == 4095)
             return false;
-        // (what the checks read, read once)
-        ESProperty *const entries = o->properties.data();
-        const ESProperty *const end = entries + o->properties.size();
-        ESAtom *const *const names = ESAtom::cachedIntegers;
-        const size_t nameCount = ESAtom::cachedIntegerCount;
-        const auto element = [&](int64_t at) -> ESProperty * {
-            ESProperty *p = entries + at + 1;
-            return p < end && size_t(at) < nameCount && names[at] && p->name == names[at] ? p : nullptr;
-        };
-        // (at + 1 <= held as in writtenInPlace)
-        const double held = entries[0].value.number;
-        const bool below = entries[0].name == ESAtom::length && entries[0].value.tag == TagNumber &&
-                           held < 4294967296.0;
+        const Elements e = elements();
         if (moved) {
             // u goes to k, the element gap further on is compared with t
-            ESProperty *to = below && double(k) + 1 <= held ? element(k) : nullptr;
-            const ESProperty *next = j + gap < n ? element(j + gap) : nullptr;
+            ESProperty *to = e.writable(k);
+            const ESProperty *next = j + gap < n ? e.at(j + gap) : nullptr;
             if (!to || !next || next->value.isUndefined())
                 return false;
             write(to, pair[1]);
@@ -354,9 +359,9 @@ struct ShellSort : ESCallSteps
             pair[1] = next->value;
         } else {
             // the row ends (t goes where the last move left room) and the one before starts
-            ESProperty *back = last >= 0 && below && double(last) + 1 <= held ? element(last) : nullptr;
-            const ESProperty *first = i > 0 ? element(i - 1) : nullptr;
-            const ESProperty *next = first && i - 1 + gap < n ? element(i - 1 + gap) : nullptr;
+            ESProperty *back = last >= 0 ? e.writable(last) : nullptr;
+            const ESProperty *first = i > 0 ? e.at(i - 1) : nullptr;
+            const ESProperty *next = first && i - 1 + gap < n ? e.at(i - 1 + gap) : nullptr;
             if ((last >= 0 && !back) || !next || first->value.isUndefined() || next->value.isUndefined())
                 return false;
             if (back)
@@ -408,9 +413,8 @@ static void sortArray(ESContext *c, ESObject *o, const ESValue &compare)
         return;
     }
     double r;
-    for (const double *result = nullptr; sort.run(result); result = &r) {
+    for (const double *result = nullptr; sort.run(result); result = &r)
         r = compareTexts(c, sort.pair);
-    }
 }
 
 void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n, ESValue *args)

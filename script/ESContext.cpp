@@ -486,22 +486,9 @@ void ESRepeatedCall::run(ESCallSteps &steps, const ESValue *arguments)
         std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
-// A call's frame and registers, as ESContext::call sets them.
-void ESRepeatedCall::enter()
-{
-    ESContext *const c = m_context;
-    c->m_noCollect += m_nested;
-    c->savedFrames = &m_saved;
-    c->argumentCount = m_frameCount;
-    c->argumentBase = c->stack + m_before + 1;
-    c->thisObject = m_thisObject;
-    refill();
-    m_entered = true;
-}
-
 // The frame of the next call over the one before (or none), and the registers that a call's code
 // may leave changed when it returns (a return from a with block leaves its scope).
-void ESRepeatedCall::refill()
+inline void ESRepeatedCall::refill()
 {
     ESContext *const c = m_context;
     ESValue *const frame = c->stack + m_before;
@@ -520,6 +507,19 @@ void ESRepeatedCall::refill()
     c->scopeChain = m_scope;
     c->stackPointer = m_before + size;
     c->resultRegister = m_top;
+}
+
+// A call's frame and registers, as ESContext::call sets them.
+void ESRepeatedCall::enter()
+{
+    ESContext *const c = m_context;
+    c->m_noCollect += m_nested;
+    c->savedFrames = &m_saved;
+    c->argumentCount = m_frameCount;
+    c->argumentBase = c->stack + m_before + 1;
+    c->thisObject = m_thisObject;
+    refill();
+    m_entered = true;
 }
 
 // The caller's registers back, as the end of ESContext::call gives them.

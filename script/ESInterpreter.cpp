@@ -173,6 +173,37 @@ static void callMethod(ESContext *c, ESValue receiver, ESAtom *atom, int n)
     c->callFunction(f.object, thisObj, n);
 }
 
+// receiver.name(...) of a built-in method with a quick form (ESCode::Quick) that takes the case,
+// with the n arguments on the stack: the registers as the general call leaves them. False: nothing
+// done (the method is found the way callMethod finds it, which makes nothing but a function's
+// prototype object owed, and the general call would overflow the stack no sooner).
+static inline bool callQuick(ESContext *c, const ESValue &receiver, ESAtom *atom, int n)
+{
+    const ESProperty *p;
+    if (receiver.tag == TagObject) {
+        const ESObject *o = receiver.object;
+        // (the string class reads the base way anything but a string object's length)
+        if (!o->klass->baseRead && (o->klass != c->stringClass || atom == ESAtom::length))
+            return false;
+        p = o->findInChain(atom);
+    } else if (receiver.isString() && atom != ESAtom::length) {
+        p = c->stringPrototype->findInChain(atom);
+    } else {
+        return false;
+    }
+    if (!p || p->value.tag != TagObject)
+        return false;
+    const ESCode *code = p->value.object->callCode;
+    if (!code || !code->quick || c->stackPointer + std::max(0, code->paramCount - n) >= c->stackCapacity)
+        return false;
+    ESValue *const args = c->stack + c->stackPointer - n;
+    if (!code->quick(c, receiver, n, args))
+        return false;
+    c->resultRegister = args[0];
+    c->stackPointer -= n;
+    return true;
+}
+
 static void checkCallable(ESContext *c, const ESValue &f, int n)
 {
     if (f.tag != TagObject || !f.object || !f.object->callCode) {
@@ -824,7 +855,8 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_CALLF: OPLABEL(CALLF) {
                     ESAtom *a = atoms[U16()];
                     const int n = int(U16());
-                    callMethod(this, resultRegister, a, n);
+                    if (!callQuick(this, resultRegister, a, n))
+                        callMethod(this, resultRegister, a, n);
                     NEXT;
                 }
                 case OP_CALLG: OPLABEL(CALLG) case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM)

@@ -56,6 +56,30 @@ inline void pollStop(ESContext *c, uint64_t i)
     if ((i & 4095) == 4095)
         c->checkStop();
 }
+
+// push: the values after the last element; the new length.
+double pushElements(ESContext *c, ESObject *o, int n, const ESValue *values)
+{
+    const uint32_t len = lengthOf(c, o);
+    for (int i = 0; i < n; ++i)
+        c->putIndex(o, len + uint32_t(i), values[i]);
+    return double(len) + n;
+}
+
+// The quick form of push: an engine array that holds its length as a number first, whose
+// elements the engine writes in place (nothing runs but the writes).
+bool quickPush(ESContext *c, const ESValue &thisValue, int n, ESValue *args)
+{
+    if (thisValue.tag != TagObject)
+        return false;
+    ESObject *o = thisValue.object;
+    if (o->klass != c->arrayClass || o->callCode || o->properties.empty() ||
+        o->properties[0].name != ESAtom::length || o->properties[0].value.tag != TagNumber ||
+        !(o->properties[0].value.number >= 0 && o->properties[0].value.number + n < 2147483647.0))
+        return false;
+    args[0] = ESValue::fromNumber(pushElements(c, o, n, args));
+    return true;
+}
 } // namespace
 
 void ESNativeArray::initialize(ESContext *c)
@@ -67,12 +91,15 @@ void ESNativeArray::initialize(ESContext *c)
         {"toString", 0, 2}, {"toLocaleString", 0, 3}, {"concat", 0, 4}, {"pop", 0, 5}, {"push", 0, 6},
         {"reverse", 0, 7}, {"shift", 0, 8}, {"slice", 2, 9}, {"sort", 1, 10},
     };
-    for (const M &m : methods)
-        c->defineFunction(c->arrayPrototype,
-                          ESFunctionDescriptor(QString::fromLatin1(m.name),
-                                               QStringLiteral("Array.prototype.") + QLatin1String(m.name), m.count, 0,
-                                               m.id),
-                          c->functionPrototype, this);
+    for (const M &m : methods) {
+        ESObject *f = c->defineFunction(c->arrayPrototype,
+                                        ESFunctionDescriptor(QString::fromLatin1(m.name),
+                                                             QStringLiteral("Array.prototype.") + QLatin1String(m.name),
+                                                             m.count, 0, m.id),
+                                        c->functionPrototype, this);
+        if (m.id == 6)
+            f->callCode->quick = quickPush;
+    }
 }
 
 void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &v)
@@ -183,8 +210,52 @@ struct ShellSort : ESCallSteps
     uint64_t steps = 0;
     int64_t gap = 0, i = 0, j = 0, k = 0, last = -1;
     ESValue pair[2];
+    // Whether the object is an engine array that is no function: then its elements are read and
+    // written in place where the engine keeps them (see getIndexInPlace and putIndexInPlace).
+    const bool array;
 
-    ShellSort(ESContext *c, ESObject *o, int64_t n) : c(c), o(o), n(n) {}
+    ShellSort(ESContext *c, ESObject *o, int64_t n)
+        : c(c), o(o), n(n), array(o->klass == c->arrayClass && !o->callCode)
+    {
+    }
+
+    // The elements where the engine keeps them, as they are until anything but the sort's own reads
+    // and writes in place runs: the entries, the names of the elements that have them, and the
+    // length when the array holds it first as a number.
+    struct Elements
+    {
+        ESProperty *entries;
+        // entries after the first (where the elements may be), and the names of elements made
+        size_t places;
+        ESAtom *const *names;
+        size_t nameCount;
+        bool lengthFirst;
+        double length;
+
+        // Element at's entry where a search would find it first, or null.
+        ESProperty *at(int64_t at) const
+        {
+            if (size_t(at) >= places || size_t(at) >= nameCount || !names[at] || entries[at + 1].name != names[at])
+                return nullptr;
+            return &entries[at + 1];
+        }
+        // The same for a write that leaves the length as it is: below it as a 32-bit count, which
+        // drops a fraction (at + 1 <= length).
+        ESProperty *writable(int64_t at) const
+        {
+            return lengthFirst && double(at) + 1 <= length ? this->at(at) : nullptr;
+        }
+    };
+    Elements elements() const
+    {
+        std::vector<ESProperty> &props = o->properties;
+        ESProperty *const entries = props.data();
+        const bool any = array && !props.empty();
+        const bool lengthFirst = any && entries[0].name == ESAtom::length && entries[0].value.tag == TagNumber &&
+                                 entries[0].value.number < 4294967296.0;
+        return Elements{entries, any ? props.size() - 1 : 0, ESAtom::cachedIntegers,
+                        ESAtom::cachedIntegerCount, lengthFirst, lengthFirst ? entries[0].value.number : 0};
+    }
 
     void forSteps()
     {
@@ -193,15 +264,22 @@ struct ShellSort : ESCallSteps
     }
     ESValue get(int64_t at)
     {
-        ESValue v;
-        if (!c->getIndexInPlace(o, uint32_t(at), v)) {
-            forSteps();
-            v = c->getIndexSlow(o, uint32_t(at));
-        }
-        return v;
+        if (const ESProperty *p = elements().at(at))
+            return p->value;
+        forSteps();
+        return c->getIndexSlow(o, uint32_t(at));
+    }
+    static void write(ESProperty *p, const ESValue &v)
+    {
+        if (!(p->attributes & ReadOnly))
+            p->value = v;
     }
     void put(int64_t at, const ESValue &v)
     {
+        if (ESProperty *p = elements().writable(at)) {
+            write(p, v);
+            return;
+        }
         if (!c->putIndexInPlace(o, uint32_t(at), v)) {
             forSteps();
             c->putIndexSlow(o, uint32_t(at), v);
@@ -260,8 +338,54 @@ struct ShellSort : ESCallSteps
         }
         return false;
     }
+    // The usual ends of a comparison, as run() takes them, when the elements it moves and reads next
+    // are all in place, defined, and no look for a stop request is due: the next pair is set (true);
+    // false leaves everything as it was.
+    bool quickNext(bool moved)
+    {
+        if (((steps + 1) & 4095) == 4095)
+            return false;
+        const Elements e = elements();
+        if (moved) {
+            // u goes to k, the element gap further on is compared with t
+            ESProperty *to = e.writable(k);
+            const ESProperty *next = j + gap < n ? e.at(j + gap) : nullptr;
+            if (!to || !next || next->value.isUndefined())
+                return false;
+            write(to, pair[1]);
+            last = j;
+            k += gap;
+            j += gap;
+            pair[1] = next->value;
+        } else {
+            // the row ends (t goes where the last move left room) and the one before starts
+            ESProperty *back = last >= 0 ? e.writable(last) : nullptr;
+            const ESProperty *first = i > 0 ? e.at(i - 1) : nullptr;
+            const ESProperty *next = first && i - 1 + gap < n ? e.at(i - 1 + gap) : nullptr;
+            if ((last >= 0 && !back) || !next || first->value.isUndefined() || next->value.isUndefined())
+                return false;
+            if (back)
+                write(back, pair[0]);
+            --i;
+            k = i;
+            last = -1;
+            j = i + gap;
+            pair[0] = first->value;
+            pair[1] = next->value;
+        }
+        ++steps;
+        return true;
+    }
+
     // After a call of the comparison function.
     bool step(const ESValue *r) override
+    {
+        if (r && r->isNumber() && quickNext(r->number > 0 || isNaNBits(r->number)))
+            return true;
+        return stepSlow(r);
+    }
+    // (kept apart, so that the usual step stays small)
+    [[gnu::noinline]] bool stepSlow(const ESValue *r)
     {
         if (!r)
             return run(nullptr);
@@ -350,13 +474,9 @@ void ESNativeArray::call(ESContext *c, ESObject *callee, ESObject *thisObj, int 
         args[0] = v;
         return;
     }
-    case 6: {
-        const uint32_t len = lengthOf(c, thisObj);
-        for (int i = 0; i < n; ++i)
-            c->putIndex(thisObj, len + uint32_t(i), args[i]);
-        args[0] = ESValue::fromNumber(double(len) + n);
+    case 6:
+        args[0] = ESValue::fromNumber(pushElements(c, thisObj, n, args));
         return;
-    }
     case 7: {
         const uint32_t len = lengthOf(c, thisObj);
         for (uint32_t i = 0; i < len / 2; ++i) {

@@ -3,28 +3,6 @@
 
 #include <cmath>
 
-void ESNativeString::initialize(ESContext *c)
-{
-    ESObject *ctor = c->defineConstructor(ESFunctionDescriptor("String", "String", 1, 1, 0), c->stringPrototype, this);
-    c->stringPrototype->value = ESValue("");
-    c->defineFunction(ctor, ESFunctionDescriptor("fromCharCode", "String.fromCharCode", 0, 0, 1), c->functionPrototype,
-                      this);
-    struct M { const char *name; int count; };
-    static const M methods[] = {
-        {"toString", 0}, {"valueOf", 0}, {"charAt", 1}, {"charCodeAt", 1}, {"concat", 0}, {"indexOf", 2},
-        {"lastIndexOf", 2}, {"localeCompare", 1}, {"match", 1}, {"replace", 2}, {"search", 1}, {"slice", 2},
-        {"split", 2}, {"substring", 2}, {"toLowerCase", 0}, {"toLocaleLowerCase", 0}, {"toUpperCase", 0},
-        {"toLocaleUpperCase", 0},
-    };
-    int id = 2;
-    for (const M &m : methods)
-        c->defineFunction(c->stringPrototype,
-                          ESFunctionDescriptor(QString::fromLatin1(m.name),
-                                               QStringLiteral("String.prototype.") + QLatin1String(m.name), m.count, 0,
-                                               id++),
-                          c->functionPrototype, this);
-}
-
 // Function objects of this class keep the ordinary "length" of functions.
 ESValue ESNativeString::get(ESContext *, ESObject *o, ESAtom *atom)
 {
@@ -40,15 +18,6 @@ void ESNativeString::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue 
     ESClass::put(c, o, atom, v);
 }
 
-static int32_t saturate(ESContext *c, double x)
-{
-    if (x == -esInfinity())
-        return INT32_MIN;
-    if (x == esInfinity())
-        return INT32_MAX;
-    return c->toInt32(ESValue::fromNumber(x));
-}
-
 static QString thisText(ESContext *c, ESObject *thisObj)
 {
     if (c->isStringObject(thisObj) && thisObj->value.isString())
@@ -62,17 +31,28 @@ namespace {
 class ThisText
 {
 public:
-    ThisText(ESContext *c, ESObject *o) : m_string(c->isStringObject(o) && o->value.isString() ? o : nullptr)
+    // (a string, as the quick forms have it, or an object)
+    ThisText(ESContext *c, const ESValue &v) : m_string(characters(c, v))
     {
-        if (!m_string)
-            m_held = c->toString(ESValue::fromObject(o));
+        if (!m_string.isString())
+            m_held = c->toString(v);
+    }
+    ThisText(ESContext *c, ESObject *o) : ThisText(c, ESValue::fromObject(o)) {}
+    // The string value whose characters a this value has without a conversion (undefined: none).
+    static ESValue characters(const ESContext *c, const ESValue &v)
+    {
+        if (v.isString())
+            return v;
+        if (v.tag == TagObject && c->isStringObject(v.object) && v.object->value.isString())
+            return v.object->value;
+        return ESValue();
     }
     // Asked for once the method has converted its arguments: the characters stay where they are
     // while no script code runs.
-    QStringView view() const { return m_string ? m_string->value.view() : QStringView(m_held); }
+    QStringView view() const { return m_string.isString() ? m_string.view() : QStringView(m_held); }
 
 private:
-    ESObject *m_string;
+    ESValue m_string;
     QString m_held;
 };
 
@@ -100,7 +80,144 @@ ESValue newText(ESContext *c, QStringView text)
         return ESValue::fromAtom(ESAtom::fromCharacter(text[0]));
     return c->newString(text.toString());
 }
+
+// The methods' work on what the callers have converted, shared by the general calls and the quick
+// forms. charAt (code false) and charCodeAt at position p:
+ESValue characterAt(bool code, QStringView s, double p)
+{
+    if (p < 0 || p >= double(s.size()))
+        return code ? ESValue::fromNumber(esNaN()) : ESValue("");
+    const QChar ch = s[qsizetype(p)];
+    return code ? ESValue::fromNumber(ch.unicode()) : ESValue::fromAtom(ESAtom::fromCharacter(ch));
+}
+
+// The start position of indexOf and lastIndexOf: absent for undefined.
+int32_t startPosition(ESContext *c, const ESValue &v, int32_t absent)
+{
+    return v.isUndefined() ? absent : c->toInt32(ESValue::fromNumber(c->toInteger(v)));
+}
+
+double indexIn(QStringView s, QStringView t, int32_t k)
+{
+    const qsizetype start = std::max<int32_t>(k, 0);
+    return start + t.size() > s.size() ? -1 : double(s.indexOf(t, start));
+}
+
+double lastIndexIn(QStringView s, QStringView t, int32_t k)
+{
+    if (t.size() > s.size())
+        return -1;
+    qsizetype start = std::max<int32_t>(k, 0);
+    if (start > s.size() - t.size())
+        start = s.size() - t.size();
+    return double(s.lastIndexOf(t, start));
+}
+
+int32_t saturate(ESContext *c, double x)
+{
+    if (x == -esInfinity())
+        return INT32_MIN;
+    if (x == esInfinity())
+        return INT32_MAX;
+    return c->toInt32(ESValue::fromNumber(x));
+}
+
+// slice and substring of the text, from the start and end arguments (the end undefined: the length).
+ESValue partOf(ESContext *c, bool slice, const ThisText &text, const ESValue &start, const ESValue &end)
+{
+    const int64_t len = text.view().size();
+    const int64_t a = saturate(c, c->toInteger(start));
+    const int64_t b = end.isUndefined() ? len : saturate(c, c->toInteger(end));
+    int64_t from, to;
+    if (slice) {
+        from = a < 0 ? std::max<int64_t>(len + a, 0) : std::min<int64_t>(a, len);
+        to = b < 0 ? std::max<int64_t>(len + b, 0) : std::min<int64_t>(b, len);
+        to = std::max(to, from);
+    } else {
+        from = std::min<int64_t>(std::max<int64_t>(a, 0), len);
+        to = std::min<int64_t>(std::max<int64_t>(b, 0), len);
+        if (from > to)
+            std::swap(from, to);
+    }
+    return newText(c, text.view().mid(qsizetype(from), qsizetype(to - from)));
+}
+
+// String.fromCharCode of one code.
+ESValue characterOf(ESContext *c, const ESValue &code)
+{
+    return ESValue::fromAtom(ESAtom::fromCharacter(QChar(c->toUint16(code))));
+}
+
+// The quick forms (ESCode::Quick): a this value that is a string or a string object, and arguments
+// that convert without running anything (numbers, undefined, strings where a text is asked for).
+bool plainNumber(const ESValue &v) { return v.isNumber() || v.isUndefined(); }
+
+bool quickFromCharCode(ESContext *c, const ESValue &, int n, ESValue *args)
+{
+    if (n != 1 || !args[0].isNumber())
+        return false;
+    args[0] = characterOf(c, args[0]);
+    return true;
+}
+
+template <bool code>
+bool quickCharacterAt(ESContext *c, const ESValue &thisValue, int n, ESValue *args)
+{
+    const ESValue p = ESContext::argument(n, args, 0);
+    if (!plainNumber(p) || !ThisText::characters(c, thisValue).isString())
+        return false;
+    args[0] = characterAt(code, ThisText(c, thisValue).view(), c->toInteger(p));
+    return true;
+}
+
+template <bool last>
+bool quickIndexOf(ESContext *c, const ESValue &thisValue, int n, ESValue *args)
+{
+    const ESValue position = ESContext::argument(n, args, 1);
+    if (n < 1 || !args[0].isString() || !plainNumber(position) || !ThisText::characters(c, thisValue).isString())
+        return false;
+    const QStringView s = ThisText(c, thisValue).view(), t = args[0].view();
+    args[0] = ESValue::fromNumber(last ? lastIndexIn(s, t, startPosition(c, position, INT32_MAX))
+                                       : indexIn(s, t, startPosition(c, position, 0)));
+    return true;
+}
+
+template <bool slice>
+bool quickPart(ESContext *c, const ESValue &thisValue, int n, ESValue *args)
+{
+    const ESValue start = ESContext::argument(n, args, 0), end = ESContext::argument(n, args, 1);
+    if (!plainNumber(start) || !plainNumber(end) || !ThisText::characters(c, thisValue).isString())
+        return false;
+    args[0] = partOf(c, slice, ThisText(c, thisValue), start, end);
+    return true;
+}
 } // namespace
+
+void ESNativeString::initialize(ESContext *c)
+{
+    ESObject *ctor = c->defineConstructor(ESFunctionDescriptor("String", "String", 1, 1, 0), c->stringPrototype, this);
+    c->stringPrototype->value = ESValue("");
+    c->defineFunction(ctor, ESFunctionDescriptor("fromCharCode", "String.fromCharCode", 0, 0, 1), c->functionPrototype,
+                      this)
+        ->callCode->quick = quickFromCharCode;
+    struct M { const char *name; int count; ESCode::Quick quick; };
+    static const M methods[] = {
+        {"toString", 0, nullptr}, {"valueOf", 0, nullptr}, {"charAt", 1, quickCharacterAt<false>},
+        {"charCodeAt", 1, quickCharacterAt<true>}, {"concat", 0, nullptr}, {"indexOf", 2, quickIndexOf<false>},
+        {"lastIndexOf", 2, quickIndexOf<true>}, {"localeCompare", 1, nullptr}, {"match", 1, nullptr},
+        {"replace", 2, nullptr}, {"search", 1, nullptr}, {"slice", 2, quickPart<true>}, {"split", 2, nullptr},
+        {"substring", 2, quickPart<false>}, {"toLowerCase", 0, nullptr}, {"toLocaleLowerCase", 0, nullptr},
+        {"toUpperCase", 0, nullptr}, {"toLocaleUpperCase", 0, nullptr},
+    };
+    int id = 2;
+    for (const M &m : methods)
+        c->defineFunction(c->stringPrototype,
+                          ESFunctionDescriptor(QString::fromLatin1(m.name),
+                                               QStringLiteral("String.prototype.") + QLatin1String(m.name), m.count, 0,
+                                               id++),
+                          c->functionPrototype, this)
+            ->callCode->quick = m.quick;
+}
 
 static ESValue splitText(ESContext *c, const QString &s, const ESValue &separator, const ESValue &limit)
 {
@@ -148,7 +265,7 @@ void ESNativeString::call(ESContext *c, ESObject *callee, ESObject *thisObj, int
     // String.fromCharCode of one code, the usual way to make a character, without the frame that
     // the other methods need.
     if (callee->methodId == 1 && n == 1) {
-        args[0] = ESValue::fromAtom(ESAtom::fromCharacter(QChar(c->toUint16(args[0]))));
+        args[0] = characterOf(c, args[0]);
         return;
     }
     callMethod(c, callee, thisObj, n, args);
@@ -180,13 +297,7 @@ void ESNativeString::callMethod(ESContext *c, ESObject *callee, ESObject *thisOb
     case 5: {
         const ThisText text(c, thisObj);
         const double p = c->toInteger(args[0]);
-        const QStringView s = text.view();
-        if (p < 0 || p >= double(s.size()))
-            args[0] = id == 4 ? ESValue("") : ESValue::fromNumber(esNaN());
-        else if (id == 4)
-            args[0] = ESValue::fromAtom(ESAtom::fromCharacter(s[qsizetype(p)]));
-        else
-            args[0] = ESValue::fromNumber(s[qsizetype(p)].unicode());
+        args[0] = characterAt(id == 5, text.view(), p);
         return;
     }
     case 6: {
@@ -198,29 +309,16 @@ void ESNativeString::callMethod(ESContext *c, ESObject *callee, ESObject *thisOb
     }
     case 7: {
         const ArgumentText needle(c, args[0]);
-        const int32_t k = args[1].isUndefined() ? 0 : c->toInt32(ESValue::fromNumber(c->toInteger(args[1])));
+        const int32_t k = startPosition(c, args[1], 0);
         const ThisText text(c, thisObj);
-        const QStringView t = needle.view(), s = text.view();
-        const qsizetype start = std::max<int32_t>(k, 0);
-        if (start + t.size() > s.size())
-            args[0] = ESValue::fromNumber(-1);
-        else
-            args[0] = ESValue::fromNumber(double(s.indexOf(t, start)));
+        args[0] = ESValue::fromNumber(indexIn(text.view(), needle.view(), k));
         return;
     }
     case 8: {
         const ArgumentText needle(c, args[0]);
-        const int32_t k = args[1].isUndefined() ? INT32_MAX : c->toInt32(ESValue::fromNumber(c->toInteger(args[1])));
+        const int32_t k = startPosition(c, args[1], INT32_MAX);
         const ThisText text(c, thisObj);
-        const QStringView t = needle.view(), s = text.view();
-        if (t.size() > s.size()) {
-            args[0] = ESValue::fromNumber(-1);
-            return;
-        }
-        qsizetype start = std::max<int32_t>(k, 0);
-        if (start > s.size() - t.size())
-            start = s.size() - t.size();
-        args[0] = ESValue::fromNumber(double(s.lastIndexOf(t, start)));
+        args[0] = ESValue::fromNumber(lastIndexIn(text.view(), needle.view(), k));
         return;
     }
     case 9: {
@@ -236,22 +334,7 @@ void ESNativeString::callMethod(ESContext *c, ESObject *callee, ESObject *thisOb
         return;
     case 13:
     case 15: {
-        const ThisText text(c, thisObj);
-        const int64_t len = text.view().size();
-        const int64_t a = saturate(c, c->toInteger(args[0]));
-        const int64_t b = args[1].isUndefined() ? len : saturate(c, c->toInteger(args[1]));
-        int64_t from, to;
-        if (id == 13) {
-            from = a < 0 ? std::max<int64_t>(len + a, 0) : std::min<int64_t>(a, len);
-            to = b < 0 ? std::max<int64_t>(len + b, 0) : std::min<int64_t>(b, len);
-            to = std::max(to, from);
-        } else {
-            from = std::min<int64_t>(std::max<int64_t>(a, 0), len);
-            to = std::min<int64_t>(std::max<int64_t>(b, 0), len);
-            if (from > to)
-                std::swap(from, to);
-        }
-        args[0] = newText(c, text.view().mid(qsizetype(from), qsizetype(to - from)));
+        args[0] = partOf(c, id == 13, ThisText(c, thisObj), args[0], args[1]);
         return;
     }
     case 14: {

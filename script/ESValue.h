@@ -259,9 +259,16 @@ struct ESRecordPool
 // functionCode); a native function has its own.
 struct ESCode
 {
+    // The quick form of a built-in method: the call on the this value as it is (a string is not
+    // wrapped) with the arguments where they are, for the cases that run no script code and throw
+    // nothing; the result goes into arguments[0] (there even for no arguments). False: the case is
+    // not one of those, nothing has been done.
+    using Quick = bool (*)(ESContext *context, const ESValue &thisValue, int argumentCount, ESValue *arguments);
+
     int32_t paramCount;
     int32_t varCount;
     ESCodeBlock *body;
+    Quick quick = nullptr;
 
     explicit ESCode(ESCodeBlock *block);
     explicit ESCode(int argumentCount);

@@ -1039,7 +1039,20 @@ void ESContext::execute(ESCodeBlock *block)
         arithmetic(this, int(op), ESValue(left), resultRegister);                                       \
         NEXT;                                                                                           \
     }
-                case OP_ADD: OPLABEL(ADD) NUMERIC_BINARY(l + r)
+                case OP_ADD: OPLABEL(ADD) {
+                    const ESValue &left = (SP_ADD(-1), STACK_AT(0));
+                    if (left.tag == TagNumber && ACC_TAG == TagNumber) {
+                        SET_ACC_NUMBER(left.number + ACC_NUMBER);
+                        NEXT_PURE;
+                    }
+                    SYNC();
+                    // two strings, the usual step of building a text, without the general add
+                    if (left.isString() && resultRegister.isString())
+                        resultRegister = concatenate(ESValue(left), resultRegister);
+                    else
+                        addSlow(this, ESValue(left), resultRegister);
+                    NEXT;
+                }
                 case OP_SUB: OPLABEL(SUB) NUMERIC_BINARY(l - r)
                 case OP_MUL: OPLABEL(MUL) NUMERIC_BINARY(l * r)
                 case OP_DIV: OPLABEL(DIV) NUMERIC_BINARY(l / r)

@@ -176,7 +176,7 @@ inline std::vector<StopState> gdbStops(const QString &elf, const QString &machin
     QFile script(dir.filePath(QStringLiteral("commands.gdb")));
     script.open(QIODevice::WriteOnly);
     QTextStream out(&script);
-    out << "set pagination off\nset confirm off\nset debuginfod enabled off\nset print frame-arguments none\n";
+    out << "set pagination off\nset confirm off\nset debuginfod enabled off\nset print frame-arguments none\nset remotetimeout 30\n";
     out << "target remote | exec timeout " << timeoutSeconds << " " DEBUGGER_QEMU " " << machine
         << " -nographic -monitor none -serial none -S -gdb stdio -kernel " << elf << "\n";
     out << "python\nLOOP = " << markedLine("MAIN_LOOP") << "\nACTIONS = " << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(scenario)).toJson(

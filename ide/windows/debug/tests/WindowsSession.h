@@ -97,7 +97,7 @@ inline QStringList gdbAnswers(const char *program, const char *marker, const QSt
         return {};
     QTextStream out(&script);
     const QString elf = programPath(program);
-    out << "set pagination off\nset confirm off\nset debuginfod enabled off\nset width 0\nset height 0\n";
+    out << "set pagination off\nset confirm off\nset debuginfod enabled off\nset width 0\nset height 0\nset remotetimeout 30\n";
     // The ARM926 programs run on the Versatile board, whose processor is an ARM926.
     const char *machine = QByteArray(program).contains("_926") ? "versatilepb" : "lm3s6965evb";
     out << "target remote | exec timeout 60 " DEBUGGER_QEMU " -M " << machine

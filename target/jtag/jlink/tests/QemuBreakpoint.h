@@ -35,7 +35,7 @@ inline std::map<std::string, std::uint32_t> qemuRegistersAt(const QString &elf, 
     const QString machine = cortexM ? QStringLiteral("-M lm3s6965evb") : QStringLiteral("-M virt -cpu cortex-a15 -nic none");
     QProcess gdb;
     gdb.start(QStringLiteral("gdb-multiarch"),
-              {"-batch", "-nx", elf, "-ex",
+              {"-batch", "-nx", elf, "-ex", "set remotetimeout 30", "-ex",
                "target remote | qemu-system-arm " + machine + " -nographic -S -gdb stdio -monitor none -serial none",
                "-ex", "load", "-ex", "set $pc = " + start, "-ex",
                cortexM ? QStringLiteral("set $xpsr = 0x01000000") : QStringLiteral("set $cpsr = 0xD3"), "-ex",

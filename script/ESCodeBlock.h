@@ -111,6 +111,8 @@ public:
     // the stack instead: nothing could tell the object from the stack slots.
     uint8_t namesCaptured = 0;
     bool activationObject() const { return needsActivation && namesCaptured; }
+    // The locals a call keeps on the stack (none when they are the activation's entries).
+    int32_t stackLocals() const { return activationObject() ? 0 : localCount; }
     std::vector<ESProperty> names;
     std::vector<ESAtom *> atoms;          // atom operands index this table
     std::vector<ESCodeBlock *> functions; // CLOSURE operands index this table; counted references

@@ -291,6 +291,10 @@ void ESCode::operator delete(void *p) noexcept
         codePool().give(p);
 }
 
-ESCode::ESCode(ESCodeBlock *block) : paramCount(block->parameterCount), varCount(block->localCount), body(block) {}
+ESCode::ESCode(ESCodeBlock *block)
+    : paramCount(block->parameterCount), stackLocals(block->stackLocals()), activation(block->activationObject()),
+      body(block)
+{
+}
 
-ESCode::ESCode(int argumentCount) : paramCount(argumentCount), varCount(0), body(nullptr) {}
+ESCode::ESCode(int argumentCount) : paramCount(argumentCount), stackLocals(0), activation(false), body(nullptr) {}

@@ -260,7 +260,10 @@ struct ESRecordPool
 struct ESCode
 {
     int32_t paramCount;
-    int32_t varCount;
+    // The locals a call keeps on the stack, and whether it keeps its names in an activation object
+    // instead (then none are on the stack).
+    int32_t stackLocals;
+    bool activation;
     ESCodeBlock *body;
 
     explicit ESCode(ESCodeBlock *block);

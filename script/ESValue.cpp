@@ -227,9 +227,8 @@ void ESObject::releaseStorage()
     std::vector<ESProperty>().swap(properties);
 }
 
-void ESObject::recycle()
+void ESObject::recycleStorage()
 {
-    // (most records are plain objects: no code, no index)
     if (callCode || constructCode)
         releaseCode();
     if (index) {
@@ -238,10 +237,6 @@ void ESObject::recycle()
     }
     if (properties.capacity() > 16)
         std::vector<ESProperty>().swap(properties);
-    else
-        properties.clear();
-    reset();
-    hostMethod = 0;
 }
 
 ESRecordPool::~ESRecordPool()

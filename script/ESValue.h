@@ -436,7 +436,16 @@ public:
     }
     void releaseStorage();
     // Back to the fresh state for reuse; small property arrays keep their room.
-    void recycle();
+    void recycle()
+    {
+        // (most records are plain objects: no code, no index, a small array)
+        if (callCode || constructCode || index || properties.capacity() > 16)
+            recycleStorage();
+        properties.clear();
+        reset();
+        hostMethod = 0;
+    }
+    void recycleStorage();
     // Property entries ever given to growing property arrays, by all contexts: with the records
     // allocated, this tells the collector when enough has been allocated.
     static inline size_t grownEntries = 0;

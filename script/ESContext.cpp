@@ -323,7 +323,7 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
     const int32_t params = block->parameterCount;
     const int32_t locals = block->localCount;
     const size_t total = size_t(n + locals);
-    std::vector<ESProperty> &props = activation->properties;
+    ESPropertyList &props = activation->properties;
     if (props.capacity() < total)
         props.reserve(total);
     // the arguments under the parameters' names, those past them without a name, then the locals
@@ -711,7 +711,7 @@ ESValue ESContext::getIndexSlow(ESObject *object, uint32_t i)
 void ESContext::putIndexSlow(ESObject *object, uint32_t i, const ESValue &value)
 {
     ESAtom *atom = ESAtom::fromUint(i);
-    std::vector<ESProperty> &props = object->properties;
+    ESPropertyList &props = object->properties;
     // An element of an engine array that holds its length first: the array class's write, step by
     // step (the base write, then the length).
     if (object->klass == arrayClass && !object->callCode && i < 2147483647u && !props.empty() &&

@@ -841,7 +841,7 @@ void ESContext::execute(ESCodeBlock *block)
                         // base write's entry appended in place (no index yet, none needed after)
                         ESAtom *a = atoms[operand16(code + pc)];
                         ESObject *o = STACK_AT(-1).object;
-                        std::vector<ESProperty> &props = o->properties;
+                        ESPropertyList &props = o->properties;
                         if (o->klass->baseAccess && !o->index && props.size() < props.capacity() &&
                             props.size() < ESObject::IndexThreshold && o->find(a) < 0) {
                             pc += 2;

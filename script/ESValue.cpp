@@ -151,6 +151,17 @@ double esInfinity() { return std::numeric_limits<double>::infinity(); }
 // ---------------------------------------------------------------------------------------------
 // Property index: open addressing from atom pointer to position in the property list.
 
+void ESPropertyList::grow(size_t n)
+{
+    auto *entries = static_cast<ESProperty *>(::operator new(n * sizeof(ESProperty)));
+    for (uint32_t i = 0; i < m_size; ++i)
+        new (&entries[i]) ESProperty(m_data[i]);
+    if (m_data != inlineEntries())
+        ::operator delete(m_data);
+    m_data = entries;
+    m_capacity = uint32_t(n);
+}
+
 void ESObject::append(ESAtom *name, uint32_t attributes, const ESValue &v)
 {
     if (properties.size() == properties.capacity()) {
@@ -224,7 +235,7 @@ void ESObject::releaseStorage()
     releaseCode();
     delete index;
     index = nullptr;
-    std::vector<ESProperty>().swap(properties);
+    properties.release();
 }
 
 void ESObject::recycleStorage()
@@ -236,7 +247,7 @@ void ESObject::recycleStorage()
         index = nullptr;
     }
     if (properties.capacity() > 16)
-        std::vector<ESProperty>().swap(properties);
+        properties.release();
 }
 
 ESRecordPool::~ESRecordPool()

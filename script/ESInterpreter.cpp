@@ -324,6 +324,35 @@ static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
     return true;
 }
 
+// The entry of the name that a read or write by name at the instruction before pc finds, when it is
+// where the instruction found it last: in the activation the scope chain starts with. Its entries
+// never change names (a deleted one loses its name, a new one comes last) and the activations of one
+// block list their parameters first, so a name found there under the same place is the first entry
+// of the name in the first scope that has it, as the search would find it. Null: not known.
+static inline ESProperty *hintedName(ESContext *c, const ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom)
+{
+    const uint8_t *hints = block->nameHints.data();
+    if (!hints || !c->scopeChain)
+        return nullptr;
+    ESObject *top = c->scopeChain->value.object;
+    const uint32_t i = hints[pc];
+    if (i == ESCodeBlock::NoNameHint || top->klass != c->activationClass || i >= top->properties.size() ||
+        top->properties[i].name != atom)
+        return nullptr;
+    return &top->properties[i];
+}
+
+// Notes for hintedName where the name is in the activation the scope chain starts with.
+static void noteNameHint(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom)
+{
+    const int i = c->scopeChain->value.object->find(atom);
+    if (i < 0 || i >= ESCodeBlock::NoNameHint)
+        return;
+    if (block->nameHints.empty())
+        block->nameHints.assign(size_t(block->length) + 1, ESCodeBlock::NoNameHint);
+    block->nameHints[size_t(pc)] = uint8_t(i);
+}
+
 // Whether a call runs in the caller's loop: a script function.
 static inline bool callInLoop(const ESObject *callee) { return callee->methodId < 0 && callee->callCode->body; }
 
@@ -946,8 +975,16 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_GETW: OPLABEL(GETW) {
                     ESAtom *a = atoms[U16()];
+                    if (ESProperty *p = hintedName(this, block, pc, a)) {
+                        LPUSH(p->value);
+                        NEXT_PURE;
+                    }
                     ESValue found;
                     if (lookupInPlace(this, a, found)) {
+                        if (scopeChain && scopeChain->value.object->klass == activationClass) {
+                            SYNC();
+                            noteNameHint(this, block, pc, a);
+                        }
                         LPUSH(found);
                         NEXT_PURE;
                     }
@@ -983,7 +1020,17 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_PUTW: OPLABEL(PUTW) {
                     ESAtom *a = atoms[U16()];
                     const ESValue value = ACC_VALUE;
+                    if (ESProperty *p = hintedName(this, block, pc, a)) {
+                        if (!(p->attributes & ReadOnly))
+                            p->value = value;
+                        LPOP();
+                        NEXT_PURE;
+                    }
                     if (assignInPlace(a, value)) {
+                        if (scopeChain && scopeChain->value.object->klass == activationClass) {
+                            SYNC();
+                            noteNameHint(this, block, pc, a);
+                        }
                         LPOP();
                         NEXT_PURE;
                     }

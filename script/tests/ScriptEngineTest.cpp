@@ -608,6 +608,28 @@ TEST_F(Engine, InnerFunctionsReachOuterNamesBesideTheirOwnArgumentsAndLocals)
 // A function's prototype object is made when something first looks for it: whatever looks first
 // (a read, a write, a delete, new, a test of its own names, a lookup through an object that inherits
 // from the function) sees what a prototype made with the function would show.
+TEST_F(Engine, NamesReadAndWrittenByNameFollowEachCallsActivation)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        // the outer call's argument count moves its locals along its activation
+        {"function o(a) { var n = 'n'; return function () { return n + a; }; } o(1)() + o(1, 2, 3)() + o()()",
+         "n1n1nundefined"},
+        // a name the activation gets later, first found on the global object
+        {"var m = 'g'; function o() { var f = function () { return m; }; var r = f(); eval('var m = \"l\"');"
+         " return r + f(); } o()", "gl"},
+        // a with object ahead of the activation, with and without the name
+        {"function o() { var n = 1; var f = function (w) { with (w) return n; }; return f({}) + f({n: 5}); } o()", "6"},
+        // a parameter named twice
+        {"function o(a, a) { return function () { return a; }; } o(1, 2)() + ',' + o(3)()", "2,undefined"},
+        // counters of separate calls written in turn
+        {"function counter() { var n = 0; return function () { n = n + 1; return n; }; }\n"
+         "var a = counter(), b = counter(); a(); a(); b(); a() + ',' + b()", "3,2"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 TEST_F(Engine, PrototypesMadeOnFirstLookKeepIdentityAttributesAndConstructor)
 {
     struct Case { const char *script; const char *text; };

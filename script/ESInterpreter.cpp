@@ -515,20 +515,17 @@ void ESContext::execute(ESCodeBlock *block)
         inlineFrames.pop_back();                                                                        \
     } while (0)
     // A call of a script function made on the local copies of the registers: the steps of
-    // ENTER_INLINE, taken when the host is not asked and the frame fits (anything else goes the way
-    // of the context's registers, which fails the same). The arguments are on the stack; the callee's
+    // ENTER_INLINE, taken when the host is not asked and the largest frame the callee can take fits
+    // (anything else goes the way of the context's registers, which fails the same). The arguments are on the stack; the callee's
     // first instruction follows. An activation is made on the context's registers (its record may be
     // the first of a new block, which can fail), and a collection it brings due is looked at after
     // the callee's first instruction, as after ENTER_INLINE.
 #define ENTER_QUICK(calleeObject, thisArgument, count)                                                  \
     if (ESCode *const quickCode = (calleeObject)->callCode;                                             \
-        !quickCode->activation &&                                                                       \
-        STACK_ROOM(std::max<int32_t>(1, std::max<int32_t>(0, quickCode->paramCount - (count)) +          \
-                                            quickCode->stackLocals)) &&                                 \
+        !quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                                   \
         inlineFrames.size() < inlineFrames.capacity()) {                                                \
         QUICK_FRAME(calleeObject, thisArgument, count, quickCode, (void)0);                             \
-    } else if (quickCode->activation &&                                                                 \
-               STACK_ROOM(std::max<int32_t>(1, quickCode->paramCount - (count))) &&                     \
+    } else if (quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                             \
                inlineFrames.size() < inlineFrames.capacity()) {                                         \
         QUICK_FRAME(calleeObject, thisArgument, count, quickCode,                                       \
                     (SYNC(), quickScope = newActivation(quickCode->body, quickCount, stack + quickBase, quickScope), \

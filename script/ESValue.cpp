@@ -298,9 +298,12 @@ void ESCode::operator delete(void *p) noexcept
 }
 
 ESCode::ESCode(ESCodeBlock *block)
-    : paramCount(block->parameterCount), stackLocals(block->stackLocals()), activation(block->activationObject()),
-      body(block)
+    : paramCount(block->parameterCount), stackLocals(block->stackLocals()),
+      frameRoom(block->parameterCount + block->stackLocals() + 1), activation(block->activationObject()), body(block)
 {
 }
 
-ESCode::ESCode(int argumentCount) : paramCount(argumentCount), stackLocals(0), activation(false), body(nullptr) {}
+ESCode::ESCode(int argumentCount)
+    : paramCount(argumentCount), stackLocals(0), frameRoom(argumentCount + 1), activation(false), body(nullptr)
+{
+}

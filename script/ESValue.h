@@ -328,6 +328,9 @@ struct ESCode
     // The locals a call keeps on the stack, and whether it keeps its names in an activation object
     // instead (then none are on the stack).
     int32_t stackLocals;
+    // Stack slots a call's frame takes at most above its arguments (its missing parameters and its
+    // locals, and one more).
+    int32_t frameRoom;
     bool activation;
     ESCodeBlock *body;
 

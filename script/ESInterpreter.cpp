@@ -336,21 +336,29 @@ static inline ESProperty *hintedName(ESContext *c, const ESCodeBlock *block, ptr
         return nullptr;
     ESObject *top = c->scopeChain->value.object;
     const uint32_t i = hints[pc];
-    if (i == ESCodeBlock::NoNameHint || top->klass != c->activationClass || i >= top->properties.size() ||
+    if (i >= ESCodeBlock::NotInActivation || top->klass != c->activationClass || i >= top->properties.size() ||
         top->properties[i].name != atom)
         return nullptr;
     return &top->properties[i];
 }
 
-// Notes for hintedName where the name is in the activation the scope chain starts with.
+// Whether noteNameHint has something to note after the general search: the scope chain starts with
+// an activation, and the instruction has not found the name elsewhere before.
+static inline bool wantsNameHint(const ESContext *c, const ESCodeBlock *block, ptrdiff_t pc)
+{
+    return c->scopeChain && c->scopeChain->value.object->klass == c->activationClass &&
+           (block->nameHints.empty() || block->nameHints[size_t(pc)] != ESCodeBlock::NotInActivation);
+}
+
+// Notes for hintedName where the name is in the activation the scope chain starts with, or that it
+// is not there.
 static void noteNameHint(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom)
 {
     const int i = c->scopeChain->value.object->find(atom);
-    if (i < 0 || i >= ESCodeBlock::NoNameHint)
-        return;
     if (block->nameHints.empty())
         block->nameHints.assign(size_t(block->length) + 1, ESCodeBlock::NoNameHint);
-    block->nameHints[size_t(pc)] = uint8_t(i);
+    block->nameHints[size_t(pc)] =
+        i < 0 ? ESCodeBlock::NotInActivation : i < ESCodeBlock::NotInActivation ? uint8_t(i) : ESCodeBlock::NoNameHint;
 }
 
 // Whether a call runs in the caller's loop: a script function.
@@ -516,10 +524,10 @@ void ESContext::execute(ESCodeBlock *block)
     } while (0)
     // A call of a script function made on the local copies of the registers: the steps of
     // ENTER_INLINE, taken when the host is not asked and the largest frame the callee can take fits
-    // (anything else goes the way of the context's registers, which fails the same). The arguments are on the stack; the callee's
-    // first instruction follows. An activation is made on the context's registers (its record may be
-    // the first of a new block, which can fail), and a collection it brings due is looked at after
-    // the callee's first instruction, as after ENTER_INLINE.
+    // (anything else goes the way of the context's registers, which fails the same). The arguments
+    // are on the stack; the callee's first instruction follows. An activation is made on the
+    // context's registers (its record may be the first of a new block, which can fail), and a
+    // collection it brings due is taken after the callee's first instruction, as after ENTER_INLINE.
 #define ENTER_QUICK(calleeObject, thisArgument, count)                                                  \
     if (ESCode *const quickCode = (calleeObject)->callCode;                                             \
         !quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                                   \
@@ -789,12 +797,11 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_CLOSURE: OPLABEL(CLOSURE) {
                     {
-                        // A record from the free list that has room for the length, for a block whose
-                        // code record is made: the function made in place (ending as the general way
-                        // does, with a look at the collector).
+                        // A record from the free list, for a block whose code record is made: the
+                        // function made in place (ending as the general way does, with a look at the
+                        // collector).
                         ESCodeBlock *body = block->functions[operand16(code + pc)];
-                        if (freeObjects && freeObjects->properties.capacity() > 0 && body->functionCode &&
-                            !STACK_FULL) {
+                        if (freeObjects && body->functionCode && !STACK_FULL) {
                             pc += 2;
                             ESObject *fn = allocObject();
                             fn->prototype = functionPrototype;
@@ -978,7 +985,7 @@ void ESContext::execute(ESCodeBlock *block)
                     }
                     ESValue found;
                     if (lookupInPlace(this, a, found)) {
-                        if (scopeChain && scopeChain->value.object->klass == activationClass) {
+                        if (wantsNameHint(this, block, pc)) {
                             SYNC();
                             noteNameHint(this, block, pc, a);
                         }
@@ -1024,7 +1031,7 @@ void ESContext::execute(ESCodeBlock *block)
                         NEXT_PURE;
                     }
                     if (assignInPlace(a, value)) {
-                        if (scopeChain && scopeChain->value.object->klass == activationClass) {
+                        if (wantsNameHint(this, block, pc)) {
                             SYNC();
                             noteNameHint(this, block, pc, a);
                         }

@@ -111,7 +111,14 @@ public:
     // the stack instead: nothing could tell the object from the stack slots.
     uint8_t namesCaptured = 0;
     bool activationObject() const { return needsActivation && namesCaptured; }
+    // The locals a call keeps on the stack (none when they are the activation's entries).
+    int32_t stackLocals() const { return activationObject() ? 0 : localCount; }
     std::vector<ESProperty> names;
+    // For each instruction that reads or writes a name, by the address after it: where the name was
+    // last found in the activation at the start of the scope chain (see hintedName in the interpreter),
+    // made with the first one found.
+    std::vector<uint8_t> nameHints;
+    static constexpr uint8_t NotInActivation = 254, NoNameHint = 255;
     std::vector<ESAtom *> atoms;          // atom operands index this table
     std::vector<ESCodeBlock *> functions; // CLOSURE operands index this table; counted references
     int refCount = 1;

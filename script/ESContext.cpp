@@ -322,22 +322,22 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
     ESObject *activation = newObject(nullptr, activationClass);
     const int32_t params = block->parameterCount;
     const int32_t locals = block->localCount;
-    std::vector<ESProperty> &props = activation->properties;
-    if (props.capacity() < size_t(n + locals))
-        props.reserve(size_t(n + locals));
-    for (int i = 0; i < n; ++i) {
-        if (i < params && size_t(i) < block->names.size())
-            props.push_back(ESProperty{block->names[size_t(i)].name, block->names[size_t(i)].attributes, arguments[i]});
-        else
-            props.push_back(ESProperty{nullptr, DontEnum, arguments[i]});
-    }
-    for (int j = 0; j < locals; ++j) {
-        const ESProperty &name = block->names[size_t(params + j)];
-        props.push_back(ESProperty{name.name, name.attributes, ESValue()});
-    }
-    if (activation->properties.size() > ESObject::IndexThreshold) {
+    const size_t total = size_t(n + locals);
+    ESPropertyList &props = activation->properties;
+    if (props.capacity() < total)
+        props.reserve(total);
+    // the arguments under the parameters' names, those past them without a name, then the locals
+    const ESProperty *names = block->names.data();
+    const int named = std::min(n, int(std::min(size_t(params), block->names.size())));
+    for (int i = 0; i < named; ++i)
+        props.push_back(ESProperty{names[i].name, names[i].attributes, arguments[i]});
+    for (int i = named; i < n; ++i)
+        props.push_back(ESProperty{nullptr, DontEnum, arguments[i]});
+    for (int j = 0; j < locals; ++j)
+        props.push_back(ESProperty{names[params + j].name, names[params + j].attributes, ESValue()});
+    if (total > ESObject::IndexThreshold) {
         activation->index = new ESPropertyIndex;
-        activation->index->rebuild(activation->properties);
+        activation->index->rebuild(props);
     }
     node->value = ESValue::fromObject(activation);
     return node;
@@ -711,7 +711,7 @@ ESValue ESContext::getIndexSlow(ESObject *object, uint32_t i)
 void ESContext::putIndexSlow(ESObject *object, uint32_t i, const ESValue &value)
 {
     ESAtom *atom = ESAtom::fromUint(i);
-    std::vector<ESProperty> &props = object->properties;
+    ESPropertyList &props = object->properties;
     // An element of an engine array that holds its length first: the array class's write, step by
     // step (the base write, then the length).
     if (object->klass == arrayClass && !object->callCode && i < 2147483647u && !props.empty() &&

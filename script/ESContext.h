@@ -243,10 +243,15 @@ public:
     // Between instructions: collect once enough has been allocated since the last collection.
     void collectIfDue()
     {
-        if (m_allocatedSinceCollect + (ESObject::grownEntries - m_entriesAtCollect) / EntriesPerRecord >=
-                m_collectThreshold &&
-            m_noCollect == 0)
+        if (collectionDue())
             collect();
+    }
+    // Whether collectIfDue would collect now.
+    bool collectionDue() const
+    {
+        return m_allocatedSinceCollect + (ESObject::grownEntries - m_entriesAtCollect) / EntriesPerRecord >=
+                   m_collectThreshold &&
+               m_noCollect == 0;
     }
     // Property entries that weigh as much as one object record.
     static constexpr size_t EntriesPerRecord = 4;

@@ -355,6 +355,43 @@ static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
     return true;
 }
 
+// The entry of the name that a read or write by name at the instruction before pc finds, when it is
+// where the instruction found it last: in the activation the scope chain starts with. Its entries
+// never change names (a deleted one loses its name, a new one comes last) and the activations of one
+// block list their parameters first, so a name found there under the same place is the first entry
+// of the name in the first scope that has it, as the search would find it. Null: not known.
+static inline ESProperty *hintedName(ESContext *c, const ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom)
+{
+    const uint8_t *hints = block->nameHints.data();
+    if (!hints || !c->scopeChain)
+        return nullptr;
+    ESObject *top = c->scopeChain->value.object;
+    const uint32_t i = hints[pc];
+    if (i >= ESCodeBlock::NotInActivation || top->klass != c->activationClass || i >= top->properties.size() ||
+        top->properties[i].name != atom)
+        return nullptr;
+    return &top->properties[i];
+}
+
+// Whether noteNameHint has something to note after the general search: the scope chain starts with
+// an activation, and the instruction has not found the name elsewhere before.
+static inline bool wantsNameHint(const ESContext *c, const ESCodeBlock *block, ptrdiff_t pc)
+{
+    return c->scopeChain && c->scopeChain->value.object->klass == c->activationClass &&
+           (block->nameHints.empty() || block->nameHints[size_t(pc)] != ESCodeBlock::NotInActivation);
+}
+
+// Notes for hintedName where the name is in the activation the scope chain starts with, or that it
+// is not there.
+static void noteNameHint(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom)
+{
+    const int i = c->scopeChain->value.object->find(atom);
+    if (block->nameHints.empty())
+        block->nameHints.assign(size_t(block->length) + 1, ESCodeBlock::NoNameHint);
+    block->nameHints[size_t(pc)] =
+        i < 0 ? ESCodeBlock::NotInActivation : i < ESCodeBlock::NotInActivation ? uint8_t(i) : ESCodeBlock::NoNameHint;
+}
+
 // Whether a call runs in the caller's loop: a script function.
 static inline bool callInLoop(const ESObject *callee) { return callee->methodId < 0 && callee->callCode->body; }
 
@@ -379,7 +416,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_INCM: case OP_DECAM: case OP_INCLM: case OP_DECLM:
     case OP_LT: case OP_LE: case OP_EQ: case OP_NE: case OP_LOGNOT: case OP_J: case OP_JT: case OP_JF:
     case OP_JLT: case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV:
-    case OP_RET: case OP_RETU: case OP_INITF:
+    case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ:
         return true;
     default:
         return false;
@@ -516,26 +553,41 @@ void ESContext::execute(ESCodeBlock *block)
         ENTER_CODE(frame.block);                                                                        \
         inlineFrames.pop_back();                                                                        \
     } while (0)
-    // A call of a script function that keeps its frame on the stack, made on the local copies of the
-    // registers: the steps of ENTER_INLINE for such a callee, taken when the host is not asked and
-    // the frame fits (anything else goes the way of the context's registers, which fails the same).
-    // The arguments are on the stack; the callee's first instruction follows.
+    // A call of a script function made on the local copies of the registers: the steps of
+    // ENTER_INLINE, taken when the host is not asked and the largest frame the callee can take fits
+    // (anything else goes the way of the context's registers, which fails the same). The arguments
+    // are on the stack; the callee's first instruction follows. An activation is made on the
+    // context's registers (its record may be the first of a new block, which can fail), and a
+    // collection it brings due is taken after the callee's first instruction, as after ENTER_INLINE.
 #define ENTER_QUICK(calleeObject, thisArgument, count)                                                  \
     if (ESCode *const quickCode = (calleeObject)->callCode;                                             \
-        !quickCode->body->activationObject() &&                                                         \
-        STACK_ROOM(std::max<int32_t>(1, std::max<int32_t>(0, quickCode->paramCount - (count)) +          \
-                                            quickCode->body->localCount)) &&                            \
+        !quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                                   \
         inlineFrames.size() < inlineFrames.capacity()) {                                                \
+        QUICK_FRAME(calleeObject, thisArgument, count, quickCode, (void)0);                             \
+    } else if (quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                             \
+               inlineFrames.size() < inlineFrames.capacity()) {                                         \
+        QUICK_FRAME(calleeObject, thisArgument, count, quickCode,                                       \
+                    (SYNC(), quickScope = newActivation(quickCode->body, quickCount, stack + quickBase, quickScope), \
+                     NOTE_ALLOCATION()));                                                               \
+    }
+    // After a record made on the local copies of the registers: a collection it brings due is taken
+    // at the next end of an instruction on them (as the end of one on the context's would take it).
+#define NOTE_ALLOCATION() (collectionDue() && (firstLook = slowStep = true))
+    // The frame of ENTER_QUICK, the callee's scope made by makeScope from its own.
+#define QUICK_FRAME(calleeObject, thisArgument, count, quickCode, makeScope)                            \
+    do {                                                                                                \
         int quickCount = (count);                                                                       \
         const int32_t quickBase = STACK_INDEX - quickCount;                                             \
         for (; quickCount < quickCode->paramCount; ++quickCount)                                        \
             LPUSH_ROOM(ESValue());                                                                      \
-        SAVE_CALLER((calleeObject), quickBase, quickCount, (calleeObject)->scope);                      \
-        for (int32_t quickSlot = quickCode->body->localCount; quickSlot > 0; --quickSlot)                \
+        ESObject *quickScope = (calleeObject)->scope;                                                   \
+        makeScope;                                                                                      \
+        SAVE_CALLER((calleeObject), quickBase, quickCount, quickScope);                                 \
+        for (int32_t quickSlot = quickCode->stackLocals; quickSlot > 0; --quickSlot)                    \
             LPUSH_ROOM(ESValue());                                                                      \
         START_CALLEE((thisArgument), quickCode->body);                                                  \
         FIRST_QUICK;                                                                                    \
-    }
+    } while (0)
     register ptrdiff_t pc ES_LOOP_REGISTER("r12") = 0;
 #define U16() (pc += 2, operand16(code + pc - 2))
 #define PUSH(v)                                                                                         \
@@ -775,6 +827,28 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_CLOSURE: OPLABEL(CLOSURE) {
+                    {
+                        // A record from the free list, for a block whose code record is made: the
+                        // function made in place (ending as the general way does, with a look at the
+                        // collector).
+                        ESCodeBlock *body = block->functions[operand16(code + pc)];
+                        if (freeObjects && body->functionCode && !STACK_FULL) {
+                            pc += 2;
+                            ESObject *fn = allocObject();
+                            fn->prototype = functionPrototype;
+                            fn->klass = functionClass;
+                            body->ref();
+                            fn->callCode = fn->constructCode = body->functionCode;
+                            fn->scope = scopeChain;
+                            fn->properties.push_back(
+                                ESProperty{ESAtom::length, DontEnum, ESValue::fromNumber(body->parameterCount)});
+                            fn->prototypePending = 1;
+                            LPUSH(ESValue::fromObject(fn));
+                            NOTE_ALLOCATION();
+                            NEXT_PURE;
+                        }
+                    }
+                    SYNC();
                     const uint32_t f = U16();
                     ESObject *fn = newObject(functionPrototype, functionClass);
                     ESCodeBlock *body = block->functions[f];
@@ -799,7 +873,19 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = ESValue::fromObject(a);
                     NEXT;
                 }
-                case OP_NEWOBJ: OPLABEL(NEWOBJ) PUSH(ESValue::fromObject(newPlainObject())); NEXT;
+                case OP_NEWOBJ: OPLABEL(NEWOBJ)
+                    // a record from the free list: made in place, as newPlainObject makes it
+                    if (freeObjects && !STACK_FULL) {
+                        ESObject *o = allocObject();
+                        o->prototype = objectPrototype;
+                        o->klass = objectClass;
+                        LPUSH(ESValue::fromObject(o));
+                        NOTE_ALLOCATION();
+                        NEXT_PURE;
+                    }
+                    SYNC();
+                    PUSH(ESValue::fromObject(newPlainObject()));
+                    NEXT;
                 case OP_WITH: OPLABEL(WITH) {
                     toObject(resultRegister);
                     ESObject *node = allocObject();
@@ -819,7 +905,7 @@ void ESContext::execute(ESCodeBlock *block)
                         // base write's entry appended in place (no index yet, none needed after)
                         ESAtom *a = atoms[operand16(code + pc)];
                         ESObject *o = STACK_AT(-1).object;
-                        std::vector<ESProperty> &props = o->properties;
+                        ESPropertyList &props = o->properties;
                         if (o->klass->baseAccess && !o->index && props.size() < props.capacity() &&
                             props.size() < ESObject::IndexThreshold && o->find(a) < 0) {
                             pc += 2;
@@ -925,8 +1011,16 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_GETW: OPLABEL(GETW) {
                     ESAtom *a = atoms[U16()];
+                    if (ESProperty *p = hintedName(this, block, pc, a)) {
+                        LPUSH(p->value);
+                        NEXT_PURE;
+                    }
                     ESValue found;
                     if (lookupInPlace(this, a, found)) {
+                        if (wantsNameHint(this, block, pc)) {
+                            SYNC();
+                            noteNameHint(this, block, pc, a);
+                        }
                         LPUSH(found);
                         NEXT_PURE;
                     }
@@ -962,7 +1056,17 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_PUTW: OPLABEL(PUTW) {
                     ESAtom *a = atoms[U16()];
                     const ESValue value = ACC_VALUE;
+                    if (ESProperty *p = hintedName(this, block, pc, a)) {
+                        if (!(p->attributes & ReadOnly))
+                            p->value = value;
+                        LPOP();
+                        NEXT_PURE;
+                    }
                     if (assignInPlace(a, value)) {
+                        if (wantsNameHint(this, block, pc)) {
+                            SYNC();
+                            noteNameHint(this, block, pc, a);
+                        }
                         LPOP();
                         NEXT_PURE;
                     }
@@ -1387,6 +1491,8 @@ void ESContext::execute(ESCodeBlock *block)
 #undef STACK_ROOM
 #undef LPUSH_ROOM
 #undef ENTER_QUICK
+#undef QUICK_FRAME
+#undef NOTE_ALLOCATION
 #undef SAVE_CALLER
 #undef START_CALLEE
 #undef FIRST_QUICK

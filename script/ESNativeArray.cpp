@@ -248,7 +248,7 @@ struct ShellSort : ESCallSteps
     };
     Elements elements() const
     {
-        std::vector<ESProperty> &props = o->properties;
+        ESPropertyList &props = o->properties;
         ESProperty *const entries = props.data();
         const bool any = array && !props.empty();
         const bool lengthFirst = any && entries[0].name == ESAtom::length && entries[0].value.tag == TagNumber &&

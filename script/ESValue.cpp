@@ -151,6 +151,17 @@ double esInfinity() { return std::numeric_limits<double>::infinity(); }
 // ---------------------------------------------------------------------------------------------
 // Property index: open addressing from atom pointer to position in the property list.
 
+void ESPropertyList::grow(size_t n)
+{
+    auto *entries = static_cast<ESProperty *>(::operator new(n * sizeof(ESProperty)));
+    for (uint32_t i = 0; i < m_size; ++i)
+        new (&entries[i]) ESProperty(m_data[i]);
+    if (m_data != inlineEntries())
+        ::operator delete(m_data);
+    m_data = entries;
+    m_capacity = uint32_t(n);
+}
+
 void ESObject::append(ESAtom *name, uint32_t attributes, const ESValue &v)
 {
     if (properties.size() == properties.capacity()) {
@@ -224,12 +235,11 @@ void ESObject::releaseStorage()
     releaseCode();
     delete index;
     index = nullptr;
-    std::vector<ESProperty>().swap(properties);
+    properties.release();
 }
 
-void ESObject::recycle()
+void ESObject::recycleStorage()
 {
-    // (most records are plain objects: no code, no index)
     if (callCode || constructCode)
         releaseCode();
     if (index) {
@@ -237,11 +247,7 @@ void ESObject::recycle()
         index = nullptr;
     }
     if (properties.capacity() > 16)
-        std::vector<ESProperty>().swap(properties);
-    else
-        properties.clear();
-    reset();
-    hostMethod = 0;
+        properties.release();
 }
 
 ESRecordPool::~ESRecordPool()
@@ -291,6 +297,13 @@ void ESCode::operator delete(void *p) noexcept
         codePool().give(p);
 }
 
-ESCode::ESCode(ESCodeBlock *block) : paramCount(block->parameterCount), varCount(block->localCount), body(block) {}
+ESCode::ESCode(ESCodeBlock *block)
+    : paramCount(block->parameterCount), stackLocals(block->stackLocals()),
+      frameRoom(block->parameterCount + block->stackLocals() + 1), activation(block->activationObject()), body(block)
+{
+}
 
-ESCode::ESCode(int argumentCount) : paramCount(argumentCount), varCount(0), body(nullptr) {}
+ESCode::ESCode(int argumentCount)
+    : paramCount(argumentCount), stackLocals(0), frameRoom(argumentCount + 1), activation(false), body(nullptr)
+{
+}

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 class ESObject;
@@ -239,6 +240,70 @@ struct ESProperty
     ESValue value;
 };
 
+// An object's property entries in order: up to InlineCapacity of them in the object record itself,
+// where the record's other fields are (most objects have a few), all of them in an array on the heap
+// once there are more.
+class ESPropertyList
+{
+public:
+    static constexpr uint32_t InlineCapacity = 3;
+
+    ESPropertyList() : m_data(inlineEntries()) {}
+    ~ESPropertyList()
+    {
+        if (m_data != inlineEntries())
+            ::operator delete(m_data);
+    }
+    ESPropertyList(const ESPropertyList &) = delete;
+    ESPropertyList &operator=(const ESPropertyList &) = delete;
+
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_capacity; }
+    bool empty() const { return m_size == 0; }
+    ESProperty *data() { return m_data; }
+    const ESProperty *data() const { return m_data; }
+    ESProperty &operator[](size_t i) { return m_data[i]; }
+    const ESProperty &operator[](size_t i) const { return m_data[i]; }
+    ESProperty *begin() { return m_data; }
+    ESProperty *end() { return m_data + m_size; }
+    const ESProperty *begin() const { return m_data; }
+    const ESProperty *end() const { return m_data + m_size; }
+    ESProperty &back() { return m_data[m_size - 1]; }
+
+    void push_back(const ESProperty &p)
+    {
+        if (m_size == m_capacity)
+            grow(size_t(m_size) * 2);
+        new (&m_data[m_size]) ESProperty(p);
+        ++m_size;
+    }
+    void reserve(size_t n)
+    {
+        if (n > m_capacity)
+            grow(n);
+    }
+    void clear() { m_size = 0; }
+    // Empty, with the room in the record alone.
+    void release()
+    {
+        if (m_data != inlineEntries())
+            ::operator delete(m_data);
+        m_data = inlineEntries();
+        m_size = 0;
+        m_capacity = InlineCapacity;
+    }
+
+private:
+    ESProperty *inlineEntries() { return reinterpret_cast<ESProperty *>(m_inline); }
+    // Moves the entries to a heap array of room for n.
+    void grow(size_t n);
+
+    ESProperty *m_data;
+    uint32_t m_size = 0;
+    uint32_t m_capacity = InlineCapacity;
+    alignas(ESProperty) unsigned char m_inline[InlineCapacity * sizeof(ESProperty)];
+};
+
 // Records of one kind that go back to a pool, for the next ones of any context to take, instead of
 // to the heap one by one (up to a limit).
 struct ESRecordPool
@@ -266,7 +331,13 @@ struct ESCode
     using Quick = bool (*)(ESContext *context, const ESValue &thisValue, int argumentCount, ESValue *arguments);
 
     int32_t paramCount;
-    int32_t varCount;
+    // The locals a call keeps on the stack, and whether it keeps its names in an activation object
+    // instead (then none are on the stack).
+    int32_t stackLocals;
+    // Stack slots a call's frame takes at most above its arguments (its missing parameters and its
+    // locals, and one more).
+    int32_t frameRoom;
+    bool activation;
     ESCodeBlock *body;
     Quick quick = nullptr;
 
@@ -294,7 +365,7 @@ struct ESPropertyIndex
 
     static size_t hash(ESAtom *a) { return (reinterpret_cast<uintptr_t>(a) >> 4) * 0x9E3779B97F4A7C15ULL; }
 
-    void rebuild(const std::vector<ESProperty> &props)
+    void rebuild(const ESPropertyList &props)
     {
         size_t cap = 16;
         while (cap < props.size() * 2 + 2)
@@ -365,7 +436,7 @@ public:
     ESCode *callCode = nullptr;
     ESCode *constructCode = nullptr;
     ESClass *klass = nullptr;
-    std::vector<ESProperty> properties;
+    ESPropertyList properties;
     ESPropertyIndex *index = nullptr;
     int32_t methodId = -1;
     // Collector state (ESGcState), the mark of the current collection, and whether the object is a
@@ -440,7 +511,16 @@ public:
     }
     void releaseStorage();
     // Back to the fresh state for reuse; small property arrays keep their room.
-    void recycle();
+    void recycle()
+    {
+        // (most records are plain objects: no code, no index, a small array)
+        if (callCode || constructCode || index || properties.capacity() > 16)
+            recycleStorage();
+        properties.clear();
+        reset();
+        hostMethod = 0;
+    }
+    void recycleStorage();
     // Property entries ever given to growing property arrays, by all contexts: with the records
     // allocated, this tells the collector when enough has been allocated.
     static inline size_t grownEntries = 0;

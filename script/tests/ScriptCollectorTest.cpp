@@ -126,6 +126,37 @@ TEST_F(Collector, ScriptReachableObjectsSurvive)
     }
 }
 
+TEST_F(Collector, ActivationsAndFunctionsMadeAtEveryStepKeepTheirNamesAndProperties)
+{
+    // a collection is due after every record made: each call that makes an activation and each
+    // function literal brings one
+    context->setCollectionInterval(1);
+    struct Case { const char *script; const char *result; };
+    const Case cases[] = {
+        // arguments short of the parameters and past them, under an inner function's eyes
+        {"function f(a, b) { var l = a; function g() { return l + ':' + b; } return g(); }\n"
+         "function h(a) { function g() { return a; } return g() + ':' + arguments.length + ':' + arguments[2]; }\n"
+         "f(1) + '|' + f(1, 2) + '|' + h(1, 2, 3)", "1:undefined|1:2|1:3:3"},
+        // recursion through functions that keep activations
+        {"function r(n) { function g() { return n; } return n == 0 ? 0 : g() + r(n - 1); } r(30)", "465"},
+        // counters made and called in a loop
+        {"function counter() { var n = 0; return function () { n = n + 1; return n; }; }\n"
+         "var t = 0; for (var i = 0; i < 200; i++) { var c = counter(); c(); t += c(); } t", "400"},
+        // a function literal's length, and its prototype made on first look
+        {"var f = (function () { return function (x, y) {}; })();\n"
+         "f.length + ',' + (f.prototype.constructor == f) + ',' + typeof f.prototype", "2,true,object"},
+        // the scope a function literal closes over is the one of the call that made it
+        {"function mk(v) { return function () { return v; }; } var s = '';\n"
+         "for (var i = 0; i < 5; i++) { var a = mk('a' + i), b = mk('b'); s += a() + b(); } s",
+         "a0ba1ba2ba3ba4b"},
+    };
+    for (const Case &c : cases) {
+        const size_t before = context->collectionCount();
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+        EXPECT_GT(context->collectionCount(), before) << c.script;
+    }
+}
+
 TEST_F(Collector, HostHeldObjectsSurvive)
 {
     // made by the host outside any script

@@ -89,6 +89,42 @@ TEST_F(Engine, ManyPropertiesKeepFirstMatchSemantics)
     }
 }
 
+TEST_F(Engine, PropertiesKeepOrderAttributesAndValuesAsTheListGrowsPastTheRecord)
+{
+    // records recycled between the objects, so that each list starts in a used record
+    context->setCollectionInterval(1);
+    struct Case { const char *script; const char *result; };
+    const Case cases[] = {
+        // made by a literal, by assignment and by a computed name, past the room in the record
+        {"var o = {a: 1, b: 2, c: 3, d: 4, e: 5}; o.f = 6; o['g'] = 7; var s = '';\n"
+         "for (var k in o) s += k + o[k]; s", "a1b2c3d4e5f6g7"},
+        // a deleted entry leaves its place; the name comes back last
+        {"var o = {a: 1, b: 2, c: 3}; delete o.b; o.d = 4; o.b = 5; var s = '';\n"
+         "for (var k in o) s += k + o[k]; s", "a1c3d4b5"},
+        // three, then the fourth that moves the entries out of the record
+        {"var o = {}; var s = ''; for (var i = 0; i < 4; i++) { o['p' + i] = i; s += o.p0; } o.p0 = 9;\n"
+         "for (var k in o) s += k + o[k]; s", "0000p09p11p22p33"},
+        // past the length that builds the index, and read back after deletes
+        {"var o = {}; for (var i = 0; i < 20; i++) o['k' + i] = i; for (var i = 0; i < 20; i += 3) delete o['k' + i];\n"
+         "var s = 0, n = 0; for (var k in o) { s += o[k]; n++; } n + ':' + s + ':' + o.k19 + ':' + o.k18", "13:127:19:undefined"},
+        // trees of small objects, taken apart and made again by the collector's records
+        {"function t(d) { return d == 0 ? null : {l: t(d - 1), r: t(d - 1), v: d}; }\n"
+         "function s(n) { return n == null ? 0 : n.v + s(n.l) + s(n.r); } s(t(6)) + s(t(5))", "177"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+
+    // attributes given in the record stay with their entries once these move to the heap
+    ESObject *o = context->newPlainObject();
+    const uint32_t attributes[] = {ReadOnly, DontEnum, DontDelete, 0, ReadOnly | DontEnum, 0};
+    for (uint32_t i = 0; i < 6; ++i)
+        o->append(ESAtom::intern(QStringLiteral("q%1").arg(i)), attributes[i], ESValue::fromNumber(i));
+    context->put(context->globalObject, ESAtom::intern("held"), ESValue::fromObject(o));
+    EXPECT_EQ(eval("var s = ''; for (var k in held) s += k; for (var i = 0; i < 6; i++) held['q' + i] = 10 + i;\n"
+                   "s + ':' + delete held.q2 + delete held.q3 + ':' + held.q0 + held.q1 + held.q2 + held.q4 + held.q5"),
+              "q0q2q3q5:falsetrue:01112415");
+}
+
 TEST_F(Engine, ObjectStoreRefillsInBlocks)
 {
     for (int i = 0; i < 5000; ++i)
@@ -572,6 +608,28 @@ TEST_F(Engine, InnerFunctionsReachOuterNamesBesideTheirOwnArgumentsAndLocals)
 // A function's prototype object is made when something first looks for it: whatever looks first
 // (a read, a write, a delete, new, a test of its own names, a lookup through an object that inherits
 // from the function) sees what a prototype made with the function would show.
+TEST_F(Engine, NamesReadAndWrittenByNameFollowEachCallsActivation)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        // the outer call's argument count moves its locals along its activation
+        {"function o(a) { var n = 'n'; return function () { return n + a; }; } o(1)() + o(1, 2, 3)() + o()()",
+         "n1n1nundefined"},
+        // a name the activation gets later, first found on the global object
+        {"var m = 'g'; function o() { var f = function () { return m; }; var r = f(); eval('var m = \"l\"');"
+         " return r + f(); } o()", "gl"},
+        // a with object ahead of the activation, with and without the name
+        {"function o() { var n = 1; var f = function (w) { with (w) return n; }; return f({}) + f({n: 5}); } o()", "6"},
+        // a parameter named twice
+        {"function o(a, a) { return function () { return a; }; } o(1, 2)() + ',' + o(3)()", "2,undefined"},
+        // counters of separate calls written in turn
+        {"function counter() { var n = 0; return function () { n = n + 1; return n; }; }\n"
+         "var a = counter(), b = counter(); a(); a(); b(); a() + ',' + b()", "3,2"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 TEST_F(Engine, PrototypesMadeOnFirstLookKeepIdentityAttributesAndConstructor)
 {
     struct Case { const char *script; const char *text; };

@@ -534,7 +534,7 @@ void ESContext::execute(ESCodeBlock *block)
             throw ESStopRequest();                                                                      \
         /* only an activation made here can bring a collection due (beside a look still owed) */        \
         firstLook = firstLook || inlineAllocates;                                                       \
-        slowStep = slowStep || inlineAllocates;                                                         \
+        SET_SLOW_STEP(slowStep || inlineAllocates);                                                     \
     } while (0)
     // Back to the caller of the function running in this loop, as the end of callFunction would
     // leave it.
@@ -572,7 +572,7 @@ void ESContext::execute(ESCodeBlock *block)
     }
     // After a record made on the local copies of the registers: a collection it brings due is taken
     // at the next end of an instruction on them (as the end of one on the context's would take it).
-#define NOTE_ALLOCATION() (collectionDue() && (firstLook = slowStep = true))
+#define NOTE_ALLOCATION() (collectionDue() && (firstLook = true, SET_SLOW_STEP(true), true))
     // The frame of ENTER_QUICK, the callee's scope made by makeScope from its own.
 #define QUICK_FRAME(calleeObject, thisArgument, count, quickCode, makeScope)                            \
     do {                                                                                                \
@@ -648,11 +648,16 @@ void ESContext::execute(ESCodeBlock *block)
     // copies; an instruction of the other kind is reached through a step that moves them over.
     static const void *dispatch[256];
     static const void *local[256];
+    // The end of an instruction on the local copies dispatches through pure: local, or while a
+    // slow step is owed this table, whose every entry takes the slow step first (no test of its own).
+    static const void *slowLocal[256];
     if (!dispatch[0]) {
         for (const void *&entry : dispatch)
             entry = &&undefinedOpcode;
         for (const void *&entry : local)
             entry = &&syncUndefined;
+        for (const void *&entry : slowLocal)
+            entry = &&slowPure;
 #define ES_DISPATCH_ENTRY(name, a, b)                                                                   \
     if (usesLocalRegisters(OP_##name)) {                                                                \
         dispatch[OP_##name] = &&reload_##name;                                                          \
@@ -675,23 +680,7 @@ void ESContext::execute(ESCodeBlock *block)
     }
 // After an instruction that allocates nothing and calls nothing: a collection cannot have fallen due
 // since the last look, except before the first look of this run (at the start, after a catch).
-#define NEXT_PURE                                                                                       \
-    {                                                                                                   \
-        if (__builtin_expect(slowStep, false)) {                                                        \
-            STORE_ACC(resultRegister);                                                                  \
-            stackPointer = int32_t(top - stk);                                                          \
-            if (asksHost && !keepRunning())                                                             \
-                throw ESStopRequest();                                                                  \
-            currentLine = block->lines[pc];                                                             \
-            if (firstLook) {                                                                            \
-                firstLook = false;                                                                      \
-                collectIfDue();                                                                         \
-            }                                                                                           \
-            slowStep = asksHost;                                                                        \
-            RELOAD();                                                                                   \
-        }                                                                                               \
-        goto *local[code[pc++]];                                                                        \
-    }
+#define NEXT_PURE goto *pure[code[pc++]]
 // The first instruction of a function called in this loop, on the local copies (the call asked
 // the host already).
 #define FIRST_INSTRUCTION                                                                               \
@@ -746,12 +735,18 @@ void ESContext::execute(ESCodeBlock *block)
     // Whether the end of an instruction on the local copies has more to do than go on: ask the
     // host, or take the first look of the run.
     bool slowStep;
+#if defined(__GNUC__)
+    const void *const *pure = local;
+#define SET_SLOW_STEP(value) (slowStep = (value), pure = slowStep ? slowLocal : local)
+#else
+#define SET_SLOW_STEP(value) (slowStep = (value))
+#endif
     for (;;) {
         try {
             // Under native code that holds values the collector cannot see (a sort's comparison,
             // say), no look can collect: the native code's guard outlasts the loop.
             firstLook = m_noCollect == 0;
-            slowStep = firstLook || asksHost;
+            SET_SLOW_STEP(firstLook || asksHost);
             for (;;) {
                 currentLine = block->lines[pc];
                 op = code[pc++];
@@ -770,6 +765,21 @@ void ESContext::execute(ESCodeBlock *block)
             syncUndefined:
                 SYNC();
                 goto undefinedOpcode;
+            slowPure:
+                // the slow step owed at the end of the last instruction, before the next one
+                --pc;
+                STORE_ACC(resultRegister);
+                stackPointer = int32_t(top - stk);
+                if (asksHost && !keepRunning())
+                    throw ESStopRequest();
+                currentLine = block->lines[pc];
+                if (firstLook) {
+                    firstLook = false;
+                    collectIfDue();
+                }
+                SET_SLOW_STEP(asksHost);
+                RELOAD();
+                goto *local[code[pc++]];
 #endif
                 switch (op) {
                 case OP_NUM: OPLABEL(NUM) LPUSH(ESValue::fromNumber(block->numbers[U16()])); NEXT_PURE;
@@ -1384,7 +1394,7 @@ void ESContext::execute(ESCodeBlock *block)
                         if (asksHost && !keepRunning())
                             throw ESStopRequest();
                         firstLook = m_noCollect == 0;
-                        slowStep = firstLook || asksHost;
+                        SET_SLOW_STEP(firstLook || asksHost);
                         // the same code over a frame in the same place
                         pc = 0;
                         FIRST_INSTRUCTION;

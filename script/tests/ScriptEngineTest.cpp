@@ -605,9 +605,8 @@ TEST_F(Engine, InnerFunctionsReachOuterNamesBesideTheirOwnArgumentsAndLocals)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
-// A function's prototype object is made when something first looks for it: whatever looks first
-// (a read, a write, a delete, new, a test of its own names, a lookup through an object that inherits
-// from the function) sees what a prototype made with the function would show.
+// A read or write by name finds the entry of the activation the call made, whatever the calls
+// before it left there.
 TEST_F(Engine, NamesReadAndWrittenByNameFollowEachCallsActivation)
 {
     struct Case { const char *script; const char *text; };
@@ -630,6 +629,9 @@ TEST_F(Engine, NamesReadAndWrittenByNameFollowEachCallsActivation)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+// A function's prototype object is made when something first looks for it: whatever looks first
+// (a read, a write, a delete, new, a test of its own names, a lookup through an object that inherits
+// from the function) sees what a prototype made with the function would show.
 TEST_F(Engine, PrototypesMadeOnFirstLookKeepIdentityAttributesAndConstructor)
 {
     struct Case { const char *script; const char *text; };

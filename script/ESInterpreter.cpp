@@ -174,18 +174,25 @@ static void callMethod(ESContext *c, ESValue receiver, ESAtom *atom, int n)
 }
 
 // receiver.name(...) of a built-in method with a quick form (ESCode::Quick) that takes the case,
-// with the n arguments on the stack: the registers as the general call leaves them. False: nothing
+// with the n arguments on the stack: the registers as the general call leaves them (for a method of
+// an object read the base way that has no quick form, the general call itself). False: nothing
 // done (the method is found the way callMethod finds it, which makes nothing but a function's
 // prototype object owed, and the general call would overflow the stack no sooner).
 static inline bool callQuick(ESContext *c, const ESValue &receiver, ESAtom *atom, int n)
 {
     const ESProperty *p;
     if (receiver.tag == TagObject) {
-        const ESObject *o = receiver.object;
+        ESObject *o = receiver.object;
         // (the string class reads the base way anything but a string object's length)
         if (!o->klass->baseRead && (o->klass != c->stringClass || atom == ESAtom::length))
             return false;
         p = o->findInChain(atom);
+        // a method without a quick form, found as callMethod finds it: its call without a second look
+        if (o->klass->baseRead && p && p->value.tag == TagObject && p->value.object->callCode &&
+            !p->value.object->callCode->quick) {
+            c->callFunction(p->value.object, o, n);
+            return true;
+        }
     } else if (receiver.isString() && atom != ESAtom::length) {
         p = c->stringPrototype->findInChain(atom);
     } else {

@@ -324,8 +324,7 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
     const int32_t locals = block->localCount;
     const size_t total = size_t(n + locals);
     ESPropertyList &props = activation->properties;
-    if (props.capacity() < total)
-        props.reserve(total);
+    props.reserve(total);
     // the arguments under the parameters' names, those past them without a name, then the locals
     const ESProperty *names = block->names.data();
     const int named = std::min(n, int(std::min(size_t(params), block->names.size())));

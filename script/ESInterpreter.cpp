@@ -369,11 +369,10 @@ static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
 // of the name in the first scope that has it, as the search would find it. Null: not known.
 static inline ESProperty *hintedName(ESContext *c, const ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom)
 {
-    const uint8_t *hints = block->nameHints.data();
-    if (!hints || !c->scopeChain)
+    if (block->nameHints.empty() || !c->scopeChain)
         return nullptr;
     ESObject *top = c->scopeChain->value.object;
-    const uint32_t i = hints[pc];
+    const uint32_t i = block->nameHints[size_t(pc)];
     if (i >= ESCodeBlock::NotInActivation || top->klass != c->activationClass || i >= top->properties.size() ||
         top->properties[i].name != atom)
         return nullptr;

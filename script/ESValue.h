@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 class ESObject;
@@ -245,6 +246,9 @@ struct ESProperty
 // once there are more.
 class ESPropertyList
 {
+    // (entries are dropped without destructors)
+    static_assert(std::is_trivially_destructible_v<ESProperty>);
+
 public:
     static constexpr uint32_t InlineCapacity = 3;
 

@@ -286,8 +286,9 @@ struct NoOpTest : TessickTest
         settle();
     }
     // A file changed within the last tick of the file system's clock cannot vouch for itself, so a
-    // no-op build that soon after a change leaves no record; nor does a build after a change to
-    // what it reads before it builds (the solution, the settings). A user's project is older.
+    // no-op build that soon after a change leaves no record; nor does a build that began within a
+    // tick of a change to what it reads before it builds (the solution, the settings). A user's
+    // project is older.
     static void settle() { QThread::msleep(150); }
     // The record file's identity and time; empty when there is none. One command line, one record.
     QString record() const
@@ -361,7 +362,9 @@ TEST_F(NoOpTest, RepeatedFromTheRecordUntilAnInputChanges)
 
     const QString settings = dir.filePath("config/Tellwyn Associates Limited/Kestrun for ARM.ini");
     // leavesRecord: the build right after the change leaves the record the next one is repeated
-    // from (it ran commands, and the change was not to what it read before it built).
+    // from (it ran commands, and the change was not to what it read before it built). After a change
+    // to the solution or the settings it leaves one only when it began a tick or more after the
+    // change, which a loaded machine may or may not give it.
     struct Change
     {
         const char *what;
@@ -392,9 +395,10 @@ TEST_F(NoOpTest, RepeatedFromTheRecordUntilAnInputChanges)
         }
         // Back to a record, and from it again.
         if (!c.leavesRecord) {
+            const bool left = c.env.isEmpty() && !record().isEmpty();
             settle();
             const NoOp again = build();
-            EXPECT_FALSE(again.repeated) << c.what;
+            EXPECT_EQ(again.repeated, left) << c.what;
             EXPECT_FALSE(again.built) << c.what;
         }
         r = build();

@@ -59,7 +59,10 @@ enum ESOperandKind : uint8_t {
     X(THROW, OpNone, OpNone) X(TRY, OpAddress, OpNone) X(ENDTRY, OpNone, OpNone)                       \
     X(CATCHSCOPE, OpAtom, OpNone) X(CALLV, OpCount, OpNone) X(DUP2, OpNone, OpNone)                    \
     X(PUTXV, OpNone, OpNone) X(PREINCE, OpNone, OpNone) X(POSTINCE, OpNone, OpNone)                    \
-    X(PREDECE, OpNone, OpNone) X(POSTDECE, OpNone, OpNone) X(ARGUMENTS, OpNone, OpNone)
+    X(PREDECE, OpNone, OpNone) X(POSTDECE, OpNone, OpNone) X(ARGUMENTS, OpNone, OpNone)                    \
+    /* a comparison and the jump on its outcome */                                                      \
+    X(JNLT, OpAddress, OpNone) X(JLE, OpAddress, OpNone) X(JNLE, OpAddress, OpNone)                    \
+    X(JEQ, OpAddress, OpNone) X(JNE, OpAddress, OpNone)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

@@ -275,16 +275,29 @@ static bool isExpressionKind(int k)
     }
 }
 
-void ESCompiler::generateConditionalJump(SyntaxNode *cond, bool jumpIfTrue, uint32_t &chain)
+void ESCompiler::generateConditionalJump(SyntaxNode *cond, bool jumpIfTrue, uint32_t &chain, uint32_t line)
 {
-    if (cond->kind == '<' && jumpIfTrue) {
-        generateExpression(cond->child[0], true);
-        generateExpression(cond->child[1], true);
-        emitJump(OP_JLT, chain, cond->line);
+    // A comparison decides the jump itself, on its own line; > and >= swap their operands as for
+    // LT and LE.
+    int fused = -1;
+    bool swapped = false;
+    switch (cond->kind) {
+    case '>': swapped = true; [[fallthrough]];
+    case '<': fused = jumpIfTrue ? OP_JLT : OP_JNLT; break;
+    case TOK_GE: swapped = true; [[fallthrough]];
+    case TOK_LE: fused = jumpIfTrue ? OP_JLE : OP_JNLE; break;
+    case TOK_EQ: fused = jumpIfTrue ? OP_JEQ : OP_JNE; break;
+    case TOK_NE: fused = jumpIfTrue ? OP_JNE : OP_JEQ; break;
+    default: break;
+    }
+    if (fused >= 0) {
+        generateExpression(cond->child[swapped ? 1 : 0], true);
+        generateExpression(cond->child[swapped ? 0 : 1], true);
+        emitJump(fused, chain, cond->line);
         return;
     }
     generateExpression(cond, true);
-    emitJump(jumpIfTrue ? OP_JT : OP_JF, chain, cond->line);
+    emitJump(jumpIfTrue ? OP_JT : OP_JF, chain, line ? line : cond->line);
 }
 
 static void collectClauses(SyntaxNode *last, std::vector<SyntaxNode *> &out)
@@ -486,8 +499,7 @@ void ESCompiler::generateStatement(SyntaxNode *node, bool valueWanted)
     }
     case TOK_IF: {
         uint32_t a = 0xFFFF, b = 0xFFFF;
-        generateExpression(node->child[0], true);
-        emitJump(OP_JF, a, l);
+        generateConditionalJump(node->child[0], false, a, l);
         generateStatement(node->child[1], false);
         if (node->child[2]) {
             emitJump(OP_J, b, l);
@@ -979,8 +991,7 @@ void ESCompiler::generateExpression(SyntaxNode *node, bool valueWanted)
     }
     case '?': {
         uint32_t a = 0xFFFF, b = 0xFFFF;
-        generateExpression(node->child[0], true);
-        emitJump(OP_JF, a, l);
+        generateConditionalJump(node->child[0], false, a, l);
         generateExpression(node->child[1], valueWanted);
         emitJump(OP_J, b, l);
         patchChainHere(a);

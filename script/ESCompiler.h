@@ -112,7 +112,8 @@ public:
     // Generator
     void generateStatement(SyntaxNode *node, bool valueWanted);
     void generateExpression(SyntaxNode *node, bool valueWanted);
-    void generateConditionalJump(SyntaxNode *condition, bool jumpIfTrue, uint32_t &chain);
+    // A jump after the condition's value goes on line (the condition's own when 0).
+    void generateConditionalJump(SyntaxNode *condition, bool jumpIfTrue, uint32_t &chain, uint32_t line = 0);
     void generateCaseTests(SyntaxNode *last);
     void generateCaseBodies(SyntaxNode *last);
     void generateLoad(SyntaxNode *node);

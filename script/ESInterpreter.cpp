@@ -398,6 +398,22 @@ static void noteNameHint(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom 
         i < 0 ? ESCodeBlock::NotInActivation : i < ESCodeBlock::NotInActivation ? uint8_t(i) : ESCodeBlock::NoNameHint;
 }
 
+// == where it needs no conversion: numbers, objects, and objects or null and undefined beside null or
+// undefined. 1 or 0, or -1 when looseEquals must decide.
+static inline int quickEquals(const ESValue &left, const ESValue &right)
+{
+    const uint32_t a = left.tag, b = right.tag;
+    if (a == TagNumber && b == TagNumber)
+        return left.number == right.number;
+    if (a == TagObject && b == TagObject)
+        return left.object == right.object;
+    if ((a == TagObject && b <= TagNull) || (a <= TagNull && b == TagObject))
+        return 0;
+    if (a <= TagNull && b <= TagNull)
+        return 1;
+    return -1;
+}
+
 // Whether a call runs in the caller's loop: a script function.
 static inline bool callInLoop(const ESObject *callee) { return callee->methodId < 0 && callee->callCode->body; }
 
@@ -421,7 +437,8 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_INCG: case OP_DECG: case OP_INCA: case OP_DECA: case OP_INCL: case OP_DECL:
     case OP_INCM: case OP_DECAM: case OP_INCLM: case OP_DECLM:
     case OP_LT: case OP_LE: case OP_EQ: case OP_NE: case OP_LOGNOT: case OP_J: case OP_JT: case OP_JF:
-    case OP_JLT: case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV:
+    case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
+    case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ:
         return true;
     default:
@@ -1290,24 +1307,14 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_EQ: OPLABEL(EQ) case OP_NE: OPLABEL(NE) {
                     const unsigned op = code[pc - 1];
                     const ESValue left = (SP_ADD(-1), STACK_AT(0));
-                    const uint32_t a = left.tag, b = ACC_TAG;
-                    bool eq;
-                    // numbers, objects, and objects or null and undefined beside null or undefined answer at once
-                    if (a == TagNumber && b == TagNumber)
-                        eq = left.number == ACC_NUMBER;
-                    else if (a == TagObject && b == TagObject)
-                        eq = left.object == ACC_OBJECT;
-                    else if ((a == TagObject && b <= TagNull) || (a <= TagNull && b == TagObject))
-                        eq = false;
-                    else if (a <= TagNull && b <= TagNull)
-                        eq = true;
-                    else {
+                    const int quick = quickEquals(left, ACC_VALUE);
+                    if (quick < 0) {
                         SYNC();
-                        eq = looseEquals(left, resultRegister);
+                        const bool eq = looseEquals(left, resultRegister);
                         resultRegister = ESValue::fromBool(op == OP_EQ ? eq : !eq);
                         NEXT;
                     }
-                    SET_ACC(ESValue::fromBool(op == OP_EQ ? eq : !eq));
+                    SET_ACC(ESValue::fromBool(op == OP_EQ ? quick == 1 : quick == 0));
                     NEXT_PURE;
                 }
                 case OP_IDENTITY: OPLABEL(IDENTITY) {
@@ -1360,25 +1367,57 @@ void ESContext::execute(ESCodeBlock *block)
                     }
                     NEXT;
                 }
-                case OP_JLT: OPLABEL(JLT) {
-                    const uint32_t target = U16();
-                    const ESValue left = STACK_AT(-1);
-                    if (left.tag == TagNumber && ACC_TAG == TagNumber) {
-                        const bool less = left.number < ACC_NUMBER;
-                        SET_ACC(STACK_AT(-2));
-                        SP_ADD(-2);
-                        if (less)
-                            pc = int32_t(target);
-                        NEXT_PURE;
-                    }
-                    SYNC();
-                    const int r = lessThan(this, left, resultRegister, false);
-                    resultRegister = stack[stackPointer - 2];
-                    stackPointer -= 2;
-                    if (r == 1)
-                        pc = int32_t(target);
-                    NEXT;
-                }
+                // A comparison and the jump on its outcome, each with its own code (the kind is
+                // known where it is written). A NaN makes every comparison false: JLT and JLE do
+                // not jump, JNLT and JNLE do.
+#define COMPARE_AND_JUMP(orEqual, onTrue)                                                               \
+    {                                                                                                   \
+        const uint32_t target = U16();                                                                  \
+        const ESValue left = STACK_AT(-1);                                                              \
+        if (left.tag == TagNumber && ACC_TAG == TagNumber) {                                            \
+            const double a = left.number, b = ACC_NUMBER;                                               \
+            const bool holds = (orEqual) ? a <= b : a < b;                                              \
+            SET_ACC(STACK_AT(-2));                                                                      \
+            SP_ADD(-2);                                                                                 \
+            if (holds == (onTrue))                                                                      \
+                pc = int32_t(target);                                                                   \
+            NEXT_PURE;                                                                                  \
+        }                                                                                               \
+        SYNC();                                                                                         \
+        const int r = lessThan(this, left, resultRegister, (orEqual));                                  \
+        resultRegister = stack[stackPointer - 2];                                                       \
+        stackPointer -= 2;                                                                              \
+        if ((r == 1) == (onTrue))                                                                       \
+            pc = int32_t(target);                                                                       \
+        NEXT;                                                                                           \
+    }
+                case OP_JLT: OPLABEL(JLT) COMPARE_AND_JUMP(false, true)
+                case OP_JNLT: OPLABEL(JNLT) COMPARE_AND_JUMP(false, false)
+                case OP_JLE: OPLABEL(JLE) COMPARE_AND_JUMP(true, true)
+                case OP_JNLE: OPLABEL(JNLE) COMPARE_AND_JUMP(true, false)
+#undef COMPARE_AND_JUMP
+#define EQUAL_AND_JUMP(onEqual)                                                                         \
+    {                                                                                                   \
+        const uint32_t target = U16();                                                                  \
+        const ESValue left = STACK_AT(-1);                                                              \
+        if (const int eq = quickEquals(left, ACC_VALUE); eq >= 0) {                                     \
+            SET_ACC(STACK_AT(-2));                                                                      \
+            SP_ADD(-2);                                                                                 \
+            if ((eq == 1) == (onEqual))                                                                 \
+                pc = int32_t(target);                                                                   \
+            NEXT_PURE;                                                                                  \
+        }                                                                                               \
+        SYNC();                                                                                         \
+        const bool eq = looseEquals(left, resultRegister);                                              \
+        resultRegister = stack[stackPointer - 2];                                                       \
+        stackPointer -= 2;                                                                              \
+        if (eq == (onEqual))                                                                            \
+            pc = int32_t(target);                                                                       \
+        NEXT;                                                                                           \
+    }
+                case OP_JEQ: OPLABEL(JEQ) EQUAL_AND_JUMP(true)
+                case OP_JNE: OPLABEL(JNE) EQUAL_AND_JUMP(false)
+#undef EQUAL_AND_JUMP
                 // A return allocates nothing: the caller goes on as after an instruction on the
                 // local copies.
                 case OP_RETU: OPLABEL(RETU)

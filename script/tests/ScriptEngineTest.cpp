@@ -537,6 +537,79 @@ TEST_F(Engine, LexerEdgeCases)
     EXPECT_EQ(eval("var s = 'a\nb';"), "line 1: newline in string constant");
 }
 
+// A comparison that decides a jump (if, ?:, while, for) gives what its value would: every pair of a
+// set of values under every comparison, in each kind of statement, against the value kept in a
+// variable first; > and >= still evaluate their right operand first; a conversion that throws
+// leaves through the jump.
+TEST_F(Engine, ComparisonsThatDecideJumpsGiveTheirValues)
+{
+    const char *pairs =
+        "var vals = [1, 2, NaN, -0, 0, '1', '10', '9', 'a', '', null, undefined, true, false, [], print,"
+        "            {valueOf: function () { return 2; }}, {toString: function () { return '10'; }}];"
+        "function kept(x, y) { var r = [x < y, x <= y, x > y, x >= y, x == y, x != y], s = '';"
+        "                      for (var k = 0; k < 6; k++) { var v = r[k]; s += v ? 1 : 0; } return s; }"
+        "function decided(x, y) { return '' + (x < y ? 1 : 0) + (x <= y ? 1 : 0) + (x > y ? 1 : 0) + (x >= y ? 1 : 0)"
+        "                                   + (x == y ? 1 : 0) + (x != y ? 1 : 0); }"
+        "function branched(x, y) { var s = '';"
+        "    if (x < y) s += 1; else s += 0; if (x <= y) s += 1; else s += 0; if (x > y) s += 1; else s += 0;"
+        "    if (x >= y) s += 1; else s += 0; if (x == y) s += 1; else s += 0; if (x != y) s += 1; else s += 0;"
+        "    return s; }"
+        "function looped(x, y) { var s = '', n;"
+        "    n = 0; while (x < y) { n = 1; break; } s += n; n = 0; while (x <= y) { n = 1; break; } s += n;"
+        "    n = 0; while (x > y) { n = 1; break; } s += n; n = 0; while (x >= y) { n = 1; break; } s += n;"
+        "    n = 0; while (x == y) { n = 1; break; } s += n; n = 0; while (x != y) { n = 1; break; } s += n;"
+        "    return s; }"
+        "function counted(x, y) { var s = '', n;"
+        "    n = 0; for (; x < y;) { n = 1; break; } s += n; n = 0; for (; x <= y;) { n = 1; break; } s += n;"
+        "    n = 0; for (; x > y;) { n = 1; break; } s += n; n = 0; for (; x >= y;) { n = 1; break; } s += n;"
+        "    n = 0; for (; x == y;) { n = 1; break; } s += n; n = 0; for (; x != y;) { n = 1; break; } s += n;"
+        "    return s; }"
+        "var bad = '', checked = 0;"
+        "for (var i = 0; i < vals.length; i++) for (var j = 0; j < vals.length; j++) {"
+        "    var want = kept(vals[i], vals[j]), x = vals[i], y = vals[j];"
+        "    var got = [decided(x, y), branched(x, y), looped(x, y), counted(x, y)];"
+        "    for (var g = 0; g < 4; g++) { var one = got[g]; if (one != want) bad += i + '/' + j + '/' + g + ':' + one + ' '; }"
+        "    checked++;"
+        "}"
+        "bad + checked";
+    EXPECT_EQ(eval(pairs), "324");
+
+    struct Case { const char *script; const char *text; };
+    // ('' is NaN as a number here, so 0 != '')
+    const Case cases[] = {
+        {"[1 < 2 ? 'y' : 'n', NaN < 1 ? 'y' : 'n', NaN >= 1 ? 'y' : 'n', '10' < '9' ? 'y' : 'n',"
+         " null == undefined ? 'y' : 'n', 0 != '' ? 'y' : 'n']", "y,n,n,y,y,y"},
+        {"var s = ''; function a() { s += 'a'; return 1; } function b() { s += 'b'; return 2; }"
+         "if (a() > b()) s += '>'; if (a() < b()) s += '<'; if (a() >= b()) s += '='; s", "baab<ba"},
+        {"var o = {valueOf: function () { throw 'late'; }}, r = 'none';"
+         "try { if (o < 1) r = 'in'; } catch (e) { r = e; } r", "late"},
+        {"var o = {valueOf: function () { throw 'eq'; }}, r = 'none';"
+         "try { while (o == 1) r = 'in'; } catch (e) { r = e; } r", "eq"},
+        {"function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } fib(15)", "610"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("function f(a, b) { if (a >= b) return a; return a == b ? 1 : 2; }"));
+    ESCodeBlock *program = compiler.compileProgram();
+    const QString listing = listCode(context->globalObject, program->functions[0]);
+    EXPECT_EQ(listing.toStdString(), "0000:  GETA\tb\n"
+                                     "0003:  GETA\ta\n"
+                                     "0006:  JNLE\t000d\n"
+                                     "0009:  GETA\ta\n"
+                                     "000c:  RET\n"
+                                     "000d:  GETA\ta\n"
+                                     "0010:  GETA\tb\n"
+                                     "0013:  JNE\t001a\n"
+                                     "0016:  NUM_1\n"
+                                     "0017:  J\t001b\n"
+                                     "001a:  NUM_2\n"
+                                     "001b:  RET\n"
+                                     "001c:  RETU\n");
+    program->deref();
+}
+
 TEST_F(Engine, StatementsAndCompletionValues)
 {
     EXPECT_EQ(eval("var i = 0; while (i < 3) i++; i"), "3");

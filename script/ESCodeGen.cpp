@@ -277,6 +277,28 @@ static bool isExpressionKind(int k)
 
 void ESCompiler::generateConditionalJump(SyntaxNode *cond, bool jumpIfTrue, uint32_t &chain, uint32_t line)
 {
+    // !, && and || only steer the jumps of their operands: their values are never made.
+    uint32_t skip = 0xFFFF;
+    switch (cond->kind) {
+    case '!':
+        generateConditionalJump(cond->child[0], !jumpIfTrue, chain, line);
+        return;
+    case TOK_AND:
+    case TOK_OR:
+        if (jumpIfTrue == (cond->kind == TOK_OR)) {
+            // either operand alone can take the jump
+            generateConditionalJump(cond->child[0], jumpIfTrue, chain, line);
+            generateConditionalJump(cond->child[1], jumpIfTrue, chain, line);
+        } else {
+            // the left operand decides against the jump alone, the right one decides it
+            generateConditionalJump(cond->child[0], !jumpIfTrue, skip, line);
+            generateConditionalJump(cond->child[1], jumpIfTrue, chain, line);
+            patchChainHere(skip);
+        }
+        return;
+    default:
+        break;
+    }
     // A comparison decides the jump itself, on its own line; > and >= swap their operands as for
     // LT and LE.
     int fused = -1;

@@ -573,6 +573,26 @@ TEST_F(Engine, ComparisonsThatDecideJumpsGiveTheirValues)
         "}"
         "bad + checked";
     EXPECT_EQ(eval(pairs), "324");
+    // !, && and || in a condition, against their values
+    const char *logic =
+        "var vals = [0, 1, NaN, '', 'a', null, undefined, {}, 2];"
+        "function kept(x, y) { var r = [x && y, x || y, !x, !(x < y) && (y || !x), x == y || !(y != x && x),"
+        "                               !(x && !y) || (y && x < 1)], s = '';"
+        "                      for (var k = 0; k < 6; k++) { var v = r[k]; s += v ? 1 : 0; } return s; }"
+        "function decided(x, y) { return '' + (x && y ? 1 : 0) + (x || y ? 1 : 0) + (!x ? 1 : 0)"
+        "    + (!(x < y) && (y || !x) ? 1 : 0) + (x == y || !(y != x && x) ? 1 : 0)"
+        "    + (!(x && !y) || (y && x < 1) ? 1 : 0); }"
+        "function branched(x, y) { var s = '';"
+        "    if (x && y) s += 1; else s += 0; if (x || y) s += 1; else s += 0; if (!x) s += 1; else s += 0;"
+        "    if (!(x < y) && (y || !x)) s += 1; else s += 0; if (x == y || !(y != x && x)) s += 1; else s += 0;"
+        "    var n = 0; for (; !(x && !y) || (y && x < 1);) { n = 1; break; } return s + n; }"
+        "var bad = '';"
+        "for (var i = 0; i < vals.length; i++) for (var j = 0; j < vals.length; j++) {"
+        "    var want = kept(vals[i], vals[j]), d = decided(vals[i], vals[j]), b = branched(vals[i], vals[j]);"
+        "    if (d != want || b != want) bad += i + '/' + j + ':' + want + ' ' + d + ' ' + b + '; ';"
+        "}"
+        "bad";
+    EXPECT_EQ(eval(logic), "");
 
     struct Case { const char *script; const char *text; };
     // ('' is NaN as a number here, so 0 != '')
@@ -586,6 +606,8 @@ TEST_F(Engine, ComparisonsThatDecideJumpsGiveTheirValues)
         {"var o = {valueOf: function () { throw 'eq'; }}, r = 'none';"
          "try { while (o == 1) r = 'in'; } catch (e) { r = e; } r", "eq"},
         {"function fib(n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); } fib(15)", "610"},
+        {"var s = ''; function t(v) { s += v; return v; } if (t(0) && t(1)) s += 'x'; if (t(1) || t(2)) s += 'y';"
+         "if (!(t(0) || t(''))) s += 'z'; s", "01y0z"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;

@@ -62,7 +62,10 @@ enum ESOperandKind : uint8_t {
     X(PREDECE, OpNone, OpNone) X(POSTDECE, OpNone, OpNone) X(ARGUMENTS, OpNone, OpNone)                    \
     /* a comparison and the jump on its outcome */                                                      \
     X(JNLT, OpAddress, OpNone) X(JLE, OpAddress, OpNone) X(JNLE, OpAddress, OpNone)                    \
-    X(JEQ, OpAddress, OpNone) X(JNE, OpAddress, OpNone)
+    X(JEQ, OpAddress, OpNone) X(JNE, OpAddress, OpNone)                                                \
+    /* arithmetic with a number constant on the right */                                               \
+    X(ADDN, OpNumber, OpNone) X(SUBN, OpNumber, OpNone) X(MULN, OpNumber, OpNone)                      \
+    X(DIVN, OpNumber, OpNone) X(MODN, OpNumber, OpNone)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

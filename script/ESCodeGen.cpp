@@ -76,8 +76,22 @@ uint32_t ESCompiler::atomOperand(ESAtom *atom)
 void ESCompiler::emitBinary(SyntaxNode *node, int opcode, bool valueWanted)
 {
     generateExpression(node->child[0], true);
-    generateExpression(node->child[1], true);
-    emitOp(opcode, node->line);
+    // a number on the right of + - * / % is the operand of one instruction
+    int withNumber = -1;
+    switch (opcode) {
+    case OP_ADD: withNumber = OP_ADDN; break;
+    case OP_SUB: withNumber = OP_SUBN; break;
+    case OP_MUL: withNumber = OP_MULN; break;
+    case OP_DIV: withNumber = OP_DIVN; break;
+    case OP_MOD: withNumber = OP_MODN; break;
+    default: break;
+    }
+    if (withNumber >= 0 && node->child[1]->kind == TOK_NUMBER) {
+        emitOpU16(withNumber, uint32_t(node->child[1]->number), node->line);
+    } else {
+        generateExpression(node->child[1], true);
+        emitOp(opcode, node->line);
+    }
     if (!valueWanted)
         emitOp(OP_DROP, node->line);
 }

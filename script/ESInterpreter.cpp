@@ -433,6 +433,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_GETW: case OP_PUTW: case OP_GETG: case OP_GETA: case OP_GETL: case OP_GETAM: case OP_GETLM: case OP_GETF:
     case OP_PUTG: case OP_PUTA: case OP_PUTL: case OP_PUTAM: case OP_PUTLM: case OP_PUTF:
     case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD:
+    case OP_ADDN: case OP_SUBN: case OP_MULN: case OP_DIVN: case OP_MODN:
     case OP_BITAND: case OP_BITOR: case OP_BITXOR: case OP_SHL: case OP_SHR: case OP_USHR:
     case OP_INCG: case OP_DECG: case OP_INCA: case OP_DECA: case OP_INCL: case OP_DECL:
     case OP_INCM: case OP_DECAM: case OP_INCLM: case OP_DECLM:
@@ -1202,6 +1203,28 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_USHR: OPLABEL(USHR) BITWISE_BINARY(uint32_t(a) >> (b & 31))
 #undef BITWISE_BINARY
 #undef NUMERIC_BINARY
+    // The operation with a number constant on the right; other values go the general way, from
+    // where NUM and the operation would have left them.
+#define NUMBER_OPERAND(opcode, expression)                                                              \
+    {                                                                                                   \
+        const double r = block->numbers[U16()];                                                         \
+        if (ACC_TAG == TagNumber) {                                                                     \
+            const double l = ACC_NUMBER;                                                                \
+            SET_ACC_NUMBER((expression));                                                               \
+            NEXT_PURE;                                                                                  \
+        }                                                                                               \
+        SYNC();                                                                                         \
+        PUSH(ESValue::fromNumber(r));                                                                   \
+        const ESValue left = stack[--stackPointer];                                                     \
+        arithmetic(this, (opcode), left, resultRegister);                                               \
+        NEXT;                                                                                           \
+    }
+                case OP_ADDN: OPLABEL(ADDN) NUMBER_OPERAND(OP_ADD, l + r)
+                case OP_SUBN: OPLABEL(SUBN) NUMBER_OPERAND(OP_SUB, l - r)
+                case OP_MULN: OPLABEL(MULN) NUMBER_OPERAND(OP_MUL, l * r)
+                case OP_DIVN: OPLABEL(DIVN) NUMBER_OPERAND(OP_DIV, l / r)
+                case OP_MODN: OPLABEL(MODN) NUMBER_OPERAND(OP_MOD, esRemainder(l, r))
+#undef NUMBER_OPERAND
                 case OP_ADDX: OPLABEL(ADDX) case OP_SUBX: OPLABEL(SUBX) case OP_MULX: OPLABEL(MULX)
                 case OP_DIVX: OPLABEL(DIVX) case OP_MODX: OPLABEL(MODX) case OP_BITANDX: OPLABEL(BITANDX)
                 case OP_BITORX: OPLABEL(BITORX) case OP_BITXORX: OPLABEL(BITXORX) case OP_SHLX: OPLABEL(SHLX)

@@ -145,6 +145,12 @@ TEST_F(Collector, ActivationsAndFunctionsMadeAtEveryStepKeepTheirNamesAndPropert
         // a function literal's length, and its prototype made on first look
         {"var f = (function () { return function (x, y) {}; })();\n"
          "f.length + ',' + (f.prototype.constructor == f) + ',' + typeof f.prototype", "2,true,object"},
+        // the left operand of an operation stays while the right one's conversion makes records,
+        // with a number constant on the right too
+        {"function mk(v) { return {valueOf: function () { var j = {}; for (var k = 0; k < 4; k++) j = {k: j};"
+         " return v; }}; }\n"
+         "var s = 0; for (var i = 0; i < 20; i++) s += (mk(1) + mk(2)) + (mk(3) - mk(1)) + (mk(4) * 2) + (mk(5) % 3)"
+         " + (mk(1) < mk(2) ? 1 : 0) + (mk(2) == mk(2) ? 0 : 1) + (mk(7) - 1); s", "460"},
         // the scope a function literal closes over is the one of the call that made it
         {"function mk(v) { return function () { return v; }; } var s = '';\n"
          "for (var i = 0; i < 5; i++) { var a = mk('a' + i), b = mk('b'); s += a() + b(); } s",

@@ -632,6 +632,33 @@ TEST_F(Engine, ComparisonsThatDecideJumpsGiveTheirValues)
     program->deref();
 }
 
+// An operation with a number constant on the right converts its left operand as the general one
+// does: texts join, other values become numbers, a conversion that throws leaves through it.
+TEST_F(Engine, ArithmeticWithANumberConstantConvertsTheOtherOperand)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"['a' + 1, '5' - 1, '6' * 2, '7' / 2, '8' % 3, null + 1, true - 1, [] + 1, [4] * 2]", "a1,4,12,3.5,2,1,0,1,8"},
+        {"[undefined - 1, 'x' * 2, {} % 2, 1 / 0, -1 / 0, 5 % 0, 2.5 + 0.25, 1e21 - 1]",
+         "NaN,NaN,NaN,Infinity,-Infinity,NaN,2.75,1e+21"},
+        {"var o = {valueOf: function () { return 10; }, toString: function () { return 't'; }}; [o + 1, o - 1, o * 3]",
+         "11,9,30"},
+        {"var n = 0, o = {valueOf: function () { n++; return 2; }}; [o + 1 + o - 1, n]", "4,2"},
+        {"var o = {valueOf: function () { throw 'v'; }}, r = 'none'; try { r = o - 1; } catch (e) { r = e; } r", "v"},
+        {"var d = new Date(0); typeof (d + 1) + ' ' + (d - 1)", "string -1"},
+        {"var s = 0; for (var i = 0; i < 10; i++) s = s * 2 + 1; s % 1000", "23"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+
+    ESCompiler compiler(context);
+    compiler.setSource(QStringLiteral("function f(a) { return a - 1.5; }"));
+    ESCodeBlock *program = compiler.compileProgram();
+    EXPECT_EQ(listCode(context->globalObject, program->functions[0]).toStdString(),
+              "0000:  GETA\ta\n0003:  SUBN\t1.5\n0006:  RET\n0007:  RETU\n");
+    program->deref();
+}
+
 TEST_F(Engine, StatementsAndCompletionValues)
 {
     EXPECT_EQ(eval("var i = 0; while (i < 3) i++; i"), "3");

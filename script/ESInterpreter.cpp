@@ -398,6 +398,27 @@ static void noteNameHint(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom 
         i < 0 ? ESCodeBlock::NotInActivation : i < ESCodeBlock::NotInActivation ? uint8_t(i) : ESCodeBlock::NoNameHint;
 }
 
+// Where the object read or written last at this instruction had the name among its own entries
+// (noteOwnHint): the object's entry when it has the name in the same place, else null. Only an
+// activation can hold a name twice, and none is read or written by property, so an entry with the
+// name is the one find gives.
+static inline ESProperty *hintedOwn(const ESCodeBlock *block, ptrdiff_t pc, ESObject *o, ESAtom *atom)
+{
+    if (block->nameHints.empty())
+        return nullptr;
+    const size_t i = block->nameHints[size_t(pc)];
+    if (i >= o->properties.size() || o->properties[i].name != atom)
+        return nullptr;
+    return &o->properties[i];
+}
+
+static void noteOwnHint(ESCodeBlock *block, ptrdiff_t pc, int i)
+{
+    if (block->nameHints.empty())
+        block->nameHints.assign(size_t(block->length) + 1, ESCodeBlock::NoNameHint);
+    block->nameHints[size_t(pc)] = i < ESCodeBlock::NotInActivation ? uint8_t(i) : ESCodeBlock::NoNameHint;
+}
+
 // == where it needs no conversion: numbers, objects, and objects or null and undefined beside null or
 // undefined. 1 or 0, or -1 when looseEquals must decide.
 static inline int quickEquals(const ESValue &left, const ESValue &right)
@@ -1068,7 +1089,21 @@ void ESContext::execute(ESCodeBlock *block)
                     ESAtom *a = atoms[U16()];
                     // the base read of an object of the engine's own classes reads in place
                     if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseRead) {
-                        const ESProperty *p = ACC_OBJECT->findInChain(a);
+                        ESObject *const o = ACC_OBJECT;
+                        if (const ESProperty *p = hintedOwn(block, pc, o, a)) {
+                            SET_ACC(p->value);
+                            NEXT_PURE;
+                        }
+                        // as findInChain, noting where the object itself has the name
+                        const int own = o->find(a);
+                        const ESProperty *p = nullptr;
+                        if (own >= 0) {
+                            SYNC();
+                            noteOwnHint(block, pc, own);
+                            p = &o->properties[size_t(own)];
+                        } else if (o->prototype) {
+                            p = o->prototype->findInChain(a);
+                        }
                         SET_ACC(p ? p->value : ESValue());
                         NEXT_PURE;
                     }
@@ -1114,9 +1149,14 @@ void ESContext::execute(ESCodeBlock *block)
                     // the base write over a property the object has: in place
                     if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseAccess) {
                         ESObject *target = ACC_OBJECT;
-                        const int i = target->find(a);
-                        if (i >= 0) {
-                            ESProperty &p = target->properties[size_t(i)];
+                        ESProperty *hinted = hintedOwn(block, pc, target, a);
+                        int i = -1;
+                        if (!hinted && (i = target->find(a)) >= 0) {
+                            SYNC();
+                            noteOwnHint(block, pc, i);
+                        }
+                        if (hinted || i >= 0) {
+                            ESProperty &p = hinted ? *hinted : target->properties[size_t(i)];
                             if (!(p.attributes & ReadOnly))
                                 p.value = STACK_AT(-1);
                             SET_ACC(STACK_AT(-2));

@@ -659,6 +659,39 @@ TEST_F(Engine, ArithmeticWithANumberConstantConvertsTheOtherOperand)
     program->deref();
 }
 
+// A read or write by property name at one place in the code meets objects of every shape there: the
+// name in another place, on the prototype only, deleted and added again, among hundreds of others,
+// or on a function whose prototype is made on the first look.
+TEST_F(Engine, PropertyReadsAndWritesAtOnePlaceFollowEachObject)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        {"function get(o) { return o.x; } function put(o, v) { o.x = v; }"
+         "var p = {x: 'proto'}; function C() {} C.prototype = p;"
+         "var objs = [{x: 1}, {a: 0, x: 2}, {a: 0, b: 0, c: 0, d: 0, x: 3}, new C(), {a: 1}, [5], p];"
+         "var s = ''; for (var r = 0; r < 2; r++) for (var i = 0; i < objs.length; i++) s += get(objs[i]) + ' '; s",
+         "1 2 3 proto undefined undefined proto 1 2 3 proto undefined undefined proto "},
+        {"function put(o, v) { o.x = v; return o.x; } var p = {x: 'proto'}; function C() {} C.prototype = p;"
+         "var a = {x: 1}, b = {a: 0, x: 2}, c = new C(), d = {a: 1};"
+         "[put(a, 10), put(b, 20), put(a, 11), put(c, 30), p.x, put(d, 40), d.a, put(b, 21)]",
+         "10,20,11,30,proto,40,1,21"},
+        {"function get(o) { return o.y; } var o = {y: 1, z: 2}; var s = '' + get(o); delete o.y;"
+         "s += ' ' + get(o); o.w = 3; s += ' ' + get(o); o.y = 4; s += ' ' + get(o) + ' ' + o.z + ' ' + o.w; s",
+         "1 undefined undefined 4 2 3"},
+        {"var big = {}; for (var i = 0; i < 300; i++) big['p' + i] = i;"
+         "function get(o) { return o.p299 + o.p255 + o.p254 + o.p3; } function put(o) { o.p299 = -1; o.p3 = -2; }"
+         "var small = {p299: 1, p255: 2, p254: 3, p3: 4}; var s = [get(big), get(small), get(big)];"
+         "put(big); put(small); s.concat([get(big), get(small)]).toString()",
+         "811,10,811,506,2"},
+        {"function get(o) { return o.length; } var f = function (a, b) {};"
+         "[get([1, 2, 3]), get('abcd'), get(f), get({length: 7}), get(f)].toString()", "3,4,2,7,2"},
+        {"function proto(f) { return typeof f.prototype; } function put(f) { f.prototype = 5; return f.prototype; }"
+         "function g() {} [proto(function () {}), proto(g), put(g), proto(g)].toString()", "object,object,5,number"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 TEST_F(Engine, StatementsAndCompletionValues)
 {
     EXPECT_EQ(eval("var i = 0; while (i < 3) i++; i"), "3");

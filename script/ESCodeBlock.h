@@ -65,7 +65,9 @@ enum ESOperandKind : uint8_t {
     X(JEQ, OpAddress, OpNone) X(JNE, OpAddress, OpNone)                                                \
     /* arithmetic with a number constant on the right */                                               \
     X(ADDN, OpNumber, OpNone) X(SUBN, OpNumber, OpNone) X(MULN, OpNumber, OpNone)                      \
-    X(DIVN, OpNumber, OpNone) X(MODN, OpNumber, OpNone)
+    X(DIVN, OpNumber, OpNone) X(MODN, OpNumber, OpNone) X(BITANDN, OpNumber, OpNone)                   \
+    X(BITORN, OpNumber, OpNone) X(BITXORN, OpNumber, OpNone) X(SHLN, OpNumber, OpNone)                 \
+    X(SHRN, OpNumber, OpNone) X(USHRN, OpNumber, OpNone)
 
 enum ESOpcode : uint8_t {
 #define ES_OPCODE_ENUM(name, a, b) OP_##name,

@@ -76,7 +76,8 @@ uint32_t ESCompiler::atomOperand(ESAtom *atom)
 void ESCompiler::emitBinary(SyntaxNode *node, int opcode, bool valueWanted)
 {
     generateExpression(node->child[0], true);
-    // a number on the right of + - * / % is the operand of one instruction
+    // a number on the right of an arithmetic, bitwise or shift operator is the operand of one
+    // instruction
     int withNumber = -1;
     switch (opcode) {
     case OP_ADD: withNumber = OP_ADDN; break;
@@ -84,6 +85,12 @@ void ESCompiler::emitBinary(SyntaxNode *node, int opcode, bool valueWanted)
     case OP_MUL: withNumber = OP_MULN; break;
     case OP_DIV: withNumber = OP_DIVN; break;
     case OP_MOD: withNumber = OP_MODN; break;
+    case OP_BITAND: withNumber = OP_BITANDN; break;
+    case OP_BITOR: withNumber = OP_BITORN; break;
+    case OP_BITXOR: withNumber = OP_BITXORN; break;
+    case OP_SHL: withNumber = OP_SHLN; break;
+    case OP_SHR: withNumber = OP_SHRN; break;
+    case OP_USHR: withNumber = OP_USHRN; break;
     default: break;
     }
     if (withNumber >= 0 && node->child[1]->kind == TOK_NUMBER) {

@@ -455,6 +455,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_PUTG: case OP_PUTA: case OP_PUTL: case OP_PUTAM: case OP_PUTLM: case OP_PUTF:
     case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD:
     case OP_ADDN: case OP_SUBN: case OP_MULN: case OP_DIVN: case OP_MODN:
+    case OP_BITANDN: case OP_BITORN: case OP_BITXORN: case OP_SHLN: case OP_SHRN: case OP_USHRN:
     case OP_BITAND: case OP_BITOR: case OP_BITXOR: case OP_SHL: case OP_SHR: case OP_USHR:
     case OP_INCG: case OP_DECG: case OP_INCA: case OP_DECA: case OP_INCL: case OP_DECL:
     case OP_INCM: case OP_DECAM: case OP_INCLM: case OP_DECLM:
@@ -1264,6 +1265,20 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_MULN: OPLABEL(MULN) NUMBER_OPERAND(OP_MUL, l * r)
                 case OP_DIVN: OPLABEL(DIVN) NUMBER_OPERAND(OP_DIV, l / r)
                 case OP_MODN: OPLABEL(MODN) NUMBER_OPERAND(OP_MOD, esRemainder(l, r))
+    // The same for the bitwise and shift operators, on both sides' 32-bit integers a and b.
+#define BITWISE_NUMBER_OPERAND(opcode, expression)                                                      \
+    NUMBER_OPERAND((opcode), ([&] {                                                                     \
+                       const int32_t a = toInt32Fast(this, ESValue::fromNumber(l));                     \
+                       const int32_t b = toInt32Fast(this, ESValue::fromNumber(r));                     \
+                       return double(expression);                                                       \
+                   }()))
+                case OP_BITANDN: OPLABEL(BITANDN) BITWISE_NUMBER_OPERAND(OP_BITAND, a & b)
+                case OP_BITORN: OPLABEL(BITORN) BITWISE_NUMBER_OPERAND(OP_BITOR, a | b)
+                case OP_BITXORN: OPLABEL(BITXORN) BITWISE_NUMBER_OPERAND(OP_BITXOR, a ^ b)
+                case OP_SHLN: OPLABEL(SHLN) BITWISE_NUMBER_OPERAND(OP_SHL, int32_t(uint32_t(a) << (b & 31)))
+                case OP_SHRN: OPLABEL(SHRN) BITWISE_NUMBER_OPERAND(OP_SHR, a >> (b & 31))
+                case OP_USHRN: OPLABEL(USHRN) BITWISE_NUMBER_OPERAND(OP_USHR, uint32_t(a) >> (b & 31))
+#undef BITWISE_NUMBER_OPERAND
 #undef NUMBER_OPERAND
                 case OP_ADDX: OPLABEL(ADDX) case OP_SUBX: OPLABEL(SUBX) case OP_MULX: OPLABEL(MULX)
                 case OP_DIVX: OPLABEL(DIVX) case OP_MODX: OPLABEL(MODX) case OP_BITANDX: OPLABEL(BITANDX)

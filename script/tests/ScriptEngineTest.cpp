@@ -647,6 +647,10 @@ TEST_F(Engine, ArithmeticWithANumberConstantConvertsTheOtherOperand)
         {"var o = {valueOf: function () { throw 'v'; }}, r = 'none'; try { r = o - 1; } catch (e) { r = e; } r", "v"},
         {"var d = new Date(0); typeof (d + 1) + ' ' + (d - 1)", "string -1"},
         {"var s = 0; for (var i = 0; i < 10; i++) s = s * 2 + 1; s % 1000", "23"},
+        {"['7' & 3, null | 1, -1 >>> 28, 1.9 | 0, 4294967297 & 255, -5 >> 1, 'x' ^ 1, 1 << 33, true << 4, -1 >>> 0]",
+         "3,1,15,1,1,-3,1,2,16,4294967295"},
+        {"var o = {valueOf: function () { return 5; }}; [o << 2, o & 4, o | 8, o ^ 1, o >> 1, o >>> 1, 2.5 | 0.5]",
+         "20,4,13,4,2,2,2"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;

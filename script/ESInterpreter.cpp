@@ -387,19 +387,25 @@ static inline bool wantsNameHint(const ESContext *c, const ESCodeBlock *block, p
            (block->nameHints.empty() || block->nameHints[size_t(pc)] != ESCodeBlock::NotInActivation);
 }
 
-// Notes for hintedName where the name is in the activation the scope chain starts with, or that it
-// is not there.
-static void noteNameHint(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom)
+// Sets the hint of the instruction that ends at pc: entry i's position (NoNameHint past what a hint
+// holds), or NotInActivation for a negative i.
+static void storeNameHint(ESCodeBlock *block, ptrdiff_t pc, int i)
 {
-    const int i = c->scopeChain->value.object->find(atom);
     if (block->nameHints.empty())
         block->nameHints.assign(size_t(block->length) + 1, ESCodeBlock::NoNameHint);
     block->nameHints[size_t(pc)] =
         i < 0 ? ESCodeBlock::NotInActivation : i < ESCodeBlock::NotInActivation ? uint8_t(i) : ESCodeBlock::NoNameHint;
 }
 
+// Notes for hintedName where the name is in the activation the scope chain starts with, or that it
+// is not there.
+static void noteNameHint(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom)
+{
+    storeNameHint(block, pc, c->scopeChain->value.object->find(atom));
+}
+
 // Where the object read or written last at this instruction had the name among its own entries
-// (noteOwnHint): the object's entry when it has the name in the same place, else null. Only an
+// (storeNameHint): the object's entry when it has the name in the same place, else null. Only an
 // activation can hold a name twice, and none is read or written by property, so an entry with the
 // name is the one find gives.
 static inline ESProperty *hintedOwn(const ESCodeBlock *block, ptrdiff_t pc, ESObject *o, ESAtom *atom)
@@ -410,13 +416,6 @@ static inline ESProperty *hintedOwn(const ESCodeBlock *block, ptrdiff_t pc, ESOb
     if (i >= o->properties.size() || o->properties[i].name != atom)
         return nullptr;
     return &o->properties[i];
-}
-
-static void noteOwnHint(ESCodeBlock *block, ptrdiff_t pc, int i)
-{
-    if (block->nameHints.empty())
-        block->nameHints.assign(size_t(block->length) + 1, ESCodeBlock::NoNameHint);
-    block->nameHints[size_t(pc)] = i < ESCodeBlock::NotInActivation ? uint8_t(i) : ESCodeBlock::NoNameHint;
 }
 
 // == where it needs no conversion: numbers, objects, and objects or null and undefined beside null or
@@ -1100,7 +1099,7 @@ void ESContext::execute(ESCodeBlock *block)
                         const ESProperty *p = nullptr;
                         if (own >= 0) {
                             SYNC();
-                            noteOwnHint(block, pc, own);
+                            storeNameHint(block, pc, own);
                             p = &o->properties[size_t(own)];
                         } else if (o->prototype) {
                             p = o->prototype->findInChain(a);
@@ -1154,7 +1153,7 @@ void ESContext::execute(ESCodeBlock *block)
                         int i = -1;
                         if (!hinted && (i = target->find(a)) >= 0) {
                             SYNC();
-                            noteOwnHint(block, pc, i);
+                            storeNameHint(block, pc, i);
                         }
                         if (hinted || i >= 0) {
                             ESProperty &p = hinted ? *hinted : target->properties[size_t(i)];

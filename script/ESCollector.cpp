@@ -197,7 +197,7 @@ void ESContext::sweep()
                 ++live;
                 continue;
             }
-            o->recycle();
+            // (its storage goes when the record is taken again: the record is touched then anyway)
             o->gcState = GcFree;
             o->nextFree = freeObjects;
             freeObjects = o;

@@ -242,7 +242,7 @@ void ESContext::stackOverflow() { throw ESFatalError(QStringLiteral("virtual mac
 
 ESObject *ESContext::lookup(ESAtom *atom, ESValue &out)
 {
-    for (ESObject *node = scopeChain; node; node = node->prototype) {
+    for (ESObject *node = scopeChain; node; node = node->scope) {
         ESObject *scope = node->value.object;
         // One walk finds the holder; a class of its own reads the value itself.
         if (const ESProperty *p = scope->findInChain(atom)) {
@@ -267,7 +267,7 @@ void ESContext::assign(ESAtom *atom, const ESValue &value)
 
 bool ESContext::deleteName(ESAtom *atom)
 {
-    for (ESObject *node = scopeChain; node; node = node->prototype) {
+    for (ESObject *node = scopeChain; node; node = node->scope) {
         ESObject *scope = node->value.object;
         if (scope->hasOwnProperty(atom))
             return scope->deleteProperty(atom);
@@ -317,8 +317,6 @@ struct StackGuard
 
 ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arguments, ESObject *scope)
 {
-    ESObject *node = allocObject();
-    node->prototype = scope;
     ESObject *activation = newObject(nullptr, activationClass);
     const int32_t params = block->parameterCount;
     const int32_t locals = block->localCount;
@@ -338,8 +336,10 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
         activation->index = new ESPropertyIndex;
         activation->index->rebuild(props);
     }
-    node->value = ESValue::fromObject(activation);
-    return node;
+    // the activation is its own scope node
+    activation->scope = scope;
+    activation->value = ESValue::fromObject(activation);
+    return activation;
 }
 
 void ESContext::callFunction(ESObject *callee, ESObject *thisObj, int n)
@@ -612,6 +612,7 @@ ESObject *ESContext::allocObjectSlow()
     if (runDepth == 0)
         noteRoot(o);
     freeObjects = o->nextFree;
+    o->recycle();
     o->nextFree = nullptr;
     o->gcState = runDepth > 0 ? GcInUse : GcKept;
     ++m_liveObjects;

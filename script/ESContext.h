@@ -132,7 +132,7 @@ public:
     // scope's own entry of the name (-1: the name is on the scope's prototypes).
     ESObject *assignmentScope(ESAtom *atom, int &index) const
     {
-        for (ESObject *node = scopeChain; node; node = node->prototype) {
+        for (ESObject *node = scopeChain; node; node = node->scope) {
             ESObject *scope = node->value.object;
             index = scope->find(atom);
             if (index >= 0 || (scope->prototype && scope->hasProperty(atom)))
@@ -164,6 +164,7 @@ public:
         if (!o || runDepth == 0)
             return allocObjectSlow();
         freeObjects = o->nextFree;
+        o->recycle();
         o->nextFree = nullptr;
         o->gcState = GcInUse;
         ++m_liveObjects;
@@ -421,6 +422,8 @@ public:
     ESValue *stack = nullptr;
     int32_t stackCapacity = StackCapacity;
     int32_t stackPointer = 0;
+    // The first node of the scope chain: each node's value is its scope object, its scope the next
+    // node; an activation is its own node.
     ESObject *scopeChain = nullptr;
     ESObject *objectPrototype = nullptr, *functionPrototype = nullptr, *stringPrototype = nullptr,
              *numberPrototype = nullptr, *booleanPrototype = nullptr, *arrayPrototype = nullptr,

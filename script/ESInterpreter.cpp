@@ -345,7 +345,7 @@ void ESContext::resumeAtHandler(std::vector<ESTryHandler> &handlers, int32_t &pc
 // properties in place (nothing else runs); false leaves it to lookup().
 static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
 {
-    for (const ESObject *node = c->scopeChain; node; node = node->prototype) {
+    for (const ESObject *node = c->scopeChain; node; node = node->scope) {
         const ESObject *scope = node->value.object;
         if (const ESProperty *p = scope->findInChain(atom)) {
             if (!scope->klass->baseRead)
@@ -944,7 +944,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_WITH: OPLABEL(WITH) {
                     toObject(resultRegister);
                     ESObject *node = allocObject();
-                    node->prototype = scopeChain;
+                    node->scope = scopeChain;
                     node->value = resultRegister;
                     scopeChain = node;
                     POP();
@@ -952,7 +952,7 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_ENDWITH: OPLABEL(ENDWITH)
                     if (scopeChain)
-                        scopeChain = scopeChain->prototype;
+                        scopeChain = scopeChain->scope;
                     NEXT;
                 case OP_INITF: OPLABEL(INITF) {
                     {
@@ -1535,7 +1535,7 @@ void ESContext::execute(ESCodeBlock *block)
                     ESObject *scope = newObject(nullptr, objectClass);
                     scope->append(atoms[U16()], DontDelete, resultRegister);
                     ESObject *node = allocObject();
-                    node->prototype = scopeChain;
+                    node->scope = scopeChain;
                     node->value = ESValue::fromObject(scope);
                     scopeChain = node;
                     POP();

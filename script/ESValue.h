@@ -451,7 +451,8 @@ public:
     // A script function whose prototype object is made only when something looks for it (see find).
     uint8_t prototypePending = 0;
     ESObject *nextFree = nullptr;
-    // A script function's scope chain as it was where the function was made.
+    // A script function's scope chain as it was where the function was made; in a node of a scope
+    // chain, the next node.
     ESObject *scope = nullptr;
 
     // Longest property list searched without an index (see ESPropertyIndex).

@@ -203,6 +203,45 @@ TEST_F(Collector, UnreachableObjectsAreReclaimedAndReused)
     EXPECT_EQ(eval("var o = {}; var n = 0; for (var k in o) n++; n + (typeof o.i == 'undefined' ? 0 : 1)"), "0");
 }
 
+TEST_F(Collector, RecordsReusedAfterFunctionsIndexesAndLongListsAreFresh)
+{
+    // Garbage of every kind of record that holds more than a plain object: functions (their code),
+    // objects with an index and a long property list, long arrays, activations with their names.
+    run("var keep = [];\n"
+        "function make(k) { var local = k; function inner() { return local; } return inner; }\n"
+        "for (var r = 0; r < 40; r++) {\n"
+        "  var o = {}; for (var p = 0; p < 20; p++) o['p' + p] = p;\n"
+        "  var a = []; for (var e = 0; e < 30; e++) a.push(e);\n"
+        "  keep.push(make(r), o, a);\n"
+        "}\n"
+        "keep = null;");
+    ASSERT_TRUE(context->collectGarbage());
+    const size_t before = context->liveObjectCount();
+
+    // Their records serve the next ones of every kind, which know nothing of what was there.
+    EXPECT_EQ(eval("var bad = 0;\n"
+                   "for (var r = 0; r < 200; r++) {\n"
+                   "  var o = {}; for (var k in o) bad++;\n"
+                   "  if (o.p3 != undefined || typeof o != 'object') bad++;\n"
+                   "  var a = []; if (a.length != 0 || a[2] != undefined) bad++;\n"
+                   "  var f = function () { var x; return typeof local + typeof inner + typeof x; };\n"
+                   "  if (f() != 'undefinedundefinedundefined' || f.length != 0) bad++;\n"
+                   "  var n = new Object(); for (var k in n) bad++;\n"
+                   "}\n"
+                   "bad"),
+              "0");
+    EXPECT_GT(context->liveObjectCount(), before);
+
+    // And so does one the host makes outside any script.
+    ASSERT_TRUE(context->collectGarbage());
+    ESObject *o = context->newPlainObject();
+    EXPECT_TRUE(o->properties.empty());
+    EXPECT_EQ(o->prototype, context->objectPrototype);
+    EXPECT_EQ(o->callCode, nullptr);
+    EXPECT_EQ(o->index, nullptr);
+    EXPECT_EQ(o->scope, nullptr);
+}
+
 TEST_F(Collector, ComputedStringsGoWithTheCollection)
 {
     const size_t atoms = ESAtom::count();

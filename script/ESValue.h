@@ -435,12 +435,14 @@ enum ESGcState : uint8_t {
 class ESObject
 {
 public:
+    // (a property read takes the first two cache lines of the record: the class, the prototype, the
+    // list and the entries in it)
+    ESClass *klass = nullptr;
     ESObject *prototype = nullptr;
+    ESPropertyList properties;
     ESValue value;
     ESCode *callCode = nullptr;
     ESCode *constructCode = nullptr;
-    ESClass *klass = nullptr;
-    ESPropertyList properties;
     ESPropertyIndex *index = nullptr;
     int32_t methodId = -1;
     // Collector state (ESGcState), the mark of the current collection, and whether the object is a

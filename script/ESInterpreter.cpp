@@ -371,7 +371,8 @@ static inline ESProperty *hintedName(ESContext *c, const ESCodeBlock *block, ptr
 {
     if (block->nameHints.empty() || !c->scopeChain)
         return nullptr;
-    ESObject *top = c->scopeChain->value.object;
+    // (an activation is its own node; no other node has the activations' class)
+    ESObject *top = c->scopeChain;
     const uint32_t i = block->nameHints[size_t(pc)];
     if (i >= ESCodeBlock::NotInActivation || top->klass != c->activationClass || i >= top->properties.size() ||
         top->properties[i].name != atom)
@@ -383,7 +384,7 @@ static inline ESProperty *hintedName(ESContext *c, const ESCodeBlock *block, ptr
 // an activation, and the instruction has not found the name elsewhere before.
 static inline bool wantsNameHint(const ESContext *c, const ESCodeBlock *block, ptrdiff_t pc)
 {
-    return c->scopeChain && c->scopeChain->value.object->klass == c->activationClass &&
+    return c->scopeChain && c->scopeChain->klass == c->activationClass &&
            (block->nameHints.empty() || block->nameHints[size_t(pc)] != ESCodeBlock::NotInActivation);
 }
 
@@ -401,7 +402,7 @@ static void storeNameHint(ESCodeBlock *block, ptrdiff_t pc, int i)
 // is not there.
 static void noteNameHint(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom)
 {
-    storeNameHint(block, pc, c->scopeChain->value.object->find(atom));
+    storeNameHint(block, pc, c->scopeChain->find(atom));
 }
 
 // Where the object read or written last at this instruction had the name among its own entries
@@ -1000,8 +1001,26 @@ void ESContext::execute(ESCodeBlock *block)
                         callMethod(this, resultRegister, a, n);
                     NEXT;
                 }
-                case OP_CALLG: OPLABEL(CALLG) case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM)
+                case OP_CALLG: OPLABEL(CALLG) {
+                    // the usual call, of a global function: its quick way without asking which slot
+                    {
+                        const ESValue &f = globals[operand16(code + pc)].value;
+                        if (!asksHost && !STACK_FULL && quickCallee(f)) {
+                            ESObject *const callee = f.object;
+                            const int n = int(operand16(code + pc + 2));
+                            pc += 4;
+                            STORE_ACC(STACK_AT(0));
+                            SP_ADD(1);
+                            ENTER_QUICK(callee, globalObject, n);
+                            SP_ADD(-1);
+                            pc -= 4;
+                        }
+                    }
+                    goto callOfSlot;
+                }
+                case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM)
                 case OP_CALLL: OPLABEL(CALLL) case OP_CALLLM: OPLABEL(CALLLM) {
+                callOfSlot:
                     const unsigned op = code[pc - 1];
                     ESValue f;
                     {

@@ -494,9 +494,10 @@ void ESContext::execute(ESCodeBlock *block)
     register const uint8_t *code ES_LOOP_REGISTER("rbx") = block->code;
     ESAtom *const *atoms = block->atoms.data();
     // The activation forms of the slot instructions address the stack frame when the function keeps
-    // its frame there (ESCodeBlock::namesCaptured).
+    // its frame there (ESCodeBlock::namesCaptured), else the activation, its own scope node (the
+    // compiler gives no slot instructions where a with or catch scope is in front of it).
     bool inActivation = block->activationObject();
-#define FRAME_SLOT(i) (inActivation ? scopeChain->value.object->properties[size_t(i)].value : argumentBase[(i)])
+#define FRAME_SLOT(i) (inActivation ? scopeChain->properties[size_t(i)].value : argumentBase[(i)])
     // The frame's arguments and locals stay where they are while the code runs.
     ESValue *args = argumentBase;
     ESValue *locals = argumentBase + argumentCount;

@@ -326,12 +326,13 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
     // the arguments under the parameters' names, those past them without a name, then the locals
     const ESProperty *names = block->names.data();
     const int named = std::min(n, int(std::min(size_t(params), block->names.size())));
+    ESProperty *entry = props.extend(total);
     for (int i = 0; i < named; ++i)
-        props.push_back(ESProperty{names[i].name, names[i].attributes, arguments[i]});
+        new (entry++) ESProperty{names[i].name, names[i].attributes, arguments[i]};
     for (int i = named; i < n; ++i)
-        props.push_back(ESProperty{nullptr, DontEnum, arguments[i]});
+        new (entry++) ESProperty{nullptr, DontEnum, arguments[i]};
     for (int j = 0; j < locals; ++j)
-        props.push_back(ESProperty{names[params + j].name, names[params + j].attributes, ESValue()});
+        new (entry++) ESProperty{names[params + j].name, names[params + j].attributes, ESValue()};
     if (total > ESObject::IndexThreshold) {
         activation->index = new ESPropertyIndex;
         activation->index->rebuild(props);

@@ -287,6 +287,13 @@ public:
             grow(n);
     }
     void clear() { m_size = 0; }
+    // k more entries at the end for the caller to write, within the room reserved.
+    ESProperty *extend(size_t k)
+    {
+        ESProperty *p = m_data + m_size;
+        m_size += uint32_t(k);
+        return p;
+    }
     // Empty, with the room in the record alone.
     void release()
     {

@@ -442,8 +442,8 @@ enum ESGcState : uint8_t {
 class ESObject
 {
 public:
-    // (a property read takes the first two cache lines of the record: the class, the prototype, the
-    // list and the entries in it)
+    // (what a property read takes comes first: the class, the prototype, the list and the entries in
+    // it, which then share fewer cache lines)
     ESClass *klass = nullptr;
     ESObject *prototype = nullptr;
     ESPropertyList properties;

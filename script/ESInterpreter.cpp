@@ -1002,21 +1002,22 @@ void ESContext::execute(ESCodeBlock *block)
                         callMethod(this, resultRegister, a, n);
                     NEXT;
                 }
+                // The call of a slot's function in this loop when it is a script function and the
+                // frame fits, its last argument going on the stack (the top itself); else on.
+#define QUICK_CALL_OF_SLOT(f)                                                                           \
+    if (!asksHost && !STACK_FULL && quickCallee(f)) {                                                   \
+        ESObject *const slotCallee = (f).object;                                                        \
+        const int n = int(operand16(code + pc + 2));                                                    \
+        pc += 4;                                                                                        \
+        STORE_ACC(STACK_AT(0));                                                                         \
+        SP_ADD(1);                                                                                      \
+        ENTER_QUICK(slotCallee, globalObject, n);                                                       \
+        SP_ADD(-1);                                                                                     \
+        pc -= 4;                                                                                        \
+    }
                 case OP_CALLG: OPLABEL(CALLG) {
                     // the usual call, of a global function: its quick way without asking which slot
-                    {
-                        const ESValue &f = globals[operand16(code + pc)].value;
-                        if (!asksHost && !STACK_FULL && quickCallee(f)) {
-                            ESObject *const callee = f.object;
-                            const int n = int(operand16(code + pc + 2));
-                            pc += 4;
-                            STORE_ACC(STACK_AT(0));
-                            SP_ADD(1);
-                            ENTER_QUICK(callee, globalObject, n);
-                            SP_ADD(-1);
-                            pc -= 4;
-                        }
-                    }
+                    QUICK_CALL_OF_SLOT(globals[operand16(code + pc)].value)
                     goto callOfSlot;
                 }
                 case OP_CALLA: OPLABEL(CALLA) case OP_CALLAM: OPLABEL(CALLAM)
@@ -1034,16 +1035,7 @@ void ESContext::execute(ESCodeBlock *block)
                         default: f = FRAME_SLOT(argumentCount + int32_t(slot)); break;
                         }
                     }
-                    // the last argument goes on the stack (the top itself)
-                    if (!asksHost && !STACK_FULL && quickCallee(f)) {
-                        const int n = int(operand16(code + pc + 2));
-                        pc += 4;
-                        STORE_ACC(STACK_AT(0));
-                        SP_ADD(1);
-                        ENTER_QUICK(f.object, globalObject, n);
-                        SP_ADD(-1);
-                        pc -= 4;
-                    }
+                    QUICK_CALL_OF_SLOT(f)
                     SYNC();
                     pc += 2;
                     const int n = int(U16());
@@ -1643,6 +1635,7 @@ void ESContext::execute(ESCodeBlock *block)
 #undef STACK_ROOM
 #undef LPUSH_ROOM
 #undef ENTER_QUICK
+#undef QUICK_CALL_OF_SLOT
 #undef QUICK_FRAME
 #undef NOTE_ALLOCATION
 #undef SAVE_CALLER

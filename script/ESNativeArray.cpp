@@ -225,25 +225,20 @@ struct ShellSort : ESCallSteps
     struct Elements
     {
         ESProperty *entries;
-        // entries after the first (where the elements may be), and the names of elements made
-        size_t places;
         ESAtom *const *names;
-        size_t nameCount;
-        bool lengthFirst;
-        double length;
+        // the elements below it may have their entries in place (past the entries after the first
+        // or the names of elements made, none can), and those below writeLimit are also below the
+        // length as a 32-bit count, which drops a fraction (at + 1 <= length)
+        size_t limit;
+        size_t writeLimit;
 
         // Element at's entry where a search would find it first, or null.
-        ESProperty *at(int64_t at) const
+        ESProperty *at(int64_t at) const { return size_t(at) < limit ? entryOf(at) : nullptr; }
+        // The same for a write that leaves the length as it is.
+        ESProperty *writable(int64_t at) const { return size_t(at) < writeLimit ? entryOf(at) : nullptr; }
+        ESProperty *entryOf(int64_t at) const
         {
-            if (size_t(at) >= places || size_t(at) >= nameCount || !names[at] || entries[at + 1].name != names[at])
-                return nullptr;
-            return &entries[at + 1];
-        }
-        // The same for a write that leaves the length as it is: below it as a 32-bit count, which
-        // drops a fraction (at + 1 <= length).
-        ESProperty *writable(int64_t at) const
-        {
-            return lengthFirst && double(at) + 1 <= length ? this->at(at) : nullptr;
+            return names[at] && entries[at + 1].name == names[at] ? &entries[at + 1] : nullptr;
         }
     };
     Elements elements() const
@@ -251,10 +246,13 @@ struct ShellSort : ESCallSteps
         ESPropertyList &props = o->properties;
         ESProperty *const entries = props.data();
         const bool any = array && !props.empty();
+        const size_t limit = any ? std::min(props.size() - 1, ESAtom::cachedIntegerCount) : 0;
         const bool lengthFirst = any && entries[0].name == ESAtom::length && entries[0].value.tag == TagNumber &&
                                  entries[0].value.number < 4294967296.0;
-        return Elements{entries, any ? props.size() - 1 : 0, ESAtom::cachedIntegers,
-                        ESAtom::cachedIntegerCount, lengthFirst, lengthFirst ? entries[0].value.number : 0};
+        // (a length below 1, NaN included, leaves nothing writable)
+        const double length = lengthFirst ? entries[0].value.number : 0;
+        const size_t whole = length >= 1 ? size_t(length) : 0;
+        return Elements{entries, ESAtom::cachedIntegers, limit, std::min(limit, whole)};
     }
 
     void forSteps()

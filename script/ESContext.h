@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -49,6 +50,43 @@ struct ESInlineFrame
     int32_t pc;
     // Left unset: the call that makes one sets every field.
     ESInlineFrame() {}
+};
+
+// The callers waiting in interpreter loops, innermost last: a stack that grows by doubling, whose
+// push after a look at its room checks nothing more.
+class ESFrameStack
+{
+public:
+    size_t size() const { return size_t(m_end - m_storage.get()); }
+    bool empty() const { return m_end == m_storage.get(); }
+    bool hasRoom() const { return m_end < m_limit; }
+    ESInlineFrame &back() { return m_end[-1]; }
+    void pop_back() { --m_end; }
+    ESInlineFrame &push()
+    {
+        if (m_end == m_limit)
+            grow();
+        return *m_end++;
+    }
+    // (where hasRoom() said so)
+    ESInlineFrame &pushInRoom() { return *m_end++; }
+    const ESInlineFrame *begin() const { return m_storage.get(); }
+    const ESInlineFrame *end() const { return m_end; }
+
+private:
+    void grow()
+    {
+        const size_t n = size(), room = n ? 2 * n : 16;
+        std::unique_ptr<ESInlineFrame[]> bigger(new ESInlineFrame[room]);
+        std::copy(m_storage.get(), m_end, bigger.get());
+        m_storage = std::move(bigger);
+        m_end = m_storage.get() + n;
+        m_limit = m_storage.get() + room;
+    }
+
+    std::unique_ptr<ESInlineFrame[]> m_storage;
+    ESInlineFrame *m_end = nullptr;
+    ESInlineFrame *m_limit = nullptr;
 };
 
 // A try block open in some running code: where to resume and the registers to resume with.
@@ -446,7 +484,7 @@ public:
     // Suspended frames, innermost first, and the open try blocks of all running code.
     ESSavedFrame *savedFrames = nullptr;
     std::vector<ESTryHandler> tryHandlers;
-    std::vector<ESInlineFrame> inlineFrames;
+    ESFrameStack inlineFrames;
     // Levels of execute and evaluate running.
     int runDepth = 0;
     // Set for the next execute alone: the repeated call whose calls it runs (see ESRepeatedCall).

@@ -371,11 +371,11 @@ static inline ESProperty *hintedName(ESContext *c, const ESCodeBlock *block, ptr
 {
     if (block->nameHints.empty() || !c->scopeChain)
         return nullptr;
-    // (an activation is its own node; no other node has the activations' class)
+    // (an activation is its own node; the nodes of with and catch blocks have no entries, so no
+    // hint finds a name in them)
     ESObject *top = c->scopeChain;
     const uint32_t i = block->nameHints[size_t(pc)];
-    if (i >= ESCodeBlock::NotInActivation || top->klass != c->activationClass || i >= top->properties.size() ||
-        top->properties[i].name != atom)
+    if (i >= ESCodeBlock::NotInActivation || i >= top->properties.size() || top->properties[i].name != atom)
         return nullptr;
     return &top->properties[i];
 }
@@ -517,9 +517,9 @@ void ESContext::execute(ESCodeBlock *block)
     } while (0)
     // The caller put aside in inlineFrames (field by field: a record built whole would be read wider
     // than it was written), and the callee's arguments and scope in the registers.
-#define SAVE_CALLER(calleeObject, calleeBase, calleeCount, calleeScope)                                 \
+#define SAVE_CALLER(pushFrame, calleeObject, calleeBase, calleeCount, calleeScope)                      \
     do {                                                                                                \
-        ESInlineFrame &caller = inlineFrames.emplace_back();                                            \
+        ESInlineFrame &caller = inlineFrames.pushFrame();                                               \
         caller.callee = (calleeObject);                                                                 \
         caller.thisObject = thisObject;                                                                 \
         caller.scope = scopeChain;                                                                      \
@@ -573,7 +573,7 @@ void ESContext::execute(ESCodeBlock *block)
             stackPointer = inlineBase;                                                                  \
             stackOverflow();                                                                            \
         }                                                                                               \
-        SAVE_CALLER(inlineCallee, inlineBase, inlineCount, inlineScope);                                \
+        SAVE_CALLER(push, inlineCallee, inlineBase, inlineCount, inlineScope);                          \
         for (int inlineSlot = 0; inlineSlot < inlineLocals; ++inlineSlot)                               \
             stack[stackPointer++] = ESValue();                                                          \
         START_CALLEE(inlineThis, inlineBody);                                                           \
@@ -609,10 +609,10 @@ void ESContext::execute(ESCodeBlock *block)
 #define ENTER_QUICK(calleeObject, thisArgument, count)                                                  \
     if (ESCode *const quickCode = (calleeObject)->callCode;                                             \
         !quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                                   \
-        inlineFrames.size() < inlineFrames.capacity()) {                                                \
+        inlineFrames.hasRoom()) {                                                                       \
         QUICK_FRAME(calleeObject, thisArgument, count, quickCode, (void)0);                             \
     } else if (quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                             \
-               inlineFrames.size() < inlineFrames.capacity()) {                                         \
+               inlineFrames.hasRoom()) {                                                                \
         QUICK_FRAME(calleeObject, thisArgument, count, quickCode,                                       \
                     (SYNC(), quickScope = newActivation(quickCode->body, quickCount, stack + quickBase, quickScope), \
                      NOTE_ALLOCATION()));                                                               \
@@ -629,7 +629,7 @@ void ESContext::execute(ESCodeBlock *block)
             LPUSH_ROOM(ESValue());                                                                      \
         ESObject *quickScope = (calleeObject)->scope;                                                   \
         makeScope;                                                                                      \
-        SAVE_CALLER((calleeObject), quickBase, quickCount, quickScope);                                 \
+        SAVE_CALLER(pushInRoom, (calleeObject), quickBase, quickCount, quickScope);                     \
         for (int32_t quickSlot = quickCode->stackLocals; quickSlot > 0; --quickSlot)                    \
             LPUSH_ROOM(ESValue());                                                                      \
         START_CALLEE((thisArgument), quickCode->body);                                                  \

@@ -23,6 +23,7 @@ ESCodeBlock::~ESCodeBlock()
 {
     std::free(code);
     std::free(lines);
+    std::free(nameHints);
     for (ESCodeBlock *f : functions)
         f->deref();
     delete functionCode;
@@ -40,6 +41,12 @@ int32_t ESCodeBlock::append(uint8_t byte, uint32_t line)
         if (!newLines)
             throw std::bad_alloc();
         lines = newLines;
+        auto *newHints = static_cast<uint8_t *>(std::realloc(nameHints, size_t(newCapacity) + 1));
+        if (!newHints)
+            throw std::bad_alloc();
+        const size_t from = nameHints ? size_t(capacity) + 1 : 0;
+        std::memset(newHints + from, NoNameHint, size_t(newCapacity) + 1 - from);
+        nameHints = newHints;
         capacity = newCapacity;
     }
     code[length] = byte;

@@ -125,8 +125,8 @@ public:
     // For each instruction that reads or writes a name, by the address after it: where the name was
     // last found in the activation at the start of the scope chain (see hintedName in the interpreter),
     // or, for a read or write by property, among the own entries of the last object (hintedOwn); made
-    // with the first one found.
-    std::vector<uint8_t> nameHints;
+    // as the code grows, NoNameHint at every address up to its length.
+    uint8_t *nameHints = nullptr;
     static constexpr uint8_t NotInActivation = 254, NoNameHint = 255;
     std::vector<ESAtom *> atoms;          // atom operands index this table
     std::vector<ESCodeBlock *> functions; // CLOSURE operands index this table; counted references

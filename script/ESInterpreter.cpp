@@ -369,7 +369,7 @@ static inline bool lookupInPlace(const ESContext *c, ESAtom *atom, ESValue &out)
 // of the name in the first scope that has it, as the search would find it. Null: not known.
 static inline ESProperty *hintedName(ESContext *c, const ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom)
 {
-    if (block->nameHints.empty() || !c->scopeChain)
+    if (!c->scopeChain)
         return nullptr;
     // (an activation is its own node; the nodes of with and catch blocks have no entries, so no
     // hint finds a name in them)
@@ -385,15 +385,13 @@ static inline ESProperty *hintedName(ESContext *c, const ESCodeBlock *block, ptr
 static inline bool wantsNameHint(const ESContext *c, const ESCodeBlock *block, ptrdiff_t pc)
 {
     return c->scopeChain && c->scopeChain->klass == c->activationClass &&
-           (block->nameHints.empty() || block->nameHints[size_t(pc)] != ESCodeBlock::NotInActivation);
+           block->nameHints[size_t(pc)] != ESCodeBlock::NotInActivation;
 }
 
 // Sets the hint of the instruction that ends at pc: entry i's position (NoNameHint past what a hint
 // holds), or NotInActivation for a negative i.
 static void storeNameHint(ESCodeBlock *block, ptrdiff_t pc, int i)
 {
-    if (block->nameHints.empty())
-        block->nameHints.assign(size_t(block->length) + 1, ESCodeBlock::NoNameHint);
     block->nameHints[size_t(pc)] =
         i < 0 ? ESCodeBlock::NotInActivation : i < ESCodeBlock::NotInActivation ? uint8_t(i) : ESCodeBlock::NoNameHint;
 }
@@ -411,8 +409,6 @@ static void noteNameHint(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom 
 // name is the one find gives.
 static inline ESProperty *hintedOwn(const ESCodeBlock *block, ptrdiff_t pc, ESObject *o, ESAtom *atom)
 {
-    if (block->nameHints.empty())
-        return nullptr;
     const size_t i = block->nameHints[size_t(pc)];
     if (i >= o->properties.size() || o->properties[i].name != atom)
         return nullptr;

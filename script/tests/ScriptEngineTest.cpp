@@ -475,6 +475,9 @@ TEST_F(Engine, CodeBlockGrowsAndPatchesChains)
     block.append(0, 8);
     EXPECT_EQ(block.capacity, 400);
     EXPECT_EQ(block.lines[5], 7u);
+    // a hint for every address up to the capacity, none set yet
+    for (int i = 0; i <= block.capacity; ++i)
+        ASSERT_EQ(block.nameHints[i], ESCodeBlock::NoNameHint) << i;
 
     ESCompiler compiler(context);
     ESCodeBlock *code = new ESCodeBlock;

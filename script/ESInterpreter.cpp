@@ -494,9 +494,8 @@ void ESContext::execute(ESCodeBlock *block)
     // compiler gives no slot instructions where a with or catch scope is in front of it).
     bool inActivation = block->activationObject();
 #define FRAME_SLOT(i) (inActivation ? scopeChain->properties[size_t(i)].value : argumentBase[(i)])
-    // The frame's arguments and locals stay where they are while the code runs.
-    ESValue *args = argumentBase;
-    ESValue *locals = argumentBase + argumentCount;
+    // The frame's arguments (at argumentBase) and locals stay where they are while the code runs.
+#define LOCAL_SLOT(i) argumentBase[argumentCount + int32_t(i)]
     // Script functions called from here run in this loop (see callInLoop); their callers wait in
     // inlineFrames above frameBase. handlerBase is where the running function's try blocks begin.
     const size_t frameBase = inlineFrames.size();
@@ -508,8 +507,6 @@ void ESContext::execute(ESCodeBlock *block)
         code = block->code;                                                                             \
         atoms = block->atoms.data();                                                                    \
         inActivation = block->activationObject();                                                       \
-        args = argumentBase;                                                                            \
-        locals = argumentBase + argumentCount;                                                          \
     } while (0)
     // The caller put aside in inlineFrames (field by field: a record built whole would be read wider
     // than it was written), and the callee's arguments and scope in the registers.
@@ -1025,9 +1022,9 @@ void ESContext::execute(ESCodeBlock *block)
                         const uint32_t slot = operand16(code + pc);
                         switch (op) {
                         case OP_CALLG: f = globals[slot].value; break;
-                        case OP_CALLA: f = args[slot]; break;
+                        case OP_CALLA: f = argumentBase[slot]; break;
                         case OP_CALLAM: f = FRAME_SLOT(slot); break;
-                        case OP_CALLL: f = locals[slot]; break;
+                        case OP_CALLL: f = LOCAL_SLOT(slot); break;
                         default: f = FRAME_SLOT(argumentCount + int32_t(slot)); break;
                         }
                     }
@@ -1120,8 +1117,8 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_GETG: OPLABEL(GETG) LPUSH(globals[U16()].value); NEXT_PURE;
-                case OP_GETA: OPLABEL(GETA) LPUSH(args[U16()]); NEXT_PURE;
-                case OP_GETL: OPLABEL(GETL) LPUSH(locals[U16()]); NEXT_PURE;
+                case OP_GETA: OPLABEL(GETA) LPUSH(argumentBase[U16()]); NEXT_PURE;
+                case OP_GETL: OPLABEL(GETL) LPUSH(LOCAL_SLOT(U16())); NEXT_PURE;
                 case OP_GETAM: OPLABEL(GETAM) LPUSH(FRAME_SLOT(U16())); NEXT_PURE;
                 case OP_GETLM: OPLABEL(GETLM) LPUSH(FRAME_SLOT(argumentCount + int32_t(U16()))); NEXT_PURE;
                 case OP_GETX: OPLABEL(GETX) {
@@ -1182,8 +1179,8 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_PUTG: OPLABEL(PUTG) STORE_ACC(globals[U16()].value); LPOP(); NEXT_PURE;
-                case OP_PUTA: OPLABEL(PUTA) STORE_ACC(args[U16()]); LPOP(); NEXT_PURE;
-                case OP_PUTL: OPLABEL(PUTL) STORE_ACC(locals[U16()]); LPOP(); NEXT_PURE;
+                case OP_PUTA: OPLABEL(PUTA) STORE_ACC(argumentBase[U16()]); LPOP(); NEXT_PURE;
+                case OP_PUTL: OPLABEL(PUTL) STORE_ACC(LOCAL_SLOT(U16())); LPOP(); NEXT_PURE;
                 case OP_PUTAM: OPLABEL(PUTAM) STORE_ACC(FRAME_SLOT(U16())); LPOP(); NEXT_PURE;
                 case OP_PUTLM: OPLABEL(PUTLM) STORE_ACC(FRAME_SLOT(argumentCount + int32_t(U16()))); LPOP(); NEXT_PURE;
                 case OP_PUTX: OPLABEL(PUTX) {
@@ -1315,8 +1312,8 @@ void ESContext::execute(ESCodeBlock *block)
                     ESValue *slot;
                     switch (op) {
                     case OP_INCG: case OP_DECG: slot = &globals[i].value; break;
-                    case OP_INCA: case OP_DECA: slot = &args[i]; break;
-                    case OP_INCL: case OP_DECL: slot = &locals[i]; break;
+                    case OP_INCA: case OP_DECA: slot = &argumentBase[i]; break;
+                    case OP_INCL: case OP_DECL: slot = &LOCAL_SLOT(i); break;
                     case OP_INCM: case OP_DECAM: slot = &FRAME_SLOT(i); break;
                     default: slot = &FRAME_SLOT(argumentCount + int32_t(i)); break;
                     }
@@ -1611,6 +1608,7 @@ void ESContext::execute(ESCodeBlock *block)
         }
     }
 #undef FRAME_SLOT
+#undef LOCAL_SLOT
 #undef ENTER_CODE
 #undef LEAVE_INLINE_FRAME
 #undef ENTER_INLINE

@@ -492,8 +492,7 @@ void ESContext::execute(ESCodeBlock *block)
     // The activation forms of the slot instructions address the stack frame when the function keeps
     // its frame there (ESCodeBlock::namesCaptured), else the activation, its own scope node (the
     // compiler gives no slot instructions where a with or catch scope is in front of it).
-    bool inActivation = block->activationObject();
-#define FRAME_SLOT(i) (inActivation ? scopeChain->properties[size_t(i)].value : argumentBase[(i)])
+#define FRAME_SLOT(i) (block->activationObject() ? scopeChain->properties[size_t(i)].value : argumentBase[(i)])
     // The frame's arguments (at argumentBase) and locals stay where they are while the code runs.
 #define LOCAL_SLOT(i) argumentBase[argumentCount + int32_t(i)]
     // Script functions called from here run in this loop (see callInLoop); their callers wait in
@@ -506,7 +505,6 @@ void ESContext::execute(ESCodeBlock *block)
         block = (b);                                                                                    \
         code = block->code;                                                                             \
         atoms = block->atoms.data();                                                                    \
-        inActivation = block->activationObject();                                                       \
     } while (0)
     // The caller put aside in inlineFrames (field by field: a record built whole would be read wider
     // than it was written), and the callee's arguments and scope in the registers.

@@ -488,7 +488,9 @@ void ESContext::execute(ESCodeBlock *block)
 #define ES_LOOP_REGISTER(name)
 #endif
     register const uint8_t *code ES_LOOP_REGISTER("rbx") = block->code;
-    ESAtom *const *atoms = block->atoms.data();
+    // The rest of the running code's state is read where it is, from the block and the context's
+    // registers: a call sets and a return restores nothing more. Names by their operand:
+#define ATOM(i) block->atoms[size_t(i)]
     // The activation forms of the slot instructions address the stack frame when the function keeps
     // its frame there (ESCodeBlock::namesCaptured), else the activation, its own scope node (the
     // compiler gives no slot instructions where a with or catch scope is in front of it).
@@ -504,7 +506,6 @@ void ESContext::execute(ESCodeBlock *block)
     do {                                                                                                \
         block = (b);                                                                                    \
         code = block->code;                                                                             \
-        atoms = block->atoms.data();                                                                    \
     } while (0)
     // The caller put aside in inlineFrames (field by field: a record built whole would be read wider
     // than it was written), and the callee's arguments and scope in the registers.
@@ -832,7 +833,7 @@ void ESContext::execute(ESCodeBlock *block)
                 case OP_FALSE: OPLABEL(FALSE) LPUSH(ESValue::fromBool(false)); NEXT_PURE;
                 case OP_UNDEFINED: OPLABEL(UNDEFINED) LPUSH(ESValue()); NEXT_PURE;
                 case OP_THIS: OPLABEL(THIS) LPUSH(ESValue::fromObject(thisObject)); NEXT_PURE;
-                case OP_STR: OPLABEL(STR) LPUSH(ESValue::fromAtom(atoms[U16()])); NEXT_PURE;
+                case OP_STR: OPLABEL(STR) LPUSH(ESValue::fromAtom(ATOM(U16()))); NEXT_PURE;
                 case OP_NEW: OPLABEL(NEW) {
                     ESValue &f = resultRegister;
                     if (f.tag != TagObject || !f.object->constructCode)
@@ -951,7 +952,7 @@ void ESContext::execute(ESCodeBlock *block)
                     {
                         // a new name on an object of the engine's own classes with room for it: the
                         // base write's entry appended in place (no index yet, none needed after)
-                        ESAtom *a = atoms[operand16(code + pc)];
+                        ESAtom *a = ATOM(operand16(code + pc));
                         ESObject *o = STACK_AT(-1).object;
                         ESPropertyList &props = o->properties;
                         if (o->klass->baseAccess && !o->index && props.size() < props.capacity() &&
@@ -964,14 +965,14 @@ void ESContext::execute(ESCodeBlock *block)
                         }
                     }
                     SYNC();
-                    ESAtom *a = atoms[U16()];
+                    ESAtom *a = ATOM(U16());
                     ESObject *o = stack[--stackPointer].object;
                     put(o, a, resultRegister);
                     resultRegister = ESValue::fromObject(o);
                     NEXT;
                 }
                 case OP_CALLW: OPLABEL(CALLW) {
-                    ESAtom *a = atoms[U16()];
+                    ESAtom *a = ATOM(U16());
                     const int n = int(U16());
                     PUSH(resultRegister);
                     ESValue f;
@@ -987,7 +988,7 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_CALLF: OPLABEL(CALLF) {
-                    ESAtom *a = atoms[U16()];
+                    ESAtom *a = ATOM(U16());
                     const int n = int(U16());
                     if (!callQuick(this, resultRegister, a, n))
                         callMethod(this, resultRegister, a, n);
@@ -1068,7 +1069,7 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_GETW: OPLABEL(GETW) {
-                    ESAtom *a = atoms[U16()];
+                    ESAtom *a = ATOM(U16());
                     if (ESProperty *p = hintedName(this, block, pc, a)) {
                         LPUSH(p->value);
                         NEXT_PURE;
@@ -1089,7 +1090,7 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_GETF: OPLABEL(GETF) {
-                    ESAtom *a = atoms[U16()];
+                    ESAtom *a = ATOM(U16());
                     // the base read of an object of the engine's own classes reads in place
                     if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseRead) {
                         ESObject *const o = ACC_OBJECT;
@@ -1126,7 +1127,7 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_PUTW: OPLABEL(PUTW) {
-                    ESAtom *a = atoms[U16()];
+                    ESAtom *a = ATOM(U16());
                     const ESValue value = ACC_VALUE;
                     if (ESProperty *p = hintedName(this, block, pc, a)) {
                         if (!(p->attributes & ReadOnly))
@@ -1148,7 +1149,7 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_PUTF: OPLABEL(PUTF) {
-                    ESAtom *a = atoms[U16()];
+                    ESAtom *a = ATOM(U16());
                     // the base write over a property the object has: in place
                     if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseAccess) {
                         ESObject *target = ACC_OBJECT;
@@ -1361,7 +1362,7 @@ void ESContext::execute(ESCodeBlock *block)
                     resultRegister = ESValue::fromNumber(op == OP_PREINCE || op == OP_PREDECE ? now : old);
                     NEXT;
                 }
-                case OP_DELETEW: OPLABEL(DELETEW) PUSH(ESValue::fromBool(deleteName(atoms[U16()]))); NEXT;
+                case OP_DELETEW: OPLABEL(DELETEW) PUSH(ESValue::fromBool(deleteName(ATOM(U16())))); NEXT;
                 case OP_DELETEX: OPLABEL(DELETEX) {
                     ESValue k = resultRegister;
                     POP();
@@ -1536,7 +1537,7 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 case OP_CATCHSCOPE: OPLABEL(CATCHSCOPE) {
                     ESObject *scope = newObject(nullptr, objectClass);
-                    scope->append(atoms[U16()], DontDelete, resultRegister);
+                    scope->append(ATOM(U16()), DontDelete, resultRegister);
                     ESObject *node = allocObject();
                     node->scope = scopeChain;
                     node->value = ESValue::fromObject(scope);
@@ -1607,6 +1608,7 @@ void ESContext::execute(ESCodeBlock *block)
     }
 #undef FRAME_SLOT
 #undef LOCAL_SLOT
+#undef ATOM
 #undef ENTER_CODE
 #undef LEAVE_INLINE_FRAME
 #undef ENTER_INLINE

@@ -1128,13 +1128,13 @@ void ESContext::execute(ESCodeBlock *block)
                 }
                 case OP_PUTW: OPLABEL(PUTW) {
                     ESAtom *a = ATOM(U16());
-                    const ESValue value = ACC_VALUE;
                     if (ESProperty *p = hintedName(this, block, pc, a)) {
                         if (!(p->attributes & ReadOnly))
-                            p->value = value;
+                            STORE_ACC(p->value);
                         LPOP();
                         NEXT_PURE;
                     }
+                    const ESValue value = ACC_VALUE;
                     if (assignInPlace(a, value)) {
                         if (wantsNameHint(this, block, pc)) {
                             SYNC();

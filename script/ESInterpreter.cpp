@@ -415,6 +415,29 @@ static inline ESProperty *hintedOwn(const ESCodeBlock *block, ptrdiff_t pc, ESOb
     return &o->properties[i];
 }
 
+// A read and a write by name that its hint does not serve, where they need no more than a search
+// and an entry in place (with the hint noted for next time); false leaves them to the general way.
+// Out of the loop, so that the hinted way keeps the loop's registers.
+[[gnu::noinline]] static bool readNameInPlace(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom,
+                                              ESValue &found)
+{
+    if (!lookupInPlace(c, atom, found))
+        return false;
+    if (wantsNameHint(c, block, pc))
+        noteNameHint(c, block, pc, atom);
+    return true;
+}
+
+[[gnu::noinline]] static bool writeNameInPlace(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, ESAtom *atom,
+                                               const ESValue &value)
+{
+    if (!c->assignInPlace(atom, value))
+        return false;
+    if (wantsNameHint(c, block, pc))
+        noteNameHint(c, block, pc, atom);
+    return true;
+}
+
 // == where it needs no conversion: numbers, objects, and objects or null and undefined beside null or
 // undefined. 1 or 0, or -1 when looseEquals must decide.
 static inline int quickEquals(const ESValue &left, const ESValue &right)
@@ -1075,11 +1098,7 @@ void ESContext::execute(ESCodeBlock *block)
                         NEXT_PURE;
                     }
                     ESValue found;
-                    if (lookupInPlace(this, a, found)) {
-                        if (wantsNameHint(this, block, pc)) {
-                            SYNC();
-                            noteNameHint(this, block, pc, a);
-                        }
+                    if (readNameInPlace(this, block, pc, a, found)) {
                         LPUSH(found);
                         NEXT_PURE;
                     }
@@ -1134,12 +1153,7 @@ void ESContext::execute(ESCodeBlock *block)
                         LPOP();
                         NEXT_PURE;
                     }
-                    const ESValue value = ACC_VALUE;
-                    if (assignInPlace(a, value)) {
-                        if (wantsNameHint(this, block, pc)) {
-                            SYNC();
-                            noteNameHint(this, block, pc, a);
-                        }
+                    if (writeNameInPlace(this, block, pc, a, ACC_VALUE)) {
                         LPOP();
                         NEXT_PURE;
                     }

@@ -220,15 +220,18 @@ void releaseCodeRecord(ESCode *code)
     else
         delete code;
 }
-} // namespace
 
-void ESObject::releaseCode()
+// (in line: a function's record taken again releases its code on the way)
+[[gnu::always_inline]] inline void releaseCodeRecords(ESCode *&callCode, ESCode *&constructCode)
 {
     if (constructCode != callCode)
         releaseCodeRecord(constructCode);
     releaseCodeRecord(callCode);
     callCode = constructCode = nullptr;
 }
+} // namespace
+
+void ESObject::releaseCode() { releaseCodeRecords(callCode, constructCode); }
 
 void ESObject::releaseStorage()
 {
@@ -241,7 +244,7 @@ void ESObject::releaseStorage()
 void ESObject::recycleStorage()
 {
     if (callCode || constructCode)
-        releaseCode();
+        releaseCodeRecords(callCode, constructCode);
     if (index) {
         delete index;
         index = nullptr;

@@ -317,7 +317,9 @@ struct StackGuard
 
 ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arguments, ESObject *scope)
 {
-    ESObject *activation = newObject(nullptr, activationClass);
+    // (an engine class: no root to note)
+    ESObject *activation = allocObject();
+    activation->klass = activationClass;
     const int32_t params = block->parameterCount;
     const int32_t locals = block->localCount;
     const size_t total = size_t(n + locals);

@@ -45,6 +45,7 @@ struct ESInlineFrame
     ESValue *argumentBase;
     int32_t argumentCount;
     int32_t sp;
+    // where the callee's try blocks begin among the context's
     size_t handlerBase;
     ESCodeBlock *block;
     int32_t pc;

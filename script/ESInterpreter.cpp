@@ -521,9 +521,10 @@ void ESContext::execute(ESCodeBlock *block)
     // The frame's arguments (at argumentBase) and locals stay where they are while the code runs.
 #define LOCAL_SLOT(i) argumentBase[argumentCount + int32_t(i)]
     // Script functions called from here run in this loop (see callInLoop); their callers wait in
-    // inlineFrames above frameBase. handlerBase is where the running function's try blocks begin.
+    // inlineFrames above frameBase, each with where its callee's try blocks begin.
     const size_t frameBase = inlineFrames.size();
-    size_t handlerBase = level.handlerBase;
+    // Where the running function's try blocks begin.
+#define HANDLER_BASE (inlineFrames.size() > frameBase ? inlineFrames.back().handlerBase : level.handlerBase)
     // The running code and its frame, from the registers: at the start and when a caller resumes.
 #define ENTER_CODE(b)                                                                                   \
     do {                                                                                                \
@@ -531,7 +532,8 @@ void ESContext::execute(ESCodeBlock *block)
         code = block->code;                                                                             \
     } while (0)
     // The caller put aside in inlineFrames (field by field: a record built whole would be read wider
-    // than it was written), and the callee's arguments and scope in the registers.
+    // than it was written) with where the callee's try blocks begin, and the callee's arguments and
+    // scope in the registers.
 #define SAVE_CALLER(pushFrame, calleeObject, calleeBase, calleeCount, calleeScope)                      \
     do {                                                                                                \
         ESInlineFrame &caller = inlineFrames.pushFrame();                                               \
@@ -541,7 +543,7 @@ void ESContext::execute(ESCodeBlock *block)
         caller.argumentBase = argumentBase;                                                             \
         caller.argumentCount = argumentCount;                                                           \
         caller.sp = (calleeBase);                                                                       \
-        caller.handlerBase = handlerBase;                                                               \
+        caller.handlerBase = handlers.size();                                                           \
         caller.block = block;                                                                           \
         caller.pc = pc;                                                                                 \
         argumentCount = (calleeCount);                                                                  \
@@ -552,7 +554,6 @@ void ESContext::execute(ESCodeBlock *block)
 #define START_CALLEE(thisArgument, body)                                                                \
     do {                                                                                                \
         thisObject = (thisArgument);                                                                    \
-        handlerBase = handlers.size();                                                                  \
         pc = 0;                                                                                         \
         ENTER_CODE(body);                                                                               \
     } while (0)
@@ -603,14 +604,13 @@ void ESContext::execute(ESCodeBlock *block)
 #define LEAVE_INLINE_FRAME()                                                                            \
     do {                                                                                                \
         const ESInlineFrame &frame = inlineFrames.back();                                               \
-        if (handlers.size() > handlerBase)                                                              \
-            handlers.resize(handlerBase);                                                               \
+        if (handlers.size() > frame.handlerBase)                                                        \
+            handlers.resize(frame.handlerBase);                                                         \
         thisObject = frame.thisObject;                                                                  \
         argumentBase = frame.argumentBase;                                                              \
         argumentCount = frame.argumentCount;                                                            \
         scopeChain = frame.scope;                                                                       \
         stackPointer = frame.sp;                                                                        \
-        handlerBase = frame.handlerBase;                                                                \
         pc = frame.pc;                                                                                  \
         ENTER_CODE(frame.block);                                                                        \
         inlineFrames.pop_back();                                                                        \
@@ -1546,7 +1546,7 @@ void ESContext::execute(ESCodeBlock *block)
                     handlers.push_back(ESTryHandler{int32_t(U16()), stackPointer, scopeChain, resultRegister});
                     NEXT;
                 case OP_ENDTRY: OPLABEL(ENDTRY)
-                    if (handlers.size() > handlerBase)
+                    if (handlers.size() > HANDLER_BASE)
                         handlers.pop_back();
                     NEXT;
                 case OP_CATCHSCOPE: OPLABEL(CATCHSCOPE) {
@@ -1590,7 +1590,7 @@ void ESContext::execute(ESCodeBlock *block)
             }
         } catch (const ESException &e) {
             // callers waiting in this loop whose callee has no try block open take the throw on
-            while (inlineFrames.size() > frameBase && handlers.size() == handlerBase)
+            while (inlineFrames.size() > frameBase && handlers.size() == inlineFrames.back().handlerBase)
                 LEAVE_INLINE_FRAME();
             if (handlers.size() == level.handlerBase)
                 throw;
@@ -1606,7 +1606,7 @@ void ESContext::execute(ESCodeBlock *block)
             } catch (const ESException &e) {
                 error = e.value;
             }
-            while (inlineFrames.size() > frameBase && handlers.size() == handlerBase)
+            while (inlineFrames.size() > frameBase && handlers.size() == inlineFrames.back().handlerBase)
                 LEAVE_INLINE_FRAME();
             if (handlers.size() == level.handlerBase)
                 throw ESException(error);
@@ -1622,6 +1622,7 @@ void ESContext::execute(ESCodeBlock *block)
     }
 #undef FRAME_SLOT
 #undef LOCAL_SLOT
+#undef HANDLER_BASE
 #undef ATOM
 #undef ENTER_CODE
 #undef LEAVE_INLINE_FRAME

@@ -3,6 +3,7 @@
 #include "editors/codeedit/tests/XvfbServer.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -73,6 +74,36 @@ QStringList xdotoolKeys(const QKeySequence &keys, QStringList *unknown, QStringL
     return out;
 }
 
+// Binds every key name that the server's keymap lacks (XF86Refresh, say) to a spare key code,
+// before any program connects. Left to xdotool, such a key is bound only while it is typed, and a
+// program slow to read the changed map sees the code unbound and loses the key.
+void bindMissingKeys(const XvfbServer &x, const QList<QStringList> &keys)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xmodmap")).isEmpty())
+        return;
+    QSet<QString> bound;
+    QList<int> spare;
+    for (const QByteArray &line : x.run(QStringLiteral("xmodmap"), {QStringLiteral("-pke")}).split('\n')) {
+        const int equals = line.indexOf('=');
+        if (!line.startsWith("keycode") || equals < 0)
+            continue;
+        const QStringList names = QString::fromLatin1(line.mid(equals + 1)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (names.isEmpty())
+            spare.append(line.mid(7, equals - 7).trimmed().toInt());
+        for (const QString &name : names)
+            bound.insert(name);
+    }
+    for (const QStringList &sequence : keys)
+        for (const QString &chord : sequence) {
+            const QString name = chord.section(QLatin1Char('+'), -1);
+            if (bound.contains(name) || spare.isEmpty())
+                continue;
+            x.run(QStringLiteral("xmodmap"), {QStringLiteral("-e"),
+                                              QStringLiteral("keycode %1 = %2").arg(spare.takeLast()).arg(name)});
+            bound.insert(name);
+        }
+}
+
 class ActionKeysXvfbTest : public ActionsFixture
 {
 };
@@ -113,6 +144,7 @@ TEST_F(ActionKeysXvfbTest, EveryKeyTypedReachesExactlyOneAction)
 
     XvfbServer x;
     ASSERT_FALSE(x.display.isEmpty()) << "no X server";
+    bindMissingKeys(x, keys);
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("fired.txt"));
     QProcess probe;

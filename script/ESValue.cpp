@@ -221,7 +221,8 @@ void releaseCodeRecord(ESCode *code)
         delete code;
 }
 
-// (in line: a function's record taken again releases its code on the way)
+// Lets go of an object's code records (a script function's reference of its block); in line, as a
+// function's record taken again releases its code on the way.
 [[gnu::always_inline]] inline void releaseCodeRecords(ESCode *&callCode, ESCode *&constructCode)
 {
     if (constructCode != callCode)
@@ -231,11 +232,9 @@ void releaseCodeRecord(ESCode *code)
 }
 } // namespace
 
-void ESObject::releaseCode() { releaseCodeRecords(callCode, constructCode); }
-
 void ESObject::releaseStorage()
 {
-    releaseCode();
+    releaseCodeRecords(callCode, constructCode);
     delete index;
     index = nullptr;
     properties.release();

@@ -471,8 +471,6 @@ public:
     // Makes the object a script function of the block that runs within the scope chain (taking a
     // reference of the block).
     void setScriptCode(ESCodeBlock *block, ESObject *scopeChain);
-    // Lets go of the code records (a script function's reference of its block).
-    void releaseCode();
     int find(ESAtom *atom) const
     {
         if (index) {

@@ -488,27 +488,14 @@ void ESRepeatedCall::run(ESCallSteps &steps, const ESValue *arguments)
         std::rethrow_exception(std::exchange(m_failure, nullptr));
 }
 
-// The frame of the next call over the one before (or none), and the registers that a call's code
-// may leave changed when it returns (a return from a with block leaves its scope).
+// The next call's whole frame (what the steps ran may have used the stack above the caller's) and
+// the registers the last call left changed.
 inline void ESRepeatedCall::refill()
 {
-    ESContext *const c = m_context;
-    ESValue *const frame = c->stack + m_before;
-    const ESValue *const arguments = m_arguments;
-    const int n = m_argumentCount, size = m_frameSize;
-    frame[0] = m_top;
-    if (n == 2 && size == 3) {
-        frame[1] = arguments[0];
-        frame[2] = arguments[1];
-    } else {
-        for (int i = 0; i < n; ++i)
-            frame[1 + i] = arguments[i];
-        for (int i = n + 1; i < size; ++i)
-            frame[i] = ESValue();
-    }
-    c->scopeChain = m_scope;
-    c->stackPointer = m_before + size;
-    c->resultRegister = m_top;
+    m_context->stack[m_before] = m_top;
+    refillFrame();
+    m_context->stackPointer = frameEnd();
+    m_context->resultRegister = m_top;
 }
 
 // A call's frame and registers, as ESContext::call sets them.

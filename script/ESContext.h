@@ -603,6 +603,10 @@ class ESCallSteps
 public:
     virtual ~ESCallSteps() = default;
     virtual bool step(const ESValue *result) = 0;
+    // The same for a result that is a number, where the steps need nothing of the context's
+    // registers: true with the next arguments set; false (the default) leaves everything as it was,
+    // and step follows.
+    virtual bool quickStep(double) { return false; }
 };
 
 // A function that native code calls many times with the same this object and argument count (a
@@ -624,6 +628,19 @@ public:
     void run(ESCallSteps &steps, const ESValue *arguments);
     // The end of a call, from the interpreter: the steps, then whether the next call is set up.
     bool again();
+    // The same on the interpreter's copies of the registers, for a result that is a number: true
+    // when the steps took it in place (see ESCallSteps::quickStep) and the next call's frame is
+    // written over the last one; the interpreter then sets its stack top (frameEnd) and result
+    // register (callerTop) as refill sets the context's. False leaves everything as it was.
+    bool quickAgain(double result)
+    {
+        if (!m_steps->quickStep(result))
+            return false;
+        refillFrame();
+        return true;
+    }
+    int32_t frameEnd() const { return m_before + m_frameSize; }
+    const ESValue &callerTop() const { return m_top; }
     // Called by the steps before they do more than read and write elements in place: the caller's
     // registers back, as after the return of a call (until then the finished call's stay).
     void forSteps()
@@ -637,6 +654,26 @@ public:
 
 private:
     void enter();
+    // The arguments and locals of the next call over those of the one before, and the scope, which a
+    // call's code may leave changed when it returns (a return from a with block leaves its scope). The
+    // slot under them, the caller's top, stays as the last call found it.
+    void refillFrame()
+    {
+        ESContext *const c = m_context;
+        ESValue *const frame = c->stack + m_before;
+        const ESValue *const arguments = m_arguments;
+        const int n = m_argumentCount, size = m_frameSize;
+        if (n == 2 && size == 3) {
+            frame[1] = arguments[0];
+            frame[2] = arguments[1];
+        } else {
+            for (int i = 0; i < n; ++i)
+                frame[1 + i] = arguments[i];
+            for (int i = n + 1; i < size; ++i)
+                frame[i] = ESValue();
+        }
+        c->scopeChain = m_scope;
+    }
     void refill();
     void leave();
 

@@ -1524,6 +1524,16 @@ void ESContext::execute(ESCodeBlock *block)
                         SET_STACK_INDEX(stackPointer);
                         NEXT_PURE;
                     }
+                    // the usual end of a call of a repeated call (a number, nothing owed): its
+                    // steps in place, and the next call on the same copies of the registers
+                    if (repeat && ACC_TAG == TagNumber && !slowStep && handlers.size() == level.handlerBase &&
+                        repeat->quickAgain(ACC_NUMBER)) {
+                        stackPointer = repeat->frameEnd();
+                        SET_STACK_INDEX(stackPointer);
+                        SET_ACC(repeat->callerTop());
+                        pc = 0;
+                        FIRST_QUICK;
+                    }
                     SYNC();
                     if (repeat) {
                         // the end of a call of a repeated call: the next one starts as execute would

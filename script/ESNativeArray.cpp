@@ -227,15 +227,19 @@ struct ShellSort : ESCallSteps
         ESProperty *entries;
         ESAtom *const *names;
         // the elements below it may have their entries in place (past the entries after the first
-        // or the names of elements made, none can), and those below writeLimit are also below the
-        // length as a 32-bit count, which drops a fraction (at + 1 <= length)
+        // or the names of elements made, none can)
         size_t limit;
-        size_t writeLimit;
+        // the length held first, when it is a 32-bit count, or 0: a write below it (at + 1 <= length,
+        // as the count drops a fraction) leaves it as it is
+        double length;
 
         // Element at's entry where a search would find it first, or null.
         ESProperty *at(int64_t at) const { return size_t(at) < limit ? entryOf(at) : nullptr; }
         // The same for a write that leaves the length as it is.
-        ESProperty *writable(int64_t at) const { return size_t(at) < writeLimit ? entryOf(at) : nullptr; }
+        ESProperty *writable(int64_t at) const
+        {
+            return size_t(at) < limit && double(at + 1) <= length ? entryOf(at) : nullptr;
+        }
         ESProperty *entryOf(int64_t at) const
         {
             return names[at] && entries[at + 1].name == names[at] ? &entries[at + 1] : nullptr;
@@ -247,12 +251,10 @@ struct ShellSort : ESCallSteps
         ESProperty *const entries = props.data();
         const bool any = array && !props.empty();
         const size_t limit = any ? std::min(props.size() - 1, ESAtom::cachedIntegerCount) : 0;
+        // (a length below 1, NaN included, leaves nothing writable)
         const bool lengthFirst = any && entries[0].name == ESAtom::length && entries[0].value.tag == TagNumber &&
                                  entries[0].value.number < 4294967296.0;
-        // (a length below 1, NaN included, leaves nothing writable)
-        const double length = lengthFirst ? entries[0].value.number : 0;
-        const size_t whole = length >= 1 ? size_t(length) : 0;
-        return Elements{entries, ESAtom::cachedIntegers, limit, std::min(limit, whole)};
+        return Elements{entries, ESAtom::cachedIntegers, limit, lengthFirst ? entries[0].value.number : 0};
     }
 
     void forSteps()
@@ -291,7 +293,7 @@ struct ShellSort : ESCallSteps
         int64_t gap = this->gap, i = this->i, j = this->j, k = this->k, last = this->last;
         uint64_t steps = this->steps;
         if (result) {
-            if (!(*result > 0) && !isNaNBits(*result))
+            if (*result <= 0) // (NaN goes on as above 0)
                 goto rowDone;
             goto moved;
         }
@@ -376,9 +378,11 @@ struct ShellSort : ESCallSteps
     }
 
     // After a call of the comparison function.
+    // (above 0 or NaN: not at most 0)
+    bool quickStep(double r) override { return quickNext(!(r <= 0)); }
     bool step(const ESValue *r) override
     {
-        if (r && r->isNumber() && quickNext(r->number > 0 || isNaNBits(r->number)))
+        if (r && r->isNumber() && quickNext(!(r->number <= 0)))
             return true;
         return stepSlow(r);
     }

@@ -386,6 +386,11 @@ TEST_F(Engine, RepeatedComparisonsKeepTheRulesOfSeparateCalls)
         {"[3, undefined, 1, 2].sort(function (x, y) { var t; try { throw x; } catch (q) { t = q; } return t - y; })",
          "1,2,3,undefined"},
         {"[1, 2, 3].sort(function (x, y) { return Host.add(y, -x); })", "3,2,1"},
+        // each call's arguments and locals are its own; NaN counts as above 0, -0 as 0
+        {"[3, 1, 2, 5, 4].sort(function (x, y) { x = x - y; return x; })", "1,2,3,4,5"},
+        {"var bad = 0; [3, 1, 2, 5, 4].sort(function (x, y) { var v; if (typeof v != 'undefined') bad++; v = 1; "
+         "var d = x - y; x = 0; y = 0; return d; }) + ' ' + bad", "1,2,3,4,5 0"},
+        {"[1, 3, 2, 5, 4].sort(function (x, y) { return x < y ? NaN : -0; })", "5,4,3,2,1"},
         // a return from a with block leaves its scope to that call alone
         {"var kinds = []; [3, 1, 2].sort(function (x, y) { with ({z: 1}) { kinds.push(typeof z); return x - y; } }); "
          "[3, 1, 2].sort(function (x, y) { kinds.push(typeof z); return x - y; }); kinds",

@@ -346,33 +346,45 @@ struct ShellSort : ESCallSteps
         if (((steps + 1) & 4095) == 4095)
             return false;
         const Elements e = elements();
+        // where t goes when the row ends (none: nothing moved)
+        int64_t end = last;
+        ESProperty *to = nullptr;
         if (moved) {
-            // u goes to k, the element gap further on is compared with t
-            ESProperty *to = e.writable(k);
-            const ESProperty *next = j + gap < n ? e.at(j + gap) : nullptr;
-            if (!to || !next || next->value.isUndefined())
+            // u goes to k; the element gap further on is compared with t, or the row ends with t at j
+            to = e.writable(k);
+            if (!to)
                 return false;
-            write(to, pair[1]);
-            last = j;
-            k += gap;
-            j += gap;
-            pair[1] = next->value;
-        } else {
-            // the row ends (t goes where the last move left room) and the one before starts
-            ESProperty *back = last >= 0 ? e.writable(last) : nullptr;
-            const ESProperty *first = i > 0 ? e.at(i - 1) : nullptr;
-            const ESProperty *next = first && i - 1 + gap < n ? e.at(i - 1 + gap) : nullptr;
-            if ((last >= 0 && !back) || !next || first->value.isUndefined() || next->value.isUndefined())
-                return false;
-            if (back)
-                write(back, pair[0]);
-            --i;
-            k = i;
-            last = -1;
-            j = i + gap;
-            pair[0] = first->value;
-            pair[1] = next->value;
+            if (j + gap < n) {
+                const ESProperty *next = e.at(j + gap);
+                if (!next || next->value.isUndefined())
+                    return false;
+                write(to, pair[1]);
+                last = j;
+                k += gap;
+                j += gap;
+                pair[1] = next->value;
+                ++steps;
+                return true;
+            }
+            end = j;
         }
+        // the row ends and the one before starts, its elements read after the writes (with gap 1,
+        // u's may be to the second: u is defined, as what it writes over was)
+        ESProperty *back = end >= 0 ? e.writable(end) : nullptr;
+        const ESProperty *first = i > 0 ? e.at(i - 1) : nullptr;
+        const ESProperty *next = first && i - 1 + gap < n ? e.at(i - 1 + gap) : nullptr;
+        if ((end >= 0 && !back) || !next || first->value.isUndefined() || next->value.isUndefined())
+            return false;
+        if (to)
+            write(to, pair[1]);
+        if (back)
+            write(back, pair[0]);
+        --i;
+        k = i;
+        last = -1;
+        j = i + gap;
+        pair[0] = first->value;
+        pair[1] = next->value;
         ++steps;
         return true;
     }

@@ -416,6 +416,50 @@ TEST_F(Engine, RepeatedComparisonsKeepTheRulesOfSeparateCalls)
     EXPECT_TRUE(context->tryHandlers.empty());
 }
 
+// The sort moves an array's elements in place between comparisons, and an object's through its get
+// and put: both orders come out the same, for comparisons consistent or not, with undefined values
+// and holes, at every length up to 40.
+TEST_F(Engine, ASortInPlaceMovesAsTheGeneralWayDoes)
+{
+    const char *script = R"(
+var seed = 7, bad = 0, runs = 0;
+function rnd(k) { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % k; }
+var kinds = [
+  function (x, y) { return x - y; },
+  function (x, y) { return y - x; },
+  function (x, y) { var r = rnd(5); return r == 0 ? NaN : r - 2; },
+  function (x, y) { return 0; },
+  function (x, y) { return x < y ? -1 : 1; }
+];
+for (var n = 0; n < 40; n++)
+  for (var kind = 0; kind < kinds.length; kind++)
+    for (var shape = 0; shape < 3; shape++) {
+      var a = [], o = {length: n};
+      for (var i = 0; i < n; i++) {
+        var v = shape == 1 && rnd(8) == 0 ? undefined : rnd(50);
+        a[i] = v;
+        o[i] = v;
+      }
+      if (shape == 2 && n > 0) {
+        var h = rnd(n);
+        delete a[h];
+        delete o[h];
+      }
+      o.sort = Array.prototype.sort;
+      var s0 = seed;
+      a.sort(kinds[kind]);
+      seed = s0;
+      o.sort(kinds[kind]);
+      for (var i = 0; i < n; i++)
+        if (a[i] != o[i] || typeof a[i] != typeof o[i] || a.hasOwnProperty(i) != o.hasOwnProperty(i))
+          bad++;
+      runs++;
+    }
+runs + ' ' + bad
+)";
+    EXPECT_EQ(eval(script), "600 0");
+}
+
 class StoppingContext : public ESContext
 {
 public:

@@ -149,12 +149,15 @@ function(kestrun_add_data)
 endfunction()
 
 # The libraries a test program checks carry both sanitizers; its own sources (assertions and
-# fixtures) carry AddressSanitizer without its use-after-scope check, whose poisoning of every
-# temporary of the assertion macros costs more than the rest of the sanitizer. Together that halves
-# their compile time.
+# fixtures) carry none, nor line tables: the sanitizers' runtime still checks the memory they
+# allocate wherever the libraries use it, and an assertion names its own file and line. That takes
+# about a twentieth off the whole build.
 function(kestrun_test_compile_options target)
   if(KESTRUN_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=undefined -fno-sanitize-address-use-after-scope)
+    target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    if(NOT KESTRUN_TEST_DEBUG_INFO)
+      target_compile_options(${target} PRIVATE -g0)
+    endif()
   endif()
 endfunction()
 

@@ -13,13 +13,13 @@ const char *const kAssembler[] = {"arm_instruction_set", "arm_architecture", "ar
                                   "arm_keep_assembly"};
 const char *const kCompiler[] = {"arm_long_calls", "arm_module_call_vias",
                                  "build_remove_unused_symbols", "arm_keep_assembly"};
-const char *const kLinker[] = {
+const char *const kArmLinker[] = {
     "arm_library_instruction_set", "arm_library_check_memory_segment_overflow",
     "build_remove_unused_symbols", "arm_use_gcc_libraries", "arm_linker_stack_size",
     "arm_linker_irq_stack_size", "arm_linker_fiq_stack_size", "arm_linker_svc_stack_size",
     "arm_linker_abt_stack_size", "arm_linker_und_stack_size", "arm_linker_heap_size",
     "arm_linker_treat_warnings_as_errors", "arm_linker_no_warn_on_mismatch"};
-const char *const kTargetScripts[] = {
+const char *const kArmTargetScripts[] = {
     "arm_linker_jtag_pad_pre_ir", "arm_linker_jtag_pad_post_ir", "arm_linker_jtag_pad_pre_dr",
     "arm_linker_jtag_pad_post_dr", "target_loader_reset_script", "arm_target_debug_interface_type",
     "arm_target_stop_cpu_using_dbgrq", "arm_target_flash_loader_file_path",
@@ -55,13 +55,13 @@ void ARMProjectSystem::addCompilerProperties(PropertyClassList &list)
 void ARMProjectSystem::addLinkerProperties(PropertyClassList &list)
 {
     GCCProjectSystem::addLinkerProperties(list);
-    appendKeys(list, kLinker);
+    appendKeys(list, kArmLinker);
 }
 
 void ARMProjectSystem::addTargetScriptProperties(PropertyClassList &list)
 {
     StandardProjectSystem::addTargetScriptProperties(list);
-    appendKeys(list, kTargetScripts);
+    appendKeys(list, kArmTargetScripts);
 }
 
 void ARMProjectSystem::solutionFileRead(ProjectElement *element)

@@ -14,9 +14,9 @@ bool accepted(CodeEdit *e, Qt::Key key, Qt::KeyboardModifiers modifiers, const Q
     return press.isAccepted();
 }
 
-struct OverwriteGuard
+struct OverwriteModeGuard
 {
-    ~OverwriteGuard() { CodeEdit().setOverwrite(false); }
+    ~OverwriteModeGuard() { CodeEdit().setOverwrite(false); }
 };
 
 } // namespace
@@ -63,7 +63,7 @@ TEST(CodeEditKeys, BoundKeysRunTheirCommandsAndOthersPassOn)
 
 TEST(CodeEditKeys, OverwriteReplacesInsideTheLineAndAppendsAtItsEnd)
 {
-    OverwriteGuard guard;
+    OverwriteModeGuard guard;
     ShownEditor shown;
     CodeEdit *e = shown.edit;
     e->setText(QStringLiteral("abcd"));

@@ -31,11 +31,11 @@ public:
     Frame *stoppedFrame() const override { return nullptr; }
 };
 
-class RecordingEditors : public EditorsInterface
+class DocumentRecordingEditors : public EditorsInterface
 {
 public:
-    RecordingEditors() { setEditorsInterface(this); }
-    ~RecordingEditors() override { setEditorsInterface(nullptr); }
+    DocumentRecordingEditors() { setEditorsInterface(this); }
+    ~DocumentRecordingEditors() override { setEditorsInterface(nullptr); }
     QList<Edit *> editors() const override { return {}; }
     QList<CodeEdit *> openCodeEdits() const override { return {}; }
     Edit *activeEdit(bool) const override { return nullptr; }
@@ -84,7 +84,7 @@ protected:
     }
 };
 
-QStringList entryTexts(QMenu *menu)
+QStringList actionTexts(QMenu *menu)
 {
     QStringList texts;
     for (QAction *action : menu->actions())
@@ -218,7 +218,7 @@ TEST(DisplayWindow, ContextMenuHoldsOwnEntriesThenRefreshThenTheSaveEntries)
         std::unique_ptr<VeskPopupMenu> menu(window.createContextMenu());
         EXPECT_EQ(menu->objectName(), QStringLiteral("display-popup"));
         EXPECT_EQ(menu->parent(), &window);
-        EXPECT_EQ(entryTexts(menu.get()), c.expected);
+        EXPECT_EQ(actionTexts(menu.get()), c.expected);
         for (QAction *action : menu->actions())
             EXPECT_TRUE(action->shortcut().isEmpty()) << action->text().toStdString();
     }
@@ -298,7 +298,7 @@ TEST(DisplayWindow, DeclinedOverwriteKeepsTheFile)
 
 TEST(DisplayWindow, ExportOpensADocumentOfTheLinesAndNoneForAnEmptyList)
 {
-    RecordingEditors editors;
+    DocumentRecordingEditors editors;
     CountingWindow window;
     window.saves = true;
     QMetaObject::invokeMethod(&window, "exportToVesk", Qt::DirectConnection);

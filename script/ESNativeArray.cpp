@@ -230,7 +230,7 @@ struct ShellSort : ESCallSteps
         // or the names of elements made, none can)
         size_t limit;
         // the length held first, when it is a 32-bit count, or 0: a write below it (at + 1 <= length,
-        // as the count drops a fraction) leaves it as it is
+        // as the count drops a fraction) leaves it as it is; below 1, NaN included, none is
         double length;
 
         // Element at's entry where a search would find it first, or null.
@@ -251,7 +251,6 @@ struct ShellSort : ESCallSteps
         ESProperty *const entries = props.data();
         const bool any = array && !props.empty();
         const size_t limit = any ? std::min(props.size() - 1, ESAtom::cachedIntegerCount) : 0;
-        // (a length below 1, NaN included, leaves nothing writable)
         const bool lengthFirst = any && entries[0].name == ESAtom::length && entries[0].value.tag == TagNumber &&
                                  entries[0].value.number < 4294967296.0;
         return Elements{entries, ESAtom::cachedIntegers, limit, lengthFirst ? entries[0].value.number : 0};
@@ -389,12 +388,11 @@ struct ShellSort : ESCallSteps
         return true;
     }
 
-    // After a call of the comparison function.
-    // (above 0 or NaN: not at most 0)
+    // After a call of the comparison function (a result above 0 or NaN: not at most 0).
     bool quickStep(double r) override { return quickNext(!(r <= 0)); }
     bool step(const ESValue *r) override
     {
-        if (r && r->isNumber() && quickNext(!(r->number <= 0)))
+        if (r && r->isNumber() && quickStep(r->number))
             return true;
         return stepSlow(r);
     }

@@ -141,9 +141,12 @@ void ESContext::collect()
     m_allocatedSinceCollect = 0;
     m_entriesAtCollect = ESObject::grownEntries;
     // The next collection comes after as much again as stays alive: collecting costs a fixed share
-    // of what is allocated, and the store stays within twice what is alive.
+    // of what is allocated, and the store stays within twice what is alive. The sweep goes over every
+    // record, so after many have died it comes no sooner than a quarter of the store again (the store
+    // does not grow for it: at least that much of it is free).
     const size_t live = m_liveObjects + m_liveEntries / EntriesPerRecord + m_liveStringUnits;
-    m_collectThreshold = m_fixedInterval ? m_collectInterval : std::max(m_collectInterval, live);
+    m_collectThreshold =
+        m_fixedInterval ? m_collectInterval : std::max({m_collectInterval, live, m_records / 4});
 }
 
 void ESContext::markRoots()

@@ -279,7 +279,8 @@ public:
     size_t collectionCount() const { return m_collections; }
     // Collect after every so many allocations; 0 restores the default, which grows with the objects alive.
     void setCollectionInterval(size_t allocations);
-    static constexpr size_t DefaultInterval = 8192;
+    // (the records made between two collections stay within the second-level cache of a core)
+    static constexpr size_t DefaultInterval = 2048;
     // Between instructions: collect once enough has been allocated since the last collection.
     void collectIfDue()
     {
@@ -562,6 +563,7 @@ private:
     };
     std::vector<std::unique_ptr<ESClass>> m_hostClasses;
     std::vector<ObjectBlock> m_blocks;
+    size_t m_records = 0;
     std::vector<ESObject *> m_markStack;
     std::vector<std::pair<ESObject *, int>> m_protected;
     // The records kept whatever the scripts do and the objects of host classes, the collector's

@@ -203,6 +203,19 @@ TEST_F(Collector, UnreachableObjectsAreReclaimedAndReused)
     EXPECT_EQ(eval("var o = {}; var n = 0; for (var k in o) n++; n + (typeof o.i == 'undefined' ? 0 : 1)"), "0");
 }
 
+TEST_F(Collector, AfterALargeStoreDiesCollectionsComeNoOftenerThanAQuarterOfIt)
+{
+    // Each collection goes over every record: with 100,000 of them dead, the garbage of 60,000
+    // small objects must not bring one every interval.
+    context->setCollectionInterval(0);
+    run("var big = []; for (var i = 0; i < 100000; i++) big[i] = {v: i}; big = null;");
+    ASSERT_TRUE(context->collectGarbage());
+    const size_t before = context->collectionCount();
+    EXPECT_EQ(eval("var t = 0; for (var i = 0; i < 60000; i++) { var o = {v: i}; t += o.v; } t"), "1799970000");
+    EXPECT_LE(context->collectionCount() - before, 3u);
+    EXPECT_GT(context->collectionCount() - before, 0u);
+}
+
 TEST_F(Collector, RecordsReusedAfterFunctionsIndexesAndLongListsAreFresh)
 {
     // Garbage of every kind of record that holds more than a plain object: functions (their code),

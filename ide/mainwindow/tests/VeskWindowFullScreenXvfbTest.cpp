@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,8 +37,9 @@ protected:
             ASSERT_TRUE(m_wm.waitForStarted(5000));
             QElapsedTimer t;
             t.start();
+            // (waiting on the process notes its end: the state alone would stay Running)
             while (!(up = managed()) && m_wm.state() == QProcess::Running && t.elapsed() < desktopWaitMs / 3)
-                QThread::msleep(100);
+                m_wm.waitForFinished(100);
             if (!up) {
                 m_wm.kill();
                 m_wm.waitForFinished(5000);

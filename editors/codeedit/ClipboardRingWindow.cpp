@@ -210,8 +210,10 @@ void ClipboardRingWindow::addClipboardItem(const QString &text)
 
 void ClipboardRingWindow::clearRing()
 {
-    qDeleteAll(m_buttons);
+    // (each button takes itself out of the map as it goes: the map is emptied first)
+    const QList<ClipboardToolButton *> buttons = m_buttons.values();
     m_buttons.clear();
+    qDeleteAll(buttons);
     m_ring.clear();
     store();
 }

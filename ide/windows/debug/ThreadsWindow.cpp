@@ -251,10 +251,22 @@ void ThreadsWindow::locate(QTreeWidgetItem *row)
     const QList<std::uint32_t> words = savedRegisters(row);
     if (words.isEmpty() || !theDebugger)
         return;
+    // The new view refreshes the window, whose script makes the rows again: the row is found again
+    // by its place.
+    QList<int> place;
+    for (QTreeWidgetItem *item = row; item; item = item->parent())
+        place.prepend(item->parent() ? item->parent()->indexOfChild(item) : m_list->indexOfTopLevelItem(item));
     theDebugger->setCurrentRegisters(words.constData());
     if (DebugSessionInterface *session = debugSessionInterface())
         session->reselectFrame();
-    m_list->setCurrentItem(row);
+    QTreeWidgetItem *again = nullptr;
+    for (int i = 0; i < place.size(); ++i) {
+        const int count = i == 0 ? m_list->topLevelItemCount() : again->childCount();
+        if (place[i] < 0 || place[i] >= count)
+            return;
+        again = i == 0 ? m_list->topLevelItem(place[i]) : again->child(place[i]);
+    }
+    m_list->setCurrentItem(again);
 }
 
 void ThreadsWindow::contextMenuEvent(QContextMenuEvent *event)

@@ -85,6 +85,10 @@ TEST(ThreadsWindow, TheScriptFillsQueuesAndThreadsAndAThreadShowsItsRegisters)
     EXPECT_EQ(program.session.reselections, 0);
     emit threads.list()->itemDoubleClicked(ready->child(0), 0);
     EXPECT_EQ(program.session.reselections, 1);
+    // (the refresh made the rows again: the thread's new row is the current one)
+    ASSERT_NE(threads.list()->currentItem(), nullptr);
+    EXPECT_EQ(threads.list()->currentItem(), threads.list()->topLevelItem(0)->child(0));
+    EXPECT_EQ(threads.list()->currentItem()->text(0), QStringLiteral("1"));
     EXPECT_EQ(theDebugger->frame(0)->registers->currentRegister(15), words[15].toUInt());
     emit program.session.stoppingDebugger();
     EXPECT_EQ(threads.list()->topLevelItemCount(), 0);

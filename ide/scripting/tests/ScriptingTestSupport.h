@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QPointer>
 #include <QTimer>
 
 #include "foundation/tests/QtPrinters.h"
@@ -53,7 +54,8 @@ public:
     QString screenshot;
 
 private:
-    QList<QObject *> m_seen;
+    // (guarded: a later box may take the address of one that has gone)
+    QList<QPointer<QObject>> m_seen;
 };
 
 class StandInMainWindow : public QMainWindow

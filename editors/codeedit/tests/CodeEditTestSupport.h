@@ -57,7 +57,8 @@ inline QByteArray runTool(const QString &program, const QStringList &arguments, 
     if (!input.isEmpty())
         p.write(input);
     p.closeWriteChannel();
-    p.waitForFinished(60000);
+    // (a program that never started or ran past the limit has no exit status of its own to show)
+    EXPECT_TRUE(p.waitForFinished(60000)) << program.toStdString() << ": " << p.errorString().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << program.toStdString();
     EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
     return p.readAllStandardOutput();

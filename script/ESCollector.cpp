@@ -145,8 +145,11 @@ void ESContext::collect()
     // record, so after many have died it comes no sooner than a quarter of the store again (the store
     // does not grow for it: at least that much of it is free).
     const size_t live = m_liveObjects + m_liveEntries / EntriesPerRecord + m_liveStringUnits;
+    size_t records = 0;
+    for (const ObjectBlock &block : m_blocks)
+        records += size_t(block.count);
     m_collectThreshold =
-        m_fixedInterval ? m_collectInterval : std::max({m_collectInterval, live, m_records / 4});
+        m_fixedInterval ? m_collectInterval : std::max({m_collectInterval, live, records / 4});
 }
 
 void ESContext::markRoots()

@@ -586,7 +586,6 @@ void ESContext::refillObjects()
     const int count = m_blocks.empty() ? 256 : std::min(2 * m_blocks.back().count, 4096);
     ESObject *block = new ESObject[size_t(count)];
     m_blocks.push_back({block, count});
-    m_records += size_t(count);
     for (int i = 0; i < count; ++i) {
         block[i].nextFree = freeObjects;
         freeObjects = &block[i];

@@ -563,7 +563,6 @@ private:
     };
     std::vector<std::unique_ptr<ESClass>> m_hostClasses;
     std::vector<ObjectBlock> m_blocks;
-    size_t m_records = 0;
     std::vector<ESObject *> m_markStack;
     std::vector<std::pair<ESObject *, int>> m_protected;
     // The records kept whatever the scripts do and the objects of host classes, the collector's

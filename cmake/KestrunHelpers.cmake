@@ -128,6 +128,15 @@ endfunction()
 
 # kestrun_add_data(DEST folder FILES ... | DIRECTORY dir): files of the installation layout, copied into
 # stage/ at build time and installed under the same folder.
+# A front end linked statically where the build allows it (the sanitizers need the shared C
+# library): it loads no libraries at start, and has no run path for the installation to set.
+function(kestrun_link_front_end_statically target)
+  if(NOT KESTRUN_SANITIZE AND NOT KESTRUN_FUZZ)
+    target_link_options(${target} PRIVATE -static)
+    set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON INSTALL_RPATH "")
+  endif()
+endfunction()
+
 function(kestrun_add_data)
   cmake_parse_arguments(ARG "" "DEST;DIRECTORY" "FILES" ${ARGN})
   foreach(f ${ARG_FILES})

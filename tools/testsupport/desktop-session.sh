@@ -55,9 +55,10 @@ desktop_wm_settled() {
 desktop_start_x() {
   local attempt
   for attempt in 1 2 3; do
-    # Without auto-repeat: a key that a stalled xdotool holds down still types once.
+    # Without auto-repeat: a key that a stalled xdotool holds down still types once. Without
+    # resets: a window manager started again finds the server as it was.
     : >"$work/display"
-    Xvfb -displayfd 5 -r -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 5 -r -noreset -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
     x_pid=$!
     pids+=($x_pid)
     desktop_wait test -s "$work/display" || { echo "FAIL: Xvfb gave no display"; exit 1; }

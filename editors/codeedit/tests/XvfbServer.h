@@ -46,8 +46,10 @@ struct XvfbServer
 private:
     void start(const QString &screen)
     {
-        // Without auto-repeat: a key that a stalled xdotool holds down still types once.
+        // Without auto-repeat: a key that a stalled xdotool holds down still types once. Without
+        // resets: the server keeps what a test set up (a key bound, say) after its last client left.
         server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-r"),
+                                              QStringLiteral("-noreset"),
                                               QStringLiteral("-screen"), QStringLiteral("0"), screen,
                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!server.waitForStarted(desktopWaitMs))

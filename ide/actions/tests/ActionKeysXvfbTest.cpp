@@ -74,34 +74,47 @@ QStringList xdotoolKeys(const QKeySequence &keys, QStringList *unknown, QStringL
     return out;
 }
 
-// Binds every key name that the server's keymap lacks (XF86Refresh, say) to a spare key code,
-// before any program connects. Left to xdotool, such a key is bound only while it is typed, and a
-// program slow to read the changed map sees the code unbound and loses the key.
-void bindMissingKeys(const XvfbServer &x, const QList<QStringList> &keys)
+// The key names of the server's keymap.
+QSet<QString> boundKeyNames(const XvfbServer &x, QList<int> *spare = nullptr)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("xmodmap")).isEmpty())
-        return;
     QSet<QString> bound;
-    QList<int> spare;
     for (const QByteArray &line : x.run(QStringLiteral("xmodmap"), {QStringLiteral("-pke")}).split('\n')) {
         const int equals = line.indexOf('=');
         if (!line.startsWith("keycode") || equals < 0)
             continue;
         const QStringList names = QString::fromLatin1(line.mid(equals + 1)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (names.isEmpty())
-            spare.append(line.mid(7, equals - 7).trimmed().toInt());
+        if (names.isEmpty() && spare)
+            spare->append(line.mid(7, equals - 7).trimmed().toInt());
         for (const QString &name : names)
             bound.insert(name);
     }
+    return bound;
+}
+
+// Binds every key name that the server's keymap lacks (XF86Refresh, say) to a spare key code,
+// before any program connects; the names still unbound after. Left to xdotool, such a key is bound
+// only while it is typed, and a program slow to read the changed map sees the code unbound and
+// loses the key (or reads the key twice).
+QStringList bindMissingKeys(const XvfbServer &x, const QList<QStringList> &keys)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xmodmap")).isEmpty())
+        return {};
+    QList<int> spare;
+    QSet<QString> bound = boundKeyNames(x, &spare);
+    QSet<QString> wanted;
     for (const QStringList &sequence : keys)
         for (const QString &chord : sequence) {
             const QString name = chord.section(QLatin1Char('+'), -1);
+            wanted.insert(name);
             if (bound.contains(name) || spare.isEmpty())
                 continue;
             x.run(QStringLiteral("xmodmap"), {QStringLiteral("-e"),
                                               QStringLiteral("keycode %1 = %2").arg(spare.takeLast()).arg(name)});
             bound.insert(name);
         }
+    QStringList missing = (wanted - boundKeyNames(x)).values();
+    missing.sort();
+    return missing;
 }
 
 class ActionKeysXvfbTest : public ActionsFixture
@@ -144,7 +157,9 @@ TEST_F(ActionKeysXvfbTest, EveryKeyTypedReachesExactlyOneAction)
 
     XvfbServer x;
     ASSERT_FALSE(x.display.isEmpty()) << "no X server";
-    bindMissingKeys(x, keys);
+    // The server keeps a bound key only while it never resets (-noreset).
+    const QStringList unbound = bindMissingKeys(x, keys);
+    EXPECT_TRUE(unbound.isEmpty()) << "not in the keymap after binding: " << unbound.join(", ").toStdString();
     QTemporaryDir dir;
     const QString output = dir.filePath(QStringLiteral("fired.txt"));
     QProcess probe;

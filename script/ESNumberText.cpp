@@ -25,15 +25,29 @@ int esIntegerText(double x, char16_t *out)
     uint64_t magnitude = n < 0 ? 0 - uint64_t(n) : uint64_t(n);
     int length = n < 0;
     out[0] = u'-';
+    // (at most 19 digits: the power stays within 10^19)
     int digits = 1;
-    for (uint64_t rest = magnitude / 10; rest != 0; rest /= 10)
+    for (uint64_t power = 10; magnitude >= power && digits < 19; power *= 10)
         ++digits;
     length += digits;
+    // two digits at a time from the end
+    static const char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                "8081828384858687888990919293949596979899";
     char16_t *p = out + length;
-    do {
-        *--p = char16_t('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    while (magnitude >= 100) {
+        const unsigned pair = unsigned(magnitude % 100) * 2;
+        magnitude /= 100;
+        p -= 2;
+        p[0] = char16_t(pairs[pair]);
+        p[1] = char16_t(pairs[pair + 1]);
+    }
+    if (magnitude >= 10) {
+        p[-2] = char16_t(pairs[magnitude * 2]);
+        p[-1] = char16_t(pairs[magnitude * 2 + 1]);
+    } else {
+        p[-1] = char16_t('0' + magnitude);
+    }
     return length;
 }
 

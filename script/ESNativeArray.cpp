@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 // The canonical decimal text of an integer from 0 to 2147483646, or -1.
@@ -57,10 +58,10 @@ inline void pollStop(ESContext *c, uint64_t i)
         c->checkStop();
 }
 
-// push: the values after the last element; the new length.
-double pushElements(ESContext *c, ESObject *o, int n, const ESValue *values)
+// push: the values after the last element (the length given, len, or read); the new length.
+double pushElements(ESContext *c, ESObject *o, int n, const ESValue *values, std::optional<uint32_t> given = {})
 {
-    const uint32_t len = lengthOf(c, o);
+    const uint32_t len = given ? *given : lengthOf(c, o);
     for (int i = 0; i < n; ++i)
         c->putIndex(o, len + uint32_t(i), values[i]);
     return double(len) + n;
@@ -77,7 +78,8 @@ bool quickPush(ESContext *c, const ESValue &thisValue, int n, ESValue *args)
         o->properties[0].name != ESAtom::length || o->properties[0].value.tag != TagNumber ||
         !(o->properties[0].value.number >= 0 && o->properties[0].value.number + n < 2147483647.0))
         return false;
-    args[0] = ESValue::fromNumber(pushElements(c, o, n, args));
+    // (a length from 0 to 2^31 converts to itself, less any fraction)
+    args[0] = ESValue::fromNumber(pushElements(c, o, n, args, uint32_t(o->properties[0].value.number)));
     return true;
 }
 } // namespace

@@ -903,6 +903,7 @@ TEST_F(Engine, ReadsAndWritesInPlaceKeepTheRulesOfTheGeneralWay)
         {"var a = [1, 2]; delete a[1]; a.foo = 3; a.push(4); [a.length, a[1], a[2], a.foo]", "3,undefined,4,3"},
         {"var b = []; b[3] = 'x'; b.push('y'); b[1] = 'z'; [b.length, b[1], b[3], b[4]]", "5,z,x,y"},
         {"var c = [1]; c.length = 5; c.push(2); [c.length, c[5]]", "6,2"},
+        {"var d = [1, 2, 3]; d.length = 1.5; d.push(7); [d.length, d[1], d[2]]", "2,7,3"},
         // the default order compares texts read in place, strings sharing a buffer included, and
         // converts objects in order; slice reads elements of the prototype as well
         {"[10, 9, 1, 100, 'b', 'a', 'B', '', 2.5, -1, 1e21, null, true].sort().toString()",

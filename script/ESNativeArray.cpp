@@ -136,22 +136,37 @@ void ESNativeArray::put(ESContext *c, ESObject *o, ESAtom *atom, const ESValue &
 QString ESNativeArray::joinElements(ESContext *c, ESObject *o, const QString &separator)
 {
     const uint32_t n = lengthOf(c, o);
-    // Written into a buffer that doubles as it fills: the digits of a number go straight in.
+    // Written into a buffer that doubles as it fills (held, where it is since it last grew): the
+    // digits of a number go straight in.
     QString out;
     qsizetype used = 0;
-    const auto room = [&out, &used](qsizetype more) {
-        if (used + more > out.size())
+    char16_t *held = nullptr;
+    const auto room = [&out, &used, &held](qsizetype more) {
+        if (used + more > out.size()) {
             out.resize(std::max(used + more, 2 * out.size() + 16));
-        return reinterpret_cast<char16_t *>(out.data()) + used;
+            held = reinterpret_cast<char16_t *>(out.data());
+        }
+        return held + used;
     };
     const auto put = [&room, &used](QStringView text) {
+        if (text.isEmpty()) // (no room may have been made yet)
+            return;
         std::memcpy(room(text.size()), text.utf16(), size_t(text.size()) * sizeof(char16_t));
         used += text.size();
     };
+    // (a separator of one character, the usual comma, is written as one)
+    const bool oneCharacter = separator.size() == 1;
+    const char16_t first = oneCharacter ? separator.front().unicode() : u'\0';
     for (uint32_t i = 0; i < n; ++i) {
         pollStop(c, i);
-        if (i > 0)
-            put(separator);
+        if (i > 0) {
+            if (oneCharacter) {
+                *room(1) = first;
+                ++used;
+            } else {
+                put(separator);
+            }
+        }
         const ESValue v = c->getIndex(o, i);
         if (v.isNumber()) {
             if (const int length = esIntegerText(v.number, room(EsIntegerTextMax))) {
@@ -216,9 +231,20 @@ struct ShellSort : ESCallSteps
     // written in place where the engine keeps them (see getIndexInPlace and putIndexInPlace).
     const bool array;
 
+    // The elements below it may have their entries in place, as the store was when last looked at
+    // (past the entries after the first or the names of elements made, none can). The store of a
+    // live object never shrinks, nor does the table of names, so an old limit still holds.
+    size_t limit = 0;
+
     ShellSort(ESContext *c, ESObject *o, int64_t n)
         : c(c), o(o), n(n), array(o->klass == c->arrayClass && !o->callCode)
     {
+        limit = storeLimit();
+    }
+    size_t storeLimit() const
+    {
+        const ESPropertyList &props = o->properties;
+        return array && !props.empty() ? std::min(props.size() - 1, ESAtom::cachedIntegerCount) : 0;
     }
 
     // The elements where the engine keeps them, as they are until anything but the sort's own reads
@@ -228,8 +254,7 @@ struct ShellSort : ESCallSteps
     {
         ESProperty *entries;
         ESAtom *const *names;
-        // the elements below it may have their entries in place (past the entries after the first
-        // or the names of elements made, none can)
+        // (see ShellSort::limit)
         size_t limit;
         // the length held first, when it is a 32-bit count, or 0: a write below it (at + 1 <= length,
         // as the count drops a fraction) leaves it as it is; below 1, NaN included, none is
@@ -247,13 +272,11 @@ struct ShellSort : ESCallSteps
             return names[at] && entries[at + 1].name == names[at] ? &entries[at + 1] : nullptr;
         }
     };
+    // (where they are now: the store moves as it grows, the length may change)
     Elements elements() const
     {
-        ESPropertyList &props = o->properties;
-        ESProperty *const entries = props.data();
-        const bool any = array && !props.empty();
-        const size_t limit = any ? std::min(props.size() - 1, ESAtom::cachedIntegerCount) : 0;
-        const bool lengthFirst = any && entries[0].name == ESAtom::length && entries[0].value.tag == TagNumber &&
+        ESProperty *const entries = o->properties.data();
+        const bool lengthFirst = limit && entries[0].name == ESAtom::length && entries[0].value.tag == TagNumber &&
                                  entries[0].value.number < 4294967296.0;
         return Elements{entries, ESAtom::cachedIntegers, limit, lengthFirst ? entries[0].value.number : 0};
     }
@@ -289,6 +312,7 @@ struct ShellSort : ESCallSteps
 
     bool run(const double *result)
     {
+        limit = storeLimit();
         ESValue &t = pair[0], &u = pair[1];
         // the loops' counters in locals, kept when a comparison is asked for
         int64_t gap = this->gap, i = this->i, j = this->j, k = this->k, last = this->last;

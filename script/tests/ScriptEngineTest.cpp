@@ -462,6 +462,81 @@ runs + ' ' + bad
     EXPECT_EQ(eval(script), "600 0");
 }
 
+// A comparison that changes the array it sorts (grows its store, which moves it; shortens its
+// length; deletes, adds and overwrites elements) sees and leaves what the steps of the sort, written
+// as a script over the same kind of array, do.
+TEST_F(Engine, ASortInPlaceFollowsAComparisonThatChangesTheArray)
+{
+    const char *script = R"(
+var seed = 11, bad = 0, runs = 0, target, calls, change, at;
+function rnd(k) { seed = (seed * 1103515245 + 12345) % 2147483648; return seed % k; }
+function steps(a, compare) {
+  var n = a.length;
+  for (var gap = Math.floor((n + 3) / 5); gap > 0; gap = Math.floor((gap + 1) / 3)) {
+    for (var i = n - gap - 1; i >= 0; i--) {
+      var t = a[i], k = i, last = -1;
+      for (var j = i + gap; j < n; j += gap) {
+        var u = a[j];
+        if (typeof u == 'undefined')
+          break;
+        if (typeof t != 'undefined') {
+          var r = compare(t, u);
+          if (r <= 0)
+            break;
+        }
+        a[k] = u;
+        last = j;
+        k += gap;
+      }
+      if (last >= 0) {
+        if (typeof t == 'undefined')
+          delete a[last];
+        else
+          a[last] = t;
+      }
+    }
+    if (gap == 1)
+      break;
+  }
+}
+var changes = [
+  function (t) { for (var i = 0; i < 40; i++) t.push(rnd(50)); },
+  function (t) { t.length = 3; },
+  function (t) { t.length = 0; },
+  function (t) { delete t[2]; delete t[5]; },
+  function (t) { t[60] = 1; t.extra = 2; },
+  function (t) { t[1] = undefined; t[3] = 'x'; },
+  function (t) { t.length = 200; }
+];
+function compare(x, y) {
+  if (calls++ == at)
+    changes[change](target);
+  return x - y;
+}
+for (change = 0; change < changes.length; change++)
+  for (at = 0; at < 30; at += 3) {
+    var a = [], b = [];
+    for (var i = 0; i < 25; i++) {
+      var v = rnd(50);
+      a[i] = v;
+      b[i] = v;
+    }
+    var s0 = seed;
+    target = a; calls = 0; a.sort(compare);
+    seed = s0;
+    target = b; calls = 0; steps(b, compare);
+    if (a.length != b.length)
+      bad++;
+    for (var i = 0; i < 80; i++)
+      if (a[i] != b[i] || typeof a[i] != typeof b[i] || a.hasOwnProperty(i) != b.hasOwnProperty(i))
+        bad++;
+    runs++;
+  }
+runs + ' ' + bad
+)";
+    EXPECT_EQ(eval(script), "70 0");
+}
+
 class StoppingContext : public ESContext
 {
 public:

@@ -98,7 +98,11 @@ double ESContext::toInteger(const ESValue &v)
 
 uint32_t ESContext::toUint32Slow(const ESValue &v)
 {
-    double x = v.tag == TagNumber ? v.number : toNumber(v);
+    return esNumberToUint32(v.tag == TagNumber ? v.number : toNumber(v));
+}
+
+uint32_t esNumberToUint32(double x)
+{
     if (x >= 0 && x < 4294967296.0) // the common case: in range
         return uint32_t(x);
     if (isNaNBits(x) || x == 0 || !isFiniteBits(x))

@@ -39,14 +39,22 @@ inline double esRemainder(double a, double b)
     return std::fmod(a, b);
 }
 
+// ToInt32 of a number: the conversion in place where it is in range, else the general rule, out of
+// line (so that the bitwise instructions keep no value in memory for it).
+inline int32_t numberToInt32(double d)
+{
+#if defined(__GNUC__)
+    if (__builtin_expect(d >= -2147483648.0 && d <= 2147483647.0, 1))
+#else
+    if (d >= -2147483648.0 && d <= 2147483647.0)
+#endif
+        return int32_t(d);
+    return int32_t(esNumberToUint32(d));
+}
+
 inline int32_t toInt32Fast(ESContext *c, const ESValue &v)
 {
-    if (v.tag == TagNumber) {
-        const double d = v.number;
-        if (d >= -2147483648.0 && d <= 2147483647.0)
-            return int32_t(d);
-    }
-    return c->toInt32(v);
+    return v.tag == TagNumber ? numberToInt32(v.number) : c->toInt32(v);
 }
 
 // The top of the stack on the local copies of the registers: the tag and the payload as two plain
@@ -1226,8 +1234,7 @@ void ESContext::execute(ESCodeBlock *block)
         const unsigned op = code[pc - 1];                                                               \
         const ESValue &left = (SP_ADD(-1), STACK_AT(0));                                                \
         if (left.tag == TagNumber && ACC_TAG == TagNumber) {                                            \
-            const ESValue right = ACC_VALUE;                                                            \
-            const int32_t a = toInt32Fast(this, left), b = toInt32Fast(this, right);                    \
+            const int32_t a = numberToInt32(left.number), b = numberToInt32(ACC_NUMBER);                \
             SET_ACC_NUMBER(double(expression));                                                         \
             NEXT_PURE;                                                                                  \
         }                                                                                               \
@@ -1285,8 +1292,7 @@ void ESContext::execute(ESCodeBlock *block)
     // The same for the bitwise and shift operators, on both sides' 32-bit integers a and b.
 #define BITWISE_NUMBER_OPERAND(opcode, expression)                                                      \
     NUMBER_OPERAND((opcode), ([&] {                                                                     \
-                       const int32_t a = toInt32Fast(this, ESValue::fromNumber(l));                     \
-                       const int32_t b = toInt32Fast(this, ESValue::fromNumber(r));                     \
+                       const int32_t a = numberToInt32(l), b = numberToInt32(r);                        \
                        return double(expression);                                                       \
                    }()))
                 case OP_BITANDN: OPLABEL(BITANDN) BITWISE_NUMBER_OPERAND(OP_BITAND, a & b)

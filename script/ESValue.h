@@ -233,6 +233,8 @@ inline double copySign(double x, double y)
 
 double esNaN();
 double esInfinity();
+// ToUint32 of a number: whole and modulo 2^32, NaN and the infinities 0.
+uint32_t esNumberToUint32(double x);
 
 struct ESProperty
 {

@@ -40,8 +40,9 @@ struct ESSavedFrame
 struct ESInlineFrame
 {
     ESObject *callee;
-    ESObject *thisObject;
     ESObject *scope;
+    // beside each other as in the context, so that a return reads the pair as the call wrote it
+    ESObject *thisObject;
     ESValue *argumentBase;
     int32_t argumentCount;
     int32_t sp;

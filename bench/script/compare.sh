@@ -53,10 +53,8 @@ for _ in range(runs):
         best[k] = t if best[k] is None or t < best[k] else best[k]
         with open(out) as f:
             peak[k] = max(peak[k], int(f.read().split()[-1]))
-groups = [(best[:len(commands) // (2 if empty else 1)], peak[:len(commands) // (2 if empty else 1)])]
-if empty:
-    groups.append((best[len(commands) // 2:], peak[len(commands) // 2:]))
-for b, m in groups:
+half = len(three(script, nodeScript))
+for b, m in [(best[:half], peak[:half])] + ([(best[half:], peak[half:])] if empty else []):
     if not nodeScript:
         b.append(0)
         m.append(0)
@@ -72,7 +70,7 @@ nodeScript() {
     if [ "$hasNode" = 1 ]; then forNode "$1"; fi
 }
 set -- $(best "$empty" "$(nodeScript "$empty")")
-ours0=$1 oursm0=$2 duk0=$3 dukm0=$4 node0=$5
+ours0=$1 duk0=$3 node0=$5
 printf '%-16s %8s %8s %8s %8s %8s %10s %10s %8s\n' script ours duk ratio node ratio "ours KB" "duk KB" ratio
 printf '%-16s %8.3f %8.3f %8.2f %8.3f %8.2f\n' "(start-up)" "$ours0" "$duk0" "$(ratio "$ours0" "$duk0")" \
     "$node0" "$(ratio "$ours0" "$node0")"

@@ -237,7 +237,8 @@ void HelpView::showPage(const QString &name, const QString &title)
                                     QStringLiteral(" is too large to be shown here (%1 bytes).").arg(info.size()));
                 emit message(QStringLiteral("Page too large: ") + absolute);
             } else {
-                const QByteArray bytes = file.read(MaxPageBytes);
+                // as large as the page: a read of the most it may be would take that much memory
+                const QByteArray bytes = file.read(info.size());
                 QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
                 text = decoder.isValid() ? QString(decoder.decode(bytes)) : QString::fromLatin1(bytes);
                 if (text.contains(QLatin1String("<links"))) {

@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr int runsPerProgram = 3;
+// Five: over three runs geany's own median swung by a third between runs of the benchmark.
+constexpr int runsPerProgram = 5;
 constexpr int waitLimitMs = 30000;
 
 QString display;

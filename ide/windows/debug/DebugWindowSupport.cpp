@@ -4,6 +4,9 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/ExpressionType.h"
 #include "foundation/HException.h"
+#include "foundation/PropertyClass.h"
+#include "foundation/PropertyValueList.h"
+#include "foundation/SimplePropertyValue.h"
 #include "ide/mainwindow/TextVariableView.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ui/widgets/VeskStatusBar.h"
@@ -54,4 +57,19 @@ Frame *stoppedSessionFrame()
 {
     DebugSessionInterface *session = debugSessionInterface();
     return session ? session->stoppedFrame() : nullptr;
+}
+
+std::vector<std::unique_ptr<PropertyClass>> makeTextProperties(std::initializer_list<TextPropertyRow> rows)
+{
+    std::vector<std::unique_ptr<PropertyClass>> made;
+    for (const TextPropertyRow &row : rows)
+        made.push_back(std::make_unique<PropertyClass>(QString::fromLatin1(row.name), PropertyClass::String,
+                                                       QString::fromLatin1(row.group), QString::fromLatin1(row.caption),
+                                                       QString::fromLatin1(row.description)));
+    return made;
+}
+
+void appendTextProperty(PropertyValueList &list, PropertyClass *propertyClass, const QString &text)
+{
+    list.append(new SimplePropertyValue(propertyClass, text));
 }

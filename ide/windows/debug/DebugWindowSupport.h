@@ -3,7 +3,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
 class Frame;
+class PropertyClass;
+class PropertyValueList;
 class QTreeWidget;
 class QWidget;
 
@@ -21,3 +27,15 @@ void showStatusError(QWidget *widget, const QString &text);
 
 // The session's frame while the program is stopped; null otherwise or without a session.
 Frame *stoppedSessionFrame();
+
+// A text property a window shows of its selected row in the properties window.
+struct TextPropertyRow
+{
+    const char *name;
+    const char *group;
+    const char *caption;
+    const char *description;
+};
+std::vector<std::unique_ptr<PropertyClass>> makeTextProperties(std::initializer_list<TextPropertyRow> rows);
+// Appends a text value of the class to a list that the properties window will own.
+void appendTextProperty(PropertyValueList &list, PropertyClass *propertyClass, const QString &text);

@@ -5,8 +5,13 @@
 #include "debuginfo/MemoryMap.h"
 #include "foundation/Path.h"
 #include "foundation/FileUtil.h"
+#include "foundation/PropertyValueList.h"
 #include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/debug/DebugWindowSupport.h"
 #include "ide/windows/debug/MemoryWindow.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/options/PropertiesWindowInterface.h"
 #include "ui/widgets/VeskPopupMenu.h"
 #include "ui/widgets/VeskStatusBar.h"
 
@@ -54,6 +59,39 @@ const ActionEntry actionEntries[10] = {
     {"Locate Memor&y", "Locate the memory window to selected register.", 0},
     {"Pr&operties", "Show the properties of the selected register or bit field.", 0},
 };
+
+// The properties of a register and of a bit field, made once and shared by the four windows.
+enum RegisterRowProperty {
+    RegisterName, RegisterAddress, RegisterSize, RegisterAccessText, FieldName, FieldOffset, FieldSize
+};
+
+const std::vector<std::unique_ptr<PropertyClass>> &registerPropertyClasses()
+{
+    static const std::vector<std::unique_ptr<PropertyClass>> classes = makeTextProperties({
+        {"name", "Register Properties", "(Name)", "The name of the register."},
+        {"address", "Register Properties", "Address", "The address of the register."},
+        {"size", "Register Properties", "Size", "The size of the register."},
+        {"access", "Register Properties", "Access", "Access the debugger has to the register."},
+        {"name", "BitField Properties", "(Name)", "The name of the bitfield."},
+        {"bitoffset", "BitField Properties", "Bit Offset", "The bit offset of the bitfield."},
+        {"bitsize", "BitField Properties", "Bit Size", "The number of bits in the bitfield."},
+    });
+    return classes;
+}
+
+QString registerAccessText(int access)
+{
+    switch (access) {
+    case RegisterAccess::ReadOnly:
+        return QStringLiteral("ReadOnly");
+    case RegisterAccess::WriteOnly:
+        return QStringLiteral("WriteOnly");
+    case RegisterAccess::None:
+        return QStringLiteral("None");
+    default:
+        return QStringLiteral("Read/Write");
+    }
+}
 
 QStringList sessionList(const QString &list)
 {
@@ -126,6 +164,8 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     connect(m_actions[6], &QAction::triggered, this, &RegistersWindow::forceRead);
     connect(m_actions[7], &QAction::triggered, this, &RegistersWindow::refreshSelected);
     connect(m_actions[8], &QAction::triggered, this, &RegistersWindow::locateMemory);
+    connect(m_actions[9], &QAction::triggered, this, &RegistersWindow::properties);
+    registerPropertyClasses();
 
     layout->addWidget(m_list);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &RegistersWindow::selectionChanged);
@@ -326,6 +366,48 @@ void RegistersWindow::selectionChanged()
     m_actions[7]->setEnabled(row && row->kind == Row::Group);
     m_actions[8]->setEnabled(reg && !row->processor);
     m_actions[9]->setEnabled(!row || row->kind != Row::Group);
+    showProperties(row);
+}
+
+void RegistersWindow::showProperties(Row *row)
+{
+    if (!row || !propertiesWindow)
+        return;
+    const auto &classes = registerPropertyClasses();
+    auto *list = new PropertyValueList(true);
+    const auto add = [&](RegisterRowProperty which, const QString &text) {
+        appendTextProperty(*list, classes[size_t(which)].get(), text);
+    };
+    Row *reg = row->kind == Row::Register ? row : nullptr;
+    if (row->kind == Row::Field || row->kind == Row::Check || row->kind == Row::Named) {
+        add(FieldName, row->text(0));
+        add(FieldOffset, QString::number(row->number));
+        add(FieldSize, QString::number(row->width));
+        Row *parent = row->registerRow();
+        reg = parent && parent->kind == Row::Register ? parent : nullptr;
+    }
+    if (reg) {
+        add(RegisterName, reg->text(0));
+        if (!reg->processor)
+            add(RegisterAddress, QStringLiteral("0x") + QString::number(reg->number, 16));
+        add(RegisterSize, QString::number(reg->size));
+        add(RegisterAccessText, registerAccessText(reg->access));
+    }
+    if (list->isEmpty()) {
+        delete list;
+        return;
+    }
+    propertiesWindow->setPropertySet(*iconRegisters1(), propertySetKey(), nullptr,
+                                     QStringLiteral("Register Properties"), list, true);
+}
+
+void RegistersWindow::properties()
+{
+    if (!propertiesWindow)
+        return;
+    propertiesWindow->showPropertySet(propertySetKey());
+    if (EditorsInterface *editors = editorsInterface())
+        editors->focusWindow(propertiesWindow->propertiesWidget());
 }
 
 void RegistersWindow::showAs(int radix)

@@ -41,6 +41,8 @@ public:
     // Binary, Octal, Unsigned, Hexadecimal, Decimal, Character, Force Read, Refresh, Locate Memory,
     // Properties.
     QAction *action(int index) const { return m_actions[index]; }
+    // The key under which the windows register the selected row's properties.
+    static QString propertySetKey() { return QStringLiteral("register-properties"); }
     // The row at a path of column-0 texts joined with "/"; null when it leads nowhere.
     QTreeWidgetItem *rowAt(const QString &path) const;
 
@@ -81,12 +83,16 @@ private slots:
     void forceRead();
     void refreshSelected();
     void locateMemory();
+    void properties();
 
 private:
     using Row = BitFieldListView::Row;
     class View;
     void loadGroup(const QString &name);
     void statusMessage(const QString &text, bool error);
+    // Registers the row's properties with the properties window and shows them; nothing for a group
+    // or radio row.
+    void showProperties(Row *row);
     Frame *frame() const;
 
     RegisterDescriptions m_descriptions;

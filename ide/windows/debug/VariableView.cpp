@@ -2,9 +2,14 @@
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/VarInfo.h"
+#include "editors/veskedit/VeskCodeEditHost.h"
 #include "foundation/HException.h"
+#include "foundation/PropertyValueList.h"
 #include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/options/PropertiesWindowInterface.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskPopupMenu.h"
@@ -20,6 +25,34 @@
 #include <vector>
 
 namespace {
+
+// The row properties, made once and shared by every view, in the order of the properties window.
+enum VariableRowProperty {
+    NameProperty, ExpressionProperty, TypeProperty, AddressProperty, ByteSizeProperty, BitSizeProperty,
+    ValueProperty, PreviousValueProperty, FileNameProperty, LineNumberProperty
+};
+
+const std::vector<std::unique_ptr<PropertyClass>> &variablePropertyClasses()
+{
+    static const std::vector<std::unique_ptr<PropertyClass>> classes = makeTextProperties({
+        {"name", "Expression Properties", "(Name)", "The name of the expression."},
+        {"expression", "Expression Properties", "Expression", "The expression."},
+        {"type", "Expression Properties", "Type", "The type of the expression."},
+        {"address", "Expression Properties", "Address", "The address of the expression."},
+        {"byteSize", "Expression Properties", "Size In Bytes", "The size of the expression in bytes."},
+        {"bitSize", "Expression Properties", "Size In Bits", "The size of the expression in bits."},
+        {"value", "Expression Properties", "Value", "The value of the expression."},
+        {"previousValue", "Expression Properties", "Previous Value",
+         "The previously displayed value of the expression."},
+        {"filename", "Context Properties", "Filename", "The filename context in which to evaluate the expression."},
+        {"linenumber", "Context Properties", "Line number",
+         "The line number context in which to evaluate the expression."},
+    });
+    return classes;
+}
+
+// The view whose row the properties window was last given: the one whose refreshes keep it current.
+VariableView *variablePropertiesView = nullptr;
 
 EnvironmentPropertyValue *setting(EnvironmentSetting which)
 {
@@ -295,6 +328,14 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
     connect(m_invert, &QAction::triggered, this, &VariableView::dataInvert);
     connect(m_negate, &QAction::triggered, this, &VariableView::dataNegate);
 
+    m_locateMemory = makeAction(QStringLiteral("Locate Memory"), QStringLiteral("Locate Memor&y"), QString(), false);
+    m_locateMemory->setIcon(*iconLocateMemory());
+    connect(m_locateMemory, &QAction::triggered, this, &VariableView::locateMemory);
+    m_properties = makeAction(QStringLiteral("Properties"), QStringLiteral("Pr&operties"), QString(), false);
+    m_properties->setIcon(*iconProperties());
+    connect(m_properties, &QAction::triggered, this, &VariableView::properties);
+    variablePropertyClasses();
+
     m_menu = new VeskPopupMenu(this);
     for (QAction *a : {m_binary, m_octal, m_decimal, m_hexadecimal, m_unsigned, m_character})
         m_menu->addAction(a);
@@ -304,6 +345,10 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
     m_menu->addSeparator();
     for (QAction *a : {m_setToZero, m_setToOne, m_increment, m_decrement, m_invert, m_negate})
         m_menu->addAction(a);
+    m_menu->addSeparator();
+    m_menu->addAction(m_locateMemory);
+    m_menu->addSeparator();
+    m_menu->addAction(m_properties);
 
     setSorting(0, true);
     connect(this, &QTreeWidget::itemExpanded, this, &VariableView::itemExpanded);
@@ -315,6 +360,8 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
 
 VariableView::~VariableView()
 {
+    if (variablePropertiesView == this)
+        variablePropertiesView = nullptr;
     // Rows forget themselves in the maps as they go.
     m_removing = true;
     QTreeWidget::clear();
@@ -587,6 +634,10 @@ void VariableView::removeMarked()
     }
     m_currentParent = nullptr;
     m_parentStack.clear();
+    // After a refresh: the row the properties window shows is shown as it now is. Only the view
+    // that gave it its row does so, so the views refreshed at a stop do not take turns in it.
+    if (variablePropertiesView == this)
+        showProperties(selectedItem());
 }
 
 void VariableView::forgetRow(VariableViewItem *row)
@@ -807,8 +858,52 @@ void VariableView::markCurrentFormat(VariableViewItem *item)
 
 void VariableView::selectionChangedToRow()
 {
-    if (VariableViewItem *row = selectedItem())
+    if (VariableViewItem *row = selectedItem()) {
         markCurrentFormat(row);
+        showProperties(row);
+    }
+}
+
+void VariableView::showProperties(QTreeWidgetItem *row)
+{
+    auto *item = dynamic_cast<VariableViewItem *>(row);
+    if (!item || !propertiesWindow)
+        return;
+    const auto &classes = variablePropertyClasses();
+    auto *list = new PropertyValueList(true);
+    const auto add = [&](VariableRowProperty which, const QString &text) {
+        appendTextProperty(*list, classes[size_t(which)].get(), text);
+    };
+    add(NameProperty, item->text(VariableViewItem::NameColumn));
+    add(ExpressionProperty, item->expression());
+    add(TypeProperty, item->typeName());
+    add(AddressProperty, item->location() ? item->location()->locationText() : QString());
+    add(ByteSizeProperty, QString::number(item->byteSize()));
+    add(ValueProperty, item->text(VariableViewItem::ValueColumn));
+    add(PreviousValueProperty, formatValue(item->previousValue(), item->radix()));
+    add(FileNameProperty, item->fileName());
+    add(LineNumberProperty, QString::number(item->lineNumber()));
+    propertiesWindow->setPropertySet(*iconVariable(), propertySetKey(), nullptr, QStringLiteral("Variable Properties"),
+                                     list, true);
+    variablePropertiesView = this;
+}
+
+void VariableView::properties()
+{
+    if (!propertiesWindow)
+        return;
+    propertiesWindow->showPropertySet(propertySetKey());
+    if (EditorsInterface *editors = editorsInterface())
+        editors->focusWindow(propertiesWindow->propertiesWidget());
+}
+
+void VariableView::locateMemory()
+{
+    VariableViewItem *row = selectedItem();
+    if (!row)
+        return;
+    veskCodeEditHost()->locateMemory(row->location() ? row->location()->locationText() : QString(),
+                                     QString::number(row->byteSize()));
 }
 
 void VariableView::displayModeChanged()

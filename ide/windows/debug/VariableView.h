@@ -195,6 +195,10 @@ public:
     QAction *decrementAction() const { return m_decrement; }
     QAction *invertAction() const { return m_invert; }
     QAction *negateAction() const { return m_negate; }
+    QAction *locateMemoryAction() const { return m_locateMemory; }
+    QAction *propertiesAction() const { return m_properties; }
+    // The key under which the views register the selected row's properties with the properties window.
+    static QString propertySetKey() { return QStringLiteral("variable-properties"); }
 
     // The context menu for a row, as it is shown (the view keeps it).
     VeskPopupMenu *prepareContextMenu(VariableViewItem *item);
@@ -235,6 +239,13 @@ public slots:
     void sortAlphabetic();
     void sortNumeric();
     void displayModeChanged();
+    // The selected row's place in the current memory window, which is shown.
+    void locateMemory();
+    // The properties window on the selected row's properties, focused.
+    void properties();
+    // Registers the row's properties with the properties window and shows them; nothing for a row
+    // that is no value.
+    void showProperties(QTreeWidgetItem *row);
     // Column 1 edits: the typed value is written and everything read back.
     void renamedItem(VariableViewItem *item, int column, const QString &text);
 
@@ -301,5 +312,6 @@ private:
     QAction *m_invert = nullptr;
     QAction *m_negate = nullptr;
     QAction *m_locateMemory = nullptr;
+    QAction *m_properties = nullptr;
     VeskPopupMenu *m_menu = nullptr;
 };

@@ -2,6 +2,7 @@
 // description file chosen from the "Groups" menu, one read per shown register per stop and none while
 // hidden, field edits composed into their register, refused texts, radixes and open rows kept from
 // one debugging run to the next.
+#include "RecordingProperties.h"
 #include "debugger/core/Frames.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/RegistersWindow.h"
@@ -374,6 +375,71 @@ TEST(RegistersWindow, TheProjectsMemoryMapAddsItsRegisterGroupsAfterTheDescripti
     f.start();
     EXPECT_TRUE(f.statusBar->messageText().contains(QStringLiteral("missing.xml")));
     EXPECT_EQ(f.window->groupsMenu()->actions().size(), 2);
+}
+
+TEST(RegistersWindow, ARowsPropertiesGoToThePropertiesWindowAndGroupsAndChoicesGiveNone)
+{
+    Fixture f;
+    windowstest::RecordingProperties properties;
+    QFile map(f.dir.filePath(QStringLiteral("board_MemoryMap.xml")));
+    map.open(QIODevice::WriteOnly);
+    map.write(R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<Root name="Board">
+  <MemorySegment name="PERIPH" start="0x4000C000" size="0x1000">
+    <RegisterGroup name="UART" start="0x4000C000">
+      <Register name="STAT" start="+0x4" size="4" access="ReadOnly"/>
+    </RegisterGroup>
+  </MemorySegment>
+</Root>
+)xml");
+    map.close();
+    f.window->map = map.fileName();
+    f.start();
+    f.choose(QStringLiteral("Control"));
+    f.choose(QStringLiteral("UART"));
+    f.stop();
+    f.row("Control/ctrl")->setExpanded(true);
+    f.row("Control/ctrl/MODE")->setExpanded(true);
+    using Rows = QList<QPair<QString, QString>>;
+    const Rows ctrl = {{"(Name)", "ctrl"}, {"Size", "4"}, {"Access", "Read/Write"}};
+    struct Case
+    {
+        const char *path;
+        Rows rows;
+    };
+    const Case cases[] = {
+        // processor registers (the descriptions') have no address; memory-mapped ones do
+        {"Control/ctrl", ctrl},
+        {"Control/status", {{"(Name)", "status"}, {"Size", "4"}, {"Access", "ReadOnly"}}},
+        {"Control/command", {{"(Name)", "command"}, {"Size", "4"}, {"Access", "WriteOnly"}}},
+        {"UART/STAT", {{"(Name)", "STAT"}, {"Address", "0x4000c004"}, {"Size", "4"}, {"Access", "ReadOnly"}}},
+        // a field, a check box and a field of named values: their bits, then their register
+        {"Control/ctrl/DIV", Rows{{"(Name)", "DIV"}, {"Bit Offset", "4"}, {"Bit Size", "4"}} + ctrl},
+        {"Control/ctrl/EN", Rows{{"(Name)", "EN"}, {"Bit Offset", "0"}, {"Bit Size", "1"}} + ctrl},
+        {"Control/ctrl/MODE", Rows{{"(Name)", "MODE"}, {"Bit Offset", "8"}, {"Bit Size", "2"}} + ctrl},
+        // a group and a named value have none
+        {"Control", {}},
+        {"Control/ctrl/MODE/Fast", {}},
+    };
+    for (const Case &c : cases) {
+        properties.forget();
+        f.select(c.path);
+        EXPECT_EQ(properties.rows(), c.rows) << c.path;
+        if (c.rows.isEmpty()) {
+            EXPECT_TRUE(properties.key.isEmpty()) << c.path;
+            continue;
+        }
+        EXPECT_EQ(properties.key, QStringLiteral("register-properties")) << c.path;
+        EXPECT_EQ(properties.title, QStringLiteral("Register Properties")) << c.path;
+        EXPECT_EQ(properties.shown, properties.key) << c.path;
+    }
+
+    // Properties brings the set forward.
+    f.select("Control/ctrl");
+    properties.shown.clear();
+    ASSERT_TRUE(f.window->action(9)->isEnabled());
+    f.window->action(9)->trigger();
+    EXPECT_EQ(properties.shown, QStringLiteral("register-properties"));
 }
 
 } // namespace registerswindowtest

@@ -2,7 +2,11 @@
 // windows over the test program stopped on the simulator, opened two levels deep and compared with
 // what gdb prints at the same stop.
 
+#include "RecordingProperties.h"
 #include "WindowsSession.h"
+
+#include "debuginfo/VarInfo.h"
+#include "editors/veskedit/VeskCodeEditHost.h"
 
 #include "ide/windows/debug/LocalsWindow.h"
 #include "ide/windows/debug/VariableView.h"
@@ -369,4 +373,87 @@ TEST(VariableViewOnTarget, DataCommandsWriteLvaluesOnlyAndRefreshTheDisplays)
     view->dataIncrement();
     EXPECT_EQ(program.session.reselections, before);
     EXPECT_EQ(topRow(view, QStringLiteral("counter"))->value().toSigned(), 0);
+}
+
+namespace {
+
+// The memory window as the main window gives it to the views: each request recorded.
+class LocatingHost : public VeskCodeEditHost
+{
+public:
+    LocatingHost() { setVeskCodeEditHost(this); }
+    ~LocatingHost() { setVeskCodeEditHost(nullptr); }
+    void locateMemory(const QString &address, const QString &size) override { located << address + " " + size; }
+    QStringList located;
+};
+
+} // namespace
+
+TEST(VariableViewOnTarget, TheSelectedRowsPropertiesFollowItsValueAndItsMenuLocatesItsMemory)
+{
+    StoppedProgram program("windows_m3_O0", "EXAMINE");
+    windowstest::RecordingProperties properties;
+    LocatingHost host;
+    WatchWindow watch(nullptr, QString(), true);
+    watch.show();
+    watch.addWatch(QString(), 0, QStringLiteral("counter"));
+    watch.addWatch(QString(), 0, QStringLiteral("counter+1"));
+    program.session.select(0);
+    VariableView *view = watch.view();
+    VariableViewItem *counter = topRow(view, QStringLiteral("counter"));
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(counter->location(), nullptr);
+    const QString address = counter->location()->locationText();
+    EXPECT_FALSE(address.isEmpty());
+
+    view->setCurrentItem(counter);
+    EXPECT_EQ(properties.key, VariableView::propertySetKey());
+    EXPECT_EQ(properties.key, QStringLiteral("variable-properties"));
+    EXPECT_EQ(properties.title, QStringLiteral("Variable Properties"));
+    EXPECT_EQ(properties.shown, properties.key);
+    QStringList captions;
+    for (const auto &row : properties.rows())
+        captions << row.first;
+    EXPECT_EQ(captions, (QStringList{"(Name)", "Expression", "Type", "Address", "Size In Bytes", "Value",
+                                     "Previous Value", "Filename", "Line number"}));
+    EXPECT_EQ(properties.value(QStringLiteral("(Name)")), QStringLiteral("counter"));
+    EXPECT_EQ(properties.value(QStringLiteral("Expression")), QStringLiteral("counter"));
+    EXPECT_FALSE(counter->typeName().isEmpty());
+    EXPECT_EQ(properties.value(QStringLiteral("Type")), counter->typeName());
+    EXPECT_EQ(properties.value(QStringLiteral("Address")), address);
+    EXPECT_EQ(properties.value(QStringLiteral("Size In Bytes")), QStringLiteral("4"));
+    // (the watch window shows hexadecimal)
+    EXPECT_EQ(properties.value(QStringLiteral("Value")), QStringLiteral("0x00000007"));
+    EXPECT_EQ(properties.value(QStringLiteral("Line number")), QStringLiteral("0"));
+
+    // A write refreshes the view: the properties show the new value and the one before.
+    view->dataIncrement();
+    EXPECT_EQ(properties.value(QStringLiteral("Value")), QStringLiteral("0x00000008"));
+    EXPECT_EQ(properties.value(QStringLiteral("Previous Value")), QStringLiteral("0x00000007"));
+    // A computed value has no address.
+    view->setCurrentItem(topRow(view, QStringLiteral("counter+1")));
+    EXPECT_EQ(properties.value(QStringLiteral("(Name)")), QStringLiteral("counter+1"));
+    EXPECT_EQ(properties.value(QStringLiteral("Address")), QString());
+
+    // The menu ends with Locate Memory and Properties.
+    VariableViewItem *row = topRow(view, QStringLiteral("counter"));
+    view->setCurrentItem(row);
+    const QList<QAction *> actions = view->prepareContextMenu(row)->actions();
+    ASSERT_GE(actions.size(), 4);
+    EXPECT_EQ(actions.back(), view->propertiesAction());
+    EXPECT_TRUE(actions[actions.size() - 2]->isSeparator());
+    EXPECT_EQ(actions[actions.size() - 3], view->locateMemoryAction());
+    EXPECT_EQ(view->propertiesAction()->text(), QStringLiteral("Pr&operties"));
+    EXPECT_EQ(view->locateMemoryAction()->text(), QStringLiteral("Locate Memor&y"));
+    view->locateMemoryAction()->trigger();
+    EXPECT_EQ(host.located, QStringList{address + QStringLiteral(" 4")});
+    properties.shown.clear();
+    view->propertiesAction()->trigger();
+    EXPECT_EQ(properties.shown, QStringLiteral("variable-properties"));
+
+    // Another view's refresh leaves the set to the view that gave it.
+    LocalsWindow locals;
+    locals.show();
+    program.session.select(0);
+    EXPECT_EQ(properties.value(QStringLiteral("(Name)")), QStringLiteral("counter"));
 }

@@ -9,6 +9,8 @@
 #include "foundation/SimplePropertyValue.h"
 #include "ide/mainwindow/TextVariableView.h"
 #include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/base/EditorsInterface.h"
+#include "ui/options/PropertiesWindowInterface.h"
 #include "ui/widgets/VeskStatusBar.h"
 
 #include <QHeaderView>
@@ -72,4 +74,13 @@ std::vector<std::unique_ptr<PropertyClass>> makeTextProperties(std::initializer_
 void appendTextProperty(PropertyValueList &list, PropertyClass *propertyClass, const QString &text)
 {
     list.append(new SimplePropertyValue(propertyClass, text));
+}
+
+void bringPropertySetForward(const QString &key)
+{
+    if (!propertiesWindow)
+        return;
+    propertiesWindow->showPropertySet(key);
+    if (EditorsInterface *editors = editorsInterface())
+        editors->focusWindow(propertiesWindow->propertiesWidget());
 }

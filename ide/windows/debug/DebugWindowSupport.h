@@ -39,3 +39,5 @@ struct TextPropertyRow
 std::vector<std::unique_ptr<PropertyClass>> makeTextProperties(std::initializer_list<TextPropertyRow> rows);
 // Appends a text value of the class to a list that the properties window will own.
 void appendTextProperty(PropertyValueList &list, PropertyClass *propertyClass, const QString &text);
+// Shows the set in the properties window and gives that window the focus.
+void bringPropertySetForward(const QString &key);

@@ -7,7 +7,6 @@
 #include "foundation/FileUtil.h"
 #include "foundation/PropertyValueList.h"
 #include "ide/windows/base/DebugSessionInterface.h"
-#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -403,11 +402,7 @@ void RegistersWindow::showProperties(Row *row)
 
 void RegistersWindow::properties()
 {
-    if (!propertiesWindow)
-        return;
-    propertiesWindow->showPropertySet(propertySetKey());
-    if (EditorsInterface *editors = editorsInterface())
-        editors->focusWindow(propertiesWindow->propertiesWidget());
+    bringPropertySetForward(propertySetKey());
 }
 
 void RegistersWindow::showAs(int radix)

@@ -1,9 +1,17 @@
 #include "ide/windows/debug/SymbolsWindow.h"
 
 #include "debuginfo/ObjectFileInterface.h"
+#include "editors/codeedit/LineBreakpoints.h"
+#include "editors/veskedit/VeskCodeEditHost.h"
+#include "foundation/Path.h"
+#include "foundation/PropertyValueList.h"
+#include "ide/mainwindow/VeskWindow.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
+#include "ide/windows/debug/DebugWindowSupport.h"
 #include "ide/windows/debug/SymbolListModel.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/options/PropertiesWindowInterface.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
@@ -57,6 +65,30 @@ const ActionRow columnRows[5] = {
 // Defaults of the display settings: Value hidden, Range and Size shown, Section and Type hidden.
 const bool columnDefaults[5] = {false, true, true, false, false};
 
+// The symbol properties, made once; several share a name and are told apart by their class.
+enum SymbolProperty {
+    SymbolName, SymbolValue, SymbolSection, SymbolCodeRange, SymbolDataRange, SymbolCodeAddress, SymbolDataAddress,
+    SymbolFileName, SymbolCodeSize, SymbolDataSize, SymbolType
+};
+
+const std::vector<std::unique_ptr<PropertyClass>> &symbolPropertyClasses()
+{
+    static const std::vector<std::unique_ptr<PropertyClass>> classes = makeTextProperties({
+        {"name", "Symbol Properties", "(Name)", "The name of the symbol."},
+        {"class", "Symbol Properties", "Value", "The value of the symbol."},
+        {"section", "Symbol Properties", "Section", "The section that the symbol is defined in."},
+        {"class", "Symbol Properties", "Code Range", "The range of the addresses covered by the function symbol."},
+        {"class", "Symbol Properties", "Data Range", "The range of the addresses covered by the data symbol."},
+        {"class", "Symbol Properties", "Code Address", "The code address of the symbol."},
+        {"class", "Symbol Properties", "Data Address", "The data address of the symbol."},
+        {"definedin", "Symbol Properties", "File Name", "The file name of the source file the symbol is defined in."},
+        {"size", "Symbol Properties", "Code Size", "The size in bytes of the function code."},
+        {"size", "Symbol Properties", "Data Size", "The size in bytes of the data item."},
+        {"datatype", "Symbol Properties", "Type", "The source-level data type of this symbol."},
+    });
+    return classes;
+}
+
 VeskAction *makeAction(const ActionRow &row, QObject *parent, bool toggle)
 {
     auto *action = new VeskAction(QString::fromLatin1(row.text), QString::fromLatin1(row.menuText), QKeySequence(),
@@ -82,6 +114,10 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     m_goToDefinition->setWhatsThis(
         QStringLiteral("<b>Go To Definition</b><p>Opens the source file and positions the cursor where the symbol is defined."));
     connect(m_goToDefinition, &QAction::triggered, this, &SymbolsWindow::goToDefinition);
+    m_locateDisassembly = new VeskAction(QStringLiteral("Locate Disassembly"), QStringLiteral("Locate Disassembly"),
+                                         QKeySequence(), this, "SymbolBrowserLocateDisassembly");
+    connect(m_locateDisassembly, &QAction::triggered, this, &SymbolsWindow::locateDisassembly);
+    symbolPropertyClasses();
 
     auto *toolBar = new QToolBar(QStringLiteral("Symbols Window Toolbar"), this);
     toolBar->setMovable(false);
@@ -158,6 +194,8 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     m_list->setContextMenuPolicy(Qt::DefaultContextMenu);
     connect(m_list, &QTreeView::doubleClicked, this, &SymbolsWindow::goToDefinition);
     connect(m_list, &QTreeView::activated, this, &SymbolsWindow::goToDefinition);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { showProperties(current); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -291,6 +329,93 @@ void SymbolsWindow::addContextMenuItems(QMenu *menu)
         return;
     menu->addAction(m_goToDefinition);
     menu->addSeparator();
+    // The table's actions reach the slots of the same names here: the list has the focus.
+    if (QAction *a = namedAction(QStringLiteral("DebugAddToWatch")))
+        menu->addAction(a);
+    if (QAction *a = namedAction(QStringLiteral("DebugLocateMemory")))
+        menu->addAction(a);
+    menu->addAction(m_locateDisassembly);
+    if (QAction *a = namedAction(QStringLiteral("SetExpressionBreakpoint"))) {
+        if (auto *breakpoint = qobject_cast<VeskAction *>(a))
+            breakpoint->setMenuTextArgument(QLatin1Char('"') + currentName() + QLatin1Char('"'));
+        menu->addAction(a);
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Pr&operties"), this, &SymbolsWindow::properties);
+    menu->addSeparator();
+}
+
+QString SymbolsWindow::currentName() const
+{
+    return m_list->currentIndex().siblingAtColumn(0).data().toString();
+}
+
+void SymbolsWindow::addToWatch()
+{
+    if (const SymbolInformation *symbol = m_model->symbol(m_list->currentIndex()))
+        veskCodeEditHost()->addWatch(Path(symbol->fileName()).path(), symbol->line(), currentName());
+}
+
+void SymbolsWindow::locateMemory()
+{
+    if (const SymbolInformation *symbol = m_model->symbol(m_list->currentIndex()))
+        veskCodeEditHost()->locateMemory(QStringLiteral("0x") + QString::number(symbol->address(), 16),
+                                         QString::number(symbol->size()));
+}
+
+void SymbolsWindow::locateDisassembly()
+{
+    const SymbolInformation *symbol = m_model->symbol(m_list->currentIndex());
+    if (symbol && veskWindow)
+        veskWindow->locateDisassembly(QStringLiteral("0x") + QString::number(symbol->address(), 16));
+}
+
+void SymbolsWindow::setExpressionBreakpoint()
+{
+    const SymbolInformation *symbol = m_model->symbol(m_list->currentIndex());
+    if (LineBreakpoints *breakpoints = lineBreakpoints(); symbol && breakpoints)
+        breakpoints->setExpressionBreakpoint(Path(symbol->fileName()).path(), symbol->line(), currentName());
+}
+
+void SymbolsWindow::showProperties(const QModelIndex &row)
+{
+    const SymbolInformation *symbol = m_model->symbol(row);
+    if (!propertiesWindow || !row.isValid())
+        return;
+    const auto &classes = symbolPropertyClasses();
+    auto *list = new PropertyValueList(true);
+    const auto add = [&](SymbolProperty which, const QString &text) {
+        appendTextProperty(*list, classes[size_t(which)].get(), text);
+    };
+    const QString name = row.siblingAtColumn(0).data().toString();
+    if (symbol) {
+        const std::uint32_t kind = symbol->kind();
+        const bool function = kind == SymbolInformation::FunctionSymbol;
+        add(SymbolName, name);
+        if (kind == SymbolInformation::EquateSymbol) {
+            add(SymbolValue, symbol->addressText());
+        } else {
+            add(SymbolSection, symbol->sectionName());
+            if (symbol->size() != 0)
+                add(function ? SymbolCodeRange : SymbolDataRange, symbol->rangeText());
+            else
+                add(function ? SymbolCodeAddress : SymbolDataAddress, QString::asprintf("%08x", symbol->address()));
+        }
+        if (kind != SymbolInformation::SectionSymbol)
+            add(SymbolFileName, symbol->fileName());
+        if (function)
+            add(SymbolCodeSize, symbol->sizeText());
+        else if (kind != SymbolInformation::LabelSymbol)
+            add(SymbolDataSize, symbol->sizeText());
+        add(SymbolType, symbol->typeText());
+    }
+    propertiesWindow->setPropertySet(*iconSymbolBrowser(), propertySetKey(), nullptr,
+                                     QStringLiteral("Symbol Properties [") + name + QLatin1Char(']'), list, true);
+}
+
+void SymbolsWindow::properties()
+{
+    bringPropertySetForward(propertySetKey());
 }
 
 void SymbolsWindow::walkRows(const std::function<void(const QModelIndex &, int)> &visit, const QModelIndex &parent,

@@ -28,6 +28,8 @@ public:
     QTreeView *list() const { return m_list; }
     QComboBox *filterBox() const { return m_filter; }
     int grouping() const { return m_grouping; }
+    // The key under which the window registers the current symbol's properties.
+    static QString propertySetKey() { return QStringLiteral("symbol-properties"); }
 
     // Printed as plain text in a fixed-pitch font, one row a line (also the rows of closed
     // headings), columns padded to their widest text and rows indented by their nesting.
@@ -57,6 +59,13 @@ private slots:
     void noColumns();
     void allColumns();
     void goToDefinition();
+    // Commands on the current symbol row; nothing on a heading. The table's "DebugAddToWatch",
+    // "DebugLocateMemory" and "SetExpressionBreakpoint" reach them by their names.
+    void addToWatch();
+    void locateMemory();
+    void locateDisassembly();
+    void setExpressionBreakpoint();
+    void properties();
 
 protected:
     void updateDisplay() override;
@@ -64,6 +73,11 @@ protected:
 
 private:
     void setGrouping(int grouping);
+    // The current row's column-0 text.
+    QString currentName() const;
+    // Registers the row's properties with the properties window and shows them (an empty list for a
+    // heading).
+    void showProperties(const QModelIndex &row);
     // Every row, each before its children, with its nesting level.
     void walkRows(const std::function<void(const QModelIndex &, int)> &visit,
                   const QModelIndex &parent = QModelIndex(), int level = 0) const;
@@ -78,6 +92,7 @@ private:
     QComboBox *m_filter = nullptr;
     VeskAction *m_columnActions[5] = {};
     VeskAction *m_allColumns = nullptr;
+    VeskAction *m_locateDisassembly = nullptr;
     VeskAction *m_noColumns = nullptr;
     VeskAction *m_goToDefinition = nullptr;
     bool m_suppress = false;

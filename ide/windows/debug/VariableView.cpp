@@ -6,7 +6,6 @@
 #include "foundation/HException.h"
 #include "foundation/PropertyValueList.h"
 #include "ide/windows/base/DebugSessionInterface.h"
-#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/options/PropertiesWindowInterface.h"
@@ -890,11 +889,7 @@ void VariableView::showProperties(QTreeWidgetItem *row)
 
 void VariableView::properties()
 {
-    if (!propertiesWindow)
-        return;
-    propertiesWindow->showPropertySet(propertySetKey());
-    if (EditorsInterface *editors = editorsInterface())
-        editors->focusWindow(propertiesWindow->propertiesWidget());
+    bringPropertySetForward(propertySetKey());
 }
 
 void VariableView::locateMemory()

@@ -1,12 +1,17 @@
 // The symbol browser over an ARM program built here: it follows the session's current executable
 // (rebuilt when shown, only marked when hidden, kept when debugging stops), and its tool bar's
 // grouping, column and filter commands; a symbol row opens its definition.
+#include "RecordingProperties.h"
 #include "debuginfo/ObjectFileInterface.h"
+#include "editors/codeedit/LineBreakpoints.h"
+#include "editors/veskedit/VeskCodeEditHost.h"
 #include "foundation/Path.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/SymbolListModel.h"
 #include "ide/windows/debug/SymbolsWindow.h"
+#include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskPopupMenu.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -223,6 +228,126 @@ TEST(SymbolsWindow, GoToDefinitionOpensTheSymbolsSourceLine)
     f.window->resize(760, 460);
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
     EXPECT_TRUE(f.window->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/symbols-window.png")));
+}
+
+namespace symbolswindow {
+
+// The main window's side of the symbol commands, recorded.
+class RecordingHost : public VeskCodeEditHost, public LineBreakpoints
+{
+public:
+    RecordingHost()
+    {
+        setVeskCodeEditHost(this);
+        setLineBreakpoints(this);
+    }
+    ~RecordingHost() override
+    {
+        setLineBreakpoints(nullptr);
+        setVeskCodeEditHost(nullptr);
+    }
+    void addWatch(const QString &path, int line, const QString &expression) override
+    {
+        done << QStringLiteral("watch %1:%2 %3").arg(Path(path).fileName()).arg(line).arg(expression);
+    }
+    void locateMemory(const QString &address, const QString &size) override
+    {
+        done << QStringLiteral("memory %1 %2").arg(address, size);
+    }
+    int breakpointState(const QString &, int, int) override { return NoBreakpoint; }
+    void setBreakpoint(const QString &, int, int, int) override {}
+    void setAddressBreakpoint(std::uint32_t) override {}
+    void setExpressionBreakpoint(const QString &path, int line, const QString &expression, int) override
+    {
+        done << QStringLiteral("breakpoint %1:%2 %3").arg(Path(path).fileName()).arg(line).arg(expression);
+    }
+    int expressionBreakpointKind(const QString &, int, const QString &) override { return 0; }
+    QStringList done;
+};
+
+} // namespace symbolswindow
+
+TEST(SymbolsWindow, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
+{
+    SymbolsFixture f;
+    windowstest::RecordingProperties properties;
+    symbolswindow::RecordingHost host;
+    // The action table's entries as the main window makes them.
+    QObject table;
+    QHash<QString, QAction *> actions;
+    for (const char *name : {"DebugAddToWatch", "DebugLocateMemory", "SetExpressionBreakpoint"})
+        actions.insert(QLatin1String(name), new VeskAction(QLatin1String(name), QIcon(),
+                                                           QLatin1String(name) + QStringLiteral("%1"),
+                                                           QKeySequence(), &table, name));
+    setNamedActionLookup([&](const QString &name) { return actions.value(name); });
+    f.window->show();
+    f.action("SymbolBrowserSortAlphabetically")->trigger();
+
+    using Rows = QList<QPair<QString, QString>>;
+    struct Case
+    {
+        const char *name;
+        bool function;
+    };
+    for (const Case c : {Case{"counter", false}, Case{"reset_handler", true}}) {
+        f.window->filterBox()->setEditText(QLatin1String(c.name));
+        ASSERT_EQ(f.names(), QStringList{QLatin1String(c.name)});
+        properties.forget();
+        f.window->list()->setCurrentIndex(f.window->model()->index(0, 0));
+        const SymbolInformation *symbol = f.window->model()->symbol(f.window->model()->index(0, 0));
+        ASSERT_NE(symbol, nullptr);
+        ASSERT_NE(symbol->size(), 0u);
+        const Rows expected = {{"(Name)", c.name},
+                               {"Section", c.function ? ".text" : ".data"},
+                               {c.function ? "Code Range" : "Data Range", symbol->rangeText()},
+                               {"File Name", symbol->fileName()},
+                               {c.function ? "Code Size" : "Data Size", symbol->sizeText()},
+                               {"Type", symbol->typeText()}};
+        EXPECT_EQ(properties.rows(), expected) << c.name;
+        EXPECT_EQ(properties.key, QStringLiteral("symbol-properties"));
+        EXPECT_EQ(properties.title, QStringLiteral("Symbol Properties [%1]").arg(QLatin1String(c.name)));
+        EXPECT_EQ(properties.shown, properties.key);
+    }
+    // The menu of a symbol row, in its order; its commands reach the main window's side.
+    f.window->filterBox()->setEditText(QStringLiteral("reset_handler"));
+    f.window->list()->setCurrentIndex(f.window->model()->index(0, 0));
+    const SymbolInformation *handler = f.window->model()->symbol(f.window->model()->index(0, 0));
+    ASSERT_NE(handler, nullptr);
+    ASSERT_GT(handler->line(), 0);
+    std::unique_ptr<VeskPopupMenu> menu(f.window->createContextMenu());
+    QStringList entries;
+    for (QAction *a : menu->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    ASSERT_GE(entries.size(), 9);
+    // (the breakpoint's menu text ends with a space and the quoted name)
+    EXPECT_EQ(entries.mid(0, 9), (QStringList{"Go To &Definition", "-", "DebugAddToWatch", "DebugLocateMemory",
+                                              "Locate Disassembly", "SetExpressionBreakpoint \"reset_handler\"", "-",
+                                              "Pr&operties", "-"}));
+    for (QAction *a : menu->actions())
+        if (a->text() == QStringLiteral("Pr&operties")) {
+            properties.shown.clear();
+            a->trigger();
+        }
+    EXPECT_EQ(properties.shown, QStringLiteral("symbol-properties"));
+    for (const char *slot : {"addToWatch", "locateMemory", "setExpressionBreakpoint", "locateDisassembly"})
+        QMetaObject::invokeMethod(f.window, slot);
+    EXPECT_EQ(host.done,
+              (QStringList{QStringLiteral("watch symbols.c:%1 reset_handler").arg(handler->line()),
+                           QStringLiteral("memory 0x%1 %2").arg(handler->address(), 0, 16).arg(handler->size()),
+                           QStringLiteral("breakpoint symbols.c:%1 reset_handler").arg(handler->line())}));
+
+    // A heading has no properties, and its commands do nothing.
+    f.window->filterBox()->setEditText(QString());
+    f.action("SymbolBrowserGroupBySection")->trigger();
+    host.done.clear();
+    properties.forget();
+    f.window->list()->setCurrentIndex(f.window->model()->index(0, 0));
+    EXPECT_EQ(properties.key, QStringLiteral("symbol-properties"));
+    EXPECT_TRUE(properties.rows().isEmpty());
+    for (const char *slot : {"addToWatch", "locateMemory", "setExpressionBreakpoint", "locateDisassembly"})
+        QMetaObject::invokeMethod(f.window, slot);
+    EXPECT_TRUE(host.done.isEmpty());
+    setNamedActionLookup({});
 }
 
 namespace symbolswindow {

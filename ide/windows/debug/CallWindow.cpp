@@ -2,6 +2,7 @@
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/ExpressionType.h"
+#include "editors/codeedit/LineBreakpoints.h"
 #include "foundation/HException.h"
 #include "foundation/Path.h"
 #include "ide/actions/Actions.h"
@@ -258,6 +259,8 @@ CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new Vesk
     }
     if (environmentSettings)
         connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &CallWindow::settingChanged);
+    // The font chosen in an earlier run, as a change of it would apply it.
+    settingChanged(QStringLiteral("Call Stack/Font"));
     setUpColumns();
 }
 
@@ -351,6 +354,19 @@ void CallWindow::goToSource()
     EditorsInterface *editors = editorsInterface();
     if (item && item->hasSource() && editors)
         editors->showSourcePosition(Path(item->path()), item->line(), 1, true);
+}
+
+void CallWindow::toggleBreakpoint()
+{
+    // (the table's "BreakpointToggle" reaches it while the list has the focus, as in its menu)
+    auto *item = dynamic_cast<CallStackItem *>(m_list->currentItem());
+    LineBreakpoints *breakpoints = lineBreakpoints();
+    if (!item || !item->hasSource() || !breakpoints)
+        return;
+    const QString path = Path(item->path()).path();
+    const bool set = breakpoints->breakpointState(path, item->line(), 0) != LineBreakpoints::NoBreakpoint;
+    breakpoints->setBreakpoint(path, item->line(), 0, set ? LineBreakpoints::NoBreakpoint : LineBreakpoints::Enabled);
+    m_list->viewport()->update();
 }
 
 void CallWindow::callContextMenuRequested(const QPoint &position)

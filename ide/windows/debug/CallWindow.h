@@ -53,6 +53,8 @@ public slots:
 private slots:
     void switchToFrame();
     void goToSource();
+    // Sets a breakpoint on the current row's source line, or removes the one there.
+    void toggleBreakpoint();
     void callContextMenuRequested(const QPoint &position);
     void popUpFieldsMenu();
 

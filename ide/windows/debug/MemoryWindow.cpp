@@ -220,7 +220,8 @@ MemoryWindow::MemoryWindow(QWidget *parent, int number)
         connect(load, &QAction::triggered, this, e.load);
         loads << load;
     }
-    m_transferActions = saves + loads;
+    // (with Export To Binary Editor: what needs a connected target's memory)
+    m_transferActions = QList<QAction *>{exportAction} + saves + loads;
     m_autoEvaluate = new QAction(QStringLiteral("Auto Evaluate"), this);
     m_autoEvaluate->setObjectName(QStringLiteral("Auto Evaluate"));
     m_autoEvaluate->setCheckable(true);

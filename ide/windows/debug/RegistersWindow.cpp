@@ -4,6 +4,7 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/MemoryMap.h"
 #include "foundation/Path.h"
+#include "editors/veskedit/VeskCodeEditHost.h"
 #include "foundation/FileUtil.h"
 #include "foundation/PropertyValueList.h"
 #include "ide/windows/base/DebugSessionInterface.h"
@@ -435,8 +436,10 @@ void RegistersWindow::refreshSelected()
 void RegistersWindow::locateMemory()
 {
     Row *row = m_list->selectedRow();
-    if (row && row->kind == Row::Register && !row->processor && currentMemoryWindow)
-        currentMemoryWindow->showMemory(row->number, row->size);
+    if (!row || row->kind != Row::Register || row->processor || !currentMemoryWindow)
+        return;
+    currentMemoryWindow->showMemory(row->number, row->size);
+    veskCodeEditHost()->focusWindow(currentMemoryWindow);
 }
 
 void RegistersWindow::addContextMenuItems(QMenu *menu)
@@ -445,6 +448,7 @@ void RegistersWindow::addContextMenuItems(QMenu *menu)
         menu->addAction(m_actions[i]);
     menu->addSeparator();
     menu->addAction(m_actions[6]);
+    menu->addAction(m_actions[7]);
     menu->addSeparator();
     menu->addAction(m_actions[8]);
     menu->addAction(m_actions[9]);

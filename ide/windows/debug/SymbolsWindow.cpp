@@ -246,7 +246,7 @@ void SymbolsWindow::setGrouping(int grouping)
     if (grouping == m_grouping)
         return;
     m_grouping = grouping;
-    m_groupActions[grouping]->setChecked(true);
+    setUpGrouping();
     update();
 }
 
@@ -272,12 +272,18 @@ void SymbolsWindow::groupByNone()
 
 void SymbolsWindow::cycleGroupByType()
 {
-    setGrouping((m_grouping + 1) % 4);
+    // Section, Sort Alphabetically, Source File, Type and back to Section.
+    static const int next[4] = {SymbolListModel::SortAlphabetically, SymbolListModel::GroupByType,
+                                SymbolListModel::GroupBySection, SymbolListModel::GroupBySourceFile};
+    setGrouping(next[m_grouping & 3]);
 }
 
 void SymbolsWindow::setUpGrouping()
 {
     m_groupActions[m_grouping]->setChecked(true);
+    // Sections and files open from the root; the kinds and the flat list are not decorated.
+    m_list->setRootIsDecorated(m_grouping == SymbolListModel::GroupBySection ||
+                               m_grouping == SymbolListModel::GroupBySourceFile);
 }
 
 void SymbolsWindow::setUpColumns()

@@ -2,8 +2,11 @@
 
 #include "WindowsSession.h"
 
+#include "editors/codeedit/LineBreakpoints.h"
 #include "ide/windows/debug/CallWindow.h"
+#include "ui/settings/tests/SettingsFixture.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -100,4 +103,65 @@ TEST(CallWindow, ParameterTextsFollowTheThreeSwitches)
     for (const auto &c : cases)
         EXPECT_TRUE(CallWindow::parameterText(frame, c.names, c.types, c.values).startsWith(QLatin1String(c.text)))
             << c.text << " got " << CallWindow::parameterText(frame, c.names, c.types, c.values).toStdString();
+}
+
+namespace {
+
+// Line breakpoints as the breakpoints window keeps them: a set of file:line.
+class LineSet : public LineBreakpoints
+{
+public:
+    LineSet() { setLineBreakpoints(this); }
+    ~LineSet() { setLineBreakpoints(nullptr); }
+    int breakpointState(const QString &path, int line, int) override
+    {
+        return lines.contains(key(path, line)) ? Enabled : NoBreakpoint;
+    }
+    void setBreakpoint(const QString &path, int line, int mode, int state) override
+    {
+        EXPECT_EQ(mode, 0);
+        if (state == NoBreakpoint)
+            lines.removeAll(key(path, line));
+        else
+            lines << key(path, line);
+    }
+    void setAddressBreakpoint(std::uint32_t) override {}
+    void setExpressionBreakpoint(const QString &, int, const QString &, int) override {}
+    int expressionBreakpointKind(const QString &, int, const QString &) override { return 0; }
+    static QString key(const QString &path, int line) { return QFileInfo(path).fileName() + ':' + QString::number(line); }
+    QStringList lines;
+};
+
+} // namespace
+
+TEST(CallWindow, ToggleBreakpointSetsAndRemovesOneOnTheRowsSourceLine)
+{
+    windowstest::StoppedProgram stopped("windows_m3_O0", "DEEPEST");
+    LineSet breakpoints;
+    CallWindow calls;
+    calls.show();
+    calls.updateCallStack();
+    QTreeWidget *list = calls.list();
+    ASSERT_GT(list->topLevelItemCount(), 1);
+    // The caller's row: its line, where the call is.
+    QTreeWidgetItem *row = list->topLevelItem(list->topLevelItemCount() - 2);
+    const QString line = QStringLiteral("windows.c:") + row->text(CallWindow::LineColumn);
+    list->setCurrentItem(row);
+    QMetaObject::invokeMethod(&calls, "toggleBreakpoint");
+    EXPECT_EQ(breakpoints.lines, QStringList{line});
+    QMetaObject::invokeMethod(&calls, "toggleBreakpoint");
+    EXPECT_TRUE(breakpoints.lines.isEmpty());
+}
+
+class CallWindowFont : public SettingsFixture
+{
+};
+
+TEST_F(CallWindowFont, TheFontSetInAnEarlierRunIsTheListsFromTheStart)
+{
+    makeSettings<ARMKestrunEnvironmentSettings>();
+    QFont wanted(QStringLiteral("Courier"), 13);
+    setting("Call Stack/Font")->setValueText(wanted.toString());
+    CallWindow calls;
+    EXPECT_EQ(calls.list()->font().pointSize(), 13);
 }

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QContextMenuEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -590,6 +591,36 @@ TEST(MemoryWindowTransfer, ExportToBinaryEditorHandsTheShownRangeOver)
     exportAction->trigger();
     ASSERT_EQ(editors.documents.size(), 1);
     EXPECT_EQ(editors.documents[0], QByteArray(reinterpret_cast<const char *>(f.target.memory.at(0x123, 300)), 300));
+}
+
+TEST(MemoryWindowTransfer, WithoutAConnectedTargetTheMenuOffersNoTransferAndNoExport)
+{
+    Fixture f;
+    f.window->showMemory(0x100, 16);
+    QList<QAction *> transfers;
+    for (QAction *a : f.window->findChildren<QAction *>())
+        if (a->text() == QLatin1String("Export To Binary Editor") || a->text().endsWith(QLatin1String(" File")) ||
+            a->text().contains(QLatin1String(" File (")))
+            transfers << a;
+    // the export, and five formats to save and to load
+    ASSERT_EQ(transfers.size(), 11);
+    const auto openMenu = [&] {
+        // The menu runs modally: it is closed as soon as it shows.
+        QTimer::singleShot(0, [] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), f.window->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(f.window, &event);
+    };
+    setDebugSessionInterface(nullptr);
+    openMenu();
+    for (QAction *a : transfers)
+        EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    setDebugSessionInterface(&f.session);
+    openMenu();
+    for (QAction *a : transfers)
+        EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 }
 
 TEST(MemoryWindowTransfer, FileNamesGetTheExtensionAndExistingFilesAreAskedFor)

@@ -264,13 +264,15 @@ TEST(RegistersWindow, RadixesAndOpenRowsLastFromOneRunToTheNext)
     f.select("Core");
     EXPECT_TRUE(f.window->action(7)->isEnabled());
     EXPECT_FALSE(f.window->action(6)->isEnabled());
-    // The row menu holds the radixes, the commands and the base's "&Refresh".
+    // The row menu holds the radixes, the commands (the group's "Re&fresh" among them) and the base's
+    // "&Refresh".
     std::unique_ptr<QMenu> menu(f.window->createContextMenu());
     QStringList texts;
     for (QAction *a : menu->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(texts, QStringList({"&Binary", "&Octal", "&Decimal", "&Hexadecimal", "&Unsigned", "&Character", "-",
-                                  "Force &Read", "-", "Locate Memor&y", "Pr&operties", "-", "&Refresh"}));
+                                  "Force &Read", "Re&fresh", "-", "Locate Memor&y", "Pr&operties", "-",
+                                  "&Refresh"}));
     f.select("Control/ctrl/DIV");
     ASSERT_TRUE(f.window->action(3)->isChecked());
     f.window->action(0)->trigger();

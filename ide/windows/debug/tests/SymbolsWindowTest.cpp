@@ -144,11 +144,13 @@ TEST(SymbolsWindow, GroupingCommandsAndTheCycleButton)
         int grouping;
         const char *checked;
         QStringList top;
+        bool decorated;
     } cycle[] = {
-        {SymbolListModel::GroupBySourceFile, "SymbolBrowserGroupByFile", {}},
-        {SymbolListModel::GroupByType, "SymbolBrowserGroupByType", {"Functions", "Labels", "Sections", "Variables"}},
-        {SymbolListModel::SortAlphabetically, "SymbolBrowserSortAlphabetically", {}},
-        {SymbolListModel::GroupBySection, "SymbolBrowserGroupBySection", {}},
+        {SymbolListModel::SortAlphabetically, "SymbolBrowserSortAlphabetically", {}, false},
+        {SymbolListModel::GroupBySourceFile, "SymbolBrowserGroupByFile", {}, true},
+        {SymbolListModel::GroupByType, "SymbolBrowserGroupByType", {"Functions", "Labels", "Sections", "Variables"},
+         false},
+        {SymbolListModel::GroupBySection, "SymbolBrowserGroupBySection", {}, true},
     };
     QToolButton *group = f.window->findChild<QToolButton *>(QStringLiteral("group"));
     ASSERT_NE(group, nullptr);
@@ -158,6 +160,7 @@ TEST(SymbolsWindow, GroupingCommandsAndTheCycleButton)
         group->click();
         EXPECT_EQ(f.window->grouping(), c.grouping);
         EXPECT_TRUE(f.action(c.checked)->isChecked());
+        EXPECT_EQ(f.window->list()->rootIsDecorated(), c.decorated);
         if (!c.top.isEmpty()) {
             EXPECT_EQ(f.names(), c.top);
         }

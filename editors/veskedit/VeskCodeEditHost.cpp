@@ -68,6 +68,7 @@ QList<int> VeskCodeEditHost::buildErrorLines(const Path &) const
 void VeskCodeEditHost::addWatch(const QString &, int, const QString &) {}
 void VeskCodeEditHost::removeWatch(const QString &, int, const QString &) {}
 void VeskCodeEditHost::locateMemory(const QString &, const QString &) {}
+void VeskCodeEditHost::locateDisassembly(const QString &) {}
 void VeskCodeEditHost::quickWatch(QWidget *, const QString &, int, const QString &) {}
 
 bool VeskCodeEditHost::runScript(const QString &)

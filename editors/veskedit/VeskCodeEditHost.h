@@ -47,6 +47,8 @@ public:
     virtual void addWatch(const QString &path, int line, const QString &expression);
     virtual void removeWatch(const QString &path, int line, const QString &expression);
     virtual void locateMemory(const QString &address, const QString &size);
+    // The disassembly at an address (a number text, "0x" for hexadecimal) while debugging.
+    virtual void locateDisassembly(const QString &address);
     virtual void quickWatch(QWidget *parent, const QString &path, int line, const QString &expression);
     // False when no script system is there to run it.
     virtual bool runScript(const QString &text);

@@ -68,6 +68,11 @@ bool VeskWindowCodeEditHost::showFindWindow(bool replace, const QString &text)
     return true;
 }
 
+void VeskWindowCodeEditHost::locateDisassembly(const QString &address)
+{
+    m_window->locateDisassembly(address);
+}
+
 void VeskWindowCodeEditHost::focusWindow(QWidget *window)
 {
     m_window->focusWindow(window);

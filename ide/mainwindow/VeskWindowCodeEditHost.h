@@ -20,6 +20,7 @@ public:
     void previewHtml(const QString &html) override;
     bool showFindWindow(bool replace, const QString &text) override;
     void focusWindow(QWidget *window) override;
+    void locateDisassembly(const QString &address) override;
 
 private:
     VeskWindow *m_window;

@@ -5,7 +5,6 @@
 #include "editors/veskedit/VeskCodeEditHost.h"
 #include "foundation/Path.h"
 #include "foundation/PropertyValueList.h"
-#include "ide/mainwindow/VeskWindow.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
@@ -371,9 +370,8 @@ void SymbolsWindow::locateMemory()
 
 void SymbolsWindow::locateDisassembly()
 {
-    const SymbolInformation *symbol = m_model->symbol(m_list->currentIndex());
-    if (symbol && veskWindow)
-        veskWindow->locateDisassembly(QStringLiteral("0x") + QString::number(symbol->address(), 16));
+    if (const SymbolInformation *symbol = m_model->symbol(m_list->currentIndex()))
+        veskCodeEditHost()->locateDisassembly(QStringLiteral("0x") + QString::number(symbol->address(), 16));
 }
 
 void SymbolsWindow::setExpressionBreakpoint()

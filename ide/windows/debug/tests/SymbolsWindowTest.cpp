@@ -257,6 +257,7 @@ public:
     {
         done << QStringLiteral("memory %1 %2").arg(address, size);
     }
+    void locateDisassembly(const QString &address) override { done << QStringLiteral("disassembly ") + address; }
     int breakpointState(const QString &, int, int) override { return NoBreakpoint; }
     void setBreakpoint(const QString &, int, int, int) override {}
     void setAddressBreakpoint(std::uint32_t) override {}
@@ -337,7 +338,8 @@ TEST(SymbolsWindow, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
     EXPECT_EQ(host.done,
               (QStringList{QStringLiteral("watch symbols.c:%1 reset_handler").arg(handler->line()),
                            QStringLiteral("memory 0x%1 %2").arg(handler->address(), 0, 16).arg(handler->size()),
-                           QStringLiteral("breakpoint symbols.c:%1 reset_handler").arg(handler->line())}));
+                           QStringLiteral("breakpoint symbols.c:%1 reset_handler").arg(handler->line()),
+                           QStringLiteral("disassembly 0x%1").arg(handler->address(), 0, 16)}));
 
     // A heading has no properties, and its commands do nothing.
     f.window->filterBox()->setEditText(QString());

@@ -41,6 +41,8 @@ public:
     virtual QStringList frameTexts() const = 0;
     // The autos are worked out again at the next update.
     virtual void invalidateAutos() = 0;
+    // The rows' pictures after a breakpoint was set, cleared or changed.
+    virtual void repaintIcons() {}
 };
 
 CallStackWindowInterface *callStackWindowInterface();

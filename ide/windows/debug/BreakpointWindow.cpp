@@ -17,6 +17,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/windows/base/DebugSessionInterface.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -279,6 +280,11 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
     static DebuggerPlacer placer;
     m_breakpoints.setPlacer(&placer);
     connect(&m_breakpoints, &BreakpointList::changed, this, &BreakpointWindow::refreshList);
+    // the call stack marks the rows whose lines have a breakpoint
+    connect(&m_breakpoints, &BreakpointList::changed, this, [] {
+        if (CallStackWindowInterface *calls = callStackWindowInterface())
+            calls->repaintIcons();
+    });
     if (!breakpointWindowInterface()) {
         setBreakpointWindowInterface(&m_breakpoints);
         // The installed list follows the session: the states after each stop, and the placed

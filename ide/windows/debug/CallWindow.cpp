@@ -11,6 +11,7 @@
 #include "ide/windows/base/VariableListBuilder.h"
 #include "ide/windows/debug/AutosWindow.h"
 #include "ide/windows/debug/VariableView.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/controls/VeskListViewItem.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
@@ -142,9 +143,32 @@ public:
         }
         setText(CallWindow::AddressColumn, theDebugger->addressText(pc));
         setData(0, Qt::UserRole, index);
+        refreshIcon();
     }
 
     int index() const { return m_index; }
+    void setCurrent(bool current)
+    {
+        m_current = current;
+        setBold(current);
+        refreshIcon();
+    }
+    // The innermost frame's execution point, else the current frame's mark, each over a red disc
+    // where an enabled breakpoint is on the row's line; a breakpoint alone; or nothing.
+    void refreshIcon()
+    {
+        LineBreakpoints *breakpoints = lineBreakpoints();
+        const bool breakpoint = m_hasSource && breakpoints &&
+                                breakpoints->breakpointState(Path(m_path).path(), m_line, 0) == LineBreakpoints::Enabled;
+        const QPixmap *picture = iconBlankMark();
+        if (m_index == 0)
+            picture = breakpoint ? iconCurrentFrameBreakpoint() : iconCurrentFrameMark();
+        else if (m_current)
+            picture = breakpoint ? iconCallerFrameBreakpoint() : iconCallerFrameMark();
+        else if (breakpoint)
+            picture = iconBreakpoint();
+        setIcon(0, QIcon(*picture));
+    }
     bool hasSource() const { return m_hasSource; }
     QString path() const { return m_path; }
     int line() const { return m_line; }
@@ -156,6 +180,7 @@ private:
     std::uint32_t m_address = 0;
     bool m_described = false;
     bool m_hasSource = false;
+    bool m_current = false;
 };
 
 QAction *tableAction(const char *name)
@@ -309,9 +334,11 @@ void CallWindow::clearCallStack()
 void CallWindow::markCurrentFrame(int frame)
 {
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
-        auto *item = static_cast<VeskListViewItem *>(m_list->topLevelItem(row));
-        const bool current = item->data(0, Qt::UserRole).toInt() == frame;
-        item->setBold(current);
+        auto *item = dynamic_cast<CallStackItem *>(m_list->topLevelItem(row));
+        if (!item)
+            continue;
+        const bool current = item->index() == frame;
+        item->setCurrent(current);
         if (current) {
             m_list->setCurrentItem(item);
             m_list->scrollToItem(item);
@@ -337,6 +364,9 @@ void CallWindow::invalidateAutos()
 
 void CallWindow::repaintIcons()
 {
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+        if (auto *item = dynamic_cast<CallStackItem *>(m_list->topLevelItem(row)))
+            item->refreshIcon();
     m_list->viewport()->update();
 }
 
@@ -366,7 +396,7 @@ void CallWindow::toggleBreakpoint()
     const QString path = Path(item->path()).path();
     const bool set = breakpoints->breakpointState(path, item->line(), 0) != LineBreakpoints::NoBreakpoint;
     breakpoints->setBreakpoint(path, item->line(), 0, set ? LineBreakpoints::NoBreakpoint : LineBreakpoints::Enabled);
-    m_list->viewport()->update();
+    repaintIcons();
 }
 
 void CallWindow::callContextMenuRequested(const QPoint &position)

@@ -39,7 +39,7 @@ public:
     QStringList frameTexts() const override;
     void invalidateAutos() override;
     // The list's viewport again (breakpoints changed).
-    void repaintIcons();
+    void repaintIcons() override;
 
     // The parameters of the frame as one line: types, names and values as asked, members of
     // structures and elements of arrays left out.

@@ -650,6 +650,8 @@ const IconRecipe recipes[] = {
     {"iconBreakpointQuestion", [](QPainter &p) { breakpoint(p, {6.5, 6.5}, 6); text(p, 5, 4, "?", ink::white); }},
     {"iconCallerFrameBreakpoint", [](QPainter &p) { breakpoint(p, {6.5, 6.5}, 6); blockArrow(p, {1, 3, 11, 7}, Dir::Right, ink::green); }},
     {"iconCurrentFrameBreakpoint", [](QPainter &p) { breakpoint(p, {6.5, 6.5}, 6); blockArrow(p, {1, 3, 11, 7}, Dir::Right, ink::yellow); }},
+    {"iconCallerFrameMark", [](QPainter &p) { blockArrow(p, {1, 3, 11, 7}, Dir::Right, ink::green); }},
+    {"iconCurrentFrameMark", [](QPainter &p) { blockArrow(p, {1, 3, 11, 7}, Dir::Right, ink::yellow); }},
 
     // Build-log and find-result marks, 16 × 10.
     {"iconBlankLogMark", [](QPainter &) {}},

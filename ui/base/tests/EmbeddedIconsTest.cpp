@@ -28,7 +28,7 @@ TEST(EmbeddedIconsTest, EveryPictureDecodesAtItsSize)
 {
     int count = 0;
     const EmbeddedIcon *icons = embeddedIcons(&count);
-    ASSERT_EQ(count, 426);
+    ASSERT_EQ(count, 428);
     QSet<QByteArray> names;
     int transparent = 0;
     for (int i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 
 #include "editors/codeedit/LineBreakpoints.h"
 #include "ide/windows/debug/CallWindow.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/settings/tests/SettingsFixture.h"
 
 #include <QFileInfo>
@@ -133,6 +134,55 @@ public:
 };
 
 } // namespace
+
+namespace {
+
+bool shows(QTreeWidgetItem *row, const QPixmap *picture)
+{
+    const QImage shown = row->icon(0).pixmap(picture->size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    return shown == picture->toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+TEST(CallWindow, RowsShowTheExecutionPointTheCurrentFrameAndBreakpoints)
+{
+    windowstest::StoppedProgram stopped("windows_m3_O0", "DEEPEST");
+    LineSet breakpoints;
+    CallWindow calls;
+    calls.show();
+    calls.updateCallStack();
+    calls.markCurrentFrame(1);
+    QTreeWidget *list = calls.list();
+    const int rows = list->topLevelItemCount();
+    ASSERT_GT(rows, 2);
+    // Outermost first: the innermost frame is the last row.
+    QTreeWidgetItem *innermost = list->topLevelItem(rows - 1);
+    QTreeWidgetItem *caller = list->topLevelItem(rows - 2);
+    QTreeWidgetItem *outer = list->topLevelItem(rows - 3);
+    EXPECT_TRUE(shows(innermost, iconCurrentFrameMark()));
+    EXPECT_TRUE(shows(caller, iconCallerFrameMark()));
+    EXPECT_TRUE(shows(outer, iconBlankMark()));
+    // A breakpoint on a row's line adds the red disc; a row of another frame on that line shows it
+    // alone (the program recurses: frames can share a line).
+    const auto sameLine = [](QTreeWidgetItem *a, QTreeWidgetItem *b) {
+        return a->text(CallWindow::FileColumn) == b->text(CallWindow::FileColumn) &&
+               a->text(CallWindow::LineColumn) == b->text(CallWindow::LineColumn);
+    };
+    list->setCurrentItem(innermost);
+    QMetaObject::invokeMethod(&calls, "toggleBreakpoint");
+    EXPECT_TRUE(shows(innermost, iconCurrentFrameBreakpoint()));
+    QMetaObject::invokeMethod(&calls, "toggleBreakpoint");
+    EXPECT_TRUE(shows(innermost, iconCurrentFrameMark()));
+    list->setCurrentItem(caller);
+    QMetaObject::invokeMethod(&calls, "toggleBreakpoint");
+    EXPECT_TRUE(shows(caller, iconCallerFrameBreakpoint()));
+    EXPECT_TRUE(shows(outer, sameLine(outer, caller) ? iconBreakpoint() : iconBlankMark()));
+    // Another frame chosen: the mark moves with it.
+    calls.markCurrentFrame(2);
+    EXPECT_TRUE(shows(caller, iconBreakpoint()));
+    EXPECT_TRUE(shows(outer, sameLine(outer, caller) ? iconCallerFrameBreakpoint() : iconCallerFrameMark()));
+}
 
 TEST(CallWindow, ToggleBreakpointSetsAndRemovesOneOnTheRowsSourceLine)
 {

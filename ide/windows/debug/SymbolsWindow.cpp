@@ -113,7 +113,7 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     m_goToDefinition->setWhatsThis(
         QStringLiteral("<b>Go To Definition</b><p>Opens the source file and positions the cursor where the symbol is defined."));
     connect(m_goToDefinition, &QAction::triggered, this, &SymbolsWindow::goToDefinition);
-    m_locateDisassembly = new VeskAction(QStringLiteral("Locate Disassembly"), QStringLiteral("Locate Disassembly"),
+    m_locateDisassembly = new VeskAction(QStringLiteral("Go To Disassembly"), QStringLiteral("Locate Disassembly"),
                                          QKeySequence(), this, "SymbolBrowserLocateDisassembly");
     connect(m_locateDisassembly, &QAction::triggered, this, &SymbolsWindow::locateDisassembly);
     symbolPropertyClasses();

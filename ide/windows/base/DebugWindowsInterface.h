@@ -42,7 +42,7 @@ public:
     // The autos are worked out again at the next update.
     virtual void invalidateAutos() = 0;
     // The rows' pictures after a breakpoint was set, cleared or changed.
-    virtual void repaintIcons() {}
+    virtual void repaintIcons() = 0;
 };
 
 CallStackWindowInterface *callStackWindowInterface();

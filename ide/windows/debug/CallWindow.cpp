@@ -157,9 +157,7 @@ public:
     // where an enabled breakpoint is on the row's line; a breakpoint alone; or nothing.
     void refreshIcon()
     {
-        LineBreakpoints *breakpoints = lineBreakpoints();
-        const bool breakpoint = m_hasSource && breakpoints &&
-                                breakpoints->breakpointState(Path(m_path).path(), m_line, 0) == LineBreakpoints::Enabled;
+        const bool breakpoint = breakpointState() == LineBreakpoints::Enabled;
         const QPixmap *picture = iconBlankMark();
         if (m_index == 0)
             picture = breakpoint ? iconCurrentFrameBreakpoint() : iconCurrentFrameMark();
@@ -168,6 +166,13 @@ public:
         else if (breakpoint)
             picture = iconBreakpoint();
         setIcon(0, QIcon(*picture));
+    }
+    // The state of the breakpoint on the row's source line; NoBreakpoint without a line or breakpoints.
+    int breakpointState() const
+    {
+        LineBreakpoints *breakpoints = lineBreakpoints();
+        return m_hasSource && breakpoints ? breakpoints->breakpointState(Path(m_path).path(), m_line, 0)
+                                          : LineBreakpoints::NoBreakpoint;
     }
     bool hasSource() const { return m_hasSource; }
     QString path() const { return m_path; }
@@ -393,9 +398,9 @@ void CallWindow::toggleBreakpoint()
     LineBreakpoints *breakpoints = lineBreakpoints();
     if (!item || !item->hasSource() || !breakpoints)
         return;
-    const QString path = Path(item->path()).path();
-    const bool set = breakpoints->breakpointState(path, item->line(), 0) != LineBreakpoints::NoBreakpoint;
-    breakpoints->setBreakpoint(path, item->line(), 0, set ? LineBreakpoints::NoBreakpoint : LineBreakpoints::Enabled);
+    const bool set = item->breakpointState() != LineBreakpoints::NoBreakpoint;
+    breakpoints->setBreakpoint(Path(item->path()).path(), item->line(), 0,
+                               set ? LineBreakpoints::NoBreakpoint : LineBreakpoints::Enabled);
     repaintIcons();
 }
 

@@ -403,7 +403,7 @@ void SymbolsWindow::showProperties(const QModelIndex &row)
             if (symbol->size() != 0)
                 add(function ? SymbolCodeRange : SymbolDataRange, symbol->rangeText());
             else
-                add(function ? SymbolCodeAddress : SymbolDataAddress, QString::asprintf("%08x", symbol->address()));
+                add(function ? SymbolCodeAddress : SymbolDataAddress, symbol->addressText());
         }
         if (kind != SymbolInformation::SectionSymbol)
             add(SymbolFileName, symbol->fileName());

@@ -122,6 +122,15 @@ struct Fixture
         return r ? r->text(1) : QStringLiteral("(none)");
     }
     void select(const char *path) { window->list()->setCurrentItem(row(path)); }
+    // The project's memory map, with these contents.
+    void useMemoryMap(const char *xml)
+    {
+        QFile map(dir.filePath(QStringLiteral("board_MemoryMap.xml")));
+        map.open(QIODevice::WriteOnly);
+        map.write(xml);
+        map.close();
+        window->map = map.fileName();
+    }
 
     QTemporaryDir dir;
     StoppedSession session;
@@ -335,9 +344,7 @@ TEST(RegistersWindow, ADamagedDescriptionFileIsReportedAndOffersNoGroups)
 TEST(RegistersWindow, TheProjectsMemoryMapAddsItsRegisterGroupsAfterTheDescriptions)
 {
     Fixture f;
-    QFile map(f.dir.filePath(QStringLiteral("board_MemoryMap.xml")));
-    map.open(QIODevice::WriteOnly);
-    map.write(R"xml(<?xml version="1.0" encoding="UTF-8"?>
+    f.useMemoryMap(R"xml(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE Board_Memory_Definition_File>
 <Root name="Board">
   <MemorySegment name="PERIPH" start="0x4000C000" size="0x1000">
@@ -351,8 +358,6 @@ TEST(RegistersWindow, TheProjectsMemoryMapAddsItsRegisterGroupsAfterTheDescripti
   </MemorySegment>
 </Root>
 )xml");
-    map.close();
-    f.window->map = map.fileName();
     f.window->values[0x4000C000] = 0x31;
     f.window->values[0x4000C004] = 0x80;
     f.start();
@@ -383,9 +388,7 @@ TEST(RegistersWindow, ARowsPropertiesGoToThePropertiesWindowAndGroupsAndChoicesG
 {
     Fixture f;
     windowstest::RecordingProperties properties;
-    QFile map(f.dir.filePath(QStringLiteral("board_MemoryMap.xml")));
-    map.open(QIODevice::WriteOnly);
-    map.write(R"xml(<?xml version="1.0" encoding="UTF-8"?>
+    f.useMemoryMap(R"xml(<?xml version="1.0" encoding="UTF-8"?>
 <Root name="Board">
   <MemorySegment name="PERIPH" start="0x4000C000" size="0x1000">
     <RegisterGroup name="UART" start="0x4000C000">
@@ -394,8 +397,6 @@ TEST(RegistersWindow, ARowsPropertiesGoToThePropertiesWindowAndGroupsAndChoicesG
   </MemorySegment>
 </Root>
 )xml");
-    map.close();
-    f.window->map = map.fileName();
     f.start();
     f.choose(QStringLiteral("Control"));
     f.choose(QStringLiteral("UART"));

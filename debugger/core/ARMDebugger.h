@@ -109,7 +109,7 @@ public:
     void setInterruptsEnabled(bool enabled) override;
     bool interruptsEnabled() override;
     bool hasTrace() override;
-    bool traceTypesAvailable() override;
+    int traceType() override;
     void resetTrace() override;
     void setTraceEnabled(bool enabled) override;
     bool traceEnabled() override;

@@ -171,9 +171,10 @@ bool ARMDebugger::hasTrace()
     return traceInterface() != nullptr;
 }
 
-bool ARMDebugger::traceTypesAvailable()
+int ARMDebugger::traceType()
 {
-    return traceInterface() != nullptr;
+    // A target's trace records instructions alone.
+    return traceInterface() ? 1 : 0;
 }
 
 void ARMDebugger::resetTrace()

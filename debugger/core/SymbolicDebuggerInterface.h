@@ -79,7 +79,8 @@ public:
     virtual void setTraceWrap(bool) {}
     virtual bool traceWrap() { return false; }
     virtual void setTraceType(int) {}
-    virtual bool traceTypesAvailable() { return false; }
+    // The kind in force: 1 (instructions), 2 (jumps), 4 (breakpoints), 8 (cycles); 0 without trace.
+    virtual int traceType() { return 0; }
     virtual void beginTrace() {}
     virtual bool nextTraceEntry(std::uint32_t &, std::uint32_t &, QString &) { return false; }
 

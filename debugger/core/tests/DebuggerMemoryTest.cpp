@@ -255,7 +255,7 @@ TEST(DebuggerTrace, ATargetWithoutTraceGivesNeutralAnswers)
 {
     Fixture<MemoryTarget> f;
     EXPECT_FALSE(f.debugger.hasTrace());
-    EXPECT_FALSE(f.debugger.traceTypesAvailable());
+    EXPECT_EQ(f.debugger.traceType(), 0);
     EXPECT_TRUE(f.debugger.hasExecutionCounts());
     f.debugger.setTraceEnabled(true);
     EXPECT_FALSE(f.debugger.traceEnabled());
@@ -327,6 +327,9 @@ TEST(DebuggerTrace, EntriesCarryTheirInstructionTextFromTheProgramInTheirInstruc
     f.debugger.setTraceWrap(true);
     EXPECT_TRUE(f.target.on && f.target.wrap);
     EXPECT_TRUE(f.debugger.traceEnabled() && f.debugger.traceWrap() && f.debugger.hasTrace());
+    // Instructions, whatever kind is asked for.
+    f.debugger.setTraceType(4);
+    EXPECT_EQ(f.debugger.traceType(), 1);
     f.debugger.resetTrace();
     EXPECT_TRUE(f.target.traceList.empty());
 }

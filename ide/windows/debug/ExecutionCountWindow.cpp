@@ -86,16 +86,6 @@ void ExecutionCountWindow::reset()
     m_refillEnabled = true;
 }
 
-QStringList ExecutionCountWindow::displayLines() const
-{
-    QStringList lines;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = m_list->topLevelItem(i);
-        lines << row->text(0) + QLatin1Char('\t') + row->text(1) + QLatin1Char('\t') + row->text(2);
-    }
-    return lines;
-}
-
 void ExecutionCountWindow::gotoSource(QTreeWidgetItem *row)
 {
     if (row)

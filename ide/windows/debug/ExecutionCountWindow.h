@@ -28,8 +28,6 @@ public slots:
 
 protected:
     void updateDisplay() override;
-    bool canSave() const override { return true; }
-    QStringList displayLines() const override;
 
 private slots:
     void gotoSource(QTreeWidgetItem *row);

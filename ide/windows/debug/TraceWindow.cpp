@@ -72,9 +72,7 @@ TraceWindow::TraceWindow(QWidget *parent) : DisplayWindow(parent, "$ide_trace_wi
 
 int TraceWindow::availableKinds()
 {
-    if (!theDebugger || !theDebugger->hasTrace())
-        return 0;
-    return theDebugger->traceTypesAvailable() ? Instructions : 0;
+    return theDebugger && theDebugger->hasTrace() ? Instructions : 0;
 }
 
 void TraceWindow::updateDisplay()
@@ -137,8 +135,7 @@ void TraceWindow::addContextMenuItems(QMenu *menu)
     add(QStringLiteral("Enabled"), EnabledEntry, traces, traces && theDebugger->traceEnabled());
     add(QStringLiteral("Wrap on full"), WrapEntry, traces, traces && theDebugger->traceWrap());
     menu->addSeparator();
-    // The simulator's trace records instructions alone, so that is the kind in force.
-    const int current = kinds & type ? type : (kinds ? Instructions : 0);
+    const int current = theDebugger ? theDebugger->traceType() : 0;
     for (const KindEntry &k : kindEntries)
         add(QString::fromLatin1(k.text), k.kind, (kinds & k.kind) != 0, k.kind == current);
     menu->addSeparator();
@@ -179,16 +176,6 @@ void TraceWindow::resetTrace()
     if (theDebugger)
         theDebugger->resetTrace();
     updateDisplay();
-}
-
-QStringList TraceWindow::displayLines() const
-{
-    QStringList lines;
-    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *row = m_list->topLevelItem(i);
-        lines << QStringList{row->text(0), row->text(1), row->text(2), row->text(3)}.join(QLatin1Char('\t'));
-    }
-    return lines;
 }
 
 void TraceWindow::gotoSource(QTreeWidgetItem *row)

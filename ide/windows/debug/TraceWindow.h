@@ -40,8 +40,6 @@ public slots:
 protected:
     void updateDisplay() override;
     void addContextMenuItems(QMenu *menu) override;
-    bool canSave() const override { return true; }
-    QStringList displayLines() const override;
 
 protected slots:
     void gotoSource(QTreeWidgetItem *row);
@@ -49,7 +47,7 @@ protected slots:
     void resetTrace();
 
 private:
-    // The kinds the debugger offers: the simulator records instructions.
+    // The kinds the debugger offers as bits: a debugger that traces records instructions.
     static int availableKinds();
 
     VeskListView *m_list;

@@ -175,6 +175,12 @@ TEST(ExecutionCountWindow, CountsEqualTheSimulatorsAndTheKnownLoopRanThreeHundre
     list->sortItems(0, Qt::DescendingOrder);
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
     EXPECT_TRUE(window.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/debug-execution-count-window.png")));
+    // Its menu offers a refresh alone.
+    {
+        std::unique_ptr<VeskPopupMenu> menu(window.createContextMenu());
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("&Refresh"));
+    }
 
     // A click makes the row's address the current location (Thumb kept); the rows stay.
     QTreeWidgetItem *row = nullptr;
@@ -239,8 +245,7 @@ TEST(TraceWindow, RowsAreTheSimulatorsRecordNewestOnTopAndTheMenuDrivesTheTrace)
     for (QAction *action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(texts, (QStringList{"Enabled", "Wrap on full", "-", "Trace Instructions", "Trace Jumps",
-                                  "Trace Breakpoints", "Trace Cycles", "-", "Reset", "-", "&Refresh",
-                                  "&Save To File", "&Export To Vesk"}))
+                                  "Trace Breakpoints", "Trace Cycles", "-", "Reset", "-", "&Refresh"}))
         << texts.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(entry(menu.get(), "Enabled")->isChecked());
     EXPECT_TRUE(entry(menu.get(), "Wrap on full")->isChecked());
@@ -248,6 +253,14 @@ TEST(TraceWindow, RowsAreTheSimulatorsRecordNewestOnTopAndTheMenuDrivesTheTrace)
     EXPECT_TRUE(entry(menu.get(), "Trace Instructions")->isChecked());
     EXPECT_FALSE(entry(menu.get(), "Trace Jumps")->isEnabled());
     EXPECT_FALSE(entry(menu.get(), "Trace Cycles")->isEnabled());
+    // The check follows the kind the debugger has in force, not the one last chosen.
+    window.type = TraceWindow::Breakpoints;
+    {
+        std::unique_ptr<VeskPopupMenu> again(window.createContextMenu());
+        EXPECT_TRUE(entry(again.get(), "Trace Instructions")->isChecked());
+        EXPECT_FALSE(entry(again.get(), "Trace Breakpoints")->isChecked());
+    }
+    window.type = TraceWindow::Instructions;
     entry(menu.get(), "Wrap on full")->trigger();
     EXPECT_FALSE(program.side.target.traceWrap());
     EXPECT_FALSE(window.wrap);

@@ -17,6 +17,7 @@
 #include "ui/controls/VeskListView.h"
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskPopupMenu.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -165,7 +168,7 @@ protected:
     std::unique_ptr<ModelTarget> target;
 };
 
-TEST_F(ICEWindowOnHardwareTest, ShowingReadsEveryRegisterAndATypedValueIsWrittenAndReadBack)
+TEST_F(ICEWindowOnHardwareTest, RefreshReadsEveryRegisterAndATypedValueIsWrittenAndReadBack)
 {
     auto *ice = namedWindow<ICEWindow>("ICEWindow");
     ASSERT_NE(ice, nullptr);
@@ -188,6 +191,14 @@ TEST_F(ICEWindowOnHardwareTest, ShowingReadsEveryRegisterAndATypedValueIsWritten
     qobject_cast<VeskAction *>(GUIBuilder::namedObject(QStringLiteral("ShowEmbeddedICEWindow")))->activate();
     QApplication::processEvents();
     ASSERT_TRUE(ice->isVisible());
+    // Nothing has made it out of date yet; its menu's Refresh reads.
+    EXPECT_EQ(columnTexts(ice->list(), 2), QStringList(std::size(iceRows), QString()));
+    {
+        std::unique_ptr<VeskPopupMenu> menu(ice->createContextMenu());
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("&Refresh"));
+        menu->actions().front()->trigger();
+    }
     // What the modelled core's EmbeddedICE logic holds, as the port left it after connecting; the
     // debug status is made up from the core's state when read.
     for (const ICERow &row : iceRows) {
@@ -198,9 +209,9 @@ TEST_F(ICEWindowOnHardwareTest, ShowingReadsEveryRegisterAndATypedValueIsWritten
         else
             EXPECT_EQ(shown, QString::asprintf("0x%08X", arm->iceRegister(row.number)));
     }
-    // A refresh reads anew.
+    // Out of date, it reads anew.
     ICEWindow::debugPort()->writeICERegister(9, 0xCAFEF00D);
-    ice->refresh();
+    ice->invalidate();
     EXPECT_EQ(iceRow(*ice, 9)->text(2), QStringLiteral("0xCAFEF00D"));
 
     // Typed values: written to the register and shown as read back.
@@ -283,7 +294,7 @@ TEST_F(RegisterWindowsOnTheSimulatorTest, WhileStoppedRefreshingAndEditingChange
     QApplication::processEvents();
     // A typed value stays as typed, and stays through refreshes and a step's refresh.
     iceRow(*ice, 13)->setText(2, QStringLiteral("0x10"));
-    ice->refresh();
+    ice->invalidate();
     etm->invalidate();
     etb->invalidate();
     actionTable->DebugStepOver->activate();

@@ -9,7 +9,6 @@
 #include "ui/controls/VeskListViewItem.h"
 
 #include <QHeaderView>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -61,7 +60,7 @@ public:
 
 } // namespace
 
-ICEWindow::ICEWindow(QWidget *parent) : QWidget(parent), m_list(new VeskListView(this))
+ICEWindow::ICEWindow(QWidget *parent) : DisplayWindow(parent, ""), m_list(new VeskListView(this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,7 +102,7 @@ int ICEWindow::registerNumber(const QTreeWidgetItem *row)
     return item ? int(item->number) : -1;
 }
 
-void ICEWindow::refresh()
+void ICEWindow::updateDisplay()
 {
     ARMDIDebugInterface *port = debugPort();
     if (!port)
@@ -140,10 +139,4 @@ void ICEWindow::showValue(QTreeWidgetItem *row, std::uint32_t value)
 {
     const QSignalBlocker blocker(m_list);
     row->setText(ValueColumn, QString::asprintf("0x%08X", unsigned(value)));
-}
-
-void ICEWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    refresh();
 }

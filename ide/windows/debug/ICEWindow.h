@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QWidget>
+#include "ide/windows/debug/DisplayWindow.h"
 
 #include <cstdint>
 
 class ARMDIDebugInterface;
-class QShowEvent;
 class QTreeWidgetItem;
 class VeskListView;
 
 // The EmbeddedICE registers of an ARM7 or ARM9 core: debug control and status and the two watchpoint
-// units ("Address", "Function", "Value"). A refresh reads them and a value typed into "Value" is
+// units ("Address", "Function", "Value"). A refill reads them and a value typed into "Value" is
 // written and read back, both only while the connected target is a hardware target whose debug port is
-// the EmbeddedICE one; with any other target the rows keep the values last read.
-class ICEWindow : public QWidget
+// the EmbeddedICE one; with any other target, and after debugging, the rows keep the values last read.
+class ICEWindow : public DisplayWindow
 {
     Q_OBJECT
 
@@ -26,13 +25,9 @@ public:
     // The EmbeddedICE register number of a row, -1 for a row that is not a register.
     static int registerNumber(const QTreeWidgetItem *row);
 
-public slots:
-    // Reads every register into its row; nothing without an EmbeddedICE port.
-    void refresh();
-
 protected:
-    // Shown again, it reads for the state of now.
-    void showEvent(QShowEvent *event) override;
+    // Reads every register into its row; nothing without an EmbeddedICE port.
+    void updateDisplay() override;
 
 private slots:
     void onItemChanged(QTreeWidgetItem *row, int column);

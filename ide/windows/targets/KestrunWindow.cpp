@@ -18,7 +18,6 @@
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
-#include "ide/windows/debug/ICEWindow.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
 #include "ide/windows/debug/RegistersWindow.h"
@@ -246,8 +245,7 @@ void KestrunWindow::refreshDisplayWindows()
             if (!child->isWidgetType() || !static_cast<QWidget *>(child)->isVisible())
                 continue;
             auto *widget = static_cast<QWidget *>(child);
-            if (qobject_cast<MemoryWindow *>(widget) || qobject_cast<RegistersWindow *>(widget)
-                || qobject_cast<ICEWindow *>(widget))
+            if (qobject_cast<MemoryWindow *>(widget) || qobject_cast<RegistersWindow *>(widget))
                 shown << widget;
             collect(widget);
         }
@@ -260,8 +258,6 @@ void KestrunWindow::refreshDisplayWindows()
             memory->invalidate();
         else if (auto *registers = qobject_cast<RegistersWindow *>(window))
             registers->refresh();
-        else if (auto *ice = qobject_cast<ICEWindow *>(window))
-            ice->refresh();
     }
 }
 

@@ -31,7 +31,9 @@
 #include <QRegularExpression>
 #include <QDir>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -348,14 +350,27 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
     EXPECT_TRUE(w.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-watch-memory.png")));
 
+    // The tool bar holds the table's actions, which reach the focused watch window.
+    auto *toolBar = currentWatchWindow->findChild<QToolBar *>(QStringLiteral("watch-tool-bar"));
+    ASSERT_NE(toolBar, nullptr);
+    for (QAction *action :
+         {actionTable->DebugLocateMemory, actionTable->DebugRemoveFromWatch, actionTable->DebugWatchClearAll})
+        EXPECT_TRUE(toolBar->actions().contains(action)) << action->objectName().toStdString();
+    currentWatchWindow->view()->setCurrentItem(watchRow("no_such_name"));
+    currentWatchWindow->view()->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(currentWatchWindow->view()->hasFocus());
+    QTest::mouseClick(toolBar->widgetForAction(actionTable->DebugRemoveFromWatch), Qt::LeftButton);
+    EXPECT_EQ(watchRow("no_such_name"), nullptr);
+
     // Running, and after the session, there are no values to show.
     actionTable->DebugGo->activate();
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Idle; }));
     EXPECT_TRUE(watchRow("greeting")->text(1).isEmpty());
     EXPECT_TRUE(currentMemoryWindow->contentsText().isEmpty());
-    // The three watches stay for the next session, with the entry row after them.
-    EXPECT_EQ(currentWatchWindow->watchExpressions().size(), 3);
-    EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 4);
+    // The two watches stay for the next session, with the entry row after them.
+    EXPECT_EQ(currentWatchWindow->watchExpressions().size(), 2);
+    EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 3);
 }
 
 TEST_F(KestrunDebugTest, AStopKeepsAMovedMemoryRangeWithAutoEvaluateOff)

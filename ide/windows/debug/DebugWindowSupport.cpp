@@ -11,10 +11,12 @@
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ui/options/PropertiesWindowInterface.h"
+#include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskStatusBar.h"
 
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -83,4 +85,11 @@ void bringPropertySetForward(const QString &key)
     propertiesWindow->showPropertySet(key);
     if (EditorsInterface *editors = editorsInterface())
         editors->focusWindow(propertiesWindow->propertiesWidget());
+}
+
+void addNamedActions(QToolBar *toolBar, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        if (QAction *action = namedAction(QString::fromLatin1(name)))
+            toolBar->addAction(action);
 }

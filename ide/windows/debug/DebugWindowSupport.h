@@ -10,6 +10,7 @@
 class Frame;
 class PropertyClass;
 class PropertyValueList;
+class QToolBar;
 class QTreeWidget;
 class QWidget;
 
@@ -41,3 +42,7 @@ std::vector<std::unique_ptr<PropertyClass>> makeTextProperties(std::initializer_
 void appendTextProperty(PropertyValueList &list, PropertyClass *propertyClass, const QString &text);
 // Shows the set in the properties window and gives that window the focus.
 void bringPropertySetForward(const QString &key);
+
+// Adds the action table's actions of these names to the tool bar, in order; a name the table lacks
+// (no table: the tests) is left out.
+void addNamedActions(QToolBar *toolBar, std::initializer_list<const char *> names);

@@ -61,6 +61,8 @@ VariablesWindow::VariablesWindow(QWidget *parent, const char *name, VariableView
     m_toolBar->addAction(m_view->decimalAction());
     m_toolBar->addAction(m_view->characterAction());
     m_toolBar->addSeparator();
+    addNamedActions(m_toolBar, {"DebugLocateMemory"});
+    m_toolBar->addSeparator();
     m_toolBar->addAction(m_view->sortByNameAction());
     m_toolBar->addAction(m_view->sortByAddressAction());
     layout->addWidget(m_toolBar, 0);

@@ -114,15 +114,15 @@ WatchWindow::WatchWindow(QWidget *parent, const QString &name, bool editable)
     m_toolBar->addSeparator();
     m_toolBar->addAction(m_view->decimalAction());
     m_toolBar->addAction(m_view->characterAction());
+    m_toolBar->addSeparator();
+    // The table's actions reach the focused window's slots of the same names.
+    addNamedActions(m_toolBar, {"DebugLocateMemory"});
     if (m_editable) {
         m_toolBar->addSeparator();
         m_toolBar->addAction(m_view->sortByNameAction());
         m_toolBar->addAction(m_view->sortByAddressAction());
         m_toolBar->addSeparator();
-        QAction *remove = m_toolBar->addAction(QStringLiteral("Remove From Watch"));
-        connect(remove, &QAction::triggered, this, &WatchWindow::removeFromWatch);
-        QAction *clearAll = m_toolBar->addAction(QStringLiteral("Clear All"));
-        connect(clearAll, &QAction::triggered, this, &WatchWindow::clearAllWatches);
+        addNamedActions(m_toolBar, {"DebugRemoveFromWatch", "DebugWatchClearAll"});
         m_toolBar->addSeparator();
         m_toolBar->addAction(m_view->refreshAction());
     }

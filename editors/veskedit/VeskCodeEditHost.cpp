@@ -69,6 +69,7 @@ void VeskCodeEditHost::addWatch(const QString &, int, const QString &) {}
 void VeskCodeEditHost::removeWatch(const QString &, int, const QString &) {}
 void VeskCodeEditHost::locateMemory(const QString &, const QString &) {}
 void VeskCodeEditHost::locateDisassembly(const QString &) {}
+void VeskCodeEditHost::goToDefinition(const Path &, int) {}
 void VeskCodeEditHost::quickWatch(QWidget *, const QString &, int, const QString &) {}
 
 bool VeskCodeEditHost::runScript(const QString &)

@@ -49,6 +49,10 @@ public:
     virtual void locateMemory(const QString &address, const QString &size);
     // The disassembly at an address (a number text, "0x" for hexadecimal) while debugging.
     virtual void locateDisassembly(const QString &address);
+    // A definition in a source file that debug information names: the file is looked for as the
+    // debugger looks for its sources (the user may be asked), then shown at the line (from 1),
+    // column 0, recording the current place in the navigation history.
+    virtual void goToDefinition(const Path &file, int line);
     virtual void quickWatch(QWidget *parent, const QString &path, int line, const QString &expression);
     // False when no script system is there to run it.
     virtual bool runScript(const QString &text);

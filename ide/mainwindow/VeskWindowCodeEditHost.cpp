@@ -73,6 +73,14 @@ void VeskWindowCodeEditHost::locateDisassembly(const QString &address)
     m_window->locateDisassembly(address);
 }
 
+void VeskWindowCodeEditHost::goToDefinition(const Path &file, int line)
+{
+    const Path found = m_window->findDebugSourceFile(file);
+    // Lines of debug information count from 1, the editor's from 0.
+    if (!found.isEmpty())
+        m_window->navigateToSourcePosition({found, qMax(line - 1, 0), 0});
+}
+
 void VeskWindowCodeEditHost::focusWindow(QWidget *window)
 {
     m_window->focusWindow(window);

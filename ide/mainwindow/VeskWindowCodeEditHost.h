@@ -21,6 +21,7 @@ public:
     bool showFindWindow(bool replace, const QString &text) override;
     void focusWindow(QWidget *window) override;
     void locateDisassembly(const QString &address) override;
+    void goToDefinition(const Path &file, int line) override;
 
 private:
     VeskWindow *m_window;

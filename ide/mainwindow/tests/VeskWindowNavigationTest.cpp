@@ -1,9 +1,13 @@
-// The source navigation history: jumps record where the caret was, Back and Forward walk it.
+// The source navigation history: jumps record where the caret was, Back and Forward walk it; a
+// definition that debug information names is looked for as the debugger's sources are.
 
 #include "VeskWindowFixture.h"
 
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/veskedit/VeskCodeEditHost.h"
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/VeskWindowTools.h"
+#include "ui/dialogs/VeskMessageBox.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QApplication>
@@ -113,4 +117,50 @@ TEST_F(VeskWindowNavigationTest, IncludeFileOpensAtItsFirstLineAndBackReturnsToT
     EXPECT_EQ(where(), QStringLiteral("a.h:0:0"));
     w.sourceNavigateBack();
     EXPECT_EQ(where(), QStringLiteral("main.c:1:3"));
+}
+
+TEST_F(VeskWindowNavigationTest, ADefinitionGoesThroughTheDebugSourceLookupAndIsRecorded)
+{
+    VeskWindow &w = window();
+    w.show();
+    w.activateWindow();
+    QStringList asked;
+    QString located;
+    setSourceFileChooser([&](const QString &caption, const QString &name) {
+        asked << caption + QLatin1Char('|') + name;
+        return located;
+    });
+    setWindowAsker([&](QWidget *, const WindowQuestion &q) {
+        asked << q.title + QStringLiteral(": ") + q.text;
+        return int(VeskMessageBox::No);
+    });
+    w.navigateToSourcePosition(at("a.c", 5));
+    ASSERT_EQ(where(), QStringLiteral("a.c:5:2"));
+
+    // The line of debug information counts from 1; the caret goes to the line's start.
+    veskCodeEditHost()->goToDefinition(Path(m_dir.filePath(QStringLiteral("b.c"))), 12);
+    EXPECT_EQ(where(), QStringLiteral("b.c:11:0"));
+    EXPECT_TRUE(asked.isEmpty());
+
+    // A file that is not where the debug information says: the user locates it.
+    located = m_dir.filePath(QStringLiteral("c.c"));
+    veskCodeEditHost()->goToDefinition(Path(QStringLiteral("/build/elsewhere/c.c")), 3);
+    EXPECT_EQ(where(), QStringLiteral("c.c:2:0"));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Locate /build/elsewhere/c.c|c.c")});
+
+    // Not located: the caret stays where it was.
+    asked.clear();
+    located.clear();
+    veskCodeEditHost()->goToDefinition(Path(QStringLiteral("/build/elsewhere/gone.c")), 7);
+    EXPECT_EQ(where(), QStringLiteral("c.c:2:0"));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Locate /build/elsewhere/gone.c|gone.c"),
+                                  QStringLiteral("Debug: Ignore /build/elsewhere/gone.c in future?")}));
+
+    // Back walks the places the definitions were left from.
+    w.sourceNavigateBack();
+    EXPECT_EQ(where(), QStringLiteral("b.c:11:0"));
+    w.sourceNavigateBack();
+    EXPECT_EQ(where(), QStringLiteral("a.c:5:2"));
+    setWindowAsker({});
+    setSourceFileChooser({});
 }

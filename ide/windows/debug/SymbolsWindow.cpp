@@ -4,6 +4,7 @@
 #include "editors/codeedit/LineBreakpoints.h"
 #include "editors/veskedit/VeskCodeEditHost.h"
 #include "foundation/Path.h"
+#include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
@@ -11,15 +12,19 @@
 #include "ide/windows/debug/SymbolListModel.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/options/PropertiesWindowInterface.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -64,6 +69,51 @@ const ActionRow columnRows[5] = {
 // Defaults of the display settings: Value hidden, Range and Size shown, Section and Type hidden.
 const bool columnDefaults[5] = {false, true, true, false, false};
 
+const char *const symbolGroupingKey = "Environment/Symbol Browser/Grouping";
+const char *const symbolDisplayKeyStart = "Environment/Symbol Browser/Display";
+const char *const symbolFontKey = "Symbol Browser/Font";
+// The display settings' names, in the order of the column actions.
+const char *const symbolDisplayNames[5] = {"Value", "Range", "Size", "Section", "Data Type"};
+
+// Setting 0 is the grouping, whose entries are the grouping actions' texts in index order; 1 to 5
+// the display settings.
+PropertyClass *makeSymbolSettingClass(int index)
+{
+    const QString group = QStringLiteral("Symbol Browser Options");
+    if (index == 0) {
+        QStringList entries;
+        for (const ActionRow &row : groupRows)
+            entries << QLatin1String(row.text);
+        return new PropertyClass(QLatin1String(symbolGroupingKey), PropertyClass::Enumeration, entries, group,
+                                 QStringLiteral("Sort Criteria"),
+                                 QStringLiteral("Selects how to sort or group the symbols displayed."), entries[0]);
+    }
+    const QString name = QLatin1String(symbolDisplayNames[index - 1]);
+    return new PropertyClass(QLatin1String(symbolDisplayKeyStart) + QLatin1Char(' ') + name, group,
+                             QStringLiteral("%1 Field").arg(name),
+                             QStringLiteral("Selects whether the %1 field is displayed.").arg(name),
+                             columnDefaults[index - 1] ? 1 : 0, {QStringLiteral("Hide"), QStringLiteral("Show")});
+}
+
+EnvironmentPropertyValue *symbolBrowserSetting(int index)
+{
+    if (!environmentSettings) {
+        // No settings object (a bench, say): the values are the program's, made once, kept for the run.
+        static std::unique_ptr<PropertyClass> classes[6];
+        static std::unique_ptr<EnvironmentPropertyValue> values[6];
+        if (!values[index]) {
+            classes[index].reset(makeSymbolSettingClass(index));
+            values[index] = std::make_unique<EnvironmentPropertyValue>(classes[index].get());
+        }
+        return values[index].get();
+    }
+    std::unique_ptr<PropertyClass> definition(makeSymbolSettingClass(index));
+    // A window made again finds its settings defined by the first.
+    if (EnvironmentPropertyValue *value = environmentSettings->findValue(definition->name()))
+        return value;
+    return environmentSettings->defineSetting(definition.release());
+}
+
 // The symbol properties, made once; several share a name and are told apart by their class.
 enum SymbolProperty {
     SymbolName, SymbolValue, SymbolSection, SymbolCodeRange, SymbolDataRange, SymbolCodeAddress, SymbolDataAddress,
@@ -106,6 +156,12 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     m_printFont.setStyleHint(QFont::TypeWriter);
     m_printFont.setFixedPitch(true);
     m_printFont.setPointSize(8);
+
+    for (int i = 0; i < 6; ++i) {
+        EnvironmentPropertyValue *value = symbolBrowserSetting(i);
+        (i == 0 ? m_groupingSetting : m_displaySettings[i - 1]) = value;
+        registerEnvironmentProperty(QStringLiteral("Environment"), value);
+    }
 
     m_goToDefinition = new VeskAction(QStringLiteral("Go To Definition"), QStringLiteral("Go To &Definition"),
                                       QKeySequence(), this, "SymbolBrowserGoToDefinition");
@@ -213,21 +269,33 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     connect(m_noColumns, &QAction::triggered, this, &SymbolsWindow::noColumns);
     connect(m_filter, &QComboBox::editTextChanged, this, &SymbolsWindow::update);
 
-    m_suppress = true;
-    for (int i = 0; i < 5; ++i)
-        m_columnActions[i]->setChecked(columnDefaults[i]);
-    m_suppress = false;
+    readColumnActions();
+    // Hidden still: both only mark the window, and the first showing builds the list.
     setUpGrouping();
     setUpColumns();
     setFocusProxy(m_list);
-    // Nothing read yet: the first showing builds the list.
-    invalidate();
+    if (environmentSettings) {
+        connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &SymbolsWindow::settingChanged);
+    } else {
+        for (EnvironmentPropertyValue *value : {m_groupingSetting, m_displaySettings[0], m_displaySettings[1],
+                                                m_displaySettings[2], m_displaySettings[3], m_displaySettings[4]})
+            connect(value, &EnvironmentPropertyValue::changed, this,
+                    [this](EnvironmentPropertyValue *v) { settingChanged(v->propertyClass()->name()); });
+    }
+    setUpFonts();
+}
+
+int SymbolsWindow::grouping() const
+{
+    const PropertyClass *definition = m_groupingSetting->propertyClass();
+    const QString text = m_groupingSetting->value();
+    return definition->enumerates().indexOf(text.isEmpty() ? definition->defaultValue() : text);
 }
 
 void SymbolsWindow::update()
 {
     DebugSessionInterface *session = debugSessionInterface();
-    m_model->rebuild(session ? session->currentExecutable() : nullptr, m_filter->currentText(), m_grouping);
+    m_model->rebuild(session ? session->currentExecutable() : nullptr, m_filter->currentText(), grouping());
     m_list->header()->setSortIndicator(0, Qt::AscendingOrder);
 }
 
@@ -242,11 +310,11 @@ void SymbolsWindow::updateDisplay()
 
 void SymbolsWindow::setGrouping(int grouping)
 {
-    if (grouping == m_grouping)
-        return;
-    m_grouping = grouping;
+    {
+        const QScopedValueRollback<bool> storing(m_storing, true);
+        m_groupingSetting->setValue(grouping);
+    }
     setUpGrouping();
-    update();
 }
 
 void SymbolsWindow::groupBySection()
@@ -271,52 +339,106 @@ void SymbolsWindow::groupByNone()
 
 void SymbolsWindow::cycleGroupByType()
 {
-    // Section, Sort Alphabetically, Source File, Type and back to Section.
-    static const int next[4] = {SymbolListModel::SortAlphabetically, SymbolListModel::GroupByType,
-                                SymbolListModel::GroupBySection, SymbolListModel::GroupBySourceFile};
-    setGrouping(next[m_grouping & 3]);
+    // Section, Sort Alphabetically, Source File, Type and back to Section; with none checked (a
+    // stored grouping of no entry) Source File.
+    if (m_groupActions[SymbolListModel::GroupBySourceFile]->isChecked())
+        setGrouping(SymbolListModel::GroupByType);
+    else if (m_groupActions[SymbolListModel::GroupByType]->isChecked())
+        setGrouping(SymbolListModel::GroupBySection);
+    else if (m_groupActions[SymbolListModel::GroupBySection]->isChecked())
+        setGrouping(SymbolListModel::SortAlphabetically);
+    else
+        setGrouping(SymbolListModel::GroupBySourceFile);
 }
 
 void SymbolsWindow::setUpGrouping()
 {
-    m_groupActions[m_grouping]->setChecked(true);
-    // Sections and files open from the root; the kinds and the flat list are not decorated.
-    m_list->setRootIsDecorated(m_grouping == SymbolListModel::GroupBySection ||
-                               m_grouping == SymbolListModel::GroupBySourceFile);
+    // A stored value that is no entry changes nothing here; the list files its symbols flat.
+    const int index = grouping();
+    if (index >= 0 && index < 4) {
+        m_groupActions[index]->setChecked(true);
+        // Sections and files open from the root; the kinds and the flat list are not decorated.
+        m_list->setRootIsDecorated(index == SymbolListModel::GroupBySection ||
+                                   index == SymbolListModel::GroupBySourceFile);
+    }
+    invalidate();
 }
 
 void SymbolsWindow::setUpColumns()
 {
     if (m_suppress)
         return;
-    m_model->setOptionalColumns(m_columnActions[0]->isChecked(), m_columnActions[1]->isChecked(),
-                                m_columnActions[2]->isChecked(), m_columnActions[3]->isChecked(),
-                                m_columnActions[4]->isChecked());
+    bool shown[5];
+    for (int i = 0; i < 5; ++i)
+        shown[i] = m_displaySettings[i]->boolValue();
+    m_model->setOptionalColumns(shown[0], shown[1], shown[2], shown[3], shown[4]);
     // The Name column takes the width the others leave.
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    invalidate();
+}
+
+void SymbolsWindow::readColumnActions()
+{
+    const QScopedValueRollback<bool> suppress(m_suppress, true);
+    for (int i = 0; i < 5; ++i)
+        m_columnActions[i]->setChecked(m_displaySettings[i]->boolValue());
+}
+
+void SymbolsWindow::settingChanged(const QString &key)
+{
+    if (key == QLatin1String(symbolFontKey)) {
+        setUpFonts();
+    } else if (m_storing) {
+        // The window's own write: the writer sets the list up once it is done.
+    } else if (key == QLatin1String(symbolGroupingKey)) {
+        setUpGrouping();
+    } else if (key.startsWith(QLatin1String(symbolDisplayKeyStart))) {
+        readColumnActions();
+        setUpColumns();
+    }
+}
+
+void SymbolsWindow::setUpFonts()
+{
+    EnvironmentPropertyValue *setting =
+        environmentSettings ? environmentSettings->value(EnvironmentSetting::SymbolBrowserFont) : nullptr;
+    m_list->setFont(setting ? setting->fontValue(font()) : font());
+    m_list->header()->setFont(QApplication::font());
 }
 
 void SymbolsWindow::columnDisplayChanged()
 {
+    if (m_suppress)
+        return;
+    {
+        const QScopedValueRollback<bool> storing(m_storing, true);
+        for (int i = 0; i < 5; ++i)
+            m_displaySettings[i]->setValue(m_columnActions[i]->isChecked());
+    }
+    setUpColumns();
+}
+
+void SymbolsWindow::setAllColumns(bool shown)
+{
+    {
+        const QScopedValueRollback<bool> suppress(m_suppress, true);
+        const QScopedValueRollback<bool> storing(m_storing, true);
+        for (int i = 0; i < 5; ++i) {
+            m_columnActions[i]->setChecked(shown);
+            m_displaySettings[i]->setValue(shown);
+        }
+    }
     setUpColumns();
 }
 
 void SymbolsWindow::allColumns()
 {
-    m_suppress = true;
-    for (VeskAction *action : m_columnActions)
-        action->setChecked(true);
-    m_suppress = false;
-    setUpColumns();
+    setAllColumns(true);
 }
 
 void SymbolsWindow::noColumns()
 {
-    m_suppress = true;
-    for (VeskAction *action : m_columnActions)
-        action->setChecked(false);
-    m_suppress = false;
-    setUpColumns();
+    setAllColumns(false);
 }
 
 void SymbolsWindow::goToDefinition()

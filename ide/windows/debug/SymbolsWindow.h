@@ -6,6 +6,7 @@
 #include <QFont>
 #include <functional>
 
+class EnvironmentPropertyValue;
 class QActionGroup;
 class QComboBox;
 class QToolButton;
@@ -17,6 +18,8 @@ class VeskPopupMenu;
 // The symbol browser: the symbols of the current executable under a tool bar that chooses the
 // grouping, the optional columns and a name filter. It follows the executable, not the debugger:
 // marked out of date when the executable changes, rebuilt at once when shown, else on the next show.
+// The grouping and the columns are environment settings ("Environment/Symbol Browser/..."), kept
+// from one run to the next and offered in the options dialog.
 class SymbolsWindow : public DisplayWindow, public PrintInterface
 {
     Q_OBJECT
@@ -27,7 +30,9 @@ public:
     SymbolListModel *model() const { return m_model; }
     QTreeView *list() const { return m_list; }
     QComboBox *filterBox() const { return m_filter; }
-    int grouping() const { return m_grouping; }
+    // The index of the grouping setting's value among its entries (SymbolListModel::Grouping); -1
+    // for a stored value that is none of them.
+    int grouping() const;
     // The key under which the window registers the current symbol's properties.
     static QString propertySetKey() { return QStringLiteral("symbol-properties"); }
 
@@ -51,6 +56,8 @@ protected slots:
     void groupBySourceFile();
     void groupByNone();
     void cycleGroupByType();
+    // Applies a changed environment setting: the list's font, the grouping or the columns.
+    void settingChanged(const QString &key);
 
 private slots:
     void columnDisplayChanged();
@@ -72,7 +79,15 @@ protected:
     void addContextMenuItems(QMenu *menu) override;
 
 private:
+    // Stores the grouping index in its setting and sets the grouping up.
     void setGrouping(int grouping);
+    // Checks each column action as its display setting says, without reacting to the toggles.
+    void readColumnActions();
+    // All columns shown or none: the actions and the settings alike.
+    void setAllColumns(bool shown);
+    // The list in the "Symbol Browser/Font" setting's font (the window's when empty), its header
+    // in the application's.
+    void setUpFonts();
     // The current row's column-0 text.
     QString currentName() const;
     // Registers the row's properties with the properties window and shows them (an empty list for a
@@ -82,7 +97,9 @@ private:
     void walkRows(const std::function<void(const QModelIndex &, int)> &visit,
                   const QModelIndex &parent = QModelIndex(), int level = 0) const;
 
-    int m_grouping = 0;
+    EnvironmentPropertyValue *m_groupingSetting = nullptr;
+    // Value, Range, Size, Section and Data Type.
+    EnvironmentPropertyValue *m_displaySettings[5] = {};
     SymbolListModel *m_model = nullptr;
     QTreeView *m_list = nullptr;
     QToolButton *m_groupButton = nullptr;
@@ -96,6 +113,9 @@ private:
     VeskAction *m_noColumns = nullptr;
     VeskAction *m_goToDefinition = nullptr;
     bool m_suppress = false;
+    // Set while the window writes its own settings: it applies them itself, once, rather than on
+    // each report of a written setting.
+    bool m_storing = false;
     QFont m_printFont;
     PrintContext m_printContext;
     int m_lineSpacing = 1;

@@ -1,19 +1,24 @@
 // The symbol browser over an ARM program built here: it follows the session's current executable
-// (rebuilt when shown, only marked when hidden, kept when debugging stops), and its tool bar's
-// grouping, column and filter commands; a symbol row opens its definition.
+// (rebuilt when shown, only marked when hidden, kept when debugging stops), its tool bar's grouping,
+// column and filter commands with the settings that keep them, its font; a symbol row opens its
+// definition.
 #include "RecordingProperties.h"
 #include "debuginfo/ObjectFileInterface.h"
 #include "editors/codeedit/LineBreakpoints.h"
 #include "editors/veskedit/VeskCodeEditHost.h"
 #include "foundation/Path.h"
+#include "foundation/PropertyValueList.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/SymbolListModel.h"
 #include "ide/windows/debug/SymbolsWindow.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "ui/settings/tests/SettingsFixture.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -21,6 +26,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
@@ -42,198 +48,6 @@ public:
     ObjectFileInterface *file = nullptr;
     mutable int asked = 0;
 };
-
-class RecordingEditors : public EditorsInterface
-{
-public:
-    QList<Edit *> editors() const override { return {}; }
-    QList<CodeEdit *> openCodeEdits() const override { return {}; }
-    Edit *activeEdit(bool) const override { return nullptr; }
-    CodeEdit *currentEdit(int) const override { return nullptr; }
-    Edit *findEditor(const Path &) const override { return nullptr; }
-    Edit *openFile(const Path &) override { return nullptr; }
-    void showSourcePosition(const Path &path, int line, int column, bool) override
-    {
-        shown << QStringLiteral("%1:%2:%3").arg(path.fileName()).arg(line).arg(column);
-    }
-    void focusEdit(Edit *) override {}
-    void focusWindow(QWidget *) override {}
-    QStringList shown;
-};
-
-struct Fixture
-{
-    Fixture() : file(Path(QStringLiteral(SYMBOLS_PROGRAM)))
-    {
-        session.file = &file;
-        setDebugSessionInterface(&session);
-        setEditorsInterface(&editors);
-        window = new SymbolsWindow;
-        window->resize(520, 420);
-    }
-    ~Fixture()
-    {
-        delete window;
-        setEditorsInterface(nullptr);
-        setDebugSessionInterface(nullptr);
-    }
-    QStringList names(const QModelIndex &parent = QModelIndex()) const
-    {
-        QStringList texts;
-        for (int r = 0; r < window->model()->rowCount(parent); ++r)
-            texts << window->model()->index(r, 0, parent).data().toString();
-        return texts;
-    }
-    QStringList headers() const
-    {
-        QStringList texts;
-        for (int c = 0; c < window->model()->columnCount(); ++c)
-            texts << window->model()->headerData(c, Qt::Horizontal).toString();
-        return texts;
-    }
-    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
-
-    ARMElfDwarfObjectFileInterface file;
-    ExecutableSession session;
-    RecordingEditors editors;
-    SymbolsWindow *window = nullptr;
-};
-
-} // namespace symbolswindow
-
-using SymbolsFixture = symbolswindow::Fixture;
-
-TEST(SymbolsWindow, FollowsTheCurrentExecutableWhenShown)
-{
-    SymbolsFixture f;
-    EXPECT_EQ(f.window->objectName(), QStringLiteral("$ide_symbols_window"));
-    // Hidden: an executable change only marks the window.
-    f.window->invalidate();
-    EXPECT_EQ(f.session.asked, 0);
-    EXPECT_FALSE(f.window->isUpToDate());
-    f.window->show();
-    EXPECT_EQ(f.session.asked, 1);
-    EXPECT_TRUE(f.window->isUpToDate());
-    EXPECT_TRUE(f.names().contains(QStringLiteral(".text")));
-    // Shown again without a change: no rebuild.
-    f.window->hide();
-    f.window->show();
-    EXPECT_EQ(f.session.asked, 1);
-
-    // The symbols belong to the executable, not to the debug session.
-    emit f.session.stoppingDebugger();
-    EXPECT_FALSE(f.names().isEmpty());
-
-    // Visible: a change rebuilds at once; without an executable the list is empty.
-    f.session.file = nullptr;
-    f.window->invalidate();
-    EXPECT_EQ(f.session.asked, 2);
-    EXPECT_EQ(f.window->model()->rowCount(), 0);
-}
-
-TEST(SymbolsWindow, GroupingCommandsAndTheCycleButton)
-{
-    SymbolsFixture f;
-    f.window->show();
-    // Group By Section is the default.
-    EXPECT_TRUE(f.action("SymbolBrowserGroupBySection")->isChecked());
-    EXPECT_TRUE(f.names().contains(QStringLiteral(".bss"))) << f.names().join(QLatin1Char(',')).toStdString();
-
-    const struct
-    {
-        int grouping;
-        const char *checked;
-        QStringList top;
-        bool decorated;
-    } cycle[] = {
-        {SymbolListModel::SortAlphabetically, "SymbolBrowserSortAlphabetically", {}, false},
-        {SymbolListModel::GroupBySourceFile, "SymbolBrowserGroupByFile", {}, true},
-        {SymbolListModel::GroupByType, "SymbolBrowserGroupByType", {"Functions", "Labels", "Sections", "Variables"},
-         false},
-        {SymbolListModel::GroupBySection, "SymbolBrowserGroupBySection", {}, true},
-    };
-    QToolButton *group = f.window->findChild<QToolButton *>(QStringLiteral("group"));
-    ASSERT_NE(group, nullptr);
-    EXPECT_EQ(group->toolTip(), QStringLiteral("Cycle Grouping"));
-    for (const auto &c : cycle) {
-        SCOPED_TRACE(c.checked);
-        group->click();
-        EXPECT_EQ(f.window->grouping(), c.grouping);
-        EXPECT_TRUE(f.action(c.checked)->isChecked());
-        EXPECT_EQ(f.window->list()->rootIsDecorated(), c.decorated);
-        if (!c.top.isEmpty()) {
-            EXPECT_EQ(f.names(), c.top);
-        }
-    }
-    f.action("SymbolBrowserSortAlphabetically")->trigger();
-    EXPECT_EQ(f.window->grouping(), int(SymbolListModel::SortAlphabetically));
-    const QStringList flat = f.names();
-    EXPECT_TRUE(flat.contains(QStringLiteral("abc")));
-    EXPECT_TRUE(flat.contains(QStringLiteral("big_table")));
-    f.action("SymbolBrowserGroupByFile")->trigger();
-    const QStringList files = f.names();
-    EXPECT_TRUE(files.contains(QStringLiteral("symbols.c")) || files.filter(QStringLiteral("symbols.c")).size() == 1)
-        << files.join(QLatin1Char(',')).toStdString();
-}
-
-TEST(SymbolsWindow, ColumnChoicesAndTheFilter)
-{
-    SymbolsFixture f;
-    f.window->show();
-    // Range and Size are shown by default; Value, Section and Type are not.
-    EXPECT_EQ(f.headers(), (QStringList{"Name", "Range", "Size"}));
-    f.action("SymbolBrowserAllFields")->trigger();
-    EXPECT_EQ(f.headers(), (QStringList{"Name", "Value", "Range", "Size", "Section", "Type"}));
-    f.action("SymbolBrowserNoFields")->trigger();
-    EXPECT_EQ(f.headers(), (QStringList{"Name"}));
-    f.action("SymbolBrowserValueColumn")->setChecked(true);
-    f.action("SymbolBrowserSectionColumn")->setChecked(true);
-    EXPECT_EQ(f.headers(), (QStringList{"Name", "Value", "Section"}));
-    for (const char *name : {"SymbolBrowserValueColumn", "SymbolBrowserRangeColumn", "SymbolBrowserSizeColumn",
-                             "SymbolBrowserSectionColumn", "SymbolBrowserDataTypeColumn"}) {
-        EXPECT_TRUE(f.action(name)->isCheckable()) << name;
-    }
-
-    // Each change of the filter text rebuilds at once.
-    f.action("SymbolBrowserSortAlphabetically")->trigger();
-    f.window->filterBox()->setEditText(QStringLiteral("ab"));
-    EXPECT_EQ(f.names(), (QStringList{"abc", "abe"}));
-    f.window->filterBox()->setEditText(QStringLiteral("[aA]b"));
-    EXPECT_EQ(f.names(), (QStringList{"abc", "Abd", "abe"}));
-    f.window->filterBox()->setEditText(QString());
-    EXPECT_GT(f.names().size(), 3);
-}
-
-TEST(SymbolsWindow, GoToDefinitionOpensTheSymbolsSourceLine)
-{
-    SymbolsFixture f;
-    f.window->show();
-    // A heading row opens nothing.
-    f.window->list()->setCurrentIndex(f.window->model()->index(0, 0));
-    f.action("SymbolBrowserGoToDefinition")->trigger();
-    EXPECT_TRUE(f.editors.shown.isEmpty());
-
-    f.action("SymbolBrowserSortAlphabetically")->trigger();
-    f.window->filterBox()->setEditText(QStringLiteral("reset_handler"));
-    ASSERT_EQ(f.names(), (QStringList{"reset_handler"}));
-    f.window->list()->setCurrentIndex(f.window->model()->index(0, 0));
-    f.action("SymbolBrowserGoToDefinition")->trigger();
-    // The file and line the symbol's debugging information gives, at column 1.
-    const SymbolInformation *symbol = f.window->model()->symbol(f.window->model()->index(0, 0));
-    ASSERT_NE(symbol, nullptr);
-    ASSERT_GT(symbol->line(), 0);
-    EXPECT_EQ(f.editors.shown, (QStringList{QStringLiteral("symbols.c:%1:1").arg(symbol->line())}));
-
-    f.window->filterBox()->setEditText(QString());
-    f.action("SymbolBrowserAllFields")->trigger();
-    f.action("SymbolBrowserGroupBySection")->trigger();
-    f.window->list()->expandAll();
-    f.window->resize(760, 460);
-    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
-    EXPECT_TRUE(f.window->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/symbols-window.png")));
-}
-
-namespace symbolswindow {
 
 // The main window's side of the symbol commands, recorded.
 class RecordingHost : public VeskCodeEditHost, public LineBreakpoints
@@ -269,13 +83,360 @@ public:
     QStringList done;
 };
 
+class RecordingEditors : public EditorsInterface
+{
+public:
+    QList<Edit *> editors() const override { return {}; }
+    QList<CodeEdit *> openCodeEdits() const override { return {}; }
+    Edit *activeEdit(bool) const override { return nullptr; }
+    CodeEdit *currentEdit(int) const override { return nullptr; }
+    Edit *findEditor(const Path &) const override { return nullptr; }
+    Edit *openFile(const Path &) override { return nullptr; }
+    void showSourcePosition(const Path &path, int line, int column, bool) override
+    {
+        shown << QStringLiteral("%1:%2:%3").arg(path.fileName()).arg(line).arg(column);
+    }
+    void focusEdit(Edit *) override {}
+    void focusWindow(QWidget *) override {}
+    QStringList shown;
+};
+
 } // namespace symbolswindow
 
-TEST(SymbolsWindow, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
+// The window over the test program, with its settings in a store of the test's own.
+class SymbolsWindowTest : public SettingsFixture
 {
-    SymbolsFixture f;
-    windowstest::RecordingProperties properties;
+protected:
+    SymbolsWindowTest() : file(Path(QStringLiteral(SYMBOLS_PROGRAM))) {}
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        makeSettings<ARMKestrunEnvironmentSettings>();
+        session.file = &file;
+        setDebugSessionInterface(&session);
+        setEditorsInterface(&editors);
+        makeWindow();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        setEditorsInterface(nullptr);
+        setDebugSessionInterface(nullptr);
+        SettingsFixture::TearDown();
+    }
+    void makeWindow()
+    {
+        window = std::make_unique<SymbolsWindow>();
+        window->resize(520, 420);
+    }
+    QStringList names(const QModelIndex &parent = QModelIndex()) const
+    {
+        QStringList texts;
+        for (int r = 0; r < window->model()->rowCount(parent); ++r)
+            texts << window->model()->index(r, 0, parent).data().toString();
+        return texts;
+    }
+    QStringList headers() const
+    {
+        QStringList texts;
+        for (int c = 0; c < window->model()->columnCount(); ++c)
+            texts << window->model()->headerData(c, Qt::Horizontal).toString();
+        return texts;
+    }
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+    // The symbol row of that name, current in the flat list.
+    const SymbolInformation *selectSymbol(const char *name)
+    {
+        action("SymbolBrowserSortAlphabetically")->trigger();
+        window->filterBox()->setEditText(QLatin1String(name));
+        EXPECT_EQ(names(), QStringList{QLatin1String(name)});
+        window->list()->setCurrentIndex(window->model()->index(0, 0));
+        return window->model()->symbol(window->model()->index(0, 0));
+    }
+
+    ARMElfDwarfObjectFileInterface file;
+    symbolswindow::ExecutableSession session;
     symbolswindow::RecordingHost host;
+    symbolswindow::RecordingEditors editors;
+    std::unique_ptr<SymbolsWindow> window;
+};
+
+TEST_F(SymbolsWindowTest, FollowsTheCurrentExecutableWhenShown)
+{
+    EXPECT_EQ(window->objectName(), QStringLiteral("$ide_symbols_window"));
+    // Hidden: an executable change only marks the window.
+    window->invalidate();
+    EXPECT_EQ(session.asked, 0);
+    EXPECT_FALSE(window->isUpToDate());
+    window->show();
+    EXPECT_EQ(session.asked, 1);
+    EXPECT_TRUE(window->isUpToDate());
+    EXPECT_TRUE(names().contains(QStringLiteral(".text")));
+    // Shown again without a change: no rebuild.
+    window->hide();
+    window->show();
+    EXPECT_EQ(session.asked, 1);
+
+    // The symbols belong to the executable, not to the debug session.
+    emit session.stoppingDebugger();
+    EXPECT_FALSE(names().isEmpty());
+
+    // Visible: a change rebuilds at once; without an executable the list is empty.
+    session.file = nullptr;
+    window->invalidate();
+    EXPECT_EQ(session.asked, 2);
+    EXPECT_EQ(window->model()->rowCount(), 0);
+}
+
+TEST_F(SymbolsWindowTest, GroupingCommandsAndTheCycleButton)
+{
+    window->show();
+    // Group By Section is the default.
+    EXPECT_TRUE(action("SymbolBrowserGroupBySection")->isChecked());
+    EXPECT_TRUE(names().contains(QStringLiteral(".bss"))) << names().join(QLatin1Char(',')).toStdString();
+
+    const struct
+    {
+        int grouping;
+        const char *checked;
+        QStringList top;
+        bool decorated;
+    } cycle[] = {
+        {SymbolListModel::SortAlphabetically, "SymbolBrowserSortAlphabetically", {}, false},
+        {SymbolListModel::GroupBySourceFile, "SymbolBrowserGroupByFile", {}, true},
+        {SymbolListModel::GroupByType, "SymbolBrowserGroupByType", {"Functions", "Labels", "Sections", "Variables"},
+         false},
+        {SymbolListModel::GroupBySection, "SymbolBrowserGroupBySection", {}, true},
+    };
+    QToolButton *group = window->findChild<QToolButton *>(QStringLiteral("group"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->toolTip(), QStringLiteral("Cycle Grouping"));
+    for (const auto &c : cycle) {
+        SCOPED_TRACE(c.checked);
+        group->click();
+        EXPECT_EQ(window->grouping(), c.grouping);
+        EXPECT_TRUE(action(c.checked)->isChecked());
+        EXPECT_EQ(window->list()->rootIsDecorated(), c.decorated);
+        if (!c.top.isEmpty()) {
+            EXPECT_EQ(names(), c.top);
+        }
+    }
+    action("SymbolBrowserSortAlphabetically")->trigger();
+    EXPECT_EQ(window->grouping(), int(SymbolListModel::SortAlphabetically));
+    const QStringList flat = names();
+    EXPECT_TRUE(flat.contains(QStringLiteral("abc")));
+    EXPECT_TRUE(flat.contains(QStringLiteral("big_table")));
+    action("SymbolBrowserGroupByFile")->trigger();
+    const QStringList files = names();
+    EXPECT_TRUE(files.contains(QStringLiteral("symbols.c")) || files.filter(QStringLiteral("symbols.c")).size() == 1)
+        << files.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(SymbolsWindowTest, TheGroupingAndTheColumnsAreEnvironmentSettingsKeptForTheNextRun)
+{
+    const QStringList groupings = {"Group By Section", "Group By Source File", "Group By Type", "Sort Alphabetically"};
+    const QStringList shown = {"Hide", "Show"};
+    const struct
+    {
+        const char *key, *shortName, *description, *defaultText;
+        QStringList entries;
+    } rows[] = {
+        {"Environment/Symbol Browser/Grouping", "Sort Criteria", "Selects how to sort or group the symbols displayed.",
+         "Group By Section", groupings},
+        {"Environment/Symbol Browser/Display Value", "Value Field", "Selects whether the Value field is displayed.",
+         "Hide", shown},
+        {"Environment/Symbol Browser/Display Range", "Range Field", "Selects whether the Range field is displayed.",
+         "Show", shown},
+        {"Environment/Symbol Browser/Display Size", "Size Field", "Selects whether the Size field is displayed.", "Show",
+         shown},
+        {"Environment/Symbol Browser/Display Section", "Section Field",
+         "Selects whether the Section field is displayed.", "Hide", shown},
+        {"Environment/Symbol Browser/Display Data Type", "Data Type Field",
+         "Selects whether the Data Type field is displayed.", "Hide", shown},
+    };
+    // Defined once, in this order on the options dialog's Environment page, however many windows.
+    const PropertyValueList *page = environmentPropertyCategories().value(QStringLiteral("Environment"));
+    ASSERT_NE(page, nullptr);
+    const qsizetype pageSize = page->size();
+    std::vector<EnvironmentPropertyValue *> values;
+    for (const auto &row : rows)
+        values.push_back(setting(row.key));
+    makeWindow();
+    EXPECT_EQ(page->size(), pageSize);
+    qsizetype previous = -1;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(rows[i].key);
+        ASSERT_NE(values[i], nullptr);
+        EXPECT_EQ(setting(rows[i].key), values[i]);
+        const PropertyClass *definition = values[i]->propertyClass();
+        EXPECT_EQ(definition->type(), i == 0 ? PropertyClass::Enumeration : PropertyClass::Boolean);
+        EXPECT_EQ(definition->group(), QStringLiteral("Symbol Browser Options"));
+        EXPECT_EQ(definition->shortDescription(), QLatin1String(rows[i].shortName));
+        EXPECT_EQ(definition->longDescription(), QLatin1String(rows[i].description));
+        EXPECT_EQ(definition->defaultValue(), QLatin1String(rows[i].defaultText));
+        EXPECT_EQ(definition->enumerates(), rows[i].entries);
+        EXPECT_GT(page->indexOf(values[i]), previous);
+        previous = page->indexOf(values[i]);
+    }
+
+    // Each choice is in the store at once (what the next run reads: the default where nothing is).
+    window->show();
+    QSettings store(EnvironmentSettings::storeFileName(), QSettings::IniFormat);
+    const auto stored = [&](const char *key) {
+        store.sync();
+        return store.value(EnvironmentSettings::keyPrefix() + QLatin1String(key),
+                           setting(key)->propertyClass()->defaultValue())
+            .toString();
+    };
+    action("SymbolBrowserSortAlphabetically")->trigger();
+    EXPECT_EQ(stored(rows[0].key), QStringLiteral("Sort Alphabetically"));
+    action("SymbolBrowserValueColumn")->setChecked(true);
+    action("SymbolBrowserSizeColumn")->setChecked(false);
+    EXPECT_EQ(stored(rows[1].key), QStringLiteral("Show"));
+    EXPECT_EQ(stored(rows[3].key), QStringLiteral("Hide"));
+
+    // The next run starts with them.
+    window.reset();
+    makeSettings<ARMKestrunEnvironmentSettings>();
+    makeWindow();
+    window->show();
+    EXPECT_EQ(window->grouping(), int(SymbolListModel::SortAlphabetically));
+    EXPECT_TRUE(action("SymbolBrowserSortAlphabetically")->isChecked());
+    EXPECT_EQ(headers(), (QStringList{"Name", "Value", "Range"}));
+    EXPECT_TRUE(action("SymbolBrowserValueColumn")->isChecked());
+    EXPECT_FALSE(action("SymbolBrowserSizeColumn")->isChecked());
+
+    // All and None store all five, and rebuild the list once.
+    for (const bool all : {true, false}) {
+        const int asked = session.asked;
+        action(all ? "SymbolBrowserAllFields" : "SymbolBrowserNoFields")->trigger();
+        EXPECT_EQ(session.asked, asked + 1);
+        for (int i = 1; i < 6; ++i)
+            EXPECT_EQ(stored(rows[i].key), all ? QStringLiteral("Show") : QStringLiteral("Hide")) << rows[i].key;
+    }
+    EXPECT_EQ(headers(), QStringList{"Name"});
+}
+
+TEST_F(SymbolsWindowTest, ASettingChangedElsewhereIsAppliedAtOnce)
+{
+    window->show();
+    // As the options dialog writes them: the column and its check in the Field Chooser follow.
+    int asked = session.asked;
+    setting("Environment/Symbol Browser/Display Value")->setValue(QStringLiteral("Show"));
+    EXPECT_EQ(headers(), (QStringList{"Name", "Value", "Range", "Size"}));
+    EXPECT_TRUE(action("SymbolBrowserValueColumn")->isChecked());
+    setting("Environment/Symbol Browser/Display Range")->setValue(QStringLiteral("Hide"));
+    EXPECT_EQ(headers(), (QStringList{"Name", "Value", "Size"}));
+    EXPECT_FALSE(action("SymbolBrowserRangeColumn")->isChecked());
+    setting("Environment/Symbol Browser/Grouping")->setValue(QStringLiteral("Group By Type"));
+    EXPECT_TRUE(action("SymbolBrowserGroupByType")->isChecked());
+    EXPECT_FALSE(window->list()->rootIsDecorated());
+    EXPECT_EQ(names(), (QStringList{"Functions", "Labels", "Sections", "Variables"}));
+    EXPECT_EQ(session.asked, asked + 3);
+
+    // A grouping command rebuilds once, though its setting reports the change too.
+    asked = session.asked;
+    action("SymbolBrowserGroupBySection")->trigger();
+    EXPECT_EQ(session.asked, asked + 1);
+    // Other settings leave the list alone.
+    setting("Call Stack/Font")->setValue(QFont(QStringLiteral("Courier"), 15));
+    EXPECT_EQ(session.asked, asked + 1);
+}
+
+TEST_F(SymbolsWindowTest, AStoredGroupingOfNoEntryChecksNoGroupingAndTheCycleGoesOnWithSourceFiles)
+{
+    window.reset();
+    setting("Environment/Symbol Browser/Grouping")->setValue(QStringLiteral("Group By Colour"));
+    makeWindow();
+    window->show();
+    EXPECT_EQ(window->grouping(), -1);
+    for (const char *name : {"SymbolBrowserGroupBySection", "SymbolBrowserGroupByFile", "SymbolBrowserGroupByType",
+                             "SymbolBrowserSortAlphabetically"})
+        EXPECT_FALSE(action(name)->isChecked()) << name;
+    window->findChild<QToolButton *>(QStringLiteral("group"))->click();
+    EXPECT_EQ(window->grouping(), int(SymbolListModel::GroupBySourceFile));
+    EXPECT_TRUE(action("SymbolBrowserGroupByFile")->isChecked());
+    EXPECT_EQ(setting("Environment/Symbol Browser/Grouping")->valueText(), QStringLiteral("Group By Source File"));
+}
+
+TEST_F(SymbolsWindowTest, TheListTakesTheSymbolBrowserFontAndItsHeaderTheApplicationsFont)
+{
+    // Chosen in an earlier run.
+    window.reset();
+    setting("Symbol Browser/Font")->setValue(QFont(QStringLiteral("Courier"), 13));
+    makeWindow();
+    window->show();
+    EXPECT_EQ(window->list()->font().family(), QStringLiteral("Courier"));
+    EXPECT_EQ(window->list()->font().pointSize(), 13);
+    EXPECT_EQ(window->list()->header()->font(), QApplication::font());
+    const int rowHeight13 = window->list()->sizeHintForRow(0);
+
+    // Changed while the window is open; the header keeps the application's font.
+    setting("Symbol Browser/Font")->setValue(QFont(QStringLiteral("Courier"), 26));
+    EXPECT_EQ(window->list()->font().pointSize(), 26);
+    EXPECT_GT(window->list()->sizeHintForRow(0), rowHeight13);
+    EXPECT_EQ(window->list()->header()->font(), QApplication::font());
+
+    // Emptied: the window's own font.
+    setting("Symbol Browser/Font")->setValueText(QString());
+    EXPECT_EQ(window->list()->font(), window->font());
+}
+
+TEST_F(SymbolsWindowTest, ColumnChoicesAndTheFilter)
+{
+    window->show();
+    // Range and Size are shown by default; Value, Section and Type are not.
+    EXPECT_EQ(headers(), (QStringList{"Name", "Range", "Size"}));
+    action("SymbolBrowserAllFields")->trigger();
+    EXPECT_EQ(headers(), (QStringList{"Name", "Value", "Range", "Size", "Section", "Type"}));
+    action("SymbolBrowserNoFields")->trigger();
+    EXPECT_EQ(headers(), (QStringList{"Name"}));
+    action("SymbolBrowserValueColumn")->setChecked(true);
+    action("SymbolBrowserSectionColumn")->setChecked(true);
+    EXPECT_EQ(headers(), (QStringList{"Name", "Value", "Section"}));
+    for (const char *name : {"SymbolBrowserValueColumn", "SymbolBrowserRangeColumn", "SymbolBrowserSizeColumn",
+                             "SymbolBrowserSectionColumn", "SymbolBrowserDataTypeColumn"}) {
+        EXPECT_TRUE(action(name)->isCheckable()) << name;
+    }
+
+    // Each change of the filter text rebuilds at once.
+    action("SymbolBrowserSortAlphabetically")->trigger();
+    window->filterBox()->setEditText(QStringLiteral("ab"));
+    EXPECT_EQ(names(), (QStringList{"abc", "abe"}));
+    window->filterBox()->setEditText(QStringLiteral("[aA]b"));
+    EXPECT_EQ(names(), (QStringList{"abc", "Abd", "abe"}));
+    window->filterBox()->setEditText(QString());
+    EXPECT_GT(names().size(), 3);
+}
+
+TEST_F(SymbolsWindowTest, GoToDefinitionOpensTheSymbolsSourceLine)
+{
+    window->show();
+    // A heading row opens nothing.
+    window->list()->setCurrentIndex(window->model()->index(0, 0));
+    action("SymbolBrowserGoToDefinition")->trigger();
+    EXPECT_TRUE(editors.shown.isEmpty());
+
+    const SymbolInformation *symbol = selectSymbol("reset_handler");
+    action("SymbolBrowserGoToDefinition")->trigger();
+    // The file and line the symbol's debugging information gives, at column 1.
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_GT(symbol->line(), 0);
+    EXPECT_EQ(editors.shown, (QStringList{QStringLiteral("symbols.c:%1:1").arg(symbol->line())}));
+
+    window->filterBox()->setEditText(QString());
+    action("SymbolBrowserAllFields")->trigger();
+    action("SymbolBrowserGroupBySection")->trigger();
+    window->list()->expandAll();
+    window->resize(760, 460);
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(window->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/symbols-window.png")));
+}
+
+
+TEST_F(SymbolsWindowTest, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
+{
+    windowstest::RecordingProperties properties;
     // The action table's entries as the main window makes them.
     QObject table;
     QHash<QString, QAction *> actions;
@@ -284,8 +445,8 @@ TEST(SymbolsWindow, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
                                                            QLatin1String(name) + QStringLiteral("%1"),
                                                            QKeySequence(), &table, name));
     setNamedActionLookup([&](const QString &name) { return actions.value(name); });
-    f.window->show();
-    f.action("SymbolBrowserSortAlphabetically")->trigger();
+    window->show();
+    action("SymbolBrowserSortAlphabetically")->trigger();
 
     using Rows = QList<QPair<QString, QString>>;
     struct Case
@@ -294,11 +455,11 @@ TEST(SymbolsWindow, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
         bool function;
     };
     for (const Case c : {Case{"counter", false}, Case{"reset_handler", true}}) {
-        f.window->filterBox()->setEditText(QLatin1String(c.name));
-        ASSERT_EQ(f.names(), QStringList{QLatin1String(c.name)});
+        window->filterBox()->setEditText(QLatin1String(c.name));
+        ASSERT_EQ(names(), QStringList{QLatin1String(c.name)});
         properties.forget();
-        f.window->list()->setCurrentIndex(f.window->model()->index(0, 0));
-        const SymbolInformation *symbol = f.window->model()->symbol(f.window->model()->index(0, 0));
+        window->list()->setCurrentIndex(window->model()->index(0, 0));
+        const SymbolInformation *symbol = window->model()->symbol(window->model()->index(0, 0));
         ASSERT_NE(symbol, nullptr);
         ASSERT_NE(symbol->size(), 0u);
         const Rows expected = {{"(Name)", c.name},
@@ -313,12 +474,12 @@ TEST(SymbolsWindow, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
         EXPECT_EQ(properties.shown, properties.key);
     }
     // The menu of a symbol row, in its order; its commands reach the main window's side.
-    f.window->filterBox()->setEditText(QStringLiteral("reset_handler"));
-    f.window->list()->setCurrentIndex(f.window->model()->index(0, 0));
-    const SymbolInformation *handler = f.window->model()->symbol(f.window->model()->index(0, 0));
+    window->filterBox()->setEditText(QStringLiteral("reset_handler"));
+    window->list()->setCurrentIndex(window->model()->index(0, 0));
+    const SymbolInformation *handler = window->model()->symbol(window->model()->index(0, 0));
     ASSERT_NE(handler, nullptr);
     ASSERT_GT(handler->line(), 0);
-    std::unique_ptr<VeskPopupMenu> menu(f.window->createContextMenu());
+    std::unique_ptr<VeskPopupMenu> menu(window->createContextMenu());
     QStringList entries;
     for (QAction *a : menu->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
@@ -334,7 +495,7 @@ TEST(SymbolsWindow, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
         }
     EXPECT_EQ(properties.shown, QStringLiteral("symbol-properties"));
     for (const char *slot : {"addToWatch", "locateMemory", "setExpressionBreakpoint", "locateDisassembly"})
-        QMetaObject::invokeMethod(f.window, slot);
+        QMetaObject::invokeMethod(window.get(), slot);
     EXPECT_EQ(host.done,
               (QStringList{QStringLiteral("watch symbols.c:%1 reset_handler").arg(handler->line()),
                            QStringLiteral("memory 0x%1 %2").arg(handler->address(), 0, 16).arg(handler->size()),
@@ -342,15 +503,15 @@ TEST(SymbolsWindow, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
                            QStringLiteral("disassembly 0x%1").arg(handler->address(), 0, 16)}));
 
     // A heading has no properties, and its commands do nothing.
-    f.window->filterBox()->setEditText(QString());
-    f.action("SymbolBrowserGroupBySection")->trigger();
+    window->filterBox()->setEditText(QString());
+    action("SymbolBrowserGroupBySection")->trigger();
     host.done.clear();
     properties.forget();
-    f.window->list()->setCurrentIndex(f.window->model()->index(0, 0));
+    window->list()->setCurrentIndex(window->model()->index(0, 0));
     EXPECT_EQ(properties.key, QStringLiteral("symbol-properties"));
     EXPECT_TRUE(properties.rows().isEmpty());
     for (const char *slot : {"addToWatch", "locateMemory", "setExpressionBreakpoint", "locateDisassembly"})
-        QMetaObject::invokeMethod(f.window, slot);
+        QMetaObject::invokeMethod(window.get(), slot);
     EXPECT_TRUE(host.done.isEmpty());
     setNamedActionLookup({});
 }
@@ -397,22 +558,21 @@ PrintedPages printToPdf(SymbolsWindow &window, const QString &path, int printabl
 using symbolswindow::PrintedPages;
 using symbolswindow::printToPdf;
 
-TEST(SymbolsWindow, PrintsEveryRowLinedUpOverPages)
+TEST_F(SymbolsWindowTest, PrintsEveryRowLinedUpOverPages)
 {
-    SymbolsFixture f;
-    f.window->show();
+    window->show();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("symbols.pdf"));
 
     // The type grouping, headings closed: every row printed, symbols indented under their heading,
     // the size column starting at one place on every line.
-    f.action("SymbolBrowserGroupByType")->trigger();
-    f.action("SymbolBrowserNoFields")->trigger();
-    f.action("SymbolBrowserSizeColumn")->setChecked(true);
+    action("SymbolBrowserGroupByType")->trigger();
+    action("SymbolBrowserNoFields")->trigger();
+    action("SymbolBrowserSizeColumn")->setChecked(true);
     int rows = 0;
-    for (int r = 0; r < f.window->model()->rowCount(); ++r)
-        rows += 1 + f.window->model()->rowCount(f.window->model()->index(r, 0));
-    PrintedPages one = printToPdf(*f.window, pdf, 1 << 20);
+    for (int r = 0; r < window->model()->rowCount(); ++r)
+        rows += 1 + window->model()->rowCount(window->model()->index(r, 0));
+    PrintedPages one = printToPdf(*window, pdf, 1 << 20);
     EXPECT_EQ(one.pages, 1);
     ASSERT_EQ(one.lines.size(), rows) << one.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(one.lines[0].startsWith(QStringLiteral("Functions")));
@@ -422,7 +582,7 @@ TEST(SymbolsWindow, PrintsEveryRowLinedUpOverPages)
     EXPECT_EQ(table.indexOf(QStringLiteral("4,100")), sizeColumn) << table.toStdString();
 
     // A printable area lower than a line still holds one row a page.
-    PrintedPages low = printToPdf(*f.window, pdf, 1);
+    PrintedPages low = printToPdf(*window, pdf, 1);
     EXPECT_EQ(low.pages, rows);
     // (pdftotext lays out a page of one line without its padding.)
     ASSERT_EQ(low.lines.size(), one.lines.size());
@@ -430,6 +590,6 @@ TEST(SymbolsWindow, PrintsEveryRowLinedUpOverPages)
         EXPECT_EQ(low.lines[i].simplified(), one.lines[i].simplified());
 
     // An empty list prints no page.
-    f.window->filterBox()->setEditText(QStringLiteral("no_such_symbol"));
-    EXPECT_EQ(printToPdf(*f.window, pdf, 1 << 20).pages, 0);
+    window->filterBox()->setEditText(QStringLiteral("no_such_symbol"));
+    EXPECT_EQ(printToPdf(*window, pdf, 1 << 20).pages, 0);
 }

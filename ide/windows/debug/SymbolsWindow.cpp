@@ -7,7 +7,6 @@
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
 #include "ide/windows/base/DebugSessionInterface.h"
-#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 #include "ide/windows/debug/SymbolListModel.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -444,16 +443,18 @@ void SymbolsWindow::noColumns()
 void SymbolsWindow::goToDefinition()
 {
     const SymbolInformation *symbol = m_model->symbol(m_list->currentIndex());
-    if (!symbol || symbol->fileName().isEmpty())
-        return;
-    if (EditorsInterface *editors = editorsInterface())
-        editors->showSourcePosition(Path(symbol->fileName()), symbol->line(), 1, true);
+    if (symbol && !symbol->fileName().isEmpty())
+        veskCodeEditHost()->goToDefinition(Path(symbol->fileName()), symbol->line());
 }
 
 void SymbolsWindow::addContextMenuItems(QMenu *menu)
 {
-    if (!m_model->symbol(m_list->currentIndex()))
+    const SymbolInformation *symbol = m_model->symbol(m_list->currentIndex());
+    if (!symbol)
         return;
+    // The tool bar shares the action: it is enabled again when the menu goes.
+    m_goToDefinition->setEnabled(!symbol->fileName().isEmpty());
+    connect(menu, &QObject::destroyed, m_goToDefinition, [action = m_goToDefinition] { action->setEnabled(true); });
     menu->addAction(m_goToDefinition);
     menu->addSeparator();
     // The table's actions reach the slots of the same names here: the list has the focus.

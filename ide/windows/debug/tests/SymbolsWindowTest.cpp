@@ -1,7 +1,7 @@
 // The symbol browser over an ARM program built here: it follows the session's current executable
 // (rebuilt when shown, only marked when hidden, kept when debugging stops), its tool bar's grouping,
 // column and filter commands with the settings that keep them, its font; a symbol row opens its
-// definition.
+// definition through the main window.
 #include "RecordingProperties.h"
 #include "debuginfo/ObjectFileInterface.h"
 #include "editors/codeedit/LineBreakpoints.h"
@@ -9,7 +9,6 @@
 #include "foundation/Path.h"
 #include "foundation/PropertyValueList.h"
 #include "ide/windows/base/DebugSessionInterface.h"
-#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/SymbolListModel.h"
 #include "ide/windows/debug/SymbolsWindow.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -72,6 +71,10 @@ public:
         done << QStringLiteral("memory %1 %2").arg(address, size);
     }
     void locateDisassembly(const QString &address) override { done << QStringLiteral("disassembly ") + address; }
+    void goToDefinition(const Path &file, int line) override
+    {
+        done << QStringLiteral("definition %1:%2").arg(file.path()).arg(line);
+    }
     int breakpointState(const QString &, int, int) override { return NoBreakpoint; }
     void setBreakpoint(const QString &, int, int, int) override {}
     void setAddressBreakpoint(std::uint32_t) override {}
@@ -81,24 +84,6 @@ public:
     }
     int expressionBreakpointKind(const QString &, int, const QString &) override { return 0; }
     QStringList done;
-};
-
-class RecordingEditors : public EditorsInterface
-{
-public:
-    QList<Edit *> editors() const override { return {}; }
-    QList<CodeEdit *> openCodeEdits() const override { return {}; }
-    Edit *activeEdit(bool) const override { return nullptr; }
-    CodeEdit *currentEdit(int) const override { return nullptr; }
-    Edit *findEditor(const Path &) const override { return nullptr; }
-    Edit *openFile(const Path &) override { return nullptr; }
-    void showSourcePosition(const Path &path, int line, int column, bool) override
-    {
-        shown << QStringLiteral("%1:%2:%3").arg(path.fileName()).arg(line).arg(column);
-    }
-    void focusEdit(Edit *) override {}
-    void focusWindow(QWidget *) override {}
-    QStringList shown;
 };
 
 } // namespace symbolswindow
@@ -114,13 +99,11 @@ protected:
         makeSettings<ARMKestrunEnvironmentSettings>();
         session.file = &file;
         setDebugSessionInterface(&session);
-        setEditorsInterface(&editors);
         makeWindow();
     }
     void TearDown() override
     {
         window.reset();
-        setEditorsInterface(nullptr);
         setDebugSessionInterface(nullptr);
         SettingsFixture::TearDown();
     }
@@ -157,7 +140,6 @@ protected:
     ARMElfDwarfObjectFileInterface file;
     symbolswindow::ExecutableSession session;
     symbolswindow::RecordingHost host;
-    symbolswindow::RecordingEditors editors;
     std::unique_ptr<SymbolsWindow> window;
 };
 
@@ -409,20 +391,40 @@ TEST_F(SymbolsWindowTest, ColumnChoicesAndTheFilter)
     EXPECT_GT(names().size(), 3);
 }
 
-TEST_F(SymbolsWindowTest, GoToDefinitionOpensTheSymbolsSourceLine)
+TEST_F(SymbolsWindowTest, GoToDefinitionAsksTheMainWindowForTheSymbolsSourceLine)
 {
     window->show();
     // A heading row opens nothing.
     window->list()->setCurrentIndex(window->model()->index(0, 0));
+    ASSERT_EQ(window->model()->symbol(window->list()->currentIndex()), nullptr);
     action("SymbolBrowserGoToDefinition")->trigger();
-    EXPECT_TRUE(editors.shown.isEmpty());
+    EXPECT_TRUE(host.done.isEmpty());
 
+    // The file as the debug information names it, for the main window to find, and the line; by the
+    // action and by Return on the row.
     const SymbolInformation *symbol = selectSymbol("reset_handler");
-    action("SymbolBrowserGoToDefinition")->trigger();
-    // The file and line the symbol's debugging information gives, at column 1.
     ASSERT_NE(symbol, nullptr);
     ASSERT_GT(symbol->line(), 0);
-    EXPECT_EQ(editors.shown, (QStringList{QStringLiteral("symbols.c:%1:1").arg(symbol->line())}));
+    ASSERT_TRUE(symbol->fileName().endsWith(QStringLiteral("/symbols.c"))) << symbol->fileName().toStdString();
+    action("SymbolBrowserGoToDefinition")->trigger();
+    QTest::keyClick(window->list(), Qt::Key_Return);
+    const QString definition = QStringLiteral("definition %1:%2").arg(symbol->fileName()).arg(symbol->line());
+    EXPECT_EQ(host.done, (QStringList{definition, definition}));
+
+    // A symbol without a source file: the menu's entry is disabled, and the tool bar's enabled again
+    // once the menu has gone.
+    host.done.clear();
+    ASSERT_NE(selectSymbol(".text"), nullptr);
+    ASSERT_TRUE(window->model()->symbol(window->list()->currentIndex())->fileName().isEmpty());
+    {
+        std::unique_ptr<VeskPopupMenu> menu(window->createContextMenu());
+        ASSERT_FALSE(menu->actions().isEmpty());
+        EXPECT_EQ(menu->actions().first(), action("SymbolBrowserGoToDefinition"));
+        EXPECT_FALSE(menu->actions().first()->isEnabled());
+    }
+    EXPECT_TRUE(action("SymbolBrowserGoToDefinition")->isEnabled());
+    action("SymbolBrowserGoToDefinition")->trigger();
+    EXPECT_TRUE(host.done.isEmpty());
 
     window->filterBox()->setEditText(QString());
     action("SymbolBrowserAllFields")->trigger();

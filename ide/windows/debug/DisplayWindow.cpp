@@ -79,10 +79,12 @@ VeskPopupMenu *DisplayWindow::createContextMenu()
 
 void DisplayWindow::contextMenuEvent(QContextMenuEvent *event)
 {
+    event->accept();
     VeskPopupMenu *menu = createContextMenu();
+    if (!menu)
+        return;
     menu->exec(mapToGlobal(event->pos()));
     delete menu;
-    event->accept();
 }
 
 void DisplayWindow::refresh()

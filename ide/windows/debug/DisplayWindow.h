@@ -23,8 +23,9 @@ public:
 
     bool isUpToDate() const { return m_upToDate; }
 
-    // The context menu as the window shows it (parented to the window; the caller deletes it).
-    VeskPopupMenu *createContextMenu();
+    // The context menu as the window shows it (parented to the window; the caller deletes it); null
+    // for no menu.
+    virtual VeskPopupMenu *createContextMenu();
 
 public slots:
     // Out of date; refilled at once when visible.

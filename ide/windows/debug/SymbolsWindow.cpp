@@ -19,6 +19,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,20 +35,22 @@ namespace {
 struct ActionRow
 {
     const char *text, *menuText, *name, *statusTip, *whatsThis;
+    QPixmap *(*icon)() = nullptr;
 };
 
 // Grouping actions in grouping index order (Section, Source File, Type, Alphabetically).
 const ActionRow groupRows[4] = {
     {"Group By Section", "Group By &Section", "SymbolBrowserGroupBySection",
      "Displays symbols grouped by the section they are defined in",
-     "<b>Group By Section</b><p>Displays symbols grouped by the section they are defined in."},
+     "<b>Group By Section</b><p>Displays symbols grouped by the section they are defined in.", iconGroupBySection},
     {"Group By Source File", "Group By Source &File", "SymbolBrowserGroupByFile",
      "Displays symbols grouped by the file they are defined in",
-     "<b>Group By Source File</b><p>Displays symbols grouped by the file they are defined in."},
+     "<b>Group By Source File</b><p>Displays symbols grouped by the file they are defined in.", iconGrouping},
     {"Group By Type", "Group By &Type", "SymbolBrowserGroupByType", "Displays symbols grouped by their type",
-     "<b>Group By Type</b><p>Displays symbols grouped by their type."},
+     "<b>Group By Type</b><p>Displays symbols grouped by their type.", iconSymbolGroupByType},
     {"Sort Alphabetically", "Sort &Alphabetically", "SymbolBrowserSortAlphabetically",
-     "Displays symbols sorted on their name", "<b>Sort Alphabetically</b><p>Displays symbols sorted on their name."},
+     "Displays symbols sorted on their name", "<b>Sort Alphabetically</b><p>Displays symbols sorted on their name.",
+     iconSortAlphabetically},
 };
 
 // Column actions in the order Value, Range, Size, Section, Type.
@@ -139,8 +142,11 @@ const std::vector<std::unique_ptr<PropertyClass>> &symbolPropertyClasses()
 
 VeskAction *makeAction(const ActionRow &row, QObject *parent, bool toggle)
 {
-    auto *action = new VeskAction(QString::fromLatin1(row.text), QString::fromLatin1(row.menuText), QKeySequence(),
-                                  parent, row.name, toggle);
+    auto *action = row.icon ? new VeskAction(QString::fromLatin1(row.text), QIcon(*row.icon()),
+                                             QString::fromLatin1(row.menuText), QKeySequence(), parent, row.name,
+                                             toggle)
+                            : new VeskAction(QString::fromLatin1(row.text), QString::fromLatin1(row.menuText),
+                                             QKeySequence(), parent, row.name, toggle);
     action->setStatusTip(QString::fromLatin1(row.statusTip));
     action->setWhatsThis(QString::fromLatin1(row.whatsThis));
     return action;
@@ -162,8 +168,9 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
         registerEnvironmentProperty(QStringLiteral("Environment"), value);
     }
 
-    m_goToDefinition = new VeskAction(QStringLiteral("Go To Definition"), QStringLiteral("Go To &Definition"),
-                                      QKeySequence(), this, "SymbolBrowserGoToDefinition");
+    m_goToDefinition = new VeskAction(QStringLiteral("Go To Definition"), QIcon(*iconGoToDefinition()),
+                                      QStringLiteral("Go To &Definition"), QKeySequence(), this,
+                                      "SymbolBrowserGoToDefinition");
     m_goToDefinition->setStatusTip(QStringLiteral("Displays a symbol definition"));
     m_goToDefinition->setWhatsThis(
         QStringLiteral("<b>Go To Definition</b><p>Opens the source file and positions the cursor where the symbol is defined."));
@@ -183,6 +190,7 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     m_groupButton->setToolTip(QStringLiteral("Cycle Grouping"));
     m_groupButton->setStatusTip(QStringLiteral("Cycle through the ways the symbols can be grouped"));
     m_groupButton->setText(QStringLiteral("Group"));
+    m_groupButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolBar->addWidget(m_groupButton);
 
     m_groupGroup = new QActionGroup(this);
@@ -209,6 +217,8 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     m_columnsButton->setToolTip(QStringLiteral("Field Chooser"));
     m_columnsButton->setStatusTip(QStringLiteral("Select which fields are displayed"));
     m_columnsButton->setText(QStringLiteral("Fields"));
+    m_columnsButton->setIcon(QIcon(*iconProperties()));
+    m_columnsButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
     toolBar->addWidget(m_columnsButton);
 
     auto *columnsMenu = new VeskPopupMenu(this);
@@ -356,6 +366,7 @@ void SymbolsWindow::setUpGrouping()
     const int index = grouping();
     if (index >= 0 && index < 4) {
         m_groupActions[index]->setChecked(true);
+        m_groupButton->setIcon(m_groupActions[index]->icon());
         // Sections and files open from the root; the kinds and the flat list are not decorated.
         m_list->setRootIsDecorated(index == SymbolListModel::GroupBySection ||
                                    index == SymbolListModel::GroupBySourceFile);
@@ -470,7 +481,29 @@ void SymbolsWindow::addContextMenuItems(QMenu *menu)
     }
     menu->addSeparator();
     menu->addAction(QStringLiteral("Pr&operties"), this, &SymbolsWindow::properties);
-    menu->addSeparator();
+}
+
+VeskPopupMenu *SymbolsWindow::createContextMenu()
+{
+    if (!m_model->symbol(m_list->currentIndex()))
+        return nullptr;
+    auto *menu = new VeskPopupMenu(this);
+    addContextMenuItems(menu);
+    menu->clearAccelerators();
+    return menu;
+}
+
+void SymbolsWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QModelIndex row = m_list->indexAt(m_list->viewport()->mapFromGlobal(event->globalPos()));
+        if (!m_model->symbol(row)) {
+            event->accept();
+            return;
+        }
+        m_list->setCurrentIndex(row);
+    }
+    DisplayWindow::contextMenuEvent(event);
 }
 
 QString SymbolsWindow::currentName() const

@@ -35,6 +35,8 @@ public:
     int grouping() const;
     // The key under which the window registers the current symbol's properties.
     static QString propertySetKey() { return QStringLiteral("symbol-properties"); }
+    // The current symbol row's menu; none for a heading or without a current row.
+    VeskPopupMenu *createContextMenu() override;
 
     // Printed as plain text in a fixed-pitch font, one row a line (also the rows of closed
     // headings), columns padded to their widest text and rows indented by their nesting.
@@ -77,6 +79,8 @@ private slots:
 protected:
     void updateDisplay() override;
     void addContextMenuItems(QMenu *menu) override;
+    // A click on a heading or on empty space shows no menu.
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // Stores the grouping index in its setting and sets the grouping up.

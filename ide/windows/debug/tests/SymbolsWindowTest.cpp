@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QHeaderView>
 #include <QPainter>
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QtTest/QTest>
@@ -198,6 +200,9 @@ TEST_F(SymbolsWindowTest, GroupingCommandsAndTheCycleButton)
         group->click();
         EXPECT_EQ(window->grouping(), c.grouping);
         EXPECT_TRUE(action(c.checked)->isChecked());
+        // The button shows the picture of the grouping in force.
+        EXPECT_FALSE(action(c.checked)->icon().isNull());
+        EXPECT_EQ(group->icon().cacheKey(), action(c.checked)->icon().cacheKey());
         EXPECT_EQ(window->list()->rootIsDecorated(), c.decorated);
         if (!c.top.isEmpty()) {
             EXPECT_EQ(names(), c.top);
@@ -485,11 +490,10 @@ TEST_F(SymbolsWindowTest, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
     QStringList entries;
     for (QAction *a : menu->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    ASSERT_GE(entries.size(), 9);
     // (the breakpoint's menu text ends with a space and the quoted name)
-    EXPECT_EQ(entries.mid(0, 9), (QStringList{"Go To &Definition", "-", "DebugAddToWatch", "DebugLocateMemory",
-                                              "Locate Disassembly", "SetExpressionBreakpoint \"reset_handler\"", "-",
-                                              "Pr&operties", "-"}));
+    EXPECT_EQ(entries, (QStringList{"Go To &Definition", "-", "DebugAddToWatch", "DebugLocateMemory",
+                                    "Locate Disassembly", "SetExpressionBreakpoint \"reset_handler\"", "-",
+                                    "Pr&operties"}));
     for (QAction *a : menu->actions())
         if (a->text() == QStringLiteral("Pr&operties")) {
             properties.shown.clear();
@@ -504,7 +508,7 @@ TEST_F(SymbolsWindowTest, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
                            QStringLiteral("breakpoint symbols.c:%1 reset_handler").arg(handler->line()),
                            QStringLiteral("disassembly 0x%1").arg(handler->address(), 0, 16)}));
 
-    // A heading has no properties, and its commands do nothing.
+    // A heading has no properties, no menu, and its commands do nothing.
     window->filterBox()->setEditText(QString());
     action("SymbolBrowserGroupBySection")->trigger();
     host.done.clear();
@@ -512,9 +516,32 @@ TEST_F(SymbolsWindowTest, TheCurrentSymbolsPropertiesAndTheCommandsOfItsMenu)
     window->list()->setCurrentIndex(window->model()->index(0, 0));
     EXPECT_EQ(properties.key, QStringLiteral("symbol-properties"));
     EXPECT_TRUE(properties.rows().isEmpty());
+    EXPECT_EQ(std::unique_ptr<VeskPopupMenu>(window->createContextMenu()), nullptr);
     for (const char *slot : {"addToWatch", "locateMemory", "setExpressionBreakpoint", "locateDisassembly"})
         QMetaObject::invokeMethod(window.get(), slot);
     EXPECT_TRUE(host.done.isEmpty());
+    // A right click on a heading, or below the rows, after a symbol row was current: no menu opens
+    // (one that did would be closed and counted).
+    int menusShown = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            ++menusShown;
+            popup->close();
+        }
+    });
+    closer.start(50);
+    const QModelIndex symbolRow = window->model()->index(0, 0, window->model()->index(0, 0));
+    ASSERT_NE(window->model()->symbol(symbolRow), nullptr);
+    QWidget *viewport = window->list()->viewport();
+    for (const QPoint at : {window->list()->visualRect(window->model()->index(0, 0)).center(),
+                            QPoint(10, viewport->height() - 2)}) {
+        window->list()->setCurrentIndex(symbolRow);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &click);
+        QTest::qWait(120);
+    }
+    EXPECT_EQ(menusShown, 0);
     setNamedActionLookup({});
 }
 

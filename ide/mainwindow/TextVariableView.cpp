@@ -1,8 +1,43 @@
 #include "ide/mainwindow/TextVariableView.h"
 
 #include "debuginfo/VarInfo.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
+
+EnvironmentPropertyValue *debuggerSetting(EnvironmentSetting which)
+{
+    return environmentSettings ? environmentSettings->value(which) : nullptr;
+}
+
+bool isSwitchedOn(EnvironmentSetting which)
+{
+    EnvironmentPropertyValue *value = debuggerSetting(which);
+    return value && value->boolValue();
+}
+
+// The rows of the extended data tip in the order shown, each with its radix code.
+struct ExtendedTipMode
+{
+    EnvironmentSetting setting;
+    const char *label;
+    int radix;
+};
+const ExtendedTipMode extendedTipModes[] = {
+    {EnvironmentSetting::DebuggerExtendedDataTipDecimal, "decimal", 10},
+    {EnvironmentSetting::DebuggerExtendedDataTipHexadecimal, "hexadecimal", 16},
+    {EnvironmentSetting::DebuggerExtendedDataTipBinary, "binary", 2},
+    {EnvironmentSetting::DebuggerExtendedDataTipOctal, "octal", 8},
+    {EnvironmentSetting::DebuggerExtendedDataTipASCII, "ASCII", 1},
+    {EnvironmentSetting::DebuggerExtendedDataTipUnsignedDecimal, "unsigned", 11},
+};
 
 bool isCharacter(QString typeText)
 {
@@ -113,47 +148,63 @@ void TextVariableView::end()
         member(level.name, text);
 }
 
-QString TextVariableView::modeName(Mode mode)
+int TextVariableView::defaultRadix()
 {
-    static const char *const names[] = {"decimal", "hexadecimal", "binary", "octal", "unsigned", "ASCII"};
-    return QString::fromLatin1(names[mode]);
+    EnvironmentPropertyValue *value = debuggerSetting(EnvironmentSetting::DebuggerDefaultVariableDisplayMode);
+    const QString text = value ? value->valueText() : QStringLiteral("Hexadecimal");
+    if (text == QLatin1String("Hexadecimal"))
+        return 16;
+    if (text == QLatin1String("Decimal"))
+        return 10;
+    if (text == QLatin1String("Binary"))
+        return 2;
+    if (text == QLatin1String("Unsigned Decimal"))
+        return 11;
+    if (text == QLatin1String("ASCII"))
+        return 1;
+    return 8;
 }
 
-QString TextVariableView::valueIn(Mode mode) const
+QString TextVariableView::formatValue(const ExpressionType &value, int radix)
 {
-    if (!isNumber())
-        return QString();
-    if (m_value.kind() == ExpressionType::Float)
-        return mode == Decimal ? m_value.toString(10) : QString();
-    switch (mode) {
-    case Decimal:
-        return m_value.toString(10);
-    case Hexadecimal:
-        return m_value.toString(16);
-    case Binary:
-        return m_value.toString(2);
-    case Octal:
-        return m_value.toString(8);
-    case UnsignedDecimal:
-        return m_value.toString(10, true);
-    case ASCII:
-        return m_value.toString(10, false, true);
-    }
-    return QString();
+    int effective = radix;
+    if (effective == -1)
+        effective = value.kind() == ExpressionType::Float ? 10 : defaultRadix();
+    if (effective == 11)
+        return value.toString(10, true, false, nullptr);
+    EnvironmentPropertyValue *setting = debuggerSetting(EnvironmentSetting::DebuggerFloatingPointFormatDisplay);
+    const QString format = setting ? setting->valueText() : QString();
+    const QByteArray printf = format.isEmpty() ? QByteArray("%g") : format.toLatin1();
+    return value.toString(effective, false, effective == 1, printf.constData());
 }
 
-QString TextVariableView::rows(const QList<Mode> &modes, const QString &colour) const
+bool TextVariableView::anyExtendedTipEnabled()
 {
-    QString result;
-    for (Mode mode : modes) {
-        const QString shown = valueIn(mode);
-        if (shown.isEmpty())
-            continue;
-        result += QStringLiteral("<tr><td align=\"right\" width=\"50%\"><b>%1</b>&nbsp;</td width=\"50%\"><td>"
-                                 "<font color=\"%3\">&nbsp;%2</font></td></tr>")
-                      .arg(modeName(mode), shown.toHtmlEscaped(), colour);
-    }
-    return result;
+    return std::any_of(std::begin(extendedTipModes), std::end(extendedTipModes),
+                       [](const ExtendedTipMode &mode) { return isSwitchedOn(mode.setting); });
+}
+
+QString TextVariableView::extendedTipRows(const ExpressionType &value)
+{
+    if (!value.isNumeric())
+        return value.toString(10).toHtmlEscaped();
+    const QString colour = QGuiApplication::palette().color(QPalette::Dark).name();
+    QString rows;
+    for (const ExtendedTipMode &mode : extendedTipModes)
+        if (isSwitchedOn(mode.setting))
+            rows += QStringLiteral("<tr><td align=\"right\" width=\"50%\"><b>%1</b>&nbsp;</td width=\"50%\"><td>"
+                                   "<font color=\"%3\">&nbsp;%2</font></td></tr>")
+                        .arg(QLatin1String(mode.label), formatValue(value, mode.radix).toHtmlEscaped(), colour);
+    return rows;
+}
+
+QString TextVariableView::extendedTip(const QString &heading, const ExpressionType &value)
+{
+    // Rich text of our own making: what the program's memory or the user's text holds is escaped.
+    return QStringLiteral("<center><b>&nbsp;&nbsp;&nbsp;<u>") + heading.toHtmlEscaped()
+        + QStringLiteral("</u>&nbsp;&nbsp;&nbsp;</b></center><p><table border=\"0\" cellpadding=\"0\" "
+                         "cellspacing=\"0\">")
+        + extendedTipRows(value) + QStringLiteral("</table>");
 }
 
 TextVariableView &VariableRows::current()

@@ -13,13 +13,12 @@
 // The value of one evaluation as text, for data tips, the watch windows and the quick watch: a
 // single value, or a structure's members "{name: value, ...}", or an array's elements "{1, 2, ...}"
 // (at most eight shown, then "..."). Character arrays and pointers to characters are read as
-// strings and shown in double quotes. For a single number it also gives one HTML table row per
-// display mode asked for.
+// strings and shown in double quotes. It also keeps the value texts of the debugger's display
+// settings, which the debugger windows share with the main window's data tip.
 class TextVariableView : public VariableListBuilder
 {
 public:
     enum Kind { Nothing, Single, Structure, Array };
-    enum Mode { Decimal, Hexadecimal, Binary, Octal, UnsignedDecimal, ASCII };
     static constexpr int ShownElements = 8;
 
     int pointerExpansion(const QString &expression, const QString &typeText, std::uint32_t pointer,
@@ -41,14 +40,20 @@ public:
     const ExpressionType &value() const { return m_value; }
     // A single integer or floating-point value.
     bool isNumber() const { return m_kind == Single && m_value.isNumeric(); }
-    // The mode's name as the rows show it: "decimal", "hexadecimal", "binary", "octal", "unsigned", "ASCII".
-    static QString modeName(Mode mode);
-    // The value in that mode; empty where the mode does not apply (a floating-point value in any
-    // mode but decimal).
-    QString valueIn(Mode mode) const;
-    // For a number, the table rows of the modes in the order given, the values in the colour; empty
-    // otherwise.
-    QString rows(const QList<Mode> &modes, const QString &colour) const;
+
+    // The radix code of "Environment/Debugger/Default Variable Display Mode": 16, 10, 2, 11
+    // (unsigned decimal), 1 (character) or 8.
+    static int defaultRadix();
+    // A value in a radix code (-1: 10 for a floating-point value, else the default), floating-point
+    // values in decimal by "Environment/Debugger/Floating Point Format Display".
+    static QString formatValue(const ExpressionType &value, int radix);
+    // Whether any of the six extended data tip modes is switched on.
+    static bool anyExtendedTipEnabled();
+    // One table row per mode switched on for an integer or floating-point value, its text in the
+    // palette's dark colour; any other value's decimal text alone.
+    static QString extendedTipRows(const ExpressionType &value);
+    // The rich text of an extended data tip: the heading underlined over the table of the value.
+    static QString extendedTip(const QString &heading, const ExpressionType &value);
 
 private:
     struct Level

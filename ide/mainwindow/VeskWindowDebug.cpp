@@ -524,29 +524,10 @@ void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
     } catch (const HException &) {
         return;
     }
-    static const struct
-    {
-        EnvironmentSetting setting;
-        TextVariableView::Mode mode;
-    } modes[] = {{EnvironmentSetting::DebuggerExtendedDataTipDecimal, TextVariableView::Decimal},
-                 {EnvironmentSetting::DebuggerExtendedDataTipHexadecimal, TextVariableView::Hexadecimal},
-                 {EnvironmentSetting::DebuggerExtendedDataTipBinary, TextVariableView::Binary},
-                 {EnvironmentSetting::DebuggerExtendedDataTipOctal, TextVariableView::Octal},
-                 {EnvironmentSetting::DebuggerExtendedDataTipUnsignedDecimal, TextVariableView::UnsignedDecimal},
-                 {EnvironmentSetting::DebuggerExtendedDataTipASCII, TextVariableView::ASCII}};
-    QList<TextVariableView::Mode> shown;
-    for (const auto &mode : modes) {
-        EnvironmentPropertyValue *on = envSetting(mode.setting);
-        if (on && on->boolValue())
-            shown << mode.mode;
-    }
-    const QString rows = value.rows(shown, palette().color(QPalette::Link).name());
-    // The tip is rich text: what the program's memory holds is shown, never interpreted.
-    const QString tip = !rows.isEmpty()
-        ? QStringLiteral("<center><b>&nbsp;&nbsp;&nbsp;<u>") + text.toHtmlEscaped()
-            + QStringLiteral("</u>&nbsp;&nbsp;&nbsp;</b></center><p><table border=\"0\" cellpadding=\"0\" "
-                             "cellspacing=\"0\">")
-            + rows + QStringLiteral("</table>")
+    // The table of the extended data tip is for single numbers; structures and arrays list their
+    // members on one line.
+    const QString tip = TextVariableView::anyExtendedTipEnabled() && value.isNumber()
+        ? TextVariableView::extendedTip(text, value.value())
         : QStringLiteral("  %1 = %2  ").arg(text.toHtmlEscaped(), value.valueText().toHtmlEscaped());
     edit->addTipText(tip);
 }

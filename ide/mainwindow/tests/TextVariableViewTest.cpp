@@ -1,12 +1,18 @@
 // The text of an evaluation as the builder receives it: single values, nested aggregates, long
-// arrays cut after eight elements, strings, and the display-mode rows of a number.
+// arrays cut after eight elements, strings; and the extended data tip of a value by the settings.
 #include "ide/mainwindow/TextVariableView.h"
 
 #include "debuginfo/VarInfo.h"
+#include "ui/settings/tests/SettingsFixture.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -96,29 +102,92 @@ TEST(TextVariableView, PointersToCharactersAreStringsOthersOneLine)
     EXPECT_EQ(view.pointerExpansion("p", "int", 0x20000000u, count), 0);
 }
 
-TEST(TextVariableView, RowsOfANumberInTheModesAskedForAndEscaped)
-{
-    TextVariableView view;
-    view.addValue("c", "c", number('<', 1), "char", nullptr);
-    ASSERT_TRUE(view.isNumber());
-    const QString rows = view.rows({TextVariableView::ASCII, TextVariableView::Decimal}, QStringLiteral("#123456"));
-    EXPECT_EQ(rows.count(QStringLiteral("<tr>")), 2);
-    EXPECT_LT(rows.indexOf(QStringLiteral("<b>ASCII</b>")), rows.indexOf(QStringLiteral("<b>decimal</b>")));
-    EXPECT_TRUE(rows.contains(QStringLiteral("&nbsp;&lt;</font>"))) << rows.toStdString();
-    EXPECT_TRUE(rows.contains(QStringLiteral("<font color=\"#123456\">&nbsp;60</font>"))) << rows.toStdString();
-    EXPECT_TRUE(view.rows({}, QStringLiteral("#000000")).isEmpty());
+namespace {
 
-    // A floating-point value has only its decimal form; an aggregate has no rows.
-    TextVariableView real;
-    real.addValue("f", "f", ExpressionType(1.5, 4), "float", nullptr);
-    EXPECT_EQ(real.rows({TextVariableView::Hexadecimal, TextVariableView::Binary, TextVariableView::Decimal},
-                        QStringLiteral("#000000"))
-                  .count(QStringLiteral("<tr>")),
-              1);
-    TextVariableView aggregate;
-    reportInts(aggregate, QStringLiteral("a"), 2);
-    EXPECT_FALSE(aggregate.isNumber());
-    EXPECT_TRUE(aggregate.rows({TextVariableView::Decimal}, QStringLiteral("#000000")).isEmpty());
+const QList<EnvironmentSetting> everyTipMode(std::begin(extendedDataTipSettings), std::end(extendedDataTipSettings));
+
+class ExtendedDataTip : public SettingsFixture
+{
+protected:
+    // Only the modes given are switched on.
+    void switchOn(const QList<EnvironmentSetting> &modes)
+    {
+        for (EnvironmentSetting mode : everyTipMode)
+            environmentSettings->value(mode)->setValue(modes.contains(mode));
+    }
+
+    // "label=value" per table row, in order.
+    static QStringList rowsOf(const QString &html)
+    {
+        static const QRegularExpression row(QStringLiteral(
+            "<tr><td align=\"right\" width=\"50%\"><b>(.*?)</b>&nbsp;</td width=\"50%\"><td><font color=\"[^\"]*\">"
+            "&nbsp;(.*?)</font></td></tr>"));
+        QStringList rows;
+        for (auto it = row.globalMatch(html); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            rows << m.captured(1) + QLatin1Char('=') + m.captured(2);
+        }
+        return rows;
+    }
+};
+
+} // namespace
+
+TEST_F(ExtendedDataTip, OneRowPerModeSwitchedOnInTheirFixedOrder)
+{
+    makeSettings();
+    // The defaults: decimal, hexadecimal, binary and ASCII.
+    EXPECT_EQ(rowsOf(TextVariableView::extendedTipRows(number(10, 1))),
+              (QStringList{"decimal=10", "hexadecimal=0x0a", "binary=0b00001010", "ASCII=\\u000a"}));
+    using S = EnvironmentSetting;
+    const struct
+    {
+        const char *what;
+        ExpressionType value;
+        QList<EnvironmentSetting> on;
+        QStringList rows;
+    } cases[] = {
+        {"byte, every mode", number(65, 1), everyTipMode,
+         {"decimal=65", "hexadecimal=0x41", "binary=0b01000001", "octal=0101", "ASCII=A", "unsigned=65"}},
+        {"halfword -1", number(-1, 2), everyTipMode,
+         {"decimal=-1", "hexadecimal=0xffff", "binary=0b1111111111111111", "octal=0177777", "ASCII=\\uffff",
+          "unsigned=65535"}},
+        {"unsigned only", ExpressionType(~std::uint64_t(0), 8), {S::DebuggerExtendedDataTipUnsignedDecimal},
+         {"unsigned=18446744073709551615"}},
+        // Floating-point values: decimal in the setting's format, their bits in the other radixes.
+        {"float", ExpressionType(1.5, 4),
+         {S::DebuggerExtendedDataTipDecimal, S::DebuggerExtendedDataTipHexadecimal, S::DebuggerExtendedDataTipASCII,
+          S::DebuggerExtendedDataTipUnsignedDecimal},
+         {"decimal=1.500000", "hexadecimal=0x3fc00000", "ASCII=\\u0001", "unsigned=1.5"}},
+        {"escaped character", number('<', 1), {S::DebuggerExtendedDataTipASCII}, {"ASCII=&lt;"}},
+        {"none on", number(65, 1), {}, {}},
+    };
+    environmentSettings->value(S::DebuggerFloatingPointFormatDisplay)->setValueText(QStringLiteral("%f"));
+    for (const auto &c : cases) {
+        switchOn(c.on);
+        EXPECT_EQ(TextVariableView::anyExtendedTipEnabled(), !c.on.isEmpty()) << c.what;
+        EXPECT_EQ(rowsOf(TextVariableView::extendedTipRows(c.value)), c.rows) << c.what;
+    }
+    // A value that is no number is its text alone.
+    EXPECT_EQ(TextVariableView::extendedTipRows(ExpressionType(QStringLiteral("a<b"), 3)), QStringLiteral("a&lt;b"));
+}
+
+TEST_F(ExtendedDataTip, TheTipUnderlinesItsEscapedHeadingOverTheTableInTheDarkColour)
+{
+    makeSettings();
+    switchOn({EnvironmentSetting::DebuggerExtendedDataTipASCII});
+    const QString dark = QGuiApplication::palette().color(QPalette::Dark).name();
+    EXPECT_EQ(TextVariableView::extendedTip(QStringLiteral("a<b"), number('x', 1)),
+              QStringLiteral("<center><b>&nbsp;&nbsp;&nbsp;<u>a&lt;b</u>&nbsp;&nbsp;&nbsp;</b></center><p>"
+                             "<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\"><tr><td align=\"right\" "
+                             "width=\"50%\"><b>ASCII</b>&nbsp;</td width=\"50%\"><td><font color=\"")
+                  + dark + QStringLiteral("\">&nbsp;x</font></td></tr></table>"));
+}
+
+TEST_F(ExtendedDataTip, NoSettingsNoTip)
+{
+    ASSERT_EQ(environmentSettings, nullptr);
+    EXPECT_FALSE(TextVariableView::anyExtendedTipEnabled());
 }
 
 TEST(VariableRows, OneRowPerTopLevelVariable)

@@ -5,6 +5,7 @@
 #include "editors/veskedit/VeskCodeEditHost.h"
 #include "foundation/HException.h"
 #include "foundation/PropertyValueList.h"
+#include "ide/mainwindow/TextVariableView.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -56,13 +57,6 @@ VariableView *variablePropertiesView = nullptr;
 EnvironmentPropertyValue *setting(EnvironmentSetting which)
 {
     return environmentSettings ? environmentSettings->value(which) : nullptr;
-}
-
-QByteArray floatingPointFormat()
-{
-    EnvironmentPropertyValue *value = setting(EnvironmentSetting::DebuggerFloatingPointFormatDisplay);
-    const QString text = value ? value->valueText() : QString();
-    return text.isEmpty() ? QByteArray("%g") : text.toLatin1();
 }
 
 int arrayPromptSize()
@@ -391,30 +385,22 @@ QAction *VariableView::formatAction(int radix) const
 
 int VariableView::defaultRadix()
 {
-    EnvironmentPropertyValue *value = setting(EnvironmentSetting::DebuggerDefaultVariableDisplayMode);
-    const QString text = value ? value->valueText() : QStringLiteral("Hexadecimal");
-    if (text == QLatin1String("Hexadecimal"))
-        return 16;
-    if (text == QLatin1String("Decimal"))
-        return 10;
-    if (text == QLatin1String("Binary"))
-        return 2;
-    if (text == QLatin1String("Unsigned Decimal"))
-        return 11;
-    if (text == QLatin1String("ASCII"))
-        return 1;
-    return 8;
+    return TextVariableView::defaultRadix();
 }
 
 QString VariableView::formatValue(const ExpressionType &value, int radix)
 {
-    int effective = radix;
-    if (effective == -1)
-        effective = value.kind() == ExpressionType::Float ? 10 : defaultRadix();
-    if (effective == 11)
-        return value.toString(10, true, false, nullptr);
-    const QByteArray format = floatingPointFormat();
-    return value.toString(effective, false, effective == 1, format.constData());
+    return TextVariableView::formatValue(value, radix);
+}
+
+bool VariableView::anyExtendedTipEnabled()
+{
+    return TextVariableView::anyExtendedTipEnabled();
+}
+
+QString VariableView::extendedTipRows(const ExpressionType &value)
+{
+    return TextVariableView::extendedTipRows(value);
 }
 
 int VariableView::effectiveRadix(const VariableViewItem *item) const

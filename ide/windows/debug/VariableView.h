@@ -204,9 +204,13 @@ public:
     VeskPopupMenu *prepareContextMenu(VariableViewItem *item);
     bool sortsByName() const;
 
-    // The default radix of the setting; the text of a value in a radix (-1: the default).
+    // The default radix of the setting; the text of a value in a radix (-1: the default). These and
+    // the extended data tip's helpers live with TextVariableView, whose main window's data tip
+    // shares them from below this library.
     static int defaultRadix();
     static QString formatValue(const ExpressionType &value, int radix);
+    static bool anyExtendedTipEnabled();
+    static QString extendedTipRows(const ExpressionType &value);
     // The data command's expression text for the row's expression; null for an unknown command.
     enum DataCommand { SetToZero, SetToOne, Increment, Decrement, Invert, Negate };
     static QString dataCommandText(DataCommand command, const QString &expression);

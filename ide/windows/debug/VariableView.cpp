@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <vector>
 
@@ -115,6 +116,28 @@ bool isDigitOf(QChar c, int base)
 }
 
 } // namespace
+
+// ---- the data tip
+
+VariableViewDynamicTip::VariableViewDynamicTip(QTreeWidget *view, TextOf textOf)
+    : QObject(view), m_view(view), m_textOf(std::move(textOf))
+{
+    view->viewport()->installEventFilter(this);
+}
+
+bool VariableViewDynamicTip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || watched != m_view->viewport())
+        return false;
+    const auto *help = static_cast<QHelpEvent *>(event);
+    QTreeWidgetItem *row = m_view->itemAt(help->pos());
+    const QString text = row ? m_textOf(row) : QString();
+    // Other rows keep the list's own tool tips.
+    if (text.isEmpty())
+        return false;
+    QToolTip::showText(help->globalPos(), text, m_view->viewport(), m_view->visualItemRect(row));
+    return true;
+}
 
 // ---- rows
 
@@ -347,6 +370,7 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
     connect(this, &QTreeWidget::itemExpanded, this, &VariableView::itemExpanded);
     connect(this, &QTreeWidget::itemSelectionChanged, this, &VariableView::selectionChangedToRow);
     connect(this, &VariableView::itemRenamed, this, &VariableView::renamedItem);
+    new VariableViewDynamicTip(this, &VariableView::tipText);
     if (EnvironmentPropertyValue *mode = setting(EnvironmentSetting::DebuggerDefaultVariableDisplayMode))
         connect(mode, &EnvironmentPropertyValue::changed, this, &VariableView::displayModeChanged);
 }
@@ -401,6 +425,15 @@ bool VariableView::anyExtendedTipEnabled()
 QString VariableView::extendedTipRows(const ExpressionType &value)
 {
     return TextVariableView::extendedTipRows(value);
+}
+
+QString VariableView::tipText(const QTreeWidgetItem *row)
+{
+    const auto *item = dynamic_cast<const VariableViewItem *>(row);
+    if (!item || item->state() == VariableViewItem::NotEvaluated || !item->value().isInteger()
+        || !anyExtendedTipEnabled())
+        return QString();
+    return TextVariableView::extendedTip(item->expression(), item->value());
 }
 
 int VariableView::effectiveRadix(const VariableViewItem *item) const

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,6 +21,23 @@ class QActionGroup;
 class VariableView;
 class VarInfo;
 class VeskPopupMenu;
+
+// The extended data tip of a tree's rows (variable views, register lists): a tool tip event over a
+// row whose text is not empty shows that rich text over the row's rectangle.
+class VariableViewDynamicTip : public QObject
+{
+public:
+    using TextOf = std::function<QString(const QTreeWidgetItem *)>;
+    // Installed on the view's viewport, owned by the view.
+    VariableViewDynamicTip(QTreeWidget *view, TextOf textOf);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QTreeWidget *m_view;
+    TextOf m_textOf;
+};
 
 // One value of a variable view: a top-level expression or a member, element or pointed-to object
 // below it. Rows are found again by their expression at every refresh.
@@ -211,6 +229,9 @@ public:
     static QString formatValue(const ExpressionType &value, int radix);
     static bool anyExtendedTipEnabled();
     static QString extendedTipRows(const ExpressionType &value);
+    // The extended data tip of an evaluated integer row; empty for any other row or with every
+    // tip mode off.
+    static QString tipText(const QTreeWidgetItem *row);
     // The data command's expression text for the row's expression; null for an unknown command.
     enum DataCommand { SetToZero, SetToOne, Increment, Decrement, Invert, Negate };
     static QString dataCommandText(DataCommand command, const QString &expression);

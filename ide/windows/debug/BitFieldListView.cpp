@@ -1,5 +1,9 @@
 #include "ide/windows/debug/BitFieldListView.h"
 
+#include "debuginfo/ExpressionType.h"
+#include "ide/mainwindow/TextVariableView.h"
+#include "ide/windows/debug/VariableView.h"
+
 #include <QHeaderView>
 
 namespace {
@@ -36,6 +40,19 @@ BitFieldListView::BitFieldListView(QWidget *parent) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     connect(this, &QTreeWidget::itemChanged, this, &BitFieldListView::onItemChanged);
     connect(this, &QTreeWidget::itemExpanded, this, [this] { resizeColumnToContents(0); });
+    new VariableViewDynamicTip(this, &BitFieldListView::tipText);
+}
+
+QString BitFieldListView::tipText(const QTreeWidgetItem *item)
+{
+    const auto *row = dynamic_cast<const Row *>(item);
+    if (!row || row->kind != Row::Register || !row->hasValue || !VariableView::anyExtendedTipEnabled())
+        return QString();
+    ExpressionType value(row->value, int(row->size));
+    // A floating-point register's value is its bits.
+    if (row->isFloat)
+        value.setKind(ExpressionType::Float);
+    return TextVariableView::extendedTip(row->text(0), value);
 }
 
 void BitFieldListView::addGroups(const QList<RegisterGroupDescription> &tree, std::uint32_t defaultSize)

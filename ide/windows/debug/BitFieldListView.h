@@ -9,7 +9,8 @@
 // A tree of register groups, registers and their bit fields: a check box for one bit, radio buttons
 // for named values, a number otherwise. Register and plain field rows show their value in the radix
 // chosen per row. An edit is written at once through writeRegister and read back; a typed text that
-// is no number of the row's radix is refused (refused() says why) and nothing is written.
+// is no number of the row's radix is refused (refused() says why) and nothing is written. A register
+// row with a value has the extended data tip of the variable views.
 class BitFieldListView : public QTreeWidget
 {
     Q_OBJECT
@@ -63,6 +64,9 @@ public:
     QString pathOf(const QTreeWidgetItem *item) const;
     // The row at a path of column-0 texts joined with "/"; null when it leads nowhere.
     QTreeWidgetItem *rowAt(const QString &path) const;
+    // The extended data tip of a register row that has a value; empty for any other row or with
+    // every tip mode off.
+    static QString tipText(const QTreeWidgetItem *item);
 
     // The register access of the tree's owner; isRegister false reads target memory at the number.
     virtual bool readRegister(std::uint32_t number, std::uint32_t size, bool isRegister, std::uint64_t &value) = 0;

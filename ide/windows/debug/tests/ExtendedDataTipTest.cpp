@@ -1,7 +1,8 @@
-// The extended data tip over the rows of the variable views: which rows have one, what it shows,
-// and the tool tip a help event over a row brings up.
+// The extended data tip over the rows of the variable views and the register lists: which rows
+// have one, what it shows, and the tool tip a help event over a row brings up.
 
 #include "ide/mainwindow/TextVariableView.h"
+#include "ide/windows/debug/BitFieldListView.h"
 #include "ide/windows/debug/VariableView.h"
 #include "ui/settings/tests/SettingsFixture.h"
 
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <optional>
+
 namespace {
 
 class PlainVariableView : public VariableView
@@ -18,6 +21,19 @@ class PlainVariableView : public VariableView
 public:
     PlainVariableView() : VariableView(nullptr, -1) {}
     void reevaluate(Frame *) override {}
+};
+
+// Registers read from a table by number.
+class TableRegisterList : public BitFieldListView
+{
+public:
+    bool readRegister(std::uint32_t number, std::uint32_t, bool, std::uint64_t &value) override
+    {
+        value = values.value(number);
+        return true;
+    }
+    void writeRegister(std::uint32_t, std::uint32_t, std::uint64_t, bool) override {}
+    QMap<std::uint32_t, std::uint64_t> values;
 };
 
 // The tool tip that a help event over the row's name shows; empty when none is shown.
@@ -104,4 +120,59 @@ TEST_F(ExtendedDataTipRows, EvaluatedIntegerRowsOfAVariableViewHaveTheTipUnderTh
     switchEveryModeOff();
     EXPECT_EQ(VariableView::tipText(count), QString());
     EXPECT_EQ(shownTip(&view, count), QString());
+}
+
+TEST_F(ExtendedDataTipRows, RegisterRowsWithAValueHaveTheTipOfTheirSizeAndFormat)
+{
+    TableRegisterList list;
+    list.resize(420, 240);
+    list.show();
+    const auto describe = [](const char *name, std::uint32_t number, std::uint32_t size, bool isFloat,
+                             int access = RegisterAccess::ReadWrite) {
+        RegisterDescription r;
+        r.name = QString::fromLatin1(name);
+        r.number = number;
+        r.size = size;
+        r.isFloat = isFloat;
+        r.access = access;
+        return r;
+    };
+    RegisterDescription r0 = describe("R0", 0, 4, false);
+    RegisterFieldDescription low;
+    low.name = QStringLiteral("LOW");
+    low.width = 4;
+    r0.fields = {low};
+    list.addGroups({RegisterGroupDescription{QStringLiteral("CPU"),
+                                             {r0, describe("S0", 1, 4, true), describe("D0", 2, 8, true),
+                                              describe("FLAGS", 3, 1, false),
+                                              describe("COMMAND", 4, 4, false, RegisterAccess::WriteOnly)}}});
+    list.values = {{0, 0x41}, {1, 0x3fc00000}, {2, 0x3fd0000000000000}, {3, 0xfe}};
+    list.readAll();
+    QTreeWidgetItem *group = list.topLevelItem(0);
+    ASSERT_EQ(group->childCount(), 5);
+    // Floating-point registers hold the bits of their value.
+    const struct
+    {
+        QTreeWidgetItem *row;
+        std::optional<ExpressionType> value;
+    } cases[] = {
+        {group->child(0), ExpressionType(std::uint64_t(0x41), 4)},
+        {group->child(1), ExpressionType(1.5, 4)},
+        {group->child(2), ExpressionType(0.25, 8)},
+        {group->child(3), ExpressionType(std::uint64_t(0xfe), 1)},
+        {group->child(4), std::nullopt}, // never read: no value
+        {group->child(0)->child(0), std::nullopt},
+        {group, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BitFieldListView::tipText(c.row),
+                  c.value ? TextVariableView::extendedTip(c.row->text(0), *c.value) : QString())
+            << c.row->text(0).toStdString();
+    EXPECT_TRUE(BitFieldListView::tipText(group->child(1)).contains(QStringLiteral("&nbsp;1.5</font>")));
+
+    QTreeWidgetItem *r0Row = group->child(0);
+    group->setExpanded(true);
+    EXPECT_EQ(shownTip(&list, r0Row), BitFieldListView::tipText(r0Row));
+    switchEveryModeOff();
+    EXPECT_EQ(BitFieldListView::tipText(r0Row), QString());
 }

@@ -278,6 +278,10 @@ SymbolsWindow::SymbolsWindow(QWidget *parent) : DisplayWindow(parent, "$ide_symb
     connect(m_noColumns, &QAction::triggered, this, &SymbolsWindow::noColumns);
     connect(m_filter, &QComboBox::editTextChanged, this, &SymbolsWindow::update);
 
+    // The symbols follow the executable (the main window's currentExecutableChanged), not the stops.
+    if (DebugSessionInterface *session = debugSessionInterface())
+        disconnect(session, &DebugSessionInterface::invalidateDisplayWindows, this, &DisplayWindow::invalidate);
+
     readColumnActions();
     // Hidden still: both only mark the window, and the first showing builds the list.
     setUpGrouping();

@@ -161,7 +161,10 @@ TEST_F(SymbolsWindowTest, FollowsTheCurrentExecutableWhenShown)
     window->show();
     EXPECT_EQ(session.asked, 1);
 
-    // The symbols belong to the executable, not to the debug session.
+    // The symbols belong to the executable, not to the debug session: a stop does not rebuild them.
+    emit session.invalidateDisplayWindows();
+    EXPECT_EQ(session.asked, 1);
+    EXPECT_TRUE(window->isUpToDate());
     emit session.stoppingDebugger();
     EXPECT_FALSE(names().isEmpty());
 

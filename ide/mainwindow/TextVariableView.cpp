@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStringList>
 
 #include <algorithm>
 #include <iterator>
@@ -39,113 +40,109 @@ const ExtendedTipMode extendedTipModes[] = {
     {EnvironmentSetting::DebuggerExtendedDataTipUnsignedDecimal, "unsigned", 11},
 };
 
-bool isCharacter(QString typeText)
-{
-    typeText = typeText.section(QLatin1Char('['), 0, 0).trimmed();
-    for (const char *qualifier : {"const ", "volatile "})
-        typeText.remove(QLatin1String(qualifier));
-    typeText = typeText.trimmed();
-    return typeText == QLatin1String("char") || typeText == QLatin1String("signed char")
-           || typeText == QLatin1String("unsigned char");
-}
-
-QString textOf(const ExpressionType &value)
-{
-    return value.kind() == ExpressionType::String ? QLatin1Char('"') + value.text() + QLatin1Char('"')
-                                                  : value.toString(10);
-}
-
 } // namespace
 
-int TextVariableView::pointerExpansion(const QString &, const QString &typeText, std::uint32_t pointer, int &)
+int TextVariableView::arrayExpansion(const QString &, const QString &, int &count)
 {
-    return pointer != 0 && isCharacter(typeText) ? 3 : 0;
-}
-
-int TextVariableView::arrayExpansion(const QString &, const QString &typeText, int &count)
-{
-    if (isCharacter(typeText))
-        return 3;
-    m_nextCut = count > ShownElements;
-    count = qMin(count, ShownElements);
+    // One element more than shown, so the text knows whether to end in ", ...".
+    count = qMin(count, maximumArrayElements() + 1);
     return 2;
 }
 
-void TextVariableView::addValue(const QString &name, const QString &, const ExpressionType &value, const QString &,
-                                std::unique_ptr<VarInfo>)
+void TextVariableView::addValue(const QString &name, const QString &, const ExpressionType &value,
+                                const QString &typeText, std::unique_ptr<VarInfo>)
 {
-    if (m_levels.empty()) {
-        m_kind = Single;
+    if (m_depth == 0) {
+        m_valueType = Plain;
+        m_name = name;
         m_value = value;
-        m_text = textOf(value);
-        return;
+        m_typeName = typeText;
+    } else if (m_depth == 1) {
+        m_members.append({name, value});
     }
-    member(name, textOf(value));
 }
 
-int TextVariableView::beginStruct(const QString &name, const QString &, const ExpressionType &, const QString &,
-                                  std::unique_ptr<VarInfo>, std::uint32_t)
+int TextVariableView::beginStruct(const QString &name, const QString &, const ExpressionType &,
+                                  const QString &typeText, std::unique_ptr<VarInfo>, std::uint32_t)
 {
-    return begin(name, false);
+    if (m_depth == 0) {
+        m_valueType = Structure;
+        m_name = name;
+        m_typeName = typeText;
+    }
+    return ++m_depth;
 }
 
 void TextVariableView::endStruct(int)
 {
-    end();
+    --m_depth;
 }
 
-int TextVariableView::beginArray(const QString &name, const QString &, const ExpressionType &, const QString &,
-                                 std::unique_ptr<VarInfo>, std::uint32_t)
+int TextVariableView::beginArray(const QString &name, const QString &, const ExpressionType &value,
+                                 const QString &typeText, std::unique_ptr<VarInfo>, std::uint32_t)
 {
-    return begin(name, true);
+    if (m_depth == 0) {
+        m_valueType = Array;
+        m_name = name;
+        m_typeName = typeText;
+        m_members.clear();
+    } else if (m_depth == 1) {
+        m_members.append({name, value});
+    }
+    return ++m_depth;
 }
 
 void TextVariableView::endArray(int)
 {
-    end();
+    --m_depth;
 }
 
 void TextVariableView::clear()
 {
-    m_kind = Nothing;
-    m_value = ExpressionType();
-    m_text.clear();
-    m_levels.clear();
-    m_nextCut = false;
+    m_depth = 0;
 }
 
-void TextVariableView::member(const QString &name, const QString &text)
+QString TextVariableView::getFormattedValueString() const
 {
-    Level &level = m_levels.back();
-    level.members << (level.array ? text : name + QStringLiteral(": ") + text);
+    switch (m_valueType) {
+    case Plain: return extendedTipRows(m_value);
+    case Structure: return QStringLiteral("{...}");
+    case Array: qWarning("can't get formatted value of an array"); return QString();
+    default: qWarning("MyTextVariableView::getFormattedValueString: bad value type."); return QString();
+    }
 }
 
-int TextVariableView::begin(const QString &name, bool array)
+QString TextVariableView::getSimpleValueString() const
 {
-    if (m_levels.empty())
-        m_kind = array ? Array : Structure;
-    Level level;
-    level.array = array;
-    level.cut = array && m_nextCut;
-    level.name = name;
-    m_nextCut = false;
-    m_levels.push_back(level);
-    return int(m_levels.size());
+    QStringList parts;
+    switch (m_valueType) {
+    case Plain: return formatValue(m_value, -1);
+    case Structure:
+        for (const auto &[name, value] : m_members)
+            parts << name + QStringLiteral(": ") + formatValue(value, -1);
+        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+    case Array: {
+        const int maximum = maximumArrayElements();
+        QString text = QStringLiteral("[");
+        for (int i = 0; i < m_members.size(); ++i) {
+            if (i == maximum) {
+                text += QStringLiteral(", ...");
+                break;
+            }
+            if (i > 0)
+                text += QStringLiteral(", ");
+            text += formatValue(m_members.at(i).second, -1);
+        }
+        return text + QLatin1Char(']');
+    }
+    default: qWarning("MyTextVariableView::getSimpleValueString: bad value type."); return QString();
+    }
 }
 
-void TextVariableView::end()
+int TextVariableView::maximumArrayElements()
 {
-    if (m_levels.empty())
-        return;
-    Level level = m_levels.back();
-    m_levels.pop_back();
-    if (level.cut)
-        level.members << QStringLiteral("...");
-    const QString text = QStringLiteral("{") + level.members.join(QStringLiteral(", ")) + QStringLiteral("}");
-    if (m_levels.empty())
-        m_text = text;
-    else
-        member(level.name, text);
+    EnvironmentPropertyValue *value = debuggerSetting(EnvironmentSetting::DebuggerMaximumArrayElementsDisplayed);
+    return value ? value->intValue() : 32;
 }
 
 int TextVariableView::defaultRadix()
@@ -200,11 +197,16 @@ QString TextVariableView::extendedTipRows(const ExpressionType &value)
 
 QString TextVariableView::extendedTip(const QString &heading, const ExpressionType &value)
 {
+    return extendedTipTable(heading, extendedTipRows(value));
+}
+
+QString TextVariableView::extendedTipTable(const QString &heading, const QString &rows)
+{
     // Rich text of our own making: what the program's memory or the user's text holds is escaped.
     return QStringLiteral("<center><b>&nbsp;&nbsp;&nbsp;<u>") + heading.toHtmlEscaped()
         + QStringLiteral("</u>&nbsp;&nbsp;&nbsp;</b></center><p><table border=\"0\" cellpadding=\"0\" "
                          "cellspacing=\"0\">")
-        + extendedTipRows(value) + QStringLiteral("</table>");
+        + rows + QStringLiteral("</table>");
 }
 
 TextVariableView &VariableRows::current()
@@ -216,7 +218,7 @@ TextVariableView &VariableRows::current()
 
 void VariableRows::finish(const QString &name)
 {
-    m_rows << Row(name, m_current ? m_current->valueText() : QString());
+    m_rows << Row(name, m_current ? m_current->getSimpleValueString() : QString());
     m_current.reset();
 }
 

@@ -6,23 +6,16 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QStringList>
 
-#include <vector>
-
-// The value of one evaluation as text, for data tips, the watch windows and the quick watch: a
-// single value, or a structure's members "{name: value, ...}", or an array's elements "{1, 2, ...}"
-// (at most eight shown, then "..."). Character arrays and pointers to characters are read as
-// strings and shown in double quotes. It also keeps the value texts of the debugger's display
-// settings, which the debugger windows share with the main window's data tip.
+// One evaluation as one line of text, for the code editor's data tip: the top-level value and its
+// direct members or elements; deeper levels are not recorded. It also keeps the value texts of the
+// debugger's display settings, which the debugger windows share with the main window's data tip.
 class TextVariableView : public VariableListBuilder
 {
 public:
-    enum Kind { Nothing, Single, Structure, Array };
-    static constexpr int ShownElements = 8;
+    // The value type of the top-level value.
+    enum ValueType { Plain = 0, Structure = 1, Array = 2 };
 
-    int pointerExpansion(const QString &expression, const QString &typeText, std::uint32_t pointer,
-                         int &count) override;
     int arrayExpansion(const QString &expression, const QString &typeText, int &count) override;
     void addValue(const QString &name, const QString &expression, const ExpressionType &value,
                   const QString &typeText, std::unique_ptr<VarInfo> variable) override;
@@ -34,13 +27,15 @@ public:
     void endArray(int handle) override;
     void clear() override;
 
-    Kind kind() const { return m_kind; }
-    QString valueText() const { return m_text; }
-    // The single value; meaningless for the other kinds.
-    const ExpressionType &value() const { return m_value; }
-    // A single integer or floating-point value.
-    bool isNumber() const { return m_kind == Single && m_value.isNumeric(); }
+    int valueType() const { return m_valueType; }
+    ExpressionType value() const { return m_value; }
+    // A plain value's rows of the extended data tip; "{...}" for a structure.
+    QString getFormattedValueString() const;
+    // The value, "{name: value, ...}" or "[value, ...]" in the default display mode.
+    QString getSimpleValueString() const;
 
+    // "Environment/Debugger/Maximum Array Elements Displayed".
+    static int maximumArrayElements();
     // The radix code of "Environment/Debugger/Default Variable Display Mode": 16, 10, 2, 11
     // (unsigned decimal), 1 (character) or 8.
     static int defaultRadix();
@@ -54,24 +49,16 @@ public:
     static QString extendedTipRows(const ExpressionType &value);
     // The rich text of an extended data tip: the heading underlined over the table of the value.
     static QString extendedTip(const QString &heading, const ExpressionType &value);
+    // The same around rows already made.
+    static QString extendedTipTable(const QString &heading, const QString &rows);
 
 private:
-    struct Level
-    {
-        bool array = false;
-        bool cut = false;
-        QString name;
-        QStringList members;
-    };
-    void member(const QString &name, const QString &text);
-    int begin(const QString &name, bool array);
-    void end();
-
-    Kind m_kind = Nothing;
+    int m_valueType = Plain;
     ExpressionType m_value;
-    QString m_text;
-    std::vector<Level> m_levels;
-    bool m_nextCut = false;
+    QString m_typeName;
+    QString m_name;
+    int m_depth = 0;
+    QList<QPair<QString, ExpressionType>> m_members;
 };
 
 // The variables a frame or a program reports, one row per top-level variable: its name and the

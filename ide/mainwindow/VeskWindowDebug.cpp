@@ -526,9 +526,11 @@ void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
     }
     // The table of the extended data tip is for single numbers; structures and arrays list their
     // members on one line.
-    const QString tip = TextVariableView::anyExtendedTipEnabled() && value.isNumber()
-        ? TextVariableView::extendedTip(text, value.value())
-        : QStringLiteral("  %1 = %2  ").arg(text.toHtmlEscaped(), value.valueText().toHtmlEscaped());
+    const bool table = TextVariableView::anyExtendedTipEnabled() && value.valueType() == TextVariableView::Plain
+        && value.value().isNumeric();
+    const QString tip = table
+        ? TextVariableView::extendedTipTable(text, value.getFormattedValueString())
+        : QStringLiteral("  %1 = %2  ").arg(text.toHtmlEscaped(), value.getSimpleValueString().toHtmlEscaped());
     edit->addTipText(tip);
 }
 

@@ -1,5 +1,6 @@
-// The text of an evaluation as the builder receives it: single values, nested aggregates, long
-// arrays cut after eight elements, strings; and the extended data tip of a value by the settings.
+// The text of an evaluation as the builder receives it: a single value, a structure's direct
+// members, an array's elements up to the setting, all in the default display mode; the extended
+// data tip of a value by the settings.
 #include "ide/mainwindow/TextVariableView.h"
 
 #include "debuginfo/VarInfo.h"
@@ -21,85 +22,150 @@ ExpressionType number(std::int64_t v, int size = 4)
     return ExpressionType(v, size);
 }
 
-// Reports an array of n ints 0..n-1 the way the evaluator does: expansion asked, then the elements.
-void reportIntsInto(VariableListBuilder &view, const QString &name, int n)
+// Reports an array of n elements 0..n-1 the way the evaluator does: it asks how many elements the
+// builder takes, then reports that many.
+void reportInts(VariableListBuilder &view, const QString &name, int n, const QString &type = QStringLiteral("int"))
 {
     int count = n;
-    ASSERT_EQ(view.arrayExpansion(name, QStringLiteral("int"), count), 2);
-    const int handle = view.beginArray(name, name, ExpressionType(), QStringLiteral("int"), nullptr, 4 * n);
+    ASSERT_EQ(view.arrayExpansion(name, type, count), 2);
+    const int handle =
+        view.beginArray(name, name, ExpressionType(QStringLiteral("@0x20000100"), 4 * n), type, nullptr, 4 * n);
     for (int i = 0; i < count; ++i)
-        view.addValue(QStringLiteral("[%1]").arg(i), name, number(i), QStringLiteral("int"), nullptr);
+        view.addValue(QStringLiteral("[%1]").arg(i), name, number(i), type, nullptr);
     view.endArray(handle);
 }
 
-void reportInts(TextVariableView &view, const QString &name, int n)
+// "0, 1, ..., n-1".
+QString decimals(int n)
 {
-    reportIntsInto(view, name, n);
+    QStringList texts;
+    for (int i = 0; i < n; ++i)
+        texts << QString::number(i);
+    return texts.join(QStringLiteral(", "));
 }
+
+class TextVariableViewText : public SettingsFixture
+{
+protected:
+    void SetUp() override
+    {
+        SettingsFixture::SetUp();
+        makeSettings();
+        displayIn(QStringLiteral("Decimal"));
+    }
+    static void displayIn(const QString &mode)
+    {
+        environmentSettings->value(EnvironmentSetting::DebuggerDefaultVariableDisplayMode)->setValueText(mode);
+    }
+    static void showAtMost(int elements)
+    {
+        environmentSettings->value(EnvironmentSetting::DebuggerMaximumArrayElementsDisplayed)->setValue(elements);
+    }
+};
 
 } // namespace
 
-TEST(TextVariableView, AggregatesAndValuesAsText)
+TEST_F(TextVariableViewText, TheTopLevelValueItsMembersOrItsElementsUpToTheSetting)
 {
+    using V = TextVariableView;
     const struct
     {
         const char *what;
         std::function<void(TextVariableView &)> report;
-        TextVariableView::Kind kind;
-        const char *text;
+        int valueType;
+        QString text;
     } cases[] = {
-        {"int", [](TextVariableView &v) { v.addValue("i", "i", number(-7), "int", nullptr); }, TextVariableView::Single,
-         "-7"},
+        {"int", [](V &v) { v.addValue("i", "i", number(-7), "int", nullptr); }, V::Plain, "-7"},
+        {"pointer to characters: its own value",
+         [](V &v) {
+             int count = 1;
+             ASSERT_EQ(v.pointerExpansion("s", "char", 0x20000000u, count), 0);
+             v.addValue("s", "s", ExpressionType(std::uint64_t(0x20000000u), 4), "char*", nullptr);
+         },
+         V::Plain, "536870912"},
         {"struct",
-         [](TextVariableView &v) {
+         [](V &v) {
+             ASSERT_NE(v.structExpansion("p", "struct pair"), 0);
              const int h = v.beginStruct("p", "p", ExpressionType(), "struct pair", nullptr, 8);
              v.addValue("first", "p.first", number(1), "int", nullptr);
              v.addValue("second", "p.second", number(2), "int", nullptr);
              v.endStruct(h);
          },
-         TextVariableView::Structure, "{first: 1, second: 2}"},
-        {"nested",
-         [](TextVariableView &v) {
+         V::Structure, "{first: 1, second: 2}"},
+        {"a structure member is left out, an array member is its value",
+         [](V &v) {
              const int h = v.beginStruct("s", "s", ExpressionType(), "struct s", nullptr, 20);
-             v.addValue("n", "s.n", number(3), "int", nullptr);
-             reportInts(v, QStringLiteral("a"), 2);
+             v.addValue("a", "s.a", number(1), "int", nullptr);
+             const int inner = v.beginStruct("b", "s.b", ExpressionType(), "struct t", nullptr, 4);
+             v.addValue("x", "s.b.x", number(5), "int", nullptr);
+             v.endStruct(inner);
+             reportInts(v, QStringLiteral("c"), 2);
+             v.addValue("d", "s.d", number(4), "int", nullptr);
              v.endStruct(h);
          },
-         TextVariableView::Structure, "{n: 3, a: {0, 1}}"},
-        {"short array", [](TextVariableView &v) { reportInts(v, QStringLiteral("a"), 3); }, TextVariableView::Array,
-         "{0, 1, 2}"},
-        {"eight", [](TextVariableView &v) { reportInts(v, QStringLiteral("a"), 8); }, TextVariableView::Array,
-         "{0, 1, 2, 3, 4, 5, 6, 7}"},
-        {"long array", [](TextVariableView &v) { reportInts(v, QStringLiteral("a"), 100); }, TextVariableView::Array,
-         "{0, 1, 2, 3, 4, 5, 6, 7, ...}"},
-        {"string",
-         [](TextVariableView &v) {
-             int count = 12;
-             ASSERT_EQ(v.arrayExpansion("g", "const char", count), 3);
-             v.addValue("g", "g", ExpressionType("Hello", 5), "char *", nullptr);
+         V::Structure, "{a: 1, c: @0x20000100, d: 4}"},
+        {"struct without members",
+         [](V &v) { v.endStruct(v.beginStruct("e", "e", ExpressionType(), "struct e", nullptr, 0)); }, V::Structure,
+         "{}"},
+        {"short array", [](V &v) { reportInts(v, QStringLiteral("a"), 3); }, V::Array, "[0, 1, 2]"},
+        {"32", [](V &v) { reportInts(v, QStringLiteral("a"), 32); }, V::Array, "[" + decimals(32) + "]"},
+        {"33", [](V &v) { reportInts(v, QStringLiteral("a"), 33); }, V::Array, "[" + decimals(32) + ", ...]"},
+        {"40", [](V &v) { reportInts(v, QStringLiteral("a"), 40); }, V::Array, "[" + decimals(32) + ", ...]"},
+        {"empty array", [](V &v) { reportInts(v, QStringLiteral("a"), 0); }, V::Array, "[]"},
+        {"characters are elements", [](V &v) { reportInts(v, QStringLiteral("g"), 2, QStringLiteral("char")); },
+         V::Array, "[0, 1]"},
+        {"clear starts at the top level again",
+         [](V &v) {
+             v.beginStruct("p", "p", ExpressionType(), "struct pair", nullptr, 8);
+             v.clear();
+             v.addValue("i", "i", number(9), "int", nullptr);
          },
-         TextVariableView::Single, "\"Hello\""},
+         V::Plain, "9"},
     };
     for (const auto &c : cases) {
         TextVariableView view;
         c.report(view);
-        EXPECT_EQ(view.kind(), c.kind) << c.what;
-        EXPECT_EQ(view.valueText(), QString::fromLatin1(c.text)) << c.what;
-        // The view serves the next evaluation after clear.
-        view.clear();
-        EXPECT_EQ(view.kind(), TextVariableView::Nothing) << c.what;
-        EXPECT_TRUE(view.valueText().isEmpty()) << c.what;
+        EXPECT_EQ(view.valueType(), c.valueType) << c.what;
+        EXPECT_EQ(view.getSimpleValueString(), c.text) << c.what;
     }
 }
 
-TEST(TextVariableView, PointersToCharactersAreStringsOthersOneLine)
+TEST_F(TextVariableViewText, TheSettingsGiveTheRadixAndTheElementsAskedAndShown)
 {
+    displayIn(QStringLiteral("Hexadecimal"));
+    showAtMost(4);
+    // One element more than shown is asked for; a shorter array keeps its length.
     TextVariableView view;
-    int count = 0;
-    EXPECT_EQ(view.pointerExpansion("s", "char", 0x20000000u, count), 3);
-    EXPECT_EQ(view.pointerExpansion("s", "const unsigned char", 0x20000000u, count), 3);
-    EXPECT_EQ(view.pointerExpansion("s", "char", 0, count), 0);
-    EXPECT_EQ(view.pointerExpansion("p", "int", 0x20000000u, count), 0);
+    for (const auto &[length, asked] : {std::pair{100, 5}, {5, 5}, {3, 3}, {0, 0}}) {
+        int count = length;
+        EXPECT_EQ(view.arrayExpansion("a", "int", count), 2) << length;
+        EXPECT_EQ(count, asked) << length;
+    }
+    reportInts(view, QStringLiteral("a"), 9);
+    EXPECT_EQ(view.getSimpleValueString(), "[0x00000000, 0x00000001, 0x00000002, 0x00000003, ...]");
+    TextVariableView single;
+    single.addValue("c", "c", number('A', 1), "char", nullptr);
+    EXPECT_EQ(single.getSimpleValueString(), "0x41");
+    EXPECT_EQ(single.value().toSigned(), 'A');
+    displayIn(QStringLiteral("ASCII"));
+    EXPECT_EQ(single.getSimpleValueString(), "A");
+}
+
+TEST_F(TextVariableViewText, OnlyAPlainValueHasFormattedRowsAnArrayWarns)
+{
+    TextVariableView plain;
+    plain.addValue("i", "i", number(10), "int", nullptr);
+    TextVariableView structure;
+    structure.endStruct(structure.beginStruct("p", "p", ExpressionType(), "struct pair", nullptr, 8));
+    TextVariableView array;
+    reportInts(array, QStringLiteral("a"), 2);
+    WarningCapture warnings;
+    EXPECT_EQ(plain.getFormattedValueString(), TextVariableView::extendedTipRows(number(10)));
+    EXPECT_FALSE(plain.getFormattedValueString().isEmpty());
+    EXPECT_EQ(structure.getFormattedValueString(), "{...}");
+    EXPECT_TRUE(warnings.messages.isEmpty()) << warnings.messages.join('\n').toStdString();
+    EXPECT_EQ(array.getFormattedValueString(), QString());
+    EXPECT_EQ(warnings.messages, QStringList{"can't get formatted value of an array"});
 }
 
 namespace {
@@ -190,7 +256,7 @@ TEST_F(ExtendedDataTip, NoSettingsNoTip)
     EXPECT_FALSE(TextVariableView::anyExtendedTipEnabled());
 }
 
-TEST(VariableRows, OneRowPerTopLevelVariable)
+TEST_F(TextVariableViewText, VariableRowsGiveOneRowPerTopLevelVariable)
 {
     VariableRows rows;
     rows.addValue("n", "n", number(4), "int", nullptr);
@@ -198,12 +264,10 @@ TEST(VariableRows, OneRowPerTopLevelVariable)
     rows.addValue("first", "p.first", number(1), "int", nullptr);
     rows.addValue("second", "p.second", number(2), "int", nullptr);
     rows.endStruct(h);
-    int count = 20;
-    ASSERT_EQ(rows.arrayExpansion("g", "char", count), 3);
-    rows.addValue("g", "g", ExpressionType("Hi", 2), "char *", nullptr);
-    reportIntsInto(rows, QStringLiteral("a"), 9);
+    reportInts(rows, QStringLiteral("a"), 3);
+    rows.addValue("m", "m", number(5), "int", nullptr);
     const QList<VariableRows::Row> expected = {
-        {"n", "4"}, {"p", "{first: 1, second: 2}"}, {"g", "\"Hi\""}, {"a", "{0, 1, 2, 3, 4, 5, 6, 7, ...}"}};
+        {"n", "4"}, {"p", "{first: 1, second: 2}"}, {"a", "[0, 1, 2]"}, {"m", "5"}};
     EXPECT_EQ(rows.rows(), expected);
     rows.clear();
     EXPECT_TRUE(rows.rows().isEmpty());

@@ -37,7 +37,7 @@ QString evaluationText(Frame *frame, const QString &file, int line, const QStrin
     TextVariableView view;
     try {
         return theDebugger->evaluate(EvaluationContext{frame, file, line}, expression, expression, &view)
-            ? view.valueText()
+            ? view.getSimpleValueString()
             : QStringLiteral("<not available>");
     } catch (const ParserException &e) {
         return e.message();

@@ -148,6 +148,42 @@ protected:
         return edit->tipText().section(QLatin1Char('\n'), -1);
     }
 
+    // Compares the tips over a frame's variables with print's values: scalars, and structures
+    // member by member as "{name: value, ...}" gives them. Returns how many values were compared.
+    int compareTipsWithGdbs(CodeEdit *edit, const sidebyside::FrameState &theirs)
+    {
+        const auto asGdbPrints = [](const QString &shown) {
+            return QString::number(shown.trimmed().toLongLong() & 0xFFFFFFFFll);
+        };
+        QMap<QString, QString> ours;
+        QMap<QString, QString> tips;
+        for (auto it = theirs.variables.begin(); it != theirs.variables.end(); ++it) {
+            const QString name = it.key().section(QLatin1Char('.'), 0, 0);
+            if (tips.contains(name))
+                continue;
+            const QString tip = tipFor(edit, name);
+            tips.insert(name, tip);
+            const QString shown = tip.trimmed().section(QStringLiteral(" = "), 1);
+            if (!shown.startsWith(QLatin1Char('{'))) {
+                ours.insert(name, asGdbPrints(shown));
+                continue;
+            }
+            for (const QString &member : shown.mid(1, shown.size() - 2).split(QStringLiteral(", ")))
+                ours.insert(name + QLatin1Char('.') + member.section(QStringLiteral(": "), 0, 0),
+                            asGdbPrints(member.section(QStringLiteral(": "), 1)));
+        }
+        int compared = 0;
+        for (auto it = theirs.variables.begin(); it != theirs.variables.end(); ++it) {
+            // A member of a member is no part of its structure's tip.
+            if (it.value() == QLatin1String("?") || it.key().count(QLatin1Char('.')) > 1)
+                continue;
+            EXPECT_EQ(ours.value(it.key()), it.value())
+                << it.key().toStdString() << " " << tips.value(it.key().section(QLatin1Char('.'), 0, 0)).toStdString();
+            ++compared;
+        }
+        return compared;
+    }
+
     QString m_elf;
     std::unique_ptr<ElfDwarfFile> m_file;
 };
@@ -160,6 +196,8 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
           EnvironmentSetting::DebuggerExtendedDataTipOctal, EnvironmentSetting::DebuggerExtendedDataTipDecimal,
           EnvironmentSetting::DebuggerExtendedDataTipUnsignedDecimal, EnvironmentSetting::DebuggerExtendedDataTipHexadecimal})
         settings().value(extended)->setValue(false);
+    // Values in decimal, as print gives them.
+    settings().value(EnvironmentSetting::DebuggerDefaultVariableDisplayMode)->setValueText(QStringLiteral("Decimal"));
     const sidebyside::Scenario scenario = {
         QStringLiteral("break main"),
         QStringLiteral("continue"),
@@ -204,6 +242,9 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
     // The breakpoints go in by clicks in the gutter of the source's editor.
     CodeEdit *source = executionEditor();
     ASSERT_NE(source, nullptr);
+    // Back in middle: the tip over its structure lists the members print gives.
+    ASSERT_TRUE(theirs[5].frames[0].variables.contains(QStringLiteral("p.first")));
+    EXPECT_GE(compareTipsWithGdbs(source, theirs[5].frames[0]), 2);
     clickGutter(source, markedLine("RECURSE_BOTTOM"));
     clickGutter(source, markedLine("LONG_RETURN"));
     BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
@@ -224,21 +265,11 @@ TEST_F(KestrunSideBySideTest, StopsStepsBreakpointsCallStackAndTipsAreGdbs)
         gdbFrames << f.function;
     EXPECT_EQ(fromMain, gdbFrames);
     // The tips give print's values of the frame's variables.
-    int compared = 0;
-    for (auto it = theirs[6].frames[0].variables.begin(); it != theirs[6].frames[0].variables.end(); ++it) {
-        if (it.value() == QLatin1String("?") || it.key().contains(QLatin1Char('.')))
-            continue;
-        const QString tip = tipFor(source, it.key());
-        const QString shown = tip.trimmed().section(QStringLiteral(" = "), 1);
-        EXPECT_EQ(QString::number(shown.toLongLong() & 0xFFFFFFFFll), it.value()) << it.key().toStdString() << " "
-                                                                                  << tip.toStdString();
-        ++compared;
-    }
-    EXPECT_GT(compared, 0);
+    EXPECT_GT(compareTipsWithGdbs(source, theirs[6].frames[0]), 0);
     // The locals window lists the frame's parameters and locals with the same values.
     auto *locals = w.findChild<LocalsWindow *>();
     ASSERT_NE(locals, nullptr);
-    compared = 0;
+    int compared = 0;
     for (auto it = theirs[6].frames[0].variables.begin(); it != theirs[6].frames[0].variables.end(); ++it) {
         if (it.value() == QLatin1String("?") || it.key().contains(QLatin1Char('.')))
             continue;

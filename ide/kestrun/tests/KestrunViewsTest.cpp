@@ -419,6 +419,22 @@ TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)
         }
     EXPECT_TRUE(picture.save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-data-tip.png")));
     QToolTip::hideText();
+    // With the six modes off the short form gives the value in the default display mode
+    // (hexadecimal), and a pointer its own value.
+    for (EnvironmentSetting mode : extendedDataTipSettings)
+        settings().value(mode)->setValue(false);
+    const struct
+    {
+        const char *expression;
+        QString tip;
+    } shortTips[] = {
+        {"counter", QStringLiteral("  counter = 0x%1  ").arg(before, 8, 16, QLatin1Char('0'))},
+        {"&counter", QStringLiteral("  &amp;counter = 0x%1  ").arg(counter->value(), 8, 16, QLatin1Char('0'))},
+    };
+    for (const auto &c : shortTips) {
+        w.dataTipRequested(source, source->executionLine(), QString::fromLatin1(c.expression));
+        EXPECT_EQ(source->tipText().section(QLatin1Char('\n'), -1), c.tip) << c.expression;
+    }
 
     // Ending the session closes the debugger's views and keeps the source editor.
     actionTable->DebugStop->activate();

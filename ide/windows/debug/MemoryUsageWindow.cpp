@@ -3,6 +3,7 @@
 #include "debuginfo/ObjectFileInterface.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ui/base/DisplayText.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskPopupMenu.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
@@ -59,6 +61,15 @@ public:
         const int x0 = row->large ? 50 : 2;
         const int h = painter->fontMetrics().lineSpacing();
         painter->fillRect(0, 0, W, H, option.palette.base());
+        if (row->large) {
+            const QPixmap &chip = *iconChipLarge();
+            painter->drawPixmap(8, (H - chip.height()) / 2, chip);
+            if (index.model()->hasChildren(index)) {
+                const auto *view = qobject_cast<const QTreeView *>(option.widget);
+                const bool open = view && view->isExpanded(index);
+                painter->drawPixmap(40, H - 14, open ? *iconTreeOpenArrow() : *iconTreeClosedArrow());
+            }
+        }
         painter->setPen(option.palette.text().color());
         painter->drawText(QRect(x0, 2, W - x0, h), Qt::AlignLeft | Qt::AlignTop, row->name);
         painter->setPen(option.palette.dark().color());
@@ -265,7 +276,14 @@ void MemoryUsageWindow::update()
 void MemoryUsageWindow::show()
 {
     QWidget::show();
-    if (!m_upToDate) {
+}
+
+void MemoryUsageWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // However it is shown (the dock sites show it as a plain widget); a window the window system
+    // shows again waits for the next real show.
+    if (!event->spontaneous() && !m_upToDate) {
         update();
         m_upToDate = true;
     }

@@ -63,6 +63,9 @@ public slots:
     void show();
     void invalidate();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QTreeWidgetItem *meterItem(std::unique_ptr<MeterRow> row);
 

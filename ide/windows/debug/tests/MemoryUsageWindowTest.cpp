@@ -176,6 +176,34 @@ TEST(MemoryUsageWindow, SegmentsAndSectionsEqualNmAndSize)
                 }
             }
         }
+        // A segment row shows the chip left of its name and, with sections, the open or closed mark
+        // at its bottom left; the marks of the two states differ.
+        {
+            QTreeWidgetItem *segment = list->topLevelItem(0);
+            ASSERT_GT(segment->childCount(), 0);
+            auto marks = [&](bool open) {
+                segment->setExpanded(open);
+                const QImage image = list->viewport()->grab().toImage();
+                const qreal ratio = image.devicePixelRatio();
+                const QRect rect = list->visualItemRect(segment);
+                const QColor base = list->palette().base().color();
+                int chipPixels = 0;
+                for (int y = rect.top(); y <= rect.bottom(); ++y)
+                    for (int x = 8; x < 40; ++x)
+                        chipPixels += image.pixelColor(int(x * ratio), int(y * ratio)) != base;
+                QList<QRgb> mark;
+                for (int y = 0; y < 9; ++y)
+                    for (int x = 0; x < 6; ++x)
+                        mark << image.pixelColor(int((40 + x) * ratio), int((rect.bottom() + 1 - 14 + y) * ratio)).rgb();
+                return std::make_pair(chipPixels, mark);
+            };
+            const auto [closedChip, closedMark] = marks(false);
+            const auto [openChip, openMark] = marks(true);
+            EXPECT_GT(closedChip, 100);
+            EXPECT_EQ(openChip, closedChip);
+            EXPECT_NE(openMark, closedMark);
+            EXPECT_NE(closedMark, QList<QRgb>(54, list->palette().base().color().rgb()));
+        }
         list->topLevelItem(0)->setExpanded(true);
         QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
         EXPECT_TRUE(window.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/memory-usage-window.png")));
@@ -201,6 +229,16 @@ TEST(MemoryUsageWindow, MessagesAndRebuildsOnlyWhenShown)
         EXPECT_EQ(session.asked, 2);
         EXPECT_EQ(window.label()->text(),
                   QStringLiteral("<center><b>Current executable does not contain any memory usage information</b></center>"));
+        // Shown as the dock sites show it, as a plain widget: out of date, it rebuilds once.
+        window.hide();
+        window.invalidate();
+        EXPECT_EQ(session.asked, 2);
+        QWidget &plain = window;
+        plain.show();
+        EXPECT_EQ(session.asked, 3);
+        plain.hide();
+        plain.show();
+        EXPECT_EQ(session.asked, 3);
     }
     setDebugSessionInterface(nullptr);
 }

@@ -2,12 +2,14 @@
 
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debugger/script/DebugScriptObjectClass.h"
+#include "foundation/FileUtil.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 #include "project/ProjectElement.h"
 #include "script/ESClass.h"
 #include "script/ESContext.h"
 #include "script/ESException.h"
+#include "script/ESNatives.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/controls/VeskListViewItem.h"
 #include "ui/widgets/VeskPopupMenu.h"
@@ -240,6 +242,8 @@ void ThreadsWindow::updateDisplay()
                                   m_context->functionPrototype, m_class.get());
         m_context->defineFunction(threads, ESFunctionDescriptor("add", "Debug.prototype.add", 4, 0, 2),
                                   m_context->functionPrototype, m_class.get());
+        // load() also finds the scripts of the installation.
+        m_context->global()->addLoadPath(installDir());
         run(text);
     }
     if (stoppedSessionFrame())

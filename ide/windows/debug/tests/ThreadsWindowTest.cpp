@@ -3,10 +3,13 @@
 #include "WindowsSession.h"
 
 #include "debugger/core/Frames.h"
+#include "foundation/FileUtil.h"
 #include "ide/windows/debug/ThreadsWindow.h"
 #include "project/ProjectElement.h"
 #include "debugger/base/ARMRegisters.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -121,6 +124,29 @@ TEST(ThreadsWindow, ScriptErrorsShortRegisterArraysAndLoopsEndInARow)
         EXPECT_TRUE(row == QLatin1String(c.row) || row.endsWith(QStringLiteral(": ") + QLatin1String(c.row)))
             << c.script << " got " << row.toStdString();
     }
+}
+
+TEST(ThreadsWindow, LoadFindsTheInstallationsScripts)
+{
+    windowstest::StoppedProgram program("windows_m3_O0", "DEEPEST");
+    // An installation whose folder holds a script of its own.
+    QTemporaryDir installation;
+    QDir(installation.path()).mkpath(QStringLiteral("bin"));
+    QFile helper(installation.filePath(QStringLiteral("rtos.js")));
+    ASSERT_TRUE(helper.open(QIODevice::WriteOnly));
+    helper.write("function describe() { Threads.add('from the installation', 0, '', null); }\n");
+    helper.close();
+    const QString before = installDir();
+    initInstallDirs(installation.filePath(QStringLiteral("bin/program")).toLocal8Bit().constData(), 1);
+    ASSERT_EQ(installDir(), QDir(installation.path()).canonicalPath());
+
+    ScriptProject script(QStringLiteral("load('rtos.js'); function update() { Threads.clear(); describe(); }"));
+    ThreadsWindow threads;
+    threads.show();
+    emit program.session.startingDebugger(&script.project, QStringLiteral("Debug"));
+    program.session.select(0);
+    EXPECT_EQ(rows(threads.list()), QStringList{QStringLiteral("from the installation/0/")});
+    initInstallDirs((before + QStringLiteral("/bin/program")).toLocal8Bit().constData(), 1);
 }
 
 TEST(ThreadsWindow, ReloadReadsTheChangedScript)

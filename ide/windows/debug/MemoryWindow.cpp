@@ -208,7 +208,7 @@ MemoryWindow::MemoryWindow(QWidget *parent, int number)
         m_move[i]->setEnabled(false);
     }
     QAction *exportAction = new QAction(QStringLiteral("Export To Binary Editor"), this);
-    connect(exportAction, &QAction::triggered, this, &MemoryWindow::exportToBinaryEditor);
+    connect(exportAction, &QAction::triggered, this, &MemoryWindow::exportToBinary);
     QList<QAction *> saves, loads;
     for (const TransferEntry &e : transferEntries) {
         QAction *save = new QAction(QLatin1String(e.menuText), this);
@@ -666,8 +666,7 @@ void MemoryWindow::load(QDomDocument &, QDomElement &element)
 QString MemoryWindow::chooseSaveFile(const QString &extension)
 {
     return QFileDialog::getSaveFileName(this, QStringLiteral("Choose a file"), QString(),
-                                        QStringLiteral("*.") + extension, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+                                        QStringLiteral("*.") + extension);
 }
 
 QString MemoryWindow::chooseOpenFile(const QString &extension)
@@ -690,13 +689,7 @@ QString MemoryWindow::saveFileName(const QString &extension)
                                 VeskMessageBox::Ok);
         return QString();
     }
-    // The dialog asked about the name typed; the extension may have named another file.
-    if (info.exists() &&
-        VeskMessageBox::warning(this, caption(), name + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                                VeskMessageBox::Yes,
-                                VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape) !=
-            VeskMessageBox::Yes)
-        return QString();
+    // An existing writable file is replaced.
     return name;
 }
 
@@ -705,6 +698,8 @@ bool MemoryWindow::readRange(std::vector<std::uint8_t> &bytes)
     bytes.assign(m_length, 0);
     if (!theDebugger)
         return false;
+    if (bytes.empty())
+        return true;
     try {
         theDebugger->readMemoryBlock(addressSpace(), m_start, m_length, bytes.data());
     } catch (const HException &e) {
@@ -714,10 +709,10 @@ bool MemoryWindow::readRange(std::vector<std::uint8_t> &bytes)
     return true;
 }
 
-void MemoryWindow::exportToBinaryEditor()
+void MemoryWindow::exportToBinary()
 {
     std::vector<std::uint8_t> bytes;
-    if (m_length == 0 || !readRange(bytes))
+    if (!readRange(bytes))
         return;
     if (EditorsInterface *editors = editorsInterface())
         editors->newBinaryDocument(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
@@ -763,14 +758,6 @@ void MemoryWindow::saveToTIHex()
 
 void MemoryWindow::saveAs(const QString &extension)
 {
-    // TI hex addresses are sixteen bits wide.
-    if (extension == QLatin1String("txt") && m_length > 0 && std::uint64_t(m_start) + m_length - 1 > 0xFFFF) {
-        VeskMessageBox::warning(this, caption(),
-                                QStringLiteral("TI hex files hold addresses up to 0xffff; the range %1 to %2 goes beyond.")
-                                    .arg(hex(m_start), hex(std::uint64_t(m_start) + m_length - 1)),
-                                VeskMessageBox::Ok);
-        return;
-    }
     const QString name = saveFileName(extension);
     if (name.isEmpty())
         return;
@@ -835,17 +822,8 @@ void MemoryWindow::loadFrom(const QString &extension)
             statusMessage(name + QStringLiteral(" holds no bytes"), false);
             return;
         }
+        // Files with addresses go to their own addresses, whatever range the window shows.
         const QString span = QStringLiteral("%1 to %2").arg(hex(low), hex(high - 1));
-        const std::uint64_t shownEnd = std::uint64_t(m_start) + m_length;
-        if (reader->hasAddresses() && (low < m_start || high > shownEnd) &&
-            VeskMessageBox::warning(this, caption(),
-                                    QStringLiteral("%1 holds bytes from %2, outside the range shown (%3 to %4).\n"
-                                                   "Write them to the target?")
-                                        .arg(name, span, hex(m_start), hex(shownEnd ? shownEnd - 1 : 0)),
-                                    VeskMessageBox::Yes,
-                                    VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape) !=
-                VeskMessageBox::Yes)
-            return;
         for (const auto &s : sections.main)
             if (s->size())
                 theDebugger->writeMemory(addressSpace(), s->address(), s->size(), s->data());

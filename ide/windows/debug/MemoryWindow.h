@@ -117,13 +117,13 @@ public:
     void load(QDomDocument &document, QDomElement &element) override;
 
 public slots:
-    // The shown range in a new untitled binary editor.
-    void exportToBinaryEditor();
     void saveToBinary();
     void saveToSRecord();
     void saveToHex();
     void saveToIntelHex();
     void saveToTIHex();
+    // The shown range in a new untitled binary editor.
+    void exportToBinary();
     void loadFromBinary();
     void loadFromSRecord();
     void loadFromHex();

@@ -591,6 +591,11 @@ TEST(MemoryWindowTransfer, ExportToBinaryEditorHandsTheShownRangeOver)
     exportAction->trigger();
     ASSERT_EQ(editors.documents.size(), 1);
     EXPECT_EQ(editors.documents[0], QByteArray(reinterpret_cast<const char *>(f.target.memory.at(0x123, 300)), 300));
+    // An empty range gives an empty document.
+    f.window->showExpressions(QStringLiteral("0x100"), QString());
+    exportAction->trigger();
+    ASSERT_EQ(editors.documents.size(), 2);
+    EXPECT_TRUE(editors.documents[1].isEmpty());
 }
 
 TEST(MemoryWindowTransfer, WithoutAConnectedTargetTheMenuOffersNoTransferAndNoExport)
@@ -623,7 +628,7 @@ TEST(MemoryWindowTransfer, WithoutAConnectedTargetTheMenuOffersNoTransferAndNoEx
         EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 }
 
-TEST(MemoryWindowTransfer, FileNamesGetTheExtensionAndExistingFilesAreAskedFor)
+TEST(MemoryWindowTransfer, FileNamesGetTheExtensionAndExistingWritableFilesAreReplaced)
 {
     Fixture f;
     QTemporaryDir dir;
@@ -634,20 +639,16 @@ TEST(MemoryWindowTransfer, FileNamesGetTheExtensionAndExistingFilesAreAskedFor)
     EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("dump.dat"))).size(), 16);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("dump.dat.bin"))));
 
-    // An existing file is replaced only after a yes.
+    // An existing writable file is replaced without a question.
     const QString existing = dir.filePath(QStringLiteral("old.hex"));
     ASSERT_TRUE(writeFile(existing, "keep"));
     f.window->file = dir.filePath(QStringLiteral("old"));
     {
-        BoxAnswer no(VeskMessageBox::No);
+        BoxAnswer none(VeskMessageBox::Ok);
         f.window->saveToIntelHex();
-        EXPECT_EQ(no.shown, 1);
-        EXPECT_TRUE(no.text.startsWith(existing)) << no.text.toStdString();
-    }
-    EXPECT_EQ(fileBytes(existing), QByteArray("keep"));
-    {
-        BoxAnswer yes(VeskMessageBox::Yes);
-        f.window->saveToIntelHex();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(none.shown, 0);
+        EXPECT_FALSE(none.unexpected);
     }
     EXPECT_TRUE(fileBytes(existing).startsWith(":10010000"));
 
@@ -673,20 +674,32 @@ TEST(MemoryWindowTransfer, FileNamesGetTheExtensionAndExistingFilesAreAskedFor)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
-TEST(MemoryWindowTransfer, TIHexRefusesAddressesAboveSixteenBits)
+TEST(MemoryWindowTransfer, TIHexHoldsAddressesAboveSixteenBits)
 {
     Fixture f;
     QTemporaryDir dir;
-    f.window->showMemory(0xfff8, 16);
+    f.window->showMemory(0x1fff8, 16);
+    const QByteArray expected(reinterpret_cast<const char *>(f.target.memory.at(0x1fff8, 16)), 16);
+    const QString reference = dir.filePath(QStringLiteral("reference.bin"));
+    ASSERT_TRUE(writeFile(reference, expected));
     f.window->file = dir.filePath(QStringLiteral("ti"));
-    BoxAnswer ok(VeskMessageBox::Ok);
-    f.window->saveToTIHex();
-    EXPECT_EQ(ok.shown, 1);
-    EXPECT_TRUE(ok.text.contains(QStringLiteral("0xffff"))) << ok.text.toStdString();
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ti.txt"))));
+    {
+        BoxAnswer none(VeskMessageBox::Ok);
+        f.window->saveToTIHex();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(none.shown, 0);
+    }
+    const QString saved = dir.filePath(QStringLiteral("ti.txt"));
+    ASSERT_TRUE(QFile::exists(saved));
+    QString out;
+    EXPECT_EQ(runTool(QStringLiteral("srec_cmp"), {saved, QStringLiteral("-ti-txt"), reference, QStringLiteral("-binary"),
+                                                   QStringLiteral("-offset"), QStringLiteral("0x1fff8")},
+                      &out),
+              0)
+        << out.toStdString();
 }
 
-TEST(MemoryWindowTransfer, SrecCatFilesLoadAtTheirAddressesAfterAQuestionOutsideTheRange)
+TEST(MemoryWindowTransfer, SrecCatFilesLoadAtTheirAddressesWhateverTheWindowShows)
 {
     Fixture f;
     QTemporaryDir dir;
@@ -714,20 +727,17 @@ TEST(MemoryWindowTransfer, SrecCatFilesLoadAtTheirAddressesAfterAQuestionOutside
         ASSERT_EQ(runTool(QStringLiteral("srec_cat"), arguments + options), 0);
         std::vector<std::uint8_t> fill(0x30, 0xff);
         f.target.memory.write(0x1fff0, 0x30, fill.data());
-        // Shown elsewhere: asked, and nothing written on no.
+        // Shown elsewhere: written at the file's addresses without a question.
         f.window->showMemory(0x10000, 16);
         f.window->file = file;
         {
-            BoxAnswer no(VeskMessageBox::No);
+            BoxAnswer none(VeskMessageBox::Ok);
             (f.window->*c.load)();
-            EXPECT_EQ(no.shown, 1);
-            EXPECT_TRUE(no.text.contains(QStringLiteral("0x1fff0 to 0x2001f"))) << no.text.toStdString();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(none.shown, 0);
         }
-        EXPECT_EQ(f.byte(0x1fff0), 0xff);
-        // Shown where it goes: no question.
-        f.window->showMemory(0x1fff0, 0x30);
-        (f.window->*c.load)();
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(f.target.memory.at(0x1fff0, 0x30)), 0x30), data);
+        EXPECT_EQ(f.byte(0x10000), 0xff);
         EXPECT_TRUE(f.statusBar->messageText().contains(QStringLiteral("0x1fff0 to 0x2001f")));
     }
 

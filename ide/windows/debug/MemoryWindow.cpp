@@ -503,7 +503,6 @@ void MemoryWindow::updateDump()
     for (VeskAction *a : m_move)
         a->setEnabled(true);
     m_model->setRange(addressSpace(), m_start, m_length, m_accessByWidth->isChecked());
-    currentMemoryWindow = this;
 }
 
 void MemoryWindow::updateDisplay()

@@ -192,5 +192,6 @@ private:
     QList<QAction *> m_transferActions;
 };
 
-// The memory window the locate-memory commands show: the one that refilled last.
+// The memory window the locate-memory commands show: the one that last refilled on the session's
+// announcement (updateDisplay) with a target connected.
 extern MemoryWindow *currentMemoryWindow;

@@ -784,6 +784,25 @@ TEST(MemoryWindowRange, FollowsTheSessionsAnnouncementsWhenShown)
     EXPECT_TRUE(f.window->model()->isChanged(1, 1));
     EXPECT_EQ(currentMemoryWindow, f.window);
 
+    // A second window becomes the one others show memory in at its own refill on an announcement,
+    // not when its edits are evaluated, moved or its menu used.
+    {
+        TestMemoryWindow second(nullptr, 2);
+        second.showExpressions(QStringLiteral("0x200"), QStringLiteral("16"));
+        second.moveAction(1)->activate();
+        second.showMemory(0x300, 16);
+        ASSERT_EQ(second.model()->rowCount(), 2);
+        EXPECT_EQ(currentMemoryWindow, f.window);
+        second.show();
+        emit f.session.invalidateDisplayWindows();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(currentMemoryWindow, &second);
+        second.hide();
+        emit f.session.invalidateDisplayWindows();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(currentMemoryWindow, f.window);
+    }
+
     // Hidden, it waits for the next show; then Auto Evaluate takes the edits again.
     f.window->setAutoEvaluate(1);
     f.window->hide();

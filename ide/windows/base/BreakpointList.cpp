@@ -133,6 +133,13 @@ void BreakpointList::createGroup(const QString &name)
     emit changed();
 }
 
+void BreakpointList::setGroupOpen(const QString &name, bool open)
+{
+    for (BreakpointGroup &g : m_groups)
+        if (g.name == name)
+            g.open = open;
+}
+
 void BreakpointList::setActiveGroup(const QString &name)
 {
     if (group(name) && m_activeGroup == name)
@@ -195,9 +202,15 @@ BreakpointListItem *BreakpointList::addItem(const BreakpointListItem &fields, in
 BreakpointListItem *BreakpointList::findLine(const QString &path, int line, int mode) const
 {
     const Path wanted(path);
-    for (const auto &item : m_items)
-        if (item->isLine() && item->mode == mode && (line == -1 || item->line == line) && Path(item->path) == wanted)
-            return item.get();
+    if (mode != 2)
+        for (const auto &item : m_items)
+            if (item->isLine() && item->mode == mode && (line == -1 || item->line == line)
+                && Path(item->path) == wanted)
+                return item.get();
+    // An address breakpoint of a disassembly view, or an expression breakpoint, on the line's code.
+    DebuggerBreakpoint *placed = nullptr;
+    if (m_sessionActive && m_placer && m_placer->findAt(mode, path, line, placed))
+        return findPlaced(placed);
     return nullptr;
 }
 
@@ -258,6 +271,7 @@ void BreakpointList::applyState(BreakpointListItem *item, int state)
             }
             // Asked for enabled or for a retry, the row shows what the debugger made of it.
             item->state = item->placed ? int(Enabled) : int(Invalid);
+            applyChain(item);
             return;
         }
     }
@@ -376,13 +390,9 @@ void BreakpointList::linesChanged(const Path &path, int line, int delta)
             moved = true;
             continue;
         }
-        if ((delta > 0 && at > line) || (delta < 0 && at >= line - delta)) {
+        // A session's breakpoint stays where it is: the program's line numbers are those of its build.
+        if ((delta > 0 && at >= line) || (delta < 0 && at >= line - delta)) {
             item->line = at + delta;
-            // A session's breakpoint moves to the new line.
-            if (item->placed) {
-                unplace(item);
-                applyState(item, Enabled);
-            }
             moved = true;
         }
         ++it;
@@ -422,6 +432,17 @@ int BreakpointList::setAllBreakpoints()
 {
     m_sessionActive = true;
     createExceptionGroups();
+    return applyAll();
+}
+
+void BreakpointList::reapply()
+{
+    if (m_sessionActive)
+        applyAll();
+}
+
+int BreakpointList::applyAll()
+{
     if (m_placer)
         for (BreakpointGroup &g : m_groups)
             if (g.exceptions)
@@ -494,6 +515,7 @@ void BreakpointList::setBreakpoint(const QString &path, int line, int mode, int 
             addLine(QString(), path, line, mode, Enabled);
     } else if (state == NoBreakpoint || state != item->state) {
         setItemState(item, state);
+        reapply();
     }
 }
 
@@ -513,6 +535,7 @@ void BreakpointList::setExpressionBreakpoint(const QString &path, int line, cons
         return;
     if (BreakpointListItem *item = findExpression(expression)) {
         setItemState(item, state);
+        reapply();
     } else if (state == Enabled) {
         BreakpointListItem fields;
         fields.type = BreakpointListItem::Expression;

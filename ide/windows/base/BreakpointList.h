@@ -124,6 +124,8 @@ public:
         // Where the target stopped: the breakpoint, else the exception's name (null for none).
         virtual DebuggerBreakpoint *stoppedAt() { return nullptr; }
         virtual QString stoppedException() { return QString(); }
+        // False when the line of the view has no code; else the target's breakpoint at its address, or null.
+        virtual bool findAt(int, const QString &, int, DebuggerBreakpoint *&) { return false; }
     };
 
     explicit BreakpointList(QObject *parent = nullptr);
@@ -142,6 +144,8 @@ public:
     void setActiveGroup(const QString &group);
     // The group of that name, made when missing.
     void createGroup(const QString &name);
+    // The user opened or closed the group's row; no change signal.
+    void setGroupOpen(const QString &name, bool open);
 
     // An empty group is the active group.
     BreakpointListItem *addLine(const QString &group, const QString &path, int line, int mode, int state);
@@ -149,6 +153,8 @@ public:
     // Every field of the given item, put in its group (the active group when empty) and given its state.
     BreakpointListItem *addItem(const BreakpointListItem &fields, int state);
 
+    // The source breakpoint of the line (any line for -1) unless the mode is the disassembly's; failing
+    // that, while a session runs, the breakpoint that holds the debugger's breakpoint at the line's code.
     BreakpointListItem *findLine(const QString &path, int line, int mode) const;
     // The first breakpoint whose row text is the text.
     BreakpointListItem *findExpression(const QString &expression) const;
@@ -165,15 +171,19 @@ public:
     // While debugging the debugger chains the item's breakpoint from its chain source's.
     void applyChain(BreakpointListItem *item);
     void clear();
-    // Lines were inserted (delta > 0) after the line (from 1) of the file, or removed from it on:
-    // the line breakpoints below move with their text; those on removed lines go.
+    // Lines were inserted (delta > 0) at the line (from 1) of the file, or removed from it on: the
+    // line breakpoints from there move with their text; those on removed lines go.
     void linesChanged(const Path &path, int line, int delta);
     // Enabled, but the session's debugger did not set it.
     bool refused(const BreakpointListItem *item) const { return item->state == Invalid; }
     // One group per exception set of the debugger, its entries made once with the set's states.
     void createExceptionGroups();
 
+    // Starts the session: the exception groups, then every breakpoint applied (applyAll).
     int setAllBreakpoints() override;
+    // While a session runs: every breakpoint takes its state again, so refused ones are retried and
+    // chains whose source is now set are made.
+    void reapply();
     void updateBreakpointStates() override;
     void resetBreakpoints() override;
     int breakpointState(const QString &path, int line, int mode) override;
@@ -194,6 +204,9 @@ signals:
 
 private:
     BreakpointListItem *add(std::unique_ptr<BreakpointListItem> item);
+    // The exception groups of the active core open, every state applied, then the chains; the
+    // number of enabled breakpoints the debugger holds, exception entries not counted.
+    int applyAll();
     // Without the signal.
     void applyState(BreakpointListItem *item, int state);
     void unplace(BreakpointListItem *item);

@@ -146,6 +146,16 @@ public:
     bool exceptionSetActive(int index) override { return theDebugger && theDebugger->exceptionSetAvailable(index); }
     DebuggerBreakpoint *stoppedAt() override { return theDebugger ? theDebugger->hitBreakpoint() : nullptr; }
     QString stoppedException() override { return theDebugger ? theDebugger->stoppedExceptionName() : QString(); }
+    bool findAt(int mode, const QString &path, int line, DebuggerBreakpoint *&found) override
+    {
+        if (!theDebugger)
+            return false;
+        try {
+            return theDebugger->findBreakpoint(SymbolicDebuggerInterface::debugMode(mode), 0, path, line, found);
+        } catch (const HException &) {
+            return false;
+        }
+    }
 };
 
 QIcon stateIcon(int state)
@@ -165,6 +175,15 @@ void setBold(QTreeWidgetItem *row, bool bold)
     QFont font = row->font(0);
     font.setBold(bold);
     row->setFont(0, font);
+}
+
+// An exception group's own icon, else the folder open or closed as the row shows its rows.
+void setGroupIcon(QTreeWidgetItem *row, bool exceptions)
+{
+    if (exceptions)
+        row->setIcon(0, QIcon(*iconExceptions()));
+    else
+        row->setIcon(0, QIcon(row->isExpanded() && row->childCount() ? *iconFolderOpen() : *iconFolderClosed()));
 }
 
 // The text of a size, value or mask field: empty is 0, else the lower 32 bits of the number.
@@ -243,6 +262,17 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
             goToSource();
     });
     connect(m_list, &QTreeWidget::currentItemChanged, this, &BreakpointWindow::showProperties);
+    // A group the user folded stays folded when the list is shown again.
+    for (const bool open : {true, false}) {
+        connect(m_list, open ? &QTreeWidget::itemExpanded : &QTreeWidget::itemCollapsed, this,
+                [this, open](QTreeWidgetItem *row) {
+                    if (row->type() != GroupRow)
+                        return;
+                    m_breakpoints.setGroupOpen(row->text(0), open);
+                    const BreakpointGroup *group = m_breakpoints.group(row->text(0));
+                    setGroupIcon(row, group && group->exceptions);
+                });
+    }
 
     const QString persistent = QStringLiteral("Persistent");
     const QString current = QStringLiteral("Current");
@@ -361,10 +391,7 @@ void BreakpointWindow::refreshList()
             }
         }
         groupRow->setExpanded(group->open);
-        if (group->exceptions)
-            groupRow->setIcon(0, QIcon(*iconExceptions()));
-        else
-            groupRow->setIcon(0, QIcon(group->open && groupRow->childCount() ? *iconFolderOpen() : *iconFolderClosed()));
+        setGroupIcon(groupRow, group->exceptions);
     }
     // The breakpoint the target stopped at is the one selected.
     if (current) {
@@ -512,6 +539,7 @@ void BreakpointWindow::toggleBreakpointEnable()
         setItemState(item, BreakpointWindowInterface::Disabled);
     else if (item->state == BreakpointWindowInterface::Disabled)
         setItemState(item, BreakpointWindowInterface::Enabled);
+    m_breakpoints.reapply();
 }
 
 void BreakpointWindow::deleteBreakpoint()

@@ -143,8 +143,8 @@ public slots:
     // The breakpoint dialog makes a breakpoint in the active group.
     void newBreakpoint();
     void contextMenuRequested(const QPoint &position);
-    // Lines were inserted (delta > 0) after the line (from 1) of the file, or removed from it on:
-    // the line breakpoints below move with their text; those on removed lines go.
+    // Lines were inserted (delta > 0) at the line (from 1) of the file, or removed from it on: the
+    // line breakpoints from there move with their text; those on removed lines go.
     void editorLinesChanged(const Path &path, int line, int delta);
 
 private slots:

@@ -10,6 +10,7 @@
 #include "ui/base/EmbeddedIcons.h"
 
 #include <QDomDocument>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTreeWidget>
 
@@ -49,7 +50,11 @@ public:
         made.push_back(std::make_unique<FakeBreakpoint>(key));
         return made.back().get();
     }
-    void remove(DebuggerBreakpoint *placed) override { log << QStringLiteral("remove ") + keyOf(placed); }
+    void remove(DebuggerBreakpoint *placed) override
+    {
+        log << QStringLiteral("remove ") + keyOf(placed);
+        removed.insert(placed);
+    }
     void chain(DebuggerBreakpoint *item, DebuggerBreakpoint *source) override
     {
         log << QStringLiteral("chain ") + keyOf(item) + QStringLiteral(" from ") + keyOf(source);
@@ -72,6 +77,18 @@ public:
     }
     bool exceptionSetActive(int index) override { return index == 1; }
     DebuggerBreakpoint *stoppedAt() override { return stopped; }
+    bool findAt(int mode, const QString &path, int line, DebuggerBreakpoint *&found) override
+    {
+        const QString code = codeAt.value(path + QLatin1Char('@') + QString::number(line) + QLatin1Char('/')
+                                          + QString::number(mode));
+        if (code.isNull())
+            return false;
+        found = nullptr;
+        for (const auto &placed : made)
+            if (placed->key == code && !removed.contains(placed.get()))
+                found = placed.get();
+        return true;
+    }
     QString stoppedException() override { return exception; }
 
     static QString keyOf(DebuggerBreakpoint *placed)
@@ -80,12 +97,25 @@ public:
     }
 
     QMap<QString, QString> refusals;
+    // "path@line/mode" of a line with code: the key of the breakpoint at its address.
+    QMap<QString, QString> codeAt;
+    QSet<DebuggerBreakpoint *> removed;
     QStringList log;
     std::vector<std::unique_ptr<FakeBreakpoint>> made;
     DebuggerBreakpoint *stopped = nullptr;
     QString exception;
     bool withExceptions = false;
 };
+
+// The debugger's log without the chain requests.
+QStringList withoutChains(const QStringList &log)
+{
+    QStringList result;
+    for (const QString &entry : log)
+        if (!entry.startsWith(QLatin1String("chain ")))
+            result << entry;
+    return result;
+}
 
 // "group path:line/mode=state" or "group expression=state" per breakpoint; a placed one ends in "*".
 QStringList listRows(const BreakpointList &list)
@@ -227,7 +257,9 @@ TEST(BreakpointListTest, ASessionsDebuggerHoldsTheEnabledBreakpointsAndARefusalS
 
     QSignalSpy changes(&list, &BreakpointList::changed);
     EXPECT_EQ(list.setAllBreakpoints(), 1);
-    EXPECT_EQ(debugger.log, (QStringList{"set /s/a.c@3", "set /s/a.c@4", "chain /s/a.c@3 from (none)"}));
+    // The set one is unchained as it is set and again once every breakpoint is set.
+    EXPECT_EQ(debugger.log, (QStringList{"set /s/a.c@3", "chain /s/a.c@3 from (none)", "set /s/a.c@4",
+                                         "chain /s/a.c@3 from (none)"}));
     // The refused one shows the question mark and tells why; the set one tells the debugger's text.
     EXPECT_EQ(listRows(list).mid(0, 3),
               (QStringList{"Breakpoints /s/a.c:3/0=2*", "Breakpoints /s/a.c:4/0=4", "Breakpoints /s/a.c:8/0=3"}));
@@ -235,21 +267,24 @@ TEST(BreakpointListTest, ASessionsDebuggerHoldsTheEnabledBreakpointsAndARefusalS
     EXPECT_EQ(list.breakpointDescription(a, 4, 0), QStringLiteral("No code for breakpoint"));
     EXPECT_EQ(list.breakpointDescription(a, 3, 0), QStringLiteral("at /s/a.c@3"));
 
-    // Changes reach the debugger at once; a moved line is set again at its new line, a removed line's
+    // Changes reach the debugger at once, and each retries the refused one. A moved line keeps its
+    // breakpoint in the target, where the built program has the line's code; a removed line's
     // breakpoint is taken out of the target.
     debugger.log.clear();
     list.setBreakpoint(a, 8, 0, On);
     list.setBreakpoint(a, 3, 0, Off);
     list.linesChanged(Path(a), 1, 1);
+    const QStringList changed = {"set /s/a.c@8", "set /s/a.c@4", "remove /s/a.c@3", "set /s/a.c@4"};
+    EXPECT_EQ(withoutChains(debugger.log), changed);
+    EXPECT_EQ(list.breakpointDescription(a, 9, 0), QStringLiteral("at /s/a.c@8"));
     list.linesChanged(Path(a), 9, -1);
-    EXPECT_EQ(debugger.log, (QStringList{"set /s/a.c@8", "remove /s/a.c@3", "remove /s/a.c@8", "set /s/a.c@9",
-                                         "remove /s/a.c@9"}));
+    EXPECT_EQ(withoutChains(debugger.log), changed + QStringList{"remove /s/a.c@8"});
     EXPECT_EQ(listRows(list).mid(0, 2), (QStringList{"Breakpoints /s/a.c:4/0=3", "Breakpoints /s/a.c:5/0=4"}));
     // Disabling and enabling a refused one asks again.
     debugger.refusals.clear();
     debugger.log.clear();
     list.setBreakpoint(a, 5, 0, On);
-    EXPECT_EQ(debugger.log, (QStringList{"set /s/a.c@5"}));
+    EXPECT_EQ(withoutChains(debugger.log), (QStringList{"set /s/a.c@5"}));
     EXPECT_EQ(list.breakpointState(a, 5, 0), On);
 
     // The session's end forgets what the debugger held without asking it (the debugger takes
@@ -281,7 +316,7 @@ TEST(BreakpointListTest, ChainsExceptionEntriesAndTheStopMarkReachTheDebugger)
 
     // Two enabled, one refused; the chain is made once its source further down is set.
     EXPECT_EQ(list.setAllBreakpoints(), 2);
-    EXPECT_EQ(debugger.log, (QStringList{"set tick", "set main", "set gone", "ignore Undef", "ignore SWI",
+    EXPECT_EQ(debugger.log, (QStringList{"set tick", "set main", "chain main from (none)", "set gone", "ignore Undef", "ignore SWI",
                                          "ignore HardFault", "catch MemManage", "chain tick from main",
                                          "chain main from (none)"}));
     // One exception group per set, sorted after the others; only the active core's set is open.
@@ -322,6 +357,71 @@ TEST(BreakpointListTest, ChainsExceptionEntriesAndTheStopMarkReachTheDebugger)
     list.createExceptionGroups();
     EXPECT_EQ(listRows(list).mid(5), (QStringList{"Cortex-M3 Exceptions HardFault=3",
                                                   "Cortex-M3 Exceptions MemManage=2"}));
+}
+
+TEST(BreakpointListTest, WhileDebuggingALineFindsTheBreakpointTheDebuggerHoldsAtItsCode)
+{
+    const QString a = QStringLiteral("/s/a.c");
+    RecordingPlacer debugger;
+    debugger.codeAt.insert(QStringLiteral("/s/a.c@4/2"), QStringLiteral("0x100"));
+    debugger.codeAt.insert(QStringLiteral("/s/a.c@5/2"), QStringLiteral("0x104"));
+    debugger.codeAt.insert(QStringLiteral("/s/a.c@10/0"), QStringLiteral("main"));
+    BreakpointList list;
+    list.setPlacer(&debugger);
+    list.setExpressionBreakpoint(QString(), 0, QStringLiteral("main"));
+    // Outside a session a line knows only its own source breakpoints.
+    EXPECT_EQ(list.breakpointState(a, 10, 0), None);
+
+    list.setAllBreakpoints();
+    // What a disassembly view sets: an expression breakpoint at the line's address.
+    list.setAddressBreakpoint(0x100);
+    const struct
+    {
+        const char *what;
+        int line, mode, state;
+        const char *description;
+    } cases[] = {
+        {"the address breakpoint on its disassembly line", 4, 2, On, "at 0x100"},
+        {"a disassembly line with code and no breakpoint", 5, 2, None, ""},
+        {"a disassembly line without code", 6, 2, None, ""},
+        {"the function's breakpoint on its source line", 10, 0, On, "at main"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(list.breakpointState(a, c.line, c.mode), c.state);
+        EXPECT_EQ(list.breakpointDescription(a, c.line, c.mode), QString::fromLatin1(c.description));
+    }
+    // The disassembly view takes its breakpoint away by the line.
+    list.setBreakpoint(a, 4, 2, None);
+    EXPECT_TRUE(debugger.log.contains(QStringLiteral("remove 0x100")));
+    EXPECT_EQ(listRows(list), QStringList{QStringLiteral("Breakpoints main=2*")});
+    list.resetBreakpoints();
+    EXPECT_EQ(list.breakpointState(a, 10, 0), None);
+}
+
+TEST(BreakpointListTest, WhileDebuggingAChainIsMadeOnceBothEndsAreSetAndKeptWhenReenabled)
+{
+    RecordingPlacer debugger;
+    BreakpointList list;
+    list.setPlacer(&debugger);
+    BreakpointListItem chained;
+    chained.type = BreakpointListItem::Expression;
+    chained.expression = QStringLiteral("tick");
+    chained.chainFrom = QStringLiteral("main");
+    BreakpointListItem *tick = list.addItem(chained, On);
+    list.addExpression(QString(), QStringLiteral("main"), Off);
+    list.setAllBreakpoints();
+    EXPECT_FALSE(debugger.log.contains(QStringLiteral("chain tick from main")));
+
+    // Enabling the source from the editor chains the breakpoint from it.
+    debugger.log.clear();
+    list.setExpressionBreakpoint(QString(), 0, QStringLiteral("main"), On);
+    EXPECT_TRUE(debugger.log.contains(QStringLiteral("chain tick from main"))) << debugger.log.join(", ").toStdString();
+    // Disabled and enabled again, the chained breakpoint is set again with its chain.
+    debugger.log.clear();
+    list.setItemState(tick, Off);
+    list.setItemState(tick, On);
+    EXPECT_EQ(debugger.log, (QStringList{"remove tick", "set tick", "chain tick from main"}));
 }
 
 TEST(BreakpointListTest, TheWindowShowsTheListAndWhyTheDebuggerRefusedABreakpoint)

@@ -10,6 +10,7 @@
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/BreakpointDialog.h"
 #include "ide/windows/debug/BreakpointWindow.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/widgets/tests/WidgetTestSupport.h"
 
@@ -156,6 +157,24 @@ TEST_F(BreakpointWindowTest, GroupsTakeNewBreakpointsAndAreEnabledDisabledAndDel
     EXPECT_TRUE(window.list()->topLevelItem(0)->font(0).bold());
 }
 
+TEST_F(BreakpointWindowTest, AGroupTheUserFoldedStaysFoldedWithTheClosedFolder)
+{
+    window.setBreakpoint(QStringLiteral("/s/a.c"), 3, 0, Enabled);
+    auto groupRow = [&] { return window.list()->topLevelItem(0); };
+    auto iconOf = [](QTreeWidgetItem *row) { return row->icon(0).pixmap(16, 16).toImage(); };
+    EXPECT_TRUE(groupRow()->isExpanded());
+    EXPECT_EQ(iconOf(groupRow()), iconFolderOpen()->toImage());
+    groupRow()->setExpanded(false);
+    EXPECT_EQ(iconOf(groupRow()), iconFolderClosed()->toImage());
+    // Another breakpoint shows the list again.
+    window.setBreakpoint(QStringLiteral("/s/a.c"), 4, 0, Enabled);
+    ASSERT_EQ(groupRow()->childCount(), 2);
+    EXPECT_FALSE(groupRow()->isExpanded());
+    EXPECT_EQ(iconOf(groupRow()), iconFolderClosed()->toImage());
+    groupRow()->setExpanded(true);
+    EXPECT_EQ(iconOf(groupRow()), iconFolderOpen()->toImage());
+}
+
 TEST_F(BreakpointWindowTest, NextWrapsAmongSiblingsPreviousWalksTheRowsShownAndBothGoToTheSource)
 {
     for (int line : {1, 2, 3})
@@ -227,8 +246,9 @@ TEST_F(BreakpointWindowTest, LineBreakpointsFollowInsertedAndRemovedLines)
         int line, delta;
         QStringList expected;
     } cases[] = {
-        {5, 2, {"/s/a.c:3", "/s/a.c:5", "/s/a.c:10", "/s/b.c:5"}},  // after line 5
-        {4, 2, {"/s/a.c:3", "/s/a.c:7", "/s/a.c:10", "/s/b.c:5"}},
+        {5, 2, {"/s/a.c:3", "/s/a.c:7", "/s/a.c:10", "/s/b.c:5"}},  // at line 5: its row moves too
+        {6, 2, {"/s/a.c:3", "/s/a.c:5", "/s/a.c:10", "/s/b.c:5"}},
+        {3, 3, {"/s/a.c:6", "/s/a.c:8", "/s/a.c:11", "/s/b.c:5"}},
         {5, -2, {"/s/a.c:3", "/s/a.c:6", "/s/b.c:5"}},              // lines 5 and 6 gone
         {9, -1, {"/s/a.c:3", "/s/a.c:5", "/s/a.c:8", "/s/b.c:5"}}, // below every breakpoint
         {1, 0, {"/s/a.c:3", "/s/a.c:5", "/s/a.c:8", "/s/b.c:5"}},

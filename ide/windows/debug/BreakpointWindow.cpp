@@ -321,7 +321,7 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
         // breakpoints forgotten (not removed) when it ends.
         if (DebugSessionInterface *session = debugSessionInterface()) {
             connect(session, &DebugSessionInterface::debugStateUpdated, this,
-                    [this] { m_breakpoints.updateBreakpointStates(); });
+                    [this] { updateBreakpointStates(); });
             connect(session, &DebugSessionInterface::stoppingDebugger, this, [this] { m_breakpoints.resetBreakpoints(); });
         }
     }
@@ -403,6 +403,13 @@ void BreakpointWindow::refreshList()
         m_list->setCurrentItem(select);
         m_list->scrollToItem(select);
     }
+}
+
+void BreakpointWindow::updateBreakpointStates()
+{
+    m_list->setCurrentItem(nullptr);
+    m_list->clearSelection();
+    m_breakpoints.updateBreakpointStates();
 }
 
 BreakpointListItem *BreakpointWindow::selectedBreakpoint() const

@@ -68,7 +68,8 @@ public:
 
     // The list's operations, under the names the main window and the editors know.
     int setAllBreakpoints() { return m_breakpoints.setAllBreakpoints(); }
-    void updateBreakpointStates() { m_breakpoints.updateBreakpointStates(); }
+    // After a stop: nothing selected but the breakpoint the target stopped at.
+    void updateBreakpointStates();
     void resetBreakpoints() { m_breakpoints.resetBreakpoints(); }
     int breakpointState(const QString &path, int line, int mode) { return m_breakpoints.breakpointState(path, line, mode); }
     void setBreakpoint(const QString &path, int line, int mode, int state)

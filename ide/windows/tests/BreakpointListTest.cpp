@@ -449,6 +449,16 @@ TEST(BreakpointListTest, TheWindowShowsTheListAndWhyTheDebuggerRefusedABreakpoin
     EXPECT_EQ(group->child(1)->text(0), QStringLiteral("count > 3"));
     EXPECT_EQ(iconOf(group->child(1)), question);
     EXPECT_EQ(group->child(1)->toolTip(0), QStringLiteral("Only equality comparison supported"));
+    // After a stop only the breakpoint the target stopped at is selected, drawn bold.
+    window.selectBreakpoint(window.breakpoints()[1]);
+    window.updateBreakpointStates();
+    EXPECT_EQ(list->currentItem(), nullptr);
+    debugger.stopped = window.breakpoints()[0]->placed;
+    window.updateBreakpointStates();
+    ASSERT_NE(list->currentItem(), nullptr);
+    EXPECT_EQ(window.selectedBreakpoint(), window.breakpoints()[0]);
+    EXPECT_TRUE(list->currentItem()->font(0).bold());
+    debugger.stopped = nullptr;
     // The refusal stays after the session, until the breakpoint is applied again.
     window.resetBreakpoints();
     EXPECT_EQ(iconOf(list->topLevelItem(0)->child(1)), question);

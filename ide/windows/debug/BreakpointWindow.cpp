@@ -662,8 +662,10 @@ void BreakpointWindow::chainFrom()
     auto dialog = std::make_unique<ChainFromDialog>(this);
     auto *root = new QTreeWidgetItem(dialog->list, {item->locationText()});
     root->setIcon(0, QIcon(*iconBreakpoint()));
-    for (BreakpointListItem *other : m_breakpoints.items()) {
-        if (other == item || other->isException())
+    // The candidates in the order the list shows them.
+    for (QTreeWidgetItemIterator it(m_list); *it; ++it) {
+        BreakpointListItem *other = itemOfRow(*it);
+        if (!other || other == item || other->isException())
             continue;
         auto *choice = new QTreeWidgetItem(root, {other->locationText()});
         choice->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);

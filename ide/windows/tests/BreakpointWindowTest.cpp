@@ -373,6 +373,11 @@ TEST_F(BreakpointWindowTest, ChainsAreChosenAmongTheOtherBreakpointsAndRemoved)
     window.setExpressionBreakpoint(QString(), 0, QStringLiteral("main"));
     window.setExpressionBreakpoint(QString(), 0, QStringLiteral("tick"));
     window.setBreakpoint(QStringLiteral("/s/a.c"), 4, 0, Enabled);
+    BreakpointListItem exception;
+    exception.type = BreakpointListItem::Exception;
+    exception.group = QStringLiteral("Faults");
+    exception.expression = QStringLiteral("HardFault");
+    window.breakpointList()->addItem(exception, Disabled);
     BreakpointListItem *tick = window.breakpoints()[1];
     window.selectBreakpoint(tick);
     QStringList offered;
@@ -393,13 +398,14 @@ TEST_F(BreakpointWindowTest, ChainsAreChosenAmongTheOtherBreakpointsAndRemoved)
         }
         return int(QDialog::Accepted);
     });
-    // Neither the breakpoint itself is offered nor an exception entry; no choice changes nothing.
+    // The others in the list's order; neither the breakpoint itself nor an exception entry. No
+    // choice changes nothing.
     QMenu *menu = window.contextMenu(window.list()->currentItem());
     for (QAction *action : menu->actions())
         if (action->text() == QStringLiteral("&Chain Breakpoint From..."))
             action->trigger();
     delete menu;
-    EXPECT_EQ(offered, (QStringList{"tick", "main", "a.c, line 4"}));
+    EXPECT_EQ(offered, (QStringList{"tick", "a.c, line 4", "main"}));
     EXPECT_TRUE(tick->chainFrom.isEmpty());
     choose = true;
     window.selectBreakpoint(tick);
@@ -408,8 +414,8 @@ TEST_F(BreakpointWindowTest, ChainsAreChosenAmongTheOtherBreakpointsAndRemoved)
         if (action->text() == QStringLiteral("&Chain Breakpoint From..."))
             action->trigger();
     delete menu;
-    EXPECT_EQ(tick->chainFrom, QStringLiteral("a.c, line 4"));
-    EXPECT_EQ(shownRows(window), QStringList{QStringLiteral("Breakpoints: a.c, line 4 main tick <a.c, line 4")});
+    EXPECT_EQ(tick->chainFrom, QStringLiteral("main"));
+    EXPECT_EQ(shownRows(window), (QStringList{"Breakpoints: a.c, line 4 main tick <main", "Faults: HardFault"}));
 
     // Remove Chain on the chained-from row.
     QTreeWidgetItem *chained = window.list()->topLevelItem(0)->child(2)->child(0);
@@ -420,7 +426,7 @@ TEST_F(BreakpointWindowTest, ChainsAreChosenAmongTheOtherBreakpointsAndRemoved)
     menu->actions().first()->trigger();
     delete menu;
     EXPECT_TRUE(tick->chainFrom.isEmpty());
-    EXPECT_EQ(shownRows(window), QStringList{QStringLiteral("Breakpoints: a.c, line 4 main tick")});
+    EXPECT_EQ(shownRows(window), (QStringList{"Breakpoints: a.c, line 4 main tick", "Faults: HardFault"}));
 }
 
 TEST_F(BreakpointWindowTest, ContextMenusOfEachRowAndExceptionEntriesOfferNoEdit)

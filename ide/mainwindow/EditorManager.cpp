@@ -10,6 +10,7 @@
 #include "foundation/Path.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/ui/GUIBuilder.h"
+#include "ide/windows/base/DebugWindowsInterface.h"
 #include "ide/windows/base/Pane.h"
 #include "project/ProjectSystem.h"
 #include "ui/base/DisplayText.h"
@@ -427,9 +428,12 @@ void EditorManager::markBuildMessages(CodeEdit *edit)
         source->markBuildMessages();
 }
 
-void EditorManager::selectBreakpointAtCaret(CodeEdit *)
+void EditorManager::selectBreakpointAtCaret(CodeEdit *edit)
 {
-    // The breakpoints window selects the breakpoint of the caret line once it exists.
+    auto *source = qobject_cast<VeskCodeEdit *>(edit);
+    BreakpointWindowInterface *breakpoints = breakpointWindowInterface();
+    if (source && breakpoints)
+        breakpoints->selectLineBreakpoint(source->path().path(), source->caret().line + 1, source->debugMode());
 }
 
 void EditorManager::updateSourceControlStatus(const Path &path)

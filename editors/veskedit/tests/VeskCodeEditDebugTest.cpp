@@ -49,6 +49,7 @@ public:
     int expressionBreakpointKind(const QString &, int, const QString &) override { return NoBreakpoint; }
     QString breakpointDescription(const QString &, int, int) override { return {}; }
     void newBreakpoint() override {}
+    void selectLineBreakpoint(const QString &, int, int) override {}
 
     QMap<int, int> states;
     int questions = 0;

@@ -4,6 +4,7 @@
 #include "IdeSessionFixture.h"
 
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/codeedit/QCodeBuffer.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/base/BreakpointList.h"
 #include "foundation/Path.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/VeskAction.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,42 @@ TEST_F(KestrunBreakpointsTest, ABreakpointTheDebuggerRefusesSaysWhyAndKeepsItsMa
     EXPECT_EQ(breakpoints->breakpointState(main, comment, 0), BreakpointWindowInterface::Invalid);
     EXPECT_EQ(breakpoints->breakpointState(main, print, 0), BreakpointWindowInterface::Enabled);
     EXPECT_EQ(shownTip(commentRow), QStringLiteral("No code for breakpoint"));
+}
+
+// The caret moved onto a breakpoint's line selects that breakpoint's row in the window.
+TEST_F(KestrunBreakpointsTest, TheCaretsLineSelectsItsBreakpointInTheWindow)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    w.show();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    const int comment = sourceLineOf(main, "/* checksum.s */");
+    const int print = sourceLineOf(main, "printf(\"%s\\n\", greeting);");
+    ASSERT_GT(comment, 1);
+    ASSERT_GT(print, 1);
+    BreakpointList *breakpoints = breakpointWindow->breakpointList();
+    breakpoints->setBreakpoint(main, comment, 0, BreakpointWindowInterface::Enabled);
+    breakpoints->setBreakpoint(main, print, 0, BreakpointWindowInterface::Enabled);
+    auto *edit = dynamic_cast<CodeEdit *>(w.openFile(Path(main)));
+    ASSERT_NE(edit, nullptr);
+    // The editor of the focus is the one followed.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    for (const int line : {print, comment}) {
+        SCOPED_TRACE(line);
+        edit->setCaret(QCodeBufferPosition(line - 2, 0));
+        QTest::keyClick(edit, Qt::Key_Down);
+        ASSERT_EQ(edit->caret().line, line - 1);
+        ASSERT_NE(breakpoints->findLine(main, line, 0), nullptr);
+        EXPECT_EQ(breakpointWindow->selectedBreakpoint(), breakpoints->findLine(main, line, 0));
+    }
+    // A line without a breakpoint leaves the selection.
+    edit->setCaret(QCodeBufferPosition(comment - 1, 0));
+    QTest::keyClick(edit, Qt::Key_Up);
+    EXPECT_EQ(breakpointWindow->selectedBreakpoint(), breakpoints->findLine(main, comment, 0));
 }
 
 // Breakpoints from the three ways in, a script's "Breakpoint" object, the source editor and the

@@ -552,6 +552,12 @@ int BreakpointList::expressionBreakpointKind(const QString &, int, const QString
     return item ? item->state : int(NoBreakpoint);
 }
 
+void BreakpointList::selectLineBreakpoint(const QString &path, int line, int mode)
+{
+    if (BreakpointListItem *item = findLine(path, line, mode))
+        emit lineBreakpointSelected(item);
+}
+
 QString BreakpointList::breakpointDescription(const QString &path, int line, int mode)
 {
     BreakpointListItem *item = findLine(path, line, mode);

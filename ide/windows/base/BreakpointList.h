@@ -192,6 +192,8 @@ public:
     void setExpressionBreakpoint(const QString &path, int line, const QString &expression, int state = Enabled) override;
     int expressionBreakpointKind(const QString &path, int line, const QString &expression) override;
     QString breakpointDescription(const QString &path, int line, int mode) override;
+    // Emits lineBreakpointSelected with the line's breakpoint, when it has one.
+    void selectLineBreakpoint(const QString &path, int line, int mode) override;
     // The dialog belongs to the window.
     void newBreakpoint() override {}
 
@@ -201,6 +203,8 @@ public:
 
 signals:
     void changed();
+    // For the window that shows the list.
+    void lineBreakpointSelected(BreakpointListItem *item);
 
 private:
     BreakpointListItem *add(std::unique_ptr<BreakpointListItem> item);

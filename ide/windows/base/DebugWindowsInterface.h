@@ -23,6 +23,8 @@ public:
     // The entry's description for a margin tip; empty when the line has none.
     virtual QString breakpointDescription(const QString &path, int line, int mode) = 0;
     virtual void newBreakpoint() = 0;
+    // The breakpoints window selects and shows the line's breakpoint; nothing when it has none.
+    virtual void selectLineBreakpoint(const QString &path, int line, int mode) = 0;
 };
 
 BreakpointWindowInterface *breakpointWindowInterface();

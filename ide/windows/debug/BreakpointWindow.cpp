@@ -310,6 +310,7 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
     static DebuggerPlacer placer;
     m_breakpoints.setPlacer(&placer);
     connect(&m_breakpoints, &BreakpointList::changed, this, &BreakpointWindow::refreshList);
+    connect(&m_breakpoints, &BreakpointList::lineBreakpointSelected, this, &BreakpointWindow::selectBreakpoint);
     // the call stack marks the rows whose lines have a breakpoint
     connect(&m_breakpoints, &BreakpointList::changed, this, [] {
         if (CallStackWindowInterface *calls = callStackWindowInterface())

@@ -152,7 +152,9 @@ void AutosWindow::invalidateExpressions()
 
 void AutosWindow::reset()
 {
-    view()->clear();
+    // The rows go with their display modes; the radix chosen for an expression stays.
+    view()->markAllForRemoval();
+    view()->removeMarked();
 }
 
 void AutosWindow::addAuto(const QString &text)

@@ -71,6 +71,23 @@ TEST(AutosWindow, TheAutosOfALineAreItsNamesMembersAndIndexes)
         EXPECT_EQ(AutosWindow::scanLine(QString::fromLatin1(c.line)), c.autos) << c.line;
 }
 
+TEST(AutosWindow, ResetRemovesTheRowsAndKeepsTheRadixChosenForAnExpression)
+{
+    AutosWindow autos;
+    autos.addWatch(QStringLiteral("x"));
+    VariableView *view = autos.view();
+    ASSERT_EQ(view->topLevelItemCount(), 1);
+    view->setCurrentItem(view->topLevelItem(0));
+    view->showAsOctal(true);
+    view->setDisplaySettings(QStringLiteral("x"), VariableView::PointerType, VariableView::DereferenceMode, 0);
+    autos.reset();
+    EXPECT_EQ(view->topLevelItemCount(), 0);
+    EXPECT_FALSE(view->displaySettings(QStringLiteral("x")).has_value());
+    EXPECT_EQ(view->rememberedRadix(QStringLiteral("x")), 8);
+    autos.addWatch(QStringLiteral("x"));
+    EXPECT_EQ(static_cast<VariableViewItem *>(view->topLevelItem(0))->radix(), 8);
+}
+
 TEST(WatchWindow, RowsKeepTheEntryRowLastAndTheSessionElementRoundTrips)
 {
     WatchWindow window(nullptr, QString(), true);

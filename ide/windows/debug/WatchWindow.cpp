@@ -27,8 +27,6 @@ int decimalAttribute(const QDomElement &e, const char *name)
 
 WatchVariableView::WatchVariableView(QWidget *parent) : VariableView(parent, -1)
 {
-    // Watches stay in the order they were added until a sort is chosen.
-    setSorting(-1, true);
     m_refresh = new QAction(QStringLiteral("&Refresh"), this);
     m_refresh->setIconText(QStringLiteral("Refresh"));
     m_refresh->setToolTip(QStringLiteral("Refresh"));

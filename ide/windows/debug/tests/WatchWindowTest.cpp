@@ -205,6 +205,10 @@ TEST(WatchWindow, WatchesOfTheStoppedProgramSurviveTheEndOfDebugging)
     window.addWatch(QStringLiteral("no_such_thing + 1"));
     program.session.select(0);
     EXPECT_EQ(currentWatchWindow, &window);
+    // Sorted by address from the start: a row without a place first, then the global below the stack.
+    EXPECT_TRUE(window.view()->sortByAddressAction()->isChecked());
+    EXPECT_EQ(window.watchExpressions(), (QStringList{"no_such_thing + 1", "global_counter", "n"}));
+    EXPECT_TRUE(names(window.list()).last().isEmpty());
     EXPECT_EQ(row(window, "global_counter")->value().toSigned(), 42);
     EXPECT_EQ(row(window, "n")->value().toSigned(), 0);
     EXPECT_EQ(row(window, "no_such_thing + 1")->state(), VariableViewItem::NotEvaluated);
@@ -214,7 +218,7 @@ TEST(WatchWindow, WatchesOfTheStoppedProgramSurviveTheEndOfDebugging)
     EXPECT_EQ(row(window, "n")->value().toSigned(), 1);
     EXPECT_EQ(row(window, "n")->state(), VariableViewItem::Changed);
     emit program.session.stoppingDebugger();
-    EXPECT_EQ(window.watchExpressions(), (QStringList{"global_counter", "n", "no_such_thing + 1"}));
+    EXPECT_EQ(window.watchExpressions(), (QStringList{"no_such_thing + 1", "global_counter", "n"}));
     EXPECT_TRUE(row(window, "n")->text(1).isEmpty());
     currentWatchWindow = nullptr;
 }

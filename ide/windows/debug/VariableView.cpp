@@ -12,6 +12,7 @@
 #include "ui/options/PropertiesWindowInterface.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
+#include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QActionGroup>
@@ -284,17 +285,20 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
 
     m_formats = new QActionGroup(this);
     m_binary = makeAction(QStringLiteral("Binary"), QStringLiteral("&Binary"),
-                          QStringLiteral("Show the selected item as binary."), true);
+                          QStringLiteral("Show the selected item as binary."), true, iconRadixBinary);
     m_octal = makeAction(QStringLiteral("Octal"), QStringLiteral("&Octal"),
-                         QStringLiteral("Show the selected item as octal."), true);
+                         QStringLiteral("Show the selected item as octal."), true, iconRadixOctal);
     m_decimal = makeAction(QStringLiteral("Decimal"), QStringLiteral("&Decimal"),
-                           QStringLiteral("Show the selected item as decimal."), true);
+                           QStringLiteral("Show the selected item as decimal."), true, iconSigned);
     m_hexadecimal = makeAction(QStringLiteral("Hexadecimal"), QStringLiteral("&Hexadecimal"),
-                               QStringLiteral("Show the selected item as hexadecimal."), true);
+                               QStringLiteral("Show the selected item as hexadecimal."), true,
+                               iconRadixHex);
     m_unsigned = makeAction(QStringLiteral("Unsigned"), QStringLiteral("&Unsigned"),
-                            QStringLiteral("Show as the selected item as unsigned decimal."), true);
+                            QStringLiteral("Show as the selected item as unsigned decimal."), true,
+                            iconRadixDecimal);
     m_character = makeAction(QStringLiteral("Character"), QStringLiteral("&Character"),
-                             QStringLiteral("Show the selected item as a character."), true);
+                             QStringLiteral("Show the selected item as a character."), true,
+                             iconCharacter);
     for (QAction *a : {m_binary, m_octal, m_decimal, m_hexadecimal, m_unsigned, m_character})
         m_formats->addAction(a);
     connect(m_binary, &QAction::toggled, this, &VariableView::showAsBinary);
@@ -306,13 +310,16 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
 
     m_modeGroup = new QActionGroup(this);
     m_string = makeAction(QStringLiteral("String"), QStringLiteral("&String"),
-                          QStringLiteral("Show the selected pointer item as a null terminated string."), true);
+                          QStringLiteral("Show the selected pointer item as a null terminated string."), true,
+                          iconString);
     m_array = makeAction(QStringLiteral("Array"), QStringLiteral("A&rray"),
-                         QStringLiteral("Show the selected pointer item as an array."), true);
+                         QStringLiteral("Show the selected pointer item as an array."), true, iconArray);
     m_valueMode = makeAction(QStringLiteral("Value"), QStringLiteral("Va&lue"),
-                             QStringLiteral("Show the value of the selected pointer item."), true);
+                             QStringLiteral("Show the value of the selected pointer item."), true,
+                             iconValue);
     m_dereference = makeAction(QStringLiteral("Dereference"), QStringLiteral("De&reference"),
-                               QStringLiteral("Dereference the selected pointer item."), true);
+                               QStringLiteral("Dereference the selected pointer item."), true,
+                               iconDereference);
     for (QAction *a : {m_string, m_array, m_valueMode, m_dereference})
         m_modeGroup->addAction(a);
     connect(m_string, &QAction::toggled, this, &VariableView::showAsString);
@@ -321,9 +328,11 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
     connect(m_dereference, &QAction::toggled, this, &VariableView::dereference);
 
     m_sorts = new QActionGroup(this);
-    m_sortByName = makeAction(QStringLiteral("Sort By Name"), QStringLiteral("Sort By &Name"), QString(), true);
+    m_sortByName = makeAction(QStringLiteral("Sort By Name"), QStringLiteral("Sort By &Name"), QString(), true,
+                              iconSortAlphabetically);
     m_sortByName->setObjectName(QStringLiteral("SortByName"));
-    m_sortByAddress = makeAction(QStringLiteral("Sort By Address"), QStringLiteral("Sort By &Address"), QString(), true);
+    m_sortByAddress = makeAction(QStringLiteral("Sort By Address"), QStringLiteral("Sort By &Address"), QString(), true,
+                                 iconSortByAddress);
     m_sortByAddress->setObjectName(QStringLiteral("SortByAddress"));
     m_sorts->addAction(m_sortByName);
     m_sorts->addAction(m_sortByAddress);
@@ -344,11 +353,10 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
     connect(m_invert, &QAction::triggered, this, &VariableView::dataInvert);
     connect(m_negate, &QAction::triggered, this, &VariableView::dataNegate);
 
-    m_locateMemory = makeAction(QStringLiteral("Locate Memory"), QStringLiteral("Locate Memor&y"), QString(), false);
-    m_locateMemory->setIcon(*iconLocateMemory());
+    m_locateMemory =
+        makeAction(QStringLiteral("Locate Memory"), QStringLiteral("Locate Memor&y"), QString(), false, iconLocateMemory);
     connect(m_locateMemory, &QAction::triggered, this, &VariableView::locateMemory);
-    m_properties = makeAction(QStringLiteral("Properties"), QStringLiteral("Pr&operties"), QString(), false);
-    m_properties->setIcon(*iconProperties());
+    m_properties = makeAction(QStringLiteral("Properties"), QStringLiteral("Pr&operties"), QString(), false, iconProperties);
     connect(m_properties, &QAction::triggered, this, &VariableView::properties);
     variablePropertyClasses();
 
@@ -359,10 +367,20 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
     for (QAction *a : {m_string, m_array, m_valueMode})
         m_menu->addAction(a);
     m_menu->addSeparator();
-    for (QAction *a : {m_setToZero, m_setToOne, m_increment, m_decrement, m_invert, m_negate})
-        m_menu->addAction(a);
+    // The data commands and Locate Memory are the action table's, which reach the focused view's
+    // slots by name; without a table the view's own stand in.
+    const auto tableOr = [](const char *name, QAction *own) {
+        QAction *global = namedAction(QString::fromLatin1(name));
+        return global ? global : own;
+    };
+    m_menu->addAction(tableOr("DebugSetToZero", m_setToZero));
+    m_menu->addAction(tableOr("DebugSetToOne", m_setToOne));
+    m_menu->addAction(tableOr("DebugIncrement", m_increment));
+    m_menu->addAction(tableOr("DebugDecrement", m_decrement));
+    m_menu->addAction(tableOr("DebugInvert", m_invert));
+    m_menu->addAction(tableOr("DebugNegate", m_negate));
     m_menu->addSeparator();
-    m_menu->addAction(m_locateMemory);
+    m_menu->addAction(tableOr("DebugLocateMemory", m_locateMemory));
     m_menu->addSeparator();
     m_menu->addAction(m_properties);
 
@@ -384,9 +402,12 @@ VariableView::~VariableView()
     QTreeWidget::clear();
 }
 
-QAction *VariableView::makeAction(const QString &text, const QString &menuText, const QString &tip, bool toggle)
+QAction *VariableView::makeAction(const QString &text, const QString &menuText, const QString &tip, bool toggle,
+                                  QPixmap *(*icon)())
 {
     auto *action = new QAction(menuText, this);
+    if (icon)
+        action->setIcon(*icon());
     action->setIconText(text);
     action->setToolTip(text);
     action->setStatusTip(tip);
@@ -1083,9 +1104,6 @@ VeskPopupMenu *VariableView::prepareContextMenu(VariableViewItem *item)
         for (QAction *a : {m_string, m_array, m_valueMode, m_dereference})
             a->blockSignals(false);
     }
-    // Writing needs a place in memory or registers: computed values have none.
-    for (QAction *a : {m_setToZero, m_setToOne, m_increment, m_decrement, m_invert, m_negate})
-        a->setEnabled(item->isLvalue());
     m_menu->clearAccelerators();
     return m_menu;
 }

@@ -206,7 +206,8 @@ public:
     QAction *sortByNameAction() const { return m_sortByName; }
     QAction *sortByAddressAction() const { return m_sortByAddress; }
     QAction *formatAction(int radix) const;
-    // The data commands of the context menu, enabled only for rows that can be written.
+    // The view's own data commands (the context menu holds the action table's where there is one);
+    // only a row that can be written is written.
     QAction *setToZeroAction() const { return m_setToZero; }
     QAction *setToOneAction() const { return m_setToOne; }
     QAction *incrementAction() const { return m_increment; }
@@ -299,7 +300,8 @@ private:
     void removeMarkedBelow(QTreeWidgetItem *parent);
     void forgetRow(VariableViewItem *row);
     int effectiveRadix(const VariableViewItem *item) const;
-    QAction *makeAction(const QString &text, const QString &menuText, const QString &tip, bool toggle);
+    QAction *makeAction(const QString &text, const QString &menuText, const QString &tip, bool toggle,
+                        QPixmap *(*icon)() = nullptr);
 
     EvaluationContext m_context;
     VariableViewItem *m_currentParent = nullptr;

@@ -5,6 +5,7 @@
 #include "foundation/Path.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
+#include "ui/base/EmbeddedIcons.h"
 
 #include <QDomElement>
 #include <QToolBar>
@@ -27,7 +28,7 @@ int decimalAttribute(const QDomElement &e, const char *name)
 
 WatchVariableView::WatchVariableView(QWidget *parent) : VariableView(parent, -1)
 {
-    m_refresh = new QAction(QStringLiteral("&Refresh"), this);
+    m_refresh = new QAction(*iconRefresh(), QStringLiteral("&Refresh"), this);
     m_refresh->setIconText(QStringLiteral("Refresh"));
     m_refresh->setToolTip(QStringLiteral("Refresh"));
     m_refresh->setStatusTip(QStringLiteral("Update window."));

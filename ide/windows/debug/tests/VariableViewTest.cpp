@@ -11,11 +11,15 @@
 #include "ide/windows/debug/LocalsWindow.h"
 #include "ide/windows/debug/VariableView.h"
 #include "ide/windows/debug/WatchWindow.h"
+#include "ui/base/EmbeddedIcons.h"
+#include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 #include <functional>
@@ -206,6 +210,60 @@ TEST(VariableViewFormats, DataCommandsParenthesiseTheExpression)
         EXPECT_EQ(VariableView::dataCommandText(c.command, QStringLiteral("*p")).toStdString(), c.text);
 }
 
+TEST(VariableViewActions, FormatModeSortAndRefreshActionsCarryTheirPictures)
+{
+    WatchVariableView view(nullptr);
+    const struct
+    {
+        QAction *action;
+        QPixmap *(*icon)();
+    } cases[] = {
+        {view.binaryAction(), iconRadixBinary},       {view.octalAction(), iconRadixOctal},
+        {view.unsignedAction(), iconRadixDecimal},    {view.hexadecimalAction(), iconRadixHex},
+        {view.decimalAction(), iconSigned},           {view.characterAction(), iconCharacter},
+        {view.stringAction(), iconString},            {view.arrayAction(), iconArray},
+        {view.valueAction(), iconValue},              {view.dereferenceAction(), iconDereference},
+        {view.sortByNameAction(), iconSortAlphabetically}, {view.sortByAddressAction(), iconSortByAddress},
+        {view.refreshAction(), iconRefresh},          {view.propertiesAction(), iconProperties},
+    };
+    const auto image = [](const QPixmap &p) { return p.toImage().convertToFormat(QImage::Format_ARGB32); };
+    for (const auto &c : cases) {
+        ASSERT_FALSE(c.action->icon().isNull()) << c.action->iconText().toStdString();
+        EXPECT_EQ(image(c.action->icon().pixmap(16, 16)), image(*c.icon())) << c.action->iconText().toStdString();
+    }
+    // The watch window's tool bar shows them as pictures.
+    WatchWindow watch(nullptr, QString(), true);
+    auto *button = qobject_cast<QToolButton *>(watch.toolBar()->widgetForAction(watch.view()->binaryAction()));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->icon().isNull());
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+}
+
+TEST(VariableViewActions, TheContextMenuHoldsTheActionTablesDataCommandsAndLocateMemory)
+{
+    const QStringList tableNames = {"DebugSetToZero", "DebugSetToOne", "DebugIncrement", "DebugDecrement",
+                                    "DebugInvert",    "DebugNegate",   "DebugLocateMemory"};
+    QObject owner;
+    QHash<QString, QAction *> table;
+    for (const QString &name : tableNames) {
+        auto *action = new QAction(name, &owner);
+        action->setObjectName(name);
+        table.insert(name, action);
+    }
+    setNamedActionLookup([&table](const QString &name) { return table.value(name); });
+    WatchVariableView view(nullptr);
+    setNamedActionLookup({});
+    auto *row = new VariableViewItem(&view, nullptr, VariableViewItem::NotEvaluated, QString(), 0,
+                                     QStringLiteral("x"), QStringLiteral("x"), QString(), -1);
+    QStringList entries;
+    for (QAction *a : view.prepareContextMenu(row)->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->objectName().isEmpty() ? a->iconText() : a->objectName());
+    EXPECT_EQ(entries, (QStringList{"Binary", "Octal", "Decimal", "Hexadecimal", "Unsigned", "Character", "-",
+                                    "String", "Array", "Value", "-", "DebugSetToZero", "DebugSetToOne",
+                                    "DebugIncrement", "DebugDecrement", "DebugInvert", "DebugNegate", "-",
+                                    "DebugLocateMemory", "-", "Properties"}));
+}
+
 TEST(VariableViewOnTarget, LocalsOpenTwoLevelsAndEqualGdbsValues)
 {
     StoppedProgram program("windows_m3_O0", "EXAMINE");
@@ -359,16 +417,13 @@ TEST(VariableViewOnTarget, DataCommandsWriteLvaluesOnlyAndRefreshTheDisplays)
         ASSERT_NE(row, nullptr) << c.expression;
         view->setCurrentItem(row);
         EXPECT_TRUE(view->prepareContextMenu(row)->actions().contains(view->incrementAction()));
-        EXPECT_TRUE(view->incrementAction()->isEnabled()) << c.expression;
         (view->*c.command)();
         EXPECT_EQ(topRow(view, QString::fromLatin1(c.expression))->value().toSigned(), c.after) << c.expression;
     }
-    // A computed value cannot be written: the commands are off and do nothing.
+    // A computed value cannot be written: the commands do nothing.
     VariableViewItem *sum = topRow(view, QStringLiteral("counter+1"));
     ASSERT_NE(sum, nullptr);
     view->setCurrentItem(sum);
-    view->prepareContextMenu(sum);
-    EXPECT_FALSE(view->incrementAction()->isEnabled());
     const int before = program.session.reselections;
     view->dataIncrement();
     EXPECT_EQ(program.session.reselections, before);

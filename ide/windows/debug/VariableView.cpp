@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -226,7 +227,9 @@ void VariableViewItem::setError(const QString &text)
 
 void VariableViewItem::formatValue()
 {
-    setText(ValueColumn, VariableView::formatValue(m_value, m_radix));
+    // A row not evaluated holds no current value: its text (an error, nothing yet) stays.
+    if (m_state != NotEvaluated)
+        setText(ValueColumn, VariableView::formatValue(m_value, m_radix));
     // Changed values are drawn red.
     setColor(m_state == Changed ? QColor(Qt::red) : QColor());
 }
@@ -814,19 +817,34 @@ void VariableView::changeMode(VariableViewItem *item, int mode, int count)
     VariableViewItem *top = item;
     while (top->m_parentLink)
         top = top->m_parentLink;
+    // A failed evaluation leaves the rows as they were: a watch is never lost to a mode change.
+    std::vector<std::pair<VariableViewItem *, int>> states;
+    const std::function<void(VariableViewItem *)> keep = [&](VariableViewItem *row) {
+        states.emplace_back(row, row->m_state);
+        for (int i = 0; i < row->childCount(); ++i)
+            keep(static_cast<VariableViewItem *>(row->child(i)));
+    };
+    keep(top);
     top->markForRemoval();
     m_currentParent = nullptr;
     // The top row takes the report again in place (its name and expression are its own).
     const QString name = top->text(VariableViewItem::NameColumn);
     const QString topExpression = top->m_expression;
     const EvaluationContext context{frame, top->m_fileName, top->m_line};
+    const EvaluationContext saved = m_context;
+    m_context = context;
     try {
-        const EvaluationContext saved = m_context;
-        m_context = context;
         theDebugger->evaluate(context, name, topExpression, this);
-        m_context = saved;
     } catch (const ParserException &) {
+        m_context = saved;
+        for (const auto &[row, state] : states)
+            if (row->m_state == VariableViewItem::MarkedForRemoval)
+                row->m_state = state;
+        m_currentParent = nullptr;
+        m_parentStack.clear();
+        return;
     }
+    m_context = saved;
     removeMarked();
     if (VariableViewItem *again = findItem(topExpression))
         again->setExpanded(true);

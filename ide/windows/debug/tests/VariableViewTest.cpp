@@ -264,6 +264,40 @@ TEST(VariableViewActions, TheContextMenuHoldsTheActionTablesDataCommandsAndLocat
                                     "DebugLocateMemory", "-", "Properties"}));
 }
 
+TEST(VariableViewOnTarget, AFailedModeChangeKeepsTheWatchAndItsMessage)
+{
+    StoppedProgram program("windows_m3_O0", "EXAMINE");
+    WatchWindow watch(nullptr, QString(), true);
+    watch.show();
+    watch.addWatch(QString(), 0, QStringLiteral("cursor"));
+    program.session.select(0);
+    VariableView *view = watch.view();
+    ASSERT_TRUE(view->displaySettings(QStringLiteral("cursor")).has_value());
+    EXPECT_EQ(view->displaySettings(QStringLiteral("cursor"))->type, VariableView::PointerType);
+    // In the caller the pointer is out of scope: its row shows why.
+    program.session.select(1);
+    VariableViewItem *row = topRow(view, QStringLiteral("cursor"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->state(), VariableViewItem::NotEvaluated);
+    const QString message = row->text(VariableViewItem::ValueColumn);
+    EXPECT_FALSE(message.isEmpty());
+    // Selecting it applies its format, but shows no value from the other frame.
+    view->setCurrentItem(row);
+    EXPECT_EQ(row->text(VariableViewItem::ValueColumn), message);
+    view->dereference(true);
+    row = topRow(view, QStringLiteral("cursor"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->state(), VariableViewItem::NotEvaluated);
+    EXPECT_EQ(row->text(VariableViewItem::ValueColumn), message);
+    EXPECT_EQ(watch.watchExpressions(), QStringList{"cursor"});
+    // Back in its own frame the pointer shows as chosen.
+    program.session.select(0);
+    row = topRow(view, QStringLiteral("cursor"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->childCount(), 1);
+    EXPECT_EQ(static_cast<VariableViewItem *>(row->child(0))->value().toSigned(), 3);
+}
+
 TEST(VariableViewOnTarget, LocalsOpenTwoLevelsAndEqualGdbsValues)
 {
     StoppedProgram program("windows_m3_O0", "EXAMINE");

@@ -46,18 +46,19 @@ struct ActionEntry
     const char *text;
     const char *tip;
     int radix;   // 0 for the commands
+    QPixmap *(*picture)();
 };
 const ActionEntry actionEntries[10] = {
-    {"&Binary", "Show the selected item as binary.", 2},
-    {"&Octal", "Show the selected item as octal.", 8},
-    {"&Unsigned", "Show as the selected item as unsigned decimal.", 11},
-    {"&Hexadecimal", "Show the selected item as hexadecimal.", 16},
-    {"&Decimal", "Show the selected item as decimal.", 10},
-    {"&Character", "Show the selected item as a character.", 1},
-    {"Force &Read", "Read the register overriding the access property.", 0},
-    {"Re&fresh", "Refresh the register group.", 0},
-    {"Locate Memor&y", "Locate the memory window to selected register.", 0},
-    {"Pr&operties", "Show the properties of the selected register or bit field.", 0},
+    {"&Binary", "Show the selected item as binary.", 2, iconRadixBinary},
+    {"&Octal", "Show the selected item as octal.", 8, iconRadixOctal},
+    {"&Unsigned", "Show as the selected item as unsigned decimal.", 11, iconRadixDecimal},
+    {"&Hexadecimal", "Show the selected item as hexadecimal.", 16, iconRadixHex},
+    {"&Decimal", "Show the selected item as decimal.", 10, iconSigned},
+    {"&Character", "Show the selected item as a character.", 1, iconCharacter},
+    {"Force &Read", "Read the register overriding the access property.", 0, iconGoToLine},
+    {"Re&fresh", "Refresh the register group.", 0, iconRefresh},
+    {"Locate Memor&y", "Locate the memory window to selected register.", 0, iconLocateMemory},
+    {"Pr&operties", "Show the properties of the selected register or bit field.", 0, iconEditProperties},
 };
 
 // The properties of a register and of a bit field, made once and shared by the four windows.
@@ -132,6 +133,7 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     m_groupsMenu = new VeskPopupMenu(this);
     m_groupsButton = new QToolButton(toolBar);
     m_groupsButton->setText(QStringLiteral("Groups"));
+    m_groupsButton->setIcon(QIcon(*iconProperties()));
     m_groupsButton->setAutoRaise(true);
     m_groupsButton->setMenu(m_groupsMenu);
     m_groupsButton->setPopupMode(QToolButton::InstantPopup);
@@ -147,6 +149,7 @@ RegistersWindow::RegistersWindow(QWidget *parent)
         const ActionEntry &e = actionEntries[i];
         QAction *a = new QAction(QString::fromLatin1(e.text), e.radix ? static_cast<QObject *>(m_radixGroup) : this);
         a->setIconText(QString::fromLatin1(e.text).remove(QLatin1Char('&')));
+        a->setIcon(QIcon(*e.picture()));
         a->setStatusTip(QString::fromLatin1(e.tip));
         m_actions[i] = a;
         if (e.radix) {
@@ -165,9 +168,20 @@ RegistersWindow::RegistersWindow(QWidget *parent)
     connect(m_actions[7], &QAction::triggered, this, &RegistersWindow::refreshSelected);
     connect(m_actions[8], &QAction::triggered, this, &RegistersWindow::locateMemory);
     connect(m_actions[9], &QAction::triggered, this, &RegistersWindow::properties);
+    m_contextMenu = new VeskPopupMenu(this);
+    for (const int i : {0, 1, 4, 3, 2, 5})
+        m_contextMenu->addAction(m_actions[i]);
+    m_contextMenu->addSeparator();
+    m_contextMenu->addAction(m_actions[6]);
+    m_contextMenu->addAction(m_actions[7]);
+    m_contextMenu->addSeparator();
+    m_contextMenu->addAction(m_actions[8]);
+    m_contextMenu->addAction(m_actions[9]);
     registerPropertyClasses();
 
     layout->addWidget(m_list);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &RegistersWindow::onRightButtonPressed);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &RegistersWindow::selectionChanged);
     connect(m_list, &BitFieldListView::refused, this, [this](const QString &text) { statusMessage(text, true); });
     selectionChanged();
@@ -442,17 +456,13 @@ void RegistersWindow::locateMemory()
     veskCodeEditHost()->focusWindow(currentMemoryWindow);
 }
 
-void RegistersWindow::addContextMenuItems(QMenu *menu)
+void RegistersWindow::onRightButtonPressed(const QPoint &position)
 {
-    for (const int i : {0, 1, 4, 3, 2, 5})
-        menu->addAction(m_actions[i]);
-    menu->addSeparator();
-    menu->addAction(m_actions[6]);
-    menu->addAction(m_actions[7]);
-    menu->addSeparator();
-    menu->addAction(m_actions[8]);
-    menu->addAction(m_actions[9]);
-    menu->addSeparator();
+    // Only a row has the menu; its entries stay as the last selection change left them.
+    if (!m_list->itemAt(position))
+        return;
+    m_contextMenu->clearAccelerators();
+    m_contextMenu->exec(m_list->viewport()->mapToGlobal(position));
 }
 
 void RegistersWindow::statusMessage(const QString &text, bool error)

@@ -18,6 +18,7 @@ class QActionGroup;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class VeskPopupMenu;
 
 // The target's registers in the groups chosen from the "Groups" menu: those of the installation's
 // cpu_registers.xml and of the project's memory map. Each register row holds its bit fields: a check
@@ -66,7 +67,6 @@ public slots:
 
 protected:
     void updateDisplay() override;
-    void addContextMenuItems(QMenu *menu) override;
     // The debugger's register access; isRegister false reads target memory at the number.
     virtual bool readRegister(Frame *frame, std::uint32_t number, std::uint32_t size, bool isRegister,
                               std::uint64_t &value);
@@ -78,6 +78,7 @@ protected:
 
 private slots:
     void activated(int id);
+    void onRightButtonPressed(const QPoint &position);
     void selectionChanged();
     void showAs(int radix);
     void forceRead();
@@ -102,6 +103,7 @@ private:
     View *m_list;
     QToolButton *m_groupsButton;
     QMenu *m_groupsMenu;
+    VeskPopupMenu *m_contextMenu;
     QActionGroup *m_radixGroup;
     QAction *m_actions[10];
     bool m_selecting = false;

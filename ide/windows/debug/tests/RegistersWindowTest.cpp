@@ -6,16 +6,20 @@
 #include "debugger/core/Frames.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/debug/RegistersWindow.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/widgets/VeskPopupMenu.h"
 #include "ui/widgets/VeskStatusBar.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDomDocument>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -273,15 +277,6 @@ TEST(RegistersWindow, RadixesAndOpenRowsLastFromOneRunToTheNext)
     f.select("Core");
     EXPECT_TRUE(f.window->action(7)->isEnabled());
     EXPECT_FALSE(f.window->action(6)->isEnabled());
-    // The row menu holds the radixes, the commands (the group's "Re&fresh" among them) and the base's
-    // "&Refresh".
-    std::unique_ptr<QMenu> menu(f.window->createContextMenu());
-    QStringList texts;
-    for (QAction *a : menu->actions())
-        texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(texts, QStringList({"&Binary", "&Octal", "&Decimal", "&Hexadecimal", "&Unsigned", "&Character", "-",
-                                  "Force &Read", "Re&fresh", "-", "Locate Memor&y", "Pr&operties", "-",
-                                  "&Refresh"}));
     f.select("Control/ctrl/DIV");
     ASSERT_TRUE(f.window->action(3)->isChecked());
     f.window->action(0)->trigger();
@@ -326,6 +321,59 @@ TEST(RegistersWindow, RadixesAndOpenRowsLastFromOneRunToTheNext)
     f.stop();
     EXPECT_EQ(f.text("Control/ctrl/DIV"), QStringLiteral("0b1111"));
     EXPECT_TRUE(f.main.grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-registers-window.png")));
+}
+
+// The entries of the menu a right click on the tree opens at that point; empty for none.
+QStringList rightClickMenu(QTreeWidget *tree, const QPoint &position)
+{
+    QStringList texts;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            opened = true;
+            for (QAction *a : popup->actions())
+                texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            popup->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, tree->viewport()->mapToGlobal(position));
+    QCoreApplication::sendEvent(tree->viewport(), &event);
+    if (!opened)
+        QCoreApplication::processEvents();
+    return texts;
+}
+
+TEST(RegistersWindow, OnlyARowOpensTheRowMenuWithTheRadixesAndCommands)
+{
+    Fixture f;
+    f.start();
+    f.choose(QStringLiteral("Core"));
+    QTreeWidget *tree = f.window->list();
+    const QPoint below(10, tree->viewport()->height() - 5);
+    ASSERT_EQ(tree->itemAt(below), nullptr);
+    EXPECT_EQ(rightClickMenu(tree, below), QStringList());
+    const QStringList menu = rightClickMenu(tree, tree->visualItemRect(f.row("Core/pc")).center());
+    EXPECT_EQ(menu, QStringList({"&Binary", "&Octal", "&Decimal", "&Hexadecimal", "&Unsigned", "&Character", "-",
+                                 "Force &Read", "Re&fresh", "-", "Locate Memor&y", "Pr&operties"}));
+    // The entries are enabled as the last selection change left them: a processor register's row.
+    f.select("Core/pc");
+    EXPECT_TRUE(f.window->action(6)->isEnabled());
+    EXPECT_FALSE(f.window->action(8)->isEnabled());
+}
+
+TEST(RegistersWindow, TheToolBarShowsTheRadixAndCommandPictures)
+{
+    Fixture f;
+    QPixmap *(*const pictures[10])() = {iconRadixBinary, iconRadixOctal,   iconRadixDecimal, iconRadixHex,
+                                        iconSigned,      iconCharacter,    iconGoToLine,     iconRefresh,
+                                        iconLocateMemory, iconEditProperties};
+    const auto shows = [](const QIcon &icon, const QPixmap *picture) {
+        return !picture->isNull() && icon.pixmap(picture->size()).toImage().convertToFormat(QImage::Format_ARGB32) ==
+                                         picture->toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(shows(f.window->action(i)->icon(), pictures[i]())) << f.window->action(i)->text().toStdString();
+    EXPECT_TRUE(shows(f.window->groupsButton()->icon(), iconProperties()));
 }
 
 TEST(RegistersWindow, ADamagedDescriptionFileIsReportedAndOffersNoGroups)

@@ -43,70 +43,6 @@ QString functionName(const QString &signature)
     return signature.mid(cut + 1);
 }
 
-// The parameters the debugger reports, as one line of text.
-class CallStackVariableView : public VariableListBuilder
-{
-public:
-    CallStackVariableView(bool names, bool types, bool values) : m_names(names), m_types(types), m_values(values) {}
-
-    int pointerExpansion(const QString &, const QString &, std::uint32_t, int &) override { return 0; }
-    int arrayExpansion(const QString &, const QString &, int &) override { return 0; }
-    int structExpansion(const QString &, const QString &) override { return 0; }
-    void addValue(const QString &name, const QString &, const ExpressionType &value, const QString &type,
-                  std::unique_ptr<VarInfo>) override
-    {
-        if (m_depth == 0)
-            append(name, type, VariableView::formatValue(value, -1));
-    }
-    int beginStruct(const QString &name, const QString &, const ExpressionType &, const QString &type,
-                    std::unique_ptr<VarInfo>, std::uint32_t) override
-    {
-        if (m_depth == 0)
-            append(name, type, QStringLiteral("{...}"));
-        ++m_depth;
-        return 0;
-    }
-    void endStruct(int) override { --m_depth; }
-    int beginArray(const QString &name, const QString &, const ExpressionType &, const QString &type,
-                   std::unique_ptr<VarInfo>, std::uint32_t) override
-    {
-        if (m_depth == 0)
-            append(name, type, QStringLiteral("[...]"));
-        ++m_depth;
-        return 0;
-    }
-    void endArray(int) override { --m_depth; }
-
-    QString text() const { return m_text; }
-
-private:
-    void append(const QString &name, const QString &type, const QString &value)
-    {
-        if (!m_text.isEmpty())
-            m_text += QStringLiteral(", ");
-        bool some = false;
-        if (m_types) {
-            m_text += type;
-            some = true;
-        }
-        if (m_names) {
-            if (some)
-                m_text += QLatin1Char(' ');
-            m_text += name;
-            some = true;
-        }
-        if (m_values) {
-            if (some)
-                m_text += QLatin1Char('=');
-            m_text += value;
-        }
-    }
-
-    bool m_names, m_types, m_values;
-    QString m_text;
-    int m_depth = 0;
-};
-
 // One frame; its texts are fixed when it is made.
 class CallStackItem : public VeskListViewItem
 {
@@ -200,6 +136,86 @@ QAction *tableAction(const char *name)
 
 } // namespace
 
+CallStackVariableView::CallStackVariableView(bool names, bool types, bool values)
+    : m_names(names), m_types(types), m_values(values)
+{
+}
+
+int CallStackVariableView::pointerExpansion(const QString &, const QString &, std::uint32_t, int &)
+{
+    return 0;
+}
+
+// Aggregates are opened so that they arrive as "{...}" and "[...]"; their members are not listed, so
+// no element is read.
+int CallStackVariableView::arrayExpansion(const QString &, const QString &, int &count)
+{
+    count = 0;
+    return 2;
+}
+
+int CallStackVariableView::structExpansion(const QString &, const QString &)
+{
+    return 1;
+}
+
+void CallStackVariableView::addValue(const QString &name, const QString &, const ExpressionType &value,
+                                     const QString &type, std::unique_ptr<VarInfo>)
+{
+    if (m_depth == 0)
+        append(name, type, VariableView::formatValue(value, -1));
+}
+
+int CallStackVariableView::beginStruct(const QString &name, const QString &, const ExpressionType &,
+                                       const QString &type, std::unique_ptr<VarInfo>, std::uint32_t)
+{
+    if (m_depth == 0)
+        append(name, type, QStringLiteral("{...}"));
+    ++m_depth;
+    return 0;
+}
+
+void CallStackVariableView::endStruct(int)
+{
+    --m_depth;
+}
+
+int CallStackVariableView::beginArray(const QString &name, const QString &, const ExpressionType &,
+                                      const QString &type, std::unique_ptr<VarInfo>, std::uint32_t)
+{
+    if (m_depth == 0)
+        append(name, type, QStringLiteral("[...]"));
+    ++m_depth;
+    return 0;
+}
+
+void CallStackVariableView::endArray(int)
+{
+    --m_depth;
+}
+
+void CallStackVariableView::append(const QString &name, const QString &type, const QString &value)
+{
+    if (!m_text.isEmpty())
+        m_text += QStringLiteral(", ");
+    bool some = false;
+    if (m_types) {
+        m_text += type;
+        some = true;
+    }
+    if (m_names) {
+        if (some)
+            m_text += QLatin1Char(' ');
+        m_text += name;
+        some = true;
+    }
+    if (m_values) {
+        if (some)
+            m_text += QLatin1Char('=');
+        m_text += value;
+    }
+}
+
 QString CallWindow::parameterText(Frame *frame, bool names, bool types, bool values)
 {
     CallStackVariableView builder(names, types, values);
@@ -221,10 +237,12 @@ CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new Vesk
     m_goToSource = new QAction(QStringLiteral("&Go To Source Code"), this);
     m_goToSource->setObjectName(QStringLiteral("call-stack-go-to-source"));
     m_goToSource->setIconText(QStringLiteral("Go To Source Code"));
+    m_goToSource->setIcon(QIcon(*iconGoToSource()));
     connect(m_goToSource, &QAction::triggered, this, &CallWindow::goToSource);
     m_switchToFrame = new QAction(QStringLiteral("&Switch To Frame"), this);
     m_switchToFrame->setObjectName(QStringLiteral("watch-go-to-source"));
     m_switchToFrame->setIconText(QStringLiteral("Switch To Frame"));
+    m_switchToFrame->setIcon(QIcon(*iconCallStackFrame()));
     connect(m_switchToFrame, &QAction::triggered, this, &CallWindow::switchToFrame);
 
     auto *bar = new QToolBar(QStringLiteral("Call Stack Toolbar"), this);
@@ -240,6 +258,7 @@ CallWindow::CallWindow(QWidget *parent) : QWidget(parent), m_fieldsMenu(new Vesk
     m_fields = new QToolButton(bar);
     m_fields->setAutoRaise(true);
     m_fields->setText(QStringLiteral("Fields"));
+    m_fields->setIcon(QIcon(*iconFields()));
     m_fields->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_fields->setToolTip(QStringLiteral("Select Displayed Fields"));
     m_fields->setStatusTip(QStringLiteral("Select which fields are displayed."));
@@ -428,12 +447,9 @@ void CallWindow::popUpFieldsMenu()
 void CallWindow::settingChanged(const QString &key)
 {
     if (key == QLatin1String("Call Stack/Font") && environmentSettings) {
-        if (EnvironmentPropertyValue *font = environmentSettings->value(EnvironmentSetting::CallStackFont);
-            font && !font->valueText().isEmpty()) {
-            QFont f;
-            if (f.fromString(font->valueText()))
-                m_list->setFont(f);
-        }
+        // A setting set back to its default gives the window's own font again.
+        EnvironmentPropertyValue *setting = environmentSettings->value(EnvironmentSetting::CallStackFont);
+        m_list->setFont(setting ? setting->fontValue(font()) : font());
         m_list->header()->setFont(QApplication::font());
     }
     if (key.startsWith(QStringLiteral("Environment/Call Stack"))) {

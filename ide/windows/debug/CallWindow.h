@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ide/windows/base/DebugWindowsInterface.h"
+#include "ide/windows/base/VariableListBuilder.h"
 
 #include <QString>
 #include <QWidget>
@@ -13,6 +14,36 @@ class QMenu;
 class QToolButton;
 class QTreeWidgetItem;
 class VeskListView;
+
+// The parameters the debugger reports for a frame, as one line of text: types, names and values
+// as asked; structures show as "{...}" and arrays as "[...]", without their members.
+class CallStackVariableView : public VariableListBuilder
+{
+public:
+    CallStackVariableView(bool names, bool types, bool values);
+
+    int pointerExpansion(const QString &expression, const QString &typeText, std::uint32_t pointer,
+                         int &count) override;
+    int arrayExpansion(const QString &expression, const QString &typeText, int &count) override;
+    int structExpansion(const QString &expression, const QString &typeText) override;
+    void addValue(const QString &name, const QString &expression, const ExpressionType &value,
+                  const QString &typeText, std::unique_ptr<VarInfo> variable) override;
+    int beginStruct(const QString &name, const QString &expression, const ExpressionType &value,
+                    const QString &typeText, std::unique_ptr<VarInfo> variable, std::uint32_t byteSize) override;
+    void endStruct(int handle) override;
+    int beginArray(const QString &name, const QString &expression, const ExpressionType &value,
+                   const QString &typeText, std::unique_ptr<VarInfo> variable, std::uint32_t byteSize) override;
+    void endArray(int handle) override;
+
+    QString text() const { return m_text; }
+
+private:
+    void append(const QString &name, const QString &type, const QString &value);
+
+    bool m_names, m_types, m_values;
+    QString m_text;
+    int m_depth = 0;
+};
 
 // The call stack of the stopped program, outermost frame first: each frame's function with its
 // parameters, source file, line and code address, by the call-stack settings. The texts are made

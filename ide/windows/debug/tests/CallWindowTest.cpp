@@ -2,6 +2,7 @@
 
 #include "WindowsSession.h"
 
+#include "debugger/core/EvaluationContext.h"
 #include "editors/codeedit/LineBreakpoints.h"
 #include "ide/windows/debug/CallWindow.h"
 #include "ui/base/EmbeddedIcons.h"
@@ -9,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QToolButton>
 
 namespace {
 
@@ -106,6 +108,31 @@ TEST(CallWindow, ParameterTextsFollowTheThreeSwitches)
             << c.text << " got " << CallWindow::parameterText(frame, c.names, c.types, c.values).toStdString();
 }
 
+TEST(CallWindow, StructuresAndArraysShowAsBracesWithoutTheirMembers)
+{
+    windowstest::StoppedProgram stopped("windows_m3_O0", "DEEPEST");
+    Frame *frame = theDebugger->frame(0);
+    // The parameters' builder, given what the debugger reports for the parameters of a frame.
+    const struct
+    {
+        QStringList expressions;
+        bool names, values;
+        const char *text;
+    } cases[] = {
+        {{"global_record"}, true, true, "global_record={...}"},
+        {{"global_record.table"}, true, true, "global_record.table=[...]"},
+        {{"global_record.where", "global_many"}, false, true, "{...}, [...]"},
+        {{"global_record", "global_record.name"}, true, false, "global_record, global_record.name"},
+    };
+    for (const auto &c : cases) {
+        CallStackVariableView view(c.names, false, c.values);
+        for (const QString &expression : c.expressions)
+            EXPECT_TRUE(theDebugger->evaluate(EvaluationContext{frame, QString(), 0}, expression, expression, &view))
+                << expression.toStdString();
+        EXPECT_EQ(view.text(), QString::fromLatin1(c.text));
+    }
+}
+
 namespace {
 
 // Line breakpoints as the breakpoints window keeps them: a set of file:line.
@@ -133,17 +160,32 @@ public:
     QStringList lines;
 };
 
-} // namespace
-
-namespace {
+bool shows(const QIcon &icon, const QPixmap *picture)
+{
+    const QImage shown = icon.pixmap(picture->size()).toImage().convertToFormat(QImage::Format_ARGB32);
+    return !picture->isNull() && shown == picture->toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 bool shows(QTreeWidgetItem *row, const QPixmap *picture)
 {
-    const QImage shown = row->icon(0).pixmap(picture->size()).toImage().convertToFormat(QImage::Format_ARGB32);
-    return shown == picture->toImage().convertToFormat(QImage::Format_ARGB32);
+    return shows(row->icon(0), picture);
 }
 
 } // namespace
+
+TEST(CallWindow, TheToolBarShowsItsPictures)
+{
+    CallWindow calls;
+    EXPECT_TRUE(shows(calls.goToSourceAction()->icon(), iconGoToSource()));
+    EXPECT_TRUE(shows(calls.switchToFrameAction()->icon(), iconCallStackFrame()));
+    QToolButton *fields = nullptr;
+    for (QToolButton *button : calls.findChildren<QToolButton *>())
+        if (button->text() == QLatin1String("Fields"))
+            fields = button;
+    ASSERT_NE(fields, nullptr);
+    EXPECT_TRUE(shows(fields->icon(), iconFields()));
+    EXPECT_EQ(fields->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+}
 
 TEST(CallWindow, RowsShowTheExecutionPointTheCurrentFrameAndBreakpoints)
 {
@@ -214,4 +256,7 @@ TEST_F(CallWindowFont, TheFontSetInAnEarlierRunIsTheListsFromTheStart)
     setting("Call Stack/Font")->setValueText(wanted.toString());
     CallWindow calls;
     EXPECT_EQ(calls.list()->font().pointSize(), 13);
+    // Set back to its default: the window's own font again.
+    setting("Call Stack/Font")->setValueText(QString());
+    EXPECT_EQ(calls.list()->font(), calls.font());
 }

@@ -83,6 +83,7 @@ public:
     }
 
     int index() const { return m_index; }
+    bool isCurrent() const { return m_current; }
     void setCurrent(bool current)
     {
         m_current = current;
@@ -455,7 +456,15 @@ void CallWindow::settingChanged(const QString &key)
     if (key.startsWith(QStringLiteral("Environment/Call Stack"))) {
         setUpColumns();
         DebugSessionInterface *session = debugSessionInterface();
-        if (session && session->stoppedFrame())
+        if (session && session->stoppedFrame()) {
+            // The rebuilt rows keep the mark of the frame the main window has selected.
+            int current = -1;
+            for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+                if (auto *item = dynamic_cast<CallStackItem *>(m_list->topLevelItem(row)); item && item->isCurrent())
+                    current = item->index();
             updateCallStack();
+            if (current >= 0)
+                markCurrentFrame(current);
+        }
     }
 }

@@ -260,3 +260,24 @@ TEST_F(CallWindowFont, TheFontSetInAnEarlierRunIsTheListsFromTheStart)
     setting("Call Stack/Font")->setValueText(QString());
     EXPECT_EQ(calls.list()->font(), calls.font());
 }
+
+TEST_F(CallWindowFont, ChangedParameterFieldsRebuildTheRowsAndKeepTheSelectedFramesMark)
+{
+    makeSettings<ARMKestrunEnvironmentSettings>();
+    windowstest::StoppedProgram stopped("windows_m3_O0", "DEEPEST");
+    CallWindow calls;
+    calls.show();
+    calls.updateCallStack();
+    calls.markCurrentFrame(1);
+    QTreeWidget *list = calls.list();
+    const int rows = list->topLevelItemCount();
+    ASSERT_GT(rows, 2);
+    EXPECT_TRUE(list->topLevelItem(rows - 2)->text(CallWindow::CallColumn).startsWith(QLatin1String("depth(int n")));
+    setting("Environment/Call Stack/Show Parameter Types")->setValueText(QStringLiteral("No"));
+    ASSERT_EQ(list->topLevelItemCount(), rows);
+    QTreeWidgetItem *caller = list->topLevelItem(rows - 2);
+    EXPECT_TRUE(caller->text(CallWindow::CallColumn).startsWith(QLatin1String("depth(n=")))
+        << caller->text(CallWindow::CallColumn).toStdString();
+    EXPECT_TRUE(shows(caller, iconCallerFrameMark()));
+    EXPECT_EQ(list->currentItem(), caller);
+}

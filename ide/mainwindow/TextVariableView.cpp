@@ -50,26 +50,21 @@ int TextVariableView::arrayExpansion(const QString &, const QString &, int &coun
 }
 
 void TextVariableView::addValue(const QString &name, const QString &, const ExpressionType &value,
-                                const QString &typeText, std::unique_ptr<VarInfo>)
+                                const QString &, std::unique_ptr<VarInfo>)
 {
     if (m_depth == 0) {
         m_valueType = Plain;
-        m_name = name;
         m_value = value;
-        m_typeName = typeText;
     } else if (m_depth == 1) {
         m_members.append({name, value});
     }
 }
 
-int TextVariableView::beginStruct(const QString &name, const QString &, const ExpressionType &,
-                                  const QString &typeText, std::unique_ptr<VarInfo>, std::uint32_t)
+int TextVariableView::beginStruct(const QString &, const QString &, const ExpressionType &, const QString &,
+                                  std::unique_ptr<VarInfo>, std::uint32_t)
 {
-    if (m_depth == 0) {
+    if (m_depth == 0)
         m_valueType = Structure;
-        m_name = name;
-        m_typeName = typeText;
-    }
     return ++m_depth;
 }
 
@@ -78,13 +73,11 @@ void TextVariableView::endStruct(int)
     --m_depth;
 }
 
-int TextVariableView::beginArray(const QString &name, const QString &, const ExpressionType &value,
-                                 const QString &typeText, std::unique_ptr<VarInfo>, std::uint32_t)
+int TextVariableView::beginArray(const QString &name, const QString &, const ExpressionType &value, const QString &,
+                                 std::unique_ptr<VarInfo>, std::uint32_t)
 {
     if (m_depth == 0) {
         m_valueType = Array;
-        m_name = name;
-        m_typeName = typeText;
         m_members.clear();
     } else if (m_depth == 1) {
         m_members.append({name, value});

@@ -55,8 +55,6 @@ public:
 private:
     int m_valueType = Plain;
     ExpressionType m_value;
-    QString m_typeName;
-    QString m_name;
     int m_depth = 0;
     QList<QPair<QString, ExpressionType>> m_members;
 };

@@ -170,10 +170,7 @@ void CallStackVariableView::addValue(const QString &name, const QString &, const
 int CallStackVariableView::beginStruct(const QString &name, const QString &, const ExpressionType &,
                                        const QString &type, std::unique_ptr<VarInfo>, std::uint32_t)
 {
-    if (m_depth == 0)
-        append(name, type, QStringLiteral("{...}"));
-    ++m_depth;
-    return 0;
+    return beginAggregate(name, type, QStringLiteral("{...}"));
 }
 
 void CallStackVariableView::endStruct(int)
@@ -184,15 +181,21 @@ void CallStackVariableView::endStruct(int)
 int CallStackVariableView::beginArray(const QString &name, const QString &, const ExpressionType &,
                                       const QString &type, std::unique_ptr<VarInfo>, std::uint32_t)
 {
-    if (m_depth == 0)
-        append(name, type, QStringLiteral("[...]"));
-    ++m_depth;
-    return 0;
+    return beginAggregate(name, type, QStringLiteral("[...]"));
 }
 
 void CallStackVariableView::endArray(int)
 {
     --m_depth;
+}
+
+int CallStackVariableView::beginAggregate(const QString &name, const QString &type, const QString &shown)
+{
+    // Only the parameter itself is listed; its members are not.
+    if (m_depth == 0)
+        append(name, type, shown);
+    ++m_depth;
+    return 0;
 }
 
 void CallStackVariableView::append(const QString &name, const QString &type, const QString &value)

@@ -38,6 +38,8 @@ public:
     QString text() const { return m_text; }
 
 private:
+    // A structure or array parameter, shown as the text given.
+    int beginAggregate(const QString &name, const QString &type, const QString &shown);
     void append(const QString &name, const QString &type, const QString &value);
 
     bool m_names, m_types, m_values;

@@ -1,13 +1,8 @@
 #include "ide/windows/debug/DebugWindowSupport.h"
 
-#include "debugger/core/EvaluationContext.h"
-#include "debugger/core/SymbolicDebuggerInterface.h"
-#include "debuginfo/ExpressionType.h"
-#include "foundation/HException.h"
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValueList.h"
 #include "foundation/SimplePropertyValue.h"
-#include "ide/mainwindow/TextVariableView.h"
 #include "ide/windows/base/DebugSessionInterface.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ui/options/PropertiesWindowInterface.h"
@@ -28,22 +23,6 @@ void placeList(QWidget *window, QTreeWidget *list, const QStringList &headings, 
     list->setRootIsDecorated(rootDecorated);
     list->header()->setStretchLastSection(true);
     layout->addWidget(list);
-}
-
-QString evaluationText(Frame *frame, const QString &file, int line, const QString &expression)
-{
-    if (!frame || !theDebugger)
-        return QString();
-    TextVariableView view;
-    try {
-        return theDebugger->evaluate(EvaluationContext{frame, file, line}, expression, expression, &view)
-            ? view.getSimpleValueString()
-            : QStringLiteral("<not available>");
-    } catch (const ParserException &e) {
-        return e.message();
-    } catch (const HException &e) {
-        return QString::fromStdString(e.message());
-    }
 }
 
 void showStatusError(QWidget *widget, const QString &text)

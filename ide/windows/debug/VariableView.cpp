@@ -446,11 +446,6 @@ bool VariableView::anyExtendedTipEnabled()
     return TextVariableView::anyExtendedTipEnabled();
 }
 
-QString VariableView::extendedTipRows(const ExpressionType &value)
-{
-    return TextVariableView::extendedTipRows(value);
-}
-
 QString VariableView::tipText(const QTreeWidgetItem *row)
 {
     const auto *item = dynamic_cast<const VariableViewItem *>(row);

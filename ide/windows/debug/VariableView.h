@@ -229,7 +229,6 @@ public:
     static int defaultRadix();
     static QString formatValue(const ExpressionType &value, int radix);
     static bool anyExtendedTipEnabled();
-    static QString extendedTipRows(const ExpressionType &value);
     // The extended data tip of an evaluated integer row; empty for any other row or with every
     // tip mode off.
     static QString tipText(const QTreeWidgetItem *row);

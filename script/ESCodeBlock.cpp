@@ -17,6 +17,33 @@ bool esOpcodeDefined(unsigned opcode)
     return opcode < OP_COUNT && opcode != OP_INC && opcode != OP_DEC && opcode != OP_UNUSED96;
 }
 
+bool ESCodeBlock::readsFrameOnly() const
+{
+    for (int32_t pc = 0; pc < length;) {
+        const uint8_t op = code[pc];
+        switch (op) {
+        case OP_NUM: case OP_NUM_0: case OP_NUM_1: case OP_NUM_2: case OP_NUM_3: case OP_NUM_4: case OP_NUM_M1:
+        case OP_NULL: case OP_TRUE: case OP_FALSE: case OP_UNDEFINED:
+        case OP_DROP: case OP_DUP: case OP_VOID:
+        case OP_GETA: case OP_GETL: case OP_PUTA: case OP_PUTL:
+        case OP_INCA: case OP_INCL: case OP_DECA: case OP_DECL:
+        case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD:
+        case OP_ADDN: case OP_SUBN: case OP_MULN: case OP_DIVN: case OP_MODN:
+        case OP_LT: case OP_LE: case OP_EQ: case OP_NE: case OP_IDENTITY:
+        case OP_LOGNOT: case OP_POS: case OP_NEG: case OP_LOGAND: case OP_LOGOR:
+        case OP_J: case OP_JT: case OP_JF: case OP_JT_DROP:
+        case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
+        case OP_RET: case OP_RETU:
+            break;
+        default:
+            return false;
+        }
+        const ESOpcodeInfo &info = esOpcodeTable[op];
+        pc += 1 + (info.first != OpNone ? 2 : 0) + (info.second != OpNone ? 2 : 0);
+    }
+    return !activationObject() && !argumentsFlag;
+}
+
 ESCodeBlock::ESCodeBlock() = default;
 
 ESCodeBlock::~ESCodeBlock()

@@ -97,6 +97,11 @@ public:
     ESCodeBlock &operator=(const ESCodeBlock &) = delete;
 
     int32_t append(uint8_t byte, uint32_t line);
+    // Whether the code only reads and writes its frame on the stack, pushes constants that are no
+    // strings, computes, compares, jumps and returns: given arguments that are numbers, booleans,
+    // undefined or null, a run calls nothing, makes nothing, throws nothing and changes nothing
+    // outside its frame.
+    bool readsFrameOnly() const;
     void ref() { ++refCount; }
     void deref()
     {

@@ -449,6 +449,7 @@ ESRepeatedCall::ESRepeatedCall(ESContext *context, ESObject *callee, ESObject *t
     m_thisObject = thisObject ? thisObject : context->globalObject;
     m_frameCount = std::max(n, code->paramCount);
     m_frameSize = 1 + m_frameCount + m_body->localCount;
+    m_frameOnly = m_body->readsFrameOnly();
 }
 
 void ESRepeatedCall::run(ESCallSteps &steps, const ESValue *arguments)

@@ -642,6 +642,9 @@ public:
         return true;
     }
     int32_t frameEnd() const { return m_before + m_frameSize; }
+    // Whether the calls the quick way makes touch nothing but their frame, given arguments that are
+    // numbers (see ESCodeBlock::readsFrameOnly): between two of them nothing else changes.
+    bool readsFrameOnly() const { return m_frameOnly; }
     const ESValue &callerTop() const { return m_top; }
     // Called by the steps before they do more than read and write elements in place: the caller's
     // registers back, as after the return of a call (until then the finished call's stay).
@@ -690,6 +693,7 @@ private:
     ESObject *m_thisObject = nullptr;
     int32_t m_frameCount = 0;
     int32_t m_frameSize = 0;
+    bool m_frameOnly = false;
     // While running: the steps and arguments, the caller's registers, whether a call's frame is set.
     ESCallSteps *m_steps = nullptr;
     const ESValue *m_arguments = nullptr;

@@ -414,11 +414,78 @@ struct ShellSort : ESCallSteps
         return true;
     }
 
-    // After a call of the comparison function (a result above 0 or NaN: not at most 0).
-    bool quickStep(double r) override { return quickNext(!(r <= 0)); }
+    // Elements 0 to n - 1 where the engine keeps them (element x at known[x]), while nothing but the
+    // sort's own writes can change them: each is a number in place that can be written, and the
+    // comparison function touches nothing but its frame (see ESRepeatedCall::readsFrameOnly). Looked
+    // for by the first quick step after a step, for the quick steps that follow it alone; null
+    // otherwise. The look takes n reads: it is made again once a quarter of n steps have gone by.
+    ESProperty *known = nullptr;
+    bool unsettled = false;
+    uint64_t settleAt = 0;
+    void settle()
+    {
+        unsettled = false;
+        if (steps < settleAt || !call || !call->readsFrameOnly() || limit < size_t(n))
+            return;
+        settleAt = steps + uint64_t(n) / 4;
+        const Elements e = elements();
+        if (e.length < double(n))
+            return;
+        for (int64_t x = 0; x < n; ++x) {
+            const ESProperty *p = e.entryOf(x);
+            if (!p || p->value.tag != TagNumber || (p->attributes & ReadOnly))
+                return;
+        }
+        known = e.entries + 1;
+    }
+    // quickNext on the known elements, which need no look.
+    bool quickKnown(bool moved)
+    {
+        if (((steps + 1) & 4095) == 4095)
+            return false;
+        ESProperty *const e = known;
+        int64_t end = last;
+        if (moved) {
+            if (j + gap < n) {
+                e[k].value = pair[1];
+                last = j;
+                k += gap;
+                j += gap;
+                pair[1] = e[j].value;
+                ++steps;
+                return true;
+            }
+            end = j;
+        }
+        if (i == 0 || i - 1 + gap >= n)
+            return false;
+        if (moved)
+            e[k].value = pair[1];
+        if (end >= 0)
+            e[end].value = pair[0];
+        --i;
+        k = i;
+        last = -1;
+        j = i + gap;
+        pair[0] = e[i].value;
+        pair[1] = e[j].value;
+        ++steps;
+        return true;
+    }
+
+    // After a call of the comparison function (a result above 0 or NaN: not at most 0), from the
+    // interpreter, the call's registers still set and nothing else run since the last step.
+    bool quickStep(double r) override
+    {
+        if (unsettled)
+            settle();
+        return known ? quickKnown(!(r <= 0)) : quickNext(!(r <= 0));
+    }
     bool step(const ESValue *r) override
     {
-        if (r && r->isNumber() && quickStep(r->number))
+        known = nullptr;
+        unsettled = true;
+        if (r && r->isNumber() && quickNext(!(r->number <= 0)))
             return true;
         return stepSlow(r);
     }

@@ -420,7 +420,8 @@ TEST_F(Engine, RepeatedComparisonsKeepTheRulesOfSeparateCalls)
 
 // The sort moves an array's elements in place between comparisons, and an object's through its get
 // and put: both orders come out the same, for comparisons consistent or not, with undefined values
-// and holes, at every length up to 40.
+// and holes, at every length up to 40, and on long arrays of numbers with comparisons that read
+// nothing but their arguments (which take the sort's quickest way) past its looks for a stop.
 TEST_F(Engine, ASortInPlaceMovesAsTheGeneralWayDoes)
 {
     const char *script = R"(
@@ -431,35 +432,42 @@ var kinds = [
   function (x, y) { return y - x; },
   function (x, y) { var r = rnd(5); return r == 0 ? NaN : r - 2; },
   function (x, y) { return 0; },
-  function (x, y) { return x < y ? -1 : 1; }
+  function (x, y) { return x < y ? -1 : 1; },
+  function (x, y) { var d = (x * 7 + y * 3) % 5 - 2; return d == 2 ? 0 / 0 : d; }
 ];
+function both(n, kind, shape) {
+  var a = [], o = {length: n};
+  for (var i = 0; i < n; i++) {
+    var v = shape == 1 && rnd(8) == 0 ? undefined : rnd(50);
+    a[i] = v;
+    o[i] = v;
+  }
+  if (shape == 2 && n > 0) {
+    var h = rnd(n);
+    delete a[h];
+    delete o[h];
+  }
+  o.sort = Array.prototype.sort;
+  var s0 = seed;
+  a.sort(kinds[kind]);
+  seed = s0;
+  o.sort(kinds[kind]);
+  for (var i = 0; i < n; i++)
+    if (a[i] != o[i] || typeof a[i] != typeof o[i] || a.hasOwnProperty(i) != o.hasOwnProperty(i))
+      bad++;
+  runs++;
+}
 for (var n = 0; n < 40; n++)
   for (var kind = 0; kind < kinds.length; kind++)
-    for (var shape = 0; shape < 3; shape++) {
-      var a = [], o = {length: n};
-      for (var i = 0; i < n; i++) {
-        var v = shape == 1 && rnd(8) == 0 ? undefined : rnd(50);
-        a[i] = v;
-        o[i] = v;
-      }
-      if (shape == 2 && n > 0) {
-        var h = rnd(n);
-        delete a[h];
-        delete o[h];
-      }
-      o.sort = Array.prototype.sort;
-      var s0 = seed;
-      a.sort(kinds[kind]);
-      seed = s0;
-      o.sort(kinds[kind]);
-      for (var i = 0; i < n; i++)
-        if (a[i] != o[i] || typeof a[i] != typeof o[i] || a.hasOwnProperty(i) != o.hasOwnProperty(i))
-          bad++;
-      runs++;
-    }
+    for (var shape = 0; shape < 3; shape++)
+      both(n, kind, shape);
+both(700, 0, 0);
+both(3000, 1, 0);
+both(3000, 5, 0);
+both(2000, 5, 2);
 runs + ' ' + bad
 )";
-    EXPECT_EQ(eval(script), "600 0");
+    EXPECT_EQ(eval(script), "724 0");
 }
 
 // A comparison that changes the array it sorts (grows its store, which moves it; shortens its
@@ -650,6 +658,35 @@ TEST_F(Engine, ListingOfAFunction)
     QString top = listCode(context->globalObject, program);
     EXPECT_TRUE(top.contains(QStringLiteral("CLOSURE\t#0"))) << top.toStdString();
     program->deref();
+}
+
+// Code that touches nothing but its frame on the stack, given arguments that are no strings or
+// objects: what a sort may run between its own steps without looking at the array again.
+TEST_F(Engine, CodeThatReadsItsFrameOnly)
+{
+    struct Case { const char *body; bool frameOnly; };
+    const Case cases[] = {
+        {"return x - y;", true},
+        {"var d = (x * 7 + y) % 5; if (d < 0) d = -d; return d == 2 ? 0 / 0 : d;", true},
+        {"return x < y ? -1 : (x > y ? 1 : 0);", true},
+        {"x++; return x && y;", true},
+        {"return x.k - y.k;", false},     // a property read
+        {"return 'a' < x;", false},       // a string
+        {"return f(x);", false},          // a call
+        {"return NaN;", false},           // a global
+        {"g = x; return 0;", false},      // a global write
+        {"return arguments.length;", false},
+        {"return this == x;", false},
+        {"function h() { return x; } return 0;", false}, // names kept for an inner function
+    };
+    for (const Case &c : cases) {
+        ESCompiler compiler(context);
+        compiler.setSource(QStringLiteral("function f(x, y) { %1 }").arg(QLatin1String(c.body)));
+        ESCodeBlock *program = compiler.compileProgram();
+        ASSERT_EQ(program->functions.size(), 1u) << c.body;
+        EXPECT_EQ(program->functions[0]->readsFrameOnly(), c.frameOnly) << c.body;
+        program->deref();
+    }
 }
 
 TEST_F(Engine, LexerEdgeCases)

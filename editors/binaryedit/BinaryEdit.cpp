@@ -595,7 +595,8 @@ void BinaryEdit::paintEvent(QPaintEvent *event)
 
 void BinaryEdit::drawCursor(QPainter &p, const Layout &l)
 {
-    if (m_cursor < m_topOffset)
+    // A cursor above or far below the rows shown draws nothing (its row would overflow the y).
+    if (m_cursor < m_topOffset || (m_cursor - m_topOffset) / 16 > unsigned(visibleRows()) + 1)
         return;
     const QFontMetrics fm = fontMetrics();
     const int hexWidth = s_insertMode ? fm.horizontalAdvance(QLatin1Char('0')) : fm.horizontalAdvance(QStringLiteral("00"));
@@ -674,10 +675,20 @@ bool BinaryEdit::typeKey(QKeyEvent *event)
     if (text.size() != 1)
         return false;
     const char16_t ch = text[0].unicode();
+    int d = -1;
+    if (ch >= '0' && ch <= '9')
+        d = ch - '0';
+    else if (ch >= 'a' && ch <= 'f')
+        d = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F')
+        d = ch - 'A' + 10;
+    // An empty document gains its byte before the first key, so that key is not lost.
+    if (m_source->size() == 0 && (m_textColumn ? ch < 256 : d >= 0))
+        setCursorOffset(m_cursor);
     if (m_textColumn && ch < 256) {
         if (s_insertMode && !m_source->isFixedSize()) {
-            m_source->insertByte(m_cursor, uchar(ch));
-            recordAction(BinaryEditAction::Insert, m_cursor, 0, ch);
+            if (m_source->insertByte(m_cursor, uchar(ch)))
+                recordAction(BinaryEditAction::Insert, m_cursor, 0, ch);
             updateScrollMaximum();
         } else {
             const uchar old = byteAt(m_cursor);
@@ -688,27 +699,16 @@ bool BinaryEdit::typeKey(QKeyEvent *event)
         update();
         return true;
     }
-    if (m_textColumn)
+    if (m_textColumn || d < 0)
         return false;
-    int d = -1;
-    if (ch >= '0' && ch <= '9')
-        d = ch - '0';
-    else if (ch >= 'a' && ch <= 'f')
-        d = ch - 'a' + 10;
-    else if (ch >= 'A' && ch <= 'F')
-        d = ch - 'A' + 10;
-    if (d < 0)
-        return false;
-    if (m_source->size() == 0)
-        setCursorOffset(m_cursor);
     const uchar old = byteAt(m_cursor);
     if (!m_highNibble) {
         const uchar value = uchar((old & 0xF0) | d);
         if (m_source->writeByte(m_cursor, value))
             recordAction(BinaryEditAction::Replace, m_cursor, old, value);
     } else if (s_insertMode && !m_source->isFixedSize()) {
-        m_source->insertByte(m_cursor, uchar(d * 16));
-        recordAction(BinaryEditAction::Insert, m_cursor, 0, unsigned(d * 16));
+        if (m_source->insertByte(m_cursor, uchar(d * 16)))
+            recordAction(BinaryEditAction::Insert, m_cursor, 0, unsigned(d * 16));
         updateScrollMaximum();
         setCursorOffset(m_cursor);
     } else {
@@ -756,12 +756,10 @@ void BinaryEdit::mousePressEvent(QMouseEvent *event)
     emit finished();
 }
 
-void BinaryEdit::mouseMoveEvent(QMouseEvent *event)
+void BinaryEdit::dragTo(const QPoint &point)
 {
-    if (!(event->buttons() & Qt::LeftButton))
-        return;
     unsigned int offset = 0;
-    if (!offsetAt(event->position().toPoint(), offset) || offset == m_cursor)
+    if (!offsetAt(point, offset) || offset == m_cursor)
         return;
     m_cursorShown = true;
     moveExtending(offset);
@@ -769,10 +767,17 @@ void BinaryEdit::mouseMoveEvent(QMouseEvent *event)
     emit finished();
 }
 
+void BinaryEdit::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        dragTo(event->position().toPoint());
+}
+
+// A release event no longer holds the button in buttons(): it goes to the drag step directly.
 void BinaryEdit::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        mouseMoveEvent(event);
+        dragTo(event->position().toPoint());
 }
 
 void BinaryEdit::wheelEvent(QWheelEvent *event)
@@ -896,9 +901,7 @@ void BinaryEdit::undo()
         return;
     }
     --m_actionIndex;
-    if (m_cursor >= m_source->size())
-        m_cursor = m_source->size() - 1;
-    m_anchor = m_cursor;
+    pullCursorBack();
     update();
 }
 
@@ -931,10 +934,17 @@ void BinaryEdit::redo()
         --m_actionIndex;
         break;
     }
-    if (m_cursor >= m_source->size())
-        m_cursor = m_source->size() - 1;
-    m_anchor = m_cursor;
+    pullCursorBack();
     update();
+}
+
+// After undo and redo the cursor stands on a byte, or at 0 once the history took every byte away.
+void BinaryEdit::pullCursorBack()
+{
+    const unsigned int size = m_source->size();
+    if (m_cursor >= size)
+        m_cursor = size > 0 ? size - 1 : 0;
+    m_anchor = m_cursor;
 }
 
 void BinaryEdit::paste()

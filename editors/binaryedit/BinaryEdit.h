@@ -165,10 +165,12 @@ private:
     void setCursorOffset(unsigned int offset);
     void moveExtending(unsigned int offset);
     bool offsetAt(const QPoint &point, unsigned int &offset);
+    void dragTo(const QPoint &point);
     void drawCursor(QPainter &p, const Layout &l);
     uchar byteAt(unsigned int offset) const;
     void recordAction(int kind, unsigned int offset, unsigned int oldValue, unsigned int newValue);
     void clearHistory();
+    void pullCursorBack();
     void updateScrollMaximum();
     void syncScrollBar();
     bool typeKey(QKeyEvent *event);

@@ -225,6 +225,87 @@ TEST_F(BinaryEditTest, CursorMovesAndGrowth)
     EXPECT_EQ(grow->positionText(), "At 0000001F");
 }
 
+TEST_F(BinaryEditTest, AnEmptyDocumentKeepsItsFirstKeyAndAValidCursor)
+{
+    struct Case
+    {
+        const char *name;
+        bool insert;
+        bool text;
+        QByteArray expected;
+    };
+    // The first key places the cursor, which gives the document its byte; a character then
+    // steps past the end, which appends the next zero byte.
+    const Case cases[] = {
+        {"text replace", false, true, QByteArray("A\0", 2)},
+        {"text insert", true, true, QByteArray("A\0", 2)},
+        {"hex replace", false, false, "A"},
+        {"hex insert", true, false, QByteArray("A\0", 2)},
+    };
+    for (const Case &c : cases) {
+        BinaryEdit untitled(nullptr, nullptr, Qt::WindowFlags(), Path());
+        untitled.resize(640, 200);
+        BinaryEdit::setInsertMode(c.insert);
+        if (c.text)
+            untitled.toggleTextHex();
+        type(untitled, c.text ? "A" : "41");
+        EXPECT_EQ(untitled.bytes(), c.expected) << c.name;
+    }
+
+    // Undoing a paste into an untitled document takes every byte away; the cursor stays at 0.
+    BinaryEdit::setInsertMode(false);
+    QMimeData *mime = new QMimeData;
+    mime->setData(QStringLiteral("application/octet-stream"), QByteArray("XYZ"));
+    QApplication::clipboard()->setMimeData(mime);
+    BinaryEdit::setPasteFormatChooser([](QWidget *, const QStringList &) { return QStringLiteral("application/octet-stream"); });
+    BinaryEdit untitled(nullptr, nullptr, Qt::WindowFlags(), Path());
+    untitled.resize(640, 200);
+    untitled.paste();
+    EXPECT_EQ(untitled.bytes(), QByteArray("XYZ\0", 4));
+    for (int i = 0; i < 4; ++i)
+        untitled.undo();
+    EXPECT_EQ(untitled.bytes().size(), 0);
+    EXPECT_EQ(untitled.cursorOffset(), 0u);
+    EXPECT_EQ(untitled.positionText(), "At 00000000");
+    untitled.redo();
+    EXPECT_EQ(untitled.bytes(), "X");
+    EXPECT_EQ(untitled.cursorOffset(), 0u);
+}
+
+TEST_F(BinaryEditTest, MouseClicksChooseTheByteAndTheColumn)
+{
+    auto e = open("m.bin", QByteArray(64, 'x'));
+    const QFontMetrics fm = e->fontMetrics();
+    const int cw = fm.horizontalAdvance(QLatin1Char('0'));
+    const int h = fm.height();
+    const int X = 8 * cw + 15 + 20;
+    const int T = X + 48 * cw + 15;
+    const QPoint origin = e->contentsRect().topLeft();
+    auto hexAt = [&](int row, int k) { return origin + QPoint(X + 3 * k * cw + cw / 2, row * h + h / 2); };
+    auto charAt = [&](int row, int k) { return origin + QPoint(T + k * cw + cw / 2, row * h + h / 2); };
+
+    QTest::mouseClick(e.get(), Qt::LeftButton, {}, hexAt(1, 2));
+    EXPECT_EQ(e->cursorOffset(), 18u);
+    EXPECT_FALSE(e->isTextColumn());
+    QTest::mouseClick(e.get(), Qt::LeftButton, {}, charAt(0, 5));
+    EXPECT_EQ(e->cursorOffset(), 5u);
+    EXPECT_TRUE(e->isTextColumn());
+    // The gap between the columns and the address column lie on no byte.
+    QTest::mouseClick(e.get(), Qt::LeftButton, {}, origin + QPoint(X - 5, h / 2));
+    QTest::mouseClick(e.get(), Qt::LeftButton, {}, origin + QPoint(cw, 2 * h + h / 2));
+    EXPECT_EQ(e->cursorOffset(), 5u);
+    EXPECT_TRUE(e->isTextColumn());
+    // Shift extends the selection from where the cursor was.
+    QTest::mouseClick(e.get(), Qt::LeftButton, Qt::ShiftModifier, hexAt(1, 4));
+    EXPECT_EQ(e->anchorOffset(), 5u);
+    EXPECT_EQ(e->cursorOffset(), 20u);
+    // Releasing the button elsewhere selects up to the release point, with or without moves between.
+    QTest::mousePress(e.get(), Qt::LeftButton, {}, hexAt(0, 0));
+    QTest::mouseRelease(e.get(), Qt::LeftButton, {}, hexAt(0, 7));
+    EXPECT_EQ(e->anchorOffset(), 0u);
+    EXPECT_EQ(e->cursorOffset(), 7u);
+}
+
 TEST_F(BinaryEditTest, SearchesWrapAndFindTheCursorsMatchLast)
 {
     auto e = open("s.bin", QByteArray::fromHex("0A0B41420441430A0B4142"));

@@ -1183,7 +1183,13 @@ bool BinaryEdit::save()
 
 bool BinaryEdit::saveAs()
 {
-    const QString name = Edit::askSaveName(m_source->path().path());
+    EditSaveRequest request;
+    request.start = m_source->path().path();
+    request.caption = QStringLiteral("Choose a file");
+    request.filter = QStringLiteral("*.bin");
+    request.objectName = QStringLiteral("saveAs file dialog");
+    request.parent = this;
+    const QString name = Edit::askSaveName(request);
     if (name.isEmpty())
         return false;
     const QFileInfo info(name);

@@ -282,7 +282,9 @@ namespace {
 QString askWritableName(CodeEdit *edit)
 {
     for (;;) {
-        const QString name = Edit::askSaveName(edit->isOnDisk() ? edit->path().path() : QString());
+        EditSaveRequest request;
+        request.start = edit->isOnDisk() ? edit->path().path() : QString();
+        const QString name = Edit::askSaveName(request);
         if (name.isEmpty())
             return QString();
         const QFileInfo info(name);

@@ -37,9 +37,19 @@ EditAsker &asker()
     return a;
 }
 
+QString askWithFileDialog(const EditSaveRequest &r)
+{
+    QFileDialog dialog(r.parent, r.caption, r.start, r.filter);
+    dialog.setObjectName(r.objectName);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setModal(true);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 EditSaveNameAsker &saveNameAsker()
 {
-    static EditSaveNameAsker a = [](const QString &start) { return QFileDialog::getSaveFileName(nullptr, QString(), start); };
+    static EditSaveNameAsker a = askWithFileDialog;
     return a;
 }
 
@@ -96,11 +106,10 @@ int Edit::ask(const EditQuestion &question)
 
 void Edit::setSaveNameAsker(EditSaveNameAsker a)
 {
-    if (a)
-        saveNameAsker() = std::move(a);
+    saveNameAsker() = a ? std::move(a) : EditSaveNameAsker(askWithFileDialog);
 }
 
-QString Edit::askSaveName(const QString &start)
+QString Edit::askSaveName(const EditSaveRequest &request)
 {
-    return saveNameAsker()(start);
+    return saveNameAsker()(request);
 }

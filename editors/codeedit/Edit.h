@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // A question the editors put to the user: a box with the buttons in order; the answer is the
 // index of the button chosen. Tests and console hosts install their own asker.
 struct EditQuestion
@@ -22,8 +24,17 @@ struct EditQuestion
     int escapeButton = -1;
 };
 using EditAsker = std::function<int(const EditQuestion &)>;
-// Asks for a file name to save to, starting at the given one; empty when cancelled.
-using EditSaveNameAsker = std::function<QString(const QString &start)>;
+// A save-file dialog: where it starts, its caption, filter and object name, and its parent.
+struct EditSaveRequest
+{
+    QString start;
+    QString caption;
+    QString filter;
+    QString objectName;
+    QWidget *parent = nullptr;
+};
+// Asks for a file name to save to; empty when cancelled.
+using EditSaveNameAsker = std::function<QString(const EditSaveRequest &request)>;
 
 // The document interface the main window holds for every open editor.
 class Edit
@@ -62,7 +73,7 @@ public:
     static void setAsker(EditAsker asker);
     static int ask(const EditQuestion &question);
     static void setSaveNameAsker(EditSaveNameAsker asker);
-    static QString askSaveName(const QString &start);
+    static QString askSaveName(const EditSaveRequest &request);
 
 protected:
     QDateTime m_lastModified;

@@ -330,7 +330,13 @@ bool MemoryMapEdit::save()
 bool MemoryMapEdit::saveAs()
 {
     for (;;) {
-        QString name = Edit::askSaveName(m_model.path());
+        EditSaveRequest request;
+        request.start = m_model.path();
+        request.caption = QStringLiteral("Save As");
+        request.filter = QStringLiteral("*.xml");
+        request.objectName = QStringLiteral("saver");
+        request.parent = this;
+        QString name = Edit::askSaveName(request);
         if (name.isEmpty())
             return false;
         if (!name.contains(QLatin1Char('.')))

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QFileDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -441,6 +443,22 @@ TEST_F(BinaryEditTest, SaveWritesTheBytesAndAFailedSaveStaysModified)
     EXPECT_EQ(e->path(), Path(path("copy.bin")));
     EXPECT_EQ(e->windowTitle(), "copy.bin");
     EXPECT_TRUE(sameAsCmp(path("copy.bin"), e->bytes(), path("expected.bin")));
+
+    // Save As asks with its own file dialog; cancelling it saves nothing.
+    QString seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&seen] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible()) {
+                seen = d->objectName() + u'|' + d->windowTitle() + u'|' + d->nameFilters().join(u',');
+                d->reject();
+            }
+    });
+    look.start(20);
+    EXPECT_FALSE(e->saveAs());
+    look.stop();
+    EXPECT_EQ(seen, "saveAs file dialog|Choose a file|*.bin");
+    EXPECT_EQ(e->path(), Path(path("copy.bin")));
 
     // A snapshot without a file behind it cannot be saved, only saved as.
     BinaryEdit snapshot(nullptr, nullptr, Qt::WindowFlags(), Path());

@@ -237,6 +237,8 @@ TEST(CodeEditFile, SaveAsAndSaveCopyAs)
     const QString copy = dir.filePath(QStringLiteral("copy.txt"));
     questions.saveNames << copy;
     ASSERT_TRUE(e->saveCopyAs());
+    // (the dialog starts at the file once the document has one)
+    EXPECT_EQ(questions.saveStarts, QStringList({QString(), QString(), first}));
     EXPECT_EQ(fileBytes(copy), "!?new");
     EXPECT_EQ(e->path(), Path(first));
     EXPECT_TRUE(e->isModified());

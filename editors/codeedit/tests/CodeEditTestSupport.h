@@ -17,6 +17,7 @@ struct RecordedQuestions
     QList<EditQuestion> asked;
     QList<int> answers;
     QStringList saveNames;
+    QStringList saveStarts;
 
     RecordedQuestions()
     {
@@ -24,9 +25,16 @@ struct RecordedQuestions
             asked << q;
             return answers.isEmpty() ? q.defaultButton : answers.takeFirst();
         });
-        Edit::setSaveNameAsker([this](const QString &) { return saveNames.isEmpty() ? QString() : saveNames.takeFirst(); });
+        Edit::setSaveNameAsker([this](const EditSaveRequest &r) {
+            saveStarts << r.start;
+            return saveNames.isEmpty() ? QString() : saveNames.takeFirst();
+        });
     }
-    ~RecordedQuestions() { Edit::setAsker(nullptr); }
+    ~RecordedQuestions()
+    {
+        Edit::setAsker(nullptr);
+        Edit::setSaveNameAsker(nullptr);
+    }
     QStringList texts() const
     {
         QStringList t;

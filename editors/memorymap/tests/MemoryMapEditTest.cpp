@@ -49,7 +49,10 @@ protected:
             questions << q.text;
             return answer;
         });
-        Edit::setSaveNameAsker([this](const QString &) { return saveName; });
+        Edit::setSaveNameAsker([this](const EditSaveRequest &r) {
+            saveRequest = r;
+            return saveName;
+        });
         MemoryMapEdit::setMenuRunner([this](QMenu *menu, const QPoint &) {
             menuTexts.clear();
             for (QAction *a : menu->actions())
@@ -89,6 +92,7 @@ protected:
     QStringList menuTexts;
     int answer = 0;
     QString saveName;
+    EditSaveRequest saveRequest;
 };
 
 TEST_F(MemoryMapEditTest, ShowsTheTreeAndWritesItsPicture)
@@ -186,6 +190,10 @@ TEST_F(MemoryMapEditTest, CommandsThroughTheWidget)
     // Save as without a full stop appends ".xml"; the history goes.
     saveName = path("copy");
     ASSERT_TRUE(e->saveAs());
+    EXPECT_EQ(saveRequest.caption, "Save As");
+    EXPECT_EQ(saveRequest.filter, "*.xml");
+    EXPECT_EQ(saveRequest.objectName, "saver");
+    EXPECT_EQ(saveRequest.parent, e.get());
     EXPECT_TRUE(QFile::exists(path("copy.xml")));
     EXPECT_EQ(e->path().path(), path("copy.xml"));
     EXPECT_FALSE(e->isModified());

@@ -1,5 +1,7 @@
 #include "ide/windows/project/ProjectItem.h"
 
+#include "ide/windows/project/ProjectWindow.h"
+
 #include "build/BuildSystem.h"
 #include "project/FileType.h"
 #include "project/FileTypeRegistry.h"
@@ -314,10 +316,29 @@ void ProjectOutlineListView::addElementItems(ProjectElement *first, ProjectItem 
             QTreeWidgetItem *last = count ? (parent ? parent->child(count - 1) : topLevelItem(count - 1)) : nullptr;
             row = parent ? new ProjectItem(parent, last, e) : new ProjectItem(this, last, e);
         }
+        if (theProjectWindow && this != theProjectWindow->listView() && e == theProjectWindow->currentElement()) {
+            setCurrentItem(row);
+            scrollToItem(row);
+        }
         addElementItems(e->firstChild(), row, filter);
         if (e->type() == ProjectElement::Solution)
             addConfigurationItems(row, e, filter);
     }
+}
+
+ProjectItem *ProjectOutlineListView::findRow(const ProjectElement *element) const
+{
+    QList<QTreeWidgetItem *> pending;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        pending << topLevelItem(i);
+    while (element && !pending.isEmpty()) {
+        QTreeWidgetItem *row = pending.takeFirst();
+        if (projectItem(row)->element() == element)
+            return projectItem(row);
+        for (int i = row->childCount() - 1; i >= 0; --i)
+            pending.prepend(row->child(i));
+    }
+    return nullptr;
 }
 
 void ProjectOutlineListView::addConfigurationItems(ProjectItem *parent, ProjectElement *solution, Filter filter)

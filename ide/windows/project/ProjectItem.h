@@ -104,6 +104,8 @@ public:
     ProjectItem *addConfigurationsNode(ProjectItem *item);
     void removeConfigurationsNode(ProjectItem *item);
 
+    // The row of the element, searched depth first; null without one.
+    ProjectItem *findRow(const ProjectElement *element) const;
     ProjectItem *projectItem(QTreeWidgetItem *item) const { return static_cast<ProjectItem *>(item); }
     ProjectItem *topItem() const { return topLevelItemCount() ? projectItem(topLevelItem(0)) : nullptr; }
 };

@@ -4,6 +4,9 @@
 #include "foundation/PropertyValue.h"
 #include "foundation/PropertyValueList.h"
 #include "ide/windows/project/ProjectDialogRows.h"
+#include "ide/windows/project/ProjectItem.h"
+#include "ide/windows/project/ProjectPropertyOperations.h"
+#include "ide/windows/project/ProjectWindow.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectPropertyValue.h"
 #include "project/ProjectSystem.h"
@@ -21,79 +24,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-// "Use &Inherited Value" on a value set at the element shown.
-class ProjectOptionsOperations : public PropertyOperations
-{
-public:
-    QStringList operations(PropertyValue *value) override
-    {
-        auto *v = dynamic_cast<ProjectPropertyValue *>(value);
-        if (!v || v->isInherited() || v->isReadOnly())
-            return {};
-        return {QStringLiteral("Use &Inherited Value")};
-    }
-    void execute(PropertyValue *value, const QString &entry) override
-    {
-        auto *v = dynamic_cast<ProjectPropertyValue *>(value);
-        if (v && entry == QLatin1String("Use &Inherited Value"))
-            theProjectSystem->removePropertyValue(v->element(), v->propertyClass(), v->configuration());
-    }
-    virtual ~ProjectOptionsOperations() = default;
-};
-
-namespace {
-
-// A row of the outline: any element but a configuration, children below it.
-class OutlineRow : public VeskListViewItem
-{
-public:
-    OutlineRow(QTreeWidget *list, ProjectElement *element) : VeskListViewItem(list), m_element(element) { setUp(); }
-    OutlineRow(QTreeWidgetItem *parent, ProjectElement *element) : VeskListViewItem(parent), m_element(element)
-    {
-        setUp();
-    }
-    ProjectElement *element() const { return m_element; }
-
-private:
-    void setUp()
-    {
-        setText(0, m_element->displayName());
-        QPixmap *(*icon)() = iconDocument;
-        switch (m_element->type()) {
-        case ProjectElement::Solution:
-            icon = iconOpenSolution;
-            break;
-        case ProjectElement::Project:
-            icon = iconProject;
-            break;
-        case ProjectElement::Folder:
-            icon = iconFolderClosed;
-            break;
-        default:
-            break;
-        }
-        setIcon(0, QIcon(*icon()));
-        // Solutions, projects and folders before files.
-        setSortGroup(m_element->type() == ProjectElement::File ? 1 : 0);
-    }
-    ProjectElement *m_element;
-};
-
-void addOutlineRows(QTreeWidget *list, QTreeWidgetItem *parent, ProjectElement *element, ProjectElement *current,
-                    QTreeWidgetItem **currentRow)
-{
-    if (element->type() == ProjectElement::Configuration)
-        return;
-    QTreeWidgetItem *row = parent ? static_cast<QTreeWidgetItem *>(new OutlineRow(parent, element))
-                                  : new OutlineRow(list, element);
-    if (element == current)
-        *currentRow = row;
-    for (ProjectElement *c = element->firstChild(); c; c = c->nextSibling())
-        addOutlineRows(list, row, c, current, currentRow);
-}
-
-} // namespace
 
 ProjectOptionsDialog::ProjectOptionsDialog(QWidget *parent, ProjectElement *current, const QString &configuration)
     : VeskDialog(parent, "project-options-dialog", true, "Project Options Dialog", QSize(600, 400))
@@ -114,14 +44,11 @@ ProjectOptionsDialog::ProjectOptionsDialog(QWidget *parent, ProjectElement *curr
     m_configurations->setEditable(false);
     configurationLabel->setBuddy(m_configurations);
     auto *projectLabel = new QLabel(QStringLiteral("&Project:"), this);
-    m_outline = new VeskListView(this);
-    m_outline->setHeaderLabels({QStringLiteral("Project")});
-    m_outline->setHeaderHidden(true);
+    m_outline = new ProjectOutlineListView(this);
     m_outline->setFixedWidth(200);
     m_outline->header()->setStretchLastSection(true);
     m_outline->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_outline->setLineWidth(2);
-    m_outline->setSorting(0, true);
     projectLabel->setBuddy(m_outline);
     left->addWidget(configurationLabel);
     left->addWidget(m_configurations);
@@ -168,15 +95,13 @@ ProjectOptionsDialog::ProjectOptionsDialog(QWidget *parent, ProjectElement *curr
     connect(m_cancel, &QPushButton::clicked, this, &ProjectOptionsDialog::reject);
     connect(m_outline, &QTreeWidget::currentItemChanged, this, &ProjectOptionsDialog::currentChanged);
     connect(m_configurations, &QComboBox::textActivated, this, &ProjectOptionsDialog::currentChanged);
-    m_operations = std::make_unique<ProjectOptionsOperations>();
+    m_operations = std::make_unique<ProjectPropertyOperations>();
 
-    if (theProjectSystem && theProjectSystem->root()) {
-        QTreeWidgetItem *currentRow = nullptr;
-        addOutlineRows(m_outline, nullptr, theProjectSystem->root(), current, &currentRow);
-        m_outline->topLevelItem(0)->setExpanded(true);
-        if (currentRow)
-            showRow(m_outline, currentRow);
-    }
+    // The project window's current row is selected as the outline fills.
+    m_outline->populate(isNotConfiguration);
+    if (!m_outline->currentItem())
+        if (QTreeWidgetItem *row = m_outline->findRow(current))
+            showRow(m_outline, row);
     currentChanged();
     m_edit.begin();
 }
@@ -189,8 +114,8 @@ ProjectOptionsDialog::~ProjectOptionsDialog()
 
 void ProjectOptionsDialog::currentChanged()
 {
-    auto *row = dynamic_cast<OutlineRow *>(m_outline->currentItem());
-    if (!row)
+    auto *row = dynamic_cast<ProjectItem *>(m_outline->currentItem());
+    if (!row || !row->element())
         return;
     std::unique_ptr<PropertyValueList> list(
         theProjectSystem->getElementProperties(row->element(), m_configurations->currentText()));

@@ -6,14 +6,14 @@
 #include <memory>
 
 class ProjectElement;
-class ProjectOptionsOperations;
+class ProjectOutlineListView;
+class ProjectPropertyOperations;
 class PropertyListView;
 class PropertyValueList;
 class QComboBox;
 class QPushButton;
 class QTreeWidget;
 class VeskLabel;
-class VeskListView;
 
 // The properties of any element of the open solution in one configuration at a time, in the
 // property grid. All edits go into one edit session over the whole tree: OK commits every one,
@@ -23,12 +23,12 @@ class ProjectOptionsDialog : public VeskDialog
     Q_OBJECT
 
 public:
-    // current: the element whose row is selected first (the active project); configuration: the
-    // one shown first when the element offers it.
+    // current: the active project, whose configurations the combo offers; its row is selected when
+    // the project window has no current row. configuration: the one shown first when offered.
     ProjectOptionsDialog(QWidget *parent, ProjectElement *current, const QString &configuration);
     ~ProjectOptionsDialog() override;
 
-    VeskListView *outline() const { return m_outline; }
+    ProjectOutlineListView *outline() const { return m_outline; }
     QComboBox *configurationBox() const { return m_configurations; }
     PropertyListView *propertyGrid() const { return m_grid; }
     VeskLabel *descriptionLabel() const { return m_description; }
@@ -42,13 +42,13 @@ protected slots:
     void updateDescription();
 
 private:
-    VeskListView *m_outline;
+    ProjectOutlineListView *m_outline;
     QComboBox *m_configurations;
     PropertyListView *m_grid;
     QPushButton *m_ok;
     QPushButton *m_cancel;
     VeskLabel *m_description;
-    std::unique_ptr<ProjectOptionsOperations> m_operations;
+    std::unique_ptr<ProjectPropertyOperations> m_operations;
     // The list the grid shows.
     std::unique_ptr<PropertyValueList> m_list;
     ProjectEditSession m_edit;

@@ -2,6 +2,7 @@
 // element, the edit session over the whole tree, and the saved solution building with the edits.
 
 #include "CopyTree.h"
+#include "EditorsStub.h"
 #include "RunTool.h"
 #include "WidgetTestSupport.h"
 
@@ -10,13 +11,16 @@
 #include "foundation/Macros.h"
 #include "foundation/PropertyClass.h"
 #include "foundation/PropertyValue.h"
+#include "ide/windows/project/ProjectItem.h"
 #include "ide/windows/project/ProjectOptionsDialog.h"
+#include "ide/windows/project/ProjectWindow.h"
 #include "project/ARMProjectSystem.h"
 #include "project/ProjectElement.h"
 #include "ui/controls/VeskLabel.h"
 #include "ui/controls/VeskListView.h"
 #include "ui/options/PropertyListView.h"
 #include "ui/options/PropertyListViewItem.h"
+#include "ui/options/PropertyOperations.h"
 #include "ui/settings/ARMKestrunEnvironmentSettings.h"
 
 #include <QComboBox>
@@ -110,6 +114,52 @@ TEST_F(ProjectOptions, ShowsTheActiveProjectInTheBuildConfigurationAndDescribesT
 
     ProjectOptionsDialog missing(nullptr, hello, QStringLiteral("Gone"));
     EXPECT_EQ(missing.configurationBox()->currentIndex(), 0);
+}
+
+// The outline holds the project tree's rows and opens on the row current in the project explorer
+// (Properties from a file's context menu shows that file), else on the active project.
+TEST_F(ProjectOptions, OpensOnTheExplorersCurrentRowWithTheTreesRows)
+{
+    {
+        ProjectWindow explorer;
+        explorer.addItems(projects.root(), nullptr);
+        explorer.selectNode(main);
+        theProjectWindow = &explorer;
+        ProjectOptionsDialog dialog(nullptr, hello, debug);
+        theProjectWindow = nullptr;
+        ASSERT_NE(dialog.outline()->currentItem(), nullptr);
+        EXPECT_EQ(static_cast<ProjectItem *>(dialog.outline()->currentItem())->element(), main);
+        EXPECT_EQ(dialog.outline()->topLevelItem(0)->text(0), QStringLiteral("Solution 'Hello'"));
+    }
+    ProjectOptionsDialog alone(nullptr, hello, debug);
+    ASSERT_NE(alone.outline()->currentItem(), nullptr);
+    EXPECT_EQ(static_cast<ProjectItem *>(alone.outline()->currentItem())->element(), hello);
+}
+
+// A file-name value offers "&Open", which opens the expanded file; one set at this level also
+// offers "Use &Inherited Value".
+TEST_F(ProjectOptions, AFileNameValueOpensItsFileAndASetValueInherits)
+{
+    struct Opening : EditorsStub
+    {
+        Edit *openFile(const Path &path) override
+        {
+            opened << path.path();
+            return nullptr;
+        }
+        QStringList opened;
+    } editors;
+    ProjectOptionsDialog dialog(nullptr, hello, debug);
+    PropertyOperations *operations = dialog.propertyGrid()->operations();
+    ASSERT_NE(operations, nullptr);
+    PropertyValue *map = value(dialog, "linker_memory_map_file");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(operations->operations(map), QStringList{QStringLiteral("&Open")});
+    operations->execute(map, QStringLiteral("&Open"));
+    EXPECT_EQ(editors.opened, QStringList{folder + QStringLiteral("/board/") + debug + QStringLiteral("/board.xml")});
+    choose(dialog, QStringLiteral("Common"));
+    EXPECT_EQ(operations->operations(value(dialog, "linker_memory_map_file")),
+              (QStringList{QStringLiteral("Use &Inherited Value"), QStringLiteral("&Open")}));
 }
 
 TEST_F(ProjectOptions, CancelDropsTheEditsOfEveryElementAndOkKeepsThem)

@@ -454,8 +454,8 @@ bool ProjectWindow::saveSolution()
         theProjectSystem->saveSolution(&handler);
     } catch (const SolutionSaveError &e) {
         emit message(QStringLiteral("Can't open %1 for writing").arg(e.solution ? e.solution->filePath() : QString()));
-        // Ignoring the failure leaves the file unwritten: that is no save.
-        return false;
+        // The user who chose Ignore goes on (a build, closing) with the file unwritten.
+        return handler.ignored;
     }
     emit message(QStringLiteral("%1 saved").arg(QFileInfo(theProjectSystem->solutionFilePath()).fileName()));
     return true;

@@ -680,7 +680,7 @@ TEST_F(ProjectWindowTest, TheSavedSolutionIsValidXmlAndReloadsToTheSameTree)
     EXPECT_EQ(dump(window), edited);
 }
 
-TEST_F(ProjectWindowTest, SaveAsKeepsTheOldFileUntilTheNewOneIsWrittenAndIgnoreIsNoSave)
+TEST_F(ProjectWindowTest, SaveAsKeepsTheOldFileUntilTheNewOneIsWrittenAndIgnoreGoesOnUnsaved)
 {
     ASSERT_TRUE(window.loadSolution(writeGenerated()));
     const QByteArray original = readFile(QStringLiteral("Gen.vzp"));
@@ -707,7 +707,7 @@ TEST_F(ProjectWindowTest, SaveAsKeepsTheOldFileUntilTheNewOneIsWrittenAndIgnoreI
     EXPECT_EQ(messages.value(0).value(0).toString(), QStringLiteral("Can't open %1 for writing").arg(file(QStringLiteral("Blocked.vzp"))));
     EXPECT_TRUE(QFileInfo(file(QStringLiteral("Blocked.vzp"))).isDir());
 
-    // A failed save answered with Ignore is reported and is no save.
+    // A failed save is reported; Ignore lets the caller go on as if saved, Cancel does not.
     window.closeSolution();
     ASSERT_TRUE(window.loadSolution(writeGenerated()));
     select(QStringLiteral("Zeta"));
@@ -718,8 +718,11 @@ TEST_F(ProjectWindowTest, SaveAsKeepsTheOldFileUntilTheNewOneIsWrittenAndIgnoreI
     for (int answer : {0, 2}) {
         window.questions.clear();
         window.cannotSaveAnswer = answer;
-        EXPECT_FALSE(window.saveSolution()) << answer;
+        QSignalSpy reported(&window, &ProjectWindow::message);
+        EXPECT_EQ(window.saveSolution(), answer == 0) << answer;
         EXPECT_EQ(window.questions, QStringList{QStringLiteral("Cannot save solution|Cannot open %1 for writing").arg(file(QStringLiteral("Gen.vzp")))});
+        EXPECT_EQ(reported.value(0).value(0).toString(), QStringLiteral("Can't open %1 for writing").arg(file(QStringLiteral("Gen.vzp"))));
+        EXPECT_TRUE(QFileInfo(file(QStringLiteral("Gen.vzp"))).isDir());
     }
 }
 

@@ -151,7 +151,7 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
         m_toolBar->addAction(actionTable->SolutionDelete);
         m_toolBar->addAction(actionTable->ProjectNewFolder);
         m_toolBar->addSeparator();
-        m_toolBar->addAction(actionTable->BuildBuildProject);
+        addBuildDropdown();
         m_toolBar->addAction(actionTable->ToolDisassemble);
         m_toolBar->addSeparator();
     }
@@ -214,6 +214,43 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
         toggle->setChecked(displaySetting(t.setting, t.fallback));
     }
     updateSizeColumns(shows("ProjectExplorerShowSizes"));
+}
+
+void ProjectWindow::addBuildDropdown()
+{
+    Actions &a = *actionTable;
+    auto *menu = new VeskPopupMenu(this);
+    const QList<QList<VeskAction *>> groups = {
+        {a.BuildCompile},
+        {a.BuildBuildProject, a.BuildRebuildProject, a.BuildCleanProject},
+        {a.BuildBuildSolution, a.BuildRebuildSolution, a.BuildCleanSolution},
+        {a.BuildBatchBuildProject, a.BuildBatchRebuildProject, a.BuildBatchCleanProject},
+        {a.BuildBatchBuildSolution, a.BuildBatchRebuildSolution, a.BuildBatchCleanSolution},
+    };
+    for (const QList<VeskAction *> &group : groups) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        for (VeskAction *action : group)
+            if (action)
+                menu->addAction(action);
+    }
+    menu->clearAccelerators();
+    VeskAction *buildProject = a.BuildBuildProject;
+    if (!buildProject)
+        return;
+    auto *build = new DropdownAction(this, menu, "project-build-dropdown");
+    // The button builds the active project and looks and is enabled as that action is.
+    const auto follow = [build, buildProject] {
+        build->setText(buildProject->text());
+        build->setIcon(buildProject->icon());
+        build->setStatusTip(buildProject->statusTip());
+        build->setWhatsThis(buildProject->whatsThis());
+        build->setEnabled(buildProject->isEnabled());
+    };
+    follow();
+    connect(buildProject, &QAction::changed, build, follow);
+    connect(build, &QAction::triggered, buildProject, &VeskAction::activate);
+    build->addTo(m_toolBar);
 }
 
 void ProjectWindow::createOwnActions()

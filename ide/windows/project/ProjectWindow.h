@@ -277,6 +277,8 @@ private:
     void updateEditActions(ProjectItem *row);
     void showProperties(ProjectItem *row);
     void createOwnActions();
+    // The tool bar's build button with its menu of the build commands.
+    void addBuildDropdown();
     void updateSizeColumns(bool on);
     // Whether the Options toggle of that object name is on.
     bool shows(const char *toggle) const;

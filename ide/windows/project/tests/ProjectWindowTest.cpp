@@ -29,6 +29,7 @@
 #include "ui/base/DisplayPixmap.h"
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
+#include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@
 #include <QSignalSpy>
 #include <QMimeData>
 #include <QTest>
+#include <QToolBar>
 #include <QUrl>
 
 #include <deque>
@@ -891,6 +893,45 @@ QStringList childNames(ProjectElement *element)
         if (e->type() != ProjectElement::Configuration)
             names << e->displayName();
     return names;
+}
+
+// The tool bar's build button builds the active project, is enabled as that command is, and its
+// menu holds the build commands of the file, the project and the solution.
+TEST_F(ProjectWindowTest, TheToolBarsBuildButtonBuildsTheActiveProjectAndListsTheBuildCommands)
+{
+    QObject owner;
+    Actions *before = actionTable;
+    actionTable = new Actions(&owner);
+    {
+        AnsweredProjectWindow withActions;
+        const auto names = [](const QList<QAction *> &actions) {
+            QStringList out;
+            for (QAction *a : actions)
+                out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+            return out;
+        };
+        auto *bar = withActions.findChild<QToolBar *>(QStringLiteral("project-tool-bar"));
+        ASSERT_TRUE(bar);
+        EXPECT_EQ(names(bar->actions()),
+                  (QStringList{"ProjectAddExistingItem", "ProjectAddNewFile", "-", "SolutionDelete", "ProjectNewFolder", "-",
+                               "project-build-dropdown", "ToolDisassemble", "-", "project-option-dropdown", "ViewProperties"}));
+        auto *build = qobject_cast<DropdownAction *>(bar->actions().value(6));
+        ASSERT_TRUE(build && build->popup());
+        EXPECT_EQ(names(build->popup()->actions()),
+                  (QStringList{"BuildCompile", "-", "BuildBuildProject", "BuildRebuildProject", "BuildCleanProject", "-",
+                               "BuildBuildSolution", "BuildRebuildSolution", "BuildCleanSolution", "-",
+                               "BuildBatchBuildProject", "BuildBatchRebuildProject", "BuildBatchCleanProject", "-",
+                               "BuildBatchBuildSolution", "BuildBatchRebuildSolution", "BuildBatchCleanSolution"}));
+        EXPECT_EQ(build->icon().cacheKey(), actionTable->BuildBuildProject->icon().cacheKey());
+        QSignalSpy built(actionTable->BuildBuildProject, &VeskAction::activated);
+        actionTable->BuildBuildProject->setEnabled(true);
+        build->trigger();
+        EXPECT_EQ(built.count(), 1);
+        actionTable->BuildBuildProject->setEnabled(false);
+        EXPECT_FALSE(build->isEnabled());
+    }
+    delete actionTable;
+    actionTable = before;
 }
 
 TEST_F(ProjectWindowTest, TheMoveCommandsPlaceTheRowAmongItsSiblingsAndTheSortKeepsIt)

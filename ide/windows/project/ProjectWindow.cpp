@@ -760,6 +760,7 @@ void ProjectWindow::refresh()
         enable(actionTable->ProjectNewFolder, newFolderAvailable());
         enable(actionTable->ProjectAddExistingItem, m_activeItem != nullptr);
         enable(actionTable->ProjectAddNewFile, m_activeItem != nullptr);
+        updateBuildActions(row);
     }
     updateSourceCodeControlActions();
     if (row)

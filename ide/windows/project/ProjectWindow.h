@@ -275,6 +275,8 @@ private:
     void refreshBuildMarks(ProjectElement *first);
     void clearBuildMarks(ProjectElement *element);
     void updateEditActions(ProjectItem *row);
+    // Compile and Disassemble as the row's element or file allows.
+    void updateBuildActions(ProjectItem *row);
     void showProperties(ProjectItem *row);
     void createOwnActions();
     // The tool bar's build button with its menu of the build commands.

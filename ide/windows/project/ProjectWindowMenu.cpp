@@ -3,6 +3,7 @@
 #include "ide/windows/project/ProjectWindow.h"
 
 #include "build/BuildSystem.h"
+#include "debugger/core/DebuggerHost.h"
 #include "ide/actions/Actions.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/windows/base/BuildManagerInterface.h"
@@ -111,6 +112,28 @@ FileType *typeOfPath(const QString &path)
 }
 
 } // namespace
+
+void ProjectWindow::updateBuildActions(ProjectItem *row)
+{
+    ProjectElement *element = row ? row->element() : nullptr;
+    const QString configuration = buildConfiguration();
+    // While a build runs the main window keeps the build actions off.
+    const bool building = debuggerHost()->runState() == DebuggerHost::Building;
+    if (VeskAction *compile = actionTable->BuildCompile; compile && !building) {
+        const bool file = element && element->type() == ProjectElement::File && theBuildSystem
+                          && theBuildSystem->compilesInBuild(element, configuration);
+        const bool folder = element && element->type() == ProjectElement::Folder;
+        compile->setMenuTextArgument(file ? element->displayName() : QString());
+        compile->setEnabled(file || folder);
+    }
+    if (VeskAction *disassemble = actionTable->ToolDisassemble) {
+        QString path = row ? row->filePath() : QString();
+        if (element)
+            path = theBuildSystem ? theBuildSystem->outputFile(element, configuration, true) : QString();
+        const FileType *type = typeOfPath(path);
+        disassemble->setEnabled(type && (type->operations() & FileType::Disassemble) && QFileInfo(path).isReadable());
+    }
+}
 
 void ProjectWindow::open()
 {

@@ -1449,6 +1449,50 @@ TEST_F(ProjectWindowTools, ImportCopiesAFileFromOutsideIntoTheProjectAndAskedNoK
     EXPECT_EQ(kept.readAll(), QByteArray("// local\n"));
 }
 
+// Compile names the selected file the build compiles and serves a folder; Disassemble is on for an
+// element whose output on disk is of a type that disassembles, or an output-file row of one.
+TEST_F(ProjectWindowTools, CompileAndDisassembleFollowTheSelectedRow)
+{
+    QObject owner;
+    Actions *before = actionTable;
+    actionTable = new Actions(&owner);
+    FileType::registerFileType(types, QStringLiteral("elf"),
+                               new FileType(QStringLiteral("ELF"), true, FileType::Disassemble, FileType::Disassemble, true,
+                                            nullptr, iconCompile()));
+    const auto state = [&](const char *row) {
+        window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), QString::fromLatin1(row)));
+        window.refresh();
+        return QStringLiteral("%1 %2 %3")
+            .arg(actionTable->BuildCompile->text())
+            .arg(actionTable->BuildCompile->isEnabled() ? "on" : "off")
+            .arg(actionTable->ToolDisassemble->isEnabled() ? "disassembles" : "-");
+    };
+    EXPECT_EQ(state("main.c"), QStringLiteral("Co&mpile main.c on -"));
+    EXPECT_EQ(state("Drivers"), QStringLiteral("Co&mpile on -"));
+    EXPECT_EQ(state("Alpha"), QStringLiteral("Co&mpile off -"));
+
+    // The project's program on disk disassembles; the object file of main.c is of no such type.
+    const QString output = build.outputFile(alpha, QStringLiteral("Common"), true);
+    ASSERT_TRUE(output.endsWith(QLatin1String(".elf"))) << output.toStdString();
+    QDir().mkpath(QFileInfo(output).absolutePath());
+    QFile program(output);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    EXPECT_EQ(state("Alpha"), QStringLiteral("Co&mpile off disassembles"));
+    window.beginBuild(alpha);
+    window.endBuild(alpha);
+    EXPECT_EQ(state(QFileInfo(output).fileName().toLatin1().constData()), QStringLiteral("Co&mpile off disassembles"));
+    QFile::remove(output);
+    EXPECT_EQ(state("Alpha"), QStringLiteral("Co&mpile off -"));
+
+    // A file left out of the build is not compiled.
+    ProjectElement *main = rowNamed(window.getTopProjectItem(), "main.c")->element();
+    system.setPropertyValue(main, build.buildExcludeFromBuild, QStringLiteral("Common"), QStringLiteral("Yes"));
+    EXPECT_EQ(state("main.c"), QStringLiteral("Co&mpile off -"));
+    delete actionTable;
+    actionTable = before;
+}
+
 TEST_F(ProjectWindowTools, ExcludeFromBuildWritesTheConfigurationsValueAndShowsItChecked)
 {
     window.listView()->setCurrentItem(rowNamed(window.getTopProjectItem(), "main.c"));

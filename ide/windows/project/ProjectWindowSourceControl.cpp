@@ -72,13 +72,15 @@ QList<ProjectItem *> childItems(QTreeWidgetItem *row)
 
 bool isBranch(const ProjectItem *row) { return row->kind() == Solution || row->kind() == Project || row->kind() == Folder; }
 
-// A box whose buttons carry the texts given, the first the default; the index pressed.
-int askWithButtons(QWidget *parent, const QString &caption, const QString &text, const QStringList &buttons, int escape)
+// A box whose buttons carry the texts given; the index pressed.
+int askWithButtons(QWidget *parent, const QString &caption, const QString &text, const QStringList &buttons,
+                   int defaultButton, int escape)
 {
     const int codes[] = {VeskMessageBox::Yes, VeskMessageBox::No, VeskMessageBox::YesAll};
     int button[3] = {0, 0, 0};
     for (int i = 0; i < int(buttons.size()) && i < 3; ++i)
-        button[i] = codes[i] | (i == 0 ? VeskMessageBox::Default : 0) | (i == escape ? VeskMessageBox::Escape : 0);
+        button[i] = codes[i] | (i == defaultButton ? VeskMessageBox::Default : 0) |
+                    (i == escape ? VeskMessageBox::Escape : 0);
     VeskMessageBox box(caption, text, VeskMessageBox::Information, button[0], button[1], button[2], nullptr, parent);
     box.setObjectName(QStringLiteral("sc-question"));
     for (int i = 0; i < int(buttons.size()) && i < 3; ++i)
@@ -516,7 +518,7 @@ bool ProjectWindow::executeSourceCodeControlOperation(int operation, ProjectItem
     fillSourceCodeControlDialog(&dialog, operation, row, recursive);
     const QList<SourceCodeControlMultiDialogCheckBoxItem *> items = dialog.items();
     if (items.isEmpty()) {
-        askWithButtons(this, name, QStringLiteral("No files for operation"), {QStringLiteral("&Okay")}, 0);
+        askWithButtons(this, name, QStringLiteral("No files for operation"), {QStringLiteral("&Okay")}, 0, 0);
         return false;
     }
     if (!inhibit || !inhibit->boolValue()) {
@@ -570,7 +572,7 @@ bool ProjectWindow::executeSourceCodeControlOperation(int operation, ProjectItem
                     this, name,
                     path + QStringLiteral(" was checked out from an old version.\nHave you merged with the latest "
                                           "version?\nProceed with check in?\n"),
-                    {QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("Yes&All")}, 1);
+                    {QStringLiteral("&Yes"), QStringLiteral("&No"), QStringLiteral("Yes&All")}, 1, 1);
                 if (answer == 1)
                     continue;
                 applyToAll = answer == 2;
@@ -604,7 +606,7 @@ bool ProjectWindow::executeSourceCodeControlOperation(int operation, ProjectItem
         QString title;
         const QString text = sourceCodeControlProvider->getLastError(title);
         if (askWithButtons(this, name, title + QStringLiteral(" on ") + path + QStringLiteral(" failed ") + text,
-                           {QStringLiteral("&Okay"), QStringLiteral("&Cancel")}, 1) == 1)
+                           {QStringLiteral("&Okay"), QStringLiteral("&Cancel")}, 0, 1) == 1)
             cancelled = true;
         updateSourceCodeControlStatus(file);
     }

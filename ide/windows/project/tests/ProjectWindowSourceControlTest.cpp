@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include <deque>
@@ -472,6 +473,51 @@ TEST_F(SourceControlWindow, CvsWithEditsChecksOutWithATickAndChecksInToTheLog)
     EXPECT_EQ(statusOf("main.c"), "Controlled");
     EXPECT_EQ(mainRow->icon(0).pixmap(16, 16).toImage(), plain);
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+}
+
+TEST_F(SourceControlWindow, CheckInOfAFileTakenFromAnOldVersionAsksWithNoTheDefaultAndNoSkipsIt)
+{
+    const QString svn = QStandardPaths::findExecutable("svn");
+    if (svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
+        KESTRUN_MISSING_TOOL() << "svn is not installed";
+    const QString repo = m_dir.filePath("repo"), url = "file://" + repo, wc = m_dir.filePath("wc"),
+                  other = m_dir.filePath("other");
+    RUN_OK({"svnadmin", "create", repo});
+    RUN_OK({svn, "import", "-q", "-m", "start", writeTree(), url + "/proj"});
+    RUN_OK({svn, "checkout", "-q", url + "/proj", wc});
+    RUN_OK({svn, "checkout", "-q", url + "/proj", other});
+    writeBytes(other + "/main.c", "/* theirs */\n");
+    RUN_OK({svn, "commit", "-q", "-m", "theirs", other});
+    writeBytes(wc + "/main.c", "/* ours */\n");
+    load("plimsy");
+    provider->get()->setProperty("Environment/Source Code Control/SVNExecutable", svn);
+    provider->get()->setProperty("Environment/Source Code Control/SVNRepositoryURL", url);
+    ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
+    rowNamed(window.getTopProjectItem(), "App")->setExpanded(true);
+    connect(url, wc, "proj", false);
+    EXPECT_EQ(statusOf("main.c"), "Old");
+
+    select("main.c");
+    answers.then([](QWidget *w) { as<SourceCodeControlMultiDialog>(w)->accept(); });
+    answers.then([&](QWidget *w) {
+        auto *box = as<VeskMessageBox>(w);
+        EXPECT_EQ(box->windowTitle(), "Check In");
+        EXPECT_EQ(box->text(), wc + "/main.c was checked out from an old version.\nHave you merged with the latest "
+                                    "version?\nProceed with check in?\n");
+        EXPECT_EQ(box->button(0)->text(), "&Yes");
+        EXPECT_EQ(box->button(1)->text(), "&No");
+        EXPECT_EQ(box->button(2)->text(), "Yes&All");
+        EXPECT_FALSE(box->button(0)->isDefault());
+        EXPECT_TRUE(box->button(1)->isDefault());
+        // Return answers with the default: the file is skipped, nothing is asked of the client
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    window.checkInTo();
+    EXPECT_TRUE(answers.done());
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+    EXPECT_EQ(readBytes(wc + "/main.c"), "/* ours */\n");
+    EXPECT_EQ(RUN_OK({svn, "cat", url + "/proj/main.c"}).out, "/* theirs */\n");
+    EXPECT_EQ(statusOf("main.c"), "Old");
 }
 
 TEST_F(SourceControlWindow, ASolutionOpenedFromSubversionComesIntoAnEmptyFolderWithEveryFile)

@@ -171,13 +171,26 @@ void SourceCodeControlConnection::loadSession(const QDomElement &element, const 
     if (!m_provider)
         return;
     const QDomElement login = element.firstChildElement(QLatin1String(SourceCodeControlLoginElement));
-    // A password stored by an earlier version is not read; another provider's login is not ours.
-    if (login.isNull() || login.attribute(QStringLiteral("provider")) != providerName)
+    if (login.isNull())
         return;
-    m_database = attribute(login, "database", m_database);
-    m_user = attribute(login, "user", m_user);
+    // Another provider's database means nothing to this one; the user and the roots still serve.
+    const QString database = login.attribute(QStringLiteral("provider"), QString()) == providerName && !providerName.isEmpty()
+                                 ? attribute(login, "database", m_database)
+                                 : m_database;
+    const QString user = attribute(login, "user", m_user);
+    // No password is stored (one from an earlier version is not read): the one typed for this user
+    // and database in this run serves, else the empty one.
+    if (user != m_user || database != m_database)
+        m_password.clear();
+    m_user = user;
+    m_database = database;
     m_localRoot = attribute(login, "localRoot", m_localRoot);
     m_repositoryRoot = attribute(login, "repositoryRoot", m_repositoryRoot);
-    m_password.clear();
-    open(solutionFolder);
+    if (m_user.isEmpty() || m_database.isEmpty() || m_localRoot.isEmpty() || m_repositoryRoot.isEmpty() ||
+        !m_provider->login(m_user, m_password, m_database)) {
+        open(solutionFolder);
+        return;
+    }
+    setRoots(m_localRoot, m_repositoryRoot);
+    refresh();
 }

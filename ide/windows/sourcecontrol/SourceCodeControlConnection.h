@@ -34,7 +34,7 @@ struct SourceCodeControlFileStatus
 // The project window's connection to the loaded provider: login, root mappings, a file's status
 // and the session element, without any window. The dialogs are reached through the hooks; a
 // provider failure goes to showError with the provider's title and text. The password lives in
-// memory only: the session records who logged in where, and the password is asked at connect.
+// memory only: the session records who logged in where, and a password is asked when one is needed.
 class SourceCodeControlConnection
 {
 public:
@@ -73,8 +73,9 @@ public:
 
     // The "SourceCodeControlLogin" element, while open; never a password.
     void saveSession(QDomDocument &document, QDomElement &element, const QString &providerName) const;
-    // A login of the current provider from the session asks for its password and connects; one
-    // of another provider is ignored.
+    // The session's login connects at once when it is complete and the provider takes it without
+    // a password (or with the one typed for it in this run); otherwise the dialogs come, filled
+    // with it. Another provider's login gives its user and roots, not its database.
     void loadSession(const QDomElement &element, const QString &providerName, const QString &solutionFolder);
 
 private:

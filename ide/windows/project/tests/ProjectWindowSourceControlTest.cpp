@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -518,6 +519,68 @@ TEST_F(SourceControlWindow, CheckInOfAFileTakenFromAnOldVersionAsksWithNoTheDefa
     EXPECT_EQ(readBytes(wc + "/main.c"), "/* ours */\n");
     EXPECT_EQ(RUN_OK({svn, "cat", url + "/proj/main.c"}).out, "/* theirs */\n");
     EXPECT_EQ(statusOf("main.c"), "Old");
+}
+
+TEST_F(SourceControlWindow, TheSessionConnectsAgainWithoutAQuestionAndAnotherProvidersLoginKeepsItsDatabase)
+{
+    const QString svn = QStandardPaths::findExecutable("svn");
+    if (svn.isEmpty() || QStandardPaths::findExecutable("svnadmin").isEmpty())
+        KESTRUN_MISSING_TOOL() << "svn is not installed";
+    const QString repo = m_dir.filePath("repo"), url = "file://" + repo, wc = m_dir.filePath("wc");
+    RUN_OK({"svnadmin", "create", repo});
+    RUN_OK({svn, "import", "-q", "-m", "start", writeTree(), url + "/proj"});
+    RUN_OK({svn, "checkout", "-q", url + "/proj", wc});
+    // the plug-in comes through the installation's providers file, as at start-up
+    for (const char *file : {"scproviders.xml", "plimsy.so"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUN_STAGE_DIR "/bin/") + file, m_dir.filePath("install/bin/") + file));
+    SourceCodeControlProviderList providers;
+    sourceCodeControlProviders = &providers;
+    providers.readSourceCodeControlProviders(sourceCodeControlProvidersFile());
+    setting("Environment/Source Code Control/SVNExecutable")->setValueText(svn);
+    setting("Environment/Source Code Control/SVNRepositoryURL")->setValueText(url);
+    setting("Environment/Source Code Control/Provider")->setValueText("Subversion");
+    providers.loadSourceCodeControlProvider();
+    ASSERT_TRUE(sourceCodeControlProvider);
+    const auto unload = qScopeGuard([&] {
+        window.closeSolution();
+        providers.unloadSourceCodeControlProvider();
+        sourceCodeControlProviders = nullptr;
+    });
+
+    ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
+    rowNamed(window.getTopProjectItem(), "App")->setExpanded(true);
+    connect(url, wc, "proj", false);
+    QDomDocument document;
+    QDomElement session = document.createElement("session");
+    window.save(document, session);
+    QDomElement login = session.firstChildElement(SourceCodeControlLoginElement);
+    EXPECT_EQ(login.attribute("provider"), "Subversion");
+
+    // opened again, the solution connects at once: the local repository needs no password
+    window.closeSolution();
+    EXPECT_FALSE(window.isSourceCodeControlOpen());
+    ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
+    const QStringList asked = answers.seen;
+    window.load(document, session);
+    EXPECT_TRUE(window.isSourceCodeControlOpen());
+    EXPECT_EQ(answers.seen, asked);
+    EXPECT_EQ(statusOf("main.c"), "Controlled");
+
+    // a login saved under another provider keeps the database this provider was given (its own
+    // would be refused), and takes the user and the roots
+    login.setAttribute("provider", "CVS");
+    login.setAttribute("database", "/somewhere/cvsroot");
+    window.closeSolution();
+    ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
+    window.load(document, session);
+    EXPECT_TRUE(window.isSourceCodeControlOpen());
+    EXPECT_EQ(answers.seen, asked);
+    window.save(document, session);
+    const QDomElement again = session.lastChildElement(SourceCodeControlLoginElement);
+    EXPECT_EQ(again.attribute("provider"), "Subversion");
+    EXPECT_EQ(again.attribute("database"), url);
+    EXPECT_EQ(again.attribute("localRoot"), wc);
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
 }
 
 TEST_F(SourceControlWindow, ASolutionOpenedFromSubversionComesIntoAnEmptyFolderWithEveryFile)

@@ -217,7 +217,8 @@ TEST_F(Connection, TheSessionKeepsTheLoginButNeverThePassword)
     EXPECT_FALSE(login.hasAttribute("password"));
     EXPECT_FALSE(document.toString().contains("right"));
 
-    // read back in a new window: the password is asked, the roots are offered
+    // read back in a new window: the provider refuses the empty password, so the dialogs come
+    // filled with the session's login and roots
     login.toElement().setAttribute("password", "0123456789ABCDEF"); // from an earlier version: not read
     RecordingProvider second;
     SourceCodeControlSystemProviderInterface *secondProvider = &second;
@@ -225,21 +226,73 @@ TEST_F(Connection, TheSessionKeepsTheLoginButNeverThePassword)
     logins = {{"me", "right", "db2"}};
     SourceCodeControlConnection restored(secondProvider, hooks());
     restored.loadSession(window, "CVS", QString());
+    EXPECT_EQ(second.calls.first(), "login me  db2");
     EXPECT_EQ(asked, (QStringList{"me  db2 [db1,db2]", "roots /work/proj repo/proj"}));
     EXPECT_TRUE(restored.isOpen());
 
-    // another provider's login is not ours: nothing is asked or taken
+    // another provider's login gives the user and the roots, not the database
     asked.clear();
+    second.calls.clear();
     SourceCodeControlConnection other(secondProvider, hooks());
     other.loadSession(window, "Subversion", QString());
-    EXPECT_TRUE(asked.isEmpty());
-    EXPECT_EQ(other.user(), QString());
-    EXPECT_EQ(other.localRoot(), QString());
+    EXPECT_EQ(asked, QStringList{"me   [db1,db2]"}); // cancelled
+    EXPECT_FALSE(second.calls.contains("login me  db2"));
+    EXPECT_EQ(other.user(), "me");
+    EXPECT_EQ(other.localRoot(), "/work/proj");
+    EXPECT_EQ(other.repositoryRoot(), "repo/proj");
+    EXPECT_EQ(other.database(), QString());
     EXPECT_FALSE(other.isOpen());
     // no element: nothing either
+    asked.clear();
     QDomElement empty = document.createElement("ProjectWindow");
     other.loadSession(empty, "CVS", QString());
     EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(Connection, AStoredLoginConnectsWithoutAskingWhenNoPasswordIsNeededOrOneWasTypedInThisRun)
+{
+    QDomDocument document;
+    const auto session = [&](const QString &user) {
+        QDomElement window = document.createElement("ProjectWindow");
+        QDomElement login = document.createElement(SourceCodeControlLoginElement);
+        login.setAttribute("provider", "CVS");
+        login.setAttribute("database", "db2");
+        login.setAttribute("user", user);
+        login.setAttribute("localRoot", "/work/proj");
+        login.setAttribute("repositoryRoot", "repo/proj");
+        window.appendChild(login);
+        return window;
+    };
+
+    recorder.goodPassword = "";
+    connection.loadSession(session("me"), "CVS", QString());
+    EXPECT_TRUE(connection.isOpen());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    EXPECT_EQ(recorder.calls.mid(0, 2), (QStringList{"login me  db2", "setRootMappings work|proj repo|proj"}));
+    EXPECT_EQ(refreshes, 1);
+
+    // the password typed earlier in this run serves the same user and database, not another user
+    recorder.goodPassword = "right";
+    connection.close();
+    logins = {{"me", "right", "db2"}};
+    roots = std::make_pair(QString("/work/proj"), QString("repo/proj"));
+    connection.open(QString());
+    connection.close();
+    asked.clear();
+    connection.loadSession(session("me"), "CVS", QString());
+    EXPECT_TRUE(connection.isOpen());
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    connection.close();
+    connection.loadSession(session("you"), "CVS", QString());
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_EQ(asked, QStringList{"you  db2 [db1,db2]"});
+
+    // an empty user shows the dialog without trying to log in
+    recorder.calls.clear();
+    asked.clear();
+    connection.loadSession(session(""), "CVS", QString());
+    EXPECT_EQ(asked, QStringList{"  db2 [db1,db2]"});
+    EXPECT_TRUE(recorder.calls.filter("login").isEmpty());
 }
 
 TEST(PathBelowRoot, ComponentsCompareWithoutLetterCase)

@@ -324,6 +324,7 @@ private:
     QMap<QString, qint64> m_solutionFileTimes;
     std::function<void(const QString &)> m_reloadSolution;
     QTreeWidgetItem *m_lastAddedCheckItem = nullptr;
+    int m_fillProgress = 0;
 };
 
 // The program's project window; the main window's createProjectWindow sets it.

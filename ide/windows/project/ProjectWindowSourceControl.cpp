@@ -500,6 +500,8 @@ bool ProjectWindow::listedForOperation(int operation, ProjectItem *row)
 void ProjectWindow::fillSourceCodeControlDialog(SourceCodeControlMultiDialog *dialog, int operation, ProjectItem *row,
                                                 bool recursive)
 {
+    if (recursive && (row->kind() == File || row->kind() == Solution))
+        sourceCodeControlProgress(++m_fillProgress, 0);
     if (listedForOperation(operation, row) && !dialog->holdsRepositoryPath(row->sourceCodeControlStatus().repositoryPath))
         m_lastAddedCheckItem = new SourceCodeControlMultiDialogCheckBoxItem(dialog->listView(), m_lastAddedCheckItem, row);
     if (recursive && isBranch(row))
@@ -515,7 +517,14 @@ bool ProjectWindow::executeSourceCodeControlOperation(int operation, ProjectItem
     const QString name = sourceCodeControlOperationName(operation);
     SourceCodeControlMultiDialog dialog(this, operation, inhibit != nullptr);
     m_lastAddedCheckItem = nullptr;
+    // Asking the states of a whole branch takes a while: the main window's display counts its files.
+    const int files = recursive ? countFileRows(row) : 0;
+    m_fillProgress = 0;
+    if (recursive)
+        sourceCodeControlProgress(0, files);
     fillSourceCodeControlDialog(&dialog, operation, row, recursive);
+    if (recursive)
+        sourceCodeControlProgress(files, 0);
     const QList<SourceCodeControlMultiDialogCheckBoxItem *> items = dialog.items();
     if (items.isEmpty()) {
         askWithButtons(this, name, QStringLiteral("No files for operation"), {QStringLiteral("&Okay")}, 0, 0);

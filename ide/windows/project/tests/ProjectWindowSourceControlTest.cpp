@@ -724,6 +724,18 @@ TEST_F(SourceControlWindow, SubversionStatusBoxPropertiesOptionsToggleProgressAn
     EXPECT_TRUE(answers.done());
     EXPECT_EQ(steps, QStringList({"0/1 Source Control Operation", "1/0 ", "1/0 "}));
     EXPECT_EQ(RUN_OK({svn, "cat", url + "/proj/main.c"}).out, "int main(void)\n{\n    return 2;\n}\n");
+    // a recursive one counts the project's files while it asks their states, before it finds
+    // nothing to do
+    steps.clear();
+    select("App");
+    answers.then([](QWidget *w) {
+        auto *box = as<VeskMessageBox>(w);
+        EXPECT_EQ(box->text(), "No files for operation");
+        box->accept();
+    });
+    window.checkInToRecursive();
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(steps, QStringList({"0/3 Source Control Operation", "1/0 ", "2/0 ", "3/0 ", "3/0 "}));
 
     // another working copy adds a file to the solution; Get Latest brings the solution file and the
     // window offers to reload it: No keeps the tree, and the question does not come again

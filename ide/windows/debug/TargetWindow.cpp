@@ -1,10 +1,12 @@
 #include "ide/windows/debug/TargetWindow.h"
 
+#include "debuginfo/LoadFileFactory.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
 #include "foundation/ProductIdentity.h"
 #include "foundation/XMLDocument.h"
 #include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/ui/GUIBuilder.h"
 #include "target/ARMTargetInterfaceFactory.h"
 #include "target/TargetInterface.h"
 #include "target/TargetMemoryInterface.h"
@@ -14,6 +16,7 @@
 #include "ui/widgets/VeskAction.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -28,20 +31,12 @@ namespace {
 
 TargetConnector *theConnector = nullptr;
 TargetWindow::TextAsker theTextAsker;
+TargetWindow::FileAsker theFileAsker;
 
 // Capability bits the actions follow.
 constexpr std::uint32_t CanReset = 0x10;
 constexpr std::uint32_t CanErase = 0x100;
 constexpr std::uint32_t CanEraseAll = 0x800;
-
-bool askText(QWidget *parent, const QString &caption, const QString &label, QString *text)
-{
-    if (theTextAsker)
-        return theTextAsker(caption, label, text);
-    bool ok = false;
-    *text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, QString(), &ok);
-    return ok;
-}
 
 int ask(QWidget *parent, const QString &text, int button0, int button1)
 {
@@ -110,6 +105,20 @@ void setTargetConnector(TargetConnector *connector)
 void TargetWindow::setTextAsker(TextAsker asker)
 {
     theTextAsker = std::move(asker);
+}
+
+bool TargetWindow::askText(QWidget *parent, const QString &caption, const QString &label, QString *text)
+{
+    if (theTextAsker)
+        return theTextAsker(caption, label, text);
+    bool ok = false;
+    *text = QInputDialog::getText(parent, caption, label, QLineEdit::Normal, QString(), &ok);
+    return ok;
+}
+
+void TargetWindow::setFileAsker(FileAsker asker)
+{
+    theFileAsker = std::move(asker);
 }
 
 // ---- the tree
@@ -563,13 +572,6 @@ void TargetWindow::eraseRangeConnectedTargetInterface()
             return;
         }
     }
-    if (ask(this,
-            QStringLiteral("Are you sure you want to erase %1 bytes of non-volatile memory at 0x%2?")
-                .arg(length)
-                .arg(start, 8, 16, QLatin1Char('0')),
-            VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape)
-        != VeskMessageBox::Yes)
-        return;
     runReporting([target, start, length] {
         std::uint32_t erasedStart = 0;
         std::uint32_t erasedCount = 0;
@@ -584,6 +586,40 @@ void TargetWindow::eraseRangeConnectedTargetInterface()
     });
     if (theConnector)
         theConnector->targetMemoryChanged();
+}
+
+void TargetWindow::runOnLoadFile(int format, const char *verb,
+                                 const std::function<void(TargetInterface *, const QString &, const char *)> &command)
+{
+    TargetInterface *target = connectedTarget();
+    const std::vector<LoadFileFormat> &formats = ElfDwarfLoadFileFactory::instance().formats;
+    if (!target || !target->isConnected() || format < 0 || format >= int(formats.size()))
+        return;
+    const LoadFileFormat &chosen = formats[size_t(format)];
+    const QString name = QString::fromStdString(chosen.description);
+    const QString caption = QStringLiteral("Select ") + name + QStringLiteral(" file to ") + QLatin1String(verb);
+    const QString filter =
+        name + QStringLiteral(" (") + QString::fromStdString(chosen.pattern) + QStringLiteral(");;All Files (*)");
+    const QString file =
+        theFileAsker ? theFileAsker(caption, filter) : QFileDialog::getOpenFileName(this, caption, QString(), filter);
+    if (!file.isEmpty())
+        runReporting([&] { command(target, file, chosen.name.c_str()); });
+}
+
+void TargetWindow::downloadLoadFile(int format)
+{
+    runOnLoadFile(format, "download", [](TargetInterface *target, const QString &file, const char *name) {
+        target->reset(true, true);
+        theConnector->downloadLoadFile(target, file, name);
+        target->go();
+    });
+}
+
+void TargetWindow::verifyLoadFile(int format)
+{
+    runOnLoadFile(format, "verify", [](TargetInterface *target, const QString &file, const char *name) {
+        theConnector->verifyLoadFile(target, file, name);
+    });
 }
 
 void TargetWindow::newTarget(int index)
@@ -642,11 +678,16 @@ void TargetWindow::targetMenuAboutToShow()
     m_targetMenu->addAction(m_reconnectConnected);
     m_targetMenu->addSeparator();
     m_targetMenu->addAction(m_resetConnected);
+    m_targetMenu->addSeparator();
+    // The action table's commands, where start-up made them.
+    for (const char *name : {"TargetShowLog", "ShowTargetsWindow"})
+        if (auto *show = qobject_cast<QAction *>(GUIBuilder::namedObject(QString::fromLatin1(name))))
+            m_targetMenu->addAction(show);
 }
 
 void TargetWindow::addContextMenuItems(QMenu *menu, QObject *object)
 {
-    if (qobject_cast<TargetInterface *>(object)) {
+    if (auto *target = qobject_cast<TargetInterface *>(object)) {
         targetSelectionChanged();
         menu->addAction(m_connectSelected);
         menu->addAction(m_disconnectSelected);
@@ -656,6 +697,21 @@ void TargetWindow::addContextMenuItems(QMenu *menu, QObject *object)
         menu->addSeparator();
         menu->addAction(m_eraseAll);
         menu->addAction(m_eraseRange);
+        const std::vector<LoadFileFormat> &formats = ElfDwarfLoadFileFactory::instance().formats;
+        if (!formats.empty()) {
+            menu->addSeparator();
+            QMenu *download = menu->addMenu(QStringLiteral("&Download File"));
+            QMenu *verify = menu->addMenu(QStringLiteral("&Verify File"));
+            download->menuAction()->setEnabled(target->isConnected());
+            verify->menuAction()->setEnabled(target->isConnected());
+            for (int i = 0; i < int(formats.size()); ++i) {
+                const QString name = QString::fromStdString(formats[size_t(i)].description);
+                connect(download->addAction(QStringLiteral("Download ") + name + QStringLiteral(" File")),
+                        &QAction::triggered, this, [this, i] { downloadLoadFile(i); });
+                connect(verify->addAction(QStringLiteral("Verify ") + name + QStringLiteral(" File")),
+                        &QAction::triggered, this, [this, i] { verifyLoadFile(i); });
+            }
+        }
     }
     if (!menu->isEmpty())
         menu->addSeparator();

@@ -23,6 +23,11 @@ public:
     virtual TargetInterface *connectedTargetInterface() const = 0;
     // Memory windows show stale values and the last download no longer holds.
     virtual void targetMemoryChanged() = 0;
+    // Opens the file as a load file of the format and downloads it to the target, verifying it
+    // afterwards where the target and the settings ask for it. Throws HException.
+    virtual void downloadLoadFile(TargetInterface *target, const QString &file, const char *format) = 0;
+    // Compares the target's memory with the file and shows the outcome. Throws HException.
+    virtual void verifyLoadFile(TargetInterface *target, const QString &file, const char *format) = 0;
 };
 
 TargetConnector *targetConnector();
@@ -78,6 +83,10 @@ public:
     // Answers the erase range dialogs (caption, label, text); false cancels. Tests answer them.
     using TextAsker = std::function<bool(const QString &caption, const QString &label, QString *text)>;
     static void setTextAsker(TextAsker asker);
+    static bool askText(QWidget *parent, const QString &caption, const QString &label, QString *text);
+    // Answers the open-file dialogs of download and verify (caption, filter); empty cancels.
+    using FileAsker = std::function<QString(const QString &caption, const QString &filter)>;
+    static void setFileAsker(FileAsker asker);
 
     // Where the last load set an unreadable file aside; empty when it did not.
     QString setAsideFile() const { return m_setAside; }
@@ -108,6 +117,8 @@ protected slots:
     void targetSelectionChanged();
     void targetMenuAboutToShow();
     void newTarget(int index);
+    void downloadLoadFile(int format);
+    void verifyLoadFile(int format);
     void newFolder();
     void restoreDefaultTargets();
 
@@ -122,6 +133,11 @@ private:
     void connectTarget(TargetInterface *target);
     void disconnectTarget();
     void addMenuEntries(QMenu *menu, QObject *holder, int &index, bool topLevel);
+    // Asks for a file of the load-file format ("Select Binary file to " + verb) and runs the
+    // command on the connected target with it and the format's name; nothing without a connected
+    // target or when cancelled.
+    void runOnLoadFile(int format, const char *verb,
+                       const std::function<void(TargetInterface *, const QString &, const char *)> &command);
     void loadFallback();
     // Runs a command whose failures are shown, not thrown through the event loop.
     void runReporting(const std::function<void()> &command);

@@ -5,6 +5,7 @@
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/DebugInfoMessages.h"
 #include "debuginfo/ElfDwarfFile.h"
+#include "debuginfo/LoadFileFactory.h"
 #include "editors/diff/VerifyDiffDialog.h"
 #include "editors/veskedit/VeskCodeEditHost.h"
 #include "foundation/FileUtil.h"
@@ -80,6 +81,16 @@ public:
     {
         m_window->emit_invalidateDisplayWindows();
         m_window->invalidateLoadDependencyChecking();
+    }
+    void downloadLoadFile(TargetInterface *target, const QString &file, const char *format) override
+    {
+        // Memory no longer holds the program the last debug start downloaded.
+        m_window->invalidateLoadDependencyChecking();
+        m_window->downloadToTarget(target, m_window->openLoadFile(file, format), file);
+    }
+    void verifyLoadFile(TargetInterface *target, const QString &file, const char *format) override
+    {
+        m_window->verifyTarget(target, m_window->openLoadFile(file, format), file, true);
     }
 
 private:
@@ -507,9 +518,10 @@ void KestrunWindow::startDebugging(ProjectElement *project, const QString &confi
                          || !kestrunSettingOn(EnvironmentSetting::TargetEnableLoadAvoidance, false))) {
                 // A download that fails half-way leaves memory no stamp holds.
                 invalidateLoadDependencyChecking();
-                target->download(image.get(), output, true);
-                m_downloadedFile = output;
-                m_downloadedTime = time;
+                if (downloadToTarget(target, image.get(), output)) {
+                    m_downloadedFile = output;
+                    m_downloadedTime = time;
+                }
             }
             // Reset again over the program now in memory: a Cortex-M takes its stack pointer from
             // the image's vector table, as after power-on.
@@ -556,7 +568,7 @@ void KestrunWindow::startWithoutDebugging(ProjectElement *project, const QString
         return;
     ElfDwarfFile image(Path(output), false);
     target->reset(true, false);
-    target->download(&image, output, true);
+    downloadToTarget(target, &image, output);
     target->goFrom(image.entryPoint());
 }
 
@@ -566,28 +578,72 @@ void KestrunWindow::verifyDownload(ProjectElement *project, const QString &confi
         return;
     const QString output = theBuildSystem->outputFile(project, configuration, true);
     ElfDwarfFile image(Path(output), false);
-    const bool same = m_target->verify(&image, output);
     // Memory that differs from the image must be loaded again at the next start.
-    if (!same)
+    if (!verifyTarget(m_target, &image, output, true))
         invalidateLoadDependencyChecking();
-    if (same)
-        askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Complete"),
-                          QStringLiteral("Verifier has found no errors."), VeskMessageBox::Ok | VeskMessageBox::Default);
-    else if (askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Failed"),
-                               QStringLiteral("Verifier has found errors.<p>Do you want to compare the differences?"),
-                               VeskMessageBox::Yes | VeskMessageBox::Default,
-                               VeskMessageBox::No | VeskMessageBox::Escape) == VeskMessageBox::Yes)
-        compareVerifiedImage(image, output);
 }
 
-void KestrunWindow::compareVerifiedImage(ElfDwarfFile &image, const QString &output)
+bool KestrunWindow::verifyTarget(TargetInterface *target, LoadFileInterface *loadFile, const QString &fileName,
+                                 bool reportSuccess)
+{
+    if (target->verify(loadFile, fileName)) {
+        if (reportSuccess)
+            askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Complete"),
+                              QStringLiteral("Verifier has found no errors."),
+                              VeskMessageBox::Ok | VeskMessageBox::Default);
+        return true;
+    }
+    if (askWindowQuestion(this, WindowQuestion::Information, QStringLiteral("Verify Failed"),
+                          QStringLiteral("Verifier has found errors.<p>Do you want to compare the differences?"),
+                          VeskMessageBox::Yes | VeskMessageBox::Default, VeskMessageBox::No | VeskMessageBox::Escape)
+        == VeskMessageBox::Yes)
+        compareVerifiedImage(target, *loadFile, fileName);
+    return false;
+}
+
+bool KestrunWindow::downloadToTarget(TargetInterface *target, LoadFileInterface *loadFile, const QString &fileName)
+{
+    target->download(loadFile, fileName, true);
+    return !(target->capabilities() & 0x8) || !kestrunSettingOn(EnvironmentSetting::TargetEnableLoadVerification, true)
+        || verifyTarget(target, loadFile, fileName, false);
+}
+
+LoadFileInterface *KestrunWindow::openLoadFile(const QString &file, const char *format)
+{
+    // A file changed since it was read is read again: its old bytes would verify what is no longer there.
+    const QFileInfo info(file);
+    const QString stamp = info.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char('/') + QString::number(info.size());
+    if (m_loadFile && m_loadFileName == file && m_loadFileFormat == format && m_loadFileStamp == stamp)
+        return m_loadFile.get();
+    m_loadFile.reset();
+    std::unique_ptr<LoadFileInterface> opened(
+        ElfDwarfLoadFileFactory::instance().create(QFile::encodeName(file).constData(), format));
+    if (!opened)
+        throw HException(std::string("unknown load file format ") + format);
+    if (!opened->hasAddresses()) {
+        QString text;
+        std::uint32_t address = 0;
+        if (!TargetWindow::askText(this, QStringLiteral("Specify Load Address"), QStringLiteral("Enter load address:"),
+                                   &text)
+            || !parseEraseNumber(text, &address))
+            throw HException("No load address specified");
+        opened->setLoadAddress(address);
+    }
+    m_loadFile = std::move(opened);
+    m_loadFileName = file;
+    m_loadFileFormat = format;
+    m_loadFileStamp = stamp;
+    return m_loadFile.get();
+}
+
+void KestrunWindow::compareVerifiedImage(TargetInterface *target, LoadFileInterface &image, const QString &output)
 {
     LoadFileSections uploaded;
     std::vector<const LoadFileSectionInterface *> left;
     std::vector<const LoadFileSectionInterface *> right;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        m_target->upload(&image, output, uploaded);
+        target->upload(&image, output, uploaded);
         for (const auto &s : image.sections().main)
             left.push_back(s.get());
         for (const auto &s : uploaded.main)
@@ -599,7 +655,7 @@ void KestrunWindow::compareVerifiedImage(ElfDwarfFile &image, const QString &out
     }
     // Addresses are 32 bits: eight digits.
     auto *dialog = new VerifyDiffDialog(QFileInfo(output).fileName(), left,
-                                        m_target->description() + QStringLiteral(" - ") + m_target->objectName(), right,
+                                        target->description() + QStringLiteral(" - ") + target->objectName(), right,
                                         2 * int(sizeof(std::uint32_t)), this);
     QApplication::restoreOverrideCursor();
     dialog->exec();

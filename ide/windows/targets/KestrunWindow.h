@@ -44,8 +44,20 @@ public:
                         bool stepInto) override;
     void startWithoutDebugging(ProjectElement *project, const QString &configuration) override;
     void verifyDownload(ProjectElement *project, const QString &configuration) override;
+    // The file as a load file of the format, the one opened last when file and format are the
+    // same and the file is unchanged; a format without addresses asks for the load address.
+    // Throws HException.
+    virtual LoadFileInterface *openLoadFile(const QString &file, const char *format);
+    // Downloads through the target's loader; a target that can verify is verified afterwards,
+    // without a success box, while "Target/Enable Load Verification" is on. False when that
+    // verify found differences.
+    virtual bool downloadToTarget(TargetInterface *target, LoadFileInterface *loadFile, const QString &fileName);
+    // Compares the target's memory with the load file; on a difference offers to show both side by
+    // side. True when they are equal.
+    virtual bool verifyTarget(TargetInterface *target, LoadFileInterface *loadFile, const QString &fileName,
+                              bool reportSuccess);
     // Reads the image's ranges back from the target and shows both dumps side by side.
-    void compareVerifiedImage(ElfDwarfFile &image, const QString &output);
+    void compareVerifiedImage(TargetInterface *target, LoadFileInterface &image, const QString &output);
     // Whether the project's output is older than its sources (nothing is built to find out).
     bool isOutOfDate(ProjectElement *project, const QString &configuration);
 
@@ -103,6 +115,11 @@ private:
     void showTargetPane();
     // The program image of the session: opened on start, kept while debugging.
     std::unique_ptr<LoadFileInterface> m_program;
+    // The load file the targets window opened last, with its file and format.
+    std::unique_ptr<LoadFileInterface> m_loadFile;
+    QString m_loadFileName;
+    QByteArray m_loadFileFormat;
+    QString m_loadFileStamp;
     QPointer<TargetInterface> m_target;
     TargetIOServer *m_server = nullptr;
     TargetIOServerWindow *m_terminalWindow = nullptr;

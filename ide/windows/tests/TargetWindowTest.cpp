@@ -10,6 +10,7 @@
 #include "ui/options/PropertyListView.h"
 #include "target/ARMTargetInterfaceFactory.h"
 #include "target/tests/HostMemoryTarget.h"
+#include "ide/ui/GUIBuilder.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/widgets/tests/WidgetTestSupport.h"
 
@@ -65,8 +66,21 @@ public:
     }
     TargetInterface *connectedTargetInterface() const override { return connected; }
     void targetMemoryChanged() override { ++memoryChanges; }
+    void downloadLoadFile(TargetInterface *target, const QString &file, const char *format) override
+    {
+        loads << QStringLiteral("download %1 %2 %3").arg(target->objectName(), file, QLatin1String(format));
+        if (auto *host = dynamic_cast<hosttarget::HostMemoryTarget *>(target))
+            host->trace << loads.last();
+    }
+    void verifyLoadFile(TargetInterface *target, const QString &file, const char *format) override
+    {
+        loads << QStringLiteral("verify %1 %2 %3").arg(target->objectName(), file, QLatin1String(format));
+        if (auto *host = dynamic_cast<hosttarget::HostMemoryTarget *>(target))
+            host->trace << loads.last();
+    }
     QPointer<TargetInterface> connected;
     int memoryChanges = 0;
+    QStringList loads;
 };
 
 // Every question answered by a script; the texts are kept.
@@ -186,6 +200,24 @@ public:
     QStringList m_items{QStringLiteral("a;b"), QStringLiteral("c")};
     QString m_label = QStringLiteral("L");
     QString m_secret;
+};
+
+// A targets window over one erasable board, selected; questions answered by script, connections
+// through the fake main window.
+struct BoardWindow
+{
+    BoardWindow() : window(new TargetWindow(&owner)), board(new EraseTarget)
+    {
+        window->tree()->clear();
+        window->tree()->insertObject(board, nullptr);
+        window->selectTarget(QStringLiteral("Board"));
+    }
+    UserData data;
+    Answers answers;
+    FakeConnector connector;
+    QWidget owner;
+    TargetWindow *window;
+    EraseTarget *board;
 };
 
 // The grid's rows by their title, in the shown list's order.
@@ -549,15 +581,11 @@ TEST(TargetWindowTest, EraseNumbersAreWholeNumbersInPrefixNotation)
 
 TEST(TargetWindowTest, EraseCommandsAskAndActOnTheConnectedTarget)
 {
-    UserData data;
-    Answers answers;
-    FakeConnector connector;
-    QWidget owner;
-    auto *window = new TargetWindow(&owner);
-    window->tree()->clear();
-    auto *board = new EraseTarget;
-    window->tree()->insertObject(board, nullptr);
-    window->selectTarget(QStringLiteral("Board"));
+    BoardWindow fixture;
+    TargetWindow *window = fixture.window;
+    EraseTarget *board = fixture.board;
+    Answers &answers = fixture.answers;
+    FakeConnector &connector = fixture.connector;
     EXPECT_FALSE(action(*window, "EraseMemoryRangeConnected")->isEnabled());
     action(*window, "TargetConnectSelected")->trigger();
     EXPECT_TRUE(action(*window, "EraseMemoryRangeConnected")->isEnabled());
@@ -573,10 +601,10 @@ TEST(TargetWindowTest, EraseCommandsAskAndActOnTheConnectedTarget)
         int memoryChanges;
         QString firstQuestion;
     };
-    const QString sure = QStringLiteral("Are you sure you want to erase 4096 bytes of non-volatile memory at 0x00001000?");
+    // The two numbers are all the command asks for.
     const Case cases[] = {
-        {"erased", {"0x1000", "4096"}, {VeskMessageBox::Yes}, {"loadLoader", "erase 4096 4096", "unloadLoader"}, 1, sure},
-        {"declined", {"0x1000", "4096"}, {VeskMessageBox::No}, {}, 0, sure},
+        {"erased", {"0x1000", "4096"}, {}, {"loadLoader", "erase 4096 4096", "unloadLoader"}, 1, QString()},
+        {"octal start", {"010", "0x10"}, {}, {"loadLoader", "erase 8 16", "unloadLoader"}, 1, QString()},
         {"start cancelled", {}, {}, {}, 0, QString()},
         {"length cancelled", {"0x1000"}, {}, {}, 0, QString()},
         {"bad start", {"abc", "16"}, {VeskMessageBox::Ok}, {}, 0, QStringLiteral("\"abc\" is not a number")},
@@ -640,6 +668,98 @@ TEST(TargetWindowTest, TargetMenuNumbersTopLevelTargetsAndNestsFolders)
     EXPECT_TRUE(window.targetMenu()->actions()[2]->isChecked());
     window.targetMenu()->actions()[1]->menu()->actions()[0]->trigger();
     EXPECT_EQ(connector.connected->objectName(), QStringLiteral("Inner"));
+}
+
+TEST(TargetWindowTest, TargetMenuEndsWithTheConnectedTargetsCommandsAndTheLogAndWindow)
+{
+    BoardWindow fixture;
+    TargetWindow *window = fixture.window;
+    // The action table's two commands, as start-up registers them.
+    QAction showLog(QStringLiteral("Target Log"), &fixture.owner);
+    QAction showWindow(QStringLiteral("Targets"), &fixture.owner);
+    showLog.setObjectName(QStringLiteral("TargetShowLog"));
+    showWindow.setObjectName(QStringLiteral("ShowTargetsWindow"));
+    GUIBuilder::registerObject(&showLog);
+    GUIBuilder::registerObject(&showWindow);
+    emit window->targetMenu()->aboutToShow();
+    QStringList shown;
+    for (QAction *a : window->targetMenu()->actions())
+        shown << (a->isSeparator() ? QStringLiteral("-") : a->objectName().isEmpty() ? a->text() : a->objectName());
+    EXPECT_EQ(shown, (QStringList{"&1 Connect Board", "-", "TargetDisconnectConnected", "TargetReconnectConnected", "-",
+                                  "TargetResetConnected", "-", "TargetShowLog", "ShowTargetsWindow"}));
+    GUIBuilder::clearRegistry();
+}
+
+TEST(TargetWindowTest, FilesOfEachFormatAreDownloadedAndVerifiedFromTheContextMenu)
+{
+    BoardWindow fixture;
+    TargetWindow *window = fixture.window;
+    EraseTarget *board = fixture.board;
+    QStringList dialogs;
+    QStringList files;
+    TargetWindow::setFileAsker([&](const QString &caption, const QString &filter) {
+        dialogs << caption + QLatin1Char('|') + filter;
+        return files.isEmpty() ? QString() : files.takeFirst();
+    });
+    auto submenu = [&](QMenu &menu, const QString &title) -> QMenu * {
+        window->addContextMenuItems(&menu, board);
+        QAction *entry = findEntry(&menu, title);
+        return entry ? entry->menu() : nullptr;
+    };
+
+    // Not connected: both submenus are there, disabled.
+    {
+        QMenu menu;
+        QMenu *download = submenu(menu, QStringLiteral("&Download File"));
+        ASSERT_NE(download, nullptr);
+        EXPECT_FALSE(download->menuAction()->isEnabled());
+        QStringList texts;
+        for (QAction *a : download->actions())
+            texts << a->text();
+        EXPECT_EQ(texts, (QStringList{"Download Elf File", "Download Binary File", "Download Intel Hex File",
+                                      "Download Hex File", "Download TI Hex File", "Download Motorola S-Record File"}));
+        ASSERT_NE(submenu(menu, QStringLiteral("&Verify File")), nullptr);
+        EXPECT_FALSE(submenu(menu, QStringLiteral("&Verify File"))->menuAction()->isEnabled());
+        files = {QStringLiteral("/tmp/never.bin")};
+        download->actions()[1]->trigger();
+        EXPECT_TRUE(dialogs.isEmpty());
+        EXPECT_TRUE(fixture.connector.loads.isEmpty());
+    }
+
+    action(*window, "TargetConnectSelected")->trigger();
+    ASSERT_TRUE(board->isConnected());
+    struct Case
+    {
+        const char *what;
+        const char *menu;
+        int entry;
+        QStringList files;
+        QString dialog;
+        QStringList trace;
+    };
+    const Case cases[] = {
+        {"download", "&Download File", 1, {"/data/app.bin"},
+         "Select Binary file to download|Binary (*.bin *.rom);;All Files (*)",
+         {"reset 1 1", "download Board /data/app.bin bin", "go"}},
+        {"download cancelled", "&Download File", 5, {}, "Select Motorola S-Record file to download|Motorola S-Record "
+         "(*.s19 *.srec);;All Files (*)", {}},
+        {"verify", "&Verify File", 2, {"/data/app.hex"}, "Select Intel Hex file to verify|Intel Hex (*.hex);;All Files (*)",
+         {"verify Board /data/app.hex ihex"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QMenu menu;
+        QMenu *sub = submenu(menu, QString::fromLatin1(c.menu));
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(sub->menuAction()->isEnabled());
+        board->trace.clear();
+        dialogs.clear();
+        files = c.files;
+        sub->actions()[c.entry]->trigger();
+        EXPECT_EQ(dialogs, QStringList{c.dialog});
+        EXPECT_EQ(board->trace, c.trace);
+    }
+    TargetWindow::setFileAsker({});
 }
 
 #include "TargetWindowTest.moc"

@@ -1,6 +1,7 @@
 // The targets window in the IDE: its commands connect through the main window, which keeps its
-// target by a guarded pointer; a target that fails to connect is not kept, and the connected one
-// cannot be deleted.
+// target by a guarded pointer; a target that fails to connect stays named but unconnected, the
+// connected one cannot be deleted, a lost connection disconnects, and load files are downloaded
+// and verified on the simulator.
 
 #include "IdeSessionFixture.h"
 
@@ -9,6 +10,13 @@
 #include "ide/windows/debug/BreakpointWindow.h"
 #include "ide/windows/debug/LocalsWindow.h"
 #include "ide/windows/debug/TargetWindow.h"
+#include "ide/windows/targets/TargetSessionControls.h"
+#include "ide/windows/tools/BuildLog.h"
+#include "ide/windows/tools/JavaScriptConsoleWindow.h"
+#include "ide/windows/tools/OutputWindow.h"
+#include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/settings/EnvironmentSettings.h"
+#include "target/ARMTargetInterface.h"
 #include "target/TargetInterface.h"
 #include "target/TargetMemoryInterface.h"
 #include "target/jtag/parallel/tests/SimulatedService.h"
@@ -18,7 +26,13 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 #include <cstring>
 
@@ -67,7 +81,7 @@ TEST_F(KestrunTargetsTest, ConnectAndDisconnectFromTheTargetsWindow)
     EXPECT_FALSE(targetWindow->tree()->itemOf(sim)->font(0).bold());
 }
 
-TEST_F(KestrunTargetsTest, ATargetThatFailsToConnectIsNotKept)
+TEST_F(KestrunTargetsTest, ATargetThatFailsToConnectStaysTheMainWindowsTargetUnconnected)
 {
     // No adapter library here: the J-Link cannot connect.
     targetWindow->tree()->setCurrentItem(nullptr);
@@ -76,18 +90,158 @@ TEST_F(KestrunTargetsTest, ATargetThatFailsToConnectIsNotKept)
     ASSERT_TRUE(targetWindow->tree()->insertObject(jlink));
     const QString name = jlink->objectName();
     ASSERT_TRUE(targetWindow->selectTarget(name));
+    asked.clear();
     action("TargetConnectSelected")->trigger();
     EXPECT_FALSE(qobject_cast<TargetInterface *>(jlink)->isConnected());
-    EXPECT_EQ(mainWindow().connectedTarget(), nullptr);
+    // Still named in the status bar, though nothing is connected.
+    EXPECT_EQ(mainWindow().connectedTarget(), jlink);
     EXPECT_FALSE(mainWindow().isTargetConnected());
+    auto *pane = mainWindow().findChild<TextIconLabel *>(QStringLiteral("run-state-pane"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->segmentText(1), QLatin1Char(' ') + name + QLatin1Char(' '));
+    EXPECT_FALSE(action("TargetDisconnectConnected")->isEnabled());
+    EXPECT_TRUE(action("TargetConnectSelected")->isEnabled());
 
-    // The failed one can be deleted; the simulator still connects.
+    // The failed one can be deleted, and the main window lets go of it; the simulator still connects.
     asked.clear();
     targetWindow->tree()->del();
     EXPECT_EQ(targetWindow->tree()->findObject(QLatin1Char('/') + name), nullptr);
+    EXPECT_EQ(mainWindow().connectedTarget(), nullptr);
     ASSERT_TRUE(targetWindow->selectTarget(QStringLiteral("ARM Simulator")));
     action("TargetConnectSelected")->trigger();
     EXPECT_EQ(mainWindow().connectedTarget(), targetWindow->selectedTarget());
+    action("TargetDisconnectConnected")->trigger();
+}
+
+TEST_F(KestrunTargetsTest, ALostConnectionDisconnectsAndShowsTheTargetLog)
+{
+    ASSERT_TRUE(targetWindow->selectTarget(QStringLiteral("ARM Simulator")));
+    TargetInterface *sim = targetWindow->selectedTarget();
+    action("TargetConnectSelected")->trigger();
+    ASSERT_TRUE(sim->isConnected());
+    TargetSessionControls *controls = TargetSessionControls::of(&mainWindow());
+    ASSERT_NE(controls, nullptr);
+    EXPECT_FALSE(controls->interruptActions().isEmpty());
+
+    auto *output = qobject_cast<OutputWindow *>(mainWindow().outputWindow());
+    ASSERT_NE(output, nullptr);
+    mainWindow().showBuildLog();
+    mainWindow().connectionLost(QStringLiteral("Target connection has been lost"));
+    EXPECT_FALSE(sim->isConnected());
+    EXPECT_TRUE(controls->interruptActions().isEmpty());
+    EXPECT_FALSE(action("TargetDisconnectConnected")->isEnabled());
+    EXPECT_EQ(output->currentLog(), mainWindow().targetLog());
+    BuildLogItem *last = mainWindow().targetBuildLog()->lastEntry();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->title(), QStringLiteral("Target connection has been lost"));
+    EXPECT_EQ(last->level(), int(DiagnosticData::Error));
+}
+
+TEST_F(KestrunTargetsTest, ConnectingDiscardsTheConsolesScriptContext)
+{
+    auto *console = mainWindow().findChild<JavaScriptConsoleWindow *>();
+    ASSERT_NE(console, nullptr);
+    QTest::keyClicks(console, QStringLiteral("kept = 1"));
+    QTest::keyClick(console, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console->isInputActive() && console->hasContext(); }, 60000));
+    ASSERT_TRUE(targetWindow->selectTarget(QStringLiteral("ARM Simulator")));
+    action("TargetConnectSelected")->trigger();
+    EXPECT_FALSE(console->hasContext());
+    action("TargetDisconnectConnected")->trigger();
+}
+
+TEST_F(KestrunTargetsTest, StoppingDebugDisconnectsOnlyWithAutoDisconnect)
+{
+    ASSERT_TRUE(targetWindow->selectTarget(QStringLiteral("ARM Simulator")));
+    TargetInterface *sim = targetWindow->selectedTarget();
+    for (const char *setting : {"No", "Yes"}) {
+        SCOPED_TRACE(setting);
+        environmentSettings->value(EnvironmentSetting::TargetAutoDisconnect)->setValue(setting);
+        action("TargetConnectSelected")->trigger();
+        ASSERT_TRUE(sim->isConnected());
+        mainWindow().debugStopClicked();
+        EXPECT_EQ(sim->isConnected(), !std::strcmp(setting, "No"));
+    }
+    environmentSettings->value(EnvironmentSetting::TargetAutoDisconnect)->setValue("No");
+}
+
+TEST_F(KestrunTargetsTest, TheTargetsWindowDownloadsAndVerifiesALoadFileOnTheSimulator)
+{
+    ASSERT_TRUE(targetWindow->selectTarget(QStringLiteral("ARM Simulator")));
+    TargetInterface *sim = targetWindow->selectedTarget();
+    action("TargetConnectSelected")->trigger();
+    ASSERT_TRUE(sim->isConnected());
+    const QString file = workPath(QStringLiteral("image.bin"));
+    auto write = [&](const QByteArray &bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    // A vector table (stack, reset at 8) and Thumb "b ." over and over: the program the download
+    // starts loops where it stands. The core takes its vectors at the reset before the download,
+    // so memory holds them already.
+    QByteArray bytes = QByteArray("\x00\x10\x00\x20\x09\x00\x00\x00", 8) + QByteArray("\xFE\xE7").repeated(124);
+    write(bytes);
+    sim->memoryInterface()->writeBytes(0, std::uint32_t(bytes.size()), reinterpret_cast<const std::uint8_t *>(bytes.constData()));
+    QStringList addresses;
+    TargetWindow::setTextAsker([&](const QString &caption, const QString &, QString *text) {
+        addresses << caption;
+        *text = QStringLiteral("0");
+        return true;
+    });
+    TargetWindow::setFileAsker([&](const QString &, const QString &) { return file; });
+    std::vector<std::unique_ptr<QMenu>> menus;
+    auto entry = [&](const QString &submenu, const QString &text) -> QAction * {
+        QMenu *menu = menus.emplace_back(std::make_unique<QMenu>()).get();
+        targetWindow->addContextMenuItems(menu, sim);
+        for (QAction *a : menu->actions())
+            if (a->menu() && a->text() == submenu)
+                for (QAction *e : a->menu()->actions())
+                    if (e->text() == text)
+                        return e;
+        return nullptr;
+    };
+
+    asked.clear();
+    QAction *download = entry(QStringLiteral("&Download File"), QStringLiteral("Download Binary File"));
+    ASSERT_NE(download, nullptr);
+    // The simulator runs inside go(): it is stopped from the event loop it turns.
+    auto *arm = qobject_cast<ARMTargetInterface *>(sim);
+    ASSERT_NE(arm, nullptr);
+    QTimer::singleShot(200, arm, [arm] { arm->stop(false); });
+    download->trigger();
+    EXPECT_EQ(addresses, QStringList{"Specify Load Address"});
+    // Verified after the download without a word; the program runs.
+    EXPECT_TRUE(asked.isEmpty()) << questions().toStdString();
+    EXPECT_TRUE(mainWindow().targetBuildLog()->allText().contains(QStringLiteral("Verifying")))
+        << mainWindow().targetBuildLog()->allText().toStdString();
+    QByteArray memory(bytes.size(), '\0');
+    sim->memoryInterface()->readBytes(0, std::uint32_t(memory.size()),
+                                      reinterpret_cast<std::uint8_t *>(memory.data()));
+    EXPECT_EQ(memory, bytes);
+
+    // Verify says so; the same file, unchanged, is not asked for its address again.
+    entry(QStringLiteral("&Verify File"), QStringLiteral("Verify Binary File"))->trigger();
+    ASSERT_EQ(asked.size(), 1) << questions().toStdString();
+    EXPECT_EQ(asked[0].title, QStringLiteral("Verify Complete"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("Verifier has found no errors."));
+    EXPECT_EQ(addresses.size(), 1);
+
+    // A changed file is read again and differs; No shows no comparison.
+    bytes[100] = char(bytes[100] ^ 0x5A);
+    bytes.append("tail");
+    write(bytes);
+    asked.clear();
+    answerer = [](const WindowQuestion &q) { return q.title == QLatin1String("Verify Failed") ? int(VeskMessageBox::No) : 0; };
+    entry(QStringLiteral("&Verify File"), QStringLiteral("Verify Binary File"))->trigger();
+    answerer = {};
+    ASSERT_EQ(asked.size(), 1) << questions().toStdString();
+    EXPECT_EQ(asked[0].title, QStringLiteral("Verify Failed"));
+    EXPECT_EQ(asked[0].text, QStringLiteral("Verifier has found errors.<p>Do you want to compare the differences?"));
+    EXPECT_EQ(addresses.size(), 2);
+
+    TargetWindow::setTextAsker({});
+    TargetWindow::setFileAsker({});
     action("TargetDisconnectConnected")->trigger();
 }
 

@@ -28,6 +28,7 @@
 #include "ide/windows/targets/TargetIOServerWindow.h"
 #include "ide/windows/targets/TargetSessionControls.h"
 #include "ide/windows/tools/BuildLog.h"
+#include "ide/windows/tools/JavaScriptConsoleWindow.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "target/ARMChannelMemoryInterface.h"
@@ -319,7 +320,7 @@ bool KestrunWindow::targetCanAccessMemory() const { return abilities().accessMem
 
 TargetAbilities KestrunWindow::abilities() const
 {
-    return TargetAbilities::fromCapabilities(capabilityWord(), m_target != nullptr, isTargetSelected());
+    return TargetAbilities::fromCapabilities(capabilityWord(), isTargetConnected(), isTargetSelected());
 }
 
 void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, ProjectElement *project,
@@ -332,14 +333,22 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
         connect(m_server, &TargetIOServer::outputUpdated, this, &KestrunWindow::debugTerminalOutputUpdated);
         connect(m_server, &TargetIOServer::inputRequested, this, &KestrunWindow::debugTerminalInputRequested);
     }
-    m_downloadedFile.clear();
+    // Scripts of the console ran against the target that goes now.
+    if (auto *console = findChild<JavaScriptConsoleWindow *>())
+        console->deleteContext();
+    invalidateLoadDependencyChecking();
     if (m_target) {
-        if (ask) {
-            if (!queryStopDebugging())
-                return;
-        } else if (debugSession()->isDebugging()) {
-            endDebugging();
+        try {
+            if (ask) {
+                if (!queryStopDebugging())
+                    return;
+            } else if (debugSession()->isDebugging()) {
+                endDebugging();
+            }
+        } catch (const HException &) {
+            // the session ends with the connection all the same
         }
+        // The member keeps naming the last target until another one is connected.
         disconnectTargetInterface();
     }
     if (target) {
@@ -371,15 +380,16 @@ void KestrunWindow::connectTargetInterface(TargetInterface *target, bool ask, Pr
             m_watch->watch(target);
             showMessage(QStringLiteral("Connected target interface \"%1\"").arg(target->objectName()));
         } catch (const HException &e) {
+            // Kept, not connected: the target pane names it, the targets window offers it again.
             disconnectTargetInterface();
-            // A target that failed to connect is not the main window's target.
-            m_target = nullptr;
             if (ask)
                 displayError(QString::fromStdString(e.message()));
         }
     }
-    if (targetWindow)
+    if (targetWindow) {
+        targetWindow->ensureTargetInterfaceVisible(m_target);
         targetWindow->refresh();
+    }
     showTargetPane();
     refreshStatusDisplay();
 }
@@ -428,12 +438,10 @@ void KestrunWindow::showTargetPane()
 
 void KestrunWindow::connectionLost(const QString &message)
 {
-    if (debugSession()->isDebugging())
-        endDebugging();
+    connectTargetInterface(nullptr, false, nullptr, QString());
+    showTargetLog();
     if (BuildLog *log = targetBuildLog())
         log->addError(message);
-    showTargetPane();
-    refreshStatusDisplay();
 }
 
 // ---- debug sessions
@@ -670,6 +678,8 @@ void KestrunWindow::debugStopClicked()
     m_program.reset();
     if (theDebugger)
         theDebugger->setUpDebugComms(Path(), nullptr);
+    if (m_target && kestrunSettingOn(EnvironmentSetting::TargetAutoDisconnect, false))
+        connectTargetInterface(nullptr, false, nullptr, QString());
 }
 
 void KestrunWindow::debugRestartClicked()

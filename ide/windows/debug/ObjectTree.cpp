@@ -75,6 +75,13 @@ ObjectTree::ObjectTree(ObjectFactory factory, const char *classFilter, QWidget *
         m_modified = true;
         emit propertyValueChanged(object, QStringLiteral("name"));
     });
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    // Drops land on folder rows only, never between rows.
+    invisibleRootItem()->setFlags(invisibleRootItem()->flags() & ~Qt::ItemIsDropEnabled);
     auto folderIcon = [this](QTreeWidgetItem *item) { refreshItem(item, false); };
     connect(this, &QTreeWidget::itemExpanded, this, folderIcon);
     connect(this, &QTreeWidget::itemCollapsed, this, folderIcon);
@@ -226,16 +233,41 @@ QString ObjectTree::dragText(QObject *object, const char *classFilter)
     return text;
 }
 
-void ObjectTree::copy()
+QStringList ObjectTree::mimeTypes() const
 {
-    QObject *object = currentObject();
+    return {QString::fromLatin1(dragFormat())};
+}
+
+QMimeData *ObjectTree::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    QObject *object = items.isEmpty() ? nullptr : objectOf(items.first());
     if (!object)
-        return;
+        return nullptr;
     const QString text = dragText(object, m_classFilter.constData());
     auto *data = new QMimeData;
     data->setData(QString::fromLatin1(dragFormat()), text.toUtf8());
     data->setText(text);
-    QApplication::clipboard()->setMimeData(data);
+    return data;
+}
+
+bool ObjectTree::dropMimeData(QTreeWidgetItem *parent, int, const QMimeData *data, Qt::DropAction)
+{
+    const QString format = QString::fromLatin1(dragFormat());
+    if (!parent || !data || !data->hasFormat(format))
+        return true;
+    return dropText(parent, QString::fromUtf8(data->data(format)));
+}
+
+Qt::DropActions ObjectTree::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+void ObjectTree::copy()
+{
+    if (QTreeWidgetItem *item = currentItem())
+        if (QMimeData *data = mimeData({item}))
+            QApplication::clipboard()->setMimeData(data);
 }
 
 void ObjectTree::cut()
@@ -407,6 +439,9 @@ void ObjectTree::addRows(QTreeWidgetItem *parentRow, QObject *object)
     if (!m_classFilter.isEmpty() && !object->inherits(m_classFilter.constData()))
         return;
     auto *item = parentRow ? new QTreeWidgetItem(parentRow) : new QTreeWidgetItem(this);
+    item->setFlags((item->flags() | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
+    if (object->inherits("ObjectTreeFolder"))
+        item->setFlags(item->flags() | Qt::ItemIsDropEnabled);
     m_rowObjects.insert(item, object);
     watch(object);
     refreshItem(item, false);

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 class QMenu;
+class QMimeData;
 
 // The one container of the object tree; its children are the objects it holds.
 class ObjectTreeFolder : public ObjectTreeObject
@@ -103,6 +104,12 @@ signals:
     void propertyValueChanged(QObject *object, const QString &property);
 
 protected:
+    // Rows drag as the objects document of their object; only folder rows take drops, which insert
+    // copies of the dropped objects.
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &items) const override;
+    bool dropMimeData(QTreeWidgetItem *parent, int index, const QMimeData *data, Qt::DropAction action) override;
+    Qt::DropActions supportedDropActions() const override;
     virtual void addContextMenuItems(QMenu *menu, QObject *object);
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

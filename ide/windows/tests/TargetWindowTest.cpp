@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -557,6 +558,50 @@ TEST(TargetWindowTest, ConnectedTargetAndItsFolderCannotBeDeleted)
     window->tree()->del();
     EXPECT_TRUE(rows(*window).isEmpty());
     EXPECT_EQ(connector.connected, nullptr);
+}
+
+TEST(TargetWindowTest, RowsDragAsObjectDocumentsAndDropCopiesOntoFoldersOnly)
+{
+    UserData data;
+    TargetWindow window;
+    TargetPropertyView *tree = window.tree();
+    tree->clear();
+    auto *folder = new ObjectTreeFolder(nullptr, QStringLiteral("Lab"));
+    tree->insertObject(folder, nullptr);
+    QObject *sim = TargetWindow::createObject("QuellinTargetInterface", nullptr);
+    sim->setObjectName(QStringLiteral("Sim"));
+    tree->insertObject(sim, nullptr);
+    QAbstractItemModel *model = tree->model();
+    const QModelIndex folderRow = tree->indexFromItem(tree->itemOf(folder));
+    const QModelIndex simRow = tree->indexFromItem(tree->itemOf(sim));
+    EXPECT_TRUE(model->flags(simRow) & Qt::ItemIsDragEnabled);
+    EXPECT_FALSE(model->flags(simRow) & Qt::ItemIsDropEnabled);
+    EXPECT_TRUE(model->flags(folderRow) & Qt::ItemIsDropEnabled);
+    EXPECT_FALSE(model->flags(QModelIndex()) & Qt::ItemIsDropEnabled);
+
+    std::unique_ptr<QMimeData> drag(model->mimeData({simRow}));
+    ASSERT_NE(drag, nullptr);
+    const QString text = QString::fromUtf8(drag->data(QStringLiteral("tellwyn.object.xml")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("<!DOCTYPE Object_Drag_Store>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<QuellinTargetInterface "))) << text.toStdString();
+    EXPECT_EQ(drag->text(), text);
+
+    // Dropped on the folder, a copy goes in; the dragged target stays where it was.
+    tree->setModified(false);
+    EXPECT_TRUE(model->dropMimeData(drag.get(), Qt::CopyAction, -1, -1, folderRow));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(window), (QStringList{"/Lab ObjectTreeFolder", "/Lab/Sim QuellinTargetInterface",
+                                         "/Sim QuellinTargetInterface"}));
+    EXPECT_TRUE(tree->isModified());
+
+    // A folder dropped on itself and data of another kind change nothing.
+    std::unique_ptr<QMimeData> self(model->mimeData({tree->indexFromItem(tree->itemOf(folder))}));
+    EXPECT_FALSE(model->dropMimeData(self.get(), Qt::CopyAction, -1, -1, tree->indexFromItem(tree->itemOf(folder))));
+    QMimeData foreign;
+    foreign.setText(text);
+    model->dropMimeData(&foreign, Qt::CopyAction, -1, -1, tree->indexFromItem(tree->itemOf(folder)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows(window).size(), 3);
 }
 
 TEST(TargetWindowTest, EraseNumbersAreWholeNumbersInPrefixNotation)

@@ -517,7 +517,7 @@ void MemoryMapEdit::addToWatch()
     MemoryMapRow *row = m_model.contextRow();
     if (!row)
         return;
-    veskCodeEditHost()->addWatch(QString(), 0, row->element->watchExpression());
+    veskCodeEditHost()->addNamedWatch(m_model.columnText(row, 0), row->element->watchExpression());
 }
 
 void MemoryMapEdit::locateMemory()

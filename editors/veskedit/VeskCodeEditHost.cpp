@@ -66,6 +66,7 @@ QList<int> VeskCodeEditHost::buildErrorLines(const Path &) const
 }
 
 void VeskCodeEditHost::addWatch(const QString &, int, const QString &) {}
+void VeskCodeEditHost::addNamedWatch(const QString &, const QString &) {}
 void VeskCodeEditHost::removeWatch(const QString &, int, const QString &) {}
 void VeskCodeEditHost::locateMemory(const QString &, const QString &) {}
 void VeskCodeEditHost::locateDisassembly(const QString &) {}

@@ -45,6 +45,8 @@ public:
     // watch, memory and quick-watch windows and the script system. Nothing by default.
     virtual QList<int> buildErrorLines(const Path &path) const;
     virtual void addWatch(const QString &path, int line, const QString &expression);
+    // A watch line shown under a name of its own, of an expression.
+    virtual void addNamedWatch(const QString &name, const QString &expression);
     virtual void removeWatch(const QString &path, int line, const QString &expression);
     virtual void locateMemory(const QString &address, const QString &size);
     // The disassembly at an address (a number text, "0x" for hexadecimal) while debugging.

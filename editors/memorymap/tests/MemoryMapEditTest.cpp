@@ -257,7 +257,7 @@ public:
 class RecordingHost : public VeskCodeEditHost
 {
 public:
-    void addWatch(const QString &, int, const QString &expression) override { watches << expression; }
+    void addNamedWatch(const QString &name, const QString &expression) override { watches << name + " = " + expression; }
     void locateMemory(const QString &address, const QString &size) override { located << address + " " + size; }
     void focusWindow(QWidget *window) override { focused << window; }
     QStringList watches, located;
@@ -295,7 +295,7 @@ TEST_F(MemoryMapEditTest, PropertyRowsWatchAndLocate)
         e->contextMenuRequested(e->visualItemRect(item(*e, "R10")).center());
         e->addToWatch();
         e->locateMemory();
-        EXPECT_EQ(host.watches, QStringList({"*(register 4 EN 0 1;*)0x40000010"}));
+        EXPECT_EQ(host.watches, QStringList({"R10 = *(register 4 EN 0 1;*)0x40000010"}));
         EXPECT_EQ(host.located, QStringList({"0x40000010 4"}));
     }
     EXPECT_EQ(properties.removed, "focused-editor-properties");

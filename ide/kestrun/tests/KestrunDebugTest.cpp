@@ -8,6 +8,7 @@
 #include "editors/codeedit/QCodeBuffer.h"
 #include "editors/veskedit/DisassemblyCodeEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
+#include "editors/veskedit/VeskCodeEditHost.h"
 #include "debugger/core/SymbolicDebuggerInterface.h"
 #include "debuginfo/ElfDwarfFile.h"
 #include "editors/diff/VerifyDiffDialog.h"
@@ -325,6 +326,11 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     EXPECT_EQ(watchRow("greeting")->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
     EXPECT_EQ(watchRow("sizeof(greeting)")->value().toSigned(), 31);
     EXPECT_EQ(watchRow("no_such_name")->state(), VariableViewItem::NotEvaluated);
+    // A watch named apart from its expression (the memory-map editor's registers) shows its name.
+    veskCodeEditHost()->addNamedWatch(QStringLiteral("GREETING_END"), QStringLiteral("sizeof(greeting) + 1"));
+    ASSERT_NE(watchRow("sizeof(greeting) + 1"), nullptr);
+    EXPECT_EQ(watchRow("sizeof(greeting) + 1")->text(VariableViewItem::NameColumn), "GREETING_END");
+    EXPECT_EQ(watchRow("sizeof(greeting) + 1")->value().toSigned(), 32);
     EXPECT_FALSE(watchRow("no_such_name")->text(1).isEmpty());
     watchRow("greeting")->setExpanded(true);
     ASSERT_EQ(watchRow("greeting")->childCount(), 31);
@@ -368,9 +374,9 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     ASSERT_TRUE(idetest::waitUntil([&] { return w.runState() == DebuggerHost::Idle; }));
     EXPECT_TRUE(watchRow("greeting")->text(1).isEmpty());
     EXPECT_TRUE(currentMemoryWindow->contentsText().isEmpty());
-    // The two watches stay for the next session, with the entry row after them.
-    EXPECT_EQ(currentWatchWindow->watchExpressions().size(), 2);
-    EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 3);
+    // The three watches stay for the next session, with the entry row after them.
+    EXPECT_EQ(currentWatchWindow->watchExpressions().size(), 3);
+    EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 4);
 }
 
 TEST_F(KestrunDebugTest, AStopKeepsAMovedMemoryRangeWithAutoEvaluateOff)

@@ -147,6 +147,14 @@ public:
         if (m_window.debugSession()->isDebugging())
             m_window.showWindow(currentWatchWindow, true);
     }
+    void addNamedWatch(const QString &name, const QString &expression) override
+    {
+        if (!currentWatchWindow || expression.isEmpty())
+            return;
+        currentWatchWindow->addWatch(name, expression);
+        if (m_window.debugSession()->isDebugging())
+            m_window.showWindow(currentWatchWindow, true);
+    }
     void removeWatch(const QString &path, int line, const QString &expression) override
     {
         if (currentWatchWindow)

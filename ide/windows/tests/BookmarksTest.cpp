@@ -12,8 +12,10 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,17 @@ TEST(BookmarksWindowTest, ToggleReplacesAndNumbersMove)
     EXPECT_EQ(window.listView()->topLevelItem(0)->text(2), QStringLiteral("2"));
     window.removeBookmark(file, 9);
     EXPECT_EQ(names(window), (QStringList{"Bookmark 1@1", "Unnamed 2@4"}));
+
+    // The header neither sorts nor shows an indicator: clicks on it keep the list's order.
+    QHeaderView *header = window.listView()->header();
+    EXPECT_FALSE(header->sectionsClickable());
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    window.show();
+    for (int column : {0, 0, 2}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, header->height() / 2));
+        EXPECT_EQ(names(window), (QStringList{"Bookmark 1@1", "Unnamed 2@4"}));
+    }
 }
 
 TEST(BookmarksWindowTest, NextAndPreviousWrapWithAMessage)

@@ -110,14 +110,15 @@ BookmarksWindow::BookmarksWindow(QWidget *parent)
 
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({QStringLiteral("Bookmark"), QStringLiteral("File Location"), QStringLiteral("Line")});
+    m_list->setSortingEnabled(true);
+    m_list->sortItems(0, Qt::AscendingOrder);
+    // (after sorting is on, which makes the sections clickable and shows the indicator)
     m_list->header()->setSectionsClickable(false);
     m_list->header()->setSortIndicatorShown(false);
     m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_list->header()->setStretchLastSection(true);
     m_list->setRootIsDecorated(true);
-    m_list->setSortingEnabled(true);
-    m_list->sortItems(0, Qt::AscendingOrder);
     layout->addWidget(m_list, 100);
     setFocusProxy(m_list);
     m_toolBar->setFocusProxy(m_list);

@@ -319,6 +319,41 @@ TEST_F(FindWindowTest, StopAndCancelEndASearchWhileItRuns)
     }
 }
 
+// Stop Find lets the walk finish the document it is reading: the file in progress is listed whole
+// and the next one is not searched; the page still ends with "Find complete".
+TEST_F(FindWindowTest, StopFindEndsTheWalkAfterTheFileInProgress)
+{
+    QDir().mkpath(path("big"));
+    {
+        QFile f(path("big/a.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 400000; ++i)
+            f.write(i % 400 == 0 ? "a line with count in it\n" : "a line without the word\n");
+    }
+    write("big/b.txt", "count\n");
+    setOptions(true, true, false);
+    FindWindow find;
+    find.findBox()->setCurrentText(QStringLiteral("c[o]unt"));
+    find.modeButton(FindWindow::FindInFilesMode)->click();
+    find.lookInBox()->setCurrentIndex(FindWindow::SingleFolder);
+    emit find.lookInBox()->activated(FindWindow::SingleFolder);
+    find.folderBox()->setEditText(path("big"));
+    bool stoppedWhileSearching = false;
+    QTimer::singleShot(0, &find, [&] {
+        stoppedWhileSearching = find.isSearching() && find.stopButton()->isVisibleTo(&find);
+        find.stopButton()->click();
+    });
+    find.findAll();
+    EXPECT_TRUE(stoppedWhileSearching);
+    EXPECT_FALSE(find.isSearching());
+    EXPECT_FALSE(find.stopButton()->isVisibleTo(&find));
+    ASSERT_NE(find.log(), nullptr);
+    const MatchSet found = pageResults(*find.log(), path("big"));
+    EXPECT_EQ(found.size(), 1000u);
+    EXPECT_EQ(found.count({QStringLiteral("b.txt"), 1}), 0u);
+    EXPECT_EQ(find.log()->entries().last()->title(), QStringLiteral("Find complete"));
+}
+
 // ---- with the main window: open documents, the output window, the commands
 
 #include "ide/mainwindow/tests/VeskWindowFixture.h"

@@ -388,7 +388,8 @@ void FindWindow::bookmarkAll()
 
 void FindWindow::stopFind()
 {
-    stopSearch();
+    // The walk tests the flag after each document, so the one being read is listed whole.
+    m_searching = false;
 }
 
 bool FindWindow::stopSearch()

@@ -47,7 +47,8 @@ public:
     int mode() const { return m_mode; }
     int filesScope() const { return m_filesScope; }
     bool isSearching() const { return m_searching; }
-    // Asks a running Find All or Bookmark All to stop; true when one was running.
+    // Ends a running Find All or Bookmark All at once, inside the document being read (the main
+    // window's close); true when one was running. Stop Find waits for the document's end.
     bool stopSearch() override;
 
     // Find All (bookmark false) or Bookmark All over the scope of the look-in box.

@@ -215,10 +215,20 @@ void VeskListView::applySorting(int column, bool ascending)
         return;
     }
     header()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    if (isSortingEnabled())
+    if (isSortingEnabled()) {
         sortItems(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
-    else
+    } else {
         setSortingEnabled(true);
+        if (!m_headerClicks)
+            setHeaderClicksEnabled(false);
+    }
+}
+
+void VeskListView::setHeaderClicksEnabled(bool on)
+{
+    m_headerClicks = on;
+    header()->setSectionsClickable(on);
+    header()->setSortIndicatorShown(on && isSortingEnabled());
 }
 
 void VeskListView::setSorting(int column, bool ascending)

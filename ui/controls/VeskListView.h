@@ -20,6 +20,9 @@ public:
     bool isSortingSuspended() const { return m_suspendCount > 0; }
     // Sorts the top level again by the sorting in force (nothing while sorting is off).
     void sort();
+    // Whether a click on a heading sorts by its column (and the heading shows the order); kept
+    // whenever sorting is switched on, which in the toolkit makes headings clickable again.
+    void setHeaderClicksEnabled(bool on);
 
     void setBranchLineMode(int mode);
     int branchLineMode() const { return m_branchLineMode; }
@@ -51,4 +54,5 @@ private:
     int m_branchLineMode = 1;
     bool m_gridLines = false;
     bool m_focusShown = true;
+    bool m_headerClicks = true;
 };

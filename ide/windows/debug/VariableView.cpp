@@ -279,7 +279,7 @@ VariableView::VariableView(QWidget *parent, int defaultRadix) : VeskListView(par
     setFocusShown(false);
     setItemDelegate(new VariableViewDelegate(this, itemDelegate()));
     setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
-    header()->setSectionsClickable(false);
+    setHeaderClicksEnabled(false);
     header()->setStretchLastSection(true);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     setRootIsDecorated(true);

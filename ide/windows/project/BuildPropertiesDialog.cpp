@@ -53,9 +53,10 @@ QTreeWidget *newTwoColumnList(QWidget *parent, const QString &first, const QStri
     list->setAllColumnsShowFocus(true);
     list->header()->setStretchLastSection(true);
     list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    list->header()->setSectionsClickable(false);
     list->setSortingEnabled(true);
     list->sortByColumn(0, Qt::AscendingOrder);
+    // (after sorting is on, which makes the sections clickable again)
+    list->header()->setSectionsClickable(false);
     return list;
 }
 

@@ -126,6 +126,29 @@ TEST(VeskListViewTest, ClickingAHeadingSortsAndIsRemembered)
     EXPECT_EQ(columnTexts(f.view), QStringList({"a", "c", "b", "d"}));
 }
 
+// A list whose headings take no clicks keeps them so when sorting comes on again (the toolkit makes
+// them clickable then).
+TEST(VeskListViewTest, HeadingsWithoutClicksStaySoAcrossSorting)
+{
+    Fixture f;
+    f.view.setHeaderClicksEnabled(false);
+    f.add("a", "3");
+    f.add("b", "1");
+    f.view.setSorting(0, true);
+    f.view.suspendSorting();
+    f.add("c", "2");
+    f.view.resumeSorting();
+    f.view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.view));
+    QHeaderView *header = f.view.header();
+    EXPECT_FALSE(header->sectionsClickable());
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionPosition(1) + 10, header->height() / 2));
+    EXPECT_EQ(columnTexts(f.view), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(f.view.rememberedSortColumn(), 0);
+}
+
 TEST(VeskListViewTest, ItemFontShowsFlagsInColumnZeroAndOnFixedPitchRows)
 {
     VeskListView view;

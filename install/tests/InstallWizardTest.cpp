@@ -543,12 +543,12 @@ TEST_F(Wizard, TheFeatureMenuAndTheRemoveQuestion)
                                     "", "This feature will not be available."}));
     custom->lastMenu()->hide();
 
-    // A required component: closing the question through its frame, or No, keeps it; Yes removes it.
+    // A required component: No keeps it; Yes, or closing the question through its frame, removes it.
     const struct
     {
         int answer;
         bool kept;
-    } cases[] = {{0, true}, {InstallButton::No, true}, {InstallButton::Yes, false}};
+    } cases[] = {{0, false}, {InstallButton::No, true}, {InstallButton::Yes, false}};
     for (const auto &c : cases) {
         list.samples->setInstall(true, false);
         BoxAnswers answers({c.answer});

@@ -144,8 +144,8 @@ void InstallCustomSetupDialog::popupSelected(int id)
                         + QStringLiteral(" component is required for the minimal installation.<p>Are you sure you want "
                                          "to remove it?"),
                     Yes | No, No);
-                // Closing the question is no answer to remove a required component: it stays.
-                if (answer != Yes)
+                // Only No keeps it; a box closed through its frame is no No.
+                if (answer == No)
                     return;
             }
             item->setInstall(false, false);

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFont>
 
 #include <cstdio>
 #include <type_traits>
@@ -40,9 +39,7 @@ extern "C" Q_DECL_EXPORT int kestrunSetupWizardMain(int argc, char **argv)
     initProductInstallerMacros(executablePath());
     KestrunInstallerConfigurationList list;
     qInstallMessageHandler(discardMessages);
-    QFont font = QApplication::font();
-    font.setPointSize(9);
-    QApplication::setFont(font);
+    QApplication::setFont(installerFont());
     auto *window = new ClassicInstallWizard(nullptr, QPixmap());
     single.listen([window] {
         window->raise();

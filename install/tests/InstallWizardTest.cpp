@@ -580,6 +580,12 @@ TEST_F(Wizard, TheFrameTheQuestionBoxAndTheProgressPage)
     InstallWizardApplication app({layout + QStringLiteral("/bin/setup")}, new ClassicInstallWizard(nullptr, QPixmap()),
                                  &list, QString());
     ClassicInstallWizard *wizard = frame(app);
+    // The installer's windows are drawn in Tahoma at 8 points (the system's nearest face without it).
+    const QFont font = installerFont();
+    EXPECT_EQ(font.family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(font.pointSize(), 8);
+    EXPECT_EQ(font.weight(), QFont::Normal);
+    EXPECT_FALSE(font.italic());
     // A page with Back and Next disabled: Cancel is the default.
     auto *progress = static_cast<InstallProgressDialog *>(app.page(InstallWizardApplication::Progress));
     progress->setMode(InstallProgressDialog::Check);

@@ -98,6 +98,11 @@ void centreOnDefaultScreen(QWidget *widget)
                  (area.top() + area.bottom()) / 2 - widget->height() / 2);
 }
 
+QFont installerFont()
+{
+    return QFont(QStringLiteral("Tahoma"), 8);
+}
+
 namespace {
 
 QLabel *whiteLabel(QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QMap>
 #include <QPixmap>
 #include <QPushButton>
@@ -159,6 +160,8 @@ QString standardHelpText();
 QString standardCancelText();
 // Centres a top-level window on the default screen.
 void centreOnDefaultScreen(QWidget *widget);
+// The font the installer's windows are drawn in (the system's nearest face where it lacks the family).
+QFont installerFont();
 
 // The installer's built-in images, made on first use and kept for the process.
 const QPixmap &messageIcon();

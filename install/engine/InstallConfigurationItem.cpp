@@ -289,9 +289,9 @@ bool InstallConfigurationItem::checkInstalled()
 bool InstallConfigurationItem::saveState(const QString &path)
 {
     QDomImplementation implementation;
+    // No XML declaration: the file starts with its document type; the text is UTF-8, which the reader
+    // takes for UTF-8 without being told.
     QDomDocument document(implementation.createDocumentType(QStringLiteral("Install"), QString(), QString()));
-    document.appendChild(
-        document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
     QDomElement configuration = document.createElement(QStringLiteral("configuration"));
     document.appendChild(configuration);
     if (!saveElement(document, configuration))

@@ -284,7 +284,7 @@ TEST_F(StateFile, RoundTripsStatesSelectionAndNonAsciiFileNames)
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Install>")) << bytes.left(80).data();
+    EXPECT_TRUE(bytes.startsWith("<!DOCTYPE Install>\n<configuration>")) << bytes.left(80).data();
     EXPECT_TRUE(bytes.contains(QStringLiteral("日本語").toUtf8()));
     QProcess xmllint;
     xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path()});

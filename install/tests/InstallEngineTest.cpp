@@ -327,6 +327,11 @@ TEST_F(StateFile, ADamagedOrForeignFileLeavesTheBuiltValues)
          true, true},
         {"a state out of range",
          "<!DOCTYPE Install><configuration><InstallConfigurationList installed=\"7\"/></configuration>", false, false},
+        {"an older file with a UTF-8 declaration",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Install><configuration><InstallConfigurationList>"
+         "<InstallConfigurationItem><InstallArchiveConfigurationItem installed=\"2\"/><InstallArchiveConfigurationItem/>"
+         "</InstallConfigurationItem></InstallConfigurationList></configuration>",
+         true, true},
         {"Latin-1 without declaration",
          "<!DOCTYPE Install><configuration><InstallConfigurationList><InstallConfigurationItem><"
          "InstallArchiveConfigurationItem installed=\"2\" files=\"\xe9t\xe9\"/><InstallArchiveConfigurationItem/>"
@@ -348,7 +353,7 @@ TEST_F(StateFile, ADamagedOrForeignFileLeavesTheBuiltValues)
     // The Latin-1 name came back as it was written.
     QFile file(path());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(cases[6].content);
+    file.write(cases[7].content);
     file.close();
     ASSERT_TRUE(tree.list.loadState(path()));
     EXPECT_EQ(tree.archive->files(), QStringList{QStringLiteral("été")});

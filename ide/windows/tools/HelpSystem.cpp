@@ -102,12 +102,6 @@ bool readNode(ContentsReader &in, HelpSystem::Node &node, int depth)
     return true;
 }
 
-QString withoutAnchor(const QString &url)
-{
-    const qsizetype hash = url.indexOf(QLatin1Char('#'));
-    return hash < 0 ? url : url.left(hash);
-}
-
 } // namespace
 
 HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QString &contentsFile)
@@ -172,7 +166,6 @@ void HelpSystem::initialize()
 {
     m_quickLinks.clear();
     m_root.reset();
-    m_selected = nullptr;
     m_wordCount = 0;
     m_contents->list()->clearContents();
     m_index->list()->clear();
@@ -312,70 +305,20 @@ bool HelpSystem::findPage(const QString &absoluteURL, QString &title) const
     return true;
 }
 
-const HelpSystem::Node *HelpSystem::nextTopic(const Node *from) const
-{
-    const Node *node = from;
-    do {
-        if (!node->children.empty()) {
-            node = node->children.front().get();
-        } else {
-            const Node *up = node;
-            node = nullptr;
-            while (up && up->parent) {
-                const auto &siblings = up->parent->children;
-                for (size_t i = 0; i + 1 < siblings.size(); ++i)
-                    if (siblings[i].get() == up)
-                        node = siblings[i + 1].get();
-                if (node)
-                    break;
-                up = up->parent;
-            }
-        }
-    } while (node && resolveHelpURL(node->url).isEmpty());
-    return node;
-}
-
-const HelpSystem::Node *HelpSystem::previousTopic(const Node *from) const
-{
-    const Node *node = from;
-    do {
-        const Node *parent = node->parent;
-        if (!parent)
-            return nullptr;
-        const auto &siblings = parent->children;
-        const Node *before = nullptr;
-        for (size_t i = 1; i < siblings.size(); ++i)
-            if (siblings[i].get() == node)
-                before = siblings[i - 1].get();
-        if (before) {
-            node = before;
-            while (!node->children.empty())
-                node = node->children.back().get();
-        } else {
-            node = parent;
-        }
-    } while (node && resolveHelpURL(node->url).isEmpty());
-    return node;
-}
-
+// The contents pane's selection decides: the main window asks after the user chose an entry there.
 bool HelpSystem::hasNextTopic() const
 {
-    return m_selected && nextTopic(m_selected);
+    return m_contents->hasNextTopic();
 }
 
 bool HelpSystem::hasPreviousTopic() const
 {
-    return m_selected && previousTopic(m_selected);
+    return m_contents->hasPreviousTopic();
 }
 
 void HelpSystem::syncContents(const QString &url)
 {
-    const QString resolved = resolveHelpURL(url);
-    const Node *node = findNode(resolved);
-    if (!node && resolved.contains(QLatin1Char('#')))
-        node = findNode(withoutAnchor(resolved));
-    if (node)
-        m_selected = node;
+    m_contents->syncContents(url);
 }
 
 void HelpSystem::showHelpOnKeyword(const QString &keyword)

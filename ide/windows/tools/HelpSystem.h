@@ -77,15 +77,12 @@ signals:
 
 private:
     const Node *findNode(const QString &absoluteURL) const;
-    const Node *nextTopic(const Node *from) const;
-    const Node *previousTopic(const Node *from) const;
 
     QString m_contentsSource;
     QString m_contentsFile;
     QList<QuickLink> m_quickLinks;
     std::unique_ptr<Node> m_root;
     int m_wordCount = 0;
-    const Node *m_selected = nullptr;
     HelpContentsWidget *m_contents = nullptr;
     HelpIndexWindow *m_index = nullptr;
     HelpSearchWindow *m_search = nullptr;

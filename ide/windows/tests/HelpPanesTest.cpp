@@ -3,6 +3,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/ProductIdentity.h"
 #include "ide/mainwindow/tests/VeskWindowFixture.h"
+#include "ide/mainwindow/VeskWindow.h"
 #include "build/JobQueue.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/mainwindow/VeskWindowPrint.h"
@@ -15,6 +16,7 @@
 #include "ide/windows/tools/HelpView.h"
 #include "ide/windows/tools/PDFViewer.h"
 #include "tools/testsupport/MissingTool.h"
+#include "ui/dialogs/FindDialog.h"
 #include "ui/controls/TextLogWidget.h"
 #include "ui/controls/VeskLineEdit.h"
 #include "ui/settings/EnvironmentSettings.h"
@@ -43,6 +45,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextList>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -748,4 +753,181 @@ TEST_F(HelpPanesTest, PrintedHelpPagesReadBackWithPdftotext)
     view.setText(QString(), "Empty", QString());
     print("empty.pdf");
     EXPECT_EQ(view.pageCount(), 0);
+}
+
+TEST_F(HelpPanesTest, TopicCommandsAndSyncFollowTheContentsPane)
+{
+    QTemporaryDir source;
+    writeSource(source.path());
+    prepare(source.path());
+    installHelpWindowMakers();
+    window().show();
+    HelpSystem help(&window(), html + "/contents.xml", html + "/contents.bin");
+    help.initialize();
+    QObject::connect(&help, &HelpSystem::helpSelectionChanged, &window(), &VeskWindow::showHelpURL);
+    HelpContentsList *list = help.contentsPane()->list();
+    list->expandAll();
+    list->resize(300, 400);
+    list->show();
+    QAction *next = actionNamed("HelpNextTopic");
+    QAction *previous = actionNamed("HelpPrevTopic");
+    ASSERT_TRUE(next && previous);
+    auto click = [&](QTreeWidgetItem *item) {
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    };
+    QTreeWidgetItem *home = list->topLevelItem(0);
+    QTreeWidgetItem *alpha = home->child(0)->child(0);
+
+    // The topic commands follow the entry the user chose in the contents.
+    click(alpha);
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_TRUE(previous->isEnabled());
+    click(home);
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_FALSE(previous->isEnabled());
+
+    // Sync Contents selects the entry of the page on show (its page for a section link) and
+    // shows nothing again; Reload reads the contents and selects it again.
+    QSignalSpy shown(&help, &HelpSystem::helpSelectionChanged);
+    window().showHelpURL(html + "/guide/beta.htm#part", {});
+    window().helpSyncContents();
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0]->text(0), "Beta");
+    window().helpReload();
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems()[0]->text(0), "Beta");
+    EXPECT_EQ(shown.count(), 0);
+    setHelpWindowMakers({});
+}
+
+TEST_F(HelpPanesTest, PageViewFindsWrapsAndHighlights)
+{
+    HelpView view;
+    view.resize(400, 300);
+    view.show();
+    HTMLView *page = view.view();
+    view.setText("<p>one here</p><p>two</p><p>three one more</p>", "Find", QString());
+    auto highlighted = [&] {
+        const auto selections = page->extraSelections();
+        return selections.size() == 1 ? selections[0].cursor.selectedText() : QString();
+    };
+    auto highlightBlock = [&] { return page->extraSelections().value(0).cursor.block().blockNumber(); };
+    const QRegularExpression one(QStringLiteral("one"));
+
+    // From the middle of the last paragraph a forward find wraps to the first.
+    QTextCursor cursor(page->document()->findBlockByNumber(2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    page->setTextCursor(cursor);
+    ASSERT_TRUE(page->find(one, false, false));
+    EXPECT_EQ(highlightBlock(), 0);
+    EXPECT_EQ(highlighted(), "one");
+    ASSERT_TRUE(page->find(one, false, false));   // the same find moves on
+    EXPECT_EQ(highlightBlock(), 2);
+    ASSERT_TRUE(page->find(one, true, false));    // backwards from one past its start: the same
+    EXPECT_EQ(highlightBlock(), 2);
+    ASSERT_TRUE(page->find(one, true, false));
+    EXPECT_EQ(highlightBlock(), 0);
+    EXPECT_FALSE(page->find(QRegularExpression("missing"), false, false));
+    EXPECT_EQ(page->highlightCount(), 0);
+    EXPECT_FALSE(page->find(QRegularExpression("on"), false, true));   // whole words only
+
+    // Edit > Find on the page opens the find dialog over it.
+    page->setFocus();
+    QApplication::processEvents();
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            dialogShown = qobject_cast<FindDialog *>(modal) != nullptr;
+            modal->close();
+        }
+    });
+    page->find();
+    EXPECT_TRUE(dialogShown);
+}
+
+TEST_F(HelpPanesTest, PageViewWordsLinksStyleAndMenus)
+{
+    HelpView view;
+    view.resize(400, 300);
+    view.show();
+    view.setText("<p>widget <a href=\"next.htm\">next widget</a> widget-x Widget</p><h5>Small</h5>"
+                 "<ul><li>item</li></ul>",
+                 "Words", QString());
+    HTMLView *page = view.view();
+
+    // An empty word list keeps the highlights and moves to the next.
+    view.findWords({"widget"}, false);
+    ASSERT_EQ(page->highlightCount(), 3);
+    EXPECT_EQ(view.currentWord(), 1);
+    view.findWords({}, false);
+    EXPECT_EQ(page->highlightCount(), 3);
+    EXPECT_EQ(view.currentWord(), 2);
+
+    // Links are underlined as "Environment/Underline Web Links" says, at once when it changes.
+    auto linkUnderlined = [&] {
+        for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    return it.fragment().charFormat().fontUnderline();
+        ADD_FAILURE() << "no link";
+        return false;
+    };
+    EXPECT_TRUE(linkUnderlined());
+    EnvironmentPropertyValue *underline = environmentSettings->value(EnvironmentSetting::UnderlineWebLinks);
+    underline->setValue(false);
+    EXPECT_FALSE(linkUnderlined());
+    view.setText("<p><a href=\"x.htm\">x</a></p>", "Links", QString());
+    EXPECT_FALSE(linkUnderlined());
+    underline->setValue(true);
+    EXPECT_TRUE(linkUnderlined());
+
+    // The pages' style: paragraph margins, small dark blue h5 headings, square bullets.
+    view.setText("<p>text</p><h5>Small</h5><ul><li>item</li></ul>", "Style", QString());
+    QTextBlock block = page->document()->begin();
+    EXPECT_EQ(block.blockFormat().leftMargin(), 5);
+    block = block.next();
+    EXPECT_EQ(block.charFormat().foreground().color(), QColor(0, 0, 139));
+    block = block.next();
+    ASSERT_NE(block.textList(), nullptr);
+    EXPECT_EQ(block.textList()->format().style(), QTextListFormat::ListSquare);
+
+    // A context menu anywhere on the view goes to the main window.
+    QSignalSpy menus(&view, &HelpPageView::contextMenuRequested);
+    QContextMenuEvent onHeader(QContextMenuEvent::Mouse, QPoint(5, 5), QPoint(105, 105));
+    QApplication::sendEvent(&view, &onHeader);
+    ASSERT_EQ(menus.count(), 1);
+    EXPECT_EQ(menus[0][0].toPoint(), QPoint(105, 105));
+}
+
+TEST_F(HelpPanesTest, MouseSideButtonsStepThroughThePageHistory)
+{
+    QTemporaryDir source;
+    writeSource(source.path());
+    prepare(source.path());
+    installHelpWindowMakers();
+    window().createActions();
+    window().show();
+    window().showHelpURL(html + "/guide/alpha.htm", {});
+    window().showHelpURL(html + "/guide/beta.htm", {});
+    auto *view = window().findChild<HelpView *>();
+    ASSERT_NE(view, nullptr);
+    QWidget *viewport = view->view()->viewport();
+    QAction *back = actionNamed("WebBrowserBack");
+    QAction *forward = actionNamed("WebBrowserForward");
+    ASSERT_TRUE(back && forward);
+    ASSERT_TRUE(back->isEnabled());
+    const QPoint middle = viewport->rect().center();
+
+    QTest::mousePress(viewport, Qt::BackButton, {}, middle);
+    QTest::mouseRelease(viewport, Qt::BackButton, {}, middle);
+    EXPECT_EQ(view->currentPage(), html + "/guide/alpha.htm");
+    EXPECT_FALSE(back->isEnabled());
+    // Back again while the action is off does nothing.
+    QTest::mousePress(viewport, Qt::BackButton, {}, middle);
+    EXPECT_EQ(view->currentPage(), html + "/guide/alpha.htm");
+    ASSERT_TRUE(forward->isEnabled());
+    QTest::mouseDClick(viewport, Qt::ForwardButton, {}, middle);
+    EXPECT_EQ(view->currentPage(), html + "/guide/beta.htm");
+    setHelpWindowMakers({});
 }

@@ -1,10 +1,13 @@
 #include "ide/windows/tools/HelpView.h"
 
+#include "foundation/SearchText.h"
+#include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/windows/tools/HelpHeader.h"
 #include "ide/windows/tools/HelpPanes.h"
 #include "ide/windows/tools/HelpSystem.h"
 #include "ide/windows/tools/PDFViewer.h"
-#include "ui/settings/EnvironmentSettings.h"
+#include "ide/windows/tools/ToolSettings.h"
+#include "ui/dialogs/FindDialog.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -32,6 +35,61 @@ QString notShownPage(const QString &reason)
     return QStringLiteral("<html><body><p>") + escaped(reason) + QStringLiteral("</p></body></html>");
 }
 
+// The margins, colours and list bullets of help pages, in pixels; dt and dd indent by the
+// rich-text lists' 40 pixels.
+const char pageStyle[] = "p { margin-left: 5px }"
+                         "h1 { margin: 25px 5px 25px 5px }"
+                         "h2, h3 { margin: 15px 5px 15px 5px }"
+                         "h4 { margin-left: 5px; margin-right: 5px }"
+                         "h5 { margin: 15px 5px 15px 5px; font-size: 8pt; color: #00008b }"
+                         "h6 { font-weight: bold; margin: 15px 5px 15px 5px; font-size: 8pt; color: #00008b }"
+                         "dt { margin: 4px 5px 3px 40px }"
+                         "dd { margin: 3px 10px 4px 60px }"
+                         "pre, table { margin-left: 5px; margin-right: 5px }"
+                         "li { margin-top: 4px; margin-bottom: 4px }"
+                         "ul { list-style-type: square }";
+
+bool webLinksUnderlined()
+{
+    EnvironmentPropertyValue *underline = toolSetting(EnvironmentSetting::UnderlineWebLinks);
+    return !underline || underline->boolValue();
+}
+
+// Underlines every link of the document or not, and gives the links a colour when one is given.
+void formatLinks(QTextDocument *document, bool underlined, const QColor &colour = QColor())
+{
+    QList<QPair<int, int>> links;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().isValid() && it.fragment().charFormat().isAnchor())
+                links.append({it.fragment().position(), it.fragment().position() + it.fragment().length()});
+    QTextCharFormat format;
+    format.setFontUnderline(underlined);
+    if (colour.isValid())
+        format.setForeground(colour);
+    for (const auto &[from, to] : links) {
+        QTextCursor cursor(document);
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(format);
+    }
+}
+
+// The mouse's back and forward buttons step through the main window's page history. True for
+// those two buttons; the action runs only when it is enabled.
+bool historyButton(Qt::MouseButton button, bool activate)
+{
+    const char *name = button == Qt::BackButton      ? "WebBrowserBack"
+                       : button == Qt::ForwardButton ? "WebBrowserForward"
+                                                     : nullptr;
+    if (!name)
+        return false;
+    QAction *action = activate ? actionNamed(name) : nullptr;
+    if (action && action->isEnabled() && !action->isCheckable())
+        action->trigger();
+    return true;
+}
+
 } // namespace
 
 HTMLView::HTMLView(QWidget *parent) : QTextBrowser(parent)
@@ -53,10 +111,111 @@ HTMLView::HTMLView(QWidget *parent) : QTextBrowser(parent)
     });
 }
 
+bool HTMLView::find(const QRegularExpression &expression, bool backwards, bool wholeWords)
+{
+    QTextDocument *doc = document();
+    const QTextCursor cursor = textCursor();
+    const int start = cursor.block().blockNumber();
+    const int count = doc->blockCount();
+    int p = start;
+    int i = cursor.position() - cursor.block().position();
+    bool wrapped = false;
+    clearHighlights();
+    for (;;) {
+        const QTextBlock block = doc->findBlockByNumber(p);
+        QString matched;
+        const int q = findText(expression, block.text(), i, !backwards, wholeWords, matched);
+        if (q >= 0) {
+            const int at = block.position() + q;
+            addHighlight(at, at + int(matched.size()));
+            QTextCursor moved(doc);
+            moved.setPosition(at);
+            moved.movePosition(backwards ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
+            setTextCursor(moved);
+            return true;
+        }
+        if (wrapped && p == start)
+            return false;
+        if (backwards) {
+            if (p == 0) {
+                p = count;
+                wrapped = true;
+            }
+            --p;
+            i = int(doc->findBlockByNumber(p).text().size());
+        } else {
+            if (++p == count) {
+                p = 0;
+                wrapped = true;
+            }
+            i = 0;
+        }
+    }
+}
+
+void HTMLView::addHighlight(int from, int to)
+{
+    addHighlights({{from, to}});
+}
+
+void HTMLView::addHighlights(const QList<QPair<int, int>> &ranges)
+{
+    QList<ExtraSelection> selections = extraSelections();
+    for (const auto &[from, to] : ranges) {
+        ExtraSelection selection;
+        selection.format.setBackground(QColor(Qt::darkBlue));
+        selection.format.setForeground(QColor(Qt::white));
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(from);
+        selection.cursor.setPosition(to, QTextCursor::KeepAnchor);
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+}
+
+void HTMLView::clearHighlights()
+{
+    setExtraSelections({});
+}
+
+void HTMLView::setLinksUnderlined(bool underlined)
+{
+    formatLinks(document(), underlined);
+    viewport()->update();
+}
+
+void HTMLView::find()
+{
+    FindDialog dialog(this, this);
+    dialog.exec();
+}
+
 void HTMLView::mousePressEvent(QMouseEvent *event)
 {
+    if (historyButton(event->button(), true)) {
+        event->accept();
+        return;
+    }
     m_pressedAnchor = anchorAt(event->position().toPoint());
     QTextBrowser::mousePressEvent(event);
+}
+
+void HTMLView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (historyButton(event->button(), false)) {
+        event->accept();
+        return;
+    }
+    QTextBrowser::mouseReleaseEvent(event);
+}
+
+void HTMLView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (historyButton(event->button(), true)) {
+        event->accept();
+        return;
+    }
+    QTextBrowser::mouseDoubleClickEvent(event);
 }
 
 void HTMLView::mouseMoveEvent(QMouseEvent *event)
@@ -89,6 +248,7 @@ HelpView::HelpView(QWidget *parent, const char *name) : HelpPageView(parent)
     QFont font(QStringLiteral("Verdana"));
     font.setPointSize(8);
     m_view->setFont(font);
+    m_view->document()->setDefaultStyleSheet(QString::fromLatin1(pageStyle));
     setFocusProxy(m_view);
     connect(m_view, &HTMLView::linkClicked, this, &HelpPageView::linkClicked);
     connect(m_view, &HTMLView::highlightedLink, this, &HelpPageView::highlighted);
@@ -96,6 +256,29 @@ HelpView::HelpView(QWidget *parent, const char *name) : HelpPageView(parent)
     connect(m_header, &HelpHeader::linkClicked, this, &HelpPageView::linkClicked);
     connect(m_header, &HelpHeader::linkHighlighted, this, &HelpPageView::highlighted);
     m_header->setFocusProxy(m_view);
+    if (environmentSettings)
+        connect(environmentSettings, &EnvironmentSettings::settingChanged, this, &HelpView::settingChanged);
+}
+
+void HelpView::settingChanged(const QString &key)
+{
+    if (key.startsWith(QLatin1String("Environment/Underline Web Links")))
+        m_view->setLinksUnderlined(webLinksUnderlined());
+}
+
+void HelpView::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    emit contextMenuRequested(event->globalPos());
+}
+
+void HelpView::setViewText(const QString &html, const QUrl &baseUrl)
+{
+    m_view->setUpdatesEnabled(false);
+    m_view->document()->setBaseUrl(baseUrl);
+    m_view->setHtml(html);
+    formatLinks(m_view->document(), webLinksUnderlined());
+    m_view->setUpdatesEnabled(true);
 }
 
 HelpView::~HelpView() = default;
@@ -114,23 +297,7 @@ int HelpView::layoutPages(const PrintContext &context)
         document->documentLayout()->setPaintDevice(context.metrics);
     document->setDefaultFont(m_view->font());
     // Links print black, underlined as the help browser shows them.
-    EnvironmentPropertyValue *underline =
-        environmentSettings ? environmentSettings->value(EnvironmentSetting::UnderlineWebLinks) : nullptr;
-    const bool underlined = !underline || underline->boolValue();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || !fragment.charFormat().isAnchor())
-                continue;
-            QTextCursor cursor(document);
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            QTextCharFormat format;
-            format.setForeground(Qt::black);
-            format.setFontUnderline(underlined);
-            cursor.mergeCharFormat(format);
-        }
-    }
+    formatLinks(document, webLinksUnderlined(), Qt::black);
     const QSize page = context.printableArea.size();
     document->setPageSize(QSizeF(page.width(), page.height()));
     return pageCount();
@@ -249,10 +416,7 @@ void HelpView::showPage(const QString &name, const QString &title)
                 applyHelpConditionals(text);
             }
         }
-        m_view->setUpdatesEnabled(false);
-        m_view->document()->setBaseUrl(QUrl::fromLocalFile(absolute));
-        m_view->setHtml(text);
-        m_view->setUpdatesEnabled(true);
+        setViewText(text, QUrl::fromLocalFile(absolute));
     }
     setTitle(title, absolute);
     if (!anchor.isEmpty())
@@ -266,19 +430,20 @@ void HelpView::showPage(const QString &name, const QString &title)
 void HelpView::setText(const QString &html, const QString &title, const QString &pageName)
 {
     m_currentPage = QString();
-    m_view->setUpdatesEnabled(false);
-    m_view->document()->setBaseUrl(QUrl());
-    m_view->setHtml(html);
-    m_view->setUpdatesEnabled(true);
+    setViewText(html, QUrl());
     setTitle(title, pageName.isEmpty() ? QString() : HelpSystem::resolveHelpURL(pageName));
 }
 
 void HelpView::findWords(const QStringList &words, bool caseSensitive)
 {
-    QList<QTextEdit::ExtraSelection> selections;
-    QTextCharFormat format;
-    format.setBackground(QColor(Qt::darkBlue));
-    format.setForeground(QColor(Qt::white));
+    // No words: the highlights of before stay and the next one comes into view.
+    if (words.isEmpty()) {
+        findNextWord();
+        return;
+    }
+    m_view->viewport()->setUpdatesEnabled(false);
+    m_view->clearHighlights();
+    QList<QPair<int, int>> matches;
     QTextDocument *doc = m_view->document();
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QByteArray text = block.text().toLatin1();
@@ -294,20 +459,16 @@ void HelpView::findWords(const QStringList &words, bool caseSensitive)
             const QString word = QString::fromLatin1(text.mid(start, i - start));
             for (const QString &w : words) {
                 if (word.compare(w, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) {
-                    QTextEdit::ExtraSelection s;
-                    s.format = format;
-                    s.cursor = QTextCursor(doc);
-                    s.cursor.setPosition(block.position() + start);
-                    s.cursor.setPosition(block.position() + i, QTextCursor::KeepAnchor);
-                    selections.append(s);
+                    matches.append({block.position() + start, block.position() + i});
                     break;
                 }
             }
         }
     }
-    m_view->setExtraSelections(selections);
+    m_view->addHighlights(matches);
     m_currentWord = 0;
     findNextWord();
+    m_view->viewport()->setUpdatesEnabled(true);
 }
 
 void HelpView::findNextWord()

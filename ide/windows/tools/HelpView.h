@@ -2,6 +2,7 @@
 
 #include "foundation/Path.h"
 #include "ide/app/HelpDisplay.h"
+#include "ui/controls/FindInterface.h"
 #include "ui/dialogs/PrintInterface.h"
 
 #include <QTextBrowser>
@@ -12,12 +13,26 @@ class HelpHeader;
 
 // The rich-text view of help pages. It follows no link itself: every link it is pointed at or
 // that is activated leaves as a signal with the link's text as written in the page.
-class HTMLView : public QTextBrowser
+class HTMLView : public QTextBrowser, public FindInterface
 {
     Q_OBJECT
 
 public:
     explicit HTMLView(QWidget *parent = nullptr);
+
+    // From the cursor on, wrapping round once; the match is highlighted and the cursor left one
+    // character past its start, so the same find again moves on.
+    bool find(const QRegularExpression &expression, bool backwards, bool wholeWords) override;
+    // Highlights the document positions from to to (dark blue, white text).
+    void addHighlight(int from, int to);
+    void addHighlights(const QList<QPair<int, int>> &ranges);
+    void clearHighlights();
+    int highlightCount() const { return int(extraSelections().size()); }
+    void setLinksUnderlined(bool underlined);
+
+public slots:
+    // Runs the find dialog over the page.
+    void find();
 
 signals:
     void linkClicked(const QString &link);
@@ -26,6 +41,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -73,7 +90,12 @@ public slots:
     // Moves to the next highlighted word, from the last back to the first.
     void findNextWord();
 
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
+    void settingChanged(const QString &key);
+    void setViewText(const QString &html, const QUrl &baseUrl);
     void setTitle(const QString &title, const QString &pageName);
     QString sectionLinks(const QString &page) const;
 

@@ -219,8 +219,8 @@ void VeskListView::applySorting(int column, bool ascending)
         sortItems(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     } else {
         setSortingEnabled(true);
-        if (!m_headerClicks)
-            setHeaderClicksEnabled(false);
+        header()->setSectionsClickable(m_headerClicks);
+        header()->setSortIndicatorShown(m_headerClicks && m_sortIndicator);
     }
 }
 
@@ -228,7 +228,13 @@ void VeskListView::setHeaderClicksEnabled(bool on)
 {
     m_headerClicks = on;
     header()->setSectionsClickable(on);
-    header()->setSortIndicatorShown(on && isSortingEnabled());
+    header()->setSortIndicatorShown(on && m_sortIndicator && isSortingEnabled());
+}
+
+void VeskListView::setShowSortIndicator(bool on)
+{
+    m_sortIndicator = on;
+    header()->setSortIndicatorShown(on && m_headerClicks && isSortingEnabled());
 }
 
 void VeskListView::setSorting(int column, bool ascending)

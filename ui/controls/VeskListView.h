@@ -23,6 +23,8 @@ public:
     // Whether a click on a heading sorts by its column (and the heading shows the order); kept
     // whenever sorting is switched on, which in the toolkit makes headings clickable again.
     void setHeaderClicksEnabled(bool on);
+    // Whether the headings show the sort order; kept in the same way.
+    void setShowSortIndicator(bool on);
 
     void setBranchLineMode(int mode);
     int branchLineMode() const { return m_branchLineMode; }
@@ -55,4 +57,5 @@ private:
     bool m_gridLines = false;
     bool m_focusShown = true;
     bool m_headerClicks = true;
+    bool m_sortIndicator = true;
 };

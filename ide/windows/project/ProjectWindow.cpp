@@ -213,6 +213,7 @@ ProjectWindow::ProjectWindow(QWidget *parent) : QWidget(parent)
         const QSignalBlocker blocker(toggle);
         toggle->setChecked(displaySetting(t.setting, t.fallback));
     }
+    m_listView->setShowSortIndicator(shows("ProjectExplorerShowSortIndicator"));
     updateSizeColumns(shows("ProjectExplorerShowSizes"));
 }
 
@@ -950,7 +951,7 @@ void ProjectWindow::settingChanged(const QString &key)
     }
     const bool on = toggle->isChecked();
     if (t->setting == EnvironmentSetting::ProjectExplorerShowSortIndicator) {
-        m_listView->header()->setSortIndicatorShown(on);
+        m_listView->setShowSortIndicator(on);
         return;
     }
     if (t->setting == EnvironmentSetting::ProjectExplorerShowSizes)

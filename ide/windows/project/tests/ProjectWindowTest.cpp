@@ -335,6 +335,18 @@ TEST_F(ProjectWindowTest, TheSampleShowsItsProjectsFoldersAndFilesSortedWithThei
                                          "      checksum.s", "      main.c", "      report.cpp", "      report.h",
                                          "    System Files", "      cortexm3_crt0.s", "      crt0.s"}));
 
+    // The sort indicator shows as "Show Sort Indicator" says, also after the tree is filled again.
+    QHeaderView *header = window.listView()->header();
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    QAction *indicator = window.ownAction(QStringLiteral("ProjectExplorerShowSortIndicator"));
+    indicator->trigger();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    window.refresh();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    indicator->trigger();
+    window.refresh();
+    EXPECT_FALSE(header->isSortIndicatorShown());
+
     ProjectItem *top = window.getTopProjectItem();
     EXPECT_EQ(top->kind(), Solution);
     EXPECT_EQ(imageOf(rowNamed(top, "Hello")->icon(0)), imageOf(*iconProject()));

@@ -326,17 +326,21 @@ void ProjectOutlineListView::addElementItems(ProjectElement *first, ProjectItem 
     }
 }
 
-ProjectItem *ProjectOutlineListView::findRow(const ProjectElement *element) const
+ProjectItem *ProjectOutlineListView::findRow(const ProjectElement *element, QTreeWidgetItem *first) const
 {
-    QList<QTreeWidgetItem *> pending;
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        pending << topLevelItem(i);
-    while (element && !pending.isEmpty()) {
-        QTreeWidgetItem *row = pending.takeFirst();
-        if (projectItem(row)->element() == element)
-            return projectItem(row);
-        for (int i = row->childCount() - 1; i >= 0; --i)
-            pending.prepend(row->child(i));
+    if (!first)
+        first = topLevelItemCount() ? topLevelItem(0) : nullptr;
+    if (!element || !first)
+        return nullptr;
+    QTreeWidgetItem *parent = first->parent();
+    const int count = parent ? parent->childCount() : topLevelItemCount();
+    for (int i = parent ? parent->indexOfChild(first) : indexOfTopLevelItem(first); i < count; ++i) {
+        ProjectItem *row = projectItem(parent ? parent->child(i) : topLevelItem(i));
+        if (row->element() == element)
+            return row;
+        if (row->childCount())
+            if (ProjectItem *found = findRow(element, row->child(0)))
+                return found;
     }
     return nullptr;
 }

@@ -104,8 +104,9 @@ public:
     ProjectItem *addConfigurationsNode(ProjectItem *item);
     void removeConfigurationsNode(ProjectItem *item);
 
-    // The row of the element, searched depth first; null without one.
-    ProjectItem *findRow(const ProjectElement *element) const;
+    // The row of the element, searched depth first from the row given (and its later siblings) or
+    // from the top; null without one.
+    ProjectItem *findRow(const ProjectElement *element, QTreeWidgetItem *first = nullptr) const;
     ProjectItem *projectItem(QTreeWidgetItem *item) const { return static_cast<ProjectItem *>(item); }
     ProjectItem *topItem() const { return topLevelItemCount() ? projectItem(topLevelItem(0)) : nullptr; }
 };

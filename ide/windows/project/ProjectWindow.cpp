@@ -554,25 +554,12 @@ ProjectItem *ProjectWindow::addItems(ProjectElement *first, ProjectItem *parent)
 
 ProjectItem *ProjectWindow::findNode(ProjectElement *element, QTreeWidgetItem *first) const
 {
-    if (!element || !first)
-        return nullptr;
-    QTreeWidgetItem *parent = first->parent();
-    const int count = parent ? parent->childCount() : m_listView->topLevelItemCount();
-    const int start = parent ? parent->indexOfChild(first) : m_listView->indexOfTopLevelItem(first);
-    for (int i = start; i < count; ++i) {
-        auto *row = static_cast<ProjectItem *>(parent ? parent->child(i) : m_listView->topLevelItem(i));
-        if (row->element() == element)
-            return row;
-        if (row->childCount())
-            if (ProjectItem *found = findNode(element, row->child(0)))
-                return found;
-    }
-    return nullptr;
+    return first ? m_listView->findRow(element, first) : nullptr;
 }
 
 ProjectItem *ProjectWindow::findItem(ProjectElement *element) const
 {
-    return m_listView->topLevelItemCount() ? findNode(element, m_listView->topLevelItem(0)) : nullptr;
+    return m_listView->findRow(element);
 }
 
 ProjectItem *ProjectWindow::selectNode(ProjectElement *element)

@@ -141,19 +141,11 @@ public:
     QList<int> buildErrorLines(const Path &path) const override { return m_window.buildErrorLines(path); }
     void addWatch(const QString &path, int line, const QString &expression) override
     {
-        if (!currentWatchWindow || expression.isEmpty())
-            return;
-        currentWatchWindow->addWatch(path, line, expression);
-        if (m_window.debugSession()->isDebugging())
-            m_window.showWindow(currentWatchWindow, true);
+        addToWatchWindow(expression, [&](WatchWindow *w) { w->addWatch(path, line, expression); });
     }
     void addNamedWatch(const QString &name, const QString &expression) override
     {
-        if (!currentWatchWindow || expression.isEmpty())
-            return;
-        currentWatchWindow->addWatch(name, expression);
-        if (m_window.debugSession()->isDebugging())
-            m_window.showWindow(currentWatchWindow, true);
+        addToWatchWindow(expression, [&](WatchWindow *w) { w->addWatch(name, expression); });
     }
     void removeWatch(const QString &path, int line, const QString &expression) override
     {
@@ -176,6 +168,17 @@ public:
     bool runScript(const QString &text) override { return VeskScriptSystem::instance().runScript(text, true); }
 
 private:
+    // A watch of an expression on the current watch window, shown while debugging.
+    template <typename Add>
+    void addToWatchWindow(const QString &expression, Add add)
+    {
+        if (!currentWatchWindow || expression.isEmpty())
+            return;
+        add(currentWatchWindow);
+        if (m_window.debugSession()->isDebugging())
+            m_window.showWindow(currentWatchWindow, true);
+    }
+
     KestrunWindow &m_window;
 };
 

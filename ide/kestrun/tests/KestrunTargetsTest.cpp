@@ -205,11 +205,15 @@ TEST_F(KestrunTargetsTest, TheTargetsWindowDownloadsAndVerifiesALoadFileOnTheSim
     asked.clear();
     QAction *download = entry(QStringLiteral("&Download File"), QStringLiteral("Download Binary File"));
     ASSERT_NE(download, nullptr);
-    // The simulator runs inside go(): it is stopped from the event loop it turns.
+    // The simulator runs inside go(): it is stopped from the event loop it turns (asked again and
+    // again, since the download and its verification may outlast any one moment on a slow machine).
     auto *arm = qobject_cast<ARMTargetInterface *>(sim);
     ASSERT_NE(arm, nullptr);
-    QTimer::singleShot(200, arm, [arm] { arm->stop(false); });
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, arm, [arm] { arm->stop(false); });
+    stopper.start(100);
     download->trigger();
+    stopper.stop();
     EXPECT_EQ(addresses, QStringList{"Specify Load Address"});
     // Verified after the download without a word; the program runs.
     EXPECT_TRUE(asked.isEmpty()) << questions().toStdString();

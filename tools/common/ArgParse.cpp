@@ -5,6 +5,8 @@
 #include <cstring>
 #include <deque>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int maxIndirectDepth = 100;
@@ -86,8 +88,15 @@ void ArgParse::parseIndirectFile(const char *path)
         return;
     }
     FILE *file = std::fopen(path, "r");
+    int reason = errno;
+    // A folder opens for reading here but holds no lines to read.
+    struct stat status {};
+    if (file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        file = nullptr;
+        reason = EISDIR;
+    }
     if (!file) {
-        const int reason = errno;
         error() << "can't open indirect file " << path << ": " << std::strerror(reason) << std::endl;
         return;
     }

@@ -100,6 +100,12 @@ TEST_F(ArgParseTest, MissingAndSelfNamingIndirectFiles)
     EXPECT_EQ(err.str(), "tool.exe: can't open indirect file /nonexistent/args: No such file or directory\n");
 
     err.str("");
+    const std::string folder = "@" + dir.path().toStdString();
+    parse({folder.c_str()});
+    EXPECT_EQ(err.str(), "tool.exe: can't open indirect file " + dir.path().toStdString() + ": Is a directory\n");
+    EXPECT_EQ(reporter.errorCount(), 2);
+
+    err.str("");
     const std::string path = dir.path().toStdString() + "/self.txt";
     std::ofstream(path) << "@" << path << "\nafter\n";
     const std::string word = "@" + path;

@@ -297,11 +297,8 @@ void LoaderArgParse::loadSolutionProject()
         fail(QStringLiteral("invalid build configuration ") + quoted(configurationName) + configurationList);
 }
 
-void LoaderArgParse::loadOne(const QString &file, bool remember, std::uint32_t &entry)
+void LoaderArgParse::loadOne(const QString &file)
 {
-    loader.setLoadFile(file);
-    if (remember)
-        entry = loader.loadFile()->entryPoint();
     if (doDownload)
         loader.download();
     if (doVerify && !loader.verify())
@@ -368,10 +365,12 @@ int LoaderArgParse::run(int count, const char *const *words)
     loader.connectTarget();
     if (sequentialLoad) {
         for (const QString &file : loadFiles) {
+            // A file that cannot be read fails before the program started from the last one is reset.
+            loader.setLoadFile(file);
             target->reset(true, true);
             target->loadLoader();
-            std::uint32_t entry = 0;
-            loadOne(file, true, entry);
+            const std::uint32_t entry = loader.loadFile()->entryPoint();
+            loadOne(file);
             target->unloadLoader();
             checkProgramStart({{file, loader.loadFile()}}, entry);
             runOrServe(entry);
@@ -382,7 +381,10 @@ int LoaderArgParse::run(int count, const char *const *words)
         std::uint32_t entry = 0;
         std::vector<LoadedFile> loaded;
         for (const QString &file : loadFiles) {
-            loadOne(file, loaded.empty(), entry);
+            loader.setLoadFile(file);
+            if (loaded.empty())
+                entry = loader.loadFile()->entryPoint();
+            loadOne(file);
             loaded.push_back({file, loader.loadFile()});
         }
         target->unloadLoader();

@@ -82,7 +82,8 @@ private:
     void setLoadAddress(const char *, const char *argument);
     void listFileTypes(const char *, const char *);
     void loadSolutionProject();
-    void loadOne(const QString &file, bool remember, std::uint32_t &entry);
+    // Downloads and verifies the current load file, as the options ask.
+    void loadOne(const QString &file);
     struct LoadedFile
     {
         QString name;

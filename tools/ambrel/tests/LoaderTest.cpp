@@ -235,6 +235,23 @@ TEST_F(LoaderFrontEnd, AProgramThatIsNotWhereItStartsIsNotStarted)
     }
 }
 
+TEST_F(LoaderFrontEnd, SequentialLoadResetsLoadsAndStartsEachFileInTurn)
+{
+    const QString elf = image("image.elf");
+    EXPECT_EQ(run({"-target", "serial", "-quiet", "-sequentialload", elf, image("image.srec")}), "");
+    ASSERT_TRUE(lastTarget);
+    EXPECT_EQ(lastTarget->trace.count("reset 1 1"), 2) << lastTarget->trace.join(", ").toStdString();
+    EXPECT_EQ(lastTarget->trace.count("go"), 2);
+    EXPECT_EQ(lastTarget->trace.last(), "disconnect");
+
+    // The second file is missing: the first program, started already, is not reset for it.
+    EXPECT_EQ(run({"-target", "serial", "-quiet", "-sequentialload", elf, "/nonexistent/second.hex"}),
+              "The file \"/nonexistent/second.hex\" does not exist");
+    const QStringList &trace = lastTarget->trace;
+    EXPECT_EQ(trace.count("reset 1 1"), 1) << trace.join(", ").toStdString();
+    EXPECT_EQ(trace.last(), "go") << trace.join(", ").toStdString();
+}
+
 TEST_F(LoaderFrontEnd, FileTypeReadsAFileOfAnyName)
 {
     QTemporaryDir dir;

@@ -1,5 +1,7 @@
 #include "tools/ambrel/TextProgressBar.h"
 
+#include "foundation/Numbers.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -77,14 +79,18 @@ void TextProgressBar::progress(int step, int steps, const char *description, con
         clearLine();
         const qint64 ns = m_timer.isValid() ? m_timer.nsecsElapsed() : 0;
         const double ms = double(ns) * 1e-6;
+        // The numbers keep their decimal point whatever the user's locale says.
         const QByteArray description = m_description.toLocal8Bit();
         if (ms > 1000)
-            std::fprintf(m_out, "%s completed in %0.1f seconds", description.constData(), ms * 0.001);
+            std::fprintf(m_out, "%s completed in %s seconds", description.constData(),
+                         formatDouble(ms * 0.001, "%0.1f").c_str());
         else
-            std::fprintf(m_out, "%s completed in %0.1f milliseconds", description.constData(), ms);
+            std::fprintf(m_out, "%s completed in %s milliseconds", description.constData(),
+                         formatDouble(ms, "%0.1f").c_str());
         // A time the clock cannot tell from nothing gives no rate.
         if (!m_units.isEmpty() && ns > 0 && ns >= clockResolution())
-            std::fprintf(m_out, " (%0.1f %s/sec)", step / (double(ns) * 1e-9), m_units.toLocal8Bit().constData());
+            std::fprintf(m_out, " (%s %s/sec)", formatDouble(step / (double(ns) * 1e-9), "%0.1f").c_str(),
+                         m_units.toLocal8Bit().constData());
         std::fputc('\n', m_out);
         m_units = QString();
         m_description = QString();

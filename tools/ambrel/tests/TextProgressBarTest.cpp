@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -94,6 +99,43 @@ TEST(TextProgressBar, TheRateIsTheBytesOverTheTimeTheLineShows)
         // The time the rate stands for rounds to the time shown.
         EXPECT_NEAR(bytes / rate * 1000, ms, 0.0501) << line;
     }
+}
+
+// The user's locale gives the C library a decimal comma; the completion line keeps its point.
+TEST(TextProgressBar, TheCompletionLineKeepsItsDecimalPointInAnyLocale)
+{
+    QTemporaryDir dir;
+    QFile source(dir.filePath("comma.src"));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+    source.write("LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
+    source.close();
+    QProcess::execute("localedef", {"-c", "-i", source.fileName(), "-f", "ANSI_X3.4-1968", dir.filePath("comma")});
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    qputenv("LOCPATH", dir.path().toLocal8Bit());
+    const bool comma = std::setlocale(LC_NUMERIC, "comma") != nullptr;
+    qunsetenv("LOCPATH");
+    if (!comma)
+        GTEST_SKIP() << "no locale with a decimal comma (localedef)";
+    char sample[8];
+    std::snprintf(sample, sizeof sample, "%0.1f", 2.5);
+
+    Captured out;
+    TextProgressBar bar(80, out.file);
+    bar.setDrawBar(false);
+    bar.progress(0, 4096, "Programming", "bytes");
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2) {
+    }
+    bar.progress(4096, -1, nullptr, nullptr);
+    const std::string line = out.text();
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_STREQ(sample, "2,5");
+    EXPECT_TRUE(QRegularExpression("^Programming completed in [0-9]+\\.[0-9] milliseconds "
+                                   "\\([0-9]+\\.[0-9] bytes/sec\\)\n$")
+                    .match(QString::fromStdString(line))
+                    .hasMatch())
+        << line;
 }
 
 TEST(TextProgressBar, AMessageGoesOnItsOwnLineAndTheBarComesBack)

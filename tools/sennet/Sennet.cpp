@@ -56,9 +56,9 @@ QByteArray sourceToHtml(const QByteArray &source)
         const bool terminated = end >= 0;
         if (!terminated)
             end = text.size();
+        // A line is read without its line end, "\n" or "\r\n"; each gets a line feed on the page.
         qsizetype lineEnd = end;
-        const bool crlf = terminated && lineEnd > start && text[lineEnd - 1] == QLatin1Char('\r');
-        if (crlf)
+        if (terminated && lineEnd > start && text[lineEnd - 1] == QLatin1Char('\r'))
             --lineEnd;
         const char16_t *out = parser.parseLine(QStringView(text).mid(start, lineEnd - start), buffer);
         for (const char16_t *p = out; *p; ++p) {
@@ -86,11 +86,7 @@ QByteArray sourceToHtml(const QByteArray &source)
             default: page += QChar(unit);
             }
         }
-        if (crlf)
-            page += QLatin1Char('\r');
-        // The last line keeps the source's missing line end.
-        if (terminated)
-            page += QLatin1Char('\n');
+        page += QLatin1Char('\n');
         start = end + 1;
     }
     if (current >= 0)

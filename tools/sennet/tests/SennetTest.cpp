@@ -43,6 +43,10 @@ TEST(Sennet, EdgeCasesOfTheFormat)
     // An unclosed comment runs to the end and still closes its span.
     const QByteArray open = sourceToHtml("int a; /* never closed\nstill comment\n");
     EXPECT_TRUE(open.endsWith("still comment\n</i></font></pre></html>")) << open.constData();
+    // Every line, the last one too, ends in a line feed, whatever line end the source had.
+    EXPECT_EQ(sourceToHtml("a\r\nb"), sourceToHtml("a\nb\n"));
+    EXPECT_TRUE(sourceToHtml("a\r\nb").endsWith("b\n</font></pre></html>")) << sourceToHtml("a\r\nb").constData();
+    EXPECT_FALSE(sourceToHtml("a\r\nb").contains('\r'));
     // A very long line does not overrun anything.
     const QByteArray longLine(200000, 'x');
     EXPECT_TRUE(sourceToHtml(longLine).contains(longLine));

@@ -246,6 +246,47 @@ TEST_F(TessickTest, CleanRemovesWhatTheBuildWrote)
     EXPECT_TRUE(QFile::exists(path("a.c")));
 }
 
+TEST_F(TessickTest, TargetsAndSamplesFollowThePackagesFolder)
+{
+    write("s.vzp", "<!DOCTYPE Kestrun_Project_File>\n"
+                   "<solution Name=\"S\" version=\"1\">\n"
+                   "  <configuration Name=\"Debug\"/>\n"
+                   "  <project Name=\"Lib\">\n"
+                   "    <configuration Name=\"Common\" project_type=\"Library\""
+                   " build_output_directory=\"$(VeskDir),$(PackagesDir),$(TargetsDir),$(SamplesDir)\"/>\n"
+                   "  </project>\n"
+                   "</solution>\n");
+    ToolRun run = tessick({"s.vzp", "-config", "Debug", "-show", "-veskdir", "/v"});
+    EXPECT_TRUE(run.out.contains(" /v,/v,/v/targets,/v/samples/Lib.a")) << run.out.toStdString();
+    run = tessick({"s.vzp", "-config", "Debug", "-show", "-VeskDir", "/v", "-packagesdir", "/p"});
+    EXPECT_TRUE(run.out.contains(" /v,/p,/p/targets,/p/samples/Lib.a")) << run.out.toStdString();
+}
+
+// A command that cannot start says so; one that fails (a compiler error) ends the run without a
+// word of tessick's own. Both end with status 1.
+TEST_F(TessickTest, FailingCommandsEndTheRunWithStatusOne)
+{
+    write("a.c", "int a = ;\n");
+    write("s.vzp", "<!DOCTYPE Kestrun_Project_File>\n"
+                   "<solution Name=\"S\" version=\"1\">\n"
+                   "  <configuration Name=\"Debug\"/>\n"
+                   "  <project Name=\"Lib\">\n"
+                   "    <configuration Name=\"Common\" project_type=\"Library\" arm_core_type=\"ARM7TDMI\"/>\n"
+                   "    <file file_name=\"a.c\"/>\n"
+                   "  </project>\n"
+                   "</solution>\n");
+    ToolRun run = tessick({"s.vzp", "-config", "Debug", "-veskdir", path("none")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.endsWith("    Compiling a.c\n    can't execute command \"" + path("none") + "/gcc/bin/cc1\"\n"))
+        << run.out.toStdString();
+
+    run = tessick({"s.vzp", "-config", "Debug"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.endsWith("    Compiling a.c\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.err.contains("error: expected expression")) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("Debug/Lib.a")));
+}
+
 // A console build loads Qt's core and XML libraries only: no GUI library and nothing it pulls in.
 // (tessick itself is the front end without the toolkit; the build is tessick-full's.)
 TEST_F(TessickTest, LoadsNoGuiLibrary)

@@ -256,10 +256,11 @@ TEST_F(TessickTest, TargetsAndSamplesFollowThePackagesFolder)
                    " build_output_directory=\"$(VeskDir),$(PackagesDir),$(TargetsDir),$(SamplesDir)\"/>\n"
                    "  </project>\n"
                    "</solution>\n");
-    ToolRun run = tessick({"s.vzp", "-config", "Debug", "-show", "-veskdir", "/v"});
-    EXPECT_TRUE(run.out.contains(" /v,/v,/v/targets,/v/samples/Lib.a")) << run.out.toStdString();
-    run = tessick({"s.vzp", "-config", "Debug", "-show", "-VeskDir", "/v", "-packagesdir", "/p"});
-    EXPECT_TRUE(run.out.contains(" /v,/p,/p/targets,/p/samples/Lib.a")) << run.out.toStdString();
+    // -show still makes the output folder: the folders named stay in the test's own folder.
+    ToolRun run = tessick({"s.vzp", "-config", "Debug", "-show", "-veskdir", "v"});
+    EXPECT_TRUE(run.out.contains(" v,v,v/targets,v/samples/Lib.a")) << run.out.toStdString();
+    run = tessick({"s.vzp", "-config", "Debug", "-show", "-VeskDir", "v", "-packagesdir", "p"});
+    EXPECT_TRUE(run.out.contains(" v,p,p/targets,p/samples/Lib.a")) << run.out.toStdString();
 }
 
 // A command that cannot start says so; one that fails (a compiler error) ends the run without a

@@ -934,10 +934,7 @@ void DrosselArgParse::copyImages()
         const bool shared = folderOf(e) == QLatin1String("../bitmaps");
         const QString source = state.inputDirectory + (shared ? QLatin1Char('/') + e : e);
         const QString destination = state.outputDirectory + QLatin1Char('/') + (shared ? QFileInfo(e).fileName() : e.mid(1));
-        if (!isRegularFile(source)) {
-            warning(QStringLiteral("warning: image %1 referenced by html files does not exist").arg(e));
-            continue;
-        }
+        // A missing image has no time and is never newer: only a forced rebuild tries it and says so.
         if (!state.buildAll && fileTime(source) <= fileTime(destination))
             continue;
         progress(QStringLiteral("Copying image %1 verbatim...").arg(source));

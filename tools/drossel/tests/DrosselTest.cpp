@@ -370,6 +370,25 @@ TEST_F(DrosselTest, BadInputEndsWithTheProgramsMessageAndStatusOne)
     EXPECT_TRUE(help.err.startsWith("Usage: drossel [contents_file] [output_directory] [input_directory] [template_file]\n"));
 }
 
+// An image that is not there is never newer than its copy: a run skips it without a word, and only
+// "-buildall" tries to copy it, says that it cannot and goes on.
+TEST_F(DrosselTest, MissingImagesAreSkippedUnlessEverythingIsRebuilt)
+{
+    write(src() + "/pics.html", "<html><body><img src=\"images/none.gif\"/><img src=\"images/logo.png\"/></body></html>");
+    write(src() + "/pics.xml", "<contents><content url=\"pics.html\"/></contents>");
+    const ToolRun run = drossel({"pics.xml", "../out"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("none.gif")) << run.err.toStdString();
+    EXPECT_EQ(read(out() + "/images/logo.png"), read(src() + "/images/logo.png"));
+
+    const ToolRun all = drossel({"pics.xml", "../out", "-buildall"});
+    ASSERT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_TRUE(all.err.contains("drossel: Can't copy ./images/none.gif\n")) << all.err.toStdString();
+    EXPECT_TRUE(all.err.contains("Copying image ./images/logo.png verbatim..."));
+    EXPECT_TRUE(all.err.contains("ORPHANED FILES REPORT"));
+    EXPECT_FALSE(QFileInfo::exists(out() + "/images/none.gif"));
+}
+
 TEST_F(DrosselTest, ContentsWithoutEntriesGiveAnEmptyRoot)
 {
     write(src() + "/empty.xml", "<contents><section/></contents>");

@@ -274,7 +274,9 @@ void filterDoxygenPage(XMLNode *node)
         XMLNode *next = node->nextSibling;
         XMLElement *parent = toXMLElement(node->parent);
         XMLElement *e = toXMLElement(node);
-        if (!e && node->nodeKind() != XMLNode::Kind::Comment && parent && std::strcmp(parent->name(), "body") == 0) {
+        // The reader keeps empty text between elements: it is no text to wrap.
+        const bool text = !e && node->nodeKind() != XMLNode::Kind::Comment && node->name() && *node->name();
+        if (text && parent && std::strcmp(parent->name(), "body") == 0) {
             auto *p = new XMLElement(poolStringCopy("p"));
             p->parent = parent;
             p->nextSibling = node->nextSibling;

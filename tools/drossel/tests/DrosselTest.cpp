@@ -389,6 +389,20 @@ TEST_F(DrosselTest, MissingImagesAreSkippedUnlessEverythingIsRebuilt)
     EXPECT_FALSE(QFileInfo::exists(out() + "/images/none.gif"));
 }
 
+// A doxygen page loses its navigation (a navtab cell with its cell, a nav division) and its loose
+// body text goes into paragraphs; text between elements that holds nothing makes none.
+TEST_F(DrosselTest, DoxygenPagesLoseTheirNavigationAndWrapLooseText)
+{
+    write(src() + "/dox.html", "<html><body>loose<table><tr><td><div class=\"navtab\">tab</div></td><td>kept</td></tr>"
+                               "</table><div class=\"nav\">nav</div><div class=\"navtab\">alone</div><p>x</p>\ntail"
+                               "</body></html>");
+    write(src() + "/dox.xml", "<contents><content url=\"dox.html\" drossel_filter=\"doxygen\"/></contents>");
+    const ToolRun run = drossel({"dox.xml", "../out"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(read(out() + "/dox.html").toStdString(),
+              "<html><body><p>loose</p><table><tr><td>kept</td></tr></table><p>x</p><p>\ntail</p></body></html>");
+}
+
 TEST_F(DrosselTest, ContentsWithoutEntriesGiveAnEmptyRoot)
 {
     write(src() + "/empty.xml", "<contents><section/></contents>");

@@ -25,8 +25,6 @@ enum Handshake : unsigned char {
     NoEntry = 2,
     InitRefused = 3,
     UnknownArchitecture = 4,
-    UnknownCore = 5,
-    UnknownByteOrder = 6,
 };
 
 struct Name
@@ -36,7 +34,6 @@ struct Name
 };
 
 constexpr Name architectures[] = {{"v4T", 1}, {"v5T", 2}, {"v5TE", 3}};
-constexpr Name byteOrders[] = {{"le", 1}, {"be", 2}};
 constexpr Name cores[] = {
     {"ARM7TDMI", 1}, {"ARM7TDMI-S", 2}, {"ARM720T", 3}, {"ARM920T", 4},  {"ARM946E-S", 5},
     {"ARM966E-S", 6}, {"ARM926EJ-S", 7}, {"Cortex-M3", 8}, {"XScale", 9},
@@ -94,8 +91,7 @@ int quellinMain(int argc, char **argv)
 {
     program = argc > 0 ? argv[0] : "quellin";
     if (argc < 7) {
-        std::fprintf(stderr, "usage: %s readHandle writeHandle arch core memory.so le|be libarg0 libarg1 ...\n",
-                     program);
+        std::fprintf(stderr, "usage: %s readHandle writeHandle arch core memory.so endian dllarg0 dllarg1\n", program);
         return 1;
     }
     const int readFd = std::atoi(argv[1]);
@@ -107,12 +103,8 @@ int quellinMain(int argc, char **argv)
     // a parent that has gone makes the write fail, not the server die
     std::signal(SIGPIPE, SIG_IGN);
     QuellinPipe pipe(readFd, writeFd);
-    const unsigned byteOrder = lookUp(byteOrders, argv[6]);
-    if (byteOrder == 0) {
-        complain("unknown byte order %s (le or be)", argv[6]);
-        return failHandshake(pipe, UnknownByteOrder);
-    }
-    const bool littleEndian = byteOrder == 1;
+    // "le" and nothing else is little-endian
+    const bool littleEndian = std::strcmp(argv[6], "le") == 0;
 
     ModuleHandle library = loadLibrary(QString::fromLocal8Bit(argv[5]));
     if (!library) {
@@ -130,14 +122,8 @@ int quellinMain(int argc, char **argv)
         complain("the memory library %s refused its parameters", argv[5]);
         return failHandshake(pipe, InitRefused);
     }
+    // a core outside the table runs as core 0
     const unsigned core = lookUp(cores, argv[4]);
-    if (core == 0) {
-        std::string names;
-        for (const Name &n : cores)
-            names += (names.empty() ? "" : ", ") + std::string(n.text);
-        std::fprintf(stderr, "%s: unknown core %s (one of %s)\n", program, argv[4], names.c_str());
-        return failHandshake(pipe, UnknownCore);
-    }
     const unsigned architecture = lookUp(architectures, argv[3]);
     if (architecture == 0) {
         complain("unknown architecture %s (v4T, v5T or v5TE)", argv[3]);

@@ -56,24 +56,36 @@ class Handshake(unittest.TestCase):
             ({"library": "libm.so.6"}, 2, 1, "has no AllocateQuellinMemoryInterface"),
             ({"library_args": ["refuse"]}, 3, 1, "refused its parameters"),
             ({"arch": "v6"}, 4, 1, "unknown architecture v6"),
-            ({"arch": "v5TE", "core": "ARM926EJ-S", "endian": "be"}, 0, 0, ""),
             ({"arch": "v4t"}, 4, 1, "unknown architecture"),
-            ({"arch": "v5TE", "core": "Cortex-M4"}, 5, 1, "unknown core Cortex-M4 (one of ARM7TDMI, "),
-            ({"endian": "little"}, 6, 1, "unknown byte order little (le or be)"),
-            ({"endian": "LE"}, 6, 1, "unknown byte order LE"),
+            ({"arch": "v5TE", "core": "ARM926EJ-S", "endian": "be"}, 0, 0, ""),
+            # a core outside the table runs as core 0; any byte order but "le" is big-endian
+            ({"arch": "v5TE", "core": "Cortex-M4"}, 0, 0, ""),
+            ({"core": ""}, 0, 0, ""),
+            ({"endian": "LE"}, 0, 0, ""),
+            ({"endian": "little"}, 0, 0, ""),
         ]
         for kwargs, status, code, message in cases:
             with self.subTest(kwargs=kwargs):
                 library = kwargs.pop("library", MEMORY)
                 q = Quellin(SERVER, library, **kwargs)
                 self.assertEqual(q.status, status)
+                if status == 0:
+                    self.assertEqual(q.write_word(0x2000, 7), 1)
                 self.assertEqual(q.close(expect_quit=status == 0), code)
                 self.assertIn(message, q.stderr)
+
+    def test_the_core_name_picks_the_core(self):
+        main_id = lambda q: q.command("ReadCoprocessorRegister", bytes([15, 0, 0]), 5)[1][1:]
+        for core, expected in (("ARM920T", 0x96029201), ("Cortex-M4", 0), ("ARM720T", 0x96807201)):
+            with self.subTest(core=core):
+                q = Quellin(SERVER, MEMORY, core=core)
+                self.assertEqual(main_id(q), struct.pack("<I", expected))
+                self.assertEqual(q.close(), 0)
 
     def test_too_few_arguments_print_the_usage(self):
         r = subprocess.run([SERVER, "0", "1", "v4T", "ARM7TDMI", MEMORY], capture_output=True, text=True)
         self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stderr, "usage: %s readHandle writeHandle arch core memory.so le|be libarg0 libarg1 ...\n"
+        self.assertEqual(r.stderr, "usage: %s readHandle writeHandle arch core memory.so endian dllarg0 dllarg1\n"
                          % SERVER)
 
     def test_handles_that_are_not_open_are_refused(self):
@@ -117,12 +129,14 @@ class Memory(ServerCase):
         self.assertEqual(q.read_word(0x2100), 0xCAFEF00D)
 
 
-class BigEndian(ServerCase):
-    args = {"endian": "be"}
-
-    def test_words_are_stored_most_significant_byte_first(self):
-        self.q.write_word(0x2000, 0x11223344)
-        self.assertEqual(self.q.read_block(0x2000, 4), bytes.fromhex("11223344"))
+class ByteOrder(unittest.TestCase):
+    def test_only_le_is_little_endian(self):
+        for endian, stored in (("le", "44332211"), ("be", "11223344"), ("LE", "11223344"), ("little", "11223344")):
+            with self.subTest(endian=endian):
+                q = Quellin(SERVER, MEMORY, endian=endian)
+                q.write_word(0x2000, 0x11223344)
+                self.assertEqual(q.read_block(0x2000, 4), bytes.fromhex(stored))
+                self.assertEqual(q.close(), 0)
 
 
 class Registers(ServerCase):

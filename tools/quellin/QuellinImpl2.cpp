@@ -93,11 +93,6 @@ bool QuellinImpl2::fetchHalfword(std::uint32_t address, std::uint16_t &halfword)
     return memory->read16(address, &halfword);
 }
 
-std::uint32_t QuellinImpl2::queryInterrupt(std::uint32_t executedInstructions)
-{
-    return memory->queryInterrupt(executedInstructions);
-}
-
 void QuellinImpl2::reset()
 {
     Quellin::reset();

@@ -31,8 +31,8 @@ public:
         window.bigEndian = bigEndian;
         return true;
     }
-    // The board's interrupt lines, as the library reports them.
-    std::uint32_t queryInterrupt(std::uint32_t executedInstructions) override;
+    // No interrupt source of its own: interrupts come only from the client's RaiseInterrupt.
+    std::uint32_t queryInterrupt(std::uint32_t) override { return 0; }
 
     void reset() override;
     // One whole instruction: both halves of a Thumb BL pair or a 32-bit Thumb instruction.

@@ -1,6 +1,6 @@
 // A memory library for the simulator server's tests: one block of RAM (parameters "base=ADDRESS" and
 // "size=BYTES", default 4 MiB at 0) in the board's byte order; every other address refuses. The
-// parameter "refuse" makes init fail.
+// parameter "refuse" makes init fail; with "irq" the board asks for an IRQ whenever it is asked.
 #include "target/sim/include/QuellinMemoryInterface.h"
 
 #include <cstdint>
@@ -25,6 +25,8 @@ public:
                 size = uint32_t(std::strtoul(p + 5, nullptr, 0));
             else if (std::strcmp(p, "refuse") == 0)
                 return false;
+            else if (std::strcmp(p, "irq") == 0)
+                m_irq = true;
         }
         m_ram.assign(size, 0);
         return true;
@@ -69,7 +71,7 @@ public:
             if (uint8_t *b = at(address + i, 1))
                 bytes[i] = *b;
     }
-    uint32_t queryInterrupt(uint32_t) override { return 0; }
+    uint32_t queryInterrupt(uint32_t) override { return m_irq ? 1 : 0; }
 
 private:
     uint8_t *at(uint32_t address, uint32_t size)
@@ -100,6 +102,7 @@ private:
     }
 
     bool m_little = true;
+    bool m_irq = false;
     uint32_t m_base = 0;
     std::vector<uint8_t> m_ram;
 };

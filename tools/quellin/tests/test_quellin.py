@@ -323,6 +323,26 @@ class Runs(ServerCase):
         q.command("Stop")
         self.assertEqual(q.read_word(RUN["irqs"]), 2)
 
+    def test_interrupts_come_from_the_client_only(self):
+        # The board asks for an IRQ at every step; the server does not ask the board.
+        q = Quellin(SERVER, MEMORY, library_args=["irq"])
+        try:
+            q.load(RUN_ELF)
+            q.add_breakpoint(RUN["echo"])       # IRQs are unmasked from here
+            q.run_until_stopped()
+            q.command("StopAndRemoveBreakpoints")
+            q.go()
+            time.sleep(0.05)
+            q.command("Stop")
+            self.assertEqual(q.read_word(RUN["irqs"]), 0)
+            q.go()
+            q.command("RaiseInterrupt", struct.pack("<I", 0))
+            time.sleep(0.02)
+            q.command("Stop")
+            self.assertEqual(q.read_word(RUN["irqs"]), 1)
+        finally:
+            self.assertEqual(q.close(), 0)
+
     def test_vector_catch(self):
         q = self.q
         q.command("SetVectorCatch", struct.pack("<I", 0x1FF))

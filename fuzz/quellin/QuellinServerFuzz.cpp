@@ -2,8 +2,9 @@
 // the architecture, bits 2-5 the core number, bit 7 big-endian), the rest is what the client sends.
 // The board is 64 KiB of RAM at 0. While the simulator runs, a 0 byte between requests is a look at
 // the pipe that finds no request waiting, so the core steps as it does while a client is idle. An
-// input ends once 256 KiB of replies went out or the core made 2 000 steps: a client reads no more
-// and waits no longer (a step costs about a microsecond here, so an input stays near a millisecond).
+// input ends once 256 KiB of replies went out or the core made 400 steps (the looks that find
+// nothing, each followed by StepsPerPeek steps): a client reads no more and
+// waits no longer (a step costs about a microsecond here, so an input stays near a millisecond).
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 #include "tools/quellin/QuellinImpl2.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr std::uint32_t RamSize = 0x10000;
 constexpr std::uint32_t StepLimit = 400;
+constexpr int StepsPerPeek = 10;
 
 // What one input may cost before the client goes away.
 struct InputSpent
@@ -33,7 +35,6 @@ public:
     void clear(bool littleEndian)
     {
         m_little = littleEndian;
-        m_steps = 0;
         std::fill(m_ram.begin(), m_ram.end(), 0);
     }
     bool init(bool littleEndian, int, const char *const *) override
@@ -79,13 +80,8 @@ public:
         if (address < RamSize)
             std::memcpy(bytes, m_ram.data() + address, std::min<uint64_t>(count, RamSize - address));
     }
-    // Asked before every step of the core.
-    uint32_t queryInterrupt(uint32_t executed) override
-    {
-        if (++m_steps > StepLimit)
-            throw InputSpent{};
-        return executed % 97 == 0 ? 1 : 0;
-    }
+    // The server does not ask (interrupts come from RaiseInterrupt requests).
+    uint32_t queryInterrupt(uint32_t) override { return 0; }
 
 private:
     bool put(uint32_t a, uint32_t v, int n)
@@ -108,7 +104,6 @@ private:
 
     std::vector<uint8_t> m_ram;
     bool m_little = true;
-    std::uint32_t m_steps = 0;
 };
 
 // Requests from memory; replies are counted and dropped.
@@ -124,6 +119,8 @@ public:
         if (m_offset == m_size)
             return -1;
         if (m_data[m_offset] == 0) {
+            if (++m_looks > StepLimit / StepsPerPeek)
+                throw InputSpent{};
             ++m_offset;
             return 0;
         }
@@ -153,6 +150,7 @@ private:
     const std::uint8_t *m_data;
     std::size_t m_size;
     std::size_t m_offset = 0;
+    std::uint32_t m_looks = 0;
 };
 
 } // namespace
@@ -183,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QuellinServer server(*simulator.made, stream);
     // the same loop as for a client, in fewer steps: waits give up and idle looks step sooner
     server.setDebugCommsStepLimit(40);
-    server.setStepsPerPeek(10);
+    server.setStepsPerPeek(StepsPerPeek);
     try {
         server.serve();
     } catch (const InputSpent &) {

@@ -124,8 +124,9 @@ CodeEditFindDialog::CodeEditFindDialog(CodeEdit *editor, int mode, QWidget *pare
     connect(m_findButton, &QPushButton::clicked, this, &CodeEditFindDialog::findClicked);
     connect(m_replaceButton, &QPushButton::clicked, this, &CodeEditFindDialog::replaceClicked);
     connect(m_replaceAllButton, &QPushButton::clicked, this, &CodeEditFindDialog::replaceAllClicked);
-    connect(m_markAllButton, &QPushButton::clicked, this, &CodeEditFindDialog::markAllClicked);
+    // The histories first, so that the editor's mark all reads the text just typed.
     connect(m_markAllButton, &QPushButton::clicked, this, &CodeEditFindDialog::appendHistory);
+    connect(m_markAllButton, &QPushButton::clicked, this, &CodeEditFindDialog::markAllClicked);
     connect(m_expandButton, &QPushButton::clicked, this, &CodeEditFindDialog::toggleExpand);
     connect(m_findText, &FindComboBox::textChanged, this, &CodeEditFindDialog::searchStringChanged);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);

@@ -356,3 +356,34 @@ TEST_F(CodeEditFind, TheDialogsFindButtonFindsAndClosesTheFindFace)
     EXPECT_EQ(e.selection().begin(), QCodeBufferPosition(1, 7));
     EXPECT_EQ(setting("Text Editor/Find/History")->stringListValue(false).value(0), "needle");
 }
+
+TEST_F(CodeEditFind, TheDialogsMarkAllMarksTheTextJustTyped)
+{
+    CodeEdit e;
+    e.setText(QStringLiteral("alpha\nbeta\nalpha beta\ngamma"));
+    setFindOptions(QStringLiteral("gamma"), QString(), false, false, false, false);
+    QSignalSpy messages(&e, &CodeEdit::message);
+    onFindDialog([](CodeEditFindDialog *d) {
+        d->findText()->lineEdit()->selectAll();
+        QTest::keyClicks(d->findText()->lineEdit(), "beta");
+        QTest::mouseClick(d->markAllButton(), Qt::LeftButton);
+        d->closeButton()->click();
+    });
+    e.find();
+    EXPECT_EQ(bookmarkedLines(e), QList<int>({1, 2}));
+    EXPECT_EQ(lastText(messages), "2 occurrences have been marked.");
+    EXPECT_EQ(setting("Text Editor/Find/History")->stringListValue(false), QStringList({"beta", "gamma"}));
+}
+
+TEST_F(CodeEditFind, ReturnInTheFindTextFindsTheNextMatch)
+{
+    CodeEdit e;
+    e.setText(QStringLiteral("one\ntwo one"));
+    onFindDialog([](CodeEditFindDialog *d) {
+        QTest::keyClicks(d->findText()->lineEdit(), "two");
+        QTest::keyClick(d->findText()->lineEdit(), Qt::Key_Return);
+    });
+    e.find();
+    EXPECT_EQ(e.selection().begin(), QCodeBufferPosition(1, 0));
+    EXPECT_EQ(e.selectedText(), "two");
+}

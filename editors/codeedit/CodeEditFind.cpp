@@ -235,6 +235,8 @@ void CodeEdit::replaceAll()
     const QCodeBufferRange scope = findScope();
     const QCodeBufferPosition first = scope.begin();
     const QCodeBufferPosition last = scope.last();
+    // The selection keeps its direction, so extending it goes on from its anchor.
+    const bool anchorAtEnd = selectionScope && selection().end < selection().anchor;
 
     beginTransaction(0, 0);
     int count = 0;
@@ -276,7 +278,10 @@ void CodeEdit::replaceAll()
         lineShift = currentLine - line;
     }
     if (selectionScope) {
-        setSelection(first, newLast);
+        if (anchorAtEnd)
+            setSelection(newLast, first);
+        else
+            setSelection(first, newLast);
         endTransaction(RepaintAll);
     } else {
         endTransaction(RepaintAll | ClearSelection);

@@ -318,23 +318,31 @@ TEST_F(CodeEditFind, MarkAllMarksTheLinesGrepFinds)
 
 TEST_F(CodeEditFind, ReplaceAllInTheSelectionKeepsAMatchTheSelectionCuts)
 {
-    CodeEdit e;
-    e.setText(QStringLiteral("ab\nab ab\nab ab"));
-    e.setSelection(QCodeBufferPosition(0, 1), QCodeBufferPosition(2, 1));
-    setFindOptions(QStringLiteral("ab"), QStringLiteral("XYZ"), false, false, false, false);
-    QSignalSpy messages(&e, &CodeEdit::message);
-    onFindDialog([](CodeEditFindDialog *d) {
-        EXPECT_TRUE(d->isSelectionScope());
-        EXPECT_TRUE(d->replaceAllButton()->isDefault());
-        d->replaceAllButton()->click();
-        d->closeButton()->click();
-    });
-    e.replace();
-    EXPECT_EQ(e.findDialog(), nullptr);
-    EXPECT_EQ(e.text(), "ab\nXYZ XYZ\nab ab");
-    EXPECT_EQ(lastText(messages), "2 occurrences have been replaced.");
-    EXPECT_TRUE(e.hasSelection());
-    EXPECT_EQ(e.selectedText(), "b\nXYZ XYZ\na");
+    // Made forward and backward: the selection keeps its anchor's end.
+    for (const bool backward : {false, true}) {
+        CodeEdit e;
+        e.setText(QStringLiteral("ab\nab ab\nab ab"));
+        const QCodeBufferPosition start(0, 1), stop(2, 1);
+        if (backward)
+            e.setSelection(stop, start);
+        else
+            e.setSelection(start, stop);
+        setFindOptions(QStringLiteral("ab"), QStringLiteral("XYZ"), false, false, false, false);
+        QSignalSpy messages(&e, &CodeEdit::message);
+        onFindDialog([](CodeEditFindDialog *d) {
+            EXPECT_TRUE(d->isSelectionScope());
+            EXPECT_TRUE(d->replaceAllButton()->isDefault());
+            d->replaceAllButton()->click();
+            d->closeButton()->click();
+        });
+        e.replace();
+        EXPECT_EQ(e.findDialog(), nullptr);
+        EXPECT_EQ(e.text(), "ab\nXYZ XYZ\nab ab");
+        EXPECT_EQ(lastText(messages), "2 occurrences have been replaced.");
+        EXPECT_TRUE(e.hasSelection());
+        EXPECT_EQ(e.selectedText(), "b\nXYZ XYZ\na");
+        EXPECT_EQ(e.selection().anchor, backward ? stop : start) << backward;
+    }
 }
 
 TEST_F(CodeEditFind, TheDialogsFindButtonFindsAndClosesTheFindFace)

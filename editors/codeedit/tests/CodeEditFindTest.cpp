@@ -365,6 +365,33 @@ TEST_F(CodeEditFind, TheDialogsFindButtonFindsAndClosesTheFindFace)
     EXPECT_EQ(setting("Text Editor/Find/History")->stringListValue(false).value(0), "needle");
 }
 
+TEST_F(CodeEditFind, TheDialogStaysAfterAFindWhenAskedOrOnTheReplaceFace)
+{
+    const struct
+    {
+        bool keepOpen;
+        bool replaceFace;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto &c : cases) {
+        CodeEdit e;
+        e.setText(QStringLiteral("one needle\ntwo needle"));
+        e.setCaret(QCodeBufferPosition(0, 5));
+        setting("Text Editor/Find/Keep Find Dialog Open")->setValue(c.keepOpen);
+        bool stayed = false;
+        onFindDialog([&](CodeEditFindDialog *d) {
+            d->findButton()->click();
+            stayed = d->isVisible();
+            d->closeButton()->click();
+        });
+        if (c.replaceFace)
+            e.replace();
+        else
+            e.find();
+        EXPECT_TRUE(stayed) << c.keepOpen;
+        EXPECT_EQ(e.selection().begin(), QCodeBufferPosition(1, 4)) << c.keepOpen;
+    }
+}
+
 TEST_F(CodeEditFind, TheDialogsMarkAllMarksTheTextJustTyped)
 {
     CodeEdit e;

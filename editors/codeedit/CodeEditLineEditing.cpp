@@ -47,10 +47,7 @@ QCodeBufferPosition CodeEdit::wordRightFrom(const QCodeBufferPosition &position)
 
 void CodeEdit::del()
 {
-    if (hasSelection())
-        deleteSelection();
-    else
-        deleteForward();
+    deleteForward();
 }
 
 void CodeEdit::deleteForward()

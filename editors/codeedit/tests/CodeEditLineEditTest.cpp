@@ -143,6 +143,30 @@ TEST(CodeEditLineEdit, ReadOnlyEditorKeepsItsText)
     EXPECT_TRUE(c.e.undoList().isEmpty());
 }
 
+TEST(CodeEditLineEdit, DeleteOfASelectionIsRecordedAndReplayed)
+{
+    struct Guard
+    {
+        ~Guard() { CodeEdit::cancelRecording(); }
+    } guard;
+    const QStringList lines{QStringLiteral("one two"), QStringLiteral("three")};
+    CommandEditor c(lines);
+    CodeEdit::startRecording();
+    c.e.wordRightExtend();
+    c.e.del();
+    c.e.del();
+    CodeEdit::stopRecording();
+    EXPECT_EQ(c.lines(), (QStringList{"wo", "three"}));
+    QList<int> codes;
+    for (const CodeEdit::RecordedStep &s : CodeEdit::recording())
+        codes << s.code;
+    EXPECT_EQ(codes, (QList<int>{53, 8, 8}));
+
+    CommandEditor d(lines);
+    d.e.playRecording();
+    EXPECT_EQ(d.lines(), c.lines());
+}
+
 TEST(CodeEditLineEdit, RecordedCommandsReplayAsWholeCommands)
 {
     CommandEditor c({QStringLiteral("one"), QStringLiteral("two")});

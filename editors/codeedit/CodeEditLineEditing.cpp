@@ -218,7 +218,12 @@ void CodeEdit::insertLineAbove()
         return;
     beginTransaction(0, 8);
     deleteSelection();
-    moveCaret(QCodeBufferPosition(m_caret.line, 0), false);
+    // Split in front of the text: the line above keeps the indentation and automatic indentation
+    // gives the text its own again. Without it the text would lose it, so split at column 0.
+    if (options.indentMode == 0)
+        moveCaret(QCodeBufferPosition(m_caret.line, 0), false);
+    else
+        textStart();
     enter();
     lineUp();
     endTransaction(0);

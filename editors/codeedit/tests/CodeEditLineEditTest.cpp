@@ -119,6 +119,34 @@ TEST(CodeEditLineEdit, BreakLineKeepsTheIndentationOfTheNewLine)
     EXPECT_EQ(c.e.caret(), QCodeBufferPosition(0, 7));
 }
 
+TEST(CodeEditLineEdit, LineAboveTakesTheIndentationOfTheCaretLine)
+{
+    const struct
+    {
+        const char *name;
+        int indentMode;
+        int column;
+        QStringList expected;
+        QCodeBufferPosition caret;
+    } cases[] = {
+        {"indent mode, caret in the text", 1, 6, {"{", "    ", "    foo();"}, {1, 4}},
+        {"indent mode, caret on the text's start", 1, 4, {"{", "    ", "    foo();"}, {1, 4}},
+        {"smart mode", 2, 6, {"{", "    ", "    foo();"}, {1, 4}},
+        {"smart mode, caret on the text's start", 2, 4, {"{", "    ", "    foo();"}, {1, 4}},
+        // Without automatic indentation the line keeps its own and the new one has none.
+        {"no indentation", 0, 6, {"{", "", "    foo();"}, {1, 0}},
+    };
+    for (const auto &t : cases) {
+        CommandEditor c({QStringLiteral("{"), QStringLiteral("    foo();")});
+        c.e.options.indentMode = t.indentMode;
+        c.caretAt(1, t.column);
+        c.runAsOneStep([&] { c.e.insertLineAbove(); }, t.name);
+        EXPECT_EQ(c.lines(), t.expected) << t.name;
+        EXPECT_EQ(c.e.caret(), t.caret) << t.name;
+        c.expectUndoRestores();
+    }
+}
+
 TEST(CodeEditLineEdit, VirtualSpaceIsFilledBeforeDeletingForward)
 {
     CommandEditor c({QStringLiteral("ab"), QStringLiteral("cd")});

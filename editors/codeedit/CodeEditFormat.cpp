@@ -325,7 +325,7 @@ void CodeEdit::cast(const QString &type)
     // The recorder has no code for it: a recorded cast would not replay.
     if (recorderState() == RecorderRecording)
         return;
-    beginTransaction(0, 0);
+    beginTransaction(0, 23);
     if (!hasSelection()) {
         insertTypedText(type + QLatin1Char(' '));
     } else {

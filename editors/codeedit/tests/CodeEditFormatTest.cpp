@@ -106,6 +106,17 @@ TEST(CodeEditFormat, CaseOfTheCharacterStepsOverIt)
     EXPECT_EQ(CodeEdit::switchCase(QLatin1Char('1')), QLatin1Char('1'));
 }
 
+TEST(CodeEditFormat, CastIsAnUndoStepOfTheCastKind)
+{
+    CommandEditor c({QStringLiteral("y = x;")});
+    c.e.setSelection(QCodeBufferPosition(0, 4), QCodeBufferPosition(0, 5));
+    c.e.cast(QStringLiteral("long"));
+    EXPECT_EQ(c.lines(), QStringList{QStringLiteral("y = (long)(x);")});
+    ASSERT_EQ(c.e.undoList().size(), 1);
+    EXPECT_EQ(c.e.undoList().first()->kind(), 23);
+    EXPECT_FALSE(c.e.hasSelection());
+}
+
 TEST(CodeEditFormat, RetabbingKeepsTheCaretOnItsViewColumn)
 {
     CommandEditor c({QStringLiteral("a   b")});

@@ -81,7 +81,8 @@ void VeskCodeEdit::toggleHtmlTag(const QString &tag)
             if (s.line == e.line)
                 e.column += length + 2;
             insertText(e, close, true);
-            setCaret(QCodeBufferPosition(c0.line, c0.column + length + 2));
+            // Only the start line's text moved; a caret on a later line stays before the closing tag.
+            setCaret(c0.line == s.line ? QCodeBufferPosition(c0.line, c0.column + length + 2) : c0);
         }
     } else {
         insertText(caret(), open, true);

@@ -331,6 +331,27 @@ TEST_F(VeskCodeEditNavigationTest, HtmlTagsWrapAndUnwrapTheSelectionOrTheWord)
         EXPECT_FALSE(e->hasSelection());
         EXPECT_EQ(e->caret().column, c.caretAfter);
     }
+    // Over two lines the caret keeps its place in the text, at either end of the selection, and
+    // never lands inside a tag.
+    const struct
+    {
+        QCodeBufferPosition anchor, caret, caretAfter;
+    } spans[] = {
+        {{0, 4}, {1, 5}, {1, 5}},
+        {{1, 5}, {0, 4}, {0, 7}},
+    };
+    for (const auto &c : spans) {
+        auto *e = edit(QStringLiteral("p.htm"), {QStringLiteral("one two"), QStringLiteral("three four")});
+        e->setCaret(c.caret);
+        e->setSelection(c.anchor, c.caret);
+        e->bold();
+        EXPECT_EQ(e->text(), QStringLiteral("one <b>two\nthree</b> four"));
+        EXPECT_EQ(e->caret(), c.caretAfter);
+        e->setSelection(QCodeBufferPosition(0, 7), QCodeBufferPosition(1, 5));
+        e->bold();
+        EXPECT_EQ(e->text(), QStringLiteral("one two\nthree four"));
+    }
+
     auto *e = edit(QStringLiteral("p.htm"), {QStringLiteral("word")});
     CodeEdit::startRecording();
     e->bold();

@@ -77,8 +77,8 @@ const char *const languageNames[] = {"Default", "Java", "C and C++", "Assembly L
 VeskCodeEdit::VeskCodeEdit(QWidget *parent, const char *name, Qt::WindowFlags f, int mode)
     : CodeEdit(parent, name, f), m_debugMode(mode)
 {
-    // Ctrl+' shows the document as a page.
-    m_keyMap.insert(0x400027, QByteArrayLiteral("preview()"));
+    // Ctrl+' shows the document as a page (the key table takes the toolkit's modifier bits).
+    m_keyMap.insert(int(Qt::ControlModifier) | Qt::Key_Apostrophe, QByteArrayLiteral("preview()"));
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setLineWidth(1);
     applySettings();

@@ -223,7 +223,6 @@ TEST_F(VeskCodeEditLanguageTest, ConstructionSetsModeFrameAndMenus)
     EXPECT_FALSE(e.hasDebugMode(0));
     EXPECT_EQ(e.frameStyle(), 54);
     EXPECT_EQ(e.lineWidth(), 1);
-    EXPECT_EQ(e.keyMap().value(0x400027), QByteArray("preview()"));
     ASSERT_NE(e.includeFilesMenu(), nullptr);
     ASSERT_NE(e.functionsMenu(), nullptr);
     EXPECT_EQ(e.includeFilesMenu()->parent(), &e);

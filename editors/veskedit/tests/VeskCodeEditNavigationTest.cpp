@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -39,10 +40,13 @@ public:
         return true;
     }
 
+    void previewHtml(const QString &html) override { previews << html; }
+
     int state = Idle;
     QString includeDirectory;
     QStringList navigated;
     QStringList found;
+    QStringList previews;
 };
 
 // The middle button's menus run the test's code in place of a modal loop.
@@ -361,6 +365,15 @@ TEST_F(VeskCodeEditNavigationTest, HtmlTagsWrapAndUnwrapTheSelectionOrTheWord)
     EXPECT_EQ(e->buffer().textRef(0), QStringLiteral("<hr/>word"));
     EXPECT_TRUE(e->isActionEnabled(28));
     EXPECT_TRUE(e->isActionEnabled(29));
+}
+
+TEST_F(VeskCodeEditNavigationTest, CtrlApostrophePreviewsTheWholeDocument)
+{
+    auto *e = edit(QStringLiteral("page.htm"), {QStringLiteral("<p>one</p>"), QStringLiteral("<p>two</p>")});
+    e->show();
+    QTest::keyClick(e, Qt::Key_Apostrophe, Qt::ControlModifier);
+    EXPECT_EQ(host.previews, QStringList{QStringLiteral("<p>one</p>\n<p>two</p>")});
+    EXPECT_EQ(e->text(), QStringLiteral("<p>one</p>\n<p>two</p>"));
 }
 
 TEST_F(VeskCodeEditNavigationTest, MiniToolbarOffersTheSelectionsCommandsAboveThePointer)

@@ -2,7 +2,11 @@
 // cached until the lines change; the build's error lines; the commands on the word at the caret.
 #include "VeskEditTestSupport.h"
 
+#include "editors/codeedit/CodeEditParser.h"
 #include "editors/codeedit/QCodeBuffer.h"
+#include "editors/veskedit/DisassemblyCodeEdit.h"
+#include "editors/veskedit/IntermixedCodeEdit.h"
+#include "foundation/Numbers.h"
 #include "ide/windows/base/BreakpointList.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
 
@@ -234,4 +238,60 @@ TEST_F(VeskCodeEditDebugTest, TheMarksOfEveryEditorFollowTheBreakpointListWherev
     breakpoints.clear();
     EXPECT_EQ(mark(first, 1), CodeEdit::NoMark);
     setBreakpointWindowInterface(&m_breakpoints);
+}
+
+TEST_F(VeskCodeEditDebugTest, FileDisassemblyViewsNumberAndMarkTheirLinesByTheListing)
+{
+    const Path elf(m_dir.filePath(QStringLiteral("prog.elf")));
+    DisassemblyCodeEdit2 view(nullptr, elf);
+    view.setLines({QStringLiteral("main:"), QStringLiteral("\u00a0 2000 movs r0, #0"), QStringLiteral("\u00a0 4770 bx lr")});
+    EXPECT_EQ(view.path(), elf);
+    EXPECT_EQ(view.debugPath(), elf);
+    EXPECT_EQ(view.readOnlyState(), Edit::ReadOnlyView);
+    view.setReadOnly(Edit::Writable, false);
+    EXPECT_EQ(view.readOnlyState(), Edit::ReadOnlyView);
+    view.setLineNumberMode(1);
+    EXPECT_EQ(view.lineNumberMode(), 4);
+
+    // Without a listing no line has an address, a mark or a breakpoint, and nothing is located.
+    view.setCaret(QCodeBufferPosition(2, 0));
+    EXPECT_EQ(view.lineNumberValue(1), -1);
+    EXPECT_EQ(view.lineMarkKind(1, nullptr), -1);
+    view.setLineMarkKind(1, CodeEdit::BreakpointMark);
+    view.locateAddress(0x100);
+    EXPECT_TRUE(m_breakpoints.calls.empty());
+    EXPECT_EQ(view.caret(), QCodeBufferPosition(2, 0));
+
+    // With one, lines (from 1 in the listing) carry their addresses; an address inside an
+    // instruction finds its line; breakpoints are expressions of the address.
+    LineAddressTable listing;
+    listing.add(2, 0x100, 2);
+    listing.add(3, 0x102, 2);
+    view.setListing(&listing);
+    EXPECT_EQ(view.lineNumberValue(0), -1);
+    EXPECT_EQ(view.lineNumberValue(2), 0x102);
+    EXPECT_EQ(view.lineMarkKind(0, nullptr), -1);
+    EXPECT_EQ(view.lineMarkKind(1, nullptr), int(CodeEdit::NoMark));
+    view.locateAddress(0x103);
+    EXPECT_EQ(view.caret(), QCodeBufferPosition(2, 0));
+    view.setLineMarkKind(1, CodeEdit::BreakpointMark);
+    EXPECT_EQ(m_breakpoints.calls, (std::vector<Call>{{QStringLiteral("expression"), {}, 0, QStringLiteral("0x100"), {}}}));
+
+    // Disassembly lines take the disassembly colour from their first character, others none.
+    std::vector<char16_t> out;
+    const auto classes = [&](CodeEditParser *parser, const QString &line) {
+        return CodeEditParser::stretches(parser->parseLine(QStringView(line), out));
+    };
+    EXPECT_EQ(classes(view.parser(), view.buffer().textRef(1)), (QList<CodeEditParser::Stretch>{{0, 18, 4}}));
+    EXPECT_EQ(classes(view.parser(), QStringLiteral("main:")), (QList<CodeEditParser::Stretch>{{0, 5, 0}}));
+
+    // The mixed view colours its source lines by the language of its name.
+    IntermixedCodeEdit mixed(nullptr);
+    mixed.setFilePath(Path(m_dir.filePath(QStringLiteral("main.c"))), true);
+    EXPECT_EQ(mixed.syntaxChecker(), nullptr);
+    EXPECT_EQ(classes(mixed.parser(), QStringLiteral("int x;")),
+              (QList<CodeEditParser::Stretch>{{0, 3, 3}, {3, 2, 0}, {5, 1, 7}}));
+    EXPECT_EQ(classes(mixed.parser(), QStringLiteral("\u00a0 int")), (QList<CodeEditParser::Stretch>{{0, 5, 4}}));
+    mixed.setFilePath(Path(m_dir.filePath(QStringLiteral("notes.txt"))), true);
+    EXPECT_EQ(classes(mixed.parser(), QStringLiteral("int x;")), (QList<CodeEditParser::Stretch>{{0, 6, 0}}));
 }

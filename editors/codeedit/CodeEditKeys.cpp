@@ -167,13 +167,15 @@ void CodeEdit::typeText(const QString &t)
     if (options.hideCursorWhenTyping)
         setCursor(Qt::BlankCursor);
     beginTransaction(0, 9);
-    bool merge;
+    bool merge, deleted = false;
     if (s_overwriteMode && !hasSelection()) {
         merge = false;
-        if (!charAt(m_caret).isNull())
+        deleted = !charAt(m_caret).isNull();
+        if (deleted)
             deleteForward();
     } else if (hasSelection()) {
         merge = false;
+        deleted = true;
         del();
     } else {
         merge = s_undoMode == 2 || (s_undoMode == 1 && t != QLatin1String(" "));
@@ -183,6 +185,9 @@ void CodeEdit::typeText(const QString &t)
     merge = merge && m_redoList.isEmpty() && previous && previous->kind() == 9 &&
             previous->caretAfter() == m_caret && previous->id() != m_savedMarker;
     insertTypedText(t);
+    // The deletion ran inside this keystroke, where commands record nothing; a replay needs it.
+    if (deleted)
+        recordCommand(8);
     recordText(120, t);
     smartIndent(false);
     CodeEditTransaction *current = m_currentTransaction;

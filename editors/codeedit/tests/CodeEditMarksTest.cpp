@@ -220,6 +220,31 @@ TEST(CodeEditRecording, KeystrokesReplayedInASecondEditorGiveTheSameText)
     EXPECT_EQ(fourth.text(), "z");
 }
 
+TEST(CodeEditRecording, TypingOverASelectionOrInOverwriteModeReplaysTheSame)
+{
+    RecorderGuard guard;
+    struct OverwriteOff
+    {
+        ~OverwriteOff() { CodeEdit().setOverwrite(false); }
+    } overwriteOff;
+    ShownEditor first, second;
+    first.edit->setText(QStringLiteral("abcd efgh"));
+    second.edit->setText(QStringLiteral("abcd efgh"));
+
+    CodeEdit::startRecording();
+    pressKey(first.edit, Qt::Key_Right, Qt::ShiftModifier);
+    pressKey(first.edit, Qt::Key_Right, Qt::ShiftModifier);
+    typeKeys(first.edit, QStringLiteral("X"));
+    pressKey(first.edit, Qt::Key_Insert);
+    typeKeys(first.edit, QStringLiteral("YZ"));
+    pressKey(first.edit, Qt::Key_Insert);
+    CodeEdit::stopRecording();
+    ASSERT_EQ(first.edit->text(), "XYZ efgh");
+
+    second.edit->playRecording();
+    EXPECT_EQ(second.edit->text(), "XYZ efgh");
+}
+
 TEST(CodeEditRecording, CommandsRecordTheirCodesAndNestedOnesDoNot)
 {
     RecorderGuard guard;

@@ -62,7 +62,10 @@ bool CodeEdit::isInSelection(const QCodeBufferPosition &position) const
     return r.begin() <= position && position < r.last();
 }
 
-void CodeEdit::ctrlClick(QMouseEvent *) {}
+void CodeEdit::ctrlClick(QMouseEvent *event)
+{
+    mouseDoubleClickEvent(event);
+}
 void CodeEdit::ctrlMouseMove(QMouseEvent *) {}
 void CodeEdit::selectionReleased(const QPoint &) {}
 
@@ -279,11 +282,11 @@ void CodeEdit::mouseDoubleClickEvent(QMouseEvent *event)
         m_wordAnchor[3] = to.column;
         m_mouseMode = 2;
     } else {
-        // The whole line, its break included.
+        // The whole line, its break included (the last line has none); the caret stays where the
+        // click put it.
         const int line = m_caret.line;
         const QCodeBufferPosition end = line + 1 < lineCount() ? QCodeBufferPosition(line + 1, 0)
                                                                : QCodeBufferPosition(line, m_buffer.lineLength(line));
-        setCaret(end, false);
         setSelection(QCodeBufferPosition(line, 0), end);
         m_mouseMode = 3;
     }

@@ -211,8 +211,24 @@ TEST(CodeEditMouse, ClicksAndDoubleClicksSelect)
     QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 14));
     QTest::mouseDClick(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 30));
     EXPECT_EQ(e->selectedText(), "int my_var = f(x);\n");
+    EXPECT_EQ(e->caret(), QCodeBufferPosition(0, 18));
     EXPECT_EQ(e->mouseMode(), 3);
     QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 30));
+    EXPECT_EQ(e->mouseMode(), 0);
+    QTest::mouseDClick(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 3));
+    EXPECT_EQ(e->selectedText(), "int my_var = f(x);\n");
+    EXPECT_EQ(e->caret(), QCodeBufferPosition(0, 3));
+    QTest::mouseRelease(e, Qt::LeftButton, Qt::NoModifier, pointAt(e, 0, 3));
+
+    // Ctrl+click selects as a double click does.
+    e->clearSelection();
+    QTest::mousePress(e, Qt::LeftButton, Qt::ControlModifier, pointAt(e, 0, 7));
+    EXPECT_EQ(e->selectedText(), "my_var");
+    EXPECT_EQ(e->mouseMode(), 2);
+    QTest::mouseRelease(e, Qt::LeftButton, Qt::ControlModifier, pointAt(e, 0, 7));
+    QTest::mousePress(e, Qt::LeftButton, Qt::ControlModifier, pointAt(e, 1, 30));
+    EXPECT_EQ(e->selectedText(), "second line");
+    QTest::mouseRelease(e, Qt::LeftButton, Qt::ControlModifier, pointAt(e, 1, 30));
     EXPECT_EQ(e->mouseMode(), 0);
 
     // Holding the button after a double click and moving back takes whole words.

@@ -295,8 +295,11 @@ void CodeEdit::cycleClipboardRing()
 {
     if (!checkEditable() || !clipboardRingWindow)
         return;
-    beginTransaction(0, 2);
     QString clip = clipboardRingWindow->currentItemText();
+    // Without a current clip there is nothing to insert, and the clipboard keeps its text.
+    if (clip.isEmpty())
+        return;
+    beginTransaction(0, 2);
     if (hasSelection() && selectedText() == clip) {
         deleteSelection();
         clipboardRingWindow->selectPreviousItem();

@@ -152,6 +152,13 @@ TEST(CodeEditClipboard, TheRingFillsFromCutsAndCopiesAndCyclesBack)
     QObject::connect(&e, &CodeEdit::textCut, &ring, &ClipboardRingWindow::addClipboardItem);
     QObject::connect(&e, &CodeEdit::textCopied, &ring, &ClipboardRingWindow::addClipboardItem);
     e.setText(QStringLiteral("one two three\n"));
+    // An empty ring inserts nothing and leaves the clipboard alone.
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    e.setCaret(QCodeBufferPosition(1, 0));
+    e.cycleClipboardRing();
+    EXPECT_EQ(clipboardNow(), "kept");
+    EXPECT_EQ(e.text(), "one two three\n");
+    EXPECT_TRUE(e.undoList().isEmpty());
     for (const auto &[b, end] : {std::pair{0, 3}, std::pair{4, 7}, std::pair{8, 13}}) {
         e.setSelection(QCodeBufferPosition(0, b), QCodeBufferPosition(0, end));
         e.copy();

@@ -23,6 +23,12 @@ bool isMouseWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
+// The text is drawn inside the frame: points are measured from the contents' top left.
+QPoint contentsPointOf(const QFrame *frame, const QPoint &point)
+{
+    return point - frame->contentsRect().topLeft();
+}
+
 bool onlyControl(Qt::KeyboardModifiers m)
 {
     return (m & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == Qt::ControlModifier;
@@ -38,16 +44,18 @@ int CodeEdit::wheelScrollLines()
     return n > 0 ? n : 3;
 }
 
-QCodeBufferPosition CodeEdit::positionFromPoint(const QPoint &point) const
+QCodeBufferPosition CodeEdit::positionFromPoint(const QPoint &widgetPoint) const
 {
+    const QPoint point = contentsPointOf(this, widgetPoint);
     const int y = point.y() < 0 ? point.y() - 16 : point.y();
     const int line = m_topLine + y / m_lineHeight;
     const int display = m_leftColumn + (m_charWidth / 2 - gutterWidth() + point.x() - 1) / m_charWidth;
     return fromDisplayColumn(QCodeBufferPosition(line, display));
 }
 
-QCodeBufferPosition CodeEdit::cellFromPoint(const QPoint &point) const
+QCodeBufferPosition CodeEdit::cellFromPoint(const QPoint &widgetPoint) const
 {
+    const QPoint point = contentsPointOf(this, widgetPoint);
     const int y = point.y() < 0 ? point.y() - 16 : point.y();
     const int line = m_topLine + y / m_lineHeight;
     const int display = m_leftColumn + (point.x() - gutterWidth() - 1) / m_charWidth;
@@ -83,7 +91,7 @@ void CodeEdit::mousePressEvent(QMouseEvent *event)
     m_lastMousePos = event->position().toPoint();
     const QCodeBufferPosition p = positionFromPoint(m_lastMousePos);
     if (event->button() == Qt::LeftButton) {
-        m_pressedInGutter = m_lastMousePos.x() < gutterWidth();
+        m_pressedInGutter = contentsPointOf(this, m_lastMousePos).x() < gutterWidth();
         if (m_pressedInGutter) {
             m_gutterPressPoint = m_lastMousePos;
             return;
@@ -141,7 +149,7 @@ void CodeEdit::mouseMoveEvent(QMouseEvent *event)
     m_mouseMoved = true;
     const QRect r = textRect();
     const QPoint pt = m_lastMousePos;
-    if (pt.x() >= gutterWidth() && pt.x() <= r.right() && pt.y() <= r.bottom()) {
+    if (contentsPointOf(this, pt).x() >= gutterWidth() && pt.x() <= r.right() && pt.y() <= r.bottom()) {
         if (s_dragDropEnabled && m_mouseMode == 0 && isInSelection(positionFromPoint(pt)))
             setCursor(Qt::ArrowCursor);
         else
@@ -258,7 +266,7 @@ void CodeEdit::mouseDoubleClickEvent(QMouseEvent *event)
     m_lastMousePos = event->position().toPoint();
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressedInGutter = m_lastMousePos.x() < gutterWidth();
+    m_pressedInGutter = contentsPointOf(this, m_lastMousePos).x() < gutterWidth();
     if (m_pressedInGutter)
         return;
     beginTransaction(0, 0);
@@ -434,14 +442,15 @@ void CodeEdit::addTipText(const QString &text)
 void CodeEdit::showTip(const QPoint &point)
 {
     const QPoint global = mapToGlobal(point);
-    if (point.x() < gutterWidth()) {
+    const QPoint origin = contentsRect().topLeft();
+    if (point.x() - origin.x() < gutterWidth()) {
         const int line = cellFromPoint(point).line;
         m_tipText.clear();
         emit marginTipRequested(this, line);
         if (m_tipText.isEmpty())
             return;
         const int y = (line - m_topLine) * m_lineHeight;
-        QToolTip::showText(global, m_tipText, this, QRect(0, y, gutterWidth(), m_lineHeight));
+        QToolTip::showText(global, m_tipText, this, QRect(0, y, gutterWidth(), m_lineHeight).translated(origin));
         return;
     }
     const QCodeBufferPosition p = cellFromPoint(point);
@@ -473,7 +482,7 @@ void CodeEdit::showTip(const QPoint &point)
         return;
     const QRect r(gutterWidth() + (begin - m_leftColumn) * m_charWidth, (p.line - m_topLine) * m_lineHeight,
                   (end - begin) * m_charWidth, m_lineHeight);
-    QToolTip::showText(global, m_tipText, this, r);
+    QToolTip::showText(global, m_tipText, this, r.translated(origin));
 }
 
 bool CodeEdit::event(QEvent *event)

@@ -247,6 +247,29 @@ TEST(CodeEditMouse, ClicksAndDoubleClicksSelect)
     EXPECT_EQ(e->selectedText(), "second");
 }
 
+TEST(CodeEditMouse, ClicksHitTheCellsAsDrawnInsideAFrame)
+{
+    ShownEditor shown;
+    CodeEdit *e = shown.edit;
+    e->setFrameStyle(QFrame::Box | QFrame::Plain);
+    e->setLineWidth(4);
+    e->setText(QStringLiteral("abcdef\nsecond"));
+    const QPoint origin = e->contentsRect().topLeft();
+    ASSERT_EQ(origin, QPoint(4, 4));
+    const int textLeft = origin.x() + e->gutterWidth();
+    // The last pixel row of line 0 and the left half of column 2's cell, as drawn.
+    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(textLeft + 2 * e->charWidth() + 1, origin.y() + e->lineHeight() - 1));
+    EXPECT_EQ(e->caret(), QCodeBufferPosition(0, 2));
+    // The gutter's last pixel column as drawn takes no caret.
+    QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, QPoint(textLeft - 1, origin.y() + e->lineHeight() + 2));
+    EXPECT_EQ(e->caret(), QCodeBufferPosition(0, 2));
+    QTest::mouseDClick(e, Qt::LeftButton, Qt::NoModifier,
+                       QPoint(textLeft + e->charWidth() / 2 + 1, origin.y() + e->lineHeight() + 1));
+    EXPECT_EQ(e->selectedText(), "second");
+    QTest::mouseRelease(e, Qt::LeftButton);
+}
+
 TEST(CodeEditMouse, HoldingTheButtonBelowTheTextScrollsTheSelection)
 {
     ShownEditor shown;

@@ -126,7 +126,10 @@ void CodeEdit::expandTemplate()
 {
     recordStep(111);
     const CaretWord w = wordBeforeCaret();
-    if (!w.word.isEmpty() && !expandTemplateWord(w.word, w.begin, w.end))
+    // a template replaces the word: a read-only document keeps it (as a typed blank would)
+    if (w.word.isEmpty() || !checkEditable())
+        return;
+    if (!expandTemplateWord(w.word, w.begin, w.end))
         showStatus(QStringLiteral("No template found for '%1'.").arg(w.word));
 }
 

@@ -137,6 +137,13 @@ TEST(CodeEditMarks, TemplatesExpandTheWordAtTheCaret)
     e.setCaret(QCodeBufferPosition(2, 2));
     e.expandTemplate();
     EXPECT_EQ(e.calls.size(), 3);
+    // A read-only view is not asked to expand (a replay or a script reaches the slot directly).
+    e.setReadOnly(Edit::ReadOnlyView, true);
+    e.setCaret(QCodeBufferPosition(0, 5));
+    e.expandTemplate();
+    EXPECT_EQ(e.calls.size(), 3);
+    EXPECT_EQ(status.size(), 1);
+    e.setReadOnly(Edit::Writable, true);
 
     // A blank after a word alone on its line expands it and types no blank; with other text
     // on the line, or while recording, the blank is typed.

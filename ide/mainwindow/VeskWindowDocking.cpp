@@ -1,7 +1,9 @@
 #include "ide/mainwindow/VeskWindowDocking.h"
 
+#include "editors/binaryedit/BinaryEdit.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/codeedit/Edit.h"
+#include "editors/memorymap/MemoryMapEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowPrivate.h"
@@ -266,9 +268,13 @@ void VeskWindow::focusWindow(QWidget *window)
 
 void VeskWindow::focusEdit(Edit *edit)
 {
-    // Binary and memory-map editors join here when they exist; other editors keep their focus.
-    if (auto *code = dynamic_cast<CodeEdit *>(edit))
-        focusWindow(code);
+    // A datasheet view keeps the focus where it is.
+    QWidget *window = dynamic_cast<CodeEdit *>(edit);
+    if (!window)
+        window = dynamic_cast<BinaryEdit *>(edit);
+    if (!window)
+        window = dynamic_cast<MemoryMapEdit *>(edit);
+    focusWindow(window);
 }
 
 // ---- slide windows of the collapsed side bars

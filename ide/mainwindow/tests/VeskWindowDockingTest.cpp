@@ -1,5 +1,8 @@
 #include "VeskWindowDockFixture.h"
 
+#include "editors/binaryedit/BinaryEdit.h"
+#include "editors/codeedit/CodeEdit.h"
+#include "editors/memorymap/MemoryMapEdit.h"
 #include "ide/actions/Actions.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "foundation/PropertyValue.h"
@@ -78,6 +81,31 @@ TEST_F(DockingTest, DockCommandsMoveTheCurrentDockWindowAndShowIt)
     }
     window().dockHide();
     EXPECT_FALSE(isShown("Navigator"));
+}
+
+// The window list and the session bring an editor of any of the three kinds forward with the focus.
+TEST_F(DockingTest, FocusingAnEditorShowsItsPageAndGivesItTheFocus)
+{
+    VeskWindow &w = window();
+    auto *documents = new VeskTabGroup(w.d->centralSplitter(), "documents");
+    documents->setDocumentGroup(true);
+    w.d->centralSplitter()->insertWidget(0, documents);
+    auto *code = new CodeEdit(documents);
+    auto *binary = new BinaryEdit(documents, nullptr, Qt::WindowFlags(), Path());
+    auto *map = new MemoryMapEdit(documents, nullptr, Qt::WindowFlags(), false);
+    const std::pair<Edit *, QWidget *> editors[] = {{code, code}, {binary, binary}, {map, map}};
+    for (const auto &[edit, page] : editors)
+        documents->addTab(page);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const auto &[edit, page] : {editors[1], editors[2], editors[0], editors[1]}) {
+        SCOPED_TRACE(page->metaObject()->className());
+        w.focusEdit(edit);
+        QApplication::processEvents();
+        EXPECT_EQ(documents->currentPage(), page);
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == page || page->isAncestorOf(focus));
+    }
 }
 
 TEST_F(DockingTest, DraggingInAndOutStoresTheSiteOrFloating)

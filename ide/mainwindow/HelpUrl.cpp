@@ -128,6 +128,19 @@ HelpUrlRoute routeHelpUrl(const QString &url)
     return route;
 }
 
+QString externalBrowserAddress(const QString &url)
+{
+    if (!helpUrlScheme(url).isEmpty()) {
+        const QUrl parsed(url);
+        return parsed.isValid() ? parsed.toString(QUrl::FullyEncoded) : url;
+    }
+    const qsizetype hash = url.indexOf(QLatin1Char('#'));
+    QUrl local = QUrl::fromLocalFile(QFileInfo(hash < 0 ? url : url.left(hash)).absoluteFilePath());
+    if (hash >= 0)
+        local.setFragment(url.mid(hash + 1));
+    return local.toString(QUrl::FullyEncoded);
+}
+
 bool isPageAction(const QString &objectName)
 {
     for (const char *word : refusedActionWords)

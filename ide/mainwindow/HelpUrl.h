@@ -28,6 +28,9 @@ QString helpUrlExtension(const QString &url);
 // The scheme as written before "://" or ":", compared as written (case-sensitive).
 QString helpUrlScheme(const QString &url);
 HelpUrlRoute routeHelpUrl(const QString &url);
+// The address as the external browser gets it, always with its scheme: a local path becomes a
+// file: address of the absolute path, its anchor kept.
+QString externalBrowserAddress(const QString &url);
 
 // Whether a page may trigger the action by an action: link: only actions that cannot end the
 // program, build, debug, install, run scripts or macros, or reach source control.

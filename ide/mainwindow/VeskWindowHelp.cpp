@@ -504,16 +504,16 @@ void VeskWindow::externalBrowserShowURL(const QString &url)
 {
     if (url.isEmpty())
         return;
+    const QString address = externalBrowserAddress(url);
     const QString command = settingValue(EnvironmentSetting::ExternalWebBrowser).trimmed();
     if (command.isEmpty()) {
-        openUrl(url);
+        openUrl(address);
         return;
     }
     // The user's own command line; the address is one argument of its own and meets no shell.
     QStringList arguments = QProcess::splitCommand(command);
     const QString program = arguments.isEmpty() ? command : arguments.takeFirst();
-    QUrl parsed(url);
-    arguments << (parsed.isValid() ? parsed.toString(QUrl::FullyEncoded) : url);
+    arguments << address;
     if (!QProcess::startDetached(program, arguments))
         askWindowQuestion(
             this, WindowQuestion::Warning, QStringLiteral("Warning"),

@@ -228,6 +228,21 @@ TEST_F(VeskWindowHelpTest, ExternalBrowserGetsTheAddressAsOneArgumentWithoutAShe
         EXPECT_EQ(QJsonDocument::fromJson(fileBytesOf(log)).array().at(1).toString(), QString::fromLatin1(url));
     }
     EXPECT_TRUE(codeEditors().isEmpty());
+    // A local page goes with its scheme: the page shown, or the link under the mouse beside it.
+    const QString shown = page("local.htm", "<html><body>local</body></html>");
+    w.showURL(shown);
+    QUrl beside = QUrl::fromLocalFile(workFolder() + QStringLiteral("/next.htm"));
+    beside.setFragment(QStringLiteral("part"));
+    const std::pair<QString, QUrl> opened[] = {{QString(), QUrl::fromLocalFile(shown)},
+                                               {QStringLiteral("next.htm#part"), beside}};
+    for (const auto &[link, expected] : opened) {
+        QFile::remove(log);
+        w.linkHighlighted(link);
+        w.webBrowserOpenExternal();
+        ASSERT_TRUE(waitUntil([&] { return QFileInfo(log).size() > 0; }, 10000)) << link.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(fileBytesOf(log)).array().at(1).toString().toStdString(),
+                  expected.toString(QUrl::FullyEncoded).toStdString());
+    }
     // A browser that cannot start says how to choose another.
     setSetting(EnvironmentSetting::ExternalWebBrowser, workFolder() + QStringLiteral("/none"));
     w.externalBrowserShowURL(QStringLiteral("http://example.com/"));

@@ -83,8 +83,8 @@ void VeskWindow::updateGUI(QWidget *w)
         return;
     Actions &a = *actionTable;
     // The focus chain from w answers for the commands when no editor does.
-    auto enableByFocus = [w](QAction *action, const char *slot, const char *property) {
-        action->setEnabled(slotReceiverQualifies(findSlotReceiver(w, slot), property));
+    auto enableByFocus = [w](QAction *action, const char *slot, const char *property, const char *answer = nullptr) {
+        action->setEnabled(slotReceiverQualifies(findSlotReceiver(w, slot), property, answer));
     };
 
     // 2. The current editor; the help browser has none.
@@ -134,7 +134,7 @@ void VeskWindow::updateGUI(QWidget *w)
         if (editor)
             action->setEnabled(editor->isActionEnabled(r.command));
         else if (r.slot)
-            enableByFocus(action, r.slot, r.property);
+            enableByFocus(action, r.slot, r.property, r.answer);
         else
             action->setEnabled(false);
     };

@@ -20,6 +20,8 @@ struct EditCommandRule
     int command;
     const char *slot;      // null: disabled without an editor
     const char *property;  // null: the slot alone decides
+    // Without that property, the receiver's Boolean slot of this signature ("canUndo()") decides.
+    const char *answer = nullptr;
 };
 
 // An action decided only by the focus chain.
@@ -42,8 +44,9 @@ extern const FocusSlotRule itemSlotRules[3];
 // The first object from start up through its parents whose class has the slot (inherited slots
 // included); null when there is none or start is null. The code digit of the signature is skipped.
 QObject *findSlotReceiver(QWidget *start, const char *signature);
-// True when the receiver exists and the property is not given, not declared by it, or true.
-bool slotReceiverQualifies(QObject *receiver, const char *property);
+// True when the receiver exists and the property is not given, not declared by it, or true; an
+// undeclared property leaves the decision to the receiver's answer slot when one is given and it has it.
+bool slotReceiverQualifies(QObject *receiver, const char *property, const char *answer = nullptr);
 
 // The title part of the caption for a file under "Environment/File Name Caption Format": 0 the file
 // name, 1 the path shortened to 40 characters, any other the full path.

@@ -6,6 +6,7 @@
 #include "ui/base/DisplayText.h"
 #include "ui/widgets/VeskAction.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QVariant>
 #include <QWidget>
@@ -27,8 +28,8 @@ const EditCommandRule clipboardCommandRules[14] = {
     {&Actions::EditCopyMarkedAppend, 22, nullptr, nullptr},
 };
 
-// Undo and redo follow a focus widget's undo()/redo() slot (the project window has them), qualified
-// by its canUndo/canRedo property; undo all and redo all only an editor.
+// Undo and redo follow a focus widget's undo()/redo() slot, qualified by its canUndo/canRedo property
+// or, as the project window has them, its canUndo()/canRedo() slots; undo all and redo all only an editor.
 const EditCommandRule editCommandRules[42] = {
     {&Actions::EditMatchDelimiter, 101, nullptr, nullptr},
     {&Actions::EditTabify, 84, nullptr, nullptr},
@@ -47,8 +48,8 @@ const EditCommandRule editCommandRules[42] = {
     {&Actions::EditTransposeLines, 109, nullptr, nullptr},
     {&Actions::EditIndent, 82, nullptr, nullptr},
     {&Actions::EditOutdent, 83, nullptr, nullptr},
-    {&Actions::EditUndo, 39, "1undo()", "canUndo"},
-    {&Actions::EditRedo, 40, "1redo()", "canRedo"},
+    {&Actions::EditUndo, 39, "1undo()", "canUndo", "canUndo()"},
+    {&Actions::EditRedo, 40, "1redo()", "canRedo", "canRedo()"},
     {&Actions::EditUndoAll, 41, nullptr, nullptr},
     {&Actions::EditRedoAll, 42, nullptr, nullptr},
     {&Actions::EditDeleteTrailingWhitespace, 113, nullptr, nullptr},
@@ -101,14 +102,22 @@ QObject *findSlotReceiver(QWidget *start, const char *signature)
     return nullptr;
 }
 
-bool slotReceiverQualifies(QObject *receiver, const char *property)
+bool slotReceiverQualifies(QObject *receiver, const char *property, const char *answer)
 {
     if (!receiver)
         return false;
     if (!property)
         return true;
     const QVariant value = receiver->property(property);
-    return !value.isValid() || value.toBool();
+    if (value.isValid())
+        return value.toBool();
+    const QMetaObject *meta = receiver->metaObject();
+    const int index = answer ? meta->indexOfSlot(answer) : -1;
+    if (index < 0 || meta->method(index).returnMetaType() != QMetaType::fromType<bool>())
+        return true;
+    bool yes = true;
+    meta->method(index).invoke(receiver, Qt::DirectConnection, Q_RETURN_ARG(bool, yes));
+    return yes;
 }
 
 QString captionTitle(const QString &path, int format)

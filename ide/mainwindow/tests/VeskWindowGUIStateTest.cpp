@@ -48,7 +48,9 @@ TEST_F(VeskWindowGUIStateTest, ActionsFollowTheFocusedWidgetAndTheCurrentEditor)
     auto *tool = addToolWindow<SlotToolWindow>(0, QStringLiteral("Project Explorer"));
     auto *line = new QLineEdit(addToolWindow(3, QStringLiteral("Find")));
     auto *help = new HTMLView(addToolWindow(4, QStringLiteral("Help")));
-    for (QWidget *w : {static_cast<QWidget *>(tool), static_cast<QWidget *>(line), static_cast<QWidget *>(help)}) {
+    auto *undoing = addToolWindow<UndoingToolWindow>(1, QStringLiteral("Tree"));
+    for (QWidget *w : {static_cast<QWidget *>(tool), static_cast<QWidget *>(line), static_cast<QWidget *>(help),
+                       static_cast<QWidget *>(undoing)}) {
         w->setFocusPolicy(Qt::StrongFocus);
         w->show();
     }
@@ -77,6 +79,17 @@ TEST_F(VeskWindowGUIStateTest, ActionsFollowTheFocusedWidgetAndTheCurrentEditor)
          },
          {&Actions::EditRename, &Actions::EditFind},
          {&Actions::EditDelete, &Actions::EditRemove, &Actions::EditUndo}},
+        {"tool window that answers it has nothing to undo",
+         [&] { return undoing; },
+         {},
+         {&Actions::EditUndo, &Actions::EditRedo}},
+        {"tool window that answers it can undo",
+         [&] {
+             undoing->undoable = true;
+             return undoing;
+         },
+         {&Actions::EditUndo},
+         {&Actions::EditRedo, &Actions::EditUndoAll}},
         {"line edit of a tool window",
          [&] { return line; },
          {&Actions::EditCut, &Actions::EditCopy, &Actions::EditPaste, &Actions::EditSelectAll, &Actions::EditUndo,

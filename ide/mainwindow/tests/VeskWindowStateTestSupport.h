@@ -56,6 +56,22 @@ public slots:
     void undo() {}
 };
 
+// A tool window that says through slots, as the project window does, whether it can undo or redo.
+class UndoingToolWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    bool undoable = false;
+
+public slots:
+    void undo() {}
+    void redo() {}
+    bool canUndo() const { return undoable; }
+    bool canRedo() const { return false; }
+};
+
 // A project window answering the GUI state update's questions as the project explorer would.
 class AnsweringProjectWindow : public QWidget, public ProjectPane
 {

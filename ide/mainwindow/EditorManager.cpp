@@ -104,7 +104,8 @@ const char *EditorManager::className(Kind kind)
 
 const QList<EditorManager::Kind> &EditorManager::editorKinds()
 {
-    static const QList<Kind> kinds = {Kind::Code, Kind::Binary, Kind::MemoryMap, Kind::Datasheet};
+    // A datasheet view is an Edit too, but only a viewer: it is not listed.
+    static const QList<Kind> kinds = {Kind::Code, Kind::Binary, Kind::MemoryMap};
     return kinds;
 }
 

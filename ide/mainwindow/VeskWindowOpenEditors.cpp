@@ -63,13 +63,16 @@ bool VeskWindow::Private::openMemoryMapFile(const Path &path, bool showAddresses
 Edit *VeskWindow::openDatasheetFile(const Path &path, bool addToRecent, const QPixmap &icon)
 {
     if (Edit *open = findEditor(path)) {
-        auto *w = dynamic_cast<QWidget *>(open);
-        if (qobject_cast<DatasheetView *>(w)) {
-            focusWindow(w);
-            return open;
-        }
-        d->refuseSecondType(path, w);
+        d->refuseSecondType(path, dynamic_cast<QWidget *>(open));
         return nullptr;
+    }
+    // Datasheet views are not among the editors; a file still has one view.
+    for (QWidget *w : d->m_editorManager->descendants(EditorManager::Kind::Datasheet)) {
+        auto *shown = qobject_cast<DatasheetView *>(w);
+        if (shown && shown->path() == path) {
+            focusWindow(shown);
+            return shown;
+        }
     }
     auto *view = new DatasheetView(this, nullptr, Qt::WindowFlags());
     view->setAttribute(Qt::WA_DeleteOnClose);

@@ -332,9 +332,14 @@ TEST_F(KestrunProjectExplorerTest, FileRowsOpenWithTheChosenEditorAndGoIntoTheFa
     QAction *datasheet = entry(mapMenu.get(), QStringLiteral("&Datasheet Viewer"));
     ASSERT_TRUE(datasheet);
     datasheet->trigger();
-    Edit *sheet = mainWindow().findEditor(Path(folder + QStringLiteral("/board/board.xml")));
+    // A datasheet view is a viewer, not one of the editors.
+    EXPECT_FALSE(mainWindow().findEditor(Path(folder + QStringLiteral("/board/board.xml"))));
+    Edit *sheet = nullptr;
+    for (QWidget *w : mainWindow().findChildren<QWidget *>())
+        if (w->inherits("DatasheetView"))
+            sheet = dynamic_cast<Edit *>(w);
     ASSERT_TRUE(sheet);
-    EXPECT_TRUE(dynamic_cast<QWidget *>(sheet)->inherits("DatasheetView"));
+    EXPECT_EQ(sheet->path(), Path(folder + QStringLiteral("/board/board.xml")));
     select(QStringLiteral("main.c"));
 
     auto *favorites = mainWindow().findChild<FavoritesWindow *>();

@@ -7,7 +7,9 @@
 #include "editors/memorymap/MemoryMapEdit.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 
+#include <QAction>
 #include <QFile>
+#include <QPointer>
 
 using OpenMemoryMaps = EditorsFixture;
 
@@ -47,7 +49,9 @@ TEST_F(OpenMemoryMaps, MapsOpenInTheEditorOfTheirMode)
     EXPECT_EQ(win->editors().size(), 3);
 }
 
-TEST_F(OpenMemoryMaps, RegisterDescriptionsOpenAsDatasheets)
+// A datasheet view is a viewer, not one of the editors: the editor list, the window list and
+// Close All leave it out, and the file may be open as text beside it. It keeps one view per file.
+TEST_F(OpenMemoryMaps, RegisterDescriptionsOpenAsDatasheetsThatAreNotEditors)
 {
     QFile board(QStringLiteral(KESTRUN_SOURCE_DIR "/samples/Hello/board/board.xml"));
     ASSERT_TRUE(board.open(QIODevice::ReadOnly));
@@ -56,14 +60,34 @@ TEST_F(OpenMemoryMaps, RegisterDescriptionsOpenAsDatasheets)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->windowTitle(), "board.xml");
     EXPECT_FALSE(view->pane()->registers().isEmpty());
-    EXPECT_EQ(win->editors().size(), 1);
+    EXPECT_TRUE(win->editors().isEmpty());
+    EXPECT_EQ(win->findEditor(Path(name)), nullptr);
     EXPECT_EQ(win->openDatasheetFile(Path(name)), view);
-    EXPECT_EQ(win->openTextFile(Path(name), true, Edit::Writable), nullptr);
-    EXPECT_EQ(questions.asked.size(), 1);
+    EXPECT_EQ(win->findChildren<DatasheetView *>().size(), 1);
     EXPECT_EQ(win->openDatasheetFile(Path(path("gone.xml"))), nullptr);
-    EXPECT_EQ(win->editors().size(), 1);
+
+    win->refreshWindowActions();
+    EXPECT_FALSE(win->editorManager()->windowListAction(0)->isVisible());
+    EXPECT_TRUE(win->findChild<QAction *>("WindowNoOpenEditors")->isVisible());
+
+    // As text beside the view; then the view is refused, the text editor being another kind.
+    CodeEdit *text = win->openTextFile(Path(name), true, Edit::Writable);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(win->editors(), QList<Edit *>{text});
+    EXPECT_TRUE(questions.asked.isEmpty());
+    EXPECT_EQ(win->openDatasheetFile(Path(name)), nullptr);
+    ASSERT_EQ(questions.asked.size(), 1);
+    EXPECT_EQ(questions.asked[0], "open-one-type | Cannot open board.xml | Files can only be opened as one type "
+                                  "at a time.\nClose existing editor.");
+
+    // Close All closes the editors and leaves the view open.
+    QPointer<DatasheetView> kept(view);
+    win->windowCloseAllClicked();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(win->editors().isEmpty());
+    ASSERT_FALSE(kept.isNull());
     // Closing it closes the window.
     EXPECT_TRUE(dynamic_cast<Edit *>(view)->close(true));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(win->editors().isEmpty());
+    EXPECT_TRUE(kept.isNull());
 }

@@ -10,6 +10,7 @@
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
+#include "ide/windows/base/BreakpointList.h"
 #include "project/ProjectSystem.h"
 #include "ui/dialogs/FileDialog.h"
 #include "ui/dialogs/VeskMessageBox.h"
@@ -107,8 +108,12 @@ public:
     // The editor the session selected, once it has been focused.
     QWidget *focusedEditor() const { return m_focused; }
 
-    void clearBreakpointList() override {}
-    void resetCallFrameViews() override {}
+    void clearBreakpointList() override
+    {
+        if (BreakpointList *list = breakpointList())
+            list->clear();
+    }
+    void resetCallFrameViews() override { m_window.clearCallStack(); }
 
 private:
     VeskWindow &m_window;
@@ -344,6 +349,8 @@ bool VeskWindow::queryCloseSolution(const QString &caption)
     solutionWindow()->closeSolution();
     VeskWindowSessionHost host(*this);
     clearSolutionViews(host);
+    for (QObject *watch : connectionPeers("WatchWindow"))
+        QMetaObject::invokeMethod(watch, "clearAllWatches");
     if (d->m_buildConfigurationCombo)
         d->m_buildConfigurationCombo->clear();
     if (d->m_activeProjectCombo)

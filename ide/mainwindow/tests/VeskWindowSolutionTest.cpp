@@ -5,6 +5,8 @@
 #include "ide/mainwindow/VeskWindowPrivate.h"
 
 #include "foundation/FileUtil.h"
+#include "ide/windows/base/BreakpointList.h"
+#include "ide/windows/debug/WatchWindow.h"
 #include "project/ProjectSystem.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/widgets/VeskDockSite.h"
@@ -218,6 +220,28 @@ TEST_F(VeskWindowSolutionTest, SolutionThatFailsToLoadLeavesNothingOpenAndTheSta
             EXPECT_EQ(throwing.stateDuringLoad, 1);
         }
     }
+}
+
+TEST_F(VeskWindowSolutionTest, ClosingTheSolutionEmptiesBreakpointsWatchesAndBoxes)
+{
+    BreakpointList breakpoints;
+    setBreakpointWindowInterface(&breakpoints);
+    VeskWindow &w = window();
+    auto *watch = new WatchWindow(&w, QStringLiteral("Watch 1"));
+    w.openSolution(sampleSolution());
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    breakpoints.addLine(QString(), sampleFolder() + QStringLiteral("/src/main.c"), 3, 0, LineBreakpoints::Enabled);
+    watch->addWatch(QStringLiteral("counter"));
+    ASSERT_FALSE(w.d->m_activeProjectCombo->currentText().isEmpty());
+    ASSERT_FALSE(w.d->m_buildConfigurationCombo->currentText().isEmpty());
+
+    w.closeSolution();
+    EXPECT_FALSE(theProjectSystem->hasSolution());
+    EXPECT_TRUE(breakpoints.items().isEmpty());
+    EXPECT_TRUE(watch->watchExpressions().isEmpty());
+    EXPECT_EQ(w.d->m_activeProjectCombo->count(), 0);
+    EXPECT_EQ(w.d->m_buildConfigurationCombo->count(), 0);
+    setBreakpointWindowInterface(nullptr);
 }
 
 TEST_F(VeskWindowSolutionTest, SessionPathIsAbsoluteAndCutAtTheLastDot)

@@ -152,14 +152,17 @@ void VeskWindow::findInFiles()
 
 void VeskWindow::findInProjectDirectoryFiles()
 {
-    saveAll();
-    // The active project's folder; the explorer's current element once the explorer lands.
-    ProjectElement *project = nullptr;
-    if (theProjectSystem && theProjectSystem->hasSolution())
-        project = theProjectSystem->findProjectByName(theProjectSystem->root(), activeProjectText());
+    // The folder of the project the explorer selects, else of the active project; findInFiles then
+    // saves the editors and takes the find text.
     FindFilesPane *pane = findFilesPane(d->m_findFilesDialog);
-    if (project && pane)
-        pane->setFolder(theProjectSystem->projectDirectoryOf(project));
+    if (pane && theProjectSystem) {
+        QString folder;
+        for (ProjectElement *element : {selectedElement(), activeProject()})
+            if (element && folder.isEmpty())
+                folder = theProjectSystem->projectDirectoryOf(element);
+        if (!folder.isEmpty())
+            pane->setFolder(folder);
+    }
     findInFiles();
 }
 

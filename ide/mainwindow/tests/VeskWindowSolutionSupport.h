@@ -134,6 +134,15 @@ bool waitUntil(Condition condition, int timeoutMs)
     return condition();
 }
 
+// The project explorer's selection as a test sets it; the rest as the stand-in over the project system.
+class SelectingSolutionWindow : public ProjectSystemSolutionWindow
+{
+public:
+    using ProjectSystemSolutionWindow::ProjectSystemSolutionWindow;
+    ProjectElement *currentElement() const override { return current; }
+    ProjectElement *current = nullptr;
+};
+
 class VeskWindowSolutionFixture : public VeskWindowFixture
 {
 protected:

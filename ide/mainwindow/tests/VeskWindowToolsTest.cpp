@@ -3,6 +3,9 @@
 
 #include "VeskWindowSolutionSupport.h"
 
+#include "ide/windows/tools/FindFilesDialog.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ide/windows/tools/OutputWindow.h"
 #include "ui/widgets/ProgressLabel.h"
@@ -10,6 +13,7 @@
 #include "ui/widgets/VeskStatusBar.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QPointer>
 #include <QTimer>
 
@@ -127,6 +131,39 @@ TEST_F(VeskWindowToolsTest, DialogCommandsRunTheirDialogModally)
     ASSERT_EQ(closer.seen.size(), 2) << closer.seen.join(", ").toStdString();
     EXPECT_TRUE(closer.seen[0].startsWith(QStringLiteral("AboutDialog:")));
     EXPECT_TRUE(closer.seen[1].startsWith(QStringLiteral("KeyboardMapDialog:")));
+}
+
+TEST_F(VeskWindowToolsTest, FindInProjectFolderSearchesTheSelectedProjectElseTheActiveOne)
+{
+    VeskWindow &w = window();
+    SelectingSolutionWindow explorer(&w);
+    w.setSolutionWindow(&explorer);
+    auto *dialog = new FindFilesDialog(&w);
+    w.setFindFilesDialog(dialog);
+    w.openSolution(sampleSolution());
+    w.setActiveProject(QStringLiteral("Hello"));
+    ASSERT_EQ(w.activeProjectText(), QStringLiteral("Hello"));
+    const auto folder = [dialog] { return QDir::cleanPath(QDir::fromNativeSeparators(dialog->folder())); };
+
+    // A file of the other project is selected: its project's folder.
+    explorer.current = theProjectSystem->findElementByFile(theProjectSystem->root(),
+                                                           Path(sampleFolder() + QStringLiteral("/board/board.xml")));
+    ASSERT_NE(explorer.current, nullptr);
+    w.findInProjectDirectoryFiles();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(folder(), sampleFolder() + QStringLiteral("/board"));
+
+    explorer.current = nullptr;
+    w.findInProjectDirectoryFiles();
+    EXPECT_EQ(folder(), sampleFolder());
+
+    // Without a solution the folder stays.
+    dialog->hide();
+    w.closeSolution();
+    w.findInProjectDirectoryFiles();
+    EXPECT_EQ(folder(), sampleFolder());
+    dialog->hide();
+    w.setSolutionWindow(nullptr);
 }
 
 TEST(VeskWindowQuestions, WithoutAnAskerTheBoxesShowAndCloseAsDeclined)

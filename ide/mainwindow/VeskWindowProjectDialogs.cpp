@@ -154,8 +154,13 @@ void VeskWindow::newBlankSolution()
 
 void VeskWindow::addNewProjectToSolution()
 {
-    // The project explorer has one solution: the one holding whatever it selects.
-    runNewProjectDialog(theProjectSystem ? theProjectSystem->root() : nullptr, false);
+    // The solution (a linked one included) holding what the explorer selects; with nothing selected
+    // the loaded solution, so that the command never turns into a new solution.
+    ProjectElement *selected = selectedElement();
+    ProjectElement *solution = selected ? selected->findSolution() : nullptr;
+    if (!solution && theProjectSystem && theProjectSystem->hasSolution())
+        solution = theProjectSystem->root();
+    runNewProjectDialog(solution, false);
 }
 
 void VeskWindow::Private::runNewProjectDialogRequest(const NewProjectDialogRequest &request)

@@ -3,6 +3,7 @@
 
 #include "VeskWindowSolutionSupport.h"
 
+#include "ide/mainwindow/VeskWindowRouting.h"
 #include "ide/windows/tools/FindFilesDialog.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
@@ -163,6 +164,38 @@ TEST_F(VeskWindowToolsTest, FindInProjectFolderSearchesTheSelectedProjectElseThe
     w.findInProjectDirectoryFiles();
     EXPECT_EQ(folder(), sampleFolder());
     dialog->hide();
+    w.setSolutionWindow(nullptr);
+}
+
+TEST_F(VeskWindowToolsTest, AddNewProjectGoesToTheSolutionHoldingTheSelection)
+{
+    const QString linkedFile = workFolder() + QStringLiteral("/Other.vzp");
+    writeFileBytes(linkedFile, "<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"Other\" version=\"1\">\n"
+                               "  <project Name=\"Lib\">\n"
+                               "    <configuration Name=\"Common\" project_type=\"Library\"/>\n"
+                               "  </project>\n</solution>\n");
+    VeskWindow &w = window();
+    SelectingSolutionWindow explorer(&w);
+    w.setSolutionWindow(&explorer);
+    QList<ProjectElement *> solutions;
+    setNewProjectDialogRunner([&](QWidget *, const NewProjectDialogRequest &request) { solutions << request.solution; });
+
+    w.addNewProjectToSolution();
+    w.openSolution(sampleSolution());
+    ProjectElement *root = theProjectSystem->root();
+    ProjectElement *linked = theProjectSystem->linkSolution(root, linkedFile);
+    ASSERT_NE(linked, nullptr);
+    ASSERT_NE(linked, root);
+    explorer.current = theProjectSystem->findProjectByName(linked, QStringLiteral("Lib"));
+    ASSERT_NE(explorer.current, nullptr);
+    w.addNewProjectToSolution();
+    explorer.current = theProjectSystem->findProjectByName(root, QStringLiteral("Board"));
+    w.addNewProjectToSolution();
+    explorer.current = nullptr;
+    w.addNewProjectToSolution();
+    setNewProjectDialogRunner(nullptr);
+
+    EXPECT_EQ(solutions, (QList<ProjectElement *>{nullptr, linked, root, root}));
     w.setSolutionWindow(nullptr);
 }
 

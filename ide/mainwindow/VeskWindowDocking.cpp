@@ -5,11 +5,13 @@
 #include "editors/codeedit/Edit.h"
 #include "editors/memorymap/MemoryMapEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/mainwindow/EditorManager.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowPrivate.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
 #include "ide/windows/base/Pane.h"
+#include "ui/dialogs/FileKindTable.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskDockSite.h"
@@ -43,6 +45,14 @@ void VeskWindowHost::showWindow(QWidget *window, bool makeCurrent) { m_window->s
 void VeskWindowHost::focusWindow(QWidget *window) { m_window->focusWindow(window); }
 void VeskWindowHost::floatClosed(VeskFloatingWindow *window) { m_window->floatClosed(window); }
 QList<QWidget *> VeskWindowHost::visibleToolWindows() const { return m_window->visibleToolWindows(); }
+QList<QWidget *> VeskWindowHost::documentWindows() const { return m_window->documentWindowsByFocus(); }
+QWidget *VeskWindowHost::activeEdit(int fallback) const { return m_window->activeDocumentWindow(fallback != 0); }
+QString VeskWindowHost::editorFilePath(QWidget *window) const
+{
+    const Edit *edit = EditorManager::asEdit(window);
+    return edit ? edit->path().path() : QString();
+}
+QStringList VeskWindowHost::fileKinds() const { return FileKindTable::kinds(~0); }
 int VeskWindowHost::workspaceMode() const { return m_window->workspaceMode(); }
 bool VeskWindowHost::wasHidden() const { return m_window->d->isWindowHidden(); }
 void VeskWindowHost::placeWindow(QWidget *window, int location, int tabIndex) { m_window->placeWindow(window, location, tabIndex); }

@@ -45,6 +45,12 @@ public:
     void focusWindow(QWidget *window) override;
     void floatClosed(VeskFloatingWindow *window) override;
     QList<QWidget *> visibleToolWindows() const override;
+    // The document windows in the order they last had the focus (the window selector's list and
+    // what the document keys Tab and Del belong to), the active one and an editor's file.
+    QList<QWidget *> documentWindows() const override;
+    QWidget *activeEdit(int fallback) const override;
+    QString editorFilePath(QWidget *window) const override;
+    QStringList fileKinds() const override;
     int workspaceMode() const override;
     bool wasHidden() const override;
     void placeWindow(QWidget *window, int location, int tabIndex) override;

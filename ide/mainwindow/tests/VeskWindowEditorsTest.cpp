@@ -8,9 +8,14 @@
 #include "ide/actions/Actions.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskTabGroup.h"
+#include "ui/widgets/WindowHost.h"
+#include "ui/widgets/WindowSelector.h"
 
 #include "ui/widgets/VeskDockSite.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QMdiArea>
@@ -249,6 +254,43 @@ TEST_F(DocumentModes, DestroyedEditorsLeaveTheFocusOrder)
     EXPECT_EQ(win->documentWindowsByFocus(), (QList<QWidget *>{b, a}));
     delete b;
     EXPECT_EQ(win->documentWindowsByFocus(), (QList<QWidget *>{a}));
+}
+
+// The window switcher (Ctrl+Tab held) lists the documents in their focus order with the next one
+// chosen, and tells the chosen one's folder and kind; the document keys reach the actions only there.
+TEST_F(DocumentModes, TheWindowSelectorListsTheDocumentsByFocus)
+{
+    CodeEdit *a = open("a.c");
+    CodeEdit *b = open("b.h");
+    win->editorManager()->documentFocused(a);
+    win->editorManager()->documentFocused(b);
+    WindowHost *host = windowHost();
+    EXPECT_EQ(host->documentWindows(), (QList<QWidget *>{b, a}));
+    EXPECT_EQ(host->editorFilePath(a), a->path().path());
+    EXPECT_EQ(host->editorFilePath(win->dockSite(0)), QString());
+
+    win->focusEdit(b);
+    ASSERT_EQ(host->activeEdit(1), b);
+    WindowSelector selector(win, nullptr, 1);
+    ASSERT_EQ(selector.documentButtons().size(), 2u);
+    EXPECT_EQ(selector.windowOf(selector.documentButtons()[0]), b);
+    EXPECT_EQ(selector.windowOf(selector.documentButtons()[1]), a);
+    EXPECT_TRUE(selector.documentButtons()[1]->isChecked());
+    EXPECT_EQ(selector.typeLabel()->text(), "C Source File");
+    EXPECT_FALSE(selector.pathLabel()->text().isEmpty());
+
+    // Del in the editor is the Edit menu's; in a line edit of a tool window it stays the widget's.
+    QKeyEvent del(QEvent::ShortcutOverride, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::setActiveWindow(win);
+    b->setFocus();
+    QObject *filter = actionTable;
+    ASSERT_EQ(QApplication::focusWidget(), b);
+    EXPECT_FALSE(filter->eventFilter(b, &del));
+    QLineEdit field(win->dockSite(0));
+    field.show();
+    field.setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), &field);
+    EXPECT_TRUE(filter->eventFilter(&field, &del));
 }
 
 // The window with the source editor's languages, as start-up makes it.

@@ -518,7 +518,8 @@ void VeskWindow::displayProgress2(int done, int total, const char *title, const 
     if (done >= 0 && done < label->totalSteps()) {
         if (progress.unit.isEmpty() || elapsed <= 0 || done <= 0)
             return;
-        const qint64 remaining = qint64(double(total - done) * double(elapsed) / double(done));
+        // A report that continues a run carries no total of its own (a target sends -1).
+        const qint64 remaining = qint64(double(label->totalSteps() - done) * double(elapsed) / double(done));
         if (remaining <= 0)
             return;
         label->setText(progress.title + QLatin1Char(' ') + QChar(0x2014) + QLatin1Char(' ')

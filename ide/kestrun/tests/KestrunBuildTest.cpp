@@ -7,11 +7,14 @@
 #include "ide/mainwindow/BuildManager.h"
 #include "editors/codeedit/CodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/windows/tools/BuildLog.h"
 #include "ide/windows/tools/OutputWindow.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
+#include "ui/widgets/ProgressLabel.h"
 #include "ui/widgets/VeskAction.h"
+#include "ui/widgets/VeskStatusBar.h"
 
 #include <QJsonArray>
 #include <QMenu>
@@ -19,6 +22,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 
 #include <functional>
@@ -327,4 +331,38 @@ TEST_F(KestrunBuildTest, CancelEndsTheBuildTerminatedWithoutOutput)
     EXPECT_EQ(w.runState(), 0);
     // The build state is idle again: the window may close.
     EXPECT_TRUE(w.queryCloseSolution(QStringLiteral("Close")));
+}
+
+// A download's progress as a target reports it: a start with its title and total, then counts
+// without a total, until the count reaches the start's total.
+TEST_F(KestrunBuildTest, ProgressShowsTheTimeRemainingAndEndsItsRunInTheTargetLog)
+{
+    openSample(copySample());
+    VeskWindow &w = mainWindow();
+    auto *targetLog = qobject_cast<BuildLog *>(w.targetLog());
+    ASSERT_NE(targetLog, nullptr);
+    targetLog->clear();
+    auto label = [&w] { return w.veskStatusBar()->findChild<ProgressLabel *>(QStringLiteral("progress-label")); };
+
+    w.displayProgress(0, 4000, "Programming", "bytes");
+    ASSERT_NE(label(), nullptr);
+    EXPECT_FALSE(label()->isHidden());
+    EXPECT_EQ(label()->text(), QStringLiteral("Programming"));
+    EXPECT_EQ(label()->totalSteps(), 4000);
+    QThread::msleep(200);
+    w.displayProgress(1000, -1, nullptr, nullptr);
+    ASSERT_NE(label(), nullptr);
+    EXPECT_EQ(label()->progress(), 1000);
+    static const QRegularExpression running(QStringLiteral(
+        "^Programming \\x{2014} (\\d+ ms|\\d+\\.\\d s) remaining at \\d{1,3}(,\\d{3})* bytes/sec$"));
+    EXPECT_TRUE(running.match(label()->text()).hasMatch()) << label()->text().toStdString();
+
+    w.displayProgress(4000, -1, nullptr, nullptr);
+    EXPECT_EQ(label(), nullptr);
+    static const QRegularExpression finished(QStringLiteral(
+        "^Programming completed in (\\d+ ms|\\d+\\.\\d s) \\x{2014} \\d{1,3}(,\\d{3})* bytes/sec$"));
+    bool logged = false;
+    for (const QString &line : logLines(*targetLog))
+        logged = logged || finished.match(line.trimmed()).hasMatch();
+    EXPECT_TRUE(logged) << targetLog->allText().toStdString();
 }

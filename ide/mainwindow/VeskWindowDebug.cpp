@@ -161,17 +161,12 @@ void VeskWindow::beginDebugging(ProjectElement *project)
         EnvironmentPropertyValue *initial = envSetting(EnvironmentSetting::DebuggerInitialBreakpoint);
         const QString expression = initial ? initial->valueText() : QStringLiteral("main");
         if (!expression.isEmpty()) {
-            // The session goes on without it, but the user learns why the program did not stop.
+            // Without it the session simply goes on: a program without that symbol runs.
             try {
                 std::uint32_t size = 0;
                 theDebugger->setExpressionBreakpoint(EvaluationContext{nullptr, QString(), 0}, expression, size, 0,
                                                      true, 0, 0, 1, true, true);
-            } catch (const DebuggerBreakpointFailure &e) {
-                showWarning(QStringLiteral("Initial breakpoint not set: ") + e.message());
-            } catch (const HException &e) {
-                showWarning(QStringLiteral("Initial breakpoint not set: ") + QString::fromStdString(e.message()));
-            } catch (const ParserException &e) {
-                showWarning(QStringLiteral("Initial breakpoint not set: ") + e.message());
+            } catch (...) {
             }
         }
     }

@@ -241,15 +241,15 @@ TEST_F(KestrunDebugTest, TheInitialBreakpointFollowsItsSettings)
         const char *when, *expression;
         bool breakpointOnPrint;
         int stopLine; // 0: the program runs to its end
-        bool warning; // the initial breakpoint could not be set
     } cases[] = {
-        {"Always", "main", false, lineOf(main, "console_init();"), false},
-        {"Always", "main", true, lineOf(main, "console_init();"), false},
-        {"Only With No Breakpoints Set", "main", true, printLine, false},
-        {"Only With No Breakpoints Set", "main", false, lineOf(main, "console_init();"), false},
-        {"Never", "main", false, 0, false},
-        {"Always", "", false, 0, false},
-        {"Always", "no_such_function", false, 0, true},
+        {"Always", "main", false, lineOf(main, "console_init();")},
+        {"Always", "main", true, lineOf(main, "console_init();")},
+        {"Only With No Breakpoints Set", "main", true, printLine},
+        {"Only With No Breakpoints Set", "main", false, lineOf(main, "console_init();")},
+        {"Never", "main", false, 0},
+        {"Always", "", false, 0},
+        // An initial breakpoint that cannot be set is ignored: no question, no message.
+        {"Always", "no_such_function", false, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.when) + " / " + c.expression + (c.breakpointOnPrint ? " / print" : ""));
@@ -259,12 +259,11 @@ TEST_F(KestrunDebugTest, TheInitialBreakpointFollowsItsSettings)
                                    c.breakpointOnPrint ? BreakpointWindowInterface::Enabled
                                                        : BreakpointWindowInterface::NoBreakpoint);
         w.veskStatusBar()->clearMessage();
+        asked.clear();
         auto *terminal = mainWindow().debugTerminalWindow()->terminal();
         actionTable->DebugStartActive->activate();
-        // A failed initial breakpoint is told on the status bar; the session goes on.
-        EXPECT_EQ(w.veskStatusBar()->currentMessage().startsWith(QStringLiteral("Initial breakpoint not set")),
-                  c.warning)
-            << w.veskStatusBar()->currentMessage().toStdString();
+        EXPECT_EQ(w.veskStatusBar()->currentMessage(), QString());
+        EXPECT_TRUE(asked.isEmpty()) << asked.first().text.toStdString();
         if (c.stopLine) {
             ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); })) << "state " << w.runState();
             ASSERT_NE(executionEditor(), nullptr);

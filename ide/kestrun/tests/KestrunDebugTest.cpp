@@ -631,10 +631,10 @@ const BadInput badInputs[] = {
     // Symbols without line information: the stop at main is shown as disassembly.
     {"DebugInformationStripped", nullptr, [](const SampleFiles &f) { strip(f, "--strip-debug"); }, putElfBack,
      false, VeskStatusBar::None, nullptr, nullptr, 3, VeskCodeEdit::DisassemblyMode, true},
-    // Not even main is named; the program then stops at its debug I/O's break, unserved.
+    // Not even main is named: the initial breakpoint is ignored without a word, and the program
+    // stops at its debug I/O's break, unserved.
     {"NoSymbolsAtAll", nullptr, [](const SampleFiles &f) { strip(f, "--strip-all"); }, putElfBack, false,
-     VeskStatusBar::Warning, "Initial breakpoint not set: main symbol not found", nullptr, 3,
-     VeskCodeEdit::DisassemblyMode, false},
+     VeskStatusBar::None, nullptr, nullptr, 3, VeskCodeEdit::DisassemblyMode, false},
     {"SourceMovedAndNotLocated", nullptr, moveSourceAway, moveSourceBack, false, VeskStatusBar::None, nullptr,
      "Ignore {main} in future?", 3, VeskCodeEdit::DisassemblyMode, false},
     {"SourceMovedAndLocated", nullptr, moveSourceAway, nullptr, true, VeskStatusBar::None, nullptr, nullptr, 3,

@@ -14,14 +14,14 @@ const QString &emptyLine()
     return empty;
 }
 
-// Splits at line feeds, keeping empty pieces; one final carriage return goes from each piece
-// that a line feed ends.
+// Splits text holding a line feed at every line feed, keeping empty pieces; one final carriage
+// return goes from each piece, the last one included.
 QStringList splitPieces(const QString &text)
 {
     QStringList pieces = text.split(QLatin1Char('\n'));
-    for (int i = 0; i + 1 < pieces.size(); ++i)
-        if (pieces[i].endsWith(QLatin1Char('\r')))
-            pieces[i].chop(1);
+    for (QString &piece : pieces)
+        if (piece.endsWith(QLatin1Char('\r')))
+            piece.chop(1);
     return pieces;
 }
 

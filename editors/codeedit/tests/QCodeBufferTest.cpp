@@ -38,7 +38,7 @@ TEST(QCodeBuffer, EmptyBufferGrowsByInsertion)
     EXPECT_EQ(linesOf(c), (QStringList{"a", "b"}));
 }
 
-TEST(QCodeBuffer, InsertSplitsLinesAndDropsOneCarriageReturnBeforeEachLineFeed)
+TEST(QCodeBuffer, InsertSplitsLinesAndDropsOneFinalCarriageReturnFromEachLine)
 {
     struct Case
     {
@@ -51,6 +51,7 @@ TEST(QCodeBuffer, InsertSplitsLinesAndDropsOneCarriageReturnBeforeEachLineFeed)
     const Case cases[] = {
         {{"L"}, {0, 0}, "x\r\ny\r\n", {"x", "y", "L"}, {2, 0}},
         {{"L"}, {0, 0}, "x\r", {"x\rL"}, {0, 2}},
+        {{"L"}, {0, 0}, "x\ny\r", {"x", "yL"}, {1, 1}},
         {{"0", "1", "2", "abcd"}, {3, 2}, "\n", {"0", "1", "2", "ab", "cd"}, {4, 0}},
         {{"ab"}, {0, 1}, "1\n2\n3", {"a1", "2", "3b"}, {2, 1}},
         {{"ab"}, {1, 0}, "x\ny", {"ab", "x", "y"}, {2, 1}},

@@ -63,13 +63,13 @@ void CodeEditDeleteAction::redo(CodeEdit *edit)
 void CodeEditReplaceAction::undo(CodeEdit *edit)
 {
     edit->replaceText(m_position, m_new, m_old, false);
-    edit->setCaret(QCodeBufferPosition(m_position.line, m_position.column + int(m_old.size())), false);
+    edit->setCaret(QCodeBuffer::endOfText(m_position, m_old), false);
 }
 
 void CodeEditReplaceAction::redo(CodeEdit *edit)
 {
     edit->replaceText(m_position, m_old, m_new, false);
-    edit->setCaret(QCodeBufferPosition(m_position.line, m_position.column + int(m_new.size())), false);
+    edit->setCaret(QCodeBuffer::endOfText(m_position, m_new), false);
 }
 
 CodeEditTransaction::CodeEditTransaction(int kind, const QCodeBufferPosition &caretBefore)
@@ -239,9 +239,10 @@ void CodeEdit::replaceText(QCodeBufferPosition position, const QString &oldText,
         return;
     beginTransaction(0, 0);
     materializePosition(position);
-    // The old text lies on one line; lines the new text makes are reported as an insertion.
+    // The old text lies on one line, except when a replacement that made lines is undone; the
+    // change of the line count is reported once.
     const int c1 = lineCount();
-    m_buffer.remove(position, QCodeBufferPosition(position.line, position.column + int(oldText.size())));
+    m_buffer.remove(position, QCodeBuffer::endOfText(position, oldText));
     const QCodeBufferPosition end = m_buffer.insert(position, newText);
     if (lineCount() != c1)
         emit numberOfLinesChanged(position.line + 1, lineCount() - c1);

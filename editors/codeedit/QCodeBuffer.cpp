@@ -216,6 +216,17 @@ QCodeBufferPosition QCodeBuffer::insert(const QCodeBufferPosition &pos, const QS
     return QCodeBufferPosition(at + n - 1, int(pieces.last().size()));
 }
 
+QCodeBufferPosition QCodeBuffer::endOfText(const QCodeBufferPosition &at, const QString &text)
+{
+    const qsizetype lastBreak = text.lastIndexOf(QLatin1Char('\n'));
+    if (lastBreak < 0)
+        return QCodeBufferPosition(at.line, at.column + int(text.size()));
+    int length = int(text.size() - lastBreak - 1);
+    if (text.endsWith(QLatin1Char('\r')))
+        --length;
+    return QCodeBufferPosition(at.line + int(text.count(QLatin1Char('\n'))), length);
+}
+
 void QCodeBuffer::remove(const QCodeBufferPosition &beginPos, const QCodeBufferPosition &endPos)
 {
     Q_ASSERT_X(beginPos <= endPos, "QCodeBuffer::remove", "begin <= end");

@@ -97,6 +97,8 @@ public:
     void setLines(QList<QCodeLine> &&lines);
     void reserve(int lines) { m_lines.reserve(lines); }
     QCodeBufferPosition insert(const QCodeBufferPosition &pos, const QString &text);
+    // Where insert(at, text) ends, without inserting.
+    static QCodeBufferPosition endOfText(const QCodeBufferPosition &at, const QString &text);
     void remove(const QCodeBufferPosition &begin, const QCodeBufferPosition &end);
     void clear();
 

@@ -136,6 +136,23 @@ TEST(CodeEditEditing, ModifiedStateIsTheUndoHeadAgainstTheSavedOne)
     EXPECT_FALSE(e->canRedo());
 }
 
+// A replacement that makes lines (a find and replace) undoes and redoes to the same text and caret.
+TEST(CodeEditEditing, ReplacementOverSeveralLinesUndoesExactly)
+{
+    ShownEditor shown;
+    CodeEdit *e = shown.edit;
+    e->setText(QStringLiteral("abc\nnext"));
+    e->replaceText({0, 1}, QStringLiteral("b"), QStringLiteral("1\n22"), true);
+    EXPECT_EQ(linesOf(*e), (QStringList{"a1", "22c", "next"}));
+    EXPECT_EQ(e->caret(), QCodeBufferPosition(1, 2));
+    e->undo();
+    EXPECT_EQ(linesOf(*e), (QStringList{"abc", "next"}));
+    EXPECT_EQ(e->caret(), QCodeBufferPosition(0, 2));
+    e->redo();
+    EXPECT_EQ(linesOf(*e), (QStringList{"a1", "22c", "next"}));
+    EXPECT_EQ(e->caret(), QCodeBufferPosition(1, 2));
+}
+
 TEST(CodeEditEditing, EditsInVirtualSpaceFillItAndUndoAsOne)
 {
     ShownEditor shown;

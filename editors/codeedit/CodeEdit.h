@@ -347,6 +347,9 @@ protected:
     void layoutScrollBars();
     void updateFontMetrics();
     void updateVisibleCounts();
+    // Writes the document to the file, reporting a failure; the saved size and line count change
+    // only when the document's own file was written.
+    bool writeDocument(const QString &fileName, int backupDepth, bool ownFile);
 
     // Steps of the typing path (CodeEditIndent.cpp): filling virtual space and smart indentation.
     void padLineTo(const QCodeBufferPosition &position);

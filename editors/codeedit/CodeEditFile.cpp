@@ -185,19 +185,23 @@ void CodeEdit::writeTo(QIODevice *device)
     }
 }
 
-namespace {
-
-// The document's bytes as writeTo gives them, for the atomic write.
-QByteArray writtenBytes(CodeEdit *edit)
+bool CodeEdit::writeDocument(const QString &fileName, int backupDepth, bool ownFile)
 {
+    const int size = m_savedSize, lines = m_savedLineCount;
     QByteArray bytes;
     QBuffer device(&bytes);
     device.open(QIODevice::WriteOnly);
-    edit->writeTo(&device);
-    return bytes;
+    writeTo(&device);
+    QString error;
+    const bool written = writeTextFileAtomic(fileName, bytes, backupDepth, error);
+    if (!written || !ownFile) {
+        m_savedSize = size;
+        m_savedLineCount = lines;
+    }
+    if (!written)
+        showWarning(error);
+    return written;
 }
-
-} // namespace
 
 bool CodeEdit::save()
 {
@@ -220,11 +224,8 @@ bool CodeEdit::save()
             return false;
         toggleReadOnly();
     }
-    QString error;
-    if (!writeTextFileAtomic(m_filePath.path(), writtenBytes(this), Edit::backupDepth(), error)) {
-        showWarning(error);
+    if (!writeDocument(m_filePath.path(), Edit::backupDepth(), true))
         return false;
-    }
     setLastModified(QFileInfo(m_filePath.path()).lastModified());
     m_savedMarker = m_undoList.isEmpty() ? 0 : m_undoList.first()->id();
     setReadOnly(Writable, true);
@@ -238,11 +239,8 @@ bool CodeEdit::saveTo(const Path &path)
 {
     if (!confirmFileWrite(path.path(), QIODevice::WriteOnly))
         return false;
-    QString error;
-    if (!writeTextFileAtomic(path.path(), writtenBytes(this), Edit::backupDepth(), error)) {
-        showWarning(error);
+    if (!writeDocument(path.path(), Edit::backupDepth(), true))
         return false;
-    }
     setFilePath(path, true);
     setLastModified(QFileInfo(path.path()).lastModified());
     m_savedMarker = m_undoList.isEmpty() ? 0 : m_undoList.first()->id();
@@ -258,16 +256,9 @@ bool CodeEdit::saveCopyTo(const Path &path)
 {
     if (!confirmFileWrite(path.path(), QIODevice::WriteOnly))
         return false;
-    const int size = m_savedSize, lines = m_savedLineCount;
-    QString error;
-    const bool written = writeTextFileAtomic(path.path(), writtenBytes(this), 0, error);
     // The document's own file is unchanged by a copy.
-    m_savedSize = size;
-    m_savedLineCount = lines;
-    if (!written) {
-        showWarning(error);
+    if (!writeDocument(path.path(), 0, false))
         return false;
-    }
     setLastModified(QFileInfo(path.path()).lastModified());
     updateText();
     emit saved(this);

@@ -170,6 +170,9 @@ TEST(CodeEditFile, FailedSaveIsReportedAndNothingIsLost)
     EXPECT_EQ(questions.texts().last(), QStringLiteral("Can't open %1 for writing").arg(inner));
     EXPECT_TRUE(e->isModified());
     EXPECT_EQ(saved.size(), 0);
+    // The file on disk is still the one loaded.
+    EXPECT_EQ(e->savedSize(), 4);
+    EXPECT_EQ(e->savedLineCount(), 2);
     EXPECT_EQ(e->text(), QStringLiteral("2 two\n"));
 }
 

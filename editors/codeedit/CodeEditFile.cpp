@@ -256,10 +256,10 @@ bool CodeEdit::saveCopyTo(const Path &path)
 {
     if (!confirmFileWrite(path.path(), QIODevice::WriteOnly))
         return false;
-    // The document's own file is unchanged by a copy.
+    // The document's own file is unchanged by a copy: its time stays, or the copy would look like
+    // a change made outside.
     if (!writeDocument(path.path(), 0, false))
         return false;
-    setLastModified(QFileInfo(path.path()).lastModified());
     updateText();
     emit saved(this);
     emit renamed(this);

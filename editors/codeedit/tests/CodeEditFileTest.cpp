@@ -236,6 +236,13 @@ TEST(CodeEditFile, SaveAsAndSaveCopyAs)
     EXPECT_EQ(renamed.size(), 1);
     EXPECT_FALSE(e->isModified());
 
+    // (the saved file dates from an hour ago, so a copy written now has another time)
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    {
+        QFile f(first);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    }
+    e->setLastModified(QFileInfo(first).lastModified());
     typeKeys(e, QStringLiteral("?"));
     const QString copy = dir.filePath(QStringLiteral("copy.txt"));
     questions.saveNames << copy;
@@ -246,6 +253,9 @@ TEST(CodeEditFile, SaveAsAndSaveCopyAs)
     EXPECT_EQ(e->path(), Path(first));
     EXPECT_TRUE(e->isModified());
     EXPECT_EQ(e->savedSize(), 4);
+    // The time compared with the document's file stays that file's, so the copy is not taken for
+    // a change made outside.
+    EXPECT_EQ(e->lastModified(), QFileInfo(first).lastModified());
 
     // The close prompt: Cancel keeps the editor, No closes without writing.
     questions.answers << 2;

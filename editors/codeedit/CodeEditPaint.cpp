@@ -311,14 +311,15 @@ void CodeEdit::drawCells(QPainter &p, int x, int baseline, const char16_t *units
         p.drawText(x, baseline, QString::fromUtf16(units, count));
         return;
     }
+    // Positions relative to the run's origin: the underline is drawn from that origin.
     QVarLengthArray<QPointF, 256> positions(count);
     for (int i = 0; i < count; ++i)
-        positions[i] = QPointF(x + i * m_charWidth, baseline);
+        positions[i] = QPointF(i * m_charWidth, 0);
     QGlyphRun run;
     run.setRawFont(raw);
     run.setRawData(glyphs.constData(), positions.constData(), count);
     run.setUnderline(style & 4);
-    p.drawGlyphRun(QPointF(0, 0), run);
+    p.drawGlyphRun(QPointF(x, baseline), run);
 }
 
 void CodeEdit::paintSelectionBackground(QPainter &p, int n, const QColor &colour)

@@ -258,6 +258,80 @@ TEST(CodeEditPaint, BuiltInSchemes)
     CodeEdit::setColorScheme(before);
 }
 
+namespace {
+
+// Dark pixels per pixel row of a line's first cells, and the leftmost dark pixel of each row.
+struct Ink
+{
+    QList<int> count, left;
+    int total = 0;
+};
+
+Ink inkOf(const QImage &image, const QRect &r)
+{
+    Ink ink;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        int n = 0, left = -1;
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++n;
+                if (left < 0)
+                    left = x;
+            }
+        ink.count << n;
+        ink.left << left;
+        ink.total += n;
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST(CodeEditPaint, StyleBitsDrawBoldItalicAndUnderline)
+{
+    ShownEditor shown;
+    CodeEdit *e = shown.edit;
+    e->setLines({QString(), QString(), QString(), QStringLiteral("HHHH")});
+    const CodeEditColorScheme before = CodeEdit::colorScheme();
+    auto drawnWith = [&](int style) {
+        CodeEditColorScheme s = before;
+        s.elements[0].style = style;
+        s.elements[0].foreground = Qt::black;
+        CodeEdit::setColorScheme(s);
+        e->update();
+        return grabbed(e);
+    };
+    const QRect word = cells(e, 3, 0, 4).adjusted(0, 0, e->charWidth(), 0);
+    const QRect above(e->gutterWidth(), 0, e->width() - e->gutterWidth() - 20, 3 * e->lineHeight());
+    const Ink plain = inkOf(drawnWith(0), word);
+    // The pixel rows of the letters in plain text; an underline lies below them.
+    int top = 0, foot = int(plain.count.size()) - 1;
+    while (top < foot && plain.count[top] == 0)
+        ++top;
+    while (foot > top && plain.count[foot] == 0)
+        --foot;
+    ASSERT_LT(top, foot);
+    for (int style : {1, 2, 4, 7}) {
+        const QImage img = drawnWith(style);
+        const Ink ink = inkOf(img, word);
+        SCOPED_TRACE(style);
+        if (style & 1)
+            EXPECT_GT(ink.total, plain.total + 8);
+        if (style & 2)  // the tops of the letters lean right of their feet
+            EXPECT_GT(ink.left[top] - ink.left[foot], plain.left[top] - plain.left[foot]);
+        int below = 0;
+        for (int y = foot + 1; y < ink.count.size(); ++y)
+            below = qMax(below, ink.count[y]);
+        if (style & 4)
+            EXPECT_GE(below, 4 * e->charWidth() - 2);  // one line under all four letters
+        else
+            EXPECT_EQ(below, 0);
+        // Nothing is drawn on the empty lines above.
+        EXPECT_FALSE(hasInk(img, above, e->palette().color(QPalette::Base)));
+    }
+    CodeEdit::setColorScheme(before);
+}
+
 TEST(CodeEditPaint, LanguageParsersColourTheirText)
 {
     CodeEditCParser c;

@@ -343,7 +343,8 @@ QRect CodeEdit::caretRect(const QCodeBufferPosition &position) const
     const QRect c = contentsRect();
     const int y = c.top() + (position.line - m_topLine) * m_lineHeight;
     const int x = c.left() + gutterWidth() + (d.column - m_leftColumn) * m_charWidth;
-    return QRect(x, y, qMax(m_charWidth, 2), m_lineHeight);
+    // The underline caret sits below the baseline and may reach into the next row.
+    return QRect(x, y, qMax(m_charWidth, 2), qMax(m_lineHeight, m_ascent + 4));
 }
 
 void CodeEdit::drawCaret(QPainter &p, const QCodeBufferPosition &position)

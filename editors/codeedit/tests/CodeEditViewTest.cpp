@@ -1,5 +1,6 @@
 #include "CodeEditTestSupport.h"
 
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -120,6 +121,49 @@ TEST(CodeEditView, CaretShowsWithFocusAndBlinks)
     e->setFocus();
     EXPECT_EQ(focused.size(), 1);
     EXPECT_TRUE(e->isCaretDrawn());
+}
+
+// Blinking repaints the caret's cell; what reaches the screen is checked, not a fresh rendering.
+TEST(CodeEditView, CaretBlinksOffWithoutLeavingPixels)
+{
+    ShownEditor shown;
+    CodeEdit *e = shown.edit;
+    e->setText(QStringLiteral("\n\n"));
+    // The underline caret, two pixels below the baseline, reaches into the next row here.
+    ASSERT_GT(e->textAscent() + 4, e->lineHeight());
+    shown.window.activateWindow();
+    e->setFocus();
+    QApplication::processEvents();
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        return QGuiApplication::primaryScreen()->grabWindow(shown.window.winId()).toImage();
+    };
+    // The caret's column across its row and the next.
+    const QRect column(e->gutterWidth(), 0, e->charWidth(), 2 * e->lineHeight());
+    const auto dark = [&](const QImage &img) {
+        int n = 0;
+        for (int y = column.top(); y <= column.bottom(); ++y)
+            for (int x = column.left(); x <= column.right(); ++x)
+                n += qGray(img.pixel(x, y)) < 128;
+        return n;
+    };
+    const struct
+    {
+        int style, pixels;
+    } cases[] = {{4, 2 * e->charWidth()}, {5, e->charWidth() * e->lineHeight()}, {6, 2 * e->lineHeight()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        e->options.insertCaretStyle = c.style;
+        e->update();
+        onScreen();
+        ASSERT_TRUE(e->isCaretDrawn());
+        EXPECT_EQ(dark(onScreen()), c.pixels);
+        QMetaObject::invokeMethod(e, "blinkSlot");
+        ASSERT_FALSE(e->isCaretDrawn());
+        EXPECT_EQ(dark(onScreen()), 0);
+        QMetaObject::invokeMethod(e, "blinkSlot");
+        EXPECT_EQ(dark(onScreen()), c.pixels);
+    }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ide/mainwindow/VeskWindowLayout.h"
 
 #include "editors/codeedit/Edit.h"
+#include "editors/veskedit/DisassemblyCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowPrivate.h"
@@ -310,7 +311,11 @@ void VeskWindow::settingChanged(const QString &key)
     case SourceCodeControlSettingChange::None:
         break;
     }
-    // The disassembly view reacts here once it exists.
+    if (key.startsWith(QLatin1String("Environment/Debugger/Disassembly"))) {
+        // The debugger's listings were made with the old display settings.
+        if (auto *view = qobject_cast<DisassemblyCodeEdit *>(firstCodeEditorOfMode(VeskCodeEdit::DisassemblyMode)))
+            view->reload();
+    }
 }
 
 void VeskWindow::Private::applyLargeIcons()

@@ -349,6 +349,23 @@ TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)
         ++compared;
     }
     EXPECT_GT(compared, 20);
+    // Without labels and source lines the open view is listed again with instructions only.
+    const auto otherLines = [](CodeEdit &view) {
+        int count = 0;
+        for (int i = 0; i < view.lineCount(); ++i) {
+            const QString line = view.buffer().line(i)->text;
+            count += !line.isEmpty() && !line.startsWith(QChar(0x00A0));
+        }
+        return count;
+    };
+    ASSERT_GT(otherLines(*disassembly), 0);
+    settings().value(EnvironmentSetting::DebuggerDisassemblyShowLabels)->setValue(false);
+    settings().value(EnvironmentSetting::DebuggerDisassemblyShowSource)->setValue(false);
+    EXPECT_EQ(otherLines(*disassembly), 0);
+    EXPECT_EQ(disassembly->lineNumberValue(disassembly->executionLine()), int(pc));
+    settings().value(EnvironmentSetting::DebuggerDisassemblyShowLabels)->setValue(true);
+    settings().value(EnvironmentSetting::DebuggerDisassemblyShowSource)->setValue(true);
+    EXPECT_GT(otherLines(*disassembly), 0);
     // Its instruction-set menu lists the debugger's modes, the current one checked.
     std::unique_ptr<VeskPopupMenu> menu(disassembly->buildContextMenu());
     QMenu *modes = nullptr;

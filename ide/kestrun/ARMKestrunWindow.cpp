@@ -5,6 +5,9 @@
 #include "debugger/core/ARMDebugger.h"
 #include "debuginfo/ElfDwarfFile.h"
 #include "debuginfo/ElfImage.h"
+#include "debuginfo/LoadFileFactory.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Macros.h"
 #include "debuginfo/ObjectFileInterface.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/WindowAction.h"
@@ -12,6 +15,7 @@
 #include "ide/windows/debug/ETMWindow.h"
 #include "ide/windows/debug/ICEWindow.h"
 #include "ide/windows/tools/BuildLog.h"
+#include "project/ProjectSystem.h"
 #include "target/ARMTargetInterface.h"
 #include "target/TargetMemoryInterface.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
@@ -77,6 +81,11 @@ ARMKestrunWindow::ARMKestrunWindow()
         connect(show, &VeskAction::activated, focus, &WindowAction::focus);
     }
     connect(this, &KestrunWindow::usingLoadFile, this, &ARMKestrunWindow::onUsingLoadFile);
+    for (EnvironmentSetting which :
+         {EnvironmentSetting::ARMBuild15InstallDirectory, EnvironmentSetting::ARMBuildGenerate15CommandLine})
+        if (EnvironmentPropertyValue *value = environmentSettings ? environmentSettings->value(which) : nullptr)
+            connect(value, &EnvironmentPropertyValue::changed, this, &ARMKestrunWindow::use_1_5_changed);
+    use_1_5_changed(nullptr);
 }
 
 ARMKestrunWindow::~ARMKestrunWindow()
@@ -112,6 +121,17 @@ void ARMKestrunWindow::disassembleBlock(std::uint32_t start, std::uint32_t size,
     m_debugger->disassembleRange(start, start + size - 1, data, false, nullptr, false, false, lines, table);
 }
 
+QStringList ARMKestrunWindow::loadFileFormatNames()
+{
+    QStringList names;
+    for (const LoadFileFormat &format : ElfDwarfLoadFileFactory::instance().formats)
+        names.append(QString::fromStdString(format.name));
+    // The ELF factory puts its own format in front of the plain ones it registers after.
+    if (names.removeOne(QStringLiteral("elf")))
+        names.append(QStringLiteral("elf"));
+    return names;
+}
+
 bool ARMKestrunWindow::isBigEndianText(const QString &text)
 {
     return text.compare(QLatin1String("Big"), Qt::CaseInsensitive) == 0;
@@ -127,4 +147,22 @@ void ARMKestrunWindow::onUsingLoadFile(LoadFileInterface *)
     const QString order = target->projectProperty(QStringLiteral("arm_endian"), false);
     if (TargetMemoryInterface *memory = target->memoryInterface())
         memory->setBigEndian(isBigEndianText(order));
+}
+
+void ARMKestrunWindow::use_1_5_changed(EnvironmentPropertyValue *)
+{
+    auto setting = [](EnvironmentSetting which) {
+        return environmentSettings ? environmentSettings->value(which) : nullptr;
+    };
+    EnvironmentPropertyValue *build15 = setting(EnvironmentSetting::ARMBuildGenerate15CommandLine);
+    EnvironmentPropertyValue *folder15 = setting(EnvironmentSetting::ARMBuild15InstallDirectory);
+    const bool on = build15 && build15->boolValue();
+    m_buildSystem.setCompatibility15(on);
+    setDirectoryMacros(on && folder15 ? folder15->valueText() : installDir());
+    // Paths made with the macros are read anew only when the solution is opened again.
+    if (!theProjectSystem || !theProjectSystem->hasSolution())
+        return;
+    const QString solution = theProjectSystem->solutionFilePath();
+    if (queryCloseSolution(QStringLiteral("Reload")))
+        openSolution(solution);
 }

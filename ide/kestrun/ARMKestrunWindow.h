@@ -5,6 +5,7 @@
 #include "project/ARMProjectSystem.h"
 
 class ARMDebugger;
+class EnvironmentPropertyValue;
 class LoadFileInterface;
 
 // The IDE's main window for ARM targets: it makes the ARM project and build systems, the ARM debugger
@@ -32,13 +33,19 @@ public:
 
     // Whether the project's "arm_endian" text makes the target big-endian: "Big" in any case.
     static bool isBigEndianText(const QString &text);
+    // The load-file format names the build system offers: the factory's, in the order they were
+    // registered (the ELF format last).
+    static QStringList loadFileFormatNames();
 
 protected slots:
     void onUsingLoadFile(LoadFileInterface *file);
+    // The release 1.5 settings: the build system's compatibility, the directory macros ($(VeskDir)
+    // and the others name the 1.5 installation while it is on) and the open solution read again.
+    void use_1_5_changed(EnvironmentPropertyValue *value);
 
 private:
     // The program's project and build systems and its debugger, made with the window.
     ARMProjectSystem m_projectSystem;
-    ARMBuildSystem m_buildSystem{QStringList()};
+    ARMBuildSystem m_buildSystem{loadFileFormatNames()};
     ARMDebugger *m_debugger;
 };

@@ -1,15 +1,21 @@
 // Start-up's dock windows in the product's main window: each in its dock site, registered by name
-// and entered in the session table under its key.
+// and entered in the session table under its key; the ARM window's folder macros.
 
 #include "ide/kestrun/DockWindowTable.h"
 #include "ide/kestrun/KestrunMainWindow.h"
 #include "ide/kestrun/KestrunStartup.h"
+#include "build/ARMBuildSystem.h"
 #include "build/DiagnosticParser.h"
+#include "foundation/FileUtil.h"
+#include "foundation/Macros.h"
+#include "foundation/PropertyClass.h"
 #include "ide/mainwindow/VeskWindowDocking.h"
 #include "ide/mainwindow/tests/VeskWindowFixture.h"
 #include "ide/windows/project/ProjectWindow.h"
 #include "ide/windows/tools/BuildLog.h"
 #include "ide/windows/tools/OutputWindow.h"
+#include "project/ProjectElement.h"
+#include "project/ProjectSystem.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -121,4 +127,57 @@ TEST_F(KestrunMainWindowTest, StartUpHandsTheMainWindowAPaneForEveryDockWindow)
     EXPECT_EQ(main.panes().pane(QStringLiteral("GoneWindow"))->widget(), gone);
     delete gone;
     EXPECT_EQ(main.panes().pane(QStringLiteral("GoneWindow")), nullptr);
+}
+
+TEST_F(KestrunMainWindowTest, TheARMBuildOffersTheLoadFormatsAndFollowsTheRelease15Settings)
+{
+    QTemporaryDir dir;
+    const QString old15 = dir.filePath(QStringLiteral("old 1.5"));
+    const QString solution = dir.filePath(QStringLiteral("S.vzp"));
+    const auto writeSolution = [&](const char *name) {
+        QFile file(solution);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("<!DOCTYPE Kestrun_Project_File>\n<solution Name=\"") + name +
+                   "\" version=\"1\"/>\n");
+    };
+    BuildLog log(nullptr, "#Build_Log");
+    KestrunMainWindow &main = mainWindow();
+    KestrunStartupWindow startupWindow(main);
+    KestrunStartup startup(startupWindow, nullptr);
+    startup.createDockWindows();
+    startup.createTargetWindow();
+    startup.loadConfigurationAndConnect();
+    startup.restoreLayout();
+    auto *build = dynamic_cast<ARMBuildSystem *>(theBuildSystem);
+    ASSERT_NE(build, nullptr);
+    const auto expectFolders = [](const QString &folder) {
+        EXPECT_EQ(globalMacroValue(QStringLiteral("VeskDir")), folder);
+        EXPECT_EQ(globalMacroValue(QStringLiteral("PackagesDir")), folder);
+        EXPECT_EQ(globalMacroValue(QStringLiteral("TargetsDir")), folder + QStringLiteral("/targets"));
+        EXPECT_EQ(globalMacroValue(QStringLiteral("SamplesDir")), folder + QStringLiteral("/samples"));
+    };
+
+    // An externally built program's load file is one of the formats the targets window loads.
+    EXPECT_EQ(build->property(StandardBuildSystem::ExternalLoadFileType)->enumerates(),
+              (QStringList{QStringLiteral("Detect"), QStringLiteral("bin"), QStringLiteral("ihex"), QStringLiteral("hex"),
+                           QStringLiteral("tihex"), QStringLiteral("srec"), QStringLiteral("elf")}));
+
+    // With no solution open only the macros and the build's compatibility follow.
+    settings().value(EnvironmentSetting::ARMBuild15InstallDirectory)->setValue(old15);
+    settings().value(EnvironmentSetting::ARMBuildGenerate15CommandLine)->setValue(true);
+    expectFolders(old15);
+    EXPECT_TRUE(build->compatibility15());
+    EXPECT_FALSE(theProjectSystem->hasSolution());
+
+    // An open solution is read again, so what changed on disk since it was opened shows.
+    writeSolution("Before");
+    main.openSolution(solution);
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    EXPECT_EQ(theProjectSystem->root()->getProperty(QStringLiteral("Name")), QStringLiteral("Before"));
+    writeSolution("After");
+    settings().value(EnvironmentSetting::ARMBuildGenerate15CommandLine)->setValue(false);
+    expectFolders(installDir());
+    EXPECT_FALSE(build->compatibility15());
+    ASSERT_TRUE(theProjectSystem->hasSolution());
+    EXPECT_EQ(theProjectSystem->root()->getProperty(QStringLiteral("Name")), QStringLiteral("After"));
 }

@@ -493,6 +493,17 @@ void VeskWindow::debugMessage(const char *text)
 
 // ---- tips
 
+namespace {
+
+// A tip of plain text as the tool tip shows it: text the toolkit would take for rich text (a tag
+// at its start) goes as rich text of its own, so that it still shows as written.
+QString plainTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+}
+
+} // namespace
+
 void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
 {
     if (!edit)
@@ -502,7 +513,7 @@ void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
         if (const SourceBrowserContainer *model = sourceNavigatorModel()) {
             const QList<SourceBrowserMethod *> found = model->findMethods(text);
             if (found.size() == 1)
-                edit->addTipText(found.first()->text().toHtmlEscaped());
+                edit->addTipText(plainTip(found.first()->text()));
         }
         return;
     }
@@ -525,7 +536,7 @@ void VeskWindow::dataTipRequested(CodeEdit *edit, int line, const QString &text)
         && value.value().isNumeric();
     const QString tip = table
         ? TextVariableView::extendedTipTable(text, value.getFormattedValueString())
-        : QStringLiteral("  %1 = %2  ").arg(text.toHtmlEscaped(), value.getSimpleValueString().toHtmlEscaped());
+        : plainTip(QStringLiteral("  %1 = %2  ").arg(text, value.getSimpleValueString()));
     edit->addTipText(tip);
 }
 
@@ -537,5 +548,5 @@ void VeskWindow::marginTipRequested(CodeEdit *edit, int line)
         return;
     const QString description = breakpoints->breakpointDescription(source->path().path(), line + 1, source->debugMode());
     if (!description.isEmpty())
-        edit->addTipText(description.toHtmlEscaped());
+        edit->addTipText(plainTip(description));
 }

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 
 #include <QComboBox>
 #include <QMenuBar>
@@ -417,9 +418,13 @@ TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)
     const std::uint32_t before = target->readUint32(counter->value());
     w.dataTipRequested(source, source->executionLine(), QStringLiteral("counter++"));
     EXPECT_EQ(target->readUint32(counter->value()), before);
-    // The tip is rich text of its own making: the expression and values are escaped.
+    // A short tip shows the expression as written (the tool tip decides between plain and rich
+    // text as shownTip does).
+    const auto shownTip = [](const QString &tip) {
+        return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+    };
     w.dataTipRequested(source, source->executionLine(), QStringLiteral("counter < 1"));
-    EXPECT_TRUE(source->tipText().contains(QStringLiteral("counter &lt; 1"))) << source->tipText().toStdString();
+    EXPECT_TRUE(shownTip(source->tipText()).contains(QStringLiteral("counter < 1"))) << source->tipText().toStdString();
     // An integer gives the table of its forms under its underlined name.
     w.dataTipRequested(source, source->executionLine(), QStringLiteral("counter"));
     EXPECT_TRUE(source->tipText().contains(QStringLiteral("<u>counter</u>"))) << source->tipText().toStdString();
@@ -446,11 +451,11 @@ TEST_F(KestrunViewsTest, DisassemblyAndMixedViewsWhileStoppedAndReadOnlyTips)
         QString tip;
     } shortTips[] = {
         {"counter", QStringLiteral("  counter = 0x%1  ").arg(before, 8, 16, QLatin1Char('0'))},
-        {"&counter", QStringLiteral("  &amp;counter = 0x%1  ").arg(counter->value(), 8, 16, QLatin1Char('0'))},
+        {"&counter", QStringLiteral("  &counter = 0x%1  ").arg(counter->value(), 8, 16, QLatin1Char('0'))},
     };
     for (const auto &c : shortTips) {
         w.dataTipRequested(source, source->executionLine(), QString::fromLatin1(c.expression));
-        EXPECT_EQ(source->tipText().section(QLatin1Char('\n'), -1), c.tip) << c.expression;
+        EXPECT_EQ(shownTip(source->tipText().section(QLatin1Char('\n'), -1)), c.tip) << c.expression;
     }
 
     // Ending the session closes the debugger's views and keeps the source editor.

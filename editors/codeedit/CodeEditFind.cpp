@@ -35,15 +35,6 @@ bool findSettingOn(EnvironmentSetting setting)
     return v && v->boolValue();
 }
 
-// Where inserting text at a position leaves its end.
-QCodeBufferPosition endOfInserted(const QCodeBufferPosition &at, const QString &text)
-{
-    const qsizetype lastBreak = text.lastIndexOf(QLatin1Char('\n'));
-    if (lastBreak < 0)
-        return QCodeBufferPosition(at.line, at.column + int(text.size()));
-    return QCodeBufferPosition(at.line + int(text.count(QLatin1Char('\n'))), int(text.size() - lastBreak - 1));
-}
-
 QString occurrencesText(int count, const char *done)
 {
     if (count == 1)
@@ -268,7 +259,7 @@ void CodeEdit::replaceAll()
             const QCodeBufferPosition at(currentLine, index + columnShift);
             replaceText(at, matched, replacement, true);
             ++count;
-            const QCodeBufferPosition end = endOfInserted(at, replacement);
+            const QCodeBufferPosition end = QCodeBuffer::endOfText(at, replacement);
             currentLine = end.line;
             columnShift = end.column - matchEnd;
             column = matchEnd;

@@ -158,12 +158,17 @@ void WindowSelector::exec()
 
 void WindowSelector::hide()
 {
-    if (m_inLoop) {
+    setVisible(false);
+}
+
+void WindowSelector::setVisible(bool visible)
+{
+    if (!visible && m_inLoop) {
         m_inLoop = false;
         if (m_loop)
             m_loop->quit();
     }
-    VeskFrame::hide();
+    VeskFrame::setVisible(visible);
 }
 
 void WindowSelector::centreOnParent()

@@ -23,6 +23,8 @@ public:
     // Shows the switcher as a modal popup and returns when it hides.
     void exec();
     void hide();
+    // Every hide ends exec(), also the toolkit's own (a popup closing on a click outside it).
+    void setVisible(bool visible) override;
 
     int currentIndex() const { return m_currentIndex; }
     const std::vector<QToolButton *> &documentButtons() const { return m_documentButtons; }

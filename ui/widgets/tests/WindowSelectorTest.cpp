@@ -116,6 +116,25 @@ TEST_F(WindowSelectorTest, ReleasingControlFocusesTheSelection)
     EXPECT_EQ(main.documents->currentPage(), main.documentList.at(2));
 }
 
+TEST_F(WindowSelectorTest, ClosedByTheToolkitEndsTheLoop)
+{
+    // A popup closes itself on a click outside it; that hide must end exec() too.
+    WindowSelector selector(&main, "selector", +1);
+    bool stuck = false;
+    QTimer::singleShot(0, &selector, [&] { static_cast<QWidget &>(selector).close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &selector, [&] {
+        stuck = true;
+        selector.hide();
+    });
+    guard.start(2000);
+    selector.exec();
+    EXPECT_FALSE(stuck);
+    EXPECT_FALSE(selector.isVisible());
+    EXPECT_EQ(main.focused, nullptr);
+}
+
 TEST_F(WindowSelectorTest, ToolWindowButtonsFillColumnsOfFifteen)
 {
     for (int i = 0; i < 16; ++i) {

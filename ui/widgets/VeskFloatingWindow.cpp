@@ -1,7 +1,9 @@
 #include "ui/widgets/VeskFloatingWindow.h"
 
 #include "ui/widgets/VeskDockHeader.h"
+#include "ui/widgets/WindowHost.h"
 
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -60,8 +62,18 @@ void VeskFloatingWindow::setWidget(QWidget *page)
 
 void VeskFloatingWindow::close()
 {
-    emit floatClosed(this);
+    m_closing = true;
     QFrame::close();
+    m_closing = false;
+}
+
+void VeskFloatingWindow::closeEvent(QCloseEvent *event)
+{
+    // A close by other means (the window manager's) is reported too, but not the toolkit's
+    // closing of all windows when the program ends.
+    event->accept();
+    if (m_closing || !windowHost()->wasHidden())
+        emit floatClosed(this);
 }
 
 bool VeskFloatingWindow::eventFilter(QObject *watched, QEvent *event)

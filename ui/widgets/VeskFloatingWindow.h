@@ -32,6 +32,7 @@ protected slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -43,6 +44,7 @@ private:
     VeskDockHeader *m_header;
     QPointer<QWidget> m_content;
     QVBoxLayout *m_layout;
+    bool m_closing = false;
     int m_zone = 4;
     QPoint m_pressPos;
     QRect m_startGeometry;

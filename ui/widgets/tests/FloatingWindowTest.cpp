@@ -163,6 +163,19 @@ TEST_F(DockingDragTest, CloseHidesAndReportsAndShowingBringsTheFrameBack)
     watch->hide();
     watch->show();
     EXPECT_TRUE(floating->isVisible());
+    // Closed another way (the window manager's close key, a plain close()): reported the same.
+    static_cast<QWidget *>(floating)->close();
+    EXPECT_EQ(closed.count(), 2);
+    EXPECT_FALSE(floating->isVisible());
+    EXPECT_EQ(main.closedFloats.size(), 2);
+    // Windows the toolkit closes after the main window has gone keep their recorded state.
+    watch->hide();
+    watch->show();
+    main.closing = true;
+    static_cast<QWidget *>(floating)->close();
+    EXPECT_EQ(closed.count(), 2);
+    EXPECT_FALSE(floating->isVisible());
+    main.closing = false;
 }
 
 TEST(VeskFloatingWindow, ResizeZonesAndCursors)

@@ -134,7 +134,7 @@ void VeskListViewDelegate::paintFocus(QPainter *painter, const QStyleOptionViewI
         font = fontFor(m_view, row, 0);
     const QIcon icon = row->icon(0);
     if (!icon.isNull())
-        r.setLeft(r.left() + iconExtent(m_view).width() + 7);
+        r.setLeft(r.left() + m_view->cellPixmapSize(icon).width() + 7);
     const QFontMetrics metrics(font);
     const QString text = elideText(row->text(0), metrics, r.width() - 2);
     const QRect box = metrics.boundingRect(QRect(r.left(), r.top(), r.width(), option.rect.height()),
@@ -171,7 +171,7 @@ QSize VeskListViewDelegate::sizeHint(const QStyleOptionViewItem &option, const Q
     const int plainWidth = textWidth(text, option.font);
     int width = plainWidth + 15;
     if (!row->icon(column).isNull())
-        width += iconExtent(m_view).width() + 3;
+        width += m_view->cellPixmapSize(row->icon(column)).width() + 3;
     if (column != 0 && row->hasFontFlags())
         width += QFontMetrics(fontFor(m_view, row, column)).horizontalAdvance(text) - plainWidth + 10;
     // A row that knows its height needs nothing of the toolkit's measure, which lays the text out.
@@ -304,6 +304,13 @@ QFont VeskListView::itemFont(int column, bool bold, bool underline, bool fixedPi
     f.setWeight(bold ? QFont::Bold : QFont::Normal);
     f.setUnderline(underline);
     return f;
+}
+
+QSize VeskListView::cellPixmapSize(const QIcon &icon) const
+{
+    if (icon.isNull())
+        return QSize();
+    return icon.pixmap(iconExtent(this)).deviceIndependentSize().toSize();
 }
 
 QSize VeskListView::minimumSizeHint() const

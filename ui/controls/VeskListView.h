@@ -35,6 +35,8 @@ public:
 
     // The font a cell is drawn and measured in.
     QFont itemFont(int column, bool bold, bool underline, bool fixedPitch) const;
+    // The size a cell's icon is drawn at; empty without an icon.
+    QSize cellPixmapSize(const QIcon &icon) const;
 
     QSize minimumSizeHint() const override;
 

@@ -77,8 +77,7 @@ void VeskListViewItem::invalidateHeight()
         m_height = -1;
     } else {
         const QFontMetrics metrics(view->itemFont(0, m_bold, m_underline, m_fixedPitch));
-        const QIcon icon0 = icon(0);
-        const int pixmapHeight = icon0.isNull() ? 0 : view->iconSize().height();
+        const int pixmapHeight = view->cellPixmapSize(icon(0)).height();
         m_height = std::max(pixmapHeight, metrics.height()) + (m_heading ? 30 : 0);
     }
     repaint();

@@ -220,6 +220,29 @@ TEST(VeskListViewTest, HeadingRowIsThirtyPixelsTallerWithAFadingRuleAndNoHighlig
     EXPECT_EQ(highlight, 0);
 }
 
+TEST(VeskListViewTest, FlaggedRowIsAsTallAsItsPixmap)
+{
+    // A small font: the 16-pixel icon decides the height of a bold row, as it does for the plain rows.
+    Fixture f;
+    QFont small = f.view.font();
+    small.setPixelSize(8);
+    f.view.setFont(small);
+    QPixmap folder(16, 16);
+    folder.fill(Qt::darkYellow);
+    VeskListViewItem *row = f.add("Project");
+    row->setIcon(0, QIcon(folder));
+    row->setBold(true);
+    ASSERT_LT(QFontMetrics(f.view.itemFont(0, true, false, false)).height(), 16);
+    EXPECT_EQ(row->rowHeight(), 16);
+    row->setHeading(true);
+    EXPECT_EQ(row->rowHeight(), 16 + 30);
+
+    // A list that shows its icons smaller measures them at that size.
+    f.view.setIconSize(QSize(16, 10));
+    row->setHeading(false);
+    EXPECT_EQ(row->rowHeight(), std::max(10, QFontMetrics(f.view.itemFont(0, true, false, false)).height()));
+}
+
 TEST(VeskListViewTest, SelectionHighlightsOnlyTheTextOfColumnZero)
 {
     Fixture f;

@@ -320,7 +320,22 @@ QSize VeskListView::minimumSizeHint() const
 
 void VeskListView::expandAll()
 {
-    QTreeWidget::expandAll();
+    // One item at a time, so that each opening is signalled (folder icons, lists that fill or
+    // query on opening); the items are those present now, not rows an opening adds.
+    QList<QTreeWidgetItem *> pending;
+    for (int i = topLevelItemCount() - 1; i >= 0; --i)
+        pending.append(topLevelItem(i));
+    QList<QTreeWidgetItem *> order;
+    while (!pending.isEmpty()) {
+        QTreeWidgetItem *item = pending.takeLast();
+        if (item->childCount() == 0)
+            continue;
+        order.append(item);
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            pending.append(item->child(i));
+    }
+    for (QTreeWidgetItem *item : std::as_const(order))
+        item->setExpanded(true);
 }
 
 void VeskListView::collapseAll()

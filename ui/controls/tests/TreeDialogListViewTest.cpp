@@ -85,3 +85,26 @@ TEST(TreeDialogListViewTest, FolderRowShowsItsState)
     view.expandItem(folder);
     EXPECT_EQ(iconImage(folder), image(*iconFolderOpen()));
 }
+
+TEST(TreeDialogListViewTest, ExpandAllOpensEveryFolderAndTellsTheList)
+{
+    VeskListView view;
+    auto *src = new FolderListViewItem(&view, "src");
+    auto *lib = new FolderListViewItem(src, "lib");
+    new VeskListViewItem(lib, QStringList("util.c"));
+    auto *empty = new FolderListViewItem(&view, "empty");
+    QList<QTreeWidgetItem *> told;
+    QObject::connect(&view, &QTreeWidget::itemExpanded, [&told](QTreeWidgetItem *item) { told << item; });
+    view.expandAll();
+    EXPECT_TRUE(src->isExpanded() && lib->isExpanded());
+    EXPECT_EQ(told, (QList<QTreeWidgetItem *>{src, lib}));
+    EXPECT_EQ(iconImage(src), image(*iconFolderOpen()));
+    EXPECT_EQ(iconImage(lib), image(*iconFolderOpen()));
+    EXPECT_EQ(iconImage(empty), image(*iconFolderClosed()));
+
+    // A tree dialog redraws its folder and radio marks.
+    TreeDialogListView tree;
+    QTreeWidgetItem *b = tree.ensurePath("a/b");
+    tree.expandAll();
+    EXPECT_EQ(iconImage(b->parent()), image(*iconFolderOpen()));
+}

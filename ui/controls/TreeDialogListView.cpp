@@ -61,10 +61,13 @@ TreeDialogListView::TreeDialogListView(QWidget *parent, const QString &name) : V
 
 QString TreeDialogListView::itemPath(const QTreeWidgetItem *item)
 {
-    QStringList parts;
-    for (; item; item = item->parent())
-        parts.prepend(item->text(0).trimmed());
-    return parts.join(QLatin1Char('/'));
+    // A blank level adds its separator only in front of deeper parts.
+    QString path;
+    for (; item; item = item->parent()) {
+        const QString part = item->text(0).trimmed();
+        path = path.isEmpty() ? part : part + QLatin1Char('/') + path;
+    }
+    return path;
 }
 
 QTreeWidgetItem *TreeDialogListView::walk(const QString &path)

@@ -38,6 +38,12 @@ TEST(TreeDialogListViewTest, PathsWalkOrCreateOneRowPerPart)
     EXPECT_EQ(view.topLevelItemCount(), 3);
     EXPECT_EQ(TreeDialogListView::itemPath(spaced), "x");
     EXPECT_NE(x, spaced);
+
+    // A blank row adds a separator only in front of deeper parts.
+    auto *blank = new VeskListViewItem(b, QStringList("  "));
+    EXPECT_EQ(TreeDialogListView::itemPath(blank), "a/b");
+    auto *blankTop = new VeskListViewItem(&view, QStringList(" "));
+    EXPECT_EQ(TreeDialogListView::itemPath(new VeskListViewItem(blankTop, QStringList("d"))), "/d");
 }
 
 TEST(TreeDialogListViewTest, IconsFollowSelectionAndOpening)

@@ -309,7 +309,9 @@ void VeskWindow::Private::setInitialActionStates()
 {
     Actions &a = *actionTable;
     a.DebugSourceMode->setChecked(true);
-    for (QAction *action : {static_cast<QAction *>(a.JavaScriptStopScript), static_cast<QAction *>(a.EditUndo),
+    // No docked window is current until the focus first lands in one.
+    for (QAction *action : {static_cast<QAction *>(a.JavaScriptStopScript), static_cast<QAction *>(a.WindowDockHide),
+                            static_cast<QAction *>(a.EditUndo),
                             static_cast<QAction *>(a.EditRedo), static_cast<QAction *>(a.EditUndoAll),
                             static_cast<QAction *>(a.EditRedoAll)})
         action->setEnabled(false);

@@ -384,9 +384,12 @@ TEST_F(VeskWindowActionsTest, InitialActionStates)
         {a.EditUndoAll, false},          {a.EditRedoAll, false},        {a.MacroStartRecording, true},
         {a.MacroPlayRecording, true},    {a.MacroPauseRecording, false}, {a.MacroStopRecording, false},
         {a.MacroCancelRecording, false}, {a.SourceBrowserForward, false}, {a.SourceBrowserBack, false},
+        {a.WindowDockHide, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.action->isEnabled(), c.enabled) << c.action->objectName().toStdString();
+    // No docked window is current before the first focus change.
+    EXPECT_EQ(a.WindowDockHide->menuText(), QStringLiteral("&Hide"));
 }
 
 TEST_F(VeskWindowActionsTest, ConfigurationFillsMenuBarQuickLinksAndToolBars)

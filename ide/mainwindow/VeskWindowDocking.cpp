@@ -197,8 +197,11 @@ void VeskWindow::dockTabContextMenuRequested(QWidget *window, const QPoint &glob
 {
     d->m_currentDockWindow = window;
     d->m_dockMenuWindow = window;
-    if (actionTable && actionTable->WindowDockHide)
+    // The window of the tab is the current one, wherever the focus is.
+    if (actionTable && actionTable->WindowDockHide) {
+        actionTable->WindowDockHide->setEnabled(window != nullptr);
         actionTable->WindowDockHide->setMenuTextArgument(window ? window->windowTitle() : QString());
+    }
     QPointer<VeskPopupMenu> menu = new VeskPopupMenu(this, "DockTabContextMenu");
     if (GUIBuilder *builder = guiBuilder())
         builder->populate(menu, QStringLiteral("DockTabContextMenu"));

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -196,19 +197,32 @@ TEST_F(DockingTest, AHiddenSiteWithWindowsInItComesBackWithEveryLayoutCommand)
 
 TEST_F(DockingTest, TabContextMenuNamesTheWindowAndShowsNoAcceleratorTexts)
 {
+    // The focus outside every dock window leaves none current.
+    auto *outside = new QLineEdit(&window());
+    outside->show();
+    outside->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_FALSE(actionTable->WindowDockHide->isEnabled());
+
     QStringList texts;
     bool cleared = false;
+    bool hideEnabled = false;
     QTimer::singleShot(0, [&] {
         auto *menu = qobject_cast<VeskPopupMenu *>(QApplication::activePopupWidget());
         if (!menu)
             return;
-        for (QAction *a : menu->actions())
+        for (QAction *a : menu->actions()) {
             texts.append(a->text());
+            if (a == actionTable->WindowDockHide)
+                hideEnabled = a->isEnabled();
+        }
         cleared = menu->acceleratorsCleared();
         menu->close();
     });
     window().dockTabContextMenuRequested(dock("Output"), QPoint(100, 100));
     EXPECT_TRUE(texts.contains(QStringLiteral("&Hide Output"))) << texts.join(QLatin1Char('|')).toStdString();
+    // The menu made the window current, not the focus.
+    EXPECT_TRUE(hideEnabled);
     EXPECT_TRUE(texts.contains(QStringLiteral("&Collapse")));
     EXPECT_TRUE(cleared) << "Collapse has Shift+Esc, which the menu must not show";
     EXPECT_EQ(window().currentDockWindow(), dock("Output"));

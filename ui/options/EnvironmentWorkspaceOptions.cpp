@@ -39,8 +39,8 @@ VeskListView *WorkspaceTree::makeList(QWidget *parent)
     list->header()->hide();
     list->header()->setStretchLastSection(true);
     list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    // The windows keep the order of their settings.
-    list->setSorting(-1);
+    // The list's own sorting stays on: the maps are keyed by window, so their order means nothing to
+    // the user, and every level is listed by name.
     return list;
 }
 

@@ -15,7 +15,8 @@ class VeskListView;
 
 // The tree both workspace editors show: a row per workspace ("Normal", "Debug", "Full Screen"),
 // under each "Docking Windows" and "Toolbars" with a check item per window bound to its visibility
-// setting in that workspace. The current workspace is open down to its windows and selected.
+// setting in that workspace, each level in the order of its names. The current workspace is open
+// down to its windows and selected.
 struct WorkspaceTree
 {
     using Map = QMap<QObject *, PropertyValue *>;

@@ -33,6 +33,8 @@
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+
 namespace {
 
 // The editor's services as a test double: a list of one language setting, a plain list form of
@@ -305,7 +307,8 @@ TEST_F(WorkspaceOptions, ThePageShowsEveryWorkspaceAndOkWritesTheUncheckedWindow
     VeskListView *list = page->listView();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->topLevelItemCount(), 3);
-    const QStringList workspaces{"Normal", "Debug", "Full Screen"};
+    // The list sorts by name.
+    const QStringList workspaces{"Debug", "Full Screen", "Normal"};
     for (int i = 0; i < 3; ++i) {
         QTreeWidgetItem *row = list->topLevelItem(i);
         EXPECT_EQ(row->text(0), workspaces[i]);
@@ -314,9 +317,10 @@ TEST_F(WorkspaceOptions, ThePageShowsEveryWorkspaceAndOkWritesTheUncheckedWindow
         EXPECT_EQ(row->child(0)->text(0), QStringLiteral("Docking Windows"));
         EXPECT_EQ(row->child(1)->text(0), QStringLiteral("Toolbars"));
         // Only the current workspace (Normal) is open down to its windows.
-        EXPECT_EQ(row->child(0)->isExpanded(), i == 0);
+        EXPECT_EQ(row->child(0)->isExpanded(), i == 2);
+        EXPECT_EQ(row->child(1)->isExpanded(), i == 2);
     }
-    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(2));
     BooleanCheckListItemPropertyAcceptor *debugOutput = checkItem(list, "Debug", "Docking Windows", "Output");
     BooleanCheckListItemPropertyAcceptor *fullBuild = checkItem(list, "Full Screen", "Toolbars", "Build");
     ASSERT_TRUE(debugOutput && fullBuild);
@@ -379,6 +383,39 @@ TEST_F(WorkspaceOptions, TheDialogWritesOnOkOnlyAndWritesNothingUnchanged)
     }
     EXPECT_EQ(stored(QStringLiteral("Environment/Workspace/Editing/DockVisibilities/Output")), QStringLiteral("Hide"));
     EXPECT_EQ(changed.count(), 1);
+}
+
+// The visibility maps are keyed by window: the trees list the windows by caption, whatever the
+// order of the windows in memory.
+TEST_F(WorkspaceOptions, BothTreesListTheWindowsByCaption)
+{
+    std::vector<std::unique_ptr<QWidget>> windows;
+    for (int i = 0; i < 4; ++i)
+        windows.push_back(std::make_unique<QWidget>());
+    std::sort(windows.begin(), windows.end(), [](const auto &a, const auto &b) { return a.get() > b.get(); });
+    const QStringList captions{"Breakpoints", "Call Stack", "Locals", "Memory 1"};
+    for (int i = 0; i < 4; ++i) {
+        windows[i]->setWindowTitle(captions[i]);
+        settings->defineDockWindowSettings(windows[i].get(), 5, true, true, false);
+    }
+    const QStringList expected{"Breakpoints", "Call Stack", "Locals", "Memory 1", "Output"};
+    const auto docked = [](QTreeWidget *list, const QString &workspace) {
+        QStringList names;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem *row = list->topLevelItem(i); row->text(0) == workspace)
+                for (int j = 0; j < row->child(0)->childCount(); ++j)
+                    names << row->child(0)->child(j)->text(0);
+        return names;
+    };
+
+    EnvironmentOptionsDialog dialog(nullptr);
+    dialog.showPage(QStringLiteral("Workspaces"));
+    auto *page = qobject_cast<EnvironmentWorkspaceOptions *>(dialog.pages().last());
+    EXPECT_EQ(docked(page->listView(), QStringLiteral("Normal")), expected);
+    WorkspaceDialog workspaces(nullptr);
+    EXPECT_EQ(docked(workspaces.listView(), QStringLiteral("Debug")), expected);
+    EXPECT_EQ(workspaces.listView()->topLevelItem(0)->text(0), QStringLiteral("Debug"));
+    dialog.reject();
 }
 
 // ---- colour schemes

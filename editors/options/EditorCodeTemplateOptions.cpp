@@ -18,6 +18,19 @@ namespace {
 
 constexpr int ExpansionColumn = 2;
 
+// A template row sorts by the shown text as the user reads it.
+class TemplateRow : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return text(column).localeAwareCompare(other.text(column)) < 0;
+    }
+};
+
 PropertyValue *templatesSetting()
 {
     return environmentSettings ? environmentSettings->value(EnvironmentSetting::TextEditorCodeTemplates) : nullptr;
@@ -53,7 +66,8 @@ void EditorCodeTemplateOptions::initialize()
     m_list->setHeaderLabels({QStringLiteral("Key Sequence"), QStringLiteral("Description"), QString()});
     m_list->setColumnHidden(ExpansionColumn, true);
     m_list->setRootIsDecorated(false);
-    m_list->setSorting(-1);
+    // Sorted by key sequence, or by the heading clicked; the headings show no sort mark.
+    m_list->setShowSortIndicator(false);
     m_list->header()->setStretchLastSection(true);
     m_list->setAllColumnsShowFocus(true);
     m_list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
@@ -87,7 +101,7 @@ void EditorCodeTemplateOptions::initialize()
 QTreeWidgetItem *EditorCodeTemplateOptions::addRow(const QString &keys, const QString &description,
                                                    const QString &expansion)
 {
-    auto *item = new QTreeWidgetItem(m_list, {keys, description, expansion});
+    auto *item = new TemplateRow(m_list, QStringList{keys, description, expansion});
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     QFont font(QStringLiteral("Courier New"));
     font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("courier"), QStringLiteral("monospace")});

@@ -11,9 +11,10 @@ class QTreeWidgetItem;
 class VeskListView;
 
 // The page "Code Templates": the templates of "Text Editor/Code Templates" as rows of key
-// sequence, description and (kept in a third, hidden column) expansion, with the selected row's
-// expansion in a code editor. The rows are the working copy: edits, additions and deletions reach
-// the setting on OK only, and only when the page was shown.
+// sequence, description and (kept in a third, hidden column) expansion, sorted by key sequence
+// (or by the heading clicked), with the selected row's expansion in a code editor. The rows are the
+// working copy: edits, additions and deletions reach the setting on OK only, and only when the page
+// was shown; OK stores them in the order the list shows.
 class EditorCodeTemplateOptions : public QWidget, public WidgetInitializer, public PropertyAcceptorInterface
 {
     Q_OBJECT

@@ -501,16 +501,18 @@ TEST_F(TemplateOptions, RowsKeepTheirOwnEditsAndEverythingWaitsForOk)
     page.accept();  // never shown
     EXPECT_EQ(value()->value(), before);
     page.initialize();
+    // The list sorts by key sequence.
     ASSERT_EQ(page.templateList()->topLevelItemCount(), 2);
-    EXPECT_EQ(row(page, 0)->text(0), QStringLiteral("ife"));
-    EXPECT_EQ(row(page, 0)->text(1), QStringLiteral("if-else"));
+    EXPECT_EQ(row(page, 0)->text(0), QStringLiteral("for"));
+    EXPECT_EQ(row(page, 1)->text(0), QStringLiteral("ife"));
+    EXPECT_EQ(row(page, 1)->text(1), QStringLiteral("if-else"));
 
-    page.templateList()->setCurrentItem(row(page, 0));
+    page.templateList()->setCurrentItem(row(page, 1));
     EXPECT_EQ(page.expansionEditor()->text(), QStringLiteral("if (|)\n  {\n  }\nelse\n  {\n  }"));
     typeExpansion(page, QStringLiteral("if (|) { }"));
-    page.templateList()->setCurrentItem(row(page, 1));
-    EXPECT_EQ(page.expansionEditor()->text(), QStringLiteral("for (|;;)\n  {\n  }"));
     page.templateList()->setCurrentItem(row(page, 0));
+    EXPECT_EQ(page.expansionEditor()->text(), QStringLiteral("for (|;;)\n  {\n  }"));
+    page.templateList()->setCurrentItem(row(page, 1));
     EXPECT_EQ(page.expansionEditor()->text(), QStringLiteral("if (|) { }"));
     EXPECT_EQ(value()->value(), before);
 
@@ -531,19 +533,49 @@ TEST_F(TemplateOptions, RowsKeepTheirOwnEditsAndEverythingWaitsForOk)
               (QStringList{"sw;\\", "", "switch (|)\n  {\n  case 1;\\\n  }"}));
 }
 
-TEST_F(TemplateOptions, ShowingAndAcceptingWithoutChangesWritesNothing)
+// OK stores the rows in the order the list shows them: the first time sorted by key sequence, and
+// then, with nothing changed, nothing at all.
+TEST_F(TemplateOptions, OkStoresTheRowsAsListedAndNothingWhenTheyAreAsStored)
 {
+    const QStringList sorted{"for", "for loop", "for (|;;)\n  {\n  }", "ife", "if-else",
+                             "if (|)\n  {\n  }\nelse\n  {\n  }"};
     QSignalSpy changed(settings, &EnvironmentSettings::settingChanged);
+    for (int pass = 0; pass < 2; ++pass) {
+        EnvironmentOptionsDialog dialog(nullptr);
+        dialog.showPage(QStringLiteral("Code Templates"));
+        dialog.resize(760, 560);
+        dialog.show();
+        auto *page = dialog.findChild<EditorCodeTemplateOptions *>();
+        page->templateList()->setCurrentItem(row(*page, 1));
+        QApplication::processEvents();
+        if (pass == 0)
+            saveScreen(&dialog, QStringLiteral("options-code-templates-selected"));
+        dialog.accept();
+        EXPECT_EQ(value()->stringListValue(true), sorted);
+        EXPECT_EQ(changedKeys(changed).count(QStringLiteral("Text Editor/Code Templates")), 1);
+    }
+}
+
+// A new row typed in through the keyboard takes its place by its key sequence.
+TEST_F(TemplateOptions, ANewRowTypedInIsSortedAndStoredWithItsExpansion)
+{
     EnvironmentOptionsDialog dialog(nullptr);
     dialog.showPage(QStringLiteral("Code Templates"));
     dialog.resize(760, 560);
-    dialog.show();
+    showActive(&dialog);
     auto *page = dialog.findChild<EditorCodeTemplateOptions *>();
-    page->templateList()->setCurrentItem(row(*page, 0));
+    QTest::mouseClick(page->newButton(), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gx"));
+    // The label's accelerator leaves the in-place editor, which keeps the key sequence.
+    QTest::keyClick(&dialog, Qt::Key_E, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), page->expansionEditor());
+    QTest::keyClicks(page->expansionEditor(), QStringLiteral("go|"));
     QApplication::processEvents();
-    saveScreen(&dialog, QStringLiteral("options-code-templates-selected"));
-    dialog.accept();
-    EXPECT_FALSE(changedKeys(changed).contains(QStringLiteral("Text Editor/Code Templates")));
+    ASSERT_EQ(page->templateList()->topLevelItemCount(), 3);
+    EXPECT_EQ(row(*page, 1)->text(0), QStringLiteral("gx"));
+    EXPECT_EQ(page->templateList()->currentItem(), row(*page, 1));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    EXPECT_EQ(value()->stringListValue(true).mid(3, 3), (QStringList{"gx", "", "go|"}));
 }
 
 } // namespace

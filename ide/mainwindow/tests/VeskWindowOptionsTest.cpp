@@ -182,8 +182,10 @@ TEST_F(OptionsTest, CodeTemplatesWithSeparatorsAndBackslashesReachTheEditors)
     });
     window().viewEnvironmentOptionsDialog(QStringLiteral("Code Templates"));
     const QStringList items = readListSetting(QStringLiteral("Text Editor/Code Templates"));
-    ASSERT_GE(items.size(), 3);
-    EXPECT_EQ(items.mid(items.size() - 3), (QStringList{keys, QStringLiteral("semi;colon"), expansion}));
+    // The rows are stored as the page lists them, sorted by key sequence.
+    const qsizetype at = items.indexOf(keys);
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(items.mid(at, 3), (QStringList{keys, QStringLiteral("semi;colon"), expansion}));
     VeskCodeEdit editor;
     ASSERT_TRUE(VeskCodeEdit::templateMap().contains(keys));
     EXPECT_EQ(VeskCodeEdit::templateMap().value(keys).expansion, expansion);

@@ -386,8 +386,9 @@ void PropertyListViewItem::setValue()
         return;
     if (m_lineEdit) {
         QString text = m_lineEdit->text();
-        // Incomplete input (a lone "-", a bare "0x") waits until it means something.
-        if (const QValidator *validator = m_lineEdit->validator()) {
+        // Incomplete input (a lone "-", a bare "0x") waits until it means something; an emptied
+        // field clears the value.
+        if (const QValidator *validator = m_lineEdit->validator(); validator && !text.isEmpty()) {
             int position = m_lineEdit->cursorPosition();
             if (validator->validate(text, position) != QValidator::Acceptable)
                 return;

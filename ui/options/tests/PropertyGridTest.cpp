@@ -200,7 +200,7 @@ TEST_F(PropertyGrid, ReadOnlyValuesGetNoEditorAndArePaintedDimmed)
     EXPECT_TRUE(dimmed);
 }
 
-TEST_F(PropertyGrid, LineEditsWriteEveryCompleteTextAndLeaveIncompleteOnesUnwritten)
+TEST_F(PropertyGrid, LineEditsWriteEveryCompleteOrEmptyTextAndLeaveIncompleteOnesUnwritten)
 {
     TextValue *text = set.add(QStringLiteral("A Text"), PropertyClass::String);
     TextValue *number = set.add(QStringLiteral("B Number"), PropertyClass::Integer, QString(), QStringLiteral("7"));
@@ -231,6 +231,17 @@ TEST_F(PropertyGrid, LineEditsWriteEveryCompleteTextAndLeaveIncompleteOnesUnwrit
         edit->insert(QString::fromLatin1(s.typed));
         EXPECT_EQ(edit->text(), QString::fromLatin1(s.typed));
         EXPECT_EQ(s.value->text, QString::fromLatin1(s.stored));
+    }
+
+    // Emptying the field clears the value, whatever its validator says of an empty text.
+    for (TextValue *value : {number, hex}) {
+        grid.setCurrentItem(grid.rowOf(value->propertyClass()));
+        QLineEdit *edit = grid.currentPropertyRow()->lineEdit();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_TRUE(value->text.isEmpty()) << value->text.toStdString();
+        EXPECT_EQ(grid.currentPropertyRow()->valueText(), QStringLiteral("<none>"));
     }
 }
 

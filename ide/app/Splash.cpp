@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -13,6 +14,28 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+
+namespace {
+
+Splash *programSplash = nullptr;
+
+} // namespace
+
+Splash *startupSplash() { return programSplash; }
+
+void setStartupSplash(Splash *splash) { programSplash = splash; }
+
+void splashMessage(const QString &text)
+{
+    if (programSplash)
+        programSplash->message(text);
+}
+
+void splashAddPixmap(const QPixmap &icon)
+{
+    if (programSplash)
+        programSplash->addPixmap(icon);
+}
 
 Splash::Splash(QWidget *parent, const QPixmap &picture, int timeoutMs, const QString &text, bool show)
     : QLabel(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::FramelessWindowHint | Qt::Tool), m_text(text)
@@ -49,6 +72,12 @@ Splash::Splash(QWidget *parent, const QPixmap &picture, int timeoutMs, const QSt
     repaint();
 }
 
+Splash::~Splash()
+{
+    if (programSplash == this)
+        programSplash = nullptr;
+}
+
 // The window system puts a window on the screen some time after it is asked to, and the start-up
 // that follows runs no event loop: without waiting here, nothing of the splash would be drawn
 // before it goes. Only the window system's answers are taken, for at most a second.
@@ -75,6 +104,13 @@ void Splash::message(const QString &text)
 {
     m_text = text;
     repaintBand();
+    // With KESTRUN_SPLASH_LOG set, every text shown is appended to that file, one a line, for
+    // tests that watch start-up.
+    if (const QString logFile = qEnvironmentVariable("KESTRUN_SPLASH_LOG"); !logFile.isEmpty()) {
+        QFile log(logFile);
+        if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+            log.write(text.toUtf8() + '\n');
+    }
 }
 
 void Splash::addPixmap(const QPixmap &icon)

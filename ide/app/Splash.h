@@ -19,6 +19,7 @@ public:
     static constexpr int MaxIcons = 17;
 
     Splash(QWidget *parent, const QPixmap &picture, int timeoutMs, const QString &text, bool show);
+    ~Splash() override;
 
     void message(const QString &text);
     void addPixmap(const QPixmap &icon);
@@ -46,3 +47,12 @@ private:
     QList<QPixmap> m_icons;
     QTimer *m_timer = nullptr;
 };
+
+// The splash screen of start-up, from its creation until start-up deletes it; null otherwise.
+Splash *startupSplash();
+void setStartupSplash(Splash *splash);
+
+// For parts made during start-up: the step's text and a new window's icon go to the splash screen
+// while it exists.
+void splashMessage(const QString &text);
+void splashAddPixmap(const QPixmap &icon);

@@ -105,6 +105,8 @@ void failStartUp(const QString &title, const QString &text)
 int runFromSplash(KestrunApplication &application, const QString &argument, const MainWindowFactory &makeMainWindow)
 {
     auto splash = std::make_unique<Splash>(nullptr, *iconSplashPicture(), 1000, QString(), true);
+    // The main window and the help system report their own windows to it while they are made.
+    setStartupSplash(splash.get());
 
     if (EnvironmentPropertyValue *font = environmentSettings->value(EnvironmentSetting::ApplicationFont);
         font && !font->valueText().isEmpty())

@@ -21,7 +21,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -75,11 +74,6 @@ void startupMessage(Splash *splash, const QString &text)
 {
     if (splash)
         splash->message(text);
-    if (const QString logFile = qEnvironmentVariable("KESTRUN_SPLASH_LOG"); !logFile.isEmpty()) {
-        QFile log(logFile);
-        if (log.open(QIODevice::WriteOnly | QIODevice::Append))
-            log.write(text.toUtf8() + '\n');
-    }
 }
 
 KestrunStartup::KestrunStartup(StartupMainWindow &window, Splash *splash) : m_window(window), m_splash(splash)

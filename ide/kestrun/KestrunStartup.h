@@ -23,8 +23,7 @@ CommandLineAction commandLineActionFor(const QString &argument);
 // The widget style of the IDE, unless the program's path as started holds "nostyle".
 void installWidgetStyle(const QString &programPath);
 
-// Shows a start-up step's text on the splash screen (when there is one) and, with
-// KESTRUN_SPLASH_LOG set, appends it to that file, one line per text, for tests that watch start-up.
+// Shows a start-up step's text on the splash screen, when there is one.
 void startupMessage(Splash *splash, const QString &text);
 
 // The steps of the IDE's start-up that build on the main window: the dock windows, the script

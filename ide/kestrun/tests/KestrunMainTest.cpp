@@ -1,9 +1,12 @@
 // The program's ways out before the event loop: a missing or broken user-interface configuration
-// and an unexpected failure during start-up each show their box and end with status 1.
+// and an unexpected failure during start-up each show their box and end with status 1; the splash
+// screen while the main window is made.
 
 #include "foundation/FileUtil.h"
+#include "ide/app/Splash.h"
 #include "ide/kestrun/EventLoopGuard.h"
 #include "ide/kestrun/KestrunMain.h"
+#include "ide/kestrun/KestrunMainWindow.h"
 #include "ide/kestrun/StartupMainWindow.h"
 
 #include <QApplication>
@@ -67,4 +70,34 @@ TEST(KestrunMainTest, ConfigurationMissingBrokenOrAFailingStartUpEndsWithStatusO
     EXPECT_EQ(runKestrun(application, program, QString(), failing), 1);
     EXPECT_TRUE(windowMade);
     EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Unrecoverable failure")});
+}
+
+TEST(KestrunMainTest, MainWindowShowsItsDebugTerminalOnTheSplashScreen)
+{
+    auto &application = *static_cast<KestrunApplication *>(QCoreApplication::instance());
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("install/bin"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUN_STAGE_DIR "/bin/vesk.xml"), dir.filePath(QStringLiteral("install/bin/vesk.xml"))));
+    const QString program = dir.filePath(QStringLiteral("install/bin/kestrun-nostyle"));
+    initInstallDirs(QFile::encodeName(program).constData(), 1);
+    const QString logFile = dir.filePath(QStringLiteral("splash.log"));
+    qputenv("KESTRUN_SPLASH_LOG", QFile::encodeName(logFile));
+    qsizetype icons = -1;
+    const MainWindowFactory stopAfterTheWindow = [&](KestrunApplication &) -> std::unique_ptr<StartupMainWindow> {
+        const auto window = std::make_unique<KestrunStartupWindow>();
+        if (Splash *splash = startupSplash())
+            icons = splash->icons().size();
+        throw std::runtime_error("stop after the main window");
+    };
+
+    BoxAnswerer boxes;
+    EXPECT_EQ(runKestrun(application, program, QString(), stopAfterTheWindow), 1);
+    qunsetenv("KESTRUN_SPLASH_LOG");
+    EXPECT_EQ(startupSplash(), nullptr);
+    EXPECT_EQ(icons, 1);
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{"Creating Build Log...", "Creating Vesk Window...", "Creating Debug I/O Window..."}));
 }

@@ -7,12 +7,15 @@
 #include "ide/kestrun/tests/StartupTestSupport.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/WatchWindow.h"
+#include "ide/windows/tools/HelpPanes.h"
 #include "ide/windows/tools/TipOfTheDay.h"
 #include "ide/ui/UiHost.h"
 #include "ui/options/PropertiesWindowInterface.h"
 #include "ui/widgets/VeskStyle.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QStyle>
 
 #include <gtest/gtest.h>
@@ -138,6 +141,44 @@ TEST_F(StartupStepsTest, ViewActionFocusesItsWindow)
     EXPECT_EQ(host.focused, (QList<QWidget *>{startup.window(QStringLiteral("FindWindow")),
                                               startup.window(QStringLiteral("Memory3Window")),
                                               startup.window(QStringLiteral("ProjectWindow"))}));
+}
+
+TEST_F(StartupStepsTest, HelpSystemShowsItsPanesOnTheSplashScreen)
+{
+    QTemporaryDir dir;
+    const QString logFile = dir.filePath(QStringLiteral("splash.log"));
+    qputenv("KESTRUN_SPLASH_LOG", QFile::encodeName(logFile));
+    Splash splash(nullptr, QPixmap(40, 20), 0, QString(), false);
+    setStartupSplash(&splash);
+    KestrunStartup startup(*window, &splash);
+    startup.createHelpAndScriptSystems();
+    qunsetenv("KESTRUN_SPLASH_LOG");
+
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{"Creating Help System...", "Creating Help Contents Window...", "Creating Help Index Window...",
+                           "Creating Help Search Window...", "Creating Script System..."}));
+    ASSERT_EQ(splash.icons().size(), 3);
+    const QList<QWidget *> panes{helpContentsWindow, helpIndexWindow, helpSearchWindow};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(splash.icons().at(i).toImage(), panes.at(i)->windowIcon().pixmap(QSize(16, 16)).toImage()) << i;
+    EXPECT_NE(splash.icons().at(0).toImage(), splash.icons().at(1).toImage());
+}
+
+TEST(SplashReferenceTest, HeldUntilTheSplashScreenGoes)
+{
+    auto splash = std::make_unique<Splash>(nullptr, QPixmap(40, 20), 0, QString(), false);
+    splashMessage(QStringLiteral("nobody listens"));
+    setStartupSplash(splash.get());
+    splashMessage(QStringLiteral("Creating Help Index Window..."));
+    splashAddPixmap(QPixmap(16, 16));
+    EXPECT_EQ(splash->messageText(), QStringLiteral("Creating Help Index Window..."));
+    EXPECT_EQ(splash->icons().size(), 1);
+    splash.reset();
+    EXPECT_EQ(startupSplash(), nullptr);
+    splashMessage(QStringLiteral("after"));
+    splashAddPixmap(QPixmap(16, 16));
 }
 
 TEST(CommandLineFileTest, ExtensionIsEverythingAfterTheFirstDotOfTheFileName)

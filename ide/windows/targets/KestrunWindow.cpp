@@ -12,6 +12,7 @@
 #include "foundation/HException.h"
 #include "foundation/Macros.h"
 #include "foundation/ProductIdentity.h"
+#include "ide/app/Splash.h"
 #include "ide/base/MainWindowServices.h"
 #include "ide/base/VeskScriptSystem.h"
 #include "ide/mainwindow/DebugActionRules.h"
@@ -197,8 +198,10 @@ KestrunWindow::KestrunWindow()
     auto *show = new VeskAction(QStringLiteral("Debug I/O Terminal"), QIcon(*iconDebugIOTerminal()),
                                 QStringLiteral("&Debug I/O Terminal"), QKeySequence(QStringLiteral("Ctrl+Alt+D")),
                                 this, "ShowDebugIOTerminal");
+    splashMessage(QStringLiteral("Creating Debug I/O Window..."));
     m_terminalWindow = new TargetIOServerWindow(this);
     m_terminalWindow->setWindowIcon(QIcon(*iconDebugIOTerminal()));
+    splashAddPixmap(m_terminalWindow->windowIcon().pixmap(QSize(16, 16)));
     dockWindow(m_terminalWindow, 3, false, true, false);
     GUIBuilder::registerObject(m_terminalWindow, QStringLiteral("Debug I/O Terminal"));
     auto *focus = new WindowAction(this, m_terminalWindow);

@@ -2,6 +2,7 @@
 
 #include "foundation/FileUtil.h"
 #include "foundation/ProductIdentity.h"
+#include "ide/app/Splash.h"
 #include "ide/mainwindow/VeskWindowActions.h"
 #include "ide/ui/GUIBuilder.h"
 #include "ide/ui/UiHost.h"
@@ -111,8 +112,11 @@ HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QSt
     setHelpContents(this);
     GUIBuilder::registerObject(this, QStringLiteral("HelpSystem"));
     auto *parentWidget = qobject_cast<QWidget *>(parent);
+    splashMessage(QStringLiteral("Creating Help Contents Window..."));
     m_contents = helpContentsWindow = new HelpContentsWidget(parentWidget);
+    splashMessage(QStringLiteral("Creating Help Index Window..."));
     m_index = helpIndexWindow = new HelpIndexWindow(parentWidget);
+    splashMessage(QStringLiteral("Creating Help Search Window..."));
     m_search = helpSearchWindow = new HelpSearchWindow(parentWidget);
     struct PaneRow
     {
@@ -136,6 +140,7 @@ HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QSt
         if (underMain)
             host->dockWindow(row.pane, 4, row.showInEditing, false, false);
         GUIBuilder::registerObject(row.pane, QString::fromLatin1(row.name));
+        splashAddPixmap(row.pane->windowIcon().pixmap(QSize(16, 16)));
         auto *windowAction = new WindowAction(parent, row.pane);
         if (action)
             connect(action, &QAction::triggered, windowAction, &WindowAction::focus);

@@ -308,9 +308,8 @@ QFont VeskListView::itemFont(int column, bool bold, bool underline, bool fixedPi
 
 QSize VeskListView::cellPixmapSize(const QIcon &icon) const
 {
-    if (icon.isNull())
-        return QSize();
-    return icon.pixmap(iconExtent(this)).deviceIndependentSize().toSize();
+    // the size painting's pixmap gets, without making it
+    return icon.isNull() ? QSize() : icon.actualSize(iconExtent(this));
 }
 
 QSize VeskListView::minimumSizeHint() const

@@ -114,13 +114,7 @@ void KestrunStartup::place(const DockWindowRow &row, Pane *pane, bool iconFirst)
     }
     if (row.splashIcon && m_splash)
         m_splash->addPixmap(window->windowIcon().pixmap(QSize(16, 16)));
-    auto *windowAction = new WindowAction(m_window.widget(), window);
-    if (action) {
-        if (action->metaObject()->indexOfSignal("activated()") >= 0)
-            QObject::connect(action, SIGNAL(activated()), windowAction, SLOT(focus()));
-        else
-            QObject::connect(action, &QAction::triggered, windowAction, &WindowAction::focus);
-    }
+    (new WindowAction(m_window.widget(), window))->focusOn(action);
 }
 
 void KestrunStartup::createDockWindows()

@@ -11,6 +11,16 @@ WindowAction::WindowAction(QObject *parent, QWidget *window, const char *name)
         setObjectName(QString::fromLatin1(name));
 }
 
+void WindowAction::focusOn(QAction *view)
+{
+    if (!view)
+        return;
+    if (view->metaObject()->indexOfSignal("activated()") >= 0)
+        connect(view, SIGNAL(activated()), this, SLOT(focus()));
+    else
+        connect(view, &QAction::triggered, this, &WindowAction::focus);
+}
+
 void WindowAction::show()
 {
     if (m_window)

@@ -15,6 +15,10 @@ public:
 
     QWidget *window() const { return m_window; }
 
+    // Makes the view action focus the window: through its activated() where it has one (a command
+    // fired by name or by an application-wide key emits only that), else through triggered().
+    void focusOn(QAction *view);
+
 public slots:
     void show();
     void focus();

@@ -9,6 +9,7 @@
 #include "editors/veskedit/IntermixedCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/kestrun/ARMKestrunWindow.h"
+#include "ide/ui/GUIBuilder.h"
 #include "ide/windows/targets/ElfDwarfKestrunWindow.h"
 #include "ide/windows/toolcore/SourceBrowserContainer.h"
 #include "ide/windows/toolcore/SourceBrowserParser.h"
@@ -33,6 +34,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -562,4 +564,22 @@ TEST_F(KestrunViewsTest, NoUnplacedBoxShowsOverTheToolBars)
     QApplication::processEvents();
     EXPECT_TRUE(stray.isEmpty()) << stray.join(' ').toStdString();
     EXPECT_EQ(shown, w.grab(top).toImage());
+}
+
+// The debug I/O terminal's view command is in no menu: Ctrl+Alt+D alone brings it up, focused.
+TEST_F(KestrunViewsTest, CtrlAltDShowsAndFocusesTheDebugIOTerminal)
+{
+    VeskWindow &w = mainWindow();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto *terminal = qobject_cast<QWidget *>(GUIBuilder::namedObject(QStringLiteral("Debug I/O Terminal")));
+    ASSERT_NE(terminal, nullptr);
+    w.hideWindow(terminal);
+    QApplication::processEvents();
+    ASSERT_FALSE(terminal->isVisible());
+    QTest::keyClick(&w, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(terminal->isVisible());
+    EXPECT_TRUE(terminal->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == terminal);
 }

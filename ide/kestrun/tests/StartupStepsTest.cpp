@@ -135,12 +135,15 @@ TEST_F(StartupStepsTest, ViewActionFocusesItsWindow)
     setWindowHost(&host);
     KestrunStartup startup(*window, nullptr);
     startup.createDockWindows();
-    for (const char *name : {"ShowFindWindow", "ShowMemory3Window", "ShowProjectExplorer"})
+    startup.createHelpAndScriptSystems();
+    // Fired by name, as a page's action link or a script does: only activated() is emitted.
+    for (const char *name : {"ShowFindWindow", "ShowMemory3Window", "ShowProjectExplorer", "HelpIndex", "HelpSearch"})
         actionTable->activate(QString::fromLatin1(name));
     setWindowHost(nullptr);
     EXPECT_EQ(host.focused, (QList<QWidget *>{startup.window(QStringLiteral("FindWindow")),
                                               startup.window(QStringLiteral("Memory3Window")),
-                                              startup.window(QStringLiteral("ProjectWindow"))}));
+                                              startup.window(QStringLiteral("ProjectWindow")), helpIndexWindow,
+                                              helpSearchWindow}));
 }
 
 TEST_F(StartupStepsTest, HelpSystemShowsItsPanesOnTheSplashScreen)

@@ -205,7 +205,9 @@ KestrunWindow::KestrunWindow()
     dockWindow(m_terminalWindow, 3, false, true, false);
     GUIBuilder::registerObject(m_terminalWindow, QStringLiteral("Debug I/O Terminal"));
     auto *focus = new WindowAction(this, m_terminalWindow);
-    connect(show, &QAction::triggered, focus, &WindowAction::focus);
+    focus->focusOn(show);
+    // In no menu of the configuration: its key works as the window's own.
+    addAction(show);
     connect(this, &VeskWindow::stoppingDebugger, m_terminalWindow->terminal(), &TargetIOServerTerminal::stopWaiting);
     auto *controls = new TargetSessionControls(this);
     controls->setCounterPane(activityPane());

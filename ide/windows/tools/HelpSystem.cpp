@@ -141,9 +141,7 @@ HelpSystem::HelpSystem(QObject *parent, const QString &contentsSource, const QSt
             host->dockWindow(row.pane, 4, row.showInEditing, false, false);
         GUIBuilder::registerObject(row.pane, QString::fromLatin1(row.name));
         splashAddPixmap(row.pane->windowIcon().pixmap(QSize(16, 16)));
-        auto *windowAction = new WindowAction(parent, row.pane);
-        if (action)
-            connect(action, &QAction::triggered, windowAction, &WindowAction::focus);
+        (new WindowAction(parent, row.pane))->focusOn(action);
     }
     connect(m_contents, &HelpContentsWidget::pageSelected, this, &HelpSystem::helpSelectionChanged);
     connect(m_contents, &HelpContentsWidget::pdfPageSelected, this, &HelpSystem::pdfPageSelected);

@@ -138,7 +138,6 @@ void CodeEdit::endTransaction(int flags)
             m_mateActive = false;
             m_transactionFlags |= RepaintAll;
         }
-        rearmMateMatch();
         if (!(m_transactionFlags & NoScroll)) {
             const int d = toDisplayColumn(m_caret).column;
             int left = m_leftColumn;
@@ -167,6 +166,8 @@ void CodeEdit::endTransaction(int flags)
                 }
             }
         }
+        // Matched in the view as scrolled.
+        rearmMateMatch();
         if (m_transactionFlags & (RepaintAll | ExtendSelection)) {
             updateText();
         } else if (m_caret != m_transactionCaret) {

@@ -3,6 +3,8 @@
 
 #include "editors/codeedit/CodeEditLanguageParsers.h"
 
+#include <QTest>
+
 namespace {
 
 struct MateCase
@@ -224,6 +226,34 @@ TEST_F(CodeEditMatchModes, TheAutomaticMatchStaysOnOneScreen)
     e->setTopLine(0);
     e->setCaretPosition(0, 2);
     typeKeys(e, QStringLiteral("}"));
+    EXPECT_TRUE(e->mateActive());
+    e->setParser(nullptr);
+}
+
+// The pair is looked for after the view follows the caret: the line scrolled into view counts.
+TEST_F(CodeEditMatchModes, AlwaysMatchLooksAfterTheViewScrolls)
+{
+    setMode("Always Match");
+    ShownEditor shown;
+    CodeEdit *e = shown.edit;
+    e->setMarginsEnabled(true);
+    TestParser parser;
+    e->setParser(&parser);
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << QStringLiteral("x;");
+    lines[49] = QStringLiteral("(");
+    lines[55] = QStringLiteral(")");
+    e->setLines(lines);
+    e->setTopLine(50);
+    e->setCaretPosition(0, 56);
+    ASSERT_EQ(e->topLine(), 50);
+    EXPECT_FALSE(e->mateActive());
+    // Up onto ")" enters the top margin: the view scrolls one line and shows "(".
+    QTest::keyClick(e, Qt::Key_Up);
+    e->setMarginsEnabled(false);
+    EXPECT_EQ(e->caret(), QCodeBufferPosition(55, 0));
+    EXPECT_EQ(e->topLine(), 49);
     EXPECT_TRUE(e->mateActive());
     e->setParser(nullptr);
 }

@@ -1,5 +1,7 @@
 #include "ide/actions/Actions.h"
 
+#include "ide/actions/ActionBuild.h"
+
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/WindowHost.h"
 
@@ -7,6 +9,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QShortcut>
 #include <QWidget>
 
@@ -91,12 +94,50 @@ bool focusInDocumentWindow()
     return false;
 }
 
+// The slot that the action's row reaches through a proxy ("del()"), empty for any other activation.
+QByteArray proxySlotOf(const QAction *action)
+{
+    int count = 0;
+    const ActionRow *rows = actionRows(&count);
+    const QByteArray name = action->objectName().toLatin1();
+    for (int i = 0; i < count; ++i) {
+        if (name != rows[i].objectName)
+            continue;
+        const QByteArray activation(rows[i].activation);
+        return activation.startsWith("proxy ") ? QMetaObject::normalizedSignature(activation.mid(6).constData())
+                                                : QByteArray();
+    }
+    return QByteArray();
+}
+
+// Whether the focus widget or one of its ancestors declares the slot that the key's action proxies
+// to: a tool window with del() (the project explorer, the breakpoints) takes Del as the command.
+bool focusChainTakesKey(const QList<QAction *> &all, const QKeyEvent *event)
+{
+    const bool backtab = event->key() == Qt::Key_Backtab;
+    const QKeySequence key(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier
+                                               | (backtab ? Qt::ShiftModifier : Qt::NoModifier),
+                                           backtab ? Qt::Key_Tab : Qt::Key(event->key())));
+    for (QAction *action : all) {
+        if (!action || action->shortcut() != key)
+            continue;
+        const QByteArray slot = proxySlotOf(action);
+        if (slot.isEmpty())
+            return false;
+        for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w->metaObject()->indexOfSlot(slot.constData()) >= 0)
+                return true;
+        return false;
+    }
+    return false;
+}
+
 } // namespace
 
 bool Actions::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride && isDocumentKey(static_cast<QKeyEvent *>(event))
-        && !focusInDocumentWindow()) {
+        && !focusInDocumentWindow() && !focusChainTakesKey(actionsInOrder(), static_cast<QKeyEvent *>(event))) {
         // Accepting the override hands the key to the focus widget as an ordinary key press.
         event->accept();
         return true;

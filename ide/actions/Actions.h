@@ -25,8 +25,9 @@ public:
     // its state. An unknown or disabled name does nothing.
     void activate(const QString &objectName);
 
-    // Tab, Shift+Tab and Del are the document's keys: only a focus inside a document window gives
-    // them to the actions, every other widget keeps them for itself.
+    // Tab, Shift+Tab and Del are the document's keys: only a focus inside a document window, or in a
+    // window that declares the slot their action reaches (del() of the project explorer), gives them
+    // to the actions; every other widget keeps them for itself.
     static bool isDocumentKey(const QKeyEvent *event);
 
     // Two equal key sequences fire neither, so an application-wide key that another action of the

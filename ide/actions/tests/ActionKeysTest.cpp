@@ -6,6 +6,30 @@
 
 namespace {
 
+// A tool window that deletes its selected item through del(), as the project explorer does.
+class DeletingToolWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DeletingToolWindow(QWidget *parent) : QWidget(parent)
+    {
+        auto *layout = new QVBoxLayout(this);
+        list = new QWidget(this);
+        list->setFocusPolicy(Qt::StrongFocus);
+        list->setMinimumHeight(40);
+        edit = new QLineEdit(this);
+        layout->addWidget(list);
+        layout->addWidget(edit);
+    }
+
+    QWidget *list = nullptr;
+    QLineEdit *edit = nullptr;
+
+public slots:
+    void del() {}
+};
+
 class ActionKeysTest : public ActionsFixture
 {
 protected:
@@ -107,11 +131,28 @@ TEST_F(ActionKeysTest, DocumentKeysStayWithTheWidgetsOfOtherWindows)
     EXPECT_EQ(press(edit, QKeySequence(Qt::SHIFT | Qt::Key_Tab)), QStringList());
     EXPECT_NE(QApplication::focusWidget(), edit);
 
-    // A list or tree of a tool window gets its Del as a key press of its own.
+    // A list or tree of a tool window that declares no del() gets its Del as a key press of its own.
     window->toolFocus->setFocus();
     EXPECT_EQ(press(window->toolFocus, QKeySequence(Qt::Key_Delete)), QStringList());
     // Keys with Ctrl stay the table's everywhere.
     EXPECT_EQ(press(window->toolFocus, table->EditTabify->shortcut()), QStringList{"EditTabify"});
+
+    // A tool window that declares the slot Del's action reaches takes Del as that command; Tab there
+    // still moves the focus, and its line edit still deletes a character.
+    auto *explorer = new DeletingToolWindow(window->toolFocus->parentWidget());
+    window->toolFocus->parentWidget()->layout()->addWidget(explorer);
+    explorer->show();
+    QApplication::processEvents();
+    explorer->list->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), explorer->list);
+    EXPECT_EQ(press(explorer->list, QKeySequence(Qt::Key_Delete)), QStringList{"EditDelete"});
+    EXPECT_EQ(press(explorer->list, QKeySequence(Qt::Key_Tab)), QStringList());
+    EXPECT_NE(QApplication::focusWidget(), explorer->list);
+    explorer->edit->setText(QStringLiteral("xy"));
+    explorer->edit->setFocus();
+    explorer->edit->setCursorPosition(0);
+    EXPECT_EQ(press(explorer->edit, QKeySequence(Qt::Key_Delete)), QStringList());
+    EXPECT_EQ(explorer->edit->text(), "y");
 
     QWidget *document = window->documentFocus;
     document->setFocus();
@@ -205,3 +246,5 @@ TEST_F(ActionKeysTest, SharedApplicationWideKeyStaysWithTheActionOwningIt)
     QTest::keySequence(window->documentFocus, QKeySequence(Qt::Key_F12));
     EXPECT_EQ(stepped.count(), 1);
 }
+
+#include "ActionKeysTest.moc"

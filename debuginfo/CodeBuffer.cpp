@@ -191,7 +191,10 @@ void SRecordBuffer::writeLine(char type, std::uint32_t address, int addressBytes
 void SRecordBuffer::writeRecord()
 {
     const std::uint32_t count = pendingCount();
-    const int width = addressBytesFor(std::uint64_t(m_lineStart) + count - 1);
+    // The record's start picks the width (S3 from 0xFFFFFF up); a record whose last byte lies beyond
+    // that width's range takes the next wider one.
+    const std::uint64_t last = std::uint64_t(m_lineStart) + count - 1;
+    const int width = m_lineStart >= 0xFFFFFF ? 4 : addressBytesFor(last);
     writeLine(char('0' + width - 1), m_lineStart, width, m_pending, count);
 }
 

@@ -99,7 +99,8 @@ TEST(SRecordBuffer, HeaderDataAndTermination)
         const char *prefix;
     };
     for (const Case &c : {Case{0xFFFF, 1, "S104FFFF"}, Case{0xFFFE, 4, "S20800FFFE"},
-                          Case{0x00FFFFFE, 1, "S205FFFFFE"}, Case{0x00FFFFFF, 1, "S205FFFFFF"},
+                          Case{0x00FFFFFE, 1, "S205FFFFFE"}, Case{0x00FFFFFF, 1, "S30600FFFFFF"},
+                          Case{0x00FFFFFE, 2, "S206FFFFFE"}, Case{0x00FFFFFE, 3, "S30800FFFFFE"},
                           Case{0x00FFFFF8, 16, "S31500FFFFF8"}, Case{0x08000000, 1, "S30608000000"}}) {
         auto records = lines(written<SRecordBuffer>([&](CodeBuffer &b) {
             putCount(b, c.address, c.count);

@@ -208,9 +208,24 @@ QStringList dockSiteNames()
             QStringLiteral("BottomRight"), QStringLiteral("Floating")};
 }
 
+void EnvironmentSettings::watchDockWindow(QObject *window)
+{
+    connect(window, &QObject::destroyed, this, &EnvironmentSettings::forgetDockWindow, Qt::UniqueConnection);
+}
+
+void EnvironmentSettings::forgetDockWindow(QObject *window)
+{
+    // The address may come back as another window, which must not find these settings.
+    for (DockMap *map : {&m_dockSites, &m_editingVisibilities, &m_debugVisibilities, &m_fullScreenVisibilities})
+        map->remove(window);
+}
+
 void EnvironmentSettings::defineWorkspaceDockVisibility(QObject *window, const QString &workspace,
                                                         DockMap &map, bool show)
 {
+    if (!window)
+        return;
+    watchDockWindow(window);
     const QString caption = window->property("windowTitle").toString();
     auto *propertyClass = new PropertyClass(
         QStringLiteral("Environment/Workspace/") + workspace + QStringLiteral("/DockVisibilities/") + caption,

@@ -64,7 +64,8 @@ public:
                         bool &regExp, bool &searchUp) const;
 
     // Dock-window layout. Windows are QObjects here so that this library needs no widgets; the
-    // caption is the window's "windowTitle" property when the settings are defined.
+    // caption is the window's "windowTitle" property when the settings are defined. A window that
+    // is destroyed leaves the maps; its settings stay defined.
     using DockMap = QMap<QObject *, PropertyValue *>;
     void defineDockWindowSettings(QObject *window, int dockSite, bool showInEditing, bool showInDebug,
                                   bool showInFullScreen);
@@ -86,6 +87,8 @@ protected:
 
 private:
     bool syncStore();
+    void watchDockWindow(QObject *window);
+    void forgetDockWindow(QObject *window);
 
     std::unique_ptr<QSettings> m_store;
     std::vector<std::unique_ptr<PropertyClass>> m_classes;

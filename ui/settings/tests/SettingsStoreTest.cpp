@@ -357,6 +357,30 @@ TEST_F(SettingsStore, DockWindowSettings)
         EXPECT_FALSE(list->contains(settings->dockVisibilities(1).value(&window)));
 }
 
+TEST_F(SettingsStore, DestroyedDockWindowLeavesTheMapsButKeepsItsSettings)
+{
+    auto *settings = makeSettings();
+    auto window = std::make_unique<QObject>();
+    window->setProperty("windowTitle", QString("Watch"));
+    settings->defineDockWindowSettings(window.get(), 5, true, true, false);
+    settings->defineDockWindowSettings(window.get(), 5, true, true, false);   // defined again
+    QObject *const gone = window.get();
+    window.reset();
+
+    EXPECT_TRUE(settings->dockWindows().isEmpty());
+    for (int code : {1, 2, 4})
+        EXPECT_FALSE(settings->dockVisibilities(code).contains(gone)) << code;
+    EXPECT_EQ(settings->dockSite(gone), 0);
+    settings->setDockSite(gone, 3);   // no dangling setting is reached
+    EXPECT_FALSE(storedValue("Environment/Workspace/DockSites/Watch").isValid());
+    ASSERT_NE(settings->findValue("Environment/Workspace/DockSites/Watch"), nullptr);
+    EXPECT_EQ(settings->findValue("Environment/Workspace/DockSites/Watch")->valueText(), "MiddleRight");
+
+    // No window, no setting.
+    settings->defineWorkspaceDockVisibility(nullptr, "Editing", settings->dockVisibilities(1), true);
+    EXPECT_TRUE(settings->dockVisibilities(1).isEmpty());
+}
+
 // The store file replaced by a folder stands for any store that cannot be written (a full disk, a
 // read-only configuration folder): the write is reported, the old contents stay, the value is kept.
 TEST_F(SettingsStore, FailedWriteIsReportedAndKeepsTheOldStore)

@@ -115,6 +115,9 @@ QString EnvironmentSettings::readEntry(const PropertyClass *propertyClass) const
     // A hand-edited file may hold an unquoted "a, b", which the INI reader turns into a list.
     if (stored.typeId() == QMetaType::QStringList)
         return stored.toStringList().join(QStringLiteral(", "));
+    // Another program may have stored a value that has no text form (a rectangle, a size).
+    if (!stored.canConvert<QString>())
+        return propertyClass->defaultValue();
     return stored.toString();
 }
 

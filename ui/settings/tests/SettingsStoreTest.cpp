@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QProcess>
+#include <QRect>
+#include <QSize>
 #include <QSettings>
 
 #include <sys/stat.h>
@@ -140,6 +142,20 @@ TEST_F(SettingsStore, TextsSurviveTheStoreUnchanged)
         v = setting("Environment/Debugger/Initial Breakpoint");
         EXPECT_EQ(v->valueText(), text) << text.toStdString();
     }
+}
+
+TEST_F(SettingsStore, EntriesWithoutATextFormReadAsTheDefault)
+{
+    {
+        QSettings store(EnvironmentSettings::storeFileName(), QSettings::IniFormat);
+        store.setValue(QString(prefix) + "Environment/Main Window/State", QRect(1, 2, 3, 4));
+        store.setValue(QString(prefix) + "Environment/Debugger/Initial Breakpoint", QSize(5, 6));
+        store.setValue(QString(prefix) + "Environment/Max Recent Files", QByteArray("7"));
+    }
+    makeSettings();
+    EXPECT_EQ(setting("Environment/Main Window/State")->valueText(), "Maximized");
+    EXPECT_EQ(setting("Environment/Debugger/Initial Breakpoint")->valueText(), "main");
+    EXPECT_EQ(setting("Environment/Max Recent Files")->valueText(), "7");   // bytes are text
 }
 
 TEST_F(SettingsStore, WriteIsVisibleToASecondProcessAndBack)

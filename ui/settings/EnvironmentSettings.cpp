@@ -7,10 +7,12 @@
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/KestrunEnvironmentSettings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QVariant>
 
 EnvironmentSettings *environmentSettings = nullptr;
@@ -34,6 +36,17 @@ bool isPlainOrAbsent(const QString &name)
 {
     const QFileInfo info(name);
     return info.isFile() || !info.exists();
+}
+
+// What the file itself holds under key. Another store on the same file in this process would
+// answer from the copy in memory that they share, so a copy of the file is read.
+QVariant storedOnDisk(const QString &name, const QString &key)
+{
+    const QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("store.ini"));
+    if (!dir.isValid() || !QFile::copy(name, copy))
+        return {};
+    return QSettings(copy, QSettings::IniFormat).value(key);
 }
 
 } // namespace
@@ -77,15 +90,16 @@ QString EnvironmentSettings::storeFileName()
 bool EnvironmentSettings::writeEntry(const PropertyClass *propertyClass, const QString &text)
 {
     // Nothing is handed to a store that cannot be opened: its later flush would open it.
+    const QString key = keyPrefix() + propertyClass->name();
     if (m_store && isPlainOrAbsent(m_store->fileName()))
-        m_store->setValue(keyPrefix() + propertyClass->name(), text);
+        m_store->setValue(key, text);
     // Other programs read the same file; a failed write leaves the cached value in use.
-    const bool written = syncStore();
+    const bool written = syncStore(key, text);
     emit settingChanged(propertyClass->name());
     return written;
 }
 
-bool EnvironmentSettings::syncStore()
+bool EnvironmentSettings::syncStore(const QString &key, const std::optional<QString> &text)
 {
     const QString name = m_store ? m_store->fileName() : storeFileName();
     QString reason;
@@ -95,9 +109,12 @@ bool EnvironmentSettings::syncStore()
         m_store->sync();
         if (m_store->status() == QSettings::NoError)
             return true;
-        reason = m_store->status() == QSettings::AccessError
-                     ? QStringLiteral("the file or its folder cannot be written")
-                     : QStringLiteral("the file is not in the settings format");
+        // The store keeps the first error of its life (a stray line read at start, an earlier
+        // failed write), so what reached the file decides.
+        const QVariant stored = storedOnDisk(name, key);
+        if (text ? stored.isValid() && stored.toString() == *text : !stored.isValid())
+            return true;
+        reason = QStringLiteral("the file or its folder cannot be written");
     }
     const QString message = QStringLiteral("The settings could not be saved to \"%1\": %2.").arg(name, reason);
     if (isSignalConnected(QMetaMethod::fromSignal(&EnvironmentSettings::writeFailed)))
@@ -123,9 +140,10 @@ QString EnvironmentSettings::readEntry(const PropertyClass *propertyClass) const
 
 bool EnvironmentSettings::removeEntry(const PropertyClass *propertyClass)
 {
+    const QString key = keyPrefix() + propertyClass->name();
     if (m_store && isPlainOrAbsent(m_store->fileName()))
-        m_store->remove(keyPrefix() + propertyClass->name());
-    return syncStore();
+        m_store->remove(key);
+    return syncStore(key, std::nullopt);
 }
 
 void EnvironmentSettings::defineProperties()

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EnvironmentPropertyValue;
@@ -86,7 +87,8 @@ protected:
     void defineLevel(EnvironmentSettingLevel level);
 
 private:
-    bool syncStore();
+    // text: what the key should now hold, nullopt when it was removed.
+    bool syncStore(const QString &key, const std::optional<QString> &text);
     void watchDockWindow(QObject *window);
     void forgetDockWindow(QObject *window);
 

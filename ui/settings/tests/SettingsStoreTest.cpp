@@ -433,6 +433,41 @@ TEST_F(SettingsStore, FailedWriteIsReportedAndKeepsTheOldStore)
     EXPECT_TRUE(bytes.contains("Max%20Recent%20Files=6")) << bytes.constData();
 }
 
+// The store remembers its first error for good; a write is judged by what reaches the file.
+TEST_F(SettingsStore, WritesAfterAStrayLineOrAnEarlierFailureAreNotReportedAsFailed)
+{
+    const QString store = EnvironmentSettings::storeFileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store).absolutePath()));
+    {
+        QFile file(store);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[General\nstray\n");
+    }
+    ASSERT_EQ(QSettings(store, QSettings::IniFormat).status(), QSettings::FormatError);
+
+    makeSettings();
+    WarningCapture warnings;
+    EnvironmentPropertyValue *max = setting("Environment/Max Recent Files");
+    max->setValue(6);
+    EXPECT_EQ(storedValue("Environment/Max Recent Files").toString(), "6");
+    max->resetToDefault();
+    EXPECT_FALSE(storedValue("Environment/Max Recent Files").isValid());
+    EXPECT_TRUE(warnings.messages.isEmpty()) << warnings.messages.join("\n").toStdString();
+
+    // A folder that cannot be made fails one write; once it can, writes succeed again.
+    ASSERT_TRUE(QDir(configDir()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(QFileInfo(store).absolutePath()).absolutePath()));
+    ASSERT_TRUE(QFile(QFileInfo(store).absolutePath()).open(QIODevice::WriteOnly));
+    makeSettings();
+    max = setting("Environment/Max Recent Files");
+    max->setValue(7);
+    EXPECT_EQ(warnings.messages.size(), 1);
+    ASSERT_TRUE(QFile::remove(QFileInfo(store).absolutePath()));
+    max->setValue(8);
+    EXPECT_EQ(warnings.messages.size(), 1) << warnings.messages.join("\n").toStdString();
+    EXPECT_EQ(storedValue("Environment/Max Recent Files").toString(), "8");
+}
+
 // A pipe where the store belongs would block its opening until something writes to it: the settings
 // say so, start from their defaults, keep what is set for this run and never open it.
 TEST_F(SettingsStore, APipeWhereTheStoreBelongsIsNeverOpened)

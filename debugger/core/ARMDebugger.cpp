@@ -213,6 +213,9 @@ void ARMDebugger::handleStop()
             return;
         } catch (const DebuggerBreakpointFailure &failure) {
             host()->warning(QStringLiteral("Warning"), failure.message());
+        } catch (const HException &e) {
+            // The code of the range could not be read: the step ends here, and the host hears why.
+            host()->displayError(QString::fromStdString(e.message()));
         }
     }
     // A requested stop stays one until the program is resumed, an ended program until it starts again.

@@ -27,7 +27,9 @@ class RecordingHost : public DebuggerHost
 public:
     void displayError(const QString &message) override { errors << message; }
     void warning(const QString &caption, const QString &text) override { warnings << caption + ": " + text; }
+    int maximumBacktraceCalls() const override { return backtraceLimit; }
     QStringList errors, warnings;
+    int backtraceLimit = 100;
 };
 
 // The fake target with the answers the debugger asks of an ARM target.
@@ -52,6 +54,20 @@ public:
         if (onPoll)
             onPoll();
     }
+    std::unique_ptr<ARMBreakpoint> createBreakpoint(std::uint32_t address, std::uint32_t length,
+                                                    std::uint32_t dataValue, std::uint32_t dataMask,
+                                                    std::uint32_t count, std::uint32_t flags, bool hardware) override
+    {
+        if (!refuseBreakpoints.isEmpty())
+            throw DebuggerBreakpointFailure(refuseBreakpoints);
+        return HostMemoryTarget::createBreakpoint(address, length, dataValue, dataMask, count, flags, hardware);
+    }
+    void readBytes(std::uint32_t address, std::uint32_t count, std::uint8_t *data) override
+    {
+        if (failReads)
+            throw HException("Memory read operation failed");
+        HostMemoryTarget::readBytes(address, count, data);
+    }
     std::uint32_t vectorCatch() override { return catchMask; }
     void setVectorCatch(std::uint32_t mask) override { catchMask = mask; }
     std::uint32_t caughtException() override { return caught; }
@@ -64,6 +80,8 @@ public:
     }
 
     bool refuseStop = false;
+    QString refuseBreakpoints; // the failure's message when not empty
+    bool failReads = false;
     int stopCalls = 0;
     int polls = 0;
     std::function<void()> onPoll;
@@ -245,6 +263,62 @@ TEST(DebuggerStates, AStopInsideTheStepRangeContinuesAndOnePastItsEndIsFinal)
     EXPECT_EQ(f.debugger.stepKind(), ARMDebugger::NoStep);
     // The stop took the temporary breakpoints out again.
     EXPECT_EQ(f.target.breakpointSet().count(), 0);
+}
+
+TEST(DebuggerStates, AStepThatCannotPlantOrReadEndsAsAFinalStop)
+{
+    // nops at 0x100-0x11f; in disassembly mode a step is one instruction.
+    auto stepOver = [](Fixture &f) {
+        for (std::uint32_t a = 0x100; a < 0x120; a += 4)
+            f.target.writeUint32(a, 0xE1A00000u);
+        f.target.registers()->setMode(ARMMode::System);
+        f.stopAt(0x100);
+        QString program, document, function;
+        int line = 0;
+        SymbolicDebuggerInterface::debugMode mode = SymbolicDebuggerInterface::DisassemblyMode;
+        f.debugger.disassembleRange(mode, 0x100, program, document, function, line);
+        return f.debugger.stepOver(SymbolicDebuggerInterface::DisassemblyMode);
+    };
+    {
+        // Refused at the command: the caller hears why, nothing runs.
+        Fixture f;
+        f.target.refuseBreakpoints = QStringLiteral("no free unit");
+        try {
+            stepOver(f);
+            ADD_FAILURE() << "no failure";
+        } catch (const DebuggerBreakpointFailure &failure) {
+            EXPECT_EQ(failure.message(), QStringLiteral("Cannot single step: no free unit"));
+        }
+        EXPECT_EQ(f.goes(), 0);
+        EXPECT_EQ(f.debugger.stepKind(), ARMDebugger::NoStep);
+        EXPECT_EQ(f.target.breakpointSet().count(), 0);
+    }
+    // Failing where a stop inside the range goes on: the stop is final, with a warning or the error.
+    const struct
+    {
+        bool refuse;
+        const char *warning;
+        const char *error;
+    } cases[] = {{true, "Warning: Cannot single step: no free unit", nullptr},
+                 {false, nullptr, "Memory read operation failed"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.refuse);
+        Fixture f;
+        ASSERT_TRUE(stepOver(f));
+        ASSERT_EQ(f.goes(), 1);
+        if (c.refuse)
+            f.target.refuseBreakpoints = QStringLiteral("no free unit");
+        else
+            f.target.failReads = true;
+        f.stopAt(0x100);
+        EXPECT_EQ(f.goes(), 1);
+        EXPECT_EQ(f.breakpoints, 2);
+        EXPECT_EQ(f.debugger.stepKind(), ARMDebugger::NoStep);
+        EXPECT_EQ(f.debugger.runControlState(), ARMDebugger::RunControlState::Stopped);
+        EXPECT_EQ(f.host.warnings, c.warning ? QStringList{QLatin1String(c.warning)} : QStringList());
+        EXPECT_EQ(f.host.errors, c.error ? QStringList{QLatin1String(c.error)} : QStringList());
+        EXPECT_FALSE(f.debugger.pollTimer()->isActive());
+    }
 }
 
 TEST(DebuggerStates, AStopTheTargetRefusesIsAWarningAndARequestedStopClearsTheStep)
@@ -738,6 +812,112 @@ TEST(Frames, SetCurrentAddressMakesOneUserFrameInTheAddressesInstructionSet)
     ASSERT_EQ(f.debugger.numberOfFrames(), 1);
     EXPECT_EQ(f.debugger.frame(0)->registers->pc(), 0x400u);
     EXPECT_EQ(f.debugger.frame(1), nullptr);
+}
+
+namespace {
+// The fake target debugging the program of handlers and leaves without call-frame information.
+struct UnwindFixture : Fixture
+{
+    UnwindFixture() : path(QStringLiteral(DEBUGGER_TEST_PROGRAMS "/arm9_unwind.elf")), file(Path(path), true)
+    {
+        debugger.setUpDebugComms(Path(path), &file);
+    }
+    std::uint32_t symbol(const char *name) { return file.elfImage().findSymbol(QLatin1String(name))->value(); }
+    ARMRegisters &registers() { return *target.registers(); }
+    // Frame n's current-mode register.
+    std::uint32_t reg(int frame, int n) { return debugger.frame(frame)->registers->currentRegister(n); }
+    QString path;
+    ElfDwarfFile file;
+};
+} // namespace
+
+TEST(Frames, ExceptionHandlerAndLinkRegisterStepsUpToTheBacktraceLimit)
+{
+    // irq_handler in IRQ mode returns to LR_irq in the mode of SPSR_irq; there arm_leaf at its first
+    // instruction returns through the System-mode LR 0x1235, into Thumb code at 0x1232.
+    const struct
+    {
+        int limit;
+        int frames;
+    } cases[] = {{100, 3}, {1, 2}, {0, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.limit);
+        UnwindFixture f;
+        f.host.backtraceLimit = c.limit;
+        ARMRegisters &r = f.registers();
+        r.setMode(ARMMode::System);
+        r.setCurrentRegister(14, 0x1235);
+        r.setMode(ARMMode::IRQ);
+        r.setCurrentRegister(13, 0x3000);
+        r.setCurrentRegister(14, f.symbol("arm_leaf"));
+        r.setSpsr(ARMMode::IRQ, ARMMode::System);
+        f.stopAt(f.symbol("irq_handler"));
+        ASSERT_EQ(f.debugger.numberOfFrames(), c.frames);
+        EXPECT_EQ(f.debugger.frame(0)->loadFile, &f.file);
+        if (c.frames < 2)
+            continue;
+        EXPECT_EQ(f.debugger.frame(1)->registers->registerValue(ARMRegisterNumber::CPSR), ARMMode::System);
+        EXPECT_EQ(f.reg(1, 15), f.symbol("arm_leaf"));
+        EXPECT_EQ(f.debugger.frame(1)->loadFile, &f.file);
+        if (c.frames < 3)
+            continue;
+        EXPECT_TRUE(f.debugger.frame(2)->registers->isThumb());
+        EXPECT_EQ(f.reg(2, 15), 0x1232u);
+    }
+}
+
+TEST(Frames, AbortHandlersReturnBelowTheirLinkRegister)
+{
+    const struct
+    {
+        const char *handler;
+        std::uint32_t pc;
+    } cases[] = {{"pabort_handler", 0x1FC}, {"dabort_handler", 0x1F8}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.handler);
+        UnwindFixture f;
+        ARMRegisters &r = f.registers();
+        r.setMode(ARMMode::Abort);
+        r.setCurrentRegister(14, 0x200);
+        r.setSpsr(ARMMode::Abort, ARMMode::User | 0x20);
+        f.stopAt(f.symbol(c.handler));
+        ASSERT_GE(f.debugger.numberOfFrames(), 2);
+        EXPECT_EQ(f.reg(1, 15), c.pc);
+        EXPECT_TRUE(f.debugger.frame(1)->registers->isThumb());
+    }
+}
+
+TEST(Frames, ACallerIdenticalToItsCalleeEndsTheList)
+{
+    UnwindFixture f;
+    ARMRegisters &r = f.registers();
+    r.setMode(ARMMode::System);
+    r.setThumb(true);
+    // The return leads back to the PC itself: the caller would be the same frame again.
+    r.setCurrentRegister(14, f.symbol("thumb_leaf") + 3);
+    f.stopAt(f.symbol("thumb_leaf"));
+    EXPECT_EQ(f.debugger.numberOfFrames(), 1);
+}
+
+TEST(Frames, CortexMExceptionFrameIsReadFromTheStack)
+{
+    UnwindFixture f;
+    notCortexM = false;
+    ARMRegisters &r = f.registers();
+    r.setThumb(true);
+    r.setCurrentRegister(13, 0x20000100);
+    r.setCurrentRegister(14, 0xFFFFFFF9u);
+    const std::uint32_t stacked[8] = {1, 2, 3, 4, 12, 0x1235, 0x301, 0x01000000};
+    f.target.writeUint32s(0x20000100, 8, stacked);
+    f.stopAt(f.symbol("thumb_leaf"));
+    ASSERT_GE(f.debugger.numberOfFrames(), 2);
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ(f.reg(1, n), std::uint32_t(n + 1));
+    EXPECT_EQ(f.reg(1, 12), 12u);
+    EXPECT_EQ(f.reg(1, 13), 0x20000120u);
+    EXPECT_EQ(f.reg(1, 14), 0x1235u);
+    EXPECT_EQ(f.reg(1, 15), 0x300u);
+    EXPECT_EQ(f.debugger.frame(1)->registers->registerValue(ARMRegisterNumber::CPSR), 0x01000000u);
 }
 
 TEST(Expressions, TheEvaluatorReadsTargetMemoryInTheProgramsByteOrder)

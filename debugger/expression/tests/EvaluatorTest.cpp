@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -123,6 +124,39 @@ TEST_F(Evaluator, AssignmentsWriteTheSnapshotRightToLeft)
     EXPECT_EQ(value("@r0 = 0x1234").toUnsigned(), 0x1234u);
     EXPECT_EQ(s.registers.value(0), 0x1234u);
     EXPECT_FALSE(value("flag = 2").toBool()); // a C boolean holding 2 reads false
+}
+
+TEST_F(Evaluator, SoftwareFpaDoublesKeepTheirHighWordFirstAndFloatsAreNeverSwapped)
+{
+    const std::uint32_t db = std::uint32_t(value("&db").toUnsigned());
+    const std::uint32_t fl = std::uint32_t(value("&fl").toUnsigned());
+    auto store = [&](std::uint32_t address, std::uint32_t word) {
+        const std::uint8_t bytes[4] = {std::uint8_t(word), std::uint8_t(word >> 8), std::uint8_t(word >> 16),
+                                       std::uint8_t(word >> 24)};
+        ASSERT_TRUE(s.snapshot.writeMemory(address, 4, bytes));
+    };
+    auto word = [&](std::uint32_t address) {
+        std::uint8_t bytes[4] = {};
+        EXPECT_TRUE(s.snapshot.readMemory(address, 4, bytes));
+        return std::uint32_t(bytes[0]) | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t(bytes[3]) << 24;
+    };
+    // 1.0 as two words, the more significant one at the lower address.
+    store(db, 0x3FF00000u);
+    store(db + 4, 0);
+    store(fl, 0x3F800000u);
+    s.evaluator.setWordSwap(true);
+    EXPECT_DOUBLE_EQ(value("db").toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(value("fl").toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(value("db = 2.5").toDouble(), 2.5); // 0x40040000 00000000
+    EXPECT_EQ(word(db), 0x40040000u);
+    EXPECT_EQ(word(db + 4), 0u);
+    // Any other format: the ordinary little-endian double.
+    s.evaluator.setWordSwap(false);
+    std::uint64_t bits = 0x40040000ull;
+    double swapped;
+    std::memcpy(&swapped, &bits, 8);
+    EXPECT_EQ(value("db").toDouble(), swapped);
+    EXPECT_DOUBLE_EQ(value("fl").toDouble(), 1.0);
 }
 
 TEST_F(Evaluator, LogicalOperatorsNeverReadThroughANullPointer)

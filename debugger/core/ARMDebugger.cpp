@@ -294,8 +294,13 @@ ARMDebugger::IORequest ARMDebugger::checkBreakpointRequest(ARMTargetInterface *t
     TargetMemoryInterface *memory = t->memoryInterface();
     const std::uint32_t pc = registers->registerValue(ARMRegisterNumber::PC);
     const bool thumb = registers->isThumb();
-    if (thumb ? memory->readUint16(pc) != 0xBE09 : memory->readUint32(pc) != 0xE1200079u)
+    try {
+        if (thumb ? memory->readUint16(pc) != 0xBE09 : memory->readUint32(pc) != 0xE1200079u)
+            return IORequest::None;
+    } catch (const HException &) {
+        // No instruction to read there, so no request: the stop is an ordinary one.
         return IORequest::None;
+    }
     registers->setCurrentRegister(ARMRegisterNumber::PC, pc + (thumb ? 2 : 4));
     const std::uint32_t code = std::uint32_t(memory->readWord(m_controlWord));
     handleDebugIO(code);

@@ -528,6 +528,11 @@ TEST(DebugIO, BreakpointRequestIsServedOnlyAtAnUnrequestedStopOnTheBreakpointIns
     f.stopAt(0x300);
     EXPECT_EQ(f.breakpoints, 3);
     EXPECT_EQ(f.goes(), goes + 1);
+    // A PC whose instruction cannot be read holds no request: an ordinary stop.
+    f.debugger.go();
+    f.stopAt(0x8000);
+    EXPECT_EQ(f.breakpoints, 4);
+    EXPECT_EQ(f.host.errors, QStringList());
 }
 
 TEST(DebugIO, ErrorsOfTheServerAreShownAndTheRequestCountsAsAnswered)

@@ -128,6 +128,19 @@ bool ARMJumpCalculator::calculateJump(TargetMemoryInterface *memory, const ARMRe
                                 instructionSet, secondHalf);
 }
 
+template <class Work>
+bool ARMJumpCalculator::guarded(Work work)
+{
+    try {
+        work();
+        return true;
+    } catch (const MemoryError &) {
+    } catch (const HException &) {
+    }
+    m_pcWritten = false;
+    return false;
+}
+
 bool ARMJumpCalculator::calculate(TargetMemoryInterface *memory, const ARMRegisters &registers,
                                   std::uint32_t address, std::uint32_t instruction, bool evaluate, bool followCalls,
                                   bool &taken, std::uint32_t &target, int &instructionSet, bool &secondHalf)
@@ -228,6 +241,7 @@ bool ARMJumpCalculator::calculate(TargetMemoryInterface *memory, const ARMRegist
         default:
             break;
         }
+        guarded([&] { resolveExceptionReturn(); });
     }
 
     bool result = true;
@@ -247,28 +261,31 @@ bool ARMJumpCalculator::calculate(TargetMemoryInterface *memory, const ARMRegist
 
 bool ARMJumpCalculator::simulate(const ARMDecodedInstruction &instruction)
 {
-    try {
+    return guarded([&] {
         dispatch(instruction);
-        return true;
-    } catch (const MemoryError &) {
-    } catch (const HException &) {
-    }
-    m_pcWritten = false;
-    return false;
+        resolveExceptionReturn();
+    });
 }
 
 void ARMJumpCalculator::capturePC(std::uint32_t value)
 {
-    if (!isARMCore() && (value & 0xFFFFFFF0u) == 0xFFFFFFF0u) {
-        // An exception return: the destination is the return address of the stacked frame, on the
-        // process stack when the value says so.
-        if (!m_evaluate)
-            return;
-        const std::uint32_t sp = (value & 4) ? m_registers->words[ARMRegisterNumber::SpProcess] : m_shadowSP;
-        value = read32(sp + 24) & ~1u;
-    }
     m_target = value;
     m_pcWritten = true;
+}
+
+void ARMJumpCalculator::resolveExceptionReturn()
+{
+    if (!m_pcWritten || isARMCore() || (m_target & 0xFFFFFFF0u) != 0xFFFFFFF0u)
+        return;
+    // An exception return: the destination is the return address of the stacked frame, on the
+    // process stack when the value says so. The frame lies above the stack pointer as the
+    // instruction leaves it (a load's write-back comes after its PC write).
+    if (!m_evaluate) {
+        m_pcWritten = false;
+        return;
+    }
+    const std::uint32_t sp = (m_target & 4) ? m_registers->words[ARMRegisterNumber::SpProcess] : m_shadowSP;
+    m_target = read32(sp + 24) & ~1u;
 }
 
 TargetMemoryInterface *ARMJumpCalculator::memory()

@@ -86,7 +86,13 @@ private:
     // Runs the simulator's implementation of the classified instruction; false when it could not
     // (memory refused), which leaves the destination unknown.
     bool simulate(const ARMDecodedInstruction &instruction);
+    // Runs work; a memory failure leaves the destination unknown (false).
+    template <class Work>
+    bool guarded(Work work);
     void capturePC(std::uint32_t value);
+    // On Cortex-M, a PC written with an exception-return value becomes the stacked return address
+    // (unknown without evaluating). Throws when the frame cannot be read.
+    void resolveExceptionReturn();
     TargetMemoryInterface *memory();
 
     const ARMRegisters *m_registers = nullptr;

@@ -151,6 +151,8 @@ TEST(ARMJumpCalculatorTest, TransferRulesOfTheInstructionClasses)
         {"bx lr returning from an exception, not evaluated", false, xpsr, {0x4770}, false, false, true, false, 0,
          0},
         {"bxeq lr in an IT block, Z clear", false, xpsr, {0x4770}, true, false, false, true, 0x6000, 2},
+        {"ldr.w pc, [sp], #4 returning from an exception: the frame above the write-back", false, xpsr,
+         {0xF85D, 0xFB04}, true, false, true, true, 0x7000, 2},
         {"subs pc, lr, #4 (Thumb-2, to ARM)", true, thumbSVC, {0xF3DE, 0x8F04}, true, false, true, true, 0x4FFC, 1},
     };
     for (const Case &c : cases) {
@@ -177,6 +179,10 @@ TEST(ARMJumpCalculatorTest, TransferRulesOfTheInstructionClasses)
             r.setSpsr(0x13, std::strcmp(c.what, "movs pc, lr takes the state of the SPSR") == 0 ? 0x30 : 0x10);
         if (std::strstr(c.what, "IT block"))
             r.words[16] |= 0x0800; // IT state: EQ, the last instruction of the block
+        if (std::strstr(c.what, "write-back")) {
+            memory.putWord(stack, 0xFFFFFFF9);
+            memory.putWord(stack + 4 + 24, 0x7001);
+        }
         if (std::strstr(c.what, "rfe"))
             memory.putWord(stack + 4, 0x10);
         const Answer got = ask(&memory, r, at, !(c.armCore && !(c.cpsr & 0x20)), c.evaluate, c.followCalls);

@@ -58,6 +58,8 @@ table:
     it      eq
     addeq   pc, r6              @ high-register add into the PC: skips the nop
     nop
+    movs    r0, #2
+    svc     #2                  @ this time the handler returns with a load that writes SP back
     mov.w   r7, #0
     b.w     done
     nop
@@ -89,6 +91,10 @@ ldm_pc:
 
     .thumb_func
 svc_handler:
+    cmp     r0, #2
+    beq.n   1f
     push    {r4, lr}
     pop     {r4, pc}            @ pops the exception return value
+1:  push    {lr}
+    ldr.w   pc, [sp], #4        @ the same, the frame lying above the write-back
     .ltorg

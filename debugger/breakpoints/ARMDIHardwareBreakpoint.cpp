@@ -57,8 +57,8 @@ ARMDIHardwareBreakpoint::ARMDIHardwareBreakpoint(ARMDIDebugInterface *debugInter
 
 ARMDIHardwareBreakpoint::~ARMDIHardwareBreakpoint()
 {
-    if (m_partner)
-        m_partner->m_chainedBy = nullptr;
+    // Either end going away undoes the chain, so the partner stops the core by itself again.
+    unchain();
     if (m_chainedBy)
         m_chainedBy->unchain();
 }

@@ -128,6 +128,15 @@ TEST_F(HardwareBreakpointTest, ChainingAUnitOneBreakpointToUnitZeroSwapsTheirUni
     EXPECT_EQ(second.partner(), nullptr);
     EXPECT_EQ(second.controlValue(), 0x100u);
     second.chain(nullptr);
+
+    auto third = std::make_unique<ARMDIHardwareBreakpoint>(&di, 0x3000, 1, 0, 0xFFFFFFFF, 0, F::Execute);
+    third->chain(&second);
+    EXPECT_EQ(second.controlValue(), 0x000u);
+    third.reset(); // the chaining one goes away: its partner stops by itself again
+    EXPECT_EQ(second.controlValue(), 0x100u);
+    di.units.clear();
+    second.insert(0x5000);
+    EXPECT_EQ(di.units, QStringList{"1: 00001000 00000001 00000000 ffffffff 00000100 fffffff7"});
 }
 
 TEST_F(HardwareBreakpointTest, HardwareChainingRefusesOtherKinds)

@@ -34,6 +34,12 @@ bool VeskStyle::isFlatComboBox(const QWidget *widget)
            || widget->objectName().startsWith(QLatin1Char('<'));
 }
 
+bool VeskStyle::isCheckableMenu(const QWidget *menu)
+{
+    const QVariant checkable = menu ? menu->property("checkable") : QVariant();
+    return !checkable.isValid() || checkable.toBool();
+}
+
 int VeskStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     switch (metric) {
@@ -96,7 +102,7 @@ QSize VeskStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
     const auto *mi = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
     if (!mi)
         return QProxyStyle::sizeFromContents(type, option, size, widget);
-    const bool checkable = mi->menuHasCheckableItems;
+    const bool checkable = isCheckableMenu(widget);
     int w = size.width();
     int h = size.height();
     if (mi->menuItemType == QStyleOptionMenuItem::Separator) {

@@ -22,6 +22,9 @@ public:
     static bool wantedFor(const QString &programPath);
     // A combo box with no parent, in a tool bar, or whose object name begins with '<'.
     static bool isFlatComboBox(const QWidget *widget);
+    // Every menu the style polishes is checkable (a check column at least 22 pixels wide), whether
+    // or not it holds checkable entries; a menu whose "checkable" property is false is not.
+    static bool isCheckableMenu(const QWidget *menu);
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
                     const QWidget *widget = nullptr) const override;

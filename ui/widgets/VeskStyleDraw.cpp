@@ -278,7 +278,7 @@ void VeskStyle::drawMenuItem(const QStyleOption *opt, QPainter *p, const QWidget
     const Qt::LayoutDirection dir = mi->direction;
     const bool dis = !(mi->state & State_Enabled);
     const bool act = mi->state & State_Selected;
-    const bool checkable = mi->menuHasCheckableItems;
+    const bool checkable = isCheckableMenu(widget);
     int m = mi->maxIconWidth;
     if (checkable)
         m = std::max(m, 22);

@@ -196,3 +196,37 @@ TEST(VeskFrame, OnePixelFrameInItsColour)
     EXPECT_EQ(rgbAt(image, 29, 19), rgbOf(highlightBorderColor()));
     EXPECT_NE(rgbAt(image, 1, 10), rgbOf(highlightBorderColor()));
 }
+
+TEST(VeskPopupMenu, PlainMenusKeepTheCheckColumn)
+{
+    // Menus the style polished are checkable: even without checkable entries or icons the gutter
+    // is 23 pixels and texts start at 29, in line with the separators.
+    struct Case
+    {
+        QVariant checkable;
+        int gutter;
+        int textStart;
+    };
+    const Case cases[] = {{QVariant(), 23, 29}, {QVariant(false), 1, 7}};
+    for (const Case &c : cases) {
+        VeskPopupMenu menu;
+        menu.setProperty("checkable", c.checkable);
+        QAction *item = menu.addAction("HHHH");
+        menu.addSeparator();
+        menu.adjustSize();
+        const QImage image = grabImage(&menu);
+        const QPalette pal = menu.palette();
+        const QRect r = menu.actionGeometry(item);
+        const int mid = r.top() + r.height() / 2;
+        EXPECT_EQ(rgbAt(image, r.left() + c.gutter - 1, r.top() + 1), rgbOf(pal.color(QPalette::Button)))
+            << c.gutter;
+        EXPECT_EQ(rgbAt(image, r.left() + c.gutter, r.top() + 1), rgbOf(pal.color(QPalette::Base))) << c.gutter;
+        int first = -1;
+        for (int x = r.left() + c.gutter; x < r.right() && first < 0; ++x)
+            if (rgbAt(image, x, mid) != rgbOf(pal.color(QPalette::Base)))
+                first = x - r.left();
+        EXPECT_GE(first, c.textStart) << c.gutter;
+        EXPECT_LE(first, c.textStart + 2) << c.gutter;
+        EXPECT_GE(r.width(), c.textStart + menu.fontMetrics().horizontalAdvance("HHHH")) << c.gutter;
+    }
+}

@@ -122,9 +122,17 @@ TEST(VeskStyle, MenuItemSizes)
         opt.text = c.text;
         opt.menuHasCheckableItems = c.checkable;
         opt.maxIconWidth = c.maxIconWidth;
+        menu.setProperty("checkable", c.checkable);
         EXPECT_EQ(style()->sizeFromContents(QStyle::CT_MenuItem, &opt, QSize(40, 10), &menu), c.expected)
             << c.text << " checkable " << c.checkable << " m " << c.maxIconWidth;
     }
+    // A menu is checkable unless told otherwise, checkable entries or not.
+    QMenu plain;
+    QStyleOptionMenuItem item;
+    item.initFrom(&plain);
+    item.text = "Open";
+    item.menuHasCheckableItems = false;
+    EXPECT_EQ(style()->sizeFromContents(QStyle::CT_MenuItem, &item, QSize(40, 10), &plain).width(), 40 + 42);
     // A small font still gives 22 pixels.
     QFont small = menu.font();
     small.setPixelSize(6);

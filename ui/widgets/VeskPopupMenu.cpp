@@ -2,10 +2,13 @@
 
 #include "ui/widgets/StyleColors.h"
 
+#include <QActionEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QStyleOptionMenuItem>
+
+#include <algorithm>
 
 VeskPopupMenu::VeskPopupMenu(QWidget *parent, const char *name)
     : QMenu(parent)
@@ -29,14 +32,30 @@ QAction *VeskPopupMenu::insertSeparator()
 
 void VeskPopupMenu::clearAccelerators()
 {
-    m_acceleratorsCleared = true;
+    const QList<QAction *> entries = actions();
+    for (const QAction *entry : entries)
+        m_withoutAccelerators.insert(entry);
     update();
+}
+
+bool VeskPopupMenu::acceleratorsCleared() const
+{
+    const QList<QAction *> entries = actions();
+    return std::all_of(entries.begin(), entries.end(),
+                       [this](const QAction *entry) { return m_withoutAccelerators.contains(entry); });
+}
+
+void VeskPopupMenu::actionEvent(QActionEvent *event)
+{
+    if (event->type() == QEvent::ActionRemoved)
+        m_withoutAccelerators.remove(event->action());
+    QMenu::actionEvent(event);
 }
 
 void VeskPopupMenu::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
 {
     QMenu::initStyleOption(option, action);
-    if (!m_acceleratorsCleared)
+    if (!m_withoutAccelerators.contains(action))
         return;
     const qsizetype tab = option->text.indexOf(QLatin1Char('\t'));
     if (tab >= 0)

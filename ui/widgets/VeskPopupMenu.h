@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QMenu>
+#include <QSet>
 
 // The IDE's popup menu: a lighter item background and a two-pixel frame that joins the menu-bar
 // item it drops from. Its class name tells the style to leave its frame alone.
@@ -15,10 +16,12 @@ public:
 
     // Appends a separator and returns it.
     QAction *insertSeparator();
-    // The menu shows no shortcut texts from now on. The entries' actions keep their keys: they are
-    // often the window's shared actions, whose keys must go on working outside the menu.
+    // The menu's present entries show no shortcut texts; entries added later show theirs until
+    // this is called again. The entries' actions keep their keys: they are often the window's
+    // shared actions, whose keys must go on working outside the menu.
     void clearAccelerators();
-    bool acceleratorsCleared() const { return m_acceleratorsCleared; }
+    // Whether every present entry shows no shortcut.
+    bool acceleratorsCleared() const;
 
     // Frame style in QFrame terms; Box | Plain (the default) gives the joined two-pixel frame,
     // anything else the raised Windows shading.
@@ -32,10 +35,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
+    void actionEvent(QActionEvent *event) override;
 
 private:
     int m_frameStyle = QFrame::Box | QFrame::Plain;
-    bool m_acceleratorsCleared = false;
+    QSet<const QAction *> m_withoutAccelerators;
 };
 
 // Raised Windows shading of a rectangle (button, shadow, light, dark); nothing below 2 × 2.

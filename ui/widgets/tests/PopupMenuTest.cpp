@@ -65,10 +65,19 @@ TEST(VeskPopupMenu, ClearAcceleratorsHidesShortcutTextsButLeavesTheActionsKeys)
     menu.clearAccelerators();
     EXPECT_EQ(menu.shownText(cut), "Cut");
     EXPECT_EQ(menu.shownText(paste), "Paste");
-    // Entries added afterwards show none either.
+    EXPECT_TRUE(menu.acceleratorsCleared());
+    // Entries added afterwards show theirs until the menu is cleared again.
     QAction *copy = menu.addAction("Copy");
     copy->setShortcut(QKeySequence("Ctrl+C"));
+    EXPECT_TRUE(menu.shownText(copy).startsWith("Copy\t"));
+    EXPECT_FALSE(menu.acceleratorsCleared());
+    EXPECT_EQ(menu.shownText(cut), "Cut");
+    menu.clearAccelerators();
     EXPECT_EQ(menu.shownText(copy), "Copy");
+    // An entry taken out and put back is a new entry.
+    menu.removeAction(cut);
+    menu.addAction(cut);
+    EXPECT_TRUE(menu.shownText(cut).startsWith("Cut\t"));
     // A shared action keeps working outside the menu.
     EXPECT_EQ(cut->shortcut(), QKeySequence("Ctrl+X"));
     EXPECT_EQ(paste->shortcut(), QKeySequence("Ctrl+V"));

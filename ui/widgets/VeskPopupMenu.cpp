@@ -9,6 +9,7 @@
 #include <QStyleOptionMenuItem>
 
 #include <algorithm>
+#include <utility>
 
 VeskPopupMenu::VeskPopupMenu(QWidget *parent, const char *name)
     : QMenu(parent)
@@ -21,9 +22,34 @@ VeskPopupMenu::VeskPopupMenu(QWidget *parent, const char *name)
     const QColor lighter(base.red() * 248 / 256, base.green() * 248 / 256, base.blue() * 248 / 256);
     pal.setColor(QPalette::All, QPalette::Base, lighter);
     setPalette(pal);
+    connect(this, &QMenu::aboutToShow, this, &VeskPopupMenu::hideClearedShortcuts);
+    connect(this, &QMenu::aboutToHide, this, &VeskPopupMenu::restoreShortcuts);
 }
 
-VeskPopupMenu::~VeskPopupMenu() = default;
+VeskPopupMenu::~VeskPopupMenu()
+{
+    restoreShortcuts();
+}
+
+void VeskPopupMenu::hideClearedShortcuts()
+{
+    restoreShortcuts();
+    const QList<QAction *> entries = actions();
+    for (QAction *entry : entries) {
+        if (!m_withoutAccelerators.contains(entry) || !entry->isShortcutVisibleInContextMenu())
+            continue;
+        m_shortcutVisibility.append({entry, true});
+        entry->setShortcutVisibleInContextMenu(false);
+    }
+}
+
+void VeskPopupMenu::restoreShortcuts()
+{
+    const auto saved = std::exchange(m_shortcutVisibility, {});
+    for (const auto &[entry, visible] : saved)
+        if (entry)
+            entry->setShortcutVisibleInContextMenu(visible);
+}
 
 QAction *VeskPopupMenu::insertSeparator()
 {

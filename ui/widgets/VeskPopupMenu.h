@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QMenu>
+#include <QPointer>
 #include <QSet>
 
 // The IDE's popup menu: a lighter item background and a two-pixel frame that joins the menu-bar
@@ -38,6 +39,12 @@ protected:
     void actionEvent(QActionEvent *event) override;
 
 private:
+    // While the menu is shown its cleared entries leave no room for a shortcut column; the
+    // entries' actions get their own setting back when it hides.
+    void hideClearedShortcuts();
+    void restoreShortcuts();
+
+    QList<QPair<QPointer<QAction>, bool>> m_shortcutVisibility;
     int m_frameStyle = QFrame::Box | QFrame::Plain;
     QSet<const QAction *> m_withoutAccelerators;
 };

@@ -239,3 +239,27 @@ TEST(VeskPopupMenu, PlainMenusKeepTheCheckColumn)
         EXPECT_GE(r.width(), c.textStart + menu.fontMetrics().horizontalAdvance("HHHH")) << c.gutter;
     }
 }
+
+TEST(VeskPopupMenu, ClearedMenusLeaveNoShortcutColumn)
+{
+    VeskPopupMenu bare;
+    bare.addAction("Cut");
+    VeskPopupMenu menu;
+    QAction *cut = menu.addAction("Cut");
+    cut->setShortcut(QKeySequence("Ctrl+Shift+X"));
+    const bool sharedSetting = cut->isShortcutVisibleInContextMenu();
+    menu.clearAccelerators();
+    bare.popup(QPoint(0, 0));
+    menu.popup(QPoint(0, 0));
+    EXPECT_EQ(menu.width(), bare.width());
+    menu.hide();
+    bare.hide();
+    // The shared action keeps its own setting for other menus.
+    EXPECT_EQ(cut->isShortcutVisibleInContextMenu(), sharedSetting);
+    // Not cleared: the column is there.
+    VeskPopupMenu shown;
+    shown.addAction(cut);
+    shown.popup(QPoint(0, 0));
+    EXPECT_GT(shown.width(), bare.width() + 20);
+    shown.hide();
+}

@@ -63,7 +63,8 @@ void PreviewWidget::paintEvent(QPaintEvent *)
             return;
         p.setPen(Qt::black);
         p.translate(sheet.topLeft());
-        p.drawRect(0, 0, sw - 2, sh - 2);
+        // The outline covers columns 0 .. sw - 3 and rows 0 .. sh - 3; the shadow lies beyond it.
+        p.drawRect(0, 0, sw - 3, sh - 3);
         p.drawLine(2, sh - 2, sw - 1, sh - 2);
         p.drawLine(2, sh - 1, sw - 1, sh - 1);
         p.drawLine(sw - 2, 2, sw - 2, sh - 1);

@@ -70,12 +70,13 @@ void QPagePreviewWidget::paintEvent(QPaintEvent *)
     const QRect sheet = sheetRect();
     p.fillRect(sheet.translated(5, 5), palette().dark());
     p.setBrush(palette().base());
-    p.drawRect(sheet);
+    // Outlines cover exactly the rectangle's pixels, as the fill does.
+    p.drawRect(sheet.adjusted(0, 0, -1, -1));
     const QRect margins = marginRect();
     if (!margins.isNull()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(Qt::black, 0, Qt::DotLine));
-        p.drawRect(margins);
+        p.drawRect(margins.adjusted(0, 0, -1, -1));
     }
 }
 

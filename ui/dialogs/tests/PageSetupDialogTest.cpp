@@ -141,6 +141,32 @@ TEST(PageSetupDialogTest, PreviewSheetFollowsTheSizeAndOrientation)
     EXPECT_EQ(rgbAt(image, sheet.right() + 3, sheet.center().y()), rgbOf(preview.palette().dark().color()));
 }
 
+TEST(PageSetupDialogTest, PreviewOutlinesCoverExactlyTheirRectangles)
+{
+    QPagePreviewWidget preview;
+    preview.resize(150, 200);
+    preview.setLeftMargin(30);
+    preview.setRightMargin(30);
+    const QRect sheet = preview.sheetRect();
+    const QRect margins = preview.marginRect();
+    ASSERT_FALSE(margins.isNull());
+    const QImage image = grabImage(&preview);
+    const int midY = sheet.center().y();
+    // The sheet's outline ends at its right edge; the shadow shows just beyond it.
+    EXPECT_EQ(rgbAt(image, sheet.right(), midY), 0u);
+    EXPECT_EQ(rgbAt(image, sheet.right() + 1, midY), rgbOf(preview.palette().dark().color()));
+    EXPECT_EQ(rgbAt(image, sheet.center().x(), sheet.bottom() + 1), rgbOf(preview.palette().dark().color()));
+    // The dotted frame lies on the margin rectangle's last column, not one further.
+    auto blackIn = [&](int x) {
+        int n = 0;
+        for (int y = margins.top(); y <= margins.bottom(); ++y)
+            n += rgbAt(image, x, y) == 0u;
+        return n;
+    };
+    EXPECT_GT(blackIn(margins.right()), 0);
+    EXPECT_EQ(blackIn(margins.right() + 1), 0);
+}
+
 TEST(PageSetupDialogTest, Picture)
 {
     QPageSetupDialog dialog;

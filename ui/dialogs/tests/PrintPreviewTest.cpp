@@ -222,6 +222,35 @@ TEST_F(PrintPreviewTest, LandscapeSheetIsWiderThanTall)
     EXPECT_GT(sheet.width(), sheet.height());
 }
 
+TEST_F(PrintPreviewTest, SheetHasAnOutlineAndATwoPixelShadow)
+{
+    LinesDouble view(1);
+    view.drawText = true;
+    PrintPreviewDialog dialog(&view);
+    dialog.resize(600, 600);
+    dialog.show();
+    QApplication::processEvents();
+    PreviewWidget *preview = dialog.previewWidget();
+    const QRect sheet = preview->sheetRect();
+    const QImage image = grabImage(preview);
+    const QRgb background = rgbOf(preview->palette().color(QPalette::Dark));
+    const int sw = sheet.width(), sh = sheet.height();
+    const int midX = sheet.center().x(), midY = sheet.center().y();
+    // From the white area outwards: outline, two shadow lines, then the background.
+    const struct
+    {
+        int offset;
+        QRgb rgb;
+    } steps[] = {{-4, 0xffffffu}, {-3, 0u}, {-2, 0u}, {-1, 0u}, {0, background}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.offset);
+        EXPECT_EQ(rgbAt(image, sheet.left() + sw + s.offset, midY), s.rgb);
+        EXPECT_EQ(rgbAt(image, midX, sheet.top() + sh + s.offset), s.rgb);
+    }
+    EXPECT_EQ(rgbAt(image, sheet.left(), midY), 0u);
+    EXPECT_EQ(rgbAt(image, sheet.left() + 1, midY), 0xffffffu);
+}
+
 TEST_F(PrintPreviewTest, MarginsThatLeaveNoLineAreClamped)
 {
     // 150 + 150 mm of an A4 sheet's 297: no line fits; margins shrink so that one does.

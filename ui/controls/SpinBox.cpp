@@ -59,6 +59,10 @@ QValidator::State SpinBox::validate(QString &text, int &position) const
 {
     if (!m_validator)
         return QValidator::Intermediate;
-    m_validator->setRange(minimum(), maximum());
-    return m_validator->validate(text, position);
+    // The validator reads the number with its prefix over the whole int range; a typed value
+    // beyond the spin box's range is held to it when taken. The suffix is the spin box's own.
+    QString number = text;
+    if (!suffix().isEmpty() && number.endsWith(suffix()))
+        number.chop(suffix().size());
+    return m_validator->validate(number, position);
 }

@@ -122,6 +122,40 @@ TEST(SpinBoxTest, TypedDigitsAndArrowKeysChangeTheValue)
     saveScreen(&box, QStringLiteral("spin-box-hex"));
 }
 
+TEST(SpinBoxTest, TypedValueBeyondTheRangeIsTakenAtTheLimit)
+{
+    // The validator reads the whole int range; the spin box holds the value to its own.
+    SpinBox box(0, 0xffff, 1, nullptr, QString(), 16);
+    box.show();
+    box.setFocus();
+    QLineEdit *edit = box.findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    QTest::keyClicks(&box, QStringLiteral("1ffff"));
+    EXPECT_EQ(edit->text(), QStringLiteral("0x1ffff"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(box.value(), 0xffff);
+    EXPECT_EQ(box.text(), QStringLiteral("0xffff"));
+}
+
+TEST(SpinBoxTest, DigitsAreTypedBeforeASuffix)
+{
+    SpinBox box(0, 1000, 1, nullptr, QString(), 10);
+    box.setSuffix(QStringLiteral(" ms"));
+    box.setValue(5);
+    box.show();
+    box.setFocus();
+    QLineEdit *edit = box.findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    edit->setCursorPosition(1);
+    QTest::keyClicks(&box, QStringLiteral("0"));
+    EXPECT_EQ(edit->text(), QStringLiteral("50 ms"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(box.value(), 50);
+    QTest::keyClicks(&box, QStringLiteral("x"));
+    EXPECT_EQ(box.value(), 50);
+}
+
 TEST(HexValidatorTest, UpperCasesAndLimitsBytes)
 {
     HexValidator any;

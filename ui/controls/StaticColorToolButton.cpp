@@ -1,6 +1,7 @@
 #include "ui/controls/StaticColorToolButton.h"
 
 #include <QPainter>
+#include <QStyleOptionToolButton>
 
 StaticColorToolButton::StaticColorToolButton(QWidget *parent, const QColor &color)
     : QToolButton(parent), m_color(color)
@@ -30,8 +31,13 @@ void StaticColorToolButton::fillSwatch(QPainter *painter, const QRect &swatch, c
 
 void StaticColorToolButton::paintEvent(QPaintEvent *event)
 {
-    QToolButton::paintEvent(event);
+    Q_UNUSED(event);
     QPainter p(this);
+    // The bevel only: the text is a label for tool tips and lookups, not painted.
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    style()->drawComplexControl(QStyle::CC_ToolButton, &option, &p, this);
     const QRect swatch(QPoint(3, 3), QPoint(width() - 4, height() - 4));
     fillSwatch(&p, swatch, m_color);
     p.setPen(palette().color(QPalette::Dark));

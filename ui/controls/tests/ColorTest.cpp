@@ -82,6 +82,17 @@ TEST(StaticColorToolButtonTest, PaintsATwelvePixelSwatchInAnEighteenPixelButton)
     EXPECT_EQ(black + white, 100);
 }
 
+TEST(StaticColorToolButtonTest, ItsTextLabelIsNotPainted)
+{
+    // The name is the button's label for tool tips and lookups, never ink around the swatch.
+    StaticColorToolButton plain(nullptr, QColor(204, 255, 255));
+    StaticColorToolButton named(nullptr, QColor(204, 255, 255));
+    named.setText(QStringLiteral("Light Turquoise"));
+    for (StaticColorToolButton *b : {&plain, &named})
+        b->resize(b->sizeHint());
+    EXPECT_EQ(grabImage(&named), grabImage(&plain));
+}
+
 TEST(ColorPushButtonTest, SettingTheSameColourDoesNothing)
 {
     ColorPushButton button(nullptr, QColor(255, 0, 0));

@@ -205,7 +205,9 @@ QDomDocument sessionDocument(SessionHost &host, const SessionObjectRegistry *reg
 bool saveSession(SessionHost &host, const SessionObjectRegistry *registry, const QString &fileName)
 {
     const QDomDocument document = sessionDocument(host, registry);
-    const QByteArray text = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + document.toByteArray(1);
+    // UTF-8 without a declaration: the reader takes valid UTF-8 as such, and an ASCII session is the
+    // document's text byte for byte.
+    const QByteArray text = document.toByteArray(1);
     // A text the reader would refuse (a window's value the document cannot hold) replaces nothing.
     QXmlStreamReader check(text);
     if (!isAcceptableXml(check))

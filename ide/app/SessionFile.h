@@ -108,7 +108,7 @@ QString sessionDocType();
 // Builds the document the session file holds.
 QDomDocument sessionDocument(SessionHost &host, const SessionObjectRegistry *registry);
 
-// Writes the session atomically as UTF-8; false when the file cannot be written in full, the old
+// Writes the session atomically as UTF-8 without an XML declaration; false when the file cannot be written in full, the old
 // file then kept as it was. The objects have been asked to save in any case.
 bool saveSession(SessionHost &host, const SessionObjectRegistry *registry, const QString &fileName);
 // The main window's report of a failed write.

@@ -97,9 +97,9 @@ TEST_F(SessionFileTest, EverythingStoredComesBackOnReading)
                                    {QStringLiteral("SourceNavigatorWindow"), &navigator}};
     ASSERT_TRUE(saveSession(writer, &registry, sessionPath));
 
-    // UTF-8 with its declaration, well-formed for an outside reader.
+    // UTF-8 without an XML declaration, well-formed for an outside reader.
     const QByteArray bytes = readBytes(sessionPath);
-    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE Kestrun_for_ARM_Session_File>"))
+    EXPECT_TRUE(bytes.startsWith("<!DOCTYPE Kestrun_for_ARM_Session_File>\n<session>"))
         << bytes.left(120).constData();
     EXPECT_TRUE(isValidUtf8(bytes.constData(), size_t(bytes.size())));
     EXPECT_TRUE(bytes.contains("ünï.c"));

@@ -116,7 +116,8 @@ TEST_F(VeskWindowSolutionTest, SessionWithAUnicodeFileRoundTripsBesideTheSample)
     int status = -1;
     toolOutput(QStringLiteral("xmllint"), {QStringLiteral("--noout"), sampleSession()}, &status);
     EXPECT_EQ(status, 0) << fileBytesOf(sampleSession()).toStdString();
-    EXPECT_TRUE(fileBytesOf(sampleSession()).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    // No XML declaration: the document type comes first.
+    EXPECT_TRUE(fileBytesOf(sampleSession()).startsWith(("<!DOCTYPE " + sessionDocType() + ">\n").toUtf8()));
     const auto xpath = [&](const char *expression) {
         return QString::fromUtf8(toolOutput(QStringLiteral("xmllint"),
                                             {QStringLiteral("--xpath"), QString::fromLatin1(expression), sampleSession()}))

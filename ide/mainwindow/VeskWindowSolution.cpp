@@ -3,7 +3,9 @@
 #include "ide/mainwindow/VeskWindow.h"
 #include "ide/mainwindow/VeskWindowPrivate.h"
 
+#include "editors/binaryedit/BinaryEdit.h"
 #include "editors/codeedit/CodeEdit.h"
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "foundation/FileUtil.h"
 #include "foundation/HException.h"
 #include "foundation/ProductIdentity.h"
@@ -48,7 +50,12 @@ public:
             SessionEditor record;
             record.path = edit->path().path();
             if (auto *code = dynamic_cast<CodeEdit *>(edit)) {
-                record.kind = SessionEditor::SourceEditor;
+                // Intermixed and disassembly views reopen through their file type, without a position.
+                auto *source = qobject_cast<VeskCodeEdit *>(code);
+                record.kind = !source || source->hasDebugMode(VeskCodeEdit::SourceMode) ? SessionEditor::SourceEditor
+                                                                                        : SessionEditor::SourceView;
+                if (source)
+                    record.debugPath = source->debugPath().path();
                 record.caretColumn = code->caret().column;
                 record.caretLine = code->caret().line;
                 record.topLine = code->topLine();
@@ -58,6 +65,8 @@ public:
                 if (record.codecName.isEmpty())
                     record.codecName = QString::fromLatin1(QStringDecoder(QStringConverter::System).name());
                 record.current = edit == current;
+            } else if (dynamic_cast<BinaryEdit *>(edit)) {
+                record.kind = SessionEditor::BinaryEditor;
             }
             list << record;
         }
@@ -78,7 +87,7 @@ public:
     }
 
     bool restoreSourcePosition(QObject *editor, int column, int line, int topLine, int leftColumn,
-                               const QString &) override
+                               const QString &debugPath) override
     {
         auto *code = qobject_cast<CodeEdit *>(editor);
         if (!code)
@@ -86,6 +95,8 @@ public:
         code->setCaretPosition(column, line);
         code->setTopLine(topLine);
         code->setLeftColumn(leftColumn);
+        if (auto *source = qobject_cast<VeskCodeEdit *>(code); source && !debugPath.isEmpty())
+            source->setDebugPath(Path(debugPath));
         return true;
     }
 

@@ -4,14 +4,19 @@
 
 #include "IdeSessionFixture.h"
 
+#include "editors/binaryedit/BinaryEdit.h"
+#include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
+#include "ide/windows/targets/ElfDwarfKestrunWindow.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDomDocument>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -113,4 +118,101 @@ TEST_F(KestrunSessionTest, TheCaptionNamesTheRestoredEditorOnceTheSolutionIsOpen
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == name; }, 5000));
     w.openSolution(solution);
     EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" - main.c"))) << w.windowTitle().toStdString();
+}
+
+TEST_F(KestrunSessionTest, BinaryEditorsAndProgramViewsReopenAsTheyWereAndTheSourceKeepsItsDebugPath)
+{
+    const QString solution = copySample();
+    const QString folder = QFileInfo(solution).absolutePath();
+    const QString main = folder + QStringLiteral("/src/main.c");
+    const QString elf = folder + QStringLiteral("/side.elf");
+    const QString image = folder + QStringLiteral("/side.bin");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DEBUGGER_TEST_PROGRAMS "/side_m3_O0.elf"), elf));
+    ASSERT_EQ(idetest::runProgram(idetest::binutil("objcopy"), {QStringLiteral("-O"), QStringLiteral("binary"), elf, image})
+                  .exitCode,
+              0);
+    const QString debugName = QStringLiteral("/build/Hello/src/main.c");
+
+    VeskWindow &w = mainWindow();
+    w.openSolution(solution);
+    // The image in the binary editor, though its name would open it as a load file.
+    ASSERT_NE(dynamic_cast<BinaryEdit *>(w.openBinaryFile(Path(image), false)), nullptr);
+    FileType *type = FileType::findByFileName(w.fileTypes(), Path(elf));
+    ASSERT_NE(type, nullptr);
+    ASSERT_TRUE(type->open(Path(elf), 0));
+    auto *view = dynamic_cast<ElfDisassemblyCodeEdit *>(w.findCodeEditorByDebugPath(Path(elf)));
+    ASSERT_NE(view, nullptr);
+    ASSERT_GT(view->lineCount(), 12);
+    view->setCaretPosition(2, 12);
+    auto *source = qobject_cast<VeskCodeEdit *>(w.openTextFile(Path(main), false));
+    ASSERT_NE(source, nullptr);
+    source->setCaretPosition(1, 3);
+    source->setDebugPath(Path(debugName));
+    w.closeSolution();
+
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(sessionFileBytes(sessionOf(solution))));
+    // One element per registered window in key order, the two that keep nothing empty.
+    QStringList order;
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        order << e.tagName();
+    EXPECT_EQ(order, (QStringList{"Autos", "Bookmarks", "Breakpoints", "ExecutionCountWindow", "Memory1", "Memory2",
+                                  "Memory3", "Memory4", "Project", "Register1", "Register2", "Register3", "Register4",
+                                  "SourceNavigatorWindow", "TraceWindow", "Watch1", "Watch2", "Watch3", "Watch4",
+                                  "Files", "ARMKestrunWindow"}));
+    for (const char *empty : {"SourceNavigatorWindow", "ExecutionCountWindow"}) {
+        const QDomElement e = document.documentElement().firstChildElement(QLatin1String(empty));
+        EXPECT_FALSE(e.hasChildNodes()) << empty;
+        EXPECT_TRUE(e.attributes().isEmpty()) << empty;
+    }
+    QMap<QString, QDomElement> records;
+    const QDomElement files = document.documentElement().firstChildElement(QStringLiteral("Files"));
+    for (QDomElement e = files.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        records.insert(e.attribute(QStringLiteral("path")), e);
+    ASSERT_EQ(records.size(), 3);
+    const struct
+    {
+        QString path;
+        const char *useTextEdit, *useBinaryEdit, *selected, *y, *debugPath;
+    } cases[] = {
+        {main, "1", "0", "1", "3", "/build/Hello/src/main.c"},
+        {image, "0", "1", "0", "0", ""},
+        {elf, "0", "0", "0", "12", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ASSERT_TRUE(records.contains(c.path));
+        const QDomElement record = records.value(c.path);
+        EXPECT_EQ(record.attribute(QStringLiteral("useTextEdit")), QLatin1String(c.useTextEdit));
+        EXPECT_EQ(record.attribute(QStringLiteral("useBinaryEdit")), QLatin1String(c.useBinaryEdit));
+        EXPECT_EQ(record.attribute(QStringLiteral("selected")), QLatin1String(c.selected));
+        EXPECT_EQ(record.attribute(QStringLiteral("y")), QLatin1String(c.y));
+        if (c.debugPath) {
+            EXPECT_EQ(record.attribute(QStringLiteral("debugPath")), QLatin1String(c.debugPath));
+        }
+    }
+
+    // Reopening asks nothing: a box that shows is noted and closed.
+    QStringList boxes;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&boxes] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            boxes << box->windowTitle();
+            box->close();
+        }
+    });
+    guard.start(50);
+    w.openSolution(solution);
+    guard.stop();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(", ").toStdString();
+    EXPECT_NE(dynamic_cast<BinaryEdit *>(w.findEditor(Path(image))), nullptr);
+    view = dynamic_cast<ElfDisassemblyCodeEdit *>(w.findCodeEditorByDebugPath(Path(elf)));
+    ASSERT_NE(view, nullptr);
+    EXPECT_NE(view->caret().line, 12); // a view gets no position back
+    source = dynamic_cast<VeskCodeEdit *>(w.findEditor(Path(main)));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->caret().line, 3);
+    EXPECT_EQ(source->debugPath(), Path(debugName));
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" - main.c"))) << w.windowTitle().toStdString();
+    EXPECT_TRUE(asked.isEmpty());
 }

@@ -433,6 +433,12 @@ public:
         return c;
     }
 
+    // A conversion that found nothing met the end of the input only when the width did not stop it.
+    static Outcome nothingFound(int c, std::int64_t left)
+    {
+        return c < 0 && left != 0 ? Outcome::End : Outcome::Mismatch;
+    }
+
     int skipSpace()
     {
         int c;
@@ -481,7 +487,7 @@ public:
         }
         m_in.pushBack(c);
         if (!digits)
-            return c < 0 ? Outcome::End : Outcome::Mismatch;
+            return nothingFound(c, left);
         if (negative)
             value = 0 - value;
         if (assign) {
@@ -521,7 +527,7 @@ public:
         }
         if (digits == 0) {
             m_in.pushBack(c);
-            return c < 0 ? Outcome::End : Outcome::Mismatch;
+            return nothingFound(c, left);
         }
         long exponent = 0;
         if (c == 'e' || c == 'E') {

@@ -259,6 +259,32 @@ TEST_F(FormatTest, ScanRulesOfTheEngine)
     EXPECT_EQ(result(), -1);
 }
 
+TEST_F(FormatTest, ScanWidthUsedUpBeforeAnyDigitIsAMismatchNotTheEndOfInput)
+{
+    const struct
+    {
+        const char *format;
+        const char *input;
+        int result;
+    } cases[] = {
+        {"%1d", "-5", 0},
+        {"%d%1d", "7 -5", 1},
+        {"%1f", "-5", 0},
+        {"%1f", ".5", 0},
+        {"%d", "", -1},
+        {"%1d", "", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.format << " on \"" << c.input << "\"");
+        std::uint32_t at = memory.allocate(8);
+        ArgumentList l(memory);
+        l.text(c.format).word(at).word(at + 4);
+        terminal.type(QString::fromLatin1(c.input) + QLatin1Char('\n'));
+        list(0x0E, l);
+        EXPECT_EQ(result(), c.result);
+    }
+}
+
 TEST_F(FormatTest, ScanWithoutTypedLineAsksForInput)
 {
     terminal.type("12");

@@ -31,7 +31,10 @@ void TargetIOServerTerminal::outputText(const QString &text)
     beginUpdate();
     if (!pending.isEmpty())
         removeChars(pendingLength(), true);
+    // A clear-screen sequence in the output clears the view only, never the typed input.
+    m_showingOutput = true;
     append(text);
+    m_showingOutput = false;
     if (!pending.isEmpty())
         append(pending);
     endUpdate();
@@ -115,27 +118,34 @@ void TargetIOServerTerminal::userInput(const QString &text)
 void TargetIOServerTerminal::keyPressEvent(QKeyEvent *event)
 {
     TextLogWidget::keyPressEvent(event);
+    // A key the terminal takes is not passed on to the windows around it.
     switch (event->key()) {
     case Qt::Key_Backspace:
         if (!m_queue.last().isEmpty()) {
             m_queue.last().chop(1);
             removeChars(1, false);
         }
+        event->accept();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         type(QStringLiteral("\n"));
+        event->accept();
         return;
     default:
         break;
     }
     const QString text = event->text();
-    if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() <= 126)
+    if (text.size() == 1 && text.at(0).unicode() >= 32 && text.at(0).unicode() <= 126) {
         type(text);
+        event->accept();
+    }
 }
 
 void TargetIOServerTerminal::clear()
 {
+    if (m_showingOutput)
+        return TextLogWidget::clear();
     m_queue = QStringList{QString()};
     m_output.clear();
     TextLogWidget::clear();

@@ -54,6 +54,7 @@ private:
     // The last entry is the line being typed; the ones before it are complete lines.
     QStringList m_queue{QString()};
     QString m_output;
+    bool m_showingOutput = false;
     QPointer<QEventLoop> m_wait;
 };
 

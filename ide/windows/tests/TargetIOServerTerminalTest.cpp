@@ -35,6 +35,16 @@ QString readChars(TargetIOServerTerminal &terminal)
     return read;
 }
 
+// Counts the key presses that reach it from the widgets inside.
+class KeyRecorder : public QWidget
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { keys << event->key(); }
+};
+
 } // namespace
 
 TEST(TargetIOServerTerminalTest, TheQueueGivesLinesAndCharactersAsTheProgramAsks)
@@ -111,6 +121,12 @@ TEST(TargetIOServerTerminalTest, OutputLandsAboveWhatIsTypedAndNotYetRead)
     EXPECT_EQ(logLines(terminal), (QStringList{"Name? ", "tick 1", "tick 2", "Ada", "Hello, Ada", "n!ext"}));
     // The program's output alone is what it wrote.
     EXPECT_EQ(terminal.outputSoFar(), QStringLiteral("Name? \ntick 1\ntick 2\nHello, Ada\n!"));
+    // A program that clears the screen clears the view; what is typed stays queued and shown.
+    terminal.type(QStringLiteral("\ny"));
+    terminal.outputText(QStringLiteral("\x1b[2Jscore 3\n"));
+    EXPECT_EQ(logLines(terminal), (QStringList{"score 3", "ext", "y"}));
+    EXPECT_EQ(terminal.queue(), (QStringList{"ext", "y"}));
+    EXPECT_TRUE(terminal.outputSoFar().endsWith(QStringLiteral("!\x1b[2Jscore 3\n")));
 }
 
 TEST(TargetIOServerTerminalTest, KeysTypeEchoAndEditTheLineBeingTyped)
@@ -177,4 +193,22 @@ TEST(TargetIOServerTerminalTest, WaitingForInputSleepsOnTheEventQueueUntilSometh
         terminal.clear();
     });
     EXPECT_FALSE(terminal.waitForInput());
+}
+
+TEST(TargetIOServerTerminalTest, KeysTheTerminalTakesDoNotReachTheWindowsAroundIt)
+{
+    KeyRecorder outer;
+    auto *window = new TargetIOServerWindow(&outer);
+    outer.resize(360, 120);
+    outer.show();
+    TargetIOServerTerminal *terminal = window->terminal();
+    QTest::keyClicks(terminal, QStringLiteral("a "));
+    QTest::keyClick(terminal, Qt::Key_Backspace);
+    QTest::keyClick(terminal, Qt::Key_Return);
+    QTest::keyClick(terminal, Qt::Key_Enter);
+    EXPECT_EQ(terminal->queue(), (QStringList{"a", "", ""}));
+    EXPECT_TRUE(outer.keys.isEmpty());
+    // Keys that type nothing go on as before.
+    QTest::keyClick(terminal, Qt::Key_F5);
+    EXPECT_EQ(outer.keys, QList<int>{Qt::Key_F5});
 }

@@ -61,6 +61,19 @@ void quietly(F f)
     }
 }
 
+// Stops the loader after the end line; when that fails the work did not complete after all
+// (a loader that cannot be ended may not have committed the last bytes), so the log says so.
+void unloadAfterEnd(TargetInterface *target, const char *failedText, bool failureLogged)
+{
+    try {
+        target->unloadLoader();
+    } catch (...) {
+        if (!failureLogged)
+            emit target->message(QString::fromLatin1(failedText), TargetLogLevel::Failure);
+        throw;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -196,7 +209,7 @@ void TargetInterface::download(LoadFileInterface *loadFile, const QString &fileP
     }
     emit endGroup(QString());
     emit message(QStringLiteral("Download complete"), TargetLogLevel::Success);
-    unloadLoader();
+    unloadAfterEnd(this, "Download failed", false);
 }
 
 bool TargetInterface::verifyPass(int pass, LoadFileInterface *loadFile, bool result)
@@ -258,7 +271,7 @@ bool TargetInterface::verify(LoadFileInterface *loadFile, const QString &filePat
         emit message(QStringLiteral("Verify complete"), TargetLogLevel::Success);
     else
         emit message(QStringLiteral("Verify failed"), TargetLogLevel::Failure);
-    unloadLoader();
+    unloadAfterEnd(this, "Verify failed", !result);
     return result;
 }
 
@@ -313,5 +326,5 @@ void TargetInterface::upload(LoadFileInterface *loadFile, const QString &filePat
     }
     emit endGroup(QString());
     emit message(QStringLiteral("Upload complete"), TargetLogLevel::Success);
-    unloadLoader();
+    unloadAfterEnd(this, "Upload failed", false);
 }

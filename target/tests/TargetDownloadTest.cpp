@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <list>
 
 using namespace hosttarget;
@@ -371,6 +372,66 @@ TEST(Download, AFailingWriteEndsTheDownloadWithTheTargetsMessage)
     EXPECT_THROW(t.verify(&file, QStringLiteral("x.elf")), HException);
     EXPECT_EQ(log.lines.last(), QStringLiteral("level 260: Verify failed"));
     EXPECT_EQ(t.debugAccessDepth, 0);
+}
+
+// A target that cannot be let run again once the work is done (the adapter went away).
+class LostAtTheEndTarget : public HostMemoryTarget
+{
+public:
+    void endDebugAccess(int flags) override
+    {
+        HostMemoryTarget::endDebugAccess(flags);
+        throw HException("Cannot restart the processor");
+    }
+};
+
+TEST(Download, AFailureToStopTheLoaderAfterwardsEndsTheLogWithTheFailureLine)
+{
+    struct Row
+    {
+        const char *what;
+        std::function<void(TargetInterface &, LoadFileInterface &)> run;
+        QStringList tail;
+    };
+    const Row rows[] = {
+        {"download", [](TargetInterface &t, LoadFileInterface &f) { t.download(&f, QStringLiteral("x.elf"), true); },
+         {"level 256: Download complete", "level 260: Download failed"}},
+        {"verify", [](TargetInterface &t, LoadFileInterface &f) { t.verify(&f, QStringLiteral("x.elf")); },
+         {"level 256: Verify complete", "level 260: Verify failed"}},
+        {"verify of different bytes", [](TargetInterface &t, LoadFileInterface &f) {
+             std::uint8_t other = 0x55;
+             t.memoryInterface()->writeBytes(0x20000000, 1, &other);
+             t.verify(&f, QStringLiteral("x.elf"));
+         },
+         {"end", "level 260: Verify failed"}},
+        {"upload", [](TargetInterface &t, LoadFileInterface &f) {
+             LoadFileSections out;
+             t.upload(&f, QStringLiteral("x.elf"), out);
+         },
+         {"level 256: Upload complete", "level 260: Upload failed"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        LostAtTheEndTarget t;
+        addBoard(t, true);
+        TestLoadFile file;
+        file.add("", 0x20000000, 0x10, 1);
+        std::uint8_t bytes[0x10];
+        for (int i = 0; i < 0x10; ++i)
+            bytes[i] = std::uint8_t(1 + i);
+        t.memory.write(0x20000000, 0x10, bytes);
+        TargetLog log;
+        log.attach(&t);
+        try {
+            row.run(t, file);
+            ADD_FAILURE() << "no exception";
+        } catch (const HException &e) {
+            EXPECT_EQ(e.message(), "Cannot restart the processor");
+        }
+        EXPECT_EQ(log.lines.mid(log.lines.size() - 2), row.tail);
+        EXPECT_EQ(log.lines.count(QStringLiteral("end")), 1);
+        EXPECT_EQ(t.debugAccessDepth, 0);
+    }
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QMetaEnum>
 
+#include <algorithm>
+
 namespace {
 
 constexpr ScriptMethodRow armMethods[] = {
@@ -118,7 +120,9 @@ const MemoryRangeList &ARMTargetInterface::memoryRanges()
         const std::uint32_t size = segment->size();
         if (size == 0)
             continue;
-        addRange(m_ranges, segment->address(), segment->address() + size - 1, kind, true);
+        // a segment that runs past the top of the address space ends there rather than wrapping
+        const std::uint64_t last = std::uint64_t(segment->address()) + size - 1;
+        addRange(m_ranges, segment->address(), std::uint32_t(std::min<std::uint64_t>(last, 0xFFFFFFFFu)), kind, true);
     }
     m_memoryMapPath = path;
     m_memoryMapModified = modified;
@@ -131,10 +135,12 @@ void ARMTargetInterface::bindToProject(ProjectElement *project, const QString &c
     if (isARMBuildSystem()) {
         const QString text = projectProperty(QStringLiteral("arm_target_debug_interface_type"), false);
         if (!text.isEmpty()) {
+            // exactly one of the six names; anything else (also a scoped name) is ARM7TDI
             const QMetaEnum types = QMetaEnum::fromType<DebugInterfaceType>();
-            bool ok = false;
-            const int value = types.keyToValue(text.toLatin1().constData(), &ok);
-            m_debugInterfaceType = ok ? DebugInterfaceType(value) : ARM7TDI;
+            m_debugInterfaceType = ARM7TDI;
+            for (int i = 0; i < types.keyCount(); ++i)
+                if (text == QLatin1String(types.key(i)))
+                    m_debugInterfaceType = DebugInterfaceType(types.value(i));
         }
     }
     notCortexM = m_debugInterfaceType != ADIv5;

@@ -88,6 +88,22 @@ TEST(ARMTargetMemory, HardwareBreakpointsAreNeededOutsideReadWriteMemory)
         EXPECT_EQ(t.needsHardwareBreakpoint(r.address, r.check), r.needed) << std::hex << r.address;
 }
 
+TEST(ARMTargetMemory, ASegmentRunningPastTheTopOfTheAddressSpaceEndsThere)
+{
+    ProjectFixture f;
+    f.addFile(f.write(QStringLiteral("board.xml"),
+                      "<!DOCTYPE Board_Memory_Definition_File>\n<Root name=\"b\">\n"
+                      "  <MemorySegment name=\"TOP\" start=\"0xFFFFF000\" size=\"0x2000\"/>\n</Root>\n"));
+    HostMemoryTarget t;
+    f.bind(t);
+    const MemoryRangeList &ranges = t.memoryRanges();
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].low, 0xFFFFF000u);
+    EXPECT_EQ(ranges[0].high, 0xFFFFFFFFu);
+    EXPECT_FALSE(t.isInMemoryMap(0x00000100, 4));
+    EXPECT_TRUE(t.needsHardwareBreakpoint(0x20000000, true));
+}
+
 TEST(ARMTargetInterface, TheDebugInterfaceTypeComesFromTheProjectAndSetsTheCoreKind)
 {
     struct Row
@@ -97,7 +113,9 @@ TEST(ARMTargetInterface, TheDebugInterfaceTypeComesFromTheProjectAndSetsTheCoreK
     };
     const Row rows[] = {{"ARM7DI", ARMTargetInterface::ARM7DI}, {"ARM9TDI", ARMTargetInterface::ARM9TDI},
                         {"arm9tdi", ARMTargetInterface::ARM7TDI}, {"XScale7BitIR", ARMTargetInterface::XScale7BitIR},
-                        {"ADIv5", ARMTargetInterface::ADIv5},     {"Cortex", ARMTargetInterface::ARM7TDI}};
+                        {"ADIv5", ARMTargetInterface::ADIv5},     {"Cortex", ARMTargetInterface::ARM7TDI},
+                        {"ARMTargetInterface::ARM9TDI", ARMTargetInterface::ARM7TDI},
+                        {"ADIv5 ", ARMTargetInterface::ARM7TDI}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
         ProjectFixture f;

@@ -153,4 +153,34 @@ TEST(StepSimulator, WordStoresAlignOnARMAndNotOnCortexM)
     EXPECT_EQ(r.words[15], 0x106u);
 }
 
+// The second half of a Thumb-2 pair sees the PC of the pair's first half.
+TEST(StepSimulator, Thumb2PairsBranchAndReadLiteralsFromTheFirstHalf)
+{
+    CoreKind m3(true);
+    struct Row
+    {
+        const char *what;
+        std::uint16_t first, second;
+        std::uint32_t pc, r0, lr;
+    };
+    const Row rows[] = {
+        {"bl 0x300", 0xF000, 0xF87E, 0x300, 0, 0x205},
+        {"ldr.w r0, [pc, #8]", 0xF8DF, 0x0008, 0x204, 0xA5A5A5A5, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        FakeTargetMemory m;
+        ARMRegisters r;
+        r.words[16] = 0x01000000;
+        r.words[15] = 0x200;
+        m.put16(0x200, row.first);
+        m.put16(0x202, row.second);
+        m.put32(0x20C, 0xA5A5A5A5);
+        EXPECT_TRUE(StepSimulator::simulateStep(&m, &r, 6));
+        EXPECT_EQ(r.words[15], row.pc);
+        EXPECT_EQ(r.words[0], row.r0);
+        EXPECT_EQ(r.words[14], row.lr);
+    }
+}
+
 } // namespace

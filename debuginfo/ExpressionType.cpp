@@ -52,6 +52,42 @@ std::uint64_t truncateDoubleUnsigned(double d)
     return static_cast<std::uint64_t>(d);
 }
 
+// The user's floating-point format when it takes exactly what it is given, one double (literal text,
+// "%%" and at most one %e, %f, %g or %a conversion with flags, width and precision of up to three
+// digits each); "%g" otherwise, so that a format such as "%s" or "%n" never reaches printf.
+const char *safeDoubleFormat(const char *format)
+{
+    if (!format)
+        return "%g";
+    int conversions = 0;
+    for (const char *p = format; *p; ++p) {
+        if (*p != '%')
+            continue;
+        if (*++p == '%')
+            continue;
+        while (*p && std::strchr("-+ #0", *p))
+            ++p;
+        auto digits = [&p] {
+            int n = 0;
+            for (; *p >= '0' && *p <= '9'; ++p)
+                ++n;
+            return n <= 3;
+        };
+        if (!digits())
+            return "%g";
+        if (*p == '.') {
+            ++p;
+            if (!digits())
+                return "%g";
+        }
+        if (*p == 'l')
+            ++p;
+        if (!*p || !std::strchr("eEfFgGaA", *p) || ++conversions > 1)
+            return "%g";
+    }
+    return format;
+}
+
 std::uint32_t floatBits(double d)
 {
     float f = static_cast<float>(d);
@@ -543,7 +579,7 @@ QString ExpressionType::toString(int radix, bool unsignedDecimal, bool asCharact
     if (m_kind == Signed && radix == 10 && !unsignedDecimal)
         return QString::fromStdString(formatInteger(toSigned(), 10));
     if (m_kind == Float && radix == 10)
-        return QString::fromStdString(formatDouble(m_payload.d, doubleFormat ? doubleFormat : "%g"));
+        return QString::fromStdString(formatDouble(m_payload.d, safeDoubleFormat(doubleFormat)));
     if (radix < 2 || radix > 36)
         radix = 10;
     std::uint64_t bits;

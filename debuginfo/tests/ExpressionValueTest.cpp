@@ -224,6 +224,32 @@ TEST(ExpressionValue, DisplayTexts)
     EXPECT_EQ(F(0.5).toString(10, false, false, "%.3f"), "0.500");
 }
 
+TEST(ExpressionValue, FloatFormatsFromTheSettingsTakeOneDoubleOrFallBackToTheGeneralOne)
+{
+    struct Case { const char *format; const char *text; };
+    const Case cases[] = {
+        {"%.3f", "0.500"},
+        {"x=%+08.2e %%", "x=+5.00e-01 %"},
+        {"%lg", "0.5"},
+        {"%A", "0X1P-1"},
+        {"none", "none"},
+        // anything that would read another argument than the one double prints as %g
+        {"%s", "0.5"},
+        {"%n", "0.5"},
+        {"%d", "0.5"},
+        {"%f %f", "0.5"},
+        {"%*f", "0.5"},
+        {"%.*f", "0.5"},
+        {"%Lf", "0.5"},
+        {"%hf", "0.5"},
+        {"%1$f", "0.5"},
+        {"%", "0.5"},
+        {"%9999f", "0.5"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(F(0.5).toString(10, false, false, c.format).toStdString(), c.text) << c.format;
+}
+
 TEST(ExpressionValue, ValuesTypedOverAValue)
 {
     EXPECT_EQ(ExpressionType(S(0, 4), "0x1F").toSigned(), 31);

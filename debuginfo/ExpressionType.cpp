@@ -647,7 +647,7 @@ ExpressionType ExpressionType::logicalNot(ExpressionType v)
     switch (v.kind()) {
     case Boolean: return ExpressionType(!v.toBool());
     case Signed:
-    case Unsigned: return ExpressionType(v.payload() == 0);
+    case Unsigned: return ExpressionType(v.toUnsigned() == 0); // the value at its size, as && and == read it
     case Float: return ExpressionType(v.toDouble() == 0.0);
     default: throw ParserException(UnsupportedUnary);
     }

@@ -192,6 +192,11 @@ TEST(ExpressionValue, ShiftsAndUnaryOperations)
     EXPECT_TRUE(ExpressionType::logicalNot(F(0.0, 4)).toBool());
     EXPECT_FALSE(ExpressionType::logicalNot(F(std::nan(""))).toBool());
     EXPECT_EQ(ExpressionType::bitNot(S(0, 4)).toSigned(), -1);
+    // an unsigned int 0xffffffff plus 1 is 0 at its size, for ! as for == and &&
+    const ExpressionType wrapped = ExpressionType::add(U(0xffffffffu, 4), S(1, 4));
+    EXPECT_TRUE(ExpressionType::equal(wrapped, S(0)).toBool());
+    EXPECT_TRUE(ExpressionType::logicalNot(wrapped).toBool());
+    EXPECT_FALSE(ExpressionType::logicalNot(ExpressionType::add(U(0xffffffffu, 8), S(1, 4))).toBool());
 }
 
 TEST(ExpressionValue, DisplayTexts)

@@ -73,7 +73,7 @@ std::unique_ptr<Expression> ExpressionParser::parse(const char *text, int *stopP
     m_tokenizer->setText(QString::fromLatin1(text));
     ExpressionPtr tree = parseBinary(-4);
     if (stopPosition) {
-        *stopPosition = m_tokenizer->kind() == End ? m_tokenizer->position() : m_tokenizer->tokenStart();
+        *stopPosition = m_tokenizer->position();
     } else if (m_tokenizer->kind() != End) {
         throw ParserException(QStringLiteral("unexpected token: ")
                               + m_tokenizer->text().mid(m_tokenizer->tokenStart()));

@@ -38,8 +38,9 @@ public:
     ExpressionParser &operator=(const ExpressionParser &) = delete;
 
     // The tree of the text, or none for a missing or empty text. With a stop position the parse ends
-    // after the first complete expression and the position just past its last token is stored;
-    // without one, tokens after the expression are a syntax error.
+    // after the first complete expression and the offset just past the token that ended it is stored
+    // (the length of the text when all of it was used); without one, tokens after the expression are a
+    // syntax error.
     std::unique_ptr<Expression> parse(const char *text, int *stopPosition = nullptr);
 
     virtual MarkerType *lookupScopedIdentifier(const QStringList &names) = 0;

@@ -205,12 +205,17 @@ TEST_F(ExpressionParsing, SyntaxErrors)
 TEST_F(ExpressionParsing, StopPositionEndsAtTheFirstCompleteExpression)
 {
     int stop = -1;
+    // the offset just past the token that ended the expression
     std::unique_ptr<Expression> e = parser.parse("0X1F", &stop);
     EXPECT_EQ(e->structureText(), "Constant(0)");
-    EXPECT_EQ(stop, 1);
+    EXPECT_EQ(stop, 4);
     e = parser.parse("x )", &stop);
     EXPECT_EQ(e->structureText(), "Identifier(x)");
-    EXPECT_EQ(stop, 2);
+    EXPECT_EQ(stop, 3);
+    e = parser.parse("(1) ]", &stop);
+    EXPECT_EQ(stop, 5);
+    e = parser.parse("x  y  z", &stop);
+    EXPECT_EQ(stop, 4);
     e = parser.parse("a + b", &stop);
     EXPECT_EQ(stop, 5);
     EXPECT_EQ(parser.parse(nullptr), nullptr);

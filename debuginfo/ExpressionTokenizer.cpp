@@ -20,6 +20,13 @@ constexpr TokenRow StandardTokens[] = {
 #include "debuginfo/ExpressionTokens.def"
 };
 
+// Classes such as \s and \d take every character of their Unicode class, so that a non-breaking space
+// of a Latin-1 text is white space.
+QRegularExpression tokenPattern(const char *pattern)
+{
+    return QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::UseUnicodePropertiesOption);
+}
+
 } // namespace
 
 namespace {
@@ -42,7 +49,7 @@ std::bitset<128> firstCharacters(const QRegularExpression &pattern)
 
 void ExpressionTokenizer::addToken(const char *pattern, int kind, int precedence)
 {
-    m_patterns.push_back({QRegularExpression(QString::fromLatin1(pattern)), kind, precedence, {}});
+    m_patterns.push_back({tokenPattern(pattern), kind, precedence, {}});
     m_known = false;
 }
 
@@ -50,7 +57,7 @@ void ExpressionTokenizer::addStandardTokens()
 {
     int i = 0;
     for (const TokenRow &row : StandardTokens)
-        m_patterns.push_back({QRegularExpression(QString::fromLatin1(row.pattern)), row.kind, row.precedence, {}, i++});
+        m_patterns.push_back({tokenPattern(row.pattern), row.kind, row.precedence, {}, i++});
     m_known = false;
 }
 
@@ -60,7 +67,7 @@ void ExpressionTokenizer::learnFirstCharacters()
     static const std::vector<std::bitset<128>> sets = [] {
         std::vector<std::bitset<128>> v;
         for (const TokenRow &row : StandardTokens)
-            v.push_back(firstCharacters(QRegularExpression(QString::fromLatin1(row.pattern))));
+            v.push_back(firstCharacters(tokenPattern(row.pattern)));
         return v;
     }();
     for (TokenPattern &p : m_patterns)

@@ -123,6 +123,7 @@ TEST_F(ExpressionParsing, TreesAsStructureTexts)
         {"010", "Constant(8)"},
         {"1.5", "Constant(1.5)"},
         {"2.5e3 + 1e2", "PlusExpression(Constant(2500),Constant(100))"},
+        {"a\xa0+\xa0\x31", "PlusExpression(Identifier(a),Constant(1))"}, // non-breaking spaces
         {"@r0", "Identifier(r0)"},
         {"@", "Identifier()"},
         {"::g", "Identifier(g)"},

@@ -157,6 +157,8 @@ TEST_F(ExpressionParsing, TreesAsStructureTexts)
         {"(register 4 A 0 1 B 1 2;)x", "(4 A 0 1 B 1 2)Identifier(x)"},
         {"(register 4 \"A b\" 010 1;)x", "(4 \"A b\" 8 1)Identifier(x)"},
         {"((register 4 M 0 5 T 5 1;)(@cpsr))", "(4 M 0 5 T 5 1)Identifier(cpsr)"},
+        {"*(register 4 EN 0 1 MODE 1 2;*)0x40000000",
+         "LeftSquareBracket((*4 EN 0 1 MODE 1 2)Constant(1073741824),Constant(0))"},
         {"", "none"},
     };
     for (const Case &c : cases)

@@ -296,12 +296,18 @@ QString DwarfExpressionEvaluator::qualifiedName(DwarfDebuggingInformationEntry *
     return name;
 }
 
+QString DwarfExpressionEvaluator::takeTypeNameOverride()
+{
+    if (!m_hasTypeNameOverride)
+        return QString();
+    m_hasTypeNameOverride = false;
+    return QString::fromLatin1(m_typeNameOverride);
+}
+
 QString DwarfExpressionEvaluator::typeName(DwarfDebuggingInformationEntry *type)
 {
-    if (m_hasTypeNameOverride) {
-        m_hasTypeNameOverride = false;
-        return QString::fromLatin1(m_typeNameOverride);
-    }
+    if (m_hasTypeNameOverride)
+        return takeTypeNameOverride();
     QString prefix, suffix;
     for (int depth = 0; depth < MaxTypeDepth; ++depth) {
         if (!type)

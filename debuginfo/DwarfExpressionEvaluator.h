@@ -80,6 +80,8 @@ public:
     QString qualifiedName(DwarfDebuggingInformationEntry *entry);
     VarInfo *variableForEntry(DwarfDebuggingInformationEntry *entry);
     QString typeName(DwarfDebuggingInformationEntry *type);
+    // The pending typedef name for the line being reported (null when none); clears it.
+    QString takeTypeNameOverride();
     ExpressionType locationValue(VarInfo *variable, std::uint32_t size);
     DwarfDebuggingInformationEntry *typeOf(DwarfDebuggingInformationEntry *entry) const;
 

@@ -182,10 +182,13 @@ void DwarfExpressionEvaluator::reportArray(const QString &name, const QString &e
     DwarfDebuggingInformationEntry *element = typeOf(type);
     if (!element)
         return;
+    // A typedef of the array names its line; the builder is asked with the element's own text.
+    const QString typedefName = takeTypeNameOverride();
     QString text = typeName(element);
     std::vector<std::uint32_t> dimensions;
     int count = static_cast<int>(arrayDimensions(type->firstChild(), text, dimensions));
     int answer = m_builder->arrayExpansion(expression, text, count);
+    const QString lineText = typedefName.isNull() ? text : typedefName;
     count = std::clamp(count, 0, MaxReportedElements);
     const std::uint32_t elementSize = byteSize(element);
     const std::uint32_t total = elementSize * static_cast<std::uint32_t>(count);
@@ -197,12 +200,12 @@ void DwarfExpressionEvaluator::reportArray(const QString &name, const QString &e
     switch (answer) {
     case 0: {
         ExpressionType value = locationValue(copy.get(), total);
-        m_builder->addValue(name, expression, value, text, std::move(copy));
+        m_builder->addValue(name, expression, value, lineText, std::move(copy));
         break;
     }
     case 2: {
         ExpressionType value = locationValue(copy.get(), total);
-        int handle = m_builder->beginArray(name, expression, value, text, std::move(copy), total);
+        int handle = m_builder->beginArray(name, expression, value, lineText, std::move(copy), total);
         for (int i = 0; i < count; ++i) {
             QString index;
             std::uint32_t flat = static_cast<std::uint32_t>(i);
@@ -303,13 +306,16 @@ void DwarfExpressionEvaluator::reportPointer(const QString &name, const QString 
     copy->size = static_cast<std::uint32_t>(addressSize());
     const int a = addressSize();
     const std::uint32_t pointer = static_cast<std::uint32_t>(readCurrentValue(a));
+    // A typedef of the pointer names its line; the builder is asked with the pointed-to type's text.
+    const QString typedefName = takeTypeNameOverride();
     const QString targetText = typeName(target);
+    const QString pointerText = typedefName.isNull() ? targetText + QLatin1Char('*') : typedefName;
     int count = 1;
     const int answer = m_builder->pointerExpansion(expression, targetText, pointer, count);
     const ExpressionType pointerValue(static_cast<std::uint64_t>(pointer), a);
     switch (answer) {
     case 0:
-        m_builder->addValue(name, expression, pointerValue, targetText + QLatin1Char('*'), std::move(copy));
+        m_builder->addValue(name, expression, pointerValue, pointerText, std::move(copy));
         break;
     case 1: {
         const std::uint32_t size = byteSize(target);
@@ -318,8 +324,7 @@ void DwarfExpressionEvaluator::reportPointer(const QString &name, const QString 
         if (Dwarf::isAggregateTag(target->tag())) {
             reportStruct(name, expression, target, object, QStringLiteral("->"), depth + 1);
         } else {
-            int handle = m_builder->beginStruct(name, expression, pointerValue, targetText + QLatin1Char('*'),
-                                                std::move(copy), size);
+            int handle = m_builder->beginStruct(name, expression, pointerValue, pointerText, std::move(copy), size);
             reportType(QStringLiteral("*"), QStringLiteral("(*") + expression + QLatin1Char(')'), target, object,
                        depth + 1);
             m_builder->endStruct(handle);

@@ -9,3 +9,8 @@ int util_sum(int a, int b)
         s += util_table[k];
     return s;
 }
+
+typedef char *label_t;
+typedef int triple_t[3];
+label_t util_label = "ready";
+triple_t util_triple = {7, 8, 9};

@@ -1,0 +1,139 @@
+// Variable lines of real ARM programs, read from the initialised data of the image itself.
+
+#include "debuginfo/tests/DwarfTestSupport.h"
+
+#include "debuginfo/DwarfExpressionEvaluator.h"
+#include "debuginfo/ElfDwarfFile.h"
+#include "debuginfo/ElfImage.h"
+#include "debuginfo/VarInfo.h"
+#include "debuginfo/VariableLineReceiver.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace dwarftest;
+
+namespace {
+
+// Memory is the image's file bytes at their run-time addresses; there are no registers or frames.
+class ImageEvaluator : public DwarfExpressionEvaluator
+{
+public:
+    explicit ImageEvaluator(ElfDwarfFile *file) : DwarfExpressionEvaluator(false, 4, nullptr) { setLoadFile(file); }
+
+    int registerNumber(const char *) override { return -1; }
+    QByteArray registerName(int) override { return QByteArray(); }
+    void writeRegister(std::uint32_t, std::uint32_t) override {}
+    bool hasFrame() override { return false; }
+    std::uint32_t scopeAddress() override { return 0; }
+    QString sourcePosition(int &) override { return QString(); }
+    void readMemory3(std::uint32_t address, std::uint32_t count, std::uint8_t *destination) override
+    {
+        std::memset(destination, 0, count);
+        for (const auto &segment : loadFile()->elfImage().programSegments()) {
+            const Elf32_Phdr *h = segment->header();
+            if (address >= h->p_vaddr && address - h->p_vaddr < h->p_filesz)
+                std::memcpy(destination, segment->data() + (address - h->p_vaddr),
+                            std::min<std::uint32_t>(count, h->p_filesz - (address - h->p_vaddr)));
+        }
+    }
+    void writeMemory3(std::uint32_t, std::uint32_t, const std::uint8_t *) override {}
+    void readMemory2(std::uint32_t a, std::uint32_t n, std::uint8_t *d) override { readMemory3(a, n, d); }
+    void writeMemory2(std::uint32_t, std::uint32_t, const std::uint8_t *) override {}
+    void readMemory1(std::uint32_t a, std::uint32_t n, std::uint8_t *d) override { readMemory3(a, n, d); }
+    void writeMemory1(std::uint32_t, std::uint32_t, const std::uint8_t *) override {}
+    void readMemory0(std::uint32_t a, std::uint32_t n, std::uint8_t *d) override { readMemory3(a, n, d); }
+    void writeMemory0(std::uint32_t, std::uint32_t, const std::uint8_t *) override {}
+};
+
+// Answers each question with the given choice and records the lines and the texts it was asked with.
+class Lines : public VariableLineReceiver
+{
+public:
+    explicit Lines(int answer) : m_answer(answer) {}
+
+    int pointerExpansion(const QString &, const QString &typeText, std::uint32_t, int &count) override
+    {
+        asked << typeText;
+        count = 2;
+        return m_answer;
+    }
+    int arrayExpansion(const QString &, const QString &typeText, int &) override
+    {
+        asked << typeText;
+        return m_answer;
+    }
+    int structExpansion(const QString &, const QString &) override { return 1; }
+    void addValue(const QString &, const QString &expression, const ExpressionType &value, const QString &typeText,
+                  std::unique_ptr<VarInfo>) override
+    {
+        lines << expression + " " + typeText + " " + value.toString(10);
+    }
+    int beginStruct(const QString &, const QString &expression, const ExpressionType &, const QString &typeText,
+                    std::unique_ptr<VarInfo>, std::uint32_t) override
+    {
+        lines << "{ " + expression + " " + typeText;
+        return 0;
+    }
+    void endStruct(int) override { lines << "}"; }
+    int beginArray(const QString &, const QString &expression, const ExpressionType &, const QString &typeText,
+                   std::unique_ptr<VarInfo>, std::uint32_t) override
+    {
+        lines << "[ " + expression + " " + typeText;
+        return 0;
+    }
+    void endArray(int) override { lines << "]"; }
+
+    QStringList asked, lines;
+
+private:
+    int m_answer;
+};
+
+} // namespace
+
+// A typedef of a pointer or an array names the variable's line; the builder is still asked with the
+// pointed-to or element type's own text, which is how it tells characters from other data.
+TEST(DwarfReport, TypedefOfAPointerOrAnArrayNamesItsLine)
+{
+    struct Case
+    {
+        const char *variable;
+        int answer;
+        const char *asked;
+        const char *firstLine;
+    };
+    const Case cases[] = {
+        {"util_label", 0, "char", "util_label label_t "},
+        {"util_label", 1, "char", "{ util_label label_t"},
+        {"util_label", 3, "char", "util_label char * ready"},
+        {"util_triple", 0, "int[3]", "util_triple triple_t @0x"},
+        {"util_triple", 2, "int[3]", "[ util_triple triple_t"},
+    };
+    for (const char *program : {"c_arm_O0", "c_m3_O2", "c_arm_be_O0"}) {
+        ElfDwarfFile file(Path(programPath(program)), true);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(program) + " " + c.variable + " answer " + std::to_string(c.answer));
+            ImageEvaluator evaluator(&file);
+            Lines lines(c.answer);
+            auto *record = static_cast<VarInfo *>(evaluator.lookupIdentifier(c.variable));
+            evaluator.report(c.variable, c.variable, record, &lines);
+            ASSERT_FALSE(lines.lines.isEmpty());
+            EXPECT_EQ(lines.asked.value(0).toStdString(), c.asked);
+            EXPECT_TRUE(lines.lines[0].startsWith(QLatin1String(c.firstLine))) << lines.lines[0].toStdString();
+        }
+    }
+    // The elements and the object pointed to keep their own type texts.
+    ElfDwarfFile file(Path(programPath("c_m3_O0")), true);
+    ImageEvaluator evaluator(&file);
+    Lines elements(2);
+    evaluator.report("util_triple", "util_triple", static_cast<VarInfo *>(evaluator.lookupIdentifier("util_triple")),
+                     &elements);
+    EXPECT_EQ(elements.lines.join('|').toStdString(),
+              "[ util_triple triple_t|util_triple[0] int 7|util_triple[1] int 8|util_triple[2] int 9|]");
+    Lines pointed(1);
+    evaluator.report("util_label", "util_label", static_cast<VarInfo *>(evaluator.lookupIdentifier("util_label")),
+                     &pointed);
+    ASSERT_EQ(pointed.lines.size(), 3);
+    EXPECT_TRUE(pointed.lines[1].startsWith(QLatin1String("(*util_label) char "))) << pointed.lines[1].toStdString();
+}

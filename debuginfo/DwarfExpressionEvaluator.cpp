@@ -335,6 +335,7 @@ QString DwarfExpressionEvaluator::typeName(DwarfDebuggingInformationEntry *type)
             prefix += type->tag() == DW_TAG_const_type ? QStringLiteral("const ") : QStringLiteral("volatile ");
             break;
         case DW_TAG_enumeration_type: return named("enum");
+        case DW_TAG_class_type: return named("class");
         case DW_TAG_structure_type: return named("struct");
         case DW_TAG_union_type: return named("union");
         case DW_TAG_typedef: return named(nullptr);

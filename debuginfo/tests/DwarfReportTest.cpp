@@ -137,3 +137,21 @@ TEST(DwarfReport, TypedefOfAPointerOrAnArrayNamesItsLine)
     ASSERT_EQ(pointed.lines.size(), 3);
     EXPECT_TRUE(pointed.lines[1].startsWith(QLatin1String("(*util_label) char "))) << pointed.lines[1].toStdString();
 }
+
+// A C++ class is named like a structure, directly, through a pointer and when the pointer is expanded.
+TEST(DwarfReport, ClassTypesAreNamed)
+{
+    for (const char *program : {"cpp_m3_O0", "cpp_arm_O2"}) {
+        SCOPED_TRACE(program);
+        ElfDwarfFile file(Path(programPath(program)), true);
+        ImageEvaluator evaluator(&file);
+        auto report = [&](const char *variable, int answer) {
+            Lines lines(answer);
+            evaluator.report(variable, variable, static_cast<VarInfo *>(evaluator.lookupIdentifier(variable)), &lines);
+            return lines.lines.join('|').toStdString();
+        };
+        EXPECT_EQ(report("gauge", 0), "{ gauge Gauge|gauge.level int 5|gauge.limit int 9|}");
+        EXPECT_EQ(report("gaugeRef", 0).substr(0, 16), "gaugeRef Gauge* ");
+        EXPECT_EQ(report("gaugeRef", 1), "{ gaugeRef Gauge|gaugeRef->level int 5|gaugeRef->limit int 9|}");
+    }
+}

@@ -39,3 +39,13 @@ extern "C" void _start()
     for (;;) {
     }
 }
+
+class Gauge
+{
+public:
+    int level;
+    int limit;
+};
+
+Gauge gauge = {5, 9};
+Gauge *gaugeRef = &gauge;

@@ -1,15 +1,20 @@
-// Variable lines of real ARM programs, read from the initialised data of the image itself.
+// Variable lines and location lists of real ARM programs; values come from the initialised data of the image.
 
 #include "debuginfo/tests/DwarfTestSupport.h"
 
+#include "debuginfo/DwarfCompilationUnit.h"
 #include "debuginfo/DwarfExpressionEvaluator.h"
 #include "debuginfo/ElfDwarfFile.h"
 #include "debuginfo/ElfImage.h"
 #include "debuginfo/VarInfo.h"
 #include "debuginfo/VariableLineReceiver.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <vector>
 
 using namespace dwarftest;
 
@@ -153,5 +158,104 @@ TEST(DwarfReport, ClassTypesAreNamed)
         EXPECT_EQ(report("gauge", 0), "{ gauge Gauge|gauge.level int 5|gauge.limit int 9|}");
         EXPECT_EQ(report("gaugeRef", 0).substr(0, 16), "gaugeRef Gauge* ");
         EXPECT_EQ(report("gaugeRef", 1), "{ gaugeRef Gauge|gaugeRef->level int 5|gaugeRef->limit int 9|}");
+    }
+}
+
+namespace {
+
+// Answers with the program counter it is set to.
+class PcMachine : public DwarfLocationExpressionEvaluator
+{
+public:
+    explicit PcMachine(bool bigEndian) : DwarfLocationExpressionEvaluator(bigEndian) {}
+    std::uint32_t programCounter() override { return pc; }
+    std::uint32_t pc = 0;
+};
+
+struct ListEntry
+{
+    std::uint32_t list, entry, begin, end;
+};
+
+// The location-list entries as readelf shows them (absolute addresses), each with its list's offset.
+std::vector<ListEntry> readelfLocationLists(const QString &path)
+{
+    std::vector<ListEntry> entries;
+    static const QRegularExpression line(QStringLiteral("^\\s+([0-9a-f]{8}) ([0-9a-f]{8}) ([0-9a-f]{8}) \\("));
+    std::uint32_t list = 0;
+    bool startOfList = true;
+    for (const QString &text : runTool(DWARF_READELF, {"--debug-dump=loc", path}).split('\n')) {
+        if (text.contains(QLatin1String("<End of list>"))) {
+            startOfList = true;
+            continue;
+        }
+        QRegularExpressionMatch m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        std::uint32_t entry = m.captured(1).toUInt(nullptr, 16);
+        if (startOfList)
+            list = entry;
+        startOfList = false;
+        entries.push_back({list, entry, m.captured(2).toUInt(nullptr, 16), m.captured(3).toUInt(nullptr, 16)});
+    }
+    return entries;
+}
+
+void collectLocationLists(DwarfDebuggingInformationEntry *e, std::map<std::uint32_t, DwarfDebuggingInformationEntry *> &out,
+                          int depth = 0)
+{
+    for (; e && depth < 64; e = e->nextSibling()) {
+        for (std::uint32_t attribute : {DW_AT_location, DW_AT_frame_base}) {
+            DwarfAttributeValue v;
+            if (e->ownAttribute(attribute, v) && v.cls == DwarfAttributeClass::Constant)
+                out[v.value] = e;
+        }
+        collectLocationLists(e->firstChild(), out, depth + 1);
+    }
+}
+
+} // namespace
+
+// At -O2 variables move between registers and the stack: at every address where readelf shows a list
+// entry starting or ending, the machine picks that very entry, and outside all of a list's entries none.
+TEST(DwarfReport, LocationListsPickTheEntriesReadelfShows)
+{
+    for (const char *program : {"c_thumb_O2", "c_m3_O2", "cpp_arm_O2"}) {
+        SCOPED_TRACE(program);
+        ElfDwarfFile file(Path(programPath(program)), true);
+        const ElfSection *loc = file.elfImage().findSection(QStringLiteral(".debug_loc"));
+        ASSERT_NE(loc, nullptr);
+        std::map<std::uint32_t, DwarfDebuggingInformationEntry *> owners;
+        for (DwarfCompilationUnit *unit : file.dwarfInformation().units())
+            collectLocationLists(unit->entries(), owners);
+        std::vector<ListEntry> entries = readelfLocationLists(programPath(program));
+        ASSERT_FALSE(entries.empty());
+        PcMachine machine(file.elfImage().isBigEndian());
+        for (const ListEntry &e : entries) {
+            SCOPED_TRACE(e.entry);
+            ASSERT_EQ(owners.count(e.list), 1u);
+            DwarfDebuggingInformationEntry *owner = owners[e.list];
+            DwarfAttributeValue v;
+            ASSERT_TRUE(owner->ownAttribute(DW_AT_location, v) || owner->ownAttribute(DW_AT_frame_base, v));
+            for (std::uint32_t pc : {e.begin, e.end - 1}) {
+                machine.pc = pc;
+                std::uint32_t length = 0;
+                const std::uint8_t *bytes = machine.locationExpression(owner, v, length);
+                ASSERT_NE(bytes, nullptr) << std::hex << pc;
+                EXPECT_EQ(bytes - loc->data(), e.entry + 10) << std::hex << pc;
+            }
+        }
+        // Below the lowest address of a list nothing applies.
+        for (const auto &[offset, owner] : owners) {
+            std::uint32_t lowest = 0xffffffffu;
+            for (const ListEntry &e : entries)
+                if (e.list == offset)
+                    lowest = std::min(lowest, e.begin);
+            DwarfAttributeValue v;
+            ASSERT_TRUE(owner->ownAttribute(DW_AT_location, v) || owner->ownAttribute(DW_AT_frame_base, v));
+            machine.pc = lowest - 1;
+            std::uint32_t length = 0;
+            EXPECT_EQ(machine.locationExpression(owner, v, length), nullptr) << std::hex << offset;
+        }
     }
 }

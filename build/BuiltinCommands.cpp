@@ -38,8 +38,14 @@ void copyCommand(const QString &workingDirectory, const QString &source,
 {
     const QString from = absolutePath(workingDirectory, source);
     const QString to = absolutePath(workingDirectory, destination);
-    if (!QFileInfo(to).isDir())
-        removeFile(to);
+    // A folder receives the file under its own name: that file is the one replaced.
+    const QString replaced =
+        QFileInfo(to).isDir() ? to + QLatin1Char('/') + QFileInfo(from).fileName() : to;
+    // A file copied onto itself is already there; removing it first would lose it.
+    const QString canonical = QFileInfo(from).canonicalFilePath();
+    if (!canonical.isEmpty() && canonical == QFileInfo(replaced).canonicalFilePath())
+        return;
+    removeFile(replaced);
     if (!copyFile(from, to))
         error = QStringLiteral("cp failed: can't copy \"%1\" to \"%2\"").arg(from, to);
 }

@@ -1,0 +1,275 @@
+// Diagnostic lines, built-in commands and their script form, the file helpers and the job queue.
+#include "BuildTestSupport.h"
+
+#include "build/JobQueue.h"
+
+#include "foundation/FileUtil.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+
+namespace {
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// Keeps the detail lines only.
+struct InfoBuilder : Builder
+{
+    QStringList infos;
+    void beginElement(ProjectElement *, const QString &, bool) override {}
+    void endElement(ProjectElement *) override {}
+    void clear() override {}
+    void setWorkingDirectory(const QString &) override {}
+    void setCommandLine(const QStringList &) override {}
+    void setEnvironment(const QStringList &) override {}
+    void setOutputFiles(const QStringList &) override {}
+    void setIntermediateFiles(const QStringList &) override {}
+    void execute() override {}
+    void error(const QString &) override {}
+    void info(const QString &t) override { infos << t; }
+};
+
+TEST(DiagnosticLines, PositionsLevelsAndTexts)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    writeText(d + QStringLiteral("/a.c"), "");
+    writeText(d + QStringLiteral("/inc/a.h"), "");
+    const QString a = d + QStringLiteral("/a.c");
+    struct Case
+    {
+        QString line;
+        bool recognised;
+        QString path;
+        int lineNumber;
+        int level;
+        QString text;
+    };
+    const QString none; // text left null
+    const Case cases[] = {
+        {a + QStringLiteral(":12: error: bad thing"), true, a, 12, 4, QStringLiteral("bad thing")},
+        {a + QStringLiteral(":7:3: warning: unused variable 'u' [-Wunused-variable]"), true, a, 7, 3,
+         QStringLiteral("unused variable 'u' [-Wunused-variable]")},
+        {a + QStringLiteral(":9:2: garbage at end"), true, a, 9, 4, QStringLiteral(" garbage at end")},
+        {a + QStringLiteral(": In function 'f':"), true, a, -1, 0, none},
+        {QStringLiteral("In file included from ") + d + QStringLiteral("/inc/a.h:3,"), true,
+         d + QStringLiteral("/inc/a.h"), 3, 0, QStringLiteral("")},
+        {QStringLiteral("./a.c:2: warning: w"), true, d + QStringLiteral("/./a.c"), 2, 3, QStringLiteral("w")},
+        {d + QStringLiteral("/gone.c:4: error: x"), true, QString(), 4, 4, QStringLiteral("x")},
+        {QStringLiteral("../a.c:3: error: e"), true, QString(), -1, 4, QStringLiteral("e")},
+        {a + QStringLiteral("(12): error: e"), true, QString(), -1, 4, QStringLiteral("e")},
+        {a + QStringLiteral(":5: undefined reference to `f'"), true, a, 5, 4,
+         a + QStringLiteral(":5: undefined reference to `f'")},
+        {QStringLiteral("ld: cannot open output file x.elf"), true, QString(), -1, 4,
+         QStringLiteral("ld: cannot open output file x.elf")},
+        {QStringLiteral("plain words"), false, QString(), -1, 0, none},
+    };
+    GCCDiagnosticParser parser;
+    for (const Case &c : cases) {
+        DiagnosticData r;
+        EXPECT_EQ(parser.parse(d, c.line, r), c.recognised) << c.line.toStdString();
+        EXPECT_EQ(r.path.path(), c.path.isEmpty() ? QString() : Path(c.path).path()) << c.line.toStdString();
+        EXPECT_EQ(r.line, c.lineNumber) << c.line.toStdString();
+        EXPECT_EQ(r.column, -1) << c.line.toStdString();
+        EXPECT_EQ(r.level, c.level) << c.line.toStdString();
+        EXPECT_EQ(r.text, c.text) << c.line.toStdString();
+        EXPECT_EQ(r.text.isNull(), c.text.isNull()) << c.line.toStdString();
+    }
+}
+
+TEST(BuiltinCommands, CopyChmodRemoveAndSuiteTools)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    writeText(d + QStringLiteral("/src.txt"), "new");
+    writeText(d + QStringLiteral("/dst.txt"), "old");
+    ASSERT_TRUE(setFileWritable(d + QStringLiteral("/dst.txt"), false));
+    QString error;
+    QStringList cp{QStringLiteral("cp"), QStringLiteral("src.txt"), QStringLiteral("dst.txt")};
+    EXPECT_TRUE(BuildSystem::runInternalCommand(d, cp, error));
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(bytesOf(d + QStringLiteral("/dst.txt")), QByteArray("new"));
+
+    // Into a folder, over a protected file of the same name.
+    QDir(d).mkdir(QStringLiteral("out"));
+    writeText(d + QStringLiteral("/out/src.txt"), "old");
+    ASSERT_TRUE(setFileWritable(d + QStringLiteral("/out/src.txt"), false));
+    QStringList into{QStringLiteral("cp"), QStringLiteral("src.txt"), QStringLiteral("out")};
+    EXPECT_TRUE(BuildSystem::runInternalCommand(d, into, error));
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(bytesOf(d + QStringLiteral("/out/src.txt")), QByteArray("new"));
+
+    // Onto itself (an output folder of "."): the file stays.
+    QStringList self{QStringLiteral("cp"), QStringLiteral("src.txt"), QStringLiteral("./src.txt")};
+    EXPECT_TRUE(BuildSystem::runInternalCommand(d, self, error));
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(bytesOf(d + QStringLiteral("/src.txt")), QByteArray("new"));
+
+    QStringList missing{QStringLiteral("cp"), QStringLiteral("none.txt"), QStringLiteral("x.txt")};
+    EXPECT_TRUE(BuildSystem::runInternalCommand(d, missing, error));
+    EXPECT_EQ(error, QStringLiteral("cp failed: can't copy \"%1/none.txt\" to \"%1/x.txt\"").arg(d));
+
+    error.clear();
+    QStringList rm{QStringLiteral("rm"), QStringLiteral("none.txt")};
+    EXPECT_TRUE(BuildSystem::runInternalCommand(d, rm, error));
+    EXPECT_EQ(error, QStringLiteral("rm failed: can't remove \"%1/none.txt\" writable").arg(d));
+
+    error.clear();
+    QStringList chmod{QStringLiteral("chmod"), QStringLiteral("-w"), QStringLiteral("none.txt")};
+    EXPECT_TRUE(BuildSystem::runInternalCommand(d, chmod, error));
+    EXPECT_EQ(error, QStringLiteral("chmod failed: can't make \"%1/none.txt\" writable").arg(d));
+
+    error.clear();
+    QStringList tool{QStringLiteral("orvith"), QStringLiteral("map.xml")};
+    EXPECT_FALSE(BuildSystem::runInternalCommand(d, tool, error));
+    EXPECT_EQ(tool, (QStringList{installDir() + QStringLiteral("/bin/orvith"), QStringLiteral("map.xml")}));
+    QStringList other{QStringLiteral("as"), QStringLiteral("x.s")};
+    EXPECT_FALSE(BuildSystem::runInternalCommand(d, other, error));
+    EXPECT_EQ(other.first(), QStringLiteral("as"));
+    EXPECT_EQ(error, QString());
+}
+
+TEST(BuiltinCommands, ScriptForms)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool handled;
+        QString out;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("cp"), QStringLiteral("a/b.o"), QStringLiteral("c/")}, true, QStringLiteral("cp -f 'a/b.o' 'c'")},
+        {{QStringLiteral("rm"), QStringLiteral("it's")}, true, QStringLiteral("rm -f 'it'\\''s'")},
+        {{QStringLiteral("vostra"), QStringLiteral("x")}, true, QString()},
+        {{QStringLiteral("orvith"), QStringLiteral("x")}, true, QString()},
+        {{QStringLiteral("chmod"), QStringLiteral("-w"), QStringLiteral("x")}, false, QString()},
+        {{QStringLiteral("as"), QStringLiteral("x")}, false, QString()},
+    };
+    for (const Case &c : cases) {
+        QString out = QStringLiteral("stale");
+        EXPECT_EQ(BuildSystem::exportCommand(QString(), c.arguments, out), c.handled) << c.arguments.join(' ').toStdString();
+        if (c.handled)
+            EXPECT_EQ(out, c.out) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(BuildFileHelpers, JoinSplitTimesAndFolders)
+{
+    EXPECT_EQ(BuildSystem::joinCommandLine({QStringLiteral("cc1"), QStringLiteral("-o"), QStringLiteral("D:/My Files/a.s"),
+                                            QString(), QStringLiteral("t\tab")}),
+              QStringLiteral("cc1 -o \"D:/My Files/a.s\"  t\tab"));
+    EXPECT_EQ(BuildSystem::joinCommandLine({QStringLiteral("/my tools/as")}), QStringLiteral("\"/my tools/as\""));
+    EXPECT_EQ(StandardBuildSystem::splitCommandLine(QStringLiteral("cp \"a b\"  c \"d")),
+              (QStringList{QStringLiteral("cp"), QStringLiteral("a b"), QStringLiteral("c"), QStringLiteral("d")}));
+
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    writeText(d + QStringLiteral("/out.o"), "");
+    writeText(d + QStringLiteral("/same.c"), "");
+    writeText(d + QStringLiteral("/newer.c"), "");
+    setModifiedAt(d + QStringLiteral("/out.o"), 1700000000, 500);
+    setModifiedAt(d + QStringLiteral("/same.c"), 1700000000, 500);
+    setModifiedAt(d + QStringLiteral("/newer.c"), 1700000000, 501);
+    InfoBuilder builder;
+    QString path;
+    FileTime time;
+    ASSERT_TRUE(BuildSystem::fileTime(d, QStringLiteral("out.o"), path, time, &builder, false));
+    EXPECT_EQ(path, d + QStringLiteral("/out.o"));
+    EXPECT_TRUE(BuildSystem::isUpToDate(d, QStringLiteral("out.o"), time, {QStringLiteral("same.c")}, &builder, false));
+    EXPECT_TRUE(BuildSystem::isUpToDate(d, QStringLiteral("out.o"), time, {}, &builder, false));
+    EXPECT_FALSE(BuildSystem::isUpToDate(d, QStringLiteral("out.o"), time,
+                                         {QStringLiteral("gone.h"), QStringLiteral("newer.c")}, &builder, false));
+    EXPECT_FALSE(BuildSystem::isUpToDate(d, QStringLiteral("out.o"), time, {QStringLiteral("newer.c")}, &builder, false));
+    EXPECT_FALSE(BuildSystem::fileTime(d, QStringLiteral("x.o"), path, time, &builder, false));
+    EXPECT_FALSE(BuildSystem::isUpToDate(d, QStringLiteral("out.o"), time, {QStringLiteral("gone.h")}, &builder, true));
+    EXPECT_EQ(builder.infos, (QStringList{QStringLiteral("gone.h does not exist."),
+                                          QStringLiteral("newer.c is newer than out.o."),
+                                          QStringLiteral("x.o does not exist.")}));
+
+    BuildSystem::makeFileDirectory(d + QStringLiteral("/x/y/z/file.o"));
+    EXPECT_TRUE(QFileInfo(d + QStringLiteral("/x/y/z")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(d + QStringLiteral("/x/y/z/file.o")));
+}
+
+struct QueueLog : TextLogOutput
+{
+    QString text;
+    void append(const QString &t) override { text += t; }
+};
+
+struct Queue : ::testing::Test
+{
+    QueueLog log;
+    JobQueue queue{nullptr, &log, false};
+    QList<int> done;
+    int all = 0;
+    void SetUp() override
+    {
+        QObject::connect(&queue, &JobQueue::jobDone, [this](int s) { done << s; });
+        QObject::connect(&queue, &JobQueue::allJobsDone, [this] { ++all; });
+    }
+    void waitForAll()
+    {
+        for (int i = 0; i < 1000 && all == 0; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+    }
+};
+
+TEST_F(Queue, UnstartableJobsAndCopiesFinishWithinOneStart)
+{
+    queue.start();
+    EXPECT_EQ(all, 1);
+    all = 0;
+    QTemporaryDir dir;
+    writeText(dir.path() + QStringLiteral("/a"), "a");
+    for (const char *program : {"/no/such/one", "/no/such/two", "/no/such/three"})
+        queue.addJob({QString(), dir.path(), {QLatin1String(program)}, {}});
+    queue.addJob({QStringLiteral("copy "), dir.path(),
+                  {QStringLiteral("cp"), dir.path() + QStringLiteral("/a"), dir.path() + QStringLiteral("/b")}, {}});
+    queue.addJob({QStringLiteral("bad copy "), dir.path(),
+                  {QStringLiteral("cp"), dir.path() + QStringLiteral("/none"), dir.path() + QStringLiteral("/c")}, {}});
+    queue.start();
+    EXPECT_EQ(all, 1);
+    EXPECT_EQ(done, (QList<int>{1, 1, 1, 1}));
+    EXPECT_EQ(log.text, QStringLiteral("Can't start process /no/such/oneCan't start process /no/such/two"
+                                       "Can't start process /no/such/threecopy bad copy Copy failed"));
+    EXPECT_EQ(bytesOf(dir.path() + QStringLiteral("/b")), QByteArray("a"));
+}
+
+TEST_F(Queue, CommandLinesShowTheCanonicalFolderAndClearLetsTheJobFinish)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    queue.setShowCommandLines(true);
+    queue.addJob({QStringLiteral("run\n"), dir.path() + QStringLiteral("/sub/.."),
+                  {QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("sleep 0.2; echo out; echo err >&2; exit 3")}, {}});
+    queue.addJob({QStringLiteral("later\n"), dir.path() + QStringLiteral("/missing"), {QStringLiteral("/bin/true")}, {}});
+    queue.start();
+    queue.clear();
+    waitForAll();
+    EXPECT_EQ(all, 1);
+    EXPECT_EQ(done, (QList<int>{3}));
+    const QString canonical = QFileInfo(dir.path()).canonicalFilePath();
+    EXPECT_TRUE(log.text.startsWith(QStringLiteral("run\ncd ") + canonical
+                                    + QStringLiteral("\n/bin/sh -c sleep 0.2; echo out; echo err >&2; exit 3\n")))
+        << log.text.toStdString();
+    EXPECT_TRUE(log.text.contains(QStringLiteral("out\n")));
+    EXPECT_TRUE(log.text.contains(QStringLiteral("err\n")));
+    EXPECT_FALSE(log.text.contains(QStringLiteral("later")));
+
+    // A folder that does not exist shows as an empty path.
+    all = 0;
+    queue.addJob({QString(), dir.path() + QStringLiteral("/missing"), {QStringLiteral("/no/such/tool")}, {}});
+    queue.start();
+    EXPECT_TRUE(log.text.endsWith(QStringLiteral("cd \n/no/such/tool\nCan't start process /no/such/tool")))
+        << log.text.toStdString();
+}
+
+} // namespace

@@ -3,11 +3,16 @@
 
 #include "build/JobQueue.h"
 
+#include "build/StagePackage.h"
+
 #include "foundation/FileUtil.h"
+#include "foundation/PackageArchive.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -270,6 +275,200 @@ TEST_F(Queue, CommandLinesShowTheCanonicalFolderAndClearLetsTheJobFinish)
     queue.start();
     EXPECT_TRUE(log.text.endsWith(QStringLiteral("cd \n/no/such/tool\nCan't start process /no/such/tool")))
         << log.text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The IDE's builder, noting which elements its groups end with.
+struct EndingBuilder : VeskWindowBuilder
+{
+    QList<ProjectElement *> ended;
+    QStringList headings;
+    void beginElement(ProjectElement *e, const QString &t, bool h) override
+    {
+        headings << t;
+        VeskWindowBuilder::beginElement(e, t, h);
+    }
+    void endElement(ProjectElement *e) override
+    {
+        ended << e;
+        VeskWindowBuilder::endElement(e);
+    }
+};
+
+struct ExternalFlow : ::testing::Test
+{
+    QTemporaryDir dir;
+    BuildSession s;
+    std::unique_ptr<ProjectElement> owner;
+    ProjectElement *solution = nullptr;
+    void SetUp() override
+    {
+        owner.reset(s.system->newSolution(QStringLiteral("demo"), dir.path()));
+        solution = owner.get();
+    }
+    ProjectElement *external(const char *name, const QString &build, const QString &clean = QString())
+    {
+        ProjectElement *p = s.system->newProject(solution, QLatin1String(name), dir.path(),
+                                                 QStringLiteral("Externally Built Executable"));
+        s.system->setPropertyValue(p, QStringLiteral("external_build_command"), QStringLiteral("Common"), build);
+        s.system->setPropertyValue(p, QStringLiteral("external_clean_command"), QStringLiteral("Common"), clean);
+        return p;
+    }
+    static QString heading(const char *verb, const char *project)
+    {
+        return QLatin1String(verb) + QStringLiteral(" \u201C") + QLatin1String(project)
+            + QStringLiteral("\u201D in configuration \u201CDebug\u201D");
+    }
+};
+
+TEST_F(ExternalFlow, FailingCommandStopsTheSolution)
+{
+    external("first", QStringLiteral("/bin/false"));
+    external("second", QStringLiteral("/bin/true"));
+    EndingBuilder builder;
+    EXPECT_EQ(s.build->build(solution, QStringLiteral("Debug"), &builder, 0, true, false), BuildResultFailed);
+    EXPECT_EQ(builder.headings, (QStringList{heading("Building", "first"), QStringLiteral("Running Build command first")}));
+    // The step's own group, the project's heading, then once more for the element built.
+    ASSERT_EQ(builder.ended.size(), 3);
+    EXPECT_EQ(builder.ended.at(1), nullptr);
+    EXPECT_EQ(builder.ended.at(2), solution);
+}
+
+TEST_F(ExternalFlow, BuildCommandRunsEveryTimeAndCleanRunsOnlyTheCleanCommand)
+{
+    const QString log = dir.path() + QStringLiteral("/log");
+    external("ext", QStringLiteral("/bin/sh -c \"echo built >> ") + log + QStringLiteral("\""),
+             QStringLiteral("/bin/sh -c \"echo cleaned >> ") + log + QStringLiteral("\""));
+    for (int i = 0; i < 2; ++i) {
+        EndingBuilder builder;
+        s.build->build(solution, QStringLiteral("Debug"), &builder, 0, true, false);
+        EXPECT_EQ(builder.headings.value(1), QStringLiteral("Running Build command ext"));
+        EXPECT_TRUE(s.log.messages.filter(QStringLiteral("is up to date")).isEmpty());
+    }
+    EndingBuilder cleaning;
+    EXPECT_EQ(s.build->build(solution, QStringLiteral("Debug"), &cleaning,
+                             BuildRemoveOutputs | BuildForce | BuildNoCommands, true, false),
+              BuildResultBuilt);
+    EXPECT_EQ(cleaning.headings, (QStringList{heading("Cleaning", "ext"), QStringLiteral("Running Clean command ext")}));
+    EXPECT_EQ(bytesOf(log), QByteArray("built\nbuilt\ncleaned\n"));
+}
+
+TEST_F(ExternalFlow, CancelDuringACommandEndsTheBuild)
+{
+    external("slow", QStringLiteral("/bin/sleep 20"));
+    external("later", QStringLiteral("/bin/true"));
+    QTimer::singleShot(200, [] { cancelBuild(); });
+    EndingBuilder builder;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(s.build->build(solution, QStringLiteral("Debug"), &builder, 0, true, false), BuildResultCancelled);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(builder.headings.filter(QStringLiteral("later")), QStringList());
+}
+
+} // namespace
+
+namespace {
+
+TEST(IdeBuilder, ToolLinesReachTheLogAndGroupsReachTheProjectWindow)
+{
+    QTemporaryDir dir;
+    BuildSession s;
+    VeskWindowBuilder builder;
+    builder.setWorkingDirectory(dir.path());
+    // Only the error output, status 0, UTF-8, a last line without its line end.
+    builder.setCommandLine({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                            QStringLiteral("printf 'one\\ncaf\\303\\251\\nlast' >&2")});
+    builder.execute();
+    EXPECT_FALSE(s.build->failed);
+    EXPECT_EQ(s.log.output, (QStringList{QStringLiteral("one"), QStringLiteral("caf\u00E9"), QStringLiteral("last")}));
+    EXPECT_EQ(s.log.folder, dir.path());
+
+    ProjectElement element(QStringLiteral("file"));
+    const QStringList files{dir.path() + QStringLiteral("/x/a.o"), dir.path() + QStringLiteral("/y/b.o")};
+    builder.setOutputFiles(files);
+    EXPECT_TRUE(s.window.outputs.isEmpty());
+    EXPECT_TRUE(QFileInfo(dir.path() + QStringLiteral("/y")).isDir());
+    builder.beginElement(&element, QStringLiteral("Compiling a"), false);
+    builder.setOutputFiles(files);
+    ASSERT_EQ(s.window.outputs.size(), 1);
+    EXPECT_EQ(s.window.outputs.first().first, &element);
+    EXPECT_EQ(s.window.outputs.first().second, files);
+    builder.endElement(nullptr);
+    EXPECT_EQ(s.window.ended, 0);
+    EXPECT_EQ(s.log.openGroups, 0);
+    builder.setOutputFiles(files);
+    EXPECT_EQ(s.window.outputs.size(), 1);
+
+    builder.setCommandLine({QStringLiteral("/no/such/tool")});
+    builder.execute();
+    EXPECT_TRUE(s.build->failed);
+    EXPECT_EQ(s.log.errors, QStringList{QStringLiteral("Can't start process /no/such/tool")});
+}
+
+} // namespace
+
+namespace {
+
+QStringList packageMembers(const QString &package, const QString &scratch)
+{
+    uncompressPackageFile(package, scratch);
+    PackageArchive a;
+    a.read(scratch);
+    QStringList names;
+    for (const PackageEntry &e : a.entries())
+        names << QString::fromUtf8(e.name) + QLatin1Char('=') + QString::number(e.modificationTime);
+    a.discard();
+    return names;
+}
+
+TEST_F(ExternalFlow, StagingCopiesProtectsAndKeepsThePackageInLine)
+{
+    ProjectElement *p = s.system->newProject(solution, QStringLiteral("stage"), dir.path(), QStringLiteral("Staging"));
+    const QString source = dir.path() + QStringLiteral("/data.txt");
+    writeText(source, "one");
+    setModified(source, -100);
+    ProjectElement *f = s.system->addFile(p, source, false);
+    const QString common = QStringLiteral("Common");
+    const QString package = dir.path() + QStringLiteral("/out.vzq");
+    s.system->setPropertyValue(p, QStringLiteral("stage_set_readonly"), common, QStringLiteral("Yes"));
+    s.system->setPropertyValue(p, QStringLiteral("stage_package_filepath"), common, package);
+    s.system->setPropertyValue(p, QStringLiteral("stage_package_member_name"), common, QStringLiteral("m/$(InputFileName)"));
+
+    const QString staged = dir.path() + QStringLiteral("/Debug/data.txt");
+    const QString debug = QStringLiteral("Debug");
+    EndingBuilder first;
+    // An empty post-stage command: the project reports nothing built although its file was copied.
+    EXPECT_EQ(s.build->build(p, debug, &first, 0, true, false), BuildResultUpToDate);
+    EXPECT_EQ(bytesOf(staged), QByteArray("one"));
+    EXPECT_EQ(QFileInfo(staged).permissions() & QFile::WriteOwner, QFile::Permissions());
+    EXPECT_EQ(first.headings.value(1), QStringLiteral("Copying data.txt"));
+    EXPECT_EQ(packageMembers(package, dir.path() + QStringLiteral("/scratch")).size(), 1);
+
+    // The member is made older than the staged file: the up-to-date file brings it back in line.
+    stagePackageMember(&first, package, QStringLiteral("m/data.txt"), source, true, true);
+    setModified(staged, 50);
+    s.log.messages.clear();
+    EndingBuilder second;
+    EXPECT_EQ(s.build->build(p, debug, &second, 0, true, false), BuildResultUpToDate);
+    EXPECT_TRUE(s.log.messages.contains(QStringLiteral("'Debug/data.txt' is up to date.")))
+        << s.log.messages.join('\n').toStdString();
+    EXPECT_EQ(packageMembers(package, dir.path() + QStringLiteral("/scratch")),
+              QStringList{QStringLiteral("m/data.txt=") + QString::number(QFileInfo(staged).lastModified().toSecsSinceEpoch())});
+
+    // A changed source is copied over the protected output.
+    writeText(source, "two");
+    setModified(source, 100);
+    s.build->build(p, debug, &second, BuildNoCommands | BuildQuiet, true, false);
+    EXPECT_EQ(bytesOf(staged), QByteArray("one"));
+    EndingBuilder third;
+    s.build->build(p, debug, &third, 0, true, false);
+    EXPECT_EQ(bytesOf(staged), QByteArray("two"));
+    EXPECT_TRUE(s.log.errors.isEmpty()) << s.log.errors.join('\n').toStdString();
+    (void)f;
 }
 
 } // namespace

@@ -496,7 +496,10 @@ bool StandardBuildSystem::stagingFileStep(ProjectElement *element, const QString
                       relativeOrAbsolutePath(::expandMacros(QStringLiteral("$(VeskDir)"),
                                                             globalMacros(true)),
                                              path));
-    const QString package = expandedPropertyValue(element, stagePackageFilepath, configuration);
+    QString package = expandedPropertyValue(element, stagePackageFilepath, configuration);
+    // A relative package belongs to the project, not to whatever folder the program runs in.
+    if (!package.isEmpty() && QFileInfo(package).isRelative())
+        package = m_projectDirectory + QLatin1Char('/') + package;
     const QString member = ::expandMacros(
         expandedPropertyValue(element, stagePackageMemberName, configuration), stepMacros);
     if (exists && !rebuild && isUpToDate(m_projectDirectory, name, time, {input}, builder, quiet)

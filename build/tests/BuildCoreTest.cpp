@@ -403,6 +403,17 @@ TEST(IdeBuilder, ToolLinesReachTheLogAndGroupsReachTheProjectWindow)
     builder.setOutputFiles(files);
     EXPECT_EQ(s.window.outputs.size(), 1);
 
+    // A listed environment is the tool's whole environment; an empty list is the IDE's own.
+    s.log.output.clear();
+    qputenv("KESTRUN_PROBE", "ide");
+    builder.setCommandLine({QStringLiteral("/bin/sh"), QStringLiteral("-c"), QStringLiteral("echo \"$KESTRUN_PROBE:$ONLY\"")});
+    builder.setEnvironment({QStringLiteral("ONLY=listed")});
+    builder.execute();
+    builder.setEnvironment({});
+    builder.execute();
+    qunsetenv("KESTRUN_PROBE");
+    EXPECT_EQ(s.log.output, (QStringList{QStringLiteral(":listed"), QStringLiteral("ide:")}));
+
     builder.setCommandLine({QStringLiteral("/no/such/tool")});
     builder.execute();
     EXPECT_TRUE(s.build->failed);
@@ -433,9 +444,10 @@ TEST_F(ExternalFlow, StagingCopiesProtectsAndKeepsThePackageInLine)
     setModified(source, -100);
     ProjectElement *f = s.system->addFile(p, source, false);
     const QString common = QStringLiteral("Common");
+    // A relative package lies in the project's folder.
     const QString package = dir.path() + QStringLiteral("/out.vzq");
     s.system->setPropertyValue(p, QStringLiteral("stage_set_readonly"), common, QStringLiteral("Yes"));
-    s.system->setPropertyValue(p, QStringLiteral("stage_package_filepath"), common, package);
+    s.system->setPropertyValue(p, QStringLiteral("stage_package_filepath"), common, QStringLiteral("out.vzq"));
     s.system->setPropertyValue(p, QStringLiteral("stage_package_member_name"), common, QStringLiteral("m/$(InputFileName)"));
 
     const QString staged = dir.path() + QStringLiteral("/Debug/data.txt");

@@ -1100,11 +1100,13 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_GETW: OPLABEL(GETW) {
-                    ESAtom *a = ATOM(U16());
-                    if (ESProperty *p = hintedName(this, block, pc, a)) {
+                    // (the counter moves once the hint has served: nothing is kept for the other way)
+                    if (const ESProperty *p = hintedName(this, block, pc + 2, ATOM(operand16(code + pc)))) {
+                        pc += 2;
                         LPUSH(p->value);
                         NEXT_PURE;
                     }
+                    ESAtom *a = ATOM(U16());
                     ESValue found;
                     if (readNameInPlace(this, block, pc, a, found)) {
                         LPUSH(found);
@@ -1117,14 +1119,18 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_GETF: OPLABEL(GETF) {
-                    ESAtom *a = ATOM(U16());
-                    // the base read of an object of the engine's own classes reads in place
+                    // the base read of an object of the engine's own classes reads in place (where
+                    // the hint serves, the counter moves after it)
                     if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseRead) {
-                        ESObject *const o = ACC_OBJECT;
-                        if (const ESProperty *p = hintedOwn(block, pc, o, a)) {
+                        if (const ESProperty *p = hintedOwn(block, pc + 2, ACC_OBJECT, ATOM(operand16(code + pc)))) {
+                            pc += 2;
                             SET_ACC(p->value);
                             NEXT_PURE;
                         }
+                    }
+                    ESAtom *a = ATOM(U16());
+                    if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseRead) {
+                        ESObject *const o = ACC_OBJECT;
                         // as findInChain, noting where the object itself has the name
                         const int own = o->find(a);
                         const ESProperty *p = nullptr;
@@ -1154,13 +1160,14 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_PUTW: OPLABEL(PUTW) {
-                    ESAtom *a = ATOM(U16());
-                    if (ESProperty *p = hintedName(this, block, pc, a)) {
+                    if (ESProperty *p = hintedName(this, block, pc + 2, ATOM(operand16(code + pc)))) {
+                        pc += 2;
                         if (!(p->attributes & ReadOnly))
                             STORE_ACC(p->value);
                         LPOP();
                         NEXT_PURE;
                     }
+                    ESAtom *a = ATOM(U16());
                     if (writeNameInPlace(this, block, pc, a, ACC_VALUE)) {
                         LPOP();
                         NEXT_PURE;
@@ -1171,18 +1178,26 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_PUTF: OPLABEL(PUTF) {
+                    // the base write over a property the object has: in place (where the hint
+                    // serves, the counter moves after it)
+                    if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseAccess) {
+                        if (ESProperty *p = hintedOwn(block, pc + 2, ACC_OBJECT, ATOM(operand16(code + pc)))) {
+                            pc += 2;
+                            if (!(p->attributes & ReadOnly))
+                                p->value = STACK_AT(-1);
+                            SET_ACC(STACK_AT(-2));
+                            SP_ADD(-2);
+                            NEXT_PURE;
+                        }
+                    }
                     ESAtom *a = ATOM(U16());
-                    // the base write over a property the object has: in place
                     if (ACC_TAG == TagObject && ACC_OBJECT->klass->baseAccess) {
                         ESObject *target = ACC_OBJECT;
-                        ESProperty *hinted = hintedOwn(block, pc, target, a);
-                        int i = -1;
-                        if (!hinted && (i = target->find(a)) >= 0) {
+                        const int i = target->find(a);
+                        if (i >= 0) {
                             SYNC();
                             storeNameHint(block, pc, i);
-                        }
-                        if (hinted || i >= 0) {
-                            ESProperty &p = hinted ? *hinted : target->properties[size_t(i)];
+                            ESProperty &p = target->properties[size_t(i)];
                             if (!(p.attributes & ReadOnly))
                                 p.value = STACK_AT(-1);
                             SET_ACC(STACK_AT(-2));

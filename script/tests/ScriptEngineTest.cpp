@@ -960,6 +960,30 @@ TEST_F(Engine, NamesReadAndWrittenByNameFollowEachCallsActivation)
         EXPECT_EQ(eval(c.script), c.text) << c.script;
 }
 
+// A read or write by property at one instruction finds each object's own entry, wherever the
+// objects before it had the name.
+TEST_F(Engine, PropertiesReadAndWrittenAtOneInstructionFollowEachObject)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        // the name at other places, then missing (found on the prototype, then nowhere)
+        {"Object.prototype.z = 'p'; var os = [{a: 1, b: 2}, {b: 3, a: 4}, {c: 5}, {a: 6}]; var r = '';\n"
+         "for (var i = 0; i < 4; i++) { var o = os[i]; r += o.a + o.z + ','; o.a = i; o.z = 'w'; r += o.a + o.z + ';'; }"
+         " delete Object.prototype.z; r", "1p,0w;4p,1w;undefinedp,2w;6p,3w;"},
+        // functions whose prototype objects come on the first look or write, beside an object
+        {"var fs = [function () {}, {prototype: 1}, function () {}]; var r = '';\n"
+         "for (var i = 0; i < 3; i++) { r += typeof fs[i].prototype; fs[i].prototype = i; r += fs[i].prototype + ';'; }"
+         " var gs = [function () {}, function () {}];\n"
+         "for (var i = 0; i < 2; i++) { gs[i].prototype = 'p' + i; r += gs[i].prototype + (gs[i].prototype.constructor == gs[i]); }"
+         " r", "object0;number1;object2;p0falsep1false"},
+        // a primitive between objects
+        {"var vs = [{length: 1}, 'ab', {length: 3}]; var r = ''; for (var i = 0; i < 3; i++) r += vs[i].length; r",
+         "123"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
+
 // A function's prototype object is made when something first looks for it: whatever looks first
 // (a read, a write, a delete, new, a test of its own names, a lookup through an object that inherits
 // from the function) sees what a prototype made with the function would show.

@@ -191,9 +191,10 @@ void ESContext::markRoots()
 void ESContext::sweep()
 {
     size_t live = 0;
+    // (the list and the bounds in locals: the writes to the records cannot change them)
+    ESObject *free = freeObjects;
     for (const ObjectBlock &block : m_blocks)
-        for (int i = 0; i < block.count; ++i) {
-            ESObject *o = &block.objects[i];
+        for (ESObject *o = block.objects, *const end = o + block.count; o != end; ++o) {
             if (o->gcState == GcFree) {
                 o->gcMarked = 0;
                 continue;
@@ -205,9 +206,10 @@ void ESContext::sweep()
             }
             // (its storage goes when the record is taken again: the record is touched then anyway)
             o->gcState = GcFree;
-            o->nextFree = freeObjects;
-            freeObjects = o;
+            o->nextFree = free;
+            free = o;
         }
+    freeObjects = free;
     m_liveObjects = live;
 }
 

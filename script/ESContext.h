@@ -197,9 +197,10 @@ public:
 
     // Objects and registration. An object of a host class is made with newObject (or
     // defineFunction), which tells the collector that it is one of its roots.
-    ESObject *allocObject()
+    [[gnu::always_inline]] ESObject *allocObject()
     {
-        // (while a script runs, a record from the free list; anything else the general way)
+        // (while a script runs, a record from the free list; anything else the general way; in line
+        // wherever it is called, as the interpreter makes activations and functions)
         ESObject *o = freeObjects;
         if (!o || runDepth == 0)
             return allocObjectSlow();

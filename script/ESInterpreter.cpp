@@ -471,6 +471,44 @@ static inline bool quickCallee(const ESValue &f)
     return f.tag == TagObject && f.object && f.object->callCode && callInLoop(f.object);
 }
 
+// What recycle lets go of in the record that the next allocation takes, when the record was a script
+// function (a reference of its block), let go here in line.
+[[gnu::always_inline]] static inline void releaseNextFunction(ESContext *c)
+{
+    ESObject *o = c->freeObjects;
+    ESCode *const code = o->callCode;
+    if (code && code == o->constructCode && code->body) {
+        code->body->deref();
+        o->callCode = o->constructCode = nullptr;
+    }
+}
+
+// newActivation where a record on the free list takes it and its entries fit in the record itself
+// (most functions that keep their names in one): the same activation, made in line, where nothing
+// can fail. Null: nothing done, newActivation makes it.
+[[gnu::always_inline]] static inline ESObject *smallActivation(ESContext *c, const ESCodeBlock *block, int n,
+                                                               const ESValue *arguments, ESObject *scope)
+{
+    const int32_t params = block->parameterCount, locals = block->localCount;
+    if (!c->freeObjects || n + locals > int32_t(ESPropertyList::InlineCapacity))
+        return nullptr;
+    releaseNextFunction(c);
+    ESObject *activation = c->allocObject();
+    activation->klass = c->activationClass;
+    const ESProperty *names = block->names.data();
+    const int named = std::min(n, int(std::min(size_t(params), block->names.size())));
+    ESProperty *entry = activation->properties.extend(size_t(n + locals));
+    for (int i = 0; i < named; ++i)
+        new (entry++) ESProperty{names[i].name, names[i].attributes, arguments[i]};
+    for (int i = named; i < n; ++i)
+        new (entry++) ESProperty{nullptr, DontEnum, arguments[i]};
+    for (int j = 0; j < locals; ++j)
+        new (entry++) ESProperty{names[params + j].name, names[params + j].attributes, ESValue()};
+    activation->scope = scope;
+    activation->value = ESValue::fromObject(activation);
+    return activation;
+}
+
 // The instructions that start on the local copies of the registers (see execute).
 static constexpr bool usesLocalRegisters(unsigned op)
 {
@@ -626,9 +664,10 @@ void ESContext::execute(ESCodeBlock *block)
     // A call of a script function made on the local copies of the registers: the steps of
     // ENTER_INLINE, taken when the host is not asked and the largest frame the callee can take fits
     // (anything else goes the way of the context's registers, which fails the same). The arguments
-    // are on the stack; the callee's first instruction follows. An activation is made on the
-    // context's registers (its record may be the first of a new block, which can fail), and a
-    // collection it brings due is taken after the callee's first instruction, as after ENTER_INLINE.
+    // are on the stack; the callee's first instruction follows. A small activation with a free
+    // record is made in line; any other on the context's registers (its record may be the first of
+    // a new block, which can fail). A collection it brings due is taken after the callee's first
+    // instruction, as after ENTER_INLINE.
 #define ENTER_QUICK(calleeObject, thisArgument, count)                                                  \
     if (ESCode *const quickCode = (calleeObject)->callCode;                                             \
         !quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                                   \
@@ -637,7 +676,11 @@ void ESContext::execute(ESCodeBlock *block)
     } else if (quickCode->activation && STACK_ROOM(quickCode->frameRoom) &&                             \
                inlineFrames.hasRoom()) {                                                                \
         QUICK_FRAME(calleeObject, thisArgument, count, quickCode,                                       \
-                    (SYNC(), quickScope = newActivation(quickCode->body, quickCount, stack + quickBase, quickScope), \
+                    (quickActivation = smallActivation(this, quickCode->body, quickCount, stack + quickBase,   \
+                                                       quickScope),                                     \
+                     quickScope = quickActivation ? quickActivation                                      \
+                                                  : (SYNC(), newActivation(quickCode->body, quickCount,  \
+                                                                           stack + quickBase, quickScope)), \
                      NOTE_ALLOCATION()));                                                               \
     }
     // After a record made on the local copies of the registers: a collection it brings due is taken
@@ -651,6 +694,8 @@ void ESContext::execute(ESCodeBlock *block)
         for (; quickCount < quickCode->paramCount; ++quickCount)                                        \
             LPUSH_ROOM(ESValue());                                                                      \
         ESObject *quickScope = (calleeObject)->scope;                                                   \
+        ESObject *quickActivation;                                                                      \
+        (void)quickActivation;                                                                          \
         makeScope;                                                                                      \
         SAVE_CALLER(pushInRoom, (calleeObject), quickBase, quickCount, quickScope);                     \
         for (int32_t quickSlot = quickCode->stackLocals; quickSlot > 0; --quickSlot)                    \
@@ -914,14 +959,16 @@ void ESContext::execute(ESCodeBlock *block)
                         ESCodeBlock *body = block->functions[operand16(code + pc)];
                         if (freeObjects && body->functionCode && !STACK_FULL) {
                             pc += 2;
+                            releaseNextFunction(this);
                             ESObject *fn = allocObject();
                             fn->prototype = functionPrototype;
                             fn->klass = functionClass;
                             body->ref();
                             fn->callCode = fn->constructCode = body->functionCode;
                             fn->scope = scopeChain;
-                            fn->properties.push_back(
-                                ESProperty{ESAtom::length, DontEnum, ESValue::fromNumber(body->parameterCount)});
+                            // (a record just taken is empty, with room for a few entries)
+                            new (fn->properties.extend(1))
+                                ESProperty{ESAtom::length, DontEnum, ESValue::fromNumber(body->parameterCount)};
                             fn->prototypePending = 1;
                             LPUSH(ESValue::fromObject(fn));
                             NOTE_ALLOCATION();

@@ -525,7 +525,7 @@ public:
     }
     void releaseStorage();
     // Back to the fresh state for reuse; small property arrays keep their room.
-    void recycle()
+    [[gnu::always_inline]] void recycle()
     {
         // (most records are plain objects: no code, no index, a small array)
         if (callCode || constructCode || index || properties.capacity() > 16)

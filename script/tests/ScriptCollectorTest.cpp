@@ -151,6 +151,13 @@ TEST_F(Collector, ActivationsAndFunctionsMadeAtEveryStepKeepTheirNamesAndPropert
          " return v; }}; }\n"
          "var s = 0; for (var i = 0; i < 20; i++) s += (mk(1) + mk(2)) + (mk(3) - mk(1)) + (mk(4) * 2) + (mk(5) % 3)"
          " + (mk(1) < mk(2) ? 1 : 0) + (mk(2) == mk(2) ? 0 : 1) + (mk(7) - 1); s", "460"},
+        // arguments past the parameters of a call whose activation fits in its record
+        {"function k(a) { return function () { return a; }; } var s = 0;\n"
+         "for (var i = 0; i < 50; i++) s += k(i, i + 1, i + 2)(); s", "1225"},
+        // activations in the records of functions whose code goes with them
+        {"var fs = []; for (var i = 0; i < 20; i++) fs.push(new Function('x', 'return x + ' + i));\n"
+         "var s = fs[3](1); fs = null; function k(a) { return function () { return a; }; }\n"
+         "for (var i = 0; i < 100; i++) s += k(1)(); s", "104"},
         // the scope a function literal closes over is the one of the call that made it
         {"function mk(v) { return function () { return v; }; } var s = '';\n"
          "for (var i = 0; i < 5; i++) { var a = mk('a' + i), b = mk('b'); s += a() + b(); } s",

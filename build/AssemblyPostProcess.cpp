@@ -21,7 +21,9 @@ bool readLines(const QString &path, QStringList &lines, QString &message)
         message = QStringLiteral("cannot read assembly file: ") + path;
         return false;
     }
+    // Latin-1 maps every byte to one character and back, so untouched lines keep their bytes.
     QTextStream stream(&file);
+    stream.setEncoding(QStringConverter::Latin1);
     QString line;
     while (stream.readLineInto(&line))
         lines.append(line);
@@ -30,7 +32,7 @@ bool readLines(const QString &path, QStringList &lines, QString &message)
 
 bool writeText(const QString &path, const QString &text, QString &message)
 {
-    if (writeFileAtomically(path, text.toUtf8()))
+    if (writeFileAtomically(path, text.toLatin1()))
         return true;
     message = QStringLiteral("cannot write assembly file: ") + path;
     return false;

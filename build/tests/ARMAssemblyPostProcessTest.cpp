@@ -78,6 +78,25 @@ TEST(AssemblyPostProcess, UnreadableInputFails)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+// Lines that no edit touches keep their bytes, whatever the source's encoding (an ISO 8859-1
+// string literal here); they used to come back as UTF-8 replacement characters.
+TEST(AssemblyPostProcess, UntouchedLinesKeepTheirBytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("l1.s"));
+    const QByteArray text("\t.data\nmsg:\t.ascii \"caf\xe9 \xff\"\n\tbl _call_via_r0\n");
+    AssemblyPostProcess::SectionNames names;
+    names.data = QStringLiteral(".my_data");
+    QString message;
+    writeFile(path, text);
+    ASSERT_TRUE(AssemblyPostProcess::renameDefaultSections(path, names, message));
+    EXPECT_EQ(readFile(path), "\t.section\t.my_data,\"aw\",%progbits\n" + text.mid(7));
+    writeFile(path, text);
+    ASSERT_TRUE(AssemblyPostProcess::addCallViaVeneers(path, message));
+    EXPECT_TRUE(readFile(path).startsWith(text));
+    EXPECT_TRUE(readFile(path).endsWith("_call_via_r0:\n  bx r0\n  nop\n"));
+}
+
 // The edited files assemble: the veneers resolve the long calls locally and the renamed sections
 // appear in the object.
 TEST(AssemblyPostProcess, EditedFileAssemblesWithVeneersAndRenamedSections)

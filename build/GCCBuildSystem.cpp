@@ -364,7 +364,8 @@ QStringList GCCBuildSystem::parseDependencies(const QString &projectDirectory, c
             name.resize(0);
     };
     const auto special = [](QChar c) {
-        return c == QLatin1Char('\\') || c == QLatin1Char('\n') || c == QLatin1Char(' ');
+        return c == QLatin1Char('\\') || c == QLatin1Char('\n') || c == QLatin1Char(' ')
+            || c == QLatin1Char('$');
     };
     qsizetype i = colon + 1;
     while (i < n) {
@@ -392,7 +393,13 @@ QStringList GCCBuildSystem::parseDependencies(const QString &projectDirectory, c
             ++i;
         } else if (c == QLatin1Char('\\') && next == QLatin1Char('\n')) {
             ++i;
-        } else if (c == QLatin1Char('\\')) {
+        } else if ((c == QLatin1Char('\\') && next == QLatin1Char('#'))
+                   || (c == QLatin1Char('$') && next == QLatin1Char('$'))) {
+            // The compiler writes "#" as "\#" and "$" as "$$".
+            materialize();
+            name += next;
+            ++i;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('$')) {
             materialize();
             name += c;
         } else if (c == QLatin1Char(' ')) {

@@ -7,6 +7,7 @@
 
 #include "arm/ARMTestSupport.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,32 @@ TEST_F(GCCCommands, LinkConvertsAndArchiveRunsRanlib)
                                   {gccTools + "ranlib", "Debug/app.a"}}));
     EXPECT_EQ(b.headings, QStringList{"Archiving app.a"});
     EXPECT_EQ(b.ended, 1);
+}
+
+// The compiler escapes "#" as "\#" and "$" as "$$" in its dependency files; read literally, such
+// headers never existed and their sources were compiled on every build.
+TEST(GCCDependencies, CompilerEscapesAreUndone)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/src dir");
+    for (const char *name : {"h#1.h", "h$2.h", "h 3.h", "a\\b.h"})
+        writeFile(folder + QLatin1Char('/') + QLatin1String(name), "#define V 1\n");
+    writeFile(folder + QStringLiteral("/d.c"),
+              "#include \"h#1.h\"\n#include \"h$2.h\"\n#include \"h 3.h\"\n#include \"a\\b.h\"\n"
+              "int f(void) { return V; }\n");
+    QDir(folder).mkpath(QStringLiteral("obj"));
+    const ToolRun cc1 = runTool(toolPath(QStringLiteral("cc1")),
+                                {"-quiet", "-nostdinc", "-MD", "obj/d.d", "-MQ", "obj/d.o", "d.c", "-o",
+                                 "obj/d.s"},
+                                folder);
+    ASSERT_EQ(cc1.status, 0) << cc1.output.toStdString();
+    GCCBuildSystem gcc{QStringList(), QString(), QString(), true};
+    const QStringList deps = gcc.readDependencies(folder, QString(), folder + QStringLiteral("/obj/d.o"));
+    EXPECT_EQ(deps, (QStringList{folder + "/d.c", folder + "/h#1.h", folder + "/h$2.h",
+                                 folder + "/h 3.h", folder + "/a\\b.h"}));
+    EXPECT_EQ(GCCBuildSystem::parseDependencies(QStringLiteral("/p"),
+                                                QStringLiteral("x.o: a$b.h c\\$$d.h e\\#\n")),
+              (QStringList{"/p/a$b.h", "/p/c\\$d.h", "/p/e#"}));
 }
 
 } // namespace

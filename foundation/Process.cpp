@@ -29,14 +29,15 @@ int runProcess(const QStringList &arguments, const RunOptions &options)
 {
     if (arguments.isEmpty() || arguments.first().isEmpty())
         return kProcessFailed;
-    if (!options.wait)
+    const bool capture = options.stdoutLines || options.stderrLines;
+    if (!options.wait && !capture)
         return ChildProcess::startDetached(arguments, options.workingDirectory, nullptr) ? 0 : kProcessFailed;
 
     ChildProcess process;
     process.setCommand(arguments);
     process.setWorkingDirectory(options.workingDirectory);
     process.setInput(ChildProcess::Input::Inherited);
-    if (options.stdoutLines || options.stderrLines) {
+    if (capture) {
         // A stream without a list still goes to the caller's stream.
         if (options.stdoutLines)
             process.setStdoutHandler([&](const QString &line) { options.stdoutLines->append(line); });

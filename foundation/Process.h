@@ -12,7 +12,8 @@ constexpr int kProcessFailed = -1;
 // How runProcess runs its child (see ChildProcess for everything else).
 struct RunOptions
 {
-    // Without wait the child runs on, untracked, and the result is 0; line lists then stay empty.
+    // Without wait the child runs on, untracked, and the result is 0. A run that collects lines
+    // always waits for the child's end, whatever wait says.
     bool wait = true;
     // Null or empty: the caller's current folder.
     QString workingDirectory;

@@ -94,6 +94,17 @@ TEST(Process, WithoutWaitingTheChildRunsOn)
     EXPECT_TRUE(QFileInfo::exists(marker));
 }
 
+TEST(Process, CollectingLinesAlwaysWaits)
+{
+    QStringList out, err;
+    EXPECT_EQ(runProcess(sh("sleep 0.2; echo late; echo oops >&2; exit 4"), {false, QString(), &out, &err}), 4);
+    EXPECT_EQ(out, QStringList({"late"}));
+    EXPECT_EQ(err, QStringList({"oops"}));
+    out.clear();
+    EXPECT_EQ(runProcess(sh("echo only; exit 2"), {false, QString(), &out, nullptr}), 2);
+    EXPECT_EQ(out, QStringList({"only"}));
+}
+
 TEST(Process, LinesFromBytes)
 {
     const struct

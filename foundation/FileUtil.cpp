@@ -1,4 +1,5 @@
 #include "foundation/FileUtil.h"
+#include "foundation/Path.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,13 +79,15 @@ DesktopHooks &desktopHooks()
 
 bool copyFile(const QString &source, const QString &destination)
 {
-    const QFileInfo src(source);
+    // Names from project texts may use "\" as separator.
+    const QString from = nativePath(source);
+    const QFileInfo src(from);
     if (!src.exists())
         return false;
-    QString target = destination;
-    if (QFileInfo(destination).isDir())
-        target = destination + QLatin1Char('/') + src.fileName();
-    return copyFileData(source, target, 131072);
+    QString target = nativePath(destination);
+    if (QFileInfo(target).isDir())
+        target += QLatin1Char('/') + src.fileName();
+    return copyFileData(from, target, 131072);
 }
 
 bool copyFileData(const QString &source, const QString &destination, int bufferSize)
@@ -127,7 +130,7 @@ bool copyFileData(const QString &source, const QString &destination, int bufferS
 
 bool removeFile(const QString &name)
 {
-    const QByteArray n = encoded(name);
+    const QByteArray n = encoded(nativePath(name));
     struct stat st;
     if (lstat(n.constData(), &st) != 0)
         return false;

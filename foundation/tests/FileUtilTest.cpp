@@ -100,6 +100,25 @@ TEST_F(FileUtil, CopyIntoFolderKeepsNameTimeAndMode)
     EXPECT_EQ(contents(file("big.copy")), big);
 }
 
+// Names written in a project with "\" separators reach the file they name.
+TEST_F(FileUtil, CopyAndRemoveTakeBackslashSeparators)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("my src"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("out"));
+    write("my src/a b.txt", "text");
+    const QString base = QString(dir.path()).replace('/', '\\');
+
+    ASSERT_TRUE(copyFile(base + "\\my src\\a b.txt", base + "\\out\\"));
+    EXPECT_EQ(contents(file("out/a b.txt")), QByteArray("text"));
+    ASSERT_TRUE(copyFile(base + "\\my src\\a b.txt", base + "\\out\\c.txt"));
+    EXPECT_EQ(contents(file("out/c.txt")), QByteArray("text"));
+
+    ASSERT_TRUE(setFileWritable(file("out/c.txt"), false));
+    EXPECT_TRUE(removeFile(base + "\\out\\c.txt"));
+    EXPECT_FALSE(QFileInfo::exists(file("out/c.txt")));
+    EXPECT_FALSE(removeFile(base + "\\out\\c.txt"));
+}
+
 TEST_F(FileUtil, RemoveAndWritableFlags)
 {
     write("ro.txt", "x");

@@ -86,6 +86,12 @@ FileStatus statusOf(const XmlEntry &e)
     return status;
 }
 
+// A path or URL as the client's argument: a last "@" so that one in the name is no peg revision.
+QString svnPathArgument(const QString &path)
+{
+    return path.contains(QLatin1Char('@')) ? path + QLatin1Char('@') : path;
+}
+
 QString urlJoin(QString url, const QStringList &components)
 {
     for (const QString &c : components)
@@ -431,8 +437,12 @@ bool Plimsy::runSvn(const QString &command, const QStringList &options, const QS
             run.input = m_password.toUtf8() + '\n';
         }
     }
-    if (!file.isEmpty())
-        arguments << file;
+    if (!file.isEmpty()) {
+        // a name beginning with "-" is no option
+        if (file.startsWith(QLatin1Char('-')))
+            arguments << QStringLiteral("--");
+        arguments << svnPathArgument(file);
+    }
     const ClientRun result = runClient(arguments, run);
     if (output)
         *output = result.output;
@@ -523,7 +533,8 @@ bool Plimsy::setRootMappings(const QStringList &localRoot, const QStringList &re
         return true;
     if (localRoot.isEmpty())
         return false;
-    return runSvn(QStringLiteral("checkout"), {QStringLiteral("-N"), m_workingCopyURL, localRoot.last()},
+    return runSvn(QStringLiteral("checkout"),
+                  {QStringLiteral("-N"), svnPathArgument(m_workingCopyURL), svnPathArgument(localRoot.last())},
                   parentPathOf(localRoot), QString());
 }
 

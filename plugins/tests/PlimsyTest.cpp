@@ -234,6 +234,32 @@ TEST_F(PlimsyProvider, CheckOutLocksCheckInReachesTheLogAndAddBringsFolders)
     EXPECT_FALSE(provider->markMerged({"plain.c"}, "2"));
 }
 
+// Names the client would otherwise read as a peg revision or an option.
+TEST_F(PlimsyProvider, NamesWithAtSignsOrLeadingDashesAreFiles)
+{
+    connect();
+    for (const QString &file : {QString("icon@2x.png"), QString("-dash.c"), QString("at@dir/f.c")}) {
+        SCOPED_TRACE(file.toStdString());
+        const QStringList path = file.split('/');
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_local + "/" + file).path()));
+        ASSERT_TRUE(writeBytes(m_local + "/" + file, "first\n"));
+        ASSERT_TRUE(provider->add(path, "added")) << lastError(provider.get()).toStdString();
+        expectSameStatus({file});
+        ASSERT_TRUE(provider->checkOut(path, "editing", false)) << lastError(provider.get()).toStdString();
+        EXPECT_TRUE(statusOf(provider.get(), path).checkedOut);
+        ASSERT_TRUE(writeBytes(m_local + "/" + file, "second\n"));
+        ASSERT_TRUE(provider->checkIn(path, "changed")) << lastError(provider.get()).toStdString();
+        expectSameStatus({file});
+        const QString target = m_dir.filePath("version");
+        const QString added = QString::number(statusOf(provider.get(), path).local.toInt() - 1);
+        ASSERT_TRUE(provider->getFileVersion(path, added, target)) << lastError(provider.get()).toStdString();
+        EXPECT_EQ(readBytes(target), "first\n");
+        ASSERT_TRUE(writeBytes(m_local + "/" + file, "local\n"));
+        ASSERT_TRUE(provider->getLatest(path, false)) << lastError(provider.get()).toStdString();
+        EXPECT_EQ(readBytes(m_local + "/" + file), "second\n");
+    }
+}
+
 TEST_F(PlimsyProvider, FailuresReportTheClientAndLoseNothingLocal)
 {
     connect();

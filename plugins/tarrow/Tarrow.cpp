@@ -85,8 +85,12 @@ int Tarrow::runCvs(const QString &command, const QStringList &globalOptions, con
     arguments += globalOptions;
     arguments << command;
     arguments += options;
-    if (!file.isEmpty())
+    if (!file.isEmpty()) {
+        // a name beginning with "-" is no option
+        if (file.startsWith(QLatin1Char('-')))
+            arguments << QStringLiteral("--");
         arguments << file;
+    }
     ClientOptions client;
     client.workingFolder = folder;
     client.input = run.input;
@@ -166,16 +170,25 @@ void Tarrow::parseStatusOutput(FolderStatus &table, const QStringList &lines)
     }
 }
 
-void Tarrow::parseEditorsOutput(const QString &folder, FolderStatus &table, const QStringList &lines)
+void Tarrow::parseEditorsOutput(const QString &folder, FolderStatus &table, const QStringList &lines,
+                                const QString &localRootPath)
 {
     const QString key = cleanPathKey(folder);
+    const QString root = localRootPath.isEmpty() ? QString() : cleanPathKey(localRootPath);
+    const auto ofThisWorkingCopy = [&](const QString &editorFolder) {
+        const QString editor = cleanPathKey(editorFolder);
+        if (editor == key)
+            return true;
+        return !root.isEmpty() && (editor == root || editor.startsWith(root + QLatin1Char('/'))) &&
+               key.startsWith(editor + QLatin1Char('/'));
+    };
     for (const QString &line : lines) {
         const QStringList fields = line.split(QLatin1Char('\t'), Qt::SkipEmptyParts);
         if (fields.size() < 5)
             continue;
         const auto entry = table.find(fields.at(0));
         // the folder compares as a path: letter case and separators do not matter
-        if (entry != table.end() && cleanPathKey(fields.at(4)) == key)
+        if (entry != table.end() && ofThisWorkingCopy(fields.at(4)))
             entry->second.editedHere = true;
     }
 }
@@ -313,7 +326,7 @@ const FileStatus *Tarrow::lookUpStatus(const QStringList &file)
             parseStatusOutput(table, run.outputLines);
             if (m_editSupported &&
                 runCvs(QStringLiteral("editors"), {}, {QStringLiteral("-l")}, folder, QString(), run) == 0)
-                parseEditorsOutput(folder, table, run.outputLines);
+                parseEditorsOutput(folder, table, run.outputLines, m_localRootPath);
             found = m_statusCache.emplace(folder, std::move(table)).first;
         }
     }
@@ -407,7 +420,7 @@ bool Tarrow::refreshStatus(const QStringList &relativePath)
             found->second = FolderStatus();
         parseStatusOutput(*found->second, run.outputLines);
         if (m_editSupported && runCvs(QStringLiteral("editors"), {}, {}, folder, name, run) == 0)
-            parseEditorsOutput(folder, *found->second, run.outputLines);
+            parseEditorsOutput(folder, *found->second, run.outputLines, m_localRootPath);
     }
     return true;
 }

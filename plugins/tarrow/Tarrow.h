@@ -39,7 +39,11 @@ public:
     QString getLastError(QString &title) override;
 
     static void parseStatusOutput(FolderStatus &table, const QStringList &lines);
-    static void parseEditorsOutput(const QString &folder, FolderStatus &table, const QStringList &lines);
+    // An editor counts as this working copy's when its folder is the queried folder or, for a
+    // working copy rooted at localRootPath, a folder of it above the queried one (the client keeps
+    // the folder that "edit" ran in, and the provider runs it at the root).
+    static void parseEditorsOutput(const QString &folder, FolderStatus &table, const QStringList &lines,
+                                   const QString &localRootPath = QString());
     // The client's password-file form of a password; empty when it holds a character the client
     // cannot send.
     static QByteArray scrambledPassword(const QString &password);

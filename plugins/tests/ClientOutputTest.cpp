@@ -85,6 +85,22 @@ TEST(TarrowEditorsOutput, TheEditorsFolderComparesAsAPath)
         EXPECT_EQ(table.at("a b.txt").editedHere, c.edited);
         EXPECT_EQ(table.size(), 1u);
     }
+    // a file of a sub-folder edited from a folder above it in the same working copy
+    const struct
+    {
+        QString editorFolder;
+        bool edited;
+    } above[] = {
+        {"/work/wc one", true}, {"/work/wc one/sub", true}, {"/WORK/wc one/sub/", true}, {"/work/wc one/sub/deeper", false},
+        {"/work/wc one/other", false}, {"/work", false}, {"/work/wc", false},
+    };
+    for (const auto &c : above) {
+        SCOPED_TRACE(c.editorFolder.toStdString());
+        FolderStatus table;
+        table["s.c"];
+        Tarrow::parseEditorsOutput("/work/wc one/sub", table, {"s.c\tme\tdate\thost\t" + c.editorFolder}, "/work/wc one");
+        EXPECT_EQ(table.at("s.c").editedHere, c.edited);
+    }
 }
 
 TEST(TarrowPasswordFile, PrintableTextIsScrambledAndAnythingElseRefused)

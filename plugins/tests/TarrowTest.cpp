@@ -74,7 +74,7 @@ protected:
         for (const QString &file : files) {
             SCOPED_TRACE(file.toStdString());
             const QString folder = QFileInfo(m_local + "/" + file).path();
-            const QStringList lines = cvs({"status", QFileInfo(file).fileName()}, folder).text().split('\n');
+            const QStringList lines = cvs({"status", "--", QFileInfo(file).fileName()}, folder).text().split('\n');
             QString state, working, repository;
             for (const QString &line : lines) {
                 if (const auto m = fileLine.match(line); m.hasMatch())
@@ -92,7 +92,8 @@ protected:
             EXPECT_EQ(s.old, state == "Needs Merge" || state == "Needs Patch" || state == "Needs Checkout");
             EXPECT_EQ(s.local, working);
             EXPECT_EQ(s.repository, repository);
-            const bool edited = cvs({"editors", QFileInfo(file).fileName()}, folder).text().contains(folder);
+            // the client names the folder "edit" ran in: the provider runs it at the root
+            const bool edited = cvs({"editors", "--", QFileInfo(file).fileName()}, folder).text().contains(m_local);
             EXPECT_EQ(s.checkedOut, edited);
         }
     }
@@ -212,6 +213,32 @@ TEST_F(TarrowProvider, EditsCheckInsAndNewFoldersReachTheRepository)
     EXPECT_TRUE(provider->getRootName(root));
     EXPECT_EQ(root, ".");
     EXPECT_FALSE(provider->markMerged({"plain.c"}, "1.2"));
+}
+
+// A name the client would otherwise read as an option; a file of a sub-folder checked out.
+TEST_F(TarrowProvider, NamesWithLeadingDashesAndSubFolderFilesCheckOut)
+{
+    connect();
+    for (const QString &file : {QString("-dash.c"), QString("-dir/f.c")}) {
+        SCOPED_TRACE(file.toStdString());
+        const QStringList path = file.split('/');
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(m_local + "/" + file).path()));
+        ASSERT_TRUE(writeBytes(m_local + "/" + file, "first\n"));
+        ASSERT_TRUE(provider->add(path, "added")) << lastError(provider.get()).toStdString();
+        expectSameStatus({file});
+        ASSERT_TRUE(provider->checkOut(path, "editing", false)) << lastError(provider.get()).toStdString();
+        EXPECT_TRUE(statusOf(provider.get(), path).checkedOut);
+        expectSameStatus({file});
+        ASSERT_TRUE(writeBytes(m_local + "/" + file, "second\n"));
+        ASSERT_TRUE(provider->checkIn(path, "changed")) << lastError(provider.get()).toStdString();
+        expectSameStatus({file});
+        const QString target = m_dir.filePath("version");
+        ASSERT_TRUE(provider->getFileVersion(path, "1.1", target)) << lastError(provider.get()).toStdString();
+        EXPECT_EQ(readBytes(target), "first\n");
+        ASSERT_TRUE(writeBytes(m_local + "/" + file, "local\n"));
+        ASSERT_TRUE(provider->getLatest(path, false)) << lastError(provider.get()).toStdString();
+        EXPECT_EQ(readBytes(m_local + "/" + file), "second\n");
+    }
 }
 
 TEST_F(TarrowProvider, FailuresReportTheClientAndLoseNothingLocal)

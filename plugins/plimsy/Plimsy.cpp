@@ -529,7 +529,8 @@ bool Plimsy::setRootMappings(const QStringList &localRoot, const QStringList &re
     m_repositoryRoot = repositoryRoot;
     m_localRootPath = localPathOf(localRoot);
     m_workingCopyURL = urlJoin(m_repositoryURL, repositoryRoot);
-    if (inWorkingCopy(m_localRootPath))
+    // a plain folder inside another working copy is no working copy of its own: it is fetched
+    if (isVersionedFolder(m_localRootPath))
         return true;
     if (localRoot.isEmpty())
         return false;

@@ -277,6 +277,15 @@ TEST_F(PlimsyProvider, FailuresReportTheClientAndLoseNothingLocal)
     EXPECT_EQ(QDir(m_local).entryList(QDir::Files | QDir::Hidden).filter(".aside"), QStringList());
     ASSERT_TRUE(QDir().rename(m_repo + ".gone", m_repo));
 
+    // a plain folder inside another working copy is fetched into, not taken for one
+    LoadedProvider nested{installedProvider("plimsy")};
+    nested->setProperty(SvnExecutable, m_svn);
+    nested->setProperty(URLKey, m_url);
+    ASSERT_TRUE(QDir().mkpath(m_other + "/plain/proj"));
+    ASSERT_TRUE(nested->setRootMappings(components(m_other + "/plain/proj"), {"proj"})) << lastError(nested.get()).toStdString();
+    EXPECT_EQ(readBytes(m_other + "/plain/proj/plain.c"), "int plain;\n");
+    EXPECT_TRUE(statusOf(nested.get(), {"plain.c"}).controlled);
+
     // the working copy's own mapping is found from the folder; a plain folder is none
     LoadedProvider second{installedProvider("plimsy")};
     second->setProperty(SvnExecutable, m_svn);

@@ -91,10 +91,15 @@ bool FileType::build(const Path &path, int extra)
 
 void FileType::registerFileType(FileTypeRegistry &registry, const QString &key, FileType *type)
 {
-    FileType *&slot = registry.m_types[key];
-    if (slot && slot != type)
-        delete slot;
-    slot = type;
+    FileType *replaced = registry.m_types.value(key, nullptr);
+    registry.m_types.insert(key, type);
+    // A type still stored under another key stays; only one no key reaches any more goes.
+    if (replaced && replaced != type) {
+        for (FileType *other : std::as_const(registry.m_types))
+            if (other == replaced)
+                return;
+        delete replaced;
+    }
 }
 
 FileType *FileType::findByFileName(const FileTypeRegistry &registry, const Path &path)

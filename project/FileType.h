@@ -58,7 +58,7 @@ public:
     FileTypeHandler *handler() const { return m_handler; }
 
     // Stores type under key (a lower-case extension without the dot, or a DOCTYPE name), replacing
-    // and deleting a type stored there before.
+    // a type stored there before, which is deleted unless another key still holds it.
     static void registerFileType(FileTypeRegistry &registry, const QString &key, FileType *type);
     // By extension; an ".xml" file by its DOCTYPE name first when a type is registered under it.
     static FileType *findByFileName(const FileTypeRegistry &registry, const Path &path);

@@ -61,6 +61,15 @@ TEST_F(FileTypes, FoundByLowerCasedExtensionOrXmlDocumentType)
     FileType *replacement = type("Other C", FileType::Edit, FileType::Edit);
     FileType::registerFileType(registry, QStringLiteral("c"), replacement);
     EXPECT_EQ(find(QStringLiteral("main.c")), replacement);
+
+    // One type under two keys, replaced under one: the other key still reaches it, and the
+    // registry deletes each type once.
+    FileType::registerFileType(registry, QStringLiteral("h"), replacement);
+    FileType *header = type("Header", FileType::View, FileType::View);
+    FileType::registerFileType(registry, QStringLiteral("c"), header);
+    ASSERT_EQ(find(QStringLiteral("main.h")), replacement);
+    EXPECT_EQ(find(QStringLiteral("main.h"))->operations(), uint32_t(FileType::Edit));
+    EXPECT_EQ(find(QStringLiteral("main.c")), header);
 }
 
 TEST_F(FileTypes, OpenTakesTheFirstOfferedDefaultOperation)

@@ -41,15 +41,6 @@ QByteArray nativeBytes(const QString &path)
     return QFile::encodeName(path);
 }
 
-// A file that nobody may write (checked in read-only by source control, say) is not replaced, even by
-// a user whom the file system would let rename over it.
-bool isReadOnlyFile(const QString &path)
-{
-    const QFileInfo info(path);
-    constexpr QFile::Permissions writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return info.exists() && !(info.permissions() & writable);
-}
-
 void clearChildren(ProjectElement *root)
 {
     root->setModified(false);
@@ -333,8 +324,7 @@ bool ProjectSystem::writeSolution(ProjectElement *solution)
         solution->setModified(false);
     }
 
-    if (isReadOnlyFile(solution->filePath())
-        || !document.save(nativeBytes(solution->filePath()).constData(), 2))
+    if (!document.save(nativeBytes(solution->filePath()).constData(), 2))
         return false;
 
     solution->setFileTime(solution->lastModified());

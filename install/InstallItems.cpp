@@ -22,6 +22,13 @@ QString commandProgram(const QString &command)
     return text.section(QLatin1Char(' '), 0, 0);
 }
 
+bool sameProgramFile(const QString &first, const QString &second)
+{
+    const QString a = QFileInfo(first).canonicalFilePath();
+    return QDir::cleanPath(QFileInfo(first).absoluteFilePath()) == QDir::cleanPath(QFileInfo(second).absoluteFilePath())
+           || (!a.isEmpty() && a == QFileInfo(second).canonicalFilePath());
+}
+
 } // namespace
 
 InstallShortcutConfigurationItem::InstallShortcutConfigurationItem(int allUsers, int folder, const QString &linkName,
@@ -106,7 +113,9 @@ void InstallNTDriverConfigurationItem::installItem()
     const QString service = expandMacros(m_serviceName);
     m_alreadyInstalled = true;
     const QString existing = serviceBinaryPath(service);
-    if (!existing.isEmpty()) {
+    // A service that runs this very program is the one this installation made (setup run again over
+    // it): it stays ours, so the removal takes it away with the program instead of leaving it dangling.
+    if (!existing.isEmpty() && !sameProgramFile(existing, program)) {
         if (!filesIdentical(program, existing)) {
             const int answer = askMessage(
                 QStringLiteral("Driver already installed"),

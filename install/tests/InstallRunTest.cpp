@@ -15,6 +15,10 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <memory>
+
+#include "install/tests/InstallTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -193,6 +197,71 @@ TEST_F(InstallRun, AFileTypeIsRegisteredBesideTheCopyAndTakenBackWhenTheRunEndsB
             EXPECT_FALSE(QFileInfo::exists(mimePackageFile(true, QStringLiteral("Run Project File"))));
             EXPECT_FALSE(globs().contains(QStringLiteral("*.vzp")));
         }
+    }
+}
+
+// The driver's service found in place: its own from an earlier run over the same folder goes with the
+// removal; another installation's stays, replaced only on Yes.
+TEST_F(InstallRun, ADriverServiceFoundInPlaceStaysOnlyWhenItIsAnotherInstallations)
+{
+    struct Driver : InstallNTDriverConfigurationItem
+    {
+        using InstallNTDriverConfigurationItem::InstallNTDriverConfigurationItem;
+        using InstallNTDriverConfigurationItem::installItem;
+        using InstallNTDriverConfigurationItem::uninstallItem;
+    };
+    const QByteArray saved = qgetenv("KESTRUN_SYSTEM_ROOT");
+    qputenv("KESTRUN_SYSTEM_ROOT", dir.filePath(QStringLiteral("sys")).toUtf8());
+    const auto restore = qScopeGuard([&] {
+        if (saved.isNull())
+            qunsetenv("KESTRUN_SYSTEM_ROOT");
+        else
+            qputenv("KESTRUN_SYSTEM_ROOT", saved);
+    });
+    const QString program = destination + QStringLiteral("/bin/wendrikd");
+    const QString other = dir.filePath(QStringLiteral("other/bin/wendrikd"));
+    writeFile(program, "driver");
+    writeFile(dir.filePath(QStringLiteral("wendrik.service")), "[Service]\nExecStart=/x --group lp\n");
+    const QString unit = serviceUnitFile(QStringLiteral("Wendrik 1.16"));
+    const struct
+    {
+        const char *name;
+        QByteArray otherProgram; // registered first: empty for this installation's own program
+        int answer;
+        bool asked;
+        bool alreadyInstalled;
+        QString runs; // the program the service runs after the installation
+    } cases[] = {
+        {"its own, installed again", QByteArray(), InstallButton::No, false, false, program},
+        {"another installation's, identical", "driver", InstallButton::No, false, true, other},
+        {"another installation's, different, kept", "older", InstallButton::No, true, true, other},
+        {"another installation's, different, replaced", "older", InstallButton::Yes, true, false, program},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(unit);
+        const auto driver = [&](const QString &source) {
+            auto *item = new Driver(source, QStringLiteral("Wendrik 1.16"), QStringLiteral("Wiggler"), 2, 0, nullptr,
+                                    QStringLiteral("Driver"), QString(), 0, true, NTPlatforms);
+            item->setServiceFiles(dir.filePath(QStringLiteral("wendrik.service")), QString());
+            return std::unique_ptr<Driver>(item);
+        };
+        if (c.otherProgram.isEmpty()) {
+            driver(QStringLiteral("$(DestDir)/bin/wendrikd"))->installItem();
+        } else {
+            writeFile(other, c.otherProgram);
+            driver(other)->installItem();
+        }
+        ASSERT_TRUE(QFileInfo::exists(unit));
+        RecordingHost host;
+        host.answers = {c.answer};
+        const auto item = driver(QStringLiteral("$(DestDir)/bin/wendrikd"));
+        item->installItem();
+        EXPECT_EQ(host.questions.size(), c.asked ? 1 : 0);
+        EXPECT_EQ(item->alreadyInstalled(), c.alreadyInstalled);
+        EXPECT_EQ(serviceBinaryPath(QStringLiteral("Wendrik 1.16")), c.runs);
+        item->uninstallItem();
+        EXPECT_EQ(QFileInfo::exists(unit), c.alreadyInstalled);
     }
 }
 

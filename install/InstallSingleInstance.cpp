@@ -64,11 +64,17 @@ InstallSingleInstance::InstallSingleInstance(const QString &identity)
 
 InstallSingleInstance::~InstallSingleInstance()
 {
+    close();
+}
+
+void InstallSingleInstance::close()
+{
     m_clients.clear();
     m_serverNotifier.reset();
     if (m_server >= 0) {
         ::close(m_server);
         ::unlink(QFile::encodeName(m_name).constData());
+        m_server = -1;
     }
 }
 

@@ -22,6 +22,8 @@ public:
     bool handOver(int timeoutMs = 5000);
     // Listens as the running one; activate is called for every later start.
     bool listen(const std::function<void()> &activate);
+    // Stops listening and takes the socket away (a later start then runs on its own).
+    void close();
     QString socketName() const { return m_name; }
 
 private:

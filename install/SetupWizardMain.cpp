@@ -46,5 +46,8 @@ extern "C" Q_DECL_EXPORT int kestrunSetupWizardMain(int argc, char **argv)
         window->activateWindow();
     });
     InstallWizardApplication installer(application.arguments(), window, &list, licenceText());
-    return installer.run();
+    const int status = installer.run();
+    // As without the wizard: the socket goes before the remover replaces this process.
+    single.close();
+    return status;
 }

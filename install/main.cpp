@@ -58,5 +58,8 @@ int main(int argc, char **argv)
     single.listen([] {});
     // Leaving the scope hands a finished removal to the remover, which replaces this process.
     InstallStandardInstallerApplication installer(application.arguments(), &list, QString());
-    return installer.runUnattended();
+    const int status = installer.runUnattended();
+    // The hand-off to the remover replaces this process: nothing of it may stay in the runtime folder.
+    single.close();
+    return status;
 }

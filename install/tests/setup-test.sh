@@ -63,6 +63,7 @@ check_clean() { # what
   [ -z "$left" ] || fail "$1: left outside the prefix: $left"
   ! settings | grep -q '=' || fail "$1: settings keys left: $(settings)"
   ! ls "$s/tmp" | grep -q brandle || fail "$1: the remover's folder stays in the temporary folder"
+  ! ls "$s/run" | grep -q Setup || fail "$1: the installer's socket stays in the runtime folder"
 }
 
 for who in root user; do
@@ -183,6 +184,18 @@ elif [ -n "$(find "$top" -mindepth 1 2>/dev/null)" ]; then
 else
   pass "an unknown option is refused and installs nothing"
 fi
+
+# setup run again over its own installation: the removal still takes everything away, the driver's
+# service included.
+for who in root user; do
+  fresh "again-$who" "$who"
+  install_run && install_run || fail "$who: installing again: $(cat "$s/setup.out")"
+  remove_run || fail "$who: removal after installing again ended with $?: $(cat "$s/remove.out")"
+  check_clean "$who, installed again"
+  [ -z "$(find "$s/sys/etc/systemd" "$s/config/systemd" -name 'wendrik*' 2>/dev/null)" ] ||
+    fail "$who: the driver's service stays after installing again"
+  pass "$who: installed again over itself and removed"
+done
 
 # A damaged or foreign state file: the removal finds what is installed on the disk.
 for content in '<configuration><Install' '<!DOCTYPE Other><configuration/>'; do

@@ -91,8 +91,9 @@ QString propertyValueText(const QVariant &value)
 
 QVariant propertyValueFromText(const QString &text, QMetaType type)
 {
+    // An empty list is written as the empty text, which reads back as no items (not one empty item).
     if (type.id() == QMetaType::QStringList)
-        return text.split(QLatin1Char('\n'));
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     if (type.id() == QMetaType::Bool)
         return QVariant(text == QLatin1String("true"));
     QVariant value(text);

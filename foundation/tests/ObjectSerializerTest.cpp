@@ -80,6 +80,9 @@ TEST(ObjectSerializer, PropertyTextsFollowTheirType)
     EXPECT_EQ(propertyValueText(42), "42");
     EXPECT_EQ(propertyValueFromText("a\n\nb", QMetaType::fromType<QStringList>()).toStringList(),
               (QStringList{"a", "", "b"}));
+    EXPECT_EQ(propertyValueText(QStringList()), "");
+    EXPECT_EQ(propertyValueFromText("", QMetaType::fromType<QStringList>()).toStringList(), QStringList());
+    EXPECT_EQ(propertyValueFromText("\n", QMetaType::fromType<QStringList>()).toStringList(), (QStringList{"", ""}));
     for (const char *text : {"True", "1", "yes", ""})
         EXPECT_FALSE(propertyValueFromText(text, QMetaType::fromType<bool>()).toBool()) << text;
     EXPECT_TRUE(propertyValueFromText("true", QMetaType::fromType<bool>()).toBool());

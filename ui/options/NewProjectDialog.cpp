@@ -197,7 +197,7 @@ void NewProjectDialog::reloadTemplates()
     if (m_file.load(NewProjectTemplateFile::installedFileName())) {
         for (const ProjectTemplateEntry &entry : m_file.templates(m_grouping)) {
             auto *projectTemplate = new NewDomProjectTemplate(this, entry.group, entry.name, entry.type,
-                                                              entry.description, *iconProjectTemplateLarge(),
+                                                              entry.description, *iconChipLarge(),
                                                               entry.element);
             m_fileTemplates.append(projectTemplate);
             listTemplate(projectTemplate);

@@ -12,6 +12,7 @@
 #include "project/ARMProjectSystem.h"
 #include "project/NewProjectTemplate.h"
 #include "project/ProjectElement.h"
+#include "ui/base/EmbeddedIcons.h"
 #include "ui/controls/FileNameValidator.h"
 #include "ui/controls/TreeDialogListView.h"
 #include "ui/options/NewProjectDialog.h"
@@ -190,6 +191,44 @@ TEST_F(NewProject, EveryGroupingListsTheFilesTemplatesAndKeepsTheMainWindowsOwn)
     EXPECT_EQ(dialog.grouping(), int(NewProjectDialog::Alphabetically));
     EXPECT_FALSE(dialog.groupingButton(NewProjectDialog::Alphabetically)->isChecked());
     EXPECT_EQ(treePaths(dialog.groupTree()).size(), 4);
+}
+
+// The tree follows the file as written: the file's "(Other Projects)" entry is what the main
+// window's first page shows, a blank-padded maker gets a level of its own but never its icon, empty
+// caption entries list nothing and a character-data section ends the list.
+TEST_F(NewProject, TheTreeTakesTheFilesGroupsAsWritten)
+{
+    writeFileAtomically(m_dir.filePath(QStringLiteral("install/targets/project_templates.xml")), R"X(<projects>
+  <project name="Executable" type="Executable" description="Plain." caption="(Other Projects)"/>
+  <project name="A" type="Executable" cpu_name="LPC" cpu_generic_name="ARM7" cpu_manufacturer="NXP"/>
+  <project name="B" type="Executable" cpu_name="LPC" cpu_generic_name="ARM7" cpu_manufacturer=" NXP"/>
+  <project name="E" type="Executable" caption=";"/>
+  <![CDATA[x]]>
+  <project name="Late" type="Executable" caption="Late"/>
+</projects>)X");
+    NewProjectDialog dialog(nullptr);
+    addBuiltIns(dialog);
+    QStringList tops;
+    for (int i = 0; i < dialog.groupTree()->topLevelItemCount(); ++i)
+        tops << dialog.groupTree()->topLevelItem(i)->text(0);
+    EXPECT_EQ(tops, (QStringList{"(Other Projects)", "NXP ARM7", " NXP ARM7"}));
+    EXPECT_EQ(dialog.templates().size(), 6);
+
+    dialog.setCurrentPage(QStringLiteral("(Other Projects)"), QStringLiteral("Executable"));
+    EXPECT_EQ(iconTexts(dialog.iconView()), (QStringList{"Executable", "Empty Solution", "Staging", "Combining"}));
+    ASSERT_NE(dialog.currentTemplate(), nullptr);
+    EXPECT_EQ(dialog.descriptionLabel()->text(), QStringLiteral("Plain."));
+    EXPECT_EQ(dialog.nameEdit()->text(), QStringLiteral("Executable_1"));
+    // A board template shows a chip, unlike the main window's own templates.
+    EXPECT_EQ(dialog.currentTemplate()->icon().toImage(), iconChipLarge()->toImage());
+    dialog.iconView()->setCurrentRow(1);
+    EXPECT_NE(dialog.currentTemplate()->icon().toImage(), iconChipLarge()->toImage());
+
+    // Paths compare after the tree strips its levels, so B, listed under " NXP ARM7", never shows.
+    for (int top : {1, 2}) {
+        dialog.groupTree()->setCurrentItem(dialog.groupTree()->topLevelItem(top)->child(0));
+        EXPECT_EQ(iconTexts(dialog.iconView()), QStringList{"A"}) << top;
+    }
 }
 
 TEST_F(NewProject, AGroupWithSubGroupsShowsFolderIconsThatOpenThem)

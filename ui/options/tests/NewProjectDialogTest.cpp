@@ -90,6 +90,7 @@ const QByteArray kFixture = R"X(<!DOCTYPE Project_Templates_File>
     <configuration name="Debug"/>
     <configuration name="Release"/>
   </project>
+  <project name="Plain" type="Library" description="Nothing to ask." caption="Tests"/>
   <configurations>
     <configuration name="Debug"><property name="build_debug_information" value="Yes"/></configuration>
     <configuration name="Release"><property name="build_debug_information" value="No"/></configuration>
@@ -412,6 +413,34 @@ TEST_F(NewProject, TheWizardAsksForTheOpenValuesFilesAndConfigurations)
     EXPECT_TRUE(host.calls.contains(QStringLiteral("edit ") + work + QStringLiteral("/Blink.c")));
     EXPECT_NE(projects.findConfigurationChild(solution, QStringLiteral("Debug")), nullptr);
     EXPECT_EQ(projects.findConfigurationChild(solution, QStringLiteral("Release")), nullptr);
+}
+
+// A template that leaves nothing open still asks to confirm the project on a page of no title;
+// the project is of the template's type and the solution gets no configuration of its own.
+TEST_F(NewProject, AWizardWithNothingToAskConfirmsOrTakesTheProjectAway)
+{
+    for (const bool finish : {false, true}) {
+        SCOPED_TRACE(finish);
+        QStringList titles;
+        dialogs.onExec = [&](QDialog *shown) {
+            auto *wizard = qobject_cast<QWizard *>(shown);
+            if (!wizard)
+                return int(QDialog::Rejected);
+            for (int id : wizard->pageIds())
+                titles << wizard->page(id)->title();
+            return int(finish ? QDialog::Accepted : QDialog::Rejected);
+        };
+        NewProjectDialog dialog(nullptr, projects.root());
+        choose(dialog, QStringLiteral("Tests"), QStringLiteral("Plain"), QStringLiteral("Lib"));
+        dialog.accept();
+        EXPECT_EQ(titles, QStringList{QString()});
+        ASSERT_NE(projects.root(), nullptr);
+        ProjectElement *project = projects.findProjectByName(projects.root(), QStringLiteral("Lib"));
+        EXPECT_EQ(project != nullptr, finish);
+        if (project)
+            EXPECT_EQ(projects.getProjectType(project), QStringLiteral("Library"));
+        EXPECT_EQ(projects.getConfigurationNames(projects.root(), 4), QStringList{"Common"});
+    }
 }
 
 // ---- the bundled boards, from the installation the build lays out

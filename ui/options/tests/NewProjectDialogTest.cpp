@@ -431,8 +431,11 @@ TEST_F(NewProject, AWizardWithNothingToAskConfirmsOrTakesTheProjectAway)
             return int(finish ? QDialog::Accepted : QDialog::Rejected);
         };
         NewProjectDialog dialog(nullptr, projects.root());
+        dialog.show();
         choose(dialog, QStringLiteral("Tests"), QStringLiteral("Plain"), QStringLiteral("Lib"));
-        dialog.accept();
+        // Return in the name field presses OK, the default button.
+        QTest::keyClick(dialog.nameEdit(), Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(titles, QStringList{QString()});
         ASSERT_NE(projects.root(), nullptr);
         ProjectElement *project = projects.findProjectByName(projects.root(), QStringLiteral("Lib"));

@@ -346,6 +346,56 @@ TEST(WendrikHandshakes, BusyOrEmptyChannelsEndTheRequestWithTheCountSoFar)
     EXPECT_EQ(d.port.reads, 10u);
 }
 
+// Channels that move some words and then stop: TDO is scripted sample by sample (1 reads high).
+TEST(WendrikHandshakes, AChannelThatStopsPartWayRepliesTheWordsMovedBeforeIt)
+{
+    const std::uint32_t a = 0x89ABCDEF, b = 0x01234567;
+    auto sampled = [](std::initializer_list<std::uint32_t> words) {
+        std::vector<int> bits;
+        for (std::uint32_t w : words) {
+            bits.push_back(1); // W set, or the word ready
+            for (int i = 0; i < 32; ++i)
+                bits.push_back(int(w >> i) & 1);
+        }
+        return bits;
+    };
+    struct Case
+    {
+        const char *what;
+        std::uint32_t code;
+        std::size_t inWords, outLength;
+        std::vector<int> script; // then the rest reads `rest`
+        int rest;
+        unsigned reads;
+        std::size_t information;
+        std::vector<std::uint8_t> reply;
+    } cases[] = {
+        // Two words, then ten attempts on the third that never see W.
+        {"DCC read", IOCTL_ARM_DCC_READ, 0, 12, sampled({a, b}), 0, 2 * 33 + 10, 8, words({a, b})},
+        // R clear for two words, then set for ten attempts.
+        {"DCC write", IOCTL_ARM_DCC_WRITE, 3, 4, {0, 0}, 1, 2 + 10, 4, words({2})},
+        {"DBGTX read", IOCTL_XSCALE_READ_TX, 0, 12, sampled({a, b}), 0, 2 * 33 + 1, 8, words({a, b})},
+        {"DBGRX write", IOCTL_XSCALE_WRITE_RX, 3, 4, {0}, 1, 2, 4, words({1})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Device d;
+        ASSERT_EQ(d.connect(), WendrikSuccess);
+        for (int bit : c.script)
+            d.port.statuses.push_back(bit ? 0x00 : 0x80);
+        d.port.status = c.rest ? 0x00 : 0x80;
+        d.port.reads = 0;
+        std::vector<std::uint8_t> out;
+        std::size_t information = 0;
+        const std::vector<std::uint8_t> given = words({a, b, 5});
+        const std::vector<std::uint8_t> in(given.begin(), given.begin() + std::ptrdiff_t(4 * c.inWords));
+        ASSERT_EQ(request(d.open, c.code, in, c.outLength, &out, &information), WendrikSuccess);
+        EXPECT_EQ(d.port.reads, c.reads);
+        EXPECT_EQ(information, c.information);
+        EXPECT_EQ(out, c.reply);
+    }
+}
+
 } // namespace
 
 #include "driver/PpdevPorts.h"

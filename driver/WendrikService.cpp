@@ -183,6 +183,17 @@ bool clientGone(int fd)
     return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0 || (p.revents & (POLLHUP | POLLERR));
 }
 
+// Whether something listens on the socket at address.
+bool socketAnswers(const sockaddr_un &address)
+{
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answers = connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    close(fd);
+    return answers;
+}
+
 } // namespace
 
 WendrikService::WendrikService(WendrikDriver &driver, std::string socketPath, gid_t group)
@@ -243,6 +254,13 @@ bool WendrikService::start(std::string *error)
     m_listen = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listen < 0 || pipe2(m_wake, O_CLOEXEC) != 0) {
         *error = std::string("cannot create socket: ") + std::strerror(errno);
+        return false;
+    }
+    // The device is made once: a service that answers on the path keeps it, a stale socket goes.
+    if (socketAnswers(address)) {
+        *error = m_path + " is served already";
+        close(m_listen);
+        m_listen = -1;
         return false;
     }
     unlink(m_path.c_str());

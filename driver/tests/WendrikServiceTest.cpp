@@ -107,4 +107,36 @@ TEST(WendrikService, APeerThatSendsNoWholeFirstHeaderInTimeIsClosed)
     s.service.stop();
 }
 
+// A second service on the same device refuses to start and leaves the first one reachable; a
+// socket left behind by a service that is gone is taken over.
+TEST(WendrikService, ADeviceThatIsServedAlreadyIsNotTakenOver)
+{
+    Service first;
+    std::string error;
+    ASSERT_TRUE(first.service.start(&error)) << error;
+    {
+        WendrikService second(first.driver, first.service.socketPath(), getgid());
+        EXPECT_FALSE(second.start(&error));
+        EXPECT_NE(error.find("served already"), std::string::npos) << error;
+    }
+    const int fd = connectTo(first.service.socketPath());
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(versionAnswered(fd));
+    close(fd);
+
+    Service stale;
+    const std::string path = stale.service.socketPath();
+    const int left = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(left, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    close(left);
+    ASSERT_TRUE(stale.service.start(&error)) << error;
+    const int again = connectTo(path);
+    ASSERT_GE(again, 0);
+    EXPECT_TRUE(versionAnswered(again));
+    close(again);
+}
+
 } // namespace

@@ -70,12 +70,15 @@ UsbDeviceList enumerateUsbDevices()
     UsbDeviceList list;
     const QDir root(usbDeviceRoot());
     const QStringList entries = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
-    for (int i = 0; i < entries.size() && i < MaxUsbInterfaces; ++i) {
+    // Interface folders are no devices and do not count towards the limit.
+    int examined = 0;
+    for (int i = 0; i < entries.size() && examined < MaxUsbInterfaces; ++i) {
         const QString folder = root.filePath(entries[i]);
         const QString vendor = readAttribute(folder, "idVendor");
         const QString product = readAttribute(folder, "idProduct");
         if (vendor.isEmpty() || product.isEmpty())
-            continue; // an interface, not a device
+            continue;
+        ++examined;
         QString serial = readAttribute(folder, "serial");
         if (serial.isEmpty())
             serial = entries[i];

@@ -183,4 +183,19 @@ TEST(UsbEnumeration, OnlyTheFirst127EntriesAreExamined)
     EXPECT_EQ(enumerateUsbDevices().size(), 127);
 }
 
+TEST(UsbEnumeration, InterfaceFoldersDoNotCountTowardsTheLimit)
+{
+    // a busy bus: few devices, each with many interfaces, listed before the last device
+    FakeUsbTree tree;
+    for (int i = 0; i < 8; ++i) {
+        tree.device(QString::asprintf("1-%d", i), "15ba", "0003", nullptr, nullptr);
+        for (int k = 0; k < 20; ++k)
+            tree.interfaceFolder(QString::asprintf("1-%d:1.%d", i, k));
+    }
+    tree.device("2-1", "131b", "0004", "LAST", nullptr);
+    const UsbDeviceList list = enumerateUsbDevices();
+    ASSERT_EQ(list.size(), 9);
+    EXPECT_EQ(list.last().serialNumber, "LAST");
+}
+
 } // namespace

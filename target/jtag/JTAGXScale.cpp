@@ -75,6 +75,7 @@ void cacheCommand(E e, unsigned command, u32 address)
     endScan(e);
 }
 
+// The other defaults call this one directly, so an adapter's own IR scan does not change them.
 void xscaleScanIR(E e, std::uint8_t instruction)
 {
     const unsigned n = irBits(e);
@@ -105,7 +106,7 @@ void xscaleScanIR(E e, std::uint8_t instruction)
 
 void xscaleSelectDCSR(E e, int holdReset, int externalDebugBreak, u32 dcsr)
 {
-    e->xscaleScanIR(e, SELDCSR);
+    xscaleScanIR(e, SELDCSR);
     enterShiftDR(e);
     tdi(e, 0);
     clk(e);
@@ -122,7 +123,7 @@ void xscaleSelectDCSR(E e, int holdReset, int externalDebugBreak, u32 dcsr)
 
 void xscaleLoadICache(E e, u32 address, const u32 *words, unsigned lines)
 {
-    e->xscaleScanIR(e, LDIC);
+    xscaleScanIR(e, LDIC);
     for (unsigned l = 0; l < lines; ++l, address += 32) {
         cacheCommand(e, 3, address);
         for (unsigned w = 0; w < 8; ++w) {
@@ -137,14 +138,14 @@ void xscaleLoadICache(E e, u32 address, const u32 *words, unsigned lines)
 
 void xscaleInvalidateICache(E e, u32 address, unsigned lines)
 {
-    e->xscaleScanIR(e, LDIC);
+    xscaleScanIR(e, LDIC);
     for (unsigned l = 0; l < lines; ++l, address += 32)
         cacheCommand(e, 0, address);
 }
 
 unsigned xscaleReadDBGTX(E e, unsigned count, u32 *words)
 {
-    e->xscaleScanIR(e, DBGTX);
+    xscaleScanIR(e, DBGTX);
     for (unsigned n = 0; n < count; ++n) {
         enterShiftDR(e);
         clk(e);
@@ -167,7 +168,7 @@ unsigned xscaleReadDBGTX(E e, unsigned count, u32 *words)
 
 unsigned xscaleWriteDBGRX(E e, unsigned count, const u32 *words)
 {
-    e->xscaleScanIR(e, DBGRX);
+    xscaleScanIR(e, DBGRX);
     for (unsigned n = 0; n < count; ++n) {
         enterShiftDR(e);
         tdi(e, 0);
@@ -190,7 +191,7 @@ unsigned xscaleWriteDBGRX(E e, unsigned count, const u32 *words)
 
 void xscaleWriteDBGRXNoHandshake(E e, unsigned count, const u32 *words)
 {
-    e->xscaleScanIR(e, DBGRX);
+    xscaleScanIR(e, DBGRX);
     for (unsigned n = 0; n < count; ++n) {
         enterShiftDR(e);
         tdi(e, 0);

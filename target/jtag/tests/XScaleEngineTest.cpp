@@ -192,6 +192,40 @@ TEST_P(XScaleEngine, TransfersOfABlockWaitForTheHandler)
     EXPECT_FALSE(readDCCWords(&none, 1, &e, 5));
 }
 
+TEST_P(XScaleEngine, OperationsKeepTheGenericIRScanWhenAnAdapterReplacesIt)
+{
+    // an adapter's own IR scan that the TAP never sees: the generic operations must not depend on it
+    static int replacedScans;
+    replacedScans = 0;
+    e.xscaleScanIR = [](JTAGEngine *, std::uint8_t) { ++replacedScans; };
+    e.xscaleSelectDCSR(&e, 0, 1, 0x40DF0000);
+    flushFT2232JTAGEngine(&e);
+    EXPECT_EQ(xscale->dcsr, 0x40DF0000u);
+    const std::vector<std::uint32_t> words(8, 0x12345678);
+    e.xscaleLoadICache(&e, 0x2000, words.data(), 1);
+    flushFT2232JTAGEngine(&e);
+    ASSERT_EQ(xscale->cacheLines.count(0x100), 1u);
+    e.xscaleInvalidateICache(&e, 0x2000, 1);
+    flushFT2232JTAGEngine(&e);
+    EXPECT_EQ(xscale->cacheLines.count(0x100), 0u);
+    xscale->transmit(0xCAFEF00D);
+    std::uint32_t back = 0;
+    EXPECT_EQ(e.xscaleReadDBGTX(&e, 1, &back), 1u);
+    EXPECT_EQ(back, 0xCAFEF00Du);
+    if (GetParam() == XScaleBackend::Defaults) {
+        // the scan-based writes go through the table by design; the bit-level ones do not
+        xscale->handler = [](XScaleTapModel &x) {
+            std::uint32_t w = 0;
+            x.takeReceived(w);
+        };
+        const std::uint32_t out[] = {0x11111111, 0x22222222};
+        EXPECT_EQ(e.xscaleWriteDBGRX(&e, 1, out), 1u);
+        e.xscaleWriteDBGRXNoHandshake(&e, 1, out + 1);
+        EXPECT_EQ(xscale->receivedLog, (std::deque<std::uint32_t>{0x11111111, 0x22222222}));
+    }
+    EXPECT_EQ(replacedScans, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fills, XScaleEngine,
                          ::testing::Values(XScaleBackend::Defaults, XScaleBackend::ScanBased, XScaleBackend::FT2232),
                          [](const ::testing::TestParamInfo<XScaleBackend> &i) {

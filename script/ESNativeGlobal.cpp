@@ -2,9 +2,13 @@
 #include "script/ESNatives.h"
 #include "script/ESNumberText.h"
 
+#include "foundation/Numbers.h"
+#include "foundation/Utf8Text.h"
+
 #include <QFile>
 
 #include <cmath>
+#include <string>
 
 void ESNativeGlobal::initialize(ESContext *c)
 {
@@ -27,8 +31,49 @@ bool ESNativeGlobal::loadFile(ESContext *c, const QString &path)
         return false;
     const QByteArray bytes = file.readAll();
     file.close();
-    c->evaluate(QString::fromUtf8(bytes));
+    // 8-bit text: UTF-8 where it is valid, any other byte as its Latin-1 character
+    c->evaluate(QString::fromStdString(utf8WithLatin1Fallback(bytes.constData(), size_t(bytes.size()))));
     return true;
+}
+
+// The value of the digits in the radix, rounded once to the nearest double where the radix is 10
+// or a power of two (other radices add up as they go).
+static double digitsValue(const std::string &digits, int radix)
+{
+    if (radix == 10) {
+        std::string text = digits;
+        for (char &ch : text)
+            ch = char('0' + ch);
+        return parseDouble(text.c_str());
+    }
+    if ((radix & (radix - 1)) == 0) {
+        int bitsPerDigit = 0;
+        while ((1 << bitsPerDigit) < radix)
+            ++bitsPerDigit;
+        // The leading 64 bits, the count of bits beyond them, and whether any of those is set.
+        uint64_t top = 0;
+        int beyond = 0; // (counted up to where any value overflows)
+        bool sticky = false;
+        for (const char d : digits) {
+            for (int b = bitsPerDigit - 1; b >= 0; --b) {
+                const unsigned bit = (unsigned(d) >> b) & 1;
+                if (top >> 63) {
+                    sticky = sticky || bit;
+                    beyond += beyond < 2048;
+                } else {
+                    top = (top << 1) | bit;
+                }
+            }
+        }
+        // (a dropped bit kept in the lowest place rounds the 64 bits to 53 as the whole would)
+        if (sticky)
+            top |= 1;
+        return std::ldexp(double(top), beyond);
+    }
+    double value = 0;
+    for (const char d : digits)
+        value = value * radix + d;
+    return value;
 }
 
 // ECMAScript's parseInt over the converted text and radix.
@@ -56,8 +101,8 @@ static double parseIntText(const QString &text, int32_t radix)
         i += 2;
         radix = 16;
     }
-    double value = 0;
-    bool any = false;
+    // The digits' values, most significant first.
+    std::string digits;
     for (; i < n; ++i) {
         const char16_t ch = text[i].unicode();
         int d;
@@ -71,11 +116,11 @@ static double parseIntText(const QString &text, int32_t radix)
             break;
         if (d >= radix)
             break;
-        value = value * radix + d;
-        any = true;
+        digits += char(d);
     }
-    if (!any)
+    if (digits.empty())
         return esNaN();
+    const double value = digitsValue(digits, radix);
     return negative ? -value : value;
 }
 

@@ -1,0 +1,68 @@
+#include "TestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class Globals : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        context = ESContext::create();
+        host.registerIn(context);
+    }
+    void TearDown() override { delete context; }
+
+    std::string eval(const char *source)
+    {
+        return completionText(context, context->evaluate(QString::fromUtf8(source))).toStdString();
+    }
+
+    ESContext *context = nullptr;
+    TestHost host;
+};
+
+// Long digit strings are rounded once, as the language reads them: the sums taken digit by digit
+// had drifted by a unit in the last place.
+TEST_F(Globals, ParseIntRoundsLongDigitStringsOnce)
+{
+    struct Case { const char *script, *result; };
+    const Case cases[] = {
+        {"parseInt('9999999999999999999999') == 1e22", "true"},
+        {"parseInt('123456789012345678901234567890') == 1.2345678901234568e29", "true"},
+        {"var z = '1'; for (var i = 0; i < 307; i++) z += '0'; parseInt(z) == 1e307", "true"},
+        // halfway between two doubles: to the even one; a bit beyond halfway: upwards
+        {"parseInt('20000000000001000', 16) == parseInt('20000000000000000', 16)", "true"},
+        {"parseInt('20000000000001001', 16) - parseInt('20000000000000000', 16)", "8192"},
+        {"parseInt('-ffffffffffffffffff', 16) == -4.722366482869645e21", "true"},
+        {"parseInt('101', 2) + parseInt('  -12') + parseInt('08') + parseInt('zz', 36)", "1296"},
+        {"isNaN(parseInt('0x')) && isNaN(parseInt('12', 37)) && isNaN(parseInt(''))", "true"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
+
+// load reads 8-bit text: UTF-8 where the bytes are valid UTF-8, any other byte as its Latin-1
+// character (a Latin-1 file's letters had become replacement characters).
+TEST_F(Globals, LoadReadsLatin1AndUtf8Files)
+{
+    QTemporaryDir dir;
+    const auto write = [&dir](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write("latin1.js", QByteArray("var latin = '\xe4\xb0';\n"));
+    write("utf8.js", QByteArray("var utf = '\xc3\xa4\xe2\x82\xac';\n"));
+    context->global()->addLoadPath(dir.path());
+    EXPECT_EQ(eval("load('latin1.js') + ',' + latin.length + ',' + latin.charCodeAt(0) + ',' + latin.charCodeAt(1)"),
+              "true,2,228,176");
+    EXPECT_EQ(eval("load('utf8.js') + ',' + utf.length + ',' + utf.charCodeAt(0) + ',' + utf.charCodeAt(1)"),
+              "true,2,228,8364");
+}
+
+} // namespace

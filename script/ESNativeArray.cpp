@@ -62,8 +62,13 @@ inline void pollStop(ESContext *c, uint64_t i)
 double pushElements(ESContext *c, ESObject *o, int n, const ESValue *values, std::optional<uint32_t> given = {})
 {
     const uint32_t len = given ? *given : lengthOf(c, o);
-    for (int i = 0; i < n; ++i)
-        c->putIndex(o, len + uint32_t(i), values[i]);
+    for (int i = 0; i < n; ++i) {
+        const uint64_t at = uint64_t(len) + uint64_t(i);
+        if (at > 0xFFFFFFFFu) // (past the 32-bit names: the name is the position's text)
+            c->put(o, ESAtom::intern(esNumberToString(double(at))), values[i]);
+        else
+            c->putIndex(o, uint32_t(at), values[i]);
+    }
     return double(len) + n;
 }
 

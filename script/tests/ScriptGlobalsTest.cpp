@@ -65,4 +65,16 @@ TEST_F(Globals, LoadReadsLatin1AndUtf8Files)
               "true,2,228,8364");
 }
 
+// push past the last 32-bit position names the positions by their text: the count had wrapped round
+// and written over element 0.
+TEST_F(Globals, PushBeyondTheLastPositionKeepsTheFirstElement)
+{
+    EXPECT_EQ(eval("var a = []; a.length = 4294967295; a[0] = 'keep';"
+                   "[a.push('x', 'y'), a[0], a['4294967295'], a['4294967296'], a.length].toString()"),
+              "4294967297,keep,x,y,4294967295");
+    EXPECT_EQ(eval("var o = {length: 4294967294, push: Array.prototype.push}; o[0] = 1;"
+                   "[o.push(7, 8, 9), o[0], o['4294967294'], o['4294967296']].toString()"),
+              "4294967297,1,7,9");
+}
+
 } // namespace

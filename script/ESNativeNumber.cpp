@@ -171,8 +171,13 @@ void ESNativeMath::call(ESContext *c, ESObject *callee, ESObject *, int n, ESVal
             r = x;
         else if (x == 0 || (x >= -0.5 && x < 0))
             r = 0.0;
-        else
-            r = std::floor(x + 0.5);
+        else {
+            // floor(x + 0.5) without rounding the sum: 0.49999999999999994 gives 0, and integers
+            // from 2^52 up stay as they are
+            r = std::floor(x);
+            if (x - r >= 0.5)
+                r += 1;
+        }
         break;
     case 16: r = std::sin(x); break;
     case 17: r = std::sqrt(x); break;

@@ -77,4 +77,25 @@ TEST_F(Globals, PushBeyondTheLastPositionKeepsTheFirstElement)
               "4294967297,1,7,9");
 }
 
+// Math.round rounds half up exactly: the sum x + 0.5 had been rounded first, so the largest double
+// below one half gave 1 and odd integers from 2^52 up came back one too large.
+TEST_F(Globals, MathRoundRoundsHalfUpExactly)
+{
+    struct Case { const char *script, *result; };
+    const Case cases[] = {
+        {"Math.round(0.49999999999999994)", "0"},
+        {"Math.round(4503599627370497) == 4503599627370497", "true"},
+        {"Math.round(-4503599627370497) == -4503599627370497", "true"},
+        {"Math.round(9007199254740991) == 9007199254740991", "true"},
+        {"[Math.round(2.5), Math.round(-2.5), Math.round(-0.5000000000000001), Math.round(1.4999999999999998)]"
+         ".toString()",
+         "3,-2,-1,1"},
+        {"[1 / Math.round(-0.5), 1 / Math.round(-0), 1 / Math.round(-0.2), Math.round(-Infinity), Math.round()]"
+         ".toString()",
+         "Infinity,Infinity,Infinity,-Infinity,NaN"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
+
 } // namespace

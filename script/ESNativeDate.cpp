@@ -134,6 +134,15 @@ double calendarTime(ESObject *o)
     return calendarForm(o, scratch).t;
 }
 
+// The text form of a date and a clock time (as a local date-time's text date), made without the
+// time zone: a time that the zone skips had given an empty text.
+QString dateTimeText(const QDate &d, const QTime &tm)
+{
+    QString text = d.toString(Qt::TextDate);
+    const qsizetype year = text.lastIndexOf(u' ');
+    return text.insert(year, QLatin1Char(' ') + tm.toString(Qt::TextDate));
+}
+
 const char *const methodNames[] = {
     "toString", "toDateString", "toTimeString", "toLocaleString", "toLocaleDateString", "toLocaleTimeString",
     "valueOf", "getTime", "getFullYear", "getUTCFullYear", "getMonth", "getUTCMonth", "getDate", "getUTCDate",
@@ -294,7 +303,7 @@ void ESNativeDate::call(ESContext *c, ESObject *callee, ESObject *thisObj, int n
     const bool valid = form.valid;
     switch (id) {
     case 1: case 4: case 41:
-        args[0] = c->newString(valid ? QDateTime(d, tm).toString(Qt::TextDate) : QStringLiteral("Invalid Date"));
+        args[0] = c->newString(valid ? dateTimeText(d, tm) : QStringLiteral("Invalid Date"));
         return;
     case 2: case 5:
         args[0] = c->newString(valid ? d.toString(Qt::TextDate) : QStringLiteral("Invalid Date"));

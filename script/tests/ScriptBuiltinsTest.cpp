@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <ctime>
+
 namespace {
 
-class Globals : public ::testing::Test
+class Builtins : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -28,7 +30,7 @@ protected:
 
 // Long digit strings are rounded once, as the language reads them: the sums taken digit by digit
 // had drifted by a unit in the last place.
-TEST_F(Globals, ParseIntRoundsLongDigitStringsOnce)
+TEST_F(Builtins, ParseIntRoundsLongDigitStringsOnce)
 {
     struct Case { const char *script, *result; };
     const Case cases[] = {
@@ -48,7 +50,7 @@ TEST_F(Globals, ParseIntRoundsLongDigitStringsOnce)
 
 // load reads 8-bit text: UTF-8 where the bytes are valid UTF-8, any other byte as its Latin-1
 // character (a Latin-1 file's letters had become replacement characters).
-TEST_F(Globals, LoadReadsLatin1AndUtf8Files)
+TEST_F(Builtins, LoadReadsLatin1AndUtf8Files)
 {
     QTemporaryDir dir;
     const auto write = [&dir](const char *name, const QByteArray &bytes) {
@@ -67,7 +69,7 @@ TEST_F(Globals, LoadReadsLatin1AndUtf8Files)
 
 // push past the last 32-bit position names the positions by their text: the count had wrapped round
 // and written over element 0.
-TEST_F(Globals, PushBeyondTheLastPositionKeepsTheFirstElement)
+TEST_F(Builtins, PushBeyondTheLastPositionKeepsTheFirstElement)
 {
     EXPECT_EQ(eval("var a = []; a.length = 4294967295; a[0] = 'keep';"
                    "[a.push('x', 'y'), a[0], a['4294967295'], a['4294967296'], a.length].toString()"),
@@ -79,7 +81,7 @@ TEST_F(Globals, PushBeyondTheLastPositionKeepsTheFirstElement)
 
 // Math.round rounds half up exactly: the sum x + 0.5 had been rounded first, so the largest double
 // below one half gave 1 and odd integers from 2^52 up came back one too large.
-TEST_F(Globals, MathRoundRoundsHalfUpExactly)
+TEST_F(Builtins, MathRoundRoundsHalfUpExactly)
 {
     struct Case { const char *script, *result; };
     const Case cases[] = {
@@ -96,6 +98,33 @@ TEST_F(Globals, MathRoundRoundsHalfUpExactly)
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.result) << c.script;
+}
+
+// Date texts carry the date's own fields whatever the local time zone: a clock time that the zone
+// skips (the spring change) had given an empty text.
+TEST_F(Builtins, DateTextsIgnoreTheLocalTimeZone)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    struct Case { const char *script, *result; };
+    const Case cases[] = {
+        {"var d = new Date(2009, 2, 29, 2, 30); d.toString() + '|' + d.toLocaleString() + '|' + d.toUTCString()",
+         "Sun Mar 29 02:30:00 2009|Sun Mar 29 02:30:00 2009|Sun Mar 29 02:30:00 2009"},
+        {"var d = new Date(2009, 2, 29, 2, 30); d.toDateString() + '|' + d.toTimeString() + '|' + d.getHours()",
+         "Sun Mar 29 2009|02:30:00|2"},
+        {"new Date(2009, 1, 27, 14, 0, 0, 5).toString()", "Fri Feb 27 14:00:00 2009"},
+        {"new Date(2009, 9, 25, 2, 30).toString()", "Sun Oct 25 02:30:00 2009"},
+        {"var d = new Date(2009, 1, 1); d.setFullYear(12345); d.toString()", "Thu Feb 1 00:00:00 12345"},
+        {"new Date(NaN).toString()", "Invalid Date"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.result) << c.script;
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
 }
 
 } // namespace

@@ -229,11 +229,13 @@ bool ADIv5DebugInterface::call(ESContext *context, ESObject *callee, ESObject *t
 
 bool ADIv5DebugInterface::waitForDebugState(std::uint32_t timeout)
 {
+    // whole milliseconds, so that 0 still polls until the millisecond timer moves on
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         if (readProcessorState())
             return true;
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeout))
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() > std::int64_t(timeout))
             return false;
     }
 }

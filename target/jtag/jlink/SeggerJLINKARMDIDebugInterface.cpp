@@ -14,9 +14,10 @@ namespace jlink_armdi {
 
 using Clock = std::chrono::steady_clock;
 
+// In whole milliseconds, so that 0 lasts until the millisecond timer moves on.
 bool longerThan(Clock::time_point since, std::uint32_t ms)
 {
-    return Clock::now() - since > std::chrono::milliseconds(ms);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count() > std::int64_t(ms);
 }
 
 // A DCC transfer without limit asks the library in rounds of this many milliseconds.

@@ -7,6 +7,8 @@
 #include "target/jtag/jlink/SeggerJLINKARMDIDebugInterface.h"
 #include "target/jtag/jlink/SeggerJLINKTargetInterface.h"
 #include "target/jtag/jlink/SeggerJLinkADIv5DebugInterface.h"
+#include "target/jtag/TellwynADIv5DebugInterface.h"
+#include "target/jtag/TellwynARMDIDebugInterface.h"
 
 #include "debugger/base/ARMRegisters.h"
 #include "debugger/base/DebuggerBreakpoint.h"
@@ -18,6 +20,7 @@
 
 #include <QFile>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -336,6 +339,58 @@ TEST_F(JLinkTarget, CortexM3RegistersAndMemoryAreTheCoresOwn)
     board().memory().readBytes(ram + 0x100, 8, back);
     EXPECT_EQ(std::vector<std::uint8_t>(back, back + 8),
               (std::vector<std::uint8_t>{0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55}));
+}
+
+// Ports of a core that never halts, its debug state answered at once.
+template <class Port> class NeverHaltingEmbeddedICE : public Port
+{
+public:
+    using Port::Port;
+    std::uint32_t readICERegister(unsigned) override
+    {
+        ++polls;
+        return 0;
+    }
+    unsigned polls = 0;
+};
+template <class Port> class NeverHaltingCortexM3 : public Port
+{
+public:
+    using Port::Port;
+    bool readProcessorState() override
+    {
+        ++polls;
+        return false;
+    }
+    unsigned polls = 0;
+};
+
+// A wait of 0 on a running core polls until the millisecond timer moves on, then gives up.
+TEST_F(JLinkTarget, AWaitOfNoTimePollsUntilTheMillisecondTimerMovesOn)
+{
+    make(ARMTargetInterface::ARM7TDI);
+    NeverHaltingEmbeddedICE<SeggerJLINKARMDIDebugInterface> jlinkARM(target.get());
+    NeverHaltingCortexM3<SeggerJLinkADIv5DebugInterface> jlinkCortexM3(target.get());
+    NeverHaltingEmbeddedICE<TellwynARMDIDebugInterface> engineARM(target.get(), nullptr);
+    NeverHaltingCortexM3<TellwynADIv5DebugInterface> engineCortexM3(target.get(), nullptr);
+    struct Case
+    {
+        const char *name;
+        ARMDebugInterface &port;
+        const unsigned &polls;
+    } cases[] = {
+        {"J-Link ARM7/ARM9", jlinkARM, jlinkARM.polls},
+        {"J-Link Cortex-M3", jlinkCortexM3, jlinkCortexM3.polls},
+        {"engine ARM7/ARM9", engineARM, engineARM.polls},
+        {"engine Cortex-M3", engineCortexM3, engineCortexM3.polls},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(c.port.waitForDebugState(0));
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1));
+        EXPECT_GT(c.polls, 1u);
+    }
 }
 
 } // namespace

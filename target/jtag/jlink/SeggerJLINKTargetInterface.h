@@ -71,7 +71,7 @@ public:
     void setSpeed(uint kHz) { m_speed = kHz; }
     uint currentSpeed() const;
     QString compileDate() const;
-    uint dllVersion() const { return m_opened ? m_dllVersion : 0; }
+    uint dllVersion() const { return isConnected() && m_opened ? m_dllVersion : 0; }
     QString firmware() const;
     uint firmwareVersion() const;
     SeggerJLINK_TIF tif() const { return m_tif; }

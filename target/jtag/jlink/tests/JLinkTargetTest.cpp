@@ -191,6 +191,15 @@ TEST_F(JLinkTarget, PropertiesAnswerFromTheLibraryOnlyWhileConnected)
     PropertyValue *value = target->findChild(SeggerJLINKTargetInterface::dllFileNameDefinition());
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->valueText(), fake.folder.path());
+    // a connect that failed after opening the library leaves the target disconnected
+    target->setTif(SeggerJLINKTargetInterface::SWD);
+    fake.set("tifMask", 1);
+    EXPECT_EQ(failureOf([&] { target->connect(); }), "Jlink does not support SWD");
+    for (const char *name : {"currentSpeed", "DLLVersion", "FWVersion"})
+        EXPECT_EQ(target->property(name).toUInt(), 0u) << name;
+    EXPECT_EQ(target->property("firmware").toString(), QString());
+    target->setTif(SeggerJLINKTargetInterface::JTAG);
+    fake.set("tifMask", 3);
     target->connect();
     EXPECT_EQ(target->property("firmware").toString(), QStringLiteral("Modelled J-Link compiled Dec 16 2026"));
     EXPECT_EQ(target->property("currentSpeed").toUInt(), 4000u);

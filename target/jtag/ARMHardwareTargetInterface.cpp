@@ -157,6 +157,9 @@ void ARMHardwareTargetInterface::connect()
             throw HException("No ARM debug interface");
         identifyTarget();
         m_vectorCatchMask = 0;
+        // a new debug interface starts with interrupts enabled: keep the user's choice of an earlier connection
+        if (!m_interruptsEnabled)
+            m_debugInterface->setInterruptsEnabled(false);
         connected = true;
     } catch (...) {
         disconnect();

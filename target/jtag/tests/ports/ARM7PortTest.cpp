@@ -258,6 +258,27 @@ protected:
     void reportError(const QString &title, const QString &text) override { errors << title + QStringLiteral(": ") + text; }
 };
 
+TEST_P(ARM7Port, InterruptsDisabledStayDisabledWhileRunningAndAfterAReconnect)
+{
+    const auto intdis = [&] { return (port().readICERegister(ARMDIDebugInterface::DebugControl) & 4) != 0; };
+    target->setInterruptsEnabled(false);
+    for (bool reconnect : {false, true}) {
+        SCOPED_TRACE(reconnect ? "after a reconnect" : "connected");
+        if (reconnect) {
+            target->disconnect();
+            target->connect();
+            target->stop(false);
+        }
+        EXPECT_FALSE(target->interruptsEnabled());
+        target->go();
+        EXPECT_TRUE(intdis());
+        target->stop(false);
+    }
+    target->setInterruptsEnabled(true);
+    target->go();
+    EXPECT_FALSE(intdis());
+}
+
 TEST_P(ARM7Port, TheJTAGScriptMethodsReachPortAndChain)
 {
     ScriptErrors host;

@@ -164,6 +164,34 @@ const std::vector<Case> &cases()
         {"UADD8 unsupported", K::CortexM3, true, ".inst.w 0xfa81f042", {}, {}, {}, {}, 1, 0x1000, "h"},
         {"SVC", K::CortexM3, true, "svc 1", {}, {}, {}, {}, 1, 0x1000, "s"},
         {"undefined Thumb", K::CortexM3, true, "udf #0", {}, {}, {}, {}, 1, 0x1000, "u"},
+        // Further corners of the flag, shift, status and transfer rules.
+        {"GE and LT with N and V set", K::ARM7TDMI, false, "movge r0, #1;movlt r1, #1", {{F, N | V}}, {}, {{0, 1}, {1, 0}}, {}, 2},
+        {"CMP with Rd 15 only compares", K::ARM7TDMI, false, ".inst 0xe150f001", {{0, 1}, {1, 1}}, {}, {{F, Z | C}, {15, 0x1004}, {16, 0x6000001F}}, {}},
+        {"MSR SPSR in System mode does nothing", K::ARM7TDMI, false, "msr spsr_fsxc, r0", {{0, 0xFFFFFFFF}}, {}, {{16, 0x1F}}, {}},
+        {"MSR SPSR control in IRQ mode", K::ARM7TDMI, false, "msr spsr_c, r0", {{0, 0xD3}, {16, 0x92}, {33, 0xF0000010}}, {}, {{33, 0xF00000D3}, {16, 0x92}}, {}},
+        {"MOVS ROR by 64", K::ARM7TDMI, false, "movs r0, r1, ror r2", {{1, 0x80000001}, {2, 64}}, {}, {{0, 0x80000001}, {F, N | C}}, {}},
+        {"MOVS ASR by 40", K::ARM7TDMI, false, "movs r0, r1, asr r2", {{1, 0x80000000}, {2, 40}}, {}, {{0, 0xFFFFFFFF}, {F, N | C}}, {}},
+        {"SWPB", K::ARM7TDMI, false, "swpb r0, r1, [r2]", {{1, 0x1AB}, {2, 0x3001}}, {{0x3000, 0x11223344}}, {{0, 0x33}}, {{0x3000, 0x1122AB44}}},
+        {"LDM pc on v4T in ARM state", K::ARM7TDMI, false, "ldmia sp!, {r0, pc}", {{13, 0x3000}}, {{0x3000, 7}, {0x3004, 0x2002}}, {{0, 7}, {13, 0x3008}, {15, 0x2000}, {16, 0x1F}}, {}},
+        {"LDM pc on v5T interworks", K::ARM946, false, "ldmia sp!, {r0, pc}", {{13, 0x3000}}, {{0x3000, 7}, {0x3004, 0x2001}}, {{15, 0x2000}, {16, 0x3F}}, {}},
+        {"QSUB saturates", K::ARM946, false, "qsub r0, r1, r2", {{1, 0x80000000}, {2, 1}}, {}, {{0, 0x80000000}, {F, Q}}, {}},
+        {"SMLALBB", K::ARM946, false, "smlalbb r0, r1, r2, r3", {{0, 0xFFFFFFFF}, {2, 1}, {3, 1}}, {}, {{0, 0}, {1, 1}}, {}},
+        {"STRD negative offset", K::ARM946, false, "strd r2, [r0, #-8]", {{0, 0x3010}, {2, 1}, {3, 2}}, {}, {{0, 0x3010}}, {{0x3008, 1}, {0x300C, 2}}},
+        {"ASRS #32", K::ARM7TDMI, true, "asrs r0, r1, #32", {{1, 0x80000000}}, {}, {{0, 0xFFFFFFFF}, {F, N | C}}, {}},
+        {"BLX immediate to ARM", K::ARM946, true, "blx .+12", {}, {}, {{14, 0x1005}, {15, 0x100C}, {16, 0x1F}}, {}},
+        {"REVSH", K::CortexM3, true, "revsh r0, r1", {{1, 0x0080}}, {}, {{0, 0xFFFF8000}}, {}},
+        {"LDR.W literal aligns", K::CortexM3, true, "ldr.w r0, [pc, #4]", {}, {{0x1008, 0x5555}}, {{0, 0x5555}}, {}, 1, 0x1002},
+        {"SSAT16", K::CortexM3, true, ".inst.w 0xf3210007", {{1, 0x7FFF0005}}, {}, {{0, 0x007F0005}, {F, Q}}, {}},
+        {"ASRS.W by 40", K::CortexM3, true, "asrs.w r0, r1, r2", {{1, 0x80000000}, {2, 40}}, {}, {{0, 0xFFFFFFFF}, {F, N | C}}, {}},
+        {"TST.W rotated immediate sets C", K::CortexM3, true, "tst.w r0, #0x80000000", {{0, 0x80000000}}, {}, {{F, N | C}}, {}},
+        {"LDM.W pc", K::CortexM3, true, "ldmia.w r0, {r1, pc}", {{0, 0x3000}}, {{0x3000, 7}, {0x3004, 0x2001}}, {{1, 7}, {15, 0x2000}, {0, 0x3000}}, {}},
+        {"STREXB succeeds", K::CortexM3, true, "strexb r0, r1, [r2]", {{0, 7}, {1, 0x1AB}, {2, 0x3001}}, {}, {{0, 0}}, {{0x3000, 0xAB00}}},
+        {"SXTAB16 lanes wrap", K::ARMv6, false, "sxtab16 r0, r1, r2", {{1, 0x0000FFFF}, {2, 0x00800001}}, {}, {{0, 0xFF800000}}, {}},
+        {"UXTAB ror 24", K::ARMv6, false, "uxtab r0, r1, r2, ror #24", {{1, 1}, {2, 0xAB000000}}, {}, {{0, 0xAC}}, {}},
+        {"SRSDB to Supervisor stack", K::ARMv6, false, "srsdb sp!, #0x13", {{16, 0x92}, {25, 0x3010}, {32, 0xAA}, {33, 0x10}}, {}, {{25, 0x3008}}, {{0x3008, 0xAA}, {0x300C, 0x10}}},
+        {"RFEIA keeps bit 0 of the PC", K::ARMv6, false, "rfeia r0", {{0, 0x3000}}, {{0x3000, 0x2001}, {0x3004, 0x10}}, {{15, 0x2001}, {16, 0x10}, {0, 0x3000}}, {}},
+        {"CPSID i in Supervisor mode", K::ARMv6, false, "cpsid i", {{16, 0x13}}, {}, {{16, 0x93}}, {}},
+        {"CPSID i in User mode", K::ARMv6, false, "cpsid i", {{16, 0x10}}, {}, {{16, 0x10}}, {}},
     };
     return table;
 }
@@ -178,7 +206,7 @@ struct Group
 constexpr Group groups[] = {
     {K::ARM7TDMI, false, "-mcpu=arm7tdmi"}, {K::ARM7TDMI, true, "-mcpu=arm7tdmi"},
     {K::ARM946, false, "-mcpu=arm946e-s"},  {K::ARM946, true, "-mcpu=arm946e-s"},
-    {K::CortexM3, true, "-mcpu=cortex-m3"},
+    {K::CortexM3, true, "-mcpu=cortex-m3"}, {K::ARMv6, false, "-mcpu=arm1136j-s"},
 };
 
 std::string hex(std::uint32_t v)

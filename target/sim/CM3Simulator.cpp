@@ -7,6 +7,7 @@ namespace {
 constexpr std::uint32_t primaskBit = 0x1, basepriMask = 0xFF00, faultmaskBit = 0x10000;
 constexpr std::uint32_t scratch = 0xFEFEFEFEu;
 constexpr std::uint32_t stackAlignBit = 1u << 9, stackPaddingBit = 1u << 9;
+constexpr std::uint32_t ifThenStateBits = 0x0600FC00u;   // IT[1:0] in bits 26-25, IT[7:2] in bits 15-10
 
 // Fault entries: the SHCSR active and enable bits and the vector catch bit.
 struct Fault
@@ -148,7 +149,8 @@ void CM3Simulator::enterException(std::uint32_t number)
     w[ARMRegisterNumber::SP] = w[ARMRegisterNumber::SpMain];
     w[ARMRegisterNumber::LR] = excReturn;
     w[ARMRegisterNumber::PC] = read32(read32(VTOR) + 4 * vector) & ~1u;
-    w[16] = (w[16] & ~0x1FFu) | (vector & 0x1FF);
+    // The handler starts outside any if-then block; the stacked xPSR keeps the block for the return.
+    w[16] = (w[16] & ~(0x1FFu | ifThenStateBits)) | (vector & 0x1FF);
     cfbp() &= ~spselBit;
     handlerMode = true;
     activeExceptions.push_back(vector);

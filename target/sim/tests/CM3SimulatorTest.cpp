@@ -153,3 +153,30 @@ TEST(CM3Simulator, WritingTheStackPointerInUseMovesSp)
 }
 
 } // namespace
+
+TEST(CM3Simulator, ExceptionTakenInsideAnIfThenBlockRunsItsHandlerUnconditionally)
+{
+    // it eq; moveq r0, #1; nop, with Z clear; external interrupt 0 arrives after the IT
+    // instruction: its handler's movs r1, #5 runs, and the return resumes the block.
+    RamCM3 m;
+    m.put16(0x100, 0xBF08);
+    m.put16(0x102, 0x2001);
+    m.put16(0x104, 0xBF00);
+    m.put16(0x2100, 0x2105);   // movs r1, #5
+    m.put16(0x2102, 0x4770);   // bx lr
+    m.record.words[1] = 0;
+    m.step();
+    const std::uint32_t blockPsr = m.record.words[16];
+    EXPECT_NE(blockPsr & 0x0600FC00u, 0u);
+    m.pendingException = 16;
+    m.step();
+    EXPECT_EQ(m.record.words[16] & 0x0600FC00u, 0u) << "the handler starts outside the block";
+    EXPECT_EQ(m.record.words[1], 5u);
+    EXPECT_EQ(m.read32(0x8000 - 0x20 + 0x1C), blockPsr) << "the stacked xPSR keeps the block's state";
+    m.step();   // bx lr
+    EXPECT_EQ(m.record.words[15], 0x102u);
+    m.record.words[0] = 0;
+    m.step();   // moveq r0, #1: skipped under the restored block
+    EXPECT_EQ(m.record.words[0], 0u);
+    EXPECT_EQ(m.record.words[16] & 0x0600FC00u, 0u);
+}

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "debugger/base/ARMRegisters.h"
 #include "target/sim/ARMSimulatorBits.h"
 
 // --- Conditions and IT state ---------------------------------------------------------------------
@@ -495,10 +496,13 @@ template <class Sim>
 void ARMExecution<Sim>::thumbHighRegisterOperation(unsigned op, unsigned Rm, unsigned Rd)
 {
     const std::uint32_t d = reg(Rd), m = reg(Rm);
+    // The ARM core's Thumb PC is halfword-aligned: bit 0 (set in a BL's lr) is dropped. The Cortex-M3
+    // step clears it itself, and an EXC_RETURN written there keeps its low bits.
+    const std::uint32_t keep = Rd == 15 && notCortexM ? ~1u : ~0u;
     switch (op) {
-    case 0: setReg(Rd, d + m); break;
+    case 0: setReg(Rd, (d + m) & keep); break;
     case 1: setSubtractFlags(d, m, d - m); break;
-    case 2: setReg(Rd, m); break;
+    case 2: setReg(Rd, m & keep); break;
     default: break;
     }
 }

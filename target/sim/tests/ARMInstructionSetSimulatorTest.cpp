@@ -119,6 +119,8 @@ const std::vector<Case> &cases()
         {"POP pc on v4T stays Thumb", K::ARM7TDMI, true, "pop {r0, pc}", {{13, 0x3000}}, {{0x3000, 7}, {0x3004, 0x2003}}, {{0, 7}, {13, 0x3008}, {15, 0x2002}, {16, 0x3F}}, {}},
         {"POP pc on v5T interworks", K::ARM946, true, "pop {r0, pc}", {{13, 0x3000}}, {{0x3000, 7}, {0x3004, 0x2000}}, {{15, 0x2000}, {16, 0x1F}}, {}},
         {"BL pair", K::ARM7TDMI, true, "bl .+0x100", {}, {}, {{14, 0x1005}, {15, 0x1100}}, {}},
+        {"MOV pc, lr drops bit 0 of a BL's lr", K::ARM7TDMI, true, "mov pc, lr", {{14, 0x2001}}, {}, {{15, 0x2000}, {16, 0x3F}}, {}},
+        {"ADD pc keeps the state", K::ARM7TDMI, true, "add pc, r0", {{0, 0xFFF}}, {}, {{15, 0x2002}, {16, 0x3F}}, {}},
         {"BX on v4T ignores L", K::ARM7TDMI, true, ".inst.n 0x4788", {{1, 0x2001}, {14, 0x55}}, {}, {{14, 0x55}, {15, 0x2000}, {16, 0x3F}}, {}},
         {"BLX lr on v5T", K::ARM946, true, "blx lr", {{14, 0x2001}}, {}, {{14, 0x1003}, {15, 0x2000}, {16, 0x3F}}, {}},
         {"Thumb LDMIA base in list", K::ARM7TDMI, true, "ldmia r0, {r0, r1}", {{0, 0x3000}}, {{0x3000, 5}, {0x3004, 6}}, {{0, 5}, {1, 6}}, {}},

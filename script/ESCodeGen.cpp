@@ -269,10 +269,11 @@ ESObject *ESCompiler::compileFunction(const QString &parameters, const QString &
     ESObject *f = context->newObject(context->functionPrototype, context->functionClass);
     f->setScriptCode(block, context->scopeChain);
     f->value = ESValue("anonymous");
-    context->put(f, ESAtom::length, ESValue::fromNumber(block->parameterCount));
+    // length is fixed; prototype and constructor are not listed by for-in
+    f->append(ESAtom::length, ReadOnly | DontEnum | DontDelete, ESValue::fromNumber(block->parameterCount));
     ESObject *proto = context->newPlainObject();
-    context->put(f, ESAtom::prototype, ESValue::fromObject(proto));
-    context->put(proto, ESAtom::constructor, ESValue::fromObject(f));
+    f->append(ESAtom::prototype, DontEnum, ESValue::fromObject(proto));
+    proto->append(ESAtom::constructor, DontEnum, ESValue::fromObject(f));
     currentCode = saved;
     currentFunction = nullptr;
     return f;

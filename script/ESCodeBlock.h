@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 // Operand kinds of the instruction table.
@@ -127,6 +129,19 @@ public:
     // The locals a call keeps on the stack (none when they are the activation's entries).
     int32_t stackLocals() const { return activationObject() ? 0 : localCount; }
     std::vector<ESProperty> names;
+    // Writes the n + localCount entries of an activation of this function at entry: the arguments
+    // under the parameters' names, those past them without a name, then the locals, undefined.
+    [[gnu::always_inline]] void fillActivation(ESProperty *entry, int n, const ESValue *arguments) const
+    {
+        const ESProperty *named = names.data();
+        const int count = std::min(n, int(std::min(size_t(parameterCount), names.size())));
+        for (int i = 0; i < count; ++i)
+            new (entry++) ESProperty{named[i].name, named[i].attributes, arguments[i]};
+        for (int i = count; i < n; ++i)
+            new (entry++) ESProperty{nullptr, DontEnum, arguments[i]};
+        for (int j = 0; j < localCount; ++j)
+            new (entry++) ESProperty{named[parameterCount + j].name, named[parameterCount + j].attributes, ESValue()};
+    }
     // For each instruction that reads or writes a name, by the address after it: where the name was
     // last found in the activation at the start of the scope chain (see hintedName in the interpreter),
     // or, for a read or write by property, among the own entries of the last object (hintedOwn); made

@@ -320,21 +320,11 @@ ESObject *ESContext::newActivation(ESCodeBlock *block, int n, const ESValue *arg
     // (an engine class: no root to note)
     ESObject *activation = allocObject();
     activation->klass = activationClass;
-    const int32_t params = block->parameterCount;
     const int32_t locals = block->localCount;
     const size_t total = size_t(n + locals);
     ESPropertyList &props = activation->properties;
     props.reserve(total);
-    // the arguments under the parameters' names, those past them without a name, then the locals
-    const ESProperty *names = block->names.data();
-    const int named = std::min(n, int(std::min(size_t(params), block->names.size())));
-    ESProperty *entry = props.extend(total);
-    for (int i = 0; i < named; ++i)
-        new (entry++) ESProperty{names[i].name, names[i].attributes, arguments[i]};
-    for (int i = named; i < n; ++i)
-        new (entry++) ESProperty{nullptr, DontEnum, arguments[i]};
-    for (int j = 0; j < locals; ++j)
-        new (entry++) ESProperty{names[params + j].name, names[params + j].attributes, ESValue()};
+    block->fillActivation(props.extend(total), n, arguments);
     if (total > ESObject::IndexThreshold) {
         activation->index = new ESPropertyIndex;
         activation->index->rebuild(props);

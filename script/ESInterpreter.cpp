@@ -489,21 +489,13 @@ static inline bool quickCallee(const ESValue &f)
 [[gnu::always_inline]] static inline ESObject *smallActivation(ESContext *c, const ESCodeBlock *block, int n,
                                                                const ESValue *arguments, ESObject *scope)
 {
-    const int32_t params = block->parameterCount, locals = block->localCount;
+    const int32_t locals = block->localCount;
     if (!c->freeObjects || n + locals > int32_t(ESPropertyList::InlineCapacity))
         return nullptr;
     releaseNextFunction(c);
     ESObject *activation = c->allocObject();
     activation->klass = c->activationClass;
-    const ESProperty *names = block->names.data();
-    const int named = std::min(n, int(std::min(size_t(params), block->names.size())));
-    ESProperty *entry = activation->properties.extend(size_t(n + locals));
-    for (int i = 0; i < named; ++i)
-        new (entry++) ESProperty{names[i].name, names[i].attributes, arguments[i]};
-    for (int i = named; i < n; ++i)
-        new (entry++) ESProperty{nullptr, DontEnum, arguments[i]};
-    for (int j = 0; j < locals; ++j)
-        new (entry++) ESProperty{names[params + j].name, names[params + j].attributes, ESValue()};
+    block->fillActivation(activation->properties.extend(size_t(n + locals)), n, arguments);
     activation->scope = scope;
     activation->value = ESValue::fromObject(activation);
     return activation;

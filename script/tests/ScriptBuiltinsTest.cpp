@@ -1,4 +1,4 @@
-#include "TestHost.h"
+#include "ScriptTest.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +9,8 @@
 
 namespace {
 
-class Builtins : public ::testing::Test
+class Builtins : public ScriptTest
 {
-protected:
-    void SetUp() override
-    {
-        context = ESContext::create();
-        host.registerIn(context);
-    }
-    void TearDown() override { delete context; }
-
-    std::string eval(const char *source)
-    {
-        return completionText(context, context->evaluate(QString::fromUtf8(source))).toStdString();
-    }
-
-    ESContext *context = nullptr;
-    TestHost host;
 };
 
 // Long digit strings are rounded once, as the language reads them: the sums taken digit by digit

@@ -1,4 +1,4 @@
-#include "TestHost.h"
+#include "ScriptTest.h"
 
 #include "script/ESCodeBlock.h"
 #include "script/ESCompiler.h"
@@ -15,26 +15,13 @@
 
 namespace {
 
-class Engine : public ::testing::Test
+class Engine : public ScriptTest
 {
 protected:
-    void SetUp() override
-    {
-        context = ESContext::create();
-        host.registerIn(context);
-    }
-    void TearDown() override { delete context; }
-
-    ESCompletion run(const char *source) { return context->evaluate(QString::fromUtf8(source)); }
-    // The completion value's text, or the shown text of a thrown value.
-    std::string eval(const char *source) { return completionText(context, run(source)).toStdString(); }
     std::string errorName(const ESCompletion &r)
     {
         return context->toString(context->get(r.value.object, ESAtom::intern("name"))).toStdString();
     }
-
-    ESContext *context = nullptr;
-    TestHost host;
 };
 
 // ---------------------------------------------------------------------------------------------

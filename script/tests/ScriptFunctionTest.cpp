@@ -1,26 +1,11 @@
-#include "TestHost.h"
+#include "ScriptTest.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class Functions : public ::testing::Test
+class Functions : public ScriptTest
 {
-protected:
-    void SetUp() override
-    {
-        context = ESContext::create();
-        host.registerIn(context);
-    }
-    void TearDown() override { delete context; }
-
-    std::string eval(const char *source)
-    {
-        return completionText(context, context->evaluate(QString::fromUtf8(source))).toStdString();
-    }
-
-    ESContext *context = nullptr;
-    TestHost host;
 };
 
 // A function made from texts keeps its length and lists none of its own properties.

@@ -22,23 +22,6 @@ QByteArray bytesOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
 
-// Keeps the detail lines only.
-struct InfoBuilder : Builder
-{
-    QStringList infos;
-    void beginElement(ProjectElement *, const QString &, bool) override {}
-    void endElement(ProjectElement *) override {}
-    void clear() override {}
-    void setWorkingDirectory(const QString &) override {}
-    void setCommandLine(const QStringList &) override {}
-    void setEnvironment(const QStringList &) override {}
-    void setOutputFiles(const QStringList &) override {}
-    void setIntermediateFiles(const QStringList &) override {}
-    void execute() override {}
-    void error(const QString &) override {}
-    void info(const QString &t) override { infos << t; }
-};
-
 TEST(DiagnosticLines, PositionsLevelsAndTexts)
 {
     QTemporaryDir dir;
@@ -180,7 +163,7 @@ TEST(BuildFileHelpers, JoinSplitTimesAndFolders)
     setModifiedAt(d + QStringLiteral("/out.o"), 1700000000, 500);
     setModifiedAt(d + QStringLiteral("/same.c"), 1700000000, 500);
     setModifiedAt(d + QStringLiteral("/newer.c"), 1700000000, 501);
-    InfoBuilder builder;
+    LinesBuilder builder;
     QString path;
     FileTime time;
     ASSERT_TRUE(BuildSystem::fileTime(d, QStringLiteral("out.o"), path, time, &builder, false));

@@ -24,6 +24,24 @@
 #include <ostream>
 
 
+// A builder that keeps the element headings and the detail and message lines it is given.
+struct LinesBuilder : Builder
+{
+    QStringList infos, messages, headings;
+    void beginElement(ProjectElement *, const QString &t, bool) override { headings << t; }
+    void endElement(ProjectElement *) override {}
+    void clear() override {}
+    void setWorkingDirectory(const QString &) override {}
+    void setCommandLine(const QStringList &) override {}
+    void setEnvironment(const QStringList &) override {}
+    void setOutputFiles(const QStringList &) override {}
+    void setIntermediateFiles(const QStringList &) override {}
+    void execute() override {}
+    void error(const QString &) override {}
+    void info(const QString &t) override { infos << t; }
+    void message(const QString &t) override { messages << t; }
+};
+
 // Records what the build log is told; tool lines go through the GCC parser as the real log does.
 struct RecordingBuildLog : BuildLogInterface
 {

@@ -7,23 +7,6 @@
 
 namespace {
 
-struct LinesBuilder : Builder
-{
-    QStringList infos, messages, headings;
-    void beginElement(ProjectElement *, const QString &t, bool) override { headings << t; }
-    void endElement(ProjectElement *) override {}
-    void clear() override {}
-    void setWorkingDirectory(const QString &) override {}
-    void setCommandLine(const QStringList &) override {}
-    void setEnvironment(const QStringList &) override {}
-    void setOutputFiles(const QStringList &) override {}
-    void setIntermediateFiles(const QStringList &) override {}
-    void execute() override {}
-    void error(const QString &) override {}
-    void info(const QString &t) override { infos << t; }
-    void message(const QString &t) override { messages << t; }
-};
-
 QStringList members(const QString &package, QTemporaryDir &dir)
 {
     const QString archive = dir.path() + QStringLiteral("/check.archive");

@@ -181,44 +181,6 @@ static void callMethod(ESContext *c, ESValue receiver, ESAtom *atom, int n)
     c->callFunction(f.object, thisObj, n);
 }
 
-// receiver.name(...) of a built-in method with a quick form (ESCode::Quick) that takes the case,
-// with the n arguments on the stack: the registers as the general call leaves them (for a method of
-// an object read the base way that has no quick form, the general call itself). False: nothing
-// done (the method is found the way callMethod finds it, which makes nothing but a function's
-// prototype object owed, and the general call would overflow the stack no sooner).
-static inline bool callQuick(ESContext *c, const ESValue &receiver, ESAtom *atom, int n)
-{
-    const ESProperty *p;
-    if (receiver.tag == TagObject) {
-        ESObject *o = receiver.object;
-        // (the string class reads the base way anything but a string object's length)
-        if (!o->klass->baseRead && (o->klass != c->stringClass || atom == ESAtom::length))
-            return false;
-        p = o->findInChain(atom);
-        // a method without a quick form, found as callMethod finds it: its call without a second look
-        if (o->klass->baseRead && p && p->value.tag == TagObject && p->value.object->callCode &&
-            !p->value.object->callCode->quick) {
-            c->callFunction(p->value.object, o, n);
-            return true;
-        }
-    } else if (receiver.isString() && atom != ESAtom::length) {
-        p = c->stringPrototype->findInChain(atom);
-    } else {
-        return false;
-    }
-    if (!p || p->value.tag != TagObject)
-        return false;
-    const ESCode *code = p->value.object->callCode;
-    if (!code || !code->quick || c->stackPointer + std::max(0, code->paramCount - n) >= c->stackCapacity)
-        return false;
-    ESValue *const args = c->stack + c->stackPointer - n;
-    if (!code->quick(c, receiver, n, args))
-        return false;
-    c->resultRegister = args[0];
-    c->stackPointer -= n;
-    return true;
-}
-
 static void checkCallable(ESContext *c, const ESValue &f, int n)
 {
     if (f.tag != TagObject || !f.object || !f.object->callCode) {
@@ -423,6 +385,69 @@ static inline ESProperty *hintedOwn(const ESCodeBlock *block, ptrdiff_t pc, ESOb
     return &o->properties[i];
 }
 
+// The property a call by property finds on the object or its prototype chain (the first one, as
+// findInChain), each object of the chain asked first at the place the hint of the instruction that
+// ends at pc gives (where the last call there found it, in whichever object); a name is in a
+// property list once, so an entry there with the name is the one find gives.
+static inline const ESProperty *hintedInChain(ESCodeBlock *block, ptrdiff_t pc, const ESObject *o, ESAtom *atom)
+{
+    const size_t hint = block->nameHints[size_t(pc)];
+    for (; o; o = o->prototype) {
+        if (hint < o->properties.size() && o->properties[hint].name == atom)
+            return &o->properties[hint];
+        const int i = o->find(atom);
+        if (i >= 0) {
+            storeNameHint(block, pc, i);
+            return &o->properties[size_t(i)];
+        }
+    }
+    return nullptr;
+}
+
+enum class QuickCall {
+    Done,   // a quick form took it: the result in the result register, the arguments off the stack
+    Called, // a method of an object read the base way without a quick form: the general call made it
+    No,     // nothing done
+};
+
+// receiver.name(...) with the n arguments on the stack and pc after the call instruction: a
+// built-in method with a quick form (ESCode::Quick) that takes the case, or for an object read the
+// base way a method without one, whose general call is made here without a second look. The method
+// is found the way callMethod finds it (which makes nothing but a function's prototype object owed),
+// and the general call would overflow the stack no sooner.
+static inline QuickCall callQuick(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, const ESValue &receiver,
+                                  ESAtom *atom, int n)
+{
+    const ESProperty *p;
+    if (receiver.tag == TagObject) {
+        ESObject *o = receiver.object;
+        // (the string class reads the base way anything but a string object's length)
+        if (!o->klass->baseRead && (o->klass != c->stringClass || atom == ESAtom::length))
+            return QuickCall::No;
+        p = hintedInChain(block, pc, o, atom);
+        if (o->klass->baseRead && p && p->value.tag == TagObject && p->value.object->callCode &&
+            !p->value.object->callCode->quick) {
+            c->callFunction(p->value.object, o, n);
+            return QuickCall::Called;
+        }
+    } else if (receiver.isString() && atom != ESAtom::length) {
+        p = hintedInChain(block, pc, c->stringPrototype, atom);
+    } else {
+        return QuickCall::No;
+    }
+    if (!p || p->value.tag != TagObject)
+        return QuickCall::No;
+    const ESCode *code = p->value.object->callCode;
+    if (!code || !code->quick || c->stackPointer + std::max(0, code->paramCount - n) >= c->stackCapacity)
+        return QuickCall::No;
+    ESValue *const args = c->stack + c->stackPointer - n;
+    if (!code->quick(c, receiver, n, args))
+        return QuickCall::No;
+    c->resultRegister = args[0];
+    c->stackPointer -= n;
+    return QuickCall::Done;
+}
+
 // A read and a write by name that its hint does not serve, where they need no more than a search
 // and an entry in place (with the hint noted for next time); false leaves them to the general way.
 // Out of the loop, so that the hinted way keeps the loop's registers.
@@ -518,7 +543,7 @@ static constexpr bool usesLocalRegisters(unsigned op)
     case OP_INCM: case OP_DECAM: case OP_INCLM: case OP_DECLM:
     case OP_LT: case OP_LE: case OP_EQ: case OP_NE: case OP_LOGNOT: case OP_J: case OP_JT: case OP_JF:
     case OP_JLT: case OP_JNLT: case OP_JLE: case OP_JNLE: case OP_JEQ: case OP_JNE:
-    case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV:
+    case OP_CALLG: case OP_CALLA: case OP_CALLAM: case OP_CALLL: case OP_CALLLM: case OP_CALLV: case OP_CALLF:
     case OP_RET: case OP_RETU: case OP_INITF: case OP_CLOSURE: case OP_NEWOBJ:
         return true;
     default:
@@ -1058,10 +1083,22 @@ void ESContext::execute(ESCodeBlock *block)
                     NEXT;
                 }
                 case OP_CALLF: OPLABEL(CALLF) {
+                    SYNC();
                     ESAtom *a = ATOM(U16());
                     const int n = int(U16());
-                    if (!callQuick(this, resultRegister, a, n))
+                    switch (callQuick(this, block, pc, resultRegister, a, n)) {
+                    case QuickCall::Done:
+                        // (a quick form runs nothing and throws nothing: on as after a computation,
+                        // with what it made counted)
+                        RELOAD();
+                        NOTE_ALLOCATION();
+                        NEXT_PURE;
+                    case QuickCall::Called:
+                        break;
+                    case QuickCall::No:
                         callMethod(this, resultRegister, a, n);
+                        break;
+                    }
                     NEXT;
                 }
                 // The call of a slot's function in this loop when it is a script function and the
@@ -1303,11 +1340,15 @@ void ESContext::execute(ESCodeBlock *block)
                         NEXT_PURE;
                     }
                     SYNC();
-                    // two strings, the usual step of building a text, without the general add
-                    if (left.isString() && resultRegister.isString())
+                    // two strings, the usual step of building a text, without the general add (it
+                    // runs nothing: on as after a computation, with the new text counted)
+                    if (left.isString() && resultRegister.isString()) {
                         resultRegister = concatenate(ESValue(left), resultRegister);
-                    else
-                        addSlow(this, ESValue(left), resultRegister);
+                        SET_ACC(resultRegister);
+                        NOTE_ALLOCATION();
+                        NEXT_PURE;
+                    }
+                    addSlow(this, ESValue(left), resultRegister);
                     NEXT;
                 }
                 case OP_SUB: OPLABEL(SUB) NUMERIC_BINARY(l - r)

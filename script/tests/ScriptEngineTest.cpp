@@ -973,6 +973,33 @@ TEST_F(Engine, PropertiesReadAndWrittenAtOneInstructionFollowEachObject)
 
 // A function's prototype object is made when something first looks for it: whatever looks first
 // (a read, a write, a delete, new, a test of its own names, a lookup through an object that inherits
+
+// A method call at one instruction finds each receiver's method: its own before its prototype's,
+// one replaced or deleted between calls, on strings, string objects and plain objects by turns.
+TEST_F(Engine, MethodCallsAtOneInstructionFollowEachReceiver)
+{
+    struct Case { const char *script; const char *text; };
+    const Case cases[] = {
+        // a built-in method with a quick form, then one of the receiver's own, then a replaced one
+        {"var vs = ['abc', {charAt: function (i) { return 'own' + i; }}, new String('xyz'), 'def']; var r = '';\n"
+         "for (var i = 0; i < 4; i++) { r += vs[i].charAt(1) + ','; if (i == 2) String.prototype.charAt = function () { return 'new'; }; }"
+         " r", "b,own1,y,new,"},
+        // the method found on the prototype, then on a receiver of its own at another place, where
+        // the receiver has another name in the prototype's place
+        {"function P() {} P.prototype.m = function () { return 'p'; }; var a = new P(), b = new P();\n"
+         "b.x = 1; b.y = 2; b.m = function () { return 'b'; }; var r = '';\n"
+         "for (var i = 0; i < 4; i++) { var o = i % 2 ? b : a; r += o.m(); if (i == 1) delete b.m; } r", "pbpp"},
+        // deleted from the prototype between calls: not a function any more
+        {"var o = {f: function () { return 1; }}, r = 0;\n"
+         "try { for (var i = 0; i < 3; i++) { r += o.f(); if (i == 1) delete o.f; } } catch (e) { r += ':' + e.name; } r",
+         "2:TypeError"},
+        // quick forms that do not take the case, and a primitive that has no such method
+        {"var r = ''; var xs = [97, '99', 98]; for (var i = 0; i < 3; i++) r += String.fromCharCode(xs[i]);\n"
+         "try { (5).charAt(0); } catch (e) { r += e.name; } r", "acbTypeError"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(eval(c.script), c.text) << c.script;
+}
 // from the function) sees what a prototype made with the function would show.
 TEST_F(Engine, PrototypesMadeOnFirstLookKeepIdentityAttributesAndConstructor)
 {

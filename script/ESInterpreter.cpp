@@ -385,6 +385,9 @@ static inline ESProperty *hintedOwn(const ESCodeBlock *block, ptrdiff_t pc, ESOb
     return &o->properties[i];
 }
 
+// Whether a call runs in the caller's loop: a script function.
+static inline bool callInLoop(const ESObject *callee) { return callee->methodId < 0 && callee->callCode->body; }
+
 // The property a call by property finds on the object or its prototype chain (the first one, as
 // findInChain), each object of the chain asked first at the place the hint of the instruction that
 // ends at pc gives (where the last call there found it, in whichever object); a name is in a
@@ -406,17 +409,19 @@ static inline const ESProperty *hintedInChain(ESCodeBlock *block, ptrdiff_t pc, 
 
 enum class QuickCall {
     Done,   // a quick form took it: the result in the result register, the arguments off the stack
-    Called, // a method of an object read the base way without a quick form: the general call made it
+    Called, // a built-in method of an object read the base way without a quick form: the general call made it
+    Script, // a script function of an object read the base way: the callee, for the caller's loop to run
     No,     // nothing done
 };
 
 // receiver.name(...) with the n arguments on the stack and pc after the call instruction: a
 // built-in method with a quick form (ESCode::Quick) that takes the case, or for an object read the
-// base way a method without one, whose general call is made here without a second look. The method
-// is found the way callMethod finds it (which makes nothing but a function's prototype object owed),
-// and the general call would overflow the stack no sooner.
+// base way a method without one: a built-in's general call is made here without a second look, a
+// script function is given back in script. The method is found the way callMethod finds it (which
+// makes nothing but a function's prototype object owed), and the general call would overflow the
+// stack no sooner.
 static inline QuickCall callQuick(ESContext *c, ESCodeBlock *block, ptrdiff_t pc, const ESValue &receiver,
-                                  ESAtom *atom, int n)
+                                  ESAtom *atom, int n, ESObject *&script)
 {
     const ESProperty *p;
     if (receiver.tag == TagObject) {
@@ -427,6 +432,10 @@ static inline QuickCall callQuick(ESContext *c, ESCodeBlock *block, ptrdiff_t pc
         p = hintedInChain(block, pc, o, atom);
         if (o->klass->baseRead && p && p->value.tag == TagObject && p->value.object->callCode &&
             !p->value.object->callCode->quick) {
+            if (callInLoop(p->value.object)) {
+                script = p->value.object;
+                return QuickCall::Script;
+            }
             c->callFunction(p->value.object, o, n);
             return QuickCall::Called;
         }
@@ -487,8 +496,6 @@ static inline int quickEquals(const ESValue &left, const ESValue &right)
     return -1;
 }
 
-// Whether a call runs in the caller's loop: a script function.
-static inline bool callInLoop(const ESObject *callee) { return callee->methodId < 0 && callee->callCode->body; }
 
 // Whether a call of the value runs in the caller's loop (a script function).
 static inline bool quickCallee(const ESValue &f)
@@ -1086,13 +1093,18 @@ void ESContext::execute(ESCodeBlock *block)
                     SYNC();
                     ESAtom *a = ATOM(U16());
                     const int n = int(U16());
-                    switch (callQuick(this, block, pc, resultRegister, a, n)) {
+                    ESObject *method = nullptr;
+                    switch (callQuick(this, block, pc, resultRegister, a, n, method)) {
                     case QuickCall::Done:
                         // (a quick form runs nothing and throws nothing: on as after a computation,
                         // with what it made counted)
                         RELOAD();
                         NOTE_ALLOCATION();
                         NEXT_PURE;
+                    case QuickCall::Script:
+                        // this is the object, which the callee's first push keeps as callFunction's would
+                        ENTER_INLINE(method, resultRegister.object, n);
+                        FIRST_INSTRUCTION;
                     case QuickCall::Called:
                         break;
                     case QuickCall::No:

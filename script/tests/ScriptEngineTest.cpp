@@ -578,6 +578,10 @@ TEST_F(Engine, DeepRecursionGivesStackErrorAndContextStaysUsable)
     }
     EXPECT_EQ(context->stackPointer, sp);
     EXPECT_EQ(eval("function g(n) { return n == 0 ? 0 : 1 + g(n - 1); } g(100)"), "100");
+    // through method calls
+    EXPECT_THROW(run("var m = {f: function (n) { return this.f(n + 1) + 1; }}; m.f(0);"), ESFatalError);
+    EXPECT_EQ(context->stackPointer, sp);
+    EXPECT_EQ(eval("var h = {f: function (n) { return n == 0 ? 0 : 1 + this.f(n - 1); }}; h.f(100)"), "100");
     // through native code (sort comparison and conversions) as well
     EXPECT_THROW(run("var o = {}; o.valueOf = function () { return o * 2; }; o * 2;"), ESFatalError);
     EXPECT_EQ(context->stackPointer, sp);
@@ -996,6 +1000,17 @@ TEST_F(Engine, MethodCallsAtOneInstructionFollowEachReceiver)
         // quick forms that do not take the case, and a primitive that has no such method
         {"var r = ''; var xs = [97, '99', 98]; for (var i = 0; i < 3; i++) r += String.fromCharCode(xs[i]);\n"
          "try { (5).charAt(0); } catch (e) { r += e.name; } r", "acbTypeError"},
+        // script methods: this, missing arguments, a closure over a method's names, a method called
+        // from a comparison of sort, a method on a string's prototype
+        {"var o = {v: 2, f: function (a, b) { return this.v * a + (b == undefined ? 100 : b); },\n"
+         " mk: function (k) { return function () { return k + this.v; }; }};\n"
+         "var c = {cmp: function (a, b) { return a - b; }}; String.prototype.twice = function () { return this + this; };\n"
+         "o.g = o.mk(7); o.f(3) + ',' + o.f(3, 1) + ',' + o.g() + ',' + [3, 1, 2].sort(function (a, b) { return c.cmp(a, b); }) +\n"
+         " ',' + 'ab'.twice()", "106,7,9,1,2,3,abab"},
+        // a throw from a method reaches the caller's catch, after which calls go on as before
+        {"var o = {f: function (n) { if (n == 0) throw 'x' + this.k; return this.f(n - 1) + 1; }, k: 1}; var r = '';\n"
+         "for (var i = 0; i < 2; i++) { try { r += o.f(3); } catch (e) { r += e; } o.f = function () { return 'y'; }; }\n"
+         "r + [o.f(), o.k]", "x1yy,1"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(eval(c.script), c.text) << c.script;

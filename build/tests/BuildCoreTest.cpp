@@ -141,8 +141,9 @@ TEST(BuiltinCommands, ScriptForms)
     for (const Case &c : cases) {
         QString out = QStringLiteral("stale");
         EXPECT_EQ(BuildSystem::exportCommand(QString(), c.arguments, out), c.handled) << c.arguments.join(' ').toStdString();
-        if (c.handled)
+        if (c.handled) {
             EXPECT_EQ(out, c.out) << c.arguments.join(' ').toStdString();
+        }
     }
 }
 
@@ -163,7 +164,7 @@ TEST(BuildFileHelpers, JoinSplitTimesAndFolders)
     setModifiedAt(d + QStringLiteral("/out.o"), 1700000000, 500);
     setModifiedAt(d + QStringLiteral("/same.c"), 1700000000, 500);
     setModifiedAt(d + QStringLiteral("/newer.c"), 1700000000, 501);
-    LinesBuilder builder;
+    RecordingBuilder builder;
     QString path;
     FileTime time;
     ASSERT_TRUE(BuildSystem::fileTime(d, QStringLiteral("out.o"), path, time, &builder, false));
@@ -281,17 +282,8 @@ struct EndingBuilder : VeskWindowBuilder
     }
 };
 
-struct ExternalFlow : ::testing::Test
+struct ExternalFlow : SolutionFixture
 {
-    QTemporaryDir dir;
-    BuildSession s;
-    std::unique_ptr<ProjectElement> owner;
-    ProjectElement *solution = nullptr;
-    void SetUp() override
-    {
-        owner.reset(s.system->newSolution(QStringLiteral("demo"), dir.path()));
-        solution = owner.get();
-    }
     ProjectElement *external(const char *name, const QString &build, const QString &clean = QString())
     {
         ProjectElement *p = s.system->newProject(solution, QLatin1String(name), dir.path(),

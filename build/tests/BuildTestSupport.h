@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/tests/QtPrinters.h"
+#include "arm/ARMTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,6 @@
 #include <memory>
 #include <ostream>
 
-
-// A builder that keeps the element headings and the detail and message lines it is given.
-struct LinesBuilder : Builder
-{
-    QStringList infos, messages, headings;
-    void beginElement(ProjectElement *, const QString &t, bool) override { headings << t; }
-    void endElement(ProjectElement *) override {}
-    void clear() override {}
-    void setWorkingDirectory(const QString &) override {}
-    void setCommandLine(const QStringList &) override {}
-    void setEnvironment(const QStringList &) override {}
-    void setOutputFiles(const QStringList &) override {}
-    void setIntermediateFiles(const QStringList &) override {}
-    void execute() override {}
-    void error(const QString &) override {}
-    void info(const QString &t) override { infos << t; }
-    void message(const QString &t) override { messages << t; }
-};
 
 // Records what the build log is told; tool lines go through the GCC parser as the real log does.
 struct RecordingBuildLog : BuildLogInterface
@@ -128,6 +111,20 @@ struct BuildSession
     std::unique_ptr<GCCBuildSystem> build;
     RecordingBuildLog log;
     RecordingProjectWindow window;
+};
+
+// A fresh solution "demo" in a temporary folder, with its build session.
+struct SolutionFixture : ::testing::Test
+{
+    QTemporaryDir dir;
+    BuildSession s;
+    std::unique_ptr<ProjectElement> owner;
+    ProjectElement *solution = nullptr;
+    void SetUp() override
+    {
+        owner.reset(s.system->newSolution(QStringLiteral("demo"), dir.path()));
+        solution = owner.get();
+    }
 };
 
 inline void writeText(const QString &path, const QByteArray &text)

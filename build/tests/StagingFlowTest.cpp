@@ -29,7 +29,7 @@ TEST(Staging, PackageMembersAreAddedKeptAndReplaced)
     const QString b = dir.path() + QStringLiteral("/b.txt");
     writeText(a, "alpha");
     writeText(b, "beta");
-    LinesBuilder builder;
+    RecordingBuilder builder;
     stagePackageMember(&builder, package, QStringLiteral("lib/a.txt"), a, false, false);
     EXPECT_EQ(builder.infos, (QStringList{package + QStringLiteral("(lib/a.txt) does not exist."),
                                           QStringLiteral("adding ") + a + QStringLiteral(" to ") + package
@@ -48,18 +48,7 @@ TEST(Staging, PackageMembersAreAddedKeptAndReplaced)
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.staging")}, QDir::Files), QStringList());
 }
 
-struct Flow : ::testing::Test
-{
-    QTemporaryDir dir;
-    BuildSession s;
-    std::unique_ptr<ProjectElement> owner;
-    ProjectElement *solution = nullptr;
-    void SetUp() override
-    {
-        owner.reset(s.system->newSolution(QStringLiteral("demo"), dir.path()));
-        solution = owner.get();
-    }
-};
+using Flow = SolutionFixture;
 
 TEST_F(Flow, MacrosOfProjectsAndFiles)
 {
@@ -84,7 +73,7 @@ TEST_F(Flow, MacrosOfProjectsAndFiles)
 }
 
 // Notes the command lines a build asks for, without running them.
-struct CommandsBuilder : LinesBuilder
+struct CommandsBuilder : RecordingBuilder
 {
     QStringList commands;
     void setCommandLine(const QStringList &c) override { commands << c.join(QLatin1Char(' ')); }
@@ -138,14 +127,14 @@ TEST_F(Flow, HeadingsOutOfDateCheckAndExcludedProjects)
               BuildResultBuilt);
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/Debug")));
 
-    LinesBuilder builder;
+    RecordingBuilder builder;
     s.build->build(p, QStringLiteral("Debug"), &builder, BuildRemoveOutputs | BuildForce | BuildNoCommands, true, false);
     ASSERT_FALSE(builder.headings.isEmpty());
     EXPECT_EQ(builder.headings.first(),
               QStringLiteral("Cleaning \u201Capp\u201D in configuration \u201CDebug\u201D"));
 
     s.system->setPropertyValue(p, QStringLiteral("build_exclude_from_build"), QStringLiteral("Common"), QStringLiteral("Yes"));
-    LinesBuilder none;
+    RecordingBuilder none;
     EXPECT_EQ(s.build->build(solution, QStringLiteral("Debug"), &none, 0, true, false), BuildResultUpToDate);
     EXPECT_TRUE(none.headings.isEmpty());
 }

@@ -15,11 +15,11 @@
 
 #include "foundation/tests/QtPrinters.h"
 
-// A builder that only records what it is told.
+// A builder that only records what it is told: element headings, errors, detail and message lines.
 struct RecordingBuilder : Builder
 {
-    QStringList errors, infos;
-    void beginElement(ProjectElement *, const QString &, bool) override {}
+    QStringList errors, infos, messages, headings;
+    void beginElement(ProjectElement *, const QString &t, bool) override { headings << t; }
     void endElement(ProjectElement *) override {}
     void clear() override {}
     void setWorkingDirectory(const QString &) override {}
@@ -30,6 +30,7 @@ struct RecordingBuilder : Builder
     void execute() override {}
     void error(const QString &text) override { errors << text; }
     void info(const QString &text) override { infos << text; }
+    void message(const QString &text) override { messages << text; }
 };
 
 // A builder that keeps each executed command with the files it was told about.

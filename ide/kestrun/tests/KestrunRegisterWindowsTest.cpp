@@ -18,9 +18,11 @@
 #include "ui/widgets/DropdownAction.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskStatusBar.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -223,6 +225,28 @@ TEST_F(ICEWindowOnHardwareTest, RefreshReadsEveryRegisterAndATypedValueIsWritten
         row->setText(2, QString::fromLatin1(edit.typed));
         EXPECT_EQ(arm->iceRegister(edit.number), edit.value);
         EXPECT_EQ(row->text(2), QString::asprintf("0x%08X", edit.value));
+    }
+
+    // Typed as the user types, a text that is no number is refused on the status bar: nothing is
+    // written and the row shows the register's value again.
+    for (const char *typed : {"0x1G", "zz", "12 34", "0x123456789", "-"}) {
+        SCOPED_TRACE(typed);
+        QTreeWidgetItem *row = iceRow(*ice, 13);
+        const QString shown = row->text(2);
+        const std::uint32_t held = arm->iceRegister(13);
+        ice->list()->setFocus();
+        ice->list()->setCurrentItem(row);
+        QTest::keyClick(ice->list(), Qt::Key_Return);
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(arm->iceRegister(13), held);
+        EXPECT_EQ(row->text(2), shown);
+        EXPECT_EQ(w.veskStatusBar()->messageText(),
+                  QStringLiteral("\"%1\" is no number for Watchpoint 0 Control Mask").arg(QString::fromLatin1(typed)));
     }
 
     QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));

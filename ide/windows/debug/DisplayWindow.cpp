@@ -6,6 +6,7 @@
 #include "ide/base/EventLog.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ui/widgets/VeskPopupMenu.h"
+#include "ui/widgets/VeskStatusBar.h"
 
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -126,4 +127,16 @@ void DisplayWindow::exportToVesk()
         return;
     if (EditorsInterface *editors = editorsInterface())
         editors->newTextDocument(QStringLiteral("File%1.txt"), lines);
+}
+
+void DisplayWindow::statusMessage(const QString &text, bool error)
+{
+    QWidget *top = window();
+    VeskStatusBar *bar = top ? top->findChild<VeskStatusBar *>() : nullptr;
+    if (!bar)
+        return;
+    if (error)
+        bar->error(text);
+    else
+        bar->note(text);
 }

@@ -47,6 +47,8 @@ protected:
     virtual void addContextMenuItems(QMenu *menu);
 
     void contextMenuEvent(QContextMenuEvent *event) override;
+    // A note or an error on the status bar of the window's main window; nothing without one.
+    void statusMessage(const QString &text, bool error);
 
 protected slots:
     // Refills without touching the up-to-date flag ("&Refresh").

@@ -2,7 +2,7 @@
 
 #include "debugger/core/DebuggerHost.h"
 #include "foundation/HException.h"
-#include "foundation/Numbers.h"
+#include "ide/windows/debug/RegisterDescriptions.h"
 #include "target/jtag/ARMDIDebugInterface.h"
 #include "target/jtag/ARMHardwareTargetInterface.h"
 #include "ui/controls/VeskListView.h"
@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -41,6 +43,25 @@ constexpr ICERegisterRow iceRegisterRows[] = {
 };
 
 constexpr int ValueColumn = 2;
+
+// A typed value in the forms the value column shows and takes: "0x" and hexadecimal digits, "0b" and
+// binary digits, a leading "0" and octal digits, or decimal digits with an optional "-"; none for
+// any other text or one that does not fit in 32 bits.
+std::optional<std::uint32_t> typedValue(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    int radix = 10;
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        radix = 16;
+    else if (text.startsWith(QLatin1String("0b"), Qt::CaseInsensitive))
+        radix = 2;
+    else if (text.size() > 1 && text.startsWith(QLatin1Char('0')))
+        radix = 8;
+    const std::optional<std::uint64_t> value = Radix::parse(text, 4, 0, false, radix);
+    if (!value)
+        return std::nullopt;
+    return std::uint32_t(*value);
+}
 
 // One register row; its "Value" is edited in place.
 class ICEWindowListViewItem : public VeskListViewItem
@@ -124,10 +145,18 @@ void ICEWindow::onItemChanged(QTreeWidgetItem *row, int column)
     ARMDIDebugInterface *port = column == ValueColumn && number >= 0 ? debugPort() : nullptr;
     if (!port)
         return;
-    const QByteArray text = row->text(ValueColumn).trimmed().toLatin1();
-    const auto value = std::uint32_t(parseInteger(text.constData()));
+    const std::optional<std::uint32_t> value = typedValue(row->text(ValueColumn));
+    if (!value) {
+        // Nothing is written: a slip of the keyboard must not reach a debug register.
+        statusMessage(QStringLiteral("\"%1\" is no number for %2")
+                          .arg(row->text(ValueColumn).trimmed(), row->text(1).trimmed()),
+                      true);
+        const QSignalBlocker blocker(m_list);
+        row->setText(ValueColumn, row->data(ValueColumn, Qt::UserRole).toString());
+        return;
+    }
     try {
-        port->writeICERegister(unsigned(number), value);
+        port->writeICERegister(unsigned(number), *value);
         // What the register holds after the write.
         showValue(row, port->readICERegister(unsigned(number)));
     } catch (const HException &) {
@@ -138,5 +167,8 @@ void ICEWindow::onItemChanged(QTreeWidgetItem *row, int column)
 void ICEWindow::showValue(QTreeWidgetItem *row, std::uint32_t value)
 {
     const QSignalBlocker blocker(m_list);
-    row->setText(ValueColumn, QString::asprintf("0x%08X", unsigned(value)));
+    const QString text = QString::asprintf("0x%08X", unsigned(value));
+    row->setText(ValueColumn, text);
+    // What a refused edit gives back.
+    row->setData(ValueColumn, Qt::UserRole, text);
 }

@@ -12,6 +12,7 @@ class VeskListView;
 // units ("Address", "Function", "Value"). A refill reads them and a value typed into "Value" is
 // written and read back, both only while the connected target is a hardware target whose debug port is
 // the EmbeddedICE one; with any other target, and after debugging, the rows keep the values last read.
+// A typed text that is no number is refused on the status bar and not written.
 class ICEWindow : public DisplayWindow
 {
     Q_OBJECT

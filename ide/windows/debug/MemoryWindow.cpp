@@ -15,7 +15,6 @@
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/widgets/VeskAction.h"
 #include "ui/widgets/VeskPopupMenu.h"
-#include "ui/widgets/VeskStatusBar.h"
 
 #include <QActionGroup>
 #include <QComboBox>
@@ -404,18 +403,6 @@ QAction *MemoryWindow::widthAction(int size) const
 QString MemoryWindow::caption() const
 {
     return QStringLiteral("Memory %1").arg(m_number);
-}
-
-void MemoryWindow::statusMessage(const QString &text, bool error)
-{
-    QWidget *top = window();
-    VeskStatusBar *bar = top ? top->findChild<VeskStatusBar *>() : nullptr;
-    if (!bar)
-        return;
-    if (error)
-        bar->error(text);
-    else
-        bar->note(text);
 }
 
 bool MemoryWindow::isConnected() const

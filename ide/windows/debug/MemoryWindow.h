@@ -156,7 +156,6 @@ private:
     void move(std::int64_t by);
     void setupColumns();
     QString caption() const;
-    void statusMessage(const QString &text, bool error);
     // The file name after the extension rule and the overwrite questions; empty: do nothing.
     QString saveFileName(const QString &extension);
     bool readRange(std::vector<std::uint8_t> &bytes);

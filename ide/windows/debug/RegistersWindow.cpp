@@ -13,7 +13,6 @@
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/options/PropertiesWindowInterface.h"
 #include "ui/widgets/VeskPopupMenu.h"
-#include "ui/widgets/VeskStatusBar.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -463,18 +462,6 @@ void RegistersWindow::onRightButtonPressed(const QPoint &position)
         return;
     m_contextMenu->clearAccelerators();
     m_contextMenu->exec(m_list->viewport()->mapToGlobal(position));
-}
-
-void RegistersWindow::statusMessage(const QString &text, bool error)
-{
-    QWidget *top = window();
-    VeskStatusBar *bar = top ? top->findChild<VeskStatusBar *>() : nullptr;
-    if (!bar)
-        return;
-    if (error)
-        bar->error(text);
-    else
-        bar->note(text);
 }
 
 void RegistersWindow::save(QDomDocument &document, QDomElement &element)

@@ -90,7 +90,6 @@ private:
     using Row = BitFieldListView::Row;
     class View;
     void loadGroup(const QString &name);
-    void statusMessage(const QString &text, bool error);
     // Registers the row's properties with the properties window and shows them; nothing for a group
     // or radio row.
     void showProperties(Row *row);

@@ -489,8 +489,8 @@ void MemoryMapEdit::selectionChanged()
     for (const MemoryMapProperty &p : m_model.properties(row))
         list->append(new MemoryMapPropertyValue(this, row, p));
     propertyOwner = this;
-    propertiesWindow->setPropertySet(*iconMemoryRegister(), propertySetKey, this,
-                                     m_model.columnText(row, 0) + QStringLiteral(" Properties"), list, false);
+    propertiesWindow->setPropertySet(*iconMemoryRegister(), propertySetKey, nullptr,
+                                     m_model.columnText(row, 0) + QStringLiteral(" Properties"), list, true);
 }
 
 void MemoryMapEdit::propertyChanged(MemoryMapRow *row, const QString &label, const QString &text)

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -174,6 +175,26 @@ bool MemoryMapEditModel::mayStandUnder(int kind, int parentKind)
     }
 }
 
+bool MemoryMapEditModel::isPreprocessorElement(const MemoryMapElement *element)
+{
+    static const char *const names[] = {"include", "define", "if",  "ifnot",   "ifdef",   "ifndef",
+                                        "switch",  "case",   "default", "for", "envelope"};
+    const char *tag = element ? element->XMLNode::name() : nullptr;
+    if (!tag)
+        return false;
+    for (const char *n : names)
+        if (std::strcmp(tag, n) == 0)
+            return true;
+    return false;
+}
+
+const MemoryMapRow *MemoryMapEditModel::placementParent(const MemoryMapRow *parent)
+{
+    while (parent && parent->preprocessor)
+        parent = parent->parent;
+    return parent;
+}
+
 bool MemoryMapEditModel::lessShown(const MemoryMapRow *a, const MemoryMapRow *b)
 {
     // From the highest key down; rows with a sequence number go by it.
@@ -211,6 +232,15 @@ QString MemoryMapEditModel::columnText(const MemoryMapRow *row, int column) cons
 {
     if (!row || !row->element)
         return QString();
+    if (row->preprocessor) {
+        // The element as written: its tag and attributes.
+        if (column != 0)
+            return QString();
+        QString text = QString::fromUtf8(row->element->XMLNode::name());
+        for (const XMLAttribute &a : row->element->attributes())
+            text += QLatin1Char(' ') + QString::fromUtf8(a.name) + QLatin1Char('=') + QString::fromUtf8(a.value);
+        return text;
+    }
     switch (column) {
     case 0:
         return row->element->name();
@@ -270,8 +300,18 @@ void MemoryMapEditModel::takeRow(MemoryMapRow *row)
 
 MemoryMapRow *MemoryMapEditModel::addRowFor(MemoryMapElement *element, MemoryMapRow *parent)
 {
-    const int parentKind = parent ? parent->kind() : int(MemoryMapElement::Root);
-    if (!mayStandUnder(element->kind(), parentKind) || isRowElement(element))
+    if (isRowElement(element))
+        return nullptr;
+    if (isPreprocessorElement(element)) {
+        MemoryMapRow *row = makeRow(element, parent);
+        row->preprocessor = true;
+        insertRow(parent, row);
+        addItems(element->firstChildElement(), row);
+        return row;
+    }
+    const MemoryMapRow *above = placementParent(parent);
+    const int parentKind = above ? above->kind() : int(MemoryMapElement::Root);
+    if (!mayStandUnder(element->kind(), parentKind))
         return nullptr;
     MemoryMapRow *row = makeRow(element, parent);
     insertRow(parent, row);
@@ -304,7 +344,10 @@ void MemoryMapEditModel::recomputeAddresses(MemoryMapRow *row)
     while (!work.empty()) {
         MemoryMapRow *r = work.back();
         work.pop_back();
-        r->element->computeAddress(r->parent ? r->parent->element->address() : 0);
+        if (!r->preprocessor) {
+            const MemoryMapRow *above = placementParent(r->parent);
+            r->element->computeAddress(above ? above->element->address() : 0);
+        }
         for (MemoryMapRow *c : r->children)
             work.push_back(c);
     }
@@ -648,6 +691,11 @@ QList<MemoryMapProperty> MemoryMapEditModel::properties(const MemoryMapRow *row)
         const quint64 end = quint64(e->address()) + quint64(size) - 1;
         return QStringLiteral("0x") + QString::number(qMin<quint64>(end, 0xFFFFFFFFull), 16);
     };
+    if (row->preprocessor) {
+        add("Name", columnText(row, 0), true);
+        add("Node Type", QString::fromUtf8(e->XMLNode::name()), true);
+        return list;
+    }
     add("Name", e->name(), ro);
     add("Node Type", QString::fromLatin1(E::kindName(e->kind())), true);
     const int kind = e->kind();

@@ -21,9 +21,12 @@ struct MemoryMapRow
     int sequence = 0;                // position among its siblings; 0 = none
     quint64 order = 0;               // ties among equal keys: later rows are shown above earlier ones
     bool inTree = false;             // false while in the removed rows
+    // A preprocessor element (switch, case, include, ...): shown as it stands in the file so that
+    // the elements below it are seen and saved back in their place; it is never edited here.
+    bool preprocessor = false;
 
     int kind() const { return element ? element->kind() : MemoryMapElement::Unsupported; }
-    bool isReadOnly() const { return MemoryMapElement::isReadOnly(element); }
+    bool isReadOnly() const { return preprocessor || MemoryMapElement::isReadOnly(element); }
 };
 
 // A done command of the memory-map editor, undone and redone on rows.
@@ -83,6 +86,8 @@ public:
     // The icon's name by the element's kind (empty for none).
     static QString iconName(const MemoryMapRow *row);
     static bool mayStandUnder(int kind, int parentKind);
+    // Elements the file's preprocessor acts on (include, switch, case, if, ...).
+    static bool isPreprocessorElement(const MemoryMapElement *element);
 
     // The row the context menu was opened on; cleared when that row leaves the tree.
     MemoryMapRow *contextRow() const { return isLive(m_contextRow) ? m_contextRow : nullptr; }
@@ -131,6 +136,9 @@ private:
     void clearUndoHistory();
     void clearRows();
     void recomputeAddresses(MemoryMapRow *row);
+    // What a row's children stand under for the placement rules and their addresses: preprocessor
+    // rows are passed through to the nearest row above them that is not one.
+    static const MemoryMapRow *placementParent(const MemoryMapRow *parent);
     bool isRowElement(const MemoryMapElement *element) const;
     static bool lessShown(const MemoryMapRow *a, const MemoryMapRow *b);
 

@@ -170,8 +170,10 @@ TEST_F(MemoryMapEditModelTest, TreeOrderAndWrittenOrder)
     ASSERT_TRUE(m.open(write("board.xml", kBoard)));
     MemoryMapRow *root = m.topRows().value(0);
     ASSERT_TRUE(root);
-    // LOOSE (a register under Root) and the switch get no row.
-    EXPECT_EQ(shownNames(m, root), QStringList({"Peripherals", "SRAM"}));
+    // LOOSE (a register under Root) gets no row; the switch shows as written, above the rows with
+    // an address.
+    EXPECT_EQ(shownNames(m, root), QStringList({"Target", "Peripherals", "SRAM"}));
+    EXPECT_EQ(m.columnText(m.childRows(root).value(0), 0), "switch name=Target");
     MemoryMapRow *uart = findRow(m, QStringLiteral("UART"));
     ASSERT_TRUE(uart);
     EXPECT_EQ(shownNames(m, uart), QStringList({"R30", "R20", "R10"}));
@@ -520,3 +522,70 @@ TEST_F(MemoryMapEditModelTest, ReadOnlyRowsRefuseChanges)
 }
 
 } // namespace
+
+// A map written for the preprocessor (a board per case, a generic map included) shows what each
+// case holds under rows for the preprocessor's own elements, which are never edited; an edit inside
+// a case is saved in its place, with every preprocessor element kept.
+TEST_F(MemoryMapEditModelTest, PreprocessorElementsShowTheirContentsAndStayOnSave)
+{
+    const char *const text = R"(<!DOCTYPE Board_Memory_Definition_File>
+<Root name="Hello Board">
+  <switch name="Target">
+    <case value="ARM7TDMI">
+      <include filename="generic7.xml" no_root="Yes"/>
+      <MemorySegment name="Peripherals" start="0xE0000000" size="0x00200000">
+        <RegisterGroup name="UART0" start="0xE000C000">
+          <Register name="U0LSR" start="+0x14" size="1"/>
+        </RegisterGroup>
+      </MemorySegment>
+    </case>
+    <case value="Cortex-M3">
+      <MemorySegment name="Peripherals" start="0x40000000" size="0x00100000">
+        <RegisterGroup name="UART0" start="0x4000C000">
+          <Register name="UART0_FR" start="+0x018" size="4"/>
+        </RegisterGroup>
+      </MemorySegment>
+    </case>
+  </switch>
+</Root>
+)";
+    MemoryMapEditModel m(true);
+    ASSERT_TRUE(m.open(write("board.xml", text)));
+    MemoryMapRow *root = m.topRows().value(0);
+    ASSERT_TRUE(root);
+    MemoryMapRow *sw = m.childRows(root).value(0);
+    ASSERT_TRUE(sw && sw->preprocessor);
+    QStringList cases;
+    for (MemoryMapRow *c : m.childRows(sw))
+        cases << m.columnText(c, 0);
+    EXPECT_EQ(cases, QStringList({"case value=Cortex-M3", "case value=ARM7TDMI"}));
+    MemoryMapRow *arm7 = m.childRows(sw).value(1);
+    QStringList arm7Rows;
+    for (MemoryMapRow *r : m.childRows(arm7))
+        arm7Rows << m.columnText(r, 0);
+    EXPECT_EQ(arm7Rows, QStringList({"include filename=generic7.xml no_root=Yes", "Peripherals"}));
+
+    // Addresses are computed through the preprocessor rows.
+    MemoryMapRow *lsr = findRow(m, QStringLiteral("U0LSR"));
+    MemoryMapRow *fr = findRow(m, QStringLiteral("UART0_FR"));
+    ASSERT_TRUE(lsr && fr);
+    EXPECT_EQ(lsr->element->address(), 0xE000C014u);
+    EXPECT_EQ(fr->element->address(), 0x4000C018u);
+
+    // The preprocessor's rows take no edit; the rows inside a case take every edit.
+    EXPECT_FALSE(m.rename(sw, 0, QStringLiteral("x")));
+    EXPECT_FALSE(m.del(arm7));
+    EXPECT_FALSE(m.newElement(arm7, E::MemorySegment));
+    EXPECT_EQ(m.properties(sw).value(1).value, "switch");
+    EXPECT_TRUE(m.properties(sw).value(0).readOnly);
+    ASSERT_TRUE(m.rename(lsr, 1, QStringLiteral("+0x18")));
+    EXPECT_EQ(lsr->element->address(), 0xE000C018u);
+    ASSERT_TRUE(m.newElement(findRow(m, QStringLiteral("UART0_FR"))->parent, E::Register));
+
+    ASSERT_TRUE(m.saveTo(path("out.xml")));
+    const QString out = path("out.xml");
+    EXPECT_EQ(xpath(out, "count(/Root/switch/case)"), "2");
+    EXPECT_EQ(xpath(out, "string(/Root/switch/case[1]/include/@filename)"), "generic7.xml");
+    EXPECT_EQ(xpath(out, "string(/Root/switch/case[@value='ARM7TDMI']//Register/@start)"), "+0x18");
+    EXPECT_EQ(xpath(out, "count(/Root/switch/case[@value='Cortex-M3']//Register)"), "2");
+}

@@ -223,12 +223,14 @@ TEST_F(MemoryMapEditTest, CommandsThroughTheWidget)
 class FakePropertiesWindow : public PropertiesWindowInterface
 {
 public:
-    void setPropertySet(const QPixmap &, const QString &k, QObject *, const QString &t, PropertyValueList *l, bool,
-                        PropertyOperations *) override
+    void setPropertySet(const QPixmap &, const QString &k, QObject *, const QString &t, PropertyValueList *l,
+                        bool show, PropertyOperations *) override
     {
         key = k;
         title = t;
         list.reset(l);
+        if (show)
+            shown = k;
     }
     void removePropertySet(const QString &k) override
     {
@@ -274,6 +276,9 @@ TEST_F(MemoryMapEditTest, PropertyRowsWatchAndLocate)
         auto e = open(write("board.xml", kBoard), true);
         e->setCurrentItem(item(*e, "R20"));
         EXPECT_EQ(properties.key, "focused-editor-properties");
+        // Selecting a row shows its properties at once, not only after the Properties command.
+        EXPECT_EQ(properties.shown, "focused-editor-properties");
+        properties.shown.clear();
         EXPECT_EQ(properties.title, "R20 Properties");
         ASSERT_TRUE(properties.list);
         ASSERT_TRUE(properties.value("Start Address"));

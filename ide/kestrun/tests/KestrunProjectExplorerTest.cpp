@@ -9,6 +9,7 @@
 #include "tools/testsupport/ElfSectionSizes.h"
 
 #include "editors/codeedit/Edit.h"
+#include "editors/memorymap/MemoryMapEdit.h"
 #include "editors/veskedit/VeskCodeEdit.h"
 #include "ide/actions/Actions.h"
 #include "ide/windows/project/BuildPropertiesDialog.h"
@@ -17,6 +18,7 @@
 #include "ide/windows/project/ProjectWindow.h"
 #include "ide/windows/tools/FavoritesWindow.h"
 #include "ide/windows/tools/FindWindow.h"
+#include "ide/windows/tools/PropertiesWindow.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
 #include "ui/dialogs/FindComboBox.h"
@@ -41,6 +43,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace explorertest {
 
@@ -340,6 +344,34 @@ TEST_F(KestrunProjectExplorerTest, FileRowsOpenWithTheChosenEditorAndGoIntoTheFa
             sheet = dynamic_cast<Edit *>(w);
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->path(), Path(folder + QStringLiteral("/board/board.xml")));
+
+    // Opened with its own editor, the board's map shows what each board's case holds, and the
+    // chosen row's properties appear in the properties window.
+    select(QStringLiteral("board.xml"));
+    std::unique_ptr<QMenu> openMenu(theProjectWindow->buildContextMenu(theProjectWindow->currentItem()));
+    QAction *open = entry(openMenu.get(), QStringLiteral("&Open"));
+    ASSERT_TRUE(open);
+    open->trigger();
+    auto *map = dynamic_cast<MemoryMapEdit *>(mainWindow().findEditor(Path(folder + QStringLiteral("/board/board.xml"))));
+    ASSERT_TRUE(map);
+    QStringList uarts;
+    std::function<void(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *item) {
+        if (item->text(0).startsWith(QLatin1String("UART0_")) || item->text(0).startsWith(QLatin1String("U0")))
+            uarts << item->text(0);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i));
+    };
+    for (int i = 0; i < map->topLevelItemCount(); ++i)
+        walk(map->topLevelItem(i));
+    EXPECT_TRUE(uarts.contains(QStringLiteral("UART0_FR"))) << uarts.join(' ').toStdString();
+    EXPECT_TRUE(uarts.contains(QStringLiteral("U0LSR"))) << uarts.join(' ').toStdString();
+    auto *properties = mainWindow().findChild<PropertiesWindow *>();
+    ASSERT_TRUE(properties);
+    QTreeWidgetItem *fr = map->findItems(QStringLiteral("UART0_FR"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_TRUE(fr);
+    map->setCurrentItem(fr);
+    EXPECT_EQ(properties->shownKey(), QStringLiteral("focused-editor-properties"));
+    EXPECT_EQ(properties->setChooser()->currentText(), QStringLiteral("UART0_FR Properties"));
     select(QStringLiteral("main.c"));
 
     auto *favorites = mainWindow().findChild<FavoritesWindow *>();

@@ -164,6 +164,9 @@ public:
 
     unsigned indent = 0;
     bool keepText;
+    // Reads names with '-', '.' and ':' (as in "http-equiv") and attribute values in apostrophes,
+    // as markup from other writers (HTML pages) has them; the system's own files need neither.
+    bool markupNames = false;
     const char *doctype = nullptr;
     const char *version = nullptr;
     const char *encoding = nullptr;

@@ -26,13 +26,15 @@ enum : uint8_t { NameChar = 1, SpaceChar = 2, NameStart = 4 };
 struct CharTable
 {
     uint8_t bits[256] = {};
-    constexpr CharTable()
+    // Bytes of 0x80 and above belong to names so that UTF-8 names read back. markup: names as other
+    // XML writers make them, with '-' and '.' inside and ':' anywhere.
+    constexpr explicit CharTable(bool markup)
     {
         for (int c = 0; c < 256; ++c) {
             const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
-            if (letter)
+            if (letter || (markup && c == ':'))
                 bits[c] |= NameChar | NameStart;
-            if (c >= '0' && c <= '9')
+            if ((c >= '0' && c <= '9') || (markup && (c == '-' || c == '.')))
                 bits[c] |= NameChar;
         }
         for (int c : {' ', '\t', '\n', '\v', '\f', '\r'})
@@ -40,12 +42,11 @@ struct CharTable
     }
 };
 
-constexpr CharTable charTable;
+constexpr CharTable charTable(false);
+constexpr CharTable markupCharTable(true);
 
 inline bool isNameChar(char c) { return charTable.bits[uint8_t(c)] & NameChar; }
 inline bool isSpace(char c) { return charTable.bits[uint8_t(c)] & SpaceChar; }
-// Bytes of 0x80 and above belong to names so that UTF-8 names read back.
-inline bool isNameStart(char c) { return charTable.bits[uint8_t(c)] & NameStart; }
 
 enum ErrorCode {
     NoError = 0, BadTagName = 1, TagNameMismatch = 2, BadDeclaration = 3, TooDeep = 4, CutShort = 5, NoRoot = 6
@@ -245,7 +246,8 @@ class Parser
 public:
     Parser(XMLDocument &doc, char *buffer, const char *mapping = nullptr)
         : m_doc(doc), m_buffer(buffer), m_p(buffer), m_end(buffer + std::strlen(buffer)),
-          m_mapping(mapping), m_keepText(doc.keepText)
+          m_mapping(mapping), m_keepText(doc.keepText),
+          m_chars(doc.markupNames ? markupCharTable.bits : charTable.bits), m_apostrophes(doc.markupNames)
     {
     }
 
@@ -277,7 +279,7 @@ private:
     void scanName()
     {
         m_tokenStart = m_p;
-        while (isNameChar(*m_p))
+        while (m_chars[uint8_t(*m_p)] & NameChar)
             ++m_p;
         m_tokenEnd = m_p;
         skipSpaces();
@@ -319,9 +321,9 @@ private:
     {
         return static_cast<char *>(memmem(m_p, size_t(m_end - m_p), what, length));
     }
-    char *quoteEnd() const
+    char *quoteEnd(char quote = '"') const
     {
-        void *q = std::memchr(m_p, '"', size_t(m_end - m_p));
+        void *q = std::memchr(m_p, quote, size_t(m_end - m_p));
         return q ? static_cast<char *>(q) : m_end;
     }
     void append(XMLNode *node)
@@ -355,6 +357,8 @@ private:
     std::vector<char> m_decoded;   // a value of a mapped file with its references replaced
     int m_lineAdjust = 0;   // line feeds overwritten, less those that decoded values moved or added
     bool m_keepText;
+    const uint8_t *m_chars;   // the character classes names are scanned with
+    bool m_apostrophes;       // attribute values may be in apostrophes too
     std::vector<Open> m_stack;
     std::vector<XMLAttribute> m_attributes;   // of the start tag being read
     XMLElement *m_result = nullptr;
@@ -577,7 +581,7 @@ int Parser::startTag()
     m_attributes.clear();
     int code = NoError;
     while (*m_p && *m_p != '/' && *m_p != '>') {
-        if (!isNameStart(*m_p)) {
+        if (!(m_chars[uint8_t(*m_p)] & NameStart)) {
             code = BadTagName;
             break;
         }
@@ -589,11 +593,12 @@ int Parser::startTag()
             continue;
         ++m_p;
         skipSpaces();
-        if (*m_p != '"')
+        const char quote = *m_p;
+        if (quote != '"' && !(quote == '\'' && m_apostrophes))
             continue;
         ++m_p;
         char *valueStart = m_p;
-        m_p = quoteEnd();
+        m_p = quoteEnd(quote);
         char *valueEnd = m_p;
         if (*m_p)
             ++m_p;

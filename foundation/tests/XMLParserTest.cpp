@@ -181,6 +181,34 @@ TEST(XMLParser, ReportsErrorsWithTheirLine)
     }
 }
 
+// Markup of other writers: the names and apostrophe values that the system's own files refuse are
+// read, and what was read is written back in the system's own form.
+TEST(XMLParser, MarkupNamesReadHyphenatedNamesAndApostropheValues)
+{
+    struct Case { const char *text; const char *written; };
+    const Case cases[] = {
+        {"<meta http-equiv=\"Content-Type\"/>", "<meta http-equiv=\"Content-Type\"/>"},
+        {"<a-b.c x:y='1' z = '\"'/>", "<a-b.c x:y=\"1\" z=\"&quot;\"/>"},
+        {"<x:a><b-c>t</b-c></x:a>", "<x:a><b-c>t</b-c></x:a>"},
+        {"<a b='it&apos;s' c=\"it's\"/>", "<a b=\"it's\" c=\"it's\"/>"},
+    };
+    for (const Case &c : cases) {
+        XMLDocument own;
+        EXPECT_FALSE(own.parse(c.text)) << c.text;
+        EXPECT_STREQ(own.errorText, "bad tagName") << c.text;
+        XMLDocument markup(true);
+        markup.markupNames = true;
+        ASSERT_TRUE(markup.parse(c.text)) << c.text << ": " << markup.errorText;
+        std::string text;
+        markup.writeNode(text, markup.root, 0);
+        EXPECT_EQ(text, c.written) << c.text;
+    }
+    XMLDocument mismatch;
+    mismatch.markupNames = true;
+    EXPECT_FALSE(mismatch.parse("<a-b></a-c>"));
+    EXPECT_STREQ(mismatch.errorText, "tagName mismatch");
+}
+
 TEST(XMLParser, RefusesNestingDeeperThanTheLimit)
 {
     std::string deep;

@@ -9,11 +9,12 @@
 #include <string>
 
 // A page or template read through the system's own preprocessor; whitespace-only text is kept, so
-// "<b>x</b> <i>y</i>" keeps its blank. Preprocessor errors go to the warning output.
+// "<b>x</b> <i>y</i>" keeps its blank. Names and values are read as HTML writers make them
+// ("http-equiv", values in apostrophes). Preprocessor errors go to the warning output.
 class HtmlDocument : public XMLPP2
 {
 public:
-    explicit HtmlDocument(bool keepText = true) : XMLPP2(keepText) {}
+    explicit HtmlDocument(bool keepText = true) : XMLPP2(keepText) { markupNames = true; }
     void reportError(const QString &message) override;
     // False after a load that could not read the file at all.
     bool opened() const { return m_loadOpened; }

@@ -403,6 +403,27 @@ TEST_F(DrosselTest, DoxygenPagesLoseTheirNavigationAndWrapLooseText)
               "<html><body><p>loose</p><table><tr><td>kept</td></tr></table><p>x</p><p>\ntail</p></body></html>");
 }
 
+// Pages and templates as HTML writers make them: names with '-', '.' and ':' and values in
+// apostrophes are read and written back; the page still gets its template.
+TEST_F(DrosselTest, PagesAndTemplatesWithHtmlNamesAreRead)
+{
+    write(src() + "/dox.html",
+          "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" \"x.dtd\">\n"
+          "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\"><head>"
+          "<meta http-equiv=\"Content-Type\" content=\"text/xhtml;charset=UTF-8\"/><title>Dox</title></head>"
+          "<body><a class='el' href='dox.html' data-x.y=\"1\">self</a></body></html>");
+    write(src() + "/dox.xml", "<contents><content url=\"dox.html\"/></contents>");
+    write(src() + "/dox-template.html",
+          "<html><head><meta http-equiv=\"X-UA-Compatible\" content=\"IE=9\"/>"
+          "<import element_type=\"title\" import_root=\"1\"/></head><body><import element_type=\"body\"/>"
+          "</body></html>");
+    const ToolRun run = drossel({"dox.xml", "../out", ".", "-t", "dox-template.html"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(read(out() + "/dox.html").toStdString(),
+              "<html><head><meta http-equiv=\"X-UA-Compatible\" content=\"IE=9\"/><title>Dox</title></head>"
+              "<body><a class=\"el\" href=\"dox.html\" data-x.y=\"1\">self</a></body></html>");
+}
+
 TEST_F(DrosselTest, ContentsWithoutEntriesGiveAnEmptyRoot)
 {
     write(src() + "/empty.xml", "<contents><section/></contents>");

@@ -415,14 +415,21 @@ bool ProjectWindow::loadSolution(const QString &path)
         theProjectSystem->closeSolution();
         return false;
     }
+    showNewSolution(theProjectSystem->root());
+    return true;
+}
+
+void ProjectWindow::showNewSolution(ProjectElement *solution)
+{
+    if (!solution || findItem(solution))
+        return;
     m_listView->suspendSorting();
-    addItems(theProjectSystem->root(), nullptr);
+    addItems(solution, nullptr);
     m_listView->resumeSorting();
     if (ProjectItem *top = getTopProjectItem())
         top->setExpanded(true);
     m_configuration = ProjectSystem::commonConfiguration;
     refresh();
-    return true;
 }
 
 void ProjectWindow::importSolution()

@@ -96,6 +96,10 @@ public:
     ProjectItem *addFiles(ProjectItem *row, const QString &path);
     ProjectItem *addFolder(ProjectItem *parentRow, const QString &name, const QString &filter);
     ProjectItem *addProject(ProjectElement *project);
+    // What the new-project dialog made: a new solution's rows at the top of the tree, a new
+    // project's row under its solution's (made current, the active project).
+    void showNewSolution(ProjectElement *solution);
+    ProjectItem *showNewElement(ProjectElement *element);
     // The row of an element that another command added to the solution, made current; undo takes
     // the element out again.
     ProjectItem *addedElement(ProjectElement *element);
@@ -204,6 +208,10 @@ public slots:
     void checkProjectChanged();
     // The current file row or solution row in the favorites window.
     void addToFavorites();
+    // Runs the current file row's script; with the tree focused the Run Script command comes here.
+    void runScript() { run(); }
+    // The documentation page generated for the current file, project or solution, in the browser.
+    void viewJavadoc();
     // The display options: each writes its setting; the tree follows through settingChanged.
     void setSortIndicatorDisplay(bool on);
     void setSizeDisplay(bool on);
@@ -259,6 +267,8 @@ protected:
     // Starts the file manager (xdg-open) on a folder; false when it could not be started.
     virtual bool startFileManager(const QString &folder);
     void rememberFileItem(ProjectItem *row);
+    // The window's tool bar, where a subclass adds its own entries.
+    QToolBar *toolBar() const { return m_toolBar; }
     void pushUndo(ProjectItem *parentRow, ProjectItem *row, const QString &name, ProjectUndoOperation operation);
     QString buildConfiguration() const;
 

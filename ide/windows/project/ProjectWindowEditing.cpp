@@ -288,6 +288,23 @@ ProjectItem *ProjectWindow::addProject(ProjectElement *project)
     return row;
 }
 
+ProjectItem *ProjectWindow::showNewElement(ProjectElement *element)
+{
+    if (!element)
+        return nullptr;
+    ProjectItem *row = findItem(element);
+    if (!row)
+        row = element->type() == ProjectElement::Project ? addProject(element) : addedElement(element);
+    if (!row)
+        return nullptr;
+    m_listView->setCurrentItem(row);
+    m_listView->scrollToItem(row);
+    if (ProjectItem *project = findItem(element->findProject()); project && project != m_activeItem)
+        setActiveProject(project);
+    refresh();
+    return row;
+}
+
 void ProjectWindow::copy()
 {
     ProjectElement *element = currentElement();

@@ -300,6 +300,35 @@ void ProjectWindow::addToFavorites()
     favorites->addFavorite(QFileInfo(path).fileName(), path);
 }
 
+void ProjectWindow::viewJavadoc()
+{
+    ProjectItem *row = currentItem();
+    ProjectElement *element = row ? row->element() : nullptr;
+    EditorsInterface *editors = editorsInterface();
+    if (!element || !editors)
+        return;
+    QString page;
+    switch (element->type()) {
+    case ProjectElement::File: {
+        // The page beside the source, named after it without its last extension.
+        const QFileInfo source(row->filePath());
+        if (!source.fileName().isEmpty())
+            page = source.path() + QLatin1Char('/') + source.completeBaseName() + QStringLiteral(".html");
+        break;
+    }
+    case ProjectElement::Solution:
+        page = ProjectSystem::getProjectDirectory(element) + QStringLiteral("/index-all.html");
+        break;
+    case ProjectElement::Project:
+        // Projects carry no package name: the summary of the project's unnamed package.
+        page = ProjectSystem::getProjectDirectory(element) + QStringLiteral("/package-summary.html");
+        break;
+    default: break;
+    }
+    if (!page.isEmpty())
+        editors->showURL(page);
+}
+
 void ProjectWindow::copyFileLocally()
 {
     ProjectElement *element = currentElement();

@@ -30,6 +30,7 @@
 #include "ui/base/EmbeddedIcons.h"
 #include "ui/dialogs/VeskMessageBox.h"
 #include "ui/widgets/DropdownAction.h"
+#include "ui/widgets/ProxyAction.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QApplication>
@@ -887,6 +888,75 @@ TEST_F(ProjectWindowTest, TheFileCommandsReachTheEditorsBuildsAndFavoritesWithTh
     EXPECT_EQ(commandsOn("Solution 'Gen'"),
               (QStringList{"binary " + solution, "html " + solution, "datasheet " + solution, "url " + solution}));
     EXPECT_EQ(favorites.added, QStringList{"Gen.vzp|" + solution});
+}
+
+// Run Script (a proxy of the focused widget's runScript()) runs the tree's selected file while the
+// tree has the focus, not the open editor's text; viewJavadoc, reached by its slot's name, shows
+// the page generated for the file, project or solution.
+TEST_F(ProjectWindowTest, RunScriptWithTheTreeFocusedRunsTheSelectedFileAndViewJavadocShowsItsPage)
+{
+    ASSERT_TRUE(window.loadSolution(writeGenerated()));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.listView()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), window.listView());
+    QObject owner;
+    ProxyAction runScript(&owner, "1runScript()");
+    select(QStringLiteral("main.c"));
+    const QString main = window.currentItem()->filePath();
+    runScript.activated();
+    EXPECT_EQ(editors.commands, QStringList{"run " + main});
+    // A row without a file runs nothing.
+    editors.commands.clear();
+    select(QStringLiteral("Drivers"));
+    runScript.activated();
+    EXPECT_TRUE(editors.commands.isEmpty());
+
+    const auto page = [&](const char *row) {
+        select(QString::fromLatin1(row));
+        editors.commands.clear();
+        EXPECT_TRUE(QMetaObject::invokeMethod(&window, "viewJavadoc"));
+        return editors.commands;
+    };
+    EXPECT_EQ(page("main.c"), QStringList{"url " + file(QStringLiteral("alpha/src/main.html"))});
+    EXPECT_EQ(page("Alpha"), QStringList{"url " + file(QStringLiteral("alpha/package-summary.html"))});
+    EXPECT_EQ(page("Solution 'Gen'"), QStringList{"url " + file(QStringLiteral("index-all.html"))});
+    EXPECT_TRUE(page("Drivers").isEmpty());
+}
+
+// What the new-project dialog makes shows at once: a new solution's rows, a new project's row under
+// its solution, current and active, so that it is found by name; undo takes the project out again.
+TEST_F(ProjectWindowTest, ANewSolutionAndANewProjectShowTheirRowsAtOnceAndTheProjectBecomesActive)
+{
+    ProjectElement *made = system.newSolution(QStringLiteral("Fresh"), dir());
+    system.setNewSolution(made);
+    system.newProject(made, QStringLiteral("First"), dir(), QStringLiteral("Executable"));
+    window.showNewSolution(system.root());
+    window.setActiveProject(QStringLiteral("First"));
+    EXPECT_EQ(dump(window), (QStringList{"Solution 'Fresh'", "  First *"}));
+
+    ProjectElement *second = system.newProject(system.root(), QStringLiteral("Second"), dir() + QStringLiteral("/Second"),
+                                               QStringLiteral("Executable"));
+    system.addFile(system.newFolder(second, QStringLiteral("Source Files"), QString(), false), dir() + QStringLiteral("/Second/main.c"),
+                   false);
+    QSignalSpy active(&window, &ProjectWindow::activeProjectChanged);
+    ProjectItem *row = window.showNewElement(second);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(window.currentItem(), row);
+    EXPECT_EQ(window.activeProject(), second);
+    ASSERT_EQ(active.count(), 1);
+    window.listView()->expandAll();
+    EXPECT_EQ(dump(window), (QStringList{"Solution 'Fresh'", "  First", "  Second *", "    Source Files", "      main.c"}));
+    // Shown once only, however often it is reported.
+    EXPECT_EQ(window.showNewElement(second), row);
+    EXPECT_EQ(window.getTopProjectItem()->childCount(), 2);
+    // Chosen by name (Build > Set Active Project), it is found.
+    window.setActiveProject(QStringLiteral("First"));
+    window.setActiveProject(QStringLiteral("Second"));
+    EXPECT_EQ(window.activeProject(), second);
+    window.undo();
+    EXPECT_FALSE(rowNamed(window.getTopProjectItem(), QStringLiteral("Second")));
 }
 
 // The texts of a row's children as the tree shows them.

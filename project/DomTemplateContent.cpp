@@ -39,6 +39,19 @@ QString configurationOf(const XMLElement *element)
     return configuration.isEmpty() ? common() : configuration;
 }
 
+// A project other than the file's own that holds a file of that path, searched from element down.
+ProjectElement *otherProjectHolding(ProjectElement *element, ProjectElement *own, const Path &path)
+{
+    for (ProjectElement *e = element ? element->firstChild() : nullptr; e; e = e->nextSibling()) {
+        if (e->type() == ProjectElement::Project && e != own && theProjectSystem->containsFile(e, path))
+            return e;
+        if (e->type() == ProjectElement::Solution)
+            if (ProjectElement *found = otherProjectHolding(e, own, path))
+                return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void DomTemplateContent::apply(ProjectElement *target, const XMLElement *first)
@@ -106,6 +119,13 @@ ProjectElement *DomTemplateContent::createFile(const File &file, QStringList &pr
     if (!file.link && file.element->hasAttribute("source")) {
         element->resolveFileInfo();
         const QString destination = element->path().path();
+        // Another project's file is neither replaced nor shared.
+        if (ProjectElement *owner = otherProjectHolding(theProjectSystem->root(), element->findProject(), element->path())) {
+            problems << QStringLiteral("The file ") + destination + QStringLiteral(" belongs to the project ")
+                            + owner->displayName() + QStringLiteral(" and was not added");
+            theProjectSystem->removeElement(element, true);
+            return nullptr;
+        }
         const QString source = expandMacros(contentText(file.element, "source"), globalMacroMap());
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly)) {

@@ -10,6 +10,7 @@
 #include "ide/mainwindow/VeskWindowSolution.h"
 #include "ide/mainwindow/VeskWindowTools.h"
 #include "ide/windows/project/ProjectDialogs.h"
+#include "ide/windows/project/ProjectWindow.h"
 #include "project/NewProjectTemplate.h"
 #include "project/ProjectElement.h"
 #include "project/ProjectSystem.h"
@@ -65,10 +66,21 @@ public:
     }
     void setCurrentProject(const QString &path) override { m_window->setCurrentProject(path); }
     void refreshStatusDisplay() override { m_window->setStatusDisplay(m_window->runState()); }
+    // The explorer shows what was made at once; the new project becomes the active one, also in
+    // the main window's boxes.
+    void showNewSolution(ProjectElement *solution) override
+    {
+        if (theProjectWindow)
+            theProjectWindow->showNewSolution(solution);
+    }
     void showNewElement(ProjectElement *element) override
     {
-        if (ProjectElement *project = element ? element->findProject() : nullptr)
-            m_window->solutionWindow()->setActiveProject(theProjectSystem->projectNameOf(project));
+        ProjectElement *project = element ? element->findProject() : nullptr;
+        if (!project)
+            return;
+        if (theProjectWindow)
+            theProjectWindow->showNewElement(element);
+        m_window->setActiveProject(theProjectSystem->projectNameOf(project));
     }
     void editFile(const QString &path) override { m_window->editFile(Path(path), true); }
 

@@ -15,6 +15,7 @@
 #include "ui/settings/EnvironmentSettings.h"
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -34,6 +35,18 @@ QString solutionDirectorySetting()
     const EnvironmentPropertyValue *value =
         environmentSettings ? environmentSettings->value(EnvironmentSetting::ProjectsSolutionDirectory) : nullptr;
     return value ? value->value() : QString();
+}
+
+// Whether a project of the solution (a linked solution's included) lives in that folder.
+bool isProjectDirectory(ProjectElement *element, const QString &folder)
+{
+    for (ProjectElement *e = element ? element->firstChild() : nullptr; e; e = e->nextSibling()) {
+        if (e->type() == ProjectElement::Project && QDir::cleanPath(ProjectSystem::getProjectDirectory(e)) == folder)
+            return true;
+        if (e->type() == ProjectElement::Solution && isProjectDirectory(e, folder))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -410,9 +423,14 @@ void NewProjectDialog::accept()
         modalDialogProvider()->warning(this, QStringLiteral("Failure"), QStringLiteral("Project name already in use"));
         return;
     }
+    // A project made where another project lives gets a folder of its own: its template's files
+    // must neither replace nor share that project's.
+    QString directory = location;
+    if (solution && isProjectDirectory(solution, QDir::cleanPath(location)))
+        directory = QDir::cleanPath(location) + QLatin1Char('/') + name;
     hide();
     if (NewProjectTemplate *chosen = currentTemplate(); chosen && solution) {
-        if (ProjectElement *element = chosen->create(solution, name, location))
+        if (ProjectElement *element = chosen->create(solution, name, directory))
             host->showNewElement(element);
     }
     QDialog::accept();

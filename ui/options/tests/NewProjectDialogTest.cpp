@@ -91,6 +91,11 @@ const QByteArray kFixture = R"X(<!DOCTYPE Project_Templates_File>
     <configuration name="Release"/>
   </project>
   <project name="Plain" type="Library" description="Nothing to ask." caption="Tests"/>
+  <project name="Main Kit" type="Executable" description="One main." caption="Tests">
+    <folder name="Source Files" filter="c">
+      <file name="main.c" source="$(VeskDir)/first.c"/>
+    </folder>
+  </project>
   <configurations>
     <configuration name="Debug"><property name="build_debug_information" value="Yes"/></configuration>
     <configuration name="Release"><property name="build_debug_information" value="No"/></configuration>
@@ -444,6 +449,60 @@ TEST_F(NewProject, AWizardWithNothingToAskConfirmsOrTakesTheProjectAway)
             EXPECT_EQ(projects.getProjectType(project), QStringLiteral("Library"));
         EXPECT_EQ(projects.getConfigurationNames(projects.root(), 4), QStringList{"Common"});
     }
+}
+
+// A project added where another project lives gets a folder of its own, so that the template's
+// main.c neither replaces nor shares the other's; a template file that another project holds is
+// neither written nor added.
+TEST_F(NewProject, AProjectAddedBesideAnotherGetsAFolderOfItsOwnAndNeverTakesItsFiles)
+{
+    QStringList overwrites;
+    setConfirmAsker([&](ConfirmQuestion question, const QString &, const QString &text) {
+        if (question == ConfirmQuestion::Overwrite)
+            overwrites << text;
+        return true;
+    });
+    dialogs.onExec = [](QDialog *shown) { return int(qobject_cast<QWizard *>(shown) ? QDialog::Accepted : QDialog::Rejected); };
+    // The first makes the solution, the others are added to it (Project > Add New Project).
+    const auto make = [&](const QString &name, const QString &location) {
+        NewProjectDialog dialog(nullptr, projects.root());
+        choose(dialog, QStringLiteral("Tests"), QStringLiteral("Main Kit"), name);
+        dialog.locationEdit()->setText(location);
+        dialog.accept();
+        ProjectElement *project = projects.root() ? projects.findProjectByName(projects.root(), name) : nullptr;
+        EXPECT_NE(project, nullptr) << name.toStdString();
+        QStringList files;
+        for (ProjectElement *f : project ? projects.getFiles(project) : QList<ProjectElement *>())
+            files << f->absoluteFilePath();
+        return std::make_pair(project ? ProjectSystem::getProjectDirectory(project) : QString(), files);
+    };
+    const auto first = make(QStringLiteral("First"), work);
+    EXPECT_EQ(first.first, work);
+    EXPECT_EQ(first.second, QStringList{work + QStringLiteral("/main.c")});
+    writeFileAtomically(work + QStringLiteral("/main.c"), "// First's own\n");
+
+    const auto second = make(QStringLiteral("Second"), work);
+    EXPECT_EQ(second.first, work + QStringLiteral("/Second"));
+    EXPECT_EQ(second.second, QStringList{work + QStringLiteral("/Second/main.c")});
+    EXPECT_EQ(fileBytes(work + QStringLiteral("/Second/main.c")), QByteArray("int main(void) { return 0; }\n"));
+    EXPECT_EQ(fileBytes(work + QStringLiteral("/main.c")), QByteArray("// First's own\n"));
+    EXPECT_TRUE(overwrites.isEmpty()) << overwrites.join('\n').toStdString();
+
+    // First holds a file where Third's template would write its own: left alone, not shared.
+    ProjectElement *firstProject = projects.findProjectByName(projects.root(), QStringLiteral("First"));
+    QDir().mkpath(work + QStringLiteral("/lib"));
+    writeFileAtomically(work + QStringLiteral("/lib/main.c"), "// First's library\n");
+    projects.addFile(firstProject, work + QStringLiteral("/lib/main.c"), false);
+    dialogs.calls.clear();
+    const auto third = make(QStringLiteral("Third"), work + QStringLiteral("/lib"));
+    EXPECT_EQ(third.first, work + QStringLiteral("/lib"));
+    EXPECT_TRUE(third.second.isEmpty()) << third.second.join(',').toStdString();
+    EXPECT_EQ(fileBytes(work + QStringLiteral("/lib/main.c")), QByteArray("// First's library\n"));
+    EXPECT_TRUE(overwrites.isEmpty()) << overwrites.join('\n').toStdString();
+    ASSERT_FALSE(dialogs.calls.isEmpty());
+    EXPECT_EQ(dialogs.calls.last(), QStringLiteral("warning Warning|The file ") + work
+                                        + QStringLiteral("/lib/main.c belongs to the project First and was not added"));
+    setConfirmAsker({});
 }
 
 // ---- the bundled boards, from the installation the build lays out

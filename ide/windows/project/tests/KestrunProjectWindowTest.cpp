@@ -3,6 +3,7 @@
 // each kind of project, the memory map and section placement viewed and imported into "System
 // Files", and the target processor chosen from the menu and kept in the solution.
 
+#include "AnsweringWindow.h"
 #include "EditorsStub.h"
 #include "WidgetTestSupport.h"
 
@@ -26,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
-#include <deque>
 #include <memory>
 
 namespace targetcommands {
@@ -42,24 +42,7 @@ public:
     QStringList opened;
 };
 
-// Questions recorded as "caption|text", answered from a queue (No when it is empty).
-class TargetWindow : public KestrunProjectWindow
-{
-public:
-    QStringList questions;
-    std::deque<int> answers;
-
-protected:
-    int ask(const QString &caption, const QString &text, int, int, int) override
-    {
-        questions << caption + QLatin1Char('|') + text;
-        if (answers.empty())
-            return VeskMessageBox::No;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
+using TargetWindow = Answering<KestrunProjectWindow>;
 
 const QByteArray groups = R"xml(<!DOCTYPE PropertyGroups>
 <propertyGroups>

@@ -2,6 +2,7 @@
 // with nested folders: the rows, their order and icons, opening files, the active project, the
 // editing commands with undo and redo, saving and reloading, and closing the solution.
 
+#include "AnsweringWindow.h"
 #include "EditorsStub.h"
 #include "ProjectTestSupport.h"
 #include "WidgetTestSupport.h"
@@ -150,26 +151,6 @@ private:
         if (l != list)
             delete list;
         list = l;
-    }
-};
-
-// A window whose questions are recorded as "caption|text" and answered from a queue (No when empty).
-template <class Window>
-class Answering : public Window
-{
-public:
-    QStringList questions;
-    std::deque<int> answers;
-
-protected:
-    int ask(const QString &caption, const QString &text, int, int, int) override
-    {
-        questions << caption + QLatin1Char('|') + text;
-        if (answers.empty())
-            return VeskMessageBox::No;
-        const int answer = answers.front();
-        answers.pop_front();
-        return answer;
     }
 };
 

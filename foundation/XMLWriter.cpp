@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -59,6 +60,49 @@ void appendText(std::string &out, const char *s)
 {
     if (s)
         out += s;
+}
+
+void appendAttribute(std::string &out, const char *name, size_t nameSize, const char *value)
+{
+    out += ' ';
+    out.append(name, nameSize);
+    out += "=\"";
+    writeEscaped(out, value);
+    out += '"';
+}
+
+// The text written is made UTF-8 (stray bytes read as Latin-1), so two names that differ only there
+// (a Latin-1 byte and its UTF-8 form) become one: they are written folded as the reader folds a
+// repeated name, in the place of the first with the value of the last, so that what is written reads
+// back to the same tree.
+void appendAttributes(std::string &out, const XMLAttributeList &attributes)
+{
+    bool stray = false;
+    if (attributes.size() > 1)
+        for (const XMLAttribute &a : attributes)
+            if (a.name && !isValidUtf8(a.name, std::strlen(a.name))) {
+                stray = true;
+                break;
+            }
+    if (!stray) {
+        for (const XMLAttribute &a : attributes)
+            appendAttribute(out, a.name ? a.name : "", a.name ? std::strlen(a.name) : 0, a.value);
+        return;
+    }
+    std::vector<std::pair<std::string, const char *>> folded;
+    std::unordered_map<std::string, size_t> at;
+    for (const XMLAttribute &a : attributes) {
+        const char *given = a.name ? a.name : "";
+        const size_t n = std::strlen(given);
+        std::string name = isValidUtf8(given, n) ? std::string(given, n) : utf8WithLatin1Fallback(given, n);
+        const auto [it, added] = at.emplace(name, folded.size());
+        if (added)
+            folded.emplace_back(std::move(name), a.value);
+        else
+            folded[it->second].second = a.value;
+    }
+    for (const auto &[name, value] : folded)
+        appendAttribute(out, name.data(), name.size(), value);
 }
 
 } // namespace
@@ -123,13 +167,7 @@ void XMLDocument::writeNode(std::string &out, const XMLNode *node, unsigned leve
         if (const XMLElement *e = toXMLElement(n)) {
             out += '<';
             appendText(out, e->name());
-            for (const XMLAttribute &a : e->attributes()) {
-                out += ' ';
-                appendText(out, a.name);
-                out += "=\"";
-                writeEscaped(out, a.value);
-                out += '"';
-            }
+            appendAttributes(out, e->attributes());
             if (!e->firstChild) {
                 out += "/>";
                 if (indent)

@@ -492,6 +492,21 @@ TEST(XMLEncoding, NothingIsWrittenAsInvalidUtf8)
     EXPECT_EQ(xmllint(out), "");
 }
 
+TEST(XMLEncoding, NamesThatBecomeOneInUtf8AreWrittenFoldedAndReadBackTheSame)
+{
+    // One name as a Latin-1 byte, one in UTF-8: written as UTF-8 they are the same name, kept where
+    // the first stood with the last value, as the reader folds a repeated name.
+    XMLDocument doc;
+    ASSERT_TRUE(doc.parse("<a \xED=\"1\" b=\"2\" \xC3\xAD=\"3\" \xED=\"4\" c\xFF=\"5\"/>"));
+    ASSERT_EQ(doc.root->attributes().size(), 4u);
+    const std::string text = doc.toText(0);
+    EXPECT_EQ(text, "<a \xC3\xAD=\"3\" b=\"2\" c\xC3\xBF=\"5\"/>");
+    XMLDocument again;
+    ASSERT_TRUE(again.parse(text.c_str()));
+    EXPECT_EQ(again.root->attributes().size(), 3u);
+    EXPECT_EQ(again.toText(0), text);
+}
+
 TEST(XMLEncoding, NonAsciiDocumentsAreWrittenAsUtf8WithADeclarationSayingSo)
 {
     QTemporaryDir tmp;

@@ -55,8 +55,9 @@ set(KESTRUN_TOOL_LINKS cc1 cc1plus as ld ar objcopy)
 # Warnings on for our own code.
 function(kestrun_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  if(KESTRUN_UNITY)
-    # A batch includes the sources, so a test fixture in an unnamed namespace would warn.
+  if(KESTRUN_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A batch includes the sources, so a test fixture in an unnamed namespace would warn (GCC's
+    # warning alone: clang has none of that name).
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()

@@ -573,14 +573,17 @@ void ESContext::execute(ESCodeBlock *block)
     RunLevel level(this);
     std::vector<ESTryHandler> &handlers = tryHandlers;
     // The hottest values of the loop stay in registers that calls keep (GCC on x86-64 honours the
-    // binding; elsewhere they are plain locals): the code, the instruction counter below, and the
-    // stack pointer and the top of the stack. Word-wide, so that they index as they are.
+    // binding; elsewhere they are plain locals, as C++17 has no register storage class): the code,
+    // the instruction counter below, and the stack pointer and the top of the stack. Word-wide, so
+    // that they index as they are.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define ES_LOOP_BOUND register
 #define ES_LOOP_REGISTER(name) __asm__(name)
 #else
+#define ES_LOOP_BOUND
 #define ES_LOOP_REGISTER(name)
 #endif
-    register const uint8_t *code ES_LOOP_REGISTER("rbx") = block->code;
+    ES_LOOP_BOUND const uint8_t *code ES_LOOP_REGISTER("rbx") = block->code;
     // The rest of the running code's state is read where it is, from the block and the context's
     // registers: a call sets and a return restores nothing more. Names by their operand:
 #define ATOM(i) block->atoms[size_t(i)]
@@ -727,7 +730,7 @@ void ESContext::execute(ESCodeBlock *block)
         START_CALLEE((thisArgument), quickCode->body);                                                  \
         FIRST_QUICK;                                                                                    \
     } while (0)
-    register ptrdiff_t pc ES_LOOP_REGISTER("r12") = 0;
+    ES_LOOP_BOUND ptrdiff_t pc ES_LOOP_REGISTER("r12") = 0;
 #define U16() (pc += 2, operand16(code + pc - 2))
 #define PUSH(v)                                                                                         \
     do {                                                                                                \
@@ -742,10 +745,10 @@ void ESContext::execute(ESCodeBlock *block)
     // the top of the stack and the stack pointer in local variables, which stay in registers; the
     // others work on the context's registers. SYNC writes the local copies back, RELOAD reads them
     // (as the loop starts, too).
-    register uint32_t accTag ES_LOOP_REGISTER("r14") = TagUndefined;
-    register uint64_t accBits ES_LOOP_REGISTER("r15") = 0;
+    ES_LOOP_BOUND uint32_t accTag ES_LOOP_REGISTER("r14") = TagUndefined;
+    ES_LOOP_BOUND uint64_t accBits ES_LOOP_REGISTER("r15") = 0;
     // The stack as the address of the slot above the top (the top itself is in accTag, accBits).
-    register ESValue *top ES_LOOP_REGISTER("r13") = nullptr;
+    ES_LOOP_BOUND ESValue *top ES_LOOP_REGISTER("r13") = nullptr;
     ESValue *stk = nullptr;
     ESValue *stackLimit = nullptr;
     // The global object's entries: they move only when it grows, on the context's registers.
@@ -1759,6 +1762,7 @@ void ESContext::execute(ESCodeBlock *block)
 #undef STORE_ACC
 #undef SET_ACC_NUMBER
 #undef ES_LOOP_REGISTER
+#undef ES_LOOP_BOUND
 #undef STACK_AT
 #undef SP_ADD
 #undef STACK_FULL

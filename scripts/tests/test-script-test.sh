@@ -11,6 +11,14 @@ cat > "$work/top/scripts/install-deps" <<'SH'
 #!/usr/bin/env bash
 for i in $(seq 100); do echo "Unpacking package-$i ..."; done
 SH
+# The fuzz targets' build, which runs under CI: FAIL_FUZZ=1 makes it fail.
+cat > "$work/top/scripts/fuzz" <<'SH'
+#!/usr/bin/env bash
+echo "fuzz $* with $FUZZ_JOBS jobs" > "$(dirname "$0")/../fuzz-args.txt"
+echo "[1/2] Building CXX object fuzz.o"
+if [ "${FAIL_FUZZ:-}" = 1 ]; then echo "fuzz/x/X.cpp:3:1: error: unknown type name 'y'"; exit 1; fi
+echo "[2/2] Linking CXX executable fuzz/x_fuzz"
+SH
 cat > "$work/bin/cmake" <<'SH'
 #!/usr/bin/env bash
 if [ "$1" = --build ]; then
@@ -46,10 +54,13 @@ printf '\t  2 - b.Fails (Failed)\n'
 echo "Errors while running CTest"
 exit 8
 SH
+# PASS_TESTS=1: every test passes.
+sed -i '2i if [ "${PASS_TESTS:-}" = 1 ]; then echo "100% tests passed, 0 tests failed out of 3"; exit 0; fi' "$work/bin/ctest"
 chmod +x "$work/top/scripts/"* "$work/bin/"*
 fails=0 checks=0
 check() { checks=$((checks + 1)); if ! eval "$1"; then echo "failed: $1"; fails=$((fails + 1)); fi; }
 log=$work/top/out/test.log
+unset CI KESTRUN_TEST_FUZZ_BUILD
 
 set +e
 out=$(PATH="$work/bin:$PATH" "$work/top/scripts/test")
@@ -65,6 +76,31 @@ check '! printf "%s\n" "$out" | grep -q "a.Passes\|SKIP: duk\|Unpacking\|Found Q
 check '[ "$(printf "%s\n" "$out" | wc -l)" -le 20 ]'
 check '[ "$(grep -c Unpacking "$log")" -eq 100 ]'
 check 'grep -q "Found Qt6Core" "$log" && grep -q "^\[3/3\]" "$log" && grep -q "a.Passes" "$log"'
+check '! printf "%s\n" "$out" | grep -q "fuzz" && [ ! -e "$work/top/fuzz-args.txt" ]'
+
+# Under CI the fuzz targets are built too; one that fails to build fails the run, and the tests
+# still run and end it with their summary.
+set +e
+out=$(CI=true PATH="$work/bin:$PATH" "$work/top/scripts/test")
+rc=$?
+set -e
+check '[ "$rc" -eq 8 ]'
+check 'printf "%s\n" "$out" | grep -q "^Building the fuzz targets ... done$"'
+check 'grep -qx "fuzz --build-all with $(nproc) jobs" "$work/top/fuzz-args.txt"'
+set +e
+out=$(CI=true FAIL_FUZZ=1 PASS_TESTS=1 PATH="$work/bin:$PATH" "$work/top/scripts/test")
+rc=$?
+set -e
+check '[ "$rc" -eq 1 ]'
+check 'printf "%s\n" "$out" | grep -q "^Building the fuzz targets ... failed (exit status 1)$"'
+check 'printf "%s\n" "$out" | grep -q "^  fuzz/x/X.cpp:3:1: error: unknown type name"'
+check 'printf "%s\n" "$out" | grep -q "^Testing ... done$"'
+check '[ "$(printf "%s\n" "$out" | tail -n 1)" = "100% tests passed, 0 tests failed out of 3" ]'
+set +e
+out=$(KESTRUN_TEST_FUZZ_BUILD=OFF CI=true FAIL_FUZZ=1 PASS_TESTS=1 PATH="$work/bin:$PATH" "$work/top/scripts/test")
+rc=$?
+set -e
+check '[ "$rc" -eq 0 ] && ! printf "%s\n" "$out" | grep -q "fuzz"'
 
 set +e
 out=$(FAIL_BUILD=1 PATH="$work/bin:$PATH" "$work/top/scripts/test")

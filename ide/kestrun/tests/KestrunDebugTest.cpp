@@ -15,6 +15,7 @@
 #include "ide/actions/Actions.h"
 #include "ide/mainwindow/DebugDialogs.h"
 #include "ide/windows/base/DebugWindowsInterface.h"
+#include "ide/windows/debug/AutosWindow.h"
 #include "ide/windows/debug/MemoryWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
 #include "ide/windows/debug/TargetWindow.h"
@@ -376,6 +377,39 @@ TEST_F(KestrunDebugTest, WatchQuickWatchAndMemoryShowTheStopsValues)
     // The three watches stay for the next session, with the entry row after them.
     EXPECT_EQ(currentWatchWindow->watchExpressions().size(), 3);
     EXPECT_EQ(currentWatchWindow->list()->topLevelItemCount(), 4);
+}
+
+// Ctrl+Alt+A at a stop with the caret on the greeting's printf: the Autos window lists the greeting,
+// not the words of the format string ("s", "n").
+TEST_F(KestrunDebugTest, TheAutosOfTheCaretLineAreItsVariablesNotTheWordsOfItsString)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    w.show();
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    ASSERT_TRUE(w.build(7));
+    actionTable->DebugStartActive->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return stopped(); }));
+    auto *edit = qobject_cast<VeskCodeEdit *>(executionEditor());
+    ASSERT_NE(edit, nullptr);
+    const int printLine = lineOf(main, "printf(\"%s\\n\", greeting);");
+    ASSERT_GT(printLine, 0);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    edit->setFocus();
+    edit->setCaret(QCodeBufferPosition(printLine - 1, 2));
+    QTest::keyClick(&w, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::processEvents();
+    auto *autos = w.findChild<AutosWindow *>();
+    ASSERT_NE(autos, nullptr);
+    ASSERT_TRUE(autos->isVisible());
+    QStringList shown;
+    for (int i = 0; i < autos->list()->topLevelItemCount(); ++i)
+        if (!autos->list()->topLevelItem(i)->text(0).isEmpty())
+            shown << autos->list()->topLevelItem(i)->text(0);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("greeting")});
+    w.debugStopClicked();
 }
 
 TEST_F(KestrunDebugTest, AStopKeepsAMovedMemoryRangeWithAutoEvaluateOff)

@@ -2,21 +2,48 @@
 
 #include "editors/codeedit/CodeEdit.h"
 #include "editors/codeedit/CodeEditParser.h"
+#include "editors/codeedit/CodeEditStandardParser.h"
 #include "editors/codeedit/QCodeBuffer.h"
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/DebugWindowSupport.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
+// What the parser's colours say of each unit of a line: its comments and its literals (strings,
+// characters, numbers) hold no variable.
+enum class Unit : char { Code, Comment, Literal };
+
+std::vector<Unit> lineUnits(CodeEditParser &parser, int startState, const QString &text)
+{
+    constexpr int LiteralClass = 1, CommentClass = 2;
+    std::vector<Unit> units(std::size_t(text.size()), Unit::Code);
+    const int saved = parser.state();
+    parser.setState(startState);
+    std::vector<char16_t> buffer;
+    const char16_t *out = parser.parseLine(QStringView(text), buffer);
+    parser.setState(saved);
+    for (const CodeEditParser::Stretch &stretch : CodeEditParser::stretches(out)) {
+        const Unit unit = stretch.colourClass == LiteralClass   ? Unit::Literal
+                          : stretch.colourClass == CommentClass ? Unit::Comment
+                                                                : Unit::Code;
+        for (qsizetype i = stretch.column; i < stretch.column + stretch.length && i < text.size(); ++i)
+            units[std::size_t(i)] = unit;
+    }
+    return units;
+}
+
 // The tokens and expressions of one source line: names, members and indexes that start with a name.
+// Comments count as white space and a literal as one token of its own.
 class AutoScanner
 {
 public:
     enum Kind { Other = 0, End = 1, Identifier = 2 };
 
-    AutoScanner(const QString &text, std::function<void(const QString &)> add) : m_text(text), m_add(std::move(add))
+    AutoScanner(const QString &text, std::vector<Unit> units, std::function<void(const QString &)> add)
+        : m_text(text), m_units(std::move(units)), m_add(std::move(add))
     {
         next();
         while (m_kind != End)
@@ -25,6 +52,7 @@ public:
 
 private:
     QChar current() const { return m_pos < m_text.size() ? m_text.at(m_pos) : QChar(); }
+    Unit unit() const { return std::size_t(m_pos) < m_units.size() ? m_units[std::size_t(m_pos)] : Unit::Code; }
     void advance()
     {
         if (!current().isNull())
@@ -33,12 +61,16 @@ private:
 
     void next()
     {
-        while (current().isSpace())
+        while (current().isSpace() || (!current().isNull() && unit() == Unit::Comment))
             advance();
         m_start = m_pos;
         const QChar c = current();
         if (c.isNull()) {
             m_kind = End;
+        } else if (unit() == Unit::Literal) {
+            while (!current().isNull() && unit() == Unit::Literal)
+                advance();
+            m_kind = Other;
         } else if (c.isNumber()) {
             while (current().isLetterOrNumber())
                 advance();
@@ -106,6 +138,7 @@ private:
     }
 
     QString m_text;
+    std::vector<Unit> m_units;
     std::function<void(const QString &)> m_add;
     int m_pos = 0;
     int m_start = 0;
@@ -138,10 +171,12 @@ const QList<AutosWindow *> &AutosWindow::instances()
     return liveAutosWindows();
 }
 
-QStringList AutosWindow::scanLine(const QString &text)
+QStringList AutosWindow::scanLine(const QString &text, CodeEditParser *parser, int startState)
 {
+    CodeEditStandardParser c;
     QStringList found;
-    AutoScanner(text, [&found](const QString &expression) { found << expression; });
+    AutoScanner(text, lineUnits(parser ? *parser : c, startState, text),
+                [&found](const QString &expression) { found << expression; });
     return found;
 }
 
@@ -176,13 +211,23 @@ void AutosWindow::computeAutos()
     EditorsInterface *editors = editorsInterface();
     m_edit = editors ? editors->currentEdit(1) : nullptr;
     QString text;
+    std::vector<Unit> units;
     if (m_edit) {
         const int line = m_edit->caret().line;
-        if (line >= 0 && line < m_edit->buffer().lineCount())
-            text = m_edit->buffer().text(line);
+        QCodeBuffer &buffer = m_edit->buffer();
+        if (line >= 0 && line < buffer.lineCount()) {
+            text = buffer.text(line);
+            // The line's comments and literals as the editor colours them, from the state the
+            // lines above leave (a block comment begun there goes on here).
+            CodeEditStandardParser c;
+            CodeEditParser *parser = m_edit->parser() ? m_edit->parser() : &c;
+            buffer.updateStates(line);
+            const int state = m_edit->parser() ? qMax(0, buffer.line(line)->state) : 0;
+            units = lineUnits(*parser, state, text);
+        }
     }
     view()->ageAll();
-    AutoScanner(text, [this](const QString &expression) { addAuto(expression); });
+    AutoScanner(text, std::move(units), [this](const QString &expression) { addAuto(expression); });
     view()->removeOlderThan(2);
 }
 

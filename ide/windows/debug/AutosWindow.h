@@ -3,6 +3,7 @@
 #include "ide/windows/debug/WatchWindow.h"
 
 class CodeEdit;
+class CodeEditParser;
 
 // The expressions of the source line at the caret of the last used code editor, chosen anew at
 // every stop; those of the previous stop stay for one more.
@@ -23,8 +24,10 @@ public:
     void invalidateExpressions();
     bool expressionsInvalidated() const { return m_invalidated; }
 
-    // The autos of a line of text in scan order (the scan itself, for the window and its tests).
-    static QStringList scanLine(const QString &text);
+    // The autos of a line of text in scan order (the scan itself, for the window and its tests): its
+    // comments and literals as the parser colours them from the start state are passed over; without
+    // a parser, those of C.
+    static QStringList scanLine(const QString &text, CodeEditParser *parser = nullptr, int startState = 0);
 
 public slots:
     void reset() override;

@@ -3,7 +3,11 @@
 
 #include "WindowsSession.h"
 
+#include "editors/codeedit/CodeEdit.h"
+#include "editors/codeedit/CodeEditKeywordParsers.h"
+#include "editors/codeedit/QCodeBuffer.h"
 #include "foundation/Path.h"
+#include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/debug/AutosWindow.h"
 #include "ide/windows/debug/GlobalsWindow.h"
 #include "ide/windows/debug/QuickWatchDialog.h"
@@ -66,9 +70,68 @@ TEST(AutosWindow, TheAutosOfALineAreItsNamesMembersAndIndexes)
         {"", {}},
         {"12abc + 0x1f", {}},
         {"m.a.b[k].c = _under;", {"m", "m.a", "m.a.b", "k", "c", "_under"}},
+        // Literals and comments hold no variables.
+        {"printf(\"%s\\n\", name); // print the name", {"name"}},
+        {"c = 'x' + tab[\"key\"[0]] /* tab[k] */ + d;", {"c", "tab", "d"}},
+        {"s = \"unterminated, and so to the end", {"s"}},
+        // (the window drops the directive as a word of the language)
+        {"#include \"board.h\"", {"include"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(AutosWindow::scanLine(QString::fromLatin1(c.line)), c.autos) << c.line;
+    // A line inside a block comment begun above it: the code starts after the comment's end.
+    CodeEditCParser c;
+    EXPECT_EQ(AutosWindow::scanLine(QStringLiteral("   count of n */ x = y;"), &c, 1), (QStringList{"x", "y"}));
+    EXPECT_EQ(AutosWindow::scanLine(QStringLiteral("   count of n"), &c, 1), QStringList());
+}
+
+// The editor whose caret line the autos window scans.
+class OneEditor : public EditorsInterface
+{
+public:
+    explicit OneEditor(CodeEdit *edit) : m_edit(edit) { setEditorsInterface(this); }
+    ~OneEditor() override { setEditorsInterface(nullptr); }
+    QList<Edit *> editors() const override { return {}; }
+    QList<CodeEdit *> openCodeEdits() const override { return {m_edit}; }
+    Edit *activeEdit(bool) const override { return nullptr; }
+    CodeEdit *currentEdit(int) const override { return m_edit; }
+    Edit *findEditor(const Path &) const override { return nullptr; }
+    Edit *openFile(const Path &) override { return nullptr; }
+    void showSourcePosition(const Path &, int, int, bool) override {}
+    void focusEdit(Edit *) override {}
+    void focusWindow(QWidget *) override {}
+
+private:
+    CodeEdit *m_edit;
+};
+
+// At a stop the window lists what the caret line of the editor names, as the editor colours it:
+// nothing from its strings or comments, nor from a block comment that began lines above.
+TEST(AutosWindow, TheCaretLinesStringsAndCommentsGiveNoAutos)
+{
+    CodeEditCParser parser;
+    CodeEdit edit;
+    edit.setParser(&parser);
+    edit.setLines({QStringLiteral("int main(void)"), QStringLiteral("{"),
+                   QStringLiteral("    printf(\"%s\\n\", name); // the greeting"),
+                   QStringLiteral("    /* a comment that names count"), QStringLiteral("       and total */ sum = part;")});
+    OneEditor editors(&edit);
+    AutosWindow autos;
+    autos.show();
+    const struct
+    {
+        int line;
+        QStringList autos;
+    } cases[] = {{2, {"name"}}, {4, {"sum", "part"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        edit.setCaret(QCodeBufferPosition(c.line, 0));
+        autos.reset();
+        autos.invalidate();
+        QStringList shown = names(autos.list());
+        shown.removeAll(QString());
+        EXPECT_EQ(shown, c.autos);
+    }
 }
 
 TEST(AutosWindow, ResetRemovesTheRowsAndKeepsTheRadixChosenForAnExpression)

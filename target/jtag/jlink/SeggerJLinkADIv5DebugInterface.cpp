@@ -29,7 +29,7 @@ void SeggerJLinkADIv5DebugInterface::connect(std::uint32_t *idcode)
 {
     if (idcode)
         *idcode = this->idcode();
-    writeUint32(DHCSR, 0xA05F0001);
+    enableHaltingDebug();
     writeUint32(FP_CTRL, 3);
     halted = false;
 }
@@ -37,8 +37,15 @@ void SeggerJLinkADIv5DebugInterface::connect(std::uint32_t *idcode)
 void SeggerJLinkADIv5DebugInterface::trst()
 {
     m_target->rawTestLogicReset();
-    writeUint32(DHCSR, 0xA05F0001);
+    enableHaltingDebug();
     writeUint32(FP_CTRL, 3);
+}
+
+// C_DEBUGEN with the control bits kept: a halted core stays halted (the library would otherwise take
+// it for halted while it runs, and move its registers in vain).
+void SeggerJLinkADIv5DebugInterface::enableHaltingDebug()
+{
+    writeUint32(DHCSR, (readUint32(DHCSR) & 0xFFFE) | 0xA05F0001);
 }
 
 void SeggerJLinkADIv5DebugInterface::setNSRST(bool level)

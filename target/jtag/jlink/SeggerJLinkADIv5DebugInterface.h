@@ -37,6 +37,7 @@ public:
 private:
     JLinkLibrary &library() const;
     void readCoreRegisters();
+    void enableHaltingDebug();
 
     SeggerJLINKTargetInterface *m_target;
 };

@@ -5,9 +5,10 @@
 // ARM926EJ-S, "xscale:" for an XScale with 64 KiB of RAM
 // at 0 that runs the debug handler loaded into its mini instruction cache. With
 // KESTRUN_FTDI_MODEL_DUMP="<file>:<address>:<size>" the board's memory in that range is written to
-// the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI. KESTRUN_FTDI_MODEL_ALSO=
-// "<vendor>:<product>" (hexadecimal) attaches a second FT2232 with those identifiers and the serial
-// number FTMODEL2A, whose channel A reaches the same board (one adapter kind after another).
+// the file when the program ends; JTAGMODEL_TRACE set traces the ARM7TDMI and the Cortex-M3.
+// KESTRUN_FTDI_MODEL_ALSO="<vendor>:<product>" (hexadecimal) attaches a second FT2232 with those
+// identifiers and the serial number FTMODEL2A, whose channel A reaches the same board (one adapter
+// kind after another).
 #include "target/jtag/tests/ModelFtdiDriver.h"
 #include "target/jtag/tests/model/Arm7TdmiTapModel.h"
 #include "target/jtag/tests/model/BoardLibrary.h"
@@ -57,7 +58,9 @@ struct ModelledAdapter
             chain.add(std::make_unique<Arm7TdmiTapModel>(board->memory(), Arm7TdmiTapModel::arm926Idcode,
                                                          Arm7TdmiTapModel::Variant::ARM9));
         } else {
-            chain.add(std::make_unique<CortexM3TapModel>(board->memory()));
+            CortexM3TapModel &cm3 = chain.add(std::make_unique<CortexM3TapModel>(board->memory()));
+            if (qEnvironmentVariableIsSet("JTAGMODEL_TRACE"))
+                cm3.core().trace = [](const char *line) { std::fprintf(stderr, "%s\n", line); };
         }
         attach();
     }

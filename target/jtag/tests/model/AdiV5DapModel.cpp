@@ -37,7 +37,7 @@ void AdiV5DapModel::captureDR(std::uint32_t instruction, ScanRegister &reg)
         JtagTapModel::captureDR(instruction, reg);
         return;
     }
-    m_scanWaited = m_waitForever || m_waitScans > 0 || m_busy > 0;
+    m_scanWaited = m_waitForever || m_waitScans > 0 || m_busy > 0 || m_busyClocks > 0;
     if (m_scanWaited) {
         if (m_waitScans)
             --m_waitScans;
@@ -58,6 +58,7 @@ void AdiV5DapModel::updateDR(std::uint32_t instruction, const ScanRegister &reg)
         if (data & 1) {
             ++aborts;
             m_busy = 0;
+            m_busyClocks = 0;
             m_waitScans = 0;
         }
         // The SWD clear bits, harmless on JTAG.
@@ -98,6 +99,7 @@ void AdiV5DapModel::updateDR(std::uint32_t instruction, const ScanRegister &reg)
         apWrite(apAddress, data);
     }
     m_busy = m_apLatency;
+    m_busyClocks = m_apClocks;
 }
 
 std::uint32_t AdiV5DapModel::dpRead(unsigned address)
@@ -124,7 +126,8 @@ void AdiV5DapModel::advanceTar()
 {
     if (((m_csw >> 4) & 3) == 1) {
         const std::uint32_t step = 1u << (m_csw & 7);
-        m_tar = (m_tar & ~0xFFFu) | ((m_tar + step) & 0xFFFu);
+        const std::uint32_t block = m_tarWrap - 1;
+        m_tar = (m_tar & ~block) | ((m_tar + step) & block);
     }
 }
 

@@ -15,7 +15,9 @@ struct MemApBus
 // An ADIv5 JTAG-DP (IR ABORT 8, DPACC 0xA, APACC 0xB, IDCODE 0xE) with one AHB MEM-AP as AP 0:
 // 35-bit DPACC/APACC scans answer OK (2) or WAIT (1) in their first three bits and give the result
 // of the previous read; CTRL/STAT with power-up handshakes and sticky flags (written 1 to clear),
-// SELECT, RDBUFF; CSW, TAR (auto-increment within 4 KiB), DRW, BD0-3, CFG, BASE and IDR.
+// SELECT, RDBUFF; CSW, TAR (auto-increment within 4 KiB, or a smaller block), DRW, BD0-3, CFG, BASE
+// and IDR. A scan that answers WAIT is not performed: with ORUNDETECT it sets STICKYORUN, and while a
+// sticky flag is set no AP access is made.
 class AdiV5DapModel : public JtagTapModel
 {
 public:
@@ -28,6 +30,10 @@ public:
     void answerWait(unsigned scans) { m_waitScans = scans; }
     void setWaitForever(bool on) { m_waitForever = on; }
     void setApLatency(unsigned scans) { m_apLatency = scans; }
+    // Every AP access keeps the AP busy for this many TCK cycles after its Update-DR (a slow bus).
+    void setApClocks(unsigned clocks) { m_apClocks = clocks; }
+    // The auto-increment wraps inside blocks of this many bytes (ADIv5 guarantees 1 KiB).
+    void setTarWrap(std::uint32_t bytes) { m_tarWrap = bytes; }
     void raiseStickyError() { m_ctrlStat |= stickyErr; }
 
     std::uint32_t ctrlStat() const;
@@ -40,6 +46,12 @@ public:
     unsigned aborts = 0;
 
     static constexpr std::uint32_t stickyOrun = 1u << 1, stickyCmp = 1u << 4, stickyErr = 1u << 5;
+
+    void tick() override
+    {
+        if (m_busyClocks)
+            --m_busyClocks;
+    }
 
 protected:
     unsigned dataRegisterLength(std::uint32_t instruction) override;
@@ -58,6 +70,9 @@ private:
     bool m_waitForever = false;
     unsigned m_apLatency = 0;
     unsigned m_busy = 0;
+    unsigned m_apClocks = 0;
+    unsigned m_busyClocks = 0;
+    std::uint32_t m_tarWrap = 0x1000;
     bool m_scanWaited = false;
     std::uint32_t m_result = 0;
     std::uint32_t m_lastApResult = 0;

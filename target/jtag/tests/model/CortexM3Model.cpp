@@ -2,13 +2,15 @@
 
 #include "target/sim/include/QuellinMemoryInterface.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr std::uint32_t debugKey = 0xA05F0000u;
 constexpr std::uint32_t cDebugEn = 1, cHalt = 2, cStep = 4, cMaskInts = 8;
-constexpr std::uint32_t sRegRdy = 1u << 16, sHalt = 1u << 17, sRetire = 1u << 24, sReset = 1u << 25;
+constexpr std::uint32_t sRegRdy = 1u << 16, sHalt = 1u << 17, sLockup = 1u << 19, sRetire = 1u << 24,
+                        sReset = 1u << 25;
 constexpr std::uint32_t dfsrHalted = 1, dfsrBkpt = 2, dfsrDwtTrap = 4, dfsrVCatch = 8;
 constexpr std::uint32_t vcCoreReset = 1;
 constexpr std::uint32_t vcCatchBits = 0x7F0;
@@ -66,6 +68,9 @@ void CortexM3Model::resetCore()
     m_resetSeen = true;
     m_halted = false;
     m_stepping = false;
+    m_lockedUp = false;
+    // C_HALT clears on a reset; C_DEBUGEN and DEMCR stay.
+    m_control &= ~cHalt;
     if ((m_control & cDebugEn) && (m_demcr & vcCoreReset))
         enterHalt(dfsrVCatch);
 }
@@ -120,15 +125,17 @@ bool CortexM3Model::debugRegisterRead(std::uint32_t address, std::uint32_t &valu
         return true;
     switch (a) {
     case DHCSR: {
-        bool ready = true;
+        // S_REGRDY means something only in Debug state; a transfer asked for outside it never ends.
+        bool ready = m_halted && !m_transferIgnored;
         if (registerReadyDelay == ~0u)
             ready = false;
         else if (m_regReadyWait) {
             --m_regReadyWait;
             ready = false;
         }
-        value = m_control | (ready ? sRegRdy : 0) | (m_halted ? sHalt : 0) | (m_retired ? sRetire : 0)
-                | (m_resetSeen ? sReset : 0);
+        // S_RESET_ST reads 1 again and again while the reset line is held.
+        value = m_control | (ready ? sRegRdy : 0) | (m_halted ? sHalt : 0) | (m_lockedUp && !m_halted ? sLockup : 0)
+                | (m_retired ? sRetire : 0) | (m_resetSeen || m_inReset ? sReset : 0);
         m_retired = m_resetSeen = false;
         return true;
     }
@@ -302,6 +309,13 @@ void CortexM3Model::writeDhcsr(std::uint32_t value)
 
 void CortexM3Model::transferRegister(std::uint32_t dcrsr)
 {
+    // Core register transfers happen in Debug state only (a running core ignores the request).
+    m_transferIgnored = !m_halted;
+    if (m_transferIgnored) {
+        if (trace)
+            trace("cm3: register transfer ignored, the core is not halted");
+        return;
+    }
     m_regReadyWait = registerReadyDelay;
     const unsigned sel = dcrsr & 0x7F;
     const bool write = dcrsr & 0x10000;
@@ -354,6 +368,7 @@ void CortexM3Model::enterHalt(std::uint32_t reason)
     }
     m_halted = true;
     m_stepping = false;
+    m_lockedUp = false;
     m_dfsr |= reason;
     // Entering Debug state sets C_HALT, whatever halted the core.
     if (m_control & cDebugEn)
@@ -389,6 +404,16 @@ void CortexM3Model::checkDataWatchpoints(std::uint32_t address, bool write)
     }
 }
 
+void CortexM3Model::lockUp()
+{
+    if (m_lockedUp)
+        return;
+    m_lockedUp = true;
+    record.words[ARMRegisterNumber::PC] = 0xFFFFFFFEu;
+    if (trace)
+        trace("cm3: locked up");
+}
+
 void CortexM3Model::stepInstruction()
 {
     m_watchHit = false;
@@ -403,7 +428,7 @@ void CortexM3Model::stepInstruction()
 
 void CortexM3Model::tick()
 {
-    if (m_inReset || m_halted || ++m_clockCount < clocksPerInstruction)
+    if (m_inReset || m_halted || m_lockedUp || ++m_clockCount < clocksPerInstruction)
         return;
     m_clockCount = 0;
     CoreKindScope kind(false);
@@ -428,10 +453,17 @@ void CortexM3Model::tick()
     const std::uint32_t savedPending = pendingException;
     if (stepping && (m_control & cMaskInts))
         pendingException = 0;
+    const auto hardFaults = [this] { return std::count(activeExceptions.begin(), activeExceptions.end(), 3u); };
+    const auto hardFaultsBefore = hardFaults();
     try {
         stepInstruction();
     } catch (const MemoryError &) {
+        // The exception entry itself faulted (its stack or vector unreachable): unrecoverable.
+        lockUp();
     }
+    // a fault in the HardFault handler, unless a catch stops the core first
+    if (!caughtVector && hardFaultsBefore > 0 && hardFaults() > hardFaultsBefore)
+        lockUp();
     if (stepping && (m_control & cMaskInts) && !pendingException)
         pendingException = savedPending;
     running = true;

@@ -28,7 +28,9 @@ private:
 // A Cortex-M3 on the simulator core over a board's memory, with the ARMv7-M debug registers seen
 // on its system bus: DHCSR, DCRSR, DCRDR, DEMCR and DFSR, the FPB (six code comparators), the DWT
 // (four comparators, PC match and data address), the component IDs and a ROM table at 0xE00FF000.
-// Every other address goes to the board. The core runs one instruction per tick unless halted.
+// Every other address goes to the board. The core runs one instruction per tick unless halted, held
+// in reset or locked up (an exception entry that faults, a fault in the HardFault handler: S_LOCKUP
+// until a halt or a reset). Core register transfers take effect in Debug state only.
 class CortexM3Model : public CM3Simulator
 {
 public:
@@ -49,6 +51,7 @@ public:
     void resetCore();
 
     bool isHalted() const { return m_halted; }
+    bool isLockedUp() const { return m_lockedUp; }
     std::uint32_t dfsr() const { return m_dfsr; }
     QuellinMemoryInterface &board() { return m_board; }
 
@@ -85,6 +88,7 @@ private:
     void writeDhcsr(std::uint32_t value);
     void transferRegister(std::uint32_t dcrsr);
     void enterHalt(std::uint32_t reason);
+    void lockUp();
     bool breakpointAt(std::uint32_t pc);
     void checkDataWatchpoints(std::uint32_t address, bool write);
     void stepInstruction();
@@ -94,6 +98,8 @@ private:
     bool m_halted = false;
     bool m_stepping = false;
     bool m_inReset = false;
+    bool m_lockedUp = false;
+    bool m_transferIgnored = false;
     bool m_retired = false, m_resetSeen = false;
     unsigned m_regReadyWait = 0;
     std::uint32_t m_dcrdr = 0, m_demcr = 0, m_dfsr = 0;

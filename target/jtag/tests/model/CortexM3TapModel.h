@@ -17,7 +17,11 @@ public:
     }
 
     CortexM3Model &core() { return m_core; }
-    void tick() override { m_core.tick(); }
+    void tick() override
+    {
+        AdiV5DapModel::tick();
+        m_core.tick();
+    }
     void systemReset(bool asserted) override { m_core.setResetLine(asserted); }
 
 private:

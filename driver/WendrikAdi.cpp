@@ -10,7 +10,8 @@ constexpr std::uint32_t RegCsw = 0x0, RegTar = 0x4, RegCtrlStat = 0x4, RegDrw = 
 constexpr std::uint32_t AckOk = 2, AckWait = 1;
 constexpr int WaitBudget = 100;
 constexpr std::uint32_t StickyErr = 0x20;
-constexpr std::uint32_t ChunkBytes = 4096;
+// TAR is written again at every 1 KiB boundary: all the auto-increment ADIv5 guarantees.
+constexpr std::uint32_t ChunkBytes = 1024;
 
 constexpr std::uint8_t XSelDcsr = 0x09, XLdic = 0x07, XDbgRx = 0x02, XDbgTx = 0x10;
 

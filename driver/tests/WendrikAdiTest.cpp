@@ -1,5 +1,5 @@
 // ADIv5 requests against a modelled debug port behind the simulated port: WAIT and ABORT, the
-// access size, 4 KiB chunks, byte lanes and sticky errors, with and without other devices in the
+// access size, 1 KiB chunks, byte lanes and sticky errors, with and without other devices in the
 // chain.
 #include "driver/tests/RecordingPorts.h"
 #include "driver/sim/SimulatedPort.h"
@@ -53,6 +53,8 @@ struct AdiRig
         if (layout == Layout::OtherNearTdo)
             chain.addTap(5, 0);
         dap = &chain.add(std::make_unique<AdiV5DapModel>(memory.bus()));
+        // the auto-increment ADIv5 guarantees, and no more
+        dap->setTarWrap(0x400);
         if (layout == Layout::OtherNearTdi)
             chain.addTap(5, 0);
         const std::uint32_t irBefore = layout == Layout::OtherNearTdo ? 5 : 0;
@@ -104,7 +106,7 @@ std::vector<std::uint8_t> counting(std::size_t length, std::uint8_t first = 1)
     return b;
 }
 
-TEST(WendrikAdi, TransfersLandAtTheirAlignedAddressesAcrossFourKilobyteBoundaries)
+TEST(WendrikAdi, TransfersLandAtTheirAlignedAddressesAcrossKilobyteBoundaries)
 {
     struct Case
     {
@@ -113,8 +115,9 @@ TEST(WendrikAdi, TransfersLandAtTheirAlignedAddressesAcrossFourKilobyteBoundarie
         std::uint32_t address, landsAt;
         std::size_t bytes;
     } cases[] = {
-        // The debug port's address register only counts within 4 KiB: 0x1000 must be set anew.
+        // The debug port's address register counts within 1 KiB: 0x1000 and 0x1400 must be set anew.
         {"six bytes at 0xFFD", IOCTL_ADI_WRITE_BYTES, IOCTL_ADI_READ_BYTES, 0xFFD, 0xFFD, 6},
+        {"words over 0x1400", IOCTL_ADI_WRITE_WORDS, IOCTL_ADI_READ_WORDS, 0x13F8, 0x13F8, 16},
         {"halfwords at an odd address start below it", IOCTL_ADI_WRITE_HALFWORDS, IOCTL_ADI_READ_HALFWORDS, 0x1001,
          0x1000, 6},
         {"halfwords over 0x2000", IOCTL_ADI_WRITE_HALFWORDS, IOCTL_ADI_READ_HALFWORDS, 0x1FFE, 0x1FFE, 4},
@@ -130,8 +133,8 @@ TEST(WendrikAdi, TransfersLandAtTheirAlignedAddressesAcrossFourKilobyteBoundarie
             EXPECT_EQ(rig.write(c.write, c.address, data), std::int32_t(c.bytes / size));
             EXPECT_EQ(rig.memoryAt(c.landsAt, c.bytes), data);
             // Nothing went to the start of the block the address register wraps to.
-            if (c.landsAt & 0xFFFu) {
-                EXPECT_EQ(rig.memoryAt(c.landsAt & ~0xFFFu, 2), (std::vector<std::uint8_t>{0, 0}));
+            if (c.landsAt & 0x3FFu) {
+                EXPECT_EQ(rig.memoryAt(c.landsAt & ~0x3FFu, 2), (std::vector<std::uint8_t>{0, 0}));
             }
             EXPECT_EQ(rig.read(c.read, c.address, c.bytes), data);
             EXPECT_EQ(rig.lastCount(), std::int32_t(c.bytes / size));

@@ -159,10 +159,11 @@ std::uint8_t cswBits(unsigned size)
     return size == 1 ? 0x10 : size == 2 ? 0x11 : 0x12;
 }
 
-// Elements from address up to the next 4 KiB boundary, at most remaining.
+// Elements from address up to the next 1 KiB boundary, at most remaining: the least a MEM-AP's TAR
+// auto-increment covers (a larger block, as on the Cortex-M3's AHB-AP, is not announced by the AP).
 unsigned chunkOf(std::uint32_t address, unsigned size, unsigned remaining)
 {
-    const std::uint32_t toBoundary = 0x1000 - (address & 0xFFF);
+    const std::uint32_t toBoundary = TARIncrementBlock - (address & (TARIncrementBlock - 1));
     return std::min<unsigned>(remaining, (toBoundary + size - 1) / size);
 }
 

@@ -6,7 +6,7 @@
 
 // The engine entries that reach a Cortex-M3 through an ADIv5 JTAG debug port: DPACC/APACC accesses
 // with the WAIT handshake and abort, the sticky error, MEM-AP transfers of bytes, halfwords and words
-// (split at 4 KiB, where TAR stops incrementing) and the core registers through DCRSR/DCRDR. The
+// (TAR written again at every 1 KiB boundary, all the auto-increment ADIv5 guarantees) and the core registers through DCRSR/DCRDR. The
 // MEM-AP entries expect APACC in the instruction register and bank 0 of the MEM-AP selected.
 
 namespace JTAGDAP {
@@ -19,7 +19,10 @@ constexpr std::uint32_t RDBUFF = 0xC;
 constexpr std::uint32_t CSW = 0x0;
 constexpr std::uint32_t TAR = 0x4;
 constexpr std::uint32_t DRW = 0xC;
+constexpr std::uint32_t STICKYORUN = 0x2;
+constexpr std::uint32_t STICKYCMP = 0x10;
 constexpr std::uint32_t STICKYERR = 0x20;
+constexpr std::uint32_t TARIncrementBlock = 0x400;
 constexpr std::uint32_t DHCSR = 0xE000EDF0;
 constexpr std::uint32_t DCRSR = 0xE000EDF4;
 constexpr std::uint32_t DCRDR = 0xE000EDF8;

@@ -178,6 +178,8 @@ TEST_P(CortexM3Port, NestedDebugAccessStopsARunningCoreOnceAndTheOutermostEndRun
 
 TEST_P(CortexM3Port, MemoryOfEveryWidthAndAlignmentAcrossTheTARWrap)
 {
+    // a MEM-AP whose TAR increments within 1 KiB only, all that ADIv5 guarantees
+    cm3->setTarWrap(0x400);
     // bytes, halfwords, words and blocks at every alignment, read back through the board
     for (std::uint32_t offset = 0; offset < 4; ++offset) {
         SCOPED_TRACE(offset);
@@ -198,7 +200,7 @@ TEST_P(CortexM3Port, MemoryOfEveryWidthAndAlignmentAcrossTheTARWrap)
     target->readUint16s(ramStart + 0x202, 3, h);
     EXPECT_EQ(h[2], 0x5566);
 
-    // 8 KiB from 16 bytes before a 4 KiB boundary: TAR is written again at each boundary
+    // 8 KiB from 16 bytes before a 4 KiB boundary: TAR is written again at each 1 KiB boundary
     std::vector<std::uint8_t> big(8192);
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = std::uint8_t(i * 7 + 3);

@@ -8,6 +8,7 @@
 #include "install/SetupWizardEntry.h"
 
 #include "foundation/FileUtil.h"
+#include "tools/common/HelpWords.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -28,6 +29,14 @@ bool displayReachable()
 int main(int argc, char **argv)
 {
     const QString program = executablePath();
+    if (argc == 2 && isHelpWord(argv[1])) {
+        std::fprintf(stderr, "Usage: setup [-modify | -remove | -repair]\n"
+                             "  (none)    install the product from the layout setup runs from\n"
+                             "  -modify   check the installation, then remove it\n"
+                             "  -repair   check the installation, then remove it\n"
+                             "  -remove   remove the installation (as the installed uninstall does)\n");
+        return 0;
+    }
     if (displayReachable()) {
         QLibrary wizard(QFileInfo(program).absolutePath() + QStringLiteral("/" SETUP_WIZARD_LIBRARY));
         auto run = reinterpret_cast<SetupWizardMain>(wizard.resolve(SETUP_WIZARD_ENTRY));

@@ -1,5 +1,7 @@
 #include "tools/common/ArgParse.h"
 
+#include "tools/common/HelpWords.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +58,9 @@ void ArgParse::parseOptions(int count, const char *const *words)
     for (int i = 0; i < count; ++i) {
         const char *word = words[i];
         auto it = m_options.find(word);
+        // What users type to find a program's usage is read as its "-help".
+        if (it == m_options.end() && isHelpWord(word))
+            it = m_options.find("-help");
         if (it == m_options.end()) {
             if (word[0] == '@')
                 parseIndirectFile(word + 1);

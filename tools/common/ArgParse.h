@@ -10,8 +10,9 @@
 
 // Command-line parser of the console tools. A tool derives its parser, fills the option table in its
 // constructor and hands its words to parseOptions. Handlers run as their options are met; other words
-// go to argument(); "@file" reads further words from an indirect file. Errors are reported through the
-// process's ErrorReporter and counted; the parser never ends the program.
+// go to argument(); "@file" reads further words from an indirect file; "--help" and "-?" run the
+// "-help" option of a table that has one. Errors are reported through the process's ErrorReporter and
+// counted; the parser never ends the program.
 class ArgParse
 {
 public:

@@ -36,6 +36,7 @@ public:
         addOption("-t", &HarArgParse::setMode);
         addOption("-x", &HarArgParse::setMode);
         addOption("-V", &HarArgParse::version);
+        addOption("-help", &HarArgParse::help);
         addFlagOption("-v", &tool.verbose);
     }
 
@@ -54,6 +55,7 @@ private:
         }
     }
     void version(const char *, const char *) { m_tool.printVersion(); }
+    void help(const char *, const char *) { m_tool.usageAsked(); }
 
     PackageTool &m_tool;
 };
@@ -85,8 +87,15 @@ void PackageTool::printUsage()
              "-r          replace file in package\n"
              "-t          list contents of package\n"
              "-v          verbose\n"
-             "-V          show version\n";
+             "-V          show version\n"
+             "-help       print this text\n";
     m_err.flush();
+}
+
+void PackageTool::usageAsked()
+{
+    printUsage();
+    throw Stop{true};
 }
 
 void PackageTool::addDirectory(const QString &folder)
@@ -141,7 +150,8 @@ bool PackageTool::parse(int count, const char *const *words)
         printUsage();
     try {
         parser.parseOptions(count - 1, words + 1);
-    } catch (const Stop &) {
+    } catch (const Stop &stop) {
+        m_helped = stop.help;
         return false;
     }
     if (parser.reporter()->errorCount() > 0)
@@ -327,7 +337,7 @@ int PackageTool::execute()
 int PackageTool::run(int count, const char *const *words)
 {
     if (!parse(count, words))
-        return 1;
+        return m_helped ? 0 : 1;
     return execute();
 }
 

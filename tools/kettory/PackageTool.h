@@ -37,6 +37,8 @@ public:
     void setMode(int newMode) { mode = newMode; }
     void printVersion();
     void printUsage();
+    // "-help": the usage text, and the run ends there with exit code 0.
+    void usageAsked();
 
     int mode = List;
     bool verbose = false;
@@ -48,6 +50,7 @@ public:
 private:
     struct Stop
     {
+        bool help = false;
     };
 
     void printProgramLines(std::ostream &stream);
@@ -63,6 +66,7 @@ private:
     std::ostream &m_out;
     std::ostream &m_err;
     bool m_failed = false;
+    bool m_helped = false;
 };
 
 // The program: the process's ErrorReporter and one run on the standard streams.

@@ -25,6 +25,7 @@ public:
     {
         addFlagOption("-regbaseoffs", &regBaseOffsets);
         addFlagOption("-nobitfields", &noBitFields);
+        addFlagOption("-help", &help);
     }
 
     void argument(const char *text) override { files.push_back(text); }
@@ -38,6 +39,11 @@ public:
             return false;
         }
         parseOptions(argc - 1, argv + 1);
+        if (help) {
+            printUsage();
+            exitCode = 0;
+            return false;
+        }
         if (reporter()->errorCount() != 0) {
             exitCode = 1;
             return false;
@@ -53,6 +59,7 @@ public:
     std::vector<std::string> files;
     bool regBaseOffsets = false;
     bool noBitFields = false;
+    bool help = false;
 
 private:
     static void printUsage()
@@ -69,7 +76,8 @@ private:
                      "  <targetname>     name of target\n"
                      "  <macros>         macro definitions\n"
                      "  -regbaseoffs     include register offsets\n"
-                     "  -nobitfields     no bitfields\n",
+                     "  -nobitfields     no bitfields\n"
+                     "  -help            print this text\n",
                      kToolsProductName, productVersion(), companyName());
     }
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/Process.h"
 #include "target/sim/include/QuellinMemoryInterface.h"
+#include "tools/common/HelpWords.h"
 #include "tools/quellin/QuellinImpl2.h"
 #include "tools/quellin/QuellinPipe.h"
 #include "tools/quellin/QuellinServer.h"
@@ -92,7 +93,7 @@ int quellinMain(int argc, char **argv)
     program = argc > 0 ? argv[0] : "quellin";
     if (argc < 7) {
         std::fprintf(stderr, "usage: %s readHandle writeHandle arch core memory.so endian dllarg0 dllarg1\n", program);
-        return 1;
+        return argc == 2 && isHelpWord(argv[1]) ? 0 : 1;
     }
     const int readFd = std::atoi(argv[1]);
     const int writeFd = std::atoi(argv[2]);

@@ -3,6 +3,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/Macros.h"
 #include "foundation/XMLPP2.h"
+#include "tools/common/HelpWords.h"
 #include "tools/common/ToolMessages.h"
 
 #include <cstdio>
@@ -29,9 +30,11 @@ int main(int argc, char **argv)
     initInstallDirs(argv[0], 1);
     programWord = argv[0];
     prefixToolkitMessages(argv[0]);
+    // The usage line: asked for, or the arguments are too few.
+    const bool help = argc == 2 && isHelpWord(argv[1]);
     if (argc < 3) {
         std::fprintf(stderr, "%s: <infile> <outfile> [macro1=value;macro2=value;..]\n", argv[0]);
-        return 1;
+        return help ? 0 : 1;
     }
 
     setDirectoryMacros(installDir());

@@ -70,6 +70,22 @@ TEST_F(ArgParseTest, ErrorsArePrefixedCountedAndSkipped)
     EXPECT_EQ(reporter.errorCount(), 3);
 }
 
+// "--help" and "-?" reach a table's "-help"; a table without one reports them as any other word.
+TEST_F(ArgParseTest, HelpWordsRunTheHelpOption)
+{
+    parse({"--help", "-?"});
+    EXPECT_EQ(err.str(), "tool.exe: unrecognised option --help\ntool.exe: unrecognised option -?\n");
+    err.str("");
+    struct HelpParser : TestParser
+    {
+        HelpParser() { addOption("-help", &HelpParser::onOption); }
+    } helped;
+    const char *words[] = {"--help", "-?", "-help", "--helps"};
+    helped.parseOptions(4, words);
+    EXPECT_EQ(helped.calls, (Calls{"-help", "-help", "-help"}));
+    EXPECT_EQ(err.str(), "tool.exe: unrecognised option --helps\n");
+}
+
 TEST_F(ArgParseTest, IndirectFileWordsQuotesAndComments)
 {
     const std::string path = file("args.txt",

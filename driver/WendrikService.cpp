@@ -221,12 +221,13 @@ bool WendrikService::admits(uid_t uid, gid_t gid, const gid_t *groups, int group
     return false;
 }
 
-bool WendrikService::peerAdmitted(int fd) const
+bool WendrikService::peerAdmitted(int fd, uid_t *uid) const
 {
     ucred cred{};
     socklen_t length = sizeof cred;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0)
         return false;
+    *uid = cred.uid;
     std::vector<gid_t> groups(64);
     socklen_t groupBytes = socklen_t(groups.size() * sizeof(gid_t));
     if (getsockopt(fd, SOL_SOCKET, SO_PEERGROUPS, groups.data(), &groupBytes) != 0) {
@@ -324,14 +325,17 @@ void WendrikService::acceptLoop()
         const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        if (!peerAdmitted(fd)) {
+        uid_t uid = 0;
+        if (!peerAdmitted(fd, &uid)) {
             ++m_refused;
             close(fd);
             continue;
         }
         std::lock_guard<std::mutex> lock(m_clientsMutex);
         reapClients();
-        if (m_clients.size() >= MaximumConnections) {
+        const auto ofUser = std::count_if(m_clients.begin(), m_clients.end(),
+                                          [uid](const Client &c) { return c.uid == uid && !c.finished; });
+        if (m_clients.size() >= MaximumConnections || std::size_t(ofUser) >= MaximumConnectionsPerUser) {
             ++m_refused;
             close(fd);
             continue;
@@ -339,6 +343,7 @@ void WendrikService::acceptLoop()
         m_clients.emplace_back();
         Client &client = m_clients.back();
         client.fd = fd;
+        client.uid = uid;
         client.thread = std::thread([this, &client] { serve(client); });
     }
 }

@@ -78,6 +78,9 @@ public:
     static constexpr std::uint32_t NoAnswer = 1;
     // Connections served at once; further ones are refused.
     static constexpr std::size_t MaximumConnections = 64;
+    // Connections one user may hold at once, so that one user's connections, however idle, never
+    // shut the others out; further ones of that user are refused.
+    static constexpr std::size_t MaximumConnectionsPerUser = MaximumConnections / 4;
     // A connection whose first header is not complete this long after it was accepted is closed.
     static constexpr std::chrono::milliseconds FirstHeaderTime{5000};
 
@@ -89,7 +92,7 @@ public:
     bool start(std::string *error);
     void stop();
     const std::string &socketPath() const { return m_path; }
-    // Connections refused (credentials or too many at once), and those being served (the threads
+    // Connections refused (credentials, too many at once or of one user), and those being served (the threads
     // of ended ones are given back here and at every new connection).
     std::uint64_t refused() const { return m_refused; }
     std::size_t connections();
@@ -105,6 +108,7 @@ private:
     struct Client
     {
         int fd = -1;
+        uid_t uid = 0;
         std::thread thread;
         bool finished = false; // its thread is done but for returning
     };
@@ -113,7 +117,8 @@ private:
     // Joins the threads of connections that ended (the clients lock held).
     void reapClients();
     void serveChannel(int fd, WendrikOpen &open, WendrikChannelLayout &channel);
-    bool peerAdmitted(int fd) const;
+    // Whether the peer may use the device; its user goes to uid.
+    bool peerAdmitted(int fd, uid_t *uid) const;
 
     WendrikDriver &m_driver;
     std::string m_path;

@@ -6,19 +6,40 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+namespace {
+
+bool isHelpWord(const char *word)
+{
+    return !std::strcmp(word, "--help") || !std::strcmp(word, "-help") || !std::strcmp(word, "-?");
+}
+
+} // namespace
+
 int wendrikServiceMain(int argc, char **argv,
-                       const std::function<std::unique_ptr<WendrikPortProvider>(int &argc, char **argv)> &makePorts)
+                       const std::function<std::unique_ptr<WendrikPortProvider>(int &argc, char **argv)> &makePorts,
+                       const char *portOptions)
 {
     const char *program = argc > 0 ? argv[0] : "wendrikd";
-    std::string socketPath = WendrikService::defaultSocketPath();
+    const char *named = std::getenv("KESTRUN_WENDRIK_SOCKET");
+    std::string socketPath = named && *named ? named : WendrikService::defaultSocketPath();
     std::string groupName = "lp";
     // Our options come out of argv; the rest is the port provider's.
     std::vector<char *> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
+        if (isHelpWord(argv[i])) {
+            std::fprintf(stderr,
+                         "Usage: %s [--socket PATH] [--group NAME] [options of the ports]\n"
+                         "  --socket PATH    serve on this socket (KESTRUN_WENDRIK_SOCKET, else %s)\n"
+                         "  --group NAME     the port devices' group, whose members may connect (lp)\n"
+                         "%s",
+                         program, WendrikService::defaultSocketPath().c_str(), portOptions);
+            return 0;
+        }
         if ((!std::strcmp(argv[i], "--socket") || !std::strcmp(argv[i], "--group")) && i + 1 < argc) {
             (argv[i][2] == 's' ? socketPath : groupName) = argv[i + 1];
             ++i;

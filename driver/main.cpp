@@ -13,10 +13,10 @@ int main(int argc, char **argv)
             if (!std::strcmp(args[i], "--ports") && i + 1 < count) {
                 folder = args[++i];
             } else {
-                std::fprintf(stderr, "%s: unknown option %s\n", args[0], args[i]);
+                std::fprintf(stderr, "%s: unknown option %s (--help lists the options)\n", args[0], args[i]);
                 return nullptr;
             }
         }
         return std::make_unique<PpdevPorts>(folder);
-    });
+    }, "  --ports FOLDER   the folder of the parportN devices (/dev)\n");
 }

@@ -76,7 +76,7 @@ int main(int argc, char **argv)
                 wiring.trstWired = false;
                 ++i;
             } else {
-                std::fprintf(stderr, "%s: unknown option %s\n", args[0], args[i]);
+                std::fprintf(stderr, "%s: unknown option %s (--help lists the options)\n", args[0], args[i]);
                 return nullptr;
             }
         }
@@ -102,5 +102,9 @@ int main(int argc, char **argv)
             return nullptr;
         }
         return b;
-    });
+    },
+    "  --model arm7:LIBRARY or cm3:LIBRARY   the core behind the TAP and its memory library\n"
+    "  --cable 14       the 14-pin cable's reset wiring\n"
+    "  --vcd FILE       dump the pins\n"
+    "  --dump FILE:ADDRESS:SIZE   write that memory range of the board when the service ends\n");
 }

@@ -801,12 +801,13 @@ TEST(WigglerService, EndedConnectionsGiveBackTheirThreadsAndTooManyAtOnceAreRefu
     chain.addTap(4, 0x1);
     WigglerRig rig(chain, WigglerRig::SocketOnly);
     ASSERT_TRUE(rig.started);
+    // One user's share of the connections (the test's, as every connection here is).
     std::vector<std::unique_ptr<WigglerDriverLink>> links;
-    for (std::size_t i = 0; i < WendrikService::MaximumConnections; ++i) {
+    for (std::size_t i = 0; i < WendrikService::MaximumConnectionsPerUser; ++i) {
         links.push_back(rig.open());
         ASSERT_TRUE(links.back()) << i;
     }
-    EXPECT_EQ(rig.service.connections(), WendrikService::MaximumConnections);
+    EXPECT_EQ(rig.service.connections(), WendrikService::MaximumConnectionsPerUser);
     EXPECT_FALSE(rig.open());
     EXPECT_EQ(rig.service.refused(), 1u);
     links.clear();
@@ -814,7 +815,7 @@ TEST(WigglerService, EndedConnectionsGiveBackTheirThreadsAndTooManyAtOnceAreRefu
     for (int i = 0; i < 2000 && rig.service.connections() != 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(rig.service.connections(), 0u);
-    for (std::size_t i = 0; i < WendrikService::MaximumConnections; ++i) {
+    for (std::size_t i = 0; i < WendrikService::MaximumConnectionsPerUser; ++i) {
         links.push_back(rig.open());
         ASSERT_TRUE(links.back()) << i;
     }

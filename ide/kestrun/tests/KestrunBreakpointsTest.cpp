@@ -12,10 +12,14 @@
 #include "ide/windows/debug/BreakpointDialog.h"
 #include "ide/windows/debug/BreakpointWindow.h"
 #include "script/ESContext.h"
+#include "ide/ui/GUIBuilder.h"
 #include "ui/widgets/VeskAction.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -220,4 +224,83 @@ TEST_F(KestrunBreakpointsTest, BreakpointsFromAScriptTheEditorAndTheWindowStopIn
     EXPECT_TRUE(exceptions->exceptions);
     EXPECT_TRUE(exceptions->open);
     EXPECT_EQ(marked(), QString());
+}
+
+// The entry of a menu of the menu bar, reached by the entries' texts.
+QAction *menuEntry(QMainWindow &w, const QStringList &texts)
+{
+    QList<QAction *> entries = w.menuBar()->actions();
+    QAction *found = nullptr;
+    for (const QString &text : texts) {
+        found = nullptr;
+        for (QAction *entry : entries)
+            if (entry->text().section(QLatin1Char('\t'), 0, 0).trimmed() == text)
+                found = entry;
+        if (!found)
+            return nullptr;
+        entries = found->menu() ? found->menu()->actions() : QList<QAction *>();
+    }
+    return found;
+}
+
+// New Breakpoint... opens the breakpoint dialog wherever the focus is: Ctrl+K, F9 in a source editor
+// and in the project explorer, the Debug menu's entry and the breakpoints window's tool button; each
+// dialog accepted makes a breakpoint in the window.
+TEST_F(KestrunBreakpointsTest, NewBreakpointOpensTheDialogFromItsKeysMenuAndToolButtonWhereverTheFocusIs)
+{
+    const QString solution = copySample();
+    openSample(solution);
+    VeskWindow &w = mainWindow();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QString main = QFileInfo(solution).absolutePath() + QStringLiteral("/src/main.c");
+    auto *edit = dynamic_cast<CodeEdit *>(w.openFile(Path(main)));
+    ASSERT_NE(edit, nullptr);
+    auto *explorer = qobject_cast<QWidget *>(GUIBuilder::namedObject(QStringLiteral("ProjectWindow")));
+    ASSERT_NE(explorer, nullptr);
+    ASSERT_NE(breakpointWindow, nullptr);
+    int shown = 0;
+    BreakpointWindow::setDialogRunner([&](QDialog *dialog) {
+        ++shown;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Breakpoint"));
+        static_cast<BreakpointDialog *>(dialog)->expression->setText(QStringLiteral("report"));
+        return int(QDialog::Accepted);
+    });
+    auto chord = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    };
+    QAction *entry = menuEntry(w, {QStringLiteral("&Debug"), QStringLiteral("&Breakpoints"),
+                                   QStringLiteral("&New Breakpoint...")});
+    ASSERT_NE(entry, nullptr);
+    QWidget *toolButton = breakpointWindow->toolBar()->widgetForAction(actionTable->BreakpointNew);
+    ASSERT_NE(toolButton, nullptr);
+    const struct
+    {
+        const char *how;
+        QWidget *focus;
+        std::function<void()> ask;
+    } ways[] = {
+        {"Ctrl+K, F9 in the editor", edit, chord},
+        {"Ctrl+K, F9 in the project explorer", explorer, chord},
+        {"the Debug menu", edit, [&] { entry->trigger(); }},
+        {"the window's tool button", edit, [&] {
+             w.showWindow(breakpointWindow, false);
+             QTest::mouseClick(toolButton, Qt::LeftButton);
+         }},
+    };
+    int made = 0;
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        way.focus->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(way.focus->hasFocus() || way.focus->isAncestorOf(QApplication::focusWidget()));
+        way.ask();
+        QApplication::processEvents();
+        EXPECT_EQ(shown, ++made);
+        ASSERT_EQ(breakpointWindow->breakpoints().size(), std::size_t(made));
+        EXPECT_EQ(breakpointWindow->breakpoints().back()->expression, QStringLiteral("report"));
+    }
+    BreakpointWindow::setDialogRunner({});
 }

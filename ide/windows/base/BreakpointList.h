@@ -194,8 +194,9 @@ public:
     QString breakpointDescription(const QString &path, int line, int mode) override;
     // Emits lineBreakpointSelected with the line's breakpoint, when it has one.
     void selectLineBreakpoint(const QString &path, int line, int mode) override;
-    // The dialog belongs to the window.
-    void newBreakpoint() override {}
+    // The main window's New Breakpoint... from wherever the focus is: the window that shows the list
+    // opens its dialog (newBreakpointRequested).
+    void newBreakpoint() override { emit newBreakpointRequested(); }
 
     // The session's breakpoints in place of the list's, with one change signal. An item whose group
     // is an exception group only gives its state to the entry of the same exception.
@@ -203,6 +204,7 @@ public:
 
 signals:
     void changed();
+    void newBreakpointRequested();
     // For the window that shows the list.
     void lineBreakpointSelected(BreakpointListItem *item);
 

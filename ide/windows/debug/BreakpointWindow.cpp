@@ -311,6 +311,7 @@ BreakpointWindow::BreakpointWindow(QWidget *parent)
     m_breakpoints.setPlacer(&placer);
     connect(&m_breakpoints, &BreakpointList::changed, this, &BreakpointWindow::refreshList);
     connect(&m_breakpoints, &BreakpointList::lineBreakpointSelected, this, &BreakpointWindow::selectBreakpoint);
+    connect(&m_breakpoints, &BreakpointList::newBreakpointRequested, this, &BreakpointWindow::newBreakpoint);
     // the call stack marks the rows whose lines have a breakpoint
     connect(&m_breakpoints, &BreakpointList::changed, this, [] {
         if (CallStackWindowInterface *calls = callStackWindowInterface())

@@ -23,6 +23,7 @@
 #include "project/ProjectSystem.h"
 #include "ui/dialogs/FindComboBox.h"
 #include "ui/options/ModalDialogProvider.h"
+#include "ui/options/NewProjectDialog.h"
 #include "ui/settings/EnvironmentPropertyValue.h"
 #include "ui/settings/EnvironmentSettings.h"
 #include "ui/widgets/VeskAction.h"
@@ -40,7 +41,9 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTest>
 #include <QUrl>
+#include <QWizard>
 
 #include <gtest/gtest.h>
 
@@ -555,4 +558,190 @@ TEST_F(KestrunProjectExplorerTest, ABuildShowsTheProgramsCodeAndDataSizesAsReade
     ASSERT_TRUE(objects);
     const QString object = static_cast<ProjectItem *>(objects->child(0))->filePath();
     EXPECT_TRUE(object.endsWith(QLatin1String("/main.o"))) << object.toStdString();
+}
+
+// Run Script (Ctrl+F6) with the explorer focused runs the script file of the selected row, not the
+// script in the editor opened last. (The file is taken away first: the file type names the file it
+// was asked to run.)
+TEST_F(KestrunProjectExplorerTest, CtrlF6WithTheExplorerFocusedRunsTheSelectedScriptNotTheOpenEditors)
+{
+    const QString script = folder + QStringLiteral("/src/tool.js");
+    const QString other = folder + QStringLiteral("/src/other.js");
+    for (const QString &path : {script, other}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("var ran = 1;\n");
+    }
+    ProjectItem *sources = select(QStringLiteral("Source Files"));
+    ASSERT_TRUE(sources);
+    ASSERT_TRUE(theProjectWindow->addFiles(sources, script));
+    ASSERT_TRUE(mainWindow().openFile(Path(other)));
+    mainWindow().show();
+    QApplication::setActiveWindow(&mainWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+    select(QStringLiteral("tool.js"));
+    theProjectWindow->listView()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), theProjectWindow->listView());
+    ASSERT_TRUE(QFile::remove(script));
+    asked.clear();
+    QTest::keyClick(theProjectWindow->listView(), Qt::Key_F6, Qt::ControlModifier);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Can't open '%1' for reading.").arg(script));
+}
+
+// Project > Add New Project: each new project shows its row at once and becomes the active project,
+// Build > Set Active Project chooses among them, and the board template's main.c of each lies in a
+// folder of the project's own, beside the sample's untouched main.c.
+TEST_F(KestrunProjectExplorerTest, AddNewProjectShowsEachProjectAtOnceWithItsOwnFiles)
+{
+    InspectedDialogs dialogs;
+    QString name;
+    dialogs.inspect = [&](QDialog *dialog) {
+        if (qobject_cast<QWizard *>(dialog)) {
+            dialog->setResult(QDialog::Accepted);
+            return;
+        }
+        auto *newProject = qobject_cast<NewProjectDialog *>(dialog);
+        ASSERT_TRUE(newProject);
+        newProject->setCurrentPage(QStringLiteral("ARM Cortex-M3/Generic Cortex-M3 Board"),
+                                   QStringLiteral("Generic Cortex-M3 Board Executable"));
+        EXPECT_EQ(newProject->locationEdit()->text(), folder);
+        emit newProject->nameEdit()->textEdited(name);
+        newProject->nameEdit()->setText(name);
+        newProject->accept();
+    };
+    QAction *add = menuBarEntry(mainWindow().menuBar(), QStringLiteral("&Project"), QStringLiteral("Add New &Project..."));
+    ASSERT_TRUE(add);
+    const QByteArray sampleMain = [&] {
+        QFile f(folder + QStringLiteral("/src/main.c"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    for (const char *made : {"Blinky", "Second"}) {
+        SCOPED_TRACE(made);
+        name = QString::fromLatin1(made);
+        select(QStringLiteral("Hello"));
+        add->trigger();
+        ProjectItem *row = rowOf(theProjectWindow->getTopProjectItem(), name);
+        ASSERT_TRUE(row) << "the new project's row is there before the solution is opened again";
+        EXPECT_EQ(row->parent(), theProjectWindow->getTopProjectItem());
+        EXPECT_TRUE(row->isBold());
+        ASSERT_TRUE(theProjectWindow->activeProject());
+        EXPECT_EQ(theProjectWindow->activeProject()->displayName(), name);
+        const QString main = folder + QLatin1Char('/') + name + QStringLiteral("/main.c");
+        EXPECT_TRUE(QFileInfo::exists(main)) << main.toStdString();
+        ProjectItem *mainRow = rowOf(row, QStringLiteral("main.c"));
+        ASSERT_TRUE(mainRow);
+        EXPECT_EQ(mainRow->filePath(), main);
+    }
+    QFile sample(folder + QStringLiteral("/src/main.c"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sample.readAll(), sampleMain);
+    for (const WindowQuestion &q : asked)
+        EXPECT_FALSE(q.text.contains(QStringLiteral("already exists"))) << q.text.toStdString();
+
+    // Build > Set Active Project lists the new projects and chooses one.
+    auto *projects = mainWindow().findChild<QMenu *>(QStringLiteral("ActiveProjectMenu"));
+    ASSERT_TRUE(projects);
+    emit projects->aboutToShow();
+    QAction *blinky = nullptr;
+    QStringList offered;
+    for (QAction *a : projects->actions()) {
+        offered << a->text();
+        if (a->text().endsWith(QLatin1String(" Blinky")))
+            blinky = a;
+    }
+    ASSERT_TRUE(blinky) << offered.join(',').toStdString();
+    blinky->trigger();
+    EXPECT_EQ(theProjectWindow->activeProject()->displayName(), QStringLiteral("Blinky"));
+    EXPECT_TRUE(rowOf(theProjectWindow->getTopProjectItem(), QStringLiteral("Blinky"))->isBold());
+}
+
+// Hello's context menu, with a property-groups file of a "Target" group: View Memory Map opens the
+// map the build made, View Section Placement the board's placement, Import Memory Map copies the
+// map into the project's System Files, and the processor chosen from Target Processor is saved as
+// Hello's "Target" value.
+TEST_F(KestrunProjectExplorerTest, HellosTargetCommandsViewAndImportItsMapsAndKeepTheChosenProcessor)
+{
+    {
+        QFile groups(folder + QStringLiteral("/board/groups.xml"));
+        ASSERT_TRUE(groups.open(QIODevice::WriteOnly));
+        groups.write("<!DOCTYPE PropertyGroups>\n<propertyGroups>\n"
+                     "  <group name=\"Target\" group=\"Target Options\" short=\"Target Processor\" long=\"The processor.\" "
+                     "default=\"Generic Cortex-M3\">\n"
+                     "    <groupEntry name=\"Generic Cortex-M3\"/>\n"
+                     "    <groupEntry name=\"LM3S6965\"/>\n"
+                     "  </group>\n</propertyGroups>\n");
+    }
+    ProjectElement *hello = theProjectSystem->findProjectByName(theProjectSystem->root(), QStringLiteral("Hello"));
+    ASSERT_TRUE(hello);
+    theProjectSystem->setPropertyValue(hello, QStringLiteral("property_groups_file_path"), QStringLiteral("Common"),
+                                       QStringLiteral("$(SolutionDir)/board/groups.xml"));
+    // The board project makes the memory map Hello links with.
+    actionTable->BuildBuildProject->activate();
+    ASSERT_TRUE(idetest::waitUntil([&] { return log().allText().contains(QStringLiteral("Build complete")); }, 240000))
+        << log().allText().toStdString();
+    const QString builtMap = folder + QStringLiteral("/board/Cortex-M3 Debug/board.xml");
+    ASSERT_TRUE(QFileInfo::exists(builtMap));
+
+    const auto menuOfHello = [&] {
+        select(QStringLiteral("Hello"));
+        return std::unique_ptr<QMenu>(theProjectWindow->buildContextMenu(theProjectWindow->currentItem()));
+    };
+    std::unique_ptr<QMenu> menu = menuOfHello();
+    for (const char *text : {"View Memor&y Map", "Import Memor&y Map", "View Section Placement", "Import Section Placement"}) {
+        QAction *a = entry(menu.get(), QString::fromLatin1(text));
+        ASSERT_TRUE(a) << text;
+        EXPECT_TRUE(a->isEnabled()) << text;
+    }
+    QAction *processor = entry(menu.get(), QStringLiteral("Target Processor"));
+    ASSERT_TRUE(processor && processor->menu());
+    emit processor->menu()->aboutToShow();
+    QStringList processors;
+    for (QAction *a : processor->menu()->actions())
+        processors << a->text() + (a->isChecked() ? QStringLiteral(" *") : QString());
+    EXPECT_EQ(processors, (QStringList{"Generic Cortex-M3 *", "LM3S6965"}));
+    mainWindow().show();
+    menu->popup(mainWindow().mapToGlobal(QPoint(40, 120)));
+    processor->menu()->popup(menu->mapToGlobal(QPoint(menu->width(), 0)));
+    QApplication::processEvents();
+    QDir().mkpath(QStringLiteral(KESTRUN_SCREENS_DIR));
+    EXPECT_TRUE(menu->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-project-target-commands.png")));
+    EXPECT_TRUE(processor->menu()->grab().save(QStringLiteral(KESTRUN_SCREENS_DIR "/ide-project-target-processor.png")));
+    processor->menu()->hide();
+    menu->hide();
+
+    entry(menu.get(), QStringLiteral("View Memor&y Map"))->trigger();
+    EXPECT_TRUE(mainWindow().findEditor(Path(builtMap)));
+    entry(menu.get(), QStringLiteral("View Section Placement"))->trigger();
+    bool placementOpen = false;
+    for (Edit *e : mainWindow().editors())
+        placementOpen |= e->path().path().endsWith(QLatin1String("/Generic_CortexM3/flash_placement.xml"));
+    EXPECT_TRUE(placementOpen);
+
+    entry(menu.get(), QStringLiteral("Import Memor&y Map"))->trigger();
+    const QString imported = folder + QStringLiteral("/board.xml");
+    EXPECT_TRUE(QFileInfo::exists(imported));
+    ProjectItem *systemFiles = rowOf(theProjectWindow->findItem(hello), QStringLiteral("System Files"));
+    ASSERT_TRUE(systemFiles);
+    ProjectItem *importedRow = rowOf(systemFiles, QStringLiteral("board.xml"));
+    ASSERT_TRUE(importedRow);
+    EXPECT_EQ(importedRow->filePath(), imported);
+
+    menu = menuOfHello();
+    EXPECT_FALSE(entry(menu.get(), QStringLiteral("View Memor&y Map"))) << "the project holds its memory map now";
+    processor = entry(menu.get(), QStringLiteral("Target Processor"));
+    ASSERT_TRUE(processor && processor->menu());
+    emit processor->menu()->aboutToShow();
+    QAction *lm3s = entry(processor->menu(), QStringLiteral("LM3S6965"));
+    ASSERT_TRUE(lm3s);
+    lm3s->trigger();
+    QAction *saveAll = menuBarEntry(mainWindow().menuBar(), QStringLiteral("&File"), QStringLiteral("Save A&ll"));
+    ASSERT_TRUE(saveAll);
+    saveAll->trigger();
+    QFile saved(solution);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray text = saved.readAll();
+    EXPECT_TRUE(text.contains("Target=\"LM3S6965\"")) << text.constData();
+    EXPECT_TRUE(text.contains("file_name=\"board.xml\"")) << text.constData();
 }

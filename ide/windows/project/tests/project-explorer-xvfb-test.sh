@@ -4,8 +4,10 @@
 # from it (the editor shows it), the project built from its context menu (the program appears), a
 # new file added to a folder through the New File dialog and saved into the solution by the next
 # build, then taken out with Remove (the file itself stays); the saved solution is well-formed,
-# tessick builds it and reads from it the same build as from the sample. Each step waits on what
-# the IDE shows or writes, and leaves a picture (project-explorer-N.png).
+# tessick builds it and reads from it the same build as from the sample. Then the target processor
+# is chosen from the project's context menu and saved, and Add New Project twice adds two projects
+# that show at once and become the active project. Each step waits on what the IDE shows or writes,
+# and leaves a picture (project-explorer-N.png).
 # Usage: project-explorer-xvfb-test.sh STAGE_DIR SCREEN_GRAB_PROGRAM SCREENS_DIR
 set -euo pipefail
 stage=$(cd "${1:?usage: project-explorer-xvfb-test.sh STAGE_DIR SCREEN_GRAB SCREENS_DIR}" && pwd)
@@ -29,6 +31,19 @@ cp -R "$stage/samples/Hello" "$work/Hello"
 chmod -R u+w "$work/Hello"
 sample=$work/Hello
 solution=$sample/Hello.vzp
+# Hello reads a property-groups file whose "Target" group lists two processors, as a board's file
+# may: its context menu then offers the target commands.
+cat >"$sample/board/groups.xml" <<'GROUPS'
+<!DOCTYPE PropertyGroups>
+<propertyGroups>
+  <group name="Target" group="Target Options" short="Target Processor" long="The processor." default="Generic Cortex-M3">
+    <groupEntry name="Generic Cortex-M3"/>
+    <groupEntry name="LM3S6965"/>
+  </group>
+</propertyGroups>
+GROUPS
+sed -i 's|project_type="Executable"|project_type="Executable" property_groups_file_path="$(SolutionDir)/board/groups.xml"|' "$solution"
+grep -q 'property_groups_file_path' "$solution" || fail "the sample's Hello project was not found"
 # The sample as it came, for what tessick reads from the solution at the end.
 cp -R "$sample" "$work/pristine"
 
@@ -151,3 +166,41 @@ show "$sample" >"$work/saved.show"
 diff "$work/pristine.show" "$work/saved.show" >"$work/show.diff" ||
   fail "tessick reads another build from the saved solution: $(head -n 20 "$work/show.diff")"
 echo "ok: tessick reads the same build from the saved solution as from the sample"
+
+echo "Step 5: the target processor chosen from Hello's context menu, saved by the next build"
+to_row Hello
+xdotool key --clearmodifiers Menu
+desktop_wait menus_are 1 || fail "no context menu on Hello"
+# "y" is the mnemonic of both memory-map entries: it makes the first current. Four entries on is the
+# processor menu.
+xdotool key --clearmodifiers y Down Down Down Down Right
+desktop_wait menus_are 2 || fail "the Target Processor menu did not open"
+picture 7
+xdotool key --clearmodifiers Down Return
+desktop_wait menus_are 0 || fail "the menus stayed open"
+mark_events
+keys F7
+wait_event "^build "
+saved_target() { grep -qF 'Target="LM3S6965"' "$solution"; }
+desktop_wait saved_target || fail "the chosen processor is not in the saved solution"
+xmllint --noout "$solution" || fail "the saved solution is not well-formed"
+echo "ok: Hello's Target is LM3S6965 in the saved solution"
+
+echo "Step 6: Project > Add New Project twice (Ctrl+Shift+N): each project shows and becomes active at once"
+for n in 1 2; do
+  mark_events
+  keys ctrl+shift+n
+  desktop_window "$ide" '^New Project$' >/dev/null || fail "Add New Project showed no New Project dialog"
+  # From the name field back to the templates (the solution choices are off while "Empty Solution"
+  # is chosen), on to "Staging"; its proposed name is taken.
+  xdotool key --clearmodifiers shift+Tab Right
+  sleep 0.5
+  [ "$n" = 1 ] && picture 8
+  xdotool key --clearmodifiers Return
+  wait_event "^project Staging_$n$"
+  no_dialog() { ! xdotool search --all --onlyvisible --pid "$ide" --name '^New Project$' >/dev/null 2>&1; }
+  desktop_wait no_dialog || fail "the New Project dialog stayed open"
+done
+sleep 0.5
+picture 9
+echo "ok: Staging_1 and Staging_2 became the active project as they were made"

@@ -467,7 +467,9 @@ void DrosselArgParse::writeReplay(int count, const char *const *words)
     if (record.folder.empty())
         return;
     const std::string text = encodeReplay(record);
-    writeUnchangedOrNew(path, QByteArray(text.data(), qsizetype(text.size())));
+    const QByteArray bytes(text.data(), qsizetype(text.size()));
+    if (readRunFile(path, bytes.size()) != bytes)
+        writeRunFile(path, bytes);
 }
 
 QByteArray DrosselArgParse::contentsKey(XMLNode *root, const std::string &contentsText)
@@ -514,11 +516,7 @@ void DrosselArgParse::hashTimes(XMLNode *node, QByteArray &path, qsizetype folde
 // only looked at where they are found; their names are read when a page takes its record over.
 void DrosselArgParse::readRunState()
 {
-    noteInput(state.outputDirectory + QStringLiteral("/.drossel-state"));
-    QFile file(state.outputDirectory + QStringLiteral("/.drossel-state"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 64 * 1024 * 1024)
-        return;
-    m_previousStateText = file.read(file.size());
+    m_previousStateText = readRunFile(state.outputDirectory + QStringLiteral("/.drossel-state"), 64 * 1024 * 1024);
     const QByteArrayView text(m_previousStateText);
     m_previousPages.reserve(size_t(text.size() / 64));
     PreviousPage *record = nullptr;
@@ -642,7 +640,7 @@ void DrosselArgParse::writeRunState()
     }
     // A run that changed nothing leaves the state file alone.
     if (text != m_previousStateText)
-        writeUnchangedOrNew(state.outputDirectory + QStringLiteral("/.drossel-state"), text);
+        writeRunFile(state.outputDirectory + QStringLiteral("/.drossel-state"), text);
 }
 
 void DrosselArgParse::writeHtmlContents(XMLNode *root)

@@ -235,6 +235,55 @@ bool writeUnchangedOrNew(const QString &path, const QByteArray &data)
     return writeFileAtomically(path, data);
 }
 
+bool writeRunFile(const QString &path, const QByteArray &data)
+{
+    noteWrite();
+    const QByteArray name = QFile::encodeName(path);
+    QByteArray temporary = name + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (qsizetype done = 0; ok && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += n > 0 ? n : 0;
+    }
+    ok = ::fchmod(fd, 0644) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.constData(), name.constData()) == 0)
+        return true;
+    ::unlink(temporary.constData());
+    return false;
+}
+
+QByteArray readRunFile(const QString &path, qint64 limit)
+{
+    noteInput(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return QByteArray();
+    struct stat st;
+    QByteArray data;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= limit) {
+        data.resize(qsizetype(st.st_size));
+        qsizetype done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        data.truncate(done);
+    }
+    ::close(fd);
+    return data;
+}
+
 bool isWebAddress(const QString &url)
 {
     // A scheme ends at a ":"; a name without one is no address (and needs no parse).

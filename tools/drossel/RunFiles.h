@@ -64,6 +64,13 @@ class QByteArray;
 // Writes data to path through a temporary file, unless the file already holds exactly these bytes
 // (its time then stays, so a run without changes leaves it alone). False when it cannot be written.
 bool writeUnchangedOrNew(const QString &path, const QByteArray &data);
+// The run's own record files in the output folder: written to a temporary file there that is renamed
+// over the name, so that whatever stood under the name (a link, a pipe) is replaced and nothing it
+// points at is written. False when it cannot be written.
+bool writeRunFile(const QString &path, const QByteArray &data);
+// A run file's bytes: only a regular file under the name itself (no link followed, a pipe never
+// waited for) of at most limit bytes; empty otherwise.
+QByteArray readRunFile(const QString &path, qint64 limit);
 
 // A url with a scheme other than "file" (a web or mail address): nothing of the documentation root.
 bool isWebAddress(const QString &url);

@@ -342,6 +342,35 @@ TEST_F(DrosselTest, FrontEndRepeatsOnlyRunsWithoutChanges)
     EXPECT_TRUE(r.started);
 }
 
+// The run's own records in the output folder are read only as regular files (a pipe there would hold
+// the run up for good) and written beside their names, so that a link there is replaced and what it
+// points at stays.
+TEST_F(DrosselTest, RunRecordsAreNeitherWaitedForNorWrittenThroughLinks)
+{
+    const QString victim = dir.filePath("victim.txt");
+    write(victim, "keep");
+    for (const char *name : {".drossel-state", ".drossel-replay"}) {
+        const QString record = out() + "/" + name;
+        for (const bool link : {false, true}) {
+            QDir(out()).removeRecursively();
+            QDir().mkpath(out());
+            // The first run writes the state; the second, without changes, the replay record.
+            ASSERT_EQ(prepare().exitCode, 0);
+            QFile::remove(record);
+            if (link)
+                ASSERT_TRUE(QFile::link(victim, record));
+            else
+                ASSERT_EQ(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+            const ToolRun r = prepare();
+            ASSERT_EQ(r.exitCode, 0) << name << ": " << r.err.toStdString();
+            const QFileInfo written(record);
+            EXPECT_TRUE(written.isFile() && !written.isSymLink()) << name << (link ? " link" : " pipe");
+            EXPECT_FALSE(read(record).isEmpty()) << name;
+            EXPECT_EQ(read(victim), QByteArray("keep")) << name;
+        }
+    }
+}
+
 TEST_F(DrosselTest, BadInputEndsWithTheProgramsMessageAndStatusOne)
 {
     write(src() + "/broken.html", "<html><body><p>unclosed</body></html>");

@@ -160,6 +160,7 @@ int ftOpen(JTAGEngine *e, const void *, const JTAGConfig *config, char *)
         const unsigned divider = jtagDivider(config->flags);
         const u16 divisor = u16(divider ? divider - 1 : 0);
         d->pipelineMode = FT2232EngineData::Normal;
+        d->fastIdleClocks = 16;
         d->commands.clear();
         d->commands.reserve(FT2232EngineData::CommandBufferSize);
         d->link->setTimeout(10000);
@@ -418,6 +419,13 @@ constexpr int DPAPAttempts = 100;
 constexpr u32 AckOK = 2;
 constexpr u32 AckWait = 1;
 
+// TCK cycles in Run-Test/Idle after an unchecked scan, for the AP to finish its transaction.
+void idleAfterUncheckedScan(FT2232EngineData *d)
+{
+    for (unsigned n = 0; n < d->fastIdleClocks; n += 8)
+        d->append({mpsse::ClockTMS, 0x07, 0x00});
+}
+
 int ftWriteDPAP(JTAGEngine *e, u32 address, u32 value)
 {
     FT2232EngineData *d = ft(e);
@@ -425,7 +433,7 @@ int ftWriteDPAP(JTAGEngine *e, u32 address, u32 value)
     dpapRequest(in, 0, address, value);
     if (!d->responseCheck) {
         e->shiftInOut(e, 35, 1, in, nullptr, 0);
-        d->append({mpsse::ClockTMS, 0x07, 0x00, mpsse::ClockTMS, 0x07, 0x00});
+        idleAfterUncheckedScan(d);
         return 1;
     }
     for (int attempt = 0; attempt < DPAPAttempts; ++attempt) {
@@ -451,7 +459,7 @@ int ftReadDPAP(JTAGEngine *e, u32 address, int repeat, u32 *value)
     for (int pass = 0; pass < passes; ++pass) {
         if (!d->responseCheck) {
             e->shiftInOut(e, 35, 1, in, out, 0);
-            d->append({mpsse::ClockTMS, 0x07, 0x00, mpsse::ClockTMS, 0x07, 0x00});
+            idleAfterUncheckedScan(d);
             continue;
         }
         for (int attempt = 0;; ++attempt) {
@@ -498,35 +506,125 @@ int ftCheckStickyError(JTAGEngine *e)
     return result;
 }
 
-template <class T, class Generic> int fastWrite(JTAGEngine *e, u32 address, unsigned count, const T *items, Generic generic)
+// Fast batches. The scans of a batch go out without a look at their acknowledgements, pipelined (one
+// write and one read on the link), between switching the DP's overrun detection on and reading
+// CTRL/STAT back: a transaction answered WAIT sets STICKYORUN and the DP then performs no AP
+// transaction up to the end, a bus error sets STICKYERR. Only a CTRL/STAT read whose own scans were
+// answered OK, with overrun detection on and neither flag, vouches for the batch; otherwise the DP is
+// set back for the checked accesses, and the batch runs again with more idle cycles after each scan
+// (the AP was still busy) or is done checked; a bus error fails it as the checked transfer's sticky
+// error would.
+constexpr u32 PowerUpRequests = 0x50000000; // CSYSPWRUPREQ, CDBGPWRUPREQ
+constexpr u32 OverrunDetect = 0x1;
+constexpr u32 StickyOverrun = 0x2, StickyError = 0x20;
+constexpr u32 StickyClear = 0x32; // STICKYORUN, STICKYCMP and STICKYERR, cleared by writing ones
+constexpr unsigned MaxFastIdleClocks = 256;
+constexpr u32 DPACC = 0xA, APACC = 0xB, CTRL_STAT = 0x4;
+
+enum class BatchOutcome { Held, Busy, BusError, Unanswered };
+
+// One DPACC scan with its answer (zeros while recording).
+u32 dpScan(JTAGEngine *e, int read, u32 address, u32 value, u32 *data)
 {
-    if (!fastRAM(e, address))
-        return generic(e, address, count, items);
-    FastAccessScope scope(ft(e), false);
-    return generic(e, address, count, items);
+    u8 in[5], out[5];
+    dpapRequest(in, read, address, value);
+    e->shiftInOut(e, 35, 1, in, out, 0);
+    idleAfterUncheckedScan(ft(e));
+    *data = unpackBits(out, 3, 34);
+    return unpackBits(out, 0, 2);
 }
 
-template <class T, class Generic>
-int fastRead(JTAGEngine *e, u32 address, unsigned count, T *items, Generic generic, unsigned chunk)
+template <class Pass> BatchOutcome runFastBatch(JTAGEngine *e, Pass pass)
 {
-    if (!fastRAM(e, address))
-        return generic(e, address, count, items);
     FT2232EngineData *d = ft(e);
-    FastAccessScope scope(d, false);
-    d->flush();
-    for (unsigned done = 0; done < count; done += chunk) {
-        const unsigned n = std::min(chunk, count - done);
-        runPipelined(d, [&] { generic(e, address + done * unsigned(sizeof(T)), n, items + done); });
+    u32 acks[3] = {}, data[3] = {};
+    {
+        FastAccessScope scope(d, false);
+        d->flush();
+        runPipelined(d, [&] {
+            e->scanIR(e, DPACC);
+            e->writeDPAP(e, CTRL_STAT, PowerUpRequests | OverrunDetect);
+            e->scanIR(e, APACC);
+            pass();
+            e->scanIR(e, DPACC);
+            // The second scan brings the first read's CTRL/STAT; the third clears the flags and
+            // turns overrun detection off again.
+            acks[0] = dpScan(e, 1, CTRL_STAT, 0, &data[0]);
+            acks[1] = dpScan(e, 1, CTRL_STAT, 0, &data[1]);
+            acks[2] = dpScan(e, 0, CTRL_STAT, PowerUpRequests | StickyClear, &data[2]);
+            e->scanIR(e, APACC);
+        });
     }
-    return int(count);
+    const u32 status = data[1];
+    const bool answered = acks[0] == AckOK && acks[1] == AckOK && acks[2] == AckOK && (status & OverrunDetect);
+    if (answered && !(status & (StickyOverrun | StickyError)))
+        return BatchOutcome::Held;
+    // Overrun detection off and the flags clear before anything is checked; the CSW write of the
+    // batch may have been lost.
+    e->scanIR(e, DPACC);
+    const int restored = e->writeDPAP(e, CTRL_STAT, PowerUpRequests | StickyClear);
+    e->scanIR(e, APACC);
+    if (!restored || !e->readDPAP(e, 0, 1, &d->cswCache))
+        return BatchOutcome::Unanswered;
+    if (answered && !(status & StickyOverrun))
+        return BatchOutcome::BusError;
+    return BatchOutcome::Busy;
 }
 
-int ftWriteMemAP8(JTAGEngine *e, u32 a, unsigned n, const u8 *v) { return fastWrite(e, a, n, v, ft(e)->generic.writeMemAP8); }
-int ftWriteMemAP16(JTAGEngine *e, u32 a, unsigned n, const u16 *v) { return fastWrite(e, a, n, v, ft(e)->generic.writeMemAP16); }
-int ftWriteMemAP32(JTAGEngine *e, u32 a, unsigned n, const u32 *v) { return fastWrite(e, a, n, v, ft(e)->generic.writeMemAP32); }
-int ftReadMemAP8(JTAGEngine *e, u32 a, unsigned n, u8 *v) { return fastRead(e, a, n, v, ft(e)->generic.readMemAP8, 4096); }
-int ftReadMemAP16(JTAGEngine *e, u32 a, unsigned n, u16 *v) { return fastRead(e, a, n, v, ft(e)->generic.readMemAP16, 2048); }
-int ftReadMemAP32(JTAGEngine *e, u32 a, unsigned n, u32 *v) { return fastRead(e, a, n, v, ft(e)->generic.readMemAP32, 1024); }
+// pass () -> int runs as a fast batch until one holds (its result); after a bus error the result is
+// busError; a DP that does not answer, or an AP still too slow, has checked () run in its place.
+template <class Pass, class Checked> int fastOrChecked(JTAGEngine *e, Pass pass, Checked checked, int busError)
+{
+    FT2232EngineData *d = ft(e);
+    for (;;) {
+        int result = 0;
+        switch (runFastBatch(e, [&] { result = pass(); })) {
+        case BatchOutcome::Held:
+            return result;
+        case BatchOutcome::BusError:
+            return busError;
+        case BatchOutcome::Unanswered:
+            return checked();
+        case BatchOutcome::Busy:
+            if (d->fastIdleClocks >= MaxFastIdleClocks)
+                return checked();
+            d->fastIdleClocks *= 2;
+            break;
+        }
+    }
+}
+
+// A fast transfer, in batches of chunk elements: outside RAM, inside another batch or with the
+// checks already off, the generic transfer as it is.
+template <class T, class Generic>
+int fastTransfer(JTAGEngine *e, u32 address, unsigned count, T *items, Generic generic, unsigned chunk)
+{
+    FT2232EngineData *d = ft(e);
+    if (!fastRAM(e, address) || d->pipelineMode != FT2232EngineData::Normal || !d->responseCheck || count == 0)
+        return generic(e, address, count, items);
+    // the element size's alignment, as the generic transfers take the address
+    address &= ~u32(sizeof(T) - 1);
+    unsigned done = 0;
+    while (done < count) {
+        const unsigned n = std::min(chunk, count - done);
+        const u32 a = address + done * u32(sizeof(T));
+        T *p = items + done;
+        const int r = fastOrChecked(e, [&] { return generic(e, a, n, p); }, [&] { return generic(e, a, n, p); }, -1);
+        if (r < 0)
+            return -1;
+        done += std::min(unsigned(r), n);
+        if (unsigned(r) < n)
+            break;
+    }
+    return int(done);
+}
+
+int ftWriteMemAP8(JTAGEngine *e, u32 a, unsigned n, const u8 *v) { return fastTransfer(e, a, n, v, ft(e)->generic.writeMemAP8, 4096); }
+int ftWriteMemAP16(JTAGEngine *e, u32 a, unsigned n, const u16 *v) { return fastTransfer(e, a, n, v, ft(e)->generic.writeMemAP16, 2048); }
+int ftWriteMemAP32(JTAGEngine *e, u32 a, unsigned n, const u32 *v) { return fastTransfer(e, a, n, v, ft(e)->generic.writeMemAP32, 1024); }
+int ftReadMemAP8(JTAGEngine *e, u32 a, unsigned n, u8 *v) { return fastTransfer(e, a, n, v, ft(e)->generic.readMemAP8, 4096); }
+int ftReadMemAP16(JTAGEngine *e, u32 a, unsigned n, u16 *v) { return fastTransfer(e, a, n, v, ft(e)->generic.readMemAP16, 2048); }
+int ftReadMemAP32(JTAGEngine *e, u32 a, unsigned n, u32 *v) { return fastTransfer(e, a, n, v, ft(e)->generic.readMemAP32, 1024); }
 
 // Pipelined reads through the core (only with fast memory accesses).
 template <class T, class Generic>
@@ -564,40 +662,64 @@ void ftReadMemoryBlock(JTAGEngine *e, u32 address, unsigned byteCount, u8 *bytes
     }
 }
 
+// DHCSR read after each core register transfer of a fast batch: S_REGRDY (and S_HALT) in every one
+// show that the core made each transfer before the next.
+bool everyTransferReady(const u32 *dhcsr, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+        if ((dhcsr[i] & 0x30000u) != 0x30000u)
+            return false;
+    return true;
+}
+
+bool fastRegisters(const JTAGEngine *e, const FT2232EngineData *d)
+{
+    return (e->flags & JTAGFlagFastMemory) && d->pipelineMode == FT2232EngineData::Normal && d->responseCheck;
+}
+
 int ftReadCortexM3Registers(JTAGEngine *e, u32 *registers)
 {
     FT2232EngineData *d = ft(e);
-    if (!(e->flags & JTAGFlagFastMemory))
+    if (!fastRegisters(e, d))
         return d->generic.readCortexM3Registers(e, registers);
-    FastAccessScope scope(d, false);
-    int result = 1;
-    runPipelined(d, [&] {
-        result = 1;
-        for (u32 i = 0; i < 20; ++i) {
-            const u32 selector = i < 19 ? i : 20;
-            if (e->writeMemAP32(e, DCRSR, 1, &selector) != 1 || e->readMemAP32(e, DCRDR, 1, registers + i) != 1) {
-                result = -1;
-                return;
+    u32 dhcsr[20] = {};
+    const int held = fastOrChecked(
+        e,
+        [&] {
+            for (u32 i = 0; i < 20; ++i) {
+                const u32 selector = i < 19 ? i : 20;
+                e->writeMemAP32(e, DCRSR, 1, &selector);
+                e->readMemAP32(e, DHCSR, 1, dhcsr + i);
+                e->readMemAP32(e, DCRDR, 1, registers + i);
             }
-        }
-    });
-    return result;
+            return everyTransferReady(dhcsr, 20) ? 1 : 0;
+        },
+        [] { return 0; }, 0);
+    // a core that was not ready in time: the checked transfers, which wait for it
+    return held == 1 ? 1 : d->generic.readCortexM3Registers(e, registers);
 }
 
 int ftWriteCortexM3Registers(JTAGEngine *e, const u32 *registers, int step)
 {
     FT2232EngineData *d = ft(e);
-    if (!(e->flags & JTAGFlagFastMemory))
+    if (!fastRegisters(e, d))
         return d->generic.writeCortexM3Registers(e, registers, step);
-    FastAccessScope scope(d, false);
-    for (u32 selector = 0; selector < 17; ++selector) {
-        const u32 request = 0x10000 + selector;
-        int r = e->writeMemAP32(e, DCRDR, 1, registers + selector);
-        if (r == 1)
-            r = e->writeMemAP32(e, DCRSR, 1, &request);
-        if (r != 1)
-            return -1;
-    }
+    u32 dhcsr[17] = {};
+    const int held = fastOrChecked(
+        e,
+        [&] {
+            for (u32 selector = 0; selector < 17; ++selector) {
+                const u32 request = 0x10000 + selector;
+                e->writeMemAP32(e, DCRDR, 1, registers + selector);
+                e->writeMemAP32(e, DCRSR, 1, &request);
+                e->readMemAP32(e, DHCSR, 1, dhcsr + selector);
+            }
+            return everyTransferReady(dhcsr, 17) ? 1 : 0;
+        },
+        [] { return 0; }, 0);
+    if (held != 1)
+        return d->generic.writeCortexM3Registers(e, registers, step);
+    // the restart only once every register is in, and checked
     const u32 restart = step ? 0xA05F0005 : 0xA05F0001;
     return e->writeMemAP32(e, DHCSR, 1, &restart) == 1 ? 1 : -1;
 }

@@ -38,6 +38,9 @@ struct FT2232EngineData : JTAGAdapterData
     bool responseCheck = true;
     std::uint32_t cswCache = 0;
     std::uint8_t tdoLatch = 0;
+    // TCK cycles in Run-Test/Idle after each DP/AP scan without a response check: 16, more once a
+    // fast batch found the AP still busy.
+    unsigned fastIdleClocks = 16;
 
     // Answers of a pipelined pass: counted while recording, fetched in one read when replaying.
     size_t recordedAnswers = 0;

@@ -207,6 +207,23 @@ void answerAck(RecordingLink::Counters &link, unsigned ack, std::uint32_t value 
     };
 }
 
+// A fast batch's answers: ack OK and value for its transfers, then a healthy CTRL/STAT (power-up
+// acknowledged, overrun detection on, no sticky flag) for the three scans that end it.
+void answerBatch(RecordingLink::Counters &link, std::uint32_t value)
+{
+    link.answer = [value](std::uint8_t *b, int n) {
+        for (int k = 0; k + 6 <= n; k += 6) {
+            std::uint8_t bits[6] = {};
+            packBits(bits, 2, 0, 2);
+            packBits(bits, k + 18 >= n ? 0xF0000001u : value, 3, 34);
+            for (int i = 0; i < 4; ++i)
+                b[k + i] = std::uint8_t(unpackBits(bits, unsigned(i * 8), unsigned(i * 8 + 7)));
+            b[k + 4] = std::uint8_t(unpackBits(bits, 32, 33) << 6);
+            b[k + 5] = std::uint8_t(bitAt(bits, 34) << 6);
+        }
+    };
+}
+
 TEST(FT2232DPAccess, ReadWithRepeatReturnsTheSecondAnswer)
 {
     OpenEngine o;
@@ -277,7 +294,7 @@ TEST(FT2232Pipeline, A4KiBReadTakesOneWriteAndOneRead)
 {
     OpenEngine o(0x108);
     o.data()->generic.readMemAP32 = drwReads;
-    answerAck(o.link, 2, 0x11223344);
+    answerBatch(o.link, 0x11223344);
     std::vector<std::uint32_t> words(1024);
     EXPECT_EQ(o.engine.readMemAP32(&o.engine, 0x20000000, 1024, words.data()), 1024);
     EXPECT_EQ(o.link.writes, 1);

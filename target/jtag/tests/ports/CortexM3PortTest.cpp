@@ -328,6 +328,36 @@ TEST_P(CortexM3Port, EndlessWaitAndStickyErrorsFailWithTheirMessagesInTime)
     EXPECT_EQ(failureOf([&] { target->readUint32s(ramStart, 1, &word); }), "Error reading from memory");
 }
 
+TEST_P(CortexM3Port, ASlowAccessPortLosesNoTransferAndABusErrorIsNoSuccess)
+{
+    // an AP that needs 40 TCK cycles a transaction answers WAIT to scans that follow sooner
+    cm3->setApClocks(40);
+    const unsigned waits = cm3->waitsAnswered;
+    std::vector<std::uint8_t> bytes(6000);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = std::uint8_t(i * 13 + 5);
+    target->writeBlock(ramStart + 0x2002, std::uint32_t(bytes.size()), bytes.data());
+    EXPECT_EQ(boardBytes(ramStart + 0x2002, std::uint32_t(bytes.size())), bytes);
+    std::vector<std::uint8_t> back(bytes.size());
+    target->readBlock(ramStart + 0x2002, std::uint32_t(back.size()), back.data());
+    EXPECT_EQ(back, bytes);
+    // the core's registers go in, and the step that follows them runs
+    target->registers()->setPc(0x102);
+    for (int n = 0; n < 13; ++n)
+        target->registers()->setRegisterValue(n, 0xCAFE0000u + std::uint32_t(n));
+    port().singleStep();
+    EXPECT_EQ(target->registers()->pc(), 0x104u);
+    EXPECT_EQ(coreWords()[0], 0xCAFE0001u);
+    for (int n = 1; n < 13; ++n)
+        EXPECT_EQ(coreWords()[n], 0xCAFE0000u + std::uint32_t(n)) << "register " << n;
+    EXPECT_GT(cm3->waitsAnswered, waits) << "the AP was slow indeed";
+    // a write where the bus has no memory is an error, in RAM's range too
+    cm3->setApClocks(0);
+    const std::uint32_t words[3] = {1, 2, 3};
+    EXPECT_EQ(failureOf([&] { target->writeUint32s(ramEnd, 3, words); }), "Error writing to memory");
+    EXPECT_EQ(failureOf([&] { target->writeUint32s(ramEnd - 12, 3, words); }), "(no error)");
+}
+
 TEST_P(CortexM3Port, AnAccessAnsweredWAITForeverIsAbortedAfterAHundredScans)
 {
     JTAGEngine *e = &target->engine();
@@ -384,9 +414,10 @@ TEST_P(CortexM3Port, AFunctionCallThatTimesOutLeavesTheCoreStoppedAsBefore)
     EXPECT_EQ(after, comparator);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, CortexM3Port, ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel),
+INSTANTIATE_TEST_SUITE_P(Engines, CortexM3Port,
+                         ::testing::Values(ModelTarget::FT2232, ModelTarget::BitLevel, ModelTarget::FT2232Fast),
                          [](const ::testing::TestParamInfo<ModelTarget::Backend> &info) {
-                             return info.param == ModelTarget::FT2232 ? "FT2232" : "BitLevel";
+                             return std::string(backendName(info.param));
                          });
 
 } // namespace

@@ -85,7 +85,8 @@ struct BitLevelChain : JTAGAdapterData
 class ModelTarget : public TellwynARMTargetInterface
 {
 public:
-    enum Backend { FT2232, BitLevel };
+    // FT2232Fast: the FT2232 engine with fast memory accesses, as the FT2232 adapter targets have it.
+    enum Backend { FT2232, BitLevel, FT2232Fast };
 
     ModelTarget(JtagChainModel &chain, DebugInterfaceType type, Backend backend = FT2232)
         : TellwynARMTargetInterface(nullptr, QStringLiteral("model")), mpsse(chain), chain(chain), backend(backend)
@@ -94,6 +95,7 @@ public:
         registerJTAGDebugSupport();
         mpsse.setResetPins({0x0100, true}, {0x0200, true});
         setDebugInterfaceType(type);
+        setFastMemoryAccessesEnabled(backend == FT2232Fast);
     }
     ~ModelTarget() override
     {
@@ -118,7 +120,7 @@ public:
     {
         JTAGConfig config;
         getJTAGConfig(config);
-        if (backend == FT2232)
+        if (backend != BitLevel)
             fillFT2232JTAGEngine(&engine(), config, modelPins(), std::make_unique<MpsseLink>(mpsse));
         else
             BitLevelChain::fill(&engine(), chain);
@@ -143,6 +145,11 @@ public:
     std::array<std::uint32_t, 4> padding{};
     MemoryRangeList ranges;
 };
+
+inline const char *backendName(ModelTarget::Backend backend)
+{
+    return backend == ModelTarget::FT2232 ? "FT2232" : backend == ModelTarget::BitLevel ? "BitLevel" : "FT2232Fast";
+}
 
 // The message of the error action throws, or "(no error)".
 inline std::string failureOf(const std::function<void()> &action)

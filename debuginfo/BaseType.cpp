@@ -53,3 +53,12 @@ QString RegisterType::name() const
                 + QString::number(f.bitSize);
     return text;
 }
+
+bool RegisterType::fieldsFit() const
+{
+    const int bits = 8 * (m_size > 0 ? m_size : MaxSize);
+    for (const RegisterField &f : m_fields)
+        if (f.bitOffset < 0 || f.bitSize < 0 || f.bitOffset > bits || f.bitSize > bits - f.bitOffset)
+            return false;
+    return true;
+}

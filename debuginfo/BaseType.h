@@ -94,15 +94,22 @@ struct RegisterField
 };
 
 // A register layout: a size in bytes and named bit fields counted from the least significant bit.
+// A register is read as one value, so it has at most MaxSize bytes (0: the address size).
 class RegisterType : public BaseType
 {
 public:
+    static constexpr int MaxSize = 8;
+    static constexpr const char *SizeOutOfRange = "register size out of range";
+    static constexpr const char *FieldOutOfRange = "bit field out of range";
+
     explicit RegisterType(int size) : m_size(size) {}
     QString name() const override;
     int size() const { return m_size; }
     void setSize(int size) { m_size = size; }
     void addField(RegisterField field) { m_fields.push_back(std::move(field)); }
     const std::vector<RegisterField> &fields() const { return m_fields; }
+    // Whether every field lies within the register (of MaxSize bytes while its size is 0).
+    bool fieldsFit() const;
 
 private:
     int m_size;

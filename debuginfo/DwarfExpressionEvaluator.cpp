@@ -759,6 +759,8 @@ DwarfDebuggingInformationEntry *DwarfExpressionEvaluator::typeForCast(BaseType *
     if (auto *reg = dynamic_cast<RegisterType *>(type)) {
         if (reg->size() == 0)
             reg->setSize(addressSize());
+        if (!reg->fieldsFit())
+            throw ParserException(RegisterType::FieldOutOfRange);
         const std::uint32_t size = static_cast<std::uint32_t>(reg->size());
         if (reg->fields().empty())
             return unsignedOfSize(size);

@@ -10,6 +10,14 @@ namespace {
 
 const char *const TooDeep = "expression nested too deeply";
 
+// A bit offset or width of a type description: none reaches past the widest value, 64 bits.
+int bitCount(std::int64_t value)
+{
+    if (value < 0 || value > 8 * RegisterType::MaxSize)
+        throw ParserException(RegisterType::FieldOutOfRange);
+    return static_cast<int>(value);
+}
+
 // The compound assignments and the operator node each one applies.
 ExpressionPtr compoundNode(int kind, ExpressionPtr l, ExpressionPtr r)
 {
@@ -398,7 +406,7 @@ std::unique_ptr<BaseType> ExpressionParser::parseStructType()
             t.next();
             if (t.kind() != Decimal)
                 throw ParserException("integer must follow ':'");
-            field.bitSize = static_cast<int>(t.tokenInteger());
+            field.bitSize = bitCount(t.tokenInteger());
             t.next();
         }
         expect(Semicolon, "';' expected");
@@ -414,7 +422,10 @@ std::unique_ptr<BaseType> ExpressionParser::parseRegisterType()
     t.next(); // "register"
     if (t.kind() != Decimal)
         throw ParserException("size expected");
-    auto result = std::make_unique<RegisterType>(static_cast<int>(t.tokenInteger()));
+    const std::int64_t size = t.tokenInteger();
+    if (size < 0 || size > RegisterType::MaxSize)
+        throw ParserException(RegisterType::SizeOutOfRange);
+    auto result = std::make_unique<RegisterType>(static_cast<int>(size));
     t.next();
     while (t.kind() != Semicolon) {
         RegisterField field;
@@ -424,14 +435,16 @@ std::unique_ptr<BaseType> ExpressionParser::parseRegisterType()
         t.next();
         if (t.kind() != Decimal)
             throw ParserException("bitoffset expected");
-        field.bitOffset = static_cast<int>(t.tokenInteger());
+        field.bitOffset = bitCount(t.tokenInteger());
         t.next();
         if (t.kind() != Decimal)
             throw ParserException("bitsize expected");
-        field.bitSize = static_cast<int>(t.tokenInteger());
+        field.bitSize = bitCount(t.tokenInteger());
         t.next();
         result->addField(std::move(field));
     }
+    if (!result->fieldsFit())
+        throw ParserException(RegisterType::FieldOutOfRange);
     t.next();
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -588,11 +589,15 @@ QString ExpressionType::toString(int radix, bool unsignedDecimal, bool asCharact
     else
         bits = toUnsigned();
     QString digits = QString::fromStdString(formatUnsigned(bits, radix));
+    // Digits of the value's width, of at most the 64 bits the value holds (a size from a type
+    // description or debug information may claim more).
+    const std::int64_t claimed = m_bitSize ? m_bitSize : 8 * std::int64_t(m_size);
+    const int valueBits = static_cast<int>(std::clamp<std::int64_t>(claimed, 0, 64));
     int width = 0;
     QString prefix;
     switch (radix) {
     case 16:
-        width = m_bitSize ? (m_bitSize + 3) / 4 : 2 * m_size;
+        width = (valueBits + 3) / 4;
         prefix = QStringLiteral("0x");
         break;
     case 8:
@@ -600,7 +605,7 @@ QString ExpressionType::toString(int radix, bool unsignedDecimal, bool asCharact
         prefix = QStringLiteral("0");
         break;
     case 2:
-        width = m_bitSize ? m_bitSize : 8 * m_size;
+        width = valueBits;
         prefix = QStringLiteral("0b");
         break;
     default:

@@ -156,6 +156,7 @@ TEST_F(ExpressionParsing, TreesAsStructureTexts)
         {"(register 4;)x", "(4)Identifier(x)"},
         {"(register 4 A 0 1 B 1 2;)x", "(4 A 0 1 B 1 2)Identifier(x)"},
         {"(register 4 \"A b\" 010 1;)x", "(4 \"A b\" 8 1)Identifier(x)"},
+        {"(register 8 A 0 64 B 63 1;)x", "(8 A 0 64 B 63 1)Identifier(x)"},
         {"((register 4 M 0 5 T 5 1;)(@cpsr))", "(4 M 0 5 T 5 1)Identifier(cpsr)"},
         {"*(register 4 EN 0 1 MODE 1 2;*)0x40000000",
          "LeftSquareBracket((*4 EN 0 1 MODE 1 2)Constant(1073741824),Constant(0))"},
@@ -200,6 +201,13 @@ TEST_F(ExpressionParsing, SyntaxErrors)
         {"(register 4 A x 1;)x", "bitoffset expected"},
         {"(register 4 A 0;)x", "bitsize expected"},
         {"(register 4 A 0 1", "fieldname expected"},
+        // A register is one value of at most 8 bytes, its fields within it.
+        {"((register 555555551N 3 1;)(@sp))", "register size out of range"},
+        {"(register 9;)x", "register size out of range"},
+        {"(register 4 A 30 3;)x", "bit field out of range"},
+        {"(register 0 A 0 65;)x", "bit field out of range"},
+        {"(register 8 A 4294967296 1;)x", "bit field out of range"},
+        {"(struct { int a : 99999999999; })p", "bit field out of range"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(tree(c.text), std::string("error: ") + c.message) << c.text;

@@ -223,6 +223,10 @@ TEST(ExpressionValue, DisplayTexts)
         {S(0x1234, 2), 36, false, false, "3lg"},
         {ExpressionType(true), 16, false, false, "true"},
         {Str("text"), 16, false, false, "text"},
+        // A size claimed past the value's 64 bits pads to them alone.
+        {U(5, 555555551), 16, false, false, "0x0000000000000005"},
+        {U(5, 555555551), 2, false, false, "0b0000000000000000000000000000000000000000000000000000000000000101"},
+        {ExpressionType(std::uint64_t(1), 4, 2000000000), 16, false, false, "0x0000000000000001"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.v.toString(c.radix, c.unsignedDecimal, c.character).toStdString(), c.text);

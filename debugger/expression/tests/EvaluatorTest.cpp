@@ -89,6 +89,7 @@ TEST_F(Evaluator, ErrorsInTheSystemsWords)
         {"*((int *)0x10000000) = 1", "can't read memory at 0x10000000"}, // the block is read before it is written
         {"((char *)0x10000000)", "can't read memory at 0x10000000"},
         {"1 && *(int *)0x10000000", "can't read memory at 0x10000000"},
+        {"(register 0 A 30 3;)(@r0)", "bit field out of range"}, // 0: the 4-byte address size
     };
     // A message ending in "0x" stands for any address.
     for (const Case &c : cases) {

@@ -138,3 +138,21 @@ bool writeFileAtomically(const QString &fileName, const QByteArray &bytes)
     }
     return file.commit();
 }
+
+void appendOperands(QStringList &arguments, const QStringList &operands)
+{
+    bool first = true;
+    for (const QString &operand : operands) {
+        if (operand.isEmpty())
+            continue;
+        if (first)
+            arguments << QStringLiteral("--");
+        first = false;
+        arguments << operand;
+    }
+}
+
+QString refusedOperandText(const QString &operand)
+{
+    return QStringLiteral("\"%1\" begins with \"-\": a repository URL, root or folder name may not.").arg(operand);
+}

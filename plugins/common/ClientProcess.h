@@ -24,6 +24,15 @@ struct ClientOptions
 
 ClientRun runClient(const QStringList &arguments, const ClientOptions &options = {});
 
+// The operands of a client run after "--", so that none is read as an option whatever it begins
+// with; an empty operand names nothing and is left out, and without operands nothing is added.
+void appendOperands(QStringList &arguments, const QStringList &operands);
+
+// A URL or folder taken from outside (a setting, a login, a session) that begins with "-" is
+// refused before any client runs: a client that ignored "--" would read it as an option.
+inline bool looksLikeOption(const QString &operand) { return operand.startsWith(QLatin1Char('-')); }
+QString refusedOperandText(const QString &operand);
+
 // Lines of bytes split at "\n" or "\r\n", without the breaks; a last line without a break counts.
 QStringList clientLines(const QByteArray &bytes);
 

@@ -421,7 +421,7 @@ bool Plimsy::parseSvnStatusOutput(FolderStatus &table, const QByteArray &xml)
     return true;
 }
 
-bool Plimsy::runSvn(const QString &command, const QStringList &options, const QString &folder, const QString &file,
+bool Plimsy::runSvn(const QString &command, const QStringList &options, const QString &folder, const QStringList &operands,
                     QByteArray *output, QStringList *outputLines)
 {
     QStringList arguments{m_executable, command};
@@ -437,12 +437,10 @@ bool Plimsy::runSvn(const QString &command, const QStringList &options, const QS
             run.input = m_password.toUtf8() + '\n';
         }
     }
-    if (!file.isEmpty()) {
-        // a name beginning with "-" is no option
-        if (file.startsWith(QLatin1Char('-')))
-            arguments << QStringLiteral("--");
-        arguments << svnPathArgument(file);
-    }
+    QStringList paths;
+    for (const QString &operand : operands)
+        paths << svnPathArgument(operand);
+    appendOperands(arguments, paths);
     const ClientRun result = runClient(arguments, run);
     if (output)
         *output = result.output;
@@ -458,7 +456,7 @@ bool Plimsy::runSvn(const QString &command, const QStringList &options, const QS
 bool Plimsy::runSvnInLocalRoot(const QString &command, const QStringList &options, const QStringList &file,
                                QByteArray *output)
 {
-    return runSvn(command, options, m_localRootPath, joinedPath(file), output);
+    return runSvn(command, options, m_localRootPath, {joinedPath(file)}, output);
 }
 
 QString Plimsy::localFile(const QStringList &file) const { return m_localRootPath + QLatin1Char('/') + joinedPath(file); }
@@ -488,7 +486,7 @@ bool Plimsy::isVersionedFolder(const QString &folder)
     if (QFileInfo(folder + QStringLiteral("/.svn")).isDir())
         return true;
     const QString title = m_lastErrorTitle, text = m_lastErrorText;
-    const bool known = runSvn(QStringLiteral("info"), {}, QString(), folder);
+    const bool known = runSvn(QStringLiteral("info"), {}, QString(), {folder});
     m_lastErrorTitle = title;
     m_lastErrorText = text;
     return known;
@@ -509,6 +507,9 @@ bool Plimsy::setProperty(const QString &key, const QString &value)
 
 bool Plimsy::getDatabases(QStringList &databases)
 {
+    // the repository of the working copy last found comes first: that is where its files come from
+    if (!m_workingCopyRepositoryURL.isEmpty() && m_workingCopyRepositoryURL != m_repositoryURL)
+        databases.append(m_workingCopyRepositoryURL);
     databases.append(m_repositoryURL);
     return true;
 }
@@ -517,8 +518,13 @@ bool Plimsy::login(const QString &user, const QString &password, const QString &
 {
     m_userName = user;
     m_password = password;
+    if (looksLikeOption(database)) {
+        m_lastErrorTitle = QStringLiteral("info");
+        m_lastErrorText = refusedOperandText(database);
+        return false;
+    }
     m_repositoryURL = database;
-    return runSvn(QStringLiteral("info"), {}, QString(), m_repositoryURL);
+    return runSvn(QStringLiteral("info"), {}, QString(), {m_repositoryURL});
 }
 
 bool Plimsy::logout() { return clearStatusCache(); }
@@ -534,19 +540,27 @@ bool Plimsy::setRootMappings(const QStringList &localRoot, const QStringList &re
         return true;
     if (localRoot.isEmpty())
         return false;
-    return runSvn(QStringLiteral("checkout"),
-                  {QStringLiteral("-N"), svnPathArgument(m_workingCopyURL), svnPathArgument(localRoot.last())},
-                  parentPathOf(localRoot), QString());
+    // The URL and the folder may come from a solution's session: neither may pass for an option.
+    for (const QString &operand : {m_workingCopyURL, localRoot.last()}) {
+        if (looksLikeOption(operand)) {
+            m_lastErrorTitle = QStringLiteral("checkout");
+            m_lastErrorText = refusedOperandText(operand);
+            return false;
+        }
+    }
+    return runSvn(QStringLiteral("checkout"), {QStringLiteral("-N")}, parentPathOf(localRoot),
+                  {m_workingCopyURL, localRoot.last()});
 }
 
 bool Plimsy::findRootMappings(const QStringList &localFolder)
 {
     m_localRootPath = localPathOf(localFolder);
     m_localRoot = localFolder;
+    m_workingCopyRepositoryURL.clear();
     if (!inWorkingCopy(m_localRootPath))
         return false;
     QStringList lines;
-    if (!runSvn(QStringLiteral("info"), {}, QString(), m_localRootPath, nullptr, &lines))
+    if (!runSvn(QStringLiteral("info"), {}, QString(), {m_localRootPath}, nullptr, &lines))
         return false;
     QString url, rootURL;
     for (const QString &line : std::as_const(lines)) {
@@ -556,6 +570,7 @@ bool Plimsy::findRootMappings(const QStringList &localFolder)
             rootURL = line.mid(17);
     }
     if (!rootURL.isEmpty() && url.startsWith(rootURL)) {
+        m_workingCopyRepositoryURL = rootURL;
         m_workingCopyURL = url.mid(rootURL.size());
         m_repositoryRoot = QUrl::fromPercentEncoding(m_workingCopyURL.toUtf8()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     }
@@ -583,7 +598,7 @@ bool Plimsy::folderStatus(const QString &folder, const QString &name, FolderStat
     if (!runSvn(QStringLiteral("status"),
                 {QStringLiteral("--xml"), QStringLiteral("--depth"), name.isEmpty() ? QStringLiteral("immediates") : QStringLiteral("empty"),
                  QStringLiteral("--show-updates"), QStringLiteral("--verbose")},
-                folder, name, &xml))
+                folder, {name}, &xml))
         return false;
     if (!parseSvnStatusOutput(table, xml)) {
         m_lastErrorTitle = QStringLiteral("status");
@@ -627,7 +642,7 @@ bool Plimsy::getStatus(const QStringList &relativePath, bool &controlled, bool &
         repositoryVersion = status->repositoryRevision;
         return true;
     }
-    if (!runSvn(QStringLiteral("info"), {}, QString(), urlJoin(m_workingCopyURL, relativePath)))
+    if (!runSvn(QStringLiteral("info"), {}, QString(), {urlJoin(m_workingCopyURL, relativePath)}))
         return false;
     controlled = true;
     modified = true;
@@ -648,16 +663,16 @@ bool Plimsy::add(const QStringList &relativePath, const QString &comment)
         const QString subFolder = folder + QLatin1Char('/') + component;
         if (!isVersionedFolder(subFolder)) {
             bool done;
-            if (runSvn(QStringLiteral("info"), {}, QString(), url)) {
+            if (runSvn(QStringLiteral("info"), {}, QString(), {url})) {
                 // in the repository already: fetch it with its own files
                 done = runSvn(QStringLiteral("update"), {QStringLiteral("--set-depth"), QStringLiteral("files")}, folder,
-                              component);
+                              {component});
             } else {
                 done = runSvn(QStringLiteral("add"), {QStringLiteral("--depth"), QStringLiteral("empty"), QStringLiteral("--quiet")},
-                              folder, component) &&
+                              folder, {component}) &&
                        runSvn(QStringLiteral("commit"), {QStringLiteral("--depth"), QStringLiteral("empty"),
                                                          QStringLiteral("--message"), comment},
-                              folder, component);
+                              folder, {component});
             }
             if (!done)
                 return false;
@@ -667,8 +682,8 @@ bool Plimsy::add(const QStringList &relativePath, const QString &comment)
     }
     const QString name = relativePath.isEmpty() ? QString() : relativePath.last();
     if (!runSvn(QStringLiteral("add"), {QStringLiteral("--depth"), QStringLiteral("empty"), QStringLiteral("--quiet")},
-                folder, name) ||
-        !runSvn(QStringLiteral("commit"), {QStringLiteral("--message"), comment}, folder, name))
+                folder, {name}) ||
+        !runSvn(QStringLiteral("commit"), {QStringLiteral("--message"), comment}, folder, {name}))
         return false;
     return refreshStatus(relativePath);
 }
@@ -698,7 +713,7 @@ bool Plimsy::getLatest(const QStringList &relativePath, bool leaveLocalChanges)
         const QString subFolder = folder + QLatin1Char('/') + relativePath.at(i);
         if (!isVersionedFolder(subFolder)) {
             if (!runSvn(QStringLiteral("update"), {QStringLiteral("--set-depth"), QStringLiteral("files")}, folder,
-                        relativePath.at(i)))
+                        {relativePath.at(i)}))
                 return false;
             m_statusCache.erase(subFolder);
         }
@@ -789,7 +804,7 @@ bool Plimsy::refreshDirectory(const QStringList &) { return true; }
 
 bool Plimsy::list(const QStringList &folder, QStringList &lines)
 {
-    return runSvn(QStringLiteral("list"), {}, QString(), urlJoin(m_repositoryURL, folder), nullptr, &lines);
+    return runSvn(QStringLiteral("list"), {}, QString(), {urlJoin(m_repositoryURL, folder)}, nullptr, &lines);
 }
 
 bool Plimsy::listDirectories(const QStringList &folder, QStringList &names)
@@ -820,7 +835,7 @@ bool Plimsy::listFiles(const QStringList &folder, QStringList &names)
 bool Plimsy::createDirectory(const QStringList &parentFolder, const QString &name)
 {
     return runSvn(QStringLiteral("mkdir"), {QStringLiteral("--message"), GeneratedMessage}, QString(),
-                  urlJoin(m_repositoryURL, parentFolder) + QLatin1Char('/') + name);
+                  {urlJoin(m_repositoryURL, parentFolder) + QLatin1Char('/') + name});
 }
 
 QString Plimsy::getLastError(QString &title)

@@ -38,7 +38,8 @@ public:
     static bool parseSvnStatusOutput(FolderStatus &table, const QByteArray &xml);
 
 private:
-    bool runSvn(const QString &command, const QStringList &options, const QString &folder, const QString &file,
+    // Every operand goes after "--".
+    bool runSvn(const QString &command, const QStringList &options, const QString &folder, const QStringList &operands,
                 QByteArray *output = nullptr, QStringList *outputLines = nullptr);
     bool runSvnInLocalRoot(const QString &command, const QStringList &options, const QStringList &file,
                            QByteArray *output = nullptr);
@@ -57,6 +58,8 @@ private:
     QStringList m_repositoryRoot;
     QString m_localRootPath;
     QString m_workingCopyURL;
+    // The repository root URL of the working copy found by findRootMappings; empty when none.
+    QString m_workingCopyRepositoryURL;
     bool m_lockSupported = false;
     StatusCache m_statusCache;
     QString m_lastErrorTitle;

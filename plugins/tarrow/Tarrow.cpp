@@ -56,6 +56,17 @@ QString cleanPathKey(QString path)
     return path.toLower();
 }
 
+// A repository folder's path: the browser's top is "." (the root name), which names no folder of
+// its own: the client refuses "./" inside a path.
+QString repositoryPathOf(const QStringList &components)
+{
+    QStringList parts;
+    for (const QString &c : components)
+        if (c != QLatin1String("."))
+            parts << c;
+    return joinedPath(parts);
+}
+
 bool isTagName(const QString &name)
 {
     static const QRegularExpression tag(QStringLiteral("^[A-Za-z][A-Za-z0-9_-]*$"));
@@ -79,18 +90,13 @@ void Tarrow::fail(const QString &title, const QString &text)
 }
 
 int Tarrow::runCvs(const QString &command, const QStringList &globalOptions, const QStringList &options,
-                   const QString &folder, const QString &file, Run &run)
+                   const QString &folder, const QStringList &operands, Run &run)
 {
     QStringList arguments{m_executable, QStringLiteral("-d"), m_root};
     arguments += globalOptions;
     arguments << command;
     arguments += options;
-    if (!file.isEmpty()) {
-        // a name beginning with "-" is no option
-        if (file.startsWith(QLatin1Char('-')))
-            arguments << QStringLiteral("--");
-        arguments << file;
-    }
+    appendOperands(arguments, operands);
     ClientOptions client;
     client.workingFolder = folder;
     client.input = run.input;
@@ -107,14 +113,14 @@ int Tarrow::runCvs(const QString &command, const QStringList &globalOptions, con
 
 int Tarrow::runCvsInLocalRoot(const QString &command, const QStringList &options, const QStringList &file, Run &run)
 {
-    return runCvs(command, {}, options, m_localRootPath, joinedPath(file), run);
+    return runCvs(command, {}, options, m_localRootPath, {joinedPath(file)}, run);
 }
 
 bool Tarrow::cvsOk(const QString &command, const QStringList &globalOptions, const QStringList &options,
-                   const QString &folder, const QString &file)
+                   const QString &folder, const QStringList &operands)
 {
     Run run;
-    return runCvs(command, globalOptions, options, folder, file, run) == 0;
+    return runCvs(command, globalOptions, options, folder, operands, run) == 0;
 }
 
 bool Tarrow::cvsInLocalRootOk(const QString &command, const QStringList &options, const QStringList &file)
@@ -210,6 +216,9 @@ bool Tarrow::setProperty(const QString &key, const QString &value)
 
 bool Tarrow::getDatabases(QStringList &databases)
 {
+    // the root of the working copy last found comes first: that is where its files come from
+    if (!m_workingCopyRoot.isEmpty() && m_workingCopyRoot != m_root)
+        databases.append(m_workingCopyRoot);
     databases.append(m_root);
     return true;
 }
@@ -252,7 +261,7 @@ bool Tarrow::login(const QString &user, const QString &password, const QString &
         return false;
     // The server checks the password on any command; "version" changes nothing.
     Run run;
-    if (runCvs(QStringLiteral("version"), {}, {}, QString(), QString(), run) != 0) {
+    if (runCvs(QStringLiteral("version"), {}, {}, QString(), {}, run) != 0) {
         fail(QStringLiteral("cvs login"), run.errorLines.join(QLatin1Char('\n')));
         dropPasswordEntry();
         return false;
@@ -275,10 +284,17 @@ bool Tarrow::setRootMappings(const QStringList &localRoot, const QStringList &re
         return true;
     if (localRoot.isEmpty())
         return false;
-    const QString repositoryPath = joinedPath(repositoryRoot);
+    const QString repositoryPath = repositoryPathOf(repositoryRoot);
+    // The folder and the module may come from a solution's session: neither may pass for an option.
+    for (const QString &operand : {localRoot.last(), repositoryPath}) {
+        if (looksLikeOption(operand)) {
+            fail(QStringLiteral("cvs checkout -l ") + repositoryPath, refusedOperandText(operand));
+            return false;
+        }
+    }
     Run run;
     if (runCvs(QStringLiteral("checkout"), {}, {QStringLiteral("-l"), QStringLiteral("-d"), localRoot.last()},
-               parentPathOf(localRoot), repositoryPath, run) != 0) {
+               parentPathOf(localRoot), {repositoryPath}, run) != 0) {
         fail(QStringLiteral("cvs checkout -l ") + repositoryPath, run.errorLines.join(QLatin1Char('\n')));
         return false;
     }
@@ -287,12 +303,16 @@ bool Tarrow::setRootMappings(const QStringList &localRoot, const QStringList &re
 
 bool Tarrow::findRootMappings(const QStringList &localFolder)
 {
+    m_workingCopyRoot.clear();
     QFile file(localPathOf(localFolder) + QStringLiteral("/CVS/Repository"));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QString first = QString::fromUtf8(file.readLine()).trimmed();
     m_localRoot = localFolder;
     m_repositoryRoot = first.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QFile root(localPathOf(localFolder) + QStringLiteral("/CVS/Root"));
+    if (root.open(QIODevice::ReadOnly))
+        m_workingCopyRoot = QString::fromUtf8(root.readLine()).trimmed();
     return true;
 }
 
@@ -320,12 +340,12 @@ const FileStatus *Tarrow::lookUpStatus(const QStringList &file)
             found = m_statusCache.emplace(folder, std::nullopt).first;
         } else {
             Run run;
-            if (runCvs(QStringLiteral("status"), {}, {QStringLiteral("-l")}, folder, QString(), run) != 0)
+            if (runCvs(QStringLiteral("status"), {}, {QStringLiteral("-l")}, folder, {}, run) != 0)
                 return nullptr;
             FolderStatus table;
             parseStatusOutput(table, run.outputLines);
             if (m_editSupported &&
-                runCvs(QStringLiteral("editors"), {}, {QStringLiteral("-l")}, folder, QString(), run) == 0)
+                runCvs(QStringLiteral("editors"), {}, {QStringLiteral("-l")}, folder, {}, run) == 0)
                 parseEditorsOutput(folder, table, run.outputLines, m_localRootPath);
             found = m_statusCache.emplace(folder, std::move(table)).first;
         }
@@ -339,7 +359,7 @@ const FileStatus *Tarrow::lookUpStatus(const QStringList &file)
 bool Tarrow::rls(const QString &path, QStringList &lines)
 {
     Run run;
-    if (runCvs(QStringLiteral("rls"), {QStringLiteral("-q")}, {QStringLiteral("-e")}, QString(), path, run) != 0)
+    if (runCvs(QStringLiteral("rls"), {QStringLiteral("-q")}, {QStringLiteral("-e")}, QString(), {path}, run) != 0)
         return false;
     lines = run.outputLines;
     return true;
@@ -360,7 +380,7 @@ bool Tarrow::getStatus(const QStringList &relativePath, bool &controlled, bool &
         return true;
     }
     QStringList lines;
-    const QString path = joinedPath(m_repositoryRoot) + QLatin1Char('/') + joinedPath(relativePath);
+    const QString path = repositoryPathOf(QStringList(m_repositoryRoot) << relativePath);
     if (!rls(path, lines))
         return false;
     // The client lists a file asked for by its path as "/", the path, "/", the revision, "/" ...
@@ -386,7 +406,7 @@ bool Tarrow::walkFolders(const QStringList &file, const QStringList &action)
     for (qsizetype i = 0; i + 1 < file.size(); ++i) {
         const QString subFolder = folder + QLatin1Char('/') + file.at(i);
         if (!isWorkingFolder(subFolder)) {
-            if (!cvsOk(action.first(), {}, action.mid(1), folder, file.at(i)))
+            if (!cvsOk(action.first(), {}, action.mid(1), folder, {file.at(i)}))
                 return false;
             m_statusCache.erase(subFolder);
         }
@@ -401,8 +421,8 @@ bool Tarrow::add(const QStringList &relativePath, const QString &comment)
         return false;
     const QString folder = folderPathOf(m_localRootPath, relativePath);
     const QString &name = relativePath.last();
-    if (!cvsOk(QStringLiteral("add"), {}, {}, folder, name) ||
-        !cvsOk(QStringLiteral("commit"), {}, {QStringLiteral("-m"), comment}, folder, name))
+    if (!cvsOk(QStringLiteral("add"), {}, {}, folder, {name}) ||
+        !cvsOk(QStringLiteral("commit"), {}, {QStringLiteral("-m"), comment}, folder, {name}))
         return false;
     return refreshStatus(relativePath);
 }
@@ -415,11 +435,11 @@ bool Tarrow::refreshStatus(const QStringList &relativePath)
         return true;
     const QString &name = relativePath.last();
     Run run;
-    if (runCvs(QStringLiteral("status"), {}, {QStringLiteral("-l")}, folder, name, run) == 0) {
+    if (runCvs(QStringLiteral("status"), {}, {QStringLiteral("-l")}, folder, {name}, run) == 0) {
         if (!found->second)
             found->second = FolderStatus();
         parseStatusOutput(*found->second, run.outputLines);
-        if (m_editSupported && runCvs(QStringLiteral("editors"), {}, {}, folder, name, run) == 0)
+        if (m_editSupported && runCvs(QStringLiteral("editors"), {}, {}, folder, {name}, run) == 0)
             parseEditorsOutput(folder, *found->second, run.outputLines, m_localRootPath);
     }
     return true;
@@ -516,7 +536,7 @@ bool Tarrow::refreshDirectory(const QStringList &) { return true; }
 bool Tarrow::listDirectories(const QStringList &folder, QStringList &names)
 {
     QStringList lines;
-    if (!rls(joinedPath(folder), lines))
+    if (!rls(repositoryPathOf(folder), lines))
         return false;
     for (const QString &line : std::as_const(lines)) {
         if (line.startsWith(QLatin1Char('D')))
@@ -528,7 +548,7 @@ bool Tarrow::listDirectories(const QStringList &folder, QStringList &names)
 bool Tarrow::listFiles(const QStringList &folder, QStringList &names)
 {
     QStringList lines;
-    if (!rls(joinedPath(folder), lines))
+    if (!rls(repositoryPathOf(folder), lines))
         return false;
     for (const QString &line : std::as_const(lines)) {
         if (line.startsWith(QLatin1Char('/')))
@@ -539,7 +559,15 @@ bool Tarrow::listFiles(const QStringList &folder, QStringList &names)
 
 bool Tarrow::createDirectory(const QStringList &parentFolder, const QString &name)
 {
-    const QString module = parentFolder.isEmpty() ? name : joinedPath(parentFolder) + QLatin1Char('/') + name;
+    const QString module = repositoryPathOf(QStringList(parentFolder) << name);
+    if (module.isEmpty()) {
+        fail(QStringLiteral("import"), QStringLiteral("No folder name given."));
+        return false;
+    }
+    if (looksLikeOption(module)) {
+        fail(QStringLiteral("import"), refusedOperandText(module));
+        return false;
+    }
     QTemporaryDir empty;
     if (!empty.isValid()) {
         fail(QStringLiteral("import"), QStringLiteral("Cannot make a temporary folder."));
@@ -547,8 +575,8 @@ bool Tarrow::createDirectory(const QStringList &parentFolder, const QString &nam
     }
     // The vendor tag must be a tag name.
     const QString vendor = isTagName(m_userName) ? m_userName : QStringLiteral("vendor");
-    return cvsOk(QStringLiteral("import"), {}, {QStringLiteral("-m"), GeneratedMessage, module, vendor, QStringLiteral("start")},
-                 empty.path(), QString());
+    return cvsOk(QStringLiteral("import"), {}, {QStringLiteral("-m"), GeneratedMessage}, empty.path(),
+                 {module, vendor, QStringLiteral("start")});
 }
 
 QString Tarrow::getLastError(QString &title)

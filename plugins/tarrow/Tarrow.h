@@ -50,11 +50,12 @@ public:
 
 private:
     struct Run;
+    // Every operand goes after "--".
     int runCvs(const QString &command, const QStringList &globalOptions, const QStringList &options,
-               const QString &folder, const QString &file, Run &run);
+               const QString &folder, const QStringList &operands, Run &run);
     int runCvsInLocalRoot(const QString &command, const QStringList &options, const QStringList &file, Run &run);
     bool cvsOk(const QString &command, const QStringList &globalOptions, const QStringList &options,
-               const QString &folder, const QString &file);
+               const QString &folder, const QStringList &operands);
     bool cvsInLocalRootOk(const QString &command, const QStringList &options, const QStringList &file);
     const FileStatus *lookUpStatus(const QStringList &file);
     bool walkFolders(const QStringList &file, const QStringList &action);
@@ -73,6 +74,8 @@ private:
     QStringList m_localRoot;
     QString m_localRootPath;
     QStringList m_repositoryRoot;
+    // The root that the working copy found by findRootMappings names ("CVS/Root"); empty when none.
+    QString m_workingCopyRoot;
     StatusCache m_statusCache;
     // The client's password file for this connection only, in a folder of our own.
     std::unique_ptr<QTemporaryDir> m_passwordFolder;

@@ -260,6 +260,21 @@ TEST_F(PlimsyProvider, NamesWithAtSignsOrLeadingDashesAreFiles)
     }
 }
 
+// A local root named like a client option, from a solution's session: the client would read it as
+// one and run the tunnel command it names.
+TEST_F(PlimsyProvider, ALocalRootNamedLikeAnOptionRunsNoCommand)
+{
+    // the tunnel would run in the root's parent folder
+    const QString marker = m_dir.filePath("pwned");
+    const QString root = m_dir.filePath("--config-option=config:tunnels:evil=sh -c 'touch pwned'");
+    EXPECT_TRUE(provider->setProperty(URLKey, "svn+evil://host/repo"));
+    EXPECT_FALSE(provider->setRootMappings(components(root), {"proj"}));
+    EXPECT_FALSE(QFile::exists(marker));
+    QString title;
+    EXPECT_TRUE(provider->getLastError(title).contains("begins with \"-\"")) << lastError(provider.get()).toStdString();
+    EXPECT_EQ(title, "checkout");
+}
+
 TEST_F(PlimsyProvider, FailuresReportTheClientAndLoseNothingLocal)
 {
     connect();
@@ -308,26 +323,71 @@ TEST_F(PlimsyProvider, FailuresReportTheClientAndLoseNothingLocal)
 
 namespace {
 
-// A client that records its arguments and its input, one run per line pair.
-TEST(PlimsyArguments, ThePasswordGoesThroughInputAndAddRunsWithoutCredentials)
+// The provider in front of a client that records its runs, mapped to a working copy of its own.
+class PlimsyArguments : public ::testing::Test
 {
-    QTemporaryDir dir;
-    const QString client = dir.filePath("svn"), log = dir.filePath("log");
-    ASSERT_TRUE(writeBytes(client, "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$LOG\"; printf ' <' >> \"$LOG\"; cat >> \"$LOG\"; echo >> \"$LOG\"\n"));
-    QFile::setPermissions(client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("LOG", QFile::encodeName(log));
+protected:
+    void connect(const QString &password)
+    {
+        provider->setProperty(SvnExecutable, client.path());
+        ASSERT_TRUE(provider->login("me", password, "file:///r"));
+        ASSERT_TRUE(QDir().mkpath(wc + "/.svn"));
+        ASSERT_TRUE(provider->setRootMappings(components(wc), {"proj"}));
+    }
+
+    RecordingClient client{"svn"};
     LoadedProvider provider{installedProvider("plimsy")};
-    provider->setProperty(SvnExecutable, client);
-    ASSERT_TRUE(provider->login("me", "s3cret word", "file:///r"));
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("wc/.svn")));
-    ASSERT_TRUE(provider->setRootMappings(components(dir.filePath("wc")), {"proj"}));
+    const QString wc = client.folder() + "/wc";
+};
+
+TEST_F(PlimsyArguments, ThePasswordGoesThroughInputAndAddRunsWithoutCredentials)
+{
+    connect("s3cret word");
     provider->add({"f.c"}, "why");
-    qunsetenv("LOG");
-    const QStringList runs = QString::fromUtf8(readBytes(log)).split('\n', Qt::SkipEmptyParts);
+    const QStringList runs = client.runs();
     ASSERT_GE(runs.size(), 3);
-    EXPECT_EQ(runs.at(0), "info|--no-auth-cache|--non-interactive|--username|me|--password-from-stdin|file:///r| <s3cret word");
-    EXPECT_EQ(runs.at(1), "add|--depth|empty|--quiet|f.c| <");
-    EXPECT_EQ(runs.at(2), "commit|--message|why|--no-auth-cache|--non-interactive|--username|me|--password-from-stdin|f.c| <s3cret word");
+    EXPECT_EQ(runs.at(0), "info|--no-auth-cache|--non-interactive|--username|me|--password-from-stdin|--|file:///r| <s3cret word");
+    EXPECT_EQ(runs.at(1), "add|--depth|empty|--quiet|--|f.c| <");
+    EXPECT_EQ(runs.at(2), "commit|--message|why|--no-auth-cache|--non-interactive|--username|me|--password-from-stdin|--|f.c| <s3cret word");
+}
+
+// Names that begin with "-" everywhere: the folder, the file, the repository folders. Every run
+// puts its operands after "--"; a URL or local root that begins with "-" is refused unrun.
+TEST_F(PlimsyArguments, EveryOperandFollowsDashesAndAnOptionLikeURLOrRootIsRefused)
+{
+    connect("pw");
+    ASSERT_TRUE(QDir().mkpath(wc + "/-sub"));
+    ASSERT_TRUE(provider->findRootMappings(components(wc)));
+    ASSERT_TRUE(provider->setRootMappings(components(wc), {"proj"}));
+    const QStringList file{"-sub", "-f.c"};
+    Status status = statusOf(provider.get(), file);
+    provider->add(file, "-m");
+    provider->refreshStatus(file);
+    provider->getLatest(file, true);
+    provider->getFileVersion(file, "1", client.folder() + "/version");
+    provider->checkOut(file, "-c", false);
+    provider->undoCheckOut(file, false);
+    provider->checkIn(file, "-c");
+    QStringList names;
+    provider->listDirectories({"-top"}, names);
+    provider->listFiles({"-top"}, names);
+    provider->createDirectory({"-top"}, "-made");
+    // a fresh folder: the mapping checks it out
+    ASSERT_TRUE(provider->setRootMappings(components(client.folder() + "/fresh"), {"-proj"}));
+    expectNamesAfterDashes(client, {"-sub", "-f.c", "-top", "-made", "-proj", "/wc"});
+
+    const qsizetype before = client.runs().size();
+    QString title;
+    const QString evilRoot = client.folder() + "/--config-option=config:tunnels:evil=sh -c 'touch pwned'";
+    EXPECT_FALSE(provider->setRootMappings(components(evilRoot), {"proj"}));
+    EXPECT_TRUE(provider->getLastError(title).contains("begins with \"-\""));
+    EXPECT_EQ(title, "checkout");
+    EXPECT_FALSE(provider->login("me", "pw", "--config-option=config:tunnels:evil=x"));
+    EXPECT_TRUE(provider->getLastError(title).startsWith("\"--config-option"));
+    EXPECT_EQ(title, "info");
+    provider->setProperty(URLKey, "-x");
+    EXPECT_FALSE(provider->setRootMappings(components(client.folder() + "/other"), {}));
+    EXPECT_EQ(client.runs().size(), before);
 }
 
 TEST(ProviderLibraries, ExportOnlyTheTwoFunctions)

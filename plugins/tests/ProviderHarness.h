@@ -130,3 +130,57 @@ inline QByteArray readBytes(const QString &file)
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
 }
+
+// A stand-in client that records each run as one line: every argument followed by "|", then " <"
+// and what came on its input. It succeeds without output.
+class RecordingClient
+{
+public:
+    explicit RecordingClient(const char *name)
+    {
+        m_client = m_dir.filePath(QLatin1String(name));
+        m_log = m_dir.filePath(QStringLiteral("log"));
+        writeBytes(m_client, "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$RECORDED_RUNS\"; printf ' <' >> \"$RECORDED_RUNS\"; "
+                             "cat >> \"$RECORDED_RUNS\"; echo >> \"$RECORDED_RUNS\"\n");
+        QFile::setPermissions(m_client, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("RECORDED_RUNS", QFile::encodeName(m_log));
+    }
+    ~RecordingClient() { qunsetenv("RECORDED_RUNS"); }
+    RecordingClient(const RecordingClient &) = delete;
+    RecordingClient &operator=(const RecordingClient &) = delete;
+
+    QString path() const { return m_client; }
+    QString folder() const { return m_dir.path(); }
+    QStringList runs() const { return QString::fromUtf8(readBytes(m_log)).split('\n', Qt::SkipEmptyParts); }
+    // Each run's arguments, its input left out.
+    QList<QStringList> arguments() const
+    {
+        QList<QStringList> result;
+        for (const QString &run : runs())
+            result << run.section(QStringLiteral(" <"), 0, 0).split('|', Qt::SkipEmptyParts);
+        return result;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_client, m_log;
+};
+
+// Every argument of a recorded run that holds one of the names comes after "--": the client reads
+// none of them as an option, whatever it begins with.
+inline void expectNamesAfterDashes(const RecordingClient &client, const QStringList &names)
+{
+    int named = 0;
+    for (const QStringList &run : client.arguments()) {
+        const qsizetype dashes = run.indexOf(QStringLiteral("--"));
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            for (const QString &name : names) {
+                if (!run.at(i).contains(name))
+                    continue;
+                ++named;
+                EXPECT_TRUE(dashes >= 0 && dashes < i) << run.join(' ').toStdString();
+            }
+        }
+    }
+    EXPECT_GT(named, 0);
+}

@@ -275,6 +275,51 @@ TEST_F(TarrowProvider, FailuresReportTheClientAndLoseNothingLocal)
     EXPECT_FALSE(second->setProperty("Environment/Source Code Control/SVNRepositoryURL", "x"));
 }
 
+// Names that begin with "-" everywhere: the folder, the file, the repository folders. Every run
+// puts its operands after "--"; a module or local root that begins with "-" is refused unrun.
+TEST(TarrowArguments, EveryOperandFollowsDashesAndAnOptionLikeModuleOrRootIsRefused)
+{
+    RecordingClient client("cvs");
+    LoadedProvider provider{installedProvider("tarrow")};
+    provider->setProperty(CvsExecutable, client.path());
+    provider->setProperty(EditKey, "Yes");
+    ASSERT_TRUE(provider->login("me", "pw", "/r"));
+    const QString wc = client.folder() + "/wc";
+    ASSERT_TRUE(QDir().mkpath(wc + "/-sub/CVS"));
+    ASSERT_TRUE(QDir().mkpath(wc + "/CVS"));
+    ASSERT_TRUE(provider->setRootMappings(components(client.folder() + "/fresh"), {"top", "-proj"}));
+    ASSERT_TRUE(provider->setRootMappings(components(wc), {"top", "-proj"}));
+    ASSERT_TRUE(writeBytes(wc + "/CVS/Repository", "top/-proj\n"));
+    const QStringList file{"-sub", "-f.c"};
+    Status status = statusOf(provider.get(), file);
+    provider->add(file, "-m");
+    ASSERT_TRUE(writeBytes(wc + "/-sub/CVS/Repository", "top/-proj/-sub\n"));
+    provider->clearStatusCache();
+    status = statusOf(provider.get(), file);
+    provider->refreshStatus(file);
+    provider->getLatest(file, false);
+    provider->getFileVersion(file, "1.1", client.folder() + "/version");
+    provider->checkOut(file, "-c", false);
+    provider->undoCheckOut(file, true);
+    provider->checkIn(file, "-c");
+    QStringList names;
+    provider->listDirectories({"-top"}, names);
+    provider->listFiles({"-top"}, names);
+    provider->createDirectory({"-top"}, "-made");
+    expectNamesAfterDashes(client, {"-sub", "-f.c", "-top", "-made", "-proj"});
+
+    const qsizetype before = client.runs().size();
+    QString title;
+    EXPECT_FALSE(provider->createDirectory({}, "-kb"));
+    EXPECT_TRUE(provider->getLastError(title).contains("begins with \"-\""));
+    EXPECT_EQ(title, "import");
+    EXPECT_FALSE(provider->setRootMappings(components(client.folder() + "/-d"), {"proj"}));
+    provider->getLastError(title);
+    EXPECT_EQ(title, "cvs checkout -l proj");
+    EXPECT_FALSE(provider->setRootMappings(components(client.folder() + "/fresh"), {"-proj"}));
+    EXPECT_EQ(client.runs().size(), before);
+}
+
 // A password server on the loopback, one client connection per run, its users in the repository's
 // own password file.
 TEST_F(TarrowProvider, LoginThroughThePasswordServer)

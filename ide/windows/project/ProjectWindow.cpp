@@ -5,6 +5,7 @@
 #include "ide/windows/base/EditorsInterface.h"
 #include "ide/windows/project/ProjectItem.h"
 #include "ide/windows/project/ProjectPropertyOperations.h"
+#include "ide/windows/project/ProjectWindowSourceControl.h"
 #include "ui/options/PropertyListViewItem.h"
 #include "ide/windows/sourcecontrol/SourceCodeControlProviderList.h"
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
@@ -411,7 +412,9 @@ bool ProjectWindow::loadSolution(const QString &path)
 {
     if (!theProjectSystem)
         return false;
-    if (!readSolutionFiles(path, [&] { theProjectSystem->openSolution(path); })) {
+    // While connected, a missing solution file comes from the repository.
+    ProjectWindowProjectFileNotFoundErrorHandler fetch(*m_sourceControl);
+    if (!readSolutionFiles(path, [&] { theProjectSystem->openSolution(path, &fetch); })) {
         theProjectSystem->closeSolution();
         return false;
     }
@@ -446,7 +449,8 @@ void ProjectWindow::importSolution()
     if (file.isEmpty() || !solutionRow || !theProjectSystem)
         return;
     ProjectElement *linked = nullptr;
-    if (!readSolutionFiles(file, [&] { linked = theProjectSystem->linkSolution(solution, file); }) || !linked)
+    ProjectWindowProjectFileNotFoundErrorHandler fetch(*m_sourceControl);
+    if (!readSolutionFiles(file, [&] { linked = theProjectSystem->linkSolution(solution, file, &fetch); }) || !linked)
         return;
     addItems(linked, solutionRow);
     solutionRow->setExpanded(true);

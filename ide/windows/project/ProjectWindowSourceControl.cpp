@@ -3,6 +3,7 @@
 // repository.
 
 #include "ide/windows/project/ProjectWindow.h"
+#include "ide/windows/project/ProjectWindowSourceControl.h"
 
 #include "editors/codeedit/Edit.h"
 #include "editors/diff/DiffDocument.h"
@@ -27,6 +28,7 @@
 #include "ui/settings/EnvironmentSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -183,6 +185,19 @@ std::unique_ptr<SourceCodeControlConnection> ProjectWindow::makeSourceCodeContro
     hooks.showError = [this](const QString &title, const QString &text) {
         VeskMessageBox::warning(this, title, text, VeskMessageBox::Ok | VeskMessageBox::Default | VeskMessageBox::Escape);
     };
+    hooks.confirmSessionLogin = [this](const QString &database, const QString &local, const QString &repository) {
+        return VeskMessageBox::warning(
+                   this, QStringLiteral("Connect to Source Control"),
+                   QStringLiteral("The solution's session connects to ") + database + QStringLiteral(" and maps the local folder ") +
+                       QDir::toNativeSeparators(local) + QStringLiteral(" to the repository folder ") + repository +
+                       QStringLiteral(".\nThat folder is no working copy of it: connecting fetches files into it.\n\nConnect?"),
+                   VeskMessageBox::Yes, VeskMessageBox::No | VeskMessageBox::Default | VeskMessageBox::Escape) ==
+               VeskMessageBox::Yes;
+    };
+    hooks.providerName = [] {
+        const SourceCodeControlProviderEntry *entry = sourceCodeControlProviders ? sourceCodeControlProviders->currentProvider() : nullptr;
+        return entry ? entry->name : QString();
+    };
     hooks.refresh = [this] {
         if (ProjectItem *top = getTopProjectItem())
             resetSourceCodeControlStatusTree(top);
@@ -191,7 +206,18 @@ std::unique_ptr<SourceCodeControlConnection> ProjectWindow::makeSourceCodeContro
             queryShownStatuses(top);
         refresh();
     };
+    // Back in the IDE after working elsewhere (a commit from another working copy, a file changed
+    // by a tool): the states are asked again.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isSourceCodeControlOpen())
+            refreshSourceCodeControlStatus();
+    });
     return std::make_unique<SourceCodeControlConnection>(sourceCodeControlProvider, std::move(hooks));
+}
+
+bool ProjectWindowProjectFileNotFoundErrorHandler::fileNotFound(const QString &path)
+{
+    return m_connection.fetchMissingFile(path);
 }
 
 bool ProjectWindow::isSourceCodeControlOpen() const { return m_sourceControl && m_sourceControl->isOpen(); }
@@ -802,13 +828,11 @@ bool ProjectWindow::openSolutionFromSourceControl(QString &solutionPath)
     if (!pathBelowRoot(repositoryRoot.split(QLatin1Char('/'), Qt::SkipEmptyParts), selected, relative) || relative.isEmpty())
         return false;
     solutionPath = localRoot + QLatin1Char('/') + relative.join(QLatin1Char('/'));
-    // The mapping fetched the top folder only: a solution deeper down comes now.
-    if (!QFileInfo::exists(solutionPath) && !sourceCodeControlProvider->getLatest(relative, false)) {
-        showSourceCodeControlError();
-        return false;
-    }
+    // The mapping fetched the top folder only: a solution deeper down, and the solutions it
+    // links, come while it loads.
     if (!loadSolution(solutionPath))
         return false;
+    m_sourceControl->setRootsSolution(QFileInfo(solutionPath).absolutePath());
     updateStatusColumn();
     executeSourceCodeControlOperation(GetFromSourceControl, getTopProjectItem(), true, nullptr);
     refresh();

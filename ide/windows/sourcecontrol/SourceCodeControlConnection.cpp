@@ -2,6 +2,9 @@
 
 #include "plugins/SourceCodeControlSystemProviderInterface.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 QStringList components(const QString &path) { return path.split(QLatin1Char('/'), Qt::SkipEmptyParts); }
@@ -46,13 +49,37 @@ void SourceCodeControlConnection::refresh()
         m_hooks.refresh();
 }
 
-bool SourceCodeControlConnection::login()
+void SourceCodeControlConnection::followProvider()
 {
+    const QString name = m_hooks.providerName ? m_hooks.providerName() : QString();
+    if (name == m_providerName)
+        return;
+    m_providerName = name;
+    m_database.clear();
+    m_offered.clear();
+    m_localRoot.clear();
+    m_repositoryRoot.clear();
+    m_rootsSolution.clear();
+}
+
+bool SourceCodeControlConnection::login() { return login(false); }
+
+// The database offered first: the working copy's when the roots were just found from one (its
+// provider lists it first), else the one last logged in with while the provider still offers what
+// it offered then, else the provider's own first.
+bool SourceCodeControlConnection::login(bool workingCopyFound)
+{
+    followProvider();
     if (!m_provider || !m_hooks.askLogin)
         return false;
     QStringList databases;
     m_provider->getDatabases(databases);
-    SourceCodeControlLogin entered{m_user, m_password, m_database};
+    QString shown = m_database;
+    if (workingCopyFound && !databases.isEmpty())
+        shown = databases.first();
+    else if (databases != m_offered)
+        shown.clear();
+    SourceCodeControlLogin entered{m_user, m_password, shown};
     for (;;) {
         const std::optional<SourceCodeControlLogin> answer = m_hooks.askLogin(entered, databases);
         if (!answer)
@@ -62,6 +89,7 @@ bool SourceCodeControlConnection::login()
             m_user = entered.user;
             m_password = entered.password;
             m_database = entered.database;
+            m_offered = databases;
             return true;
         }
         showProviderError();
@@ -70,19 +98,28 @@ bool SourceCodeControlConnection::login()
 
 void SourceCodeControlConnection::open(const QString &solutionFolder)
 {
-    if (!login()) {
-        m_open = false;
-        refresh();
-        return;
+    followProvider();
+    // Roots found or chosen for another solution do not serve this one.
+    if (m_rootsSolution != solutionFolder) {
+        m_localRoot.clear();
+        m_repositoryRoot.clear();
     }
-    if ((m_localRoot.isEmpty() || m_repositoryRoot.isEmpty()) && !solutionFolder.isEmpty()) {
+    // The working copy is read first, so that the login offers its repository.
+    bool found = false;
+    if ((m_localRoot.isEmpty() || m_repositoryRoot.isEmpty()) && !solutionFolder.isEmpty() && m_provider) {
         m_localRoot = solutionFolder;
-        if (m_provider->findRootMappings(components(m_localRoot))) {
+        found = m_provider->findRootMappings(components(m_localRoot));
+        if (found) {
             QStringList local, repository;
             m_provider->getRootMappings(local, repository);
             m_localRoot = QLatin1Char('/') + local.join(QLatin1Char('/'));
             m_repositoryRoot = repository.join(QLatin1Char('/'));
         }
+    }
+    if (!login(found)) {
+        m_open = false;
+        refresh();
+        return;
     }
     const auto roots = m_hooks.askRoots ? m_hooks.askRoots(m_localRoot, m_repositoryRoot) : std::nullopt;
     if (!roots) {
@@ -93,6 +130,7 @@ void SourceCodeControlConnection::open(const QString &solutionFolder)
         refresh();
         return;
     }
+    m_rootsSolution = solutionFolder;
     setRoots(roots->first, roots->second);
     refresh();
 }
@@ -103,12 +141,44 @@ bool SourceCodeControlConnection::setRoots(const QString &localRoot, const QStri
         return false;
     m_localRoot = localRoot;
     m_repositoryRoot = repositoryRoot;
+    const QString chosen = QDir::cleanPath(localRoot);
+    if (!m_chosenRoots.contains(chosen))
+        m_chosenRoots << chosen;
     if (!m_provider->setRootMappings(components(m_localRoot), components(m_repositoryRoot))) {
         showProviderError();
         return false;
     }
     m_open = true;
     return true;
+}
+
+bool SourceCodeControlConnection::chosenInThisRun(const QString &localRoot) const
+{
+    return m_chosenRoots.contains(QDir::cleanPath(localRoot));
+}
+
+// Mapping a folder that already is a working copy of the repository root fetches nothing.
+bool SourceCodeControlConnection::isWorkingCopyOf(const QString &localRoot, const QString &repositoryRoot)
+{
+    if (!m_provider || !m_provider->findRootMappings(components(localRoot)))
+        return false;
+    QStringList local, repository;
+    m_provider->getRootMappings(local, repository);
+    return local == components(localRoot) && repository == components(repositoryRoot);
+}
+
+bool SourceCodeControlConnection::fetchMissingFile(const QString &path)
+{
+    if (!m_open || !m_provider)
+        return false;
+    QStringList local, repository;
+    if (!m_provider->getRootMappings(local, repository))
+        return false;
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList relative;
+    if (!pathBelowRoot(local, components(absolute), relative) || relative.isEmpty())
+        return false;
+    return m_provider->getLatest(relative, false) && QFileInfo::exists(absolute);
 }
 
 void SourceCodeControlConnection::close()
@@ -170,24 +240,40 @@ void SourceCodeControlConnection::loadSession(const QDomElement &element, const 
 {
     if (!m_provider)
         return;
+    followProvider();
     const QDomElement login = element.firstChildElement(QLatin1String(SourceCodeControlLoginElement));
     if (login.isNull())
         return;
     // Another provider's database means nothing to this one; the user and the roots still serve.
-    const QString database = login.attribute(QStringLiteral("provider"), QString()) == providerName && !providerName.isEmpty()
-                                 ? attribute(login, "database", m_database)
-                                 : m_database;
+    const bool sameProvider = login.attribute(QStringLiteral("provider"), QString()) == providerName && !providerName.isEmpty();
+    const QString database = sameProvider ? attribute(login, "database", m_database) : m_database;
     const QString user = attribute(login, "user", m_user);
     // No password is stored (one from an earlier version is not read): the one typed for this user
     // and database in this run serves, else the empty one.
     if (user != m_user || database != m_database)
         m_password.clear();
+    const QString previousDatabase = m_database;
     m_user = user;
     m_database = database;
     m_localRoot = attribute(login, "localRoot", m_localRoot);
     m_repositoryRoot = attribute(login, "repositoryRoot", m_repositoryRoot);
-    if (m_user.isEmpty() || m_database.isEmpty() || m_localRoot.isEmpty() || m_repositoryRoot.isEmpty() ||
-        !m_provider->login(m_user, m_password, m_database)) {
+    m_rootsSolution = solutionFolder;
+    const bool complete = !m_user.isEmpty() && !m_database.isEmpty() && !m_localRoot.isEmpty() && !m_repositoryRoot.isEmpty();
+    if (complete && !chosenInThisRun(m_localRoot) && !isWorkingCopyOf(m_localRoot, m_repositoryRoot) &&
+        !(m_hooks.confirmSessionLogin && m_hooks.confirmSessionLogin(m_database, m_localRoot, m_repositoryRoot))) {
+        // declined: neither the folder nor the repository is used; a later Connect starts afresh
+        m_database = previousDatabase;
+        m_localRoot.clear();
+        m_repositoryRoot.clear();
+        refresh();
+        return;
+    }
+    if (sameProvider && login.hasAttribute(QStringLiteral("database"))) {
+        // the session's database is the one the dialog offers
+        m_offered.clear();
+        m_provider->getDatabases(m_offered);
+    }
+    if (!complete || !m_provider->login(m_user, m_password, m_database)) {
         open(solutionFolder);
         return;
     }

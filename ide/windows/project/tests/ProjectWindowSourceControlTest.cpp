@@ -19,6 +19,7 @@
 #include "ui/controls/VeskListView.h"
 #include "ui/dialogs/ConfirmDialog.h"
 #include "ui/dialogs/VeskMessageBox.h"
+#include "ui/options/ModalDialogProvider.h"
 #include "ui/options/PropertiesWindowInterface.h"
 #include "foundation/PropertyValueList.h"
 #include "foundation/PropertyClass.h"
@@ -39,6 +40,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -104,6 +106,22 @@ const QByteArray solution = solutionText(R"(<solution Name="Sc" version="1">
   </project>
 </solution>
 )");
+
+// The explorer of Open Solution From: the repository folder "proj" and its Sc.vzp.
+void pickSolution(QWidget *w)
+{
+    auto *explorer = as<SourceCodeControlExplorer>(w);
+    EXPECT_EQ(explorer->windowTitle(), "Select solution (.vzp) file");
+    QTreeWidgetItem *top = explorer->directoryView()->topLevelItem(0);
+    for (int i = 0; i < top->childCount(); ++i)
+        if (top->child(i)->text(0) == "proj")
+            explorer->directoryView()->setCurrentItem(top->child(i));
+    const auto files = explorer->fileView()->findItems("Sc.vzp", Qt::MatchExactly);
+    EXPECT_EQ(files.size(), 1);
+    if (!files.isEmpty())
+        explorer->fileView()->setCurrentItem(files.first());
+    explorer->accept();
+}
 
 ProjectItem *rowNamed(QTreeWidgetItem *row, const QString &text)
 {
@@ -231,6 +249,27 @@ protected:
         window.openSourceCodeControlSystem();
         ASSERT_TRUE(answers.done());
         ASSERT_TRUE(window.isSourceCodeControlOpen());
+    }
+
+    // The plug-ins come through the installation's providers file, as at start-up, with the
+    // settings given; the named provider is loaded.
+    void loadThroughProvidersFile(SourceCodeControlProviderList &providers, const QStringList &libraries,
+                                  const QList<std::pair<QString, QString>> &settings, const char *name)
+    {
+        for (const QString &file : QStringList{"scproviders.xml"} + libraries)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRUN_STAGE_DIR "/bin/") + file, m_dir.filePath("install/bin/") + file));
+        sourceCodeControlProviders = &providers;
+        providers.readSourceCodeControlProviders(sourceCodeControlProvidersFile());
+        for (const auto &[key, value] : settings)
+            setting(key.toLatin1().constData())->setValueText(value);
+        setting("Environment/Source Code Control/Provider")->setValueText(name);
+        providers.loadSourceCodeControlProvider();
+    }
+    void unloadProviders(SourceCodeControlProviderList &providers)
+    {
+        window.closeSolution();
+        providers.unloadSourceCodeControlProvider();
+        sourceCodeControlProviders = nullptr;
     }
 
     TestProjectSystem system;
@@ -599,16 +638,7 @@ TEST_F(SourceControlWindow, ASolutionOpenedFromSubversionComesIntoAnEmptyFolderW
     provider->get()->setProperty("Environment/Source Code Control/SVNRepositoryURL", url);
 
     answers.then([](QWidget *w) { as<SourceCodeControlLoginDialog>(w)->accept(); });
-    answers.then([](QWidget *w) {
-        auto *explorer = as<SourceCodeControlExplorer>(w);
-        EXPECT_EQ(explorer->windowTitle(), "Select solution (.vzp) file");
-        QTreeWidgetItem *folder = explorer->directoryView()->topLevelItem(0)->child(0);
-        explorer->directoryView()->setCurrentItem(folder);
-        const auto files = explorer->fileView()->findItems("Sc.vzp", Qt::MatchExactly);
-        ASSERT_EQ(files.size(), 1);
-        explorer->fileView()->setCurrentItem(files.first());
-        explorer->accept();
-    });
+    answers.then(pickSolution);
     answers.then([&](QWidget *w) {
         auto *roots = as<SourceCodeControlRootMappingsDialog>(w);
         EXPECT_EQ(roots->localEdit()->text(), "");
@@ -782,5 +812,295 @@ TEST_F(SourceControlWindow, SubversionStatusBoxPropertiesOptionsToggleProgressAn
     window.listView()->setCurrentItem(window.getTopProjectItem());
     getSolution(true);
     EXPECT_TRUE(rowNamed(window.getTopProjectItem(), "extra.c"));
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+}
+
+namespace {
+
+// One client's repository holding a tree as "proj", with what the plug-in needs to reach it.
+struct Repository
+{
+    QString library; // "plimsy" or "tarrow"
+    QString client;  // the client program
+    QString root;    // the repository URL or the CVS root
+
+    bool subversion() const { return library == "plimsy"; }
+    static std::optional<Repository> make(const QString &library, const QString &folder, const QString &tree)
+    {
+        Repository r{library, QStandardPaths::findExecutable(library == "plimsy" ? "svn" : "cvs"), folder};
+        if (r.client.isEmpty() || (r.subversion() && QStandardPaths::findExecutable("svnadmin").isEmpty()))
+            return std::nullopt;
+        QDir().mkpath(QFileInfo(folder).path());
+        if (r.subversion()) {
+            RUN_OK({"svnadmin", "create", folder});
+            r.root = "file://" + folder;
+            RUN_OK({r.client, "import", "-q", "-m", "start", tree, r.root + "/proj"});
+        } else {
+            RUN_OK({r.client, "-d", folder, "init"});
+            RUN_OK({r.client, "-Q", "-d", folder, "import", "-m", "start", "proj", "vendor", "start"}, tree);
+        }
+        return r;
+    }
+    void checkout(const QString &folder) const
+    {
+        if (subversion())
+            RUN_OK({client, "checkout", "-q", root + "/proj", folder});
+        else
+            RUN_OK({client, "-Q", "-d", root, "checkout", "-d", QFileInfo(folder).fileName(), "proj"},
+                   QFileInfo(folder).path());
+    }
+    void commit(const QString &folder) const
+    {
+        if (subversion())
+            RUN_OK({client, "commit", "-q", "-m", "from elsewhere", folder});
+        else
+            RUN_OK({client, "-Q", "-d", root, "commit", "-m", "from elsewhere"}, folder);
+    }
+    // The plug-in's client and repository settings, as the options dialog hands them over.
+    QList<std::pair<QString, QString>> settings(const QString &root) const
+    {
+        const QString prefix = "Environment/Source Code Control/";
+        if (subversion())
+            return {{prefix + "SVNExecutable", client}, {prefix + "SVNRepositoryURL", root}};
+        return {{prefix + "CVSExecutable", client}, {prefix + "CVSRoot", root}};
+    }
+};
+
+} // namespace
+
+// The login offers the repository of the working copy that holds the solution, whatever the
+// setting names; a commit made elsewhere shows when the user comes back to the IDE.
+TEST_F(SourceControlWindow, TheLoginOffersTheWorkingCopysRepositoryAndAnOutsideCommitShowsOnComingBack)
+{
+    for (const QString library : {"plimsy", "tarrow"}) {
+        SCOPED_TRACE(library.toStdString());
+        const QString folder = m_dir.filePath(library);
+        const auto repository = Repository::make(library, folder + "/repo", writeTree());
+        if (!repository)
+            KESTRUN_MISSING_TOOL() << library.toStdString() << "'s client is not installed";
+        const QString wc = folder + "/wc", other = folder + "/other";
+        repository->checkout(wc);
+        repository->checkout(other);
+        load(library.toLatin1().constData());
+        for (const auto &[key, value] : repository->settings(folder + "/nowhere"))
+            provider->get()->setProperty(key, value);
+
+        ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
+        rowNamed(window.getTopProjectItem(), "App")->setExpanded(true);
+        connect(repository->root, wc, "proj", false);
+        EXPECT_EQ(statusOf("util.c"), "Controlled");
+
+        writeBytes(other + "/util.c", "int one = 10;\n");
+        repository->commit(other);
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        EXPECT_EQ(statusOf("util.c"), "Controlled");
+        emit qApp->applicationStateChanged(Qt::ApplicationActive);
+        EXPECT_EQ(statusOf("util.c"), "Old");
+        window.closeSolution();
+        sourceCodeControlProvider = nullptr;
+        provider.reset();
+    }
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+}
+
+// After another solution and another provider the dialogs offer what belongs to them: the
+// second solution's working copy, the second provider's repository.
+TEST_F(SourceControlWindow, AnotherSolutionAndAnotherProviderOfferTheirOwnRootsAndRepository)
+{
+    const auto svn = Repository::make("plimsy", m_dir.filePath("svnrepo"), writeTree());
+    const auto cvs = Repository::make("tarrow", m_dir.filePath("cvsrepo"), writeTree());
+    if (!svn || !cvs)
+        KESTRUN_MISSING_TOOL() << "svn or cvs is not installed";
+    const QString a = m_dir.filePath("a"), b = m_dir.filePath("b"), c = m_dir.filePath("c");
+    svn->checkout(a);
+    svn->checkout(b);
+    cvs->checkout(c);
+    SourceCodeControlProviderList providers;
+    const auto unload = qScopeGuard([&] { unloadProviders(providers); });
+    loadThroughProvidersFile(providers, {"plimsy.so", "tarrow.so"}, svn->settings(svn->root) + cvs->settings(cvs->root),
+                             "Subversion");
+
+    ASSERT_TRUE(window.loadSolution(a + "/Sc.vzp"));
+    answers.then([](QWidget *w) { as<SourceCodeControlLoginDialog>(w)->accept(); });
+    answers.then([&](QWidget *w) {
+        auto *roots = as<SourceCodeControlRootMappingsDialog>(w);
+        EXPECT_EQ(roots->localEdit()->text(), a);
+        roots->accept();
+    });
+    window.openSourceCodeControlSystem();
+    ASSERT_TRUE(window.isSourceCodeControlOpen());
+    window.closeSolution();
+
+    ASSERT_TRUE(window.loadSolution(b + "/Sc.vzp"));
+    connect(svn->root, b, "proj", false);
+    window.closeSolution();
+
+    // the options switch to CVS, as the main window's setting handler does it
+    window.closeSourceCodeControlSystem();
+    providers.unloadSourceCodeControlProvider();
+    setting("Environment/Source Code Control/Provider")->setValueText("CVS");
+    providers.loadSourceCodeControlProvider();
+    ASSERT_TRUE(window.loadSolution(c + "/Sc.vzp"));
+    rowNamed(window.getTopProjectItem(), "App")->setExpanded(true);
+    connect(cvs->root, c, "proj", false);
+    EXPECT_EQ(statusOf("main.c"), "Controlled");
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+}
+
+// A solution's session that would fetch into a folder nobody chose in this run asks first; No
+// runs nothing, Yes connects and fetches.
+TEST_F(SourceControlWindow, ASessionsLoginIntoAFolderNotChosenHereAsksFirst)
+{
+    const auto svn = Repository::make("plimsy", m_dir.filePath("repo"), writeTree());
+    if (!svn)
+        KESTRUN_MISSING_TOOL() << "svn is not installed";
+    const QString wc = m_dir.filePath("wc"), fetched = m_dir.filePath("fetched");
+    svn->checkout(wc);
+    SourceCodeControlProviderList providers;
+    const auto unload = qScopeGuard([&] { unloadProviders(providers); });
+    loadThroughProvidersFile(providers, {"plimsy.so"}, svn->settings(svn->root), "Subversion");
+    ASSERT_TRUE(window.loadSolution(wc + "/Sc.vzp"));
+
+    QDomDocument document;
+    QDomElement session = document.createElement("session");
+    QDomElement login = document.createElement(SourceCodeControlLoginElement);
+    login.setAttribute("provider", "Subversion");
+    login.setAttribute("database", svn->root);
+    login.setAttribute("user", "tester");
+    login.setAttribute("localRoot", fetched);
+    login.setAttribute("repositoryRoot", "proj");
+    session.appendChild(login);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        answers.then([&, yes](QWidget *w) {
+            auto *box = as<VeskMessageBox>(w);
+            EXPECT_EQ(box->windowTitle(), "Connect to Source Control");
+            EXPECT_TRUE(box->text().contains(fetched)) << box->text().toStdString();
+            if (!yes) {
+                QApplication::processEvents();
+                saveScreen(box, "sc-session-login-question");
+            }
+            box->button(yes ? 0 : 1)->click();
+        });
+        window.load(document, session);
+        EXPECT_TRUE(answers.done());
+        EXPECT_EQ(window.isSourceCodeControlOpen(), yes);
+        EXPECT_EQ(QFileInfo::exists(fetched + "/Sc.vzp"), yes);
+    }
+    EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
+}
+
+namespace {
+
+// A solution that links another one in a folder below it, and one solution without links.
+QString writeLinkingTree(const QString &tree)
+{
+    QDir().mkpath(tree + "/lib");
+    const QByteArray app = R"(<solution Name="%1" version="1">
+  <configuration Name="Common"/>
+  <project Name="App%1">
+    <configuration Name="Common" project_directory="." project_type="Executable"/>
+    <file Name="main.c" file_name="main.c"/>
+  </project>
+%2</solution>
+)";
+    writeBytes(tree + "/Sc.vzp", solutionText(QString::fromLatin1(app).arg("Sc", "  <import file_name=\"lib/Lib.vzp\"/>\n").toUtf8()));
+    writeBytes(tree + "/Other.vzp", solutionText(QString::fromLatin1(app).arg("Other", "  <import file_name=\"lib/Lib.vzp\"/>\n").toUtf8()));
+    writeBytes(tree + "/Plain.vzp", solutionText(QString::fromLatin1(app).arg("Plain", "").toUtf8()));
+    writeBytes(tree + "/main.c", "int main(void) { return 0; }\n");
+    writeBytes(tree + "/lib/Lib.vzp", solutionText(R"(<solution Name="Lib" version="1">
+  <configuration Name="Common"/>
+  <project Name="Lib">
+    <configuration Name="Common" project_directory="." project_type="Library"/>
+    <file Name="lib.c" file_name="lib.c"/>
+  </project>
+</solution>
+)"));
+    writeBytes(tree + "/lib/lib.c", "int lib;\n");
+    return tree;
+}
+
+// Answers the file dialog of Add Existing Project.
+class LinkedFileAnswer : public ModalDialogProvider
+{
+public:
+    explicit LinkedFileAnswer(const QString &file) : m_file(file) { setModalDialogProvider(this); }
+    ~LinkedFileAnswer() override { setModalDialogProvider(nullptr); }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return m_file; }
+
+private:
+    QString m_file;
+};
+
+} // namespace
+
+// While connected, a linked solution whose file the working copy lacks is fetched as the solution
+// loads: opening a solution from the repository into an empty folder, and linking an existing
+// solution into the open one.
+TEST_F(SourceControlWindow, ALinkedSolutionMissingLocallyIsFetchedWhileConnected)
+{
+    for (const QString library : {"plimsy", "tarrow"}) {
+        SCOPED_TRACE(library.toStdString());
+        const QString folder = m_dir.filePath(library);
+        const auto repository = Repository::make(library, folder + "/repo", writeLinkingTree(folder + "/tree"));
+        if (!repository)
+            KESTRUN_MISSING_TOOL() << library.toStdString() << "'s client is not installed";
+        load(library.toLatin1().constData());
+        for (const auto &[key, value] : repository->settings(repository->root))
+            provider->get()->setProperty(key, value);
+
+        // Open Solution From: the mapping fetches the top folder, the linked solution comes
+        const QString fresh = folder + "/fresh";
+        answers.then([](QWidget *w) { as<SourceCodeControlLoginDialog>(w)->accept(); });
+        answers.then(pickSolution);
+        answers.then([&](QWidget *w) {
+            auto *roots = as<SourceCodeControlRootMappingsDialog>(w);
+            roots->localEdit()->setText(fresh);
+            roots->accept();
+        });
+        answers.then([](QWidget *w) {
+            auto *dialog = as<SourceCodeControlMultiDialog>(w);
+            EXPECT_EQ(dialog->windowTitle(), "Get From Source Control");
+            dialog->accept();
+        });
+        QString path;
+        ASSERT_TRUE(window.openSolutionFromSourceControl(path));
+        EXPECT_TRUE(answers.done());
+        EXPECT_EQ(path, fresh + "/Sc.vzp");
+        EXPECT_TRUE(rowNamed(window.getTopProjectItem(), "lib.c"));
+        EXPECT_EQ(readBytes(fresh + "/lib/Lib.vzp"), readBytes(folder + "/tree/lib/Lib.vzp"));
+        EXPECT_EQ(readBytes(fresh + "/lib/lib.c"), "int lib;\n");
+        window.closeSolution();
+
+        // Add Existing Project: a working copy that lost the linked solution's file
+        const QString wc = folder + "/wc";
+        repository->checkout(wc);
+        ASSERT_TRUE(QFile::remove(wc + "/lib/Lib.vzp"));
+        ASSERT_TRUE(window.loadSolution(wc + "/Plain.vzp"));
+        connect(repository->root, wc, "proj", false);
+        window.listView()->setCurrentItem(window.getTopProjectItem());
+        {
+            LinkedFileAnswer linked(wc + "/Other.vzp");
+            window.importSolution();
+        }
+        EXPECT_TRUE(rowNamed(window.getTopProjectItem(), "AppOther"));
+        EXPECT_TRUE(rowNamed(window.getTopProjectItem(), "lib.c"));
+        EXPECT_EQ(readBytes(wc + "/lib/Lib.vzp"), readBytes(folder + "/tree/lib/Lib.vzp"));
+
+        // not connected: nothing is fetched, the load reports the missing file
+        window.closeSolution();
+        ASSERT_TRUE(QFile::remove(wc + "/lib/Lib.vzp"));
+        answers.then([](QWidget *w) {
+            auto *box = as<VeskMessageBox>(w);
+            EXPECT_EQ(box->windowTitle(), "Project load failed");
+            box->accept();
+        });
+        EXPECT_FALSE(window.loadSolution(wc + "/Other.vzp"));
+        EXPECT_TRUE(answers.done());
+        EXPECT_FALSE(QFileInfo::exists(wc + "/lib/Lib.vzp"));
+        window.closeSolution();
+        sourceCodeControlProvider = nullptr;
+        provider.reset();
+    }
     EXPECT_TRUE(answers.unexpected.isEmpty()) << answers.unexpected.join('\n').toStdString();
 }

@@ -18,11 +18,17 @@ public:
     QStringList mappedLocal, mappedRepository;
     bool found = false;
     bool controlled = true, checkedOut = false, old = false;
+    QStringList offered{"db1", "db2"};
+    bool workingCopyFound = false;
+    int rootLevelsUp = 1; // where the found working copy's root lies above the folder asked
 
     bool setProperty(const QString &, const QString &) override { return true; }
+    // a working copy's repository comes first, as the delivered providers list it
     bool getDatabases(QStringList &databases) override
     {
-        databases << "db1" << "db2";
+        if (workingCopyFound)
+            databases << "wcdb";
+        databases << offered;
         return true;
     }
     bool login(const QString &user, const QString &password, const QString &database) override
@@ -45,8 +51,9 @@ public:
     bool findRootMappings(const QStringList &local) override
     {
         calls << "findRootMappings " + local.join('|');
+        workingCopyFound = found;
         if (found) {
-            mappedLocal = local.mid(0, local.size() - 1);
+            mappedLocal = local.mid(0, local.size() - rootLevelsUp);
             mappedRepository = {"repo", "top"};
         }
         return found;
@@ -116,6 +123,11 @@ protected:
         };
         h.showError = [this](const QString &title, const QString &text) { asked << "error " + title + ": " + text; };
         h.refresh = [this] { ++refreshes; };
+        h.confirmSessionLogin = [this](const QString &database, const QString &local, const QString &repository) {
+            asked << "confirm " + database + " " + local + " " + repository;
+            return confirmSession;
+        };
+        h.providerName = [this] { return providerName; };
         return h;
     }
 
@@ -125,6 +137,8 @@ protected:
     std::deque<SourceCodeControlLogin> logins;
     std::optional<std::pair<QString, QString>> roots = std::make_pair(QString("/work/proj"), QString("repo/proj"));
     int refreshes = 0;
+    bool confirmSession = true;
+    QString providerName = "CVS";
     SourceCodeControlConnection connection{provider, hooks()};
 };
 
@@ -155,14 +169,113 @@ TEST_F(Connection, AFailedLoginAsksAgainWithTheEntriesKeptAndCancellingLeavesItC
     EXPECT_TRUE(recorder.calls.contains("logout"));
 }
 
-TEST_F(Connection, TheSolutionsWorkingCopyGivesTheRootsToConfirm)
+// The working copy is read before the login, which offers its repository.
+TEST_F(Connection, TheSolutionsWorkingCopyGivesTheDatabaseAndTheRootsToConfirm)
 {
     recorder.found = true;
     logins = {{"me", "right", "db1"}};
     roots.reset();
     connection.open("/work/proj/sub");
-    EXPECT_EQ(recorder.calls.at(1), "findRootMappings work|proj|sub");
-    EXPECT_EQ(asked.last(), "roots /work/proj repo/top");
+    EXPECT_EQ(recorder.calls.at(0), "findRootMappings work|proj|sub");
+    EXPECT_EQ(recorder.calls.at(1), "login me right db1");
+    EXPECT_EQ(asked, (QStringList{"  wcdb [wcdb,db1,db2]", "roots /work/proj repo/top"}));
+}
+
+// What the login dialog shows first: the database typed last, until the provider offers other
+// databases (its settings changed) or another provider is loaded; the roots of one solution are
+// not offered for another.
+TEST_F(Connection, TheLoginAndTheRootsFollowTheProviderItsSettingsAndTheSolution)
+{
+    logins = {{"me", "right", "typed"}};
+    connection.open("/work/a");
+    ASSERT_TRUE(connection.isOpen());
+    EXPECT_EQ(asked.last(), "roots /work/a ");
+    connection.close();
+
+    asked.clear();
+    roots.reset();
+    logins = {{"me", "right", "typed"}};
+    connection.open("/work/a");
+    EXPECT_EQ(asked, (QStringList{"me right typed [db1,db2]", "roots /work/proj repo/proj"}));
+
+    // the setting the provider offers changed
+    asked.clear();
+    recorder.offered = {"db3"};
+    connection.open("/work/a");
+    EXPECT_EQ(asked, (QStringList{"me right  [db3]"}));
+
+    // another solution: its own folder, not the first one's roots
+    asked.clear();
+    logins = {{"me", "right", "db3"}};
+    connection.open("/work/b");
+    EXPECT_EQ(asked.last(), "roots /work/b ");
+
+    // another provider: neither the database nor the roots of the first
+    asked.clear();
+    logins = {{"me", "right", "db3"}};
+    roots = std::make_pair(QString("/work/b"), QString("repo/b"));
+    connection.open("/work/b");
+    ASSERT_TRUE(connection.isOpen());
+    providerName = "Subversion";
+    asked.clear();
+    connection.open("/work/b");
+    EXPECT_EQ(asked, (QStringList{"me right  [db3]"}));
+    EXPECT_EQ(connection.localRoot(), "/work/b");
+    EXPECT_EQ(connection.repositoryRoot(), QString());
+}
+
+// A session's login that would map a folder the user did not choose in this run is asked about;
+// no keeps the folder and the repository unused. A folder that already is a working copy of the
+// root, or one chosen in this run, needs no question.
+TEST_F(Connection, ASessionsFolderNotChosenHereIsAskedAboutAndNoRunsNothing)
+{
+    QDomDocument document;
+    QDomElement window = document.createElement("ProjectWindow");
+    QDomElement login = document.createElement(SourceCodeControlLoginElement);
+    login.setAttribute("provider", "CVS");
+    login.setAttribute("database", ":ext:host:/cvs");
+    login.setAttribute("user", "me");
+    login.setAttribute("localRoot", "/work/--elsewhere");
+    login.setAttribute("repositoryRoot", "repo/top");
+    window.appendChild(login);
+    recorder.goodPassword = "";
+
+    confirmSession = false;
+    connection.loadSession(window, "CVS", "/work/sol");
+    EXPECT_EQ(asked, QStringList{"confirm :ext:host:/cvs /work/--elsewhere repo/top"});
+    EXPECT_TRUE(recorder.calls.filter("login").isEmpty());
+    EXPECT_TRUE(recorder.calls.filter("setRootMappings").isEmpty());
+    EXPECT_FALSE(connection.isOpen());
+    EXPECT_EQ(connection.localRoot(), QString());
+    EXPECT_EQ(connection.database(), QString());
+
+    confirmSession = true;
+    asked.clear();
+    connection.loadSession(window, "CVS", "/work/sol");
+    EXPECT_EQ(asked, QStringList{"confirm :ext:host:/cvs /work/--elsewhere repo/top"});
+    EXPECT_TRUE(connection.isOpen());
+    EXPECT_EQ(recorder.calls.filter("setRootMappings"), QStringList{"setRootMappings work|--elsewhere repo|top"});
+
+    // confirmed once, the folder counts as chosen in this run
+    connection.close();
+    asked.clear();
+    connection.loadSession(window, "CVS", "/work/sol");
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    EXPECT_TRUE(connection.isOpen());
+
+    // already a working copy of the session's repository folder
+    RecordingProvider second;
+    second.goodPassword = "";
+    second.found = true;
+    second.rootLevelsUp = 0;
+    SourceCodeControlSystemProviderInterface *secondProvider = &second;
+    login.setAttribute("localRoot", "/work/wc/sub");
+    login.setAttribute("repositoryRoot", "repo/top");
+    SourceCodeControlConnection fresh(secondProvider, hooks());
+    asked.clear();
+    fresh.loadSession(window, "CVS", "/work/sol");
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    EXPECT_TRUE(fresh.isOpen());
 }
 
 TEST_F(Connection, AFilesStatusComesFromItsPathBelowTheLocalRoot)
@@ -226,8 +339,8 @@ TEST_F(Connection, TheSessionKeepsTheLoginButNeverThePassword)
     logins = {{"me", "right", "db2"}};
     SourceCodeControlConnection restored(secondProvider, hooks());
     restored.loadSession(window, "CVS", QString());
-    EXPECT_EQ(second.calls.first(), "login me  db2");
-    EXPECT_EQ(asked, (QStringList{"me  db2 [db1,db2]", "roots /work/proj repo/proj"}));
+    EXPECT_EQ(second.calls.filter("login").first(), "login me  db2");
+    EXPECT_EQ(asked, (QStringList{"confirm db2 /work/proj repo/proj", "me  db2 [db1,db2]", "roots /work/proj repo/proj"}));
     EXPECT_TRUE(restored.isOpen());
 
     // another provider's login gives the user and the roots, not the database
@@ -267,8 +380,8 @@ TEST_F(Connection, AStoredLoginConnectsWithoutAskingWhenNoPasswordIsNeededOrOneW
     recorder.goodPassword = "";
     connection.loadSession(session("me"), "CVS", QString());
     EXPECT_TRUE(connection.isOpen());
-    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
-    EXPECT_EQ(recorder.calls.mid(0, 2), (QStringList{"login me  db2", "setRootMappings work|proj repo|proj"}));
+    EXPECT_EQ(asked, QStringList{"confirm db2 /work/proj repo/proj"}); // the folder, not the login
+    EXPECT_EQ(recorder.calls.mid(1, 2), (QStringList{"login me  db2", "setRootMappings work|proj repo|proj"}));
     EXPECT_EQ(refreshes, 1);
 
     // the password typed earlier in this run serves the same user and database, not another user

@@ -1,9 +1,9 @@
 #include "install/InstallSingleInstance.h"
 
-#include <QDir>
+#include "foundation/PrivateRuntime.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -19,11 +19,12 @@
 
 namespace {
 
+// Empty without a private folder: the installer then runs on its own.
 QString singleInstanceName(const QString &identity)
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath();
+    const QString folder = privateRuntimeFolder();
+    if (folder.isEmpty())
+        return QString();
     QString name = identity;
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     return folder + QLatin1Char('/') + name + QStringLiteral(".") + QString::number(::getuid());
@@ -32,6 +33,8 @@ QString singleInstanceName(const QString &identity)
 // The socket's address; false when the path does not fit.
 bool socketAddress(const QString &name, sockaddr_un &address)
 {
+    if (name.isEmpty())
+        return false;
     const QByteArray path = QFile::encodeName(name);
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
@@ -86,8 +89,9 @@ bool InstallSingleInstance::handOver(int timeoutMs)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    // Nobody listening there (no socket, or one left by an installer that ended without closing it).
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+    // Nobody listening there (no socket, or one left by an installer that ended without closing it),
+    // or a listener of another user, which is no installer of ours.
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || !localPeerIsThisUser(fd)) {
         ::close(fd);
         return false;
     }
@@ -139,6 +143,11 @@ void InstallSingleInstance::accept()
         const int client = ::accept4(m_server, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0)
             return;
+        // Only a later start of this user brings the installer to the front.
+        if (!localPeerIsThisUser(client)) {
+            ::close(client);
+            continue;
+        }
         auto notifier = std::make_unique<QSocketNotifier>(client, QSocketNotifier::Read);
         QObject::connect(notifier.get(), &QSocketNotifier::activated, [this, client] { answer(client); });
         m_clients[client] = std::move(notifier);

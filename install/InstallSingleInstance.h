@@ -9,7 +9,8 @@
 class QSocketNotifier;
 
 // One installer per user and identity: a later start hands over to the running one and ends. A local
-// socket in the user's runtime folder; the run nobody watches uses it as the wizard does.
+// socket in the user's private runtime folder, where only an installer of the same user counts; the
+// run nobody watches uses it as the wizard does.
 class InstallSingleInstance
 {
 public:
@@ -24,6 +25,7 @@ public:
     bool listen(const std::function<void()> &activate);
     // Stops listening and takes the socket away (a later start then runs on its own).
     void close();
+    // Empty when the user has no private runtime folder (nothing is handed over then).
     QString socketName() const { return m_name; }
 
 private:

@@ -146,10 +146,10 @@ if [ -z "$up" ]; then
   fail "the installed IDE did not come up: $(cat "$work/ide.out")"
 else
   echo "ok: the installed kestrun came up on the sample"
-  # A second start hands its file to the running instance and ends.
+  # A second start without a file brings the running instance to the front and ends.
   rc=0
-  (cd "$work/Hello" && timeout 60 "${ide_env[@]}" KESTRUN_SPLASH_LOG="$work/second.log" "$inst/bin/kestrun" \
-     src/main.c) >"$work/second.out" 2>&1 || rc=$?
+  (cd "$work/Hello" && timeout 60 "${ide_env[@]}" KESTRUN_SPLASH_LOG="$work/second.log" "$inst/bin/kestrun") \
+     >"$work/second.out" 2>&1 || rc=$?
   [ "$rc" -eq 0 ] || fail "a second start ended with $rc: $(cat "$work/second.out")"
   [ ! -s "$work/second.log" ] || fail "a second start came up itself instead of handing over"
   kill -0 "$ide" 2>/dev/null || fail "the installed IDE ended: $(cat "$work/ide.out")"

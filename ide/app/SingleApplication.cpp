@@ -1,15 +1,13 @@
 #include "ide/app/SingleApplication.h"
 
+#include "foundation/PrivateRuntime.h"
+
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
-
-#include <unistd.h>
 
 namespace {
 
@@ -20,22 +18,6 @@ constexpr int ConnectionTimeoutMs = 5000;
 const char *const BufferProperty = "kestrunMessageBuffer";
 const char *const TakenProperty = "kestrunTakenMessage";
 
-// The user's private runtime folder: owned by this user and closed to everybody else.
-QString privateFolder()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        return QString();
-    const QFileInfo info(folder);
-    if (!info.isDir() || info.ownerId() != ::getuid())
-        return QString();
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                      | QFile::WriteOther | QFile::ExeOther;
-    if (info.permissions() & others)
-        return QString();
-    return folder;
-}
-
 } // namespace
 
 SingleApplication::SingleApplication(const QString &id, int &argc, char **argv)
@@ -45,7 +27,7 @@ SingleApplication::SingleApplication(const QString &id, int &argc, char **argv)
 
 QString SingleApplication::socketPathFor(const QString &id)
 {
-    const QString folder = privateFolder();
+    const QString folder = privateRuntimeFolder();
     if (folder.isEmpty())
         return QString();
     const QByteArray hash = QCryptographicHash::hash(id.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
@@ -62,7 +44,7 @@ bool SingleApplication::isRunning()
         return false;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    const bool connected = socket.waitForConnected(1000);
+    const bool connected = socket.waitForConnected(1000) && localPeerIsThisUser(socket.socketDescriptor());
     socket.abort();
     return connected;
 }
@@ -73,7 +55,8 @@ SingleApplication::HandOver SingleApplication::handOver(const QString &message, 
         return NoAnswer;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(timeoutMs))
+    // A listener of another user is no instance of ours, whatever it answers.
+    if (!socket.waitForConnected(timeoutMs) || !localPeerIsThisUser(socket.socketDescriptor()))
         return NoAnswer;
     // Too long for any instance to take: refused without asking.
     const QByteArray payload = message.toUtf8();
@@ -147,6 +130,21 @@ bool SingleApplication::isAcceptableMessage(const QString &message)
     return info.isAbsolute() && info.isFile();
 }
 
+bool SingleApplication::acceptsMessage(const QString &message) const
+{
+    if (!isAcceptableMessage(message))
+        return false;
+    return message.isEmpty() || m_openedExtensions.isEmpty()
+           || m_openedExtensions.contains(completeExtension(message));
+}
+
+QString SingleApplication::completeExtension(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
 QString SingleApplication::messageForArgument(const QString &argument)
 {
     if (argument.isEmpty())
@@ -157,6 +155,12 @@ QString SingleApplication::messageForArgument(const QString &argument)
 void SingleApplication::acceptConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        // Only a later start of this user hands over.
+        if (!localPeerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readConnection(socket); });
         QTimer::singleShot(ConnectionTimeoutMs, socket, [socket] { socket->abort(); });
@@ -194,7 +198,7 @@ void SingleApplication::readConnection(QLocalSocket *socket)
     const QByteArray payload = buffer.mid(4, length);
     const QString message = QString::fromUtf8(payload);
     // Text that is not valid UTF-8 does not survive the round trip and is refused.
-    const bool accepted = message.toUtf8() == payload && isAcceptableMessage(message);
+    const bool accepted = message.toUtf8() == payload && acceptsMessage(message);
     socket->write(accepted ? &AcceptedAnswer : &RefusedAnswer, 1);
     socket->flush();
     if (accepted) {
@@ -216,8 +220,10 @@ void SingleApplication::takeWord(QLocalSocket *socket, const QString &message, c
     socket->setProperty(TakenProperty, QVariant());
     disconnect(socket, SIGNAL(readyRead()), this, nullptr);
     socket->disconnectFromServer();
+    // The socket is deleted once this handler returns; what the message opens may run the posted
+    // deletions (closing editors does), so it is delivered after the handler.
     if (word == AcceptedAnswer)
-        deliver(message);
+        QMetaObject::invokeMethod(this, [this, message] { deliver(message); }, Qt::QueuedConnection);
 }
 
 void SingleApplication::deliver(const QString &message)

@@ -51,6 +51,11 @@ public:
     // A message is accepted when it is empty (bring the running instance to the front) or names an
     // existing file by an absolute path.
     static bool isAcceptableMessage(const QString &message);
+    // The complete extensions (everything after the first "." of the name) of the files this
+    // instance opens; a message naming another file is refused. Empty, as at the start: any file.
+    void setOpenedExtensions(const QStringList &extensions) { m_openedExtensions = extensions; }
+    bool acceptsMessage(const QString &message) const;
+    static QString completeExtension(const QString &path);
     // The message a second start sends for its first argument: the absolute path of the file.
     static QString messageForArgument(const QString &argument);
 
@@ -67,6 +72,7 @@ private:
     QString m_id;
     QString m_socketPath;
     std::unique_ptr<QLocalServer> m_server;
+    QStringList m_openedExtensions;
     bool m_released = false;
     QStringList m_held;
 };

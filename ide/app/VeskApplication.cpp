@@ -28,6 +28,8 @@ VeskApplication::VeskApplication(int &argc, char **argv) : SingleApplication(ide
     if (!toolkitPlugins.isEmpty() && toolkitPlugins != paths.first())
         paths.append(toolkitPlugins);
     setLibraryPaths(paths);
+    // What a second start may hand over: a solution to open or a package to install.
+    setOpenedExtensions({QStringLiteral("vzp"), QStringLiteral("vzq")});
 }
 
 VeskApplication::~VeskApplication() = default;

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -172,9 +173,11 @@ bool isPlatformPluginNoise(const char *category, const QString &text)
 
 QString refusedArgumentText(const QString &argument)
 {
-    return QStringLiteral("kestrun: the running instance cannot open \"%1\": not an existing file\n"
+    const QString reason = QFileInfo(argument).isFile() ? QStringLiteral("not a solution (.vzp) or package (.vzq)")
+                                                        : QStringLiteral("not an existing file");
+    return QStringLiteral("kestrun: the running instance cannot open \"%1\": %2\n"
                           "usage: kestrun [SOLUTION.vzp | PACKAGE.vzq]\n")
-        .arg(argument);
+        .arg(argument, reason);
 }
 
 int kestrunMain(int argc, char **argv, const MainWindowFactory &makeMainWindow)

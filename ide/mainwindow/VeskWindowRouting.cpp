@@ -48,13 +48,6 @@ QString instanceMessageFile(const QString &message)
     return message;
 }
 
-QString completeFileExtension(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1);
-}
-
 bool VeskWindow::view(FileType *type, const Path &path, int)
 {
     if (!type)
@@ -97,7 +90,7 @@ void VeskWindow::Private::deliverHeldMessages()
     m_deliveringMessages = true;
     const QString message = m_heldMessages.takeFirst();
     const QString file = instanceMessageFile(message);
-    const QString extension = completeFileExtension(file);
+    const QString extension = SingleApplication::completeExtension(file);
     if (extension == QStringLiteral("vzp")) {
         q->openSolution(file);
     } else if (extension == QStringLiteral("vzq")) {

@@ -27,5 +27,3 @@ void setNewProjectDialogRunner(NewProjectDialogRunner runner);
 // The file a second instance names, when it is one: an absolute path of bounded length to an
 // existing plain file, without control characters. Empty otherwise.
 QString instanceMessageFile(const QString &message);
-// Everything after the first "." of the file's name (not of its folders).
-QString completeFileExtension(const QString &path);

@@ -11,6 +11,7 @@
 #include "install/wizard/InstallPages.h"
 #include "install/wizard/InstallSelectionPages.h"
 #include "install/wizard/InstallWizard.h"
+#include "tools/testsupport/AnotherUserListener.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -163,6 +166,8 @@ protected:
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
         qputenv("XDG_DATA_DIRS", dir.filePath(QStringLiteral("all")).toUtf8());
         qputenv("XDG_RUNTIME_DIR", dir.filePath(QStringLiteral("tmp")).toUtf8());
+        // A runtime folder as the system makes it, for this user alone.
+        QFile::setPermissions(dir.filePath(QStringLiteral("tmp")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("KESTRUN_SYSTEM_ROOT", dir.filePath(QStringLiteral("sys")).toUtf8());
         layout = dir.filePath(QStringLiteral("layout"));
         destination = dir.filePath(QStringLiteral("opt/Chosen Plac\u00e9/Ferrovane 1.7"));
@@ -794,6 +799,65 @@ TEST_F(Wizard, ASecondSetupHandsOverToTheRunningOneAndEnds)
     EXPECT_EQ(activated, 1);
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("home/.local/opt"))));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("sys/opt"))));
+}
+
+// A listener of another user is no running installer: `setup -remove` with nothing installed then
+// reports that it finds no installation, where a hand-over would end at once with 0, having done
+// nothing. Without a runtime folder the fallback is this user's own folder, never the shared
+// temporary folder where anybody may listen.
+TEST_F(Wizard, AListenerOfAnotherUserIsNoRunningInstaller)
+{
+    if (!AnotherUserListener::canRun())
+        GTEST_SKIP() << "becoming another user needs root";
+    const QString shared = dir.filePath(QStringLiteral("shared-tmp"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    const QString fallback = shared + QStringLiteral("/kestrun-runtime-") + QString::number(::geteuid());
+    const QString runtime = dir.filePath(QStringLiteral("tmp"));
+    QString name = productInstallerIdentity();
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    name += QStringLiteral(".") + QString::number(::geteuid());
+
+    struct Case
+    {
+        const char *name;
+        bool withRuntime;  // XDG_RUNTIME_DIR names the user's private folder
+        QString socket;    // where the other user listens
+        bool squat;        // the other user made the fallback folder first
+    };
+    const Case cases[] = {
+        {"in the shared temporary folder", false, shared + QLatin1Char('/') + name, false},
+        {"in the fallback folder it made first", false, fallback + QLatin1Char('/') + name, true},
+        {"in the user's own runtime folder", true, runtime + QLatin1Char('/') + name, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(fallback).removeRecursively();
+        if (c.squat) {
+            ASSERT_TRUE(QDir().mkpath(fallback));
+            ASSERT_EQ(::chown(QFile::encodeName(fallback).constData(), AnotherUserListener::otherUser,
+                              AnotherUserListener::otherUser),
+                      0);
+            ::chmod(QFile::encodeName(fallback).constData(), 0700);
+        }
+        AnotherUserListener other(c.socket, "\n");
+        ASSERT_TRUE(other.isListening());
+
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("TMPDIR"), shared);
+        if (!c.withRuntime)
+            environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(KESTRUN_STAGE_DIR "/bin/setup"), {QStringLiteral("-remove")});
+        ASSERT_TRUE(second.waitForStarted(10000));
+        ASSERT_TRUE(second.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(second.readAllStandardError());
+        EXPECT_EQ(second.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("folder not located"))) << err.toStdString();
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "foundation/FileUtil.h"
 #include "foundation/tests/QtPrinters.h"
 #include "ide/app/VeskApplication.h"
+#include "tools/testsupport/AnotherUserListener.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -18,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -178,24 +184,91 @@ TEST(VeskApplicationTest, SecondStartHandsOverOneExistingFileAndEnds)
     EXPECT_EQ(received.at(0).at(0).toString(), solution);
     EXPECT_EQ(received.at(1).at(0).toString(), QString());
 
-    // Refused: a file that is not there, a folder. The second start then runs itself.
+    // Refused: a file that is not there, a folder, a file the IDE does not open from its command
+    // line. The second start then says so.
+    const QString source = folder.filePath("main.c");
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     EXPECT_EQ(secondStart(folder.filePath("missing.vzp")), 2);
     EXPECT_EQ(secondStart(folder.path()), 2);
+    EXPECT_EQ(secondStart(source), 2);
+    QTest::qWait(20);
     EXPECT_EQ(received.size(), 2);
+}
+
+// The socket where a second start of this test program meets the instance, in that runtime folder.
+QString socketPathIn(const QString &runtime)
+{
+    const QByteArray ours = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    const QString path = SingleApplication::socketPathFor(application()->id());
+    qputenv("XDG_RUNTIME_DIR", ours);
+    return path;
 }
 
 TEST(VeskApplicationTest, AListenerThatNeverAnswersIsNoRunningInstance)
 {
     // A socket where something listens and never replies, in a runtime folder of its own.
     QTemporaryDir runtime;
-    const QByteArray ours = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    const QString path = SingleApplication::socketPathFor(application()->id());
-    qputenv("XDG_RUNTIME_DIR", ours);
+    const QString path = socketPathIn(runtime.path());
     ASSERT_TRUE(path.startsWith(runtime.path()));
     QLocalServer silent;
     ASSERT_TRUE(silent.listen(path));
     EXPECT_EQ(secondStart("", QString(), runtime.path()), 3);
+}
+
+TEST(VeskApplicationTest, AListenerOfAnotherUserIsNoRunningInstanceWhateverItAnswers)
+{
+    if (!AnotherUserListener::canRun())
+        GTEST_SKIP() << "becoming another user needs root";
+    QTemporaryDir runtime;
+    const QString path = socketPathIn(runtime.path());
+    // It takes every message.
+    AnotherUserListener other(path, "1");
+    ASSERT_TRUE(other.isListening());
+    EXPECT_EQ(secondStart("", QString(), runtime.path()), 3);
+}
+
+TEST(VeskApplicationTest, AStartOfAnotherUserIsNotServed)
+{
+    if (!AnotherUserListener::canRun())
+        GTEST_SKIP() << "becoming another user needs root";
+    VeskApplication *app = application();
+    ASSERT_TRUE(app->initialize());
+    app->releaseMessages();
+    QSignalSpy received(app, &SingleApplication::messageReceived);
+    // Folder and socket opened to everybody, so that only the instance's own check stands.
+    const QByteArray socket = QFile::encodeName(app->socketPath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(app->socketPath()).absolutePath());
+    ASSERT_EQ(::chmod(folder.constData(), 0711), 0);
+    ASSERT_EQ(::chmod(socket.constData(), 0777), 0);
+    // The other user's start sends the empty message and its word; 0 when it was answered.
+    const pid_t child = AnotherUserListener::runAsOtherUser([&] {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socket.constData(), size_t(socket.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            return 3;
+        (void)!::write(fd, "\0\0\0\0", 4);
+        pollfd entry{fd, POLLIN, 0};
+        char answer = 0;
+        if (::poll(&entry, 1, 5000) != 1 || ::read(fd, &answer, 1) != 1)
+            return 1;
+        (void)!::write(fd, "1", 1);
+        return answer == '1' ? 0 : 1;
+    });
+    ASSERT_GT(child, 0);
+    int status = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 20000));
+    ::chmod(folder.constData(), 0700);
+    ::chmod(socket.constData(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    QTest::qWait(50);
+    EXPECT_EQ(received.size(), 0);
 }
 
 TEST(VeskApplicationTest, AMessageWhoseSenderGaveUpWaitingIsNotOpened)
@@ -311,6 +384,20 @@ TEST(VeskApplicationTest, AcceptableMessagesAreEmptyOrOneExistingAbsoluteFile)
     };
     for (const Case &test : cases)
         EXPECT_EQ(SingleApplication::isAcceptableMessage(test.message), test.accepted) << test.message.toStdString();
+
+    // The IDE takes solutions and packages only: the files its command line opens.
+    QTemporaryDir folder;
+    const Case files[] = {
+        {QString(), true},          {folder.filePath("a.vzp"), true},   {folder.filePath("a.vzq"), true},
+        {folder.filePath("main.c"), false}, {folder.filePath("main.h"), false}, {folder.filePath("a.b.vzp"), false},
+    };
+    for (const Case &test : files) {
+        if (!test.message.isEmpty()) {
+            QFile file(test.message);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(application()->acceptsMessage(test.message), test.accepted) << test.message.toStdString();
+    }
 }
 
 } // namespace

@@ -65,7 +65,17 @@ TEST(KestrunInstancesTest, ASecondStartWhoseArgumentIsRefusedSaysWhyAndEnds)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
-    for (const QString &argument : {QStringLiteral("--help"), folder.filePath(QStringLiteral("Nope.vzp"))}) {
+    // A source or header file exists, but the IDE opens only solutions and packages from its
+    // command line.
+    const QString source = folder.filePath(QStringLiteral("main.c"));
+    const QString header = folder.filePath(QStringLiteral("main.h"));
+    for (const QString &file : {source, header}) {
+        QFile created(file);
+        ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(refusedArgumentText(source).contains(QStringLiteral("not a solution (.vzp) or package (.vzq)")));
+    for (const QString &argument :
+         {QStringLiteral("--help"), folder.filePath(QStringLiteral("Nope.vzp")), source, header}) {
         SCOPED_TRACE(argument.toStdString());
         const KestrunRun run = secondKestrun({argument}, config);
         EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The IDE from a copied installation on an X server of its own with a window manager (openbox), an
 # empty configuration folder and a private runtime folder: the splash texts in order, the tip of
-# the day's date, a second start that hands its file over and ends, the instances' socket closed to
-# other users and deaf to garbage, File > Exit with only layout settings stored, and a missing
-# vesk.xml ending with status 1. Writes a picture of the started IDE.
+# the day's date, a second start that hands its solution over and ends while the running IDE opens
+# it, one with a source file refused with its reason, the instances' socket closed to other users and
+# deaf to garbage, File > Exit with only layout settings stored, and a missing vesk.xml ending with
+# status 1. Writes a picture of the started IDE.
 # Usage: kestrun-xvfb-test.sh STAGE_DIR SCREEN_GRAB_PROGRAM SCREENS_DIR
 set -euo pipefail
 stage=${1:?usage: kestrun-xvfb-test.sh STAGE_DIR SCREEN_GRAB SCREENS_DIR}
@@ -20,8 +21,10 @@ mkdir -p "$screens"
 
 desktop_start_x
 
+# Freed memory is overwritten at once (under the sanitizers), so that a use of it inside the toolkit,
+# which the sanitizers do not see, crashes as it would in a build without them.
 ide_env=(env DISPLAY="$display" QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-         KESTRUN_SPLASH_LOG="$work/splash.log")
+         KESTRUN_SPLASH_LOG="$work/splash.log" ASAN_OPTIONS="$ASAN_OPTIONS:max_free_fill_size=1048576:free_fill_byte=190")
 sample=$work/inst/samples/Hello
 "${ide_env[@]}" "$work/inst/bin/kestrun" "$sample/Hello.vzp" >"$work/ide.out" 2>&1 &
 ide=$!
@@ -97,7 +100,8 @@ echo "ok: another user cannot connect"
 printf '\377\377\377\377garbage' | socat -u - "UNIX-CONNECT:$socket" || true
 printf 'no length at all' | socat -u - "UNIX-CONNECT:$socket" || true
 
-# The second start is answered after the garbage, so the instance has read it by then.
+# The second start is answered after the garbage, so the instance has read it by then. The running
+# IDE opens the solution handed to it (as a double click on it would), closing the first.
 cp "$sample/Hello.vzp" "$sample/x.vzp"
 start=$(date +%s)
 rc=0
@@ -108,6 +112,21 @@ echo "ok: garbage is ignored"
 [ "$rc" -eq 0 ] || fail "the second start ended with $rc: $(cat "$work/second.out")"
 [ ! -s "$work/second.log" ] || fail "the second start showed a splash screen"
 echo "ok: a second start hands over and ends after $(( $(date +%s) - start )) s"
+open_project() { crudini --get "$store" "$section" "${prefix}Environment\\Open%20Project" 2>/dev/null; }
+opened() { [ "$(open_project)" = "$sample/x.vzp" ] || ! kill -0 "$ide" 2>/dev/null; }
+desktop_wait opened || fail "the IDE did not open the solution handed over (open: $(open_project))"
+
+# A source file is not what a second start hands over: it says so and ends with 1. Its answer also
+# shows that the IDE has come back from opening the solution.
+rc=0
+timeout 120 "${ide_env[@]}" KESTRUN_SPLASH_LOG="$work/third.log" "$work/inst/bin/kestrun" \
+  "$sample/src/main.c" >"$work/third.out" 2>&1 || rc=$?
+kill -0 "$ide" 2>/dev/null || fail "opening the solution handed over ended the IDE: $(tail -n 20 "$work/ide.out")"
+echo "ok: the running IDE opened the solution handed over"
+[ "$rc" -eq 1 ] || fail "a second start with a source file ended with $rc: $(cat "$work/third.out")"
+grep -qF "kestrun: the running instance cannot open \"$sample/src/main.c\": not a solution (.vzp) or package (.vzq)" \
+  "$work/third.out" || fail "no reason on standard error: $(cat "$work/third.out")"
+echo "ok: a second start with a source file is refused with its reason"
 
 # File > Exit: "x" once the File menu is shown.
 xdotool windowactivate --sync "$window" key --clearmodifiers alt+f

@@ -164,5 +164,5 @@ TEST(VeskWindowRoutingRules, InstanceMessagesAndExtensionsFollowTheFileName)
     const std::pair<const char *, const char *> extensions[] = {
         {"/x/app.vzp", "vzp"}, {"/x/a.b.vzq", "b.vzq"}, {"/x.vzp/plain", ""}, {"/x/.vzp", "vzp"}, {"", ""}};
     for (const auto &[path, extension] : extensions)
-        EXPECT_EQ(completeFileExtension(QString::fromLatin1(path)), QString::fromLatin1(extension)) << path;
+        EXPECT_EQ(SingleApplication::completeExtension(QString::fromLatin1(path)), QString::fromLatin1(extension)) << path;
 }

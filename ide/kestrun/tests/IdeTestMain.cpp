@@ -15,6 +15,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    // The user's targets that the targets window stores.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     initInstallDirs(KESTRUN_STAGE_DIR "/bin/kestrun", 1);
     QApplication app(argc, argv);
     QFont font(QStringLiteral("DejaVu Sans"));

@@ -13,6 +13,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    // The user's targets that the targets window stores.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     initInstallDirs(argv[0], 1);
     KestrunApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -72,7 +72,7 @@ ObjectTree::ObjectTree(ObjectFactory factory, const char *classFilter, QWidget *
         if (m_rebuilding || column != 0 || !object || object->objectName() == item->text(0))
             return;
         object->setObjectName(item->text(0));
-        m_modified = true;
+        setModified(true);
         emit propertyValueChanged(object, QStringLiteral("name"));
     });
     setDragEnabled(true);
@@ -138,7 +138,7 @@ bool ObjectTree::insertObject(QObject *object, QTreeWidgetItem *at)
         QObject *holder = objectOf(row);
         if (holder && canContain(object, holder)) {
             object->setParent(holder);
-            m_modified = true;
+            setModified(true);
             rebuild();
             if (QTreeWidgetItem *item = itemOf(object)) {
                 if (item->parent())
@@ -152,7 +152,7 @@ bool ObjectTree::insertObject(QObject *object, QTreeWidgetItem *at)
         return false;
     object->setParent(nullptr);
     addRoot(object);
-    m_modified = true;
+    setModified(true);
     rebuild();
     return true;
 }
@@ -199,7 +199,7 @@ QObject *ObjectTree::findObject(const QString &path) const
 bool ObjectTree::deleteObject(QObject *object)
 {
     delete object;
-    m_modified = true;
+    setModified(true);
     rebuild();
     return true;
 }
@@ -361,7 +361,7 @@ void ObjectTree::load(const QString &fileName, const QString &docType)
 {
     QList<QObject *> objects;
     loadObjectsFromFile(fileName, docType, m_factory, nullptr, objects);
-    m_modified = true;
+    setModified(true);
     for (QObject *object : std::as_const(objects))
         addRoot(object);
     rebuild();

@@ -84,7 +84,13 @@ public slots:
     void load(const QString &fileName, const QString &docType);
     // Writes the top-level objects; throws HException when the file cannot be written.
     void save(const QString &fileName, const QString &docType);
-    void setModified(bool on) { m_modified = on; }
+    // Marking the tree modified is announced (modified()), so its owner can store it at once.
+    void setModified(bool on)
+    {
+        m_modified = on;
+        if (on)
+            emit modified();
+    }
     void setReadOnly(bool on) { m_readOnly = on; }
     void setOwnObjects(bool on) { m_ownObjects = on; }
     // Deletes the top-level objects when the tree owns them, then removes all rows.
@@ -99,6 +105,7 @@ public slots:
     bool dropText(QTreeWidgetItem *item, const QString &text);
 
 signals:
+    void modified();
     void selected(QObject *object);
     void contextMenuRequested(QObject *object, const QPoint &point);
     void propertyValueChanged(QObject *object, const QString &property);

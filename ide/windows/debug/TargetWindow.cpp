@@ -22,6 +22,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -257,6 +258,17 @@ TargetWindow::TargetWindow(QWidget *parent)
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &TargetWindow::connectSelectedTargetInterface);
     connect(m_tree, &TargetPropertyView::contextMenuWanted, this, &TargetWindow::addContextMenuItems);
     connect(m_targetMenu, &QMenu::aboutToShow, this, &TargetWindow::targetMenuAboutToShow);
+    // A change is stored once the edit that made it is done, not only at exit: a session that
+    // ends abnormally keeps the targets added in it.
+    connect(m_tree, &ObjectTree::modified, this, [this] {
+        if (m_savePending)
+            return;
+        m_savePending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_savePending = false;
+            save();
+        });
+    });
 
     // Until a list is loaded the simulator serves.
     if (QObject *sim = createObject("QuellinTargetInterface", nullptr)) {

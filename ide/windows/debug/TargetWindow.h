@@ -147,6 +147,7 @@ private:
     QMenu *m_targetMenu;
     QList<QPointer<TargetInterface>> m_menuTargets;
     QString m_setAside;
+    bool m_savePending = false;
     VeskAction *m_properties;
     VeskAction *m_connectSelected;
     VeskAction *m_disconnectSelected;

@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -412,6 +413,33 @@ TEST(TargetWindowTest, EveryFactoryRowIsOfferedAndMade)
               QFileInfo::exists(TargetWindow::defaultTargetsFile()));
 }
 
+TEST(TargetWindowTest, EveryChangeIsStoredOnceItsEditIsDone)
+{
+    // Not only at exit: a session that crashes keeps the targets added in it.
+    UserData data;
+    TargetWindow window;
+    window.load();
+    const QString file = TargetWindow::userTargetsFile();
+    QTest::qWait(20);
+    EXPECT_FALSE(QFileInfo::exists(file)); // loading changes nothing
+
+    QMenu menu;
+    window.addContextMenuItems(&menu, nullptr);
+    QAction *kinds = findEntry(&menu, QStringLiteral("&New Target Interface"));
+    ASSERT_NE(kinds, nullptr);
+    kinds->menu()->actions().constFirst()->trigger();
+    const QByteArray made = ARMTargetInterfaceFactory::instance().entries().front().className;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(file).contains("<" + made + " "); }, 5000)) << readAll(file).constData();
+    EXPECT_FALSE(window.tree()->isModified());
+
+    // A rename in the tree, then deleting the target.
+    QObject *target = window.tree()->topLevelObjects().constLast();
+    window.tree()->itemOf(target)->setText(0, QStringLiteral("Bench Board"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(file).contains("name=\"Bench Board\""); }, 5000));
+    window.tree()->deleteObject(target);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !readAll(file).contains("Bench Board"); }, 5000));
+}
+
 TEST(TargetWindowTest, NonAsciiNamesSaveAsUtf8AndReloadAlike)
 {
     UserData data;
@@ -588,11 +616,12 @@ TEST(TargetWindowTest, RowsDragAsObjectDocumentsAndDropCopiesOntoFoldersOnly)
 
     // Dropped on the folder, a copy goes in; the dragged target stays where it was.
     tree->setModified(false);
+    QSignalSpy marked(tree, &ObjectTree::modified);
     EXPECT_TRUE(model->dropMimeData(drag.get(), Qt::CopyAction, -1, -1, folderRow));
     QCoreApplication::processEvents();
     EXPECT_EQ(rows(window), (QStringList{"/Lab ObjectTreeFolder", "/Lab/Sim QuellinTargetInterface",
                                          "/Sim QuellinTargetInterface"}));
-    EXPECT_TRUE(tree->isModified());
+    EXPECT_FALSE(marked.isEmpty());
 
     // A folder dropped on itself and data of another kind change nothing.
     std::unique_ptr<QMimeData> self(model->mimeData({tree->indexFromItem(tree->itemOf(folder))}));

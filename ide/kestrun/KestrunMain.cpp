@@ -31,18 +31,29 @@
 #include <cstring>
 #include <vector>
 
+#include <unistd.h>
+
 #if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #define KESTRUN_HUGE_PAGE_HEAP 1
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace {
 
+// Set while the application object is made: a fatal message of the toolkit then means that the
+// platform plug-in could not open a display.
+bool makingApplication = false;
+
 // Warnings go to standard error, without the platform plug-in's own chatter; debug output is dropped.
 void reportWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (type == QtFatalMsg && makingApplication) {
+        // In place of the toolkit's advice to reinstall and its abort.
+        std::fprintf(stderr, "%s\n", noDisplayText().toLocal8Bit().constData());
+        std::fflush(stderr);
+        ::_exit(KestrunExitFailure);
+    }
     if (type == QtDebugMsg || type == QtInfoMsg || isPlatformPluginNoise(context.category, text))
         return;
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -171,6 +182,15 @@ bool isPlatformPluginNoise(const char *category, const QString &text)
     return false;
 }
 
+QString noDisplayText()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty() && wayland.isEmpty())
+        return QStringLiteral("kestrun: needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return QStringLiteral("kestrun: needs a display, and cannot open \"%1\"").arg(display.isEmpty() ? wayland : display);
+}
+
 QString refusedArgumentText(const QString &argument)
 {
     const QString reason = QFileInfo(argument).isFile() ? QStringLiteral("not a solution (.vzp) or package (.vzq)")
@@ -187,7 +207,9 @@ int kestrunMain(int argc, char **argv, const MainWindowFactory &makeMainWindow)
     initInstallDirs(argv[0], 1);
     // $(VeskDir), $(TargetsDir) and the others, before any project or templates file is read.
     setDirectoryMacros(installDir());
+    makingApplication = true;
     KestrunApplication application(argc, argv);
+    makingApplication = false;
     return runKestrun(application, QString::fromLocal8Bit(argv[0]),
                       argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), makeMainWindow);
 }

@@ -19,6 +19,8 @@ int runKestrun(KestrunApplication &application, const QString &programPath, cons
 
 // Whether a toolkit message is the platform plug-in's chatter, kept off standard error.
 bool isPlatformPluginNoise(const char *category, const QString &text);
+// What kestrun prints when the toolkit cannot open a display, from DISPLAY and WAYLAND_DISPLAY.
+QString noDisplayText();
 // What a second start prints when the running instance refuses its argument.
 QString refusedArgumentText(const QString &argument);
 

@@ -90,6 +90,38 @@ TEST(KestrunInstancesTest, ASecondStartWhoseArgumentIsRefusedSaysWhyAndEnds)
     EXPECT_EQ(received.at(0).at(0).toString(), solution);
 }
 
+TEST(KestrunInstancesTest, WithoutADisplayTheIdeSaysItNeedsOneAndEnds)
+{
+    QTemporaryDir folder;
+    struct Case
+    {
+        const char *name;
+        const char *display; // null: not set
+    };
+    const Case cases[] = {{"no display named", nullptr}, {"a display nobody serves", ":4711"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        if (c.display)
+            environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(environment);
+        process.start(stagedKestrun, {});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+        const QString expected = c.display
+                                     ? QStringLiteral("kestrun: needs a display, and cannot open \":4711\"\n")
+                                     : QStringLiteral("kestrun: needs a display, and neither DISPLAY nor "
+                                                      "WAYLAND_DISPLAY is set\n");
+        EXPECT_EQ(err, expected);
+    }
+}
+
 TEST(KestrunInstancesTest, PlatformPluginChatterIsTheOnlyWarningKeptOffStandardError)
 {
     struct Case
